@@ -1,0 +1,23 @@
+#pragma once
+// The one case fold of the program and the Polish comparison.
+//
+// Upper and lower case stay inside Windows-1250: the Polish letters (and the
+// other letters of the code page) are paired; a character whose other case
+// falls outside the code page (such as the micro sign) stays as it is.
+// "Ignoring case" everywhere means comparing UpperText forms.
+#include <QString>
+#include <QStringView>
+
+QChar UpperChar(QChar ch);
+QChar LowerChar(QChar ch);
+QString UpperText(QStringView text);
+QString LowerText(QStringView text);
+
+// Equal ignoring case.
+bool SameTextIgnoringCase(QStringView a, QStringView b);
+
+// Polish sort order (collation of the Polish locale): negative, zero or positive.
+// Case-sensitive: lower case sorts before upper case of the same letters.
+int ComparePolish(QStringView a, QStringView b);
+// Polish sort order ignoring case.
+int ComparePolishIgnoringCase(QStringView a, QStringView b);

@@ -25,7 +25,7 @@ TUiHooks *InstallUiHooks(TUiHooks *hooks)
 {
     TUiHooks *prev = current();
     current() = hooks;
-    return prev ? prev : nullptr;
+    return prev;
 }
 
 void THeadlessUiHooks::Halt() { std::exit(1); }

@@ -1,0 +1,2 @@
+#pragma once
+// The data layer: persistent objects, lists bound to kinds of data and their files.

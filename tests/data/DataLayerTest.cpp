@@ -1,0 +1,5 @@
+#include "data/DataLayer.h"
+
+#include <gtest/gtest.h>
+
+TEST(DataLayer, Builds) { SUCCEED(); }

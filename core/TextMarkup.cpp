@@ -2,8 +2,11 @@
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -48,7 +51,7 @@ int scaleColour(int colour, long double factor)
 }
 
 // Characters at which WordWrapText may break a line.
-[[maybe_unused]] bool isWordDelimiter(QChar ch)
+bool isWordDelimiter(QChar ch)
 {
     const int code = CharToCp1250(ch);
     return (code >= 1 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
@@ -114,6 +117,138 @@ QString NulSeparatedToLines(const char16_t *buffer, qsizetype count)
 
 QString PCharToText(const char16_t *text) { return text ? QString::fromUtf16(text) : QString(); }
 
+void HtmlToTextInPlace(QString &text, bool keepBasicTags)
+{
+    const auto replace = [&text](QStringView search, QStringView replacement) {
+        ReplaceAllText(search, replacement, text);
+    };
+    if (!keepBasicTags) {
+        replace(u"<hr>", u"\r\n-\r\n");
+        replace(u"<br><br>", u"\r\n.\r\n");
+        replace(u"<br>", u"\r\n");
+        replace(u"<td", u"\t<Xtd");
+        replace(u"<tr", u"\r\n<Xtr");
+        replace(u"<ind", u" <");
+    }
+
+    RemoveTaggedBlocks(u"<HEAD", u"</HEAD>", text);
+    RemoveTaggedBlocks(u"<FORM", u"</FORM>", text);
+    RemoveTaggedBlocks(u"<SCRIPT>", u"</SCRIPT>", text);
+    RemoveTaggedBlocks(u"<STYLE>", u"</STYLE>", text);
+    RemoveTaggedBlocks(u"<!--&JAVASCRIPT>", u"<!--&/JAVASCRIPT", text);
+
+    // The basic tags wait as the characters 1 to 7 while every tag is removed.
+    static const char16_t *const kBasicTags[] = {u"<b>", u"<i>", u"<u>", u"<hr>", u"</b>", u"</i>", u"</u>"};
+    if (keepBasicTags)
+        for (int i = 0; i < 7; ++i)
+            replace(kBasicTags[i], QString(QChar(char16_t(i + 1))));
+    for (qsizetype open = text.indexOf(QLatin1Char('<')); open >= 0; open = text.indexOf(QLatin1Char('<'), open)) {
+        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            break;
+        text.remove(open, close - open + 1);
+    }
+    if (keepBasicTags)
+        for (int i = 0; i < 7; ++i)
+            replace(QString(QChar(char16_t(i + 1))), kBasicTags[i]);
+
+    replace(u"&lt;", u"<");
+    replace(u"&gt;", u">");
+    replace(u"&copy;", u"(c)");
+    replace(u"&para;", u"\r\n");
+    replace(u"&nbsp;", u" ");
+    // Last of the entities, so that an escaped entity ("&amp;lt;") stays text.
+    replace(u"&amp;", u"&");
+    replace(u"       ", u" ");
+    replace(u"   ", u" ");
+    replace(u"  ", u" ");
+    replace(u"\r\n.", u"\r\n   ");
+    replace(u"\r\n_", u"\r\n   ");
+    replace(u"\r\n\r\n\r\n", u"\r\n\r\n");
+    const QString dash = QStringLiteral("-");
+    for (int code : {150, 151, 149})
+        replace(QString(Cp1250ToChar(static_cast<unsigned char>(code))), dash);
+    replace(u"\u00B7", dash);
+    replace(QString(Cp1250ToChar(255)), u" ");
+}
+
+QString HtmlToText(QStringView html)
+{
+    QString text = html.toString();
+    HtmlToTextInPlace(text, false);
+    return text;
+}
+
+QString HtmlToOneLine(QStringView html)
+{
+    QString out;
+    QStringList lines = html.toString().split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    if (lines.last().isEmpty()) // a final line break ends the last line, it opens none
+        lines.removeLast();
+    for (const QString &raw : lines) {
+        QString line = trimmed(raw);
+        if (!line.isEmpty()) {
+            line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            line.replace(QLatin1Char('|'), QLatin1Char(' '));
+            ReplaceAllText(u"<BR>", u" ", line);
+            HtmlToTextInPlace(line, false);
+        }
+        out += line + QLatin1Char(' ');
+    }
+    return out;
+}
+
+void RemoveTaggedBlocks(QStringView openTag, QStringView closeTag, QString &text)
+{
+    for (int round = 0; round < 2048; ++round) {
+        const int open = TextPos(openTag, text);
+        if (open == 0)
+            return;
+        const qsizetype afterOpen = open - 1 + openTag.size();
+        const int close = TextPos(closeTag, QStringView(text).mid(afterOpen));
+        if (close == 0)
+            return;
+        text.remove(open - 1, afterOpen + close - 1 + closeTag.size() - (open - 1));
+    }
+}
+
+QString HtmlAttributeValue(QStringView name, QStringView html)
+{
+    const QString key = name.toString() + QLatin1Char('=');
+    const int at = TextPos(key, html);
+    if (at == 0)
+        return QString();
+    const QStringView rest = html.mid(at - 1 + key.size());
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+        return trimmed(close < 0 ? rest.mid(1) : rest.mid(1, close - 1));
+    }
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != QLatin1Char(' ') && rest[end] != QLatin1Char(',') &&
+           rest[end] != QLatin1Char('>'))
+        ++end;
+    return trimmed(rest.left(end));
+}
+
+QString TextBetweenMarkers(QStringView text)
+{
+    const auto between = [text](QStringView open, QStringView close, QString &found) {
+        const int at = TextPos(open, text);
+        if (at == 0)
+            return false;
+        const QStringView rest = text.mid(at - 1 + open.size());
+        const int end = TextPos(close, rest);
+        if (end == 0)
+            return false;
+        found = trimmed(rest.left(end - 1));
+        return true;
+    };
+    QString found;
+    if (between(u"<z>", u"</z>", found) || between(u"<?", u"?>", found))
+        return found;
+    return QString();
+}
+
 QString HtmlSchemeLink(QStringView scheme, QStringView value)
 {
     if (value.isEmpty())
@@ -164,11 +299,89 @@ QString AmountCellHtml(QStringView amountText)
     return amountText.toString() + QStringLiteral("</b>");
 }
 
+QString WrapCellThreeLines(int width, QStringView text)
+{
+    QString plain = HtmlToText(text);
+    ReplaceAllText(u"\r\n", u" ", plain);
+    plain.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    plain.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    plain = TruncateWithEllipsis(3 * width, plain);
+    if (width > 0)
+        for (int line = 1; line <= 3; ++line)
+            if (plain.size() > line * width)
+                plain.insert(line * width - 1, QStringLiteral("<br>"));
+    return plain + kCellEnd;
+}
+
+namespace {
+
+QString cellLines(int width, std::initializer_list<QStringView> parts, bool boldFirst)
+{
+    QString out;
+    bool first = true;
+    for (QStringView part : parts) {
+        QString line = TruncateWithEllipsis(width, TextToCellLine(StripAffix(part, kCrLf)));
+        if (first && boldFirst && !line.isEmpty())
+            line = QStringLiteral("<b>") + line + QStringLiteral("</b>");
+        first = false;
+        AppendWithSeparator(out, line, u"<br>");
+    }
+    return out + kCellEnd;
+}
+
+} // namespace
+
+QString CellTwoLines(int width, QStringView first, QStringView second, bool boldFirst)
+{
+    return cellLines(width, {first, second}, boldFirst);
+}
+
+QString CellThreeLines(int width, QStringView first, QStringView second, QStringView third, bool boldFirst)
+{
+    return cellLines(width, {first, second, third}, boldFirst);
+}
+
+QString CellFourLines(int width, QStringView first, QStringView second, QStringView third, QStringView fourth,
+                      bool boldFirst)
+{
+    return cellLines(width, {first, second, third, fourth}, boldFirst);
+}
+
+QString BreakTextNear(int width, int breakAt, QStringView text, bool html)
+{
+    QString out = text.toString();
+    ReplaceAllText(u"\r\n", u", ", out);
+    out = TruncateWithEllipsis(width, out);
+    if (breakAt >= 1 && out.size() > breakAt) {
+        const qsizetype blank = out.lastIndexOf(QLatin1Char(' '), breakAt - 1);
+        if (blank >= 0)
+            out.replace(blank, 1, html ? QStringLiteral("<br>") : kCrLf);
+    }
+    if (html)
+        out += QStringLiteral("</b>");
+    return out;
+}
+
+QString ShortBoldCell(int width, QStringView text)
+{
+    return BreakTextNear(width, width / 2, text, true) + QStringLiteral("</b>");
+}
+
 void UnderlineLines(QStringList &lines)
 {
     for (QString &line : lines)
         if (!line.isEmpty())
             line = QStringLiteral("<u>") + line + QStringLiteral("</u>");
+}
+
+void StrikeOutLines(QStringList &lines)
+{
+    for (QString &line : lines) {
+        const bool right = TextContains(u"right", line);
+        line = QStringLiteral("<s>") + TextToCellLine(HtmlToText(line)) + QStringLiteral("</s>");
+        if (right)
+            line.prepend(QStringLiteral("<p align=\"alRight\"></>"));
+    }
 }
 
 // ---- Filling to a width, joining, wrapping -------------------------------
@@ -194,6 +407,31 @@ QString PadOrUnderline(int width, QStringView text)
     return PadWithBlanks(false, width, text);
 }
 
+QString JoinTwo(QStringView a, QStringView b, QChar separator)
+{
+    QString out;
+    if (b.isEmpty())
+        out = a.toString();
+    else if (a.isEmpty())
+        out = b.toString();
+    else
+        out = a.toString() + separator + (separator == QLatin1Char(',') ? QStringLiteral(" ") : QString()) +
+              b.toString();
+    ReplaceAllText(u"\r\n", QString(separator), out);
+    return out;
+}
+
+QString JoinThree(QStringView a, QStringView b, QStringView c, QChar separator)
+{
+    const QString glue =
+        separator == QLatin1Char('|') ? QStringLiteral(" | ") : QString(separator) + QLatin1Char(' ');
+    QString out;
+    for (QStringView part : {a, b, c})
+        AppendWithSeparator(out, part, glue);
+    ReplaceAllText(u"  ", u" ", out);
+    return out;
+}
+
 void AppendWithSeparator(QString &text, QStringView part, QStringView separator)
 {
     if (part.isEmpty())
@@ -205,6 +443,37 @@ void AppendWithSeparator(QString &text, QStringView part, QStringView separator)
 }
 
 void AppendLine(QString &text, QStringView line) { AppendWithSeparator(text, line, kCrLf); }
+
+QString WordWrapText(int width, QStringView text)
+{
+    if (width < 1 || text.size() < width)
+        return text.toString();
+    QString out;
+    QString rest = text.toString();
+    bool firstLine = true;
+    while (rest.size() > width) {
+        QStringView line = QStringView(rest).left(width);
+        for (qsizetype i = line.size() - 2; i >= 0; --i) {
+            if (isWordDelimiter(line[i])) {
+                line = line.left(i);
+                break;
+            }
+        }
+        if (line.isEmpty())
+            break;
+        if (!firstLine)
+            out += kCrLf;
+        out += line;
+        firstLine = false;
+        rest = TrimmedBlanks(QStringView(rest).mid(line.size()));
+    }
+    if (firstLine || !rest.isEmpty()) {
+        if (!firstLine)
+            out += kCrLf;
+        out += rest;
+    }
+    return out;
+}
 
 namespace {
 
@@ -233,6 +502,29 @@ QString FirstLineOf50(QStringView text) { return splitIn50s(text).first; }
 QString SecondLineOf50(QStringView text) { return splitIn50s(text).second; }
 
 // ---- Quoting and small conversions ---------------------------------------
+
+QString QuotedSafeText(QStringView text)
+{
+    return QLatin1Char('"') + SafeTextWithBlanks(text) + QLatin1Char('"');
+}
+
+QString QuotedUpperText(QStringView text)
+{
+    QString oneLine = text.toString();
+    oneLine.remove(QLatin1Char('\r'));
+    oneLine.remove(QLatin1Char('\n'));
+    return UpperText(QuotedSafeText(oneLine));
+}
+
+QString FileNameFromUrl(QStringView url)
+{
+    const QString lower = LowerText(url);
+    QStringView name = QStringView(lower).mid(lower.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype query = name.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        name = name.left(query);
+    return FileNameSafeText(name);
+}
 
 QString SizeText(qint64 bytes, bool longWords)
 {
@@ -325,4 +617,25 @@ bool IsNumberText(QStringView text)
 bool IsNotAlphaNumeric(QChar ch)
 {
     return !ch.isLetter() && !(ch.unicode() >= '0' && ch.unicode() <= '9');
+}
+
+int CountLinesContaining(const QStringList *lines, QStringView text)
+{
+    if (!lines)
+        return 0;
+    int count = 0;
+    for (const QString &line : *lines)
+        if (TextContains(text, line))
+            ++count;
+    return count;
+}
+
+int IndexOfLineContaining(const QStringList *lines, QStringView text)
+{
+    if (!lines)
+        return -1;
+    for (qsizetype i = 0; i < lines->size(); ++i)
+        if (TextContains(text, lines->at(i)))
+            return static_cast<int>(i);
+    return -1;
 }

@@ -157,3 +157,126 @@ TEST(TextMarkup, NulSeparatedAndNullTerminated)
     EXPECT_EQ(PCharToText(u"zażółć"), U(u"zażółć"));
     EXPECT_EQ(PCharToText(nullptr), QString());
 }
+
+TEST(TextMarkup, HtmlToText)
+{
+    struct Case {
+        const char16_t *html;
+        const char16_t *text;
+    };
+    const Case cases[] = {
+        {u"a&nbsp;&nbsp;&nbsp;b", u"a b"},
+        {u"x<br>y", u"x\r\ny"},
+        {u"x<BR>y", u"x\r\ny"},
+        {u"<b>t</b>", u"t"},
+        {u"a<br><br>b", u"a\r\n   \r\nb"},
+        {u"<hr>", u"\r\n-\r\n"},
+        {u"<table><tr><td>1</td><td>2</td></tr></table>", u"\r\n\t1\t2"},
+        {u"<html><head><title>T</title></head><body>tekst</body></html>", u"tekst"},
+        {u"a<SCRIPT>alert(1)</script>b", u"ab"},
+        {u"a<style>p{}</style>b", u"ab"},
+        {u"&lt;b&gt; &amp; &copy;", u"<b> & (c)"},
+        {u"&amp;lt;", u"&lt;"},
+        {u"a       b   c  d", u"a b c d"},
+        {u"x<br>_y", u"x\r\n   y"},
+        {u"a<br><br><br><br>b", u"a\r\n   \r\n\r\n   \r\nb"},
+        {u"a\r\n\r\n\r\n\r\nb", u"a\r\n\r\nb"},
+        {u"a\u2013b\u2014c\u2022d\u00B7e\u02D9f", u"a-b-c-d-e f"},
+        {u"1 < 2", u"1 < 2"},
+        {u"", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HtmlToText(c.html), U(c.text)) << U(c.html).toStdString();
+
+    QString kept = QStringLiteral("<B>t</B><br><font color=\"red\">x</font><i>y</i>");
+    HtmlToTextInPlace(kept, true);
+    EXPECT_EQ(kept, U(u"<b>t</b>x<i>y</i>"));
+}
+
+TEST(TextMarkup, MarkupHelpers)
+{
+    EXPECT_EQ(HtmlToOneLine(u"  <b>Faktura</b>\t1|2  \r\n\r\nlinia<BR>dwa\r\n"), U(u"Faktura 1 2  linia dwa "));
+    EXPECT_EQ(HtmlToOneLine(u""), QString());
+
+    QString blocks = QStringLiteral("a<x>1</X>b<X>2</x>c<x>3");
+    RemoveTaggedBlocks(u"<x>", u"</x>", blocks);
+    EXPECT_EQ(blocks, U(u"abc<x>3"));
+
+    EXPECT_EQ(HtmlAttributeValue(u"href", u"<a HREF=\" plik.pdf \">x</a>"), U(u"plik.pdf"));
+    EXPECT_EQ(HtmlAttributeValue(u"width", u"<td width=120,x>"), U(u"120"));
+    EXPECT_EQ(HtmlAttributeValue(u"size", u"<font size=3>"), U(u"3"));
+    EXPECT_EQ(HtmlAttributeValue(u"color", u"<font size=3>"), QString());
+
+    EXPECT_EQ(TextBetweenMarkers(u"Faktura <Z> 12/2007 </z> ok"), U(u"12/2007"));
+    EXPECT_EQ(TextBetweenMarkers(u"x<? kod ?>y"), U(u"kod"));
+    EXPECT_EQ(TextBetweenMarkers(u"x<z>bez końca"), QString());
+    EXPECT_EQ(TextBetweenMarkers(u"zwykły tekst"), QString());
+}
+
+TEST(TextMarkup, CellLines)
+{
+    EXPECT_EQ(CellTwoLines(20, u"\r\nNazwa\r\n", u"Adres", true), U(u"<b>Nazwa</></b><br>Adres</></>"));
+    EXPECT_EQ(CellThreeLines(20, u"", u"b", u"c", true), U(u"b</><br>c</></>"));
+    EXPECT_EQ(CellFourLines(20, u"a", u"", u"", u"d", false), U(u"a</><br>d</></>"));
+    EXPECT_EQ(CellTwoLines(6, u"abcdefghij", u"", false), U(u"abc") + kEllipsis + U(u"</>"));
+
+    // <br> starts at position 10, then at 20 and 30 of the text as it stands.
+    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(WrapCellThreeLines(10, plain), U(u"abcdefghi<br>jklmno<br>pqrstu<br>vwxy</>"));
+    EXPECT_EQ(WrapCellThreeLines(10, u"<b>krótki</b>\r\ntekst"), U(u"krótki te<br>kst</>"));
+
+    EXPECT_EQ(BreakTextNear(40, 10, u"Jan Kowalski\r\nWarszawa", false), U(u"Jan\r\nKowalski, Warszawa"));
+    EXPECT_EQ(BreakTextNear(40, 30, u"Jan Kowalski", true), U(u"Jan Kowalski</b>"));
+    EXPECT_EQ(ShortBoldCell(30, u"Jan Kowalski Warszawa"), U(u"Jan Kowalski<br>Warszawa</b></b>"));
+    EXPECT_EQ(ShortBoldCell(20, u"Jan Kowalski Warszawa"), U(u"Jan<br>Kowalski Wars") + kEllipsis + U(u"</b></b>"));
+
+    QStringList lines{QStringLiteral("<b>a</b>"), QStringLiteral("x align=RIGHT")};
+    StrikeOutLines(lines);
+    EXPECT_EQ(lines, (QStringList{U(u"<s>a</></s>"), U(u"<p align=\"alRight\"></><s>x align=RIGHT</></s>")}));
+}
+
+TEST(TextMarkup, Joining)
+{
+    EXPECT_EQ(JoinTwo(u"Kraków", u"ul. Długa 1", QLatin1Char(',')), U(u"Kraków, ul. Długa 1"));
+    EXPECT_EQ(JoinTwo(u"Kraków", u"", QLatin1Char(',')), U(u"Kraków"));
+    EXPECT_EQ(JoinTwo(u"", u"ul. Długa 1", QLatin1Char(',')), U(u"ul. Długa 1"));
+    EXPECT_EQ(JoinTwo(u"a\r\nb", u"c", QLatin1Char(';')), U(u"a;b;c"));
+    EXPECT_EQ(JoinThree(u"a", u"", u"c", QLatin1Char('|')), U(u"a | c"));
+    EXPECT_EQ(JoinThree(u"a ", u"b", u"c", QLatin1Char(',')), U(u"a , b, c"));
+    EXPECT_EQ(JoinThree(u"", u"", u"", QLatin1Char(',')), QString());
+}
+
+TEST(TextMarkup, WordWrapText)
+{
+    EXPECT_EQ(WordWrapText(20, u"krótki"), U(u"krótki"));
+    EXPECT_EQ(WordWrapText(10, u"Ala ma kota i psa"), U(u"Ala ma\r\nkota i psa"));
+    EXPECT_EQ(WordWrapText(6, u"abcdefghijkl"), U(u"abcdef\r\nghijkl"));
+    // The delimiter begins the next line; a dash counts, a Polish letter does not.
+    EXPECT_EQ(WordWrapText(8, u"żółć-gęś jaźń"), U(u"żółć\r\n-gęś\r\njaźń"));
+    EXPECT_EQ(WordWrapText(0, u"abc"), U(u"abc"));
+}
+
+TEST(TextMarkup, QuotingAndNames)
+{
+    EXPECT_EQ(QuotedSafeText(u"Firma \"Ala\", sp. j."), U(u"\"Firma Ala sp. j.\""));
+    EXPECT_EQ(QuotedUpperText(u"ul. Długa\r\n1"), U(u"\"UL. DŁUGA1\""));
+    EXPECT_EQ(FileNameFromUrl(u"https://example.com/Pliki/Kursy_A.XML?d=1"), U(u"kursy_a.xml"));
+    EXPECT_EQ(FileNameFromUrl(u"plik.txt"), U(u"plik.txt"));
+}
+
+TEST(TextMarkup, SmallTexts)
+{
+    EXPECT_EQ(TextIf(true, u"x"), U(u"x"));
+    EXPECT_EQ(TextIf(false, u"x"), QString());
+    EXPECT_EQ(OkIf(true), U(u"OK"));
+    EXPECT_EQ(OkIf(false), QString());
+    EXPECT_EQ(YesNoText(true), U(u"tak"));
+    EXPECT_EQ(YesNoText(false), U(u"nie"));
+
+    const QStringList lines{QStringLiteral("Faktura VAT"), QStringLiteral("rachunek"), QStringLiteral("FAKTURA")};
+    EXPECT_EQ(CountLinesContaining(&lines, u"faktura"), 2);
+    EXPECT_EQ(IndexOfLineContaining(&lines, u"RACH"), 1);
+    EXPECT_EQ(IndexOfLineContaining(&lines, u"paragon"), -1);
+    EXPECT_EQ(CountLinesContaining(nullptr, u"x"), 0);
+    EXPECT_EQ(IndexOfLineContaining(nullptr, u"x"), -1);
+}

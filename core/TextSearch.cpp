@@ -1,6 +1,9 @@
 #include "core/TextSearch.h"
 
+#include "core/CodePages.h"
 #include "core/TextCase.h"
+
+#include <array>
 
 #include <utility>
 
@@ -26,6 +29,8 @@ bool IsFileNameSafe(QChar c)
 }
 
 bool IsSafeWithBlank(QChar c) { return IsFileNameSafe(c) || c == QLatin1Char(' '); }
+
+bool IsLetterOrDigit(QChar c) { return c.isLetter() || IsDigit(c); }
 
 } // namespace
 
@@ -286,3 +291,80 @@ QString SafeTextWithBlanks(QStringView text)
 }
 
 void SwapTexts(QString &a, QString &b) { a.swap(b); }
+
+// Fields and special texts ----------------------------------------------------
+
+void FillBracketFields(QStringList &lines, const QStringList &names, const QStringList &values,
+                       bool bold)
+{
+    if (values.size() < names.size())
+        return;
+    for (QString &line : lines) {
+        for (int i = 0; i < names.size(); ++i) {
+            const QString commented = QLatin1Char('[') + names[i] + QLatin1Char(':');
+            const qsizetype at = line.indexOf(commented);
+            if (at >= 0) {
+                const qsizetype colon = at + commented.size() - 1;
+                const qsizetype close = line.indexOf(QLatin1Char(']'), colon + 1);
+                if (close >= 0)
+                    line.remove(colon, close - colon);
+            }
+            const QString value = bold ? QStringLiteral(u"<b>") + values[i] + QStringLiteral(u"</b>") : values[i];
+            ReplaceAllText(QString(QLatin1Char('[') + names[i] + QLatin1Char(']')), value, line);
+        }
+    }
+}
+
+QString CapitalizeAddress(QStringView text)
+{
+    static const std::array<QStringView, 8> abbreviations = {
+        u"ul. ", u"pl. ", u"al. ", u"sp. ", u"s. ", u"św. ", u"os. ", u"oś. "};
+    const QString s = LowerText(text);
+    const qsizetype n = s.size();
+    bool startsWithAbbreviation = false;
+    for (QStringView a : abbreviations)
+        startsWithAbbreviation = startsWithAbbreviation || s.startsWith(a);
+
+    QString out = s;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        const bool wordGoesOnBefore = i > 0 && IsLetterOrDigit(s[i - 1]);
+        const bool wordGoesOnAfter = i + 1 < n && IsLetterOrDigit(s[i + 1]);
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (i == 0 && startsWithAbbreviation)
+            continue;
+        if (i == n - 2)
+            continue;
+        if (c.isLetter() && i > 0 && s[i - 1].isLetter())
+            continue;
+        if ((c == QLatin1Char('w') || c == QLatin1Char('z')) && !wordGoesOnBefore && !wordGoesOnAfter)
+            continue;
+        // "n/" (nad), "o." and "o/" (oddział) are written in lower case.
+        if (!wordGoesOnBefore && ((c == QLatin1Char('n') && next == QLatin1Char('/')) ||
+                                  (c == QLatin1Char('o') && (next == QLatin1Char('.') || next == QLatin1Char('/')))))
+            continue;
+        out[i] = UpperChar(c);
+    }
+    return out;
+}
+
+QString MakePartyId(QStringView name, QStringView town)
+{
+    const QStringView n = name.trimmed();
+    const QStringView t = town.trimmed();
+    if (n.isEmpty() && t.isEmpty())
+        return QString();
+
+    // The words of the name stay apart: only its letters and blanks count.
+    QString reduced = n.toString();
+    KeepOnly(reduced, [](QChar c) { return c.isLetter() || c == QLatin1Char(' '); });
+    const QStringList words = UpperText(PlainLettersText(reduced)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    auto word = [&words](int i, int length) { return i < words.size() ? words[i].left(length) : QString(); };
+    const QString townPart = UpperText(PlainLettersText(LettersOnly(t))).left(3);
+
+    QString id = word(0, 4) + QLatin1Char('-') + word(1, 3) + QLatin1Char('-') + word(2, 3) +
+                 QLatin1Char('-') + townPart;
+    id.remove(QLatin1Char(' '));
+    ReplaceAllText(u"--", u"-", id);
+    return id;
+}

@@ -84,3 +84,26 @@ QString FileNameSafeText(QStringView text);
 QString SafeTextWithBlanks(QStringView text);
 
 void SwapTexts(QString &a, QString &b);
+
+// Fields and special texts ----------------------------------------------------
+
+// Fills the fields "[name]" of every line: for each name in order, the first
+// "[name:comment]" of the line (name in exact case) first loses ":comment",
+// then every "[name]" (ignoring case) becomes the value, in <b>…</b> when bold.
+// Nothing happens when there are fewer values than names.
+void FillBracketFields(QStringList &lines, const QStringList &names, const QStringList &values,
+                       bool bold);
+
+// An address or a name with each word's first letter capital: "ul. kwiatowa 5a"
+// gives "ul. Kwiatowa 5A", "jan z kowalewa" gives "Jan z Kowalewa". Lower case
+// stay: the abbreviations "ul.", "pl.", "al.", "sp.", "s.", "św.", "os.", "oś."
+// (followed by a blank) at the start, the one-letter words "w" and "z", the
+// words "n/", "o." and "o/", and the next-to-last character of the text.
+QString CapitalizeAddress(QStringView text);
+
+// The default identifier of a party: up to 4, 3 and 3 letters of the first three
+// words of the name and up to 3 letters of the town, as plain capital letters
+// joined by '-', never two dashes in a row ("Jan Kowalski", "Łódź" gives
+// "JAN-KOW-LOD"; "Kowalski", "Warszawa" gives "KOWA-WAR"). Only letters and
+// blanks of the name count; both texts empty give an empty identifier.
+QString MakePartyId(QStringView name, QStringView town);

@@ -210,6 +210,67 @@ TEST(TextSearch, TrimsAndCharacterFilters)
     EXPECT_EQ(a + b, u"ba"_qs);
 }
 
+TEST(TextSearch, FillBracketFields)
+{
+    const QStringList names = {u"Nazwa"_qs, u"Kwota"_qs};
+    const QStringList values = {u"Jan [Kwota]"_qs, u"12,50 zł"_qs};
+    QStringList lines = {u"[nazwa] płaci [KWOTA]"_qs, u"[Nazwa:imię i nazwisko], [Nazwa: bis]"_qs,
+                         u"[nazwa:mała litera] [Kwota:bez nawiasu"_qs, u"bez pól"_qs};
+    FillBracketFields(lines, names, values, false);
+    EXPECT_EQ(lines, QStringList({u"Jan 12,50 zł płaci 12,50 zł"_qs,
+                                  u"Jan 12,50 zł, [Nazwa: bis]"_qs, // only the first commented field
+                                  u"[nazwa:mała litera] [Kwota:bez nawiasu"_qs, u"bez pól"_qs}));
+
+    QStringList bold = {u"Razem: [Kwota]"_qs};
+    FillBracketFields(bold, names, values, true);
+    EXPECT_EQ(bold, QStringList{u"Razem: <b>12,50 zł</b>"_qs});
+
+    QStringList unchanged = {u"[Nazwa] [Kwota]"_qs};
+    FillBracketFields(unchanged, names, {u"Jan"_qs}, false); // two names, one value
+    EXPECT_EQ(unchanged, QStringList{u"[Nazwa] [Kwota]"_qs});
+}
+
+TEST(TextSearch, CapitalizeAddress)
+{
+    const struct { const char16_t *in, *out; } cases[] = {
+        {u"ul. kwiatowa 5a", u"ul. Kwiatowa 5A"},
+        {u"UL. KWIATOWA 5A", u"ul. Kwiatowa 5A"},
+        {u"jan z kowalewa", u"Jan z Kowalewa"},
+        {u"os. xy", u"os. xy"},
+        {u"św. ducha 12 m 3", u"św. Ducha 12 M 3"},
+        {u"ŚW. ŁUCJI", u"św. Łucji"},
+        {u"al. jana pawła ii 7/9", u"al. Jana Pawła Ii 7/9"},
+        {u"ulica długa", u"Ulica Długa"},             // no abbreviation: the first letter is capital
+        {u"ul.długa", u"Ul.Długa"},                   // an abbreviation needs its blank
+        {u"dom w lesie z ogrodem", u"Dom w Lesie z Ogrodem"},
+        {u"nowy targ n/ dunajcem", u"Nowy Targ n/ Dunajcem"},
+        {u"bank pko o/ kraków o. nowa huta", u"Bank Pko o/ Kraków o. Nowa Huta"},
+        {u"bank", u"Bank"},
+        {u"ab", u"ab"},                               // the next-to-last character stays
+        {u"x", u"X"},
+        {u"", u""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CapitalizeAddress(c.in), QString::fromUtf16(c.out)) << QString::fromUtf16(c.in).toStdString();
+}
+
+TEST(TextSearch, MakePartyId)
+{
+    const struct { const char16_t *name, *town, *id; } cases[] = {
+        {u"Kowalski", u"Warszawa", u"KOWA-WAR"},
+        {u"  Jan Kowalski ", u"Łódź", u"JAN-KOW-LOD"},
+        {u"Przedsiębiorstwo Handlowo-Usługowe \"Żółw\" Sp. z o.o.", u"Bielsko-Biała",
+         u"PRZE-HAN-ZOL-BIE"},
+        {u"P.H.U. Gęś  i  Syn 2", u"", u"PHU-GES-I-"},
+        {u"Ćma", u"", u"CMA-"},
+        {u"", u"Łódź", u"-LOD"},
+        {u"123", u"45", u"-"},
+        {u"  ", u"\t", u""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MakePartyId(c.name, c.town), QString::fromUtf16(c.id)) << QString::fromUtf16(c.name).toStdString();
+}
+
 namespace {
 
 // Replacement by the definition: delete an occurrence, insert the

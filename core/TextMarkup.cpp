@@ -1,5 +1,6 @@
 #include "core/TextMarkup.h"
 
+#include "core/CodePages.h"
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
 #include "core/TextCase.h"
@@ -524,6 +525,13 @@ QString FileNameFromUrl(QStringView url)
     if (query >= 0)
         name = name.left(query);
     return FileNameSafeText(name);
+}
+
+QString PlainUrlText(QStringView text)
+{
+    QString plain = PlainLettersText(text);
+    ReplaceAllText(u" ", u"%20", plain);
+    return plain;
 }
 
 QString SizeText(qint64 bytes, bool longWords)

@@ -262,6 +262,7 @@ TEST(TextMarkup, QuotingAndNames)
     EXPECT_EQ(QuotedUpperText(u"ul. Długa\r\n1"), U(u"\"UL. DŁUGA1\""));
     EXPECT_EQ(FileNameFromUrl(u"https://example.com/Pliki/Kursy_A.XML?d=1"), U(u"kursy_a.xml"));
     EXPECT_EQ(FileNameFromUrl(u"plik.txt"), U(u"plik.txt"));
+    EXPECT_EQ(PlainUrlText(u"Zażółć gęślą jaźń"), U(u"Zazolc%20gesla%20jazn"));
 }
 
 TEST(TextMarkup, SmallTexts)

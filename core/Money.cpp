@@ -4,8 +4,10 @@
 #include "core/Currencies.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/NumberWords.h"
 #include "core/Options.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 
 #include <QDate>
 
@@ -545,7 +547,28 @@ QString EuroPriceHtml(Money amount) { return redWhenNegative(amount, EuroPriceTo
 
 QString CurrencyPriceHtml(int index, Money amount) { return redWhenNegative(amount, PriceToTextIn(index, amount)); }
 
+QString MoneyHtmlCell(Money amount) { return AmountCellHtml(MoneyToText(amount)); }
+
+QString EuroHtmlCell(Money amount) { return AmountCellHtml(EuroToText(amount)); }
+
 // --- Amounts in words --------------------------------------------------------
+
+QString AmountInWords(Money amount)
+{
+    QString out;
+    try {
+        // The sign of the amount to the grosz: -0,004 zł is no "minus zero".
+        const Money rounded = RoundMoney(amount);
+        if (rounded < Money())
+            out = QStringLiteral("minus ");
+        const qint64 grosze = RoundHalfUp(static_cast<long double>(magnitude(rounded.Units())) / 100.0L);
+        out += Format(u"%s %s/100", {NumberInWords(grosze / 100),
+                                     QString::number(grosze % 100).rightJustified(2, QLatin1Char('0'))});
+    } catch (const std::exception &) {
+        // what was built so far stands
+    }
+    return out;
+}
 
 QString AmountInDigitWords(Money amount)
 {

@@ -93,7 +93,8 @@ int RoundUpToMultiple(int value, int step);
 int MaxInteger(int a, int b);
 
 // VAT in a gross amount: rate × gross / (rate + 100); 0 for a rate of 0 or
-// below (exempt, not subject, margin).
+// below (exempt, not subject, margin). The VAT routines raise only when the
+// result leaves the money range.
 Money VatFromGross(Money gross, Money rate);
 // VAT on a net amount: net × rate / 100; 0 for a rate of 0 or below.
 Money VatFromNet(Money net, Money rate);
@@ -198,9 +199,12 @@ QString AmountInDigitWords(Money amount);
 // --- Parsing -----------------------------------------------------------------
 
 // An amount typed by the user: "1.234,56 zł", "1234.56", "-12,5", "50 gr".
-// A text with "gr" and no złoty symbol counts grosze ("5 gr" is 0,05); a text
-// with both "gr" and a złoty symbol is refused. Gives the default for an empty
-// text and for any text that is no amount; never raises.
+// Dots are decimal points in a text without a comma, else thousands
+// separators; letters and blanks are ignored; decimals beyond the fourth
+// round to the nearest unit. A text with "gr" counts grosze ("5 gr" is
+// 0,05); a text with "gr" and also "zł", "PLN" or the currency symbol is
+// refused. Gives the default for an empty text and for any text that is no
+// amount; never raises.
 Money StrToMoneyDef(QStringView text, Money defaultValue);
 // The same; 0 for an empty text; raises EConvertError "<text> nie jest
 // liczbą!" for a text that is no amount.

@@ -256,7 +256,7 @@ TEST_F(MoneyTexts, ShortAndExportTexts)
         {1234.995L, u"1234,995", u"1235.00", u"1235.00", u"**1235,00"},
         {0.0125L, u"0,0125", u"0.01", u"0.01", u"**0,01"},
         {-0.0125L, u"-0,0125", u"-0.01", u"-0.01", u"**-0,01"},
-        // beyond the 32-bit range of the old rounding
+        // beyond the 32-bit integer range
         {30000000.99L, u"30000000,99", u"30000000.99", u"30000000.99", u"**30000000,99"},
         {5000000000.5L, u"5000000000,5", u"5000000000.50", u"5000000000.50", u"**5000000000,50"},
     };
@@ -279,6 +279,32 @@ TEST_F(MoneyTexts, NegativeCellsAreRed)
     EXPECT_EQ(PriceNumberHtml(M(-2)), QStringLiteral(u"<font color=\"#A61A32\">-2,00</font>"));
     EXPECT_EQ(EuroPriceHtml(M(2)), kEuro + QStringLiteral(" 2,00"));
     EXPECT_EQ(CurrencyPriceHtml(16, M(-2)), QStringLiteral(u"<font color=\"#A61A32\">-2,00 USD</font>"));
+    EXPECT_EQ(MoneyHtmlCell(M(-12.5L)), QStringLiteral(u"<font color=\"#A61A32\">-12,50 zł</font></b>"));
+    EXPECT_EQ(MoneyHtmlCell(Money()), QStringLiteral(u"0,00 zł</b>"));
+    EXPECT_EQ(EuroHtmlCell(M(3)), kEuro + QStringLiteral(" 3,00</b>"));
+}
+
+TEST(Money, AmountInWords)
+{
+    const struct {
+        long double amount;
+        const char16_t *words;
+    } cases[] = {
+        {1234.05L, u"jeden tysiąc dwieście trzydzieści cztery 05/100"},
+        {0, u"zero 00/100"},
+        {-12.5L, u"minus dwanaście 50/100"},
+        {-0.004L, u"zero 00/100"},
+        {0.005L, u"zero 01/100"},
+        {1000, u"jeden tysiąc  00/100"}, // the thousand keeps its blank
+        {112000.99L, u"sto dwanaście tysięcy  99/100"},
+        // beyond the 32-bit integer range
+        {21474836.48L, u"dwadzieścia jeden milionów czterysta siedemdziesiąt cztery tysiące osiemset trzydzieści sześć 48/100"},
+        {999999999.99L, u"dziewięćset dziewięćdziesiąt dziewięć milionów dziewięćset dziewięćdziesiąt dziewięć tysięcy "
+                        u"dziewięćset dziewięćdziesiąt dziewięć 99/100"},
+        {1000000000, u"### za dużo! ;) ### 00/100"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AmountInWords(M(c.amount)), QString::fromUtf16(c.words)) << static_cast<double>(c.amount);
 }
 
 TEST(Money, AmountInDigitWords)

@@ -3,13 +3,13 @@
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
+#include "core/Money.h"
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,22 +31,12 @@ QString trimmed(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-// Rounds to the nearest integer; a half, or anything within 0.000001 of a
-// half, goes towards plus infinity.
-int roundHalfUp(long double x)
-{
-    const long double fraction = std::fabs(x - std::trunc(x));
-    if (fraction > 0.499999L && fraction < 0.500001L)
-        return static_cast<int>(std::llround(x + 0.1L));
-    return static_cast<int>(std::llround(x));
-}
-
 int scaleColour(int colour, long double factor)
 {
     int result = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int channel = (colour >> shift) & 0xFF;
-        result |= std::min(255, roundHalfUp(channel * factor)) << shift;
+        result |= static_cast<int>(std::min<qint64>(255, RoundHalfUp(channel * factor))) << shift;
     }
     return result;
 }
@@ -543,6 +533,15 @@ QString SizeText(qint64 bytes, bool longWords)
     if (bytes <= 1073741824)
         return Format(longWords ? u"%.1f megabajtów" : u"%.1f MB", {bytes / 1048576.0});
     return Format(longWords ? u"%.1f gigabajtów" : u"%.1f GB", {bytes / 1073741824.0});
+}
+
+QString WeightText(Money grams)
+{
+    if (grams == Money())
+        return QString();
+    if (grams > Money::FromInteger(1000))
+        return CurrToStrShort(grams / 1000.0L) + QStringLiteral(" kg");
+    return CurrToStrShort(grams) + QStringLiteral(" g");
 }
 
 int DarkerColor(int colour) { return scaleColour(colour, 0.952380952L); }

@@ -18,6 +18,8 @@
 #include <QStringView>
 #include <initializer_list>
 
+class Money;
+
 // ---- Formatting and conversion -------------------------------------------
 
 // Format with every text argument longer than 1024 characters first cut by
@@ -138,6 +140,10 @@ QString PlainUrlText(QStringView text);
 // "%d bajtów"/"%d B" up to 1024, then kilo-, mega- and gigabytes with one
 // decimal ("1,0 kilobajtów"/"1,0 kB").
 QString SizeText(qint64 bytes, bool longWords);
+// Empty for 0; above 1000 g the kilograms (to the money precision) as the
+// shortest amount text and " kg" ("1,5 kg"); otherwise the grams and " g"
+// ("1000 g").
+QString WeightText(Money grams);
 // Windows colour values (0x00BBGGRR) with red, green and blue each multiplied
 // by 1/1.05 or by 1.05, rounded half up and capped at 255.
 int DarkerColor(int colour);

@@ -1,4 +1,5 @@
 #include "core/Cp1250.h"
+#include "core/Money.h"
 #include "core/TextMarkup.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,16 @@ TEST(TextMarkup, SizeText)
     EXPECT_EQ(SizeText(1536, false), U(u"1,5 kB"));
     EXPECT_EQ(SizeText(1048577, false), U(u"1,0 MB"));
     EXPECT_EQ(SizeText(3LL * 1073741824, true), U(u"3,0 gigabajtów"));
+}
+
+TEST(TextMarkup, WeightText)
+{
+    EXPECT_EQ(WeightText(Money::FromInteger(1500)), U(u"1,5 kg"));
+    EXPECT_EQ(WeightText(Money::FromInteger(1000)), U(u"1000 g"));
+    EXPECT_EQ(WeightText(Money::FromInteger(1001)), U(u"1,001 kg"));
+    EXPECT_EQ(WeightText(Money::FromUnits(2505)), U(u"0,2505 g"));
+    EXPECT_EQ(WeightText(Money::FromUnits(10000400)), U(u"1 kg")); // 1000,04 g: kilograms to four decimals
+    EXPECT_EQ(WeightText(Money()), QString());
 }
 
 TEST(TextMarkup, ColourShading)

@@ -134,7 +134,10 @@ bool IsValidIsbn10(QStringView text)
     const QString d = DigitsOnly(text);
     if (d.size() < 10)
         return false;
-    return DigitAt(d, 10) == (11 - WeightedSum(d, kIsbnWeights) % 11) % 10;
+    // A remainder of 0 gives the check digit 0, as on every real ISBN; the one
+    // that would need 'X' (10) is taken as 0, since only digits are typed here.
+    const int check = (11 - WeightedSum(d, kIsbnWeights) % 11) % 11;
+    return DigitAt(d, 10) == check % 10;
 }
 
 bool IsValidCardNumber(QStringView text)

@@ -23,7 +23,7 @@ bool IsValidRegon(QStringView text);
 // Bank sort code: 8 digits, weights 7 1 3 9 7 11 3, digit 8 = S mod 10.
 bool IsValidBankSortCode(QStringView text);
 // ISBN-10 without the 'X' check character: weights 10..2 on digits 1..9,
-// digit 10 = (11 - S mod 11) mod 10 (a remainder of 0 expects 1).
+// digit 10 = (11 - S mod 11) mod 11, where a check of 10 is written 0.
 bool IsValidIsbn10(QStringView text);
 // Payment card: exactly 16 digits and the Luhn sum (weights 2 1 2 1 ... from
 // the left, products above 9 count minus 9) divisible by 10.

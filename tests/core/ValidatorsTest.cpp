@@ -73,10 +73,10 @@ TEST(Validators, BankSortCodeIsbnAndCard)
     });
     ExpectAll(IsValidIsbn10, {
         {u"83-01-13854-8", true},
-        {u"4549817411", true}, // remainder 0 expects 1
+        {u"4549817410", true}, // remainder 0 expects 0, as on real books
         {u"2328059830", true}, // a check of 10 expects 0
         {u"83-01-13854-7", false},
-        {u"4549817410", false},
+        {u"4549817411", false},
         {u"232805983X", false}, // no 'X' check character
     });
     ExpectAll(IsValidCardNumber, {

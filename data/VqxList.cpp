@@ -567,7 +567,7 @@ bool tVqxList::ReadHeader(tVqxStream &stream)
     stream.ReadBuffer(HeaderBlock.data(), qint64(HeaderBlock.size()));
     // Reading again replaces the entries instead of adding to them.
     if (Permissions)
-        Permissions->FreeItems();
+        Permissions->ClearQuiet();
     LoadNestedList(Permissions, stream, nullptr);
     return true;
 }

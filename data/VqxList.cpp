@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
+#include "core/Settings.h"
 #include "data/CommonObject.h"
 #include "data/VqxStream.h"
 
@@ -39,15 +40,8 @@ void RegisterListClasses()
 // ---------------------------------------------------------------------------
 // Kinds, the last changed kind, work lists, the retire bin
 
-bool IsDictionaryKind(int kind)
-{
-    switch (kind) {
-    case 20: case 21: case 22: case 23: case 24: case 36: case 37: case 54: case 55:
-        return true;
-    default:
-        return kind >= 69 && kind <= 74;
-    }
-}
+// The dictionary kinds are the kinds whose files live in the program folder.
+bool IsDictionaryKind(int kind) { return IsProgramFolderKind(kind); }
 
 bool IsNotLockedKind(int kind)
 {
@@ -88,6 +82,7 @@ TRetireBin &RetireBin()
 } // namespace
 
 int LastChangedKind() { return g_lastChangedKind; }
+QString LastChangedKindName() { return g_lastChangedKind ? DataFileBaseName(g_lastChangedKind) : QString(); }
 void SetLastChangedKind(int kind) { g_lastChangedKind = kind; }
 
 tVqxList &VqxWorkList(int index)

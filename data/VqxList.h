@@ -321,8 +321,10 @@ bool IsDictionaryKind(int kind);
 // Kinds whose lists stay unlocked after loading.
 bool IsNotLockedKind(int kind);
 
-// The kind of the list changed last (0: none since the last save).
+// The kind of the list changed last (0: none since the last save) and its
+// name for the status line (empty for none).
 int LastChangedKind();
+QString LastChangedKindName();
 void SetLastChangedKind(int kind);
 
 // The three work lists (index 0..2), scratch targets of filters and pickers.

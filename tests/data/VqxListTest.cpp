@@ -367,6 +367,7 @@ TEST_F(ListTest, MarkingAndCurrentItem)
     EXPECT_EQ(kindList.Touched, 1);
     EXPECT_EQ(kindList.DataChanged, 1);
     EXPECT_EQ(LastChangedKind(), 7);
+    EXPECT_EQ(LastChangedKindName(), QStringLiteral("Faktury"));
     EXPECT_EQ(kindList.GetCurrent(), a);
 
     // A change to a line marks the document and the document's list.

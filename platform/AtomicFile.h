@@ -1,0 +1,69 @@
+#pragma once
+// Saving a file without ever leaving a half-written one, and the lock that
+// serialises read-modify-write updates between copies of the program.
+//
+// Every save writes a temporary file in the target's folder, flushes it to the
+// disk and renames it over the target: a reader sees the old or the new
+// contents, never a mixture. An update that must not lose another copy's
+// change takes TFileUpdateLock first, reads, changes and saves, then unlocks.
+// Nothing here raises.
+#include <QByteArray>
+#include <QString>
+
+// What identifies a file's contents on disk: a save by rename gives a new
+// inode, a write in place a new size or modification time. Equal stamps are
+// taken to mean "unchanged since it was read".
+struct TFileStamp {
+    bool Exists = false;
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 ModifiedNs = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+
+// The stamp of the file a path names now (Exists false when there is none).
+TFileStamp FileStampOf(const QString &path);
+
+enum class TReadResult { Read, Missing, Failed };
+
+// Reads a whole file. Missing when there is no such file; Failed when it
+// exists but cannot be read (error then says why). A caller that is about to
+// save must stop on Failed: the file on disk may be the only intact copy.
+TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error = nullptr, TFileStamp *stamp = nullptr);
+
+// Replaces the file's contents: temporary file in the same folder, written,
+// flushed to disk, renamed over the target. A symbolic link is followed, so the
+// file it names is replaced and the link stays. An existing file keeps its
+// permissions and is refused when it is not writable for us; a new file gets
+// the usual mode (0666 less the umask), or newFileMode when given (for example
+// 0600 for a file only its owner may read). On failure the target is left as
+// it was, the temporary file removed and error receives the reason.
+bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
+                         int newFileMode = -1);
+
+// An exclusive lock (flock) held for the life of the object on the file that
+// path names; the file is created empty when missing. A lock file that is
+// itself replaced by WriteFileAtomically still works: after the lock is taken
+// the path is checked to name the locked file, and taken again when it does
+// not. Waits up to timeoutMs for another holder. On a file system without
+// locks the object reports locked (there is nothing better to be had) and
+// Unsupported() is true. A file it creates gets newFileMode less the umask.
+class TFileUpdateLock {
+public:
+    explicit TFileUpdateLock(const QString &path, int timeoutMs = 10000, int newFileMode = 0666);
+    ~TFileUpdateLock();
+    TFileUpdateLock(const TFileUpdateLock &) = delete;
+    TFileUpdateLock &operator=(const TFileUpdateLock &) = delete;
+
+    bool IsLocked() const { return m_locked; }
+    bool Unsupported() const { return m_unsupported; }
+    // Why the lock could not be taken.
+    const QString &Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+    bool m_unsupported = false;
+    QString m_error;
+};

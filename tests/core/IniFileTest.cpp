@@ -1,0 +1,158 @@
+#include "core/IniFile.h"
+#include "core/Settings.h"
+#include "platform/AtomicFile.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray golden(const char *name) { return TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QLatin1String(name)); }
+
+class IniFile : public ::testing::Test {
+protected:
+    TTempProgramFolder tmp;
+    QString Copy(const char *name) { return tmp.WriteFile(QLatin1String(name), golden(name)); }
+};
+
+} // namespace
+
+TEST_F(IniFile, WritesPolishNamesAndQuotedValuesByteForByte)
+{
+    const QString f = tmp.Root() + QStringLiteral("out.ini");
+    WriteIniString(f, QStringLiteral(u"Tożsamości"), QStringLiteral("Ostatnia"), QStringLiteral("Moja Firma"));
+    WriteIniString(f, QStringLiteral(u"Tożsamości"), QStringLiteral(u"Ścieżka"),
+                   QStringLiteral("/home/jan/dane/Moja Firma/"));
+    WriteIniString(f, QStringLiteral("-Druki"), QStringLiteral("Dziurki Dziurkacza"), QStringLiteral("True"));
+    WriteIniInt(f, QStringLiteral("-Druki"), QStringLiteral("2GornyMarginesFaktury"), 15);
+    WriteIniString(f, QStringLiteral("-Druki"), QStringLiteral("Pusty"), QString());
+    WriteIniString(f, QStringLiteral("-Druki"), QStringLiteral("Cytat"), QStringLiteral(u"Firma \"Żak\""));
+    // Another letter case finds the same section and key; the key keeps its spelling.
+    WriteIniInt(f, QStringLiteral(u"TOŻSAMOŚCI"), QStringLiteral("Liczba"), 2);
+    WriteIniString(f, QStringLiteral("-DRUKI"), QStringLiteral("dziurki dziurkacza"), QStringLiteral("False"));
+
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), golden("ini-written.ini"));
+    IniForgetCachedFiles();
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("-druki"), QStringLiteral("CYTAT"), QString()),
+              QStringLiteral(u"Firma \"Żak\""));
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("-Druki"), QStringLiteral("Pusty"), QStringLiteral("x")), QString());
+}
+
+TEST_F(IniFile, ReadsAHandWrittenWindowsFileInAnyLetterCase)
+{
+    const QString f = Copy("ini-windows-style.ini");
+    struct Case {
+        const char16_t *section;
+        const char16_t *key;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {u"Nowe Ustawienia", u"Plik", u"C:\\Program Files\\VQX\\vqx.ini"},
+        {u"nowe ustawienia", u"VQX.INI", u"C:\\Moje dokumenty\\vqx.ini"}, // blanks and one pair of quotes go
+        {u"TOŻSAMOŚCI", u"ostatnia", u"Firma"},                          // single quotes too
+        {u"Tożsamości", u"Liczba", u"3"},                                // blanks and a tab around '='
+        {u"Tożsamości", u"koniec listy", u"?"},                          // a comment is no key
+        {u"Brak", u"Plik", u"?"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadIniString(f, QString::fromUtf16(c.section), QString::fromUtf16(c.key), QStringLiteral("?")),
+                  QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.key).toStdString();
+    EXPECT_EQ(ReadIniInt(f, QStringLiteral(u"tożsamości"), QStringLiteral("LICZBA"), -1), 3);
+    EXPECT_TRUE(ReadIniBool(f, QStringLiteral("OPCJE"), QStringLiteral("stanymagazynowe"), false));
+
+    QStringList list{QStringLiteral("stare")};
+    IniSectionNames(f, list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("NOWE USTAWIENIA"), QStringLiteral(u"tożsamości"),
+                                 QStringLiteral("Opcje")}));
+    IniSectionKeys(f, QStringLiteral(u"Tożsamości"), list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("OSTATNIA"), QStringLiteral("liczba")}));
+}
+
+TEST_F(IniFile, InPlaceUpdateMatchesTheHandWrittenResult)
+{
+    const QString f = Copy("ini-windows-style.ini");
+    WriteIniInt(f, QStringLiteral(u"Tożsamości"), QStringLiteral("Liczba"), 4);
+    WriteIniString(f, QStringLiteral(u"TOŻSAMOŚCI"), QStringLiteral("Nowa"), QStringLiteral("x"));
+    WriteIniString(f, QStringLiteral("Nowa Sekcja"), QStringLiteral("Klucz"), QStringLiteral(u"Wartość"));
+    IniWriteValue(f, QStringLiteral("NOWE USTAWIENIA"), QStringLiteral("plik"),
+                  QStringLiteral("C:\\Program Files\\VQX\\vqx.ini")); // unchanged: the line stays as written
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), golden("ini-windows-style-updated.ini"));
+}
+
+TEST_F(IniFile, NamesThatWouldBreakTheFileAreRefusedAndValuesStayOnTheirLine)
+{
+    const QString f = tmp.Root() + QStringLiteral("names.ini");
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A"), QStringLiteral("k=1"), QStringLiteral("v")));
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A"), QStringLiteral("[B"), QStringLiteral("v")));
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A"), QStringLiteral(""), QStringLiteral("v")));
+    EXPECT_FALSE(QFile::exists(f));
+
+    WriteIniString(f, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("x\r\n[B]\r\nk=zły"));
+    QStringList sections;
+    IniSectionNames(f, sections);
+    EXPECT_EQ(sections, QStringList{QStringLiteral("A")});
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("A"), QStringLiteral("k"), QString()),
+              QStringLiteral(u"x  [B]  k=zły"));
+}
+
+TEST_F(IniFile, SeesChangesMadeByAnotherCopyOfTheProgram)
+{
+    const QString f = tmp.Root() + QStringLiteral("shared.ini");
+    WriteIniString(f, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    // Another copy saves the file (same size, new contents).
+    ASSERT_TRUE(WriteFileAtomically(f, QByteArray("[S]\r\nk=2\r\n")));
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+}
+
+TEST_F(IniFile, BatchSavesOnceAndKeepsWhatAnotherCopyWroteMeanwhile)
+{
+    const QString f = tmp.Root() + QStringLiteral("batch.ini");
+    {
+        TIniWriteBatch batch;
+        WriteIniString(f, QStringLiteral("Opcje"), QStringLiteral("a"), QStringLiteral("1"));
+        WriteIniString(f, QStringLiteral("Opcje"), QStringLiteral("b"), QStringLiteral("2"));
+        EXPECT_FALSE(QFile::exists(f)); // nothing saved yet
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("opcje"), QStringLiteral("B"), QString()), QStringLiteral("2"));
+        ASSERT_TRUE(WriteFileAtomically(f, QByteArray("[Inne]\r\nc=3\r\n")));
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("Opcje"), QStringLiteral("a"), QString()), QStringLiteral("1"));
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[Inne]\r\nc=3\r\n\r\n[Opcje]\r\na=1\r\nb=2\r\n"));
+}
+
+TEST_F(IniFile, TwoProcessesWritingDifferentKeysLoseNeither)
+{
+    const QString f = tmp.Root() + QStringLiteral("dwa.ini");
+    constexpr int kCount = 40;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const QString who = child == 0 ? QStringLiteral("dziecko") : QStringLiteral("rodzic");
+    for (int i = 0; i < kCount; ++i)
+        WriteIniInt(f, QStringLiteral("S"), who + QString::number(i), i);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    QStringList keys;
+    IniSectionKeys(f, QStringLiteral("S"), keys);
+    EXPECT_EQ(keys.size(), 2 * kCount);
+}
+
+TEST_F(IniFile, AFileThatCannotBeReadIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    const QString f = tmp.WriteFile(QStringLiteral("locked.ini"), QByteArray("[A]\r\nk=1\r\n"));
+    QFile::setPermissions(f, QFileDevice::WriteOwner);
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A"), QStringLiteral("j"), QStringLiteral("2")));
+    QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[A]\r\nk=1\r\n"));
+}

@@ -1,5 +1,0 @@
-#include "data/DataLayer.h"
-
-#include <gtest/gtest.h>
-
-TEST(DataLayer, Builds) { SUCCEED(); }

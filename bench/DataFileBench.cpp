@@ -1,0 +1,192 @@
+// Reading and writing data-file images in memory: 100,000 generic items with
+// realistic party data in a 32-bit list, and the largest 16-bit list (32,767
+// items). Throughput is bytes of image per second; BM_PeakMemory reports the
+// peak resident memory of one load (in a child process) against the image size.
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "core/Scrambler.h"
+#include "data/GenericItems.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QString>
+#include <malloc.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char16_t *const kFirms[] = {u"Przedsiębiorstwo Handlowo-Usługowe", u"Zakład Usług Remontowych",
+                                  u"Firma Transportowa", u"Biuro Rachunkowe", u"Hurtownia Spożywcza",
+                                  u"Sklep Wielobranżowy", u"Pracownia Krawiecka", u"Gabinet Stomatologiczny"};
+const char16_t *const kNames[] = {u"Kowalski", u"Nowak", u"Wiśniewski", u"Wójcik", u"Kowalczyk",
+                                  u"Kamiński", u"Lewandowski", u"Zieliński", u"Szymański", u"Woźniak",
+                                  u"Dąbrowski", u"Kozłowski", u"Jankowski", u"Mazur", u"Krawczyk"};
+const char16_t *const kStreets[] = {u"Marszałkowska", u"Piotrkowska", u"Długa", u"Świętokrzyska", u"Grunwaldzka",
+                                    u"Kościuszki", u"Mickiewicza", u"Słowackiego", u"Żeromskiego", u"Polna"};
+const char16_t *const kCities[] = {u"Warszawa", u"Kraków", u"Łódź", u"Wrocław", u"Poznań", u"Gdańsk",
+                                   u"Szczecin", u"Bydgoszcz", u"Lublin", u"Białystok", u"Zielona Góra"};
+
+template <size_t N> QString Pick(std::mt19937 &rng, const char16_t *const (&pool)[N])
+{
+    return QString::fromUtf16(pool[rng() % N]);
+}
+
+QString Digits(std::mt19937 &rng, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(u'0' + int(rng() % 10));
+    return s;
+}
+
+// A party as a contractors list holds it: name, address, tax number, phone,
+// account, a few amounts, dates and flags.
+TvqxGenericItem *NewParty(std::mt19937 &rng)
+{
+    auto *item = new TvqxGenericItem;
+    item->SetStr(0, Pick(rng, kFirms) + QStringLiteral(u" „") + Pick(rng, kNames) + QStringLiteral(u"”"));
+    item->SetStr(1, QStringLiteral(u"ul. %1 %2/%3").arg(Pick(rng, kStreets)).arg(rng() % 200 + 1).arg(rng() % 40 + 1));
+    item->SetStr(2, Digits(rng, 2) + u'-' + Digits(rng, 3));
+    item->SetStr(3, Pick(rng, kCities));
+    item->SetStr(4, QStringLiteral("%1-%2-%3-%4").arg(Digits(rng, 3), Digits(rng, 3), Digits(rng, 2), Digits(rng, 2)));
+    item->SetStr(5, QStringLiteral("+48 %1 %2 %3").arg(Digits(rng, 2), Digits(rng, 3), Digits(rng, 4)));
+    if (rng() % 2)
+        item->SetStr(6, Digits(rng, 26));
+    item->SetInt(0, int(rng() % 1000));
+    item->SetCurr(0, Money::FromUnits(qint64(rng() % 100000000)));
+    item->SetCurr(1, Money::FromUnits(qint64(rng() % 1000000)));
+    item->SetBool(0, rng() % 2);
+    item->SetDate(0, EncodeDate(2000 + int(rng() % 8), 1 + int(rng() % 12), 1 + int(rng() % 28)));
+    return item;
+}
+
+template <class List> std::unique_ptr<List> MakeList(int count)
+{
+    std::mt19937 rng(2007);
+    auto list = std::make_unique<List>();
+    list->Password = QStringLiteral(u"hasło");
+    list->Permissions = std::make_unique<tVqxList>(list.get());
+    auto *p = new TVqxUprawnienie;
+    p->Login = QStringLiteral("admin");
+    p->Haslo = QStringLiteral("admin");
+    p->SetLevel(4);
+    list->Permissions->AddRaw(p);
+    for (int i = 0; i < count; ++i)
+        list->AddRaw(NewParty(rng));
+    return list;
+}
+
+template <class List> const QByteArray &Image(int count)
+{
+    static const QByteArray image = [count] {
+        auto list = MakeList<List>(count);
+        tVqxStream s;
+        list->SaveDataImage(s);
+        return s.TakeBytes();
+    }();
+    return image;
+}
+
+template <class List> void BM_Load(benchmark::State &state, int count)
+{
+    const QByteArray &image = Image<List>(count);
+    for (auto _ : state) {
+        auto list = std::make_unique<List>();
+        tVqxStream s(image);
+        list->LoadDataImage(s);
+        benchmark::DoNotOptimize(list->RawCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * image.size());
+    state.counters["image_MB"] = double(image.size()) / 1e6;
+}
+
+template <class List> void BM_Save(benchmark::State &state, int count)
+{
+    auto list = MakeList<List>(count);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        tVqxStream s;
+        list->SaveDataImage(s);
+        QByteArray out = s.TakeBytes();
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes);
+    state.counters["image_MB"] = double(bytes) / 1e6;
+}
+
+qint64 StatusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// One load in a child process: the rise of its peak resident memory over what
+// it held before (the image was already resident, free heap is given back
+// first), plus the image itself, which a load from disk reads into memory.
+void BM_PeakMemory(benchmark::State &state)
+{
+    const QByteArray &image = Image<TVqxList32>(100000);
+    double peakMb = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            malloc_trim(0); // free memory the parent left resident must not hide the rise
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5"); // peak := current
+            clear.close();
+            const qint64 before = StatusKb("VmRSS:");
+            auto list = std::make_unique<TVqxList32>();
+            tVqxStream s(image);
+            list->LoadDataImage(s);
+            const qint64 peak = StatusKb("VmHWM:");
+            const qint64 rise = peak - before;
+            [[maybe_unused]] ssize_t n = write(fds[1], &rise, sizeof rise);
+            _exit(0);
+        }
+        close(fds[1]);
+        qint64 riseKb = 0;
+        [[maybe_unused]] ssize_t n = read(fds[0], &riseKb, sizeof riseKb);
+        close(fds[0]);
+        waitpid(child, nullptr, 0);
+        peakMb = (double(riseKb) * 1024 + double(image.size())) / 1e6;
+    }
+    state.counters["image_MB"] = double(image.size()) / 1e6;
+    state.counters["peak_MB"] = peakMb;
+    state.counters["peak_per_image"] = peakMb * 1e6 / double(image.size());
+}
+
+void BM_Load32_100k(benchmark::State &state) { BM_Load<TVqxList32>(state, 100000); }
+void BM_Save32_100k(benchmark::State &state) { BM_Save<TVqxList32>(state, 100000); }
+void BM_Load16_32767(benchmark::State &state) { BM_Load<tVqxGenericLIst>(state, 32767); }
+void BM_Save16_32767(benchmark::State &state) { BM_Save<tVqxGenericLIst>(state, 32767); }
+
+} // namespace
+
+BENCHMARK(BM_Load32_100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save32_100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load16_32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save16_32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

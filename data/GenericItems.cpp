@@ -1,0 +1,557 @@
+#include "data/GenericItems.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/TextCase.h"
+#include "data/VqxStream.h"
+
+#include <QFileInfo>
+
+VQX_DEFINE_CLASS(TvqxGenericItem, TVqxCommonObject)
+VQX_DEFINE_CLASS(tVqxBigItem, TvqxGenericItem)
+VQX_DEFINE_CLASS(tVqxMegaItem, TvqxGenericItem)
+VQX_DEFINE_CLASS(tVqxMikroItem, TVqxCommonObject)
+VQX_DEFINE_CLASS(tVqxGenSlownikItem, TVqxCommonObject)
+VQX_DEFINE_CLASS(tVqxMaxSlownikItem, TVqxCommonObject)
+VQX_DEFINE_CLASS(tVqxMikroSlownikItem, TVqxCommonObject)
+
+void RegisterGenericClasses()
+{
+    RegisterStreamClass(tVqxGenSlownikItem::Class, 710);
+    RegisterStreamClass(TvqxGenericItem::Class, 711);
+    RegisterStreamClass(tVqxGenericLIst::Class, 712);
+    RegisterStreamClass(tVqxMegaItem::Class, 713);
+    RegisterStreamClass(tVqxBigItem::Class, 714);
+    RegisterStreamClass(tVqxMikroSlownikItem::Class, 715);
+    RegisterStreamClass(tVqxMaxSlownikItem::Class, 717);
+}
+
+namespace {
+
+template <class T, size_t N> T Get(const std::array<T, N> &values, int index)
+{
+    return index >= 0 && size_t(index) < N ? values[size_t(index)] : T{};
+}
+
+// Stores value and tells the owner when it differs; an index outside the block does nothing.
+template <class T, size_t N> void Set(tVqxObject &item, std::array<T, N> &values, int index, const T &value)
+{
+    if (index < 0 || size_t(index) >= N || values[size_t(index)] == value)
+        return;
+    values[size_t(index)] = value;
+    item.Changed();
+}
+
+void SetFlag(tVqxObject &item, quint8 &stored, bool value)
+{
+    const quint8 byte = value ? 1 : 0;
+    if (stored == byte)
+        return;
+    stored = byte;
+    item.Changed();
+}
+
+template <size_t N> void ReadStrings(tVqxStream &stream, std::array<QString, N> &values)
+{
+    for (QString &s : values)
+        s = stream.ReadString();
+}
+
+template <size_t N> void WriteStrings(tVqxStream &stream, const std::array<QString, N> &values)
+{
+    for (const QString &s : values)
+        stream.WriteString(s);
+}
+
+template <size_t N> void ReadScrambledStrings(tVqxStream &stream, std::array<QString, N> &values)
+{
+    for (QString &s : values)
+        s = stream.ReadScrambled();
+}
+
+template <size_t N> void WriteScrambledStrings(tVqxStream &stream, const std::array<QString, N> &values)
+{
+    for (const QString &s : values)
+        stream.WriteScrambled(s);
+}
+
+template <class T, size_t N> void ReadBlock(tVqxStream &stream, std::array<T, N> &values)
+{
+    stream.ReadBlock(values.data(), qsizetype(N));
+}
+
+template <class T, size_t N> void WriteBlock(tVqxStream &stream, const std::array<T, N> &values)
+{
+    stream.WriteBlock(values.data(), qsizetype(N));
+}
+
+template <int N> void ReadValueBlock(tVqxStream &stream, TvqxValueBlock<N> &b)
+{
+    ReadStrings(stream, b.Str);
+    ReadBlock(stream, b.Int);
+    ReadBlock(stream, b.Curr);
+    ReadBlock(stream, b.Bool);
+    ReadBlock(stream, b.Date);
+}
+
+template <int N> void WriteValueBlock(tVqxStream &stream, const TvqxValueBlock<N> &b)
+{
+    WriteStrings(stream, b.Str);
+    WriteBlock(stream, b.Int);
+    WriteBlock(stream, b.Curr);
+    WriteBlock(stream, b.Bool);
+    WriteBlock(stream, b.Date);
+}
+
+// --- export fields ---
+
+void AddField(QString &row, const QString &text, QChar separator)
+{
+    row += text;
+    row += separator;
+}
+
+QString IntField(qint32 v) { return v ? QString::number(v) : QString(); }
+
+// An amount to the grosz with a dot and two decimals: "1234.50", "-0.05".
+QString MoneyField(qint64 units)
+{
+    if (!units)
+        return {};
+    const qint64 cents = RoundMoney(Money::FromUnits(units)).Units() / 100;
+    const qint64 a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString BoolField(quint8 v) { return v ? QStringLiteral("tak") : QString(); }
+
+QString DateField(double v) { return v != 0 ? FormatDateTime(u"yyyy/mm/dd", v) : QString(); }
+
+template <size_t N> void AddStrFields(QString &row, const std::array<QString, N> &v, QChar sep)
+{
+    for (const QString &s : v)
+        AddField(row, s, sep);
+}
+template <size_t N> void AddIntFields(QString &row, const std::array<qint32, N> &v, QChar sep)
+{
+    for (qint32 x : v)
+        AddField(row, IntField(x), sep);
+}
+template <size_t N> void AddMoneyFields(QString &row, const std::array<qint64, N> &v, QChar sep)
+{
+    for (qint64 x : v)
+        AddField(row, MoneyField(x), sep);
+}
+template <size_t N> void AddBoolFields(QString &row, const std::array<quint8, N> &v, QChar sep)
+{
+    for (quint8 x : v)
+        AddField(row, BoolField(x), sep);
+}
+template <size_t N> void AddDateFields(QString &row, const std::array<double, N> &v, QChar sep)
+{
+    for (double x : v)
+        AddField(row, DateField(x), sep);
+}
+
+template <int N> void AddValueBlockFields(QString &row, const TvqxValueBlock<N> &b, QChar sep)
+{
+    AddStrFields(row, b.Str, sep);
+    AddIntFields(row, b.Int, sep);
+    AddMoneyFields(row, b.Curr, sep);
+    AddBoolFields(row, b.Bool, sep);
+    AddDateFields(row, b.Date, sep);
+}
+
+void AddHeaderFields(QString &header, const QString &name, int count, QChar sep)
+{
+    for (int i = 0; i < count; ++i)
+        AddField(header, name + QString::number(i), sep);
+}
+
+template <int N> void AddValueBlockHeader(QString &header, const QString &prefix, QChar sep)
+{
+    for (const char *kind : {"s", "i", "c", "b", "d"})
+        AddHeaderFields(header, prefix + QLatin1String(kind), N, sep);
+}
+
+// --- comparing and copying ---
+
+template <size_t N> bool SameTexts(const std::array<QString, N> &a, const std::array<QString, N> &b)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (!SameTextIgnoringCase(a[i], b[i]))
+            return false;
+    return true;
+}
+
+template <size_t N> bool SameFlags(const std::array<quint8, N> &a, const std::array<quint8, N> &b)
+{
+    for (size_t i = 0; i < N; ++i)
+        if ((a[i] != 0) != (b[i] != 0))
+            return false;
+    return true;
+}
+
+template <int N> bool SameValueBlock(const TvqxValueBlock<N> &a, const TvqxValueBlock<N> &b)
+{
+    return SameTexts(a.Str, b.Str) && a.Int == b.Int && a.Curr == b.Curr && SameFlags(a.Bool, b.Bool) &&
+           a.Date == b.Date;
+}
+
+// Copies source into target; whether anything differed.
+template <class T, size_t N> bool CopyArray(std::array<T, N> &target, const std::array<T, N> &source)
+{
+    if (target == source)
+        return false;
+    target = source;
+    return true;
+}
+
+template <int N> bool CopyValueBlock(TvqxValueBlock<N> &target, const TvqxValueBlock<N> &source)
+{
+    bool changed = CopyArray(target.Str, source.Str);
+    changed |= CopyArray(target.Int, source.Int);
+    changed |= CopyArray(target.Curr, source.Curr);
+    changed |= CopyArray(target.Bool, source.Bool);
+    changed |= CopyArray(target.Date, source.Date);
+    return changed;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TvqxGenericItem
+
+QString TvqxGenericItem::GetStr(int index) const { return Get(m_str, index); }
+void TvqxGenericItem::SetStr(int index, const QString &value) { Set(*this, m_str, index, value); }
+qint32 TvqxGenericItem::GetInt(int index) const { return Get(m_int, index); }
+void TvqxGenericItem::SetInt(int index, qint32 value) { Set(*this, m_int, index, value); }
+Money TvqxGenericItem::GetCurr(int index) const { return Money::FromUnits(Get(m_curr, index)); }
+void TvqxGenericItem::SetCurr(int index, Money value) { Set(*this, m_curr, index, value.Units()); }
+bool TvqxGenericItem::GetBool(int index) const { return Get(m_bool, index) != 0; }
+void TvqxGenericItem::SetBool(int index, bool value)
+{
+    if (index >= 0 && index < BoolCount)
+        SetFlag(*this, m_bool[size_t(index)], value);
+}
+TDateTime TvqxGenericItem::GetDate(int index) const { return Get(m_date, index); }
+void TvqxGenericItem::SetDate(int index, TDateTime value) { Set(*this, m_date, index, value); }
+quint8 TvqxGenericItem::GetExtFlag(int index) const { return Get(m_extFlag, index); }
+void TvqxGenericItem::SetExtFlag(int index, quint8 value) { Set(*this, m_extFlag, index, value); }
+
+void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
+{
+    ReadStrings(stream, m_str);
+    ReadBlock(stream, m_int);
+    ReadBlock(stream, m_extFlag);
+    stream.ReadBlock(&ExtraInt, 1);
+    ReadBlock(stream, m_curr);
+    ReadBlock(stream, m_bool);
+    ReadBlock(stream, m_date);
+}
+
+void TvqxGenericItem::SaveToStream(tVqxStream &stream) const
+{
+    WriteStrings(stream, m_str);
+    WriteBlock(stream, m_int);
+    WriteBlock(stream, m_extFlag);
+    stream.WriteBlock(&ExtraInt, 1);
+    WriteBlock(stream, m_curr);
+    WriteBlock(stream, m_bool);
+    WriteBlock(stream, m_date);
+}
+
+QString TvqxGenericItem::ExportRow(QChar separator) const
+{
+    QString row;
+    AddStrFields(row, m_str, separator);
+    AddIntFields(row, m_int, separator);
+    AddMoneyFields(row, m_curr, separator);
+    AddBoolFields(row, m_bool, separator);
+    AddDateFields(row, m_date, separator);
+    return row;
+}
+
+QString TvqxGenericItem::GetText() const
+{
+    QString text;
+    for (const QString &s : m_str)
+        if (!s.isEmpty())
+            text += s + QStringLiteral("\r\n");
+    return text;
+}
+
+QString TvqxGenericItem::ExportHeader(QChar separator) const
+{
+    QString header;
+    AddHeaderFields(header, QStringLiteral("s"), StrCount, separator);
+    AddHeaderFields(header, QStringLiteral("i"), IntCount, separator);
+    AddHeaderFields(header, QStringLiteral("c"), CurrCount, separator);
+    AddHeaderFields(header, QStringLiteral("b"), BoolCount, separator);
+    AddHeaderFields(header, QStringLiteral("d"), DateCount, separator);
+    return header;
+}
+
+void TvqxGenericItem::CopyDataFrom(const tVqxObject *other)
+{
+    const auto *o = dynamic_cast<const TvqxGenericItem *>(other);
+    if (!o || o == this)
+        return;
+    bool changed = CopyArray(m_str, o->m_str);
+    changed |= CopyArray(m_int, o->m_int);
+    changed |= CopyArray(m_curr, o->m_curr);
+    changed |= CopyArray(m_bool, o->m_bool);
+    changed |= CopyArray(m_date, o->m_date);
+    if (changed)
+        Changed();
+}
+
+bool TvqxGenericItem::ReadFromFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    try {
+        return LoadFromFile(fileName);
+    } catch (...) {
+    }
+    if (!QFileInfo::exists(fileName))
+        WriteToFile(fileName);
+    return false;
+}
+
+bool TvqxGenericItem::WriteToFile(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return false;
+    try {
+        return SaveToFile(fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TvqxGenericItem::IsSame(const TvqxGenericItem *other) const
+{
+    if (!other)
+        return false;
+    return SameTexts(m_str, other->m_str) && m_int == other->m_int && m_curr == other->m_curr &&
+           SameFlags(m_bool, other->m_bool) && m_date == other->m_date;
+}
+
+void TvqxGenericItem::GetExtraInfo(TvqxExtraInfo &info) const { info = TvqxExtraInfo(); }
+
+// ---------------------------------------------------------------------------
+// tVqxBigItem
+
+QString tVqxBigItem::GetBStr(int index) const { return Get(m_b.Str, index); }
+void tVqxBigItem::SetBStr(int index, const QString &value) { Set(*this, m_b.Str, index, value); }
+qint32 tVqxBigItem::GetBInt(int index) const { return Get(m_b.Int, index); }
+void tVqxBigItem::SetBInt(int index, qint32 value) { Set(*this, m_b.Int, index, value); }
+Money tVqxBigItem::GetBCurr(int index) const { return Money::FromUnits(Get(m_b.Curr, index)); }
+void tVqxBigItem::SetBCurr(int index, Money value) { Set(*this, m_b.Curr, index, value.Units()); }
+bool tVqxBigItem::GetBBool(int index) const { return Get(m_b.Bool, index) != 0; }
+void tVqxBigItem::SetBBool(int index, bool value)
+{
+    if (index >= 0 && index < BCount)
+        SetFlag(*this, m_b.Bool[size_t(index)], value);
+}
+TDateTime tVqxBigItem::GetBDate(int index) const { return Get(m_b.Date, index); }
+void tVqxBigItem::SetBDate(int index, TDateTime value) { Set(*this, m_b.Date, index, value); }
+
+void tVqxBigItem::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    ReadValueBlock(stream, m_b);
+}
+
+void tVqxBigItem::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    WriteValueBlock(stream, m_b);
+}
+
+QString tVqxBigItem::ExportRow(QChar separator) const
+{
+    QString row = TvqxGenericItem::ExportRow(separator);
+    AddValueBlockFields(row, m_b, separator);
+    return row;
+}
+
+QString tVqxBigItem::ExportHeader(QChar separator) const
+{
+    QString header = TvqxGenericItem::ExportHeader(separator);
+    AddValueBlockHeader<BCount>(header, QStringLiteral("B"), separator);
+    return header;
+}
+
+void tVqxBigItem::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *o = dynamic_cast<const tVqxBigItem *>(other);
+    if (o && o != this && CopyValueBlock(m_b, o->m_b))
+        Changed();
+}
+
+bool tVqxBigItem::IsSame(const TvqxGenericItem *other) const
+{
+    const auto *o = dynamic_cast<const tVqxBigItem *>(other);
+    return o && TvqxGenericItem::IsSame(other) && SameValueBlock(m_b, o->m_b);
+}
+
+// ---------------------------------------------------------------------------
+// tVqxMegaItem
+
+QString tVqxMegaItem::GetMStr(int index) const { return Get(m_m.Str, index); }
+void tVqxMegaItem::SetMStr(int index, const QString &value) { Set(*this, m_m.Str, index, value); }
+qint32 tVqxMegaItem::GetMInt(int index) const { return Get(m_m.Int, index); }
+void tVqxMegaItem::SetMInt(int index, qint32 value) { Set(*this, m_m.Int, index, value); }
+Money tVqxMegaItem::GetMCurr(int index) const { return Money::FromUnits(Get(m_m.Curr, index)); }
+void tVqxMegaItem::SetMCurr(int index, Money value) { Set(*this, m_m.Curr, index, value.Units()); }
+bool tVqxMegaItem::GetMBool(int index) const { return Get(m_m.Bool, index) != 0; }
+void tVqxMegaItem::SetMBool(int index, bool value)
+{
+    if (index >= 0 && index < MCount)
+        SetFlag(*this, m_m.Bool[size_t(index)], value);
+}
+TDateTime tVqxMegaItem::GetMDate(int index) const { return Get(m_m.Date, index); }
+void tVqxMegaItem::SetMDate(int index, TDateTime value) { Set(*this, m_m.Date, index, value); }
+
+void tVqxMegaItem::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    ReadValueBlock(stream, m_m);
+}
+
+void tVqxMegaItem::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    WriteValueBlock(stream, m_m);
+}
+
+QString tVqxMegaItem::ExportRow(QChar separator) const
+{
+    QString row = TvqxGenericItem::ExportRow(separator);
+    AddValueBlockFields(row, m_m, separator);
+    return row;
+}
+
+QString tVqxMegaItem::ExportHeader(QChar separator) const
+{
+    QString header = TvqxGenericItem::ExportHeader(separator);
+    AddValueBlockHeader<MCount>(header, QStringLiteral("M"), separator);
+    return header;
+}
+
+void tVqxMegaItem::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *o = dynamic_cast<const tVqxMegaItem *>(other);
+    if (o && o != this && CopyValueBlock(m_m, o->m_m))
+        Changed();
+}
+
+bool tVqxMegaItem::IsSame(const TvqxGenericItem *other) const
+{
+    const auto *o = dynamic_cast<const tVqxMegaItem *>(other);
+    return o && TvqxGenericItem::IsSame(other) && SameValueBlock(m_m, o->m_m);
+}
+
+// ---------------------------------------------------------------------------
+// tVqxMikroItem
+
+QString tVqxMikroItem::GetStr(int index) const { return Get(m_str, index); }
+void tVqxMikroItem::SetStr(int index, const QString &value) { Set(*this, m_str, index, value); }
+qint32 tVqxMikroItem::GetInt(int index) const { return Get(m_int, index); }
+void tVqxMikroItem::SetInt(int index, qint32 value) { Set(*this, m_int, index, value); }
+Money tVqxMikroItem::GetCurr(int index) const { return Money::FromUnits(Get(m_curr, index)); }
+void tVqxMikroItem::SetCurr(int index, Money value) { Set(*this, m_curr, index, value.Units()); }
+bool tVqxMikroItem::GetBool(int index) const
+{
+    if (index >= 0 && index <= 3)
+        return m_boolLow[size_t(index)] != 0;
+    if (index >= 4 && index <= 6)
+        return m_boolHigh[size_t(index - 3)] != 0;
+    return false;
+}
+void tVqxMikroItem::SetBool(int index, bool value)
+{
+    if (index >= 0 && index <= 3)
+        SetFlag(*this, m_boolLow[size_t(index)], value);
+    else if (index >= 4 && index <= 6)
+        SetFlag(*this, m_boolHigh[size_t(index - 3)], value);
+}
+TDateTime tVqxMikroItem::GetDate(int index) const { return Get(m_date, index); }
+void tVqxMikroItem::SetDate(int index, TDateTime value) { Set(*this, m_date, index, value); }
+
+void tVqxMikroItem::CopyFrom(const tVqxMikroItem *other)
+{
+    if (!other || other == this)
+        return;
+    bool changed = CopyArray(m_str, other->m_str);
+    changed |= CopyArray(m_int, other->m_int);
+    changed |= CopyArray(m_boolHigh, other->m_boolHigh);
+    changed |= CopyArray(m_curr, other->m_curr);
+    changed |= CopyArray(m_boolLow, other->m_boolLow);
+    changed |= CopyArray(m_date, other->m_date);
+    if (changed)
+        Changed();
+}
+
+void tVqxMikroItem::LoadFromStream(tVqxStream &stream)
+{
+    ReadStrings(stream, m_str);
+    ReadBlock(stream, m_int);
+    ReadBlock(stream, m_boolHigh);
+    ReadBlock(stream, m_curr);
+    ReadBlock(stream, m_boolLow);
+    ReadBlock(stream, m_date);
+}
+
+void tVqxMikroItem::SaveToStream(tVqxStream &stream) const
+{
+    WriteStrings(stream, m_str);
+    WriteBlock(stream, m_int);
+    WriteBlock(stream, m_boolHigh);
+    WriteBlock(stream, m_curr);
+    WriteBlock(stream, m_boolLow);
+    WriteBlock(stream, m_date);
+}
+
+// ---------------------------------------------------------------------------
+// Dictionary items
+
+void tVqxGenSlownikItem::LoadFromStream(tVqxStream &stream)
+{
+    ReadScrambledStrings(stream, Str);
+    ReadBlock(stream, Bytes1);
+    ReadBlock(stream, Bytes2);
+    ReadBlock(stream, Bytes3);
+    ReadBlock(stream, Bytes4);
+}
+
+void tVqxGenSlownikItem::SaveToStream(tVqxStream &stream) const
+{
+    WriteScrambledStrings(stream, Str);
+    WriteBlock(stream, Bytes1);
+    WriteBlock(stream, Bytes2);
+    WriteBlock(stream, Bytes3);
+    WriteBlock(stream, Bytes4);
+}
+
+void tVqxMaxSlownikItem::LoadFromStream(tVqxStream &stream)
+{
+    ReadScrambledStrings(stream, Str);
+    ReadBlock(stream, Bytes);
+}
+
+void tVqxMaxSlownikItem::SaveToStream(tVqxStream &stream) const
+{
+    WriteScrambledStrings(stream, Str);
+    WriteBlock(stream, Bytes);
+}
+
+void tVqxMikroSlownikItem::LoadFromStream(tVqxStream &stream) { ReadScrambledStrings(stream, Str); }
+
+void tVqxMikroSlownikItem::SaveToStream(tVqxStream &stream) const { WriteScrambledStrings(stream, Str); }

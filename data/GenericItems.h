@@ -1,0 +1,230 @@
+#pragma once
+// Generic items: business objects that keep their data in indexed blocks of
+// values (texts, integers, amounts, booleans, dates), and the dictionary items
+// of the shared reference databases, whose texts are stored scrambled.
+//
+// Business classes give the indexes their meaning. A getter with an index
+// outside its block returns the empty text, 0, false or the date 0; a setter
+// with such an index does nothing. A setter calls Changed only when the value
+// differs from the stored one (texts compared exactly, case counting).
+//
+// Booleans and flags keep the byte they were read with, so an item read and
+// written again gives the same bytes.
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/CommonObject.h"
+
+#include <array>
+
+// What GetExtraInfo fills.
+struct TvqxExtraInfo {
+    qint32 Value = 0;
+    TDateTime Date = 0;
+    QString Text1;
+    QString Text2;
+    QString Text3;
+};
+
+// A block of N values of each kind (texts, integers, amounts, booleans, dates),
+// stored as N string records, then the integers, amounts, booleans and dates.
+template <int N> struct TvqxValueBlock {
+    std::array<QString, N> Str;
+    std::array<qint32, N> Int{};
+    std::array<qint64, N> Curr{};
+    std::array<quint8, N> Bool{};
+    std::array<double, N> Date{};
+};
+
+// The generic item: 11 texts, 8 integers, 8 extended flags, one further
+// integer, 11 amounts, 11 booleans and 11 dates.
+class TvqxGenericItem : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    static constexpr int StrCount = 11, IntCount = 8, ExtFlagCount = 8, CurrCount = 11, BoolCount = 11,
+                         DateCount = 11;
+
+    QString GetStr(int index) const;
+    void SetStr(int index, const QString &value);
+    qint32 GetInt(int index) const;
+    void SetInt(int index, qint32 value);
+    Money GetCurr(int index) const;
+    void SetCurr(int index, Money value);
+    bool GetBool(int index) const;
+    void SetBool(int index, bool value);
+    TDateTime GetDate(int index) const;
+    void SetDate(int index, TDateTime value);
+    quint8 GetExtFlag(int index) const;
+    void SetExtFlag(int index, quint8 value);
+
+    // A stored 32-bit value that nothing reads.
+    qint32 ExtraInt = 0;
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // Texts as they are, integers, amounts (to the grosz, "1234.50"),
+    // booleans ("tak") and dates ("yyyy/mm/dd" with the date separator), a
+    // zero value giving an empty field; every field followed by the separator.
+    QString ExportRow(QChar separator) const override;
+    // Each non-empty text followed by CR LF.
+    QString GetText() const override;
+    // s0..s10, i0..i7, c0..c10, b0..b10, d0..d10, each followed by the separator.
+    QString ExportHeader(QChar separator) const override;
+    // From another generic item: texts, integers, amounts, booleans and dates
+    // (not the extended flags nor ExtraInt); Changed when anything differed.
+    // Another kind of object changes nothing.
+    void CopyDataFrom(const tVqxObject *other) override;
+
+    // Reads the item from a file of its own (exactly its stored bytes). False
+    // for an empty name or any failure; a missing file is then written from
+    // the item's data, so the next read finds it. Never raises.
+    virtual bool ReadFromFile(const QString &fileName);
+    // Writes the item to a file of its own; false for an empty name or any
+    // failure. Never raises.
+    virtual bool WriteToFile(const QString &fileName) const;
+    // Texts equal ignoring case, every integer, amount, boolean and date
+    // equal; extended flags and ExtraInt do not count. False for nullptr.
+    virtual bool IsSame(const TvqxGenericItem *other) const;
+    // Clears info.
+    virtual void GetExtraInfo(TvqxExtraInfo &info) const;
+
+protected:
+    std::array<QString, StrCount> m_str;
+    std::array<qint32, IntCount> m_int{};
+    std::array<quint8, ExtFlagCount> m_extFlag{};
+    std::array<qint64, CurrCount> m_curr{};
+    std::array<quint8, BoolCount> m_bool{};
+    std::array<double, DateCount> m_date{};
+};
+
+// The generic item with 31 more values of each kind (indexes 0..30).
+class tVqxBigItem : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    static constexpr int BCount = 31;
+
+    QString GetBStr(int index) const;
+    void SetBStr(int index, const QString &value);
+    qint32 GetBInt(int index) const;
+    void SetBInt(int index, qint32 value);
+    Money GetBCurr(int index) const;
+    void SetBCurr(int index, Money value);
+    bool GetBBool(int index) const;
+    void SetBBool(int index, bool value);
+    TDateTime GetBDate(int index) const;
+    void SetBDate(int index, TDateTime value);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+    bool IsSame(const TvqxGenericItem *other) const override;
+
+protected:
+    TvqxValueBlock<BCount> m_b;
+};
+
+// The generic item with 251 more values of each kind (indexes 0..250).
+class tVqxMegaItem : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    static constexpr int MCount = 251;
+
+    QString GetMStr(int index) const;
+    void SetMStr(int index, const QString &value);
+    qint32 GetMInt(int index) const;
+    void SetMInt(int index, qint32 value);
+    Money GetMCurr(int index) const;
+    void SetMCurr(int index, Money value);
+    bool GetMBool(int index) const;
+    void SetMBool(int index, bool value);
+    TDateTime GetMDate(int index) const;
+    void SetMDate(int index, TDateTime value);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+    bool IsSame(const TvqxGenericItem *other) const override;
+
+protected:
+    TvqxValueBlock<MCount> m_m;
+};
+
+// The small row: 4 texts, 3 integers, 7 booleans, 4 amounts, 4 dates. It has
+// no stream identifier of its own; the small row classes derive from it.
+// Booleans 0..3 live in the second byte block, 4..6 in the first (whose
+// first byte carries nothing).
+class tVqxMikroItem : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    static constexpr int StrCount = 4, IntCount = 3, BoolCount = 7, CurrCount = 4, DateCount = 4;
+
+    QString GetStr(int index) const;
+    void SetStr(int index, const QString &value);
+    qint32 GetInt(int index) const;
+    void SetInt(int index, qint32 value);
+    Money GetCurr(int index) const;
+    void SetCurr(int index, Money value);
+    bool GetBool(int index) const;
+    void SetBool(int index, bool value);
+    TDateTime GetDate(int index) const;
+    void SetDate(int index, TDateTime value);
+
+    // Copies every field of another small row; Changed when anything differed.
+    virtual void CopyFrom(const tVqxMikroItem *other);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+
+protected:
+    std::array<QString, StrCount> m_str;
+    std::array<qint32, IntCount> m_int{};
+    std::array<quint8, 4> m_boolHigh{};
+    std::array<qint64, CurrCount> m_curr{};
+    std::array<quint8, 4> m_boolLow{};
+    std::array<double, DateCount> m_date{};
+};
+
+// Dictionary items: their meaning is given by the reference-database classes
+// built on them.
+class tVqxGenSlownikItem : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    std::array<QString, 7> Str;
+    std::array<quint8, 3> Bytes1{};
+    std::array<quint8, 5> Bytes2{};
+    std::array<quint8, 12> Bytes3{};
+    std::array<quint8, 5> Bytes4{};
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+class tVqxMaxSlownikItem : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    std::array<QString, 15> Str;
+    std::array<quint8, 15> Bytes{};
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+class tVqxMikroSlownikItem : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    std::array<QString, 2> Str;
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+// Registers the generic and dictionary classes and the generic list: 710
+// tVqxGenSlownikItem, 711 TvqxGenericItem, 712 tVqxGenericLIst, 713
+// tVqxMegaItem, 714 tVqxBigItem, 715 tVqxMikroSlownikItem, 717
+// tVqxMaxSlownikItem. The party item (4021) and the small row classes
+// (721..727) register themselves in their own units. Repeating it changes
+// nothing.
+void RegisterGenericClasses();

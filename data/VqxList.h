@@ -1,0 +1,342 @@
+#pragma once
+// Stored objects and the lists that hold them.
+//
+// tVqxObject is the base of every stored business object; tVqxList an ordered
+// list of them with the list body and data-file header of the stored format.
+// Lists come in a 16-bit form (tVqxList, tVqxSortedList: at most 32767
+// objects) and a 32-bit form (TVqxList32).
+//
+// Ownership. A list is either an owning list (the default) or a work list
+// (CreateWorkList, the three VqxWorkList lists): a work list only refers to
+// objects that other lists own. An owning list adopts an object added to it
+// when the object belongs to no list yet (its OwnerList becomes this list) and
+// frees the objects it adopted when it is destroyed; an object that already
+// belongs to another list is only referred to. Delete and Remove hand an
+// adopted object back to the caller (as a unique_ptr; empty when the list did
+// not own it). Clear and ClearQuiet give the adopted objects up: they go to
+// the retire bin, which frees them at a safe point (FreeRetiredObjects, after
+// the current command or at exit), because grids, selections or other lists
+// may still point to them; an object added to an owning list again before that
+// leaves the bin. A list keeps its current item only while that item is in it.
+//
+// Positions are 0-based. Null objects are never entries: adding nullptr does
+// nothing and answers -1.
+#include "data/ClassRegistry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class tVqxStream;
+class tVqxObject;
+class tVqxList;
+
+// The root of everything the object stream can write: objects and lists.
+class TVqxPersistent {
+public:
+    TVqxPersistent() = default;
+    virtual ~TVqxPersistent() = default;
+    TVqxPersistent(const TVqxPersistent &) = delete;
+    TVqxPersistent &operator=(const TVqxPersistent &) = delete;
+
+    static const TVqxClass Class;
+    virtual const TVqxClass &ClassType() const;
+    QString ClassName() const { return ClassType().ClassName(); }
+    bool InheritsFrom(const TVqxClass &cls) const { return ClassType().InheritsFrom(cls); }
+
+    // Reads and writes the body of the object record (no class identifier).
+    virtual void LoadFromStream(tVqxStream &stream) = 0;
+    virtual void SaveToStream(tVqxStream &stream) const = 0;
+
+    virtual tVqxObject *AsObject() { return nullptr; }
+    virtual const tVqxObject *AsObject() const { return nullptr; }
+    virtual tVqxList *AsList() { return nullptr; }
+    virtual const tVqxList *AsList() const { return nullptr; }
+};
+
+// The base stored object.
+class tVqxObject : public TVqxPersistent {
+public:
+    VQX_DECLARE_CLASS()
+    tVqxObject() = default;
+
+    // The list that holds (owns) the object; nullptr while it is in none.
+    tVqxList *OwnerList = nullptr;
+    // While non-zero, Changed does nothing (set around bulk filling).
+    quint8 SuppressChanged = 0;
+
+    tVqxObject *AsObject() override { return this; }
+    const tVqxObject *AsObject() const override { return this; }
+
+    // The object's own fields; nothing in the base.
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // One export row: every field followed by the separator; empty here.
+    virtual QString ExportRow(QChar separator) const;
+    // The plain text of the object; empty here.
+    virtual QString GetText() const;
+    // The column names matching ExportRow; empty here.
+    virtual QString ExportHeader(QChar separator) const;
+    // Replaces every CR LF of text by one blank (the separator is not used).
+    virtual void FlattenText(QString &text, QChar separator) const;
+    // Tells the owner list that the data changed (MarkModified), unless
+    // SuppressChanged is set; what that raises is swallowed.
+    virtual void Changed();
+    // Whether the object may be removed from its list; true here.
+    virtual bool CanDelete() const;
+    // Reads the object from a file holding exactly its SaveToStream bytes;
+    // true. A missing, unreadable or short file raises.
+    virtual bool LoadFromFile(const QString &fileName);
+    // Writes the object's SaveToStream bytes to a file (through a temporary
+    // file renamed over it); true. A write failure raises.
+    virtual bool SaveToFile(const QString &fileName) const;
+};
+
+// A text with an object attached, as list boxes and pickers take them.
+struct TStringWithObject {
+    QString Text;
+    tVqxObject *Object = nullptr;
+};
+using TStringsWithObjects = QList<TStringWithObject>;
+
+// Called with GetItem results (nullptr for an entry that is not an object).
+using TVqxPredicate = std::function<bool(tVqxObject *)>;
+using TVqxProcedure = std::function<void(tVqxObject *)>;
+// Negative, zero or positive as a sorts before, with or after b.
+using TVqxCompare = std::function<int(tVqxObject *a, tVqxObject *b)>;
+
+// The fields every list has: its file and kind.
+class tVqxCommonList : public TVqxPersistent {
+public:
+    static const TVqxClass Class;
+    const TVqxClass &ClassType() const override;
+
+    QString FileName;             // full path of the data file; empty without one
+    qint64 FileSize = 0;          // the file's size when last read or written
+    double FileDate = 0;          // the file's modification time then (days since 30 Dec 1899)
+    quint8 Kind = 0;              // data kind 0..78; 0 for sub-lists and work lists
+    TVqxPersistent *Owner = nullptr; // object or list told of changes, or nullptr
+    quint8 Unloaded = 0;          // the file has not been read (or a read failed)
+};
+
+class tVqxList : public tVqxCommonList {
+public:
+    VQX_DECLARE_CLASS()
+    // An owning list without file or kind; owner is told of its changes.
+    explicit tVqxList(TVqxPersistent *owner = nullptr);
+    // A work list: refers to objects, never owns, marks or sets owners.
+    static std::unique_ptr<tVqxList> CreateWorkList();
+    ~tVqxList() override;
+
+    tVqxList *AsList() override { return this; }
+    const tVqxList *AsList() const override { return this; }
+
+    quint8 BoundToKind = 0;  // made for a data kind
+    quint8 Locked = 0;       // holds the lock of its file
+    int LockHandle = -1;     // the open file that forms the lock
+    quint8 DataChanged = 0;  // changed since the last successful save (kind lists)
+    quint8 Touched = 0;      // marked or loaded since the lock was released
+    qint32 ListValue = 0;    // the value stored after the object count
+    quint8 HasHeader = 0;    // read with, or last written with, a header
+    QString Password;        // header string 1: the file password (empty: none)
+    QString HeaderText2, HeaderText3, HeaderText4;
+    std::array<quint8, 513> HeaderBlock{};
+    std::unique_ptr<tVqxList> Permissions; // TVqxUprawnienie entries of the header
+
+    bool IsWorkList() const { return m_workList; }
+
+    // The entry at index when it is an object (Count() may load); else nullptr.
+    virtual tVqxObject *GetItem(qsizetype index);
+    // The current item: the object last added, or the last one of a 16-bit
+    // load, or the one set; nullptr when none.
+    virtual tVqxObject *GetCurrent();
+    // Makes object current when it is in the list; otherwise no current item.
+    virtual void SetCurrent(tVqxObject *object);
+    // Marks the list touched (and a kind list changed) and tells the owner.
+    virtual void MarkModified();
+    virtual bool IsModified() const { return Touched || DataChanged; }
+    // The number of entries, loading the list first when it is not loaded.
+    virtual qsizetype Count();
+    // The number of entries; never loads.
+    qsizetype RawCount() const { return qsizetype(m_items.size()); }
+    // The entry at index, without loading or checks; nullptr out of range.
+    TVqxPersistent *RawItem(qsizetype index) const;
+    // The position of object, or -1.
+    virtual qsizetype IndexOf(const TVqxPersistent *object);
+    // A changed kind list that was read and is not a dictionary.
+    virtual bool NeedsSave() const;
+    // Reads the data file. A list without a file has nothing to read.
+    virtual void Load();
+    virtual bool NotLoaded() const { return Unloaded && m_items.empty(); }
+    // A kind list whose file other programs may change.
+    virtual bool WatchesFile() const;
+
+    // The first entry from the front (direction 0) or the back (1) for which
+    // predicate holds; nullptr when none or for another direction.
+    virtual tVqxObject *FindFirst(const TVqxPredicate &predicate, int direction);
+    // Clears target and adds (AddRaw) every entry for which predicate holds;
+    // returns target's count.
+    virtual qsizetype Filter(tVqxList &target, const TVqxPredicate &predicate);
+    // Calls procedure for every entry from the front (0) or the back (1).
+    virtual void ForEach(const TVqxProcedure &procedure, int direction);
+    tVqxObject *Locate(const TVqxPredicate &predicate, int direction) { return FindFirst(predicate, direction); }
+    void Iterate(const TVqxProcedure &procedure, int direction) { ForEach(procedure, direction); }
+    // Empties strings and adds each common object's short name (shortNames)
+    // or list description with the object attached.
+    virtual void FillStrings(TStringsWithObjects &strings, bool shortNames);
+    // Appends the template fields of every common object.
+    virtual void AddStdPola(const QString &prefix, QStringList &strings);
+
+    // The list body: count, ListValue, the object records.
+    void LoadFromStream(tVqxStream &stream) override;
+    // Raises EvqxException, writing nothing, when a 16-bit list holds more
+    // than 32767 entries.
+    void SaveToStream(tVqxStream &stream) const override;
+
+    // Frees the adopted objects now and empties the list.
+    virtual void FreeItems();
+    // Loads when needed, gives the entries up and marks the list modified.
+    virtual void Clear();
+    // Gives the entries up; nothing else.
+    virtual void ClearQuiet();
+    // AddRaw of every entry of list (nothing for nullptr).
+    virtual void AddAll(const tVqxList *list);
+    // Loads when needed, appends, makes the object current and marks the list.
+    virtual qsizetype Add(TVqxPersistent *object);
+    // Add when object is not in the list yet; its position either way.
+    virtual qsizetype AddUnique(TVqxPersistent *object);
+    // Appends and makes the object current; no load, no mark.
+    virtual qsizetype AddRaw(TVqxPersistent *object);
+    // Loads when needed, inserts at index (0..Count), marks the list.
+    virtual void Insert(qsizetype index, TVqxPersistent *object);
+    // Takes the entry out (an object whose CanDelete is false stops the
+    // operation with an error and stays) and marks the list.
+    [[nodiscard]] virtual std::unique_ptr<TVqxPersistent> Delete(qsizetype index);
+    // Moves an entry and marks the list.
+    virtual void Move(qsizetype from, qsizetype to);
+    // Delete of object's position; nothing when it is not in the list.
+    [[nodiscard]] virtual std::unique_ptr<TVqxPersistent> Remove(TVqxPersistent *object);
+    // Orders the entries (stable); does not mark the list.
+    void Sort(const TVqxCompare &compare);
+
+    // The data-file image: an optional header, then the list body.
+    // The header is written when the list has a password or a permission list.
+    bool NeedsHeader() const { return Permissions || !Password.isEmpty(); }
+    // At the image's start: reads the header when the magic is there (true),
+    // else leaves the stream where it was (false).
+    bool ReadHeader(tVqxStream &stream);
+    // Writes the header (creating an empty permission list when none).
+    void WriteHeader(tVqxStream &stream);
+    // Header when there is one, then the body; asks no password.
+    void LoadDataImage(tVqxStream &stream);
+    // Sets HasHeader, writes the header when needed, then the body.
+    void SaveDataImage(tVqxStream &stream);
+
+protected:
+    // The 32-bit form of the body.
+    bool m_wideCount = false;
+
+private:
+    struct TEntry {
+        TVqxPersistent *Item;
+        bool Owned;
+    };
+    // Adopts object when it belongs to no list; whether this list owns it now.
+    bool Adopt(TVqxPersistent *object);
+    // Gives up every entry (adopted ones go to the retire bin).
+    void GiveUpEntries();
+    void FreeOwnedEntries();
+    void CheckIndex(qsizetype index, qsizetype limit) const;
+    std::unique_ptr<TVqxPersistent> TakeOut(qsizetype index);
+
+    std::vector<TEntry> m_items;
+    tVqxObject *m_current = nullptr;
+    bool m_workList = false;
+};
+
+// A list that stores a sort order after its body.
+class tVqxSortedList : public tVqxList {
+public:
+    VQX_DECLARE_CLASS()
+    explicit tVqxSortedList(TVqxPersistent *owner = nullptr) : tVqxList(owner) {}
+    quint8 SortOrder = 0;
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+// The list of generic items.
+class tVqxGenericLIst : public tVqxSortedList {
+public:
+    VQX_DECLARE_CLASS()
+    explicit tVqxGenericLIst(TVqxPersistent *owner = nullptr) : tVqxSortedList(owner) {}
+};
+
+// A list whose body counts its objects in 32 bits: for kinds that may hold
+// more than 32767 objects. Never written as an object record.
+class TVqxList32 : public tVqxList {
+public:
+    VQX_DECLARE_CLASS()
+    explicit TVqxList32(TVqxPersistent *owner = nullptr);
+};
+
+// One permission entry of a data-file header. Its texts are stored scrambled;
+// the further texts and bytes have no meaning here and are kept as read.
+class TVqxUprawnienie : public tVqxObject {
+public:
+    VQX_DECLARE_CLASS()
+    QString Login;
+    QString Haslo;
+    std::array<QString, 4> ExtraText;
+    quint8 AllowEdit = 0;
+    quint8 AllowAdd = 0;
+    quint8 AllowDelete = 0;
+    quint8 AllowAdmin = 0;
+    std::array<quint8, 251> ExtraBytes{};
+
+    // 4 administrator, 3 delete, 2 edit, else 1 (add only).
+    int Level() const;
+    // Sets the flags of a level 1..4 (clamped): 1 add; 2 also edit; 3 also
+    // delete; 4 also administer.
+    void SetLevel(int level);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+// Creates an owning list (with owner) when list is empty, then reads a list
+// body into it.
+void LoadNestedList(std::unique_ptr<tVqxList> &list, tVqxStream &stream, TVqxPersistent *owner);
+
+// The magic at the start of a data file with a header (12 characters and a zero byte).
+inline constexpr char DataFileMagic[13] = {'V', 'Q', 'X', 'L', 'I', 'S', 'T', '@', '2', '0', '0', '6', '\0'};
+
+// Data kinds 0..78.
+inline constexpr int DataKindCount = 79;
+// Shared reference data in the program folder: never locked, never saved.
+bool IsDictionaryKind(int kind);
+// Kinds whose lists stay unlocked after loading.
+bool IsNotLockedKind(int kind);
+
+// The kind of the list changed last (0: none since the last save) and its
+// name for the status line (empty for none).
+int LastChangedKind();
+QString LastChangedKindName();
+void SetLastChangedKind(int kind);
+
+// The three work lists (index 0..2), scratch targets of filters and pickers.
+tVqxList &VqxWorkList(int index);
+
+// Objects given up by lists wait here until a safe point.
+void RetireObject(std::unique_ptr<TVqxPersistent> object);
+// Frees every retired object. Call it when no code may still point to them:
+// after the current command has finished, and at exit.
+void FreeRetiredObjects();
+qsizetype RetiredObjectCount();
+
+// Registers tVqxList (50 and 100), tVqxSortedList (700), tVqxObject (101) and
+// TVqxUprawnienie (2999). Repeating it changes nothing.
+void RegisterListClasses();

@@ -1,0 +1,285 @@
+#include "data/VqxStream.h"
+
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "core/Scrambler.h"
+#include "core/UiHooks.h"
+#include "data/ClassRegistry.h"
+#include "data/VqxList.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 ShortStringLimit = 30000; // longer texts take the long form
+
+// Windows-1250 byte -> character, built once from the code page table.
+const std::array<char16_t, 256> &DecodeTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = Cp1250ToChar(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    return table;
+}
+
+QString FileSuffix(const tVqxList *ownerList)
+{
+    if (!ownerList || ownerList->FileName.isEmpty())
+        return {};
+    return QStringLiteral(u" Plik: %1").arg(ownerList->FileName);
+}
+
+} // namespace
+
+tVqxStream::tVqxStream(QByteArray bytes) : m_buf(std::move(bytes)), m_size(m_buf.size()) {}
+
+void tVqxStream::SetPosition(qint64 position)
+{
+    m_pos = qBound<qint64>(0, position, m_size);
+}
+
+void tVqxStream::Reserve(qint64 bytes)
+{
+    if (bytes > m_buf.size())
+        m_buf.resize(bytes);
+}
+
+QByteArray tVqxStream::Bytes() const
+{
+    return m_buf.size() == m_size ? m_buf : m_buf.left(m_size);
+}
+
+QByteArray tVqxStream::TakeBytes()
+{
+    m_buf.resize(m_size);
+    QByteArray out = std::move(m_buf);
+    m_buf = QByteArray();
+    m_size = m_pos = 0;
+    return out;
+}
+
+void tVqxStream::RaiseReadError()
+{
+    throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: dane są niepełne lub uszkodzone."));
+}
+
+char *tVqxStream::Room(qint64 count)
+{
+    const qint64 end = m_pos + count;
+    if (end > m_buf.size()) {
+        qint64 cap = qMax<qint64>(end, qMax<qint64>(256, m_buf.size() * 2));
+        m_buf.resize(cap);
+    }
+    char *p = m_buf.data() + m_pos;
+    m_pos = end;
+    if (end > m_size)
+        m_size = end;
+    return p;
+}
+
+void tVqxStream::ReadBuffer(void *dest, qint64 count)
+{
+    if (count < 0 || Remaining() < count)
+        RaiseReadError();
+    if (count > 0)
+        std::memcpy(dest, m_buf.constData() + m_pos, size_t(count));
+    m_pos += count;
+}
+
+qint64 tVqxStream::Read(void *dest, qint64 count)
+{
+    const qint64 n = qBound<qint64>(0, count, Remaining());
+    if (n > 0)
+        std::memcpy(dest, m_buf.constData() + m_pos, size_t(n));
+    m_pos += n;
+    return n;
+}
+
+void tVqxStream::WriteBuffer(const void *src, qint64 count)
+{
+    if (count > 0)
+        std::memcpy(Room(count), src, size_t(count));
+}
+
+void tVqxStream::ReadBlock(double *values, qsizetype count)
+{
+    // Dates travel as the 8 bytes of their IEEE double, little-endian.
+    static_assert(sizeof(double) == sizeof(qint64));
+    const qint64 want = qint64(count) * 8;
+    const qint64 have = want < Remaining() ? want : Remaining();
+    const char *p = m_buf.constData() + m_pos;
+    const qsizetype whole = qsizetype(have / 8);
+    for (qsizetype i = 0; i < whole; ++i)
+        values[i] = std::bit_cast<double>(qFromLittleEndian<quint64>(p + i * 8));
+    if (const size_t part = size_t(have % 8)) {
+        unsigned char bytes[8];
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(values[whole]), bytes);
+        std::memcpy(bytes, p + whole * 8, part);
+        values[whole] = std::bit_cast<double>(qFromLittleEndian<quint64>(bytes));
+    }
+    m_pos += have;
+}
+
+void tVqxStream::WriteBlock(const double *values, qsizetype count)
+{
+    char *p = Room(qint64(count) * 8);
+    for (qsizetype i = 0; i < count; ++i)
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(values[i]), p + i * 8);
+}
+
+// The length of the string record at the cursor (0 for the empty text); the
+// cursor is left at its bytes, which are known to be there.
+qint64 tVqxStream::ReadStringLength()
+{
+    const qint16 word = ReadInt16();
+    qint64 len = 0;
+    if (word > 0)
+        len = word;
+    else if (word == -1) {
+        len = ReadInt32();
+        if (len < 0)
+            RaiseReadError();
+    }
+    if (len > Remaining())
+        RaiseReadError();
+    return len;
+}
+
+QByteArray tVqxStream::ReadPChar()
+{
+    const qint64 len = ReadStringLength();
+    const char *p = m_buf.constData() + m_pos;
+    m_pos += len;
+    const void *nul = std::memchr(p, 0, size_t(len));
+    const qint64 n = nul ? static_cast<const char *>(nul) - p : len;
+    return n == 0 ? QByteArray() : QByteArray(p, n);
+}
+
+void tVqxStream::WritePChar(const char *text)
+{
+    const qint64 n = text ? qint64(std::strlen(text)) : 0;
+    if (n <= ShortStringLimit)
+        WriteInt16(qint16(n));
+    else {
+        WriteInt16(-1);
+        WriteInt32(qint32(n));
+    }
+    WriteBuffer(text, n);
+}
+
+QString tVqxStream::ReadString()
+{
+    const qint64 len = ReadStringLength();
+    const auto *p = reinterpret_cast<const unsigned char *>(m_buf.constData() + m_pos);
+    m_pos += len;
+    const void *nul = std::memchr(p, 0, size_t(len));
+    const qint64 n = nul ? static_cast<const unsigned char *>(nul) - p : len;
+    if (n == 0)
+        return {};
+    const std::array<char16_t, 256> &table = DecodeTable();
+    QString s(qsizetype(n), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(s.data());
+    for (qint64 i = 0; i < n; ++i)
+        out[i] = table[p[i]];
+    return s;
+}
+
+void tVqxStream::WriteString(QStringView text)
+{
+    qsizetype n = text.indexOf(QChar(0));
+    if (n < 0)
+        n = text.size();
+    if (n <= ShortStringLimit)
+        WriteInt16(qint16(n));
+    else {
+        WriteInt16(-1);
+        WriteInt32(qint32(n));
+    }
+    if (n == 0)
+        return;
+    char *out = Room(n);
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80)
+            out[i] = char(c);
+        else {
+            const int b = CharToCp1250(QChar(c));
+            out[i] = b < 0 ? '?' : char(b);
+        }
+    }
+}
+
+QString tVqxStream::ReadScrambled()
+{
+    return UnscrambleText(ReadString());
+}
+
+void tVqxStream::WriteScrambled(const QString &text)
+{
+    WriteString(ScrambleText(text));
+}
+
+std::unique_ptr<TVqxPersistent> tVqxStream::ReadObject(tVqxList *ownerList)
+{
+    const quint16 id = ReadWord();
+    if (id == 0)
+        return nullptr;
+    if (m_depth >= MaxObjectDepth)
+        throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: obiekty zagnieżdżone zbyt głęboko."));
+    const tVqxRecObject *entry = FindStreamClassById(id);
+    if (!entry)
+        throw EvqxException(
+            QStringLiteral(u"Nieznany identyfikator klasy %1 w strumieniu obiektów.").arg(id) +
+            FileSuffix(ownerList));
+    if (!entry->Class->CreateBlank)
+        throw EvqxException(
+            QStringLiteral(u"Klasa %1 nie jest ani obiektem, ani listą i nie może być odczytana.")
+                .arg(entry->Class->ClassName()) +
+            FileSuffix(ownerList));
+    std::unique_ptr<TVqxPersistent> object(entry->Class->CreateBlank());
+    struct TDepth {
+        int &Depth;
+        explicit TDepth(int &d) : Depth(d) { ++Depth; }
+        ~TDepth() { --Depth; }
+    } depth(m_depth);
+    if (tVqxObject *o = object->AsObject()) {
+        o->OwnerList = ownerList;
+        o->LoadFromStream(*this);
+    } else if (tVqxList *l = object->AsList())
+        l->LoadFromStream(*this);
+    else
+        throw EvqxException(
+            QStringLiteral(u"Klasa %1 nie jest ani obiektem, ani listą i nie może być odczytana.")
+                .arg(entry->Class->ClassName()) +
+            FileSuffix(ownerList));
+    return object;
+}
+
+void tVqxStream::WriteObject(const TVqxPersistent *object, const tVqxList *ownerList)
+{
+    if (!object) {
+        WriteWord(0);
+        return;
+    }
+    const tVqxRecObject *entry = FindStreamClass(object->ClassType());
+    if (!entry) {
+        const QString message =
+            QStringLiteral(u"Klasa %1 nie jest zarejestrowana w strumieniu obiektów i nie może być zapisana.")
+                .arg(object->ClassName()) +
+            FileSuffix(ownerList);
+        UiHooks().MessageDialog(message);
+        throw EvqxException(message);
+    }
+    if (!object->AsObject() && !object->AsList())
+        throw EvqxException(
+            QStringLiteral(u"Klasa %1 nie jest ani obiektem, ani listą i nie może być zapisana.")
+                .arg(object->ClassName()) +
+            FileSuffix(ownerList));
+    WriteWord(entry->Id);
+    object->SaveToStream(*this);
+}

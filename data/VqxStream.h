@@ -1,0 +1,161 @@
+#pragma once
+// The object stream: the byte form of every stored object and list.
+//
+// A stream is a byte buffer with a cursor, read and written field by field in
+// little-endian order. On top of the plain values it writes string records and
+// object records:
+//
+//   string record   int16 0 for the empty text; int16 length (1..30000) and the
+//                   bytes; or int16 -1, int32 length and the bytes for longer
+//                   texts. Texts are Windows-1250 bytes, written up to their
+//                   first NUL character, without terminator. The reader takes
+//                   the short form for any length 1..32767 and reads any other
+//                   negative length word as the empty text, consuming only the
+//                   two bytes.
+//   object record   uint16 class identifier (0 = no object), then the body the
+//                   object's SaveToStream writes (a list's body for a list).
+//
+// Every length read from the stream is checked against the bytes that remain
+// before anything is allocated: a damaged buffer raises EReadError, never a
+// huge allocation. Failures of the class registry raise EvqxException.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QtEndian>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+class TVqxPersistent;
+class tVqxList;
+
+class tVqxStream final {
+public:
+    static constexpr int MaxObjectDepth = 64;
+
+    // An empty stream, for writing.
+    tVqxStream() = default;
+    // A stream over the given bytes, positioned at the start, for reading.
+    explicit tVqxStream(QByteArray bytes);
+
+    tVqxStream(const tVqxStream &) = delete;
+    tVqxStream &operator=(const tVqxStream &) = delete;
+
+    qint64 Size() const { return m_size; }
+    qint64 Position() const { return m_pos; }
+    // Moves the cursor; positions outside 0..Size() are clamped.
+    void SetPosition(qint64 position);
+    qint64 Remaining() const { return m_size - m_pos; }
+    // Reserves room for writing this many bytes in all.
+    void Reserve(qint64 bytes);
+
+    // The content (Size() bytes).
+    QByteArray Bytes() const;
+    // The content, leaving the stream empty.
+    QByteArray TakeBytes();
+
+    // Reads exactly count bytes; raises EReadError when fewer remain.
+    void ReadBuffer(void *dest, qint64 count);
+    // Reads up to count bytes and returns how many were there.
+    qint64 Read(void *dest, qint64 count);
+    void WriteBuffer(const void *src, qint64 count);
+
+    quint8 ReadByte() { return ReadValue<quint8>(); }
+    qint16 ReadInt16() { return ReadValue<qint16>(); }
+    quint16 ReadWord() { return ReadValue<quint16>(); }
+    qint32 ReadInt32() { return ReadValue<qint32>(); }
+    qint64 ReadInt64() { return ReadValue<qint64>(); }
+    double ReadDouble() { return std::bit_cast<double>(ReadValue<quint64>()); }
+
+    void WriteByte(quint8 v) { WriteValue(v); }
+    void WriteInt16(qint16 v) { WriteValue(v); }
+    void WriteWord(quint16 v) { WriteValue(v); }
+    void WriteInt32(qint32 v) { WriteValue(v); }
+    void WriteInt64(qint64 v) { WriteValue(v); }
+    void WriteDouble(double v) { WriteValue(std::bit_cast<quint64>(v)); }
+
+    // A block of count values read with a plain read: when the stream ends
+    // inside the block, what is there is taken (a value cut short gets its
+    // leading bytes replaced) and the rest keep their values. No error.
+    void ReadBlock(quint8 *values, qsizetype count) { ReadValues(values, count); }
+    void ReadBlock(qint32 *values, qsizetype count) { ReadValues(values, count); }
+    void ReadBlock(qint64 *values, qsizetype count) { ReadValues(values, count); }
+    void ReadBlock(double *values, qsizetype count);
+    void WriteBlock(const quint8 *values, qsizetype count) { WriteBuffer(values, count); }
+    void WriteBlock(const qint32 *values, qsizetype count) { WriteValues(values, count); }
+    void WriteBlock(const qint64 *values, qsizetype count) { WriteValues(values, count); }
+    void WriteBlock(const double *values, qsizetype count);
+
+    // A string record as its raw bytes up to the first NUL; a null array for the empty text.
+    QByteArray ReadPChar();
+    // Writes a NUL-terminated text (nullptr: the empty text) as a string record.
+    void WritePChar(const char *text);
+    // A string record as text.
+    QString ReadString();
+    // Writes text (Windows-1250 characters; up to its first NUL) as a string record.
+    void WriteString(QStringView text);
+    // A string record passed through the text unscrambler.
+    QString ReadScrambled();
+    // Writes the scrambled form of text as a string record.
+    void WriteScrambled(const QString &text);
+
+    // Reads an object record: nullptr for identifier 0, else a blank instance
+    // of the registered class filled by its reader. An object gets OwnerList :=
+    // ownerList before its reader runs; a list reads a list body and gets no
+    // owner. An unknown identifier raises EvqxException naming it and, when
+    // ownerList has one, its file. Records nested deeper than MaxObjectDepth
+    // (only a damaged stream has them) raise EReadError.
+    std::unique_ptr<TVqxPersistent> ReadObject(tVqxList *ownerList);
+    // Writes an object record (identifier 0 for nullptr). A class with several
+    // identifiers is written with the first registered. An unregistered class
+    // is shown in the message dialog and raises EvqxException.
+    void WriteObject(const TVqxPersistent *object, const tVqxList *ownerList);
+
+private:
+    template <class T> T ReadValue()
+    {
+        if (Remaining() < qint64(sizeof(T)))
+            RaiseReadError();
+        T v = qFromLittleEndian<T>(m_buf.constData() + m_pos);
+        m_pos += sizeof(T);
+        return v;
+    }
+    template <class T> void WriteValue(T v)
+    {
+        char *p = Room(sizeof(T));
+        qToLittleEndian<T>(v, p);
+    }
+    template <class T> void ReadValues(T *values, qsizetype count)
+    {
+        const qint64 want = qint64(count) * qint64(sizeof(T));
+        const qint64 have = want < Remaining() ? want : Remaining();
+        const char *p = m_buf.constData() + m_pos;
+        const qsizetype whole = qsizetype(have / qint64(sizeof(T)));
+        for (qsizetype i = 0; i < whole; ++i)
+            values[i] = qFromLittleEndian<T>(p + i * sizeof(T));
+        if (const size_t part = size_t(have % qint64(sizeof(T)))) {
+            unsigned char bytes[sizeof(T)];
+            qToLittleEndian<T>(values[whole], bytes);
+            std::memcpy(bytes, p + whole * sizeof(T), part);
+            values[whole] = qFromLittleEndian<T>(bytes);
+        }
+        m_pos += have;
+    }
+    template <class T> void WriteValues(const T *values, qsizetype count)
+    {
+        char *p = Room(qint64(count) * qint64(sizeof(T)));
+        for (qsizetype i = 0; i < count; ++i)
+            qToLittleEndian<T>(values[i], p + i * sizeof(T));
+    }
+
+    // Room for count more bytes at the cursor; moves the cursor past them.
+    char *Room(qint64 count);
+    // The length of a string record and the position of its bytes.
+    qint64 ReadStringLength();
+    [[noreturn]] static void RaiseReadError();
+
+    QByteArray m_buf; // m_buf.size() is the capacity; m_size bytes hold data
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    int m_depth = 0; // object records being read, one inside the other
+};

@@ -1,0 +1,335 @@
+#include "DataTestSupport.h"
+
+#include "core/Dates.h"
+#include "data/GenericItems.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// Values in every field, with Polish letters, negatives, times of day.
+template <class Item> void FillGeneric(Item &item)
+{
+    item.SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowe „Żuraw” Sp. z o.o."));
+    item.SetStr(1, QStringLiteral(u"ul. Świętokrzyska 12/4"));
+    item.SetStr(3, QStringLiteral("00-950"));
+    item.SetStr(10, QStringLiteral("koniec"));
+    item.SetInt(0, 12);
+    item.SetInt(7, -2147483647 - 1);
+    item.SetExtFlag(0, 0xAB);
+    item.SetExtFlag(7, 1);
+    item.ExtraInt = 0x01020304;
+    item.SetCurr(0, Money::FromUnits(12345678));
+    item.SetCurr(10, Money::FromUnits(-5));
+    item.SetBool(0, true);
+    item.SetBool(10, true);
+    item.SetDate(0, EncodeDate(2007, 6, 14));
+    item.SetDate(10, EncodeDate(2007, 1, 5) + 0.5);
+}
+
+template <class Item> std::unique_ptr<Item> ReadBack(const QByteArray &bytes)
+{
+    tVqxStream r(bytes);
+    auto item = std::make_unique<Item>();
+    item->LoadFromStream(r);
+    EXPECT_EQ(r.Remaining(), 0);
+    return item;
+}
+
+// The bytes, read into a blank object and written again, come out the same.
+template <class Item> void ExpectRewriteIdentical(const QByteArray &bytes)
+{
+    EXPECT_EQ(SavedBytes(*ReadBack<Item>(bytes)).toHex().toStdString(), bytes.toHex().toStdString());
+}
+
+class CountingList : public tVqxList {
+public:
+    int Marks = 0;
+    void MarkModified() override
+    {
+        ++Marks;
+        tVqxList::MarkModified();
+    }
+};
+
+} // namespace
+
+TEST(GenericItems, EmptyItemIs253Bytes)
+{
+    TvqxGenericItem item;
+    EXPECT_EQ(SavedBytes(item), QByteArray(253, '\0'));
+}
+
+TEST(GenericItems, GoldenRoundTrips)
+{
+    FixedScrambler fixed;
+
+    TvqxGenericItem generic;
+    FillGeneric(generic);
+    tVqxBigItem big;
+    FillGeneric(big);
+    big.SetBStr(0, QStringLiteral(u"duży"));
+    big.SetBStr(30, QStringLiteral("B30"));
+    big.SetBInt(30, 30);
+    big.SetBCurr(15, Money::FromInteger(1500));
+    big.SetBBool(30, true);
+    big.SetBDate(1, EncodeDate(2006, 12, 31));
+    tVqxMegaItem mega;
+    FillGeneric(mega);
+    mega.SetMStr(250, QStringLiteral("M250"));
+    mega.SetMInt(0, -1);
+    mega.SetMCurr(250, Money::FromUnits(1));
+    mega.SetMBool(125, true);
+    mega.SetMDate(250, EncodeDate(1999, 12, 31) + 0.75);
+    tVqxMikroItem mikro;
+    mikro.SetStr(3, QStringLiteral(u"Rata 3"));
+    mikro.SetInt(2, 3);
+    mikro.SetCurr(0, Money::FromInteger(100));
+    mikro.SetBool(0, true);
+    mikro.SetBool(6, true);
+    mikro.SetDate(3, EncodeDate(2007, 3, 31));
+    tVqxGenSlownikItem gen;
+    gen.Str[0] = QStringLiteral(u"Gdańsk");
+    gen.Str[6] = QStringLiteral(u"pomorskie");
+    gen.Bytes1 = {1, 2, 3};
+    gen.Bytes3[11] = 0xFF;
+    gen.Bytes4[0] = 9;
+    tVqxMaxSlownikItem max;
+    max.Str[0] = QStringLiteral("58");
+    max.Str[14] = QStringLiteral(u"Gdańsk");
+    max.Bytes[14] = 7;
+    tVqxMikroSlownikItem small;
+    small.Str = {QStringLiteral("22"), QStringLiteral("Warszawa")};
+
+    ExpectGolden(QStringLiteral("generic.bin"), SavedBytes(generic));
+    ExpectGolden(QStringLiteral("big.bin"), SavedBytes(big));
+    ExpectGolden(QStringLiteral("mega.bin"), SavedBytes(mega));
+    ExpectGolden(QStringLiteral("mikro.bin"), SavedBytes(mikro));
+    ExpectGolden(QStringLiteral("genslownik.bin"), SavedBytes(gen));
+    ExpectGolden(QStringLiteral("maxslownik.bin"), SavedBytes(max));
+    ExpectGolden(QStringLiteral("mikroslownik.bin"), SavedBytes(small));
+
+    ExpectRewriteIdentical<TvqxGenericItem>(ReadGolden(QStringLiteral("generic.bin")));
+    ExpectRewriteIdentical<tVqxBigItem>(ReadGolden(QStringLiteral("big.bin")));
+    ExpectRewriteIdentical<tVqxMegaItem>(ReadGolden(QStringLiteral("mega.bin")));
+    ExpectRewriteIdentical<tVqxMikroItem>(ReadGolden(QStringLiteral("mikro.bin")));
+    ExpectRewriteIdentical<tVqxGenSlownikItem>(ReadGolden(QStringLiteral("genslownik.bin")));
+    ExpectRewriteIdentical<tVqxMaxSlownikItem>(ReadGolden(QStringLiteral("maxslownik.bin")));
+    ExpectRewriteIdentical<tVqxMikroSlownikItem>(ReadGolden(QStringLiteral("mikroslownik.bin")));
+
+    // The values come back, dictionary texts unscrambled.
+    auto g = ReadBack<TvqxGenericItem>(ReadGolden(QStringLiteral("generic.bin")));
+    EXPECT_TRUE(g->IsSame(&generic));
+    EXPECT_EQ(g->GetExtFlag(0), 0xAB);
+    EXPECT_EQ(g->ExtraInt, 0x01020304);
+    EXPECT_EQ(g->GetDate(10), EncodeDate(2007, 1, 5) + 0.5);
+    EXPECT_TRUE(ReadBack<tVqxMegaItem>(ReadGolden(QStringLiteral("mega.bin")))->IsSame(&mega));
+    EXPECT_EQ(ReadBack<tVqxGenSlownikItem>(ReadGolden(QStringLiteral("genslownik.bin")))->Str[0],
+              QStringLiteral(u"Gdańsk"));
+}
+
+TEST(GenericItems, RawBooleanAndFlagBytesSurviveARewrite)
+{
+    // The boolean block of a generic item starts at 22 + 32 + 8 + 4 + 88.
+    QByteArray bytes(253, '\0');
+    bytes[22 + 32 + 8 + 4 + 88] = char(2);
+    bytes[22 + 32] = char(0xFF);
+    auto item = ReadBack<TvqxGenericItem>(bytes);
+    EXPECT_TRUE(item->GetBool(0));
+    EXPECT_EQ(SavedBytes(*item), bytes);
+}
+
+TEST(GenericItems, ShortRecordKeepsTheRestOfTheFields)
+{
+    // A record that ends inside its integers: what is there is taken, the rest stays blank.
+    QByteArray bytes(22, '\0');
+    bytes += Bytes({5, 0, 0, 0, 6});
+    auto item = ReadBack<TvqxGenericItem>(bytes);
+    EXPECT_EQ(item->GetInt(0), 5);
+    EXPECT_EQ(item->GetInt(1), 6);
+    EXPECT_EQ(item->GetInt(2), 0);
+    // A record cut inside its texts is a read error.
+    tVqxStream r(QByteArray(7, '\0'));
+    TvqxGenericItem other;
+    EXPECT_THROW(other.LoadFromStream(r), EReadError);
+}
+
+TEST(GenericItems, AccessorsOutsideTheirRangeDoNothing)
+{
+    CountingList list;
+    auto *item = new tVqxBigItem;
+    list.AddRaw(item);
+    const QByteArray before = SavedBytes(*item);
+    item->SetStr(11, QStringLiteral("x"));
+    item->SetStr(-1, QStringLiteral("x"));
+    item->SetInt(8, 1);
+    item->SetExtFlag(8, 1);
+    item->SetCurr(11, Money::FromUnits(1));
+    item->SetBool(11, true);
+    item->SetDate(11, 1.0);
+    item->SetBStr(31, QStringLiteral("x"));
+    item->SetBDate(-1, 1.0);
+    EXPECT_EQ(list.Marks, 0);
+    EXPECT_EQ(SavedBytes(*item), before);
+    EXPECT_EQ(item->GetStr(11), QString());
+    EXPECT_EQ(item->GetInt(-1), 0);
+    EXPECT_EQ(item->GetCurr(11), Money());
+    EXPECT_FALSE(item->GetBool(11));
+    EXPECT_EQ(item->GetDate(11), 0.0);
+    EXPECT_EQ(item->GetBStr(31), QString());
+    tVqxMegaItem mega;
+    mega.SetMStr(251, QStringLiteral("x"));
+    EXPECT_EQ(mega.GetMStr(251), QString());
+    EXPECT_EQ(mega.GetMStr(250), QString());
+}
+
+TEST(GenericItems, SettersNotifyOnlyOnChange)
+{
+    CountingList list;
+    auto *item = new TvqxGenericItem;
+    list.AddRaw(item);
+    item->SetStr(0, QStringLiteral("Kowalski"));
+    item->SetCurr(1, Money::FromInteger(5));
+    item->SetDate(2, 39000.25);
+    item->SetExtFlag(3, 4);
+    item->SetBool(4, true);
+    ASSERT_EQ(list.Marks, 5);
+    item->SetStr(0, QStringLiteral("Kowalski"));
+    item->SetCurr(1, Money::FromInteger(5));
+    item->SetDate(2, 39000.25);
+    item->SetExtFlag(3, 4);
+    item->SetBool(4, true);
+    EXPECT_EQ(list.Marks, 5);
+    item->SetStr(0, QStringLiteral("KOWALSKI")); // another case is a change
+    EXPECT_EQ(list.Marks, 6);
+    item->SuppressChanged = 1;
+    item->SetStr(0, QStringLiteral("Nowak"));
+    EXPECT_EQ(list.Marks, 6);
+}
+
+TEST(GenericItems, IsSameAndCopyDataFrom)
+{
+    TvqxGenericItem a, b;
+    FillGeneric(a);
+    FillGeneric(b);
+    b.SetStr(0, a.GetStr(0).toUpper());
+    b.SetExtFlag(0, 1);
+    b.ExtraInt = 99;
+    EXPECT_TRUE(a.IsSame(&b));
+    EXPECT_FALSE(a.IsSame(nullptr));
+    b.SetCurr(10, Money());
+    EXPECT_FALSE(a.IsSame(&b));
+
+    CountingList list;
+    auto *target = new TvqxGenericItem;
+    list.AddRaw(target);
+    target->SetExtFlag(5, 42);
+    target->SetStr(9, QStringLiteral("zostanie usunięte"));
+    list.Marks = 0;
+    target->CopyDataFrom(&a);
+    EXPECT_TRUE(target->IsSame(&a));
+    EXPECT_EQ(target->GetExtFlag(5), 42); // flags stay
+    EXPECT_EQ(target->GetExtFlag(0), 0);
+    EXPECT_EQ(target->ExtraInt, 0);
+    EXPECT_EQ(target->GetStr(9), QString());
+    EXPECT_EQ(list.Marks, 1);
+    target->CopyDataFrom(&a);
+    EXPECT_EQ(list.Marks, 1);
+
+    tVqxBigItem bigA, bigB;
+    bigA.SetBStr(3, QStringLiteral("x"));
+    EXPECT_FALSE(bigA.IsSame(&bigB));
+    EXPECT_FALSE(bigB.IsSame(&a)); // a plain generic item is not the same as a big one
+    bigB.CopyDataFrom(&bigA);
+    EXPECT_TRUE(bigA.IsSame(&bigB));
+}
+
+TEST(GenericItems, MikroBooleansMapOntoTwoBlocks)
+{
+    // Texts (4 x 2), integers (12), high block (4), amounts (32), low block (4), dates (32).
+    constexpr int high = 8 + 12, low = 8 + 12 + 4 + 32;
+    tVqxMikroItem item;
+    item.SetBool(3, true);
+    item.SetBool(4, true);
+    item.SetBool(7, true);
+    const QByteArray bytes = SavedBytes(item);
+    ASSERT_EQ(bytes.size(), 8 + 12 + 4 + 32 + 4 + 32);
+    EXPECT_EQ(bytes.mid(high, 4), Bytes({0, 1, 0, 0}));
+    EXPECT_EQ(bytes.mid(low, 4), Bytes({0, 0, 0, 1}));
+    EXPECT_FALSE(item.GetBool(7));
+
+    tVqxMikroItem copy;
+    copy.CopyFrom(&item);
+    EXPECT_EQ(SavedBytes(copy), bytes);
+    EXPECT_THROW(copy.CopyDataFrom(&item), EAbstractError);
+}
+
+TEST(GenericItems, ExportRowAndHeader)
+{
+    TvqxGenericItem item;
+    item.SetStr(0, QStringLiteral("A"));
+    item.SetInt(1, -3);
+    item.SetCurr(0, Money::FromUnits(12345650)); // 1234,565 -> 1234.57
+    item.SetCurr(1, Money::FromUnits(-500));
+    item.SetBool(2, true);
+    item.SetDate(0, EncodeDate(2007, 1, 5) + 0.5);
+    const QStringList row = item.ExportRow(u';').split(u';');
+    ASSERT_EQ(row.size(), 11 + 8 + 11 + 11 + 11 + 1);
+    EXPECT_EQ(row[0], QStringLiteral("A"));
+    EXPECT_EQ(row[11], QString());
+    EXPECT_EQ(row[12], QStringLiteral("-3"));
+    EXPECT_EQ(row[19], QStringLiteral("1234.57"));
+    EXPECT_EQ(row[20], QStringLiteral("-0.05"));
+    EXPECT_EQ(row[21], QString());
+    EXPECT_EQ(row[30 + 2], QStringLiteral("tak"));
+    EXPECT_EQ(row[41], QStringLiteral("2007-01-05"));
+    EXPECT_EQ(row.last(), QString());
+
+    const QString header = item.ExportHeader(u'\t');
+    EXPECT_TRUE(header.startsWith(QStringLiteral("s0\ts1\t")));
+    EXPECT_TRUE(header.endsWith(QStringLiteral("d9\td10\t")));
+    EXPECT_TRUE(header.contains(QStringLiteral("\ts10\ti0\t")));
+    EXPECT_TRUE(header.contains(QStringLiteral("\ti7\tc0\t")));
+    tVqxMegaItem mega;
+    EXPECT_TRUE(mega.ExportHeader(u',').contains(QStringLiteral(",d10,Ms0,Ms1,")));
+    EXPECT_TRUE(mega.ExportHeader(u',').endsWith(QStringLiteral(",Md250,")));
+    EXPECT_EQ(mega.ExportRow(u',').count(u','), 52 + 5 * 251);
+
+    item.SetStr(5, QStringLiteral("druga"));
+    EXPECT_EQ(item.GetText(), QStringLiteral("A\r\ndruga\r\n"));
+    QString text = QStringLiteral("a\r\nb\r\n");
+    item.FlattenText(text, u';');
+    EXPECT_EQ(text, QStringLiteral("a b "));
+}
+
+TEST(GenericItems, ItemFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pozycja.dat"));
+    TvqxGenericItem item;
+    FillGeneric(item);
+
+    // A missing file reads false and is created from the item's data.
+    TvqxGenericItem fresh;
+    fresh.SetStr(0, QStringLiteral("domyślne"));
+    EXPECT_FALSE(fresh.ReadFromFile(path));
+    EXPECT_TRUE(QFile::exists(path));
+    TvqxGenericItem again;
+    EXPECT_TRUE(again.ReadFromFile(path));
+    EXPECT_EQ(again.GetStr(0), QStringLiteral("domyślne"));
+
+    EXPECT_TRUE(item.WriteToFile(path));
+    EXPECT_TRUE(again.ReadFromFile(path));
+    EXPECT_TRUE(again.IsSame(&item));
+    EXPECT_FALSE(item.WriteToFile(QString()));
+    EXPECT_FALSE(item.ReadFromFile(QString()));
+    EXPECT_FALSE(item.WriteToFile(dir.filePath(QStringLiteral("brak/pozycja.dat"))));
+
+    // A damaged file reads false and stays as it was.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes({9, 0, 'x'}));
+    f.close();
+    EXPECT_FALSE(again.ReadFromFile(path));
+    EXPECT_EQ(QFileInfo(path).size(), 3);
+}

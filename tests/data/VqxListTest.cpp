@@ -1,0 +1,504 @@
+#include "DataTestSupport.h"
+
+#include "core/Dates.h"
+#include "core/Exceptions.h"
+#include "data/GenericItems.h"
+
+#include <QDirIterator>
+
+namespace {
+
+TvqxGenericItem *NewItem(const QString &name, qint64 amount = 0)
+{
+    auto *item = new TvqxGenericItem;
+    item->SetStr(0, name);
+    item->SetStr(2, QStringLiteral(u"ul. Długa 1"));
+    item->SetCurr(0, Money::FromUnits(amount));
+    item->SetDate(0, EncodeDate(2007, 6, 14));
+    item->SetBool(1, true);
+    return item;
+}
+
+QString NameOf(tVqxObject *o)
+{
+    auto *g = dynamic_cast<TvqxGenericItem *>(o);
+    return g ? g->GetStr(0) : QString();
+}
+
+QByteArray ImageOf(tVqxList &list)
+{
+    tVqxStream s;
+    list.SaveDataImage(s);
+    return s.TakeBytes();
+}
+
+template <class List> std::unique_ptr<List> LoadImage(const QByteArray &bytes)
+{
+    auto list = std::make_unique<List>();
+    tVqxStream s(bytes);
+    list->LoadDataImage(s);
+    EXPECT_EQ(s.Remaining(), 0);
+    return list;
+}
+
+template <class List> void ExpectRewriteIdentical(const QByteArray &bytes)
+{
+    auto list = LoadImage<List>(bytes);
+    EXPECT_EQ(ImageOf(*list).toHex().toStdString(), bytes.toHex().toStdString());
+}
+
+// An object that refuses to be removed.
+class TBound : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    bool CanDelete() const override { return false; }
+};
+VQX_DEFINE_CLASS(TBound, TvqxGenericItem)
+
+// Counts its destructions.
+class TCounted : public tVqxObject {
+public:
+    VQX_DECLARE_CLASS()
+    static inline int Alive = 0;
+    TCounted() { ++Alive; }
+    ~TCounted() override { --Alive; }
+};
+VQX_DEFINE_CLASS(TCounted, tVqxObject)
+
+class ListTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeRetiredObjects(); }
+    FixedScrambler m_fixed;
+};
+
+} // namespace
+
+TEST_F(ListTest, GoldenImagesRoundTrip)
+{
+    tVqxList list16;
+    list16.ListValue = 0x11223344;
+    list16.AddRaw(NewItem(QStringLiteral(u"Żabka"), 1250000));
+    list16.AddRaw(NewItem(QStringLiteral("Kowalski"), -100));
+    list16.AddRaw(new tVqxMikroSlownikItem);
+    ExpectGolden(QStringLiteral("list16.bin"), ImageOf(list16));
+
+    TVqxList32 list32;
+    list32.ListValue = -1;
+    list32.AddRaw(NewItem(QStringLiteral("pierwszy")));
+    list32.AddRaw(new tVqxBigItem);
+    ExpectGolden(QStringLiteral("list32.bin"), ImageOf(list32));
+
+    tVqxGenericLIst sorted;
+    sorted.SortOrder = 3;
+    sorted.AddRaw(NewItem(QStringLiteral("b")));
+    sorted.AddRaw(NewItem(QStringLiteral("a")));
+    ExpectGolden(QStringLiteral("sorted.bin"), ImageOf(sorted));
+
+    tVqxList secured;
+    secured.Password = QStringLiteral(u"tajne hasło");
+    secured.HeaderText2 = QStringLiteral("drugi");
+    secured.HeaderText4 = QStringLiteral("czwarty");
+    secured.HeaderBlock[0] = 1;
+    secured.HeaderBlock[512] = 0xEE;
+    secured.Permissions = std::make_unique<tVqxList>(&secured);
+    auto *admin = new TVqxUprawnienie;
+    admin->Login = QStringLiteral("admin");
+    admin->Haslo = QStringLiteral(u"źdźbło");
+    admin->SetLevel(4);
+    admin->ExtraText[3] = QStringLiteral("dodatkowy");
+    admin->ExtraBytes[250] = 0x5A;
+    auto *clerk = new TVqxUprawnienie;
+    clerk->Login = QStringLiteral("ania");
+    clerk->Haslo = QStringLiteral("x");
+    clerk->SetLevel(1);
+    clerk->AllowAdmin = 2; // a raw byte as another writer may leave it
+    secured.Permissions->AddRaw(admin);
+    secured.Permissions->AddRaw(clerk);
+    secured.AddRaw(NewItem(QStringLiteral("chroniony")));
+    const QByteArray securedImage = ImageOf(secured);
+    EXPECT_EQ(secured.HasHeader, 1);
+    EXPECT_EQ(securedImage.left(13), QByteArray(DataFileMagic, 13));
+    ExpectGolden(QStringLiteral("header.bin"), securedImage);
+
+    ExpectRewriteIdentical<tVqxList>(ReadGolden(QStringLiteral("list16.bin")));
+    ExpectRewriteIdentical<TVqxList32>(ReadGolden(QStringLiteral("list32.bin")));
+    ExpectRewriteIdentical<tVqxGenericLIst>(ReadGolden(QStringLiteral("sorted.bin")));
+    ExpectRewriteIdentical<tVqxList>(ReadGolden(QStringLiteral("header.bin")));
+
+    auto back = LoadImage<tVqxList>(ReadGolden(QStringLiteral("header.bin")));
+    EXPECT_EQ(back->HasHeader, 1);
+    EXPECT_EQ(back->Password, QStringLiteral(u"tajne hasło"));
+    EXPECT_EQ(back->HeaderText3, QString());
+    EXPECT_EQ(back->HeaderText4, QStringLiteral("czwarty"));
+    EXPECT_EQ(back->HeaderBlock[512], 0xEE);
+    ASSERT_NE(back->Permissions, nullptr);
+    ASSERT_EQ(back->Permissions->RawCount(), 2);
+    auto *p = dynamic_cast<TVqxUprawnienie *>(back->Permissions->RawItem(0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Haslo, QStringLiteral(u"źdźbło"));
+    EXPECT_EQ(p->Level(), 4);
+    EXPECT_EQ(p->ExtraText[3], QStringLiteral("dodatkowy"));
+    EXPECT_EQ(p->ExtraBytes[250], 0x5A);
+    EXPECT_EQ(back->RawCount(), 1);
+    EXPECT_EQ(LoadImage<tVqxGenericLIst>(ReadGolden(QStringLiteral("sorted.bin")))->SortOrder, 3);
+    EXPECT_EQ(LoadImage<TVqxList32>(ReadGolden(QStringLiteral("list32.bin")))->ListValue, -1);
+}
+
+TEST_F(ListTest, HeaderIsWrittenWhenAPasswordOrPermissionListExists)
+{
+    // A password with no objects keeps its header (and so the password).
+    tVqxList empty;
+    empty.Password = QStringLiteral("x");
+    const QByteArray image = ImageOf(empty);
+    EXPECT_TRUE(image.startsWith(QByteArray(DataFileMagic, 13)));
+    auto back = LoadImage<tVqxList>(image);
+    EXPECT_EQ(back->Password, QStringLiteral("x"));
+    EXPECT_EQ(back->RawCount(), 0);
+    ASSERT_NE(empty.Permissions, nullptr); // an empty permission list was made for the header
+    EXPECT_EQ(empty.Permissions->Owner, &empty);
+
+    // An empty permission list and no password: header all the same.
+    tVqxList permitted;
+    permitted.Permissions = std::make_unique<tVqxList>(&permitted);
+    permitted.AddRaw(NewItem(QStringLiteral("a")));
+    EXPECT_TRUE(ImageOf(permitted).startsWith(QByteArray(DataFileMagic, 13)));
+
+    // Neither: the bare body.
+    tVqxList plain;
+    plain.AddRaw(NewItem(QStringLiteral("a")));
+    EXPECT_EQ(ImageOf(plain).left(2), Bytes({1, 0}));
+    EXPECT_EQ(plain.HasHeader, 0);
+}
+
+TEST_F(ListTest, ImagesWithoutTheMagicAreBodies)
+{
+    // 13 bytes that are not the magic ("VQXLIST@2007" and a zero) start a body.
+    tVqxList one;
+    one.AddRaw(NewItem(QStringLiteral("VQXLIST@2007")));
+    QByteArray image = ImageOf(one);
+    auto back = LoadImage<tVqxList>(image);
+    EXPECT_EQ(back->HasHeader, 0);
+    EXPECT_EQ(NameOf(back->GetItem(0)), QStringLiteral("VQXLIST@2007"));
+    // Shorter than the magic: an empty list body.
+    auto empty = LoadImage<tVqxList>(Bytes({0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(empty->RawCount(), 0);
+}
+
+TEST_F(ListTest, ReadingAHeaderAgainReplacesThePermissions)
+{
+    tVqxList secured;
+    secured.Password = QStringLiteral("p");
+    secured.Permissions = std::make_unique<tVqxList>();
+    secured.Permissions->AddRaw(new TVqxUprawnienie);
+    secured.AddRaw(NewItem(QStringLiteral("a")));
+    const QByteArray image = ImageOf(secured);
+    tVqxList list;
+    for (int i = 0; i < 2; ++i) {
+        tVqxStream s(image);
+        list.ClearQuiet();
+        list.LoadDataImage(s);
+    }
+    EXPECT_EQ(list.Permissions->RawCount(), 1);
+    EXPECT_EQ(list.RawCount(), 1);
+}
+
+TEST_F(ListTest, BodyReading)
+{
+    // Count 3, the second record no object: two objects, the last one current.
+    tVqxStream w;
+    w.WriteInt16(3);
+    w.WriteInt32(5);
+    TvqxGenericItem *first = NewItem(QStringLiteral("pierwszy"));
+    TvqxGenericItem *third = NewItem(QStringLiteral("trzeci"));
+    w.WriteObject(first, nullptr);
+    w.WriteWord(0);
+    w.WriteObject(third, nullptr);
+    delete first;
+    delete third;
+    const QByteArray body = w.TakeBytes();
+
+    tVqxList list;
+    tVqxStream r(body);
+    list.LoadFromStream(r);
+    ASSERT_EQ(list.RawCount(), 2);
+    EXPECT_EQ(list.ListValue, 5);
+    EXPECT_EQ(NameOf(list.GetItem(0)), QStringLiteral("pierwszy"));
+    EXPECT_EQ(NameOf(list.GetCurrent()), QStringLiteral("trzeci"));
+    EXPECT_EQ(list.GetItem(1)->OwnerList, &list);
+    EXPECT_EQ(list.Touched, 0); // reading marks nothing
+    EXPECT_EQ(list.GetItem(2), nullptr);
+
+    // The 32-bit form leaves the current item as it was.
+    TVqxList32 wide;
+    wide.AddRaw(NewItem(QStringLiteral("było")));
+    tVqxStream w32;
+    TVqxList32 source;
+    source.AddRaw(NewItem(QStringLiteral("x")));
+    source.SaveToStream(w32);
+    EXPECT_EQ(w32.Bytes().left(12), Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    tVqxStream r32(w32.Bytes());
+    wide.LoadFromStream(r32);
+    EXPECT_EQ(wide.RawCount(), 2);
+    EXPECT_EQ(NameOf(wide.GetCurrent()), QStringLiteral("było"));
+
+    // A negative count reads no object.
+    tVqxList negative;
+    tVqxStream rn(Bytes({0xFF, 0xFF, 1, 0, 0, 0, 0x39, 0x30}));
+    negative.LoadFromStream(rn);
+    EXPECT_EQ(negative.RawCount(), 0);
+    EXPECT_EQ(negative.ListValue, 1);
+}
+
+TEST_F(ListTest, DamagedBodiesRaiseAndKeepWhatWasRead)
+{
+    tVqxList source;
+    source.AddRaw(NewItem(QStringLiteral("a")));
+    source.AddRaw(NewItem(QStringLiteral("b")));
+    const QByteArray body = ImageOf(source);
+
+    // Cut inside the second object's texts.
+    tVqxList list;
+    tVqxStream r(body.left(body.size() - 240));
+    EXPECT_THROW(list.LoadFromStream(r), EReadError);
+    EXPECT_EQ(list.RawCount(), 1);
+
+    // A 32-bit count of two thousand million with nothing behind it.
+    TVqxList32 wide;
+    tVqxStream rw(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0xC7, 0x02}));
+    EXPECT_THROW(wide.LoadFromStream(rw), EReadError);
+    EXPECT_EQ(wide.RawCount(), 0);
+}
+
+TEST_F(ListTest, SixteenBitListsHoldAtMost32767Objects)
+{
+    tVqxList list;
+    for (int i = 0; i < 32767; ++i)
+        list.AddRaw(new tVqxObject);
+    tVqxStream ok;
+    EXPECT_NO_THROW(list.SaveToStream(ok));
+    EXPECT_EQ(ok.Size(), 6 + 32767 * 2);
+
+    list.AddRaw(new tVqxObject);
+    tVqxStream refused;
+    EXPECT_THROW(list.SaveToStream(refused), EvqxException);
+    EXPECT_EQ(refused.Size(), 0);
+
+    TVqxList32 wide;
+    for (int i = 0; i < 32768; ++i)
+        wide.AddRaw(new tVqxObject);
+    tVqxStream w;
+    wide.SaveToStream(w);
+    TVqxList32 back;
+    tVqxStream r(w.Bytes());
+    back.LoadFromStream(r);
+    EXPECT_EQ(back.RawCount(), 32768);
+}
+
+TEST_F(ListTest, OwnershipOfEntries)
+{
+    TCounted::Alive = 0;
+    {
+        tVqxList owner;
+        auto *a = new TCounted;
+        auto *b = new TCounted;
+        owner.Add(a);
+        owner.Add(b);
+        EXPECT_EQ(a->OwnerList, &owner);
+
+        // A work list refers only: no owner set, nothing freed, nothing marked.
+        std::unique_ptr<tVqxList> work = tVqxList::CreateWorkList();
+        work->Add(a);
+        EXPECT_EQ(a->OwnerList, &owner);
+        EXPECT_EQ(work->Touched, 0);
+        EXPECT_EQ(work->GetCurrent(), nullptr);
+        work->Clear();
+        work.reset();
+        EXPECT_EQ(TCounted::Alive, 2);
+
+        // Another owning list refers to an object that already has a list.
+        {
+            tVqxList other;
+            other.Add(b);
+            EXPECT_EQ(b->OwnerList, &owner);
+        }
+        EXPECT_EQ(TCounted::Alive, 2);
+
+        // Removing hands the object over.
+        std::unique_ptr<TVqxPersistent> taken = owner.Remove(a);
+        EXPECT_EQ(taken.get(), a);
+        EXPECT_EQ(a->OwnerList, nullptr);
+        EXPECT_EQ(owner.RawCount(), 1);
+        EXPECT_EQ(owner.Remove(a), nullptr);
+        taken.reset();
+        EXPECT_EQ(TCounted::Alive, 1);
+    }
+    EXPECT_EQ(TCounted::Alive, 0);
+}
+
+TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
+{
+    TCounted::Alive = 0;
+    tVqxList list;
+    auto *a = new TCounted;
+    auto *b = new TCounted;
+    list.Add(a);
+    list.Add(b);
+    list.Clear();
+    EXPECT_EQ(list.RawCount(), 0);
+    EXPECT_EQ(list.GetCurrent(), nullptr);
+    EXPECT_EQ(RetiredObjectCount(), 2);
+    EXPECT_EQ(TCounted::Alive, 2); // still there for whoever points to them
+
+    list.Add(b); // taken back before the safe point
+    EXPECT_EQ(RetiredObjectCount(), 1);
+    FreeRetiredObjects();
+    EXPECT_EQ(TCounted::Alive, 1);
+    EXPECT_EQ(list.RawItem(0), b);
+    EXPECT_EQ(b->OwnerList, &list);
+}
+
+TEST_F(ListTest, MarkingAndCurrentItem)
+{
+    tVqxList kindList;
+    kindList.Kind = 7;
+    SetLastChangedKind(0);
+    TvqxGenericItem *a = NewItem(QStringLiteral("a"));
+    kindList.Add(a);
+    EXPECT_EQ(kindList.Touched, 1);
+    EXPECT_EQ(kindList.DataChanged, 1);
+    EXPECT_EQ(LastChangedKind(), 7);
+    EXPECT_EQ(LastChangedKindName(), QStringLiteral("Faktury"));
+    EXPECT_EQ(kindList.GetCurrent(), a);
+
+    // A change to a line marks the document and the document's list.
+    tVqxList docs;
+    auto *doc = new TvqxGenericItem;
+    docs.AddRaw(doc);
+    tVqxList lines(doc);
+    TvqxGenericItem *line = NewItem(QStringLiteral("linia"));
+    lines.AddRaw(line);
+    EXPECT_EQ(docs.Touched, 0);
+    line->SetStr(0, QStringLiteral("zmiana"));
+    EXPECT_EQ(lines.Touched, 1);
+    EXPECT_EQ(docs.Touched, 1);
+    EXPECT_EQ(docs.DataChanged, 0); // only kind lists count as changed data
+
+    // The current item follows the entries.
+    TvqxGenericItem *b = NewItem(QStringLiteral("b"));
+    kindList.Insert(0, b);
+    EXPECT_EQ(kindList.GetCurrent(), b);
+    kindList.SetCurrent(a);
+    EXPECT_EQ(kindList.GetCurrent(), a);
+    TvqxGenericItem stranger;
+    kindList.SetCurrent(&stranger);
+    EXPECT_EQ(kindList.GetCurrent(), nullptr);
+    kindList.SetCurrent(a);
+    std::unique_ptr<TVqxPersistent> gone = kindList.Delete(1);
+    EXPECT_EQ(gone.get(), a);
+    EXPECT_EQ(kindList.GetCurrent(), nullptr);
+    EXPECT_THROW((void)kindList.Delete(5), Exception);
+}
+
+TEST_F(ListTest, ObjectsThatCannotBeDeletedStay)
+{
+    tVqxList list;
+    auto *bound = new TBound;
+    list.Add(bound);
+    list.Touched = 0;
+    EXPECT_THROW((void)list.Remove(bound), Exception);
+    EXPECT_THROW((void)list.Delete(0), Exception);
+    EXPECT_EQ(list.RawCount(), 1);
+    EXPECT_EQ(bound->OwnerList, &list);
+    EXPECT_EQ(list.Touched, 0);
+}
+
+TEST_F(ListTest, SearchingWalkingSorting)
+{
+    tVqxList list;
+    for (const char *name : {"c", "a", "b", "a"})
+        list.AddRaw(NewItem(QString::fromLatin1(name)));
+    auto isA = [](tVqxObject *o) { return NameOf(o) == QStringLiteral("a"); };
+    EXPECT_EQ(list.FindFirst(isA, 0), list.GetItem(1));
+    EXPECT_EQ(list.FindFirst(isA, 1), list.GetItem(3));
+    EXPECT_EQ(list.FindFirst(isA, 2), nullptr);
+
+    std::unique_ptr<tVqxList> work = tVqxList::CreateWorkList();
+    EXPECT_EQ(list.Filter(*work, isA), 2);
+    EXPECT_EQ(work->RawItem(0), list.GetItem(1));
+
+    QString order;
+    list.ForEach([&order](tVqxObject *o) { order += NameOf(o); }, 1);
+    EXPECT_EQ(order, QStringLiteral("abac"));
+
+    list.Move(0, 3);
+    EXPECT_EQ(NameOf(list.GetItem(3)), QStringLiteral("c"));
+    tVqxObject *firstA = list.GetItem(0);
+    list.Sort([](tVqxObject *x, tVqxObject *y) { return NameOf(x).compare(NameOf(y)); });
+    order.clear();
+    list.ForEach([&order](tVqxObject *o) { order += NameOf(o); }, 0);
+    EXPECT_EQ(order, QStringLiteral("aabc"));
+    EXPECT_EQ(list.GetItem(0), firstA); // stable
+
+    EXPECT_EQ(list.AddUnique(firstA), 0);
+    EXPECT_EQ(list.RawCount(), 4);
+    EXPECT_EQ(list.Add(nullptr), -1);
+}
+
+TEST_F(ListTest, PermissionLevels)
+{
+    TVqxUprawnienie p;
+    const struct {
+        int level;
+        quint8 add, edit, del, admin;
+    } cases[] = {{1, 1, 0, 0, 0}, {2, 1, 1, 0, 0}, {3, 1, 1, 1, 0}, {4, 1, 1, 1, 1}, {9, 1, 1, 1, 1}, {0, 1, 0, 0, 0}};
+    for (const auto &c : cases) {
+        p.SetLevel(c.level);
+        EXPECT_EQ(p.AllowAdd, c.add) << c.level;
+        EXPECT_EQ(p.AllowEdit, c.edit) << c.level;
+        EXPECT_EQ(p.AllowDelete, c.del) << c.level;
+        EXPECT_EQ(p.AllowAdmin, c.admin) << c.level;
+        EXPECT_EQ(p.Level(), qBound(1, c.level, 4));
+    }
+}
+
+TEST_F(ListTest, DictionaryAndUnlockedKinds)
+{
+    int dictionaries = 0, unlocked = 0;
+    for (int kind = 0; kind < DataKindCount; ++kind) {
+        dictionaries += IsDictionaryKind(kind);
+        unlocked += IsNotLockedKind(kind);
+    }
+    EXPECT_EQ(dictionaries, 15);
+    EXPECT_EQ(unlocked, 13);
+    EXPECT_TRUE(IsDictionaryKind(74));
+    EXPECT_FALSE(IsDictionaryKind(75));
+    EXPECT_TRUE(IsNotLockedKind(54));
+}
+
+// Every file of the corpus goes through the data-file reader: it reads or
+// raises the reader's own errors, nothing else.
+TEST_F(ListTest, CorpusOfDamagedImages)
+{
+    int files = 0;
+    QDirIterator it(GoldenPath(QStringLiteral("corpus")), QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ++files;
+        for (int wide = 0; wide < 2; ++wide) {
+            std::unique_ptr<tVqxList> list =
+                wide ? std::unique_ptr<tVqxList>(new TVqxList32) : std::make_unique<tVqxList>();
+            tVqxStream s(bytes);
+            try {
+                list->LoadDataImage(s);
+                tVqxStream again;
+                list->SaveDataImage(again);
+            } catch (const EReadError &) {
+            } catch (const EvqxException &) {
+            }
+        }
+        FreeRetiredObjects();
+    }
+    EXPECT_GT(files, 5);
+}

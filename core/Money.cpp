@@ -1,0 +1,648 @@
+#include "core/Money.h"
+
+#include "core/Cp1250.h"
+#include "core/Currencies.h"
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/NumberWords.h"
+#include "core/Options.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kUnitsPerZloty = 10000;
+constexpr long double kTwoTo63 = 9223372036854775808.0L;
+
+[[noreturn]] void raiseOutOfRange() { throw Exception(QStringLiteral(u"Kwota poza zakresem!")); }
+
+// A count of units given as a long double, to the nearest unit (an exact
+// half to the even unit, the rounding mode of the FPU).
+Money fromUnitsValue(long double units)
+{
+    if (!std::isfinite(units))
+        raiseOutOfRange();
+    const long double r = std::nearbyint(units);
+    if (r < -kTwoTo63 || r >= kTwoTo63)
+        raiseOutOfRange();
+    return Money::FromUnits(static_cast<qint64>(r));
+}
+
+Money fromWideUnits(__int128 units)
+{
+    if (units < std::numeric_limits<qint64>::min() || units > std::numeric_limits<qint64>::max())
+        raiseOutOfRange();
+    return Money::FromUnits(static_cast<qint64>(units));
+}
+
+quint64 magnitude(qint64 v) { return v < 0 ? 0ULL - static_cast<quint64>(v) : static_cast<quint64>(v); }
+
+constexpr quint64 kPow10[] = {1, 10, 100, 1000, 10000};
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(QLatin1Char('.'));
+        out.append(digits[i]);
+    }
+    return out;
+}
+
+// An amount with 0..4 decimals, worked on the exact count of units: the
+// dropped digits round half away from zero, as Format does. Exact over the
+// whole money range, where a floating value would lose the last of its 19
+// digits.
+QString decimalText(Money amount, int decimals, bool grouped)
+{
+    const quint64 mag = magnitude(amount.Units());
+    const quint64 drop = kPow10[4 - decimals];
+    quint64 kept = mag / drop;
+    if (drop > 1 && (mag % drop) * 2 >= drop)
+        ++kept;
+    const QString whole = QString::number(kept / kPow10[decimals]);
+    QString out = (amount.Units() < 0 && kept != 0) ? QStringLiteral("-") : QString();
+    out += grouped ? groupThousands(whole) : whole;
+    if (decimals > 0) {
+        out.append(QLatin1Char(','));
+        out += QString::number(kept % kPow10[decimals]).rightJustified(decimals, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Four decimals when the fourth is used, else three: the form of prices
+// that have more than two decimals.
+int priceDecimals(Money amount) { return amount.Units() % 10 == 0 ? 3 : 4; }
+
+QString symbolOrX(int index)
+{
+    return IsCurrencyIndex(index) ? CurrencyDefinition(index).Kod : QStringLiteral("X");
+}
+
+QString redWhenNegative(Money amount, const QString &text)
+{
+    if (amount == Money())
+        return QString();
+    if (amount < Money())
+        return QStringLiteral("<font color=\"#A61A32\">") + text + QStringLiteral("</font>");
+    return text;
+}
+
+// A 32-bit integer as typed: leading blanks, an optional sign, decimal
+// digits and nothing after them.
+std::optional<int> readInteger(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        v = v * 10 + (c - u'0');
+        if (v > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// A number made only of '-', digits and ',': an optional leading '-', digits
+// with at most one ',' among them. Decimals beyond the fourth round to the
+// nearest unit (an exact half to the even unit).
+std::optional<Money> readDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    __int128 units = 0;
+    int decimals = 0;
+    bool comma = false, anyDigit = false;
+    bool roundDigitSeen = false;
+    int roundDigit = 0;
+    bool stickyNonZero = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(',')) {
+            if (comma)
+                return std::nullopt;
+            comma = true;
+            continue;
+        }
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return std::nullopt;
+        anyDigit = true;
+        const int d = c.unicode() - u'0';
+        if (comma && decimals >= 4) {
+            if (!roundDigitSeen) {
+                roundDigitSeen = true;
+                roundDigit = d;
+            } else if (d != 0) {
+                stickyNonZero = true;
+            }
+            continue;
+        }
+        units = units * 10 + d;
+        if (comma)
+            ++decimals;
+        if (units > (static_cast<__int128>(1) << 64))
+            return std::nullopt;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    for (; decimals < 4; ++decimals)
+        units *= 10;
+    if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (units & 1) != 0)))
+        ++units;
+    if (negative)
+        units = -units;
+    if (units < std::numeric_limits<qint64>::min() || units > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return Money::FromUnits(static_cast<qint64>(units));
+}
+
+std::optional<Money> parseMoney(QStringView text)
+{
+    QString s = text.toString();
+    const bool grosze = s.contains(QStringLiteral("gr"), Qt::CaseInsensitive);
+    if (grosze) {
+        // "1 zł 50 gr" would otherwise run its digits together into 150 zł;
+        // an amount in two units is refused rather than misread.
+        const QString upper = UpperText(s);
+        if (upper.contains(UpperText(CurrencySymbol())) || upper.contains(QStringLiteral(u"ZŁ"))
+            || upper.contains(QStringLiteral("PLN")))
+            return std::nullopt;
+    }
+    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(',')))
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        s.remove(QLatin1Char('.'));
+    QString kept;
+    kept.reserve(s.size());
+    for (const QChar c : std::as_const(s))
+        if (c == QLatin1Char('-') || c == QLatin1Char(',') || (c.unicode() >= u'0' && c.unicode() <= u'9'))
+            kept.append(c);
+    std::optional<Money> value = readDecimal(kept);
+    if (value && grosze) // the number counts grosze: 5 gr is 0,05 zł
+        value = Money::FromUnits(static_cast<qint64>(std::nearbyint(value->Units() / 100.0L)));
+    return value;
+}
+
+} // namespace
+
+// --- Money -------------------------------------------------------------------
+
+Money Money::FromInteger(qint64 zloty)
+{
+    return fromWideUnits(static_cast<__int128>(zloty) * kUnitsPerZloty);
+}
+
+Money Money::FromValue(long double value) { return fromUnitsValue(value * 10000.0L); }
+
+Money Money::operator-() const { return fromWideUnits(-static_cast<__int128>(m_units)); }
+
+Money &Money::operator+=(Money other)
+{
+    *this = fromWideUnits(static_cast<__int128>(m_units) + other.m_units);
+    return *this;
+}
+
+Money &Money::operator-=(Money other)
+{
+    *this = fromWideUnits(static_cast<__int128>(m_units) - other.m_units);
+    return *this;
+}
+
+Money operator*(Money a, Money b)
+{
+    return fromUnitsValue(static_cast<long double>(a.m_units) * static_cast<long double>(b.m_units) / 10000.0L);
+}
+
+Money operator/(Money a, Money b)
+{
+    if (b.m_units == 0)
+        throw Exception(QStringLiteral("Dzielenie przez zero"));
+    return fromUnitsValue(static_cast<long double>(a.m_units) * 10000.0L / static_cast<long double>(b.m_units));
+}
+
+Money operator*(Money a, long double factor) { return fromUnitsValue(static_cast<long double>(a.m_units) * factor); }
+
+Money operator/(Money a, long double divisor)
+{
+    if (divisor == 0)
+        throw Exception(QStringLiteral("Dzielenie przez zero"));
+    return fromUnitsValue(static_cast<long double>(a.m_units) / divisor);
+}
+
+// An amount is formatted as its value in złoty with 18 significant digits.
+FormatArg::FormatArg(const Money &m) : m_kind(Kind::Float), m_float(m.Value()), m_digits(18) {}
+
+// --- Rounding and arithmetic -------------------------------------------------
+
+qint64 RoundHalfUp(long double x)
+{
+    if (!std::isfinite(x))
+        throw Exception(QStringLiteral("Liczba poza zakresem!"));
+    const long double fraction = std::fabs(x - std::trunc(x));
+    const long double r = std::nearbyint(fraction > 0.499999L && fraction < 0.500001L ? x + 0.1L : x);
+    if (r < -kTwoTo63 || r >= kTwoTo63)
+        throw Exception(QStringLiteral("Liczba poza zakresem!"));
+    return static_cast<qint64>(r);
+}
+
+Money RoundMoney(Money amount)
+{
+    try {
+        const qint64 whole = amount.Units() / kUnitsPerZloty * kUnitsPerZloty;
+        const qint64 fraction = amount.Units() - whole; // -9999..9999 units
+        const qint64 grosze = RoundHalfUp(static_cast<long double>(fraction) / 100.0L);
+        return Money::FromUnits(whole) + Money::FromUnits(grosze * 100);
+    } catch (const Exception &) {
+        return amount;
+    }
+}
+
+Money RoundTo10Grosze(Money amount)
+{
+    try {
+        return fromWideUnits(static_cast<__int128>(RoundHalfUp(amount.Units() / 1000.0L)) * 1000);
+    } catch (const Exception &) {
+        return amount;
+    }
+}
+
+Money RoundUpToEnding(Money value, Money ending)
+{
+    constexpr qint64 kTen = 10 * kUnitsPerZloty;
+    __int128 result = static_cast<__int128>(value.Units() / kTen) * kTen + ending.Units();
+    if (result < value.Units())
+        result += (value.Units() - result + kTen - 1) / kTen * kTen;
+    try {
+        return fromWideUnits(result);
+    } catch (const Exception &) {
+        return value;
+    }
+}
+
+int RoundUpToMultiple(int value, int step)
+{
+    if (value == step)
+        return value;
+    if (step <= 0)
+        step = 1;
+    const int rest = value % step;
+    if (rest <= 0)
+        return value;
+    const qint64 next = static_cast<qint64>(value) - rest + step;
+    return next > std::numeric_limits<int>::max() ? value : static_cast<int>(next);
+}
+
+int MaxInteger(int a, int b) { return a > b ? a : b; }
+
+Money VatFromGross(Money gross, Money rate)
+{
+    if (rate <= Money())
+        return Money();
+    // rate × gross / (rate + 100) in units: r·g / (r + 100 zł).
+    return fromUnitsValue(static_cast<long double>(rate.Units()) * static_cast<long double>(gross.Units())
+                          / (static_cast<long double>(rate.Units()) + 100.0L * kUnitsPerZloty));
+}
+
+Money VatFromNet(Money net, Money rate)
+{
+    if (rate <= Money())
+        return Money();
+    return fromUnitsValue(static_cast<long double>(net.Units()) * static_cast<long double>(rate.Units())
+                          / (100.0L * kUnitsPerZloty));
+}
+
+Money VatFromGrossRounded(Money gross, Money rate) { return RoundMoney(VatFromGross(gross, rate)); }
+
+Money VatFromNetRounded(Money net, Money rate) { return RoundMoney(VatFromNet(net, rate)); }
+
+Money GrossFromNet(Money net, Money rate)
+{
+    if (rate <= Money())
+        return RoundMoney(net);
+    const long double n = static_cast<long double>(net.Units());
+    return RoundMoney(fromUnitsValue(n + n * static_cast<long double>(rate.Units()) / (100.0L * kUnitsPerZloty)));
+}
+
+void DateToYearMonthClamped(int minYear, int maxYear, int &year, int &month, double date)
+{
+    QDate day;
+    if (std::isfinite(date) && std::fabs(date) < 1.0e8)
+        day = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::trunc(date)));
+    year = day.isValid() ? day.year() : minYear;
+    month = day.isValid() ? day.month() : 1;
+    if (year < minYear)
+        year = minYear;
+    if (year > maxYear)
+        year = maxYear;
+    month = std::clamp(month, 1, 12);
+}
+
+// --- VAT rate codes ----------------------------------------------------------
+
+Money VatRateFromText(QStringView text)
+{
+    const QString t = LowerText(text);
+    if (t.isEmpty())
+        return Money::FromInteger(22);
+    if (t == QStringLiteral("7%"))
+        return Money::FromInteger(7);
+    if (t.contains(QStringLiteral("zw")))
+        return Money::FromInteger(kVatExempt);
+    if (t == QStringLiteral("np") || t == QStringLiteral("np.") || t.contains(QStringLiteral("nie")))
+        return Money::FromInteger(kVatNotSubject);
+    if (t == QStringLiteral("-"))
+        return Money::FromInteger(kVatMargin);
+    QString digits = t;
+    digits.remove(QLatin1Char('%'));
+    return Money::FromInteger(readInteger(digits).value_or(22));
+}
+
+QString VatRateShortText(Money code)
+{
+    if (code == Money::FromInteger(kVatNotSubject))
+        return QStringLiteral("np");
+    if (code == Money::FromInteger(kVatExempt))
+        return QStringLiteral("zw");
+    return CurrToStrShort(code) + QLatin1Char('%');
+}
+
+QString VatRateText(Money code)
+{
+    if (code < Money::FromInteger(kVatMargin))
+        return QStringLiteral("-");
+    const qint64 whole = RoundHalfUp(code.Value());
+    if (whole == kVatMargin)
+        return QStringLiteral(u"marża");
+    if (whole == kVatNotSubject)
+        return QStringLiteral("nie podl.");
+    if (whole == kVatExempt)
+        return QStringLiteral("zw.");
+    if (!code.IsWhole())
+        return decimalText(code, 2, false) + QLatin1Char('%');
+    return QString::number(whole) + QLatin1Char('%');
+}
+
+// --- Amount texts ------------------------------------------------------------
+
+QString CurrencySymbol() { return Opcje().UzywajSkrotuPLN ? QStringLiteral("PLN") : QStringLiteral(u"zł"); }
+
+QString MoneyToText(Money amount)
+{
+    return decimalText(RoundMoney(amount), 2, true) + QLatin1Char(' ') + CurrencySymbol();
+}
+
+QString MoneyTextOrEmpty(Money amount) { return amount == Money() ? QString() : MoneyToText(amount); }
+
+QString MoneyTextOrDash(Money amount) { return amount == Money() ? QStringLiteral("-") : MoneyToText(amount); }
+
+QString MoneyToNumberText(Money amount)
+{
+    return amount == Money() ? QString() : decimalText(RoundMoney(amount), 2, true);
+}
+
+QString MoneyToTextDash(Money amount)
+{
+    if (!amount.IsWhole())
+        return MoneyToText(amount);
+    return decimalText(amount, 0, true) + QLatin1Char(',') + Cp1250ToChar(0x96) + QLatin1Char(' ')
+           + CurrencySymbol();
+}
+
+QString PriceToNumberText(Money amount)
+{
+    return decimalText(amount, amount.HasAtMostTwoDecimals() ? 2 : priceDecimals(amount), true);
+}
+
+QString PriceToText(Money amount)
+{
+    if (amount.HasAtMostTwoDecimals())
+        return MoneyToText(amount);
+    return PriceToNumberText(amount) + QLatin1Char(' ') + CurrencySymbol();
+}
+
+QString EuroToText(Money amount)
+{
+    return Cp1250ToChar(0x80) + QLatin1Char(' ') + decimalText(RoundMoney(amount), 2, true);
+}
+
+QString EuroPriceToText(Money amount)
+{
+    if (amount.HasAtMostTwoDecimals())
+        return EuroToText(amount);
+    return Cp1250ToChar(0x80) + QLatin1Char(' ') + decimalText(amount, priceDecimals(amount), true);
+}
+
+bool IsEuroCurrencyIndex(int index)
+{
+    switch (index) {
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 12:
+    case 14:
+    case 15:
+    case 21:
+    case 22:
+    case 25:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CurrencySymbolOf(int index) { return index == 0 ? CurrencySymbol() : symbolOrX(index); }
+
+QString MoneyToTextIn(int index, Money amount)
+{
+    const Money rounded = RoundMoney(amount);
+    if (index == 0)
+        return MoneyToText(rounded);
+    if (IsEuroCurrencyIndex(index) && Opcje().EuroJakoEUR)
+        return EuroToText(rounded);
+    const QString code = (index >= 0 && index <= kLastCurrencyIndex) ? CurrencyDefinition(index).Kod
+                                                                      : QStringLiteral("X");
+    return decimalText(rounded, 2, true) + QLatin1Char(' ') + code;
+}
+
+QString PriceToTextIn(int index, Money amount)
+{
+    if (amount.HasAtMostTwoDecimals())
+        return MoneyToTextIn(index, amount);
+    return decimalText(amount, priceDecimals(amount), true) + QLatin1Char(' ') + symbolOrX(index);
+}
+
+QString CurrToStrShort(Money amount)
+{
+    if (amount == Money())
+        return QString();
+    if (amount.IsWhole())
+        return QString::number(amount.Units() / kUnitsPerZloty);
+    QString text = decimalText(amount, 4, false);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString IntToStrOrEmpty(qint64 value) { return value == 0 ? QString() : QString::number(value); }
+
+QString AmountWithStars(Money amount) { return QStringLiteral("**") + decimalText(amount, 2, false); }
+
+namespace {
+QString dotText(bool negative, quint64 grosze)
+{
+    return (negative && grosze != 0 ? QStringLiteral("-") : QString()) + QString::number(grosze / 100)
+           + QLatin1Char('.') + QString::number(grosze % 100).rightJustified(2, QLatin1Char('0'));
+}
+} // namespace
+
+QString MoneyToDotText(Money amount)
+{
+    // |units| / 100 stays far inside 64 bits, so the rounding cannot fail.
+    const qint64 grosze = RoundHalfUp(amount.Units() / 100.0L);
+    return dotText(grosze < 0, magnitude(grosze));
+}
+
+QString MoneyToDotTextExport(Money amount)
+{
+    const Money rounded = RoundMoney(amount);
+    return dotText(rounded < Money(), magnitude(rounded.Units()) / 100);
+}
+
+QString MoneyPriceHtml(Money amount) { return redWhenNegative(amount, PriceToText(amount)); }
+
+QString PriceNumberHtml(Money amount) { return redWhenNegative(amount, PriceToNumberText(amount)); }
+
+QString EuroPriceHtml(Money amount) { return redWhenNegative(amount, EuroPriceToText(amount)); }
+
+QString CurrencyPriceHtml(int index, Money amount) { return redWhenNegative(amount, PriceToTextIn(index, amount)); }
+
+QString MoneyHtmlCell(Money amount) { return AmountCellHtml(MoneyToText(amount)); }
+
+QString EuroHtmlCell(Money amount) { return AmountCellHtml(EuroToText(amount)); }
+
+// --- Amounts in words --------------------------------------------------------
+
+QString AmountInWords(Money amount)
+{
+    QString out;
+    try {
+        // The sign of the amount to the grosz: -0,004 zł is no "minus zero".
+        const Money rounded = RoundMoney(amount);
+        if (rounded < Money())
+            out = QStringLiteral("minus ");
+        const qint64 grosze = RoundHalfUp(static_cast<long double>(magnitude(rounded.Units())) / 100.0L);
+        out += Format(u"%s %s/100", {NumberInWords(grosze / 100),
+                                     QString::number(grosze % 100).rightJustified(2, QLatin1Char('0'))});
+    } catch (const std::exception &) {
+        // what was built so far stands
+    }
+    return out;
+}
+
+QString AmountInDigitWords(Money amount)
+{
+    static const char16_t *const kDigitWords[] = {u"zer", u"jed", u"dwa", u"trz", u"czt",
+                                                  u"pie", u"sze", u"sie", u"osi", u"dzi"};
+    const Money rounded = RoundMoney(amount);
+    const quint64 units = magnitude(rounded.Units());
+    const QString zloty = QString::number(units / kUnitsPerZloty);
+    const QString grosze = QString::number(units % kUnitsPerZloty / 100).rightJustified(2, QLatin1Char('0'));
+    QString out = rounded < Money() ? QStringLiteral("-") : QString();
+    auto digits = [&](const QString &number) {
+        for (qsizetype i = 0; i < number.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char('*');
+            out += QString::fromUtf16(kDigitWords[number[i].unicode() - u'0']);
+        }
+    };
+    digits(zloty);
+    out += QStringLiteral(u"*zł*");
+    digits(grosze);
+    out += QStringLiteral("*gr");
+    return out;
+}
+
+// --- Parsing -----------------------------------------------------------------
+
+Money StrToMoneyDef(QStringView text, Money defaultValue)
+{
+    if (text.isEmpty())
+        return defaultValue;
+    return parseMoney(text).value_or(defaultValue);
+}
+
+Money StrToMoney(QStringView text)
+{
+    if (text.isEmpty())
+        return Money();
+    if (const std::optional<Money> value = parseMoney(text))
+        return *value;
+    throw EConvertError(Format(u"%s nie jest liczbą!", {text}));
+}
+
+Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); }
+
+bool IsMoneyText(QStringView text)
+{
+    bool digit = false;
+    QString letters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            digit = true;
+        else if (c.isLetter())
+            letters.append(c);
+        else if (c == QLatin1Char('-') && i > 0)
+            return false;
+    }
+    if (!digit || (!letters.isEmpty() && letters != CurrencySymbol()))
+        return false;
+    return parseMoney(text).has_value();
+}
+
+// --- Document numbers --------------------------------------------------------
+
+QString DocNumberSortKey(QStringView number)
+{
+    if (!number.contains(QLatin1Char('/')))
+        return number.toString();
+    const QList<QStringView> fields = number.split(QLatin1Char('/'));
+    const qsizetype n = fields.size() - 1; // the number of '/'
+    QStringList parts;
+    for (qsizetype field = n + 1; field >= n - 3; --field) {
+        const int value = field >= 1 ? readInteger(fields[field - 1]).value_or(0) : 0;
+        parts.append(QString::number(value).rightJustified(10, QLatin1Char('0')));
+    }
+    return parts.join(QLatin1Char(' '));
+}

@@ -1,0 +1,226 @@
+#pragma once
+// Money values, the one rounding rule of the program, VAT arithmetic, the
+// VAT rate codes and the standard amount texts and their parsing.
+//
+// A VAT rate code is a money value equal to the percentage (22 = 22 %); the
+// special codes are -1 exempt, -2 not subject and -3 margin scheme, and a code
+// of 0 or below carries no VAT. A currency index is a row of the currency
+// table (core/Currencies.h): -1 none, 0 złoty, 1..36 foreign currencies.
+//
+// Texts use the system's separators: grouped texts "1.234,50", plain texts
+// "1234,50". Two options change them: UzywajSkrotuPLN writes "PLN" instead of
+// "zł", EuroJakoEUR writes the euro rows with "€" instead of their code.
+//
+// Except where a routine says otherwise, the routines here never raise; the
+// few that can only fail when a result leaves the money range say so.
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <compare>
+
+// A signed count of 0.0001 zł. Sums and differences are exact; products and
+// quotients are computed in long double on the values and stored back to the
+// nearest unit (an exact half unit goes to the even unit). There is no
+// implicit conversion to or from floating point.
+//
+// A result outside the money range (about ±922 337 203 685 477 zł), and a
+// division by zero, raise the base Exception.
+class Money {
+public:
+    constexpr Money() = default;
+
+    static constexpr Money FromUnits(qint64 units)
+    {
+        Money m;
+        m.m_units = units;
+        return m;
+    }
+    // A whole number of złoty.
+    static Money FromInteger(qint64 zloty);
+    // The nearest unit to a value in złoty (half a unit to the even unit).
+    static Money FromValue(long double value);
+
+    constexpr qint64 Units() const { return m_units; }
+    // The value in złoty.
+    long double Value() const { return static_cast<long double>(m_units) / 10000.0L; }
+
+    // Whether the amount has no fraction of a złoty / at most two decimals.
+    constexpr bool IsWhole() const { return m_units % 10000 == 0; }
+    constexpr bool HasAtMostTwoDecimals() const { return m_units % 100 == 0; }
+
+    friend constexpr bool operator==(Money, Money) = default;
+    friend constexpr auto operator<=>(Money, Money) = default;
+
+    Money operator-() const;
+    Money &operator+=(Money other);
+    Money &operator-=(Money other);
+    friend Money operator+(Money a, Money b) { return a += b; }
+    friend Money operator-(Money a, Money b) { return a -= b; }
+
+    friend Money operator*(Money a, Money b);
+    friend Money operator/(Money a, Money b);
+    friend Money operator*(Money a, long double factor);
+    friend Money operator*(long double factor, Money a) { return a * factor; }
+    friend Money operator/(Money a, long double divisor);
+
+private:
+    qint64 m_units = 0;
+};
+
+// --- Rounding and arithmetic -------------------------------------------------
+
+// The nearest integer, where a half, or anything within 0.000001 of a half,
+// goes towards plus infinity, for negative x as well: 2.5 -> 3, -2.5 -> -2,
+// 2.4999995 -> 3, 2.499998 -> 2. Computed in 64 bits; raises the base
+// Exception only for a value outside the 64-bit range (or not a number).
+qint64 RoundHalfUp(long double x);
+// Another name for RoundHalfUp.
+inline qint64 RoundTiesUp(long double x) { return RoundHalfUp(x); }
+
+// The amount to the grosz: halves of a grosz go up (towards plus infinity):
+// 2,3450 -> 2,35; -2,3450 -> -2,34. Every rounding to the grosz goes through
+// here.
+Money RoundMoney(Money amount);
+// The amount to 10 grosze, halves upwards.
+Money RoundTo10Grosze(Money amount);
+// The smallest of 10·k + ending (k whole, starting at the tens of the value)
+// that is not below the value: 123,40 with ending 9,99 gives 129,99. Gives the
+// value unchanged when the result would leave the money range.
+Money RoundUpToEnding(Money value, Money ending);
+// The value when it is a multiple of step (or not positive modulo step), else
+// the next multiple of step above it; a step of 0 or below counts as 1.
+int RoundUpToMultiple(int value, int step);
+int MaxInteger(int a, int b);
+
+// VAT in a gross amount: rate × gross / (rate + 100); 0 for a rate of 0 or
+// below (exempt, not subject, margin). The VAT routines raise only when the
+// result leaves the money range.
+Money VatFromGross(Money gross, Money rate);
+// VAT on a net amount: net × rate / 100; 0 for a rate of 0 or below.
+Money VatFromNet(Money net, Money rate);
+Money VatFromGrossRounded(Money gross, Money rate);
+Money VatFromNetRounded(Money net, Money rate);
+// Net plus VAT to the grosz; the net to the grosz for a rate of 0 or below.
+Money GrossFromNet(Money net, Money rate);
+
+// Year and month of a date (days since 30 December 1899), the year clamped to
+// minYear..maxYear. A date that is no day at all gives minYear and January.
+void DateToYearMonthClamped(int minYear, int maxYear, int &year, int &month, double date);
+
+// --- VAT rate codes ----------------------------------------------------------
+
+constexpr int kVatExempt = -1;     // "zw"
+constexpr int kVatNotSubject = -2; // "np"
+constexpr int kVatMargin = -3;     // "marża"
+
+// The rate code of a typed text, ignoring case: empty -> 22, "7%" -> 7, a
+// text containing "zw" -> exempt, "np", "np." or a text containing "nie" ->
+// not subject, "-" -> margin, otherwise the integer left after removing every
+// '%' (22 when it is not an integer: "7,5%" gives 22).
+Money VatRateFromText(QStringView text);
+// "np", "zw" or the short number and '%' ("22%", "7,5%"; 0 gives "%").
+QString VatRateShortText(Money code);
+// "marża", "nie podl.", "zw.", "22%" or with two decimals "7,50%"; a code
+// below -3 gives "-".
+QString VatRateText(Money code);
+
+// --- Amount texts ------------------------------------------------------------
+
+// "PLN" when the option UzywajSkrotuPLN is set, else "zł".
+QString CurrencySymbol();
+// The standard amount text, to the grosz and grouped: "1.234,50 zł".
+QString MoneyToText(Money amount);
+// MoneyToText, but an empty text / "-" for 0.
+QString MoneyTextOrEmpty(Money amount);
+QString MoneyTextOrDash(Money amount);
+// To the grosz and grouped without symbol; an empty text for 0.
+QString MoneyToNumberText(Money amount);
+// Whole amounts as "1.234,– zł" (the en dash), others as MoneyToText.
+QString MoneyToTextDash(Money amount);
+// A price, not rounded: two decimals when it has no more, else three or
+// four: "12,345 zł", "0,0125 zł".
+QString PriceToText(Money amount);
+// The same without symbol.
+QString PriceToNumberText(Money amount);
+// "€ 1.234,50" (to the cent).
+QString EuroToText(Money amount);
+// A euro price with two, three or four decimals as for PriceToText.
+QString EuroPriceToText(Money amount);
+
+// Whether the currency index is one of the euro rows 1, 4..9, 12, 14, 15, 21,
+// 22 and 25 (row 35 is written with its code "EUR" always).
+bool IsEuroCurrencyIndex(int index);
+// CurrencySymbol for index 0, else the row's code; "X" for an index outside
+// -1..36.
+QString CurrencySymbolOf(int index);
+// An amount to the cent in a currency: MoneyToText for index 0, EuroToText for
+// a euro row when EuroJakoEUR is set, else "1.234,50 USD" (" X" for an index
+// outside 0..36).
+QString MoneyToTextIn(int index, Money amount);
+// A price in a currency: MoneyToTextIn for at most two decimals, else three or
+// four decimals and the row's code (index 0 writes "zł"; "X" outside -1..36).
+QString PriceToTextIn(int index, Money amount);
+
+// The shortest text: empty for 0, "22" for whole amounts, "7,5" or "0,0125"
+// otherwise (no grouping).
+QString CurrToStrShort(Money amount);
+// Empty for 0, else the decimal text.
+QString IntToStrOrEmpty(qint64 value);
+// "**1234,56": two stars and the amount with two decimals, plain (transfer
+// forms).
+QString AmountWithStars(Money amount);
+// Bank export form "1234.56": the amount to the grosz (halves upwards), a dot
+// and two grosz digits. A negative amount gets a leading '-'.
+QString MoneyToDotText(Money amount);
+// The same form for data exports, the amount taken through RoundMoney.
+QString MoneyToDotTextExport(Money amount);
+
+// Cell texts for grids and labels: empty for 0, the text for a positive
+// amount, the text in the red of negative amounts for a negative one.
+QString MoneyPriceHtml(Money amount);
+QString PriceNumberHtml(Money amount);
+QString EuroPriceHtml(Money amount);
+QString CurrencyPriceHtml(int index, Money amount);
+// MoneyToText / EuroToText as an amount cell (red when negative, closed with
+// "</b>").
+QString MoneyHtmlCell(Money amount);
+QString EuroHtmlCell(Money amount);
+
+// --- Amounts in words --------------------------------------------------------
+
+// "minus " for a negative amount, then the złoty in words, a blank and the
+// grosze as "05/100". Never raises: a failure leaves the text built so far.
+QString AmountInWords(Money amount);
+// The amount boxes of transfer forms: every digit as a three-letter word,
+// joined by stars: 1234,50 gives "jed*dwa*trz*czt*zł*pie*zer*gr"; a negative
+// amount gets a leading "-".
+QString AmountInDigitWords(Money amount);
+
+// --- Parsing -----------------------------------------------------------------
+
+// An amount typed by the user: "1.234,56 zł", "1234.56", "-12,5", "50 gr".
+// Dots are decimal points in a text without a comma, else thousands
+// separators; letters and blanks are ignored; decimals beyond the fourth
+// round to the nearest unit. A text with "gr" counts grosze ("5 gr" is
+// 0,05); a text with "gr" and also "zł", "PLN" or the currency symbol is
+// refused. Gives the default for an empty text and for any text that is no
+// amount; never raises.
+Money StrToMoneyDef(QStringView text, Money defaultValue);
+// The same; 0 for an empty text; raises EConvertError "<text> nie jest
+// liczbą!" for a text that is no amount.
+Money StrToMoney(QStringView text);
+// StrToMoneyDef with 0 as the default.
+Money StrToMoneyOrZero(QStringView text);
+// Whether the text is an amount as typed: it holds a digit, its letters are
+// none or exactly the currency symbol, a '-' stands only first, and StrToMoney
+// accepts it.
+bool IsMoneyText(QStringView text);
+
+// --- Document numbers --------------------------------------------------------
+
+// The sort key of a document number: a text without '/' unchanged; otherwise
+// the last five '/'-separated fields from the last backwards, each read as an
+// integer (0 when not one), left-padded with '0' to 10 characters and joined
+// by blanks, so that year and running number order the documents:
+// "FV/12/2007" gives "0000002007 0000000012 0000000000 0000000000 0000000000".
+QString DocNumberSortKey(QStringView number);

@@ -1,0 +1,388 @@
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/Money.h"
+#include "core/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure output for amounts (inline: other test files may print
+// them too).
+inline void PrintTo(const Money &m, std::ostream *os) { *os << "Money(" << m.Units() << " units)"; }
+
+namespace {
+
+Money M(long double value) { return Money::FromValue(value); }
+QString T(const char16_t *text) { return QString::fromUtf16(text); }
+
+// Options changed by a test go back to their defaults afterwards.
+class MoneyTexts : public ::testing::Test {
+protected:
+    void SetUp() override { ResetOpcjeToDefaults(); }
+    void TearDown() override { ResetOpcjeToDefaults(); }
+};
+
+const QString kEuro = Cp1250ToChar(0x80);
+
+} // namespace
+
+TEST(Money, SumsAreExactAndProductsStoreBackToTheNearestUnitHalfToEven)
+{
+    EXPECT_EQ(M(0.1L) + M(0.2L), M(0.3L));
+    EXPECT_EQ(Money::FromInteger(-3).Units(), -30000);
+    EXPECT_EQ(M(2.345L).Units(), 23450);
+    EXPECT_EQ(M(0.0001L) * M(0.5L), Money());                 // 0.5 unit -> 0
+    EXPECT_EQ(M(0.0003L) * M(0.5L), Money::FromUnits(2));     // 1.5 units -> 2
+    EXPECT_EQ(Money::FromInteger(10) / Money::FromInteger(3), M(3.3333L));
+    EXPECT_EQ(Money::FromInteger(10) * 2, Money::FromInteger(20));
+    EXPECT_EQ(Money::FromInteger(1) / 8.0L, M(0.125L));
+    EXPECT_LT(M(-0.0001L), Money());
+    EXPECT_EQ(Format(u"%m|%.4f", {Money::FromUnits(12345000), M(-0.0125L)}), QStringLiteral(u"1.234,50 zł|-0,0125"));
+}
+
+TEST(Money, LeavingTheRangeOrDividingByZeroRaises)
+{
+    const Money max = Money::FromUnits(std::numeric_limits<qint64>::max());
+    EXPECT_THROW(max + Money::FromUnits(1), Exception);
+    EXPECT_THROW(-Money::FromUnits(std::numeric_limits<qint64>::min()), Exception);
+    EXPECT_THROW(max * Money::FromInteger(2), Exception);
+    EXPECT_THROW(Money::FromInteger(1) / Money(), Exception);
+    EXPECT_THROW(Money::FromInteger(1000000000000000LL), Exception);
+}
+
+TEST(Money, RoundHalfUpSendsHalvesTowardsPlusInfinity)
+{
+    const struct {
+        long double x;
+        qint64 expected;
+    } cases[] = {
+        {2.5L, 3}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -3}, {2.4999995L, 3}, {2.499998L, 2},
+        {-2.4999995L, -2}, {-2.6L, -3}, {0.4L, 0}, {-0.4L, 0},
+        {3000000000.5L, 3000000001}, // beyond 32 bits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundHalfUp(c.x), c.expected) << static_cast<double>(c.x);
+    EXPECT_EQ(RoundTiesUp(-0.5L), 0);
+    EXPECT_THROW(RoundHalfUp(1e30L), Exception);
+}
+
+TEST(Money, RoundMoneyAndRoundTo10Grosze)
+{
+    const struct {
+        long double amount, grosz, tenGrosze;
+    } cases[] = {
+        {2.3450L, 2.35L, 2.3L},   {-2.3450L, -2.34L, -2.3L}, {2.3449L, 2.34L, 2.3L},
+        {0.0050L, 0.01L, 0.0L},   {-0.0050L, 0.0L, 0.0L},    {1.25L, 1.25L, 1.3L},
+        {-1.25L, -1.25L, -1.2L},  {-0.0049L, 0.0L, 0.0L},    {99.9950L, 100.0L, 100.0L},
+        {123456789012.3450L, 123456789012.35L, 123456789012.3L},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RoundMoney(M(c.amount)), M(c.grosz)) << static_cast<double>(c.amount);
+        EXPECT_EQ(RoundTo10Grosze(M(c.amount)), M(c.tenGrosze)) << static_cast<double>(c.amount);
+    }
+    // The ends of the range cannot round further and come back unchanged.
+    const Money max = Money::FromUnits(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(RoundMoney(max).Units(), 9223372036854775800LL);
+    EXPECT_EQ(RoundTo10Grosze(max), max);
+}
+
+TEST(Money, VatArithmetic)
+{
+    EXPECT_EQ(VatFromGrossRounded(M(122), M(22)), M(22));
+    EXPECT_EQ(VatFromNetRounded(M(100), M(-1)), Money());
+    EXPECT_EQ(GrossFromNet(M(10), M(7)), M(10.70L));
+    EXPECT_EQ(VatFromGross(M(100), M(23)), M(18.6992L)); // 18.699187 to the unit
+    EXPECT_EQ(VatFromGrossRounded(M(100), M(23)), M(18.70L));
+    EXPECT_EQ(VatFromNet(M(0.05L), M(22)), M(0.011L));
+    EXPECT_EQ(VatFromNetRounded(M(0.05L), M(22)), M(0.01L));
+    EXPECT_EQ(VatFromNetRounded(M(0.25L), M(22)), M(0.06L)); // 0.055 rounds up
+    for (int code : {0, kVatExempt, kVatNotSubject, kVatMargin}) {
+        EXPECT_EQ(VatFromGross(M(122), Money::FromInteger(code)), Money());
+        EXPECT_EQ(VatFromNet(M(100), Money::FromInteger(code)), Money());
+        EXPECT_EQ(GrossFromNet(M(10.005L), Money::FromInteger(code)), M(10.01L));
+    }
+    EXPECT_EQ(GrossFromNet(M(0.05L), M(50)), M(0.08L));   // 0.075 up
+    EXPECT_EQ(GrossFromNet(M(-0.05L), M(50)), M(-0.07L)); // -0.075 towards plus infinity
+    EXPECT_EQ(GrossFromNet(M(7.5L), M(7.5L)), M(8.06L));  // 8.0625
+}
+
+TEST(Money, RoundingUpToEndingsAndMultiples)
+{
+    EXPECT_EQ(RoundUpToEnding(M(123.40L), M(9.99L)), M(129.99L));
+    EXPECT_EQ(RoundUpToEnding(M(129.99L), M(9.99L)), M(129.99L));
+    EXPECT_EQ(RoundUpToEnding(M(130), M(9.99L)), M(139.99L));
+    EXPECT_EQ(RoundUpToEnding(M(123.40L), M(-50)), M(130));
+    EXPECT_EQ(RoundUpToEnding(M(-123.40L), M(9.99L)), M(-110.01L));
+
+    const struct {
+        int value, step, expected;
+    } cases[] = {{7, 5, 10}, {10, 5, 10}, {5, 5, 5}, {7, 0, 7}, {7, -3, 7}, {-7, 5, -7}, {0, 0, 0}, {1, 1000, 1000}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundUpToMultiple(c.value, c.step), c.expected) << c.value << " " << c.step;
+    EXPECT_EQ(MaxInteger(-3, 2), 2);
+}
+
+TEST(Money, YearAndMonthOfADateAreClamped)
+{
+    int year = 0, month = 0;
+    DateToYearMonthClamped(2000, 2010, year, month, 39156.75); // 15 March 2007, evening
+    EXPECT_EQ(year, 2007);
+    EXPECT_EQ(month, 3);
+    DateToYearMonthClamped(2000, 2010, year, month, 0); // 30 December 1899
+    EXPECT_EQ(year, 2000);
+    EXPECT_EQ(month, 12);
+    DateToYearMonthClamped(2000, 2005, year, month, 39156);
+    EXPECT_EQ(year, 2005);
+    EXPECT_EQ(month, 3);
+}
+
+TEST(Money, VatRateCodesFromText)
+{
+    const struct {
+        const char16_t *text;
+        int code;
+    } cases[] = {
+        {u"", 22},          {u"ZW", -1},    {u"zw.", -1},   {u"NP.", -2},   {u"np", -2},  {u"nie podlega", -2},
+        {u"-", -3},         {u"7%", 7},     {u"8%", 8},     {u"22", 22},    {u"0%", 0},   {u"7,5%", 22},
+        {u"abc", 22},       {u" 5%", 5},    {u"5 %", 22},   {u"-5", -5},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VatRateFromText(QString::fromUtf16(c.text)), Money::FromInteger(c.code))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Money, VatRateTexts)
+{
+    const struct {
+        long double code;
+        const char16_t *shortText, *text;
+    } cases[] = {
+        {22, u"22%", u"22%"},    {7.5L, u"7,5%", u"7,50%"}, {0, u"%", u"0%"},
+        {-1, u"zw", u"zw."},     {-2, u"np", u"nie podl."}, {-3, u"-3%", u"marża"},
+        {-5, u"-5%", u"-"},      {0.125L, u"0,125%", u"0,13%"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(VatRateShortText(M(c.code)), QString::fromUtf16(c.shortText)) << static_cast<double>(c.code);
+        EXPECT_EQ(VatRateText(M(c.code)), QString::fromUtf16(c.text)) << static_cast<double>(c.code);
+    }
+}
+
+TEST_F(MoneyTexts, StandardAmountTexts)
+{
+    // A whole amount ends with ",–" (the en dash of the code page).
+    const auto dashed = [](const char16_t *whole) {
+        return QString::fromUtf16(whole) + QLatin1Char(',') + Cp1250ToChar(0x96) + QStringLiteral(u" zł");
+    };
+    const struct {
+        long double amount;
+        QString text, dashText, price, priceNumber;
+    } cases[] = {
+        {1234.5L, T(u"1.234,50 zł"), T(u"1.234,50 zł"), T(u"1.234,50 zł"), T(u"1.234,50")},
+        {-12, T(u"-12,00 zł"), dashed(u"-12"), T(u"-12,00 zł"), T(u"-12,00")},
+        {0, T(u"0,00 zł"), dashed(u"0"), T(u"0,00 zł"), T(u"0,00")},
+        {1234, T(u"1.234,00 zł"), dashed(u"1.234"), T(u"1.234,00 zł"), T(u"1.234,00")},
+        {-0.004L, T(u"0,00 zł"), T(u"0,00 zł"), T(u"-0,004 zł"), T(u"-0,004")},
+        {12.345L, T(u"12,35 zł"), T(u"12,35 zł"), T(u"12,345 zł"), T(u"12,345")},
+        {0.0125L, T(u"0,01 zł"), T(u"0,01 zł"), T(u"0,0125 zł"), T(u"0,0125")},
+        {1234567.8901L, T(u"1.234.567,89 zł"), T(u"1.234.567,89 zł"), T(u"1.234.567,8901 zł"), T(u"1.234.567,8901")},
+        {-2.345L, T(u"-2,34 zł"), T(u"-2,34 zł"), T(u"-2,345 zł"), T(u"-2,345")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.amount));
+        EXPECT_EQ(MoneyToText(M(c.amount)), c.text);
+        EXPECT_EQ(MoneyToTextDash(M(c.amount)), c.dashText);
+        EXPECT_EQ(PriceToText(M(c.amount)), c.price);
+        EXPECT_EQ(PriceToNumberText(M(c.amount)), c.priceNumber);
+    }
+    EXPECT_EQ(EncodeCp1250(MoneyToTextDash(Money())), QByteArray("0,\x96 z\xB3"));
+
+    EXPECT_EQ(MoneyTextOrEmpty(Money()), QString());
+    EXPECT_EQ(MoneyTextOrDash(Money()), QStringLiteral("-"));
+    EXPECT_EQ(MoneyTextOrDash(M(1)), QStringLiteral(u"1,00 zł"));
+    EXPECT_EQ(MoneyToNumberText(Money()), QString());
+    EXPECT_EQ(MoneyToNumberText(M(-1234.565L)), QStringLiteral("-1.234,56"));
+    EXPECT_EQ(EuroToText(M(1234.505L)), kEuro + QStringLiteral(" 1.234,51"));
+    EXPECT_EQ(EuroPriceToText(M(1.5L)), kEuro + QStringLiteral(" 1,50"));
+    EXPECT_EQ(EuroPriceToText(M(1.2345L)), kEuro + QStringLiteral(" 1,2345"));
+
+    Opcje().UzywajSkrotuPLN = true;
+    EXPECT_EQ(CurrencySymbol(), QStringLiteral("PLN"));
+    EXPECT_EQ(MoneyToText(M(1234.5L)), QStringLiteral("1.234,50 PLN"));
+    EXPECT_EQ(PriceToText(M(1.234L)), QStringLiteral("1,234 PLN"));
+}
+
+TEST_F(MoneyTexts, AmountsInCurrencies)
+{
+    const Money amount = M(1234.5L);
+    EXPECT_EQ(MoneyToTextIn(0, amount), QStringLiteral(u"1.234,50 zł"));
+    EXPECT_EQ(MoneyToTextIn(16, M(1234.495L)), QStringLiteral("1.234,50 USD"));
+    EXPECT_EQ(MoneyToTextIn(22, amount), QStringLiteral("1.234,50 EUR"));
+    EXPECT_EQ(MoneyToTextIn(40, amount), QStringLiteral("1.234,50 X"));
+    EXPECT_EQ(MoneyToTextIn(-1, amount), QStringLiteral("1.234,50 X"));
+    EXPECT_EQ(CurrencySymbolOf(10), QStringLiteral("JPY"));
+    EXPECT_EQ(CurrencySymbolOf(99), QStringLiteral("X"));
+
+    Opcje().EuroJakoEUR = true;
+    Opcje().UzywajSkrotuPLN = true;
+    EXPECT_TRUE(MoneyToTextIn(35, amount).endsWith(QStringLiteral(" EUR")));
+    EXPECT_EQ(MoneyToTextIn(22, amount), kEuro + QStringLiteral(" 1.234,50"));
+    EXPECT_EQ(MoneyToTextIn(1, amount), kEuro + QStringLiteral(" 1.234,50"));
+    EXPECT_EQ(MoneyToTextIn(0, amount), QStringLiteral("1.234,50 PLN"));
+    EXPECT_EQ(CurrencySymbolOf(0), QStringLiteral("PLN"));
+    // A price in złoty names the table's "zł" whatever the option.
+    EXPECT_EQ(PriceToTextIn(0, M(1.2345L)), QStringLiteral(u"1,2345 zł"));
+    EXPECT_EQ(PriceToTextIn(16, M(1.234L)), QStringLiteral("1,234 USD"));
+    EXPECT_EQ(PriceToTextIn(22, M(1.5L)), kEuro + QStringLiteral(" 1,50"));
+
+    for (int i = -1; i <= 36; ++i) {
+        const bool euro = i == 1 || (i >= 4 && i <= 9) || i == 12 || i == 14 || i == 15 || i == 21 || i == 22 || i == 25;
+        EXPECT_EQ(IsEuroCurrencyIndex(i), euro) << i;
+    }
+}
+
+TEST_F(MoneyTexts, ShortAndExportTexts)
+{
+    const struct {
+        long double amount;
+        const char16_t *shortText, *dot, *dotExport, *stars;
+    } cases[] = {
+        {0, u"", u"0.00", u"0.00", u"**0,00"},
+        {22, u"22", u"22.00", u"22.00", u"**22,00"},
+        {7.5L, u"7,5", u"7.50", u"7.50", u"**7,50"},
+        {1234.56L, u"1234,56", u"1234.56", u"1234.56", u"**1234,56"},
+        {0.05L, u"0,05", u"0.05", u"0.05", u"**0,05"},
+        {1234.995L, u"1234,995", u"1235.00", u"1235.00", u"**1235,00"},
+        {0.0125L, u"0,0125", u"0.01", u"0.01", u"**0,01"},
+        {-0.0125L, u"-0,0125", u"-0.01", u"-0.01", u"**-0,01"},
+        // beyond the 32-bit integer range
+        {30000000.99L, u"30000000,99", u"30000000.99", u"30000000.99", u"**30000000,99"},
+        {5000000000.5L, u"5000000000,5", u"5000000000.50", u"5000000000.50", u"**5000000000,50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.amount));
+        EXPECT_EQ(CurrToStrShort(M(c.amount)), QString::fromUtf16(c.shortText));
+        EXPECT_EQ(MoneyToDotText(M(c.amount)), QString::fromUtf16(c.dot));
+        EXPECT_EQ(MoneyToDotTextExport(M(c.amount)), QString::fromUtf16(c.dotExport));
+        EXPECT_EQ(AmountWithStars(M(c.amount)), QString::fromUtf16(c.stars));
+    }
+    EXPECT_EQ(IntToStrOrEmpty(0), QString());
+    EXPECT_EQ(IntToStrOrEmpty(-12), QStringLiteral("-12"));
+}
+
+TEST_F(MoneyTexts, NegativeCellsAreRed)
+{
+    EXPECT_EQ(MoneyPriceHtml(Money()), QString());
+    EXPECT_EQ(MoneyPriceHtml(M(1.5L)), QStringLiteral(u"1,50 zł"));
+    EXPECT_EQ(MoneyPriceHtml(M(-1.234L)), QStringLiteral(u"<font color=\"#A61A32\">-1,234 zł</font>"));
+    EXPECT_EQ(PriceNumberHtml(M(-2)), QStringLiteral(u"<font color=\"#A61A32\">-2,00</font>"));
+    EXPECT_EQ(EuroPriceHtml(M(2)), kEuro + QStringLiteral(" 2,00"));
+    EXPECT_EQ(CurrencyPriceHtml(16, M(-2)), QStringLiteral(u"<font color=\"#A61A32\">-2,00 USD</font>"));
+    EXPECT_EQ(MoneyHtmlCell(M(-12.5L)), QStringLiteral(u"<font color=\"#A61A32\">-12,50 zł</font></b>"));
+    EXPECT_EQ(MoneyHtmlCell(Money()), QStringLiteral(u"0,00 zł</b>"));
+    EXPECT_EQ(EuroHtmlCell(M(3)), kEuro + QStringLiteral(" 3,00</b>"));
+}
+
+TEST(Money, AmountInWords)
+{
+    const struct {
+        long double amount;
+        const char16_t *words;
+    } cases[] = {
+        {1234.05L, u"jeden tysiąc dwieście trzydzieści cztery 05/100"},
+        {0, u"zero 00/100"},
+        {-12.5L, u"minus dwanaście 50/100"},
+        {-0.004L, u"zero 00/100"},
+        {0.005L, u"zero 01/100"},
+        {1000, u"jeden tysiąc  00/100"}, // the thousand keeps its blank
+        {112000.99L, u"sto dwanaście tysięcy  99/100"},
+        // beyond the 32-bit integer range
+        {21474836.48L, u"dwadzieścia jeden milionów czterysta siedemdziesiąt cztery tysiące osiemset trzydzieści sześć 48/100"},
+        {999999999.99L, u"dziewięćset dziewięćdziesiąt dziewięć milionów dziewięćset dziewięćdziesiąt dziewięć tysięcy "
+                        u"dziewięćset dziewięćdziesiąt dziewięć 99/100"},
+        {1000000000, u"### za dużo! ;) ### 00/100"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AmountInWords(M(c.amount)), QString::fromUtf16(c.words)) << static_cast<double>(c.amount);
+}
+
+TEST(Money, AmountInDigitWords)
+{
+    EXPECT_EQ(AmountInDigitWords(M(1234.50L)), QStringLiteral(u"jed*dwa*trz*czt*zł*pie*zer*gr"));
+    EXPECT_EQ(AmountInDigitWords(Money()), QStringLiteral(u"zer*zł*zer*zer*gr"));
+    EXPECT_EQ(AmountInDigitWords(M(-5.0450L)), QStringLiteral(u"-pie*zł*zer*czt*gr"));
+    EXPECT_EQ(AmountInDigitWords(M(67.089L)), QStringLiteral(u"sze*sie*zł*zer*dzi*gr"));
+    EXPECT_EQ(AmountInDigitWords(M(-0.004L)), QStringLiteral(u"zer*zł*zer*zer*gr")); // no "-" for a zero
+}
+
+TEST_F(MoneyTexts, ParsingTypedAmounts)
+{
+    const struct {
+        const char16_t *text;
+        long double amount;
+    } cases[] = {
+        {u"1.234,56 zł", 1234.56L}, {u"1234.56", 1234.56L}, {u"50 gr", 0.50L},   {u"5 gr", 0.05L},
+        {u"150 GR", 1.50L},         {u"-12,5", -12.5L},      {u"12.345", 12.345L}, {u"1.234.567,8", 1234567.8L},
+        {u"0,00005", 0.0L},         {u"0,00015", 0.0002L},   {u"0,000051", 0.0001L}, {u",5", 0.5L},
+        {u"PLN 7", 7.0L},           {u"922337203685477,5807", 922337203685477.5807L},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(StrToMoney(QString::fromUtf16(c.text)), M(c.amount));
+        EXPECT_TRUE(StrToMoneyDef(QString::fromUtf16(c.text), M(-1)) == M(c.amount));
+    }
+    EXPECT_EQ(StrToMoney(u""), Money());
+    EXPECT_EQ(StrToMoneyDef(u"", M(3)), M(3));
+
+    // Texts that are no amount: the default, or the conversion error.
+    for (const char16_t *bad : {u"12.345.678", u"abc", u"1-2", u"1,2,3", u"-", u"1 zł 50 gr", u"999999999999999"}) {
+        const QString text = QString::fromUtf16(bad);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(StrToMoneyDef(text, M(-7)), M(-7));
+        EXPECT_EQ(StrToMoneyOrZero(text), Money());
+        try {
+            StrToMoney(text);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.Message(), text + QStringLiteral(u" nie jest liczbą!"));
+        }
+    }
+}
+
+TEST_F(MoneyTexts, MoneyTextsAsTyped)
+{
+    const struct {
+        const char16_t *text;
+        bool expected;
+    } cases[] = {
+        {u"1.234,56 zł", true}, {u"-12", true},        {u"12", true},      {u"", false},
+        {u"zł", false},         {u"12 PLN", false},    {u"1-2", false},    {u"12-", false},
+        {u"50 gr", false},      {u"12,3,4", false},    {u"1 zł 50 gr", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsMoneyText(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+    Opcje().UzywajSkrotuPLN = true;
+    EXPECT_TRUE(IsMoneyText(u"12 PLN"));
+    EXPECT_FALSE(IsMoneyText(u"12 zł"));
+}
+
+TEST(Money, DocumentNumberSortKeys)
+{
+    const struct {
+        const char16_t *number, *key;
+    } cases[] = {
+        {u"FV 12", u"FV 12"},
+        {u"FV/12/2007", u"0000002007 0000000012 0000000000 0000000000 0000000000"},
+        {u"12/2006", u"0000002006 0000000012 0000000000 0000000000 0000000000"},
+        {u"-5/x", u"0000000000 00000000-5 0000000000 0000000000 0000000000"},
+        {u"1/2/3/4/5/6", u"0000000006 0000000005 0000000004 0000000003 0000000002"},
+        {u"A/ 7/", u"0000000000 0000000007 0000000000 0000000000 0000000000"},
+        {u"1/99999999999", u"0000000000 0000000001 0000000000 0000000000 0000000000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DocNumberSortKey(QString::fromUtf16(c.number)), QString::fromUtf16(c.key));
+    // Year first, then the running number.
+    EXPECT_LT(DocNumberSortKey(u"12/2006"), DocNumberSortKey(u"1/2007"));
+    EXPECT_LT(DocNumberSortKey(u"9/2007"), DocNumberSortKey(u"10/2007"));
+}

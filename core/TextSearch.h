@@ -95,8 +95,8 @@ void FillBracketFields(QStringList &lines, const QStringList &names, const QStri
                        bool bold);
 
 // An address or a name with each word's first letter capital: "ul. kwiatowa 5a"
-// gives "ul. Kwiatowa 5A", "jan z kowalewa" gives "Jan z Kowalewa". Lower case
-// stay: the abbreviations "ul.", "pl.", "al.", "sp.", "s.", "św.", "os.", "oś."
+// gives "ul. Kwiatowa 5A", "jan z kowalewa" gives "Jan z Kowalewa". These stay
+// in lower case: the abbreviations "ul.", "pl.", "al.", "sp.", "s.", "św.", "os.", "oś."
 // (followed by a blank) at the start, the one-letter words "w" and "z", the
 // words "n/", "o." and "o/", and the next-to-last character of the text.
 QString CapitalizeAddress(QStringView text);

@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RegistryStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <exception>
@@ -420,15 +421,22 @@ private:
 // ---------------------------------------------------------------------------
 // The mail password: a secret that must be sent on, so it stays out of the
 // shared settings file (which may lie on a shared folder and goes into
-// backups). It is kept per user, in a file only its owner can read, under the
-// name of the shared settings file it belongs to.
+// backups). It is kept per user, in a file only its owner can read, in a
+// section named after the shared settings file it belongs to (by a hash of its
+// path, since a path may hold characters a section name cannot).
 
 QString SecretsFileName() { return RegistryStoreFolder() + u"hasla.ini"_s; }
+
+QString SecretsSection()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(SharedIniFileName().toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 QString ReadMailPassword(const QString &fallback)
 {
     QString stored;
-    if (!IniReadValue(SecretsFileName(), SharedIniFileName(), u"EmailHaslo"_s, stored))
+    if (!IniReadValue(SecretsFileName(), SecretsSection(), u"EmailHaslo"_s, stored))
         return fallback;
     return UnquoteIniValue(stored);
 }
@@ -453,9 +461,9 @@ bool WriteMailPassword(const QString &password)
             return false; // never write the secret into a file others may read
     }
     if (password.isEmpty())
-        DeleteIniKey(file, SharedIniFileName(), u"EmailHaslo"_s);
+        DeleteIniKey(file, SecretsSection(), u"EmailHaslo"_s);
     else
-        WriteIniString(file, SharedIniFileName(), u"EmailHaslo"_s, password);
+        WriteIniString(file, SecretsSection(), u"EmailHaslo"_s, password);
     return true;
 }
 

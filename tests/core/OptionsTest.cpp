@@ -1,7 +1,6 @@
 #include "core/Options.h"
 
 #include "core/Cp1250.h"
-#include "core/IniFile.h"
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -113,12 +112,13 @@ using Names = std::vector<std::string>;
 
 class Options : public ::testing::Test {
 protected:
-    // An empty identity folder in a program folder of its own.
+    // An empty identity folder in a program folder of its own (brackets in the
+    // name: the path must not become an INI section name as it stands).
     void SetUp() override
     {
         IdentitiesRootFolder = m_tmp.Program() + u"dane/"_s;
-        CurrentIdentityName = u"Firma"_s;
-        CurrentIdentityFolder = IdentitiesRootFolder + u"Firma/"_s;
+        CurrentIdentityName = u"Firma [2007]"_s;
+        CurrentIdentityFolder = IdentitiesRootFolder + u"Firma [2007]/"_s;
         ASSERT_TRUE(QDir().mkpath(CurrentIdentityFolder));
         ResetOpcjeToDefaults();
     }

@@ -132,17 +132,12 @@ int profileInteger(QStringView text)
     return negative ? -v : v;
 }
 
-// Money count of 0.0001 zł to whole hundredths, rounding to the nearest
-// (an exact half to the even neighbour).
-qint64 unitsToHundredths(qint64 units)
+// A money value as whole hundredths, rounded to the grosz; the 32-bit range
+// of the stored integer bounds it.
+int moneyToHundredths(Money value)
 {
-    qint64 q = units / 100;
-    const qint64 r = units % 100;
-    if (r > 50 || (r == 50 && (q % 2) != 0))
-        ++q;
-    else if (r < -50 || (r == -50 && (q % 2) != 0))
-        --q;
-    return q;
+    const qint64 h = RoundMoney(value).Units() / 100;
+    return static_cast<int>(std::clamp<qint64>(h, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The default data folder: the program folder, or the documents folder when
@@ -333,17 +328,14 @@ void WriteSharedBool(const QString &section, const QString &key, bool value)
     WriteSharedString(section, key, BoolText(value));
 }
 
-qint64 ReadSharedMoney(const QString &section, const QString &key, qint64 def)
+Money ReadSharedMoney(const QString &section, const QString &key, Money def)
 {
-    const int defHundredths = static_cast<int>(
-        std::clamp<qint64>(unitsToHundredths(def), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    return static_cast<qint64>(ReadSharedInt(section, key, defHundredths)) * 100;
+    return Money::FromUnits(static_cast<qint64>(ReadSharedInt(section, key, moneyToHundredths(def))) * 100);
 }
 
-void WriteSharedMoney(const QString &section, const QString &key, qint64 value)
+void WriteSharedMoney(const QString &section, const QString &key, Money value)
 {
-    const qint64 hundredths = unitsToHundredths(value);
-    WriteSharedString(section, key, QString::number(hundredths));
+    WriteSharedInt(section, key, moneyToHundredths(value));
 }
 
 bool ReadOptionBool(const QString &key, bool def) { return ReadSharedBool(kOpcje, key, def); }

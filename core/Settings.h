@@ -8,6 +8,7 @@
 // No routine here raises: reads give their default, INI writes that cannot be
 // done are lost, registry failures leave their text in RegistryLastError.
 // Paths use '/'; folders end with '/'.
+#include "core/Money.h"
 #include "platform/RegistryStore.h"
 
 #include <QString>
@@ -91,10 +92,10 @@ int ReadSharedInt(const QString &section, const QString &key, int def);
 void WriteSharedInt(const QString &section, const QString &key, int value);
 bool ReadSharedBool(const QString &section, const QString &key, bool def);
 void WriteSharedBool(const QString &section, const QString &key, bool value);
-// Money as its count of 0.0001 zł; stored as an integer of hundredths (grosze),
-// rounded to the nearest (a half to the even neighbour).
-qint64 ReadSharedMoney(const QString &section, const QString &key, qint64 def);
-void WriteSharedMoney(const QString &section, const QString &key, qint64 value);
+// Stored as an integer of hundredths (grosze), the amount rounded to the
+// grosz first (RoundMoney); the default is rounded so too.
+Money ReadSharedMoney(const QString &section, const QString &key, Money def);
+void WriteSharedMoney(const QString &section, const QString &key, Money value);
 
 // Switches in the section "Opcje" of the shared file. The Var forms use the
 // variable's current value as the default and store the result in it.

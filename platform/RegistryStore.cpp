@@ -308,7 +308,7 @@ TRegStatus RegistryWrite(int root, const QString &key, const QString &name, cons
 {
     QMutexLocker lock(&mutex());
     const QString path = normalizedKey(key);
-    const TRegStatus status = changeLocked(root, [&](TRegRoot &data, bool &changed) {
+    return changeLocked(root, [&](TRegRoot &data, bool &changed) {
         // Create the key and every key above it.
         const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
         QString sofar;
@@ -335,10 +335,6 @@ TRegStatus RegistryWrite(int root, const QString &key, const QString &name, cons
         }
         return TRegStatus::Ok;
     });
-    if (status == TRegStatus::Failed)
-        RegistryLastError = QStringLiteral("Can't open key. ") + key + QStringLiteral(" (") + RegistryLastError +
-                            QLatin1Char(')');
-    return status;
 }
 
 bool RegistryKeyExists(int root, const QString &key)

@@ -146,13 +146,14 @@ TEST_F(Settings, MoneyIsStoredAsHundredths)
 {
     CurrentIdentityName = QStringLiteral("F");
     CurrentIdentityFolder = tmp.Program();
-    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), 135000); // 13,50
+    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), Money::FromUnits(135000)); // 13,50
     EXPECT_EQ(ReadSharedString(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), QString()),
               QStringLiteral("1350"));
-    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Pol"), 125); // 0,0125 -> 1 grosz (half to even)
-    EXPECT_EQ(ReadSharedInt(QStringLiteral("-Druki"), QStringLiteral("Pol"), 0), 1);
-    EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), 0), 135000);
-    EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Brak"), 240000), 240000);
+    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Pol"), Money::FromUnits(-150)); // -0,015: halves go up
+    EXPECT_EQ(ReadSharedInt(QStringLiteral("-Druki"), QStringLiteral("Pol"), 0), -1);
+    EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), Money()).Units(), 135000);
+    EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Brak"), Money::FromUnits(240049)).Units(),
+              240000); // a missing key gives the default to the grosz
 }
 
 TEST_F(Settings, SharedFileOfAProgramOnTheDesktopGoesToTheDocuments)

@@ -53,3 +53,9 @@ bool AnyListNeedsSave();
 // not busy; unlocks every locked one.
 void LockAllLists();
 void UnlockAllLists();
+
+// Writes the list as text: the first entry's ExportHeader, then every
+// object's ExportRow, each line flattened (FlattenText); asks before replacing
+// an existing file; tells the size and Describe of the list afterwards, or the
+// failure. True when written.
+bool ExportListToText(tVqxList *list, const QString &fileName, QChar separator);

@@ -1,5 +1,6 @@
 #include "data/VqxList.h"
 
+#include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
@@ -587,6 +588,29 @@ void tVqxList::CheckPassword()
         return;
     Unloaded = 1;
     RaiseError(text);
+}
+
+QString tVqxList::Describe()
+{
+    const QString head = NotLoaded() ? QStringLiteral(u"(baza nie jest wczytana do pamięci)")
+                                     : Format(QStringLiteral(u"baza zawiera %d pozycji"), {RawCount()});
+    return head + QStringLiteral("\r\n") + FileInfoText(FileName);
+}
+
+QString tVqxGenericLIst::Describe()
+{
+    const QString size = SizeToText(FileSizeOf(FileName));
+    const QString saved = FormatDateTime(u"dddd, d mmmm yyyy h:mm:ss", FileDateTimeOf(FileName));
+    QString text = NotLoaded()
+                       ? Format(QStringLiteral(u"(baza nie jest załadowana do pamięci)\r\nplik zajmuje %s, ostatnio "
+                                               u"zapisana: %s\r\nw pliku %s"),
+                                {size, saved, FileName})
+                       : Format(QStringLiteral(u"baza zawiera %d pozycji\r\nzajmuje %s, ostatnio zapisana: %s\r\nw "
+                                               u"pliku %s"),
+                                {RawCount(), size, saved, FileName});
+    if (IsFileBusy())
+        text += QStringLiteral("\r\n") + GetLockInfo();
+    return text;
 }
 
 bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message)

@@ -24,10 +24,12 @@ struct TRegisters {
     std::array<tVqxList *, DataKindCount> ByKind{};
 };
 
+// Never destroyed: lists that live until the program ends leave the
+// registers in their destructors, whatever the order of destruction at exit.
 TRegisters &registers()
 {
-    static TRegisters r;
-    return r;
+    static TRegisters *r = new TRegisters;
+    return *r;
 }
 
 std::function<void()> &identityChooser()

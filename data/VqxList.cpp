@@ -1190,6 +1190,34 @@ void TVqxUprawnienie::SetLevel(int level)
     AllowAdmin = level >= 4;
 }
 
+bool TVqxUprawnienie::Edit()
+{
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Edycja uprawnienia");
+    request.Prompt = {QStringLiteral("Login"), QStringLiteral(u"#Hasło"), QStringLiteral(u"#Powtórka hasła")};
+    request.Text = {Login, Haslo, Haslo};
+    request.ListCaption[0] = QStringLiteral(u"Poziom uprawnień");
+    request.ListEntries[0] = {QStringLiteral(u"<b>PODSTAWOWE</b><BR>Tylko dodawanie nowych danych"),
+                              QStringLiteral(u"<b>ROZSZERZONE</b><BR>Dodawanie i edycja danych"),
+                              QStringLiteral(u"<b>PEŁNE</b><BR>Dodawanie, edycja i usuwanie danych"),
+                              QStringLiteral(u"<b>ADMINISTRATOR</b><BR>Dodawanie, edycja i usuwanie danych, "
+                                             u"nadawanie uprawnień")};
+    request.ListIndex[0] = Level() - 1;
+    const TInputBoxResult result = UiHooks().InputBox(request);
+    if (!result.OK)
+        return false;
+    if (result.Text[0].isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać login!"));
+    if (result.Text[1].isEmpty())
+        RaiseError(QStringLiteral(u"Musisz hasło!"));
+    if (result.Text[1] != result.Text[2])
+        RaiseError(QStringLiteral(u"Musisz podać dwukrotnie to samo hasło!"));
+    Login = result.Text[0];
+    Haslo = result.Text[1];
+    SetLevel(result.ItemIndex[0] + 1);
+    return true;
+}
+
 void TVqxUprawnienie::LoadFromStream(tVqxStream &stream)
 {
     Login = stream.ReadScrambled();

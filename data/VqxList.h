@@ -422,6 +422,11 @@ public:
     // Sets the flags of a level 1..4 (clamped): 1 add; 2 also edit; 3 also
     // delete; 4 also administer.
     void SetLevel(int level);
+    // Edits the entry in the input box "Edycja uprawnienia" (login, level,
+    // password twice): true when stored, false on Cancel. An empty login or
+    // password, or two different passwords, stop the operation with the
+    // message and change nothing.
+    bool Edit();
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

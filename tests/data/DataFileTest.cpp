@@ -252,6 +252,11 @@ TEST_F(DataFileTest, NotLockedAndDictionaryKindsStayUnlocked)
         EXPECT_EQ(list->Count(), 1);
         EXPECT_FALSE(list->Locked);
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".ini")));
+        // Locking all lists takes the data lists' locks, not the dictionaries'.
+        LockAllLists();
+        EXPECT_EQ(bool(list->Locked), kind != 20);
+        UnlockAllLists();
+        EXPECT_FALSE(list->Locked);
     }
 }
 

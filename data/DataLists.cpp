@@ -102,14 +102,15 @@ tVqxList *FindListByKind(int kind)
     return nullptr;
 }
 
-void EnterListRegisters(tVqxList *list)
+void EnterKindTable(tVqxList *list)
 {
-    TRegisters &r = registers();
     if (list->Kind > 0 && list->Kind < DataKindCount)
-        r.ByKind[list->Kind] = list;
-    if (list->FileName.isEmpty())
-        return;
-    QList<tVqxList *> &reg = IsDictionaryKind(list->Kind) ? r.Dictionary : r.Data;
+        registers().ByKind[list->Kind] = list;
+}
+
+void EnterListRegister(tVqxList *list)
+{
+    QList<tVqxList *> &reg = IsDictionaryKind(list->Kind) ? registers().Dictionary : registers().Data;
     if (!reg.contains(list))
         reg.append(list);
 }

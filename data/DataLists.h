@@ -34,9 +34,10 @@ tVqxList *ListOfKind(int kind);
 // DictionaryListRegister, else nullptr.
 tVqxList *FindListByKind(int kind);
 
-// Used by tVqxList: joining the registers when bound to a kind, leaving them
-// when destroyed.
-void EnterListRegisters(tVqxList *list);
+// Used by tVqxList: entering the table of lists by kind and the register of
+// its kind when bound to a kind, leaving all of them when destroyed.
+void EnterKindTable(tVqxList *list);
+void EnterListRegister(tVqxList *list);
 void LeaveListRegisters(tVqxList *list);
 
 // Saves every list of DataListRegister that needs it; a failure is logged

@@ -354,7 +354,7 @@ void tVqxList::BindToKind(int kind)
     Kind = quint8(qBound(0, kind, DataKindCount - 1));
     if (Kind == 0)
         return;
-    EnterListRegisters(this); // the table of lists by kind
+    EnterKindTable(this);
     QString path = DataFilePath(Kind);
     if (path.isEmpty())
         return;
@@ -375,7 +375,7 @@ void tVqxList::BindToKind(int kind)
         }
     }
     TakeFileStamp(FileStampOf(path));
-    EnterListRegisters(this);
+    EnterListRegister(this);
     BoundToKind = 1;
     ui.RestoreCursor();
 }
@@ -470,7 +470,9 @@ void tVqxList::Load()
     // A list without a file has nothing to read and stays as it is.
     if (FileName.isEmpty())
         return;
-    if (IsFileBusy()) {
+    // A dictionary is shared reference data that no copy locks or writes: a
+    // read-only one (shipped so, or on read-only media) is read all the same.
+    if (!IsDictionaryKind(Kind) && IsFileBusy()) {
         WaitForFile();
         return;
     }

@@ -456,6 +456,11 @@ TEST_F(DataFileTest, AReadOnlyFileIsBusy)
     }
     EXPECT_TRUE(list->NotLoaded());
 
+    // A dictionary is only ever read: a read-only one loads.
+    const QString banks = m_home.WriteFile(QStringLiteral("program/banki.dat"), GenericImage({"PKO"}));
+    ::chmod(QFile::encodeName(banks).constData(), 0444);
+    EXPECT_EQ(tVqxList::CreateForKind<tVqxGenericLIst>(20)->Count(), 1);
+
     // Saving over it is refused with the who-holds-it text; the file stays.
     tVqxGenericLIst writer;
     m_ui.ExpectMessage(true, QStringLiteral(u"Nie mogę zapisać pliku ") + path);
@@ -566,4 +571,31 @@ TEST_F(DataFileTest, DescribeAndExport)
     // An existing file is replaced only when the user agrees.
     m_ui.ExpectMessage(false, QStringLiteral(u"Plik już istnieje."));
     EXPECT_FALSE(ExportListToText(list.get(), out, QLatin1Char(';')));
+}
+
+TEST_F(DataFileTest, SavingIntoAMissingFolder)
+{
+    tVqxGenericLIst list;
+    list.AddRaw(NewItem(QStringLiteral("A")));
+
+    const QString deep = m_home.Root() + QStringLiteral("nowy/folder/Faktury.dat");
+    m_ui.ExpectMessage(true, deep + QStringLiteral(u": taka ścieżka nie istnieje. Zapisanie pliku nie będzie możliwe. "
+                                                  u"\r\nCzy mam spróbować utworzyć taką ścieżkę?"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Ścieżka została utworzona pomyślnie."));
+    EXPECT_TRUE(list.SaveToFile(deep, true));
+    EXPECT_EQ(Read(deep), ImageOf(list));
+
+    // Refused: offered the program folder instead.
+    const QString other = m_home.Root() + QStringLiteral("inny/Faktury.dat");
+    m_ui.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"));
+    EXPECT_TRUE(list.SaveToFile(other, true));
+    EXPECT_EQ(list.FileName, m_home.Program() + QStringLiteral("Faktury.dat"));
+    EXPECT_EQ(Read(list.FileName), ImageOf(list));
+
+    // Refused both times: the save fails and says so.
+    m_ui.ExpectMessage(false, QStringLiteral(u"utworzyć taką ścieżkę"));
+    m_ui.ExpectMessage(false, QStringLiteral(u"w bieżącym katalogu programu"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_FALSE(list.SaveToFile(other, true));
 }

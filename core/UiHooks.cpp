@@ -1,8 +1,16 @@
 #include "core/UiHooks.h"
 
+#include "core/ProgramInfo.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
 #include <cstdlib>
 
+Q_LOGGING_CATEGORY(lcHeadless, "morwek.headless", QtWarningMsg)
+
 namespace {
+
 THeadlessUiHooks &headless()
 {
     static THeadlessUiHooks h;
@@ -13,7 +21,69 @@ TUiHooks *&current()
     static TUiHooks *h = nullptr;
     return h;
 }
+
+// Trims every character up to the blank from both ends (line ends included).
+QString trimControl(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
 } // namespace
+
+// ---- The message text ---------------------------------------------------------
+
+void SplitMessageText(const QString &text, QString &headline, QString &body)
+{
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    const QString head = cr < 0 ? text : text.left(cr);
+    body = trimControl(text.mid(head.size() + 2));
+    headline = trimControl(head);
+}
+
+TMessageLayout LayoutMessage(const QString &caption, const QString &headline, const QString &body)
+{
+    TMessageLayout m;
+    m.Body = body;
+    if (!body.contains(QStringLiteral(":\\")))
+        m.Body.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+
+    const QChar question = QLatin1Char('?');
+    const QChar warning = QLatin1Char('!');
+    if (caption.contains(question) || headline.contains(question))
+        m.Glyph = TMessageGlyph::Question;
+    else if (caption.contains(warning) || headline.contains(warning))
+        m.Glyph = TMessageGlyph::Warning;
+    else if (headline.startsWith(QLatin1Char('*')))
+        m.Glyph = TMessageGlyph::Information;
+
+    m.ShowCancel = (headline.contains(question) || body.contains(question) ||
+                    (!headline.contains(warning) && !body.isEmpty())) &&
+                   !headline.startsWith(QLatin1Char('%'));
+
+    QString h = headline;
+    for (const char marker : {'!', '*', '%', '@'})
+        if (h.startsWith(QLatin1Char(marker)))
+            h.remove(0, 1);
+    m.Headline = h;
+    m.YesNoButtons = h.contains(question);
+    return m;
+}
+
+TMessageLayout ParseMessageText(const QString &text)
+{
+    QString headline;
+    QString body;
+    SplitMessageText(text, headline, body);
+    return LayoutMessage(ProgramName(), headline, body);
+}
+
+// ---- The hooks in force ---------------------------------------------------------
 
 TUiHooks &UiHooks()
 {
@@ -26,6 +96,65 @@ TUiHooks *InstallUiHooks(TUiHooks *hooks)
     TUiHooks *prev = current();
     current() = hooks;
     return prev;
+}
+
+QString ClipboardText() { return UiHooks().GetClipboardText(); }
+
+bool CopyTextToClipboard(const QString &text)
+{
+    UiHooks().SetClipboardText(text);
+    return true;
+}
+
+// ---- The headless default ---------------------------------------------------------
+
+bool THeadlessUiHooks::MessageDialog(const QString &text)
+{
+    qCInfo(lcHeadless) << "message:" << text;
+    return false;
+}
+
+TInputBoxResult THeadlessUiHooks::InputBox(const TInputBoxRequest &request)
+{
+    qCInfo(lcHeadless) << "input box:" << request.Caption;
+    return {};
+}
+
+int THeadlessUiHooks::PickFromList(const QStringList &, const QString &caption, const QString &title, int)
+{
+    qCInfo(lcHeadless) << "pick:" << caption << title;
+    return -1;
+}
+
+QString THeadlessUiHooks::AskOpenFileName(const QString &title, const QString &, const QString &)
+{
+    qCInfo(lcHeadless) << "open file:" << title;
+    return {};
+}
+
+QString THeadlessUiHooks::AskSaveFileName(const QString &title, const QString &, const QString &)
+{
+    qCInfo(lcHeadless) << "save file:" << title;
+    return {};
+}
+
+QString THeadlessUiHooks::AskFolder(const QString &, const QString &caption)
+{
+    qCInfo(lcHeadless) << "folder:" << caption;
+    return {};
+}
+
+bool THeadlessUiHooks::AskPassword(const QString &description, const std::function<bool(const QString &)> &)
+{
+    qCInfo(lcHeadless) << "password:" << description;
+    return false;
+}
+
+void THeadlessUiHooks::Terminate()
+{
+    qCInfo(lcHeadless) << "terminate";
+    if (QCoreApplication::instance())
+        QCoreApplication::quit();
 }
 
 void THeadlessUiHooks::Halt() { std::exit(1); }

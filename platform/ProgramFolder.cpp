@@ -61,10 +61,15 @@ QString ProgramFolder()
     const QString home = qEnvironmentVariable("MORWEK_HOME");
     if (!home.isEmpty())
         return withSlash(QDir::cleanPath(QDir(home).absolutePath()));
+    {
+        QMutexLocker lock(&mutex());
+        if (!resolvedFolder().isEmpty())
+            return resolvedFolder();
+    }
+    const QString folder = resolveWithoutEnvironment();
     QMutexLocker lock(&mutex());
-    if (resolvedFolder().isEmpty())
-        resolvedFolder() = resolveWithoutEnvironment();
-    return resolvedFolder();
+    resolvedFolder() = folder;
+    return folder;
 }
 
 QString ExecutablePath()

@@ -1,0 +1,91 @@
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/UiHooks.h"
+#include "support/ScriptedUiHooks.h"
+
+#include <gtest/gtest.h>
+
+TEST(UiHooks, MessageMarkersChooseGlyphButtonsAndHeadline)
+{
+    using G = TMessageGlyph;
+    struct Case {
+        const char16_t *text;
+        const char16_t *headline;
+        G glyph;
+        bool cancel;
+        bool yesNo;
+    };
+    const Case cases[] = {
+        {u"Czy na pewno usunąć zaznaczone wpisy?", u"Czy na pewno usunąć zaznaczone wpisy?", G::Question, true, true},
+        {u"!Czy na pewno usunąć ten dokument?", u"Czy na pewno usunąć ten dokument?", G::Question, true, true},
+        {u"Nie wybrałeś faktury!", u"Nie wybrałeś faktury!", G::Warning, false, false},
+        {u"Zapisano\r\nSzczegóły", u"Zapisano", G::Default, true, false},
+        {u"Zapisano", u"Zapisano", G::Default, false, false},
+        {u"*Faktury zostały zapisane w module Faktury.", u"Faktury zostały zapisane w module Faktury.",
+         G::Information, false, false},
+        {u"%@Nie wybrałeś towaru!", u"Nie wybrałeś towaru!", G::Warning, false, false},
+        {u"%!Uwaga", u"!Uwaga", G::Warning, false, false}, // '!' is tested before '%' goes
+        {u"!%Uwaga", u"Uwaga", G::Warning, false, false},
+        {u"%Pytanie?\r\nciało", u"Pytanie?", G::Question, false, true},
+        {u"", u"", G::Default, false, false},
+    };
+    for (const Case &c : cases) {
+        const TMessageLayout m = ParseMessageText(QString::fromUtf16(c.text));
+        const std::string what = QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(m.Headline, QString::fromUtf16(c.headline)) << what;
+        EXPECT_EQ(m.Glyph, c.glyph) << what;
+        EXPECT_EQ(m.ShowCancel, c.cancel) << what;
+        EXPECT_EQ(m.YesNoButtons, c.yesNo) << what;
+    }
+}
+
+TEST(UiHooks, MessageBodySplitAndLineBreaks)
+{
+    TMessageLayout m = ParseMessageText(QStringLiteral("\r\n  Treść\\nDruga linia  "));
+    EXPECT_EQ(m.Headline, QString());
+    EXPECT_EQ(m.Body, QStringLiteral(u"Treść\r\nDruga linia"));
+    m = ParseMessageText(QStringLiteral("Plik\r\nC:\\nowy\\plik.txt"));
+    EXPECT_EQ(m.Body, QStringLiteral("C:\\nowy\\plik.txt")); // a Windows path is left alone
+}
+
+TEST(UiHooks, ScriptedHooksAnswerInOrderAndRecord)
+{
+    TScriptedUiHooks ui;
+    ui.MainForm = false;
+    ui.CommandLineParameters = false;
+    ui.ExpectMessage(true, QStringLiteral("Wpisz rok"));
+    // Before the main window and without parameters an error is shown and the program halts.
+    EXPECT_THROW(RaiseError(QStringLiteral("Wpisz rok!")), Exception);
+    EXPECT_EQ(ui.Messages(), QStringList{QStringLiteral("%Wpisz rok!")});
+    EXPECT_EQ(ui.HaltCount, 1);
+
+    ui.ExpectPick(1, QStringLiteral("Wybierz plik"));
+    EXPECT_EQ(UiHooks().PickFromList({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Wybierz plik"),
+                                     QString(), 0),
+              1);
+    ui.ExpectPassword({QStringLiteral("zle"), QStringLiteral("dobre")});
+    EXPECT_TRUE(UiHooks().AskPassword(QString(), [](const QString &p) { return p == QStringLiteral("dobre"); }));
+    ui.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.Text[0] = QStringLiteral("x"); });
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral("Obiekt");
+    request.Text[1] = QStringLiteral("preset");
+    const TInputBoxResult r = UiHooks().InputBox(request);
+    EXPECT_TRUE(r.OK);
+    EXPECT_EQ(r.Text[0], QStringLiteral("x"));
+    EXPECT_EQ(r.Text[1], QStringLiteral("preset"));
+
+    EXPECT_TRUE(CopyTextToClipboard(QStringLiteral(u"schowek ąę")));
+    EXPECT_EQ(ClipboardText(), QStringLiteral(u"schowek ąę"));
+    EXPECT_TRUE(ui.AllAnswered());
+}
+
+TEST(UiHooks, HeadlessDefaultCancelsEverything)
+{
+    THeadlessUiHooks h;
+    EXPECT_FALSE(h.MessageDialog(QStringLiteral("Czy?")));
+    EXPECT_FALSE(h.InputBox({}).OK);
+    EXPECT_EQ(h.PickFromList({QStringLiteral("a")}, QString(), QString(), 0), -1);
+    EXPECT_EQ(h.AskFolder(QStringLiteral("/"), QString()), QString());
+    EXPECT_FALSE(h.AskPassword(QString(), [](const QString &) { return true; }));
+    EXPECT_FALSE(h.IsFontFamilyInstalled(QStringLiteral("Arial")));
+}

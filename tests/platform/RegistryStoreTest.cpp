@@ -1,0 +1,111 @@
+#include "platform/RegistryStore.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+class RegistryStore : public ::testing::Test {
+protected:
+    TTempProgramFolder tmp;
+    const QString key = QStringLiteral(u"Software\\VQX\\ścieżki");
+};
+} // namespace
+
+TEST_F(RegistryStore, RoundTripsStringsIntegersAndBinaryValues)
+{
+    const TRegValue values[] = {
+        TRegValue::String(QStringLiteral(u"C:\\Dane \"firmy\" — zażółć")),
+        TRegValue::ExpandString(QStringLiteral("%HOME%/x")),
+        TRegValue::Int(-2147483647 - 1),
+        TRegValue::Binary(QByteArray("\x00\xFF\x10\x80", 4)),
+        TRegValue::Binary(QByteArray()),
+    };
+    int i = 0;
+    for (const TRegValue &v : values)
+        ASSERT_EQ(RegistryWrite(1, key, QStringLiteral("v") + QString::number(i++), v), TRegStatus::Ok);
+
+    RegistryForgetCache(); // read back from the file
+    i = 0;
+    for (const TRegValue &v : values) {
+        TRegValue back;
+        ASSERT_EQ(RegistryRead(1, QStringLiteral(u"SOFTWARE\\vqx\\ŚCIEŻKI"), QStringLiteral("V") + QString::number(i++),
+                               back),
+                  TRegStatus::Ok);
+        EXPECT_EQ(back, v);
+    }
+    const QString file = tmp.Config() + QStringLiteral("VQX/HKEY_CURRENT_USER.json");
+    EXPECT_TRUE(QFile::exists(file));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // the user's own
+}
+
+TEST_F(RegistryStore, KeysAreMadeByWritesOnlyAndEnumerateInOrder)
+{
+    TRegValue v;
+    EXPECT_EQ(RegistryRead(1, key, QStringLiteral("x"), v), TRegStatus::NoKey);
+    EXPECT_EQ(RegistryLastError, QStringLiteral("Can't open key. ") + key);
+    EXPECT_FALSE(RegistryKeyExists(1, key));
+    EXPECT_FALSE(QDir(tmp.Config() + QStringLiteral("VQX")).exists()); // a read creates nothing
+
+    RegistryWrite(1, QStringLiteral("Software\\VQX\\b"), QStringLiteral("z"), TRegValue::Int(1));
+    RegistryWrite(1, QStringLiteral("Software\\VQX\\a"), QStringLiteral("y"), TRegValue::Int(2));
+    RegistryWrite(1, QStringLiteral("Software\\VQX\\a"), QStringLiteral("x"), TRegValue::Int(3));
+    QStringList names;
+    EXPECT_EQ(RegistryKeyNames(1, QStringLiteral("\\software\\vqx\\"), names), TRegStatus::Ok);
+    EXPECT_EQ(names, QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(RegistryValueNames(1, QStringLiteral("Software\\VQX\\A"), names), TRegStatus::Ok);
+    EXPECT_EQ(names, QStringList({QStringLiteral("y"), QStringLiteral("x")}));
+    EXPECT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX\\a"), QStringLiteral("brak"), v), TRegStatus::NoValue);
+
+    EXPECT_EQ(RegistryDeleteValue(1, QStringLiteral("Software\\VQX\\a"), QStringLiteral("Y")), TRegStatus::Ok);
+    EXPECT_EQ(RegistryDeleteKeyTree(1, QStringLiteral("Software\\VQX")), TRegStatus::Ok);
+    EXPECT_EQ(RegistryKeyNames(1, QStringLiteral("Software"), names), TRegStatus::Ok);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(RegistryDeleteKeyTree(1, QStringLiteral("Software\\VQX")), TRegStatus::NoKey);
+    // Each root is a store of its own.
+    RegistryWrite(2, key, QStringLiteral("m"), TRegValue::Int(1));
+    EXPECT_EQ(RegistryRead(1, key, QStringLiteral("m"), v), TRegStatus::NoKey);
+}
+
+TEST_F(RegistryStore, TwoProcessesWritingDifferentKeysLoseNeither)
+{
+    constexpr int kCount = 30;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    const QString who = child == 0 ? QStringLiteral("Dziecko") : QStringLiteral("Rodzic");
+    for (int i = 0; i < kCount; ++i)
+        RegistryWrite(1, QStringLiteral("Software\\VQX\\") + who, QStringLiteral("v") + QString::number(i),
+                      TRegValue::Int(i));
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    QStringList names;
+    ASSERT_EQ(RegistryValueNames(1, QStringLiteral("Software\\VQX\\Dziecko"), names), TRegStatus::Ok);
+    EXPECT_EQ(names.size(), kCount);
+    ASSERT_EQ(RegistryValueNames(1, QStringLiteral("Software\\VQX\\Rodzic"), names), TRegStatus::Ok);
+    EXPECT_EQ(names.size(), kCount);
+}
+
+TEST_F(RegistryStore, ADamagedStoreIsKeptAsideBeforeAFreshOneStarts)
+{
+    const QString file = tmp.WriteFile(QStringLiteral("config/VQX/HKEY_CURRENT_USER.json"), "{ nie json");
+    TRegValue v;
+    EXPECT_EQ(RegistryRead(1, key, QStringLiteral("x"), v), TRegStatus::NoKey);
+    ASSERT_EQ(RegistryWrite(1, key, QStringLiteral("x"), TRegValue::Int(5)), TRegStatus::Ok);
+    EXPECT_EQ(RegistryRead(1, key, QStringLiteral("x"), v), TRegStatus::Ok);
+    const QStringList aside = QDir(tmp.Config() + QStringLiteral("VQX"))
+                                  .entryList({QStringLiteral("HKEY_CURRENT_USER.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(tmp.Config() + QStringLiteral("VQX/") + aside.first()),
+              QByteArray("{ nie json"));
+    Q_UNUSED(file);
+}

@@ -1,0 +1,2 @@
+#pragma once
+// The program's own controls and dialogs on Qt widgets.

@@ -104,8 +104,8 @@ int FindCsvColumn(QStringView headerLine, QStringView name);
 
 // The rate of the currency in the table of the day; when that day has no table
 // and is not a working day, the table of the previous working day (a Sunday
-// takes the Friday's). 0 when no table is found or the index is outside 0..36.
-// The table name is that of the table used.
+// takes the Friday's). 0 when no table is found, and for an index outside
+// 0..36. The table name is that of the table used, empty when none.
 Money RateOfDay(QString &tableName, int index, TDateTime date);
 // The amount converted at the current rates: multiplied by rate / units of the
 // source currency unless it is the złoty, divided by rate / units of the target

@@ -3,6 +3,7 @@
 #include "core/FileHelpers.h"
 #include "core/Format.h"
 #include "core/Settings.h"
+#include "core/SystemVersion.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
@@ -70,4 +71,9 @@ QString SystemDescriptionText(const TDisplayFacts &display, const QString &versi
     QString paths = ProgramPathsText();
     paths.replace(QLatin1Char('|'), QLatin1Char(' '));
     return text + kLineEnd + paths;
+}
+
+QString SystemDescriptionText()
+{
+    return SystemDescriptionText(DisplayFacts(), WindowsVersionName(), WindowsVersionNameEx());
 }

@@ -33,3 +33,5 @@ QString ProgramPathsText();
 // version names are those of the system-version routines.
 QString SystemDescriptionText(const TDisplayFacts &display, const QString &versionName,
                               const QString &versionNameEx);
+// The same of DisplayFacts and the running system's version names.
+QString SystemDescriptionText();

@@ -206,7 +206,7 @@ TNazwaAplikacji GetProgramInfo(const QString &fileName)
     if (isRunningExecutable(fileName)) {
         info.Firma = kCompanyName;
         info.Produkt = ProgramName();
-        info.Wersja = ProgramVersionText();
+        info.Wersja = ProgramVersion();
         info.OpisPliku = ProgramName();
     }
     if (!info.Firma.isEmpty() || !info.Produkt.isEmpty()) {

@@ -117,11 +117,11 @@ TEST(SystemVersion, ProgramInfo)
 
     const TNazwaAplikacji own = GetProgramInfo(exe);
     EXPECT_EQ(own.Produkt, ProgramName());
-    EXPECT_EQ(own.Wersja, ProgramVersionText());
+    EXPECT_EQ(own.Wersja, ProgramVersion());
     EXPECT_FALSE(own.Firma.isEmpty());
-    EXPECT_EQ(own.Tytul, ProgramName() + QStringLiteral(" (") + own.Firma + QStringLiteral(") ") + ProgramVersionText());
+    EXPECT_EQ(own.Tytul, ProgramName() + QStringLiteral(" (") + own.Firma + QStringLiteral(") ") + ProgramVersion());
     EXPECT_EQ(own.Opis, QStringLiteral("Nazwa programu: ") + ProgramName() + QStringLiteral("\r\nProducent: ") +
-                            own.Firma + QStringLiteral("\r\nWersja: ") + ProgramVersionText());
+                            own.Firma + QStringLiteral("\r\nWersja: ") + ProgramVersion());
 
     const TNazwaAplikacji none = GetProgramInfo(other);
     EXPECT_EQ(none.Tytul, QString::fromUtf16(u"narzędzie"));

@@ -210,8 +210,8 @@ int DriveTypeOfPath(const QString &path)
 {
     if (path.isEmpty())
         return 1;
-    const QString folder = folderPart(QDir(path).absolutePath());
-    const QStorageInfo storage = storageOf(folder.isEmpty() ? path : folder);
+    const QString folder = folderPart(path);
+    const QStorageInfo storage = storageOf(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (!storage.isValid())
         return 1;
     return DriveTypeOfFileSystem(QString::fromLatin1(storage.fileSystemType()), isRemovableDevice(storage.device()));

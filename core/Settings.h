@@ -56,8 +56,10 @@ QString UnquoteIniValue(const QString &stored);
 
 // ---- INI files (file name first) -------------------------------------------
 
-// The default when Section or Key is empty or the key is missing; otherwise the
-// stored value, unquoted.
+// The default as given when Section or Key is empty; otherwise the stored value
+// or, when the key is missing, the default — either one unquoted (so a quoted
+// default loses its quotes: callers that must keep a value as it is check that
+// the key exists first).
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &def);
 // Nothing when Section is empty; otherwise stores the quoted value.
 void WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -123,6 +124,13 @@ QString NormalizeUrl(const QString &url)
 bool OpenUrl(const QString &url)
 {
     try {
+        // An address of another scheme ("file://", "smb://" ...) would only be
+        // disguised by the "http://" that NormalizeUrl puts in front.
+        static const QRegularExpression otherScheme(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*)://"));
+        const QRegularExpressionMatch match = otherScheme.match(url);
+        if (match.hasMatch() && match.captured(1).compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
+            match.captured(1).compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return false;
         const QString address = NormalizeUrl(url);
         if (address.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
             return false;
@@ -139,7 +147,7 @@ bool OpenUrl(const QString &url)
     }
 }
 
-QString MakerSiteAddress() { return QStringLiteral("https://www.morwek.example"); }
+QString MakerSiteAddress() { return QStringLiteral("https://www.morwek.example/"); }
 
 QString ProductShortCode() { return QStringLiteral("m2007"); }
 

@@ -58,7 +58,7 @@ QString NormalizeUrl(const QString &url);
 // other address (a program, a file, another scheme) is refused: false.
 bool OpenUrl(const QString &url);
 
-// The makers' web site (no trailing '/') and the program's short product code.
+// The makers' web site (with a trailing '/') and the program's short product code.
 QString MakerSiteAddress();
 QString ProductShortCode();
 // OpenUrl of MakerSiteAddress + Page + "/" + ProductShortCode + "/".

@@ -6,6 +6,6 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%s %s\n", ProgramName().toUtf8().constData(), ProgramVersionText().toUtf8().constData());
+    std::printf("%s %s\n", ProgramName().toUtf8().constData(), ProgramVersion().toUtf8().constData());
     return 0;
 }

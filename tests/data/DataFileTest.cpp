@@ -203,6 +203,10 @@ TEST_F(DataFileTest, LoadsOnFirstUseLocksAndSavesWithABackupCopy)
     EXPECT_EQ(LastChangedKind(), 0);
     EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
     EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral("Kopia Faktury.dat")), original);
+    EXPECT_TRUE(m_ui.ProgressTexts.contains(QStringLiteral(u"Odczytuję ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Odczytuję bazę danych ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Tworzę listę Faktury  0 | 0 %")));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Zapisuję do pliku ") + PathOf(7)));
     EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral("OK ") + PathOf(7) + QStringLiteral("  [4]")));
 
     // The lock passed to the new file and the lock file is still there.
@@ -598,4 +602,20 @@ TEST_F(DataFileTest, SavingIntoAMissingFolder)
     m_ui.ExpectMessage(false, QStringLiteral(u"w bieżącym katalogu programu"));
     m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     EXPECT_FALSE(list.SaveToFile(other, true));
+}
+
+TEST_F(DataFileTest, SavingTellsItsProgressEveryHundredthObject)
+{
+    tVqxList list;
+    list.Kind = 7;
+    for (int i = 0; i < 800; ++i)
+        list.AddRaw(new tVqxObject);
+    tVqxStream s;
+    list.SaveToStream(s);
+    // 100 of 800 is 12.5 % and 700 of 800 87.5 %: halves round up.
+    QStringList expected;
+    for (const char16_t *step : {u"0 | 0", u"100 | 13", u"200 | 25", u"300 | 38", u"400 | 50", u"500 | 63",
+                                 u"600 | 75", u"700 | 88"})
+        expected << QStringLiteral(u"Tworzę listę Faktury  ") + QString::fromUtf16(step) + QStringLiteral(" %");
+    EXPECT_EQ(m_ui.StatusTexts, expected);
 }

@@ -2,7 +2,8 @@
 // data in a 32-bit list, and the largest 16-bit list (32,767 items), as images
 // in memory and through real files (LoadFromFile: read, password question,
 // body; SaveToFile: image, temporary file flushed to the disk, backup copy,
-// rename). Throughput is bytes of file per second. The peak-memory benchmarks
+// rename). Throughput is bytes of file per second (of wall time for the file
+// benchmarks, which wait for the disk). The peak-memory benchmarks
 // report, from a child process, how far one load from the file or one save
 // raises the peak resident memory, against the file size (the file's own
 // bytes, read into memory by a load, are part of that rise).
@@ -290,10 +291,10 @@ BENCHMARK(BM_Load32_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save32_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load16_32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save16_32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFile32_100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFile32_100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFile16_32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFile16_32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile32_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile32_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFile16_32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile16_32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryLoadFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemorySaveFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 

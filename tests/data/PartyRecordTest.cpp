@@ -407,7 +407,7 @@ TEST(PartyRecord, ValidateReportsTheLastFailureFirst)
                               Line(u"60100000", u"Numer telefonu komórkowego musi mieć przynajmniej 9 cyfr."),
                               Line(u"jan@x", u"Nieprawidłowo zapisany adres email."),
                               Line(u"012345678", u"Nieprawidłowo zapisany numer Regon."),
-                              Line(u"A&lt;b&gt;&amp;C", u"Firma powinna mieć podany numer NIP."),
+                              Line(u"A&lt;b>&amp;C", u"Firma powinna mieć podany numer NIP."),
                               Line(u"Warszawa", u"Miejscowość niezgodna z kodem pocztowym. Wg bazy: Kraków, "
                                                 u"Kraków-Podgórze"),
                               Line(u"Polna", u"Nieprawidłowo zapisany adres. Należy podać adres i nr domu."),

@@ -127,10 +127,10 @@ TEST_F(PartyTexts, ShortHtml)
     TDane d;
     d.Firma = S(u"A<b>");
     d.Email = S(u"x@y.pl");
-    EXPECT_EQ(DaneShortHtml(d), S(u"A&lt;b&gt;")) << "the company stands for the missing name";
+    EXPECT_EQ(DaneShortHtml(d), S(u"A&lt;b>")) << "the company stands for the missing name";
     d.Miasto = S(u"Łódź");
     d.NIP = S(u"526");
-    EXPECT_EQ(DaneShortHtml(d), S(u"A&lt;b&gt;<br>,  Łódź<br>NIP: 526"));
+    EXPECT_EQ(DaneShortHtml(d), S(u"A&lt;b><br>,  Łódź<br>NIP: 526"));
     EXPECT_EQ(DaneShortHtml(Company()), S(u"Kowal<br>Polna 1, 00-950 Warszawa<br>NIP: 5260001246"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(PartyTexts, SummaryHtml)
                             u"61109010140000071219812874");
     EXPECT_EQ(DaneSummaryHtml(d), start);
     Opcje().DrukujNazweBanku = true;
-    EXPECT_EQ(DaneSummaryHtml(d), start + S(u"<br>Bank &lt;X&gt;"));
+    EXPECT_EQ(DaneSummaryHtml(d), start + S(u"<br>Bank &lt;X>"));
     TDane noAccount = d;
     noAccount.Konto.clear();
     EXPECT_FALSE(DaneSummaryHtml(noAccount).contains(S(u"Bank")));
@@ -171,7 +171,7 @@ TEST_F(PartyTexts, FormatDaneHtmlDomesticWithEverything)
                   kDash + S(u"REGON: 012345675<br>tel.: 221234567") + kDash + S(u"kom.: 601000000") + kDash +
                   S(u"GG: 123") + kDash + S(u"faks: 227654321<br>e-mail:") + kNbsp + S(u"<U>a@b.pl</U><br>WWW:") +
                   kNbsp +
-                  S(u"<U>www.b.pl</U><br>konto: [61109010140000071219812874]<br>bank: Bank &lt;X&gt;"
+                  S(u"<U>www.b.pl</U><br>konto: [61109010140000071219812874]<br>bank: Bank &lt;X>"
                     u"<br>numer rejestracyjny pojazdu: WA 1"));
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,9 @@ public:
         eNazwa = named(new QLineEdit(this), "eNazwa");
         cbTyp = named(new QComboBox(this), "cbTyp");
         cbTyp->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        cbMiasto = named(new QComboBox(this), "cbMiasto");
+        cbMiasto->setEditable(true);
+        deData = named(new QDateEdit(this), "deData");
         cbAktywny = named(new QCheckBox(QStringLiteral("Aktywny"), this), "cbAktywny");
         mUwagi = named(new QPlainTextEdit(this), "mUwagi");
         bOK = named(new QPushButton(QStringLiteral("OK"), this), "bOK");
@@ -72,6 +76,8 @@ public:
 
     QLineEdit *eNazwa;
     QComboBox *cbTyp;
+    QComboBox *cbMiasto;
+    QDateEdit *deData;
     QCheckBox *cbAktywny;
     QPlainTextEdit *mUwagi;
     QPushButton *bOK;
@@ -218,7 +224,9 @@ TEST(VqxForm, EnterMovesOnFromEditsComboBoxesAndCheckBoxesButNotFromMemos)
     };
     const TCase cases[] = {
         {form.eNazwa, Qt::NoModifier, form.cbTyp},
-        {form.cbTyp, Qt::NoModifier, form.cbAktywny},
+        {form.cbTyp, Qt::NoModifier, form.cbMiasto},
+        {form.cbMiasto, Qt::NoModifier, form.deData},
+        {form.deData, Qt::NoModifier, form.cbAktywny},
         {form.cbAktywny, Qt::NoModifier, form.mUwagi},
         {form.eNazwa, Qt::ShiftModifier, form.eNazwa},
         {form.mUwagi, Qt::NoModifier, form.mUwagi},

@@ -10,4 +10,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 fi
+# AUTOMOC can miss a header that gained Q_OBJECT in an incremental build;
+# forgetting its stamps makes it look again (a fraction of a second).
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" -- ${NINJA_ARGS:-}

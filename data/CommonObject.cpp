@@ -1,5 +1,8 @@
 #include "data/CommonObject.h"
 
+#include "core/ErrorLog.h"
+#include "core/TextMarkup.h"
+
 EAbstractError::EAbstractError(const QString &className, const QString &operation)
     : Exception(QStringLiteral(u"Operacja %1.%2 nie jest dostępna.").arg(className, operation))
 {
@@ -7,6 +10,19 @@ EAbstractError::EAbstractError(const QString &className, const QString &operatio
 
 VQX_DEFINE_CLASS(TVqxCustomCommonObject, tVqxObject)
 VQX_DEFINE_CLASS(TVqxCommonObject, TVqxCustomCommonObject)
+
+void TVqxCustomCommonObject::GetStdDane(TvqxStdDane &dane) const
+{
+    dane = TvqxStdDane();
+    dane.Tytul = HtmlToText(GetKrotkaNazwa());
+}
+
+void TVqxCustomCommonObject::ZapiszDoDziennika(const QString &what) const
+{
+    TvqxStdDane dane;
+    GetStdDane(dane);
+    AddJournalEntry(what, dane);
+}
 
 QString TVqxCustomCommonObject::GetKrotkaNazwa() const { return OpisHtmlDoListy(); }
 

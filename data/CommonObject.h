@@ -5,6 +5,7 @@
 // This holds the operations whose base behaviour the generic items and the
 // list operations rely on. An operation a class does not implement raises
 // EAbstractError, so a caller can tell "not available" from a failure.
+#include "core/Dane.h"
 #include "core/Exceptions.h"
 #include "data/VqxList.h"
 
@@ -19,6 +20,11 @@ public:
 class TVqxCustomCommonObject : public tVqxObject {
 public:
     VQX_DECLARE_CLASS()
+    // The object's standard summary: cleared, then here only Tytul, the short
+    // name without its markup.
+    virtual void GetStdDane(TvqxStdDane &dane) const;
+    // An activity-journal entry (what was done, and the summary).
+    virtual void ZapiszDoDziennika(const QString &what) const;
     // The object's short name; here its list description.
     virtual QString GetKrotkaNazwa() const;
     // The object's description for lists, in cell markup; empty here.

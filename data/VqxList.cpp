@@ -1,12 +1,23 @@
 #include "data/VqxList.h"
 
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
+#include "core/FileHelpers.h"
+#include "core/Format.h"
+#include "core/Options.h"
 #include "core/Settings.h"
+#include "core/ShellOpen.h"
+#include "core/UiHooks.h"
 #include "data/CommonObject.h"
+#include "data/DataFile.h"
+#include "data/DataLists.h"
 #include "data/VqxStream.h"
+#include "platform/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
@@ -57,6 +68,7 @@ bool IsNotLockedKind(int kind)
 namespace {
 
 int g_lastChangedKind = 0;
+QString g_lastErrorText;
 
 struct TRetireBin {
     std::unordered_set<TVqxPersistent *> Objects;
@@ -80,6 +92,9 @@ TRetireBin &RetireBin()
 }
 
 } // namespace
+
+QString DataLastErrorText() { return g_lastErrorText; }
+void SetDataLastErrorText(const QString &text) { g_lastErrorText = text; }
 
 int LastChangedKind() { return g_lastChangedKind; }
 QString LastChangedKindName() { return g_lastChangedKind ? DataFileBaseName(g_lastChangedKind) : QString(); }
@@ -167,7 +182,15 @@ std::unique_ptr<tVqxList> tVqxList::CreateWorkList()
     return list;
 }
 
-tVqxList::~tVqxList() { FreeOwnedEntries(); }
+tVqxList::~tVqxList()
+{
+    try {
+        Unlock();
+    } catch (...) {
+    }
+    LeaveListRegisters(this);
+    FreeOwnedEntries();
+}
 
 bool tVqxList::Adopt(TVqxPersistent *object)
 {
@@ -278,7 +301,7 @@ void tVqxList::MarkModified()
 
 qsizetype tVqxList::Count()
 {
-    if (NotLoaded())
+    if ((WatchesFile() && ChangedOnDisk()) || NotLoaded())
         Load();
     return RawCount();
 }
@@ -291,9 +314,154 @@ qsizetype tVqxList::IndexOf(const TVqxPersistent *object)
     return it == m_items.end() ? -1 : qsizetype(it - m_items.begin());
 }
 
+void tVqxList::SaveIfNeeded()
+{
+    if (NeedsSave())
+        Save();
+}
+
 bool tVqxList::NeedsSave() const
 {
     return !NotLoaded() && !IsDictionaryKind(Kind) && BoundToKind && DataChanged;
+}
+
+bool tVqxList::WatchesFile() const { return Kind != 0 && !IsDictionaryKind(Kind); }
+
+bool tVqxList::ChangedOnDisk() const
+{
+    if (FileName.isEmpty() || FileDate == 0 || FileSize == 0)
+        return false;
+    const TFileStamp now = FileStampOf(FileName);
+    // A save by another program renames a new file over the name: a new
+    // identity even when size and time happen to agree.
+    return now.Exists && (now.ModifiedNs != m_diskStamp.ModifiedNs || now.Size != m_diskStamp.Size ||
+                          now.Inode != m_diskStamp.Inode || now.Device != m_diskStamp.Device);
+}
+
+void tVqxList::TakeFileStamp(const TFileStamp &stamp)
+{
+    m_diskStamp = stamp;
+    FileSize = stamp.Exists ? stamp.Size : 0;
+    FileDate = stamp.Exists ? DateTimeValue(QDateTime::fromMSecsSinceEpoch(stamp.ModifiedNs / 1000000)) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// tVqxList: kind lists and their files
+
+void tVqxList::BindToKind(int kind)
+{
+    Kind = quint8(qBound(0, kind, DataKindCount - 1));
+    if (Kind == 0)
+        return;
+    EnterListRegisters(this); // the table of lists by kind
+    QString path = DataFilePath(Kind);
+    if (path.isEmpty())
+        return;
+    if (!path.contains(QLatin1Char('/')))
+        path.prepend(ProgramFolder());
+    TUiHooks &ui = UiHooks();
+    ui.SetBusyCursor();
+    if (QFileInfo::exists(path)) {
+        FileName = path;
+        Unloaded = 1;
+    } else if (!IsInstallerRun()) {
+        FileName = path;
+        if (IsDictionaryKind(Kind)) {
+            Unloaded = 1;
+        } else {
+            SaveToFile(path, true);
+            LogError(QStringLiteral(u"Utworzyłem pustą bazę: ") + path);
+        }
+    }
+    TakeFileStamp(FileStampOf(path));
+    EnterListRegisters(this);
+    BoundToKind = 1;
+    ui.RestoreCursor();
+}
+
+bool tVqxList::IsFileBusy()
+{
+    if (FileName.isEmpty())
+        return false;
+    if (Locked && LockHoldsFile(LockHandle, FileName))
+        return true;
+    return IsDataFileBusy(FileName);
+}
+
+QString tVqxList::GetLockInfo() { return LockInfoText(FileName); }
+
+void tVqxList::Lock()
+{
+    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+        return;
+    if (Locked) {
+        if (LockHoldsFile(LockHandle, FileName))
+            return;
+        // Another program put a new file under the name: the lock holds the
+        // old one, which nobody uses any more.
+        Unlock();
+    }
+    if (IsFileBusy())
+        WaitForFile();
+    QString error;
+    const int handle = LockDataFile(FileName, &error);
+    if (handle < 0) {
+        UiHooks().MessageDialog(QStringLiteral(u"Nie udało się zablokować pliku danych! Jeśli pracujesz w sieci, może "
+                                               u"nastąpić utrata danych - zamknij program na wszystkich "
+                                               u"stanowiskach.\r\n") +
+                                error);
+        return;
+    }
+    LockHandle = handle;
+    Locked = 1;
+    WriteLockFile(FileName);
+}
+
+void tVqxList::Unlock()
+{
+    if (!Locked || LockHandle < 0)
+        return;
+    // Closing the handle ends the lock even when the release itself failed.
+    UnlockDataFile(LockHandle);
+    Locked = 0;
+    LockHandle = -1;
+    RemoveLockFile(FileName);
+    Touched = 0;
+}
+
+void tVqxList::WaitForFile()
+{
+    Unlock();
+    if (IsFileBusy())
+        RaiseError(GetLockInfo() + QStringLiteral(u"\r\nPoczekaj, aż plik będzie wolny."));
+}
+
+void tVqxList::Relock()
+{
+    if (Locked)
+        Unlock();
+    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+        return;
+    if (IsFileBusy())
+        WaitForFile();
+    if (NotLoaded())
+        Load();
+    Lock();
+}
+
+void tVqxList::SaveAndUnlock()
+{
+    SaveIfNeeded();
+    Unlock();
+}
+
+void tVqxList::Unload()
+{
+    Unlock();
+    // Grids and selections may still point to the objects: they are freed at
+    // the next safe point, not now.
+    GiveUpEntries();
+    Unloaded = 1;
 }
 
 void tVqxList::Load()
@@ -301,10 +469,321 @@ void tVqxList::Load()
     // A list without a file has nothing to read and stays as it is.
     if (FileName.isEmpty())
         return;
-    throw EvqxException(QStringLiteral(u"Odczyt pliku danych %1 nie jest dostępny.").arg(FileName));
+    if (IsFileBusy()) {
+        WaitForFile();
+        return;
+    }
+    TUiHooks &ui = UiHooks();
+    if (!QFileInfo::exists(FileName)) {
+        if (IsDictionaryKind(Kind)) {
+            ui.SetApplicationHint(QStringLiteral(u"Nie ma słownika danych: ") + FileName + QLatin1Char('!'));
+        } else if (Kind != 0 && Unloaded && QFileInfo(FileName).absoluteDir().exists()) {
+            // The file was deleted: the kind has no data yet. Loaded empty,
+            // the list is saved again when something is added.
+            Unloaded = 0;
+            TakeFileStamp({});
+        }
+        return;
+    }
+    // A reload must not drop what this copy changed and did not save.
+    const bool reload = !NotLoaded();
+    if (reload && DataChanged && !SetAsideUnsavedChanges())
+        return;
+    ui.SetProgressText(QStringLiteral(u"Odczytuję ") + FileName);
+    ui.ShowStatusText(QStringLiteral(u"Odczytuję bazę danych ") + FileName);
+    ClearQuiet();
+    try {
+        LoadFromFile(FileName, false);
+    } catch (...) {
+        ui.ClearProgress();
+        throw;
+    }
+    if (reload)
+        DataChanged = 0;
+    if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
+        Lock();
+    ui.ClearProgress();
+    Unloaded = 0;
+    Touched = 1;
 }
 
-bool tVqxList::WatchesFile() const { return Kind != 0 && !IsDictionaryKind(Kind); }
+bool tVqxList::SetAsideUnsavedChanges()
+{
+    const QString side = SideFileNameOf(FileName, QStringLiteral(u"niezapisane"));
+    tVqxStream stream;
+    QString error;
+    bool written = false;
+    try {
+        SaveDataImage(stream);
+        written = WriteFileAtomically(side, stream.TakeBytes(), &error);
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    TUiHooks &ui = UiHooks();
+    if (written) {
+        LogError(QStringLiteral(u"Niezapisane zmiany przed ponownym odczytem: ") + side);
+        ui.MessageDialog(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
+                                        u"Twoje niezapisane zmiany zachowałem w osobnym pliku:\r\n%2\r\n"
+                                        u"Teraz wczytam dane z pliku na nowo.")
+                             .arg(FileName, side));
+        return true;
+    }
+    // Nothing is dropped: this copy keeps its data, and the file as it is now
+    // counts as read, so the question does not come back at every step.
+    LogError(QStringLiteral(u"Nie udało się zachować niezapisanych zmian: ") + side + QLatin1Char('\t') + error);
+    ui.MessageDialog(QStringLiteral(u"!Plik danych %1 został zmieniony przez inny program.\r\n"
+                                    u"Nie udało się zachować Twoich niezapisanych zmian w osobnym pliku, więc dane nie "
+                                    u"zostały wczytane na nowo.\r\n%2")
+                         .arg(FileName, error));
+    TakeFileStamp(FileStampOf(FileName));
+    return false;
+}
+
+bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
+{
+    if (onlyIfEmpty && RawCount() > 0)
+        return true;
+    SetDataLastErrorText(QString());
+    QByteArray bytes;
+    TFileStamp stamp;
+    QString error;
+    const TReadResult result = ReadWholeFile(fileName, bytes, &error, &stamp);
+    if (result == TReadResult::Missing)
+        return false;
+    Unloaded = 0;
+    m_partialOriginalPending = false;
+    TUiHooks &ui = UiHooks();
+    ui.SetBusyCursor();
+    m_sourceName = fileName;
+    try {
+        if (result == TReadResult::Failed)
+            throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + error);
+        tVqxStream stream(std::move(bytes));
+        if (ReadHeader(stream))
+            CheckPassword();
+        LoadFromStream(stream);
+    } catch (...) {
+        // What was read must never be saved over the file.
+        Unloaded = 1;
+        m_sourceName.clear();
+        ui.RestoreCursor();
+        throw;
+    }
+    m_sourceName.clear();
+    m_partialOriginalPending = m_readCutShort;
+    FileName = fileName;
+    TakeFileStamp(stamp);
+    ui.RestoreCursor();
+    return true;
+}
+
+void tVqxList::CheckPassword()
+{
+    if (Password.isEmpty())
+        return;
+    const QString text = QStringLiteral(u"Hasło blokuje dostęp do bazy danych.\r\n") + SourceName();
+    const QString expected = Password;
+    if (UiHooks().AskPassword(text, [&expected](const QString &entry) { return entry == expected; }))
+        return;
+    Unloaded = 1;
+    RaiseError(text);
+}
+
+bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message)
+{
+    Unloaded = 1;
+    const QString text = Format(QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\nUdało się odczytać %d z %d "
+                                               u"obiektów."),
+                                {read, count}) +
+                         QStringLiteral("\r\n") + message + QStringLiteral("\r\n") + SourceName();
+    SetDataLastErrorText(text);
+    LogError(text);
+    TUiHooks &ui = UiHooks();
+    if (ui.MessageDialog(text + QStringLiteral(u"\r\nWybierz TAK, aby zachować kontynunować i utracić część danych."
+                                               u"\r\nWybierz NIE, aby zakończyć działanie programu.")))
+        return true;
+    DataChanged = 0;
+    ui.Halt();
+    return false;
+}
+
+bool tVqxList::Save()
+{
+    if (Unloaded)
+        return false;
+    // The lock is not given up for the write: it passes to the new file
+    // (DataFile.h), so no other copy can take the file in between. Releasing
+    // and taking it again would clear Touched, and so does this.
+    if (Locked)
+        Touched = 0;
+    QString name = FileName;
+    try {
+        if ((name.isEmpty() || !name.contains(QLatin1Char('/'))) && Kind != 0)
+            name = DataFilePath(Kind);
+    } catch (const std::exception &e) {
+        if (!IsSilentAbort(e)) {
+            const auto *ours = dynamic_cast<const Exception *>(&e);
+            LogError(QStringLiteral("ERR@SAVE: ") + FileName + QLatin1Char('\t') +
+                     (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+        }
+        return false;
+    }
+    if (!name.isEmpty())
+        return SaveToFile(name, true);
+
+    // No name at all: the data are kept in a file of their own.
+    QString written;
+    try {
+        const QString folder = DefaultDataBaseFolder();
+        written = SafeUniqueFileName(folder, QStringLiteral("err.vqx.dat"), QString());
+        tVqxStream stream;
+        SaveDataImage(stream);
+        if (!WriteFileAtomically(written, stream.TakeBytes()))
+            written.clear();
+    } catch (const Exception &) {
+        written.clear();
+    }
+    LogError(QStringLiteral(u"Nie udało się zapisać baz danych! ") + QString::number(Kind) + QLatin1Char(' ') +
+             written);
+    UiHooks().MessageDialog(QStringLiteral(u"Nie udało się zapisać baz danych. Błąd wewnętrzny - brak nazwy. Zgłoś "
+                                           u"ten problem do Studio VQX. Plik został zapisany jako ") +
+                            written);
+    return false;
+}
+
+bool tVqxList::KeepOriginalOfPartialRead(const QString &fileName, QString &error)
+{
+    if (!m_partialOriginalPending || fileName != FileName || !QFileInfo::exists(fileName))
+        return true;
+    QByteArray bytes;
+    if (ReadWholeFile(fileName, bytes, &error) != TReadResult::Read)
+        return false;
+    const QString copy = SideFileNameOf(fileName, QStringLiteral(u"oryginał"));
+    if (!WriteFileAtomically(copy, bytes, &error))
+        return false;
+    m_partialOriginalPending = false;
+    LogError(QStringLiteral(u"Oryginał częściowo odczytanego pliku: ") + copy);
+    UiHooks().MessageDialog(QStringLiteral(u"*Plik danych %1 został odczytany tylko częściowo.\r\nZanim go zapiszę, "
+                                           u"zachowałem jego oryginalną postać w pliku:\r\n%2")
+                                .arg(fileName, copy));
+    return true;
+}
+
+void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message)
+{
+    SetDataLastErrorText(message);
+    WriteFileAtomically(fileName + QStringLiteral(".err"), built);
+    LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + fileName + QLatin1Char('\t') + message);
+    UiHooks().MessageDialog(QStringLiteral(u"Niestety, zapisanie danych nie było możliwe.\r\nZerknij do Działu Pomocy "
+                                           u"Technicznej na ") +
+                            MakerSiteAddress() +
+                            QStringLiteral(u", aby dowiedzieć się więcej.\r\nZapisywany plik: ") + fileName +
+                            QStringLiteral(u"\r\nKomunikat błędu: ") + message);
+}
+
+bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
+{
+    if (Unloaded)
+        return false;
+    const QString kindName = DataFileBaseName(Kind);
+    if (fileName.isEmpty()) {
+        LogError(QStringLiteral(u"INTERR: Brak nazwy pliku!\r\n") + kindName);
+        return false;
+    }
+    TUiHooks &ui = UiHooks();
+    QString target = fileName;
+    try {
+        const QFileInfo info(target);
+        const QString question = target + QStringLiteral(u": taka ścieżka nie istnieje. Zapisanie pliku nie będzie "
+                                                         u"możliwe. \r\n");
+        if (!info.exists() && !info.absoluteDir().exists() &&
+            ui.MessageDialog(question + QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"))) {
+            QDir().mkpath(info.absolutePath());
+            LogError(QStringLiteral(u"Błędna ścieżka: ") + target);
+            if (info.absoluteDir().exists()) {
+                ui.MessageDialog(QStringLiteral(u"Ścieżka została utworzona pomyślnie."));
+                LogError(QStringLiteral(u"UTWORZONO OK: ") + target);
+            }
+        }
+        if (!QFileInfo(target).absoluteDir().exists() &&
+            ui.MessageDialog(question +
+                             QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"))) {
+            LogError(QStringLiteral(u"Błędna ścieżka: ") + target);
+            target = ProgramFolder() + QFileInfo(target).fileName();
+            LogError(QStringLiteral(u"ZAPISANO: ") + target);
+        }
+    } catch (const std::exception &) {
+        // A question the hooks could not ask: the save goes on and fails
+        // below when the folder is missing.
+    }
+
+    QString error;
+    if (!KeepOriginalOfPartialRead(target, error)) {
+        ReportSaveFailure(target, QByteArray(),
+                          QStringLiteral(u"Nie udało się zachować oryginału częściowo odczytanego pliku: ") + error);
+        return false;
+    }
+
+    tVqxStream stream;
+    ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName);
+    try {
+        SaveDataImage(stream);
+    } catch (const Exception &e) {
+        ReportSaveFailure(target, stream.TakeBytes(), e.Message());
+        return false;
+    } catch (const std::bad_alloc &) {
+        ReportSaveFailure(target, QByteArray(), QStringLiteral(u"Za mało pamięci."));
+        return false;
+    }
+    const QByteArray bytes = stream.TakeBytes();
+
+    ui.ShowStatusText(QStringLiteral(u"Zapisuję do pliku ") + target);
+    // The list's own lock passes to the new file; a lock on another file is
+    // given up for the write and taken again on the file written.
+    const bool wasLocked = Locked;
+    const bool ownLock = Locked && target == FileName;
+    if (wasLocked && !ownLock)
+        Unlock();
+    auto relock = [this] {
+        try {
+            Lock();
+        } catch (const std::exception &) {
+            // Busy by now: the list works unlocked, as after a failed lock.
+        }
+    };
+    int handle = ownLock ? LockHandle : -1;
+    QString backupError;
+    const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError);
+    if (result != TReplaceResult::Written) {
+        if (result == TReplaceResult::Busy) {
+            const QString text = QStringLiteral(u"Nie mogę zapisać pliku ") + target + QStringLiteral("\r\n") +
+                                 LockInfoText(target);
+            SetDataLastErrorText(text);
+            LogError(text);
+            ui.MessageDialog(text);
+        } else {
+            ReportSaveFailure(target, bytes, error);
+        }
+        if (wasLocked && !ownLock)
+            relock();
+        return false;
+    }
+    if (!backupError.isEmpty())
+        LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target + QLatin1Char('\t') + backupError);
+    FileName = target;
+    TakeFileStamp(FileStampOf(target));
+    if (ownLock) {
+        LockHandle = handle;
+        WriteLockFile(target);
+    } else if (wasLocked) {
+        relock();
+    }
+    ui.ShowStatusText(QStringLiteral("OK ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
+                      QLatin1Char(']'));
+    DataChanged = 0;
+    SetLastChangedKind(0);
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // tVqxList: searching and walking
@@ -397,11 +876,19 @@ qsizetype tVqxList::Add(TVqxPersistent *object)
 {
     if (!object)
         return -1;
+    const bool wasLocked = Locked;
     if (NotLoaded())
         Load();
+    tVqxObject *o = object->AsObject();
+    if (!m_workList && Kind != 0 && OpcjeProgramu().DziennikZapisujDodanie && o && !o->OwnerList)
+        if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o))
+            common->ZapiszDoDziennika(QStringLiteral(u"dodanie"));
     const qsizetype index = AddRaw(object);
     if (!m_workList)
         MarkModified();
+    // Add leaves the lock as it found it: a lock its own loading took goes.
+    if (!wasLocked && Locked)
+        Unlock();
     return index;
 }
 
@@ -440,12 +927,23 @@ void tVqxList::Insert(qsizetype index, TVqxPersistent *object)
     MarkModified();
 }
 
-std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index)
+std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index, bool journalErrorsStop)
 {
     const TEntry e = m_items[size_t(index)];
     tVqxObject *o = e.Item->AsObject();
     if (o && !o->CanDelete())
         RaiseError(QStringLiteral(u"Nie mogę usunąć obiektu, jest powiązany z innym!"));
+    // Journalled while the object is still in the list, so that a failure
+    // there leaves everything as it was.
+    if (!m_workList && Kind != 0 && OpcjeProgramu().DziennikZapisujUsuniecie)
+        if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o)) {
+            try {
+                common->ZapiszDoDziennika(QStringLiteral(u"usunięcie"));
+            } catch (const std::exception &) {
+                if (journalErrorsStop)
+                    throw;
+            }
+        }
     if (o && e.Owned)
         o->OwnerList = nullptr;
     if (!m_workList || m_current == o)
@@ -460,7 +958,7 @@ std::unique_ptr<TVqxPersistent> tVqxList::Delete(qsizetype index)
     if (NotLoaded())
         Load();
     CheckIndex(index, RawCount());
-    return TakeOut(index);
+    return TakeOut(index, true);
 }
 
 std::unique_ptr<TVqxPersistent> tVqxList::Remove(TVqxPersistent *object)
@@ -468,7 +966,7 @@ std::unique_ptr<TVqxPersistent> tVqxList::Remove(TVqxPersistent *object)
     const qsizetype index = IndexOf(object);
     if (index < 0)
         return nullptr;
-    return TakeOut(index);
+    return TakeOut(index, false);
 }
 
 void tVqxList::Move(qsizetype from, qsizetype to)
@@ -504,14 +1002,30 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
         count = stream.ReadInt16();
         ListValue = stream.ReadInt32();
     }
+    m_readCutShort = false;
     if (count <= 0)
         return;
     // Every record takes at least its two-byte class identifier: a count the
     // remaining bytes cannot hold reserves no more than they can.
     if (m_items.capacity() == 0)
         m_items.reserve(size_t(qMin<qint64>(count, stream.Remaining() / 2)));
+    // A 16-bit kind list asks whether to keep what was read when an object
+    // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
+    const bool askOnFailure = !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
     for (qint64 i = 0; i < count; ++i) {
-        std::unique_ptr<TVqxPersistent> object = stream.ReadObject(this);
+        std::unique_ptr<TVqxPersistent> object;
+        if (askOnFailure) {
+            try {
+                object = stream.ReadObject(this);
+            } catch (const Exception &e) {
+                if (IsSilentAbort(e) || !KeepPartialRead(i, count, e.Message()))
+                    throw;
+                m_readCutShort = true;
+                return;
+            }
+        } else {
+            object = stream.ReadObject(this);
+        }
         if (!object)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
@@ -541,8 +1055,18 @@ void tVqxList::SaveToStream(tVqxStream &stream) const
         stream.WriteInt16(qint16(count));
         stream.WriteInt32(ListValue);
     }
-    for (const TEntry &e : m_items)
-        stream.WriteObject(e.Item, this);
+    // A kind list tells its progress in the status line every hundredth object.
+    const bool progress = Kind != 0 && !m_workList;
+    const QString kindName = progress ? DataFileBaseName(Kind) : QString();
+    TUiHooks &ui = UiHooks();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (progress && i % 100 == 0) {
+            const qint64 percent = (qint64(i) * 200 + count) / (2 * qint64(count)); // a half rounds up
+            ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName + QStringLiteral("  ") + QString::number(i) +
+                              QStringLiteral(" | ") + QString::number(percent) + QStringLiteral(" %"));
+        }
+        stream.WriteObject(m_items[size_t(i)].Item, this);
+    }
 }
 
 bool tVqxList::ReadHeader(tVqxStream &stream)
@@ -607,7 +1131,8 @@ void LoadNestedList(std::unique_ptr<tVqxList> &list, tVqxStream &stream, TVqxPer
 void tVqxSortedList::LoadFromStream(tVqxStream &stream)
 {
     tVqxList::LoadFromStream(stream);
-    SortOrder = stream.ReadByte();
+    if (!ReadCutShort()) // the rest of a damaged body is not there to read
+        SortOrder = stream.ReadByte();
 }
 
 void tVqxSortedList::SaveToStream(tVqxStream &stream) const

@@ -21,7 +21,24 @@
 //
 // Positions are 0-based. Null objects are never entries: adding nullptr does
 // nothing and answers -1.
+//
+// Kind lists. A list made by CreateForKind is bound to the data file of its
+// kind (DataLists.h): it starts unloaded, reads its file on first use, reads
+// it again when another program changed it, holds the file's lock while it
+// works with it (DataFile.h; not for dictionary kinds and the not-locked
+// kinds) and writes it back through Save. Reading asks the file password when
+// the file has one. Saving never raises: a failure is shown, logged and leaves
+// DataChanged set; the data file itself is only ever replaced whole, never
+// left half written. Data that a read or a reload would otherwise drop are
+// first kept in a file of their own beside the data file:
+//   - after a read that kept only part of a damaged file, the file as it was
+//     is copied to "<data file>.oryginał-<time>" before the first save;
+//   - when the file changed on disk while this copy had unsaved changes (an
+//     unlocked list), those are written to "<data file>.niezapisane-<time>"
+//     before the file is read again.
+// The user is told the name each time.
 #include "data/ClassRegistry.h"
+#include "platform/AtomicFile.h"
 
 #include <QList>
 #include <QString>
@@ -149,6 +166,19 @@ public:
 
     bool IsWorkList() const { return m_workList; }
 
+    // A list of the given class bound to a data kind: its file is
+    // DataFilePath(kind) (a name without folder is put in the program
+    // folder). An existing file is not read now; a missing one is written
+    // empty at once (not for dictionary kinds, nor in an installer run). The
+    // list joins the register of its kind; kind 0 gives an unbound list
+    // without file. DataFilePath may stop the operation (no identity folder).
+    template <class L = tVqxList> static std::unique_ptr<L> CreateForKind(int kind)
+    {
+        auto list = std::make_unique<L>();
+        list->BindToKind(kind);
+        return list;
+    }
+
     // The entry at index when it is an object (Count() may load); else nullptr.
     virtual tVqxObject *GetItem(qsizetype index);
     // The current item: the object last added, or the last one of a 16-bit
@@ -159,7 +189,31 @@ public:
     // Marks the list touched (and a kind list changed) and tells the owner.
     virtual void MarkModified();
     virtual bool IsModified() const { return Touched || DataChanged; }
-    // The number of entries, loading the list first when it is not loaded.
+    // The lock of the data file (see DataFile.h). Lock: nothing when held
+    // already or without a file; a file busy for another program stops the
+    // operation with the who-holds-it text; a lock that cannot be taken is
+    // reported and the list works unlocked. Unlock: releases the lock,
+    // deletes the lock file and clears Touched; nothing when not locked.
+    virtual void Lock();
+    virtual void Unlock();
+    // The file exists and cannot be written now: another copy of the program
+    // (or this list) holds it, or it is read-only.
+    virtual bool IsFileBusy();
+    // Who holds the file, from its lock file.
+    virtual QString GetLockInfo();
+    // Releases this list's lock; stops the operation with GetLockInfo and
+    // "Poczekaj, aż plik będzie wolny." when the file is still busy.
+    virtual void WaitForFile();
+    // Takes the lock again: releases it, and when the file exists waits for
+    // it (WaitForFile), loads the list when not loaded and locks it.
+    virtual void Relock();
+    // SaveIfNeeded, then Unlock.
+    virtual void SaveAndUnlock();
+    // Unlock, give every entry up (to the retire bin), mark the list unloaded.
+    virtual void Unload();
+
+    // The number of entries, reading the file first when the list is not
+    // loaded or when the file changed on disk (kind lists).
     virtual qsizetype Count();
     // The number of entries; never loads.
     qsizetype RawCount() const { return qsizetype(m_items.size()); }
@@ -167,13 +221,47 @@ public:
     TVqxPersistent *RawItem(qsizetype index) const;
     // The position of object, or -1.
     virtual qsizetype IndexOf(const TVqxPersistent *object);
+    // Save when NeedsSave.
+    virtual void SaveIfNeeded();
     // A changed kind list that was read and is not a dictionary.
     virtual bool NeedsSave() const;
-    // Reads the data file. A list without a file has nothing to read.
+    // Reads the data file in place of the entries (which are given up). A
+    // list without a file has nothing to read. A busy file is not read: the
+    // operation stops with the who-holds-it text (WaitForFile). A missing file
+    // of a dictionary kind sets the application hint and leaves the list
+    // unloaded; a missing file of another kind whose folder exists leaves it
+    // loaded and empty, so that what is added is saved. Locks the file after
+    // reading (kind lists of the register, except dictionary and not-locked
+    // kinds). A read error propagates and leaves the list marked unloaded, so
+    // nothing of it overwrites the file.
     virtual void Load();
     virtual bool NotLoaded() const { return Unloaded && m_items.empty(); }
     // A kind list whose file other programs may change.
     virtual bool WatchesFile() const;
+    // The file exists, the size and time remembered from the last read or
+    // write are not zero, and the file now differs (time, size or identity).
+    virtual bool ChangedOnDisk() const;
+
+    // Writes the list to its file (DataFilePath of the kind when the list has
+    // no file name, or one without folder) with a backup copy; true when
+    // written. Nothing (false) while the list is unloaded. Never raises.
+    virtual bool Save();
+    // Writes the data-file image to fileName: the old file is kept as
+    // "Kopia " + its name when makeBackup, the new one written whole beside it
+    // and renamed over it. Asks before creating a missing folder (or saving in
+    // the program folder instead). A file busy for another program, or any
+    // failure, is shown and logged and gives false: the file stays as it was,
+    // what was built goes to fileName + ".err". On success DataChanged is
+    // cleared and the file's name, size and time are taken over. Never
+    // raises (a password question or folder question answered no included).
+    virtual bool SaveToFile(const QString &fileName, bool makeBackup);
+    // Reads a data file (header, password question, body) into the list;
+    // with onlyIfEmpty, a list with entries is left alone (true). False for a
+    // missing file. Errors propagate; the list is then marked unloaded.
+    virtual bool LoadFromFile(const QString &fileName, bool onlyIfEmpty);
+    // Asks the file password when the list has one; a wrong or no answer
+    // marks the list unloaded and stops the operation.
+    virtual void CheckPassword();
 
     // The first entry from the front (direction 0) or the back (1) for which
     // predicate holds; nullptr when none or for another direction.
@@ -237,6 +325,12 @@ public:
     void SaveDataImage(tVqxStream &stream);
 
 protected:
+    // The steps of CreateForKind after construction.
+    void BindToKind(int kind);
+    // Whether the last body read was cut short by the keep-or-stop question
+    // (what follows the body is then not read).
+    bool ReadCutShort() const { return m_readCutShort; }
+
     // The 32-bit form of the body.
     bool m_wideCount = false;
 
@@ -251,11 +345,31 @@ private:
     void GiveUpEntries();
     void FreeOwnedEntries();
     void CheckIndex(qsizetype index, qsizetype limit) const;
-    std::unique_ptr<TVqxPersistent> TakeOut(qsizetype index);
+    // Takes the entry out; a failure of the deletion's journal entry stops
+    // the operation only when journalErrorsStop.
+    std::unique_ptr<TVqxPersistent> TakeOut(qsizetype index, bool journalErrorsStop);
+    // The keep-or-stop question after an object of a 16-bit kind list failed
+    // to read: true to keep what was read.
+    bool KeepPartialRead(qint64 read, qint64 count, const QString &message);
+    // Before a reload: unsaved changes of this copy go to a file of their own
+    // (true: the reload may go on).
+    bool SetAsideUnsavedChanges();
+    // Before the first save after a partial read: the file as it was goes to
+    // a file of its own. False (with the reason) when that failed.
+    bool KeepOriginalOfPartialRead(const QString &fileName, QString &error);
+    // Shows, logs and writes fileName + ".err" for a failed save.
+    void ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message);
+    void TakeFileStamp(const TFileStamp &stamp);
+    // The name of the file being read, for messages.
+    QString SourceName() const { return m_sourceName.isEmpty() ? FileName : m_sourceName; }
 
     std::vector<TEntry> m_items;
     tVqxObject *m_current = nullptr;
     bool m_workList = false;
+    bool m_readCutShort = false;
+    bool m_partialOriginalPending = false; // a partial read not yet saved over
+    TFileStamp m_diskStamp;                // the file as last read or written
+    QString m_sourceName;
 };
 
 // A list that stores a sort order after its body.
@@ -320,6 +434,11 @@ inline constexpr int DataKindCount = 79;
 bool IsDictionaryKind(int kind);
 // Kinds whose lists stay unlocked after loading.
 bool IsNotLockedKind(int kind);
+
+// The text of the last data-file error (a failed read or save); empty after a
+// successful read.
+QString DataLastErrorText();
+void SetDataLastErrorText(const QString &text);
 
 // The kind of the list changed last (0: none since the last save) and its
 // name for the status line (empty for none).

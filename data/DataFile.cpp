@@ -1,0 +1,391 @@
+#include "data/DataFile.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/IniFile.h"
+#include "core/ProgramInfo.h"
+#include "core/Settings.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const qint64 kChunk = 1 << 20; // bytes written between two steps of the write hook
+const qint64 kSmallestBackedUp = 200;
+
+std::function<void(const char *)> &writeHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
+void step(const char *name)
+{
+    if (const auto &hook = writeHook())
+        hook(name);
+}
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QByteArray encoded(const QString &fileName) { return QFile::encodeName(fileName); }
+
+// The file a name stands for, a symbolic link followed (the name itself when
+// it does not exist yet).
+QByteArray realTarget(const QString &fileName)
+{
+    QByteArray target = encoded(fileName);
+    char resolved[PATH_MAX];
+    if (::realpath(target.constData(), resolved))
+        target = QByteArray(resolved);
+    return target;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+}
+
+QByteArray baseOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+bool setLock(int fd, short type)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0; // the whole file, however it grows
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool readOnlyMode(const struct stat &st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// A lock refused because somebody else holds the file, as opposed to a file
+// system that has no such locks.
+bool isConflict(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
+
+// Opens and locks; the handle, or -1 with errno telling why.
+int openLocked(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!setLock(fd, F_WRLCK)) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char *p, qint64 left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// A new file of a name nobody uses, "." + base + "." + random digits in the
+// folder, created with the usual mode (0666 less the umask).
+int createTemp(const QByteArray &folder, const QByteArray &base, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "/." + base + "." + QByteArray::number(QRandomGenerator::global()->generate64() % 1000000000000ULL);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The backup copy of a file about to be replaced: a second name for the old
+// file (a hard link, which costs nothing and copies exactly), put in place by
+// a rename; a real copy where the file system has no links. Called just before
+// the replacement, so the old file and its copy share their data only until
+// the new file takes the name.
+bool linkBackup(const QByteArray &target, const struct stat &st, QString &error)
+{
+    if (st.st_size < kSmallestBackedUp)
+        return true;
+    const QByteArray folder = folderOf(target);
+    const QByteArray copy = folder + "/Kopia " + baseOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = folder + "/.Kopia " + baseOf(target) + "." +
+                                QByteArray::number(QRandomGenerator::global()->generate64() % 1000000000000ULL);
+        if (::link(target.constData(), temp.constData()) == 0) {
+            if (::rename(temp.constData(), copy.constData()) == 0)
+                return true;
+            const int err = errno;
+            ::unlink(temp.constData());
+            error = QFile::decodeName(copy) + QStringLiteral(": ") + errnoText(err);
+            return false;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    if (BackupFileCopy(QFile::decodeName(target), false))
+        return true;
+    error = QFile::decodeName(copy) + QStringLiteral(": nie udało się skopiować pliku");
+    return false;
+}
+
+} // namespace
+
+QString LockFileNameOf(const QString &fileName) { return fileName + QStringLiteral(".ini"); }
+
+bool IsDataFileBusy(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QByteArray name = encoded(fileName);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || readOnlyMode(st))
+        return true;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // A file system without these locks cannot tell: the file counts as free.
+    const bool busy = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return busy;
+}
+
+int LockDataFile(const QString &fileName, QString *error)
+{
+    const int fd = openLocked(encoded(fileName));
+    if (fd < 0 && error)
+        *error = errnoText(errno);
+    return fd;
+}
+
+bool UnlockDataFile(int handle)
+{
+    if (handle < 0)
+        return false;
+    const bool ok = setLock(handle, F_UNLCK);
+    ::close(handle);
+    return ok;
+}
+
+bool LockHoldsFile(int handle, const QString &fileName)
+{
+    struct stat held, named;
+    return handle >= 0 && ::fstat(handle, &held) == 0 && ::stat(encoded(fileName).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void WriteLockFile(const QString &fileName)
+{
+    // Only the holder of the data file's lock writes its lock file, so no
+    // other copy writes it at the same time. Lines another program left in
+    // it are kept.
+    const QString lockFile = LockFileNameOf(fileName);
+    QByteArray before;
+    if (ReadWholeFile(lockFile, before) == TReadResult::Failed)
+        return;
+    TIniDocument doc = TIniDocument::Parse(before);
+    const QString section = QStringLiteral("Lock");
+    doc.SetValue(section, u"Data", QuoteIniValue(FormatDateTimeStamp(DateTimeValue(ClockNow()))));
+    doc.SetValue(section, u"Machine", QuoteIniValue(ComputerName()));
+    doc.SetValue(section, u"User", QuoteIniValue(UserName()));
+    doc.SetValue(section, u"App", QuoteIniValue(ProgramName()));
+    doc.SetValue(section, u"Id", QuoteIniValue(CurrentIdentityName));
+    doc.SetValue(section, u"Path", QuoteIniValue(ExecutablePath()));
+    WriteFileAtomically(lockFile, doc.ToBytes());
+}
+
+void RemoveLockFile(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        ::unlink(encoded(LockFileNameOf(fileName)).constData());
+}
+
+QString LockInfoText(const QString &fileName)
+{
+    const QString lockFile = LockFileNameOf(fileName);
+    const QString section = QStringLiteral("Lock");
+    const QString data = ReadIniString(lockFile, section, QStringLiteral("Data"), QString());
+    const QString machine = ReadIniString(lockFile, section, QStringLiteral("Machine"), QStringLiteral("(nieznanym)"));
+    const QString user = ReadIniString(lockFile, section, QStringLiteral("User"), QStringLiteral("(nieznanego)"));
+    const QString app = ReadIniString(lockFile, section, QStringLiteral("App"), QStringLiteral("(nieznany)"));
+    const QString id = ReadIniString(lockFile, section, QStringLiteral("Id"), QStringLiteral("(nieznanej)"));
+    return QStringLiteral(u"Plik bazy danych %1 nie jest dostępny. Został zablokowany lub nie jest dostępny w sieci.\r\n"
+                          u"Plik był ostatnio używany %2 przez program %3 na komputerze %4, przez użytkownika %5 "
+                          u"pracującego w tożsamości %6.")
+        .arg(fileName, data, app, machine, user, id);
+}
+
+QString BackupCopyNameOf(const QString &fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return fileName.left(slash + 1) + QStringLiteral("Kopia ") + fileName.mid(slash + 1);
+}
+
+bool BackupFileCopy(const QString &fileName, bool move)
+{
+    struct stat st;
+    if (fileName.isEmpty() || ::stat(encoded(fileName).constData(), &st) != 0)
+        return false;
+    if (st.st_size < kSmallestBackedUp)
+        return true;
+    const QString copy = BackupCopyNameOf(fileName);
+    if (move) {
+        // rename replaces an existing copy in one step.
+        return ::rename(encoded(fileName).constData(), encoded(copy).constData()) == 0;
+    }
+    QByteArray bytes;
+    if (ReadWholeFile(fileName, bytes) != TReadResult::Read)
+        return false;
+    return WriteFileAtomically(copy, bytes);
+}
+
+QString SideFileNameOf(const QString &fileName, const QString &label)
+{
+    const QString base = fileName + QLatin1Char('.') + label + QLatin1Char('-') +
+                         ClockNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
+                               QString &error, QString *backupError)
+{
+    if (backupError)
+        backupError->clear();
+    if (fileName.isEmpty()) {
+        error = QStringLiteral("Brak nazwy pliku");
+        return TReplaceResult::Failed;
+    }
+    const QByteArray target = realTarget(fileName);
+    const QByteArray folder = folderOf(target);
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        error = fileName + QStringLiteral(u": to nie jest zwykły plik");
+        return TReplaceResult::Failed;
+    }
+
+    // Hold the file for the time of the write: nobody takes it between the
+    // busy test and the rename.
+    const bool keepLock = lockHandle >= 0;
+    int heldForWrite = -1;
+    if (exists && !(keepLock && LockHoldsFile(lockHandle, fileName))) {
+        if (readOnlyMode(st)) {
+            error = fileName + QStringLiteral(u": plik jest tylko do odczytu");
+            return TReplaceResult::Busy;
+        }
+        heldForWrite = openLocked(target);
+        if (heldForWrite < 0) {
+            const int err = errno;
+            // Without locks on this file system the file is written unlocked.
+            if (isConflict(err) || err == EROFS || err == EPERM || err == ETXTBSY) {
+                error = errnoText(err);
+                return TReplaceResult::Busy;
+            }
+        }
+    }
+
+    QByteArray temp;
+    const int fd = createTemp(folder, baseOf(target), temp);
+    if (fd < 0) {
+        error = fileName + QStringLiteral(": ") + errnoText(errno);
+        UnlockDataFile(heldForWrite);
+        return TReplaceResult::Failed;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        UnlockDataFile(heldForWrite);
+        error = fileName + QStringLiteral(": ") + errnoText(err);
+        return TReplaceResult::Failed;
+    };
+    step("temp");
+    if (exists) {
+        // The new file keeps the old one's owner and permissions (an owner
+        // change needs privileges: best effort).
+        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            return fail(errno);
+    }
+    // Locked before it gets the name: the lock passes to the new file.
+    setLock(fd, F_WRLCK);
+    for (qint64 done = 0; done < bytes.size(); done += kChunk) {
+        if (!writeAll(fd, bytes.constData() + done, qMin(kChunk, bytes.size() - done)))
+            return fail(errno);
+        step("chunk");
+    }
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    step("synced");
+    if (makeBackup && exists) {
+        QString why;
+        if (!linkBackup(target, st, why) && backupError)
+            *backupError = why;
+        step("backup");
+    }
+    if (::rename(temp.constData(), target.constData()) != 0)
+        return fail(errno);
+    step("renamed");
+    syncFolder(folder);
+
+    if (keepLock) {
+        UnlockDataFile(lockHandle);
+        lockHandle = fd;
+    } else {
+        UnlockDataFile(fd);
+    }
+    UnlockDataFile(heldForWrite);
+    return TReplaceResult::Written;
+}
+
+void SetDataFileWriteHook(std::function<void(const char *step)> hook) { writeHook() = std::move(hook); }

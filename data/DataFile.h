@@ -1,0 +1,94 @@
+#pragma once
+// Data files on disk: the lock that keeps other copies of the program from
+// writing a file in use, the lock file that tells who holds it, the busy test,
+// the backup copy and the safe replacement of a data file.
+//
+// Locks. A copy of the program that works with a data file holds it open with
+// an exclusive open-file-description lock (F_OFD_SETLK, write lock over the
+// whole file) and leaves beside it the lock file "<data file>.ini" with one
+// section [Lock]: Data (when the lock was taken, "dd-mm-yyyy hh:mm:ss"),
+// Machine, User, App, Id (the identity) and Path (the executable), written in
+// that order through the settings store's INI writer. Another copy finds the
+// file busy and reads the lock file to tell the user who holds it. Locks on a
+// file are tied to the open file: they end when the holder closes it or dies,
+// so a lock file left behind by a crash names the last holder while the file
+// itself is free again.
+//
+// Replacement. A data file is never written in place: the new contents go to
+// a temporary file in the same folder, which is flushed to the disk and then
+// renamed over the data file, so that the name always holds either the old or
+// the new file. The old file is kept as "Kopia " + its name when it has more
+// than 199 bytes. The lock travels with the replacement: the temporary file
+// is locked before it is renamed, so no other copy can take the new file
+// between the rename and the relock.
+//
+// Nothing here raises; failures are answered and described.
+#include "platform/AtomicFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// "<data file>.ini".
+QString LockFileNameOf(const QString &fileName);
+
+// True when the file exists and another open file holds a lock on it, when it
+// cannot be opened for writing, or when it is read-only (no write permission
+// for anybody). A lock taken through another open file of this same process
+// (another list, or the list asking) counts as well.
+bool IsDataFileBusy(const QString &fileName);
+
+// Opens the file for reading and writing and takes the exclusive lock: the
+// open file (the lock handle), or -1 with the reason in error (the file is
+// missing, busy, or the file system refuses locks).
+int LockDataFile(const QString &fileName, QString *error = nullptr);
+// Releases the lock and closes the handle; true when the release succeeded.
+// Nothing for -1.
+bool UnlockDataFile(int handle);
+// Whether the handle still holds the file the name names now (a replacement by
+// another program gives the name a new file).
+bool LockHoldsFile(int handle, const QString &fileName);
+
+// Writes the lock file of the data file: who holds it, where and since when.
+// Failures are ignored.
+void WriteLockFile(const QString &fileName);
+// Deletes the lock file (nothing when there is none).
+void RemoveLockFile(const QString &fileName);
+// Who holds the file, read from its lock file: "Plik bazy danych <name> nie
+// jest dostępny. …" with "(nieznanym)", "(nieznanego)", "(nieznany)",
+// "(nieznanej)" for a missing machine, user, program or identity.
+QString LockInfoText(const QString &fileName);
+
+// The file's folder + "Kopia " + its name.
+QString BackupCopyNameOf(const QString &fileName);
+// The backup copy kept before a data file is overwritten. False for a missing
+// file; true without a copy for a file of 199 bytes or less. Otherwise the
+// file is copied over "Kopia " + its name (move: moved there, an old copy
+// deleted first); true when done. The copy is written whole before it takes
+// the name, so an existing copy is never left half replaced.
+bool BackupFileCopy(const QString &fileName, bool move);
+
+// A name of its own beside the data file for a copy that must not be lost:
+// the data file's name + "." + label + "-" + "yyyymmdd_hhnnss" of now, with
+// "-2", "-3" … added while such a file exists.
+QString SideFileNameOf(const QString &fileName, const QString &label);
+
+enum class TReplaceResult { Written, Busy, Failed };
+
+// Replaces the data file with the bytes (a missing file is created). lockHandle
+// is the lock the caller holds on the file, or -1: on success a held lock now
+// holds the new file (the old handle is released); without one, the file is
+// locked for the time of the write and released after. Busy: another program
+// holds the file or it is read-only. Failed: error says why; the data file is
+// left as it was. With makeBackup the old file becomes the backup copy (as
+// BackupFileCopy) just before the new one takes its name; backupError tells
+// when that copy could not be made (the file is written all the same).
+TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
+                               QString &error, QString *backupError = nullptr);
+
+// Test seam: called between the steps of ReplaceDataFile with the step's name
+// ("temp" created, "chunk" of data written, "synced", "backup" made, "renamed"),
+// so that a test can stop or kill the writing process at each of them. Empty
+// by default.
+void SetDataFileWriteHook(std::function<void(const char *step)> hook);

@@ -1,0 +1,181 @@
+#include "data/DataLists.h"
+
+#include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
+#include "core/FileNameResolver.h"
+#include "core/Options.h"
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/ShellOpen.h"
+#include "core/UiHooks.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+struct TRegisters {
+    QList<tVqxList *> Data;
+    QList<tVqxList *> Dictionary;
+    std::array<tVqxList *, DataKindCount> ByKind{};
+};
+
+TRegisters &registers()
+{
+    static TRegisters r;
+    return r;
+}
+
+std::function<void()> &identityChooser()
+{
+    static std::function<void()> chooser;
+    return chooser;
+}
+
+bool identityFolderUsable()
+{
+    return !CurrentIdentityName.isEmpty() && !CurrentIdentityFolder.isEmpty() &&
+           QFileInfo(CurrentIdentityFolder).isDir();
+}
+
+} // namespace
+
+void SetIdentityChooser(std::function<void()> chooser) { identityChooser() = std::move(chooser); }
+
+QString DataFilePath(int kind)
+{
+    if (kind <= 0 || kind >= DataKindCount)
+        return {};
+    const QString name = DataFileNames().value(kind);
+    if (IsDictionaryKind(kind))
+        return ResolveExistingFileName(ProgramFolder() + name);
+    if (IsIdentitySetupSkipped())
+        return {};
+    if (!identityFolderUsable()) {
+        if (!identityChooser())
+            throw Exception(QStringLiteral(u"Nie wybrano tożsamości, a jej wybór nie jest jeszcze dostępny."));
+        identityChooser()();
+    }
+    if (!identityFolderUsable()) {
+        const QString text =
+            QStringLiteral(u"Nie udało się utworzyć folderu bieżącej tożsamości. Funkcje obsługi baz danych nie będą "
+                           u"działać poprawnie.\r\nJest to błąd krytyczny i nastąpi zatrzymanie programu. Program musi "
+                           u"mieć dostęp do folderu tożsamości o nazwie ") +
+            ProgramFolder() +
+            QStringLiteral(u"dane/nowa/ lub podobnej. Sprawdź, czy zabezpieczenia systemu nie uniemożliwiają jego "
+                           u"utworzenia. Czy wyświetlić dodatkowe informacje dostępne na ") +
+            MakerSiteAddress() + QLatin1Char('?');
+        TUiHooks &ui = UiHooks();
+        if (ui.MessageDialog(text))
+            OpenMakerPage(QStringLiteral(u"/tozsamosci"));
+        ui.Halt();
+        throw Exception(text);
+    }
+    QString folder = CurrentIdentityFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    // Kind 65 belongs to another program, which keeps its path in the registry.
+    if (kind == 65)
+        return RegReadString(1, QStringLiteral(u"Software\\VQX\\ścieżki"), DataFileBaseName(kind), folder + name);
+    return ResolveExistingFileName(folder + name);
+}
+
+const QList<tVqxList *> &DataListRegister() { return registers().Data; }
+const QList<tVqxList *> &DictionaryListRegister() { return registers().Dictionary; }
+
+tVqxList *ListOfKind(int kind) { return kind > 0 && kind < DataKindCount ? registers().ByKind[size_t(kind)] : nullptr; }
+
+tVqxList *FindListByKind(int kind)
+{
+    for (tVqxList *l : registers().Data)
+        if (l->Kind == kind)
+            return l;
+    for (tVqxList *l : registers().Dictionary)
+        if (l->Kind == kind)
+            return l;
+    return nullptr;
+}
+
+void EnterListRegisters(tVqxList *list)
+{
+    TRegisters &r = registers();
+    if (list->Kind > 0 && list->Kind < DataKindCount)
+        r.ByKind[list->Kind] = list;
+    if (list->FileName.isEmpty())
+        return;
+    QList<tVqxList *> &reg = IsDictionaryKind(list->Kind) ? r.Dictionary : r.Data;
+    if (!reg.contains(list))
+        reg.append(list);
+}
+
+void LeaveListRegisters(tVqxList *list)
+{
+    TRegisters &r = registers();
+    r.Data.removeAll(list);
+    r.Dictionary.removeAll(list);
+    for (tVqxList *&l : r.ByKind)
+        if (l == list)
+            l = nullptr;
+}
+
+bool SaveAllLists()
+{
+    TUiHooks &ui = UiHooks();
+    ui.SetBusyCursor();
+    // A save may add or remove lists (a list made on first use): walk a copy.
+    const QList<tVqxList *> lists = registers().Data;
+    for (tVqxList *list : lists) {
+        if (!registers().Data.contains(list))
+            continue;
+        try {
+            if (list->NeedsSave())
+                list->SaveIfNeeded();
+        } catch (const std::exception &e) {
+            if (!IsSilentAbort(e)) {
+                const auto *ours = dynamic_cast<const Exception *>(&e);
+                LogError(QStringLiteral("ERR@SAVE: ") + list->FileName + QLatin1Char('\t') +
+                             (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+            }
+        }
+    }
+    ui.ClearProgress();
+    ui.RestoreCursor();
+    return true;
+}
+
+void SaveAllData()
+{
+    TUiHooks &ui = UiHooks();
+    ui.SetProgressText(QStringLiteral(u"Zapisuję bazy danych"));
+    SaveAllLists();
+    if (!IsInstallerRun() && !IsSettingsSaveSkipped() && !SharedIniFileCache.isEmpty())
+        SaveOptions();
+    ui.ClearProgress();
+}
+
+bool AnyListNeedsSave()
+{
+    for (const tVqxList *l : registers().Data)
+        if (l->DataChanged)
+            return true;
+    return false;
+}
+
+void LockAllLists()
+{
+    const QList<tVqxList *> lists = registers().Data;
+    for (tVqxList *list : lists)
+        if (!list->Locked && !list->IsFileBusy())
+            list->Lock();
+}
+
+void UnlockAllLists()
+{
+    const QList<tVqxList *> lists = registers().Data;
+    for (tVqxList *list : lists)
+        if (list->Locked)
+            list->Unlock();
+}

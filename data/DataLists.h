@@ -1,0 +1,55 @@
+#pragma once
+// The lists of the data kinds: where each kind's data file lives, the
+// registers that hold the kind lists, and the operations on all of them.
+//
+// A kind list (tVqxList::CreateForKind) joins DictionaryListRegister (the
+// dictionary kinds: shared reference data in the program folder) or
+// DataListRegister (every other kind with a file) and the table of lists by
+// kind; it leaves them when it is destroyed.
+#include "data/VqxList.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The data file of a kind: a dictionary kind's in the program folder; any
+// other kind's in the current identity's folder. Empty for kind 0, for kinds
+// outside 0..78 and while the identity must not be set up. Without a usable
+// identity folder the identity chooser runs first; when there is still none,
+// the user is told that the program cannot work and the program stops. An
+// existing file whose name differs in letter case is found.
+QString DataFilePath(int kind);
+
+// The shell's identity choice, run by DataFilePath when no identity folder is
+// usable. Until one is installed, DataFilePath stops with an error there.
+void SetIdentityChooser(std::function<void()> chooser);
+
+// The registers, in order of joining.
+const QList<tVqxList *> &DataListRegister();
+const QList<tVqxList *> &DictionaryListRegister();
+// The list made last for the kind (the table of lists by kind), or nullptr.
+tVqxList *ListOfKind(int kind);
+// The first list of the kind in DataListRegister, else in
+// DictionaryListRegister, else nullptr.
+tVqxList *FindListByKind(int kind);
+
+// Used by tVqxList: joining the registers when bound to a kind, leaving them
+// when destroyed.
+void EnterListRegisters(tVqxList *list);
+void LeaveListRegisters(tVqxList *list);
+
+// Saves every list of DataListRegister that needs it; a failure is logged
+// ("ERR@SAVE: " + file + TAB + message) and the others are saved all the same.
+// Busy cursor meanwhile; clears the progress strip. True.
+bool SaveAllLists();
+// "Zapisuję bazy danych" in the progress strip, SaveAllLists, then the
+// options record (not in an installer run, when saving settings is skipped, or
+// while no shared settings file is known).
+void SaveAllData();
+// Whether any list of DataListRegister has unsaved changes.
+bool AnyListNeedsSave();
+// Locks every list of DataListRegister that is not locked and whose file is
+// not busy; unlocks every locked one.
+void LockAllLists();
+void UnlockAllLists();

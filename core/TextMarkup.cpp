@@ -494,6 +494,22 @@ QString SecondLineOf50(QStringView text) { return splitIn50s(text).second; }
 
 // ---- Quoting and small conversions ---------------------------------------
 
+QString EscapeMarkup(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
 QString QuotedSafeText(QStringView text)
 {
     return QLatin1Char('"') + SafeTextWithBlanks(text) + QLatin1Char('"');

@@ -128,6 +128,11 @@ QString SecondLineOf50(QStringView text);
 
 // ---- Quoting and small conversions ---------------------------------------
 
+// Text taken from data, made safe to place inside markup (cell markup, print
+// markup, HTML): '&', '<', '>' and '"' become "&amp;", "&lt;", "&gt;" and
+// "&quot;", so a name such as "A<b>C" shows as typed and cannot open a tag.
+QString EscapeMarkup(QStringView text);
+
 // SafeTextWithBlanks of the text in double quotes (fields of export files).
 QString QuotedSafeText(QStringView text);
 // Line breaks removed, QuotedSafeText, upper case (bank export fields).

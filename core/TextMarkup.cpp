@@ -251,6 +251,21 @@ QString HtmlSchemeLink(QStringView scheme, QStringView value)
 
 // ---- Cell builders -------------------------------------------------------
 
+QString EscapeMarkup(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'&')
+            out += QStringLiteral("&amp;");
+        else if (ch == u'<')
+            out += QStringLiteral("&lt;");
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString TextToCellLine(QStringView text)
 {
     if (text.isEmpty())
@@ -493,22 +508,6 @@ QString FirstLineOf50(QStringView text) { return splitIn50s(text).first; }
 QString SecondLineOf50(QStringView text) { return splitIn50s(text).second; }
 
 // ---- Quoting and small conversions ---------------------------------------
-
-QString EscapeMarkup(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        switch (ch.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
 
 QString QuotedSafeText(QStringView text)
 {

@@ -59,6 +59,11 @@ QString PCharToText(const char16_t *text);
 
 // ---- Cell builders -------------------------------------------------------
 
+// Text from data (a file name, a party's name) made safe to put into markup:
+// every '&' becomes "&amp;" and every '<' "&lt;", so it cannot open a tag or a
+// link; HtmlToText and the cell renderer show it as it was.
+QString EscapeMarkup(QStringView text);
+
 // CR LF becomes "<br>", every other character below code 32 a blank, "</>"
 // appended; empty stays empty.
 QString TextToCellLine(QStringView text);
@@ -127,11 +132,6 @@ QString FirstLineOf50(QStringView text);
 QString SecondLineOf50(QStringView text);
 
 // ---- Quoting and small conversions ---------------------------------------
-
-// Text taken from data, made safe to place inside markup (cell markup, print
-// markup, HTML): '&', '<', '>' and '"' become "&amp;", "&lt;", "&gt;" and
-// "&quot;", so a name such as "A<b>C" shows as typed and cannot open a tag.
-QString EscapeMarkup(QStringView text);
 
 // SafeTextWithBlanks of the text in double quotes (fields of export files).
 QString QuotedSafeText(QStringView text);

@@ -414,7 +414,8 @@ bool ValidateDane(const TDane &d, bool showResult, bool raiseOnError)
                          u"wpisaną liczbą kontrolną."));
     check(d.Telefon, [&] { return DigitCount(d.Telefon) >= 7; },
           QStringLiteral(u"Numer telefonu musi mieć przynajmniej 7 cyfr."));
-    check(d.Faks, [&] { return DigitCount(d.Faks) >= 7; }, QStringLiteral(u"Numer faksu musi mieć przynajmniej 7 cyfr."));
+    check(d.Faks, [&] { return DigitCount(d.Faks) >= 7; },
+          QStringLiteral(u"Numer faksu musi mieć przynajmniej 7 cyfr."));
     check(d.Komorka, [&] { return DigitCount(d.Komorka) >= 9; },
           QStringLiteral(u"Numer telefonu komórkowego musi mieć przynajmniej 9 cyfr."));
 
@@ -427,9 +428,9 @@ bool ValidateDane(const TDane &d, bool showResult, bool raiseOnError)
         u"jedynie formalna poprawość niektórych danych. Informacja bez gwarancji i odpowiedzialności. Wynik "
         u"weryfikacji jest jedynie sugestią i nie może być podstawą jakichkolwiek decyzji.</font>"));
     if (showResult) {
-        const QString verdict = result
-                                    ? QStringLiteral("<b>OK</b>: Firma zweryfikowana poprawnie.")
-                                    : QStringLiteral("<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>");
+        const QString verdict =
+            result ? QStringLiteral("<b>OK</b>: Firma zweryfikowana poprawnie.")
+                   : QStringLiteral("<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>");
         UiHooks().MessageDialog(verdict + kCrLf + LinesText(lines));
     }
     return result;

@@ -181,10 +181,13 @@ QString FormatDaneHtml(const TDane &dane, bool showId, bool invoiceFont, bool sh
         if (!contacts.isEmpty())
             html += contacts + kBr;
         const QChar nbsp = Cp1250ToChar(160);
-        if (!dane.Email.isEmpty())
-            html += QStringLiteral("e-mail:") + nbsp + QStringLiteral("<U>") + E(dane.Email) + QStringLiteral("</U>") + kBr;
-        if (!dane.WWW.isEmpty())
-            html += QStringLiteral("WWW:") + nbsp + QStringLiteral("<U>") + E(dane.WWW) + QStringLiteral("</U>") + kBr;
+        auto underlined = [&](const char16_t *label, const QString &value) {
+            if (!value.isEmpty())
+                html += QString::fromUtf16(label) + nbsp + QStringLiteral("<U>") + E(value) +
+                        QStringLiteral("</U>") + kBr;
+        };
+        underlined(u"e-mail:", dane.Email);
+        underlined(u"WWW:", dane.WWW);
     }
 
     if (showAccount && !dane.Konto.isEmpty()) {

@@ -1,10 +1,16 @@
-// Reading and writing data-file images in memory: 100,000 generic items with
-// realistic party data in a 32-bit list, and the largest 16-bit list (32,767
-// items). Throughput is bytes of image per second; BM_PeakMemory reports the
-// peak resident memory of one load (in a child process) against the image size.
+// Reading and writing data files: 100,000 generic items with realistic party
+// data in a 32-bit list, and the largest 16-bit list (32,767 items), as images
+// in memory and through real files (LoadFromFile: read, password question,
+// body; SaveToFile: image, temporary file flushed to the disk, backup copy,
+// rename). Throughput is bytes of file per second (of wall time for the file
+// benchmarks, which wait for the disk). The peak-memory benchmarks
+// report, from a child process, how far one load from the file or one save
+// raises the peak resident memory, against the file size (the file's own
+// bytes, read into memory by a load, are part of that rise).
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Scrambler.h"
+#include "core/UiHooks.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
@@ -13,6 +19,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <malloc.h>
 #include <random>
 #include <sys/wait.h>
@@ -134,52 +141,149 @@ qint64 StatusKb(const char *key)
     return -1;
 }
 
-// One load in a child process: the rise of its peak resident memory over what
-// it held before (the image was already resident, free heap is given back
-// first), plus the image itself, which a load from disk reads into memory.
-void BM_PeakMemory(benchmark::State &state)
+// Answers the file password, so that a load through the file runs whole.
+class TPasswordHooks : public THeadlessUiHooks {
+public:
+    bool AskPassword(const QString &, const std::function<bool(const QString &)> &isCorrect) override
+    {
+        return isCorrect(QStringLiteral(u"hasło"));
+    }
+};
+
+TPasswordHooks &Hooks()
 {
-    const QByteArray &image = Image<TVqxList32>(100000);
-    double peakMb = 0;
+    static TPasswordHooks hooks;
+    InstallUiHooks(&hooks);
+    return hooks;
+}
+
+// A folder for the files of one run.
+const QString &Folder()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.path() + QLatin1Char('/');
+    return path;
+}
+
+template <class List> QString ImageFile(int count)
+{
+    static const QString path = [count] {
+        const QString p = Folder() + QStringLiteral("Faktury-%1.dat").arg(count);
+        QFile f(p);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(Image<List>(count));
+        return p;
+    }();
+    return path;
+}
+
+template <class List> void BM_LoadFile(benchmark::State &state, int count)
+{
+    Hooks();
+    const QString path = ImageFile<List>(count);
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
+        auto list = std::make_unique<List>();
+        list->LoadFromFile(path, false);
+        benchmark::DoNotOptimize(list->RawCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * Image<List>(count).size());
+    state.counters["file_MB"] = double(Image<List>(count).size()) / 1e6;
+}
+
+template <class List> void BM_SaveFile(benchmark::State &state, int count)
+{
+    Hooks();
+    auto list = MakeList<List>(count);
+    const QString path = Folder() + QStringLiteral("Zapis-%1.dat").arg(count);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        if (!list->SaveToFile(path, true)) {
+            state.SkipWithError("save failed");
             return;
         }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            malloc_trim(0); // free memory the parent left resident must not hide the rise
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            if (clear.open(QIODevice::WriteOnly))
-                clear.write("5"); // peak := current
-            clear.close();
-            const qint64 before = StatusKb("VmRSS:");
-            auto list = std::make_unique<TVqxList32>();
-            tVqxStream s(image);
-            list->LoadDataImage(s);
-            const qint64 peak = StatusKb("VmHWM:");
-            const qint64 rise = peak - before;
-            [[maybe_unused]] ssize_t n = write(fds[1], &rise, sizeof rise);
-            _exit(0);
-        }
-        close(fds[1]);
-        qint64 riseKb = 0;
-        [[maybe_unused]] ssize_t n = read(fds[0], &riseKb, sizeof riseKb);
-        close(fds[0]);
-        waitpid(child, nullptr, 0);
-        peakMb = (double(riseKb) * 1024 + double(image.size())) / 1e6;
+        bytes = list->FileSize;
     }
-    state.counters["image_MB"] = double(image.size()) / 1e6;
-    state.counters["peak_MB"] = peakMb;
-    state.counters["peak_per_image"] = peakMb * 1e6 / double(image.size());
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes);
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+// Runs work in a child process and returns the rise of its peak resident
+// memory over what it held before, in bytes. prepare runs first and is not
+// counted (the list a save writes is already in memory).
+template <class Prepare, class Work> qint64 PeakRise(Prepare prepare, Work work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        auto prepared = prepare();
+        malloc_trim(0); // free memory the parent left resident must not hide the rise
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // peak := current
+        clear.close();
+        const qint64 before = StatusKb("VmRSS:");
+        work(prepared);
+        const qint64 rise = (StatusKb("VmHWM:") - before) * 1024;
+        [[maybe_unused]] ssize_t n = write(fds[1], &rise, sizeof rise);
+        _exit(0);
+    }
+    close(fds[1]);
+    qint64 rise = -1;
+    [[maybe_unused]] ssize_t n = read(fds[0], &rise, sizeof rise);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return rise;
+}
+
+void ReportPeak(benchmark::State &state, qint64 rise, qint64 fileSize)
+{
+    state.counters["file_MB"] = double(fileSize) / 1e6;
+    state.counters["peak_MB"] = double(rise) / 1e6;
+    state.counters["peak_per_file"] = double(rise) / double(fileSize);
+}
+
+// One load of the 100,000-item file from the disk.
+void BM_PeakMemoryLoadFile(benchmark::State &state)
+{
+    Hooks();
+    const QString path = ImageFile<TVqxList32>(100000);
+    qint64 rise = 0;
+    for (auto _ : state)
+        rise = PeakRise([] { return 0; },
+                        [&path](int) {
+                            auto list = std::make_unique<TVqxList32>();
+                            list->LoadFromFile(path, false);
+                            benchmark::DoNotOptimize(list->RawCount());
+                        });
+    ReportPeak(state, rise, Image<TVqxList32>(100000).size());
+}
+
+// One save of the 100,000-item list to the disk.
+void BM_PeakMemorySaveFile(benchmark::State &state)
+{
+    Hooks();
+    const QString path = Folder() + QStringLiteral("Szczyt.dat");
+    qint64 rise = 0;
+    for (auto _ : state)
+        rise = PeakRise([] { return MakeList<TVqxList32>(100000); },
+                        [&path](std::unique_ptr<TVqxList32> &list) { list->SaveToFile(path, true); });
+    ReportPeak(state, rise, Image<TVqxList32>(100000).size());
 }
 
 void BM_Load32_100k(benchmark::State &state) { BM_Load<TVqxList32>(state, 100000); }
 void BM_Save32_100k(benchmark::State &state) { BM_Save<TVqxList32>(state, 100000); }
 void BM_Load16_32767(benchmark::State &state) { BM_Load<tVqxGenericLIst>(state, 32767); }
 void BM_Save16_32767(benchmark::State &state) { BM_Save<tVqxGenericLIst>(state, 32767); }
+void BM_LoadFile32_100k(benchmark::State &state) { BM_LoadFile<TVqxList32>(state, 100000); }
+void BM_SaveFile32_100k(benchmark::State &state) { BM_SaveFile<TVqxList32>(state, 100000); }
+void BM_LoadFile16_32767(benchmark::State &state) { BM_LoadFile<tVqxGenericLIst>(state, 32767); }
+void BM_SaveFile16_32767(benchmark::State &state) { BM_SaveFile<tVqxGenericLIst>(state, 32767); }
 
 } // namespace
 
@@ -187,6 +291,11 @@ BENCHMARK(BM_Load32_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save32_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load16_32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save16_32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile32_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile32_100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFile16_32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveFile16_32767)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryLoadFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemorySaveFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

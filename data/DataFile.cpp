@@ -1,13 +1,13 @@
 #include "data/DataFile.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/FileHelpers.h"
 #include "core/Dates.h"
 #include "core/IniFile.h"
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SystemInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -234,8 +234,8 @@ void WriteLockFile(const QString &fileName)
     TIniDocument doc = TIniDocument::Parse(before);
     const QString section = QStringLiteral("Lock");
     doc.SetValue(section, u"Data", QuoteIniValue(FormatDateTimeStamp(DateTimeValue(ClockNow()))));
-    doc.SetValue(section, u"Machine", QuoteIniValue(ComputerName()));
-    doc.SetValue(section, u"User", QuoteIniValue(UserName()));
+    doc.SetValue(section, u"Machine", QuoteIniValue(ComputerNameText()));
+    doc.SetValue(section, u"User", QuoteIniValue(UserLoginName()));
     doc.SetValue(section, u"App", QuoteIniValue(ProgramName()));
     doc.SetValue(section, u"Id", QuoteIniValue(CurrentIdentityName));
     doc.SetValue(section, u"Path", QuoteIniValue(ExecutablePath()));

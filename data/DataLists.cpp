@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
 #include "core/FileNameResolver.h"
 #include "core/Options.h"
 #include "core/Exceptions.h"
@@ -23,10 +24,12 @@ struct TRegisters {
     std::array<tVqxList *, DataKindCount> ByKind{};
 };
 
+// Never destroyed: lists that live until the program ends leave the
+// registers in their destructors, whatever the order of destruction at exit.
 TRegisters &registers()
 {
-    static TRegisters r;
-    return r;
+    static TRegisters *r = new TRegisters;
+    return *r;
 }
 
 std::function<void()> &identityChooser()
@@ -99,14 +102,15 @@ tVqxList *FindListByKind(int kind)
     return nullptr;
 }
 
-void EnterListRegisters(tVqxList *list)
+void EnterKindTable(tVqxList *list)
 {
-    TRegisters &r = registers();
     if (list->Kind > 0 && list->Kind < DataKindCount)
-        r.ByKind[list->Kind] = list;
-    if (list->FileName.isEmpty())
-        return;
-    QList<tVqxList *> &reg = IsDictionaryKind(list->Kind) ? r.Dictionary : r.Data;
+        registers().ByKind[list->Kind] = list;
+}
+
+void EnterListRegister(tVqxList *list)
+{
+    QList<tVqxList *> &reg = IsDictionaryKind(list->Kind) ? registers().Dictionary : registers().Data;
     if (!reg.contains(list))
         reg.append(list);
 }
@@ -178,4 +182,39 @@ void UnlockAllLists()
     for (tVqxList *list : lists)
         if (list->Locked)
             list->Unlock();
+}
+
+bool ExportListToText(tVqxList *list, const QString &fileName, QChar separator)
+{
+    if (!list)
+        return false;
+    TUiHooks &ui = UiHooks();
+    if (QFileInfo::exists(fileName) &&
+        !ui.MessageDialog(QStringLiteral(u"Plik już istnieje. Czy chcesz utracić jego dotychczasową zawartość?\r\n") +
+                          fileName))
+        return false;
+    try {
+        QStringList lines;
+        const qsizetype count = list->Count();
+        if (count > 0)
+            if (tVqxObject *first = list->GetItem(0)) {
+                QString header = first->ExportHeader(separator);
+                first->FlattenText(header, separator);
+                lines << header;
+            }
+        for (qsizetype i = 0; i < count; ++i)
+            if (tVqxObject *o = list->GetItem(i)) {
+                QString row = o->ExportRow(separator);
+                o->FlattenText(row, separator);
+                lines << row;
+            }
+        SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
+        ui.MessageDialog(QStringLiteral(u"Wyeksportowałem bazę danych do pliku:\r\n") + fileName +
+                         QStringLiteral(u"\r\nrozmiar pliku wynikowego: ") + SizeToText(FileSizeOf(fileName)) +
+                         QStringLiteral("\r\n") + list->Describe());
+        return true;
+    } catch (const Exception &e) {
+        ui.MessageDialog(e.Message() + QStringLiteral("\r\n") + fileName);
+        return false;
+    }
 }

@@ -34,9 +34,10 @@ tVqxList *ListOfKind(int kind);
 // DictionaryListRegister, else nullptr.
 tVqxList *FindListByKind(int kind);
 
-// Used by tVqxList: joining the registers when bound to a kind, leaving them
-// when destroyed.
-void EnterListRegisters(tVqxList *list);
+// Used by tVqxList: entering the table of lists by kind and the register of
+// its kind when bound to a kind, leaving all of them when destroyed.
+void EnterKindTable(tVqxList *list);
+void EnterListRegister(tVqxList *list);
 void LeaveListRegisters(tVqxList *list);
 
 // Saves every list of DataListRegister that needs it; a failure is logged
@@ -53,3 +54,9 @@ bool AnyListNeedsSave();
 // not busy; unlocks every locked one.
 void LockAllLists();
 void UnlockAllLists();
+
+// Writes the list as text: the first entry's ExportHeader, then every
+// object's ExportRow, each line flattened (FlattenText); asks before replacing
+// an existing file; tells the size and Describe of the list afterwards, or the
+// failure. True when written.
+bool ExportListToText(tVqxList *list, const QString &fileName, QChar separator);

@@ -1,5 +1,6 @@
 #include "data/VqxList.h"
 
+#include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
@@ -353,7 +354,7 @@ void tVqxList::BindToKind(int kind)
     Kind = quint8(qBound(0, kind, DataKindCount - 1));
     if (Kind == 0)
         return;
-    EnterListRegisters(this); // the table of lists by kind
+    EnterKindTable(this);
     QString path = DataFilePath(Kind);
     if (path.isEmpty())
         return;
@@ -374,7 +375,7 @@ void tVqxList::BindToKind(int kind)
         }
     }
     TakeFileStamp(FileStampOf(path));
-    EnterListRegisters(this);
+    EnterListRegister(this);
     BoundToKind = 1;
     ui.RestoreCursor();
 }
@@ -469,7 +470,9 @@ void tVqxList::Load()
     // A list without a file has nothing to read and stays as it is.
     if (FileName.isEmpty())
         return;
-    if (IsFileBusy()) {
+    // A dictionary is shared reference data that no copy locks or writes: a
+    // read-only one (shipped so, or on read-only media) is read all the same.
+    if (!IsDictionaryKind(Kind) && IsFileBusy()) {
         WaitForFile();
         return;
     }
@@ -587,6 +590,29 @@ void tVqxList::CheckPassword()
         return;
     Unloaded = 1;
     RaiseError(text);
+}
+
+QString tVqxList::Describe()
+{
+    const QString head = NotLoaded() ? QStringLiteral(u"(baza nie jest wczytana do pamięci)")
+                                     : Format(QStringLiteral(u"baza zawiera %d pozycji"), {RawCount()});
+    return head + QStringLiteral("\r\n") + FileInfoText(FileName);
+}
+
+QString tVqxGenericLIst::Describe()
+{
+    const QString size = SizeToText(FileSizeOf(FileName));
+    const QString saved = FormatDateTime(u"dddd, d mmmm yyyy h:mm:ss", FileDateTimeOf(FileName));
+    QString text = NotLoaded()
+                       ? Format(QStringLiteral(u"(baza nie jest załadowana do pamięci)\r\nplik zajmuje %s, ostatnio "
+                                               u"zapisana: %s\r\nw pliku %s"),
+                                {size, saved, FileName})
+                       : Format(QStringLiteral(u"baza zawiera %d pozycji\r\nzajmuje %s, ostatnio zapisana: %s\r\nw "
+                                               u"pliku %s"),
+                                {RawCount(), size, saved, FileName});
+    if (IsFileBusy())
+        text += QStringLiteral("\r\n") + GetLockInfo();
+    return text;
 }
 
 bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message)
@@ -1164,6 +1190,34 @@ void TVqxUprawnienie::SetLevel(int level)
     AllowEdit = level >= 2;
     AllowDelete = level >= 3;
     AllowAdmin = level >= 4;
+}
+
+bool TVqxUprawnienie::Edit()
+{
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Edycja uprawnienia");
+    request.Prompt = {QStringLiteral("Login"), QStringLiteral(u"#Hasło"), QStringLiteral(u"#Powtórka hasła")};
+    request.Text = {Login, Haslo, Haslo};
+    request.ListCaption[0] = QStringLiteral(u"Poziom uprawnień");
+    request.ListEntries[0] = {QStringLiteral(u"<b>PODSTAWOWE</b><BR>Tylko dodawanie nowych danych"),
+                              QStringLiteral(u"<b>ROZSZERZONE</b><BR>Dodawanie i edycja danych"),
+                              QStringLiteral(u"<b>PEŁNE</b><BR>Dodawanie, edycja i usuwanie danych"),
+                              QStringLiteral(u"<b>ADMINISTRATOR</b><BR>Dodawanie, edycja i usuwanie danych, "
+                                             u"nadawanie uprawnień")};
+    request.ListIndex[0] = Level() - 1;
+    const TInputBoxResult result = UiHooks().InputBox(request);
+    if (!result.OK)
+        return false;
+    if (result.Text[0].isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać login!"));
+    if (result.Text[1].isEmpty())
+        RaiseError(QStringLiteral(u"Musisz hasło!"));
+    if (result.Text[1] != result.Text[2])
+        RaiseError(QStringLiteral(u"Musisz podać dwukrotnie to samo hasło!"));
+    Login = result.Text[0];
+    Haslo = result.Text[1];
+    SetLevel(result.ItemIndex[0] + 1);
+    return true;
 }
 
 void TVqxUprawnienie::LoadFromStream(tVqxStream &stream)

@@ -262,6 +262,9 @@ public:
     // Asks the file password when the list has one; a wrong or no answer
     // marks the list unloaded and stops the operation.
     virtual void CheckPassword();
+    // What the list holds and where: "(baza nie jest wczytana do pamięci)" or
+    // "baza zawiera N pozycji", then the file's description.
+    virtual QString Describe();
 
     // The first entry from the front (direction 0) or the back (1) for which
     // predicate holds; nullptr when none or for another direction.
@@ -387,6 +390,9 @@ class tVqxGenericLIst : public tVqxSortedList {
 public:
     VQX_DECLARE_CLASS()
     explicit tVqxGenericLIst(TVqxPersistent *owner = nullptr) : tVqxSortedList(owner) {}
+    // The count (or that the list is not loaded), the file's size, time of
+    // saving and name, and who holds the file when it is busy.
+    QString Describe() override;
 };
 
 // A list whose body counts its objects in 32 bits: for kinds that may hold
@@ -416,6 +422,11 @@ public:
     // Sets the flags of a level 1..4 (clamped): 1 add; 2 also edit; 3 also
     // delete; 4 also administer.
     void SetLevel(int level);
+    // Edits the entry in the input box "Edycja uprawnienia" (login, level,
+    // password twice): true when stored, false on Cancel. An empty login or
+    // password, or two different passwords, stop the operation with the
+    // message and change nothing.
+    bool Edit();
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "data/GenericItems.h"
+#include "support/ScriptedUiHooks.h"
 
 #include <QDirIterator>
 
@@ -459,6 +460,49 @@ TEST_F(ListTest, PermissionLevels)
         EXPECT_EQ(p.AllowAdmin, c.admin) << c.level;
         EXPECT_EQ(p.Level(), qBound(1, c.level, 4));
     }
+}
+
+TEST_F(ListTest, EditingAPermission)
+{
+    TVqxUprawnienie p;
+    p.Login = QStringLiteral("jan");
+    p.Haslo = QStringLiteral("stare");
+    p.SetLevel(3);
+    TScriptedUiHooks ui;
+    auto answer = [](QString login, QString password, QString repeated, int level) {
+        return [=](const TInputBoxRequest &request, TInputBoxResult &result) {
+            EXPECT_EQ(request.ListIndex[0], 2); // preset from the flags
+            EXPECT_EQ(request.Text[1], QStringLiteral("stare"));
+            EXPECT_EQ(request.Text[2], QStringLiteral("stare"));
+            result.OK = true;
+            result.Text = {login, password, repeated};
+            result.ItemIndex[0] = level - 1;
+        };
+    };
+    const struct {
+        QString login, password, repeated;
+        const char16_t *error;
+    } refused[] = {{"", "a", "a", u"Musisz podać login!"},
+                   {"jan", "", "", u"Musisz hasło!"},
+                   {"jan", "a", "b", u"Musisz podać dwukrotnie to samo hasło!"}};
+    for (const auto &c : refused) {
+        ui.ExpectInputBox(answer(c.login, c.password, c.repeated, 4), QStringLiteral("Edycja uprawnienia"));
+        try {
+            p.Edit();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QLatin1Char('%') + QString::fromUtf16(c.error));
+        }
+        EXPECT_EQ(p.Login, QStringLiteral("jan"));
+        EXPECT_EQ(p.Level(), 3);
+    }
+    ui.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; }); // Cancel
+    EXPECT_FALSE(p.Edit());
+    ui.ExpectInputBox(answer(QStringLiteral("anna"), QStringLiteral("nowe"), QStringLiteral("nowe"), 4));
+    EXPECT_TRUE(p.Edit());
+    EXPECT_EQ(p.Login, QStringLiteral("anna"));
+    EXPECT_EQ(p.Haslo, QStringLiteral("nowe"));
+    EXPECT_EQ(p.Level(), 4);
 }
 
 TEST_F(ListTest, DictionaryAndUnlockedKinds)

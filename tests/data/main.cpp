@@ -1,3 +1,11 @@
+#include "DataChild.h"
 #include "support/TestMain.h"
 
-int main(int argc, char **argv) { return RunAllTests(argc, argv); }
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--data-child") == 0)
+        return RunDataChild(argc, argv);
+    return RunAllTests(argc, argv);
+}

@@ -1,0 +1,118 @@
+#include "DataChild.h"
+
+#include "core/FileHelpers.h"
+#include "core/Money.h"
+#include "core/Settings.h"
+#include "data/DataFile.h"
+#include "data/GenericItems.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
+#include "platform/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int hold(const QString &folder, const QString &identity, const QString &machine)
+{
+    CurrentIdentityName = identity;
+    CurrentIdentityFolder = folder;
+    OverrideComputerNameText(machine);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Count();
+    say(list->Locked ? "LOCKED" : "NOT LOCKED");
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "unlock") {
+            list->Unlock();
+            say("UNLOCKED");
+        }
+    }
+    return 0;
+}
+
+int save(const QString &folder, const QByteArray &stopAt, const QString &expected)
+{
+    CurrentIdentityName = QStringLiteral("Dziecko");
+    CurrentIdentityFolder = folder;
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Count();
+    AddChildObjects(*list, 6000);
+    tVqxStream image;
+    list->SaveDataImage(image);
+    if (!WriteFileAtomically(expected, image.TakeBytes()))
+        return 3;
+    SetDataFileWriteHook([stopAt](const char *step) {
+        if (stopAt != step)
+            return;
+        std::printf("AT %s\n", step);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    const bool saved = list->Save();
+    say(saved ? "SAVED" : "NOT SAVED");
+    return saved ? 0 : 4;
+}
+
+} // namespace
+
+void AddChildObjects(tVqxList &list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *item = new TvqxGenericItem;
+        item->SetStr(0, QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe „Kowalski” nr %1").arg(i));
+        item->SetStr(1, QStringLiteral(u"ul. Świętokrzyska %1/%2, 00-%3 Warszawa").arg(i % 200).arg(i % 40).arg(i % 1000));
+        item->SetStr(2, QStringLiteral(u"Faktura VAT %1/06/2007 za usługi remontowe i materiały budowlane").arg(i));
+        item->SetCurr(0, Money::FromUnits(qint64(i) * 12345));
+        list.Add(item);
+    }
+}
+
+int RunDataChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    if (args.size() == 4 && args[0] == QLatin1String("hold"))
+        return hold(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == QLatin1String("save"))
+        return save(args[1], args[2].toLatin1(), args[3]);
+    return 2;
+}
+
+void StartDataChild(QProcess &process, const QStringList &arguments)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--data-child")} + arguments);
+    process.waitForStarted();
+}
+
+bool WaitForChildLine(QProcess &process, const QString &prefix, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return true;
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(200);
+    }
+    return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The data tests' own binary run again as a second copy of the program: a
+// child process that holds a data file's lock or is stopped in the middle of
+// a save, so that the tests see what another process leaves behind.
+//
+//   <tests> --data-child hold <identity folder> <identity> <machine>
+//       loads the invoices list (kind 7), which locks it; prints "LOCKED";
+//       on the input line "unlock" unlocks and prints "UNLOCKED"; ends at the
+//       end of its input.
+//   <tests> --data-child save <identity folder> <step> <expected image>
+//       loads the invoices list, adds objects (more than a megabyte in all),
+//       writes the image it is about to save to <expected image>, then saves;
+//       at the write step named <step> it prints "AT <step>" and waits to be
+//       killed. Prints "SAVED" when the save ends.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The child's side: the exit code of the child.
+int RunDataChild(int argc, char **argv);
+
+// The parent's side: starts the child with the arguments after "--data-child".
+void StartDataChild(QProcess &process, const QStringList &arguments);
+// Waits for a line of the child's output that starts with prefix; false on timeout.
+bool WaitForChildLine(QProcess &process, const QString &prefix, int timeoutMs = 20000);
+// The objects the save child adds (deterministic).
+void AddChildObjects(class tVqxList &list, int count);

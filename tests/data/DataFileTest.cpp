@@ -1,0 +1,621 @@
+// Kind lists on their data files: paths, registers, loading, saving, backup
+// copies, damaged files, passwords, reloading, locks between processes and
+// saves killed half-way.
+#include "DataChild.h"
+#include "DataTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
+#include "core/FileHelpers.h"
+#include "core/IniFile.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataFile.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+TvqxGenericItem *NewItem(const QString &name)
+{
+    auto *item = new TvqxGenericItem;
+    item->SetStr(0, name);
+    item->SetStr(1, QStringLiteral(u"ul. Długa 1, 00-950 Warszawa"));
+    return item;
+}
+
+QStringList NamesOf(tVqxList &list)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < list.RawCount(); ++i)
+        if (auto *g = dynamic_cast<TvqxGenericItem *>(list.RawItem(i)))
+            names << g->GetStr(0);
+    return names;
+}
+
+QByteArray ImageOf(tVqxList &list)
+{
+    tVqxStream s;
+    list.SaveDataImage(s);
+    return s.TakeBytes();
+}
+
+// A 16-bit generic list image holding the names.
+QByteArray GenericImage(const QStringList &names)
+{
+    tVqxGenericLIst list;
+    for (const QString &n : names)
+        list.AddRaw(NewItem(n));
+    return ImageOf(list);
+}
+
+QStringList Numbered(const QString &stem, int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << stem + QString::number(i);
+    return names;
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    DataFileTest()
+    {
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+    }
+    ~DataFileTest() override
+    {
+        FreeRetiredObjects();
+        SetDataFileWriteHook({});
+    }
+
+    // The path of a kind's file in the identity folder.
+    QString PathOf(int kind) const { return CurrentIdentityFolder + DataFileNames().at(kind); }
+    QString Write(int kind, const QByteArray &bytes) const
+    {
+        return m_home.WriteFile(QStringLiteral("dane/Firma/") + DataFileNames().at(kind), bytes);
+    }
+    static QByteArray Read(const QString &path) { return TTempProgramFolder::ReadFile(path); }
+    // Gives a file a new modification time, as another program's write would.
+    static void Touch(const QString &path, int secondsLater)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QFileInfo(path).lastModified().addSecs(secondsLater), QFileDevice::FileModificationTime);
+    }
+    static QString ReadText(const QString &path) { return DecodeCp1250(Read(path)); }
+    static QString ErrorLog() { return ReadText(ErrorLogFileName()); }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    FixedScrambler m_fixed;
+    TScriptedUiHooks m_ui;
+};
+
+} // namespace
+
+TEST_F(DataFileTest, PathsOfKinds)
+{
+    EXPECT_EQ(DataFilePath(7), CurrentIdentityFolder + QStringLiteral("Faktury.dat"));
+    EXPECT_EQ(DataFilePath(20), m_home.Program() + QStringLiteral("banki.dat")); // dictionary: program folder
+    EXPECT_EQ(DataFilePath(0), QString());
+    EXPECT_EQ(DataFilePath(79), QString());
+
+    // An existing file is found whatever the case of its name.
+    Write(4, QByteArray(6, '\0'));
+    QFile::rename(PathOf(4), CurrentIdentityFolder + QStringLiteral(u"UŻYTKOWNICY.DAT"));
+    EXPECT_EQ(DataFilePath(4), CurrentIdentityFolder + QStringLiteral(u"UŻYTKOWNICY.DAT"));
+
+    DontTouchIdentity = true;
+    EXPECT_EQ(DataFilePath(7), QString());
+    DontTouchIdentity = false;
+
+    // Without a usable identity the shell's chooser runs; without one the
+    // operation stops.
+    CurrentIdentityName.clear();
+    EXPECT_THROW(DataFilePath(7), Exception);
+    SetIdentityChooser([this] {
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+    });
+    EXPECT_EQ(DataFilePath(7), CurrentIdentityFolder + QStringLiteral("Faktury.dat"));
+
+    // The chooser found nothing: the user is told, and the program stops.
+    SetIdentityChooser([] {});
+    CurrentIdentityFolder = m_home.Root() + QStringLiteral("nie ma/");
+    m_ui.ExpectMessage(false, QStringLiteral(u"Nie udało się utworzyć folderu bieżącej tożsamości"));
+    EXPECT_THROW(DataFilePath(7), Exception);
+    EXPECT_EQ(m_ui.HaltCount, 1);
+    SetIdentityChooser({});
+}
+
+TEST_F(DataFileTest, CreateForKindWritesAMissingFileAndJoinsTheRegisters)
+{
+    {
+        auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        auto banks = tVqxList::CreateForKind(20); // dictionary, missing: not created
+        auto plain = tVqxList::CreateForKind(0);
+
+        EXPECT_EQ(Read(PathOf(7)), Bytes({0, 0, 0, 0, 0, 0, 0})); // empty body + sort order
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Utworzyłem pustą bazę: ") + PathOf(7)));
+        EXPECT_FALSE(QFileInfo::exists(m_home.Program() + QStringLiteral("banki.dat")));
+        EXPECT_TRUE(invoices->BoundToKind);
+        EXPECT_FALSE(invoices->Unloaded);
+        EXPECT_TRUE(banks->Unloaded);
+        EXPECT_TRUE(plain->FileName.isEmpty());
+
+        EXPECT_EQ(DataListRegister(), QList<tVqxList *>{invoices.get()});
+        EXPECT_EQ(DictionaryListRegister(), QList<tVqxList *>{banks.get()});
+        EXPECT_EQ(FindListByKind(7), invoices.get());
+        EXPECT_EQ(FindListByKind(20), banks.get());
+        EXPECT_EQ(ListOfKind(7), invoices.get());
+        EXPECT_EQ(FindListByKind(3), nullptr);
+
+        // A missing dictionary tells so in the hint and stays unloaded.
+        EXPECT_EQ(banks->Count(), 0);
+        EXPECT_TRUE(m_ui.Hints.contains(QStringLiteral(u"Nie ma słownika danych: ") + m_home.Program() +
+                                        QStringLiteral("banki.dat!")));
+    }
+    EXPECT_TRUE(DataListRegister().isEmpty());
+    EXPECT_TRUE(DictionaryListRegister().isEmpty());
+    EXPECT_EQ(ListOfKind(7), nullptr);
+}
+
+TEST_F(DataFileTest, LoadsOnFirstUseLocksAndSavesWithABackupCopy)
+{
+    const QByteArray original = GenericImage(Numbered(QStringLiteral("Faktura "), 3));
+    Write(7, original);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    EXPECT_TRUE(list->Unloaded);
+    EXPECT_EQ(list->RawCount(), 0);
+
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(NamesOf(*list).last(), QStringLiteral("Faktura 3"));
+    EXPECT_EQ(dynamic_cast<TvqxGenericItem *>(list->GetCurrent())->GetStr(0), QStringLiteral("Faktura 3"));
+    EXPECT_TRUE(list->Locked);
+    EXPECT_TRUE(list->Touched);
+    EXPECT_TRUE(list->IsFileBusy()); // its own lock counts
+    const QString lockFile = PathOf(7) + QStringLiteral(".ini");
+    EXPECT_EQ(ReadIniString(lockFile, QStringLiteral("Lock"), QStringLiteral("Data"), QString()),
+              QStringLiteral("14-06-2007 12:00:00"));
+    EXPECT_EQ(ReadIniString(lockFile, QStringLiteral("Lock"), QStringLiteral("Id"), QString()), QStringLiteral("Firma"));
+    EXPECT_EQ(IniReadSectionKeys(lockFile, u"Lock"),
+              (QStringList{"Data", "Machine", "User", "App", "Id", "Path"}));
+
+    list->Add(NewItem(QStringLiteral("Faktura 4")));
+    EXPECT_TRUE(list->NeedsSave());
+    EXPECT_EQ(LastChangedKindName(), QStringLiteral("Faktury"));
+    EXPECT_TRUE(AnyListNeedsSave());
+    EXPECT_TRUE(SaveAllLists());
+    EXPECT_FALSE(list->DataChanged);
+    EXPECT_EQ(LastChangedKind(), 0);
+    EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
+    EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral("Kopia Faktury.dat")), original);
+    EXPECT_TRUE(m_ui.ProgressTexts.contains(QStringLiteral(u"Odczytuję ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Odczytuję bazę danych ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Tworzę listę Faktury  0 | 0 %")));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral(u"Zapisuję do pliku ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.StatusTexts.contains(QStringLiteral("OK ") + PathOf(7) + QStringLiteral("  [4]")));
+
+    // The lock passed to the new file and the lock file is still there.
+    EXPECT_TRUE(list->Locked);
+    EXPECT_TRUE(LockHoldsFile(list->LockHandle, PathOf(7)));
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    // Lock twice keeps one handle; after Unlock the lock file is gone.
+    const int handle = list->LockHandle;
+    list->Lock();
+    EXPECT_EQ(list->LockHandle, handle);
+    list->Unlock();
+    EXPECT_FALSE(list->Locked);
+    EXPECT_FALSE(list->Touched);
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    EXPECT_FALSE(list->IsFileBusy());
+    list->Unlock(); // nothing
+
+    // Relock of a file that was deleted only releases the lock.
+    list->Lock();
+    QFile::remove(PathOf(7));
+    list->Relock();
+    EXPECT_FALSE(list->Locked);
+}
+
+TEST_F(DataFileTest, BackupCopyOnlyOfFilesAbove199Bytes)
+{
+    for (const qsizetype size : {199, 200}) {
+        SCOPED_TRACE(size);
+        const QString path = PathOf(5);
+        QFile::remove(BackupCopyNameOf(path));
+        m_home.WriteFile(QStringLiteral("dane/Firma/Kasa.dat"), QByteArray(size, 'x'));
+        tVqxList list;
+        EXPECT_TRUE(list.SaveToFile(path, true));
+        EXPECT_EQ(Read(BackupCopyNameOf(path)), size == 200 ? QByteArray(size, 'x') : QByteArray());
+        EXPECT_EQ(Read(path), ImageOf(list));
+    }
+}
+
+TEST_F(DataFileTest, NotLockedAndDictionaryKindsStayUnlocked)
+{
+    for (const int kind : {3, 9, 20}) {
+        SCOPED_TRACE(kind);
+        const QString path = kind == 20 ? m_home.WriteFile(QStringLiteral("program/banki.dat"), GenericImage({"PKO"}))
+                                        : Write(kind, GenericImage({"A"}));
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(kind);
+        EXPECT_EQ(list->Count(), 1);
+        EXPECT_FALSE(list->Locked);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".ini")));
+        // Locking all lists takes the data lists' locks, not the dictionaries'.
+        LockAllLists();
+        EXPECT_EQ(bool(list->Locked), kind != 20);
+        UnlockAllLists();
+        EXPECT_FALSE(list->Locked);
+    }
+}
+
+TEST_F(DataFileTest, AddOnAnUnloadedListLoadsAndLeavesTheLockAsItWas)
+{
+    Write(7, GenericImage({"A", "B"}));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    EXPECT_EQ(list->Add(NewItem(QStringLiteral("C"))), 2);
+    EXPECT_EQ(NamesOf(*list), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(list->Locked);
+    EXPECT_TRUE(list->DataChanged);
+}
+
+TEST_F(DataFileTest, ADeletedFileLeavesTheListLoadedEmptySoThatAdditionsAreSaved)
+{
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Unload();
+    QFile::remove(PathOf(7));
+    list->Add(NewItem(QStringLiteral("Nowa")));
+    EXPECT_TRUE(list->Save());
+    EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
+}
+
+TEST_F(DataFileTest, ListsOfMoreThan32767ObjectsFailToSaveInThe16BitForm)
+{
+    const QByteArray original = GenericImage({"A"});
+    Write(7, original);
+    auto list = tVqxList::CreateForKind<tVqxList>(7);
+    list->Count();
+    for (int i = 0; i < 32767; ++i)
+        list->AddRaw(new tVqxObject);
+    list->Add(new tVqxObject);
+    m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_FALSE(list->Save());
+    EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral(u"Zapisywany plik: ") + PathOf(7)));
+    EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral("32767")));
+    EXPECT_EQ(Read(PathOf(7)), original);
+    EXPECT_FALSE(QFileInfo::exists(CurrentIdentityFolder + QStringLiteral("Kopia Faktury.dat")));
+    EXPECT_TRUE(QFileInfo::exists(PathOf(7) + QStringLiteral(".err")));
+    EXPECT_TRUE(list->DataChanged);
+    EXPECT_TRUE(list->Locked); // still held, on the old file
+    EXPECT_TRUE(LockHoldsFile(list->LockHandle, PathOf(7)));
+    EXPECT_TRUE(DataLastErrorText().contains(QStringLiteral("32767")));
+}
+
+TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
+{
+    const QByteArray full = GenericImage(Numbered(QStringLiteral("Pozycja "), 5));
+    // Two whole records and a few bytes of the third (the two-record image
+    // ends with the sort-order byte, which is not there in the damaged file).
+    const QByteArray damaged = full.left(GenericImage(Numbered(QStringLiteral("Pozycja "), 2)).size() - 1 + 10);
+
+    {
+        SCOPED_TRACE("no: the program ends");
+        Write(7, damaged);
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        m_ui.ExpectMessage(false, QStringLiteral(u"Udało się odczytać 2 z 5 obiektów."));
+        EXPECT_THROW(list->Count(), EReadError);
+        EXPECT_EQ(m_ui.HaltCount, 1);
+        EXPECT_TRUE(list->Unloaded);
+        list->Add(NewItem(QStringLiteral("Nowa")));
+        EXPECT_FALSE(list->Save()); // nothing of a failed read is written
+        EXPECT_EQ(Read(PathOf(7)), damaged);
+    }
+    {
+        SCOPED_TRACE("yes: what was read is kept, the original is kept beside it");
+        Write(7, damaged);
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        m_ui.ExpectMessage(true, QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\nUdało się odczytać 2 z 5 "
+                                                u"obiektów."));
+        EXPECT_EQ(list->Count(), 2);
+        EXPECT_FALSE(list->Unloaded);
+        EXPECT_TRUE(m_ui.Messages().last().contains(PathOf(7)));
+        EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral(u"Wybierz NIE, aby zakończyć działanie programu.")));
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Udało się odczytać 2 z 5 obiektów.")));
+
+        list->Add(NewItem(QStringLiteral("Nowa")));
+        const QString original = PathOf(7) + QStringLiteral(u".oryginał-20070614_120000");
+        m_ui.ExpectMessage(true, original);
+        EXPECT_TRUE(list->Save());
+        EXPECT_EQ(Read(original), damaged);
+        EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
+        EXPECT_EQ(NamesOf(*list), (QStringList{"Pozycja 1", "Pozycja 2", "Nowa"}));
+
+        // Only once: the next save is an ordinary one.
+        list->Add(NewItem(QStringLiteral("Druga")));
+        EXPECT_TRUE(list->Save());
+        EXPECT_EQ(Read(original), damaged);
+        EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral(u"Kopia Faktury.dat")).size(),
+                  GenericImage({"Pozycja 1", "Pozycja 2", "Nowa"}).size());
+    }
+}
+
+TEST_F(DataFileTest, PasswordQuestion)
+{
+    tVqxGenericLIst source;
+    source.Password = QStringLiteral(u"tajne");
+    source.AddRaw(NewItem(QStringLiteral("A")));
+    Write(7, ImageOf(source));
+
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    m_ui.ExpectPassword({QStringLiteral("zle"), QStringLiteral("tajne")},
+                        QStringLiteral(u"Hasło blokuje dostęp do bazy danych.\r\n") + PathOf(7));
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Password, QStringLiteral("tajne"));
+
+    Write(3, ImageOf(source));
+    auto refused = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    m_ui.ExpectPassword({QStringLiteral("zle")});
+    try {
+        refused->Count();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral(u"%Hasło blokuje dostęp do bazy danych.\r\n") + PathOf(3));
+    }
+    EXPECT_TRUE(refused->Unloaded);
+    EXPECT_FALSE(refused->Save());
+}
+
+TEST_F(DataFileTest, AnEmptyListKeepsItsPasswordHeader)
+{
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    list->Password = QStringLiteral(u"tajne");
+    list->MarkModified();
+    EXPECT_TRUE(list->Save());
+    EXPECT_TRUE(Read(PathOf(7)).startsWith(QByteArray(DataFileMagic, 13)));
+    EXPECT_TRUE(list->HasHeader);
+
+    auto again = std::make_unique<tVqxGenericLIst>();
+    m_ui.ExpectPassword({QStringLiteral("tajne")});
+    EXPECT_TRUE(again->LoadFromFile(PathOf(7), false));
+    EXPECT_EQ(again->RawCount(), 0);
+    EXPECT_EQ(again->Password, QStringLiteral("tajne"));
+}
+
+TEST_F(DataFileTest, AFileChangedOnDiskIsReadAgainAtTheNextCount)
+{
+    Write(3, GenericImage({"A"}));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    ASSERT_EQ(list->Count(), 1);
+    tVqxObject *given = list->GetItem(0);
+
+    // Another copy of the program saves the contractors.
+    tVqxGenericLIst other;
+    other.AddRaw(NewItem(QStringLiteral("A")));
+    other.AddRaw(NewItem(QStringLiteral("B")));
+    ASSERT_TRUE(other.SaveToFile(PathOf(3), true));
+    EXPECT_TRUE(list->ChangedOnDisk());
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(NamesOf(*list), (QStringList{"A", "B"}));
+    EXPECT_EQ(RetiredObjectCount(), 1); // the old object waits for a safe point
+    EXPECT_EQ(dynamic_cast<TvqxGenericItem *>(given)->GetStr(0), QStringLiteral("A"));
+    FreeRetiredObjects();
+
+    // Without a remembered size and time nothing is read again.
+    list->FileDate = 0;
+    Touch(PathOf(3), 10);
+    EXPECT_FALSE(list->ChangedOnDisk());
+}
+
+TEST_F(DataFileTest, UnsavedChangesOfAnUnlockedListAreKeptBeforeAReload)
+{
+    Write(3, GenericImage({"A"}));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    ASSERT_EQ(list->Count(), 1);
+    list->Add(NewItem(QStringLiteral("Moja zmiana")));
+    const QByteArray mine = ImageOf(*list);
+
+    tVqxGenericLIst other;
+    other.AddRaw(NewItem(QStringLiteral("Cudza zmiana")));
+    ASSERT_TRUE(other.SaveToFile(PathOf(3), false));
+
+    const QString side = PathOf(3) + QStringLiteral(u".niezapisane-20070614_120000");
+    m_ui.ExpectMessage(true, side);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(NamesOf(*list), QStringList{"Cudza zmiana"});
+    EXPECT_EQ(Read(side), mine);
+    EXPECT_FALSE(list->DataChanged);
+    EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral(u"został zmieniony przez inny program")));
+}
+
+TEST_F(DataFileTest, AReadOnlyFileIsBusy)
+{
+    const QString path = Write(7, GenericImage({"A"}));
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    EXPECT_TRUE(list->IsFileBusy());
+    try {
+        list->Count();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Plik bazy danych ") + path +
+                                         QStringLiteral(u" nie jest dostępny.")));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"na komputerze (nieznanym), przez użytkownika (nieznanego) "
+                                                        u"pracującego w tożsamości (nieznanej).")));
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Poczekaj, aż plik będzie wolny.")));
+    }
+    EXPECT_TRUE(list->NotLoaded());
+
+    // A dictionary is only ever read: a read-only one loads.
+    const QString banks = m_home.WriteFile(QStringLiteral("program/banki.dat"), GenericImage({"PKO"}));
+    ::chmod(QFile::encodeName(banks).constData(), 0444);
+    EXPECT_EQ(tVqxList::CreateForKind<tVqxGenericLIst>(20)->Count(), 1);
+
+    // Saving over it is refused with the who-holds-it text; the file stays.
+    tVqxGenericLIst writer;
+    m_ui.ExpectMessage(true, QStringLiteral(u"Nie mogę zapisać pliku ") + path);
+    EXPECT_FALSE(writer.SaveToFile(path, true));
+    EXPECT_EQ(Read(path), GenericImage({"A"}));
+}
+
+TEST_F(DataFileTest, AnotherProcessHoldingTheLock)
+{
+    const QByteArray original = GenericImage({"A"});
+    const QString path = Write(7, original);
+    QProcess child;
+    StartDataChild(child, {QStringLiteral("hold"), CurrentIdentityFolder, QStringLiteral("Dziecko"),
+                           QStringLiteral("KOMPUTER-DZIECKA")});
+    ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("LOCKED")));
+
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    EXPECT_TRUE(list->IsFileBusy());
+    try {
+        list->Count();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"na komputerze KOMPUTER-DZIECKA, przez użytkownika ") +
+                                         UserLoginName() + QStringLiteral(u" pracującego w tożsamości Dziecko.")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(list->NotLoaded());
+    EXPECT_THROW(list->Lock(), Exception);
+    EXPECT_FALSE(list->Locked);
+    m_ui.ExpectMessage(true, QStringLiteral(u"Nie mogę zapisać pliku ") + path);
+    tVqxGenericLIst writer;
+    EXPECT_FALSE(writer.SaveToFile(path, true));
+    EXPECT_EQ(Read(path), original);
+
+    child.write("unlock\n");
+    ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("UNLOCKED")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".ini")));
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_TRUE(list->Locked);
+    child.closeWriteChannel();
+    child.waitForFinished();
+}
+
+TEST_F(DataFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne)
+{
+    const QByteArray original = GenericImage(Numbered(QStringLiteral("Stara "), 300));
+    for (const char *step : {"temp", "chunk", "synced", "backup", "renamed"}) {
+        SCOPED_TRACE(step);
+        const QString path = Write(7, original);
+        QFile::remove(BackupCopyNameOf(path));
+        const QString expected = m_home.Root() + QStringLiteral("expected.bin");
+        QProcess child;
+        StartDataChild(child, {QStringLiteral("save"), CurrentIdentityFolder, QLatin1String(step), expected});
+        ASSERT_TRUE(WaitForChildLine(child, QStringLiteral("AT ")));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        const QByteArray now = Read(path);
+        const QByteArray fresh = Read(expected);
+        ASSERT_GT(fresh.size(), 1 << 20);
+        if (QByteArrayView(step) == "renamed")
+            EXPECT_TRUE(now == fresh);
+        else
+            EXPECT_TRUE(now == original);
+        // The dead holder's lock ended with it; its lock file tells who it was.
+        EXPECT_FALSE(IsDataFileBusy(path));
+        EXPECT_TRUE(LockInfoText(path).contains(QStringLiteral("Dziecko")));
+    }
+}
+
+TEST_F(DataFileTest, DeletionsAndAdditionsGoToTheJournalWhenSwitchedOn)
+{
+    OpcjeProgramu().DziennikZapisujDodanie = true;
+    OpcjeProgramu().DziennikZapisujUsuniecie = true;
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    TvqxGenericItem *item = NewItem(QStringLiteral("Faktura"));
+    list->Add(item);
+    std::unique_ptr<TVqxPersistent> taken = list->Remove(item);
+    EXPECT_EQ(taken.get(), item);
+    ResetOpcjeToDefaults();
+    const QString journal = ReadText(JournalFileName());
+    EXPECT_TRUE(journal.contains(QStringLiteral("Co=dodanie")));
+    EXPECT_TRUE(journal.contains(QStringLiteral(u"Co=usunięcie")));
+}
+
+TEST_F(DataFileTest, DescribeAndExport)
+{
+    Write(3, GenericImage({"A", "B"}));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    EXPECT_TRUE(list->Describe().startsWith(QStringLiteral(u"(baza nie jest załadowana do pamięci)\r\nplik zajmuje ")));
+    list->Count();
+    const QString text = list->Describe();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(u"baza zawiera 2 pozycji\r\nzajmuje ")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(u"\r\nw pliku ") + PathOf(3))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(u"ostatnio zapisana: ")));
+    tVqxList plain;
+    EXPECT_TRUE(plain.Describe().startsWith(QStringLiteral(u"baza zawiera 0 pozycji\r\nplik: ")));
+
+    const QString out = m_home.Root() + QStringLiteral("eksport.txt");
+    m_ui.ExpectMessage(true, QStringLiteral(u"Wyeksportowałem bazę danych do pliku:\r\n") + out);
+    EXPECT_TRUE(ExportListToText(list.get(), out, QLatin1Char(';')));
+    const QStringList lines = ReadText(out).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("s")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral(u"A;ul. Długa 1, 00-950 Warszawa;")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("B;")));
+
+    // An existing file is replaced only when the user agrees.
+    m_ui.ExpectMessage(false, QStringLiteral(u"Plik już istnieje."));
+    EXPECT_FALSE(ExportListToText(list.get(), out, QLatin1Char(';')));
+}
+
+TEST_F(DataFileTest, SavingIntoAMissingFolder)
+{
+    tVqxGenericLIst list;
+    list.AddRaw(NewItem(QStringLiteral("A")));
+
+    const QString deep = m_home.Root() + QStringLiteral("nowy/folder/Faktury.dat");
+    m_ui.ExpectMessage(true, deep + QStringLiteral(u": taka ścieżka nie istnieje. Zapisanie pliku nie będzie możliwe. "
+                                                  u"\r\nCzy mam spróbować utworzyć taką ścieżkę?"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Ścieżka została utworzona pomyślnie."));
+    EXPECT_TRUE(list.SaveToFile(deep, true));
+    EXPECT_EQ(Read(deep), ImageOf(list));
+
+    // Refused: offered the program folder instead.
+    const QString other = m_home.Root() + QStringLiteral("inny/Faktury.dat");
+    m_ui.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"));
+    EXPECT_TRUE(list.SaveToFile(other, true));
+    EXPECT_EQ(list.FileName, m_home.Program() + QStringLiteral("Faktury.dat"));
+    EXPECT_EQ(Read(list.FileName), ImageOf(list));
+
+    // Refused both times: the save fails and says so.
+    m_ui.ExpectMessage(false, QStringLiteral(u"utworzyć taką ścieżkę"));
+    m_ui.ExpectMessage(false, QStringLiteral(u"w bieżącym katalogu programu"));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_FALSE(list.SaveToFile(other, true));
+}
+
+TEST_F(DataFileTest, SavingTellsItsProgressEveryHundredthObject)
+{
+    tVqxList list;
+    list.Kind = 7;
+    for (int i = 0; i < 800; ++i)
+        list.AddRaw(new tVqxObject);
+    tVqxStream s;
+    list.SaveToStream(s);
+    // 100 of 800 is 12.5 % and 700 of 800 87.5 %: halves round up.
+    QStringList expected;
+    for (const char16_t *step : {u"0 | 0", u"100 | 13", u"200 | 25", u"300 | 38", u"400 | 50", u"500 | 63",
+                                 u"600 | 75", u"700 | 88"})
+        expected << QStringLiteral(u"Tworzę listę Faktury  ") + QString::fromUtf16(step) + QStringLiteral(" %");
+    EXPECT_EQ(m_ui.StatusTexts, expected);
+}

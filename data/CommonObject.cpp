@@ -28,19 +28,6 @@ QString DetailLine(const QString &label, const QString &value)
     return label + QStringLiteral("<b>") + value + QStringLiteral("</b>") + kCrLf;
 }
 
-// The internal error of the details command: logged and shown with its
-// place, then the operation ends silently.
-[[noreturn]] void DetailsInternalError(const QString &code, const QString &detail)
-{
-    UiHooks().RestoreCursor();
-    const QString message = QStringLiteral(u"Nieoczekiwany błąd wewnętrzny: ") + detail + kCrLf +
-                            QStringLiteral(u"Jeśli masz starszą wersję programu, pobierz aktualizację.") + kCrLf +
-                            QStringLiteral(u"Jeśli niedawno aktualizowałeś program, zgłoś ten błąd do Studio VQX.");
-    LogError(QStringLiteral("INT ERR: ") + code + QLatin1Char('\t') + message);
-    UiHooks().MessageDialog(message + kCrLf + code);
-    RaiseUserAbort();
-}
-
 // The message of a failure, to be shown inside another message: without the
 // leading '%' that the error routine puts before it.
 QString FailureText(const std::exception &e)
@@ -67,10 +54,11 @@ QString TVqxCustomCommonObject::GetSzczegoly() const
 {
     TvqxStdDane d;
     GetStdDane(d);
-    return DetailLine(QStringLiteral("Dokument: "), d.Dokument) + DetailLine(QStringLiteral("Numer: "), d.Numer) +
+    return DetailLine(QStringLiteral("Dokument: "), EscapeMarkup(d.Dokument)) +
+           DetailLine(QStringLiteral("Numer: "), EscapeMarkup(d.Numer)) +
            DetailLine(QStringLiteral("Data: "), FormatDateLong(d.Data)) +
            DetailLine(QStringLiteral("Kwota: "), MoneyToText(d.Kwota)) +
-           DetailLine(QStringLiteral(u"Tytułem: "), d.Tytul) + QStringLiteral("Kontrahent: ") + kCrLf +
+           DetailLine(QStringLiteral(u"Tytułem: "), EscapeMarkup(d.Tytul)) + QStringLiteral("Kontrahent: ") + kCrLf +
            DaneSummaryHtml(d.Dane);
 }
 
@@ -100,8 +88,8 @@ void TVqxCommonObject::PokazSzczegoly()
         try {
             Edytuj();
         } catch (const EAbstractError &) {
-            DetailsInternalError(ClassName() + QStringLiteral(".Edytuj"),
-                                 QStringLiteral(u"Edycja tego elementu nie była możliwa."));
+            RaiseInternalError(ClassName() + QStringLiteral(".Edytuj"),
+                               QStringLiteral(u"Edycja tego elementu nie była możliwa."));
         } catch (const std::exception &e) {
             if (IsSilentAbort(e))
                 throw;

@@ -36,6 +36,9 @@ QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"
 
 QString Bold(const QString &text) { return QStringLiteral("<b>") + text + QStringLiteral("</b>"); }
 
+// Text from data, safe inside cell markup.
+QString E(const QString &text) { return EscapeMarkup(text); }
+
 QString OkIfSet(bool flag) { return flag ? QStringLiteral("OK") : QString(); }
 
 QString ParentShortName(const TVqxCommonObject &row)
@@ -112,7 +115,7 @@ void TRata::SetSgRow(TRowWriter &row, TGridSums &sums) const
                       OkIfSet(paid),
                       Right(MoneyToText(GetCurr(0))),
                       FormatDueDate(paid, GetDate(0)),
-                      GetStr(0),
+                      E(GetStr(0)),
                       ParentShortName(*this)};
     if (GetBool(1)) {
         StrikeOutLines(cells);
@@ -166,7 +169,7 @@ void TWplata::SetSgRow(TRowWriter &row, TGridSums &sums) const
     const bool transfer = GetBool(2);
     WriteCells(row, {Right(MoneyToText(GetCurr(0))), cash ? QStringLiteral("G") : QString(),
                      transfer ? QStringLiteral("P") : card ? QStringLiteral("K") : QString(),
-                     FormatDateShort(GetDate(0)), GetStr(0)});
+                     FormatDateShort(GetDate(0)), E(GetStr(0))});
     AddSum(sums, 1, GetCurr(0));
     if (cash)
         AddSum(sums, 2, kOne);
@@ -216,9 +219,9 @@ Money TTowarUsluga::Value() const { return RoundMoney(GetCurr(0) * GetCurr(1)); 
 void TTowarUsluga::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
-    WriteCells(row, {GetBool(0) ? QStringLiteral("U") : QString(), Right(CurrToStrShort(GetCurr(1))), GetStr(2),
+    WriteCells(row, {GetBool(0) ? QStringLiteral("U") : QString(), Right(CurrToStrShort(GetCurr(1))), E(GetStr(2)),
                      Right(PriceToText(GetCurr(0))), Right(Bold(MoneyToText(value))), VatRateText(GetCurr(2)),
-                     GetStr(0)});
+                     E(GetStr(0))});
     AddSum(sums, 5, value);
 }
 
@@ -270,7 +273,7 @@ void TSkladnik::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
     const auto ifSet = [](Money amount, const QString &text) { return amount == Money() ? QString() : Right(text); };
-    QString title = GetStr(0);
+    QString title = E(GetStr(0));
     if (title.isEmpty()) {
         const QString parent = ParentShortName(*this);
         if (!parent.isEmpty())
@@ -318,13 +321,13 @@ bool TSkladnik::Edytuj()
 
 QString TDokument::OpisHtmlDoListy() const
 {
-    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(GetDate(0)), GetStr(3), GetStr(0), GetStr(1)});
+    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(GetDate(0)), E(GetStr(3)), E(GetStr(0)), E(GetStr(1))});
 }
 
 void TDokument::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const bool approved = GetBool(1);
-    QStringList cells{GetStr(3), FormatDateShort(GetDate(0)), OkIfSet(approved), GetStr(0)};
+    QStringList cells{E(GetStr(3)), FormatDateShort(GetDate(0)), OkIfSet(approved), E(GetStr(0))};
     if (GetBool(0))
         StrikeOutLines(cells);
     WriteCells(row, cells);
@@ -396,7 +399,7 @@ void TDokument::SaveToStream(tVqxStream &stream) const
 
 void TObiekt::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    WriteCells(row, {Right(MoneyToText(GetCurr(0))), GetStr(0)});
+    WriteCells(row, {Right(MoneyToText(GetCurr(0))), E(GetStr(0))});
     AddSum(sums, 1, GetCurr(0));
 }
 

@@ -7,7 +7,8 @@
 // Every row is a small generic row (tVqxMikroItem) whose indexed fields the
 // class gives a meaning; the stored form is the small row's (a document note
 // stores its addressee after it). Each row edits itself in the input box
-// (through the UI hooks), writes its grid row and adds to the column sums.
+// (through the UI hooks), writes its grid row and adds to the column sums;
+// texts from data are escaped in the row's cell markup (EscapeMarkup).
 // Every Edytuj returns false when the box is cancelled, and true after storing
 // the fields and calling Changed.
 #include "core/Dane.h"

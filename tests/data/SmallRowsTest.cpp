@@ -168,6 +168,12 @@ TEST_F(SmallRows, GoodsAndComponentRows)
     EXPECT_EQ(sums[5], Zl("0,38"));
     EXPECT_EQ(SumTowarUsluga(&lines), Zl("0,38"));
 
+    // Texts from data cannot open a tag in the cell.
+    TObiekt named;
+    named.SetStr(0, QStringLiteral("<b>Kowalski & syn"));
+    named.SetSgRow(row, sums);
+    EXPECT_EQ(row.Cells[2], QStringLiteral("&lt;b>Kowalski &amp; syn"));
+
     TSkladnik part;
     part.SetCurr(3, Zl("10"));
     part.SetSgRow(row, sums);

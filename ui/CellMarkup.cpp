@@ -1,0 +1,490 @@
+#include "ui/CellMarkup.h"
+
+#include "ui/GlyphStore.h"
+#include "ui/WinColors.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+// A document that hands out only the images put into it and loads nothing
+// else: no file, no network, no stylesheet.
+class TCellDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+const QColor LinkColour(0, 0, 255);
+
+struct TTag {
+    QString Name; // lower case; empty for "</>"
+    bool Closing = false;
+    QHash<QString, QString> Attributes; // names in lower case, values decoded
+    qsizetype End = 0;                  // index after the '>'
+};
+
+bool IsNameChar(QChar ch)
+{
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'!' ||
+           ch == u'-' || ch == u'_';
+}
+
+// The character of an entity at from ("&amp;"), with its length; 0 when the
+// '&' starts none of the known entities.
+QChar Entity(QStringView text, qsizetype from, qsizetype &length)
+{
+    static const struct {
+        const char16_t *Name;
+        char16_t Char;
+    } entities[] = {{u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&nbsp;", u'\u00A0'}, {u"&quot;", u'"'}};
+    for (const auto &entity : entities) {
+        const QStringView name(entity.Name);
+        if (text.mid(from, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+            length = name.size();
+            return QChar(entity.Char);
+        }
+    }
+    length = 0;
+    return QChar();
+}
+
+QString DecodeEntities(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 0;
+        const QChar ch = text[i] == u'&' ? Entity(text, i, length) : QChar();
+        if (length > 0) {
+            out += ch;
+            i += length - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Reads the tag that starts at the '<' at from; false when the '<' opens no
+// tag (no name, or no closing '>'), so that it stands as text.
+bool ReadTag(QStringView text, qsizetype from, TTag &tag)
+{
+    qsizetype i = from + 1;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == u'/') {
+        tag.Closing = true;
+        ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < n && IsNameChar(text[i]))
+        ++i;
+    tag.Name = text.mid(nameStart, i - nameStart).toString().toLower();
+    if (tag.Name.isEmpty() && !(tag.Closing && i < n && text[i] == u'>'))
+        return false;
+    while (i < n && text[i] != u'>') {
+        if (text[i].isSpace() || text[i] == u'/') {
+            ++i;
+            continue;
+        }
+        const qsizetype attrStart = i;
+        while (i < n && text[i] != u'=' && text[i] != u'>' && !text[i].isSpace())
+            ++i;
+        const QString attrName = text.mid(attrStart, i - attrStart).toString().toLower();
+        while (i < n && text[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && text[i] == u'=') {
+            ++i;
+            while (i < n && text[i].isSpace())
+                ++i;
+            if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+                const QChar quote = text[i];
+                const qsizetype close = text.indexOf(quote, i + 1);
+                if (close < 0)
+                    return false;
+                value = DecodeEntities(text.mid(i + 1, close - i - 1));
+                i = close + 1;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && text[i] != u'>' && !text[i].isSpace())
+                    ++i;
+                value = DecodeEntities(text.mid(valueStart, i - valueStart));
+            }
+        }
+        if (!attrName.isEmpty() && !tag.Attributes.contains(attrName))
+            tag.Attributes.insert(attrName, value.trimmed());
+    }
+    if (i >= n)
+        return false;
+    tag.End = i + 1;
+    return true;
+}
+
+Qt::Alignment ParagraphAlignment(const QString &value)
+{
+    const QString align = value.toLower();
+    if (align == u"alright" || align == u"right")
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    if (align == u"alcenter" || align == u"center" || align == u"middle")
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft | Qt::AlignAbsolute;
+}
+
+QColor MarkupColour(const QString &value)
+{
+    if (value.startsWith(u'#')) {
+        bool ok = false;
+        const uint rgb = value.mid(1).toUInt(&ok, 16);
+        return ok && value.size() == 7 ? QColor(QRgb(rgb)) : QColor();
+    }
+    quint32 win = 0;
+    return WinColorFromName(value, win) ? ColorFromWin(win) : QColor();
+}
+
+// The style in force at a point of the markup; -1 leaves a switch to the font.
+struct TRunStyle {
+    int Bold = -1;
+    int Italic = -1;
+    int Underline = -1;
+    int Strike = -1;
+    QColor Colour;
+    qreal PointSize = 0;
+    QString Face;
+    QString Href;
+    bool InLink = false;
+};
+
+// Builds the document of one markup text.
+class TLayoutBuilder {
+public:
+    TLayoutBuilder(QTextDocument &document, const QList<QPixmap> &images)
+        : m_document(document)
+        , m_images(images)
+        , m_cursor(&document)
+    {
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        m_cursor.setBlockFormat(block);
+    }
+
+    void Build(QStringView markup, QString &accelerators, QStringList &links)
+    {
+        QString text;
+        const qsizetype n = markup.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar ch = markup[i];
+            if (ch == u'<') {
+                if (i + 3 < n && markup[i + 1] == u'&' && markup[i + 3] == u'>') {
+                    // an accelerator mark "<&x>": nothing shown, the key reported
+                    accelerators += markup[i + 2];
+                    i += 3;
+                    continue;
+                }
+                TTag tag;
+                if (ReadTag(markup, i, tag)) {
+                    Flush(text);
+                    i = Apply(markup, tag, links) - 1;
+                    continue;
+                }
+                text += ch;
+            } else if (ch == u'&') {
+                qsizetype length = 0;
+                const QChar decoded = Entity(markup, i, length);
+                if (length > 0) {
+                    text += decoded;
+                    i += length - 1;
+                } else {
+                    text += ch;
+                }
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < n && markup[i + 1] == u'\n')
+                    ++i;
+                text += QChar::LineSeparator;
+            } else {
+                text += ch;
+            }
+        }
+        Flush(text);
+    }
+
+private:
+    QTextCharFormat CharFormat() const
+    {
+        QTextCharFormat format;
+        if (m_style.Bold >= 0)
+            format.setFontWeight(m_style.Bold ? QFont::Bold : QFont::Normal);
+        if (m_style.Italic >= 0)
+            format.setFontItalic(m_style.Italic != 0);
+        if (m_style.Underline >= 0)
+            format.setFontUnderline(m_style.Underline != 0);
+        if (m_style.Strike >= 0)
+            format.setFontStrikeOut(m_style.Strike != 0);
+        if (m_style.Colour.isValid())
+            format.setForeground(m_style.Colour);
+        if (m_style.PointSize > 0)
+            format.setFontPointSize(m_style.PointSize);
+        if (!m_style.Face.isEmpty())
+            format.setFontFamilies(QStringList{m_style.Face});
+        if (m_style.InLink) {
+            format.setAnchor(true);
+            format.setAnchorHref(m_style.Href);
+            format.setFontUnderline(true);
+            if (!m_style.Colour.isValid())
+                format.setForeground(LinkColour);
+        }
+        return format;
+    }
+
+    // After "</p>" the next content opens a new, left-aligned paragraph.
+    void OpenBlockIfClosed()
+    {
+        if (!m_blockClosed)
+            return;
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        m_cursor.insertBlock(block);
+        m_blockClosed = false;
+    }
+
+    void Flush(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        OpenBlockIfClosed();
+        m_cursor.insertText(text, CharFormat());
+        m_blockHasContent = true;
+        text.clear();
+    }
+
+    static void SetSwitch(int &flag, const TTag &tag) { flag = tag.Closing ? 0 : 1; }
+
+    // Applies a tag; returns the index where reading goes on.
+    qsizetype Apply(QStringView markup, const TTag &tag, QStringList &links)
+    {
+        const QString &name = tag.Name;
+        if (name == u"br") {
+            OpenBlockIfClosed();
+            m_cursor.insertText(QString(QChar::LineSeparator), CharFormat());
+            m_blockHasContent = true;
+        } else if (name == u"b") {
+            SetSwitch(m_style.Bold, tag);
+        } else if (name == u"i") {
+            SetSwitch(m_style.Italic, tag);
+        } else if (name == u"u") {
+            SetSwitch(m_style.Underline, tag);
+        } else if (name == u"s") {
+            SetSwitch(m_style.Strike, tag);
+        } else if (name == u"p") {
+            if (tag.Closing) {
+                m_blockClosed = m_blockHasContent;
+            } else {
+                QTextBlockFormat block;
+                block.setAlignment(ParagraphAlignment(tag.Attributes.value(QStringLiteral("align"))));
+                if (m_blockHasContent)
+                    m_cursor.insertBlock(block);
+                else
+                    m_cursor.setBlockFormat(block);
+                m_blockHasContent = false;
+                m_blockClosed = false;
+            }
+        } else if (name == u"font") {
+            if (tag.Closing) {
+                if (!m_fontStack.empty()) {
+                    const TRunStyle saved = m_fontStack.back();
+                    m_fontStack.pop_back();
+                    m_style.Colour = saved.Colour;
+                    m_style.PointSize = saved.PointSize;
+                    m_style.Face = saved.Face;
+                }
+            } else {
+                m_fontStack.push_back(m_style);
+                if (tag.Attributes.contains(QStringLiteral("color"))) {
+                    const QColor colour = MarkupColour(tag.Attributes.value(QStringLiteral("color")));
+                    if (colour.isValid())
+                        m_style.Colour = colour;
+                }
+                bool ok = false;
+                const double size = tag.Attributes.value(QStringLiteral("size")).toDouble(&ok);
+                if (ok && size >= 1 && size <= 72)
+                    m_style.PointSize = size;
+                const QString face = tag.Attributes.value(QStringLiteral("face"));
+                if (!face.isEmpty())
+                    m_style.Face = face;
+            }
+        } else if (name == u"a") {
+            if (tag.Closing) {
+                m_style.InLink = false;
+                m_style.Href.clear();
+            } else {
+                m_style.InLink = tag.Attributes.contains(QStringLiteral("href"));
+                m_style.Href = tag.Attributes.value(QStringLiteral("href"));
+                if (m_style.InLink)
+                    links += m_style.Href;
+            }
+        } else if (name == u"img" && !tag.Closing) {
+            InsertImage(tag);
+        } else if (name == u"z" && !tag.Closing) {
+            // hidden text: everything up to the closing mark (or the end)
+            const qsizetype close = markup.indexOf(u"</z>", tag.End, Qt::CaseInsensitive);
+            return close < 0 ? markup.size() : close + 4;
+        }
+        return tag.End;
+    }
+
+    void InsertImage(const TTag &tag)
+    {
+        const QString source = tag.Attributes.value(QStringLiteral("src"));
+        QPixmap picture;
+        if (source.startsWith(u"res://", Qt::CaseInsensitive)) {
+            picture = ResourceImage(QStringView(source).mid(6));
+        } else if (source.startsWith(u"idx:", Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int index = source.mid(4).trimmed().toInt(&ok);
+            if (ok && index >= 0 && index < m_images.size())
+                picture = m_images.at(index);
+        }
+        if (picture.isNull())
+            return; // unknown, foreign or missing source: nothing is drawn
+        const QUrl name(QStringLiteral("cellimg:%1").arg(m_imageCount++));
+        m_document.addResource(QTextDocument::ImageResource, name, picture);
+        QTextImageFormat format;
+        const QTextCharFormat style = CharFormat();
+        format.merge(style);
+        format.setName(name.toString());
+        const QSizeF size = picture.deviceIndependentSize();
+        format.setWidth(size.width());
+        format.setHeight(size.height());
+        const QString align = tag.Attributes.value(QStringLiteral("align")).toLower();
+        if (align == u"top")
+            format.setVerticalAlignment(QTextCharFormat::AlignTop);
+        else if (align == u"bottom" || align == u"baseline")
+            format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+        else
+            format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        OpenBlockIfClosed();
+        m_cursor.insertImage(format);
+        m_blockHasContent = true;
+    }
+
+    QTextDocument &m_document;
+    const QList<QPixmap> &m_images;
+    QTextCursor m_cursor;
+    TRunStyle m_style;
+    std::vector<TRunStyle> m_fontStack;
+    bool m_blockHasContent = false;
+    bool m_blockClosed = false;
+    int m_imageCount = 0;
+};
+
+} // namespace
+
+TCellMarkupLayout::TCellMarkupLayout() = default;
+TCellMarkupLayout::~TCellMarkupLayout() = default;
+
+QSizeF TCellMarkupLayout::Size() const
+{
+    return QSizeF(m_document->idealWidth(), m_document->size().height());
+}
+
+void TCellMarkupLayout::Draw(QPainter &painter, const QPointF &topLeft, const QColor &textColor) const
+{
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, textColor);
+    painter.save();
+    painter.translate(topLeft);
+    if (painter.hasClipping())
+        context.clip = painter.clipBoundingRect();
+    m_document->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QString TCellMarkupLayout::LinkAt(const QPointF &pos) const
+{
+    return m_document->documentLayout()->anchorAt(pos);
+}
+
+QString TCellMarkupLayout::PlainText() const
+{
+    QString text = m_document->toRawText();
+    for (QChar &ch : text)
+        if (ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            ch = u'\n';
+    return text;
+}
+
+TCellMarkupRenderer::TCellMarkupRenderer(int cacheSize)
+    : m_cache(qMax(1, cacheSize))
+{
+}
+
+TCellMarkupRenderer::~TCellMarkupRenderer() = default;
+
+void TCellMarkupRenderer::SetImageList(const QList<QPixmap> &images)
+{
+    m_images = images;
+    ClearCache();
+}
+
+std::shared_ptr<const TCellMarkupLayout> TCellMarkupRenderer::Layout(const QString &markup, const QFont &font,
+                                                                     qreal width, bool wordWrap)
+{
+    const QString key = markup + QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(width) +
+                        (wordWrap ? u'w' : u'n');
+    if (auto *cached = m_cache.object(key))
+        return *cached;
+
+    std::shared_ptr<TCellMarkupLayout> layout(new TCellMarkupLayout);
+    layout->m_document = std::make_unique<TCellDocument>();
+    QTextDocument &document = *layout->m_document;
+    document.setUndoRedoEnabled(false);
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(wordWrap && width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    TLayoutBuilder(document, m_images).Build(markup, layout->m_accelerators, layout->m_links);
+    document.setTextWidth(width > 0 ? width : -1);
+
+    m_cache.insert(key, new std::shared_ptr<const TCellMarkupLayout>(layout));
+    return layout;
+}
+
+QSizeF TCellMarkupRenderer::Measure(const QString &markup, const QFont &font, qreal width, bool wordWrap)
+{
+    return Layout(markup, font, width, wordWrap)->Size();
+}
+
+void TCellMarkupRenderer::Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,
+                               const QColor &textColor, bool wordWrap)
+{
+    const auto layout = Layout(markup, font, rect.width(), wordWrap);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    layout->Draw(painter, rect.topLeft(), textColor);
+    painter.restore();
+}
+
+QString TCellMarkupRenderer::LinkAt(const QString &markup, const QFont &font, const QRectF &rect, bool wordWrap,
+                                    const QPointF &pos)
+{
+    if (!rect.contains(pos))
+        return QString();
+    return Layout(markup, font, rect.width(), wordWrap)->LinkAt(pos - rect.topLeft());
+}
+
+void TCellMarkupRenderer::ClearCache()
+{
+    m_cache.clear();
+}

@@ -1,2 +1,0 @@
-#pragma once
-// The program's own controls and dialogs on Qt widgets.

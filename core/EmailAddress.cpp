@@ -1,0 +1,68 @@
+#include "core/EmailAddress.h"
+
+#include "core/TextCase.h"
+
+#include <QUrl>
+
+namespace {
+
+// Trimmed of blanks and control characters at both ends.
+QStringView trimmedAddress(QStringView text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start].unicode() <= u' ')
+        ++start;
+    while (end > start && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString escapeMarkup(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+const QString kMailIcon = QStringLiteral("<IMG src=\"res://GRID_MAIL\">");
+
+} // namespace
+
+bool IsValidEmail(QStringView text)
+{
+    const QString address = LowerText(trimmedAddress(text));
+    if (address.size() <= 3 || !address.contains(QLatin1Char('@')) || !address.contains(QLatin1Char('.')))
+        return false;
+    for (QChar ch : address)
+        if (ch.unicode() <= u' ' || ch == QLatin1Char(',') || ch.unicode() == 127)
+            return false;
+    if (address.endsWith(QLatin1Char('.')))
+        return false;
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at == 0)
+        return false;
+    const qsizetype second = address.indexOf(QLatin1Char('@'), at + 1);
+    const qsizetype domainLength = (second < 0 ? address.size() : second) - at - 1;
+    return domainLength > 3;
+}
+
+QString MailtoLink(QStringView address, bool iconFirst)
+{
+    if (!IsValidEmail(address))
+        return QString();
+    const QStringView trimmed = trimmedAddress(address);
+    const QString href = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed.toString(), "@+"));
+    const QString open = QStringLiteral("<A HREF=\"") + href + QStringLiteral("\">");
+    if (iconFirst)
+        return kMailIcon + QLatin1Char(' ') + open + escapeMarkup(trimmed) + QStringLiteral("</A>");
+    return open + kMailIcon + QStringLiteral("</A> ");
+}

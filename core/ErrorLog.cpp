@@ -1,0 +1,130 @@
+#include "core/ErrorLog.h"
+
+#include "core/Cp1250.h"
+#include "core/DateTimeFormat.h"
+#include "core/FileHelpers.h"
+#include "core/Format.h"
+#include "core/ProgramInfo.h"
+#include "core/TextMarkup.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> journalCounter{1};
+
+// "-2007-06.log" and the like for the current month.
+QString monthlySuffix(const QString &format)
+{
+    const QDate today = ClockToday();
+    return Format(format, {today.year(), today.month()});
+}
+
+// Every line end of the text (CR LF, a lone CR or a lone LF) replaced.
+QString joinLines(QString text, const QString &joint)
+{
+    text.replace(QStringLiteral("\r\n"), joint);
+    text.replace(QLatin1Char('\r'), joint);
+    text.replace(QLatin1Char('\n'), joint);
+    return text;
+}
+
+QString stamp() { return FormatDateTimeStamp(Now()); }
+
+QString userAtComputer() { return UserLoginName() + QLatin1Char('@') + ComputerNameText(); }
+
+} // namespace
+
+QString ErrorLogFileName()
+{
+    QString name = ExecutableFileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return ProgramFolder() + name + monthlySuffix(QStringLiteral("-%d-%.02d.log"));
+}
+
+bool LogError(const QString &text)
+{
+    try {
+        return AppendLineToFile(ErrorLogFileName(), stamp() + QStringLiteral(" - ") + userAtComputer() +
+                                                        QStringLiteral(" - ") + joinLines(text, QStringLiteral(" ")));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LogToFile(const QString &fileName, const QString &text)
+{
+    try {
+        QString name = fileName;
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')))
+            name.prepend(ProgramFolder());
+        QString body = text;
+        if (body.contains(QLatin1Char('<')))
+            body = HtmlToText(body);
+        return AppendLineToFile(name, userAtComputer() + QLatin1Char(' ') + stamp() + QStringLiteral(" - ") +
+                                          joinLines(body, QStringLiteral("; ")));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool AppendLineToFile(const QString &fileName, const QString &line)
+{
+    if (fileName.isEmpty())
+        return false;
+    try {
+        // One write of the whole line, so that lines of several copies of the
+        // program appending to the same file do not interleave.
+        const QByteArray bytes = EncodeCp1250(line) + QByteArrayLiteral("\r\n");
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const bool written = file.write(bytes) == bytes.size();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString JournalFileName() { return ProgramFolder() + monthlySuffix(QStringLiteral("Dziennik-%d-%.02d.log")); }
+
+void AddJournalEntry(const QString &what, const TvqxStdDane &data)
+{
+    try {
+        const QString file = JournalFileName();
+        const auto add = [&file](const QString &line) { AppendLineToFile(file, line); };
+        const auto addValue = [&add](const QString &key, const QString &value) {
+            if (!value.isEmpty())
+                add(key + QLatin1Char('=') + joinLines(value, QStringLiteral(" ")));
+        };
+
+        const int run = journalCounter.fetch_add(1);
+        add(QLatin1Char('[') + stamp() + QStringLiteral(" (") + QString::number(run) + QStringLiteral(")]"));
+        addValue(QStringLiteral("Co"), what);
+        addValue(QStringLiteral("Typ"), data.Dokument);
+        if (!DaneIsEmpty(data.Dane))
+            addValue(QStringLiteral("Klient"), DaneExportRow(data.Dane, QStringLiteral("|")));
+        addValue(QStringLiteral(u"Tytuł"), data.Tytul);
+        addValue(QStringLiteral("Numer"), data.Numer);
+        if (data.Kwota != Money())
+            addValue(QStringLiteral("Kwota"), MoneyToText(data.Kwota));
+        if (data.Data != 0)
+            addValue(QStringLiteral("Data"), FormatDateShort(data.Data));
+        add(QStringLiteral("Comp=") + ComputerNameText());
+        add(QStringLiteral("Login=") + UserLoginName());
+        add(QStringLiteral("App=") + ProgramName());
+        add(QString());
+    } catch (...) {
+    }
+}
+
+int JournalRunCounter() { return journalCounter.load(); }
+
+void ResetJournalRunCounter() { journalCounter.store(1); }

@@ -1,0 +1,157 @@
+#include "core/ShellOpen.h"
+
+#include "core/TextMarkup.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+QMutex &mutex()
+{
+    static QMutex m;
+    return m;
+}
+TSystemDesktopLauncher &systemLauncher()
+{
+    static TSystemDesktopLauncher l;
+    return l;
+}
+TDesktopLauncher *&installed()
+{
+    static TDesktopLauncher *l = nullptr;
+    return l;
+}
+
+// A file the desktop would run rather than show.
+bool isProgramFile(const QFileInfo &info)
+{
+    if (info.isDir())
+        return false;
+    if (info.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther))
+        return true;
+    static const char *const programEndings[] = {".desktop", ".exe", ".bat", ".com", ".pif", ".vbs", ".js",
+                                                 ".cmd",     ".msi", ".scr", ".jar", ".sh",  ".appimage"};
+    for (const char *ending : programEndings)
+        if (info.fileName().endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TDesktopLauncher &DesktopLauncher()
+{
+    QMutexLocker lock(&mutex());
+    return installed() ? *installed() : systemLauncher();
+}
+
+TDesktopLauncher *InstallDesktopLauncher(TDesktopLauncher *launcher)
+{
+    QMutexLocker lock(&mutex());
+    TDesktopLauncher *previous = installed() ? installed() : &systemLauncher();
+    installed() = launcher == &systemLauncher() ? nullptr : launcher;
+    return previous;
+}
+
+bool TSystemDesktopLauncher::OpenUrl(const QString &url)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url});
+}
+
+bool TSystemDesktopLauncher::PrintFile(const QString &fileName)
+{
+    return QProcess::startDetached(QStringLiteral("lp"), {QStringLiteral("--"), fileName});
+}
+
+bool TSystemDesktopLauncher::StartProgram(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool ShellOpenFile(const QString &fileName)
+{
+    try {
+        const QFileInfo info(fileName);
+        if (fileName.isEmpty() || !info.exists() || isProgramFile(info))
+            return false;
+        return DesktopLauncher().OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ShellPrintFile(const QString &fileName)
+{
+    try {
+        const QFileInfo info(fileName);
+        if (fileName.isEmpty() || !info.isFile() || isProgramFile(info))
+            return false;
+        return DesktopLauncher().PrintFile(info.absoluteFilePath());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ShellRun(const QString &program, const QStringList &arguments)
+{
+    try {
+        if (program.isEmpty())
+            return false;
+        return DesktopLauncher().StartProgram(program, arguments);
+    } catch (...) {
+        return false;
+    }
+}
+
+QString NormalizeUrl(const QString &url)
+{
+    if (url.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return url;
+    QString result = url;
+    static const char *const schemes[] = {"http://", "https://", "mailto:", "ftp://", "gg:"};
+    bool hasScheme = false;
+    for (const char *scheme : schemes)
+        hasScheme = hasScheme || result.contains(QLatin1String(scheme), Qt::CaseInsensitive);
+    if (!hasScheme)
+        result.prepend(QStringLiteral("http://"));
+    return PlainUrlText(result);
+}
+
+bool OpenUrl(const QString &url)
+{
+    try {
+        // An address of another scheme ("file://", "smb://" ...) would only be
+        // disguised by the "http://" that NormalizeUrl puts in front.
+        static const QRegularExpression otherScheme(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*)://"));
+        const QRegularExpressionMatch match = otherScheme.match(url);
+        if (match.hasMatch() && match.captured(1).compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
+            match.captured(1).compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return false;
+        const QString address = NormalizeUrl(url);
+        if (address.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            return false;
+        const QUrl parsed(address, QUrl::StrictMode);
+        const QString scheme = parsed.scheme().toLower();
+        if (!parsed.isValid() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
+            return false;
+        if (scheme != QLatin1String("mailto") && parsed.host().isEmpty())
+            return false;
+        return DesktopLauncher().OpenUrl(parsed.toString(QUrl::FullyEncoded));
+    } catch (...) {
+        return false;
+    }
+}
+
+QString MakerSiteAddress() { return QStringLiteral("https://www.morwek.example/"); }
+
+QString ProductShortCode() { return QStringLiteral("m2007"); }
+
+bool OpenMakerPage(const QString &page)
+{
+    return OpenUrl(MakerSiteAddress() + page + QLatin1Char('/') + ProductShortCode() + QLatin1Char('/'));
+}

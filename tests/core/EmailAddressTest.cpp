@@ -1,0 +1,58 @@
+#include "core/EmailAddress.h"
+
+#include <gtest/gtest.h>
+
+TEST(EmailAddress, IsValidEmail)
+{
+    const struct {
+        const char16_t *address;
+        bool valid;
+    } cases[] = {
+        {u"jan@firma.pl", true},
+        {u"jan@abc.", false},           // ends with a dot
+        {u"jan@a.p", false},            // three characters after '@'
+        {u"jan@a.pl", true},            // four
+        {u"  JAN.Kowalski@Firma.PL  ", true},
+        {u"jan kowalski@firma.pl", false},
+        {u"jan@firma.pl,ola@firma.pl", false},
+        {u"@firma.pl", false},
+        {u"janfirma.pl", false},
+        {u"jan@firmapl", false},
+        {u"a@b.c", false},
+        {u"", false},
+        {u"jan@x.pl@firma.pl", true},   // the part up to a second '@' counts
+        {u"jan@x@firma.pl", false},
+        {u"\tjan@firma.pl\r\n", true},  // surrounding control characters are trimmed
+        {u"jan@firma.pl\r\nBcc: x@y.pl", false},
+        {u"jan@firma.pl\nbcc:x@y.pl", false}, // a line break inside never passes
+        {u"łucja@żółw.pl", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsValidEmail(QString::fromUtf16(c.address)), c.valid) << QString::fromUtf16(c.address).toStdString();
+}
+
+TEST(EmailAddress, MailtoLink)
+{
+    EXPECT_EQ(MailtoLink(u" jan@firma.pl ", true),
+              QStringLiteral("<IMG src=\"res://GRID_MAIL\"> <A HREF=\"mailto:jan@firma.pl\">jan@firma.pl</A>"));
+    EXPECT_EQ(MailtoLink(u"Jan.K+faktury@firma.pl", false),
+              QStringLiteral("<A HREF=\"mailto:Jan.K+faktury@firma.pl\"><IMG src=\"res://GRID_MAIL\"></A> "));
+    EXPECT_EQ(MailtoLink(u"jan@a.p", true), QString());
+    EXPECT_EQ(MailtoLink(u"", false), QString());
+}
+
+TEST(EmailAddress, MailtoLinkCannotAddHeadersOrMarkup)
+{
+    // A valid-looking address that carries a query would add a Bcc header and
+    // a subject; one with a quote would leave the attribute.
+    EXPECT_EQ(MailtoLink(u"jan@firma.pl?bcc=ola@obcy.pl&subject=x", false),
+              QStringLiteral("<A HREF=\"mailto:jan@firma.pl%3Fbcc%3Dola@obcy.pl%26subject%3Dx\">"
+                             "<IMG src=\"res://GRID_MAIL\"></A> "));
+    EXPECT_EQ(MailtoLink(u"a\"><b>@firma.pl", true),
+              QStringLiteral("<IMG src=\"res://GRID_MAIL\"> <A HREF=\"mailto:a%22%3E%3Cb%3E@firma.pl\">"
+                             "a&quot;&gt;&lt;b&gt;@firma.pl</A>"));
+    // Polish letters go into the link as UTF-8 and stay in the text.
+    EXPECT_EQ(MailtoLink(u"łucja@firma.pl", true),
+              QStringLiteral("<IMG src=\"res://GRID_MAIL\"> <A HREF=\"mailto:%C5%82ucja@firma.pl\">") +
+                  QString::fromUtf16(u"łucja@firma.pl</A>"));
+}

@@ -34,6 +34,14 @@ quint32 WinFromColor(const QColor &c)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
+// A colour as its $00BBGGRR value, system colours resolved (the shading
+// works on the three components).
+quint32 PlainWin(quint32 win)
+{
+    const QColor c = ColorFromWin(win);
+    return c.isValid() ? WinFromColor(c) : 0;
+}
+
 quint32 Darker(quint32 c, int times = 1)
 {
     for (int i = 0; i < times; ++i)
@@ -129,7 +137,6 @@ TvqxClickableLabel::TvqxClickableLabel(QWidget *parent)
     : QWidget(parent), Font2Color(clNone), m_renderer(std::make_unique<TCellMarkupRenderer>(32))
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(60, 13);
 }
 
@@ -766,9 +773,11 @@ void TvqxClickableLabel::DrawArrows(QPainter &p, QRect &r, const QColor &color) 
 
 void TvqxClickableLabel::paintEvent(QPaintEvent *)
 {
+    if (m_glyph != b_None)
+        DotLeft = false;
     QPainter p(this);
     QRect r = rect();
-    const quint32 color = Color();
+    const quint32 color = PlainWin(Color());
     const bool progress = m_progressPosition != 0 && m_progressCount != 0;
     const QPixmap glyph = m_glyph != b_None ? GlyphBitmaps(m_glyph) : QPixmap();
     const int glyphWidth = glyph.isNull() ? 0 : GlyphSize;
@@ -968,15 +977,18 @@ void TvqxClickableLabel::UpdateAutoSize()
     updateGeometry();
     if (!m_autoSize)
         return;
-    const QSize now = size();
-    QSize want = now;
+    // The width first: the height of wrapped text depends on it.
     const TAlign align = AlignOf(this);
-    if (align == alNone || align == alTop || align == alBottom)
-        want.setHeight(ContentHeight());
-    if (align == alNone || align == alLeft || align == alRight)
-        want.setWidth(std::max(now.width(), ContentWidth()));
-    if (want != now)
-        resize(want);
+    if (align == alNone || align == alLeft || align == alRight) {
+        const int w = ContentWidth();
+        if (w > width())
+            resize(w, height());
+    }
+    if (align == alNone || align == alTop || align == alBottom) {
+        const int h = ContentHeight();
+        if (h != height())
+            resize(width(), h);
+    }
 }
 
 QSize TvqxClickableLabel::sizeHint() const
@@ -1014,7 +1026,9 @@ void TVqxInfoLabel::Click()
 
 TvqxSeparator::TvqxSeparator(QWidget *parent) : QWidget(parent)
 {
+    // Placed far out so that it lines up after the controls docked before it.
     setGeometry(555, 555, 1, 1);
+    SetAlign(this, alLeft);
 }
 
 void TvqxSeparator::SetColor(quint32 color)

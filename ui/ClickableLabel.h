@@ -290,7 +290,7 @@ private:
     QStringList m_infoText;
 };
 
-// A one-pixel coloured line.
+// A one-pixel coloured line ($737C2E), docked left unless docked otherwise.
 class TvqxSeparator : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ProgramInfo.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "ui/ClickableLabel.h"
 #include "ui/StatusSink.h"
@@ -92,7 +93,7 @@ void ShowProgress(int position, int maximum, const QString &text)
     if (s.Start == 0)
         s.Start = now;
     if (TvqxClickableLabel *label = ProgressLabel())
-        label->ShowProgress(position, maximum, QStringLiteral("<b>") + text + QLatin1Char('|') + estimate);
+        label->ShowProgress(position, maximum, QStringLiteral("<b>") + EscapeMarkup(text) + QLatin1Char('|') + estimate);
     if (position < maximum)
         SetWaitCursor();
     else
@@ -105,7 +106,7 @@ void SetProgressText(const QString &text)
         return;
     SetWaitCursor();
     if (TvqxClickableLabel *label = ProgressLabel())
-        label->ShowWait(QStringLiteral("<b>") + text);
+        label->ShowWait(QStringLiteral("<b>") + EscapeMarkup(text));
 }
 
 void ShowProgressText(const QString &text) { SetProgressText(text); }

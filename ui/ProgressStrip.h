@@ -6,16 +6,17 @@
 // status line and the application hint.
 //
 // A progress shows as "<b>" + text + "|" + the remaining-time estimate, with
-// the label's percentage after it; the first call of an operation records its
-// start time, the position reaching the maximum or ClearProgress ends it (the
-// error routines clear it before they show a message). The hourglass cursor
-// is on while an operation runs.
+// the label's percentage after it. The texts are plain text (file names and
+// the like): their '<' and '&' show as they are, never read as markup. The
+// first call of an operation records its start time; the position reaching
+// the maximum, or ClearProgress, ends it (the error routines clear it before
+// they show a message). The hourglass cursor is on while an operation runs.
 //
-// InstallProgressStrip registers the strip as the status sink, so that the UI
-// hooks' progress, status and hint calls of the lower layers come here. Main thread only. While the application is being destroyed every call
-// does nothing.
+// InstallProgressStrip registers the strip as the status sink, so that the
+// UI hooks' progress, status and hint calls of the lower layers come here.
+// Main thread only. While the application is being destroyed, or before it
+// exists, every call does nothing.
 #include "core/Dates.h"
-
 #include "ui/VqxForm.h"
 
 #include <QString>

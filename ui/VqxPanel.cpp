@@ -2,6 +2,7 @@
 
 #include "core/TextMarkup.h"
 #include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
 #include "ui/WinColors.h"
 
 #include <QPainter>
@@ -259,7 +260,8 @@ void tVqxOutlook::LayoutPanels()
         free = 0;
     if (free == 0)
         return;
-    const quint32 color = Color();
+    const QColor own = ColorFromWin(Color());
+    const quint32 color = own.isValid() ? WinFromColor(own) : 0;
     for (tVqxOutPanel *panel : panels) {
         try {
             TvqxClickableLabel *title = panel->TitleLabel();
@@ -314,5 +316,5 @@ void tVqxOutlook::InitPanels()
 void tVqxOutlook::resizeEvent(QResizeEvent *e)
 {
     TvqxPanel::resizeEvent(e);
-    InitPanels();
+    GuardedCall([this] { InitPanels(); });
 }

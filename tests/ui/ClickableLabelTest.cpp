@@ -339,4 +339,21 @@ TEST_F(LabelTest, InfoLabelShowsItsTextWithTheInformationMarker)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(LabelTest, TheAcceleratorOfTheCaptionFocusesTheFocusControl)
+{
+    QLineEdit *edit = new QLineEdit(&host);
+    edit->setGeometry(0, 30, 100, 20);
+    QLineEdit *other = new QLineEdit(&host);
+    other->setGeometry(110, 30, 100, 20);
+    label->SetCaption(u"&Nazwa firmy:"_qs);
+    label->SetFocusControl(edit);
+    label->SetActAsComboToEdit(true); // no fold-out: the edit stays shown
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    other->setFocus();
+    QTest::keyClick(&host, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
 #include "ClickableLabelTest.moc"

@@ -28,11 +28,16 @@ bool TVqxApplication::notify(QObject *receiver, QEvent *event)
 
 int TVqxApplication::Exec()
 {
-    if (m_quitRequested)
+    // A request made before the loop ran ends it at once; either way the
+    // request is used up when the loop returns.
+    if (m_quitRequested) {
+        m_quitRequested = false;
         return 0;
+    }
     m_mainLoopRunning = true;
     const int code = exec();
     m_mainLoopRunning = false;
+    m_quitRequested = false;
     return code;
 }
 

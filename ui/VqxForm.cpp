@@ -100,7 +100,14 @@ void TVqxForm::SetModalResult(int modalResult)
 int TVqxForm::ShowModal()
 {
     FinishConstruction();
+    RefuseEmbedded();
     return DialogSeam().RunModal(*this);
+}
+
+void TVqxForm::RefuseEmbedded() const
+{
+    if (IsEmbedded())
+        throw Exception(QStringLiteral(u"Nie można pokazać modalnie okna osadzonego w panelu: ") + objectName());
 }
 
 void TVqxForm::SetButtonModalResult(QAbstractButton *button, int modalResult)
@@ -151,8 +158,7 @@ bool TVqxForm::IsCancelButton(const QAbstractButton *button)
 int TVqxForm::ExecModal()
 {
     FinishConstruction();
-    if (IsEmbedded())
-        throw Exception(QStringLiteral(u"Nie można pokazać modalnie okna osadzonego w panelu: ") + objectName());
+    RefuseEmbedded();
     setResult(mrNone);
     m_modal = true;
     const int r = exec();
@@ -166,6 +172,7 @@ int TVqxForm::ExecModal()
 void TVqxForm::BeginScriptedModal()
 {
     FinishConstruction();
+    RefuseEmbedded();
     setResult(mrNone);
     m_modal = true;
     show();

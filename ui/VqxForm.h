@@ -127,6 +127,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void RefuseEmbedded() const;
+
     bool m_constructed = false;
     bool m_modal = false;
     bool m_ending = false;

@@ -292,3 +292,13 @@ TEST(TextMarkup, SmallTexts)
     EXPECT_EQ(CountLinesContaining(nullptr, u"x"), 0);
     EXPECT_EQ(IndexOfLineContaining(nullptr, u"x"), -1);
 }
+
+TEST(TextMarkup, EscapeMarkupKeepsDataFromBecomingMarkup)
+{
+    const QString name = QStringLiteral("<a href=\"file:/etc\">R&D</a>");
+    const QString escaped = EscapeMarkup(name);
+    EXPECT_EQ(escaped, QStringLiteral("&lt;a href=\"file:/etc\">R&amp;D&lt;/a>"));
+    EXPECT_FALSE(escaped.contains(QLatin1Char('<')));
+    // Shown as plain text, the data reads as it was.
+    EXPECT_EQ(HtmlToText(escaped), name);
+}

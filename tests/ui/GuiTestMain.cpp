@@ -1,6 +1,7 @@
 #include "support/GuiTestMain.h"
 
-#include <QApplication>
+#include "ui/VqxApplication.h"
+
 #include <gtest/gtest.h>
 
 int RunAllGuiTests(int argc, char **argv)
@@ -10,6 +11,8 @@ int RunAllGuiTests(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's own application object, so its last net under every event
+    // is the one the tests run under.
+    TVqxApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

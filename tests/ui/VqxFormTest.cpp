@@ -1,0 +1,303 @@
+#include "ModalDialogDriver.h"
+#include "ScriptedDialogSeam.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "ui/Panel.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include <memory>
+
+namespace {
+
+QStringList *loadedSteps = nullptr;
+
+// A label that needs the end-of-construction step.
+class TLoadedLabel : public QLabel, public TLoadedControl {
+public:
+    using QLabel::QLabel;
+    void Loaded() override
+    {
+        if (loadedSteps)
+            loadedSteps->append(objectName());
+    }
+};
+
+template <class W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    SetAlign(w, alTop);
+    return w;
+}
+
+} // namespace
+
+// A small data-entry form: an edit, a combo box, a check box, a memo, OK and
+// Cancel. OK validates: a name must be given.
+class TEntryForm : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TEntryForm(QWidget *parent = nullptr) : TVqxForm(parent)
+    {
+        named(new TLoadedLabel(QStringLiteral("Nazwa"), this), "lbNazwa");
+        eNazwa = named(new QLineEdit(this), "eNazwa");
+        cbTyp = named(new QComboBox(this), "cbTyp");
+        cbTyp->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        cbMiasto = named(new QComboBox(this), "cbMiasto");
+        cbMiasto->setEditable(true);
+        deData = named(new QDateEdit(this), "deData");
+        cbAktywny = named(new QCheckBox(QStringLiteral("Aktywny"), this), "cbAktywny");
+        mUwagi = named(new QPlainTextEdit(this), "mUwagi");
+        bOK = named(new QPushButton(QStringLiteral("OK"), this), "bOK");
+        bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "bAnuluj");
+        SetButtonModalResult(bAnuluj, mrCancel);
+        SetCancelButton(bAnuluj);
+        ConnectGuarded(bOK, &QPushButton::clicked, this, [this] {
+            RaiseIf(eNazwa->text().isEmpty(), QStringLiteral(u"Wpisz nazwę!"));
+            SetModalResult(mrOk);
+        });
+        resize(300, 300);
+    }
+
+    QLineEdit *eNazwa;
+    QComboBox *cbTyp;
+    QComboBox *cbMiasto;
+    QDateEdit *deData;
+    QCheckBox *cbAktywny;
+    QPlainTextEdit *mUwagi;
+    QPushButton *bOK;
+    QPushButton *bAnuluj;
+
+protected:
+    void Loaded() override
+    {
+        if (loadedSteps)
+            loadedSteps->append(QStringLiteral("form"));
+    }
+};
+
+// One button per modal result, "b1" to "b8".
+class TResultForm : public TVqxForm {
+    Q_OBJECT
+public:
+    TResultForm()
+    {
+        for (int r = mrOk; r <= mrAll; ++r) {
+            auto *b = new QPushButton(QString::number(r), this);
+            b->setObjectName(QStringLiteral("b%1").arg(r));
+            SetButtonModalResult(b, r);
+        }
+    }
+};
+
+namespace {
+
+void activate(QWidget &w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// Types the text key by key the way a keyboard with Polish letters does.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+TEST(VqxForm, NameIsTheClassNameAndTheLoadedStepsRunOnceAfterConstruction)
+{
+    QStringList steps;
+    loadedSteps = &steps;
+    std::unique_ptr<TEntryForm> form(CreateForm<TEntryForm>());
+    EXPECT_EQ(form->objectName(), QStringLiteral("TEntryForm"));
+    EXPECT_FALSE(form->IsLoading());
+    form->FinishConstruction();
+    form->show();
+    EXPECT_EQ(steps, QStringList({QStringLiteral("lbNazwa"), QStringLiteral("form")}));
+    EXPECT_EQ(form->Control<QLineEdit>(QStringLiteral("eNazwa")), form->eNazwa);
+
+    // A form built without CreateForm gets its pass when first shown.
+    steps.clear();
+    TEntryForm plain;
+    EXPECT_TRUE(plain.IsLoading());
+    plain.show();
+    EXPECT_EQ(steps.size(), 2);
+    EXPECT_EQ(plain.objectName(), QStringLiteral("TEntryForm"));
+    loadedSteps = nullptr;
+}
+
+TEST(VqxForm, EachButtonEndsTheModalRunWithItsResultAndClosingIsCancel)
+{
+    TResultForm form;
+    for (int r = mrOk; r <= mrAll; ++r) {
+        TScriptedDialogSeam seam;
+        const QString button = QStringLiteral("b%1").arg(r);
+        seam.ExpectForm(QStringLiteral("TResultForm"), [button](TVqxForm &f) { PressButton(f, button); });
+        EXPECT_EQ(form.ShowModal(), r) << button.toStdString();
+        EXPECT_FALSE(form.isVisible());
+    }
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TResultForm"), [](TVqxForm &f) { f.close(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(VqxForm, AFailedCheckInTheOkHandlerShowsTheMessageAndKeepsTheFormOpen)
+{
+    TScriptedDialogSeam seam;
+    TEntryForm form;
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
+            auto &entry = static_cast<TEntryForm &>(f);
+            PressButton(f, QStringLiteral("bOK"));
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.ModalResult(), mrNone);
+            entry.eNazwa->setText(QStringLiteral(u"Żółw"));
+            PressButton(f, QStringLiteral("bOK"));
+        })
+        .ExpectMessage(true, QStringLiteral(u"Wpisz nazwę!"));
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.eNazwa->text(), QStringLiteral(u"Żółw"));
+    EXPECT_EQ(seam.Messages().size(), 1);
+}
+
+TEST(VqxForm, ALeftOpenFormFailsTheScriptedRun)
+{
+    TResultForm form;
+    int result = mrNone;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedDialogSeam seam;
+            seam.ExpectForm(QStringLiteral("TResultForm"), [](TVqxForm &) {});
+            result = form.ShowModal();
+        },
+        "was left open");
+    EXPECT_EQ(result, mrCancel);
+}
+
+TEST(VqxForm, TheRealModalRunEndsOnAButtonOrOnClosingTheWindow)
+{
+    TResultForm form;
+    {
+        TModalDialogDriver driver;
+        driver.ThenClick(QStringLiteral("b6"));
+        EXPECT_EQ(form.ExecModal(), mrYes);
+    }
+    {
+        TModalDialogDriver driver;
+        driver.Then([](QWidget &dialog) { dialog.close(); });
+        EXPECT_EQ(form.ExecModal(), mrCancel);
+    }
+}
+
+TEST(VqxForm, EnterMovesOnFromEditsComboBoxesAndCheckBoxesButNotFromMemos)
+{
+    TEntryForm form;
+    activate(form);
+    QSignalSpy returnPressed(form.eNazwa, &QLineEdit::returnPressed);
+
+    struct TCase {
+        QWidget *from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *expectedFocus;
+    };
+    const TCase cases[] = {
+        {form.eNazwa, Qt::NoModifier, form.cbTyp},
+        {form.cbTyp, Qt::NoModifier, form.cbMiasto},
+        {form.cbMiasto, Qt::NoModifier, form.deData},
+        {form.deData, Qt::NoModifier, form.cbAktywny},
+        {form.cbAktywny, Qt::NoModifier, form.mUwagi},
+        {form.eNazwa, Qt::ShiftModifier, form.eNazwa},
+        {form.mUwagi, Qt::NoModifier, form.mUwagi},
+    };
+    for (const TCase &c : cases) {
+        c.from->setFocus();
+        QTest::keyClick(c.from, Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.expectedFocus) << c.from->objectName().toStdString();
+    }
+    EXPECT_EQ(returnPressed.count(), 1); // only the Shift+Enter reached the edit
+    EXPECT_EQ(form.mUwagi->toPlainText(), QStringLiteral("\n"));
+    EXPECT_FALSE(form.cbAktywny->isChecked());
+}
+
+TEST(VqxForm, PolishTextTypedIntoAnEditStaysAndEnterMovesOn)
+{
+    TEntryForm form;
+    activate(form);
+    form.eNazwa->setFocus();
+    typeText(form.eNazwa, QStringLiteral(u"Zażółć gęślą jaźń"));
+    QTest::keyClick(form.eNazwa, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form.eNazwa->text(), QStringLiteral(u"Zażółć gęślą jaźń"));
+    EXPECT_EQ(QApplication::focusWidget(), form.cbTyp);
+}
+
+TEST(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
+{
+    TScriptedDialogSeam seam;
+    TEntryForm form;
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
+        auto &entry = static_cast<TEntryForm &>(f);
+        // Hidden or disabled, the Cancel button is not pressed, and without
+        // one Esc does nothing.
+        entry.bAnuluj->hide();
+        QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        entry.bAnuluj->show();
+        entry.bAnuluj->setEnabled(false);
+        QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        TVqxForm::SetCancelButton(entry.bAnuluj, false);
+        entry.bAnuluj->setEnabled(true);
+        QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        // Marked again: Esc answers Cancel.
+        TVqxForm::SetCancelButton(entry.bAnuluj);
+        QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
+{
+    TScriptedDialogSeam seam;
+    TDockPanel host;
+    host.resize(400, 300);
+    host.show();
+    auto *form = new TEntryForm;
+    form->EmbedInto(&host);
+    host.layout()->activate();
+    EXPECT_TRUE(form->IsEmbedded());
+    EXPECT_EQ(form->EmbeddedHost(), &host);
+    EXPECT_EQ(form->geometry(), QRect(0, 0, 400, 300));
+
+    // Esc presses the Cancel button; the result is stored, nothing closes.
+    QTest::keyClick(form->eNazwa, Qt::Key_Escape);
+    EXPECT_EQ(form->ModalResult(), mrCancel);
+    EXPECT_TRUE(form->isVisible());
+
+    EXPECT_THROW(form->ShowModal(), Exception);
+}
+
+#include "VqxFormTest.moc"

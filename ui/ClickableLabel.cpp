@@ -782,13 +782,13 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
     const QPixmap glyph = m_glyph != b_None ? GlyphBitmaps(m_glyph) : QPixmap();
     const int glyphWidth = glyph.isNull() ? 0 : GlyphSize;
 
-    // 1. Background.
+    // Background.
     const QWidget *parent = parentWidget();
     const quint32 parentColor = parent ? WinFromColor(parent->palette().color(parent->backgroundRole())) : color;
     if (!m_transparent && !progress)
         p.fillRect(r, Qc(m_border ? parentColor : color));
 
-    // 2. Inner border; with a frame the glyph goes first.
+    // Inner border; with a frame the glyph goes first.
     r.adjust(m_innerBorder, m_innerBorder, -m_innerBorder, -m_innerBorder);
     auto drawGlyph = [&] {
         if (glyph.isNull())
@@ -800,7 +800,7 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
     if (m_border)
         drawGlyph();
 
-    // 3. Face colour.
+    // Face colour.
     const bool hotClickable = m_hot && IsClickable();
     quint32 face = color;
     if (m_hover)
@@ -811,7 +811,7 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
         face = Lighter(color);
     const QPen grey(Qc(GreyColor));
 
-    // 4. Lines and bands.
+    // Lines and bands.
     if (m_downUpLine)
         r.setTop(r.top() + 2);
     auto spaced = [&](QRect x) {
@@ -823,7 +823,7 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
     };
     QRect r2 = spaced(r);
 
-    // 5. Progress bar, frame or face.
+    // Progress bar, frame or face.
     if (progress) {
         QRect bar = r2;
         bar.setLeft(bar.left() + (glyphWidth ? glyphWidth + 4 : 0));
@@ -846,11 +846,11 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
         p.fillRect(r2, Qc(face));
     }
 
-    // 6. Glyph without a frame.
+    // Glyph without a frame.
     if (!m_border)
         drawGlyph();
 
-    // 8. Focus rectangle of a hot clickable label.
+    // Focus rectangle of a hot clickable label.
     if (m_border || (!m_hover && m_hot)) {
         r2 = spaced(r);
         if (m_border)
@@ -866,10 +866,10 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
         }
     }
 
-    // 9. Arrows.
+    // Arrows.
     DrawArrows(p, r, palette().color(QPalette::WindowText));
 
-    // 10. Font.
+    // Font.
     QFont f = font();
     if (m_hover && isEnabled() && hotClickable)
         f.setUnderline(true);
@@ -877,10 +877,10 @@ void TvqxClickableLabel::paintEvent(QPaintEvent *)
         r.adjust(4, 1, -4, 0);
     p.setPen(TextColor());
 
-    // 11, 12. Text.
+    // Text.
     TextPass(&p, r, f);
 
-    // 15. Lines.
+    // Lines.
     if (!m_border && (m_downLine || m_downUpLine)) {
         const QColor lineColor = m_downLineColor == clNone ? palette().color(QPalette::WindowText)
                                                            : Qc(m_downLineColor);

@@ -111,11 +111,11 @@ void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool 
     const QWidget *parent = parentWidget();
     const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : Qc(m_color);
 
-    // 1. Background.
+    // Background.
     if (!m_parentColor)
         p.fillRect(r, parentColor);
 
-    // 2. Glyph.
+    // Glyph.
     const QPixmap glyph = m_glyph != b_None ? GlyphBitmaps(m_glyph) : QPixmap();
     if (!glyph.isNull()) {
         p.drawPixmap(QRect(r.left() + 2, r.top() + 2, GlyphSize, GlyphSize), glyph);
@@ -123,7 +123,7 @@ void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool 
     }
     const QRect pastGlyph = r;
 
-    // 3. Frame, face and caption.
+    // Frame, face and caption.
     r.adjust(m_innerBorder, m_innerBorder, -m_innerBorder, -m_innerBorder);
     QString caption = text();
     if (caption.isEmpty())

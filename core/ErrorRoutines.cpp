@@ -1,5 +1,6 @@
 #include "core/ErrorRoutines.h"
 
+#include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "core/UiHooks.h"
 
@@ -28,6 +29,29 @@ void RaiseUserAbort()
     if (ui.HasMainForm())
         throw EVqxIntBreak();
     throw Exception(QStringLiteral("Przerwano!"));
+}
+
+void RaiseInternalError(const QString &code, const QString &detail)
+{
+    UiHooks().RestoreCursor();
+    const QString message = QStringLiteral(u"Nieoczekiwany błąd wewnętrzny: ") + detail + QStringLiteral("\r\n") +
+                            QStringLiteral(u"Jeśli masz starszą wersję programu, pobierz aktualizację.") +
+                            QStringLiteral("\r\n") +
+                            QStringLiteral(u"Jeśli niedawno aktualizowałeś program, zgłoś ten błąd do Studio VQX.");
+    LogError(QStringLiteral("INT ERR: ") + code + QLatin1Char('\t') + message);
+    UiHooks().MessageDialog(message + QStringLiteral("\r\n") + code);
+    RaiseUserAbort();
+}
+
+void FatalHalt(const QString &message)
+{
+    try {
+        LogError(QStringLiteral("HALT ERR: ") + message);
+        // The leading '%' keeps the box to its OK button whatever the message holds.
+        UiHooks().MessageDialog(QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\n") + message);
+        UiHooks().Terminate();
+    } catch (...) {
+    }
 }
 
 void RaiseIf(bool condition, const QString &message)

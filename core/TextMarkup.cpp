@@ -251,6 +251,21 @@ QString HtmlSchemeLink(QStringView scheme, QStringView value)
 
 // ---- Cell builders -------------------------------------------------------
 
+QString EscapeMarkup(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'&')
+            out += QStringLiteral("&amp;");
+        else if (ch == u'<')
+            out += QStringLiteral("&lt;");
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString TextToCellLine(QStringView text)
 {
     if (text.isEmpty())

@@ -59,6 +59,11 @@ QString PCharToText(const char16_t *text);
 
 // ---- Cell builders -------------------------------------------------------
 
+// Text from data (a file name, a party's name) made safe to put into markup:
+// every '&' becomes "&amp;" and every '<' "&lt;", so it cannot open a tag or a
+// link; HtmlToText and the cell renderer show it as it was.
+QString EscapeMarkup(QStringView text);
+
 // CR LF becomes "<br>", every other character below code 32 a blank, "</>"
 // appended; empty stays empty.
 QString TextToCellLine(QStringView text);

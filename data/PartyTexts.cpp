@@ -1,0 +1,265 @@
+#include "data/PartyTexts.h"
+
+#include "core/Cp1250.h"
+#include "core/DateTimeFormat.h"
+#include "core/EmailAddress.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "data/PartyRecord.h"
+#include "data/Services.h"
+
+namespace {
+
+const QString kBr = QStringLiteral("<br>");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString E(const QString &text) { return EscapeMarkup(text); }
+
+// The given parts joined by the separator.
+QString JoinGiven(std::initializer_list<QString> parts, const QString &separator)
+{
+    QString out;
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            AppendWithSeparator(out, part, separator);
+    return out;
+}
+
+// The label and the value when the value is given, else nothing.
+QString Labelled(const QString &label, const QString &value) { return value.isEmpty() ? QString() : label + value; }
+
+} // namespace
+
+// ---- Plain texts -------------------------------------------------------------
+
+QString DaneDisplayName(const TDane &dane)
+{
+    return dane.Firma.isEmpty() ? dane.Nazwisko + QLatin1Char(' ') + dane.Imie : dane.Firma;
+}
+
+QString DanePersonName(const TDane &dane)
+{
+    if (dane.Imie.isEmpty() && dane.Nazwisko.isEmpty())
+        return QString();
+    return dane.Imie + QLatin1Char(' ') + dane.Nazwisko;
+}
+
+QString DaneAddressLine(const TDane &dane)
+{
+    return JoinGiven({JoinGiven({dane.Kod, dane.Miasto}, QStringLiteral(" ")), dane.Adres}, QStringLiteral(", "));
+}
+
+QString DaneShippingAddressLine(const TDane &dane) { return DaneAddressLine(DaneWithShippingAddress(dane)); }
+
+QString DanePhonesText(const TDane &dane)
+{
+    return JoinGiven({dane.Telefon, dane.Komorka, dane.Faks}, QStringLiteral(", "));
+}
+
+QString DaneDetailsText(const TDane &dane)
+{
+    const std::pair<const char16_t *, const QString *> lines[] = {
+        {u"Imię: ", &dane.Imie},       {u"Nazwisko: ", &dane.Nazwisko}, {u"Firma: ", &dane.Firma},
+        {u"Dział: ", &dane.Dzial},     {u"Adres: ", &dane.Adres},       {u"Kod: ", &dane.Kod},
+        {u"Miasto: ", &dane.Miasto},   {u"Konto: ", &dane.Konto},       {u"NIP: ", &dane.NIP},
+        {u"REGON: ", &dane.Regon},     {u"PESEL: ", &dane.PESEL},       {u"Email: ", &dane.Email},
+        {u"WWW: ", &dane.WWW},         {u"Telefon: ", &dane.Telefon},   {u"Faks: ", &dane.Faks},
+        {u"GG: ", &dane.GG},           {u"Komórka: ", &dane.Komorka},
+    };
+    QString text;
+    if (!dane.ID.isEmpty())
+        text += QLatin1Char('[') + dane.ID + QLatin1Char(']') + kCrLf;
+    for (const auto &[label, field] : lines)
+        if (!field->isEmpty())
+            text += QString::fromUtf16(label) + *field + kCrLf;
+    return text;
+}
+
+QString DaneListLine(const TDane &dane)
+{
+    const QString bullet = QStringLiteral(" ") + Cp1250ToChar(149) + QLatin1Char(' ');
+    return QLatin1Char('(') + dane.ID + QStringLiteral(") ") + dane.Nazwa + bullet + dane.Adres +
+           QStringLiteral(", ") + dane.Kod + QLatin1Char(' ') + dane.Miasto + bullet + dane.NIP +
+           QLatin1Char(' ') + dane.Regon;
+}
+
+// ---- Cell markup -----------------------------------------------------------------
+
+QString DanePhonesHtml(const TDane &dane)
+{
+    const QString phones = DanePhonesText(dane);
+    return phones.isEmpty() ? QString() : QStringLiteral("<IMG src=\"res://GRID_PHONE\"> ") + E(phones);
+}
+
+QString DaneShortHtml(const TDane &dane)
+{
+    if (DaneIsEmpty(dane))
+        return QStringLiteral("(-)");
+    QString name = dane.Nazwa;
+    if (name.isEmpty())
+        name = dane.Firma;
+    if (name.isEmpty())
+        name = dane.Imie + QLatin1Char(' ') + dane.Nazwisko;
+    QString html = E(name);
+    if (!dane.Adres.isEmpty() || !dane.Kod.isEmpty() || !dane.Miasto.isEmpty())
+        html += kBr + E(dane.Adres) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto);
+    if (!dane.NIP.isEmpty())
+        html += QStringLiteral("<br>NIP: ") + E(dane.NIP);
+    return html;
+}
+
+QString DaneAddressBlockHtmlEx(const TDane &dane, bool withSalutation)
+{
+    QString html;
+    if (!dane.Nazwisko.isEmpty()) {
+        if (withSalutation && !dane.Zwrot.isEmpty())
+            html += E(dane.Zwrot) + QLatin1Char(' ');
+        html += E(dane.Imie) + QLatin1Char(' ') + E(dane.Nazwisko) + kBr;
+    }
+    if (!dane.Firma.isEmpty()) {
+        html += E(dane.Firma) + kBr;
+        if (!dane.Dzial.isEmpty())
+            html += E(dane.Dzial) + kBr;
+    }
+    auto either = [](const QString &shipping, const QString &main) { return E(shipping.isEmpty() ? main : shipping); };
+    html += either(dane.AdresWysylki, dane.Adres) + QStringLiteral("<br><b>") + either(dane.KodWysylki, dane.Kod) +
+            QLatin1Char(' ') + either(dane.MiastoWysylki, dane.Miasto);
+    return html;
+}
+
+QString DaneAddressBlockHtml(const TDane &dane) { return DaneAddressBlockHtmlEx(dane, true); }
+
+QString DaneSummaryHtml(const TDane &dane)
+{
+    // The link around the mail icon, followed by a blank, leads the name.
+    QString html = MailtoLink(dane.Email, false) + E(DaneDisplayName(dane)) + kBr + E(DaneAddressLine(dane)) + kBr +
+                   E(DanePhonesText(dane));
+    if (!dane.Konto.isEmpty()) {
+        html += kBr + E(dane.Konto);
+        if (Opcje().DrukujNazweBanku)
+            html += kBr + E(Services().BankHeadOfficeName(dane.Konto));
+    }
+    return html;
+}
+
+// ---- Print markup and template fields ----------------------------------------------
+
+QString FormatDaneHtml(const TDane &dane, bool showId, bool invoiceFont, bool showCar, bool showMobile,
+                       bool showContacts, bool showAccount, bool foreign)
+{
+    if (DaneIsEmpty(dane))
+        return QStringLiteral("(-)");
+    const QString dashes = QStringLiteral("  ") + Cp1250ToChar(150) + QStringLiteral("  ");
+
+    QString html = invoiceFont ? QStringLiteral("<fakturatextfont>") : QStringLiteral("<textfont>");
+    if (showId)
+        html += QStringLiteral("ID: ") + E(dane.ID) + kBr;
+    html += QStringLiteral("</i><b>") + E(DaneDisplayName(dane)) + QStringLiteral("</b><br>");
+    if (foreign && !dane.Kraj.isEmpty())
+        html += E(dane.Kraj) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto) +
+                QStringLiteral(", ") + E(dane.Adres) + kBr;
+    else
+        html += E(dane.Adres) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto) + kBr;
+    if (!dane.DodatkoweDane.isEmpty())
+        html += E(dane.DodatkoweDane) + kBr;
+
+    QString ids = foreign && invoiceFont && !dane.euNIP.isEmpty() ? QStringLiteral("NIP UE: ") + E(dane.euNIP)
+                                                                   : Labelled(QStringLiteral("NIP: "), E(dane.NIP));
+    AppendWithSeparator(ids, Labelled(QStringLiteral("REGON: "), E(dane.Regon)), dashes);
+    if (dane.Firma.isEmpty())
+        AppendWithSeparator(ids, Labelled(QStringLiteral("PESEL: "), E(dane.PESEL)), dashes);
+    if (!ids.isEmpty())
+        html += ids + kBr;
+
+    if (showContacts || !invoiceFont) {
+        QString contacts = Labelled(QStringLiteral("tel.: "), E(dane.Telefon));
+        if (showMobile) {
+            AppendWithSeparator(contacts, Labelled(QStringLiteral("kom.: "), E(dane.Komorka)), dashes);
+            AppendWithSeparator(contacts, Labelled(QStringLiteral("GG: "), E(dane.GG)), dashes);
+        }
+        AppendWithSeparator(contacts, Labelled(QStringLiteral("faks: "), E(dane.Faks)), dashes);
+        if (!contacts.isEmpty())
+            html += contacts + kBr;
+        const QChar nbsp = Cp1250ToChar(160);
+        auto underlined = [&](const char16_t *label, const QString &value) {
+            if (!value.isEmpty())
+                html += QString::fromUtf16(label) + nbsp + QStringLiteral("<U>") + E(value) +
+                        QStringLiteral("</U>") + kBr;
+        };
+        underlined(u"e-mail:", dane.Email);
+        underlined(u"WWW:", dane.WWW);
+    }
+
+    if (showAccount && !dane.Konto.isEmpty()) {
+        if (foreign) {
+            html += QStringLiteral("IBAN: ") + E(dane.IBAN) + QStringLiteral("<br>SWIFT: ") + E(dane.SWIFT);
+        } else {
+            html += QStringLiteral("konto: ") + E(Services().FormatAccountNumber(dane.Konto));
+            if (Opcje().DrukujNazweBanku) {
+                const QString bank = Services().BankHeadOfficeName(dane.Konto);
+                if (!bank.isEmpty())
+                    html += QStringLiteral("<br>bank: ") + E(bank);
+            }
+        }
+    }
+    if (invoiceFont && showCar && !dane.Samochod.isEmpty())
+        html += QStringLiteral("<br>numer rejestracyjny pojazdu: ") + E(dane.Samochod);
+    return html;
+}
+
+QString DaneHtmlForDocument(const TDane &dane, bool foreign)
+{
+    const TOpcje &o = Opcje();
+    return FormatDaneHtml(dane, false, true, false, o.DrukujNumerKomorki, o.NaFakturzeWszystkieDostepneDane, true,
+                          foreign);
+}
+
+void AddDaneStdPola(QStringList &strings, const QString &prefix, const TDane &dane, bool invoiceFont, bool foreign,
+                    bool showAccount)
+{
+    auto add = [&](const char16_t *name, const QString &value) {
+        const QString key = QString::fromUtf16(name);
+        strings.append((prefix.isEmpty() ? key : prefix + QLatin1Char('-') + key) + QLatin1Char('=') + value);
+    };
+    // Plain fields go into print markup as well.
+    auto addText = [&](const char16_t *name, const QString &value) { add(name, E(value)); };
+
+    strings.append(prefix + QLatin1Char('=') + DaneShortHtml(dane));
+    add(u"PEŁNEDANE",
+        FormatDaneHtml(dane, Opcje().DrukujIDkontrahenta, invoiceFont, true, false, true, showAccount, foreign));
+    add(u"DANE", DaneSummaryHtml(dane));
+    addText(u"NAZWA", dane.Nazwa);
+    add(u"NAZWAADRES", DaneAddressBlockHtml(dane));
+    add(u"DANEWYSYŁKI", DaneAddressBlockHtml(dane));
+    add(u"KRÓTKIEDANE", DaneShortHtml(dane));
+    addText(u"IMIĘNAZWISKO", DanePersonName(dane));
+    addText(u"ZWROT", dane.Zwrot);
+    addText(u"IMIĘ", dane.Imie);
+    addText(u"NAZWISKO", dane.Nazwisko);
+    addText(u"FIRMA", dane.Firma);
+    addText(u"DZIAŁ", dane.Dzial);
+    addText(u"ULICA", dane.Adres);
+    addText(u"KOD", dane.Kod);
+    addText(u"MIASTO", dane.Miasto);
+    addText(u"KONTO", dane.Konto);
+    addText(u"BANK", Services().BankBranchName(dane.Konto));
+    addText(u"NIP", dane.NIP);
+    addText(u"NIP-EU", dane.euNIP);
+    addText(u"NIP-UE", dane.euNIP);
+    addText(u"IBAN", dane.IBAN);
+    addText(u"SWIFT", dane.SWIFT);
+    addText(u"REGON", dane.Regon);
+    addText(u"PESEL", dane.PESEL);
+    addText(u"SAMOCHÓD", dane.Samochod);
+    addText(u"EMAIL", dane.Email);
+    addText(u"WWW", dane.WWW);
+    addText(u"TELEFON", dane.Telefon);
+    addText(u"FAKS", dane.Faks);
+    addText(u"KOMÓRKA", dane.Komorka);
+    addText(u"DATA-URODZENIA", FormatDateShort(dane.DataUrodzenia));
+    addText(u"MIEJSCE-URODZENIA", dane.MiejsceUrodzenia);
+    addText(u"IMIONA-RODZICÓW", dane.ImieOjcaMatki);
+    addText(u"DOWÓD", dane.Dowod);
+    addText(u"DOWÓD-WYSTAWCA", dane.DowodWystawca);
+    addText(u"DOWÓD-DATAWYSTAWIENIA", dane.DowodDataW);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The services of later folders that the data layer calls.
+//
+// The data layer sits below the contractors, payments, printing and other
+// business folders, yet some of its routines need one of their services (the
+// towns of a postal code, the tax office of a NIP, the name of a bank). Each
+// such service is a slot of TVqxServices: the folder that owns it registers
+// the real callable at start-up; tests register small fakes. A call to a slot
+// that nobody registered raises the error "Ta część programu jest
+// niedostępna: " + the service's description + "." — never a made-up answer.
+//
+// A new service is one more slot here: its signature, its description for the
+// error, and a comment saying what the real one does and who registers it.
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Raises the error of a call to a service that is not registered.
+[[noreturn]] void RaiseServiceUnavailable(const char16_t *description);
+
+template <class Signature> class TService;
+
+// One slot: a callable of the signature, or nothing yet.
+template <class R, class... Args> class TService<R(Args...)> {
+public:
+    using TFunction = std::function<R(Args...)>;
+
+    // description: what the service is, in Polish, for the error message.
+    explicit TService(const char16_t *description) : m_description(description) {}
+
+    // Installs the callable (an empty one unregisters); returns the previous one.
+    TFunction Register(TFunction function) { return std::exchange(m_function, std::move(function)); }
+    bool IsRegistered() const { return bool(m_function); }
+    const char16_t *Description() const { return m_description; }
+
+    // Calls the registered callable; raises when there is none.
+    R operator()(Args... args) const
+    {
+        if (!m_function)
+            RaiseServiceUnavailable(m_description);
+        return m_function(std::forward<Args>(args)...);
+    }
+
+private:
+    const char16_t *m_description;
+    TFunction m_function;
+};
+
+// What the data layer reads of a tax office (TUrzadSkarbowy of the contacts
+// folder): its name and address, and its bank account for a tax kind
+// ("-222-1", "-222-2", "-222-3"; empty when the office has none).
+struct TUrzadSkarbowyInfo {
+    QString Nazwa;
+    QString Adres;
+    QString Kod;
+    QString Miasto;
+    std::function<QString(const QString &taxKind)> Konto;
+};
+
+struct TVqxServices {
+    // ---- Contractors and correspondence (registered by contacts/) ----
+
+    // The towns of the postal-code database with exactly that code, joined by
+    // ", "; without an exact hit, the town of the nearest lower code; empty
+    // unless the code has 6 characters.
+    TService<QString(const QString &kod)> MiastaForKodPocztowy{u"baza kodów pocztowych"};
+    // The first tax office that matches the NIP for the tax kind; nothing
+    // when none does.
+    TService<std::optional<TUrzadSkarbowyInfo>(const QString &nip, const QString &taxKind)> FindUrzadSkarbowy{
+        u"baza urzędów skarbowych"};
+
+    // ---- Payments and cash (registered by payments/) ----
+
+    // The bank's name from the head-office table by the three-digit bank code
+    // of the account; empty when none.
+    TService<QString(const QString &konto)> BankHeadOfficeName{u"baza banków"};
+    // The bank branch name for the account's sort code from the bank-branch
+    // list; "-" when that list is empty.
+    TService<QString(const QString &konto)> BankBranchName{u"baza oddziałów banków"};
+    // A valid 26-digit NRB grouped as two digits and six groups of four
+    // separated by blanks (a country prefix kept); any other text unchanged.
+    TService<QString(const QString &konto)> FormatAccountNumber{u"zapis numerów kont bankowych"};
+};
+
+// The services in force.
+TVqxServices &Services();
+// Empties every slot (the end of the program, between tests).
+void ResetServices();

@@ -1,0 +1,62 @@
+#include "ui/SlotGuard.h"
+
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
+#include "core/Exceptions.h"
+#include "core/UiHooks.h"
+#include "data/CommonObject.h"
+#include "ui/StatusSink.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Logs the message; shows it unless told not to or the program closes down.
+void report(const QString &message, bool show)
+{
+    LogError(QStringLiteral("ERR: ") + message);
+    try {
+        if (TStatusSink *sink = StatusSink())
+            sink->RefreshStatusLine();
+    } catch (...) {
+    }
+    if (!show || QCoreApplication::closingDown())
+        return;
+    try {
+        UiHooks().MessageDialog(message);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void HandleException(const std::exception_ptr &error) noexcept
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EVqxIntBreak &) {
+        // The user cancelled: nothing to log or show.
+    } catch (const EAbstractError &e) {
+        report(e.Message(), false);
+    } catch (const Exception &e) {
+        report(e.Message(), true);
+    } catch (const std::exception &e) {
+        report(FoldToCp1250(QString::fromUtf8(e.what())), true);
+    } catch (...) {
+        report(QStringLiteral(u"Nieznany błąd"), true);
+    }
+}
+
+void HandleCurrentException() noexcept { HandleException(std::current_exception()); }
+
+void GuardedCall(const std::function<void()> &call) noexcept
+{
+    try {
+        if (call)
+            call();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}

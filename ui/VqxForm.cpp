@@ -1,0 +1,237 @@
+#include "ui/VqxForm.h"
+
+#include "core/Exceptions.h"
+#include "ui/DialogSeam.h"
+#include "ui/DockLayout.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+const char *const cancelProperty = "Cancel";
+const char *const modalResultProperty = "ModalResult";
+
+// Controls in which Enter moves on to the next control.
+bool movesFocusOnEnter(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QCheckBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// Watches every key press of the application for Enter in the controls above
+// before the control sees it: the control never gets that Enter.
+class TEnterKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!movesFocusOnEnter(w))
+            return false;
+        TVqxForm *form = ParentForm(w);
+        if (!form || w->window() != form->window())
+            return false;
+        form->FocusNextControl();
+        return true;
+    }
+};
+
+void installEnterKeyFilter()
+{
+    static QPointer<TEnterKeyFilter> filter;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (filter || !app)
+        return;
+    filter = new TEnterKeyFilter(app);
+    app->installEventFilter(filter);
+}
+
+} // namespace
+
+TVqxForm::TVqxForm(QWidget *parent) : QDialog(parent) { installEnterKeyFilter(); }
+
+TVqxForm::~TVqxForm() = default;
+
+void TVqxForm::FinishConstruction()
+{
+    if (m_constructed)
+        return;
+    if (objectName().isEmpty())
+        setObjectName(QString::fromLatin1(metaObject()->className()));
+    // Only this form's controls: a form embedded in one of them runs its own pass.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (ParentForm(child->parentWidget()) != this)
+            continue;
+        if (auto *loaded = dynamic_cast<TLoadedControl *>(child))
+            loaded->Loaded();
+    }
+    m_constructed = true;
+    Loaded();
+}
+
+void TVqxForm::SetModalResult(int modalResult)
+{
+    setResult(modalResult);
+    if (m_modal && modalResult != mrNone && !m_ending) {
+        // done() may close the window: that close is this result's, not Cancel.
+        m_ending = true;
+        QDialog::done(modalResult);
+        m_ending = false;
+    }
+}
+
+int TVqxForm::ShowModal()
+{
+    FinishConstruction();
+    return DialogSeam().RunModal(*this);
+}
+
+void TVqxForm::SetButtonModalResult(QAbstractButton *button, int modalResult)
+{
+    if (!button)
+        return;
+    const bool connected = button->property(modalResultProperty).isValid();
+    button->setProperty(modalResultProperty, modalResult);
+    if (connected)
+        return;
+    // Connected before the caller's handlers, so the result is set first and a
+    // handler may still change it.
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        const int r = button->property(modalResultProperty).toInt();
+        if (r != mrNone)
+            SetModalResult(r);
+    });
+}
+
+void TVqxForm::EmbedInto(QWidget *host)
+{
+    if (!host)
+        return;
+    FinishConstruction();
+    m_host = host;
+    setParent(host, Qt::Widget);
+    QLayout *layout = host->layout();
+    if (layout && !qobject_cast<TDockLayout *>(layout))
+        layout->addWidget(this);
+    else
+        SetAlign(this, alClient);
+    show();
+}
+
+bool TVqxForm::IsEmbedded() const { return m_host && parentWidget() == m_host; }
+
+void TVqxForm::SetCancelButton(QAbstractButton *button, bool cancel)
+{
+    if (button)
+        button->setProperty(cancelProperty, cancel);
+}
+
+bool TVqxForm::IsCancelButton(const QAbstractButton *button)
+{
+    return button && button->property(cancelProperty).toBool();
+}
+
+int TVqxForm::ExecModal()
+{
+    FinishConstruction();
+    if (IsEmbedded())
+        throw Exception(QStringLiteral(u"Nie można pokazać modalnie okna osadzonego w panelu: ") + objectName());
+    setResult(mrNone);
+    m_modal = true;
+    const int r = exec();
+    m_modal = false;
+    // Hidden by other means than a result: as if the window was closed.
+    const int modalResult = r == mrNone ? static_cast<int>(mrCancel) : r;
+    setResult(modalResult);
+    return modalResult;
+}
+
+void TVqxForm::BeginScriptedModal()
+{
+    FinishConstruction();
+    setResult(mrNone);
+    m_modal = true;
+    show();
+}
+
+int TVqxForm::EndScriptedModal()
+{
+    m_modal = false;
+    hide();
+    return result();
+}
+
+void TVqxForm::FocusNextControl() { focusNextPrevChild(true); }
+
+void TVqxForm::accept()
+{
+    if (m_modal)
+        SetModalResult(mrOk);
+    else
+        QDialog::accept();
+}
+
+void TVqxForm::reject()
+{
+    if (m_modal)
+        SetModalResult(mrCancel);
+    else
+        close();
+}
+
+void TVqxForm::setVisible(bool visible)
+{
+    if (visible)
+        FinishConstruction();
+    QDialog::setVisible(visible);
+}
+
+void TVqxForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons) {
+        if (IsCancelButton(b) && ParentForm(b) == this && b->isVisibleTo(this) && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
+}
+
+void TVqxForm::closeEvent(QCloseEvent *event)
+{
+    // A modal form closed by its window ends with Cancel; any other form only
+    // hides and keeps the result its buttons set.
+    if (m_modal && !m_ending)
+        SetModalResult(mrCancel);
+    event->accept();
+}
+
+TVqxForm *ParentForm(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *form = qobject_cast<const TVqxForm *>(w))
+            return const_cast<TVqxForm *>(form);
+    return nullptr;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The base of every form and dialog of the program.
+//
+// Modal results: a form shown modally ends as soon as its modal result is set
+// to anything but mrNone; closing its window gives mrCancel. A form that is
+// not shown modally (embedded in a host panel, or shown plainly) only stores
+// the result: its own buttons close it.
+//
+// Names: a form's objectName is its class name (derived forms declare
+// Q_OBJECT), set at the end of construction unless the form named itself; its
+// controls carry the component names the design gives them ("bOK",
+// "bAnuluj"), and code and tests find them by these names (Control<T>).
+//
+// End of construction: a form builds its controls in its constructor; then
+// FinishConstruction (called by CreateForm, and at the latest when the form is
+// first shown, run modally or embedded) gives every control that implements
+// TLoadedControl its Loaded step, in creation order, and then the form its own
+// Loaded. Until then IsLoading is true.
+//
+// Keyboard: Enter without Shift, Ctrl or Alt in a single-line edit (spin and
+// date edits included), a combo box or a check box moves the focus to the next
+// control and is swallowed; multi-line edits keep Enter; elsewhere Enter
+// presses the default button. Esc presses the first visible, enabled button
+// marked as the Cancel button (SetCancelButton); without one Esc does
+// nothing. Both work the same in an embedded form.
+//
+// Modal runs go through the dialog seam (DialogSeam.h), so that tests answer
+// them without a nested event loop.
+#include <QDialog>
+#include <QPointer>
+
+#include <utility>
+
+class QAbstractButton;
+
+// The modal results of the program's forms.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+};
+
+// A control that needs a step once its form has built all its controls.
+class TLoadedControl {
+public:
+    virtual ~TLoadedControl() = default;
+    virtual void Loaded() = 0;
+};
+
+class TVqxForm : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+public:
+    explicit TVqxForm(QWidget *parent = nullptr);
+    ~TVqxForm() override;
+
+    // ---- Construction ----
+    // Runs the end-of-construction pass once; later calls do nothing.
+    void FinishConstruction();
+    bool IsLoading() const { return !m_constructed; }
+
+    // ---- Modal results ----
+    int ModalResult() const { return result(); }
+    // Stores the result; while the form is shown modally a result other than
+    // mrNone ends the modal run.
+    void SetModalResult(int modalResult);
+    // Shows the form modally through the dialog seam and returns its result
+    // (mrCancel when the window was closed). An embedded form cannot be shown
+    // modally: that raises an error.
+    int ShowModal();
+    // Whether the form is being shown modally right now.
+    bool IsShownModal() const { return m_modal; }
+    // A button whose click sets the form's modal result to the given value
+    // before the button's own click handlers run (mrNone: the button sets
+    // nothing). Kept in the button's property "ModalResult". Call it before
+    // connecting the button's own handlers.
+    void SetButtonModalResult(QAbstractButton *button, int modalResult);
+
+    // ---- Embedding ----
+    // Puts the form into the host as a child filling it (client-aligned in a
+    // dock layout, added to any other layout) and shows it there.
+    void EmbedInto(QWidget *host);
+    bool IsEmbedded() const;
+    QWidget *EmbeddedHost() const { return m_host; }
+
+    // ---- Cancel buttons ----
+    // Marks a button as the one Esc presses (its property "Cancel"; a control
+    // with a Q_PROPERTY of that name is read the same way).
+    static void SetCancelButton(QAbstractButton *button, bool cancel = true);
+    static bool IsCancelButton(const QAbstractButton *button);
+
+    // ---- Controls by name ----
+    template <class T = QWidget> T *Control(const QString &name) const { return findChild<T *>(name); }
+
+    // The help context number (0: none).
+    int HelpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
+
+    // ---- For the dialog seams only ----
+    // The real modal run: a nested event loop until the result is set.
+    int ExecModal();
+    // The scripted modal run: the form is shown and counts as modal, without a
+    // loop; the test presses its buttons, then EndScriptedModal hides it and
+    // returns the result (mrNone when nothing ended the run).
+    void BeginScriptedModal();
+    int EndScriptedModal();
+
+    // Moves the focus to the next control of the window's tab order.
+    void FocusNextControl();
+
+public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+
+protected:
+    // The form's own end-of-construction step, after its controls' steps.
+    virtual void Loaded() {}
+
+    void setVisible(bool visible) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_constructed = false;
+    bool m_modal = false;
+    bool m_ending = false;
+    int m_helpContext = 0;
+    QPointer<QWidget> m_host;
+};
+
+// Builds a form and runs its end-of-construction pass.
+template <class T, class... A> T *CreateForm(A &&...args)
+{
+    T *form = new T(std::forward<A>(args)...);
+    form->FinishConstruction();
+    return form;
+}
+
+// The form a widget lies on (the nearest TVqxForm up its parent chain, the
+// widget itself when it is one); null when none.
+TVqxForm *ParentForm(const QWidget *widget);

@@ -4,6 +4,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
+#include "data/SmallRows.h"
 #include "data/Services.h"
 #include "data/TextLists.h"
 
@@ -32,6 +33,7 @@ void StartDataLayer()
     RegisterGenericClasses();
     CreateDataTextLists();
     Services().TextListEntries.Register(TextListEntriesOf);
+    RegisterSmallRowClasses();
     RegisterPartyItemClass();
     EnsureIdentityChosen();
     CreatePartyLists();

@@ -63,6 +63,8 @@ TEST_F(DataLayerStartupTest, StartMakesThePartyListsAndTheTextLists)
     EXPECT_EQ(DataListRegister(), (QList<tVqxList *>{UsersList(), ContractorsList()}));
     EXPECT_EQ(CurrentUserDane(), nullptr);
     EXPECT_NE(FindStreamClassById(4021), nullptr);
+    for (quint16 rowId = 721; rowId <= 727; ++rowId) // the small rows stored inside documents
+        EXPECT_NE(FindStreamClassById(rowId), nullptr) << rowId;
 
     // The 26 text lists: registered, sorted, empty, no file before a change.
     QStringList expected;

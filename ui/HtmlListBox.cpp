@@ -650,6 +650,14 @@ void TvqxCustomListBox::keyPressEvent(QKeyEvent *event)
         EmitGuarded(&TvqxCustomListBox::Click);
 }
 
+void TvqxCustomListBox::paintEvent(QPaintEvent *event)
+{
+    // entries changed since the last event loop pass are laid out before
+    // they are drawn, so that a picture taken at once shows them
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
+}
+
 void TvqxCustomListBox::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
@@ -728,7 +736,7 @@ tVqxObject *TvqxHTMListbox::GetSelectedItem() const
 
 void TvqxHTMListbox::SelectItem(const tVqxObject *object)
 {
-    SetItemIndex(IndexOfObject(object));
+    SetItemIndex(object ? IndexOfObject(object) : -1);
 }
 
 void TvqxHTMListbox::FitHeight()

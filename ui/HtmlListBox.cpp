@@ -474,6 +474,9 @@ int TvqxCustomListBox::CachedHeight(int row) const
     if (found != m_heights.constEnd())
         return *found;
     const int height = std::max(1, const_cast<TvqxCustomListBox *>(this)->EntryHeight(row));
+    // a list refilled with ever new texts does not keep the old ones for ever
+    if (m_heights.size() > 2 * Count() + 4096)
+        m_heights.clear();
     m_heights.insert(text, height);
     return height;
 }
@@ -556,7 +559,7 @@ void TvqxCustomListBox::EmitGuarded(void (TvqxCustomListBox::*signal)())
 void TvqxCustomListBox::FollowLink(int index, const QString &link)
 {
     if (IsDesktopLink(link))
-        OpenUrl(link);
+        OpenUrl(link.trimmed());
     else
         Q_EMIT AnchorClick(index, link);
 }

@@ -74,6 +74,10 @@ struct TVqxServices {
     // when none does.
     TService<std::optional<TUrzadSkarbowyInfo>(const QString &nip, const QString &taxKind)> FindUrzadSkarbowy{
         u"baza urzędów skarbowych"};
+    // The party editor: edits the party modally; on OK the edited party is
+    // in the argument and the result is true; on Cancel false, the argument
+    // unchanged. Party items (EditDaneItem) and the party data grid call it.
+    TService<bool(TDane &dane)> EditDane{u"edytor danych kontrahenta"};
 
     // ---- Payments and cash (registered by payments/) ----
 

@@ -1,0 +1,481 @@
+#include "data/PartyItem.h"
+
+#include "core/CodePages.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/ClassRegistry.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/VqxStream.h"
+
+VQX_DEFINE_CLASS(tVqxItem, TvqxGenericItem)
+
+int PartySortField = 0;
+
+namespace {
+
+constexpr int kUsersKind = 4;
+constexpr int kContractorsKind = 3;
+const QString kUserRegistryKey = QStringLiteral(u"Software\\VQX\\Użytkownik");
+
+std::unique_ptr<tVqxList> &usersList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+std::unique_ptr<tVqxList> &contractorsList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+QString E(const QString &text) { return EscapeMarkup(text); }
+
+tVqxItem *CurrentPartyOf(tVqxList *list)
+{
+    if (!list)
+        return nullptr;
+    list->Count(); // loaded, so that an existing entry is current
+    return dynamic_cast<tVqxItem *>(list->GetCurrent());
+}
+
+tVqxItem *DefaultOf(tVqxList *list)
+{
+    if (!list)
+        return nullptr;
+    tVqxItem *first = nullptr;
+    tVqxItem *result = nullptr;
+    const qsizetype count = list->Count();
+    for (qsizetype i = 0; i < count && !result; ++i)
+        if (auto *item = dynamic_cast<tVqxItem *>(list->GetItem(i))) {
+            if (!first)
+                first = item;
+            if (item->Domyslny)
+                result = item;
+        }
+    if (!result && first) {
+        first->Domyslny = 1; // not a change of the data: the list stays unmarked
+        result = first;
+    }
+    list->SetCurrent(result);
+    return result;
+}
+
+// The text ComparePartyItems sorts by.
+QString SortText(const tVqxItem &item, int field)
+{
+    const TDane &d = item.Dane;
+    switch (field) {
+    case 0: return d.ID;
+    case 1: return d.Nazwa;
+    case 2: return d.Nazwisko;
+    case 3: return d.Firma;
+    case 4: return d.Adres;
+    case 5: return d.Kod;
+    case 6: return d.Miasto;
+    case 7: return d.SWIFT;
+    case 8: return d.Konto;
+    case 9: return d.NIP;
+    case 10: return d.Regon;
+    case 11: return d.PESEL;
+    case 12: return d.Paszport;
+    case 13: return d.Dowod;
+    case 14: return d.Email;
+    case 15: return d.Telefon;
+    case 16: return d.Faks;
+    case 17: return d.Komorka;
+    case 18: return item.GetStr(9);
+    case 19: return d.DodatkoweDane;
+    default: return QString();
+    }
+}
+
+// Adds an item to the list, which then owns it; the item is freed when the
+// list could not take it.
+tVqxItem *AddNewItem(tVqxList &list, std::unique_ptr<tVqxItem> item)
+{
+    list.Add(item.get());
+    return item.release();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// tVqxItem
+
+tVqxItem::tVqxItem() : Lista1(std::make_unique<tVqxList>(this)), Lista2(std::make_unique<tVqxList>(this)) {}
+
+tVqxItem::~tVqxItem() = default;
+
+void tVqxItem::LoadFromStream(tVqxStream &stream)
+{
+    Domyslny = stream.ReadByte();
+    ReadDane(Dane, stream);
+    TvqxGenericItem::LoadFromStream(stream);
+
+    // Older files kept these party fields in generic fields.
+    if (Dane.ImieOjcaMatki.isEmpty() && !GetStr(1).isEmpty()) {
+        TDane moved = Dane;
+        moved.ImieOjcaMatki = GetStr(1);
+        SetDane(moved);
+        SetStr(1, QString());
+    }
+    if (Dane.MiejsceUrodzenia.isEmpty() && !GetStr(3).isEmpty()) {
+        TDane moved = Dane;
+        moved.MiejsceUrodzenia = GetStr(3);
+        SetDane(moved);
+        SetStr(3, QString());
+    }
+    if (Dane.DataUrodzenia == 0 && GetDate(0) > 0) {
+        TDane moved = Dane;
+        moved.DataUrodzenia = GetDate(0);
+        SetDane(moved);
+        SetDate(0, 0);
+    }
+
+    StalyRabat = stream.ReadInt32();
+    StalaMarza = stream.ReadInt32();
+    MaSkarbowe = stream.ReadByte();
+    StalyTerminPlatnosci = stream.ReadInt32();
+    const quint8 hasList1 = stream.ReadByte();
+    const quint8 hasList2 = stream.ReadByte();
+    stream.ReadBuffer(Rezerwa.data(), qint64(Rezerwa.size()));
+    Skarbowe = TSkarboweDane();
+    if (MaSkarbowe)
+        SkarboweDaneLoadFromStream(Skarbowe, stream);
+    Lista1 = std::make_unique<tVqxList>(this);
+    Lista2 = std::make_unique<tVqxList>(this);
+    if (hasList1)
+        LoadNestedList(Lista1, stream, this);
+    if (hasList2)
+        LoadNestedList(Lista2, stream, this);
+}
+
+void tVqxItem::SaveToStream(tVqxStream &stream) const
+{
+    stream.WriteByte(Domyslny);
+    WriteDane(Dane, stream);
+    TvqxGenericItem::SaveToStream(stream);
+    stream.WriteInt32(StalyRabat);
+    stream.WriteInt32(StalaMarza);
+    stream.WriteByte(1); // a tax record follows
+    stream.WriteInt32(StalyTerminPlatnosci);
+    // The sub-lists are transient: never written.
+    stream.WriteByte(0);
+    stream.WriteByte(0);
+    stream.WriteBuffer(Rezerwa.data(), qint64(Rezerwa.size()));
+    SkarboweDaneSaveToStream(Skarbowe, stream);
+}
+
+QString tVqxItem::ExportRow(QChar separator) const
+{
+    return TvqxGenericItem::ExportRow(separator) + DaneExportRow(Dane, QString(separator)) + separator;
+}
+
+QString tVqxItem::ExportHeader(QChar separator) const
+{
+    return TvqxGenericItem::ExportHeader(separator) + DaneExportHeader(QString(separator)) + separator;
+}
+
+QString tVqxItem::GetText() const { return DaneDetailsText(Dane); }
+
+QString tVqxItem::GetKrotkaNazwa() const { return Dane.Nazwa; }
+
+QString tVqxItem::OpisHtmlDoListy() const
+{
+    const TDane &d = Dane;
+    const QString name = E(TruncateWithEllipsis(64, d.Nazwa));
+    QString html;
+    const QString companyOrLastName = d.Firma.isEmpty() ? d.Nazwisko : d.Firma;
+    if (d.Nazwa != companyOrLastName) {
+        html = Format(u"<b>%s</b>: %s %s, </b>%s</b>", {E(d.ID), E(d.Imie), E(d.Nazwisko), name});
+        if (!d.Firma.isEmpty())
+            html += QLatin1Char(' ') + E(d.Firma);
+    } else if (!d.Firma.isEmpty()) {
+        html = Format(u"<b>%s</b>: </b>%s</b>", {E(d.ID), E(TruncateWithEllipsis(64, d.Firma))});
+    } else {
+        html = Format(u"<b>%s</b>: </b>%s %s</b>", {E(d.ID), E(d.Imie), E(d.Nazwisko)});
+    }
+    html += Format(u"<br>%s, %s </b>%s</b>", {E(d.Adres), E(d.Kod), E(d.Miasto)});
+    if (DaneHasShippingAddress(d))
+        html += Format(u"<br>adres do korespondencji: %s %s, %s",
+                       {E(d.AdresWysylki), E(d.KodWysylki), E(d.MiastoWysylki)});
+    if (!d.NIP.isEmpty()) {
+        html += Format(u"<br><b>%s</b>", {E(d.NIP)});
+        if (!d.euNIP.isEmpty())
+            html += QLatin1Char(' ') + E(d.euNIP);
+    }
+    if (!d.Email.isEmpty())
+        html += Format(u"<br>email: <a href=\"mailto:%s\">%s</a>", {E(d.Email), E(d.Email)});
+    if (!d.DodatkoweDane.isEmpty())
+        html += Format(u"<br>%s", {E(d.DodatkoweDane)});
+    return html;
+}
+
+void tVqxItem::SetSgRow(TRowWriter &row, TGridSums &) const
+{
+    row.SetCell(1, E(Dane.PESEL));
+    row.SetCell(2, E(Dane.Nazwa));
+    row.SetCell(3, E(Dane.Telefon));
+}
+
+bool tVqxItem::Edytuj() { return EditDaneItem(this); }
+
+void tVqxItem::Drukuj()
+{
+    Services().PrintMarkup(this, Dane.Nazwa, E(GetText()));
+}
+
+void tVqxItem::AddStdPola(const QString &prefix, QStringList &strings) const
+{
+    strings.append(prefix + QLatin1Char('=') + DaneShortHtml(Dane));
+    AddDaneStdPola(strings, prefix, Dane, false, false, false);
+}
+
+bool tVqxItem::IsSame(const TvqxGenericItem *other) const
+{
+    const auto *o = dynamic_cast<const tVqxItem *>(other);
+    return o && TvqxGenericItem::IsSame(other) && DaneEqual(Dane, o->Dane) &&
+           SkarboweDaneEqual(Skarbowe, o->Skarbowe) && StalyRabat == o->StalyRabat && StalaMarza == o->StalaMarza &&
+           StalyTerminPlatnosci == o->StalyTerminPlatnosci;
+}
+
+void tVqxItem::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *o = dynamic_cast<const tVqxItem *>(other);
+    if (!o || o == this)
+        return;
+    SetDane(o->Dane);
+    Skarbowe = o->Skarbowe;
+    StalyRabat = o->StalyRabat;
+    StalaMarza = o->StalaMarza;
+    StalyTerminPlatnosci = o->StalyTerminPlatnosci;
+    Rezerwa = o->Rezerwa;
+    Znacznik = o->Znacznik;
+    Domyslny = o->Domyslny;
+}
+
+bool tVqxItem::Validate(bool showResult, bool raiseOnError) const
+{
+    return ValidateDane(Dane, showResult, raiseOnError);
+}
+
+void tVqxItem::SetDane(const TDane &dane)
+{
+    // Exact: DaneEqual ignores case and the IBAN, and an edit of only those
+    // must be kept all the same.
+    if (Dane == dane)
+        return;
+    Dane = dane;
+    Changed();
+}
+
+QString GetTextRow(const tVqxItem &item) { return DaneToTextRow(item.Dane); }
+
+void RegisterPartyItemClass()
+{
+    if (!FindStreamClassById(4021))
+        RegisterStreamClass(tVqxItem::Class, 4021);
+}
+
+// ---------------------------------------------------------------------------
+// The lists
+
+void CreatePartyLists()
+{
+    if (!usersList())
+        usersList() = tVqxList::CreateForKind(kUsersKind);
+    DefaultUser();
+    if (!contractorsList())
+        contractorsList() = tVqxList::CreateForKind(kContractorsKind);
+    DefaultContractor();
+}
+
+void FreePartyLists()
+{
+    usersList().reset();
+    contractorsList().reset();
+}
+
+tVqxList *UsersList() { return usersList().get(); }
+tVqxList *ContractorsList() { return contractorsList().get(); }
+
+TDane *CurrentUserDane()
+{
+    tVqxList *list = UsersList();
+    auto *item = list ? dynamic_cast<tVqxItem *>(list->GetCurrent()) : nullptr;
+    return item ? &item->Dane : nullptr;
+}
+
+TDane *CurrentContractorDane()
+{
+    tVqxList *list = ContractorsList();
+    auto *item = list ? dynamic_cast<tVqxItem *>(list->GetCurrent()) : nullptr;
+    return item ? &item->Dane : nullptr;
+}
+
+tVqxItem *DefaultUser() { return DefaultOf(UsersList()); }
+tVqxItem *DefaultContractor() { return DefaultOf(ContractorsList()); }
+
+tVqxItem *GetCurrentUser() { return CurrentPartyOf(UsersList()); }
+tVqxItem *GetCurrentContractor() { return CurrentPartyOf(ContractorsList()); }
+
+tVqxItem *GetOrCreateCurrentUser()
+{
+    if (tVqxItem *user = GetCurrentUser())
+        return user;
+    tVqxList *list = UsersList();
+    if (!list)
+        RaiseError(QStringLiteral(u"Lista użytkowników nie została jeszcze utworzona."));
+    TUiHooks &ui = UiHooks();
+
+    TDane stored;
+    ReadDaneFromRegistry(kUserRegistryKey, stored);
+    if (DaneIsComplete(stored)) {
+        auto item = std::make_unique<tVqxItem>();
+        item->Dane = stored;
+        tVqxItem *user = AddNewItem(*list, std::move(item));
+        ui.MessageDialog(QStringLiteral(u"Wprowadziłem dane pierwszego użytkownika.\r\n") + user->GetText());
+        return user;
+    }
+
+    if (ui.MessageDialog(QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika, czyli Twojej firmy! Czy chcesz "
+                                        u"to zrobić teraz?\r\nDane te są niezbędne do drukowania większości "
+                                        u"dokumentów."))) {
+        NewDaneItem(*list);
+        if (tVqxItem *user = GetCurrentUser()) {
+            WriteDaneToRegistry(kUserRegistryKey, user->Dane);
+            return user;
+        }
+    }
+    // Callers always get a user, if an empty one.
+    return AddNewItem(*list, std::make_unique<tVqxItem>());
+}
+
+tVqxItem *RequireCurrentContractor()
+{
+    if (tVqxItem *contractor = GetCurrentContractor())
+        return contractor;
+    tVqxList *list = ContractorsList();
+    if (list && UiHooks().MessageDialog(QStringLiteral(u"Nie podałeś jeszcze danych żadnego kontrahenta! Czy chcesz "
+                                                       u"teraz wprowadzić pierwszeo kontrahenta?\r\nDane te są "
+                                                       u"niezbędne do drukowania większości dokumentów.")))
+        if (tVqxItem *contractor = NewDaneItem(*list))
+            return contractor;
+    RaiseError(QStringLiteral(u"Przerwano!\r\nNie możesz kontynuować bez podania danych kontrahenta!"));
+}
+
+qsizetype AddContractor(const TDane &dane)
+{
+    tVqxList *list = ContractorsList();
+    if (!list)
+        RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
+    auto item = std::make_unique<tVqxItem>();
+    item->Dane = dane;
+    const qsizetype index = list->Add(item.get());
+    item.release();
+    return index;
+}
+
+tVqxItem *FindContractorByDane(const TDane &dane)
+{
+    tVqxList *list = ContractorsList();
+    if (!list)
+        return nullptr;
+    const qsizetype count = list->Count();
+    for (qsizetype i = 0; i < count; ++i)
+        if (auto *item = dynamic_cast<tVqxItem *>(list->GetItem(i)); item && DaneEqual(item->Dane, dane))
+            return item;
+    return nullptr;
+}
+
+bool ContractorExists(const TDane &dane) { return FindContractorByDane(dane) != nullptr; }
+
+bool EditDaneItem(tVqxItem *item)
+{
+    if (!item)
+        return false;
+    TDane edited = item->Dane;
+    if (!Services().EditDane(edited))
+        return false;
+    item->SetDane(edited);
+    return true;
+}
+
+tVqxItem *NewDaneItem(tVqxList &list)
+{
+    auto item = std::make_unique<tVqxItem>();
+    if (!EditDaneItem(item.get()))
+        return nullptr;
+    return AddNewItem(list, std::move(item));
+}
+
+qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameFilter, const QString &salesFilter,
+                        const QString &groupFilter, const QString &textFilter)
+{
+    target.Clear();
+    if (!source)
+        return 0;
+    const qsizetype count = source->Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *item = dynamic_cast<tVqxItem *>(source->GetItem(i));
+        if (!item)
+            continue;
+        if (!nameFilter.isEmpty() && textFilter.isEmpty()) {
+            const QString key =
+                PlainLettersText(item->Dane.Firma.isEmpty() ? item->Dane.Nazwisko : item->Dane.Firma);
+            if (key.isEmpty() || !TextStartsWith(nameFilter, key))
+                continue;
+        }
+        if (!MatchesFilter(textFilter, item->GetText(), true) || !MatchesFilter(groupFilter, item->GetStr(9), true) ||
+            !MatchesFilter(salesFilter, item->GetStr(8), true))
+            continue;
+        target.Add(item);
+    }
+    return target.Count();
+}
+
+qsizetype FilterUsers(tVqxList &target, const QString &textFilter)
+{
+    return FilterParties(UsersList(), target, QString(), QString(), QString(), textFilter);
+}
+
+qsizetype FilterContractors(tVqxList &target, const QString &textFilter, const QString &groupFilter,
+                            const QString &salesFilter)
+{
+    return FilterParties(ContractorsList(), target, QString(), salesFilter, groupFilter, textFilter);
+}
+
+void FillContractorStrings(TStringsWithObjects *strings, const QString &textFilter, const QString &groupFilter,
+                           const QString &salesFilter)
+{
+    if (!strings)
+        return;
+    strings->clear();
+    const auto work = tVqxList::CreateWorkList();
+    FilterContractors(*work, textFilter, groupFilter, salesFilter);
+    for (qsizetype i = 0; i < work->RawCount(); ++i)
+        if (auto *item = dynamic_cast<tVqxItem *>(work->RawItem(i)))
+            strings->append(TStringWithObject{DaneListLine(item->Dane), item});
+}
+
+void FillAllContractorStrings(TStringsWithObjects *strings)
+{
+    FillContractorStrings(strings, QString(), QString(), QString());
+}
+
+int ComparePartyItems(tVqxObject *a, tVqxObject *b)
+{
+    const auto *x = dynamic_cast<const tVqxItem *>(a);
+    const auto *y = dynamic_cast<const tVqxItem *>(b);
+    if (!x || !y || PartySortField < 0 || PartySortField > 19)
+        return 0;
+    return ComparePolishIgnoringCase(SortText(*x, PartySortField), SortText(*y, PartySortField));
+}

@@ -44,7 +44,7 @@ tVqxObject *TVqxRxCheckListBox::GetSelectedItem() const
 
 void TVqxRxCheckListBox::SelectItem(const tVqxObject *object)
 {
-    SetItemIndex(IndexOfObject(object));
+    SetItemIndex(object ? IndexOfObject(object) : -1);
 }
 
 int TVqxRxCheckListBox::EntryHeight(int)

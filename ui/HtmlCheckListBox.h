@@ -27,7 +27,8 @@ public:
     int CheckedCount() const;
     // The selected entry's object; nullptr when none.
     tVqxObject *GetSelectedItem() const;
-    // Selects the entry holding the object (none when no entry holds it).
+    // Selects the entry holding the object (none when no entry holds it, or
+    // for nullptr).
     void SelectItem(const tVqxObject *object);
 
 Q_SIGNALS:

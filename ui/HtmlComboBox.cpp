@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
@@ -31,6 +32,19 @@ QVariant ObjectData(tVqxObject *object)
 {
     return QVariant::fromValue(quintptr(object));
 }
+
+// The open list goes below the combo box with the height asked for, also
+// under styles whose lists otherwise pop up over it as tall as their entries.
+class TDropListStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -70,6 +84,9 @@ TvqxHTMLComboBox::TvqxHTMLComboBox(QWidget *parent)
     , m_selectionFontColor(clWhite)
     , m_color(clWindow)
 {
+    auto *dropStyle = new TDropListStyle;
+    dropStyle->setParent(this);
+    setStyle(dropStyle);
     setItemDelegate(new TComboItemDelegate(this));
     if (auto *list = qobject_cast<QListView *>(view()))
         list->setUniformItemSizes(true);

@@ -474,6 +474,9 @@ int TvqxCustomListBox::CachedHeight(int row) const
     if (found != m_heights.constEnd())
         return *found;
     const int height = std::max(1, const_cast<TvqxCustomListBox *>(this)->EntryHeight(row));
+    // a list refilled with ever new texts does not keep the old ones for ever
+    if (m_heights.size() > 2 * Count() + 4096)
+        m_heights.clear();
     m_heights.insert(text, height);
     return height;
 }
@@ -556,7 +559,7 @@ void TvqxCustomListBox::EmitGuarded(void (TvqxCustomListBox::*signal)())
 void TvqxCustomListBox::FollowLink(int index, const QString &link)
 {
     if (IsDesktopLink(link))
-        OpenUrl(link);
+        OpenUrl(link.trimmed());
     else
         Q_EMIT AnchorClick(index, link);
 }
@@ -650,6 +653,14 @@ void TvqxCustomListBox::keyPressEvent(QKeyEvent *event)
         EmitGuarded(&TvqxCustomListBox::Click);
 }
 
+void TvqxCustomListBox::paintEvent(QPaintEvent *event)
+{
+    // entries changed since the last event loop pass are laid out before
+    // they are drawn, so that a picture taken at once shows them
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
+}
+
 void TvqxCustomListBox::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
@@ -728,7 +739,7 @@ tVqxObject *TvqxHTMListbox::GetSelectedItem() const
 
 void TvqxHTMListbox::SelectItem(const tVqxObject *object)
 {
-    SetItemIndex(IndexOfObject(object));
+    SetItemIndex(object ? IndexOfObject(object) : -1);
 }
 
 void TvqxHTMListbox::FitHeight()

@@ -174,6 +174,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -225,7 +226,8 @@ public:
     // The selected entry's text / object; empty and nullptr when none.
     QString GetSelectedText() const;
     tVqxObject *GetSelectedItem() const;
-    // Selects the entry holding the object (none when no entry holds it).
+    // Selects the entry holding the object (none when no entry holds it, or
+    // for nullptr).
     void SelectItem(const tVqxObject *object);
 
     // Docked at the top or the bottom: the height becomes the non-client

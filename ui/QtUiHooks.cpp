@@ -1,5 +1,7 @@
 #include "ui/QtUiHooks.h"
 
+#include "ui/ListDialogs.h"
+
 #include "core/Cp1250.h"
 #include "core/SystemVersion.h"
 #include "core/TextCase.h"
@@ -151,6 +153,7 @@ void InstallQtUiHooks()
     static TRealDialogSeam seam;
     static TQtSoundOutput sound;
     RegisterMessageDialogForm();
+    RegisterListDialogs();
     InstallSoundOutput(&sound);
     InstallDialogSeam(&seam);
     InstallUiHooks(&hooks);

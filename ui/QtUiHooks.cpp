@@ -1,18 +1,46 @@
 #include "ui/QtUiHooks.h"
 
 #include "core/Cp1250.h"
+#include "core/SystemVersion.h"
 #include "core/TextCase.h"
 #include "ui/DialogSeam.h"
 #include "ui/StatusSink.h"
 #include "ui/VqxApplication.h"
+#include "ui/VqxWarningDialog.h"
 #include "ui/WaitCursor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 namespace {
 bool haveGui() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+
+// The sound output of the widget layer: the standard beep through the
+// application. Sound files stay with core's own output: PlaySoundFile is the
+// only caller of an output, so handing the same request back to it with the
+// default output in force gives exactly the default's behaviour.
+class TQtSoundOutput final : public TSoundOutput {
+public:
+    void Beep() override
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::beep();
+    }
+    void PlayFile(const QString &fileName, bool) override { WithDefaultOutput(fileName); }
+    void Stop() override { WithDefaultOutput(QString()); }
+    void OpenFile(const QString &fileName) override { WithDefaultOutput(fileName); }
+
+private:
+    void WithDefaultOutput(const QString &request)
+    {
+        TSoundOutput *mine = InstallSoundOutput(nullptr);
+        const auto back = qScopeGuard([mine] { InstallSoundOutput(mine); });
+        PlaySoundFile(request);
+    }
+};
 } // namespace
 
 bool TQtUiHooks::MessageDialog(const QString &text) { return DialogSeam().MessageDialog(text); }
@@ -121,6 +149,9 @@ void InstallQtUiHooks()
 {
     static TQtUiHooks hooks;
     static TRealDialogSeam seam;
+    static TQtSoundOutput sound;
+    RegisterMessageDialogForm();
+    InstallSoundOutput(&sound);
     InstallDialogSeam(&seam);
     InstallUiHooks(&hooks);
 }

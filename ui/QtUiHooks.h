@@ -30,6 +30,7 @@ public:
     void Halt() override;
 };
 
-// Installs the real hooks and the real dialog seam for the rest of the run
-// (at start-up, once the application object exists).
+// Installs the real hooks and the real dialog seam for the rest of the run,
+// with the message dialog as the seam's message form and the application's
+// beep as the standard beep (at start-up, once the application object exists).
 void InstallQtUiHooks();

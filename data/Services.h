@@ -12,6 +12,7 @@
 // A new service is one more slot here: its signature, its description for the
 // error, and a comment saying what the real one does and who registers it.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,9 @@
 
 // Raises the error of a call to a service that is not registered.
 [[noreturn]] void RaiseServiceUnavailable(const char16_t *description);
+
+struct TDane;
+class tVqxObject;
 
 template <class Signature> class TService;
 
@@ -82,6 +86,23 @@ struct TVqxServices {
     // A valid 26-digit NRB grouped as two digits and six groups of four
     // separated by blanks (a country prefix kept); any other text unchanged.
     TService<QString(const QString &konto)> FormatAccountNumber{u"zapis numerów kont bankowych"};
+
+    // ---- Printing (registered by printing/) ----
+
+    // Prints, previews or saves the print markup as one printout of its own
+    // under the title (print kind 63) for the object; true when printed,
+    // previewed or saved.
+    TService<bool(tVqxObject *item, const QString &title, const QString &markup)> PrintMarkup{u"drukowanie"};
+    // A portrait letter with the party's address block, the heading and the
+    // text in print markup.
+    TService<void(const TDane &dane, const QString &heading, const QString &text)> PrintLetter{
+        u"drukowanie listów"};
+
+    // ---- Dictionary text lists (registered when the data layer starts) ----
+
+    // The entries of the text list kept in the file of that bare name
+    // ("Towary-JM.dat"), in their order.
+    TService<QStringList(const QString &fileName)> TextListEntries{u"listy podpowiedzi"};
 };
 
 // The services in force.

@@ -1,0 +1,146 @@
+#include "data/DocumentNumbers.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/NumberPatterns.h"
+#include "core/Settings.h"
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/GenericItems.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kLastSearched = 99999;
+
+// The summary number of an entry; false when the entry is no generic item or
+// cannot give its summary. summary is only a work record, reused.
+bool DocumentNumber(TVqxPersistent *entry, TvqxStdDane &summary)
+{
+    auto *item = dynamic_cast<TvqxGenericItem *>(entry);
+    if (!item)
+        return false;
+    try {
+        item->GetStdDane(summary);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool SameIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i]))
+            return false;
+    return true;
+}
+
+// The number n for which before + n + after (n written as QString::number
+// writes a positive number) equals text ignoring case; -1 when there is none.
+qint64 NumberIn(QStringView text, QStringView before, QStringView after)
+{
+    const qsizetype digits = text.size() - before.size() - after.size();
+    if (digits < 1 || digits > 18 || !SameIgnoringCase(text.left(before.size()), before) ||
+        !SameIgnoringCase(text.right(after.size()), after))
+        return -1;
+    const QStringView middle = text.mid(before.size(), digits);
+    if (middle[0] == QLatin1Char('0'))
+        return -1;
+    qint64 n = 0;
+    for (QChar c : middle) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+// Clears the progress strip however the search ends.
+struct TProgressGuard {
+    ~TProgressGuard()
+    {
+        try {
+            UiHooks().ClearProgress();
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+TvqxGenericItem *FindDocumentByNumber(tVqxList *list, const QString &numberText, bool mustExist)
+{
+    if (list) {
+        const qsizetype n = list->Count();
+        TvqxStdDane summary;
+        for (qsizetype i = 0; i < n && i < list->RawCount(); ++i)
+            if (DocumentNumber(list->RawItem(i), summary) && TextEquals(summary.Numer, numberText))
+                return static_cast<TvqxGenericItem *>(list->RawItem(i));
+    }
+    if (mustExist)
+        RaiseError(QStringLiteral(u"Nie znalazłem dokumentu o numerze ") + numberText + QLatin1Char('.'));
+    return nullptr;
+}
+
+void NextDocumentNumberEx(const TNumerFaktury &pattern, tVqxList *list, int &number, QString &text)
+{
+    UiHooks().SetProgressText(QStringLiteral(u"Wyszukuję wolny numer dokumentu ") +
+                              (list ? DataFileBaseName(list->Kind) : QString()));
+    TProgressGuard clearProgress;
+
+    // Numbers start at 1; a pattern whose last number is below 0 has issued none.
+    const qint64 first = qMax(qint64(pattern.Numer), qint64(0)) + 1;
+    const qint64 last = qMax(first, kLastSearched);
+
+    // The texts before and after the number do not depend on it: render them
+    // once (the number 0 stands in the middle of the full text).
+    const QString sample = NumerFakturyToText(TNumerFaktury{pattern.Przed, pattern.Po, 0});
+    const qsizetype zero = NumerFakturyToText(TNumerFaktury{pattern.Przed, QString(), 0}).size() - 1;
+    const QString before = sample.left(zero);
+    const QString after = sample.mid(zero + 1);
+    const auto textOf = [&](qint64 candidate) { return before + QString::number(candidate) + after; };
+
+    // One pass over the list marks the candidates its documents carry.
+    std::vector<bool> taken(size_t(last - first + 1), false);
+    if (list) {
+        const qsizetype n = list->Count();
+        TvqxStdDane summary;
+        for (qsizetype i = 0; i < n && i < list->RawCount(); ++i) {
+            if (!DocumentNumber(list->RawItem(i), summary))
+                continue;
+            const qint64 carried = NumberIn(summary.Numer, before, after);
+            if (carried >= first && carried <= last)
+                taken[size_t(carried - first)] = true;
+        }
+    }
+
+    for (qint64 candidate = first; candidate <= kLastSearched; ++candidate) {
+        if (!taken[size_t(candidate - first)]) {
+            number = int(candidate);
+            text = textOf(candidate);
+            return;
+        }
+    }
+
+    // Nothing free up to the last searched number: the first candidate, but
+    // never one that a document already carries.
+    const QString firstText = textOf(first);
+    if (first > std::numeric_limits<int>::max() || taken[0])
+        RaiseError(QStringLiteral(u"Nie mogę zaproponować numeru dokumentu: wszystkie numery do %1 są zajęte, "
+                                  u"a numer %2 też już istnieje.")
+                       .arg(kLastSearched)
+                       .arg(firstText));
+    number = int(first);
+    text = firstText;
+}
+
+void NextDocumentNumber(const TNumerFaktury &pattern, tVqxList *list, QString &text)
+{
+    int number = 0;
+    NextDocumentNumberEx(pattern, list, number, text);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The first free document number of a numbering pattern, and the lookup of a
+// document by its number text.
+//
+// A document's number is the Numer of its standard summary (GetStdDane);
+// number texts compare ignoring case.
+#include "core/NumerFaktury.h"
+
+#include <QString>
+
+class tVqxList;
+class TvqxGenericItem;
+
+// The first entry of list (which Count loads) that is a generic item whose
+// summary number equals numberText ignoring case; an entry whose summary
+// cannot be had is skipped. nullptr when there is none, or for a null list.
+// With mustExist, a miss stops the operation with the error
+// "Nie znalazłem dokumentu o numerze " + numberText + "." instead.
+TvqxGenericItem *FindDocumentByNumber(tVqxList *list, const QString &numberText, bool mustExist);
+
+// The first number after the pattern's last one (Numer + 1; from 1 when Numer
+// is below 0, as no number was issued then) up to 99999 whose text (NumerFakturyToText: the text before, the
+// number, the text after, with today's date) no document of list carries
+// (FindDocumentByNumber). When none up to 99999 is free, or the first
+// candidate is above 99999 already, the first candidate is taken, provided
+// no document carries it; otherwise the operation stops with an error rather
+// than propose a number that exists. The pattern itself is not changed. The
+// progress strip names the search meanwhile and is cleared afterwards.
+//
+// The list is read once: the numbers its documents carry are marked first,
+// so the cost grows with the list, not with the numbers taken after the last
+// one.
+void NextDocumentNumberEx(const TNumerFaktury &pattern, tVqxList *list, int &number, QString &text);
+
+// The text of NextDocumentNumberEx alone.
+void NextDocumentNumber(const TNumerFaktury &pattern, tVqxList *list, QString &text);

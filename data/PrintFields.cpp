@@ -1,0 +1,137 @@
+#include "data/PrintFields.h"
+
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
+
+#include <QHash>
+
+namespace {
+
+bool g_withoutBold = false;
+
+const QString kIfMark = QStringLiteral("[IF:");
+
+// The fields by their upper-case key; the first line of a key wins.
+QHash<QString, QString> FieldMap(const QStringList &fields)
+{
+    QHash<QString, QString> map;
+    map.reserve(fields.size());
+    for (const QString &line : fields) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = UpperText(eq < 0 ? QStringView(line) : QStringView(line).left(eq));
+        if (!map.contains(key))
+            map.insert(key, eq < 0 ? QString() : line.mid(eq + 1));
+    }
+    return map;
+}
+
+// One line with its "[KEY]" and counter marks replaced, in a single pass.
+QString FillLine(const QString &line, const QHash<QString, QString> &map, int &paragraphs, int &numbers)
+{
+    QString out;
+    out.reserve(line.size());
+    qsizetype pos = 0;
+    while (pos < line.size()) {
+        const qsizetype open = line.indexOf(QLatin1Char('['), pos);
+        if (open < 0)
+            break;
+        const qsizetype close = line.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            break;
+        out += QStringView(line).mid(pos, open - pos);
+        const QStringView name = QStringView(line).mid(open + 1, close - open - 1);
+        if (name == u"§") {
+            out += QString::number(++paragraphs);
+            pos = close + 1;
+            continue;
+        }
+        if (name == u"#") {
+            out += QString::number(++numbers);
+            pos = close + 1;
+            continue;
+        }
+        const auto it = map.constFind(UpperText(name));
+        if (it == map.constEnd()) {
+            // Not a field: keep the bracket and look again after it, so that
+            // "[[KEY]" still fills its inner field.
+            out += QLatin1Char('[');
+            pos = open + 1;
+            continue;
+        }
+        if (!it->isEmpty())
+            out += g_withoutBold ? *it : QStringLiteral("<b>") + *it + QStringLiteral("</b>");
+        pos = close + 1;
+    }
+    out += QStringView(line).mid(pos);
+    return out;
+}
+
+} // namespace
+
+QString PrintFieldKey(const QString &prefix, const QString &name)
+{
+    return prefix.isEmpty() ? name : prefix + QLatin1Char('-') + name;
+}
+
+void AddPrintField(QStringList &fields, const QString &prefix, const QString &name, const QString &value)
+{
+    fields.append(PrintFieldKey(prefix, name) + QLatin1Char('=') + value);
+}
+
+QString PrintFieldLineKey(const QString &line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? line : line.left(eq);
+}
+
+QString PrintFieldValue(const QStringList &fields, const QString &key)
+{
+    for (const QString &line : fields) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QStringView lineKey = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
+        if (SameTextIgnoringCase(lineKey, key))
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return {};
+}
+
+bool PrintTemplateWithoutBold() { return g_withoutBold; }
+
+void SetPrintTemplateWithoutBold(bool withoutBold) { g_withoutBold = withoutBold; }
+
+QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &fields)
+{
+    const QHash<QString, QString> map = FieldMap(fields);
+    int paragraphs = 0;
+    int numbers = 0;
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString &line : lines) {
+        QString kept = line;
+        if (TextStartsWith(kIfMark, line)) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'), kIfMark.size());
+            if (close >= 0) {
+                const QString key = UpperText(QStringView(line).mid(kIfMark.size(), close - kIfMark.size()));
+                if (map.value(key).isEmpty())
+                    continue;
+                kept = line.mid(close + 1);
+            }
+        }
+        out.append(FillLine(kept, map, paragraphs, numbers));
+    }
+    return out;
+}
+
+QString FillPrintTemplate(const QString &templateText, const QStringList &fields)
+{
+    return JoinTemplateLines(FillPrintTemplateLines(TemplateLines(templateText), fields));
+}
+
+QStringList TemplateLines(const QString &text)
+{
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return normal.split(QLatin1Char('\n'));
+}
+
+QString JoinTemplateLines(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }

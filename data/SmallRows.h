@@ -1,0 +1,178 @@
+#pragma once
+// The small row classes that business objects keep in short lists
+// (instalments, payments, goods-or-service lines, cost components, document
+// notes, named values, events) and the operations that add, move, remove, sum
+// and describe such rows.
+//
+// Every row is a small generic row (tVqxMikroItem) whose indexed fields the
+// class gives a meaning; the stored form is the small row's (a document note
+// stores its addressee after it). Each row edits itself in the input box
+// (through the UI hooks), writes its grid row and adds to the column sums;
+// texts from data are escaped in the row's cell markup (EscapeMarkup).
+// Every Edytuj returns false when the box is cancelled, and true after storing
+// the fields and calling Changed.
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+
+#include <memory>
+
+// An instalment: s0 title, s1 notes, i0 number, c0 amount, d0 date (due, or
+// paid when paid), b0 paid, b1 cancelled.
+class TRata : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+    // The number, "OK" when paid, the amount, the date (a due date, coloured
+    // by how near it is, while unpaid), the title, the parent's short name. A
+    // cancelled instalment is struck out and adds nothing; otherwise sums[2]
+    // counts the paid ones and sums[3] adds the amount.
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    // A cancelled instalment stops with "Rata jest anulowana!".
+    bool Edytuj() override;
+};
+
+// A payment: s0 title, s1 notes, c0 amount, d0 date, b0 cash, b1 card, b2 transfer.
+class TWplata : public TRata {
+public:
+    VQX_DECLARE_CLASS()
+    // The amount, "G" for cash, "P" for a transfer or else "K" for a card,
+    // the date, the title. sums[1] adds the amount, sums[2] counts cash,
+    // sums[3] counts card and transfer (a payment with both counts twice).
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    bool Edytuj() override;
+};
+
+// A goods or service line: s0 name, s1 PKWiU, s2 unit of measure, s3 code,
+// c0 price, c1 quantity, c2 VAT rate code, b0 service.
+class TTowarUsluga : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+    // Price times quantity, to the grosz (halves up).
+    Money Value() const;
+    // "U" for a service, the quantity, the unit, the price, the value in bold,
+    // the VAT rate text, the name; sums[5] adds the value.
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    // The units offered come from the text list "Towary-JM.dat" (through the
+    // service registry).
+    bool Edytuj() override;
+};
+
+// A cost component: s0 title, s1 notes, c0 base amount, c1 rate in per cent,
+// c2 mark-up (positive) or discount (negative) in per cent, c3 fixed amount.
+class TSkladnik : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+    // (c3 + c0 × c1 / 100) × (1 + c2 / 100), to the grosz (halves up).
+    Money Value() const;
+    // The rate " %", the base, the mark-up " %", the value (each only when
+    // not 0), the title or "(" + the parent's short name + ")"; sums[1] adds
+    // the rate, sums[4] the value.
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    bool Edytuj() override;
+};
+
+// A document note: s0 name, s1 content, s3 number, d0 date, b0 cancelled,
+// b1 approved, and the addressee.
+class TDokument : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+    TDane Dane; // the addressee
+
+    // "date number: name<br>content".
+    QString OpisHtmlDoListy() const override;
+    // The number, the date, "OK" when approved, the name; a cancelled note is
+    // struck out; sums[3] counts the approved ones.
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    // A cancelled note stops with "Dokument jest anulowany!".
+    bool Edytuj() override;
+    // A letter to the addressee under the number (the print service): the
+    // name as heading, the date on the right when there is one, the content.
+    void Drukuj() override;
+    // Every field of another small row, and the addressee of another note.
+    void CopyFrom(const tVqxMikroItem *other) override;
+
+    // The small row, then the addressee.
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+// A named value: s0 name, s1 description, c0 value.
+class TObiekt : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+    // The value, the name; sums[1] adds the value.
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    bool Edytuj() override;
+};
+
+// An event of the shell's own lists; nothing of its own.
+class TsavZdarzenie : public tVqxMikroItem {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+// Registers 721 TRata, 722 TDokument, 723 TSkladnik, 724 TObiekt, 725
+// TWplata, 726 TTowarUsluga and 727 TsavZdarzenie. Repeating it changes nothing.
+void RegisterSmallRowClasses();
+
+// ---- Making rows ----------------------------------------------------------------
+
+// The fields of a new payment, by name.
+struct TWplataFields {
+    QString Title;
+    Money Amount;
+    TDateTime Date = 0;
+    bool Cash = false;
+    bool Card = false;
+    bool Transfer = false;
+};
+std::unique_ptr<TWplata> NewWplata(const TWplataFields &fields);
+std::unique_ptr<TWplata> NewWplata(const QString &title, Money amount, TDateTime date, bool cash, bool card,
+                                   bool transfer);
+
+// The fields of a new goods or service line, by name.
+struct TTowarUslugaFields {
+    QString Name;
+    QString Code;
+    QString Unit;
+    QString Pkwiu;
+    Money Price;
+    Money Quantity;
+    Money VatRate; // a VAT rate code
+};
+std::unique_ptr<TTowarUsluga> NewTowarUsluga(const TTowarUslugaFields &fields);
+std::unique_ptr<TTowarUsluga> NewTowarUsluga(const QString &name, const QString &code, const QString &unit,
+                                             const QString &pkwiu, Money price, Money quantity, Money vatRate);
+
+// ---- Sums and texts ---------------------------------------------------------------
+// A null list gives 0 or the empty text.
+
+// One line "date: amount" (short date, money text) per payment of list that
+// has every requested mark, the lines joined by CR LF.
+QString WplatyText(tVqxList *list, bool needCash, bool needCard, bool needTransfer);
+// The sum of the amounts of those payments.
+Money SumWplaty(tVqxList *list, bool needCash, bool needCard, bool needTransfer);
+// The sum of Value of the goods or service lines of list.
+Money SumTowarUsluga(tVqxList *list);
+// The sum of c0 of the small rows that are not cancelled (b1), leaving out
+// the paid ones (b0) when skipPaid.
+Money SumRowsByFlag(tVqxList *list, bool skipPaid);
+
+// ---- Row operations ----------------------------------------------------------------
+
+// Moves item one place up (not from the first place) or down (not from the
+// last) and marks the list; nothing for a null list or an item not in it.
+void MoveItemUpDown(tVqxList *list, tVqxObject *item, bool up);
+
+// Asks "Czy na pewno usunąć ten element?" with the item's short name and the
+// list's bare file name and, on yes, removes it (marking the list); true when
+// removed. An item not in the list stops the operation with an error. The
+// removed object is the caller's: it goes to removed when given, else to the
+// retire bin (freed at the next safe point, as a grid may still show it).
+bool ConfirmAndRemove(tVqxList &list, tVqxObject *item, std::unique_ptr<TVqxPersistent> *removed = nullptr);
+
+// Edits the new object (Edytuj) and adds it to the list (which takes it)
+// when confirmed; cancelled, the object is freed. Whether it was added. The
+// list must own its entries: a work list raises EvqxException.
+bool EditAndAdd(tVqxList &list, std::unique_ptr<TVqxCommonObject> object);
+// The same after copying source's data into the object (CopyDataFrom).
+bool CopyEditAndAdd(tVqxList &list, std::unique_ptr<TVqxCommonObject> object, const tVqxObject *source);

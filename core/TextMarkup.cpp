@@ -384,7 +384,9 @@ void StrikeOutLines(QStringList &lines)
 {
     for (QString &line : lines) {
         const bool right = TextContains(u"right", line);
-        line = QStringLiteral("<s>") + TextToCellLine(HtmlToText(line)) + QStringLiteral("</s>");
+        // The line's markup is dropped; what was text in it ("&lt;" included)
+        // stays text, so it is escaped again before it goes back into markup.
+        line = QStringLiteral("<s>") + TextToCellLine(EscapeMarkup(HtmlToText(line))) + QStringLiteral("</s>");
         if (right)
             line.prepend(QStringLiteral("<p align=\"alRight\"></>"));
     }

@@ -241,9 +241,10 @@ TEST(TextMarkup, CellLines)
     EXPECT_EQ(ShortBoldCell(30, u"Jan Kowalski Warszawa"), U(u"Jan Kowalski<br>Warszawa</b></b>"));
     EXPECT_EQ(ShortBoldCell(20, u"Jan Kowalski Warszawa"), U(u"Jan<br>Kowalski Wars") + kEllipsis + U(u"</b></b>"));
 
-    QStringList lines{QStringLiteral("<b>a</b>"), QStringLiteral("x align=RIGHT")};
+    QStringList lines{QStringLiteral("<b>a</b>"), QStringLiteral("x align=RIGHT"), QStringLiteral("1 &lt;a href=x&gt;")};
     StrikeOutLines(lines);
-    EXPECT_EQ(lines, (QStringList{U(u"<s>a</></s>"), U(u"<p align=\"alRight\"></><s>x align=RIGHT</></s>")}));
+    EXPECT_EQ(lines, (QStringList{U(u"<s>a</></s>"), U(u"<p align=\"alRight\"></><s>x align=RIGHT</></s>"),
+                                  U(u"<s>1 &lt;a href=x></></s>")}));
 }
 
 TEST(TextMarkup, Joining)

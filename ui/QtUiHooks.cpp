@@ -1,6 +1,8 @@
 #include "ui/QtUiHooks.h"
 
+#include "ui/InputBoxes.h"
 #include "ui/ListDialogs.h"
+#include "ui/PickDialog.h"
 
 #include "core/Cp1250.h"
 #include "core/SystemVersion.h"
@@ -154,6 +156,8 @@ void InstallQtUiHooks()
     static TQtSoundOutput sound;
     RegisterMessageDialogForm();
     RegisterListDialogs();
+    RegisterInputBoxForms();
+    RegisterPickDialogForm();
     InstallSoundOutput(&sound);
     InstallDialogSeam(&seam);
     InstallUiHooks(&hooks);

@@ -88,7 +88,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
@@ -156,16 +155,6 @@ TvqxSelectForm::TvqxSelectForm(TvqxHtmlPickDialog &dialog, QWidget *parent) : TV
     connect(sg, &TvqxCustomListBox::Click, this, [this] { sgClick(); });
     connect(sg, &TvqxCustomListBox::DblClick, this, [this] { xSelectListDblClick(); });
     setTabOrder(eFiltruj, sg);
-    sg->installEventFilter(this);
-}
-
-bool TvqxSelectForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // The rows are measured for the list's width: once it is resized they are
-    // laid out again, so that they lie one under the other in their new heights.
-    if (watched == sg && event->type() == QEvent::Resize)
-        QMetaObject::invokeMethod(sg, &QAbstractItemView::doItemsLayout, Qt::QueuedConnection);
-    return TVqxForm::eventFilter(watched, event);
 }
 
 void TvqxSelectForm::PokazListe()

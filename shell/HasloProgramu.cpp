@@ -1,0 +1,289 @@
+#include "shell/HasloProgramu.h"
+
+#include "core/Cp1250.h"
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/PasswordHash.h"
+#include "core/ProgramInfo.h"
+#include "core/Scrambler.h"
+#include "core/Settings.h"
+#include "core/UiHooks.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DialogSeam.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFormWidth = 360;
+constexpr int kMargin = 10;
+constexpr int kGapBelowDescription = 8;
+constexpr int kGapAboveButtons = 12;
+
+const QString &pwdKey()
+{
+    static const QString key = QStringLiteral("Pwd");
+    return key;
+}
+
+// An empty widget docked at the top or right that only keeps a distance.
+QWidget *gap(QWidget *parent, TAlign align, int size)
+{
+    auto *w = new QWidget(parent);
+    if (align == alTop || align == alBottom)
+        w->setFixedHeight(size);
+    else
+        w->setFixedWidth(size);
+    SetAlign(w, align);
+    return w;
+}
+
+TvqxClickableLabel *caption(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new TvqxClickableLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetCaption(text);
+    SetAlign(label, alTop);
+    return label;
+}
+
+QLineEdit *passwordEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setFixedHeight(edit->sizeHint().height());
+    SetAlign(edit, alTop);
+    return edit;
+}
+
+// Whether the program password was entered or set in this run.
+bool &acceptedInThisRun()
+{
+    static bool accepted = false;
+    return accepted;
+}
+
+QString storedProgramPassword() { return ReadExeIniString(ProgramName(), pwdKey(), QString()); }
+
+// Writes the stored form of the program password; false when the settings
+// file could not be written.
+bool writeProgramPassword(const QString &stored)
+{
+    return IniWriteValue(ExeIniFileName, ProgramName(), pwdKey(), QuoteIniValue(stored));
+}
+
+} // namespace
+
+// ---- TeHaslo --------------------------------------------------------------------------
+
+TeHaslo::TeHaslo(QWidget *parent) : TVqxForm(parent)
+{
+    setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+
+    lbOpis = caption(this, "lbOpis", QString());
+    lbOpis->SetWordWrap(true);
+    lbOpis->SetInnerBorder(2);
+    gap(this, alTop, kGapBelowDescription);
+
+    lbHaslo = caption(this, "lbHaslo", QString());
+    eHaslo = passwordEdit(this, "eHaslo");
+
+    pNoweHaslo = new TvqxPanel(this, alTop);
+    pNoweHaslo->setObjectName(QStringLiteral("pNoweHaslo"));
+    gap(pNoweHaslo, alTop, 6);
+    lbNoweHaslo = caption(pNoweHaslo, "lbNoweHaslo", QStringLiteral(u"Powtórz nowe hasło:"));
+    eNoweHaslo = passwordEdit(pNoweHaslo, "eNoweHaslo");
+    pNoweHaslo->setFixedHeight(6 + lbNoweHaslo->height() + eNoweHaslo->height());
+
+    auto *pPrzyciski = new TvqxPanel(this, alBottom);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    bAnuluj = new TvqxColorButton(bkCancel, pPrzyciski);
+    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
+    bAnuluj->setFixedWidth(90);
+    SetAlign(bAnuluj, alRight);
+    gap(pPrzyciski, alRight, 8);
+    bOK = new TvqxColorButton(bkOK, pPrzyciski);
+    bOK->setObjectName(QStringLiteral("bOK"));
+    bOK->setFixedWidth(90);
+    SetAlign(bOK, alRight);
+    // OK closes the form only when bOKClick accepts the entry.
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([this] { bOKClick(); });
+    pPrzyciski->setFixedHeight(bOK->sizeHint().height() + 3);
+    gap(this, alBottom, kGapAboveButtons);
+
+    setTabOrder(eHaslo, eNoweHaslo);
+    setTabOrder(eNoweHaslo, bOK);
+    setTabOrder(bOK, bAnuluj);
+    SetAskMode(QString(), {});
+}
+
+void TeHaslo::SetDescription(const QString &description, const QString &byDefault)
+{
+    // A '|' of a label would start its right-hand column: "||" shows one.
+    QString text = description.isEmpty() ? byDefault : description;
+    text.replace(QLatin1Char('|'), QStringLiteral("||"));
+    lbOpis->SetCaption(text);
+}
+
+void TeHaslo::SetAskMode(const QString &description, std::function<bool(const QString &)> isCorrect)
+{
+    m_isCorrect = std::move(isCorrect);
+    setWindowTitle(QStringLiteral(u"Podaj hasło"));
+    SetDescription(description, QStringLiteral(u"Dostęp jest chroniony hasłem. Wpisz hasło i naciśnij OK."));
+    lbOpis->SetGlyph(b_Klodka);
+    lbHaslo->SetCaption(QStringLiteral(u"Hasło:"));
+    pNoweHaslo->hide();
+    eHaslo->setFocus();
+    FitSize();
+}
+
+void TeHaslo::SetSetMode(const QString &description)
+{
+    m_isCorrect = nullptr;
+    setWindowTitle(QStringLiteral(u"Ustaw nowe hasło"));
+    SetDescription(description, QStringLiteral(u"Wpisz nowe hasło w oba okienka. Puste okienka usuwają ochronę hasłem."));
+    lbOpis->SetGlyph(b_Ustaw);
+    lbHaslo->SetCaption(QStringLiteral(u"Nowe hasło:"));
+    pNoweHaslo->show();
+    eHaslo->setFocus();
+    FitSize();
+}
+
+bool TeHaslo::IsSetMode() const { return !pNoweHaslo->isHidden(); }
+
+void TeHaslo::FitSize()
+{
+    // The description wraps at the form's width; the form is as tall as what
+    // it shows (counted here: the dock layout skips children not shown yet).
+    setFixedWidth(kFormWidth);
+    lbOpis->resize(kFormWidth - 2 * kMargin, lbOpis->height());
+    lbOpis->resize(kFormWidth - 2 * kMargin, lbOpis->ContentHeight());
+    int height = 2 * kMargin + lbOpis->height() + kGapBelowDescription + lbHaslo->ContentHeight() +
+                 eHaslo->height() + kGapAboveButtons + bOK->parentWidget()->height();
+    if (IsSetMode())
+        height += pNoweHaslo->height();
+    setFixedHeight(height);
+}
+
+void TeHaslo::bOKClick()
+{
+    const QString entry = FoldToCp1250(eHaslo->text());
+    if (!IsSetMode()) {
+        if (!m_isCorrect || !m_isCorrect(entry)) {
+            eHaslo->selectAll();
+            eHaslo->setFocus();
+            // Raised inside the button's guard: shown, and the form stays
+            // open. Not RaiseError, which ends the program when asked before
+            // the main window exists: a typing mistake must not do that.
+            throw Exception(QStringLiteral(u"%Wprowadzono nieprawidłowe hasło."));
+        }
+        m_password = entry;
+        SetModalResult(mrOk);
+        return;
+    }
+    const QString repeated = FoldToCp1250(eNoweHaslo->text());
+    if (entry != repeated)
+        throw Exception(QStringLiteral(u"%Aby ustawić nowe hasło, musisz wpisać w oba okienka identyczną treść!"));
+    const QString question = entry.isEmpty() ? QStringLiteral(u"Czy chcesz usunąć ochronę hasłem?")
+                                             : QStringLiteral(u"Czy chcesz ustawić ochronę hasłem?");
+    if (!UiHooks().MessageDialog(question))
+        return;
+    m_password = entry;
+    SetModalResult(mrOk);
+}
+
+// ---- The routines -------------------------------------------------------------------
+
+bool AskPasswordInForm(const QString &description, const std::function<bool(const QString &)> &isCorrect)
+{
+    std::unique_ptr<TeHaslo> form(CreateForm<TeHaslo>());
+    form->SetAskMode(description, isCorrect);
+    return form->ShowModal() == mrOk;
+}
+
+void RegisterPasswordForm() { DialogForms().Password = AskPasswordInForm; }
+
+bool AskPassword(const QString &expected, const QString &description)
+{
+    if (expected.isEmpty())
+        return true;
+    return DialogSeam().AskPassword(description, [&expected](const QString &entry) {
+        return ConstantTimeEquals(entry.toUtf8(), expected.toUtf8());
+    });
+}
+
+bool SetPassword(QString &password, const QString &description)
+{
+    bool confirmed = false;
+    if (!password.isEmpty()) {
+        if (!AskPassword(password, description))
+            return false;
+        confirmed = true;
+    }
+    std::unique_ptr<TeHaslo> form(CreateForm<TeHaslo>());
+    form->SetSetMode(description);
+    if (form->ShowModal() != mrOk)
+        return confirmed;
+    password = form->Password();
+    return true;
+}
+
+// ---- The program password -------------------------------------------------------------
+
+bool IsProgramPasswordSet() { return !storedProgramPassword().isEmpty(); }
+
+bool AskPasswordAtStart()
+{
+    const QString stored = storedProgramPassword();
+    if (stored.isEmpty())
+        return true;
+    bool accepted = false;
+    if (IsPasswordHash(stored)) {
+        accepted = DialogSeam().AskPassword(
+            QString(), [&stored](const QString &entry) { return VerifyPasswordHash(entry, stored); });
+    } else {
+        // A value of an older version: the scrambled password itself.
+        const QString expected = UnscrambleText(stored);
+        if (expected.isEmpty())
+            return true;
+        accepted = AskPassword(expected, QString());
+        // Once it was entered, only its hash is kept. Should the file not
+        // take it, the old value stays and is replaced next time.
+        if (accepted)
+            writeProgramPassword(HashPassword(expected));
+    }
+    if (accepted)
+        acceptedInThisRun() = true;
+    return accepted;
+}
+
+bool ProgramPasswordAccepted() { return acceptedInThisRun(); }
+
+// Unlike the scrambled value of old, the stored hash cannot give the current
+// password back, and the program keeps no copy of it in memory: the current
+// password is asked once (AskPasswordAtStart), and the new one is then asked
+// as if none were set.
+bool SetProgramPassword()
+{
+    if (!AskPasswordAtStart())
+        return false;
+    QString value;
+    if (!SetPassword(value, QString()))
+        return false;
+    const QString stored = value.isEmpty() ? QString() : HashPassword(value);
+    if (!writeProgramPassword(stored))
+        RaiseError(QStringLiteral(u"Nie udało się zapisać hasła programu w pliku ustawień:\r\n") + ExeIniFileName);
+    if (!value.isEmpty())
+        acceptedInThisRun() = true;
+    return true;
+}
+
+void ResetProgramPasswordState() { acceptedInThisRun() = false; }

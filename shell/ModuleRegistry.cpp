@@ -358,7 +358,10 @@ void TeVqx_dm_Moduly::FillModuleMenu(QMenu *menu)
         auto *item = new TVqxMenuItem(modul.Name + QLatin1Char('\t') + modul.Hint, target);
         item->SetTag(id);
         item->setStatusTip(modul.Name + QStringLiteral(": ") + modul.Hint);
-        item->SetCommand([this, item] { ModuleMenuClick(item); });
+        item->SetCommand([registry = QPointer<TeVqx_dm_Moduly>(this), item] {
+            if (registry)
+                registry->ModuleMenuClick(item);
+        });
         target->addAction(item);
     }
     for (QMenu *sub : {archives, databases, addOns})
@@ -382,7 +385,10 @@ void TeVqx_dm_Moduly::BuildSelectedModulesMenu(QMenu *menu)
         item->setStatusTip(modul.Name + QStringLiteral(": ") + modul.Hint);
         if (n < 8)
             item->setShortcut(QKeySequence(Qt::Key_F2 + n));
-        item->SetCommand([this, item] { ModuleMenuClick(item); });
+        item->SetCommand([registry = QPointer<TeVqx_dm_Moduly>(this), item] {
+            if (registry)
+                registry->ModuleMenuClick(item);
+        });
         menu->addAction(item);
         ++n;
     }
@@ -571,12 +577,12 @@ void TeVqx_dm_Moduly::ShowStartPage()
 TeVqx_dm_Moduly *ModuleRegistry()
 {
     auto &instance = registryInstance();
-    if (!instance) {
+    if (!instance)
         instance = std::make_unique<TeVqx_dm_Moduly>();
-        TeVqx_dm_Moduly *registry = instance.get();
+    TeVqx_dm_Moduly *registry = instance.get();
+    if (!ModuleHostHooks().FormShown)
         ModuleHostHooks().FormShown = [registry](QWidget *form) { registry->ShowFormCaption(form); };
-    }
-    return instance.get();
+    return registry;
 }
 
 void FreeModuleRegistry()

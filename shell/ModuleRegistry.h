@@ -185,9 +185,9 @@ private:
     int m_quiet = 0;     // tab changes made by the registry itself
 };
 
-// The registry of the run: made when first asked for (it then becomes the
-// host's FormShown handler); FreeModuleRegistry ends it (the end of the run,
-// and between tests).
+// The registry of the run: made when first asked for; it is the host's
+// FormShown handler whenever that has none. FreeModuleRegistry ends it (the
+// end of the run, and between tests).
 TeVqx_dm_Moduly *ModuleRegistry();
 void FreeModuleRegistry();
 

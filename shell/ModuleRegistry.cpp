@@ -435,9 +435,7 @@ void TeVqx_dm_Moduly::InitModules(QMenu *runModuleMenu, QMenu *selectedModulesMe
 {
     InitTabLayout();
     LoadDefaultModuleSet();
-    m_tabSet = tabSet;
-    if (tabSet)
-        tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
+    AttachTabSet(tabSet);
     BuildModuleMenu(runModuleMenu);
     BuildSelectedModulesMenu(selectedModulesMenu);
     BuildModuleTabs(tabSet, startPage);
@@ -460,16 +458,18 @@ void TeVqx_dm_Moduly::LoadDefaultModuleSet()
 
 void TeVqx_dm_Moduly::BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &startPage)
 {
-    if (tabSet != m_tabSet) {
-        if (m_tabSet)
-            m_tabSet->SetOnClick({});
-        m_tabSet = tabSet;
-        if (tabSet)
-            tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
-    }
+    AttachTabSet(tabSet);
     m_startPage = startPage;
-    if (!tabSet || LayoutTabCount() == 0)
+    if (!tabSet)
         return;
+    if (LayoutTabCount() == 0) {
+        // No tabs at all, not even the start tab: modules open without one.
+        // Tabs of an earlier layout or of the form's design would lead to
+        // modules the layout does not hold.
+        if (!tabSet->Items().isEmpty())
+            SetTabs({}, {});
+        return;
+    }
     QStringList items{QStringLiteral(u"Start|Główna strona programu")};
     QList<int> ids{0};
     for (int id : TabLayoutIds(CurrentLayout)) {
@@ -478,6 +478,15 @@ void TeVqx_dm_Moduly::BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &
         ids.append(id);
     }
     SetTabs(items, ids);
+}
+
+void TeVqx_dm_Moduly::AttachTabSet(TvqxTabSetFlat *tabSet)
+{
+    if (m_tabSet && m_tabSet != tabSet)
+        m_tabSet->SetOnClick({});
+    m_tabSet = tabSet;
+    if (tabSet)
+        tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
 }
 
 void TeVqx_dm_Moduly::SetTabs(const QStringList &items, const QList<int> &ids)

@@ -148,8 +148,9 @@ public:
     // Fills the enabled set with the default set when it is empty.
     void LoadDefaultModuleSet();
     // Remembers both; with at least one tab in the layout the tab set gets
-    // "Start|Główna strona programu" and short name + "|" + hint per tab
-    // (with an empty layout the tab set is left as it is).
+    // "Start|Główna strona programu" and short name + "|" + hint per tab;
+    // with an empty layout it is left without tabs. The tab set's click
+    // handler becomes the registry's TabClick.
     void BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &startPage);
     // Tabs of the current layout.
     int LayoutTabCount() const;
@@ -173,6 +174,8 @@ public:
     int TabModuleId(int tab) const;
 
 private:
+    // Remembers the tab set and makes TabClick its click handler.
+    void AttachTabSet(TvqxTabSetFlat *tabSet);
     // Sets the tab set's tabs without running the click handler.
     void SetTabs(const QStringList &items, const QList<int> &ids);
     void SelectTabQuietly(int index);

@@ -106,7 +106,6 @@ public:
             }
         }
         ts = new TvqxTabSetFlat(this);
-        ts->SetItems({});
         pMain = new TvqxPanel(this);
         pMain->setObjectName(QStringLiteral("pMain"));
         popup = new QMenu(this);

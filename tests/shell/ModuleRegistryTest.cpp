@@ -297,8 +297,8 @@ TEST_F(ModuleRegistryTest, SelectedModulesMenuAndTabsFollowTheLayout)
 
     // An empty layout builds no tabs at all, not even the start tab.
     registry->CurrentLayout = {};
-    TvqxTabSetFlat empty;
-    empty.SetItems({});
+    TvqxTabSetFlat empty; // with the tabs of its design
+    ASSERT_FALSE(empty.Items().isEmpty());
     registry->BuildModuleTabs(&empty, FormClassOf<TeStartProba>());
     EXPECT_TRUE(empty.Items().isEmpty());
 }

@@ -358,7 +358,10 @@ void TeVqx_dm_Moduly::FillModuleMenu(QMenu *menu)
         auto *item = new TVqxMenuItem(modul.Name + QLatin1Char('\t') + modul.Hint, target);
         item->SetTag(id);
         item->setStatusTip(modul.Name + QStringLiteral(": ") + modul.Hint);
-        item->SetCommand([this, item] { ModuleMenuClick(item); });
+        item->SetCommand([registry = QPointer<TeVqx_dm_Moduly>(this), item] {
+            if (registry)
+                registry->ModuleMenuClick(item);
+        });
         target->addAction(item);
     }
     for (QMenu *sub : {archives, databases, addOns})
@@ -382,7 +385,10 @@ void TeVqx_dm_Moduly::BuildSelectedModulesMenu(QMenu *menu)
         item->setStatusTip(modul.Name + QStringLiteral(": ") + modul.Hint);
         if (n < 8)
             item->setShortcut(QKeySequence(Qt::Key_F2 + n));
-        item->SetCommand([this, item] { ModuleMenuClick(item); });
+        item->SetCommand([registry = QPointer<TeVqx_dm_Moduly>(this), item] {
+            if (registry)
+                registry->ModuleMenuClick(item);
+        });
         menu->addAction(item);
         ++n;
     }
@@ -429,9 +435,7 @@ void TeVqx_dm_Moduly::InitModules(QMenu *runModuleMenu, QMenu *selectedModulesMe
 {
     InitTabLayout();
     LoadDefaultModuleSet();
-    m_tabSet = tabSet;
-    if (tabSet)
-        tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
+    AttachTabSet(tabSet);
     BuildModuleMenu(runModuleMenu);
     BuildSelectedModulesMenu(selectedModulesMenu);
     BuildModuleTabs(tabSet, startPage);
@@ -454,16 +458,18 @@ void TeVqx_dm_Moduly::LoadDefaultModuleSet()
 
 void TeVqx_dm_Moduly::BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &startPage)
 {
-    if (tabSet != m_tabSet) {
-        if (m_tabSet)
-            m_tabSet->SetOnClick({});
-        m_tabSet = tabSet;
-        if (tabSet)
-            tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
-    }
+    AttachTabSet(tabSet);
     m_startPage = startPage;
-    if (!tabSet || LayoutTabCount() == 0)
+    if (!tabSet)
         return;
+    if (LayoutTabCount() == 0) {
+        // No tabs at all, not even the start tab: modules open without one.
+        // Tabs of an earlier layout or of the form's design would lead to
+        // modules the layout does not hold.
+        if (!tabSet->Items().isEmpty())
+            SetTabs({}, {});
+        return;
+    }
     QStringList items{QStringLiteral(u"Start|Główna strona programu")};
     QList<int> ids{0};
     for (int id : TabLayoutIds(CurrentLayout)) {
@@ -472,6 +478,15 @@ void TeVqx_dm_Moduly::BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &
         ids.append(id);
     }
     SetTabs(items, ids);
+}
+
+void TeVqx_dm_Moduly::AttachTabSet(TvqxTabSetFlat *tabSet)
+{
+    if (m_tabSet && m_tabSet != tabSet)
+        m_tabSet->SetOnClick({});
+    m_tabSet = tabSet;
+    if (tabSet)
+        tabSet->SetOnClick([this, tabSet] { TabClick(tabSet); });
 }
 
 void TeVqx_dm_Moduly::SetTabs(const QStringList &items, const QList<int> &ids)
@@ -571,12 +586,12 @@ void TeVqx_dm_Moduly::ShowStartPage()
 TeVqx_dm_Moduly *ModuleRegistry()
 {
     auto &instance = registryInstance();
-    if (!instance) {
+    if (!instance)
         instance = std::make_unique<TeVqx_dm_Moduly>();
-        TeVqx_dm_Moduly *registry = instance.get();
+    TeVqx_dm_Moduly *registry = instance.get();
+    if (!ModuleHostHooks().FormShown)
         ModuleHostHooks().FormShown = [registry](QWidget *form) { registry->ShowFormCaption(form); };
-    }
-    return instance.get();
+    return registry;
 }
 
 void FreeModuleRegistry()

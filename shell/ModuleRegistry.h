@@ -148,8 +148,9 @@ public:
     // Fills the enabled set with the default set when it is empty.
     void LoadDefaultModuleSet();
     // Remembers both; with at least one tab in the layout the tab set gets
-    // "Start|Główna strona programu" and short name + "|" + hint per tab
-    // (with an empty layout the tab set is left as it is).
+    // "Start|Główna strona programu" and short name + "|" + hint per tab;
+    // with an empty layout it is left without tabs. The tab set's click
+    // handler becomes the registry's TabClick.
     void BuildModuleTabs(TvqxTabSetFlat *tabSet, const TFormClass &startPage);
     // Tabs of the current layout.
     int LayoutTabCount() const;
@@ -173,6 +174,8 @@ public:
     int TabModuleId(int tab) const;
 
 private:
+    // Remembers the tab set and makes TabClick its click handler.
+    void AttachTabSet(TvqxTabSetFlat *tabSet);
     // Sets the tab set's tabs without running the click handler.
     void SetTabs(const QStringList &items, const QList<int> &ids);
     void SelectTabQuietly(int index);
@@ -185,9 +188,9 @@ private:
     int m_quiet = 0;     // tab changes made by the registry itself
 };
 
-// The registry of the run: made when first asked for (it then becomes the
-// host's FormShown handler); FreeModuleRegistry ends it (the end of the run,
-// and between tests).
+// The registry of the run: made when first asked for; it is the host's
+// FormShown handler whenever that has none. FreeModuleRegistry ends it (the
+// end of the run, and between tests).
 TeVqx_dm_Moduly *ModuleRegistry();
 void FreeModuleRegistry();
 

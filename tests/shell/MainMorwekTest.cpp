@@ -10,6 +10,7 @@
 #include "shell/MainMorwek.h"
 #include "shell/TeStart.h"
 #include "shell/VqxDm.h"
+#include "ui/ClickableLabel.h"
 #include "ui/FlatTabSet.h"
 #include "ui/MenuItem.h"
 #include "ui/VqxPanel.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <memory>
@@ -138,6 +140,11 @@ TEST_F(MainWindow, ShowsItsMenusTabsAndTheStartPage)
     EXPECT_EQ(form->Wybranemoduy1->actions().size(), 17);
     EXPECT_EQ(form->Wybierztypowyzestaw1->actions().size(), 6);
     EXPECT_FALSE(RunTimeCaptions(form->Bazydanych1).isEmpty());
+
+    // The hint of an item under the mouse: its first line in the status line.
+    QStatusTipEvent tip(QStringLiteral("Zamyka program\r\nna dobre"));
+    QCoreApplication::sendEvent(form->MainMenu1, &tip);
+    EXPECT_EQ(form->lbSb->Caption(), QStringLiteral("Zamyka program"));
 
     // Every show rebuilds the menus: nothing doubles, and the error log item
     // follows the file.
@@ -273,6 +280,23 @@ TEST_F(MainWindow, APresetAsksThePasswordAgainAndACancelThenKeepsTheWork)
     form.reset();
     FinishProgramUnits();
     EXPECT_TRUE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa/vqx.ini")));
+}
+
+TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
+{
+    SetProgramArguments({QStringLiteral("/olej"), QStringLiteral("/AKTUALIZACJA")});
+    seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+    ASSERT_TRUE(StartProgramUnits());
+    const QString report = QStringLiteral(u"Aktualizacja programu została zakończona pomyślnie!\r\nMorwek 2007\r\n"
+                                          u"2007.06.14\r\n14 czerwca 2007\r\nfolder programu: ") +
+                           tmp.Program();
+    seam.ExpectMessage(true, report);
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    form.reset(CreateForm<TeMain_Morwek>());
+    form->show();
+    seam.ExpectMessage(true, report);
+    form->ShowAgain();
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 #include "MainMorwekTest.moc"

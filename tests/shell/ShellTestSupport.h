@@ -22,6 +22,7 @@
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,10 @@ class TShellTest : public ::testing::Test {
 protected:
     TShellTest()
     {
+        // The single-instance lock files stay in the test's own folder.
+        m_hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.Root()));
         OverrideExecutablePath(tmp.Program() + QStringLiteral("morwek"));
         InitSettingsStore();
         SetProgramArguments({});
@@ -74,6 +79,10 @@ protected:
         ResetShellCommands();
         ResetServices();
         ResetOpcjeToDefaults();
+        if (m_hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
 
     // The texts of the error log's lines (after the stamp, user and machine).
@@ -89,6 +98,8 @@ protected:
     static QString ReadText(const QString &path) { return DecodeCp1250(TTempProgramFolder::ReadFile(path)); }
 
     TTempProgramFolder tmp;
+    bool m_hadRuntime = false;
+    QByteArray m_savedRuntime;
     ScopedFixedClock clock{2007, 6, 14, 9, 30, 0};
     TRecordingLauncher launcher;
     TScriptedDialogSeam seam;

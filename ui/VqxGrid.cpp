@@ -1,5 +1,8 @@
 #include "ui/VqxGrid.h"
 
+#include <QHash>
+#include <memory>
+
 #include "core/GridTextCompare.h"
 #include "core/TextMarkup.h"
 #include "ui/CellMarkup.h"
@@ -814,8 +817,22 @@ void TVqxGrid::SortByColumn(int col, bool ascending)
 {
     if (col < 0 || col >= ColCount())
         return;
-    const TGridCompare compare =
-        m_compare ? m_compare : TGridCompare([](const QString &a, const QString &b) { return CompareGridTexts(a, b, 0); });
+    TGridCompare compare = m_compare;
+    if (!compare) {
+        // Each distinct text is read (markup, dates, amounts, collation) once
+        // for the whole sort, not at every comparison.
+        auto keys = std::make_shared<QHash<QString, TGridSortKey>>();
+        compare = [keys](const QString &a, const QString &b) {
+            auto keyOf = [&keys](const QString &text) -> const TGridSortKey & {
+                auto found = keys->find(text);
+                if (found == keys->end())
+                    found = keys->insert(text, MakeGridSortKey(text));
+                return *found;
+            };
+            const TGridSortKey &ka = keyOf(a);
+            return CompareGridSortKeys(ka, keyOf(b), 0);
+        };
+    }
     const std::vector<int> newPosition = m_model->SortBody(col, ascending, compare);
     m_sortColumn = col;
     m_sortAscending = ascending;

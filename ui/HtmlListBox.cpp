@@ -663,8 +663,12 @@ void TvqxCustomListBox::paintEvent(QPaintEvent *event)
 
 void TvqxCustomListBox::resizeEvent(QResizeEvent *event)
 {
+    // The view may already have measured rows for the new width while it
+    // handled the resize, with earlier rows placed by their old heights: when
+    // the width changed, every row is measured and placed again.
+    const int measuredFor = m_heightsWidth;
     QListView::resizeEvent(event);
-    if (MeasureWidth() != m_heightsWidth)
+    if (MeasureWidth() != measuredFor)
         InvalidateHeights();
 }
 

@@ -1,5 +1,10 @@
 #include "ui/QtUiHooks.h"
 
+#include "ui/InputBoxes.h"
+#include "ui/ListDialogs.h"
+#include "ui/PeriodDialog.h"
+#include "ui/PickDialog.h"
+
 #include "core/Cp1250.h"
 #include "core/SystemVersion.h"
 #include "core/TextCase.h"
@@ -151,6 +156,10 @@ void InstallQtUiHooks()
     static TRealDialogSeam seam;
     static TQtSoundOutput sound;
     RegisterMessageDialogForm();
+    RegisterListDialogs();
+    RegisterInputBoxForms();
+    RegisterPickDialogForm();
+    RegisterPeriodDialogForm();
     InstallSoundOutput(&sound);
     InstallDialogSeam(&seam);
     InstallUiHooks(&hooks);

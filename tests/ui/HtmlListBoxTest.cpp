@@ -495,3 +495,21 @@ TEST(HtmlListBox, ListsDockedAtTheTopFitTheirEntries)
     client->Add(u"x"_qs);
     EXPECT_EQ(client->height(), clientHeight);
 }
+
+TEST(HtmlListBox, RowsStayOneUnderTheOtherWhenTheWidthChanges)
+{
+    TvqxHTMListbox list;
+    const QString longText = u"Spółdzielnia Mieszkaniowa „Ślężanka” w Częstochowie, ul. Długa 15</>"_qs;
+    list.SetItems(QStringList{longText, longText, u"krótki</>"_qs, longText});
+    list.resize(90, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    list.resize(600, 400); // the wrapped rows shrink to one line
+    QCoreApplication::processEvents();
+    list.viewport()->repaint();
+    for (int row = 1; row < list.Count(); ++row) {
+        const QRect above = list.visualRect(list.model()->index(row - 1, 0));
+        const QRect here = list.visualRect(list.model()->index(row, 0));
+        EXPECT_EQ(here.top(), above.bottom() + 1) << row;
+    }
+}

@@ -1,0 +1,233 @@
+#include "ScriptedDialogSeam.h"
+#include "TypeText.h"
+
+#include "core/Dates.h"
+#include "core/Exceptions.h"
+#include "data/VqxList.h"
+#include "support/FixedClock.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/FileNameEdit.h"
+#include "ui/VqxComboBox.h"
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+// ---- Number edits ------------------------------------------------------------
+
+TEST(NumberEdit, WritesValuesInItsDisplayFormat)
+{
+    struct TCase {
+        const char16_t *format;
+        qint64 units;
+        const char16_t *text;
+    };
+    const TCase cases[] = {
+        {u"0.00", 12345000, u"1234,50"},
+        {u"0.00", 0, u"0,00"},
+        {u"0.00", -5000, u"-0,50"},
+        {u"0.00", 12345, u"1,23"}, // shown to the grosz, halves of a grosz upwards
+        {u"0.00", 12350, u"1,24"},
+        {u",0.00", 12345678910, u"1.234.567,89"},
+        {u"0.####", 125000, u"12,5"},
+        {u"0.####", 40123, u"4,0123"},
+        {u"0.####", 120000, u"12"},
+        {u"0.#### %", 125, u"0,0125 %"},
+        {u"0", 1234560000, u"123456"},
+    };
+    for (const TCase &c : cases) {
+        const QString format = QString::fromUtf16(c.format);
+        EXPECT_EQ(TvqxNumberEdit::FormatValue(Money::FromUnits(c.units), format), QString::fromUtf16(c.text))
+            << format.toStdString() << " " << c.units;
+    }
+}
+
+TEST(NumberEdit, ReadsTypedAmountsExactlyToItsDecimals)
+{
+    struct TCase {
+        const char16_t *format;
+        const char16_t *typed;
+        qint64 units;
+    };
+    const TCase cases[] = {
+        {u"0.####", u"1234,5678", 12345678},
+        {u"0.####", u"0,00005", 0},     // half a unit: to the even neighbour
+        {u"0.####", u"0,00015", 2},
+        {u"0.####", u"1,23455", 12346},
+        {u"0.####", u"0.1", 1000},      // a point without a comma is the decimal point
+        {u"0.00", u"19,99", 199900},
+        {u"0.00", u"0,285", 2900},      // two decimals: to the grosz, halves upwards
+        {u"0.00", u"-1,005", -10000},
+        {u",0.00", u"1.234.567,89", 12345678900},
+        {u"0.#### %", u"12,5 %", 125000},
+        {u"0.00", u"", 0},
+        {u"0.00", u"21474836,48", 214748364800}, // beyond 32 bits
+    };
+    for (const TCase &c : cases) {
+        TvqxNumberEdit edit;
+        edit.SetDisplayFormat(QString::fromUtf16(c.format));
+        edit.setText(QString::fromUtf16(c.typed));
+        EXPECT_EQ(edit.CheckedValue().Units(), c.units) << QString::fromUtf16(c.typed).toStdString();
+    }
+}
+
+TEST(NumberEdit, LetsOnlyNumbersInAndNamesATextThatIsNone)
+{
+    TvqxRxCalcEdit edit;
+    RetypeText(&edit, QStringLiteral("12a,5ł0"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12,50"));
+
+    TvqxRxCalcEdit whole;
+    whole.SetDisplayFormat(QStringLiteral("0"));
+    RetypeText(&whole, QStringLiteral("1,5.2"));
+    EXPECT_EQ(whole.text(), QStringLiteral("152"));
+
+    // A lone sign: no number. Value() falls back to 0, the check names it.
+    RetypeText(&edit, QStringLiteral("-"));
+    EXPECT_EQ(edit.Value(), Money());
+    try {
+        edit.CheckedValue();
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral(u"%- nie jest liczbą!"));
+    }
+
+    RetypeText(&whole, QStringLiteral("99999999999"));
+    EXPECT_THROW(whole.CheckedInteger(), Exception);
+    RetypeText(&whole, QStringLiteral("-2147483648"));
+    EXPECT_EQ(whole.CheckedInteger(), -2147483648);
+}
+
+TEST(NumberEdit, ShowsWhatItReadsOnceTheUserLeavesIt)
+{
+    TvqxRxCalcEdit edit;
+    RetypeText(&edit, QStringLiteral("1,235"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &out);
+    EXPECT_EQ(edit.text(), QStringLiteral("1,24"));
+    EXPECT_EQ(edit.Value(), Money::FromUnits(12400));
+
+    // A text that is no number stays as typed, for the check to name it.
+    RetypeText(&edit, QStringLiteral("-"));
+    QApplication::sendEvent(&edit, &out);
+    EXPECT_EQ(edit.text(), QStringLiteral("-"));
+
+    // The grouped amount edit groups only while it has no focus.
+    TvqxCurrencyEdit amount;
+    amount.SetValue(Money::FromInteger(1234567));
+    EXPECT_EQ(amount.text(), QStringLiteral("1.234.567,00"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&amount, &in);
+    EXPECT_EQ(amount.text(), QStringLiteral("1234567,00"));
+    EXPECT_EQ(amount.Value(), Money::FromInteger(1234567));
+    QApplication::sendEvent(&amount, &out);
+    EXPECT_EQ(amount.text(), QStringLiteral("1.234.567,00"));
+}
+
+// ---- Date edit ---------------------------------------------------------------
+
+TEST(DateEdit, MayStayEmptyAndReadsTheProgramsDateForms)
+{
+    TvqxDateEdit edit;
+    EXPECT_TRUE(edit.IsEmpty());
+    EXPECT_EQ(edit.Date(), 0);
+    EXPECT_EQ(edit.CheckedDate(), 0);
+
+    const TDateTime date = EncodeDate(2007, 1, 5);
+    edit.SetDate(date + 0.75); // the time of day is dropped
+    EXPECT_EQ(edit.text(), QStringLiteral("05-01-2007"));
+    EXPECT_EQ(edit.Date(), date);
+    edit.SetDate(0);
+    EXPECT_TRUE(edit.IsEmpty());
+
+    for (const char *typed : {"2007-01-05", "5-01-2007", "20070105"}) {
+        edit.setText(QString::fromLatin1(typed));
+        EXPECT_EQ(edit.Date(), date) << typed;
+    }
+
+    edit.setText(QStringLiteral("31-02-2007"));
+    EXPECT_EQ(edit.Date(), 0);
+    try {
+        edit.CheckedDate();
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"31-02-2007 nie jest poprawną datą!")));
+    }
+}
+
+TEST(DateEdit, TheCalendarOpensAtTheDateShownAndSetsTheChosenDay)
+{
+    ScopedFixedClock clock(2007, 6, 14);
+    TvqxDateEdit edit;
+    edit.show();
+    edit.DropDown();
+    ASSERT_NE(edit.Calendar(), nullptr);
+    EXPECT_EQ(edit.Calendar()->selectedDate(), QDate(2007, 6, 14)); // empty: today
+    QSignalSpy chosen(&edit, &TvqxDateEdit::DateChosen);
+    Q_EMIT edit.Calendar()->activated(QDate(2007, 7, 2));
+    EXPECT_EQ(edit.Date(), EncodeDate(2007, 7, 2));
+    EXPECT_EQ(chosen.count(), 1);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(edit.Calendar(), nullptr);
+}
+
+// ---- File and folder edits -----------------------------------------------------
+
+TEST(FileNameEdit, TheDialogsAnswerReplacesThePathAndACancelKeepsIt)
+{
+    TScriptedDialogSeam seam;
+    TvqxFilenameEdit file;
+    file.DialogTitle = QStringLiteral("Wybierz plik");
+    file.SetFileName(QStringLiteral("/dane/stary.txt"));
+    QSignalSpy after(&file, &TvqxFilenameEdit::AfterDialog);
+    seam.ExpectOpenFile(QStringLiteral(u"/dane/Zażółć.txt"), QStringLiteral("Wybierz plik"));
+    EXPECT_TRUE(file.Browse());
+    EXPECT_EQ(file.FileName(), QStringLiteral(u"/dane/Zażółć.txt"));
+    seam.ExpectOpenFile(QString());
+    EXPECT_FALSE(file.Browse());
+    EXPECT_EQ(file.FileName(), QStringLiteral(u"/dane/Zażółć.txt"));
+    EXPECT_EQ(after.count(), 1);
+
+    TvqxDirectoryEdit folder;
+    folder.DialogText = QStringLiteral("Folder kopii");
+    seam.ExpectFolder(QStringLiteral("/kopie"), QStringLiteral("Folder kopii"));
+    EXPECT_TRUE(folder.Browse());
+    EXPECT_EQ(folder.Directory(), QStringLiteral("/kopie"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST(FileNameEdit, FoldsTypedTextIntoWindows1250)
+{
+    TvqxFilenameEdit file;
+    TypeText(&file, QStringLiteral(u"Łódź→€"));
+    EXPECT_EQ(file.FileName(), QStringLiteral(u"Łódź?€"));
+}
+
+// ---- Combo box with objects -------------------------------------------------------
+
+TEST(VqxComboBox, SelectItemFiresChangeOnlyWhenTheSelectionChanges)
+{
+    tVqxObject a, b, stranger;
+    TvqxComboBox combo;
+    combo.AddItem(QStringLiteral("A"), &a);
+    combo.AddItem(QStringLiteral("B"), &b);
+    combo.AddItem(QStringLiteral("bez obiektu"));
+    QList<QObject *> senders;
+    QObject::connect(&combo, &TvqxComboBox::Change, [&](QObject *sender) { senders.append(sender); });
+
+    EXPECT_EQ(combo.SelectItem(&b), 1);
+    EXPECT_EQ(combo.GetSelectedItem(), &b);
+    EXPECT_EQ(combo.SelectItem(&b), 1); // already selected: no change
+    EXPECT_EQ(combo.SelectItem(nullptr), 1);
+    EXPECT_EQ(senders, QList<QObject *>{nullptr});
+
+    EXPECT_EQ(combo.SelectItem(&stranger), -1); // no entry holds it: none selected
+    EXPECT_EQ(combo.GetSelectedItem(), nullptr);
+    EXPECT_EQ(senders.size(), 2);
+
+    combo.setCurrentIndex(2); // from code: no notice
+    EXPECT_EQ(combo.GetSelectedItem(), nullptr);
+    EXPECT_EQ(senders.size(), 2);
+}

@@ -1,0 +1,52 @@
+#include "ui/ComboTextLists.h"
+
+#include "core/TextCase.h"
+#include "data/TextLists.h"
+#include "ui/LookupCombo.h"
+
+namespace {
+
+bool hasEntry(const TvqxLuCombo *combo, const QString &text)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (SameTextIgnoringCase(combo->itemText(i), text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void AttachToCombo(TVqxStringList &list, TvqxLuCombo *combo)
+{
+    if (!combo)
+        return;
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    if (!combo->currentText().isEmpty())
+        texts.append(combo->currentText());
+    QStringList added;
+    for (const QString &text : std::as_const(texts))
+        if (!list.Contains(text) && !added.contains(text))
+            added.append(text);
+    if (!added.isEmpty())
+        list.AddStrings(added);
+    combo->AttachTextList(&list);
+}
+
+void RememberComboText(TVqxStringList &list, QWidget *combo)
+{
+    auto *lu = qobject_cast<TvqxLuCombo *>(combo);
+    if (!lu)
+        return;
+    const QString text = lu->currentText();
+    if (text.isEmpty())
+        return;
+    list.Add(text);
+    if (hasEntry(lu, text))
+        return;
+    if (lu->AttachedTextList() == &list)
+        lu->ReloadTextList();
+    else
+        lu->AddItem(text);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Dictionary text lists (data/TextLists.h) behind lookup combo boxes: a combo
+// offers the texts typed before, and a text typed in it is remembered.
+class QWidget;
+class TVqxStringList;
+class TvqxLuCombo;
+
+// Makes the list the source of the combo's entries: the combo's entries and
+// (when not empty) its text are added to the list first (texts the list holds
+// already are not repeated), then the combo shows the list's texts in the
+// Polish order as its entries, keeping its text, and every entry added to the
+// combo later goes into the list too. Nothing for no combo. The list must
+// outlive the combo.
+void AttachToCombo(TVqxStringList &list, TvqxLuCombo *combo);
+
+// When combo is a lookup combo box (TvqxLuCombo) and its text is not empty:
+// adds the text to the list and, when the combo's entries lack it (ignoring
+// case), to them too. Anything else adds nothing.
+void RememberComboText(TVqxStringList &list, QWidget *combo);

@@ -1,0 +1,92 @@
+#pragma once
+// The number edits of the forms: amounts, percentages and whole numbers.
+//
+// A number edit holds its value as text and reads it exactly through the
+// money routines (core/Money.h): no floating point stands between what the
+// user typed and the amount. The display format says how a value is written
+// back into the edit, in the program's number pattern:
+//   [","] "0" ["." zeros and hashes] [suffix]
+// a leading ',' groups thousands ('.'), each '0' after the point is a decimal
+// always written, each '#' one written only when it is not a trailing zero,
+// and the rest (" %") is written after the number. "0.00" writes 1234,50,
+// "0.####" 12,5, "0.#### %" 12,5 %, ",0.00" 1.234,50, "0" 12.
+//
+// The number of decimals of the format is the precision of the edit: a value
+// read back is the one the edit shows, so a value with more decimals is
+// rounded to them (to the grosz through RoundMoney, to whole numbers halves
+// upwards; four decimals are the money's own unit, where a fifth decimal
+// typed rounds half to even). When the user leaves the edit, its text is
+// written again in the display format (a grouped format groups only while the
+// edit has no focus).
+//
+// Typing is limited to what a number can hold: digits, one decimal comma or
+// point, '.' as a thousands separator, a leading '-', blanks and, when the
+// format has one, '%'. An edit whose format has no decimals takes neither ','
+// nor '.'.
+#include "core/Money.h"
+#include "ui/DockLayout.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+class TvqxNumberEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TvqxNumberEdit(QWidget *parent = nullptr);
+
+    TAlign Align() const { return AlignOf(this); }
+    void SetAlign(TAlign align) { ::SetAlign(this, align); }
+
+    QString DisplayFormat() const { return m_displayFormat; }
+    // Sets the format and writes the value again in it.
+    void SetDisplayFormat(const QString &format);
+    // The decimals of the display format (0 to 4).
+    int DecimalPlaces() const { return m_decimals; }
+
+    // The value shown: an empty text is 0; a text that is no number gives 0
+    // (the error is caught here; CheckedValue reports it).
+    Money Value() const;
+    // The value; a text that is no number stops the operation with an error
+    // naming it (RaiseError).
+    Money CheckedValue() const;
+    // The value as a whole number; a text that is no number, or a number
+    // outside the 32-bit range, stops the operation with an error.
+    int CheckedInteger() const;
+    // Writes the value in the display format (rounded to its decimals).
+    void SetValue(Money value);
+    void SetInteger(int value) { SetValue(Money::FromInteger(value)); }
+
+    // The text of a value in a display format (rounded to its decimals).
+    static QString FormatValue(Money value, const QString &format);
+    // The value rounded to the decimals of the edit.
+    Money RoundToDecimals(Money value) const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // The value rounded to the decimals; nothing for a text that is no number.
+    std::optional<Money> ReadValue() const;
+    // Writes the text again in the display format when it reads as a number.
+    void Reformat(bool grouped);
+
+    QString m_displayFormat;
+    int m_decimals = 2;
+};
+
+// The calculator edit of amounts, percentages and whole numbers: two decimals
+// ("0.00") unless a form sets another format.
+class TvqxRxCalcEdit : public TvqxNumberEdit {
+    Q_OBJECT
+public:
+    explicit TvqxRxCalcEdit(QWidget *parent = nullptr);
+};
+
+// The amount edit: grouped thousands and two decimals (",0.00").
+class TvqxCurrencyEdit : public TvqxNumberEdit {
+    Q_OBJECT
+public:
+    explicit TvqxCurrencyEdit(QWidget *parent = nullptr);
+};

@@ -77,17 +77,6 @@ void roundToDigits(Decimal &d, int keep)
         d.negative = false;
 }
 
-QString groupThousands(const QString &intPart)
-{
-    QString out;
-    const qsizetype n = intPart.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(kThousands);
-        out.append(intPart[i]);
-    }
-    return out;
-}
 
 QString fixedText(long double value, int decimals, bool grouped, int sig)
 {
@@ -107,7 +96,7 @@ QString fixedText(long double value, int decimals, bool grouped, int sig)
         frac.append(QLatin1Char(idx >= 0 && idx < static_cast<int>(d.digits.size()) ? d.digits[idx] : '0'));
     }
     QString out = d.negative ? QStringLiteral("-") : QString();
-    out += grouped ? groupThousands(intPart) : intPart;
+    out += grouped ? GroupThousands(intPart) : intPart;
     if (decimals > 0) {
         out.append(kDecimal);
         out += frac;
@@ -165,6 +154,19 @@ QString generalText(long double value, int precision, int sig)
 }
 
 } // namespace
+
+QString GroupThousands(QStringView digits)
+{
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(kThousands);
+        out.append(digits[i]);
+    }
+    return out;
+}
 
 QString FormatFixed(long double value, int decimals, bool grouped, int significantDigits)
 {

@@ -61,6 +61,9 @@ private:
 QString Format(QStringView format, std::initializer_list<FormatArg> args);
 QString Format(QStringView format, const FormatArg *args, qsizetype count);
 
+// A run of digits with the thousands separator '.' between groups of three.
+QString GroupThousands(QStringView digits);
+
 // Decimal text of a floating value with a fixed number of decimals, using the
 // system's separators; thousands separated when grouped. -0 comes out as 0.
 // significantDigits (15 or 18) is the precision the value is rounded at first.

@@ -44,27 +44,48 @@ int threeWay(T x, T y)
 
 } // namespace
 
+TGridSortKey MakeGridSortKey(QStringView cell)
+{
+    TGridSortKey k;
+    try {
+        k.Text = cellText(cell);
+        if (k.Text.isEmpty())
+            return k;
+        k.IsDate = TryParseDateText(k.Text, k.Date);
+        k.HasSlash = k.Text.contains(QLatin1Char('/'));
+        if (k.HasSlash)
+            k.DocNumberKey = PolishSortKey(DocNumberSortKey(k.Text));
+        k.IsInteger = IsIntegerText(k.Text);
+        if (k.IsInteger)
+            k.Integer = integerValue(k.Text);
+        k.IsMoney = IsMoneyText(k.Text);
+        if (k.IsMoney)
+            k.MoneyUnits = StrToMoney(k.Text).Units();
+        k.TextKey = PolishSortKey(k.Text);
+    } catch (...) {
+        k.Failed = true;
+    }
+    return k;
+}
+
+int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult)
+{
+    if (a.Failed || b.Failed)
+        return defaultResult;
+    if (a.Text.isEmpty() || b.Text.isEmpty())
+        return a.Text.isEmpty() ? (b.Text.isEmpty() ? 0 : -1) : 1;
+    if (a.IsDate && b.IsDate)
+        return threeWay(a.Date, b.Date);
+    if (a.HasSlash && b.HasSlash)
+        return a.DocNumberKey->compare(*b.DocNumberKey);
+    if (a.IsInteger && b.IsInteger)
+        return threeWay(a.Integer, b.Integer);
+    if (a.IsMoney && b.IsMoney)
+        return threeWay(a.MoneyUnits, b.MoneyUnits);
+    return a.TextKey->compare(*b.TextKey);
+}
+
 int CompareGridTexts(QStringView a, QStringView b, int defaultResult)
 {
-    try {
-        const QString x = cellText(a);
-        const QString y = cellText(b);
-        if (x.isEmpty() || y.isEmpty())
-            return x.isEmpty() ? (y.isEmpty() ? 0 : -1) : 1;
-
-        TDateTime dx = 0, dy = 0;
-        if (TryParseDateText(x, dx) && TryParseDateText(y, dy))
-            return threeWay(dx, dy);
-
-        const bool slashes = x.contains(QLatin1Char('/')) && y.contains(QLatin1Char('/'));
-        if (slashes)
-            return ComparePolish(DocNumberSortKey(x), DocNumberSortKey(y));
-        if (IsIntegerText(x) && IsIntegerText(y))
-            return threeWay(integerValue(x), integerValue(y));
-        if (IsMoneyText(x) && IsMoneyText(y))
-            return threeWay(StrToMoney(x).Units(), StrToMoney(y).Units());
-        return ComparePolish(x, y);
-    } catch (...) {
-        return defaultResult;
-    }
+    return CompareGridSortKeys(MakeGridSortKey(a), MakeGridSortKey(b), defaultResult);
 }

@@ -47,17 +47,6 @@ quint64 magnitude(qint64 v) { return v < 0 ? 0ULL - static_cast<quint64>(v) : st
 
 constexpr quint64 kPow10[] = {1, 10, 100, 1000, 10000};
 
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(QLatin1Char('.'));
-        out.append(digits[i]);
-    }
-    return out;
-}
 
 // An amount with 0..4 decimals, worked on the exact count of units: the
 // dropped digits round half away from zero, as Format does. Exact over the
@@ -72,7 +61,7 @@ QString decimalText(Money amount, int decimals, bool grouped)
         ++kept;
     const QString whole = QString::number(kept / kPow10[decimals]);
     QString out = (amount.Units() < 0 && kept != 0) ? QStringLiteral("-") : QString();
-    out += grouped ? groupThousands(whole) : whole;
+    out += grouped ? GroupThousands(whole) : whole;
     if (decimals > 0) {
         out.append(QLatin1Char(','));
         out += QString::number(kept % kPow10[decimals]).rightJustified(decimals, QLatin1Char('0'));

@@ -85,12 +85,18 @@ bool SameTextIgnoringCase(QStringView a, QStringView b)
     return true;
 }
 
-int ComparePolish(QStringView a, QStringView b)
+namespace {
+const QCollator &polishCollator()
 {
     // One process, one GUI thread: a single collator serves every call.
     static const QCollator c = makeCollator(Qt::CaseSensitive);
-    return c.compare(a, b);
+    return c;
 }
+} // namespace
+
+int ComparePolish(QStringView a, QStringView b) { return polishCollator().compare(a, b); }
+
+QCollatorSortKey PolishSortKey(QStringView text) { return polishCollator().sortKey(text.toString()); }
 
 int ComparePolishIgnoringCase(QStringView a, QStringView b)
 {

@@ -5,6 +5,7 @@
 // other letters of the code page) are paired; a character whose other case
 // falls outside the code page (such as the micro sign) stays as it is.
 // "Ignoring case" everywhere means comparing UpperText forms.
+#include <QCollatorSortKey>
 #include <QString>
 #include <QStringView>
 
@@ -19,5 +20,8 @@ bool SameTextIgnoringCase(QStringView a, QStringView b);
 // Polish sort order (collation of the Polish locale): negative, zero or positive.
 // Case-sensitive: lower case sorts before upper case of the same letters.
 int ComparePolish(QStringView a, QStringView b);
+// The collation key of a text: comparing two keys gives ComparePolish's
+// order without collating the texts again (sorting many texts).
+QCollatorSortKey PolishSortKey(QStringView text);
 // Polish sort order ignoring case.
 int ComparePolishIgnoringCase(QStringView a, QStringView b);

@@ -56,17 +56,6 @@ Money roundTo(Money value, int decimals)
     return Money::FromUnits(RoundHalfUp(static_cast<long double>(value.Units()) / step) * step);
 }
 
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(QLatin1Char('.'));
-        out.append(digits[i]);
-    }
-    return out;
-}
 
 // Whether StrToMoney reads the text (with a digit in it).
 bool IsNumberText(const QString &text)
@@ -184,7 +173,7 @@ QString TvqxNumberEdit::FormatValue(Money value, const QString &format)
     QString fraction = QString::number(magnitude % 10000).rightJustified(4, QLatin1Char('0')).left(p.MaxDecimals);
     while (fraction.size() > p.MinDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    QString text = p.Grouped ? groupThousands(whole) : whole;
+    QString text = p.Grouped ? GroupThousands(whole) : whole;
     if (!fraction.isEmpty())
         text += QLatin1Char(',') + fraction;
     if (magnitude != 0)

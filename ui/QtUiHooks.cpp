@@ -2,6 +2,7 @@
 
 #include "ui/InputBoxes.h"
 #include "ui/ListDialogs.h"
+#include "ui/PeriodDialog.h"
 #include "ui/PickDialog.h"
 
 #include "core/Cp1250.h"
@@ -158,6 +159,7 @@ void InstallQtUiHooks()
     RegisterListDialogs();
     RegisterInputBoxForms();
     RegisterPickDialogForm();
+    RegisterPeriodDialogForm();
     InstallSoundOutput(&sound);
     InstallDialogSeam(&seam);
     InstallUiHooks(&hooks);

@@ -1,0 +1,693 @@
+#include "net/CabFile.h"
+
+#include "core/Cp1250.h"
+#include "core/TextCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <libgcab.h>
+
+#include <cerrno>
+#include <ctime>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The makers' address named in the advice of the error messages.
+const char16_t kSupportAddress[] = u"pomoc@morwek.example";
+
+// A cabinet folder holds at most 65535 data blocks of 32 KB.
+constexpr qint64 kBlockSize = 32768;
+constexpr qint64 kMaxBlocks = 65535;
+constexpr qint64 kMaxCabinetSize = 0x7FFFFFFF;
+
+// ---- GLib ownership --------------------------------------------------------------
+
+template <typename T>
+struct TGObjectUnref {
+    void operator()(T *object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <typename T>
+using TGObject = std::unique_ptr<T, TGObjectUnref<T>>;
+
+class TGError {
+public:
+    TGError() = default;
+    TGError(const TGError &) = delete;
+    TGError &operator=(const TGError &) = delete;
+    ~TGError() { Clear(); }
+    GError **Out()
+    {
+        Clear();
+        return &m_error;
+    }
+    bool IsSet() const { return m_error != nullptr; }
+    int Code() const { return m_error ? m_error->code : 0; }
+    bool Matches(GQuark domain, int code) const { return m_error && g_error_matches(m_error, domain, code); }
+    // The library's text, folded into the program's character set.
+    QString Text() const { return m_error ? FoldToCp1250(QString::fromUtf8(m_error->message)) : QString(); }
+
+private:
+    void Clear()
+    {
+        if (m_error)
+            g_error_free(m_error);
+        m_error = nullptr;
+    }
+    GError *m_error = nullptr;
+};
+
+QByteArray LocalPath(const QString &path) { return QFile::encodeName(path); }
+
+// ---- Error messages --------------------------------------------------------------
+
+QString KindText(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral(u"Brak błędu.");
+    case 1:
+        return QStringLiteral(u"Nie można otworzyć pliku, który miał być spakowany.");
+    case 2:
+        return QStringLiteral(u"Nie można odczytać pliku, który miał być spakowany.");
+    case 3:
+        return QStringLiteral(u"Brak pamięci.");
+    case 4:
+        return QStringLiteral(u"Nie można utworzyć pliku tymczasowego.");
+    case 5:
+        return QStringLiteral(u"Nieznany typ kompresji.");
+    case 6:
+        return QStringLiteral(u"Nie można utworzyć pliku archiwum.");
+    case 7:
+        return QStringLiteral(u"Przerwano operację.");
+    case 8:
+        return QStringLiteral(u"Nie udało się skompresować danych.");
+    default:
+        return QStringLiteral("Unknown error");
+    }
+}
+
+[[noreturn]] void RaiseCabError(int kind, int code, const QString &detail)
+{
+    QString text = QString::number(code) + QStringLiteral(": ") + KindText(kind) + QStringLiteral("\r\n");
+    if (!detail.isEmpty())
+        text += detail + QStringLiteral("\r\n");
+    text += QStringLiteral(u"Jeśli ten błąd jest nieoczekiwany, poinformuj o nim producenta ") +
+            QStringLiteral(u"programu. Opisz dokładnie problem maile na adres ") + QString::fromUtf16(kSupportAddress) +
+            QStringLiteral(" ") + QStringLiteral(u"albo użyj opcji Kontaktu Technicznego w programie.");
+    throw ECABFileError(text);
+}
+
+QString WithReason(const QString &detail, const TGError &error)
+{
+    return error.IsSet() ? detail + QStringLiteral(" (") + error.Text() + QLatin1Char(')') : detail;
+}
+
+// ---- Names and dates inside the archive -------------------------------------------
+
+// The entry's name: UTF-8 with the archive's flag, else Windows-1250; '/'
+// between folders.
+QString EntryName(GCabFile *file)
+{
+    const QByteArray raw(gcab_file_get_name(file));
+    QString name = (gcab_file_get_attributes(file) & GCAB_FILE_ATTRIBUTE_NAME_IS_UTF) ? QString::fromUtf8(raw)
+                                                                                        : DecodeCp1250(raw);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+// The name under which an entry is packed: RelPath, '\', the file name.
+QString PackedName(const TCABFileEntry &entry, const QString &fileName)
+{
+    QString folder = entry.RelPath;
+    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (folder.startsWith(QLatin1Char('\\')))
+        folder.remove(0, 1);
+    if (folder.isEmpty())
+        return fileName;
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder + fileName;
+}
+
+// Stores the local time of the file's last write (the archive's fields hold
+// a local time, with 2-second steps, from 1980 to 2107).
+void SetEntryDate(GCabFile *file, time_t when)
+{
+    struct tm t {};
+    localtime_r(&when, &t);
+    int year = t.tm_year + 1900, month = t.tm_mon + 1, day = t.tm_mday;
+    int hour = t.tm_hour, minute = t.tm_min, second = t.tm_sec;
+    if (year < 1980) {
+        year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    } else if (year > 2107) {
+        year = 2107, month = 12, day = 31, hour = 23, minute = 59, second = 58;
+    }
+    if (second > 59)
+        second = 59; // a leap second
+    GDateTime *fields = g_date_time_new_utc(year, month, day, hour, minute, second);
+    if (!fields)
+        return;
+    gcab_file_set_date_time(file, fields);
+    g_date_time_unref(fields);
+}
+
+// The stored date and time as a local time; invalid when the fields do not
+// form one.
+QDateTime EntryDateTime(GCabFile *file)
+{
+    GDateTime *fields = gcab_file_get_date_time(file);
+    if (!fields)
+        return QDateTime();
+    const QDate date(g_date_time_get_year(fields), g_date_time_get_month(fields), g_date_time_get_day_of_month(fields));
+    const QTime time(g_date_time_get_hour(fields), g_date_time_get_minute(fields), g_date_time_get_second(fields));
+    g_date_time_unref(fields);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+TDateTime EntryDate(GCabFile *file)
+{
+    const QDateTime stamp = EntryDateTime(file);
+    return stamp.isValid() ? DateValue(stamp.date()) + EncodeTime(stamp.time().hour(), stamp.time().minute(),
+                                                                     stamp.time().second())
+                           : 0;
+}
+
+// ---- Reading an archive -------------------------------------------------------------
+
+struct TLoadedCabinet {
+    TGObject<GFile> File;
+    TGObject<GFileInputStream> Stream;
+    TGObject<GCabCabinet> Cabinet;
+    std::vector<GCabFile *> Files; // owned by the cabinet, in the archive's order
+};
+
+bool LoadCabinet(const QString &path, TLoadedCabinet &cab)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    TGError error;
+    cab.File.reset(g_file_new_for_path(LocalPath(path).constData()));
+    cab.Stream.reset(g_file_read(cab.File.get(), nullptr, error.Out()));
+    if (!cab.Stream)
+        return false;
+    cab.Cabinet.reset(gcab_cabinet_new());
+    if (!gcab_cabinet_load(cab.Cabinet.get(), G_INPUT_STREAM(cab.Stream.get()), nullptr, error.Out()))
+        return false;
+    GPtrArray *folders = gcab_cabinet_get_folders(cab.Cabinet.get());
+    for (guint i = 0; folders && i < folders->len; ++i) {
+        GSList *files = gcab_folder_get_files(GCAB_FOLDER(g_ptr_array_index(folders, i)));
+        for (GSList *l = files; l; l = l->next)
+            cab.Files.push_back(GCAB_FILE(l->data));
+        g_slist_free(files);
+    }
+    return true;
+}
+
+// ---- Confining extraction to the target --------------------------------------------
+
+// The entry's path below the target, parts joined by '/'; empty when the name
+// is absolute, names a drive, holds "..", or has no file name.
+QString SafeRelativePath(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return QString();
+    const QStringList parts = name.split(QLatin1Char('/'));
+    QStringList kept;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (i == 0 && part.size() >= 2 && part.at(1) == QLatin1Char(':') && part.at(0).isLetter())
+            return QString(); // "C:\…" or "C:…"
+        if (part == QLatin1String(".."))
+            return QString();
+        if (part.isEmpty() || part == QLatin1String(".")) {
+            if (i == parts.size() - 1)
+                return QString();
+            continue;
+        }
+        kept.append(part);
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+bool IsInside(const QString &root, const QString &path)
+{
+    if (root == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+QString Child(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+enum class TFolderResult { Ready, Outside, Failed };
+
+// Finds or makes the folders below root one level at a time, so that a
+// symbolic link on the way is followed only when it stays inside root.
+TFolderResult PrepareFolder(const QString &root, const QString &relative, QString &folder)
+{
+    folder = root;
+    if (relative.isEmpty())
+        return TFolderResult::Ready;
+    for (const QString &part : relative.split(QLatin1Char('/'))) {
+        const QString next = Child(folder, part);
+        const QByteArray local = LocalPath(next);
+        struct stat st {};
+        if (::lstat(local.constData(), &st) != 0) {
+            if (::mkdir(local.constData(), 0777) != 0 && errno != EEXIST)
+                return TFolderResult::Failed;
+            if (::lstat(local.constData(), &st) != 0)
+                return TFolderResult::Failed;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            const QString resolved = QFileInfo(next).canonicalFilePath();
+            if (resolved.isEmpty() || !IsInside(root, resolved))
+                return TFolderResult::Outside;
+            if (!QFileInfo(resolved).isDir())
+                return TFolderResult::Failed;
+            folder = resolved;
+        } else if (S_ISDIR(st.st_mode)) {
+            folder = next;
+        } else {
+            return TFolderResult::Failed;
+        }
+    }
+    return TFolderResult::Ready;
+}
+
+// Moves a complete file from the working folder to its place, replacing
+// what is there (a symbolic link is replaced, not followed).
+bool MoveIntoPlace(const QString &staged, const QString &dest)
+{
+    const QByteArray from = LocalPath(staged), to = LocalPath(dest);
+    if (::rename(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    // Another file system is mounted below the target: copy beside the
+    // destination, then rename.
+    const QString temporary =
+        dest + QStringLiteral(".cab-") + QString::number(QRandomGenerator::global()->generate(), 36);
+    if (!QFile::copy(staged, temporary))
+        return false;
+    if (::rename(LocalPath(temporary).constData(), to.constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+void SetLastWriteTime(const QString &path, const QDateTime &stamp)
+{
+    if (!stamp.isValid())
+        return;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = static_cast<time_t>(stamp.toSecsSinceEpoch());
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, LocalPath(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// ---- The extraction pass ----------------------------------------------------------
+
+struct TJob {
+    QString Name;
+    QString Staged;
+    QString Dest;
+    qint64 Size = 0;
+    QDateTime Stamp;
+};
+
+struct TExtractState {
+    TCABFile *Self = nullptr;
+    bool All = false;
+    QString WantedUpper;
+    QString Root;
+    QString Staging;
+    std::vector<TJob> Jobs;
+    QSet<QString> Claimed;
+    QStringList Refused;
+    QStringList Failed;
+    bool Matched = false;
+    std::exception_ptr Error;
+};
+
+gboolean TakeFile(GCabFile *file, TExtractState &state)
+{
+    const QString name = EntryName(file);
+    if (!state.All && UpperText(name) != state.WantedUpper)
+        return FALSE;
+    state.Matched = true;
+
+    const QString relative = SafeRelativePath(name);
+    if (relative.isEmpty()) {
+        state.Refused.append(name);
+        return FALSE;
+    }
+    const int slash = relative.lastIndexOf(QLatin1Char('/'));
+    QString folder;
+    switch (PrepareFolder(state.Root, slash < 0 ? QString() : relative.left(slash), folder)) {
+    case TFolderResult::Outside:
+        state.Refused.append(name);
+        return FALSE;
+    case TFolderResult::Failed:
+        state.Failed.append(name);
+        return FALSE;
+    case TFolderResult::Ready:
+        break;
+    }
+    const QString dest = Child(folder, relative.mid(slash + 1));
+
+    struct stat st {};
+    const bool onDisk = ::lstat(LocalPath(dest).constData(), &st) == 0;
+    if (onDisk && S_ISDIR(st.st_mode)) {
+        state.Failed.append(name);
+        return FALSE;
+    }
+    if (onDisk || state.Claimed.contains(dest)) {
+        bool overwrite = true;
+        if (state.Self->OnOverWriteFile)
+            state.Self->OnOverWriteFile(dest, state.Self, overwrite);
+        if (!overwrite) {
+            state.Failed.append(name);
+            return FALSE;
+        }
+    }
+
+    const QString staged = QString::number(state.Jobs.size() + 1);
+    gcab_file_set_extract_name(file, staged.toUtf8().constData());
+    state.Jobs.push_back({name, Child(state.Staging, staged), dest, gcab_file_get_size(file), EntryDateTime(file)});
+    state.Claimed.insert(dest);
+    if (state.Self->OnDecompressProgress)
+        state.Self->OnDecompressProgress(state.Self, name, gcab_file_get_size(file), 0);
+    return TRUE;
+}
+
+gboolean OnExtractFile(GCabFile *file, gpointer data)
+{
+    auto &state = *static_cast<TExtractState *>(data);
+    if (state.Error)
+        return FALSE;
+    try {
+        return TakeFile(file, state);
+    } catch (...) {
+        // Exceptions must not cross the library; the rest of the pass is
+        // skipped and the exception raised again once it returns.
+        state.Error = std::current_exception();
+        return FALSE;
+    }
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+struct TCompressState {
+    TCABFile *Self = nullptr;
+    GCancellable *Cancel = nullptr;
+    GCabFile *Current = nullptr;
+    qint64 Done = 0;
+    qint64 Total = 0;
+    QString CurrentPath;
+    std::exception_ptr Error;
+};
+
+gboolean OnWriteFile(GCabFile *file, gpointer data)
+{
+    auto &state = *static_cast<TCompressState *>(data);
+    if (state.Current)
+        state.Done += gcab_file_get_size(state.Current);
+    state.Current = file;
+    if (GFile *source = gcab_file_get_file(file)) {
+        char *path = g_file_get_path(source);
+        state.CurrentPath = QFile::decodeName(path);
+        g_free(path);
+    }
+    if (state.Self->OnCompressProgress && !state.Error) {
+        try {
+            state.Self->OnCompressProgress(state.Self, state.Done, state.Total);
+        } catch (...) {
+            state.Error = std::current_exception();
+            g_cancellable_cancel(state.Cancel);
+        }
+    }
+    return TRUE;
+}
+
+// A new file beside the archive for writing it ("CAB" + random + ".tmp").
+TGObject<GFileOutputStream> CreateTemporary(const QString &folder, QString &path, TGError &error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = Child(folder, QStringLiteral("CAB") + QString::number(QRandomGenerator::global()->generate(), 36) +
+                                 QStringLiteral(".tmp"));
+        TGObject<GFile> file(g_file_new_for_path(LocalPath(path).constData()));
+        TGObject<GFileOutputStream> stream(g_file_create(file.get(), G_FILE_CREATE_NONE, nullptr, error.Out()));
+        if (stream || !error.Matches(G_IO_ERROR, G_IO_ERROR_EXISTS))
+            return stream;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- TCABFileContents -------------------------------------------------------------------
+
+TCABFileEntry &TCABFileContents::AddEntry()
+{
+    m_entries.push_back(std::make_unique<TCABFileEntry>());
+    return *m_entries.back();
+}
+
+bool TCABFileContents::Contains(const QString &name) const
+{
+    for (const auto &entry : m_entries)
+        if (SameTextIgnoringCase(entry->Name, name))
+            return true;
+    return false;
+}
+
+// ---- TCABFile ---------------------------------------------------------------------------------
+
+TCABFile::TCABFile(QObject *owner) : QObject(owner) {}
+
+TCABFile::~TCABFile() = default;
+
+bool TCABFile::Compress()
+{
+    m_totalSize = 0;
+    m_compressedSize = 0;
+    if (m_contents.Count() == 0)
+        return false; // a cabinet without files is not valid for other readers
+
+    // The files in order, each checked before anything is written.
+    struct TSource {
+        QString Path;
+        QByteArray Name; // inside the archive, UTF-8
+        struct stat Stat;
+    };
+    std::vector<TSource> sources;
+    QSet<QByteArray> names;
+    for (int i = 0; i < m_contents.Count(); ++i) {
+        const TCABFileEntry &entry = m_contents.GetEntry(i);
+        const QString path = QFileInfo(entry.Name).absoluteFilePath();
+        TSource source{path, {}, {}};
+        const int fd = ::open(LocalPath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            RaiseCabError(1, errno, QStringLiteral("Plik: ") + path);
+        const int statResult = ::fstat(fd, &source.Stat);
+        const int statError = errno;
+        ::close(fd);
+        if (statResult != 0)
+            RaiseCabError(2, statError, QStringLiteral("Plik: ") + path);
+        if (!S_ISREG(source.Stat.st_mode))
+            RaiseCabError(1, EISDIR, QStringLiteral("Plik: ") + path);
+        const QString packed = PackedName(entry, QFileInfo(path).fileName());
+        source.Name = packed.toUtf8();
+        if (names.contains(source.Name))
+            RaiseCabError(8, 0, QStringLiteral(u"Dwa pliki o tej samej nazwie w archiwum: ") + packed);
+        names.insert(source.Name);
+        m_totalSize += source.Stat.st_size;
+        sources.push_back(source);
+    }
+    if ((m_totalSize + kBlockSize - 1) / kBlockSize > kMaxBlocks)
+        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
+
+    // Strong compression (LZX) is not written: MSZIP stands in for it.
+    TGObject<GCabCabinet> cabinet(gcab_cabinet_new());
+    TGObject<GCabFolder> folder(
+        gcab_folder_new(CompressionType == typNone ? GCAB_COMPRESSION_NONE : GCAB_COMPRESSION_MSZIP));
+    TGError error;
+    std::vector<qint64> packedSizes; // as the archive's entries record them
+    for (const TSource &source : sources) {
+        TGObject<GFile> file(g_file_new_for_path(LocalPath(source.Path).constData()));
+        TGObject<GCabFile> cabFile(gcab_file_new_with_file(source.Name.constData(), file.get()));
+        SetEntryDate(cabFile.get(), source.Stat.st_mtime);
+        if (!gcab_folder_add_file(folder.get(), cabFile.get(), FALSE, nullptr, error.Out()))
+            RaiseCabError(1, error.Code(), WithReason(QStringLiteral("Plik: ") + source.Path, error));
+        guint32 attributes = GCAB_FILE_ATTRIBUTE_ARCH;
+        for (char c : source.Name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                attributes |= GCAB_FILE_ATTRIBUTE_NAME_IS_UTF;
+        gcab_file_set_attributes(cabFile.get(), attributes);
+        packedSizes.push_back(gcab_file_get_size(cabFile.get()));
+    }
+    qint64 packedTotal = 0;
+    for (qint64 size : packedSizes)
+        packedTotal += size;
+    if ((packedTotal + kBlockSize - 1) / kBlockSize > kMaxBlocks)
+        RaiseCabError(8, 0, QStringLiteral(u"Pliki do spakowania zajmują więcej niż 2 GB."));
+    if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), error.Out()))
+        RaiseCabError(8, error.Code(), error.Text());
+
+    // Written beside the archive under a temporary name and renamed when
+    // complete, so a failure never leaves a cut archive under the real name.
+    const QString target = QFileInfo(CABFile).absoluteFilePath();
+    QString temporary;
+    TGObject<GFileOutputStream> out = CreateTemporary(QFileInfo(target).absolutePath(), temporary, error);
+    if (!out)
+        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
+    struct TRemoveTemporary {
+        QString Path;
+        ~TRemoveTemporary()
+        {
+            if (!Path.isEmpty())
+                QFile::remove(Path);
+        }
+    } removeTemporary{temporary};
+
+    TGObject<GCancellable> cancel(g_cancellable_new());
+    TCompressState state;
+    state.Self = this;
+    state.Cancel = cancel.get();
+    state.Total = m_totalSize;
+    const bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(out.get()), OnWriteFile, &state,
+                                                   cancel.get(), error.Out());
+    if (state.Error) {
+        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
+        std::rethrow_exception(state.Error);
+    }
+    if (!written) {
+        g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, nullptr);
+        RaiseCabError(8, error.Code(),
+                      WithReason(state.CurrentPath.isEmpty() ? QStringLiteral("Archiwum: ") + target
+                                                             : QStringLiteral("Plik: ") + state.CurrentPath,
+                                 error));
+    }
+    if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, error.Out()))
+        RaiseCabError(6, error.Code(), WithReason(QStringLiteral("Archiwum: ") + target, error));
+    // The entries record each file's size when it was added and the library
+    // reads each file to its end: a file that changed its size meanwhile (a
+    // log being written) would shift every later file of the archive.
+    for (size_t i = 0; i < sources.size(); ++i) {
+        struct stat now {};
+        if (::stat(LocalPath(sources[i].Path).constData(), &now) != 0 || now.st_size != packedSizes[i])
+            RaiseCabError(2, 0, QStringLiteral(u"Plik zmienił się w czasie pakowania: ") + sources[i].Path);
+    }
+    m_compressedSize = QFileInfo(temporary).size();
+    if (m_compressedSize > kMaxCabinetSize)
+        RaiseCabError(8, 0, QStringLiteral(u"Archiwum byłoby większe niż 2 GB."));
+    if (::rename(LocalPath(temporary).constData(), LocalPath(target).constData()) != 0)
+        RaiseCabError(6, errno, QStringLiteral("Archiwum: ") + target);
+    removeTemporary.Path.clear();
+
+    if (OnCompressProgress)
+        OnCompressProgress(this, m_totalSize, m_totalSize);
+    return true;
+}
+
+void TCABFile::ReadContents()
+{
+    m_contents.Clear();
+    TLoadedCabinet cab;
+    if (!LoadCabinet(CABFile, cab))
+        return;
+    for (GCabFile *file : cab.Files) {
+        TCABFileEntry &entry = m_contents.AddEntry();
+        entry.Name = EntryName(file);
+        entry.DisplayName = entry.Name.section(QLatin1Char('/'), -1);
+        entry.Size = gcab_file_get_size(file);
+        entry.Date = EntryDate(file);
+    }
+}
+
+bool TCABFile::ExtractFile(const QString &name)
+{
+    QString wanted = name;
+    wanted.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ExtractionPass(false, wanted);
+}
+
+bool TCABFile::ExtractAll() { return ExtractionPass(true, QString()); }
+
+bool TCABFile::ExtractionPass(bool all, const QString &wanted)
+{
+    m_refused.clear();
+    m_failed.clear();
+    TLoadedCabinet cab;
+    if (!LoadCabinet(CABFile, cab))
+        return false;
+
+    TExtractState state;
+    state.Self = this;
+    state.All = all;
+    state.WantedUpper = UpperText(wanted);
+
+    const QString target = TargetPath.isEmpty() ? QDir::currentPath() : QFileInfo(TargetPath).absoluteFilePath();
+    QDir().mkpath(target);
+    state.Root = QFileInfo(target).canonicalFilePath();
+    std::unique_ptr<QTemporaryDir> staging;
+    if (!state.Root.isEmpty())
+        staging = std::make_unique<QTemporaryDir>(Child(state.Root, QStringLiteral(".cab-XXXXXX")));
+    if (!staging || !staging->isValid()) {
+        for (GCabFile *file : cab.Files) {
+            const QString entryName = EntryName(file);
+            if (all || UpperText(entryName) == state.WantedUpper)
+                m_failed.append(entryName);
+        }
+        return false;
+    }
+    state.Staging = staging->path();
+
+    TGObject<GFile> stagingFolder(g_file_new_for_path(LocalPath(state.Staging).constData()));
+    TGError error;
+    const bool passed = gcab_cabinet_extract(cab.Cabinet.get(), stagingFolder.get(), OnExtractFile, nullptr, &state,
+                                             nullptr, error.Out());
+
+    // Every file taken before a failure is complete; the last one may be cut.
+    const size_t complete = passed || state.Jobs.empty() ? state.Jobs.size() : state.Jobs.size() - 1;
+    int written = 0;
+    for (size_t i = 0; i < state.Jobs.size(); ++i) {
+        const TJob &job = state.Jobs[i];
+        if (i >= complete || !MoveIntoPlace(job.Staged, job.Dest)) {
+            state.Failed.append(job.Name);
+            continue;
+        }
+        SetLastWriteTime(job.Dest, job.Stamp);
+        ++written;
+        if (OnDecompressProgress && !state.Error)
+            OnDecompressProgress(this, job.Name, job.Size, job.Size);
+    }
+    m_refused = state.Refused;
+    m_failed = state.Failed;
+    if (state.Error)
+        std::rethrow_exception(state.Error);
+
+    if (all)
+        return !cab.Files.empty() && written == static_cast<int>(cab.Files.size());
+    return state.Matched && written > 0 && m_refused.isEmpty() && m_failed.isEmpty();
+}

@@ -1,0 +1,153 @@
+#include "net/CabPack.h"
+
+#include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
+#include "core/TextCase.h"
+#include "core/UiHooks.h"
+#include "net/CabFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <climits>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Byte counts for the progress strip, which counts in int.
+void ShowBytes(qint64 done, qint64 total, const QString &text)
+{
+    while (total > INT_MAX) {
+        done /= 1024;
+        total /= 1024;
+    }
+    UiHooks().ShowProgress(static_cast<int>(done), static_cast<int>(total), text);
+}
+
+// Clears the progress strip however the operation ends.
+struct TClearProgress {
+    ~TClearProgress()
+    {
+        try {
+            UiHooks().ClearProgress();
+        } catch (...) {
+        }
+    }
+};
+
+QString Listed(const QStringList &names) { return names.join(QStringLiteral(", ")); }
+
+} // namespace
+
+void TDX::OverwriteFilePrompt(TCABFile *, const QString &fileName, bool &overwrite)
+{
+    overwrite = OverwriteAll || UiHooks().MessageDialog(QStringLiteral(u"Czy zastapić ten plik?\r\n") + fileName);
+}
+
+bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders)
+{
+    TUiHooks &ui = UiHooks();
+    ui.SetProgressText(QStringLiteral("Pakuję pliki..."));
+    TClearProgress clear;
+
+    const QString progressText = QStringLiteral(u"Wykonuję ") + QFileInfo(cabFile).fileName();
+    TCABFile cab;
+    cab.CABFile = cabFile;
+    cab.OnCompressProgress = [progressText](TCABFile *, qint64 done, qint64 total) {
+        ShowBytes(done, total, progressText);
+    };
+
+    if (QFileInfo(cabFile).exists() || QFileInfo(cabFile).isSymLink())
+        RaiseError(QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje.\r\n") + cabFile);
+
+    // A name is skipped when an earlier one equals it ignoring case and leads
+    // to the same file; two different files whose names differ only in case
+    // (possible here, unlike on the systems the archives come from) are both
+    // kept, so a backup never silently lacks one of them.
+    struct TAdded {
+        QString Name;
+        dev_t Device;
+        ino_t Inode;
+    };
+    std::vector<TAdded> added;
+    for (const QString &name : files) {
+        const QFileInfo info(name);
+        if (name.isEmpty() || !info.isFile())
+            continue;
+        const QString full = QDir::cleanPath(info.absoluteFilePath());
+        struct stat st {};
+        if (::stat(QFile::encodeName(full).constData(), &st) != 0)
+            continue;
+        bool same = false;
+        for (const TAdded &earlier : added)
+            same = same || (earlier.Device == st.st_dev && earlier.Inode == st.st_ino &&
+                            SameTextIgnoringCase(earlier.Name, full));
+        if (same)
+            continue;
+        TCABFileEntry &entry = cab.CABFileContents().AddEntry();
+        entry.Name = full;
+        if (storeFolders) {
+            entry.RelPath = FolderWithoutDrive(full);
+            entry.DisplayName = info.fileName();
+        }
+        added.push_back({full, st.st_dev, st.st_ino});
+    }
+
+    ui.SetProgressText(progressText);
+    return cab.Compress();
+}
+
+bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult)
+{
+    if (!QFileInfo(cabFile).isFile())
+        RaiseError(QStringLiteral("Plik nie istnieje!\r\n") + cabFile);
+    if (targetFolder.isEmpty() || !QFileInfo(targetFolder).isDir())
+        RaiseError(QStringLiteral("Docelowa lokalizacja nie istnieje!\r\n") + targetFolder);
+
+    TUiHooks &ui = UiHooks();
+    TDX dx(overwriteAll);
+    TCABFile cab;
+    cab.CABFile = cabFile;
+    cab.OnOverWriteFile = [&dx](const QString &fileName, TCABFile *sender, bool &overwrite) {
+        dx.OverwriteFilePrompt(sender, fileName, overwrite);
+    };
+    cab.OnDecompressProgress = [](TCABFile *, const QString &fileName, qint64 size, qint64 written) {
+        if (size > 0)
+            ShowBytes(written, size, fileName);
+    };
+
+    bool result = false;
+    {
+        TClearProgress clear;
+        ui.SetProgressText(QStringLiteral("Otwieram plik ") + cabFile);
+        cab.ReadContents();
+        cab.TargetPath = targetFolder;
+        ui.SetProgressText(QStringLiteral(u"Wypakowuję pliki"));
+        // One pass over the archive: extracting entry by entry would
+        // decompress the archive from its start again for each one.
+        result = cab.CABFileContents().Count() > 0 && cab.ExtractAll();
+    }
+
+    const QString text = result ? QStringLiteral(u"Wypakowałem pliki z archiwum.")
+                                : QStringLiteral(u"Nie udało się wypakować wszystkich plików!");
+    QStringList details;
+    if (!cab.RefusedEntries().isEmpty())
+        details << QStringLiteral(u"Pominięte pozycje archiwum spoza folderu docelowego: ") + Listed(cab.RefusedEntries());
+    if (!cab.FailedEntries().isEmpty())
+        details << QStringLiteral(u"Nie wypakowane pliki: ") + Listed(cab.FailedEntries());
+
+    QString logLine = text + QStringLiteral(" - Archiwum: ") + cabFile + QStringLiteral(" - Folder: ") + targetFolder;
+    for (const QString &line : details)
+        logLine += QStringLiteral(" - ") + line;
+    LogError(logLine);
+    if (showResult) {
+        QString message =
+            text + QStringLiteral("\r\nArchiwum: ") + cabFile + QStringLiteral("\r\nFolder: ") + targetFolder;
+        for (const QString &line : details)
+            message += QStringLiteral("\r\n") + line;
+        ui.MessageDialog(message);
+    }
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Packing a list of files into a new cabinet archive and unpacking every file
+// of an archive into a folder: the routines behind the backups and their
+// restore. Progress goes to the progress strip and questions to the message
+// dialog, both through the UI hooks; the archive itself is made and read by
+// TCABFile (net/CabFile.h).
+#include <QString>
+#include <QStringList>
+
+class TCABFile;
+
+// Packs the files of the list that exist into the new archive cabFile (a
+// name listed twice, also in other letter case, is packed once when both
+// names lead to the same file; two different files whose names differ only
+// in case are both packed). With storeFolders each file keeps its folder
+// without the leading '/' inside the archive, otherwise only its name.
+// Stops with the error "Nie mogę utworzyć archiwum - plik istnieje." when
+// cabFile exists; errors of the archive component (ECABFileError) pass on.
+// True when the archive was written; false, writing nothing, when none of the
+// files exists.
+bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders);
+
+// Unpacks every file of cabFile into targetFolder (folders made as needed).
+// Stops with an error when the archive or the folder does not exist. An
+// existing file is replaced without asking with overwriteAll, otherwise only
+// when the user agrees. Entries that would land outside the target folder are
+// refused. True only when the archive held at least one file and every file
+// was written. The result ("Wypakowałem pliki z archiwum." or "Nie udało się
+// wypakować wszystkich plików!", with the archive, the folder and the
+// entries refused or not written) goes to the error log, and with showResult
+// also to the message dialog.
+bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult);
+
+// Answers the archive component's overwrite question during one unpacking.
+class TDX {
+public:
+    explicit TDX(bool overwriteAll) : OverwriteAll(overwriteAll) {}
+    // overwrite := true with OverwriteAll, else the user's answer to
+    // "Czy zastapić ten plik?" and the file's name.
+    void OverwriteFilePrompt(TCABFile *sender, const QString &fileName, bool &overwrite);
+
+    bool OverwriteAll = false;
+};

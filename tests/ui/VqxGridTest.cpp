@@ -1,0 +1,502 @@
+#include "ui/VqxGrid.h"
+
+#include "core/GridTextCompare.h"
+#include "data/VqxList.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+#include "ui/CellMarkup.h"
+#include "ui/WinColors.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QColor At(const QImage &image, QPoint p)
+{
+    return image.pixelColor(p);
+}
+
+// A grid the way the list modules fill it: a title row, body rows with their
+// objects, and a footer row with the sums.
+struct GridTest : ::testing::Test {
+    TTempProgramFolder folder;
+    TScriptedUiHooks ui;
+    TVqxGrid grid;
+    std::vector<std::unique_ptr<tVqxObject>> objects;
+
+    GridTest() { grid.resize(420, 260); }
+
+    // Rows of texts (one list per body row, column 0 first); the footer's
+    // column 0 holds the count.
+    void Fill(const QStringList &titles, const std::vector<QStringList> &rows, bool footer = true)
+    {
+        grid.BeginUpdate();
+        grid.SetColCount(int(titles.size()));
+        grid.SetFixedRows(1);
+        grid.SetFixedFooters(footer ? 1 : 0);
+        grid.SetRowCount(int(rows.size()) + 1 + (footer ? 1 : 0));
+        for (int c = 0; c < titles.size(); ++c)
+            grid.SetCell(0, c, titles[c]);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = int(i) + 1;
+            objects.push_back(std::make_unique<tVqxObject>());
+            grid.SetRowObject(row, objects.back().get());
+            for (int c = 0; c < rows[i].size(); ++c)
+                grid.SetCell(row, c, rows[i][c]);
+        }
+        if (footer)
+            grid.SetCell(grid.RowCount() - 1, 0, QString::number(rows.size()));
+        grid.EndUpdate();
+    }
+
+    void Show()
+    {
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+
+    // The point of a body cell's centre, in the viewport.
+    QPoint BodyCentre(int row, int col) { return grid.visualRect(grid.Model().index(row, col)).center(); }
+
+    void ClickTitle(int col)
+    {
+        QHeaderView *header = grid.horizontalHeader();
+        const QPoint p(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+} // namespace
+
+TEST(GridModel, KeepsCellsObjectsAndMarkersInsideTheGrid)
+{
+    TVqxGridModel model;
+    model.SetColCount(3);
+    model.SetRowCount(4);
+    model.SetFixedRows(1);
+    model.SetFixedFooters(1);
+    EXPECT_EQ(model.FirstBodyRow(), 1);
+    EXPECT_EQ(model.LastBodyRow(), 2);
+    EXPECT_TRUE(model.IsFooterRow(3));
+    EXPECT_FALSE(model.IsBodyRow(0));
+
+    model.SetCell(1, 2, u"c"_qs);
+    model.SetCell(1, 3, u"poza"_qs);  // beyond the columns: dropped
+    model.SetCell(9, 0, u"poza"_qs);  // beyond the rows
+    EXPECT_EQ(model.Cell(1, 2), u"c"_qs);
+    EXPECT_EQ(model.Cell(1, 3), QString());
+    EXPECT_EQ(model.Cell(-1, 0), QString());
+
+    tVqxObject object;
+    model.SetRowObject(2, &object);
+    EXPECT_EQ(model.RowObject(2), &object);
+    EXPECT_EQ(model.RowOfObject(&object), 2);
+    model.SetRowMarker(2, 11); // a marker replaces the object
+    EXPECT_EQ(model.RowObject(2), nullptr);
+    EXPECT_EQ(model.RowMarker(2), 11);
+    EXPECT_EQ(model.RowOfObject(&object), -1);
+    model.SetRowObject(2, &object);
+    EXPECT_EQ(model.RowMarker(2), 0);
+
+    // A business object writes its cells through the row writer.
+    TGridRowWriter writer(model, 2);
+    writer.SetCell(1, u"<b>x</b>"_qs);
+    writer.SetCell(50, u"poza"_qs);
+    EXPECT_EQ(model.Cell(2, 1), u"<b>x</b>"_qs);
+
+    model.SetColCount(2);
+    EXPECT_EQ(model.Cell(1, 2), QString());
+    model.SetColCount(3);
+    EXPECT_EQ(model.Cell(1, 2), QString()); // dropped, not hidden
+
+    model.ClearRow(2);
+    EXPECT_EQ(model.Cell(2, 1), QString());
+    EXPECT_EQ(model.RowObject(2), nullptr);
+
+    // Edits come in folded to the Windows-1250 set.
+    model.SetEditable(true);
+    EXPECT_TRUE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    model.setData(model.index(1, 1), u"Łódź ✓"_qs);
+    EXPECT_EQ(model.Cell(1, 1), u"Łódź ?"_qs);
+}
+
+// Texts that compare equal (the same first line) keep their order, whichever
+// the direction; equal texts too.
+TEST(GridModel, SortIsStableInBothDirections)
+{
+    TVqxGridModel model;
+    model.SetColCount(2);
+    model.SetRowCount(7);
+    model.SetFixedRows(1);
+    model.SetFixedFooters(1);
+    const QStringList texts = {u"Kraków<br>ul. Długa"_qs, u"Łódź"_qs, u"Kraków<br>Aleje"_qs, u"Gdańsk"_qs,
+                               u"Kraków<br>ul. Długa"_qs};
+    for (int i = 0; i < 5; ++i) {
+        model.SetCell(i + 1, 0, texts[i]);
+        model.SetCell(i + 1, 1, QString::number(i));
+    }
+    const auto compare = [](const QString &a, const QString &b) { return CompareGridTexts(a, b, 0); };
+    model.SortBody(0, true, compare);
+    QStringList order;
+    for (int row = 1; row <= 5; ++row)
+        order << model.Cell(row, 1);
+    EXPECT_EQ(order, (QStringList{u"3"_qs, u"0"_qs, u"2"_qs, u"4"_qs, u"1"_qs}));
+    model.SortBody(0, false, compare);
+    order.clear();
+    for (int row = 1; row <= 5; ++row)
+        order << model.Cell(row, 1);
+    EXPECT_EQ(order, (QStringList{u"1"_qs, u"0"_qs, u"2"_qs, u"4"_qs, u"3"_qs}));
+}
+
+TEST(GridModel, AComparisonThatRaisesLeavesTheOrder)
+{
+    TVqxGridModel model;
+    model.SetColCount(1);
+    model.SetRowCount(4);
+    for (int row = 0; row < 4; ++row)
+        model.SetCell(row, 0, QString::number(4 - row));
+    EXPECT_THROW(model.SortBody(0, true, [](const QString &, const QString &) -> int { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(model.Cell(row, 0), QString::number(4 - row));
+}
+
+// A title click sorts the body by the system's comparison: amounts as
+// amounts, document numbers by year and then number; each row keeps its
+// object, the title and the footer stay, a second click turns the order.
+TEST_F(GridTest, TitleClickSortsByMoneyAndDocumentNumberAndRowsKeepTheirObjects)
+{
+    const std::vector<QStringList> rows = {
+        {u"1"_qs, u"<p align=\"alRight\"></>1.234,56</b>"_qs, u"12/2006</>"_qs},
+        {u"2"_qs, u"<p align=\"alRight\"></><font color=\"#A61A32\">-5,00</font></b>"_qs, u"1/2007</>"_qs},
+        {u"3"_qs, u"<p align=\"alRight\"></>12,30</b>"_qs, u"<b>FV/2/2006</b>"_qs},
+        {u"4"_qs, u"<p align=\"alRight\"></>100,00</b>"_qs, u"10/2006</>"_qs},
+        {u"5"_qs, u"<p align=\"alRight\"></>9,99</b>"_qs, u"3/2007</>"_qs},
+    };
+    Fill({u"Lp"_qs, u"Kwota"_qs, u"Numer"_qs}, rows);
+    grid.SetCell(6, 1, u"<p align=\"alRight\"></><font size=\"7pt\">1.351,85</font>"_qs);
+    std::map<tVqxObject *, QStringList> texts;
+    for (int row = 1; row <= 5; ++row)
+        texts[grid.RowObject(row)] = rows[size_t(row - 1)];
+    std::vector<int> sorted;
+    grid.SetOnClickSort([&](int col) { sorted.push_back(col); });
+    Show();
+    grid.SelectRow(3);
+    tVqxObject *current = grid.RowObject(3);
+
+    struct Case {
+        int col;
+        QStringList ascending; // the texts' plain values top to bottom
+    } cases[] = {
+        {1, {u"-5,00"_qs, u"9,99"_qs, u"12,30"_qs, u"100,00"_qs, u"1.234,56"_qs}},
+        {2, {u"FV/2/2006"_qs, u"10/2006"_qs, u"12/2006"_qs, u"1/2007"_qs, u"3/2007"_qs}},
+    };
+    for (const Case &c : cases) {
+        for (const bool ascending : {true, false}) {
+            ClickTitle(c.col);
+            EXPECT_EQ(grid.SortColumn(), c.col);
+            EXPECT_EQ(grid.SortAscending(), ascending);
+            ASSERT_FALSE(sorted.empty());
+            EXPECT_EQ(sorted.back(), c.col);
+            for (int i = 0; i < 5; ++i) {
+                const int row = ascending ? 1 + i : 5 - i;
+                EXPECT_EQ(grid.PlainCell(row, c.col), c.ascending[i]) << "column " << c.col << " row " << row;
+                // every row still carries the object its texts came from
+                const QStringList &own = texts.at(grid.RowObject(row));
+                for (int col = 0; col < 3; ++col)
+                    EXPECT_EQ(grid.Cell(row, col), own[col]);
+            }
+            for (int row = 1; row < 5; ++row) {
+                const int order = CompareGridTexts(grid.Cell(row, c.col), grid.Cell(row + 1, c.col), 0);
+                EXPECT_TRUE(ascending ? order <= 0 : order >= 0);
+            }
+            EXPECT_EQ(grid.Cell(0, c.col), c.col == 1 ? u"Kwota"_qs : u"Numer"_qs);
+            EXPECT_EQ(grid.PlainCell(6, 1), u"1.351,85"_qs);
+            EXPECT_EQ(grid.Row(), grid.RowOfObject(current)); // the current row went with its row
+        }
+    }
+    EXPECT_EQ(sorted.size(), 4u);
+    grid.ResetSortOrder();
+    EXPECT_EQ(grid.SortColumn(), -1);
+
+    // The custom comparison, when set, decides instead.
+    grid.SetCustomCompare([](const QString &a, const QString &b) { return QString::compare(a, b); });
+    grid.SortByColumn(2, true);
+    EXPECT_EQ(grid.PlainCell(1, 2), u"1/2007"_qs); // as texts: "1/2007</>" < "10/2006</>"
+    EXPECT_EQ(sorted.size(), 4u);                  // sorting by code does not run the click-sort handler
+}
+
+// The footer cells are drawn under their columns whatever the widths and the
+// horizontal scroll; the last body row can be scrolled clear of the footer.
+TEST_F(GridTest, FooterStaysUnderItsColumnsAfterResizingAndScrolling)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({QString::number(i), u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs});
+    Fill({u"Lp"_qs, u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, rows);
+    for (int col = 0; col < 6; ++col)
+        grid.SetColWidth(col, 90);
+    const int footer = grid.RowCount() - 1;
+    grid.SetCell(footer, 3, u"<p align=\"alRight\"></><font size=\"7pt\">12,50</font>"_qs);
+    // the sums' column in red, in every row, so that the picture shows where each part draws it
+    grid.SetCellColorHook([](int, int col, bool, TGridCellStyle &style) {
+        if (col == 3)
+            style.Background = QColor(255, 0, 0);
+    });
+    Show();
+
+    auto check = [&](const char *when) {
+        const QImage image = grid.grab().toImage();
+        const QRect footerCell = grid.CellRect(footer, 3);
+        ASSERT_FALSE(footerCell.isEmpty()) << when;
+        const QRect body = grid.CellRect(grid.rowAt(0), 3);
+        ASSERT_FALSE(body.isEmpty()) << when;
+        EXPECT_EQ(footerCell.left(), body.left()) << when;
+        EXPECT_EQ(footerCell.width(), body.width()) << when;
+        EXPECT_GT(footerCell.top(), body.bottom()) << when;
+        // what is drawn: red inside the footer cell, not in its neighbours
+        const int y = footerCell.center().y();
+        for (const int x : {footerCell.left() + 2, footerCell.center().x(), footerCell.right() - 1}) {
+            if (x >= 0 && x < image.width()) {
+                EXPECT_EQ(At(image, QPoint(x, y)), QColor(255, 0, 0)) << when << " x " << x;
+            }
+        }
+        for (const int x : {footerCell.left() - 4, footerCell.right() + 4}) {
+            if (x >= 0 && x < image.width() - grid.verticalScrollBar()->width()) {
+                EXPECT_NE(At(image, QPoint(x, y)), QColor(255, 0, 0)) << when << " x " << x;
+            }
+        }
+        // and the title cell of the same column is above it
+        const QRect title = grid.CellRect(0, 3);
+        EXPECT_EQ(title.left(), footerCell.left()) << when;
+    };
+    check("at first");
+    grid.SetColWidth(1, 170);
+    grid.SetColWidth(2, 30);
+    QCoreApplication::processEvents();
+    check("after resizing");
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum() / 2 + 7);
+    QCoreApplication::processEvents();
+    check("after scrolling");
+    grid.HideColumn(2);
+    QCoreApplication::processEvents();
+    check("with a hidden column");
+    EXPECT_TRUE(grid.CellRect(footer, 2).isEmpty());
+
+    // The last body row scrolled into view stands above the footer strip.
+    const int last = grid.Model().LastBodyRow();
+    grid.SelectRow(last);
+    QCoreApplication::processEvents();
+    const QRect lastCell = grid.CellRect(last, 1);
+    ASSERT_FALSE(lastCell.isEmpty());
+    EXPECT_LE(lastCell.bottom(), grid.CellRect(footer, 1).top());
+    // The keyboard stays in the body.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), last);
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(GridTest, MovingTheFooterToTheTopMakesItASecondTitleRow)
+{
+    Fill({u"Lp"_qs, u"Kwota"_qs}, {{u"1"_qs, u"5,00"_qs}, {u"2"_qs, u"7,00"_qs}});
+    grid.SetCell(3, 1, u"12,00"_qs);
+    Show();
+    const int titleHeight = grid.horizontalHeader()->height();
+    grid.MoveRow(3, 1);
+    grid.SetFixedFooters(0);
+    grid.SetFixedRows(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.Cell(1, 1), u"12,00"_qs);
+    EXPECT_EQ(grid.horizontalHeader()->height(), titleHeight + grid.RowHeight(1));
+    EXPECT_TRUE(grid.findChild<QWidget *>(u"sgFooter"_qs)->isHidden());
+    EXPECT_EQ(grid.CellRect(1, 1).top(), grid.CellRect(0, 1).bottom() + 2); // under the title, past its grid line
+    EXPECT_EQ(grid.Model().FirstBodyRow(), 2);
+    EXPECT_EQ(grid.PlainCell(2, 1), u"5,00"_qs);
+}
+
+TEST_F(GridTest, ALinkClickReportsRowColumnAndAddress)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({QString::number(i), u"<a href=\"F:%1\">Faktura %1/2007</a> dla Nowaka</>"_qs.arg(i * 10)});
+    Fill({u"Lp"_qs, u"Dokument"_qs}, rows);
+    grid.SetColWidth(1, 300);
+    int clicks = 0;
+    grid.SetOnClick([&] { ++clicks; });
+    Show();
+    QSignalSpy spy(&grid, &TVqxGrid::AnchorClicked);
+
+    const QRect cell = grid.visualRect(grid.Model().index(3, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 12, cell.center().y()));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(spy.at(0).at(2).toString(), u"F:30"_qs);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(clicks, 1);
+
+    // Beside the link: a plain click.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(clicks, 2);
+    // Making a row current by code runs no handler; Click runs it.
+    grid.SelectRow(5);
+    EXPECT_EQ(clicks, 2);
+    grid.Click();
+    EXPECT_EQ(clicks, 3);
+    // The keyboard does.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(GridTest, BandsSelectionAndTheColourHookColourTheBody)
+{
+    std::vector<QStringList> rows(6, QStringList{u"x"_qs, QString()});
+    Fill({u"Lp"_qs, u"A"_qs}, rows, false);
+    grid.SetBanding(true);
+    grid.SetBandColor1(clWhite);
+    grid.SetBandColor2(0x80FFFF); // $BBGGRR: light yellow
+    grid.SetSelectionColor(clNavy);
+    grid.SetFixedColor(clSilver);
+    grid.SetCellColorHook([](int row, int col, bool, TGridCellStyle &style) {
+        if (row == 5 && col == 1)
+            style.Background = ColorFromWin(clYellow);
+    });
+    Show();
+    grid.SelectRow(4);
+    QCoreApplication::processEvents();
+    const QImage image = grid.grab().toImage();
+    auto background = [&](int row, int col) {
+        const QRect r = grid.CellRect(row, col);
+        return At(image, QPoint(r.right() - 2, r.top() + 2));
+    };
+    EXPECT_EQ(background(0, 1), ColorFromWin(clSilver));
+    EXPECT_EQ(background(1, 1), ColorFromWin(clWhite));
+    EXPECT_EQ(background(2, 1), ColorFromWin(0x80FFFF));
+    EXPECT_EQ(background(3, 1), ColorFromWin(clWhite));
+    EXPECT_EQ(background(4, 1), ColorFromWin(clNavy));
+    EXPECT_EQ(background(5, 1), ColorFromWin(clYellow));
+    EXPECT_EQ(grid.CellStyle(4, 1).Background, ColorFromWin(clNavy));
+
+    // A fixed column keeps the fixed colour, selected or not.
+    grid.SetFixedCols(1);
+    QCoreApplication::processEvents();
+    const QImage fixed = grid.grab().toImage();
+    const QRect r = grid.CellRect(4, 0);
+    EXPECT_EQ(At(fixed, QPoint(r.right() - 2, r.top() + 2)), ColorFromWin(clSilver));
+}
+
+// Only what is shown is laid out: filling many rows lays out nothing,
+// painting lays out the visible cells, and rows sized to their content are
+// measured as they come into view.
+TEST_F(GridTest, OnlyVisibleRowsAreLaidOutAndSized)
+{
+    const QString threeLines = u"<b>Kowalski Jan</b><br>ul. Długa 5<br>00-950 Warszawa</>"_qs;
+    std::vector<QStringList> rows(20000, QStringList{u"<p align=\"alRight\"></>1"_qs, threeLines, threeLines});
+    Fill({u"Lp"_qs, u"Nabywca"_qs, u"Odbiorca"_qs}, rows);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColWidth(col, 120);
+    EXPECT_EQ(grid.MarkupRenderer().CachedLayouts(), 0);
+
+    grid.AutoSizeRows(4);
+    EXPECT_EQ(grid.MarkupRenderer().CachedLayouts(), 4); // the title and the footer row
+    Show();
+    grid.grab();
+    const int laidOut = grid.MarkupRenderer().CachedLayouts();
+    EXPECT_GT(laidOut, 0);
+    EXPECT_LT(laidOut, 3 * 20 + 8); // a few rows of three columns, not 20,000
+
+    const int single = grid.RowHeight(grid.Model().LastBodyRow());
+    EXPECT_EQ(single, grid.DefaultRowHeight()); // not shown: not measured
+    EXPECT_GT(grid.RowHeight(1), single);        // three lines
+    EXPECT_GT(grid.RowHeight(2), grid.DefaultRowHeight());
+
+    grid.SelectRow(grid.Model().LastBodyRow());
+    grid.grab();
+    EXPECT_EQ(grid.RowHeight(grid.Model().LastBodyRow()), grid.RowHeight(1));
+    EXPECT_EQ(grid.RowHeight(10000), grid.DefaultRowHeight());
+
+    grid.SetDefaultRowHeight(30); // ends the sizing
+    EXPECT_FALSE(grid.AutoSizingRows());
+    EXPECT_EQ(grid.RowHeight(1), 30);
+}
+
+TEST_F(GridTest, RowsSizedToTheirContentTakeTheirHeightsAlongWhenSorted)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({QString::number(i), i % 2 ? u"b<br>b<br>b"_qs : u"a"_qs});
+    Fill({u"Lp"_qs, u"Tekst"_qs}, rows);
+    grid.AutoSizeRows(4);
+    grid.resize(300, 600);
+    Show();
+    grid.grab();
+    const int tall = grid.RowHeight(2);
+    const int low = grid.RowHeight(1);
+    ASSERT_GT(tall, low);
+    grid.SortByColumn(1, false); // the three-line cells first
+    grid.grab();
+    for (int row = 1; row <= 8; ++row)
+        EXPECT_EQ(grid.RowHeight(row), row <= 4 ? tall : low) << row;
+}
+
+TEST_F(GridTest, ColumnsAreSizedToTheirWidestCellAlsoInLargeGrids)
+{
+    const QString wide = u"<b>Przedsiębiorstwo Handlowo-Usługowe „Kowalski”</b>"_qs;
+    std::vector<QStringList> rows(3000, QStringList{u"1"_qs, u"Nowak</>"_qs, u"ab"_qs});
+    rows[2500][1] = wide; // deep inside a grid too large to measure every cell
+    Fill({u"Lp"_qs, u"Nazwa"_qs, u"X"_qs}, rows);
+    grid.HideColumn(2);
+    grid.SetColWidth(2, 77);
+    grid.AutoSizeColumns(true, 4);
+    const int width = grid.ColWidth(1);
+    EXPECT_EQ(grid.ColWidth(2), 0); // hidden: left alone
+
+    TVqxGrid small;
+    small.SetColCount(2);
+    small.SetRowCount(2);
+    small.SetCell(1, 1, wide);
+    small.AutoSizeColumns(true, 4);
+    EXPECT_EQ(width, small.ColWidth(1));
+    EXPECT_GT(width, small.MarkupRenderer().Measure(u"Przedsiębiorstwo Handlowo-Usługowe"_qs, small.font()).width());
+    grid.UnhideColumn(2);
+    EXPECT_EQ(grid.ColWidth(2), 77);
+}
+
+TEST(GridCells, PlainTextAndAlignmentForExports)
+{
+    TVqxGrid grid;
+    grid.SetColCount(1);
+    grid.SetRowCount(1);
+    struct Case {
+        const char16_t *markup, *plain;
+        Qt::Alignment align;
+    } cases[] = {
+        {u"<p align=\"alRight\"></>1.234,56</b>", u"1.234,56", Qt::AlignRight},
+        {u"<P ALIGN=center>Razem</P>", u"Razem", Qt::AlignHCenter},
+        {u"<img src=\"res://GRID_MAIL\" align=\"right\"> a&lt;b", u" a<b", Qt::AlignLeft},
+        {u"<b>Nowak</b><br>Kraków</>", u"Nowak\r\nKraków", Qt::AlignLeft},
+        {u"", u"", Qt::AlignLeft},
+    };
+    for (const Case &c : cases) {
+        grid.SetCell(0, 0, QString::fromUtf16(c.markup));
+        EXPECT_EQ(grid.PlainCell(0, 0), QString::fromUtf16(c.plain)) << QString::fromUtf16(c.markup).toStdString();
+        EXPECT_EQ(grid.CellAlignment(0, 0), c.align) << QString::fromUtf16(c.markup).toStdString();
+    }
+}

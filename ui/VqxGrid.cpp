@@ -1,0 +1,1087 @@
+#include "ui/VqxGrid.h"
+
+#include <QHash>
+#include <memory>
+
+#include "core/GridTextCompare.h"
+#include "core/TextMarkup.h"
+#include "ui/CellMarkup.h"
+#include "ui/SlotGuard.h"
+#include "ui/WinColors.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+namespace {
+
+constexpr int kPadX = 2;         // room left and right of a cell's text
+constexpr int kPadY = 1;         // room above and below it
+constexpr int kGridLine = 1;     // the grid line at a cell's right and bottom edge
+constexpr int kExactRows = 2000; // up to this many rows column sizing measures every cell
+constexpr int kCandidates = 32;  // beyond it, the cells with the longest lines of each column
+constexpr int kSortMarkRoom = 12;      // the sort mark's room at the right of a title
+constexpr int kSortMarkMinWidth = 24;  // titles narrower than this show no mark
+
+QColor GridLineColour(const QWidget *widget)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(widget);
+    return QColor::fromRgba(static_cast<QRgb>(widget->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, widget)));
+}
+
+// The number of characters in the longest line of a markup text as shown,
+// read cheaply: tags are skipped, "<br>" and line ends start a new line, an
+// entity counts as one character.
+int LongestLineLength(const QString &text)
+{
+    int longest = 0;
+    int line = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (ch == u'<') {
+            const qsizetype close = text.indexOf(u'>', i + 1);
+            if (close > i + 1) {
+                const QStringView tag = QStringView(text).mid(i + 1, close - i - 1).trimmed();
+                if (tag.compare(u"br", Qt::CaseInsensitive) == 0 || tag.startsWith(u"br ", Qt::CaseInsensitive)) {
+                    longest = std::max(longest, line);
+                    line = 0;
+                }
+                i = close;
+                continue;
+            }
+        } else if (ch == u'&') {
+            const qsizetype semi = text.indexOf(u';', i + 1);
+            if (semi > i && semi - i <= 7)
+                i = semi;
+        } else if (ch == u'\n' || ch == u'\r') {
+            longest = std::max(longest, line);
+            line = 0;
+            continue;
+        }
+        ++line;
+    }
+    return std::max(longest, line);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The strip of fixed rows above the body: a horizontal header whose sections
+// are the columns, each drawn as the column's fixed cells one under another.
+
+class TVqxGridHeader : public QHeaderView {
+public:
+    explicit TVqxGridHeader(TVqxGrid *grid)
+        : QHeaderView(Qt::Horizontal, grid)
+        , m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setSectionsMovable(false);
+        setHighlightSections(false);
+        setSortIndicatorShown(false);
+        setStretchLastSection(false);
+        setMinimumSectionSize(0);
+        setDefaultSectionSize(64);
+    }
+
+    QSize sizeHint() const override { return QSize(length(), m_grid->FixedRowsHeight()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), m_grid->palette().color(QPalette::Base));
+        const QColor line = GridLineColour(m_grid);
+        const int fixedRows = std::min(m_grid->FixedRows(), m_grid->RowCount());
+        for (int col = 0; col < count(); ++col) {
+            if (isSectionHidden(col))
+                continue;
+            const int x = sectionViewportPosition(col);
+            const int w = sectionSize(col);
+            if (x + w < event->rect().left() || x > event->rect().right())
+                continue;
+            int y = 0;
+            for (int row = 0; row < fixedRows; ++row) {
+                const int h = m_grid->RowHeight(row);
+                const QRect cell(x, y, w - kGridLine, h - kGridLine);
+                const bool sorted = row == 0 && col == m_grid->SortColumn() && cell.width() >= kSortMarkMinWidth;
+                m_grid->PaintCell(painter, cell, row, col, false, sorted ? kSortMarkRoom : 0);
+                painter.setPen(line);
+                painter.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+                painter.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+                if (sorted)
+                    PaintSortMark(painter, cell, m_grid->SortAscending());
+                y += h;
+            }
+        }
+    }
+
+private:
+    // A small triangle at the right edge of the title: pointing up when ascending.
+    static void PaintSortMark(QPainter &painter, const QRect &cell, bool ascending)
+    {
+        const int cx = cell.right() - 6;
+        const int cy = cell.center().y();
+        QPolygon mark;
+        if (ascending)
+            mark << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 2);
+        else
+            mark << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 2);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(96, 96, 96));
+        painter.drawPolygon(mark);
+        painter.restore();
+    }
+
+    TVqxGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// The footer strip laid over the bottom of the viewport. The footer rows are
+// rows of the view too (drawn blank), so that the last body row can always
+// be scrolled clear of the strip.
+
+class TVqxGridFooter : public QWidget {
+public:
+    explicit TVqxGridFooter(TVqxGrid *grid)
+        : QWidget(grid)
+        , m_grid(grid)
+    {
+        setObjectName(QStringLiteral("sgFooter"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), m_grid->palette().color(QPalette::Base));
+        const QColor line = GridLineColour(m_grid);
+        const QHeaderView *header = m_grid->horizontalHeader();
+        const TVqxGridModel &model = m_grid->Model();
+        const int firstFooter = std::max(model.FixedRows(), model.RowCount() - model.FixedFooters());
+        for (int col = 0; col < header->count(); ++col) {
+            if (header->isSectionHidden(col))
+                continue;
+            const int x = header->sectionViewportPosition(col);
+            const int w = header->sectionSize(col);
+            if (x + w < event->rect().left() || x > event->rect().right())
+                continue;
+            int y = 0;
+            for (int row = firstFooter; row < model.RowCount(); ++row) {
+                const int h = m_grid->RowHeight(row);
+                m_grid->PaintCell(painter, QRect(x, y, w - kGridLine, h - kGridLine), row, col, false);
+                painter.setPen(line);
+                painter.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+                painter.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+                y += h;
+            }
+        }
+    }
+
+private:
+    TVqxGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// Draws the body cells; the footer rows under the footer strip stay blank.
+
+class TVqxGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TVqxGridDelegate(TVqxGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_grid->Model().IsBodyRow(index.row())) {
+            painter->fillRect(option.rect, m_grid->palette().color(QPalette::Base));
+            return;
+        }
+        m_grid->PaintCell(*painter, option.rect, index.row(), index.column(),
+                          option.state.testFlag(QStyle::State_Selected));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(m_grid->MeasureCellWidth(index.row(), index.column()) + 2 * kPadX + kGridLine,
+                     m_grid->MeasureRowHeight(index.row()) + kGridLine);
+    }
+
+private:
+    TVqxGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+
+TVqxGrid::TVqxGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new TVqxGridModel(this))
+    , m_renderer(std::make_unique<TCellMarkupRenderer>(2048))
+    , m_header(new TVqxGridHeader(this))
+    , m_footer(nullptr)
+    , m_fixedColor(clBtnFace)
+    , m_selectionColor(clHighlight)
+    , m_selectionTextColor(clHighlightText)
+    , m_bandColor1(clWindow)
+    , m_bandColor2(clInfoBk)
+{
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    setItemDelegate(new TVqxGridDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+    m_header->hide();
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerItem);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setMouseTracking(true);
+
+    m_footer = new TVqxGridFooter(this);
+    m_footer->hide();
+
+    connect(m_model, &TVqxGridModel::FixedRowsChanged, this, [this] { ApplyRegions(); });
+    connect(m_model, &TVqxGridModel::FixedCellsChanged, this, [this] {
+        m_header->viewport()->update();
+        m_footer->update();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_hiddenTop = 0;
+        m_sizedFooterFirst = -1;
+        ApplyRegions();
+        ForgetRowSizes();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { ForgetRowSizes(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetRowSizes(); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] { ForgetRowSizes(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (!m_autoRows)
+            return;
+        for (int row = from.row(); row <= to.row() && row < int(m_rowMeasured.size()); ++row)
+            m_rowMeasured[size_t(row)] = false;
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+        m_footer->update();
+        if (m_autoRows && m_wordWrap)
+            ForgetRowSizes();
+    });
+    connect(m_header, &QHeaderView::sectionCountChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    ConnectGuarded(m_header, &QHeaderView::sectionClicked, this, [this](int col) { TitleClicked(col); });
+}
+
+TVqxGrid::~TVqxGrid() = default;
+
+// ---- Cells -------------------------------------------------------------------
+
+void TVqxGrid::SetFixedCols(int cols)
+{
+    m_fixedCols = std::max(0, cols);
+    m_model->SetFixedCols(m_fixedCols);
+    viewport()->update();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+void TVqxGrid::MoveRow(int from, int to)
+{
+    m_model->MoveRow(from, to);
+}
+
+QString TVqxGrid::PlainCell(int row, int col) const
+{
+    return HtmlToText(m_model->Cell(row, col));
+}
+
+Qt::Alignment TVqxGrid::CellAlignment(int row, int col) const
+{
+    const QString text = m_model->Cell(row, col);
+    qsizetype at = 0;
+    while ((at = text.indexOf(u"<p", at, Qt::CaseInsensitive)) >= 0) {
+        const qsizetype after = at + 2;
+        if (after < text.size() && (text[after] == u'>' || text[after].isSpace()))
+            break;
+        at = after;
+    }
+    if (at < 0)
+        return Qt::AlignLeft;
+    const qsizetype close = text.indexOf(u'>', at);
+    const QString align = HtmlAttributeValue(u"align", QStringView(text).mid(at, close < 0 ? -1 : close - at + 1))
+                              .toLower();
+    if (align == u"alright" || align == u"right")
+        return Qt::AlignRight;
+    if (align == u"alcenter" || align == u"center" || align == u"middle")
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+TGridCellStyle TVqxGrid::CellStyle(int row, int col) const
+{
+    const bool selected = m_model->IsBodyRow(row) && selectionModel() &&
+                          selectionModel()->isSelected(m_model->index(row, col));
+    return StyleOf(row, col, selected);
+}
+
+TGridCellStyle TVqxGrid::StyleOf(int row, int col, bool selected) const
+{
+    auto colour = [this](quint32 win, QPalette::ColorRole fallback) {
+        const QColor c = ColorFromWin(win);
+        return c.isValid() ? c : palette().color(fallback);
+    };
+    TGridCellStyle style;
+    const bool fixed = !m_model->IsBodyRow(row) || col < m_fixedCols;
+    if (fixed) {
+        style.Background = colour(m_fixedColor, QPalette::Button);
+        style.TextColor = palette().color(QPalette::ButtonText);
+        style.Font = m_fixedFontSet ? m_fixedFont : font();
+    } else {
+        style.Font = font();
+        if (selected) {
+            style.Background = colour(m_selectionColor, QPalette::Highlight);
+            style.TextColor = colour(m_selectionTextColor, QPalette::HighlightedText);
+        } else {
+            const bool second = m_banding && (row - m_model->FirstBodyRow()) % 2 == 1;
+            style.Background = m_banding ? colour(second ? m_bandColor2 : m_bandColor1, QPalette::Base)
+                                         : palette().color(QPalette::Base);
+            style.TextColor = palette().color(QPalette::Text);
+        }
+    }
+    if (m_colorHook) {
+        TGridCellStyle hooked = style;
+        try {
+            m_colorHook(row, col, selected, hooked);
+            style = hooked;
+        } catch (...) {
+            // painting cannot stop for an error: the cell keeps the grid's own colours
+        }
+    }
+    return style;
+}
+
+QRectF TVqxGrid::TextRect(const QRect &cellRect) const
+{
+    return QRectF(cellRect).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+}
+
+void TVqxGrid::PaintCell(QPainter &painter, const QRect &rect, int row, int col, bool selected, int reserveRight) const
+{
+    const TGridCellStyle style = StyleOf(row, col, selected);
+    painter.fillRect(rect, style.Background);
+    const QString text = m_model->Cell(row, col);
+    if (text.isEmpty())
+        return;
+    const QRectF textRect = TextRect(rect).adjusted(0, 0, -reserveRight, 0);
+    if (textRect.width() <= 0 || textRect.height() <= 0)
+        return;
+    const auto layout = m_renderer->Layout(text, style.Font, textRect.width(), m_wordWrap);
+    const qreal height = layout->Size().height();
+    const qreal top = textRect.top() + std::max<qreal>(0, (textRect.height() - height) / 2);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    layout->Draw(painter, QPointF(textRect.left(), top), style.TextColor);
+    painter.restore();
+}
+
+QString TVqxGrid::LinkAt(const QPoint &pos, int &row, int &col) const
+{
+    const QModelIndex index = indexAt(pos);
+    row = index.row();
+    col = index.column();
+    if (!index.isValid() || !m_model->IsBodyRow(row))
+        return QString();
+    if (m_footer->isVisible() && pos.y() + viewport()->y() >= m_footer->y())
+        return QString();
+    const QString text = m_model->Cell(row, col);
+    if (!text.contains(u"<a", Qt::CaseInsensitive))
+        return QString();
+    const QRect cell = visualRect(index); // as the delegate gets it: without the grid line
+    const QRectF textRect = TextRect(cell);
+    const TGridCellStyle style = CellStyle(row, col);
+    const auto layout = m_renderer->Layout(text, style.Font, textRect.width(), m_wordWrap);
+    const qreal top = textRect.top() + std::max<qreal>(0, (textRect.height() - layout->Size().height()) / 2);
+    if (!cell.contains(pos))
+        return QString();
+    return layout->LinkAt(QPointF(pos) - QPointF(textRect.left(), top));
+}
+
+// ---- Columns -----------------------------------------------------------------
+
+void TVqxGrid::SetDefaultColWidth(int width)
+{
+    m_defaultColWidth = std::max(0, width);
+    m_header->setDefaultSectionSize(m_defaultColWidth);
+}
+
+int TVqxGrid::ColWidth(int col) const
+{
+    return col >= 0 && col < ColCount() ? m_header->sectionSize(col) : 0;
+}
+
+void TVqxGrid::SetColWidth(int col, int width)
+{
+    if (col >= 0 && col < ColCount())
+        m_header->resizeSection(col, std::max(0, width));
+}
+
+bool TVqxGrid::IsHiddenColumn(int col) const
+{
+    return col >= 0 && col < ColCount() && m_header->isSectionHidden(col);
+}
+
+void TVqxGrid::HideColumn(int col)
+{
+    if (col >= 0 && col < ColCount())
+        m_header->setSectionHidden(col, true);
+}
+
+void TVqxGrid::UnhideColumn(int col)
+{
+    if (col >= 0 && col < ColCount())
+        m_header->setSectionHidden(col, false);
+}
+
+int TVqxGrid::MeasureCellWidth(int row, int col) const
+{
+    const QString text = m_model->Cell(row, col);
+    if (text.isEmpty())
+        return 0;
+    return int(std::ceil(m_renderer->Measure(text, StyleOf(row, col, false).Font, 0, false).width()));
+}
+
+void TVqxGrid::AutoSizeColumn(int col, int margin)
+{
+    if (col < 0 || col >= ColCount() || IsHiddenColumn(col))
+        return;
+    const int rows = RowCount();
+    int widest = 0;
+    const int first = m_model->FirstBodyRow();
+    const int last = m_model->LastBodyRow();
+    for (int row = 0; row < rows; ++row)
+        if (!m_model->IsBodyRow(row))
+            widest = std::max(widest, MeasureCellWidth(row, col));
+    if (last - first + 1 <= kExactRows) {
+        for (int row = first; row <= last; ++row)
+            widest = std::max(widest, MeasureCellWidth(row, col));
+    } else {
+        // The rows whose longest line has the most characters; the widest of them is measured.
+        using TCandidate = std::pair<int, int>; // length, row
+        std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>> longest;
+        for (int row = first; row <= last; ++row) {
+            const QString text = m_model->Cell(row, col);
+            if (text.isEmpty())
+                continue;
+            const int length = LongestLineLength(text);
+            if (int(longest.size()) < kCandidates) {
+                longest.emplace(length, row);
+            } else if (length > longest.top().first) {
+                longest.pop();
+                longest.emplace(length, row);
+            }
+        }
+        for (; !longest.empty(); longest.pop())
+            widest = std::max(widest, MeasureCellWidth(longest.top().second, col));
+    }
+    SetColWidth(col, widest + margin + kGridLine);
+}
+
+void TVqxGrid::AutoSizeColumns(bool fixedColsToo, int margin)
+{
+    for (int col = fixedColsToo ? 0 : m_fixedCols; col < ColCount(); ++col)
+        AutoSizeColumn(col, margin);
+}
+
+// ---- Rows --------------------------------------------------------------------
+
+void TVqxGrid::SetDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = std::max(1, height);
+    m_autoRows = false;
+    for (int row = 0; row < RowCount(); ++row)
+        if (!m_model->IsBodyRow(row))
+            m_model->SetStoredRowHeight(row, 0);
+    verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+    m_sizedFooterFirst = -1;
+    ApplyRegions();
+}
+
+int TVqxGrid::RowHeight(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return 0;
+    if (!m_model->IsBodyRow(row)) {
+        const int stored = m_model->StoredRowHeight(row);
+        return stored > 0 ? stored : m_defaultRowHeight;
+    }
+    return verticalHeader()->sectionSize(row);
+}
+
+void TVqxGrid::SetRowHeight(int row, int height)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    height = std::max(1, height);
+    if (!m_model->IsBodyRow(row))
+        m_model->SetStoredRowHeight(row, height); // signals FixedRowsChanged: the strips follow
+    if (row >= FixedRows())
+        verticalHeader()->resizeSection(row, height);
+}
+
+int TVqxGrid::MeasureRowHeight(int row) const
+{
+    int tallest = fontMetrics().height();
+    for (int col = 0; col < ColCount(); ++col) {
+        if (m_header->isSectionHidden(col))
+            continue;
+        const QString text = m_model->Cell(row, col);
+        if (text.isEmpty())
+            continue;
+        const qreal width = m_header->sectionSize(col) - kGridLine - 2 * kPadX;
+        const QFont font = StyleOf(row, col, false).Font;
+        const qreal height = m_renderer->Measure(text, font, std::max<qreal>(1, width), m_wordWrap).height();
+        tallest = std::max(tallest, int(std::ceil(height)));
+    }
+    return tallest + 2 * kPadY;
+}
+
+void TVqxGrid::AutoSizeRow(int row, int margin)
+{
+    if (row >= 0 && row < RowCount())
+        SetRowHeight(row, MeasureRowHeight(row) + margin + kGridLine);
+}
+
+void TVqxGrid::AutoSizeRows(int margin)
+{
+    m_autoRows = true;
+    m_autoRowMargin = margin;
+    for (int row = 0; row < RowCount(); ++row)
+        if (!m_model->IsBodyRow(row))
+            m_model->SetStoredRowHeight(row, MeasureRowHeight(row) + margin + kGridLine);
+    ForgetRowSizes();
+}
+
+void TVqxGrid::SetWordWrap(bool on)
+{
+    if (m_wordWrap == on)
+        return;
+    m_wordWrap = on;
+    ForgetRowSizes();
+    viewport()->update();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+void TVqxGrid::ForgetRowSizes()
+{
+    if (!m_autoRows)
+        return;
+    m_rowMeasured.assign(size_t(RowCount()), false);
+    viewport()->update();
+}
+
+bool TVqxGrid::MeasureBodyRow(int row)
+{
+    if (!m_model->IsBodyRow(row) || m_rowMeasured[size_t(row)])
+        return false;
+    m_rowMeasured[size_t(row)] = true;
+    const int height = MeasureRowHeight(row) + m_autoRowMargin + kGridLine;
+    if (height == verticalHeader()->sectionSize(row))
+        return false;
+    verticalHeader()->resizeSection(row, height);
+    return true;
+}
+
+void TVqxGrid::MeasureRowsAround(int row)
+{
+    if (!m_autoRows || m_measuring || !m_model->IsBodyRow(row))
+        return;
+    m_measuring = true;
+    if (m_rowMeasured.size() != size_t(RowCount()))
+        m_rowMeasured.assign(size_t(RowCount()), false);
+    // a viewport's worth of rows above and below, so that scrolling places the row by its true height
+    const int height = viewport()->height();
+    MeasureBodyRow(row);
+    int above = 0;
+    for (int r = row - 1; r >= m_model->FirstBodyRow() && above < height; --r) {
+        MeasureBodyRow(r);
+        above += verticalHeader()->sectionSize(r);
+    }
+    int below = 0;
+    for (int r = row + 1; r <= m_model->LastBodyRow() && below < height; ++r) {
+        MeasureBodyRow(r);
+        below += verticalHeader()->sectionSize(r);
+    }
+    m_measuring = false;
+}
+
+void TVqxGrid::MeasureVisibleRows()
+{
+    if (!m_autoRows || m_measuring)
+        return;
+    if (m_rowMeasured.size() != size_t(RowCount()))
+        m_rowMeasured.assign(size_t(RowCount()), false);
+    // At the end of the scroll range the last rows are sized first, so that the
+    // range grows to show them all.
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() > 0 && bar->value() >= bar->maximum())
+        MeasureRowsAround(m_model->LastBodyRow());
+    m_measuring = true;
+    const int bottom = viewport()->height();
+    int row = rowAt(0);
+    if (row >= 0) {
+        int y = rowViewportPosition(row);
+        for (; row < RowCount() && y < bottom; ++row) {
+            MeasureBodyRow(row);
+            y += verticalHeader()->sectionSize(row);
+        }
+    }
+    m_measuring = false;
+}
+
+int TVqxGrid::FixedRowsHeight() const
+{
+    int height = 0;
+    for (int row = 0; row < std::min(FixedRows(), RowCount()); ++row)
+        height += RowHeight(row);
+    return height;
+}
+
+int TVqxGrid::FooterHeight() const
+{
+    int height = 0;
+    for (int row = std::max(FixedRows(), RowCount() - FixedFooters()); row < RowCount(); ++row)
+        height += RowHeight(row);
+    return height;
+}
+
+void TVqxGrid::ApplyRegions()
+{
+    if (m_model->Updating())
+        return;
+    const int rows = RowCount();
+    const int fixedRows = std::min(FixedRows(), rows);
+    // Fixed rows live in the title strip: hidden in the view.
+    const int topLimit = std::min(rows, std::max(fixedRows, m_hiddenTop) + 2);
+    for (int row = 0; row < topLimit; ++row)
+        if (isRowHidden(row) != (row < fixedRows))
+            setRowHidden(row, row < fixedRows);
+    m_hiddenTop = fixedRows;
+    // Footer rows stay in the view, as high as the strip's rows, under the strip.
+    const int firstFooter = std::max(fixedRows, rows - FixedFooters());
+    if (m_sizedFooterFirst >= 0 && m_sizedFooterFirst < firstFooter)
+        for (int row = std::max(fixedRows, m_sizedFooterFirst - 1); row < firstFooter; ++row)
+            if (m_model->StoredRowHeight(row) > 0) {
+                m_model->SetStoredRowHeight(row, 0);
+                verticalHeader()->resizeSection(row, m_defaultRowHeight);
+            }
+    for (int row = firstFooter; row < rows; ++row) {
+        const int stored = m_model->StoredRowHeight(row);
+        const int height = stored > 0 ? stored : m_defaultRowHeight;
+        if (verticalHeader()->sectionSize(row) != height)
+            verticalHeader()->resizeSection(row, height);
+    }
+    m_sizedFooterFirst = firstFooter;
+    m_header->setVisible(fixedRows > 0);
+    updateGeometries();
+    m_header->viewport()->update();
+    m_footer->update();
+    viewport()->update();
+}
+
+// ---- Current row and selection ----------------------------------------------------
+
+int TVqxGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int TVqxGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void TVqxGrid::SetCurrentCell(int row, int col)
+{
+    if (!m_model->IsBodyRow(row) || col < 0 || col >= ColCount())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (m_rowSelect)
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(m_model->index(row, col), flags);
+}
+
+void TVqxGrid::SelectRow(int row)
+{
+    int col = Col();
+    if (col < 0 || IsHiddenColumn(col)) {
+        col = -1;
+        for (int c = 0; c < ColCount() && col < 0; ++c)
+            if (!IsHiddenColumn(c) && (c >= m_fixedCols || c == ColCount() - 1))
+                col = c;
+        if (col < 0)
+            col = 0;
+    }
+    SetCurrentCell(row, col);
+    if (Row() == row)
+        ScrollInView();
+}
+
+void TVqxGrid::ScrollInView()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        scrollTo(current);
+}
+
+void TVqxGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.isValid())
+        MeasureRowsAround(index.row());
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid() || !m_model->IsBodyRow(index.row()) || !m_footer->isVisible())
+        return;
+    // The footer strip covers the bottom of the viewport: scroll on until the row is above it.
+    QScrollBar *bar = verticalScrollBar();
+    const int limit = viewport()->height() - m_footer->height();
+    for (int guard = 0; guard < 1000; ++guard) {
+        const int bottom = rowViewportPosition(index.row()) + rowHeight(index.row());
+        if (bottom <= limit || bar->value() >= bar->maximum())
+            break;
+        const int before = bar->value();
+        bar->setValue(verticalScrollMode() == ScrollPerPixel ? before + bottom - limit : before + 1);
+        if (bar->value() == before)
+            break;
+    }
+}
+
+std::vector<int> TVqxGrid::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!m_multiSelect) {
+        if (m_model->IsBodyRow(Row()))
+            rows.push_back(Row());
+        return rows;
+    }
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int row = std::max(range.top(), m_model->FirstBodyRow());
+             row <= std::min(range.bottom(), m_model->LastBodyRow()); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TVqxGrid::SetRowSelect(bool on)
+{
+    m_rowSelect = on;
+    setSelectionBehavior(on ? SelectRows : SelectItems);
+}
+
+void TVqxGrid::SetMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+}
+
+void TVqxGrid::SetEditing(bool on)
+{
+    m_model->SetEditable(on);
+    setEditTriggers(on ? (DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked) : NoEditTriggers);
+}
+
+// ---- Sorting -----------------------------------------------------------------------
+
+void TVqxGrid::SortByColumn(int col, bool ascending)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    TGridCompare compare = m_compare;
+    if (!compare) {
+        // Each distinct text is read (markup, dates, amounts, collation) once
+        // for the whole sort, not at every comparison.
+        auto keys = std::make_shared<QHash<QString, TGridSortKey>>();
+        compare = [keys](const QString &a, const QString &b) {
+            auto keyOf = [&keys](const QString &text) -> const TGridSortKey & {
+                auto found = keys->find(text);
+                if (found == keys->end())
+                    found = keys->insert(text, MakeGridSortKey(text));
+                return *found;
+            };
+            const TGridSortKey &ka = keyOf(a);
+            return CompareGridSortKeys(ka, keyOf(b), 0);
+        };
+    }
+    const std::vector<int> newPosition = m_model->SortBody(col, ascending, compare);
+    m_sortColumn = col;
+    m_sortAscending = ascending;
+    m_header->viewport()->update();
+    if (newPosition.empty())
+        return;
+    // Rows sized to their content are sized again as they come into view.
+    ForgetRowSizes();
+    viewport()->update();
+}
+
+void TVqxGrid::ResetSortOrder()
+{
+    m_sortColumn = -1;
+    m_sortAscending = true;
+    m_header->viewport()->update();
+}
+
+void TVqxGrid::TitleClicked(int col)
+{
+    if (!m_sortOnClick || col < 0 || col >= ColCount())
+        return;
+    const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
+    SortByColumn(col, ascending);
+    if (m_onClickSort)
+        m_onClickSort(col);
+}
+
+// ---- Clicks --------------------------------------------------------------------------
+
+void TVqxGrid::Click()
+{
+    if (m_onClick)
+        m_onClick();
+}
+
+void TVqxGrid::RunOnClick()
+{
+    if (m_onClick)
+        GuardedCall([this] { m_onClick(); });
+}
+
+void TVqxGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_userKey && current.isValid() && current != previous)
+        RunOnClick();
+}
+
+void TVqxGrid::keyPressEvent(QKeyEvent *event)
+{
+    m_userKey = true;
+    QTableView::keyPressEvent(event);
+    m_userKey = false;
+}
+
+QModelIndex TVqxGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex index = QTableView::moveCursor(action, modifiers);
+    if (!index.isValid())
+        return index;
+    const int first = m_model->FirstBodyRow();
+    const int last = m_model->LastBodyRow();
+    if (last < first)
+        return QModelIndex();
+    const int row = std::clamp(index.row(), first, last);
+    return row == index.row() ? index : m_model->index(row, index.column());
+}
+
+void TVqxGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedLink.clear();
+    if (event->button() == Qt::LeftButton)
+        m_pressedLink = LinkAt(event->position().toPoint(), m_pressedRow, m_pressedCol);
+    QTableView::mousePressEvent(event);
+}
+
+void TVqxGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || !m_model->IsBodyRow(index.row()))
+        return;
+    RunOnClick();
+    if (m_pressedLink.isEmpty())
+        return;
+    int row = -1;
+    int col = -1;
+    const QString link = LinkAt(event->position().toPoint(), row, col);
+    const QString pressed = m_pressedLink;
+    m_pressedLink.clear();
+    if (link == pressed && row == m_pressedRow && col == m_pressedCol)
+        GuardedCall([&] { Q_EMIT AnchorClicked(row, col, link); });
+}
+
+void TVqxGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    QTableView::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    int row = -1;
+    int col = -1;
+    if (LinkAt(event->position().toPoint(), row, col).isEmpty())
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+QMenu *TVqxGrid::PopupMenu() const
+{
+    return static_cast<QMenu *>(m_popupMenu.data());
+}
+
+void TVqxGrid::SetPopupMenu(QMenu *menu)
+{
+    m_popupMenu = menu;
+}
+
+void TVqxGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = PopupMenu();
+    if (!menu) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    menu->setProperty("PopupComponent", QVariant::fromValue(static_cast<QObject *>(this)));
+    menu->popup(event->globalPos());
+}
+
+// ---- Colours -------------------------------------------------------------------------
+
+void TVqxGrid::SetFixedColor(quint32 color)
+{
+    m_fixedColor = color;
+    update();
+    viewport()->update();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+void TVqxGrid::SetFixedFont(const QFont &font)
+{
+    m_fixedFont = font;
+    m_fixedFontSet = true;
+    m_header->viewport()->update();
+    m_footer->update();
+    viewport()->update();
+}
+
+void TVqxGrid::SetSelectionColor(quint32 color)
+{
+    m_selectionColor = color;
+    viewport()->update();
+}
+
+void TVqxGrid::SetSelectionTextColor(quint32 color)
+{
+    m_selectionTextColor = color;
+    viewport()->update();
+}
+
+void TVqxGrid::SetBanding(bool on)
+{
+    m_banding = on;
+    viewport()->update();
+}
+
+void TVqxGrid::SetBandColor1(quint32 color)
+{
+    m_bandColor1 = color;
+    viewport()->update();
+}
+
+void TVqxGrid::SetBandColor2(quint32 color)
+{
+    m_bandColor2 = color;
+    viewport()->update();
+}
+
+void TVqxGrid::SetCellColorHook(TGridCellColorHook hook)
+{
+    m_colorHook = std::move(hook);
+    viewport()->update();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+// ---- Geometry and painting ---------------------------------------------------------------
+
+QRect TVqxGrid::CellRect(int row, int col) const
+{
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount() || m_header->isSectionHidden(col))
+        return QRect();
+    const QRect view = viewport()->geometry();
+    const int x = view.left() + m_header->sectionViewportPosition(col);
+    const int w = m_header->sectionSize(col) - kGridLine;
+    const int h = RowHeight(row) - kGridLine;
+    if (row < FixedRows()) {
+        int y = m_header->y();
+        for (int r = 0; r < row; ++r)
+            y += RowHeight(r);
+        return QRect(x, y, w, h);
+    }
+    if (!m_model->IsBodyRow(row)) {
+        int y = m_footer->y();
+        for (int r = std::max(FixedRows(), RowCount() - FixedFooters()); r < row; ++r)
+            y += RowHeight(r);
+        return QRect(x, y, w, h);
+    }
+    const int y = view.top() + rowViewportPosition(row);
+    if (y + h < view.top() || y > view.bottom())
+        return QRect();
+    return QRect(x, y, w, h);
+}
+
+void TVqxGrid::paintEvent(QPaintEvent *event)
+{
+    MeasureVisibleRows();
+    QTableView::paintEvent(event);
+}
+
+void TVqxGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_footer)
+        return;
+    const int height = FooterHeight();
+    const QRect view = viewport()->geometry();
+    if (height <= 0) {
+        m_footer->hide();
+        return;
+    }
+    m_footer->setGeometry(view.left(), view.bottom() + 1 - height, view.width(), height);
+    m_footer->raise();
+    m_footer->show();
+    m_footer->update();
+}
+
+void TVqxGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ForgetRowSizes();
+        m_header->viewport()->update();
+        m_footer->update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_header->viewport()->update();
+        m_footer->update();
+    }
+}

@@ -1,0 +1,347 @@
+#include "ui/VqxGridModel.h"
+
+#include "core/Cp1250.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+TVqxGridModel::TVqxGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+TVqxGridModel::~TVqxGridModel() = default;
+
+void TVqxGridModel::SetRowCount(int rows)
+{
+    rows = std::max(0, rows);
+    const int old = RowCount();
+    if (rows == old)
+        return;
+    if (Updating()) {
+        m_rows.resize(size_t(rows));
+        return;
+    }
+    if (rows > old) {
+        beginInsertRows(QModelIndex(), old, rows - 1);
+        m_rows.resize(size_t(rows));
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+        m_rows.resize(size_t(rows));
+        endRemoveRows();
+    }
+    RegionsChanged();
+}
+
+void TVqxGridModel::SetColCount(int cols)
+{
+    cols = std::max(0, cols);
+    const int old = m_colCount;
+    if (cols == old)
+        return;
+    const bool signal = !Updating();
+    if (signal) {
+        if (cols > old)
+            beginInsertColumns(QModelIndex(), old, cols - 1);
+        else
+            beginRemoveColumns(QModelIndex(), cols, old - 1);
+    }
+    m_colCount = cols;
+    if (cols < old)
+        for (TGridRow &row : m_rows)
+            if (row.Cells.size() > cols)
+                row.Cells.resize(cols);
+    if (signal) {
+        if (cols > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+        RegionsChanged();
+    }
+}
+
+void TVqxGridModel::SetFixedRows(int rows)
+{
+    rows = std::max(0, rows);
+    if (rows == m_fixedRows)
+        return;
+    m_fixedRows = rows;
+    RegionsChanged();
+}
+
+void TVqxGridModel::SetFixedFooters(int rows)
+{
+    rows = std::max(0, rows);
+    if (rows == m_fixedFooters)
+        return;
+    m_fixedFooters = rows;
+    RegionsChanged();
+}
+
+QString TVqxGridModel::Cell(int row, int col) const
+{
+    if (!Valid(row, col))
+        return QString();
+    const QList<QString> &cells = m_rows[size_t(row)].Cells;
+    return col < cells.size() ? cells.at(col) : QString();
+}
+
+void TVqxGridModel::SetCell(int row, int col, const QString &text)
+{
+    if (!Valid(row, col))
+        return;
+    QList<QString> &cells = m_rows[size_t(row)].Cells;
+    if (col >= cells.size()) {
+        if (text.isEmpty())
+            return;
+        cells.resize(col + 1);
+    }
+    cells[col] = text;
+    CellChanged(row, col);
+}
+
+tVqxObject *TVqxGridModel::RowObject(int row) const
+{
+    return Valid(row) ? m_rows[size_t(row)].Object : nullptr;
+}
+
+void TVqxGridModel::SetRowObject(int row, tVqxObject *object)
+{
+    if (!Valid(row))
+        return;
+    m_rows[size_t(row)].Object = object;
+    m_rows[size_t(row)].Marker = 0;
+}
+
+int TVqxGridModel::RowMarker(int row) const
+{
+    return Valid(row) ? m_rows[size_t(row)].Marker : 0;
+}
+
+void TVqxGridModel::SetRowMarker(int row, int marker)
+{
+    if (!Valid(row))
+        return;
+    m_rows[size_t(row)].Marker = marker;
+    m_rows[size_t(row)].Object = nullptr;
+}
+
+int TVqxGridModel::RowOfObject(const tVqxObject *object) const
+{
+    if (!object)
+        return -1;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].Object == object)
+            return int(i);
+    return -1;
+}
+
+void TVqxGridModel::ClearRow(int row)
+{
+    if (!Valid(row))
+        return;
+    TGridRow &r = m_rows[size_t(row)];
+    r.Cells.clear();
+    r.Object = nullptr;
+    r.Marker = 0;
+    if (Updating())
+        return;
+    if (IsFixedOrFooter(row))
+        Q_EMIT FixedCellsChanged();
+    else if (m_colCount > 0)
+        Q_EMIT dataChanged(index(row, 0), index(row, m_colCount - 1));
+}
+
+void TVqxGridModel::Clear()
+{
+    const bool signal = !Updating();
+    if (signal)
+        beginResetModel();
+    for (TGridRow &row : m_rows) {
+        row.Cells.clear();
+        row.Object = nullptr;
+        row.Marker = 0;
+    }
+    if (signal) {
+        endResetModel();
+        Q_EMIT FixedRowsChanged();
+    }
+}
+
+int TVqxGridModel::StoredRowHeight(int row) const
+{
+    return Valid(row) ? m_rows[size_t(row)].Height : 0;
+}
+
+void TVqxGridModel::SetStoredRowHeight(int row, int height)
+{
+    if (!Valid(row) || m_rows[size_t(row)].Height == height)
+        return;
+    m_rows[size_t(row)].Height = std::max(0, height);
+    if (!Updating() && IsFixedOrFooter(row))
+        Q_EMIT FixedRowsChanged();
+}
+
+void TVqxGridModel::MoveRow(int from, int to)
+{
+    if (!Valid(from) || !Valid(to) || from == to)
+        return;
+    const bool signal = !Updating();
+    // Qt counts the destination before the move: one further down when moving down.
+    if (signal)
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    TGridRow moved = std::move(m_rows[size_t(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(moved));
+    if (signal) {
+        endMoveRows();
+        RegionsChanged();
+    }
+}
+
+std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCompare &compare)
+{
+    const int first = FirstBodyRow();
+    const int count = std::max(0, LastBodyRow() - first + 1);
+    std::vector<int> order(static_cast<size_t>(count)); // order[new] = old
+    std::iota(order.begin(), order.end(), first);
+    if (count > 1 && col >= 0 && col < m_colCount && compare) {
+        // Each distinct text is compared only with distinct texts: a column of
+        // few values (dates, yes/no, names) sorts in a few comparisons. Texts
+        // that compare equal share a rank, so the rows' sort by rank is the
+        // stable sort by the comparison.
+        static const QString empty;
+        QHash<QString, int> index;
+        std::vector<const QString *> distinct;
+        std::vector<int> textOf(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
+            const QString &text = col < cells.size() ? cells.at(col) : empty;
+            const auto found = index.constFind(text);
+            if (found != index.constEnd()) {
+                textOf[size_t(i)] = found.value();
+            } else {
+                textOf[size_t(i)] = int(distinct.size());
+                index.insert(text, int(distinct.size()));
+                distinct.push_back(&text);
+            }
+        }
+        std::vector<int> byText(distinct.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::stable_sort(byText.begin(), byText.end(),
+                         [&](int a, int b) { return compare(*distinct[size_t(a)], *distinct[size_t(b)]) < 0; });
+        std::vector<int> rank(distinct.size());
+        for (size_t i = 0; i < byText.size(); ++i) {
+            const bool same = i > 0 && compare(*distinct[size_t(byText[i - 1])], *distinct[size_t(byText[i])]) == 0;
+            rank[size_t(byText[i])] = i == 0 ? 0 : rank[size_t(byText[i - 1])] + (same ? 0 : 1);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int ra = rank[size_t(textOf[size_t(a - first)])];
+            const int rb = rank[size_t(textOf[size_t(b - first)])];
+            return ascending ? ra < rb : ra > rb;
+        });
+    }
+    std::vector<int> newPosition(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        newPosition[size_t(order[size_t(i)] - first)] = first + i;
+    bool moved = false;
+    for (int i = 0; i < count && !moved; ++i)
+        moved = newPosition[size_t(i)] != first + i;
+    if (!moved)
+        return newPosition;
+
+    const bool signal = !Updating();
+    if (signal)
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<TGridRow> sorted;
+    sorted.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        sorted.push_back(std::move(m_rows[size_t(order[size_t(i)])]));
+    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    if (signal) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &idx : before) {
+            const int row = IsBodyRow(idx.row()) ? newPosition[size_t(idx.row() - first)] : idx.row();
+            after.append(index(row, idx.column()));
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    return newPosition;
+}
+
+void TVqxGridModel::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        beginResetModel();
+}
+
+void TVqxGridModel::EndUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0) {
+        endResetModel();
+        Q_EMIT FixedRowsChanged();
+    }
+}
+
+int TVqxGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : RowCount();
+}
+
+int TVqxGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_colCount;
+}
+
+QVariant TVqxGridModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    return Cell(index.row(), index.column());
+}
+
+bool TVqxGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !Valid(index.row(), index.column()))
+        return false;
+    SetCell(index.row(), index.column(), FoldToCp1250(value.toString()));
+    return true;
+}
+
+Qt::ItemFlags TVqxGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (!IsBodyRow(index.row()))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable && index.column() >= m_fixedCols)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+void TVqxGridModel::CellChanged(int row, int col)
+{
+    if (Updating())
+        return;
+    if (IsFixedOrFooter(row)) {
+        Q_EMIT FixedCellsChanged();
+        return;
+    }
+    const QModelIndex idx = index(row, col);
+    Q_EMIT dataChanged(idx, idx);
+}
+
+void TVqxGridModel::RegionsChanged()
+{
+    if (!Updating())
+        Q_EMIT FixedRowsChanged();
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The cells of the grid (TVqxGrid): rows of cell-markup texts, each row with
+// the object it shows or a small marker number.
+//
+// Coordinates are the grid's own, 0-based, row first: rows 0..FixedRows-1 are
+// the fixed rows at the top (the column titles), the last FixedFooters rows
+// are the fixed footer (the sums), the rows between them are the body.
+// Every row of the grid is a row of this model, so a model row is a grid row.
+//
+// A row keeps one object (tVqxObject*, owned by its list; the grid never
+// frees it) or, instead, a marker number that some lists put on group
+// headings and sum rows. Cells outside the column count are not kept: writing
+// one does nothing, reading one gives an empty text.
+//
+// Filling many rows: between BeginUpdate and EndUpdate the model tells its
+// views nothing and EndUpdate resets them once, so filling 100,000 rows costs
+// only the texts. GUI thread only.
+#include "data/RowWriter.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class tVqxObject;
+
+// Negative, zero or positive as cell text a sorts before, with or after b.
+using TGridCompare = std::function<int(const QString &a, const QString &b)>;
+
+class TVqxGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TVqxGridModel(QObject *parent = nullptr);
+    ~TVqxGridModel() override;
+
+    // ---- Size and regions ----
+    int RowCount() const { return int(m_rows.size()); }
+    // Keeps the rows that remain; new rows are empty.
+    void SetRowCount(int rows);
+    int ColCount() const { return m_colCount; }
+    // Cells beyond a smaller count are dropped.
+    void SetColCount(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int rows);
+    int FixedFooters() const { return m_fixedFooters; }
+    void SetFixedFooters(int rows);
+    // The body rows: FirstBodyRow()..LastBodyRow(); none when last < first.
+    int FirstBodyRow() const { return m_fixedRows; }
+    int LastBodyRow() const { return RowCount() - m_fixedFooters - 1; }
+    bool IsBodyRow(int row) const { return row >= FirstBodyRow() && row <= LastBodyRow(); }
+    bool IsFooterRow(int row) const { return row > LastBodyRow() && row < RowCount() && row >= m_fixedRows; }
+
+    // ---- Cells and objects ----
+    // The text of a cell; empty outside the grid.
+    QString Cell(int row, int col) const;
+    // Sets a cell's text; nothing outside the grid.
+    void SetCell(int row, int col, const QString &text);
+    // The row's object; nullptr for none, a marker row or a row outside the grid.
+    tVqxObject *RowObject(int row) const;
+    // Sets the row's object (its marker becomes 0).
+    void SetRowObject(int row, tVqxObject *object);
+    // The row's marker number; 0 for none, an object row or outside the grid.
+    int RowMarker(int row) const;
+    // Sets the row's marker (its object becomes none).
+    void SetRowMarker(int row, int marker);
+    // The first row (from the top) that keeps the object; -1 when none does.
+    int RowOfObject(const tVqxObject *object) const;
+    // Empties the row's cells; its object and marker are cleared too.
+    void ClearRow(int row);
+    // Empties every cell and clears every object and marker; the sizes stay.
+    void Clear();
+
+    // The height a fixed or footer row keeps (0: the grid's default). Body
+    // rows keep their heights in the view.
+    int StoredRowHeight(int row) const;
+    void SetStoredRowHeight(int row, int height);
+
+    // ---- Moving and sorting rows ----
+    // Moves row from to position to (both inside the grid), the rows between
+    // shifting by one.
+    void MoveRow(int from, int to);
+    // Sorts the body rows by the column's texts (stable: equal texts keep
+    // their order); each row keeps its cells, object and marker. Returns the
+    // new position of every old body row: result[old - FirstBodyRow()] is the
+    // row that old row went to. A compare that raises leaves the order as it
+    // was and passes the error on.
+    std::vector<int> SortBody(int col, bool ascending, const TGridCompare &compare);
+
+    // ---- Filling ----
+    // Nested; while open, changes are not signalled. The last EndUpdate
+    // resets the views.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return m_updateDepth > 0; }
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Display and edit roles give the cell's text.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The edit role sets the cell's text, folded into the Windows-1250 set.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Whether body cells of non-fixed columns may be edited in place.
+    void SetEditable(bool on) { m_editable = on; }
+    bool Editable() const { return m_editable; }
+    // Columns left of this are fixed (never edited).
+    void SetFixedCols(int cols) { m_fixedCols = cols; }
+
+Q_SIGNALS:
+    // The number of fixed or footer rows, the row count or the height of a
+    // fixed or footer row changed.
+    void FixedRowsChanged();
+    // A text of a fixed or footer row changed.
+    void FixedCellsChanged();
+
+private:
+    struct TGridRow {
+        QList<QString> Cells; // grows as cells are written, at most ColCount
+        tVqxObject *Object = nullptr;
+        int Marker = 0;
+        int Height = 0; // fixed and footer rows only
+    };
+
+    bool Valid(int row, int col) const { return row >= 0 && row < RowCount() && col >= 0 && col < m_colCount; }
+    bool Valid(int row) const { return row >= 0 && row < RowCount(); }
+    bool IsFixedOrFooter(int row) const { return row < m_fixedRows || row >= RowCount() - m_fixedFooters; }
+    void CellChanged(int row, int col);
+    void RegionsChanged();
+
+    std::vector<TGridRow> m_rows;
+    int m_colCount = 0;
+    int m_fixedRows = 0;
+    int m_fixedFooters = 0;
+    int m_fixedCols = 0;
+    int m_updateDepth = 0;
+    bool m_editable = false;
+};
+
+// What a business object's SetSgRow writes its cells through: cell column of
+// the row chosen with SetRow. Columns outside the grid are dropped.
+class TGridRowWriter : public TRowWriter {
+public:
+    TGridRowWriter(TVqxGridModel &model, int row)
+        : m_model(model)
+        , m_row(row)
+    {
+    }
+    void SetRow(int row) { m_row = row; }
+    int Row() const { return m_row; }
+    void SetCell(int column, const QString &text) override { m_model.SetCell(m_row, column, text); }
+
+private:
+    TVqxGridModel &m_model;
+    int m_row;
+};

@@ -19,6 +19,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/TextLists.h"
+#include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
 #include "shell/CommandRegistry.h"
@@ -488,9 +489,6 @@ void TqVqx_dm::BackupDialog(bool fromMenu)
 
 void TqVqx_dm::PackProgramFolder()
 {
-    TShellCommands &commands = ShellCommands();
-    if (!commands.PackCabinet.IsRegistered())
-        RaiseServiceUnavailable(commands.PackCabinet.Description());
     TInputBoxRequest request;
     request.Caption = QStringLiteral(u"Wykonaj kopię folderu VQX");
     request.BoolCaption = {QStringLiteral("Zachowaj pliki EXE"), QStringLiteral("Zachowaj pliki danych"),
@@ -519,7 +517,7 @@ void TqVqx_dm::PackProgramFolder()
         Format(QStringLiteral(u"Plików: %d - Gdzie zapisać kopię?"), {qint64(files.size())}),
         DocumentsFolder() + QStringLiteral("Spakowane_VQX_") + stamp + QStringLiteral(".cab"),
         QStringLiteral(u"Pliki archiwum CAB|*.cab|Inne pliki|*.*"));
-    if (commands.PackCabinet(archive, files))
+    if (PackFilesToCab(files, archive, true))
         UiHooks().MessageDialog(QStringLiteral(u"Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
 }
 

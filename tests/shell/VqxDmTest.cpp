@@ -9,6 +9,7 @@
 #include "core/TextSearch.h"
 #include "data/PartyItem.h"
 #include "data/TextLists.h"
+#include "net/CabFile.h"
 #include "shell/IdentityChoice.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
@@ -255,8 +256,6 @@ TEST_F(VqxDm, BackupsAskNothingBeforeTheirWorkExists)
     ASSERT_TRUE(started);
     seam.ExpectMessage(true, QStringLiteral(u"niedostępna: kopie zapasowe."));
     GuardedCall([this] { dm->BackupDialog(); });
-    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: pakowanie archiwów CAB."));
-    GuardedCall([this] { dm->PackProgramFolder(); });
     EXPECT_TRUE(seam.AllAnswered());
 
     // With the work there: the three boxes decide what goes into the backup.
@@ -275,38 +274,40 @@ TEST_F(VqxDm, BackupsAskNothingBeforeTheirWorkExists)
     EXPECT_EQ(backups, (QList<QList<bool>>{{false, true, true, true, false}, {true, true, false, true, true}}));
 }
 
-TEST_F(VqxDm, TheProgramFolderIsPackedWithoutDuplicates)
+TEST_F(VqxDm, TheProgramFolderIsPackedWithItsFolders)
 {
     ASSERT_TRUE(started);
     tmp.WriteFile(QStringLiteral("program/morwek"), "ELF");
     tmp.WriteFile(QStringLiteral("program/stary.exe"), "MZ");
     tmp.WriteFile(QStringLiteral("program/dane/Nowa/Faktury.dat"), "x");
-    tmp.WriteFile(QStringLiteral("program/dane/Nowa/vqx.ini"), "[Auto]\r\n");
     tmp.WriteFile(QStringLiteral("program/dane/Nowa/dzwonek.wav"), "RIFF");
-    QStringList packed;
-    QString archive;
-    ShellCommands().PackCabinet.Register([&](const QString &name, const QStringList &files) {
-        archive = name;
-        packed = files;
-        tmp.WriteFile(QStringLiteral("kopia.cab"), "MSCF");
-        return true;
-    });
+    tmp.WriteFile(QStringLiteral("program/dane/Nowa/notatki.txt"), "nie");
     const QString target = tmp.Root() + QStringLiteral("kopia.cab");
-    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {},
-                        QStringLiteral(u"Wykonaj kopię folderu VQX"));
-    seam.ExpectSaveFile(target, QStringLiteral(u"Gdzie zapisać kopię?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Kopia została wykonana pomyślnie."));
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &) {
+        EXPECT_EQ(request.Bool, (std::array<bool, 3>{true, true, true}));
+    }, QStringLiteral(u"Wykonaj kopię folderu VQX"));
+    seam.ExpectSaveFile(target, QStringLiteral(u" - Gdzie zapisać kopię?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Kopia została wykonana pomyślnie.\r\nplik: kopia.cab"));
     dm->PackProgramFolder();
-    EXPECT_EQ(archive, target);
+
+    TCABFile cab;
+    cab.CABFile = target;
+    cab.ReadContents();
+    QStringList names;
+    for (int i = 0; i < cab.CABFileContents().Count(); ++i)
+        names << cab.CABFileContents().GetEntry(i).Name;
+    const QString folder = tmp.Program().mid(1); // stored without the leading '/'
     for (const QString &file : {QStringLiteral("morwek"), QStringLiteral("stary.exe"),
-                                QStringLiteral("dane/Nowa/Faktury.dat"), QStringLiteral("dane/Nowa/vqx.ini"),
-                                QStringLiteral("dane/Nowa/dzwonek.wav")})
-        EXPECT_EQ(packed.count(tmp.Program() + file), 1) << file.toStdString();
+                                QStringLiteral("dane/Nowa/Faktury.dat"), QStringLiteral("dane/Nowa/dzwonek.wav"),
+                                QStringLiteral("morwek.ini")})
+        EXPECT_EQ(names.count(folder + file), 1) << file.toStdString();
+    EXPECT_EQ(names.count(folder + QStringLiteral("dane/Nowa/notatki.txt")), 0);
+    // The save dialog names the number of files found.
     bool titled = false;
-    for (const auto &s : seam.Shown())
-        if (s.Kind == TScriptedDialogSeam::TKind::SaveFile)
-            titled = s.Text == QStringLiteral(u"Plików: ") + QString::number(packed.size()) +
-                                   QStringLiteral(u" - Gdzie zapisać kopię?");
+    for (const auto &shown : seam.Shown())
+        if (shown.Kind == TScriptedDialogSeam::TKind::SaveFile)
+            titled = shown.Text == QStringLiteral(u"Plików: ") + QString::number(names.size()) +
+                                       QStringLiteral(u" - Gdzie zapisać kopię?");
     EXPECT_TRUE(titled);
 }
 

@@ -63,8 +63,6 @@ struct TShellCommands {
         u"kopie zapasowe"};
     // The restore wizard.
     TService<void()> RestoreBackup{u"odtwarzanie danych z kopii zapasowej"};
-    // Packs the files, with their folders, into a cabinet archive; true when written.
-    TService<bool(const QString &archive, const QStringList &files)> PackCabinet{u"pakowanie archiwów CAB"};
     // The chooser of the current user (the issuing firm).
     TService<void()> ChooseCurrentUser{u"wybór użytkownika"};
 
@@ -77,6 +75,8 @@ struct TShellCommands {
     // ---- Contractors ----
 
     TService<void()> FindPostalCode{u"wyszukiwanie kodów pocztowych"};
+    // The contractor chooser; a cancel stops the command silently.
+    TService<void()> SelectContractor{u"wybór kontrahenta"};
 
     // ---- Calculators ----
 

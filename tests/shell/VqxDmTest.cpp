@@ -9,11 +9,17 @@
 #include "core/TextSearch.h"
 #include "data/PartyItem.h"
 #include "data/TextLists.h"
+#include "net/CabFile.h"
 #include "shell/IdentityChoice.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
+#include "ui/FlatTabSet.h"
 #include "ui/GlyphStore.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+#include "ui/WinColors.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 
@@ -255,8 +261,6 @@ TEST_F(VqxDm, BackupsAskNothingBeforeTheirWorkExists)
     ASSERT_TRUE(started);
     seam.ExpectMessage(true, QStringLiteral(u"niedostępna: kopie zapasowe."));
     GuardedCall([this] { dm->BackupDialog(); });
-    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: pakowanie archiwów CAB."));
-    GuardedCall([this] { dm->PackProgramFolder(); });
     EXPECT_TRUE(seam.AllAnswered());
 
     // With the work there: the three boxes decide what goes into the backup.
@@ -275,38 +279,40 @@ TEST_F(VqxDm, BackupsAskNothingBeforeTheirWorkExists)
     EXPECT_EQ(backups, (QList<QList<bool>>{{false, true, true, true, false}, {true, true, false, true, true}}));
 }
 
-TEST_F(VqxDm, TheProgramFolderIsPackedWithoutDuplicates)
+TEST_F(VqxDm, TheProgramFolderIsPackedWithItsFolders)
 {
     ASSERT_TRUE(started);
     tmp.WriteFile(QStringLiteral("program/morwek"), "ELF");
     tmp.WriteFile(QStringLiteral("program/stary.exe"), "MZ");
     tmp.WriteFile(QStringLiteral("program/dane/Nowa/Faktury.dat"), "x");
-    tmp.WriteFile(QStringLiteral("program/dane/Nowa/vqx.ini"), "[Auto]\r\n");
     tmp.WriteFile(QStringLiteral("program/dane/Nowa/dzwonek.wav"), "RIFF");
-    QStringList packed;
-    QString archive;
-    ShellCommands().PackCabinet.Register([&](const QString &name, const QStringList &files) {
-        archive = name;
-        packed = files;
-        tmp.WriteFile(QStringLiteral("kopia.cab"), "MSCF");
-        return true;
-    });
+    tmp.WriteFile(QStringLiteral("program/dane/Nowa/notatki.txt"), "nie");
     const QString target = tmp.Root() + QStringLiteral("kopia.cab");
-    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {},
-                        QStringLiteral(u"Wykonaj kopię folderu VQX"));
-    seam.ExpectSaveFile(target, QStringLiteral(u"Gdzie zapisać kopię?"));
-    seam.ExpectMessage(true, QStringLiteral(u"Kopia została wykonana pomyślnie."));
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &) {
+        EXPECT_EQ(request.Bool, (std::array<bool, 3>{true, true, true}));
+    }, QStringLiteral(u"Wykonaj kopię folderu VQX"));
+    seam.ExpectSaveFile(target, QStringLiteral(u" - Gdzie zapisać kopię?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Kopia została wykonana pomyślnie.\r\nplik: kopia.cab"));
     dm->PackProgramFolder();
-    EXPECT_EQ(archive, target);
+
+    TCABFile cab;
+    cab.CABFile = target;
+    cab.ReadContents();
+    QStringList names;
+    for (int i = 0; i < cab.CABFileContents().Count(); ++i)
+        names << cab.CABFileContents().GetEntry(i).Name;
+    const QString folder = tmp.Program().mid(1); // stored without the leading '/'
     for (const QString &file : {QStringLiteral("morwek"), QStringLiteral("stary.exe"),
-                                QStringLiteral("dane/Nowa/Faktury.dat"), QStringLiteral("dane/Nowa/vqx.ini"),
-                                QStringLiteral("dane/Nowa/dzwonek.wav")})
-        EXPECT_EQ(packed.count(tmp.Program() + file), 1) << file.toStdString();
+                                QStringLiteral("dane/Nowa/Faktury.dat"), QStringLiteral("dane/Nowa/dzwonek.wav"),
+                                QStringLiteral("morwek.ini")})
+        EXPECT_EQ(names.count(folder + file), 1) << file.toStdString();
+    EXPECT_EQ(names.count(folder + QStringLiteral("dane/Nowa/notatki.txt")), 0);
+    // The save dialog names the number of files found.
     bool titled = false;
-    for (const auto &s : seam.Shown())
-        if (s.Kind == TScriptedDialogSeam::TKind::SaveFile)
-            titled = s.Text == QStringLiteral(u"Plików: ") + QString::number(packed.size()) +
-                                   QStringLiteral(u" - Gdzie zapisać kopię?");
+    for (const auto &shown : seam.Shown())
+        if (shown.Kind == TScriptedDialogSeam::TKind::SaveFile)
+            titled = shown.Text == QStringLiteral(u"Plików: ") + QString::number(names.size()) +
+                                       QStringLiteral(u" - Gdzie zapisać kopię?");
     EXPECT_TRUE(titled);
 }
 
@@ -346,4 +352,74 @@ TEST_F(VqxDm, TheTimerSavesAfterAPrintout)
     dm->Timer1Timer();
     EXPECT_FALSE(DeferredSaveRequested());
     EXPECT_FALSE(AnyListNeedsSave());
+}
+
+TEST_F(VqxDm, TheCustomPaletteColoursAFormByWhereItsPartsDock)
+{
+    ASSERT_TRUE(started);
+    TVqxForm form;
+    auto panel = [&form](TAlign align, int height = 20, int tag = 0) {
+        auto *p = new TvqxPanel(&form, align);
+        p->SetParentColor(false);
+        p->SetColor(0x123456);
+        p->resize(100, height);
+        p->SetTag(tag);
+        return p;
+    };
+    TvqxPanel *top = panel(alTop);
+    TvqxPanel *low = panel(alBottom, 60);
+    TvqxPanel *high = panel(alBottom, 150);
+    TvqxPanel *left = panel(alLeft);
+    TvqxPanel *right = panel(alRight);
+    TvqxPanel *kept = panel(alLeft, 20, 999);
+    TvqxPanel *client = panel(alClient);
+    auto *grid = new TVqxGrid(client);
+    auto *tabs = new TvqxTabSetFlat(&form);
+
+    Opcje().PaletaStandardowa = false;
+    Paleta() = PaletteChoices().first();
+    ASSERT_TRUE(UsesCustomPalette());
+    const TPaleta &pal = Paleta();
+    ApplyColourScheme(&form);
+    EXPECT_EQ(top->Color(), quint32(pal.Dolny));
+    EXPECT_EQ(low->Color(), quint32(pal.Dolny));
+    EXPECT_EQ(high->Color(), LighterColor(quint32(pal.Dolny)));
+    EXPECT_EQ(left->Color(), quint32(pal.Lewy));
+    EXPECT_EQ(right->Color(), DarkerColor(quint32(pal.Lewy)));
+    EXPECT_EQ(kept->Color(), 0x123456u);
+    EXPECT_EQ(client->Color(), clWhite);
+    EXPECT_EQ(tabs->Color(), LighterColor(quint32(pal.TabSet)));
+    EXPECT_EQ(grid->BandColor2(), LighterColor(quint32(pal.Lewy)));
+    EXPECT_EQ(grid->SelectionColor(), quint32(pal.Toolbar));
+    EXPECT_EQ(grid->SelectionTextColor(), clWhite);
+}
+
+TEST_F(VqxDm, ThePartyGridPopupShowsTheItemOfItsKindOfParty)
+{
+    ASSERT_TRUE(started);
+    TvqxUserData grid;
+    dm->AttachUserDataMenu(&grid);
+    EXPECT_EQ(grid.contextMenuPolicy(), Qt::CustomContextMenu);
+
+    dm->stdUserDataMenuPopup(&grid); // a grid of its own party
+    EXPECT_TRUE(dm->udEdytujDane->isVisible());
+    EXPECT_FALSE(dm->udWybierzUyztkownika->isVisible());
+    EXPECT_FALSE(dm->udWybierzKontrahenta->isVisible());
+    TDane dane;
+    dane.Nazwa = QStringLiteral("Stara nazwa");
+    grid.ShowDane(dane);
+    Services().EditDane.Register([](TDane &d) {
+        d.Nazwa = QStringLiteral("Nowa nazwa");
+        return true;
+    });
+    dm->udEdytujDane->trigger();
+    EXPECT_EQ(grid.ShownDane().Nazwa, QStringLiteral("Nowa nazwa"));
+
+    grid.SettypDanych(typKlient);
+    dm->stdUserDataMenuPopup(&grid);
+    EXPECT_FALSE(dm->udEdytujDane->isVisible());
+    EXPECT_TRUE(dm->udWybierzKontrahenta->isVisible());
+    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: wybór kontrahenta."));
+    dm->udWybierzKontrahenta->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
 }

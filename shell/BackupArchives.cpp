@@ -172,11 +172,8 @@ QString LockedListNames()
 
 void RegisterBackupCommands()
 {
-    TShellCommands &commands = ShellCommands();
-    commands.MakeBackup.Register([](bool askFirst, bool choosePlace, bool exe, bool dictionaries, bool archives) {
-        MakeBackup(askFirst, choosePlace, exe, dictionaries, archives);
-    });
-    commands.PackCabinet.Register([](const QString &archive, const QStringList &files) {
-        return PackFilesToCab(WithoutPasswordFile(files), archive, true);
-    });
+    ShellCommands().MakeBackup.Register(
+        [](bool askFirst, bool choosePlace, bool exe, bool dictionaries, bool archives) {
+            MakeBackup(askFirst, choosePlace, exe, dictionaries, archives);
+        });
 }

@@ -58,6 +58,5 @@ QStringList WithoutPasswordFile(const QStringList &files);
 // that holds its lock, joined by " | ".
 QString LockedListNames();
 
-// Registers the backup and the folder pack (with folders) as the shell's
-// commands.
+// Registers the backup as the shell's backup command.
 void RegisterBackupCommands();

@@ -127,8 +127,8 @@ QString MoveIdentityToOld(const QString &folder)
     // Another file system: copied whole first, the original removed only then.
     if (!copyTree(source, target)) {
         QDir(target).removeRecursively();
-        RaiseError(QStringLiteral(u"Nie udało się przenieść folderu tożsamości.\r\n") + source + QStringLiteral("\r\n") +
-                   target);
+        RaiseError(QStringLiteral(u"Nie udało się przenieść folderu tożsamości.\r\n") + source +
+                   QStringLiteral("\r\n") + target);
     }
     QDir(source).removeRecursively();
     return target;
@@ -265,8 +265,9 @@ void TeModulTozsamosci::bUsunClick()
     if (SameTextIgnoringCase(name, CurrentIdentityName))
         RaiseError(QStringLiteral(u"Nie możesz usunąć bieżącej tożsamości!\r\n"
                                   u"Wybierz lub utwórz inną tożsamość, a następnie usuń obecną."));
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć wybraną tożsamość?\r\n"
-                                                u"Informacja o tożsamości zostanie usunięta, dane na dysku pozostaną.")))
+    if (!UiHooks().MessageDialog(
+            QStringLiteral(u"Czy chcesz usunąć wybraną tożsamość?\r\n"
+                           u"Informacja o tożsamości zostanie usunięta, dane na dysku pozostaną.")))
         return;
     const QString moved = MoveIdentityToOld(folderOfIdentity(name));
     LogError(QStringLiteral(u"Usunięto tożsamość ") + name + QStringLiteral(u" do folderu ") + moved);

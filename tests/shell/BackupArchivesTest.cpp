@@ -22,7 +22,8 @@ TEST_F(BackupArchives, TheArchiveNameKeepsSafeCharactersAndThirtyOfThem)
 {
     CurrentIdentityName = QStringLiteral(u"Sklep \"Pod/Lipą\" – hurt i detal, część pierwsza");
     const QString name = BackupArchiveName();
-    EXPECT_EQ(name, IdentitiesRootFolder + QStringLiteral(u"vqxKopia_SklepPodLipąhurtidetalczęśćpie_20070614_120000.cab"));
+    EXPECT_EQ(name,
+              IdentitiesRootFolder + QStringLiteral(u"vqxKopia_SklepPodLipąhurtidetalczęśćpie_20070614_120000.cab"));
     CurrentIdentityName = QStringLiteral("Firma");
     EXPECT_EQ(BackupArchiveName(), IdentitiesRootFolder + QStringLiteral("vqxKopia_Firma_20070614_120000.cab"));
 }
@@ -121,14 +122,8 @@ TEST_F(BackupArchives, ThePasswordFileNeverGoesIntoAPackage)
     const QString data = IdentitiesRootFolder + QStringLiteral("Firma/Faktury.dat");
     EXPECT_EQ(WithoutPasswordFile({secret, data, other}), QStringList{data});
 
-    // The folder pack of the shell drops it too.
     TScriptedDialogSeam seam;
     RegisterBackupCommands();
-    const QString archive = tmp.Root() + QStringLiteral("folder.cab");
-    EXPECT_TRUE(ShellCommands().PackCabinet(archive, {secret, data}));
-    const QStringList names = ArchiveNames(archive);
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_TRUE(names.first().endsWith(QStringLiteral("Firma/Faktury.dat")));
     // The backup command of the shell makes the regular backup.
     ShellCommands().MakeBackup(false, false, false, false, false);
     EXPECT_EQ(LastBackupFile(), BackupArchiveName());

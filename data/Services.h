@@ -23,6 +23,7 @@
 
 struct TDane;
 class tVqxObject;
+class TVqxGrid;
 
 template <class Signature> class TService;
 
@@ -101,6 +102,23 @@ struct TVqxServices {
     // text in print markup.
     TService<void(const TDane &dane, const QString &heading, const QString &text)> PrintLetter{
         u"drukowanie listów"};
+    // A list grid printed as a table by the table printer (print kind 62):
+    // the grid's rows as print rows (cells joined by "|", with the bold,
+    // italic, strike-out and underline marks of the cell fonts), option the
+    // column to size (-1 none), the subtitle, "<titlefont>" + title as the
+    // heading, the title as the document's title, and whether the grid has a
+    // footer and fixed rows; in landscape orientation while printing when
+    // asked, portrait afterwards. True when printed, previewed or saved.
+    TService<bool(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option)>
+        PrintGridTable{u"drukowanie wykazów"};
+
+    // ---- Internet services (registered by net/) ----
+
+    // Mails files through the user's mail program: the header text, the body,
+    // the subject, the attached files, the recipient's address and name.
+    TService<void(const QString &header, const QString &body, const QString &subject, const QStringList &attachments,
+                  const QString &address, const QString &name)>
+        SendMailMapi{u"wysyłanie poczty"};
 
     // ---- Dictionary text lists (registered when the data layer starts) ----
 

@@ -1,5 +1,7 @@
 #include "shell/VqxDm.h"
 
+#include "shell/GridService.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/ErrorLog.h"
@@ -98,6 +100,7 @@ QString ProgramShortName() { return QStringLiteral("morwek"); }
 TqVqx_dm::TqVqx_dm()
 {
     setObjectName(QStringLiteral("TqVqx_dm"));
+    m_gridService = std::make_unique<TGridService>();
     PopupListaModulow = new QMenu();
     PopupListaModulow->setObjectName(QStringLiteral("PopupListaModulow"));
     Timer1 = new QTimer(this);

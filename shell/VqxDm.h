@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class TGridService;
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -165,6 +169,9 @@ private:
     void ConnectFileMenu(QMenu *fileMenu);
 
     int m_programId = 0;
+    // The grid service every list form fills its grids through (its popup
+    // menu serves every grid).
+    std::unique_ptr<TGridService> m_gridService;
     QPointer<QAction> m_offlineItem;
     QPointer<QWidget> m_userLabel; // a TvqxClickableLabel
     QPointer<QWidget> m_userDataGrid; // a TvqxUserData

@@ -17,6 +17,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/GlyphStore.h"
 #include "ui/UserDataGrid.h"
+#include "shell/GridService.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 #include "ui/WinColors.h"
@@ -422,4 +423,13 @@ TEST_F(VqxDm, ThePartyGridPopupShowsTheItemOfItsKindOfParty)
     seam.ExpectMessage(true, QStringLiteral(u"niedostępna: wybór kontrahenta."));
     dm->udWybierzKontrahenta->trigger();
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(VqxDm, OwnsTheGridServiceWhosePopupServesTheGrids)
+{
+    ASSERT_TRUE(started);
+    ASSERT_NE(TGridService::Instance(), nullptr);
+    TVqxGrid grid;
+    PrepareGrid(&grid, 3, true);
+    EXPECT_EQ(grid.PopupMenu(), TGridService::Instance()->stdSgPopupMenu());
 }

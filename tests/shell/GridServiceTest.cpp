@@ -1,0 +1,386 @@
+// The grid service: filling a grid from lists and strings (numbers, objects,
+// footer sums, a failing row), renumbering after a sort, the sums moved to the
+// top, moving entries, selection errors, the text and HTML exports with their
+// open question, and the mail and print commands through the service registry.
+#include "ScriptedDialogSeam.h"
+
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "core/Money.h"
+#include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
+#include "data/CommonObject.h"
+#include "data/Services.h"
+#include "shell/GridService.h"
+#include "support/TempFolder.h"
+#include "ui/VqxGrid.h"
+
+#include <QFile>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A business object writing its name and amount; Fails makes SetSgRow raise
+// after writing the name.
+class TEntry : public TVqxCommonObject {
+public:
+    TEntry(const QString &name, Money amount, bool fails = false) : Name(name), Amount(amount), Fails(fails) {}
+    QString Name;
+    Money Amount;
+    bool Fails;
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override
+    {
+        row.SetCell(1, EscapeMarkup(Name));
+        if (Fails)
+            throw Exception(QStringLiteral(u"zepsuty wiersz"));
+        row.SetCell(2, MoneyToText(Amount));
+        sums[2] = sums[2] + Amount;
+    }
+    QString GetKrotkaNazwa() const override { return Name; }
+    QString OpisHtmlDoListy() const override { return QStringLiteral("<b>") + Name + QStringLiteral("</b>"); }
+};
+
+// An object outside the common business interface.
+class TBare : public tVqxObject {};
+
+// Records what the desktop was asked to open.
+class TRecordingLauncher : public TDesktopLauncher {
+public:
+    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
+    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
+    QStringList Opened;
+    bool OpenUrl(const QString &url) override
+    {
+        Opened << url;
+        return true;
+    }
+    bool PrintFile(const QString &) override { return false; }
+    bool StartProgram(const QString &, const QStringList &) override { return false; }
+
+private:
+    TDesktopLauncher *m_previous = nullptr;
+};
+
+Money Zl(int zloty) { return Money::FromInteger(zloty); }
+
+class GridService : public ::testing::Test {
+protected:
+    GridService()
+    {
+        grid.SetColCount(4);
+        list.AddRaw(new TEntry(QStringLiteral(u"Żuraw"), Zl(10)));
+        list.AddRaw(new TEntry(QStringLiteral(u"Bocian"), Zl(5), true));
+        list.AddRaw(new TEntry(QStringLiteral(u"Czapla"), Zl(7)));
+    }
+    ~GridService() override { ResetServices(); }
+
+    tVqxObject *Item(int i) { return list.GetItem(i); }
+    QString Plain(int row, int col) { return grid.PlainCell(row, col).trimmed(); }
+
+    TTempProgramFolder tmp;
+    TVqxGrid grid;
+    tVqxList list;
+};
+
+} // namespace
+
+TEST_F(GridService, FillsNumberedRowsWithObjectsAndSumsAndSwallowsAFailingRow)
+{
+    int clicks = 0;
+    grid.SetOnClick([&] { ++clicks; });
+    FillGridFromList(&grid, &list, true, Item(2));
+
+    ASSERT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.FixedFooters(), 1);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid.Cell(row, 0), GridNumberCell(row));
+        EXPECT_EQ(grid.RowObject(row), Item(row - 1));
+    }
+    EXPECT_EQ(grid.Cell(1, 0), QStringLiteral("<p align=\"alRight\"></>1"));
+    EXPECT_EQ(Plain(1, 1), QStringLiteral(u"Żuraw"));
+    // The failing row keeps its number, object and what it wrote; the next row follows.
+    EXPECT_EQ(Plain(2, 1), QStringLiteral("Bocian"));
+    EXPECT_EQ(Plain(2, 2), QString());
+    EXPECT_EQ(Plain(3, 1), QStringLiteral("Czapla"));
+    // Footer: the count, the sum of column 2 (the failing row added nothing),
+    // and nothing for the zero totals.
+    EXPECT_EQ(grid.Cell(4, 0), QStringLiteral("<p align=\"alRight\"></><font size=\"7pt\">3</font>"));
+    EXPECT_EQ(grid.Cell(4, 2), GridFooterCell(MoneyToText(Zl(17))));
+    EXPECT_EQ(grid.Cell(4, 1), QString());
+    EXPECT_EQ(grid.Cell(4, 3), QString());
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(grid.HasOnClickSort());
+}
+
+TEST_F(GridService, AnEmptyListGivesOneEmptyBodyRowAndAZeroCount)
+{
+    FillGridFromList(&grid, &list, false, nullptr);
+    tVqxList empty;
+    FillGridFromList(&grid, &empty, false, nullptr);
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.FixedFooters(), 1);
+    EXPECT_EQ(grid.RowObject(1), nullptr);
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(grid.Cell(1, col), QString());
+    EXPECT_EQ(Plain(2, 0), QStringLiteral("0"));
+    for (int col = 1; col < 4; ++col)
+        EXPECT_EQ(grid.Cell(2, col), QString());
+}
+
+TEST_F(GridService, StringsFormattersAndOtherSources)
+{
+    TBare bare;
+    TStringsWithObjects strings{{QStringLiteral("a\r\nb"), nullptr}, {QStringLiteral("c"), &bare}};
+    FillGridFromStrings(&grid, &strings, false, &bare);
+    EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(grid.Cell(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(grid.RowObject(2), &bare);
+    EXPECT_EQ(grid.Cell(2, 1), QStringLiteral("c"));
+    EXPECT_EQ(grid.Row(), 2);
+
+    // A list entry with no row of its own.
+    tVqxList bareList;
+    bareList.AddRaw(new TBare);
+    FillGridFromList(&grid, &bareList, false, nullptr);
+    EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("X"));
+    EXPECT_EQ(grid.Cell(1, 2), QStringLiteral("?"));
+
+    // A formatter wins over the object's own row.
+    FillGridFromListEx(&grid, &list, false, nullptr, [](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+        row.SetCell(3, static_cast<TEntry *>(object)->Name.toUpper());
+        sums[3] = sums[3] + Zl(1);
+    });
+    EXPECT_EQ(grid.Cell(2, 3), QStringLiteral("BOCIAN"));
+    EXPECT_EQ(grid.Cell(2, 1), QString());
+    EXPECT_EQ(Plain(4, 3), MoneyToText(Zl(3)));
+
+    // Neither a list nor strings: the grid stays as it is.
+    FillGrid(&grid, TListOrStrings(), true, nullptr, {});
+    EXPECT_EQ(grid.Cell(2, 3), QStringLiteral("BOCIAN"));
+}
+
+TEST_F(GridService, ASortKeepsObjectsWithTheirRowsAndRenumbers)
+{
+    FillGridFromList(&grid, &list, false, nullptr);
+    grid.SortByColumn(1, true); // Bocian, Czapla, Żuraw
+    stdClickSort(&grid);
+    EXPECT_EQ(grid.RowObject(1), Item(1));
+    EXPECT_EQ(grid.RowObject(3), Item(0));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(grid.Cell(row, 0), GridNumberCell(row));
+    EXPECT_EQ(Plain(4, 0), QStringLiteral("3")); // the footer is no body row
+
+    // One column: no numbering.
+    TVqxGrid narrow;
+    narrow.SetColCount(1);
+    narrow.SetRowCount(3);
+    narrow.SetFixedRows(1);
+    narrow.SetCell(1, 0, QStringLiteral("b"));
+    stdClickSort(&narrow);
+    EXPECT_EQ(narrow.Cell(1, 0), QStringLiteral("b"));
+}
+
+TEST_F(GridService, TheSumsMoveToTheTopOnlyFromAFooter)
+{
+    FillGridFromList(&grid, &list, false, Item(1));
+    ASSERT_EQ(grid.Row(), 2);
+    MoveGridTotalsToTop(&grid);
+    EXPECT_EQ(grid.FixedRows(), 2);
+    EXPECT_EQ(grid.FixedFooters(), 0);
+    EXPECT_EQ(Plain(1, 0), QStringLiteral("3"));
+    EXPECT_EQ(grid.RowObject(2), Item(0));
+    EXPECT_EQ(grid.RowObject(4), Item(2));
+    EXPECT_EQ(grid.RowObject(grid.Row()), Item(1));
+    // Again: nothing more to move; the last entry stays an entry.
+    MoveGridTotalsToTop(&grid);
+    EXPECT_EQ(grid.FixedRows(), 2);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.RowObject(4), Item(2));
+}
+
+TEST_F(GridService, MovingAnEntryMovesItsRowAndTheSelection)
+{
+    tVqxObject *second = Item(1);
+    FillGridFromList(&grid, &list, false, second);
+    MoveGridItem(&grid, &list, second, true);
+    EXPECT_EQ(list.IndexOf(second), 0);
+    EXPECT_EQ(grid.RowObject(1), second);
+    EXPECT_EQ(grid.RowObject(2), Item(1));
+    EXPECT_EQ(grid.Cell(1, 0), GridNumberCell(1));
+    EXPECT_EQ(grid.Cell(2, 0), GridNumberCell(2));
+    EXPECT_EQ(grid.Row(), 1);
+    // Already first: nothing moves, the selection stays on it.
+    MoveGridItem(&grid, &list, second, true);
+    EXPECT_EQ(list.IndexOf(second), 0);
+    EXPECT_EQ(grid.Row(), 1);
+    // Down to the end, never into the footer.
+    MoveGridItem(&grid, &list, second, false);
+    MoveGridItem(&grid, &list, second, false);
+    MoveGridItem(&grid, &list, second, false);
+    EXPECT_EQ(list.IndexOf(second), 2);
+    EXPECT_EQ(grid.RowObject(3), second);
+    EXPECT_EQ(grid.Row(), 3);
+}
+
+TEST_F(GridService, SelectionLookups)
+{
+    TScriptedDialogSeam seam;
+    FillGridFromList(&grid, &list, false, nullptr);
+    EXPECT_TRUE(SelectGridObject(&grid, Item(2)));
+    EXPECT_EQ(GridSelectedObject(&grid), Item(2));
+    TBare stranger;
+    EXPECT_FALSE(SelectGridObject(&grid, &stranger));
+    EXPECT_FALSE(SelectGridObject(nullptr, Item(0)));
+    EXPECT_EQ(GridRowObject(nullptr, 1), nullptr);
+
+    tVqxList empty;
+    FillGridFromList(&grid, &empty, false, nullptr);
+    try {
+        GridSelectedObjectOrError(&grid);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Zaznacz na liście jakiś element!")));
+    }
+}
+
+TEST_F(GridService, TextExportSavesTabbedLinesAndOpensOnlyTextOrHtmlFiles)
+{
+    FillGridFromList(&grid, &list, false, nullptr);
+    grid.SetCell(0, 1, QStringLiteral("<b>Nazwa</b>"));
+    grid.SetCell(1, 3, QStringLiteral(u"a|b<br>c"));
+    TRecordingLauncher launcher;
+    const QString txt = tmp.Root() + QStringLiteral(u"wykaz ą.txt");
+    const QString csv = tmp.Root() + QStringLiteral("wykaz.csv");
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectSaveFile(txt, QStringLiteral("Zapisz")).ExpectMessage(true, QStringLiteral(u"otworzyć ten plik?"));
+        ExportGridToTxt(&grid);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    const QByteArray bytes = TTempProgramFolder::ReadFile(txt);
+    const QStringList lines = DecodeCp1250(bytes).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.at(0), QStringLiteral("\tNazwa\t\t"));
+    EXPECT_EQ(lines.at(1), QStringLiteral(u"1\tŻuraw\t") + MoneyToText(Zl(10)) + QStringLiteral("\ta\tb c"));
+    EXPECT_EQ(lines.at(4).left(2), QStringLiteral("3\t"));
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_TRUE(launcher.Opened.at(0).contains(QStringLiteral("wykaz")));
+    {
+        // Another kind of file is written but never offered for opening.
+        TScriptedDialogSeam seam;
+        seam.ExpectSaveFile(csv);
+        ExportGridToTxt(&grid);
+    }
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_EQ(launcher.Opened.size(), 1);
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectSaveFile(QString());
+        EXPECT_THROW(ExportGridToTxt(&grid), EVqxIntBreak);
+    }
+}
+
+TEST_F(GridService, HtmlExportEscapesTheDataAndCutsTheDefaultName)
+{
+    EXPECT_EQ(DefaultHtmlExportName(QStringLiteral("/d"), QStringLiteral("lista_"),
+                                    QStringLiteral(u"Wykaz: faktur/VAT za marzec 2007")),
+              QStringLiteral("/d/lista_WykazfakturVATzamarz.htm"));
+    EXPECT_EQ(DefaultHtmlExportName(QStringLiteral("/d/"), QStringLiteral("mail_"), QString()),
+              QStringLiteral("/d/mail_.htm"));
+
+    // The cell shows the text as typed; the page must not run it.
+    list.AddRaw(new TEntry(QStringLiteral("<script>alert(1)</script> & \"x\""), Zl(1)));
+    FillGridFromList(&grid, &list, false, nullptr);
+    const QString page = GridToHtmlPage(grid, QStringLiteral("Lista <i>"), QStringLiteral("Okres"));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<i>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;x&quot;")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Lista &lt;i&gt;</h1>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("charset=windows-1250")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<tfoot>")));
+    EXPECT_TRUE(page.contains(QStringLiteral(u"<td>Żuraw</td>")));
+
+    TRecordingLauncher launcher;
+    const QString html = tmp.Root() + QStringLiteral("lista.html");
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectSaveFile(html).ExpectMessage(false, QStringLiteral(u"otworzyć"));
+        ExportGridToHtml(&grid, QStringLiteral("Lista"), QString());
+    }
+    EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(html)).contains(QStringLiteral(u"Żuraw")));
+    EXPECT_TRUE(launcher.Opened.isEmpty());
+}
+
+TEST_F(GridService, MailAndPrintGoThroughTheServiceRegistry)
+{
+    FillGridFromList(&grid, &list, false, nullptr);
+    {
+        TScriptedDialogSeam seam;
+        try {
+            MailGridAsHtml(&grid, QStringLiteral("Lista"), QString());
+            FAIL() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(u"niedostępna")));
+        }
+        EXPECT_THROW(PrintGrid(&grid, QStringLiteral("Lista"), QString(), false), Exception);
+    }
+
+    QStringList mailed;
+    Services().SendMailMapi.Register([&](const QString &header, const QString &body, const QString &subject,
+                                         const QStringList &files, const QString &address, const QString &name) {
+        mailed << header << body << subject << files << address << name;
+    });
+    const QString file = tmp.Root() + QStringLiteral("mail_Lista.htm");
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectSaveFile(file).ExpectInputBox(
+            [](const TInputBoxRequest &request, TInputBoxResult &result) {
+                EXPECT_EQ(request.Prompt[0], QStringLiteral(u"Imię i nazwisko"));
+                EXPECT_EQ(request.Prompt[1], QStringLiteral(u"Adres e-mail"));
+                result.Text[0] = QStringLiteral("Jan Nowak");
+                result.Text[1] = QStringLiteral("jan@example.pl");
+            },
+            QStringLiteral(u"Do kogo wysłać e-mail?"));
+        MailGridAsHtml(&grid, QStringLiteral("Lista"), QStringLiteral("Okres"));
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(mailed, (QStringList{QStringLiteral("Lista"), QStringLiteral("Okres"), QStringLiteral("Lista"), file,
+                                   QStringLiteral("jan@example.pl"), QStringLiteral("Jan Nowak")}));
+    EXPECT_TRUE(QFile::exists(file));
+
+    // The popup's print command: title and subtitle from the hint, the Tag as option.
+    QStringList printed;
+    Services().PrintGridTable.Register(
+        [&](TVqxGrid &g, const QString &title, const QString &subtitle, bool landscape, int option) {
+            EXPECT_EQ(&g, &grid);
+            printed << title << subtitle << QString::number(landscape) << QString::number(option);
+            return true;
+        });
+    TGridService service;
+    FillGridFromList(&grid, &list, false, nullptr);
+    ASSERT_EQ(grid.PopupMenu(), service.stdSgPopupMenu());
+    grid.setToolTip(QStringLiteral(u"Wykaz\r\nmarzec 2007"));
+    grid.Tag = 6;
+    service.stdSgPopupMenu()->setProperty("PopupComponent", QVariant::fromValue(static_cast<QObject *>(&grid)));
+    service.goDrukujWykazClick();
+    grid.Tag = 0;
+    grid.setToolTip(QStringLiteral("Sam tytuł"));
+    service.goDrukujWykazClick();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("Wykaz"), QStringLiteral(u"marzec 2007"), QStringLiteral("0"),
+                                    QStringLiteral("6"), QStringLiteral(u"Sam tytuł"), QString(), QStringLiteral("0"),
+                                    QStringLiteral("-1")}));
+
+    // An object that cannot print itself prints its description instead.
+    QString markupTitle;
+    Services().PrintMarkup.Register([&](tVqxObject *, const QString &title, const QString &) {
+        markupTitle = title;
+        return true;
+    });
+    SelectGridObject(&grid, Item(2));
+    service.goDrukujSzczegolyClick();
+    EXPECT_EQ(markupTitle, QStringLiteral("Wydruk Czapla"));
+}

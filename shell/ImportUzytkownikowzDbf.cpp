@@ -1,0 +1,458 @@
+#include "shell/ImportUzytkownikowzDbf.h"
+
+#include "core/CodePages.h"
+#include "core/Cp1250.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FlatTabSet.h"
+#include "ui/LookupCombo.h"
+#include "ui/Notebook.h"
+#include "ui/ProgressStrip.h"
+#include "ui/VqxGrid.h"
+#include "ui/WizardButton.h"
+
+#include <shapefil.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString NoField = QStringLiteral(u"- (brak) - ");
+
+// ---- Reading the table ------------------------------------------------------------
+
+[[noreturn]] void RaiseBadTable(const QString &fileName)
+{
+    RaiseError(QStringLiteral(u"Plik „") + fileName +
+               QStringLiteral(u"” nie jest prawidłową tabelą dBase albo jest uszkodzony."));
+}
+
+quint32 Le32(const QByteArray &b, int at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
+}
+quint16 Le16(const QByteArray &b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+
+// The header of a dBase III/IV/FoxPro table must agree with itself and with the
+// file's size before shapelib reads it: shapelib takes a header at its word and
+// would read a foreign file's bytes as fields.
+bool HeaderIsSound(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(32);
+    if (head.size() < 32)
+        return false;
+    static const QByteArray versions = QByteArray::fromHex("020330313243638b8e83cbe5f5fb");
+    if (!versions.contains(head[0]))
+        return false;
+    const qint64 records = Le32(head, 4);
+    const int headerLength = Le16(head, 8);
+    const int recordLength = Le16(head, 10);
+    if (headerLength < 33 || headerLength > size || recordLength < 2)
+        return false;
+    const QByteArray fields = file.read(headerLength - 32);
+    if (fields.size() != headerLength - 32)
+        return false;
+    int count = 0;
+    int sum = 1; // the deletion flag
+    int at = 0;
+    for (; at < fields.size() && fields[at] != '\r'; at += 32) {
+        if (at + 32 > fields.size())
+            return false;
+        const QByteArray name = fields.mid(at, 11);
+        const qsizetype end = name.indexOf('\0');
+        if (end == 0 || name[0] == ' ')
+            return false;
+        for (qsizetype i = 0; i < (end < 0 ? name.size() : end); ++i)
+            if (quint8(name[i]) < 32)
+                return false;
+        const char type = fields[at + 11];
+        if (!((type >= 'A' && type <= 'Z') || type == '@' || type == '+'))
+            return false;
+        sum += quint8(fields[at + 16]);
+        ++count;
+    }
+    if (at >= fields.size() || count == 0 || sum != recordLength)
+        return false;
+    return size >= headerLength + records * recordLength;
+}
+
+// shapelib names the file itself (it puts ".dbf" or ".DBF" in place of the
+// extension) and looks for a ".cpg" beside it; our hooks open the very file
+// chosen, with no code-page file: the code page is ours to apply.
+thread_local QByteArray tlPath;
+thread_local bool tlError = false;
+
+SAFile HookOpen(const char *name, const char *access)
+{
+    const QByteArray n = QByteArray(name).toLower();
+    if (n.endsWith(".cpg") || !QByteArray(access).startsWith('r'))
+        return nullptr;
+    return reinterpret_cast<SAFile>(std::fopen(tlPath.constData(), "rb"));
+}
+SAOffset HookRead(void *p, SAOffset size, SAOffset n, SAFile f)
+{
+    return std::fread(p, size, n, reinterpret_cast<FILE *>(f));
+}
+SAOffset HookWrite(void *, SAOffset, SAOffset, SAFile) { return 0; }
+SAOffset HookSeek(SAFile f, SAOffset offset, int whence)
+{
+    return std::fseek(reinterpret_cast<FILE *>(f), long(offset), whence);
+}
+SAOffset HookTell(SAFile f) { return SAOffset(std::ftell(reinterpret_cast<FILE *>(f))); }
+int HookFlush(SAFile f) { return std::fflush(reinterpret_cast<FILE *>(f)); }
+int HookClose(SAFile f) { return std::fclose(reinterpret_cast<FILE *>(f)); }
+int HookRemove(const char *) { return -1; }
+void HookError(const char *) { tlError = true; }
+double HookAtof(const char *text) { return std::atof(text); }
+
+struct TDbfCloser {
+    void operator()(DBFInfo *dbf) const { DBFClose(dbf); }
+};
+
+} // namespace
+
+TDbfTable ReadDbfTable(const QString &fileName)
+{
+    if (!HeaderIsSound(fileName))
+        RaiseBadTable(fileName);
+
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = HookOpen;
+    hooks.FRead = HookRead;
+    hooks.FWrite = HookWrite;
+    hooks.FSeek = HookSeek;
+    hooks.FTell = HookTell;
+    hooks.FFlush = HookFlush;
+    hooks.FClose = HookClose;
+    hooks.Remove = HookRemove;
+    hooks.Error = HookError;
+    hooks.Atof = HookAtof;
+    tlPath = QFile::encodeName(fileName);
+    tlError = false;
+    std::unique_ptr<DBFInfo, TDbfCloser> dbf(DBFOpenLL("tabela.dbf", "rb", &hooks));
+    if (!dbf || tlError)
+        RaiseBadTable(fileName);
+
+    TDbfTable table;
+    table.FileName = fileName;
+    const int fieldCount = DBFGetFieldCount(dbf.get());
+    if (fieldCount <= 0)
+        RaiseBadTable(fileName);
+    for (int f = 0; f < fieldCount; ++f) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        DBFGetFieldInfo(dbf.get(), f, name, nullptr, nullptr);
+        table.FieldNames.append(DecodeCp1250(QByteArrayView(name)).trimmed());
+    }
+    const int recordCount = DBFGetRecordCount(dbf.get());
+    for (int r = 0; r < recordCount; ++r) {
+        if (DBFIsRecordDeleted(dbf.get(), r))
+            continue;
+        QList<QByteArray> record;
+        record.reserve(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            // shapelib hands every value out of one buffer: copy it at once.
+            const char *value = DBFReadStringAttribute(dbf.get(), r, f);
+            if (!value || tlError)
+                RaiseBadTable(fileName);
+            record.append(QByteArray(value).trimmed());
+        }
+        table.Records.append(std::move(record));
+    }
+    if (tlError)
+        RaiseBadTable(fileName);
+    return table;
+}
+
+QString DbfCellText(const QByteArray &raw, bool mazovia, bool latin, bool duzeMale)
+{
+    QByteArray bytes = raw;
+    if (mazovia)
+        bytes = RecodePolishText(3, 4, bytes);
+    else if (latin)
+        bytes = RecodePolishText(2, 4, bytes);
+    QString text = DecodeCp1250(bytes);
+    if (duzeMale)
+        text = CapitalizeAddress(text);
+    return text;
+}
+
+TDane DaneFromImportRow(const QStringList &cells)
+{
+    auto cell = [&](int col) { return col < cells.size() ? cells.at(col) : QString(); };
+    TDane d;
+    d.ID = cell(icID);
+    d.Imie = cell(icImie);
+    d.Nazwisko = cell(icNazwisko);
+    d.Firma = cell(icFirma);
+    d.Adres = cell(icAdres);
+    d.Kod = cell(icKod);
+    d.Miasto = cell(icMiasto);
+    d.NIP = cell(icNIP);
+    d.Telefon = cell(icTelefon);
+    d.Faks = cell(icFaks);
+    d.Komorka = cell(icKomorka);
+    d.Email = cell(icEmail);
+    d.WWW = cell(icWWW);
+    d.Konto = cell(icKonto);
+    d.Nazwa = !d.Firma.isEmpty() ? d.Firma : d.Imie + QLatin1Char(' ') + d.Nazwisko;
+    return d;
+}
+
+int ImportPartyRows(const QList<QStringList> &rows, bool toUsers)
+{
+    if (!UsersList() || !ContractorsList())
+        CreatePartyLists();
+    tVqxList *target = toUsers ? UsersList() : ContractorsList();
+    target->Relock();
+    const int total = int(rows.size());
+    int added = 0;
+    for (const QStringList &row : rows) {
+        if (added % 20 == 0)
+            ShowProgress(added, total, Format(QStringLiteral(u"Trwa wprowadzanie danych: %d z %d"), {added, total}));
+        auto *item = new tVqxItem;
+        item->Dane = DaneFromImportRow(row);
+        target->Add(item);
+        ++added;
+    }
+    SetProgressText(QStringLiteral(u"Dane wprowadzone, trwa zapisywanie bazy danych"));
+    target->SaveAndUnlock();
+    ClearProgress();
+    return added;
+}
+
+// ---- The wizard --------------------------------------------------------------------
+
+TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
+{
+    setObjectName(QStringLiteral("TeImportzDbf"));
+    setWindowTitle(QStringLiteral(u"Import użytkowników i kontrahentów z bazy dBase"));
+    auto *main = new QVBoxLayout(this);
+
+    ts = new TvqxTabSetFlat(this);
+    ts->setObjectName(QStringLiteral("ts"));
+    nb = new TNotebook(this);
+    nb->setObjectName(QStringLiteral("nb"));
+    main->addWidget(ts);
+    main->addWidget(nb, 1);
+
+    // Page 0: the table and its code page.
+    QWidget *p0 = nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase"));
+    auto *l0 = new QVBoxLayout(p0);
+    l0->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), p0));
+    fePlik = new TvqxFilenameEdit(p0);
+    fePlik->setObjectName(QStringLiteral("fePlik"));
+    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
+    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
+    l0->addWidget(fePlik);
+    rbUsers = new QRadioButton(QStringLiteral(u"Importuj do listy &użytkowników"), p0);
+    rbUsers->setObjectName(QStringLiteral("rbUsers"));
+    rbKlienci = new QRadioButton(QStringLiteral(u"Importuj do listy &kontrahentów"), p0);
+    rbKlienci->setObjectName(QStringLiteral("rbKlienci"));
+    rbKlienci->setChecked(true);
+    cbMazovia = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), p0);
+    cbMazovia->setObjectName(QStringLiteral("cbMazovia"));
+    cbLatin = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), p0);
+    cbLatin->setObjectName(QStringLiteral("cbLatin"));
+    cbDuzeMale = new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), p0);
+    cbDuzeMale->setObjectName(QStringLiteral("cbDuzeMale"));
+    for (QWidget *w : {static_cast<QWidget *>(rbUsers), static_cast<QWidget *>(rbKlienci),
+                       static_cast<QWidget *>(cbMazovia), static_cast<QWidget *>(cbLatin),
+                       static_cast<QWidget *>(cbDuzeMale)})
+        l0->addWidget(w);
+    l0->addStretch(1);
+
+    // Page 1: which field holds which datum.
+    QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
+    auto *l1 = new QGridLayout(p1);
+    const struct {
+        TvqxLuCombo **Combo;
+        const char *Name;
+        const char16_t *Caption;
+    } combos[] = {
+        {&cbID, "cbID", u"Identyfikator"}, {&cbImie, "cbImie", u"Imię"},
+        {&cbNazwisko, "cbNazwisko", u"Nazwisko"}, {&cbFirma, "cbFirma", u"Firma"},
+        {&cbAdres, "cbAdres", u"Adres"}, {&cbKod, "cbKod", u"Kod pocztowy"},
+        {&cbMiasto, "cbMiasto", u"Miasto"}, {&cbNIP, "cbNIP", u"NIP"},
+        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
+        {&cbKomorka, "cbKomorka", u"Komórka"}, {&cbEmail, "cbEmail", u"E-mail"},
+        {&cbWWW, "cbWWW", u"WWW"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
+    };
+    int row = 0;
+    for (const auto &c : combos) {
+        *c.Combo = new TvqxLuCombo(p1);
+        (*c.Combo)->setObjectName(QLatin1String(c.Name));
+        l1->addWidget(new QLabel(QString::fromUtf16(c.Caption) + QLatin1Char(':'), p1), row % 7, (row / 7) * 2);
+        l1->addWidget(*c.Combo, row % 7, (row / 7) * 2 + 1);
+        ++row;
+    }
+
+    // Page 2: the preview.
+    QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
+    auto *l2 = new QVBoxLayout(p2);
+    sg = new TVqxGrid(p2);
+    sg->setObjectName(QStringLiteral("sg"));
+    l2->addWidget(sg);
+
+    ts->SetNotebook(nb);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    vqxDalejWsteczButton1 = new TvqxDalejWsteczButton(this, dwWstecz);
+    vqxDalejWsteczButton1->setObjectName(QStringLiteral("vqxDalejWsteczButton1"));
+    vqxDalejWsteczButton2 = new TvqxDalejWsteczButton(this, dwDalej);
+    vqxDalejWsteczButton2->setObjectName(QStringLiteral("vqxDalejWsteczButton2"));
+    buttons->addWidget(vqxDalejWsteczButton1);
+    buttons->addWidget(vqxDalejWsteczButton2);
+    main->addLayout(buttons);
+
+    vqxDalejWsteczButton2->SetOnDalej(
+        [this](int tabIndex, TvqxDAlejWstecz, bool &allow) { vqxDalejWsteczButton2Dalej(tabIndex, allow); });
+    vqxDalejWsteczButton2->SetOnAfterDalej(
+        [this](int tabIndex, TvqxDAlejWstecz, bool &) { vqxDalejWsteczButton2AfterDalej(tabIndex); });
+    vqxDalejWsteczButton2->SetOnAfterFastEnd([this] { vqxDalejWsteczButton2AfterFastEnd(); });
+
+    resize(640, 420);
+    FormCreate();
+}
+
+TeImportzDbf::~TeImportzDbf() = default;
+
+QList<TvqxLuCombo *> TeImportzDbf::Combos() const
+{
+    return {cbID,      cbImie,    cbNazwisko, cbFirma, cbAdres, cbKod, cbMiasto,
+            cbNIP,     cbTelefon, cbFaks,     cbKomorka, cbEmail, cbWWW, cbKonto};
+}
+
+void TeImportzDbf::FormCreate()
+{
+    sg->SetColCount(icColumnCount);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(1);
+    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Imię"),
+                                QStringLiteral("Nazwisko"), QStringLiteral("Firma"), QStringLiteral("Adres"),
+                                QStringLiteral("Kod"), QStringLiteral("Miasto"), QStringLiteral("NIP"),
+                                QStringLiteral("Telefon"), QStringLiteral("Faks"), QStringLiteral(u"Komórka"),
+                                QStringLiteral("E-mail"), QStringLiteral("WWW"), QStringLiteral("Konto")};
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+}
+
+void TeImportzDbf::vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow)
+{
+    allow = true;
+    if (tabIndex == 0) {
+        const QString fileName = fePlik->FileName();
+        if (fileName.isEmpty() || !QFile::exists(fileName))
+            RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
+        m_table = TDbfTable();
+        m_table = ReadDbfTable(fileName);
+    } else if (tabIndex == 1) {
+        bool any = false;
+        for (TvqxLuCombo *combo : Combos())
+            if (combo != cbID && combo->currentIndex() > 0)
+                any = true;
+        if (!any)
+            RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+    }
+}
+
+void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
+{
+    if (tabIndex == 1 && nb->PageIndex() == 1) {
+        static const char16_t *const candidates[] = {
+            u"id", u"imi;odb;oso", u"nazwisko;odb;oso", u"firm;nazwa;naz", u"uli;adr", u"kop;kod", u"mia;mie",
+            u"nip", u"tel", u"faks;fax", u"kom;tel", u"email;mail;e-mail", u"www", u"kon;numer"};
+        const QList<TvqxLuCombo *> combos = Combos();
+        for (int i = 0; i < combos.size(); ++i) {
+            TvqxLuCombo *combo = combos.at(i);
+            combo->clear();
+            combo->AddItem(NoField);
+            for (const QString &name : m_table.FieldNames)
+                combo->AddItem(name);
+            combo->SelectByPrefixes(QString::fromUtf16(candidates[i]), 0);
+        }
+    } else if (tabIndex == 2 && nb->PageIndex() == 2) {
+        if (m_table.Records.isEmpty()) {
+            vqxDalejWsteczButton2->GoToPage(0);
+            TvqxDalejWsteczButton::CaptionButtons(this);
+            RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
+        }
+        FillPreview();
+    }
+}
+
+void TeImportzDbf::FillPreview()
+{
+    // The field of each column, -1 for "- (brak) - ".
+    QList<int> fields;
+    for (TvqxLuCombo *combo : Combos())
+        fields.append(combo->currentIndex() - 1);
+    const bool mazovia = cbMazovia->isChecked();
+    const bool latin = cbLatin->isChecked();
+    const bool duzeMale = cbDuzeMale->isChecked();
+    const int total = int(m_table.Records.size());
+    sg->BeginUpdate();
+    sg->SetRowCount(total + 1);
+    for (int r = 0; r < total; ++r) {
+        if (r % 20 == 0)
+            ShowProgress(r, total, Format(QStringLiteral(u"Trwa import danych: %d z %d"), {r, total}));
+        const QList<QByteArray> &record = m_table.Records.at(r);
+        sg->SetCell(r + 1, 0, QString::number(r + 1));
+        for (int c = 0; c < fields.size(); ++c) {
+            const int f = fields.at(c);
+            sg->SetCell(r + 1, c + 1,
+                        f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale)
+                                                    : QString());
+        }
+    }
+    sg->EndUpdate();
+    ClearProgress();
+    sg->AutoSizeColumns(true, 4);
+}
+
+void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
+{
+    // The preview holds records when its first data row is numbered.
+    const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
+    if (count <= 0)
+        RaiseError(QStringLiteral(u"Nie ma czego importować!"));
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\nMam do wprowadzenia ") +
+                                 QString::number(count) + QStringLiteral(u" pozycji.")))
+        RaiseUserAbort();
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (int r = 1; r <= count; ++r) {
+        QStringList cells;
+        for (int c = 0; c < icColumnCount; ++c)
+            cells.append(sg->Cell(r, c));
+        rows.append(cells);
+    }
+    m_imported = ImportPartyRows(rows, rbUsers->isChecked());
+    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(m_imported));
+}
+
+bool ImportPartiesFromDbf()
+{
+    std::unique_ptr<TeImportzDbf> form(CreateForm<TeImportzDbf>());
+    return form->ShowModal() == mrOk;
+}

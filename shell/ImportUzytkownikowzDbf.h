@@ -1,0 +1,122 @@
+#pragma once
+// The import of users and contractors from a dBase table: the wizard
+// TeImportzDbf (the table and its code page, which field holds which party
+// datum, the preview) and the routines under it.
+//
+// The table is read whole when it is opened, every value as the raw bytes of
+// its field (blanks around it removed); records marked deleted are not part
+// of the table. The code page is applied afterwards by our recoding: Mazovia
+// when cbMazovia is checked (also with cbLatin), else CP852 with cbLatin,
+// else the bytes are taken as Windows-1250.
+//
+// A file that is not a dBase table, or whose records are cut short, stops
+// with "Plik „<name>” nie jest prawidłową tabelą dBase albo jest uszkodzony."
+// and nothing of it is used.
+#include "core/Dane.h"
+#include "ui/VqxForm.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QRadioButton;
+class TNotebook;
+class TVqxGrid;
+class TvqxDalejWsteczButton;
+class TvqxFilenameEdit;
+class TvqxLuCombo;
+class TvqxTabSetFlat;
+
+// A dBase table as read: the field names in order and the records (not
+// deleted), each one raw value per field.
+struct TDbfTable {
+    QString FileName;
+    QStringList FieldNames;
+    QList<QList<QByteArray>> Records;
+};
+
+// Reads the table (see above for the errors, raised through RaiseError).
+TDbfTable ReadDbfTable(const QString &fileName);
+
+// A cell of the preview: the raw value recoded from Mazovia (mazovia) or else
+// from CP852 (latin) to Windows-1250, then capitalised with CapitalizeAddress
+// when duzeMale.
+QString DbfCellText(const QByteArray &raw, bool mazovia, bool latin, bool duzeMale);
+
+// The columns of the preview grid after the row number (column 0): the TDane
+// fields they fill, in this order.
+enum TDbfImportColumn {
+    icID = 1, icImie, icNazwisko, icFirma, icAdres, icKod, icMiasto, icNIP, icTelefon, icFaks, icKomorka,
+    icEmail, icWWW, icKonto, icColumnCount
+};
+
+// The party of one preview row (cells indexed as the grid's columns, a
+// missing cell empty): the columns' fields, and Nazwa := Firma when it is not
+// empty, else Imie + " " + Nazwisko.
+TDane DaneFromImportRow(const QStringList &cells);
+
+// Adds one new party item per row to the users list (toUsers) or the
+// contractors list: relocks the list, adds with progress "Trwa wprowadzanie
+// danych: %d z %d" every 20 rows, then saves and unlocks it. The number of
+// rows added.
+int ImportPartyRows(const QList<QStringList> &rows, bool toUsers);
+
+// The wizard. Pages: 0 the file (fePlik, rbUsers, rbKlienci, cbMazovia,
+// cbLatin, cbDuzeMale), 1 one combo per party field ("- (brak) - " and the
+// table's field names, guessed from the names), 2 the preview grid sg.
+// Buttons: vqxDalejWsteczButton1 (Back) and vqxDalejWsteczButton2 (Next).
+class TeImportzDbf : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TeImportzDbf(QWidget *parent = nullptr);
+    ~TeImportzDbf() override;
+
+    TvqxTabSetFlat *ts = nullptr;
+    TNotebook *nb = nullptr;
+    TvqxFilenameEdit *fePlik = nullptr;
+    QRadioButton *rbUsers = nullptr;
+    QRadioButton *rbKlienci = nullptr;
+    QCheckBox *cbMazovia = nullptr;
+    QCheckBox *cbLatin = nullptr;
+    QCheckBox *cbDuzeMale = nullptr;
+    TvqxLuCombo *cbID = nullptr;
+    TvqxLuCombo *cbImie = nullptr;
+    TvqxLuCombo *cbNazwisko = nullptr;
+    TvqxLuCombo *cbFirma = nullptr;
+    TvqxLuCombo *cbAdres = nullptr;
+    TvqxLuCombo *cbKod = nullptr;
+    TvqxLuCombo *cbMiasto = nullptr;
+    TvqxLuCombo *cbNIP = nullptr;
+    TvqxLuCombo *cbTelefon = nullptr;
+    TvqxLuCombo *cbFaks = nullptr;
+    TvqxLuCombo *cbKomorka = nullptr;
+    TvqxLuCombo *cbEmail = nullptr;
+    TvqxLuCombo *cbWWW = nullptr;
+    TvqxLuCombo *cbKonto = nullptr;
+    TVqxGrid *sg = nullptr;
+    TvqxDalejWsteczButton *vqxDalejWsteczButton1 = nullptr;
+    TvqxDalejWsteczButton *vqxDalejWsteczButton2 = nullptr;
+
+    // The table opened on leaving page 0.
+    const TDbfTable &Table() const { return m_table; }
+    // The number of records imported by the last finish.
+    int ImportedCount() const { return m_imported; }
+
+    void FormCreate();
+    void vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow);
+    void vqxDalejWsteczButton2AfterDalej(int tabIndex);
+    void vqxDalejWsteczButton2AfterFastEnd();
+
+private:
+    // The combos in the order of the grid's columns 1..14.
+    QList<TvqxLuCombo *> Combos() const;
+    void FillPreview();
+
+    TDbfTable m_table;
+    int m_imported = 0;
+};
+
+// Shows the wizard modally; true when the import finished.
+bool ImportPartiesFromDbf();

@@ -1,5 +1,10 @@
 #include "shell/Startup.h"
 
+#include "shell/BackupArchives.h"
+#include "shell/ModulTozsamosci.h"
+#include "shell/OdtwarzanieKopiiZapasowych.h"
+#include "shell/SzukajMoichDanych.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
@@ -143,6 +148,7 @@ void FinishProgramUnits()
     } catch (...) {
     }
     mainDataModule().reset();
+    ArchiveBackupInfoFile();
     ResetModuleHost();
     FreeModuleRegistry();
     FinishDataLayer();
@@ -158,6 +164,15 @@ void InstallProgramUi()
     InstallQtUiHooks();
     InstallProgressStrip();
     RegisterPasswordForm();
+    RegisterShellParts();
+}
+
+void RegisterShellParts()
+{
+    RegisterBackupCommands();
+    RegisterIdentitiesModule();
+    RegisterRestoreCommand();
+    RegisterFindMyData();
 }
 
 int RunMorwek(TVqxApplication &app)

@@ -40,6 +40,9 @@ void FinishProgramUnits();
 // The real dialogs, the progress strip and the password form (the program,
 // not the tests).
 void InstallProgramUi();
+// Registers the shell's own commands and forms with the command registry and
+// the module registry (part of InstallProgramUi).
+void RegisterShellParts();
 // The whole run after the application object exists: start, the main window
 // and the loop, end. The loop's exit code.
 int RunMorwek(TVqxApplication &app);

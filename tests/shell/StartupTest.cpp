@@ -1,4 +1,5 @@
 // The program's start in a temporary program folder: the single-instance
+#include "shell/CommandRegistry.h"
 // question, the identity chosen or created, the switches, and what the end
 // writes.
 #include "ShellTestSupport.h"
@@ -231,4 +232,15 @@ TEST_F(Startup, TheFirstStepSettingsOpenOnce)
         QDir(Root()).removeRecursively();
     }
     EXPECT_TRUE(RegReadBool(1, key, QStringLiteral("PierwszyKrok"), false));
+}
+
+TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
+{
+    ResetShellCommands();
+    RegisterShellParts();
+    EXPECT_TRUE(ShellCommands().Identities.IsRegistered());
+    EXPECT_TRUE(ShellCommands().FindMyData.IsRegistered());
+    EXPECT_TRUE(ShellCommands().MakeBackup.IsRegistered());
+    EXPECT_TRUE(ShellCommands().RestoreBackup.IsRegistered());
+    ResetShellCommands();
 }

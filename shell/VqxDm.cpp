@@ -1,5 +1,6 @@
 #include "shell/VqxDm.h"
 
+#include "shell/BackupArchives.h"
 #include "shell/GridService.h"
 
 #include "core/DateTimeFormat.h"
@@ -538,6 +539,8 @@ void TqVqx_dm::PackProgramFolder()
         FindFilesEx(&files, QStringLiteral("*.ini;*.log;*.vqx"), program, {}, true, false, true);
         FindFilesEx(&files, QStringLiteral("*.ini;*.wav;*.htm"), identities, {}, true, false, true);
     }
+    // The per-user password file never goes into a pack, wherever its folder lies.
+    files = WithoutPasswordFile(files);
     if (files.isEmpty())
         RaiseError(QStringLiteral(u"Nie ma plików do spakowania!"));
     const QString stamp = FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), Now());

@@ -1,0 +1,444 @@
+#include "shell/ModulUzytkownicy.h"
+
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "core/Validators.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+#include "ui/Pictures.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int kCellWidth = 60;
+constexpr int kUsersKind = 4;
+
+QString crlf() { return QStringLiteral("\r\n"); }
+
+// A cell's closing "</>" taken off, so that further lines can follow.
+QString openCell(QString cell)
+{
+    if (cell.endsWith(QStringLiteral("</>")))
+        cell.chop(3);
+    return cell;
+}
+
+QString bankBranch(const QString &konto)
+{
+    if (konto.isEmpty() || !Services().BankBranchName.IsRegistered())
+        return QString();
+    return Services().BankBranchName(konto);
+}
+
+QString taxOffice(const QString &nip)
+{
+    if (nip.isEmpty() || !Services().FindUrzadSkarbowy.IsRegistered())
+        return QString();
+    const auto office = Services().FindUrzadSkarbowy(nip, QString());
+    return office ? office->Nazwa : QString();
+}
+
+// One user's grid row.
+void userRow(tVqxObject *object, TRowWriter &row, TGridSums &)
+{
+    auto *user = dynamic_cast<tVqxItem *>(object);
+    if (!user)
+        return;
+    const TDane &d = user->Dane;
+    const bool bold = user->Domyslny != 0;
+    QString names = CellTwoLines(kCellWidth, DaneDisplayName(d), DaneAddressLine(d), bold);
+    const QString mail = MailtoLink(d.Email, true);
+    if (!mail.isEmpty())
+        names = openCell(names) + QStringLiteral("<br>") + mail + QStringLiteral("</>");
+    QStringList cells = {bold ? QStringLiteral("<b>") + d.ID.toHtmlEscaped() + QStringLiteral("</b>")
+                              : d.ID.toHtmlEscaped(),
+                         names,
+                         CellThreeLines(kCellWidth, d.Telefon, d.Komorka, d.Faks, bold),
+                         CellThreeLines(kCellWidth, d.NIP, d.Regon, d.PESEL, bold),
+                         CellTwoLines(kCellWidth, d.Konto, bankBranch(d.Konto), bold)};
+    if (UsersList() && UsersList()->GetCurrent() == user)
+        UnderlineLines(cells);
+    for (int i = 0; i < cells.size(); ++i)
+        row.SetCell(i + 1, cells.at(i));
+}
+
+tVqxItem *selectedOrError(const TVqxGrid *grid)
+{
+    auto *user = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
+    if (!user)
+        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
+    return user;
+}
+
+} // namespace
+
+// ---- TUsersFormBase ---------------------------------------------------------------------
+
+TUsersFormBase::TUsersFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList())
+{
+    resize(800, 500);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->hide();
+
+    auto *pGora = new TvqxPanel(this, alTop);
+    pGora->setObjectName(QStringLiteral("pGora"));
+    eNazwa = new QLineEdit(pGora);
+    eNazwa->setObjectName(QStringLiteral("eNazwa"));
+    eNazwa->setPlaceholderText(QStringLiteral(u"Szukaj w danych użytkowników"));
+    SetAlign(eNazwa, alClient);
+    pGora->setFixedHeight(eNazwa->sizeHint().height() + 4);
+
+    pKomendy = new TvqxPanel(this, alLeft);
+    pKomendy->setObjectName(QStringLiteral("pKomendy"));
+    pKomendy->setFixedWidth(150);
+    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *label = new TvqxClickableLabel(pKomendy);
+        label->setObjectName(QString::fromLatin1(name));
+        label->SetCaption(caption);
+        label->SetGlyph(glyph);
+        label->setFixedHeight(22);
+        SetAlign(label, alTop);
+        return label;
+    };
+    lbDodajNowego = command("lbDodajNowego", QStringLiteral(u"Dodaj nowego"), b_Dodaj);
+    lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
+    lbEdycja = command("lbEdycja", QStringLiteral(u"Edytuj dane"), b_Write);
+    bUsun = AddCommandButton("bUsun", QStringLiteral(u"Usuń"), b_Usun);
+    bSprawdzFirme = AddCommandButton("bSprawdzFirme", QStringLiteral(u"Sprawdź dane"), b_OK);
+    bEdytujDaneSkarbowe = AddCommandButton("bEdytujDaneSkarbowe", QStringLiteral(u"Dane skarbowe"), b_Write);
+    bDomyslny = AddCommandButton("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
+
+    pSzczegoly = new TvqxPanel(this, alRight);
+    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
+    pSzczegoly->setFixedWidth(240);
+    lbImieNazwisko = AddDetailLabel("lbImieNazwisko");
+    lbFirma = AddDetailLabel("lbFirma");
+    lbAdres = AddDetailLabel("lbAdres");
+    lbAdres2 = AddDetailLabel("lbAdres2");
+    lbTelefon = AddDetailLabel("lbTelefon");
+    lbKomorka = AddDetailLabel("lbKomorka");
+    lbFaks = AddDetailLabel("lbFaks");
+    lbEmail = AddDetailLabel("lbEmail");
+    lbKonto = AddDetailLabel("lbKonto");
+    lbBank = AddDetailLabel("lbBank");
+    lbNIP = AddDetailLabel("lbNIP");
+    lbNIPinfo = AddDetailLabel("lbNIPinfo");
+    lbRegon = AddDetailLabel("lbRegon");
+    lbPesel = AddDetailLabel("lbPesel");
+    lbPeselInfo = AddDetailLabel("lbPeselInfo");
+    iFoto = new TVqxImage(pSzczegoly);
+    iFoto->setObjectName(QStringLiteral("iFoto"));
+    SetAlign(iFoto, alClient);
+
+    sg = new TVqxGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetOnClick([this] { sgClick(); });
+
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+
+    lbDodajNowego->SetOnClick([this] { lbDodajNowegoClick(); });
+    lbDodajKopie->SetOnClick([this] { lbDodajKopieClick(); });
+    lbEdycja->SetOnClick([this] { lbEdycjaClick(); });
+    bUsun->SetOnClick([this] { bUsunClick(); });
+    bSprawdzFirme->SetOnClick([this] { bSprawdzFirmeClick(); });
+    bEdytujDaneSkarbowe->SetOnClick([this] { bEdytujDaneSkarboweClick(); });
+    ConnectGuarded(eNazwa, &QLineEdit::textChanged, this, [this] { Refill(); });
+    ConnectGuarded(eNazwa, &QLineEdit::returnPressed, this, [this] { Refill(); });
+}
+
+TUsersFormBase::~TUsersFormBase() = default;
+
+TvqxClickableLabel *TUsersFormBase::AddDetailLabel(const char *name)
+{
+    auto *label = new TvqxClickableLabel(pSzczegoly);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedHeight(18);
+    SetAlign(label, alTop);
+    return label;
+}
+
+TvqxColorButton *TUsersFormBase::AddCommandButton(const char *name, const QString &caption, int glyph)
+{
+    auto *button = new TvqxColorButton(pKomendy);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
+    button->setFixedHeight(26);
+    SetAlign(button, alTop);
+    return button;
+}
+
+void TUsersFormBase::BuildMenus()
+{
+    struct TItem {
+        const char *Name;
+        QString Caption;
+        std::function<void()> Click;
+    };
+    const QList<TItem> items = {
+        {"Nowy1", QStringLiteral(u"Nowy"), [this] { lbDodajNowegoClick(); }},
+        {"Dodajkopi1", QStringLiteral(u"Dodaj kopię"), [this] { lbDodajKopieClick(); }},
+        {"Edycja1", QStringLiteral(u"Edycja"), [this] { lbEdycjaClick(); }},
+        {"Usu1", QStringLiteral(u"Usuń"), [this] { bUsunClick(); }},
+        {"Drukujwykaz1", QStringLiteral(u"Drukuj wykaz"), [this] { bDrukujClick(); }},
+        {"KopiujdanedoSchowka1", QStringLiteral(u"Kopiuj dane do schowka"), [this] { bDoSchowkaClick(); }},
+        {nullptr, QStringLiteral(u"Wyszukaj według fragmentu danych"), [this] { SearchClick(); }},
+    };
+    QMenu *menu = MainMenu1->addMenu(QStringLiteral(u"Użytkownicy"));
+    for (const TItem &item : items) {
+        for (QMenu *target : {menu, pm}) {
+            QAction *action = target->addAction(item.Caption);
+            action->setObjectName(item.Name ? QString::fromLatin1(item.Name) : SearchItemName());
+            const auto click = item.Click;
+            ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+        }
+    }
+    sg->SetPopupMenu(pm);
+}
+
+void TUsersFormBase::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    GuardedCall([this] { Refill(); });
+}
+
+void TUsersFormBase::resizeEvent(QResizeEvent *event)
+{
+    TVqxForm::resizeEvent(event);
+    if (m_shown)
+        GuardedCall([this] { sgClick(); });
+}
+
+void TUsersFormBase::Refill()
+{
+    if (!m_shown)
+        return;
+    FilterUsers(*m_filtered, eNazwa->text());
+    tVqxObject *current = UsersList() ? UsersList()->GetCurrent() : nullptr;
+    sg->SetColCount(6);
+    FillGridFromListEx(sg, m_filtered.get(), false, current, userRow);
+    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"),
+                                QStringLiteral("Telefony"), QStringLiteral(u"NIP, REGON, PESEL"),
+                                QStringLiteral("Konto")};
+    for (int col = 0; col < titles.size(); ++col)
+        sg->SetCell(0, col, titles.at(col));
+    FitGridColumns(sg, 2, true, true);
+    sgClick();
+    UiHooks().ClearProgress();
+}
+
+tVqxItem *TUsersFormBase::SelectedUser() const { return dynamic_cast<tVqxItem *>(GridSelectedObject(sg)); }
+
+void TUsersFormBase::sgClick()
+{
+    try {
+        ExpandCurrentGridRow(sg);
+    } catch (...) {
+    }
+    tVqxItem *user = SelectedUser();
+    FillDetails(user);
+    if (user && UsersList())
+        UsersList()->SetCurrent(user);
+}
+
+void TUsersFormBase::FillDetails(tVqxItem *user)
+{
+    pSzczegoly->setVisible(user != nullptr);
+    if (!user)
+        return;
+    const TDane &d = user->Dane;
+    lbImieNazwisko->SetCaption(DanePersonName(d));
+    lbFirma->SetCaption(d.Firma);
+    lbAdres->SetCaption(d.Adres);
+    lbAdres2->SetCaption(d.Kod + QLatin1Char(' ') + d.Miasto + QLatin1Char(' ') + d.Kraj);
+    lbTelefon->SetCaption(d.Telefon);
+    lbKomorka->SetCaption(d.Komorka);
+    lbFaks->SetCaption(d.Faks);
+    lbEmail->SetCaption(d.Email);
+    lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
+    lbKonto->SetCaption(d.Konto);
+    lbBank->SetCaption(bankBranch(d.Konto));
+    lbNIP->SetCaption(d.NIP);
+    const QString offices = taxOffice(d.NIP);
+    lbNIPinfo->SetCaption(offices);
+    lbNIPinfo->setToolTip(offices);
+    lbRegon->SetCaption(d.Regon);
+    lbPesel->SetCaption(d.PESEL);
+    lbPeselInfo->SetCaption(PeselSexText(d.PESEL));
+    LoadPictureIntoImage(user->GetStr(5), iFoto, pSzczegoly->width(), pSzczegoly->height());
+    FillExtraDetails(user);
+}
+
+void TUsersFormBase::lbEdycjaClick()
+{
+    tVqxItem *user = selectedOrError(sg);
+    RequireRight(UsersList(), TRight::Edit);
+    EditDaneItem(user);
+    Refill();
+}
+
+void TUsersFormBase::lbDodajNowegoClick()
+{
+    RequireRight(UsersList(), TRight::Add);
+    NewDaneItem(*UsersList());
+    Refill();
+}
+
+void TUsersFormBase::lbDodajKopieClick()
+{
+    tVqxItem *source = selectedOrError(sg);
+    RequireRight(UsersList(), TRight::Add);
+    auto copy = std::make_unique<tVqxItem>();
+    copy->CopyDataFrom(source);
+    // A copy is never the default user.
+    copy->Domyslny = 0;
+    if (!EditDaneItem(copy.get()))
+        return;
+    tVqxItem *added = copy.release();
+    UsersList()->Add(added);
+    Refill();
+    SelectGridObject(sg, added);
+    sgClick();
+}
+
+void TUsersFormBase::bUsunClick()
+{
+    tVqxItem *user = selectedOrError(sg);
+    RequireRight(UsersList(), TRight::Delete);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?") + crlf() +
+                                 DaneListLine(user->Dane)))
+        return;
+    m_filtered->ClearQuiet();
+    UserRemoved(user);
+    std::unique_ptr<TVqxPersistent> removed = UsersList()->Remove(user);
+    UsersList()->SetCurrent(nullptr);
+    Refill();
+}
+
+void TUsersFormBase::bSprawdzFirmeClick() { selectedOrError(sg)->Validate(true, false); }
+
+void TUsersFormBase::bEdytujDaneSkarboweClick()
+{
+    selectedOrError(sg);
+    // The tax-data editor belongs to the bookkeeping part of the program.
+    RaiseServiceUnavailable(u"edycja danych skarbowych");
+}
+
+void TUsersFormBase::bDoSchowkaClick() { CopyTextToClipboard(selectedOrError(sg)->GetText()); }
+
+void TUsersFormBase::bDrukujClick() { PrintGrid(sg, windowTitle(), QString(), false); }
+
+void TUsersFormBase::SearchClick()
+{
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Wyszukaj użytkowników");
+    request.Prompt[0] = QStringLiteral(u"Podaj fragment danych");
+    request.Text[0] = eNazwa->text();
+    const TInputBoxResult result = UiHooks().InputBox(request);
+    if (!result.OK)
+        return;
+    eNazwa->setText(result.Text[0]); // refills
+    Refill();
+}
+
+void TUsersFormBase::MakeDefault()
+{
+    tVqxItem *user = selectedOrError(sg);
+    RequireRight(UsersList(), TRight::Edit);
+    tVqxList *list = UsersList();
+    list->SetCurrent(user);
+    for (qsizetype i = 0; i < list->Count(); ++i)
+        if (auto *other = dynamic_cast<tVqxItem *>(list->GetItem(i)))
+            other->Domyslny = other == user ? 1 : 0;
+    list->SetCurrent(user);
+    list->MarkModified();
+    Refill();
+}
+
+// ---- TeModulUzytkownicy ------------------------------------------------------------------
+
+TeModulUzytkownicy::TeModulUzytkownicy(QWidget *parent) : TUsersFormBase(parent)
+{
+    setWindowTitle(QStringLiteral(u"Użytkownicy"));
+    bPrzenieswGore = AddCommandButton("bPrzenieswGore", QStringLiteral(u"W górę"), b_W_Gore);
+    bPrzenieswDol = AddCommandButton("bPrzenieswDol", QStringLiteral(u"W dół"), b_W_Dol);
+    bDrukuj = AddCommandButton("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);
+    lbGrupa = AddDetailLabel("lbGrupa");
+    lbHandlowiec = AddDetailLabel("lbHandlowiec");
+    lbUwagi = AddDetailLabel("lbUwagi");
+    bDomyslny->SetOnClick([this] { bDomyslnyClick(); });
+    bPrzenieswGore->SetOnClick([this] { bPrzenieswGoreClick(); });
+    bPrzenieswDol->SetOnClick([this] { bPrzenieswDolClick(); });
+    bDrukuj->SetOnClick([this] { bDrukujClick(); });
+    BuildMenus();
+}
+
+void TeModulUzytkownicy::FillExtraDetails(tVqxItem *user)
+{
+    lbGrupa->SetCaption(user->GetStr(9));
+    lbHandlowiec->SetCaption(user->GetStr(8));
+    lbUwagi->SetCaption(user->GetStr(10));
+}
+
+void TeModulUzytkownicy::bDomyslnyClick() { MakeDefault(); }
+
+void TeModulUzytkownicy::MoveSelected(bool up)
+{
+    tVqxItem *user = selectedOrError(sg);
+    RequireRight(UsersList(), TRight::Edit);
+    tVqxList *list = UsersList();
+    const qsizetype at = list->IndexOf(user);
+    const qsizetype to = up ? at - 1 : at + 1;
+    if (at < 0 || to < 0 || to >= list->Count())
+        return;
+    list->Move(at, to);
+    list->SetCurrent(user);
+    Refill();
+}
+
+void TeModulUzytkownicy::bPrzenieswGoreClick() { MoveSelected(true); }
+
+void TeModulUzytkownicy::bPrzenieswDolClick() { MoveSelected(false); }
+
+bool ShowUsersModal()
+{
+    tVqxList *list = UsersList();
+    list->Relock();
+    bool ok = false;
+    try {
+        std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+        ok = form->ShowModal() == mrOk;
+    } catch (...) {
+        list->SaveAndUnlock();
+        throw;
+    }
+    list->SaveAndUnlock();
+    return ok;
+}
+
+void RegisterUsersModule() { RegisterModuleForm(248, FormClassOf<TeModulUzytkownicy>()); }

@@ -1,0 +1,204 @@
+// The users module and the issuing-firm chooser with a fake party editor.
+#include "ShellTestSupport.h"
+
+#include "core/Exceptions.h"
+#include "data/PartyItem.h"
+#include "shell/ModulUzytkownicy.h"
+#include "shell/GridService.h"
+#include "shell/Permissions.h"
+#include "ui/ColorButton.h"
+#include "shell/WyborUzytkownika.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class UsersModule : public TShellTest {
+protected:
+    UsersModule()
+    {
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        started = StartProgramUnits();
+        ResetPermissionLogins();
+        // The fake party editor: renames the party, or cancels.
+        Services().EditDane.Register([this](TDane &dane) {
+            ++edits;
+            if (nextName.isEmpty())
+                return false;
+            dane.Nazwa = nextName;
+            dane.Firma = nextName;
+            return true;
+        });
+    }
+    ~UsersModule() override { ResetPermissionLogins(); }
+
+    tVqxItem *AddUser(const QString &name)
+    {
+        auto *item = new tVqxItem();
+        item->Dane.Nazwa = name;
+        item->Dane.Firma = name;
+        UsersList()->Add(item);
+        return item;
+    }
+    QStringList Names()
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < UsersList()->Count(); ++i)
+            names << static_cast<tVqxItem *>(UsersList()->GetItem(i))->Dane.Firma;
+        return names;
+    }
+    static void Select(TUsersFormBase &form, tVqxItem *user)
+    {
+        ASSERT_TRUE(SelectGridObject(form.sg, user));
+        form.sgClick();
+    }
+
+    bool started = false;
+    int edits = 0;
+    QString nextName;
+};
+
+} // namespace
+
+TEST_F(UsersModule, AddsEditsCopiesAndDeletesUsers)
+{
+    ASSERT_TRUE(started);
+    tVqxItem *anna = AddUser(QStringLiteral("Anna"));
+    std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    form->show();
+    EXPECT_EQ(form->sg->RowObject(1), anna);
+
+    nextName = QStringLiteral(u"Bożena");
+    form->lbDodajNowegoClick();
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Anna"), QStringLiteral(u"Bożena")}));
+    EXPECT_TRUE(UsersList()->IsModified());
+
+    // A cancelled edit changes nothing; a confirmed one renames.
+    Select(*form, anna);
+    nextName.clear();
+    form->lbEdycjaClick();
+    EXPECT_EQ(anna->Dane.Firma, QStringLiteral("Anna"));
+    nextName = QStringLiteral("Anna S.A.");
+    form->lbEdycjaClick();
+    EXPECT_EQ(anna->Dane.Firma, QStringLiteral("Anna S.A."));
+    EXPECT_TRUE(form->sg->Cell(1, 2).contains(QStringLiteral("Anna S.A.")));
+
+    // A copy cancelled is discarded; confirmed it is added and selected.
+    nextName.clear();
+    form->lbDodajKopieClick();
+    EXPECT_EQ(UsersList()->Count(), 2);
+    nextName = QStringLiteral("Kopia");
+    form->lbDodajKopieClick();
+    EXPECT_EQ(UsersList()->Count(), 3);
+    EXPECT_EQ(form->SelectedUser()->Dane.Firma, QStringLiteral("Kopia"));
+
+    // Deleting the current user leaves the list without one.
+    seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz usunąć ten element z bazy?"));
+    form->bUsunClick();
+    EXPECT_EQ(UsersList()->Count(), 2);
+    EXPECT_EQ(UsersList()->GetCurrent(), nullptr);
+
+    // A filter that matches nobody: one empty row, the details hidden.
+    form->eNazwa->setText(QStringLiteral("nikt-taki"));
+    EXPECT_EQ(form->sg->RowObject(1), nullptr);
+    EXPECT_TRUE(form->pSzczegoly->isHidden());
+    seam.ExpectMessage(true, QStringLiteral(u"Zaznacz na liście jakiś element!"));
+    form->bSprawdzFirme->click();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(UsersModule, MakingADefaultClearsThePreviousAndMovingStopsAtTheEnds)
+{
+    ASSERT_TRUE(started);
+    tVqxItem *a = AddUser(QStringLiteral("A"));
+    tVqxItem *b = AddUser(QStringLiteral("B"));
+    tVqxItem *c = AddUser(QStringLiteral("C"));
+    a->Domyslny = 1;
+    std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    form->show();
+
+    Select(*form, b);
+    form->bDomyslnyClick();
+    EXPECT_EQ(UsersList()->GetCurrent(), b);
+    EXPECT_EQ(int(a->Domyslny) + int(b->Domyslny) + int(c->Domyslny), 1);
+    EXPECT_TRUE(b->Domyslny);
+    int bold = 0;
+    for (int row = 1; row <= 3; ++row)
+        bold += form->sg->Cell(row, 2).contains(QStringLiteral("<b>")) ? 1 : 0;
+    EXPECT_EQ(bold, 1);
+    // The current user's row is underlined.
+    EXPECT_TRUE(form->sg->Cell(form->sg->RowOfObject(b), 2).contains(QStringLiteral("<u>")));
+
+    Select(*form, a);
+    form->bPrzenieswGoreClick();
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C"}));
+    form->bPrzenieswDolClick();
+    EXPECT_EQ(Names(), (QStringList{"B", "A", "C"}));
+    Select(*form, c);
+    form->bPrzenieswDolClick();
+    EXPECT_EQ(Names(), (QStringList{"B", "A", "C"}));
+    form->bPrzenieswGoreClick();
+    EXPECT_EQ(Names(), (QStringList{"B", "C", "A"}));
+    EXPECT_EQ(form->SelectedUser(), c);
+}
+
+TEST_F(UsersModule, TheChooserTakesTheChosenUserAndCancelKeepsThePreviousOne)
+{
+    ASSERT_TRUE(started);
+    tVqxItem *a = AddUser(QStringLiteral("A"));
+    tVqxItem *b = AddUser(QStringLiteral("B"));
+    UsersList()->SetCurrent(a);
+
+    // Browsing to B and cancelling: A stays the issuing firm.
+    seam.ExpectForm(QStringLiteral("TeWyborUzytkownika"), [b](TVqxForm &f) {
+        auto &form = static_cast<TeWyborUzytkownika &>(f);
+        Select(form, b);
+        EXPECT_EQ(UsersList()->GetCurrent(), b);
+        PressButton(f, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_THROW(ChooseCurrentUser(), EVqxIntBreak);
+    EXPECT_EQ(UsersList()->GetCurrent(), a);
+
+    // OK makes B current although A is the default.
+    a->Domyslny = 1;
+    seam.ExpectForm(QStringLiteral("TeWyborUzytkownika"), [b](TVqxForm &f) {
+        Select(static_cast<TeWyborUzytkownika &>(f), b);
+        PressButton(f, QStringLiteral("bDomyslny"));
+    });
+    EXPECT_EQ(ChooseCurrentUser(), b);
+    EXPECT_EQ(UsersList()->GetCurrent(), b);
+    EXPECT_TRUE(a->Domyslny);
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(UsersModule, ALevelOneLoginMayAddUsersButNotDeleteThem)
+{
+    ASSERT_TRUE(started);
+    AddUser(QStringLiteral("A"));
+    tVqxList *list = UsersList();
+    list->Permissions = std::make_unique<tVqxList>(list);
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("ala");
+    entry->Haslo = QStringLiteral("kot");
+    entry->SetLevel(1);
+    list->Permissions->Add(entry);
+
+    std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    form->show();
+    seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &r) {
+            r.Text[0] = QStringLiteral("ala");
+            r.Text[1] = QStringLiteral("kot");
+        },
+        QStringLiteral("Logowanie"));
+    nextName = QStringLiteral("B");
+    form->lbDodajNowegoClick();
+    EXPECT_EQ(list->Count(), 2);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Brak uprawnień!"));
+    form->bUsun->click(); // no deletion question: refused before
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_TRUE(seam.AllAnswered());
+}

@@ -1,6 +1,9 @@
 #include "shell/Startup.h"
 
 #include "shell/BackupArchives.h"
+#include "shell/ModulUzytkownicy.h"
+#include "shell/Permissions.h"
+#include "shell/WyborUzytkownika.h"
 #include "shell/ModulTozsamosci.h"
 #include "shell/OdtwarzanieKopiiZapasowych.h"
 #include "shell/SzukajMoichDanych.h"
@@ -149,6 +152,7 @@ void FinishProgramUnits()
     }
     mainDataModule().reset();
     ArchiveBackupInfoFile();
+    ResetPermissionLogins();
     ResetModuleHost();
     FreeModuleRegistry();
     FinishDataLayer();
@@ -173,6 +177,8 @@ void RegisterShellParts()
     RegisterIdentitiesModule();
     RegisterRestoreCommand();
     RegisterFindMyData();
+    RegisterUsersModule();
+    RegisterUserChooser();
 }
 
 int RunMorwek(TVqxApplication &app)

@@ -242,5 +242,6 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(ShellCommands().FindMyData.IsRegistered());
     EXPECT_TRUE(ShellCommands().MakeBackup.IsRegistered());
     EXPECT_TRUE(ShellCommands().RestoreBackup.IsRegistered());
+    EXPECT_TRUE(ShellCommands().UserChooser.IsRegistered());
     ResetShellCommands();
 }

@@ -1,0 +1,62 @@
+#pragma once
+// The regular backup of the current identity: every data file of the
+// identity (and, on request, the executable, the shared reference files and
+// the archive kinds) packed, without folders, into one cabinet archive; the
+// day of the last backup that drives the reminder; and the names of the data
+// files this program holds locked.
+//
+// The copy kept before a data file is overwritten ("Kopia " + its name) is
+// the data layer's BackupFileCopy (data/DataFile.h).
+//
+// Backups never hold the per-user password file (the mail password, kept
+// beside the registry store): every list of files packed here is cleaned of
+// it first.
+#include <QString>
+#include <QStringList>
+
+// The day of the last backup (days since 30 December 1899), 0 when none:
+// the executable's settings file, section "-", key "Kopia zapasowa - data".
+int LastBackupDate();
+// The archive made last in this run (empty before the first).
+QString LastBackupFile();
+
+// Makes a backup (see the header comment):
+//  1. saves every list and releases every lock;
+//  2. with askFirst asks whether to make it now: No stores today as the last
+//     backup day and gives false;
+//  3. with askFirst or choosePlace the save dialog gives the archive's name
+//     (cancel is the silent abort);
+//  4. a name that exists gets a random number below 100 before its
+//     extension ("…42.cab"), until it is free;
+//  5. packs the files (PackFilesToCab without folders); on success the name
+//     becomes LastBackupFile and today the last backup day;
+//  6. logs the result and, with choosePlace, shows it with the archive's
+//     name and size.
+// True when the archive was written.
+bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDictionaries, bool includeArchives);
+
+// BackupFolder + "vqxKopia_" + the current identity's name made file-safe and
+// cut to 30 characters + "_" + now as "yyyymmdd_hhnnss" + ".cab".
+QString BackupArchiveName();
+// The name itself when no such file exists; otherwise the name with a random
+// number below 100 put before its extension, repeated until it is free.
+QString FreeArchiveName(const QString &name);
+// The data kinds a backup leaves out unless asked: the archive kinds.
+bool IsArchiveKind(int kind);
+// What MakeBackup packs: the executable (includeExe); the existing data file
+// of every kind 0..78 (dictionary kinds with includeDictionaries, archive
+// kinds with includeArchives); the shared settings file when one is in use;
+// the NIP exceptions file when it exists. Never the password file.
+QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool includeArchives);
+
+// The per-user password file, which no backup or package may hold.
+QString PasswordFileName();
+// The files without the password file (compared as canonical paths).
+QStringList WithoutPasswordFile(const QStringList &files);
+
+// The data-file names (up to their first '.') of every registered data list
+// that holds its lock, joined by " | ".
+QString LockedListNames();
+
+// Registers the backup as the shell's backup command.
+void RegisterBackupCommands();

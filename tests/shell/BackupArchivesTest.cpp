@@ -1,0 +1,132 @@
+#include "BackupTestSupport.h"
+#include "ScriptedDialogSeam.h"
+
+#include "core/Dates.h"
+#include "core/Exceptions.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegistryStore.h"
+#include "shell/BackupArchives.h"
+#include "shell/CommandRegistry.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+class BackupArchives : public TIdentityFixture {};
+
+} // namespace
+
+TEST_F(BackupArchives, TheArchiveNameKeepsSafeCharactersAndThirtyOfThem)
+{
+    CurrentIdentityName = QStringLiteral(u"Sklep \"Pod/Lipą\" – hurt i detal, część pierwsza");
+    const QString name = BackupArchiveName();
+    EXPECT_EQ(name,
+              IdentitiesRootFolder + QStringLiteral(u"vqxKopia_SklepPodLipąhurtidetalczęśćpie_20070614_120000.cab"));
+    CurrentIdentityName = QStringLiteral("Firma");
+    EXPECT_EQ(BackupArchiveName(), IdentitiesRootFolder + QStringLiteral("vqxKopia_Firma_20070614_120000.cab"));
+}
+
+TEST_F(BackupArchives, TwoBackupsInOneSecondGetANumberBeforeTheExtension)
+{
+    TScriptedDialogSeam seam;
+    ASSERT_TRUE(MakeBackup(false, false, false, false, false));
+    const QString first = LastBackupFile();
+    EXPECT_EQ(first, BackupArchiveName());
+    ASSERT_TRUE(MakeBackup(false, false, false, false, false));
+    const QString second = LastBackupFile();
+    EXPECT_NE(second, first);
+    // Still a ".cab" the restore dialog lists.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("vqxKopia_Firma_20070614_120000\\d{1,2}\\.cab$"))
+                    .match(second)
+                    .hasMatch())
+        << second.toStdString();
+    EXPECT_EQ(ArchiveNames(second), ArchiveNames(first));
+}
+
+TEST_F(BackupArchives, TheBackupHoldsTheDataFilesFlatWithoutArchivesOrDictionariesUnlessAsked)
+{
+    TScriptedDialogSeam seam;
+    seam.ExpectSaveFile(tmp.Root() + QStringLiteral("kopia.cab"), QStringLiteral("Lokalizacja kopii zapasowej"))
+        .ExpectMessage(true, QStringLiteral(u"Kopia zapasowa została wykonana pomyślnie.\r\n") + tmp.Root() +
+                                 QStringLiteral("kopia.cab\r\n- zajmuje: "));
+    ASSERT_TRUE(MakeBackup(false, true, false, false, false));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(ArchiveNames(tmp.Root() + QStringLiteral("kopia.cab")),
+              (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                           QStringLiteral("vqx.ini")}));
+    EXPECT_EQ(LastBackupDate(), int(Today()));
+    EXPECT_EQ(LastBackupFile(), tmp.Root() + QStringLiteral("kopia.cab"));
+
+    EXPECT_EQ(BackupFileList(true, true, true),
+              (QStringList{ExecutablePath(), IdentitiesRootFolder + QStringLiteral("Firma/Kontrahenci.dat"),
+                           IdentitiesRootFolder + QStringLiteral("Firma/Faktury.dat"),
+                           IdentitiesRootFolder + QStringLiteral("Firma/Archiwum Faktur.dat"),
+                           tmp.Program() + QStringLiteral("banki.dat"),
+                           IdentitiesRootFolder + QStringLiteral("Firma/vqx.ini")}));
+}
+
+TEST_F(BackupArchives, ARefusedFirstQuestionStillCountsAsTodaysBackupAndACancelledPlaceIsSilent)
+{
+    const QString last = LastBackupFile(); // of an earlier test
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectMessage(false, QStringLiteral(u"Pora wykonać kopię zapasową. Czy mam ją zrobić teraz?"));
+        EXPECT_FALSE(MakeBackup(true, true, false, false, true));
+        EXPECT_EQ(LastBackupDate(), int(Today()));
+        EXPECT_EQ(LastBackupFile(), last);
+    }
+    WriteExeIniInt(QStringLiteral("-"), QStringLiteral("Kopia zapasowa - data"), 0);
+    TScriptedDialogSeam seam;
+    seam.ExpectMessage(true, QStringLiteral(u"Pora wykonać")).ExpectSaveFile(QString());
+    EXPECT_THROW(MakeBackup(true, true, false, false, true), EVqxIntBreak);
+    EXPECT_EQ(LastBackupDate(), 0);
+    EXPECT_TRUE(QDir(IdentitiesRootFolder).entryList({QStringLiteral("*.cab")}).isEmpty());
+}
+
+TEST_F(BackupArchives, AFailedPackingIsReportedAndNothingRemembered)
+{
+    // The chosen place is a folder that does not exist.
+    const QString archive = tmp.Root() + QStringLiteral("brak/kopia.cab");
+    const QString last = LastBackupFile();
+    TScriptedDialogSeam seam;
+    seam.ExpectSaveFile(archive).ExpectMessage(true, QStringLiteral(u"Nie udało się wykonać kopii zapasowej!"));
+    EXPECT_FALSE(MakeBackup(false, true, false, false, false));
+    EXPECT_EQ(LastBackupDate(), 0);
+    EXPECT_EQ(LastBackupFile(), last);
+}
+
+TEST_F(BackupArchives, TheBackupReleasesEveryLockAndLockedNamesAreListed)
+{
+    auto invoices = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    auto contractors = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    invoices->Lock();
+    contractors->Lock();
+    EXPECT_EQ(LockedListNames(), QStringLiteral("Faktury | Kontrahenci"));
+    TScriptedDialogSeam seam;
+    ASSERT_TRUE(MakeBackup(false, false, false, false, false));
+    EXPECT_FALSE(invoices->Locked);
+    EXPECT_FALSE(contractors->Locked);
+    EXPECT_TRUE(LockedListNames().isEmpty());
+}
+
+TEST_F(BackupArchives, ThePasswordFileNeverGoesIntoAPackage)
+{
+    const QString secret = PasswordFileName();
+    EXPECT_TRUE(secret.startsWith(RegistryStoreFolder()));
+    QDir().mkpath(RegistryStoreFolder());
+    QFile(secret).open(QIODevice::WriteOnly);
+    // Named through another path to the same file.
+    const QString other = RegistryStoreFolder() + QStringLiteral("../VQX/hasla.ini");
+    const QString data = IdentitiesRootFolder + QStringLiteral("Firma/Faktury.dat");
+    EXPECT_EQ(WithoutPasswordFile({secret, data, other}), QStringList{data});
+
+    TScriptedDialogSeam seam;
+    RegisterBackupCommands();
+    // The backup command of the shell makes the regular backup.
+    ShellCommands().MakeBackup(false, false, false, false, false);
+    EXPECT_EQ(LastBackupFile(), BackupArchiveName());
+    EXPECT_FALSE(ArchiveNames(LastBackupFile()).contains(QStringLiteral("hasla.ini")));
+    ResetShellCommands();
+}

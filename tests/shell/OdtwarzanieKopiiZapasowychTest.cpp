@@ -1,0 +1,297 @@
+#include "BackupTestSupport.h"
+#include "ScriptedDialogSeam.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/Exceptions.h"
+#include "platform/ProgramFolder.h"
+#include "shell/BackupArchives.h"
+#include "shell/CommandRegistry.h"
+#include "shell/OdtwarzanieKopiiZapasowych.h"
+#include "ui/ClickableLabel.h"
+#include "ui/FlatTabSet.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class Odtwarzanie : public TIdentityFixture {
+protected:
+    // The regular backup of the current identity, made now.
+    QString RegularBackup()
+    {
+        TScriptedDialogSeam quiet;
+        EXPECT_TRUE(MakeBackup(false, false, false, false, false));
+        return LastBackupFile();
+    }
+    // Unpacks one file of an archive and gives its bytes.
+    QByteArray FileInArchive(const QString &archive, const QString &name)
+    {
+        QTemporaryDir out;
+        TCABFile cab;
+        cab.CABFile = archive;
+        cab.TargetPath = out.path();
+        EXPECT_TRUE(cab.ExtractFile(name)) << name.toStdString();
+        return Read(out.path() + QLatin1Char('/') + name);
+    }
+    static void Check(TVqxForm &f, const char *name, bool on)
+    {
+        FindControl<QCheckBox>(f, QString::fromLatin1(name))->setChecked(on);
+    }
+    static bool Checked(TVqxForm &f, const char *name)
+    {
+        return FindControl<QCheckBox>(f, QString::fromLatin1(name))->isChecked();
+    }
+    static QString Caption(TVqxForm &f, const char *name)
+    {
+        return FindControl<TvqxClickableLabel>(f, QString::fromLatin1(name))->Caption();
+    }
+    static int Page(TVqxForm &f) { return FindControl<TvqxTabSetFlat>(f, QStringLiteral("ts"))->TabIndex(); }
+    static void Next(TVqxForm &f) { PressButton(f, QStringLiteral("vqxDalejWsteczButton2")); }
+};
+
+} // namespace
+
+TEST_F(Odtwarzanie, TheNameOfARegularBackupTellsItsIdentityAndTime)
+{
+    struct Case {
+        const char16_t *name;
+        const char16_t *identity;
+        bool dated;
+    } const cases[] = {
+        {u"/x/vqxKopia_Firma_20070614_123456.cab", u"Firma", true},
+        {u"vqxKopia_Firma_20070614_123456.cab12", u"Firma", true},
+        {u"vqxKopia_Moja_Firma_20070614_123456.cab", u"", false},  // '_' in the identity
+        {u"vqxKopia_Firma.pl_20070614_123456.cab", u"", false},    // '.' cuts the name
+        {u"VQXkopia_Firma_20070614_123456.cab", u"", false},       // the prefix's case counts
+        {u"vqxKopia_Firma_20070231_120000.cab", u"", false},       // no such day
+        {u"vqxKopia_Firma_20070614_126000.cab", u"", false},       // no such time
+        {u"kopia_Firma.cab", u"", false},
+    };
+    for (const Case &c : cases) {
+        const TBackupNameInfo info = ParseBackupArchiveName(QString::fromUtf16(c.name));
+        EXPECT_EQ(info.Identity, QString::fromUtf16(c.identity)) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(info.Date != 0, c.dated) << QString::fromUtf16(c.name).toStdString();
+    }
+    const TBackupNameInfo info = ParseBackupArchiveName(QStringLiteral("vqxKopia_Firma_20070614_123456.cab"));
+    EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", info.Date), QStringLiteral("2007-06-14 12:34:56"));
+}
+
+TEST_F(Odtwarzanie, ABackupRestoredIntoAnotherIdentityGivesTheSameDataFilesAfterAnEmergencyCopy)
+{
+    const QString archive = RegularBackup();
+    const QString druga = AddIdentity(QStringLiteral("Druga"));
+    WriteData(QStringLiteral("Druga/Faktury.dat"), QByteArray(400, 'x'));
+    WriteData(QStringLiteral("Druga/Kasa.dat"), QByteArray(230, 'c'));
+    const QMap<QString, QByteArray> before = FilesOf(CurrentIdentityFolder);
+
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        EXPECT_EQ(Caption(f, "lbTozsamosc"), QStringLiteral("Firma"));
+                        EXPECT_EQ(Caption(f, "lbDataWykonania"),
+                                  FormatDateTimeAbbrev(EncodeDate(2007, 6, 14) + EncodeTime(12, 0, 0)));
+                        EXPECT_EQ(Caption(f, "lbPlik"), archive + QStringLiteral("|inny"));
+                        Next(f);
+                        ASSERT_EQ(Page(f), 1);
+                        EXPECT_EQ(Caption(f, "lbFolder"), CurrentIdentityFolder);
+                        PressButton(f, QStringLiteral("bWybierzFolder"));
+                        EXPECT_TRUE(FindControl<QRadioButton>(f, QStringLiteral("rbDoInnegoFolderu"))->isChecked());
+                        EXPECT_EQ(Caption(f, "lbFolder"), druga);
+                        EXPECT_TRUE(Caption(f, "lbPlikiwFolderze").startsWith(QStringLiteral(u"ilość plików: 3, ")));
+                        Next(f);
+                        ASSERT_EQ(Page(f), 2);
+                        // Another folder: the emergency copy there, no regular
+                        // backup, no silent replacing; the archive is the
+                        // current identity's, so the program would end.
+                        EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
+                        EXPECT_FALSE(Checked(f, "cbZrobKopieDanychwProgramie"));
+                        EXPECT_FALSE(Checked(f, "cbAutomatycznieZastepuj"));
+                        EXPECT_TRUE(Checked(f, "cbZamknijProgram"));
+                        Check(f, "cbAutomatycznieZastepuj", true);
+                        Check(f, "cbZamknijProgram", false);
+                        Next(f);
+                    })
+        .ExpectOpenFile(archive, QStringLiteral(u"Odtwórz kopię zapasową"))
+        .ExpectFolder(druga, QStringLiteral("Wybierz folder"))
+        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+        .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+        .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    EXPECT_TRUE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+
+    // The files of the backup, byte for byte; a file the backup did not hold stays.
+    const QMap<QString, QByteArray> after = FilesOf(druga);
+    for (const QString &name : {QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                                QStringLiteral("vqx.ini")})
+        EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    EXPECT_EQ(after.value(QStringLiteral("Kasa.dat")), QByteArray(230, 'c'));
+    // The emergency copy holds the data files as they were before.
+    const QString emergency = druga + QStringLiteral("vqx_KopiaAwaryjna.cab");
+    EXPECT_EQ(ArchiveNames(emergency), (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kasa.dat"),
+                                                    QStringLiteral(u"tożsamość.dat")}));
+    EXPECT_EQ(FileInArchive(emergency, QStringLiteral("Faktury.dat")), QByteArray(400, 'x'));
+    // Nothing in memory may be saved over the restored files: a fresh copy starts.
+    EXPECT_TRUE(DontSaveOnExit);
+    ASSERT_EQ(launcher.Started.size(), 1);
+    EXPECT_EQ(launcher.Started.first(), (QStringList{ExecutablePath(), QStringLiteral("/olej")}));
+    EXPECT_EQ(seam.HaltCount, 1);
+}
+
+TEST_F(Odtwarzanie, AnOlderEmergencyCopyInTheTargetStopsTheRestore)
+{
+    const QString archive = RegularBackup();
+    const QString druga = AddIdentity(QStringLiteral("Druga"));
+    WriteData(QStringLiteral("Druga/Faktury.dat"), QByteArray(400, 'x'));
+    WriteData(QStringLiteral("Druga/vqx_KopiaAwaryjna.cab"), QByteArray("stara kopia"));
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        Next(f);
+                        PressButton(f, QStringLiteral("bWybierzFolder"));
+                        Next(f);
+                        Next(f);
+                        EXPECT_EQ(Page(f), 2);
+                        for (int i = 0; i < 3; ++i)
+                            PressButton(f, QStringLiteral("vqxDalejWsteczButton1"));
+                    })
+        .ExpectOpenFile(archive)
+        .ExpectFolder(druga)
+        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+        .ExpectMessage(true, QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje."));
+    EXPECT_FALSE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Read(druga + QStringLiteral("Faktury.dat")), QByteArray(400, 'x'));
+    EXPECT_EQ(Read(druga + QStringLiteral("vqx_KopiaAwaryjna.cab")), QByteArray("stara kopia"));
+    EXPECT_FALSE(DontSaveOnExit);
+}
+
+TEST_F(Odtwarzanie, IntoTheCurrentIdentityTheBackupsAreProposedAndOneOfThemIsRequired)
+{
+    const QString archive = RegularBackup();
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        Next(f);
+                        Next(f);
+                        ASSERT_EQ(Page(f), 2);
+                        EXPECT_EQ(Caption(f, "lbOK_Dokad"), CurrentIdentityFolder);
+                        EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwProgramie"));
+                        EXPECT_TRUE(Checked(f, "cbAutomatycznieZastepuj"));
+                        EXPECT_TRUE(Checked(f, "cbZamknijProgram"));
+                        EXPECT_FALSE(Checked(f, "cbZrobKopieDanychwFolderze"));
+                        Check(f, "cbZrobKopieDanychwProgramie", false);
+                        Next(f);
+                        EXPECT_EQ(Page(f), 2);
+                        EXPECT_EQ(f.ModalResult(), mrNone);
+                        // Declined: the wizard closes and nothing changes.
+                        Next(f);
+                    })
+        .ExpectOpenFile(archive)
+        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+        .ExpectMessage(true, QStringLiteral(u"Nie mogę wypakować plików bez zrobienia kopii zapasowej!"))
+        .ExpectMessage(false, QStringLiteral("Czy na pewno odtworzyć"));
+    EXPECT_TRUE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(DontSaveOnExit);
+    EXPECT_TRUE(launcher.Started.isEmpty());
+    EXPECT_EQ(seam.HaltCount, 0);
+}
+
+TEST_F(Odtwarzanie, WithoutAnArchiveOrATargetTheWizardDoesNotGoOn)
+{
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        EXPECT_EQ(Caption(f, "lbPlik"), QStringLiteral("(nie wybrano)|wybierz"));
+                        Next(f);
+                        EXPECT_EQ(Page(f), 0);
+                        // Any archive: its name tells nothing, the identity's folder is no target.
+                        FindControl<TvqxClickableLabel>(f, QStringLiteral("lbPlik"))->Activate();
+                        EXPECT_EQ(Caption(f, "lbTozsamosc"), QStringLiteral("(nieznana)"));
+                        Next(f);
+                        EXPECT_EQ(Caption(f, "lbFolder"), QStringLiteral("(brak)"));
+                        Next(f);
+                        EXPECT_EQ(Page(f), 1);
+                        PressButton(f, QStringLiteral("vqxDalejWsteczButton1"));
+                        PressButton(f, QStringLiteral("vqxDalejWsteczButton1"));
+                    })
+        .ExpectOpenFile(QString())
+        .ExpectMessage(true, QStringLiteral(u"Wybierz plik kopii zapasowej, który chcesz odtworzyć!"))
+        .ExpectOpenFile(tmp.Program() + QStringLiteral("banki.dat"))
+        .ExpectMessage(true, QStringLiteral("Nie podano lokalizacji dla plików!"));
+    EXPECT_FALSE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSections)
+{
+    const QString first = tmp.Root() + QStringLiteral("pierwsza.cab");
+    const QString second = tmp.Root() + QStringLiteral("druga.cab");
+    WriteData(QStringLiteral("Firma/wzory/faktura.txt"), QByteArray("wzór"));
+    TScriptedDialogSeam seam;
+    const auto comment = [](const QString &text) {
+        return [text](const TInputBoxRequest &request, TInputBoxResult &r) {
+            EXPECT_EQ(request.Caption, QStringLiteral("Komentarz do archiwum"));
+            r.Text[0] = text;
+        };
+    };
+    seam.ExpectMessage(true, QStringLiteral("do spakowania w sumie 6 plików."))
+        .ExpectInputBox(comment(QStringLiteral("przed zamknięciem roku")))
+        .ExpectMessage(true, QStringLiteral("Mocna kompresja?"))
+        .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową."))
+        .ExpectMessage(true, QStringLiteral("Kopia zapasowa folderu"))
+        .ExpectInputBox(comment(QString()))
+        .ExpectMessage(false, QStringLiteral("Mocna kompresja?"))
+        .ExpectMessage(false, QStringLiteral(u"Kompresować w ogóle?"))
+        .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową."));
+    ASSERT_TRUE(BackupIdentity(CurrentIdentityFolder, first));
+    ASSERT_TRUE(BackupIdentity(CurrentIdentityFolder, second));
+    EXPECT_TRUE(seam.AllAnswered());
+
+    EXPECT_EQ(ArchiveNames(second),
+              (QStringList{QStringLiteral("!!kopia.vqx"), QStringLiteral("Archiwum Faktur.dat"),
+                           QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                           QStringLiteral(u"tożsamość.dat"), QStringLiteral("vqx.ini"),
+                           QStringLiteral("wzory/faktura.txt")}));
+    QTemporaryDir out;
+    const QString info = out.path() + QStringLiteral("/!!kopia.vqx");
+    TCABFile cab;
+    cab.CABFile = second;
+    cab.TargetPath = out.path();
+    ASSERT_TRUE(cab.ExtractFile(QStringLiteral("!!kopia.vqx")));
+    QStringList sections;
+    IniSectionNames(info, sections);
+    EXPECT_EQ(sections, (QStringList{QStringLiteral("pierwsza.cab"), QStringLiteral("druga.cab")}));
+    QString folder = CurrentIdentityFolder;
+    folder.chop(1);
+    EXPECT_EQ(ReadIniString(info, QStringLiteral("pierwsza.cab"), QStringLiteral("Dir"), QString()), folder);
+    EXPECT_EQ(ReadIniString(info, QStringLiteral("pierwsza.cab"), QStringLiteral("Komentarz"), QString()),
+              QStringLiteral("przed zamknięciem roku"));
+    EXPECT_TRUE(ReadIniString(info, QStringLiteral("druga.cab"), QStringLiteral("Wersja"), QString())
+                    .endsWith(QStringLiteral(" 2007.06.14")));
+
+    // The end of the run moves the information file aside.
+    ArchiveBackupInfoFile();
+    EXPECT_FALSE(QFileInfo::exists(BackupInfoFileName()));
+    EXPECT_TRUE(QFileInfo::exists(BackupInfoFileName() + QStringLiteral("_070614_1200_.log")));
+}
+
+TEST_F(Odtwarzanie, AnIdentityBackupOfAMissingFolderIsRefused)
+{
+    TScriptedDialogSeam seam;
+    EXPECT_THROW(BackupIdentity(tmp.Root() + QStringLiteral("nie-ma/"), tmp.Root() + QStringLiteral("x.cab")),
+                 Exception);
+    seam.ExpectMessage(false, QStringLiteral("Kopia zapasowa folderu"));
+    EXPECT_FALSE(BackupIdentity(CurrentIdentityFolder, tmp.Root() + QStringLiteral("x.cab")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.Root() + QStringLiteral("x.cab")));
+}
+
+TEST_F(Odtwarzanie, RegisteredAsTheShellsRestoreCommand)
+{
+    RegisterRestoreCommand();
+    EXPECT_TRUE(ShellCommands().RestoreBackup.IsRegistered());
+    ResetShellCommands();
+}

@@ -10,6 +10,7 @@
 #include "data/VqxList.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
+#include "shell/BackupArchives.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModulBazyDanych_DodajzPodobnej.h"
 #include "ui/ClickableLabel.h"
@@ -40,12 +41,6 @@ void KeepOnly(tVqxList &list, const std::vector<TVqxPersistent *> &keep)
     list.MarkModified();
 }
 
-// The identity's regular backup, through the shell's backup command.
-bool MakeDataBackup(bool askFirst, bool choosePlace, bool exe, bool dictionaries, bool archives)
-{
-    ShellCommands().MakeBackup(askFirst, choosePlace, exe, dictionaries, archives);
-    return true;
-}
 
 } // namespace
 
@@ -70,7 +65,7 @@ void BackupBeforeChange()
 {
     // The backup saves every list and releases the locks; its own save dialog
     // raises the silent abort on cancel.
-    if (!MakeDataBackup(false, true, false, false, false))
+    if (!MakeBackup(false, true, false, false, false))
         RaiseUserAbort();
 }
 
@@ -330,7 +325,7 @@ void TeModulBazyDanych::bHasloClick()
     cbBazyChange();
 }
 
-void TeModulBazyDanych::vqxColorButton3Click() { MakeDataBackup(true, true, true, true, true); }
+void TeModulBazyDanych::vqxColorButton3Click() { MakeBackup(true, true, true, true, true); }
 
 void TeModulBazyDanych::VqxRxSpeedButton1Click() { SaveAllData(); }
 

@@ -1,6 +1,13 @@
 #include "shell/Startup.h"
 
+#include "shell/About.h"
 #include "shell/BackupArchives.h"
+#include "shell/DataFilePassword.h"
+#include "shell/ImportUzytkownikowzDbf.h"
+#include "shell/ModulAdministrator.h"
+#include "shell/ModulBazyDanych.h"
+#include "shell/ModulDziennik.h"
+#include "shell/UprawnieniaBazyDanych.h"
 #include "shell/ModulUzytkownicy.h"
 #include "shell/Permissions.h"
 #include "shell/WyborUzytkownika.h"
@@ -179,6 +186,14 @@ void RegisterShellParts()
     RegisterFindMyData();
     RegisterUsersModule();
     RegisterUserChooser();
+    RegisterDataFilesModule();
+    RegisterAdministratorModule();
+    RegisterJournalModule();
+    RegisterAboutBox();
+    TDataFileAdminServices &admin = DataFileAdminServices();
+    admin.FilePassword.Register([](tVqxList *list) { SetDataFilePassword(list); });
+    admin.EditPermissions.Register([](tVqxList *list) { EditPermissions(list); });
+    admin.ImportPartiesFromDbf.Register([] { ImportPartiesFromDbf(); });
 }
 
 int RunMorwek(TVqxApplication &app)

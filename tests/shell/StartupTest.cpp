@@ -1,5 +1,6 @@
 // The program's start in a temporary program folder: the single-instance
 #include "shell/CommandRegistry.h"
+#include "shell/ModulBazyDanych.h"
 // question, the identity chosen or created, the switches, and what the end
 // writes.
 #include "ShellTestSupport.h"
@@ -243,5 +244,11 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(ShellCommands().MakeBackup.IsRegistered());
     EXPECT_TRUE(ShellCommands().RestoreBackup.IsRegistered());
     EXPECT_TRUE(ShellCommands().UserChooser.IsRegistered());
+    EXPECT_TRUE(ShellCommands().DatabasesModule.IsRegistered());
+    EXPECT_TRUE(ShellCommands().Administrator.IsRegistered());
+    EXPECT_TRUE(ShellCommands().ShowAbout.IsRegistered());
+    EXPECT_TRUE(DataFileAdminServices().FilePassword.IsRegistered());
+    EXPECT_TRUE(DataFileAdminServices().EditPermissions.IsRegistered());
+    EXPECT_TRUE(DataFileAdminServices().ImportPartiesFromDbf.IsRegistered());
     ResetShellCommands();
 }

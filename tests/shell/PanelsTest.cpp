@@ -1,0 +1,275 @@
+// The title, help, toolbar and information panels: made at the main form's
+// show, hidden for good on request, the help panel's description of a form,
+// and the information panel's notices with a fixed clock.
+#include "ShellTestSupport.h"
+
+#include "core/Dates.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "shell/HelpPanel.h"
+#include "shell/InfoPanels.h"
+#include "shell/MainMorwek.h"
+#include "shell/TeStart.h"
+#include "shell/ToolbarPanel.h"
+#include "shell/TopPanel.h"
+#include "ui/ClickableLabel.h"
+#include "ui/HtmlListBox.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Forms of the tests: a module and an embedded wizard panel.
+class TTestModule : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TTestModule(QWidget *parent = nullptr) : TVqxForm(parent)
+    {
+        setWindowTitle(QStringLiteral("Faktury"));
+        setToolTip(QStringLiteral(u"Wystawianie & przeglądanie"));
+        auto *info = new TVqxInfoLabel(this);
+        info->setObjectName(QStringLiteral("iHelp"));
+        info->SetInfoText({QStringLiteral("Pierwsza linia"), QStringLiteral("Druga linia")});
+    }
+};
+class TTestGoodsPanel : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TTestGoodsPanel(QWidget *parent = nullptr) : TVqxForm(parent) { setWindowTitle(QStringLiteral("X")); }
+};
+
+class Panels : public TShellTest {
+protected:
+    Panels()
+    {
+        RegisterTopPanel();
+        RegisterHelpPanel();
+        RegisterInfoPanel();
+    }
+    ~Panels() override
+    {
+        form.reset();
+        ModuleHostHooks() = {};
+    }
+    void Start()
+    {
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        ASSERT_TRUE(StartProgramUnits());
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        form.reset(CreateForm<TeMain_Morwek>());
+        form->show();
+        ASSERT_TRUE(seam.AllAnswered());
+    }
+    std::unique_ptr<TeMain_Morwek> form;
+};
+
+TEST_F(Panels, TheShowMakesTitleAndHelpPanelsOnce)
+{
+    Start();
+    TeTopPanel *top = TopPanel();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->parentWidget()->height(), 45);
+    // The start page is the form shown.
+    EXPECT_EQ(top->lbModul->Caption(), QStringLiteral(u"Strona główna"));
+    ASSERT_NE(HelpPanel(), nullptr);
+    EXPECT_EQ(HelpPanelHost()->width(), 208);
+    EXPECT_TRUE(HelpPanelHost()->isVisibleTo(form.get()));
+
+    form->ShowAgain();
+    EXPECT_EQ(TopPanel(), top);
+    EXPECT_EQ(form->findChildren<TeTopPanel *>().size(), 1);
+    EXPECT_EQ(form->findChildren<TeVqxHelpPanel *>().size(), 1);
+
+    ShowModuleInTopPanel(7, 233, QStringLiteral(u"Sprzedaż"), QStringLiteral(u"Rejestr sprzedaży"));
+    EXPECT_EQ(top->Kind, 7);
+    EXPECT_EQ(top->lbModul->Caption(), QStringLiteral(u"Sprzedaż"));
+    ShowModuleInTopPanel(0, 0, QStringLiteral("x"), QStringLiteral("y"));
+    EXPECT_EQ(top->lbHint->Caption(), QStringLiteral(u"Główna strona programu"));
+
+    // With an identity, the data file of the kind is described.
+    ASSERT_FALSE(DataListRegister().isEmpty());
+    const int kind = DataListRegister().first()->Kind;
+    TTestModule module;
+    FillHelpPanel(&module, kind);
+    EXPECT_TRUE(HelpPanel()->lbBaza->Caption().contains(QStringLiteral("pozycji: ")))
+        << HelpPanel()->lbBaza->Caption().toStdString();
+
+    ToggleHelpPanel();
+    EXPECT_TRUE(HelpPanelHost()->isHidden());
+    ToggleHelpPanel();
+    EXPECT_FALSE(HelpPanelHost()->isHidden());
+}
+
+TEST_F(Panels, OptionsKeepThePanelsAway)
+{
+    ResetOpcjeToDefaults();
+    Opcje().UkryjPanel = true;
+    Opcje().UkryjHelpPanel = true;
+    QWidget window;
+    auto *host = new TvqxPanel(&window, alClient);
+    AddTopPanel(host);
+    AddHelpPanel(host);
+    EXPECT_EQ(TopPanel(), nullptr);
+    ASSERT_NE(HelpPanel(), nullptr);
+    EXPECT_TRUE(HelpPanelHost()->isHidden());
+}
+
+TEST_F(Panels, HidingAPanelAsksWhetherForGood)
+{
+    for (const bool answer : {false, true}) {
+        ResetOpcjeToDefaults();
+        QWidget window;
+        auto *host = new TvqxPanel(&window, alClient);
+        AddTopPanel(host);
+        AddHelpPanel(host);
+        seam.ExpectMessage(answer, QStringLiteral(u"Czy ukryć panel Pomocy na stałe?"));
+        HelpPanel()->bHelpZamknijClick();
+        EXPECT_TRUE(HelpPanelHost()->isHidden());
+        EXPECT_EQ(Opcje().UkryjHelpPanel, answer);
+        seam.ExpectMessage(answer, QStringLiteral(u"Czy ukryć ten panel na stałe?"));
+        TopPanel()->UkryjPanelClick();
+        EXPECT_EQ(Opcje().UkryjPanel, answer);
+        EXPECT_TRUE(seam.AllAnswered());
+        CloseEmbeddedForm(TopPanel()->parentWidget());
+        CloseEmbeddedForm(HelpPanelHost());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Panels, TheHelpPanelDescribesFormsButNotPanels)
+{
+    QWidget window;
+    auto *host = new TvqxPanel(&window, alClient);
+    AddHelpPanel(host);
+    TeVqxHelpPanel *help = HelpPanel();
+    ASSERT_NE(help, nullptr);
+
+    TTestModule module;
+    FillHelpPanel(&module, 0);
+    EXPECT_EQ(help->Form, &module);
+    ASSERT_EQ(help->lb->Count(), 4);
+    EXPECT_EQ(help->lb->ItemText(0), QStringLiteral(u"bieżący moduł:<br><b>Faktury"));
+    EXPECT_EQ(help->lb->ItemText(1), QStringLiteral(u"Wystawianie &amp; przeglądanie"));
+    EXPECT_EQ(help->lb->ItemText(3), QStringLiteral("Druga linia"));
+    EXPECT_FALSE(help->lbBaza->isVisibleTo(help));
+    EXPECT_EQ(module.HelpContext(), 0);
+    EXPECT_TRUE(help->lbTytul->toolTip().isEmpty());
+
+    // An embedded wizard panel never replaces the description.
+    TTestGoodsPanel goods;
+    FillHelpPanel(&goods, 7);
+    EXPECT_EQ(help->Form, &module);
+    EXPECT_EQ(help->lb->Count(), 4);
+
+    // A form without help context gets kind + 4000; the data file is described.
+    TTestModule second;
+    FillHelpPanel(&second, 11);
+    EXPECT_EQ(second.HelpContext(), 4011);
+    EXPECT_EQ(help->lbTytul->toolTip(), QStringLiteral("4011"));
+    EXPECT_TRUE(help->lbBaza->isVisibleTo(help));
+
+    EXPECT_TRUE(help->PlainText().contains(QStringLiteral(u"Wystawianie & przeglądanie")));
+}
+
+class InfoPanelNotices : public TShellTest {
+protected:
+    InfoPanelNotices()
+    {
+        // Only the backup reminder is asked for here.
+        OpcjeProgramu().PobierzKursyWalut = false;
+        OpcjeProgramu().AktualizacjeAutomatyczne = false;
+        OpcjeProgramu().KopiaZapasowaCoIle = 7;
+        page.reset(CreateForm<TeStart>());
+        panel = AddInfoPanel(page.get());
+    }
+    std::unique_ptr<TeStart> page;
+    TeVqxGornyPanel *panel = nullptr;
+};
+
+TEST_F(InfoPanelNotices, TheBackupReminderComesAfterTheInterval)
+{
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->pp->parentWidget(), page.get());
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    EXPECT_TRUE(panel->lbInfo->Caption().startsWith(QStringLiteral("Morwek 2007|")));
+    EXPECT_TRUE(panel->lbData->Caption().contains(QStringLiteral("14 czerwca 2007")));
+
+    const int today = int(Today());
+    struct {
+        int daysAgo;
+        int notice;
+    } const cases[] = {{6, NoticeNone}, {7, NoticeBackup}, {0, NoticeNone}, {30, NoticeBackup}};
+    for (const auto &c : cases) {
+        StoreLastBackupDate(today - c.daysAgo);
+        panel->SetNotice(NoticeNone);
+        panel->CheckNotice();
+        EXPECT_EQ(panel->Notice(), c.notice) << c.daysAgo;
+    }
+    EXPECT_EQ(panel->lbInfo->Caption(), QStringLiteral(u"Czas wykonać kopię zapasową."));
+    EXPECT_EQ(panel->cbCheckBox->text(), QStringLiteral(u"nie dzisiaj"));
+    EXPECT_EQ(panel->bButton->Caption(), QStringLiteral(u"Wykonaj kopię"));
+}
+
+TEST_F(InfoPanelNotices, DecliningTheBackupStoresTodayAndNoAnswerKeepsTheReminder)
+{
+    StoreLastBackupDate(int(Today()) - 10);
+    panel->CheckNotice();
+    ASSERT_EQ(panel->Notice(), NoticeBackup);
+
+    seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno nie chcesz dziś wykonać kopii zapasowej?"));
+    panel->cbCheckBox->click();
+    EXPECT_FALSE(panel->cbCheckBox->isChecked());
+    EXPECT_EQ(panel->Notice(), NoticeBackup);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno nie chcesz dziś wykonać kopii zapasowej?"));
+    panel->cbCheckBox->click();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    EXPECT_EQ(StoredLastBackupDate(), int(Today()));
+    EXPECT_EQ(ReadExeIniInt(QStringLiteral("-"), QStringLiteral("Kopia zapasowa - data"), 0), int(Today()));
+    panel->CheckNotice();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(InfoPanelNotices, TheBackupButtonRunsTheBackupThroughTheShell)
+{
+    bool asked = false;
+    ShellCommands().MakeBackup.Register([&](bool askFirst, bool choosePlace, bool exe, bool dictionaries,
+                                            bool archives) {
+        asked = askFirst && choosePlace && !exe && !dictionaries && archives;
+    });
+    panel->SetNotice(NoticeBackup);
+    panel->bButtonClick();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+}
+
+TEST_F(InfoPanelNotices, NetworkNoticesAreOfferedOncePerRunAndSayWhenUnavailable)
+{
+    OpcjeProgramu().AktualizacjeAutomatyczne = true;
+    StoreLastBackupDate(int(Today()));
+    panel->CheckNotice();
+    ASSERT_EQ(panel->Notice(), NoticeUpdateCheck);
+    EXPECT_TRUE(panel->lbInfo->Caption().contains(QStringLiteral(u"niedostępna")));
+    panel->bButtonClick();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    panel->CheckNotice();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+
+    // With the service, an update found is offered.
+    InfoPanelServices().CheckForUpdate.Register(
+        [] { return TUpdateOffer{true, QStringLiteral("2,1 MB"), QStringLiteral("14-06-2007"), QStringLiteral("s1")}; });
+    panel->SetNotice(NoticeUpdateCheck);
+    EXPECT_EQ(panel->Notice(), NoticeUpdate);
+    EXPECT_EQ(panel->lbInfo->Caption(), QStringLiteral(u"Jest nowa aktualizacja.|2,1 MB, 14-06-2007"));
+    EXPECT_EQ(panel->bButton->Caption(), QStringLiteral("Pobierz!"));
+    InfoPanelServices().CheckForUpdate.Register({});
+}
+
+} // namespace
+
+#include "PanelsTest.moc"

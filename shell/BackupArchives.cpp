@@ -28,7 +28,7 @@ QString &LastFile()
     return file;
 }
 
-void StoreTodayAsLastBackup() { WriteExeIniInt(BackupSection, BackupDateKey, int(Today())); }
+void StoreTodayAsLastBackup() { StoreLastBackupDate(int(Today())); }
 
 QString CanonicalOrAbsolute(const QString &file)
 {
@@ -40,6 +40,8 @@ QString CanonicalOrAbsolute(const QString &file)
 } // namespace
 
 int LastBackupDate() { return ReadExeIniInt(BackupSection, BackupDateKey, 0); }
+
+void StoreLastBackupDate(int day) { WriteExeIniInt(BackupSection, BackupDateKey, day); }
 
 QString LastBackupFile() { return LastFile(); }
 

@@ -17,6 +17,8 @@
 // The day of the last backup (days since 30 December 1899), 0 when none:
 // the executable's settings file, section "-", key "Kopia zapasowa - data".
 int LastBackupDate();
+// Stores the day of the last backup (also when the user declined one today).
+void StoreLastBackupDate(int day);
 // The archive made last in this run (empty before the first).
 QString LastBackupFile();
 

@@ -1,5 +1,7 @@
 #include "shell/InfoPanels.h"
 
+#include "shell/BackupArchives.h"
+
 #include "core/CalendarTexts.h"
 #include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
@@ -37,8 +39,6 @@ QPointer<TeVqxGornyPanel> &infoPanel()
     return panel;
 }
 
-const QString BackupSection = QStringLiteral("-");
-const QString BackupDateKey = QStringLiteral("Kopia zapasowa - data");
 // Whether the user declined the separate updater for good.
 const QString UpdaterDeclinedKey = QStringLiteral("opAktualizacjaNiePytaj");
 
@@ -76,9 +76,7 @@ TInfoPanelServices &InfoPanelServices()
     return services;
 }
 
-int StoredLastBackupDate() { return ReadExeIniInt(BackupSection, BackupDateKey, 0); }
 
-void StoreLastBackupDate(int day) { WriteExeIniInt(BackupSection, BackupDateKey, day); }
 
 TeVqxGornyPanel::TeVqxGornyPanel(QWidget *parent) : TVqxForm(parent)
 {
@@ -204,7 +202,7 @@ void TeVqxGornyPanel::CheckNotice()
             SetNotice(NoticeUpdateCheck);
             return;
         }
-        if (StoredLastBackupDate() + switches.KopiaZapasowaCoIle - 1 < today)
+        if (LastBackupDate() + switches.KopiaZapasowaCoIle - 1 < today)
             SetNotice(NoticeBackup);
     } catch (...) {
     }

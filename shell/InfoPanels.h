@@ -51,9 +51,6 @@ TInfoPanelServices &InfoPanelServices();
 // Notices.
 enum : int { NoticeNone = 0, NoticeRates = 1, NoticeUpdateCheck = 2, NoticeUpdate = 3, NoticeBackup = 6 };
 
-// The executable settings' key of the day of the last backup (section "-").
-int StoredLastBackupDate();
-void StoreLastBackupDate(int day);
 
 class TeVqxGornyPanel : public TVqxForm {
     Q_OBJECT

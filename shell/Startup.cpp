@@ -3,6 +3,10 @@
 #include "shell/About.h"
 #include "shell/BackupArchives.h"
 #include "shell/DataFilePassword.h"
+#include "shell/HelpPanel.h"
+#include "shell/InfoPanels.h"
+#include "shell/TabConfigurator.h"
+#include "shell/TopPanel.h"
 #include "shell/ImportUzytkownikowzDbf.h"
 #include "shell/ModulAdministrator.h"
 #include "shell/ModulBazyDanych.h"
@@ -190,6 +194,10 @@ void RegisterShellParts()
     RegisterAdministratorModule();
     RegisterJournalModule();
     RegisterAboutBox();
+    RegisterTopPanel();
+    RegisterHelpPanel();
+    RegisterInfoPanel();
+    RegisterTabConfigurator();
     TDataFileAdminServices &admin = DataFileAdminServices();
     admin.FilePassword.Register([](tVqxList *list) { SetDataFilePassword(list); });
     admin.EditPermissions.Register([](tVqxList *list) { EditPermissions(list); });

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "shell/HelpPanel.h"
+#include "shell/BackupArchives.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/TeStart.h"
@@ -228,7 +229,7 @@ TEST_F(InfoPanelNotices, DecliningTheBackupStoresTodayAndNoAnswerKeepsTheReminde
     seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno nie chcesz dziś wykonać kopii zapasowej?"));
     panel->cbCheckBox->click();
     EXPECT_EQ(panel->Notice(), NoticeNone);
-    EXPECT_EQ(StoredLastBackupDate(), int(Today()));
+    EXPECT_EQ(LastBackupDate(), int(Today()));
     EXPECT_EQ(ReadExeIniInt(QStringLiteral("-"), QStringLiteral("Kopia zapasowa - data"), 0), int(Today()));
     panel->CheckNotice();
     EXPECT_EQ(panel->Notice(), NoticeNone);

@@ -247,6 +247,9 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(ShellCommands().DatabasesModule.IsRegistered());
     EXPECT_TRUE(ShellCommands().Administrator.IsRegistered());
     EXPECT_TRUE(ShellCommands().ShowAbout.IsRegistered());
+    EXPECT_TRUE(ShellCommands().TabConfigurator.IsRegistered());
+    EXPECT_TRUE(ShellCommands().AddTopPanel.IsRegistered());
+    EXPECT_TRUE(ShellCommands().AddHelpPanel.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().FilePassword.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().EditPermissions.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().ImportPartiesFromDbf.IsRegistered());

@@ -1,11 +1,9 @@
-#include "core/ProgramInfo.h"
-
-#include <QCoreApplication>
-#include <cstdio>
+#include "shell/Startup.h"
+#include "ui/VqxApplication.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    std::printf("%s %s\n", ProgramName().toUtf8().constData(), ProgramVersion().toUtf8().constData());
-    return 0;
+    TVqxApplication app(argc, argv);
+    InstallProgramUi();
+    return RunMorwek(app);
 }

@@ -1,0 +1,175 @@
+#include "shell/Startup.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorLog.h"
+#include "core/Exceptions.h"
+#include "core/ExchangeRates.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/DataLayerStartup.h"
+#include "data/DataLists.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInfo.h"
+#include "shell/CommandRegistry.h"
+#include "shell/HasloProgramu.h"
+#include "shell/IdentityChoice.h"
+#include "shell/MainMorwek.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/VqxDm.h"
+#include "ui/ProgressStrip.h"
+#include "ui/QtUiHooks.h"
+#include "ui/VqxApplication.h"
+
+#include <memory>
+
+namespace {
+
+TSingleInstanceLock &instanceLock()
+{
+    static TSingleInstanceLock lock;
+    return lock;
+}
+
+std::unique_ptr<TqVqx_dm> &mainDataModule()
+{
+    static std::unique_ptr<TqVqx_dm> dm;
+    return dm;
+}
+
+bool hasSwitch(const QStringList &arguments, const QString &upperSwitch)
+{
+    for (const QString &arg : arguments)
+        if (UpperText(arg).contains(upperSwitch))
+            return true;
+    return false;
+}
+
+// A start that ends before anything was done: nothing is to be written at exit.
+bool endStart()
+{
+    DontSaveOnExit = true;
+    DontTouchIdentity = true;
+    return false;
+}
+
+// Step 2: false when the user does not want another copy.
+bool singleInstanceGuard(const QStringList &arguments)
+{
+    const TInstanceLockResult result = instanceLock().Acquire(SingleInstanceName());
+    const bool olejFirst = !arguments.isEmpty() && SameTextIgnoringCase(arguments.first(), QStringLiteral("/olej"));
+    if (result == TInstanceLockResult::Acquired || (result == TInstanceLockResult::HeldByAnother && olejFirst))
+        return true;
+    return UiHooks().MessageDialog(
+        QStringLiteral(u"W systemie już uruchomiono inną kopię programu! Czy na pewno uruchomić kolejną?\r\n"
+                       u"Dla bezpieczeństwa danych nie zalecamy uruchamiania więcej niż jednej kopii programu.\r\n"
+                       u"Jeśli poprzednia kopia programu nagle zakończyła pracę, zignoruj ten komunikat."));
+}
+
+// Runs an installer form: until it exists the user is told so.
+void runInstallerForm(TService<void()> &form)
+{
+    try {
+        form();
+    } catch (const EVqxIntBreak &) {
+    } catch (const Exception &e) {
+        UiHooks().MessageDialog(e.Message());
+    }
+}
+
+// Step 3, the switches; false when the program is to end.
+bool startupSwitches(const QStringList &arguments)
+{
+    SetDateSeparator(QLatin1Char('-'));
+    if (hasSwitch(arguments, QStringLiteral("/USUWATOR"))) {
+        runInstallerForm(ShellCommands().RunUninstaller);
+        return false;
+    }
+    if (hasSwitch(arguments, QStringLiteral("/INSTALUJ"))) {
+        runInstallerForm(ShellCommands().RunInstaller);
+        return false;
+    }
+    try {
+        const QString key = QStringLiteral("Software\\VQX\\") + ExecutableFileName();
+        const bool done = RegReadBool(1, key, QStringLiteral("PierwszyKrok"), false);
+        // The flag is used up only when the first-step settings can open.
+        if (hasSwitch(arguments, QStringLiteral("/PIERWSZYKROK")) && !done &&
+            !hasSwitch(arguments, QStringLiteral("/AKTUALIZACJA")) && ShellCommands().FirstStepSettings.IsRegistered()) {
+            RegWriteString(1, key, QStringLiteral("PierwszyKrok"), QStringLiteral("True"));
+            ShellCommands().FirstStepSettings();
+        }
+    } catch (...) {
+    }
+    return true;
+}
+
+} // namespace
+
+QString SingleInstanceName() { return FileNameSafeText(ExecutablePath()); }
+
+bool HoldsSingleInstanceLock() { return instanceLock().IsHeld(); }
+
+bool StartProgramUnits()
+{
+    InitSettingsStore();
+    StartOptions();
+    const QStringList arguments = ProgramArguments();
+    if (!singleInstanceGuard(arguments))
+        return endStart();
+    if (!startupSwitches(arguments))
+        return endStart();
+
+    InitExchangeRates();
+    ModuleRegistry();
+    mainDataModule() = std::make_unique<TqVqx_dm>();
+    InstallIdentityChooser();
+    StartDataLayer();
+    // A cancelled identity choice or an identity that could not be made.
+    if (DontTouchIdentity)
+        return false;
+    UpdateMainCaption();
+    return true;
+}
+
+void FinishProgramUnits()
+{
+    try {
+        if (!DontSaveOnExit && (AnyListNeedsSave() || Opcje().ZawszeZapisuj))
+            SaveAllLists();
+    } catch (...) {
+    }
+    mainDataModule().reset();
+    ResetModuleHost();
+    FreeModuleRegistry();
+    FinishDataLayer();
+    FinishExchangeRates();
+    FinishOptions();
+    ResetProgramPasswordState();
+    instanceLock().Release();
+    FinishSettingsStore();
+}
+
+void InstallProgramUi()
+{
+    InstallQtUiHooks();
+    InstallProgressStrip();
+    RegisterPasswordForm();
+}
+
+int RunMorwek(TVqxApplication &app)
+{
+    int code = 0;
+    if (StartProgramUnits()) {
+        auto *form = CreateForm<TeMain_Morwek>();
+        QObject::connect(form, &TeMain_Morwek::Closed, &app, [&app] { app.RequestQuit(); });
+        form->show();
+        code = app.Exec();
+        delete form;
+    }
+    FinishProgramUnits();
+    return code;
+}

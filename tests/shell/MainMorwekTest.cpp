@@ -1,0 +1,302 @@
+// The main window after a real start: its menus, tabs and start page, the
+// errors of menu commands, the keyboard and closing.
+#include "ShellTestSupport.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/PasswordHash.h"
+#include "core/ProgramInfo.h"
+#include "core/Settings.h"
+#include "shell/HasloProgramu.h"
+#include "shell/MainMorwek.h"
+#include "shell/TeStart.h"
+#include "shell/VqxDm.h"
+#include "ui/ClickableLabel.h"
+#include "ui/FlatTabSet.h"
+#include "ui/MenuItem.h"
+#include "ui/VqxPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A module form of the tests.
+class TTestModule : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TTestModule(QWidget *parent = nullptr) : TVqxForm(parent) {}
+};
+
+const QString kPasswordRefused = QStringLiteral(u"Aby uruchomić program konieczne jest podanie prawidłowego hasła.");
+
+class MainWindow : public TShellTest {
+protected:
+    // A first start in the temporary folder (identity "Nowa", no issuing firm
+    // entered) and the main window shown.
+    void Start()
+    {
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        ASSERT_TRUE(StartProgramUnits());
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        form.reset(CreateForm<TeMain_Morwek>());
+        form->show();
+        ASSERT_TRUE(seam.AllAnswered());
+    }
+
+    // The captions of the menu's run-time items ("-" for a separator).
+    static QStringList RunTimeCaptions(const QMenu *menu)
+    {
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            if (auto *item = qobject_cast<TVqxMenuItem *>(a); item && item->Tag() == RunTimeMenuTag)
+                captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return captions;
+    }
+    // The start with a program password set; entries are typed at the question.
+    void StartWithPassword(const QStringList &entries)
+    {
+        InitSettingsStore();
+        WriteExeIniString(ProgramName(), QStringLiteral("Pwd"), HashPassword(QStringLiteral("tajne"), 1000));
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        ASSERT_TRUE(StartProgramUnits());
+        seam.ExpectPassword(entries);
+        if (!entries.contains(QStringLiteral("tajne")))
+            seam.ExpectMessage(true, kPasswordRefused);
+        else
+            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        form.reset(CreateForm<TeMain_Morwek>());
+        form->show();
+        ASSERT_TRUE(seam.AllAnswered());
+    }
+
+    static QAction *Item(const QMenu *menu, const QString &caption)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == caption)
+                return a;
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return nullptr;
+    }
+
+    ~MainWindow() override { form.reset(); }
+
+    std::unique_ptr<TeMain_Morwek> form;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ShowsItsMenusTabsAndTheStartPage)
+{
+    Start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+
+    const QStringList file = {
+        QStringLiteral("Zachowaj zmienione bazy"),
+        QStringLiteral("-"),
+        QStringLiteral(u"Przełącz tożsamość..."),
+        QStringLiteral("Szukaj moich danych..."),
+        QStringLiteral("-"),
+        QStringLiteral(u"Ustaw hasło programu..."),
+        QStringLiteral(u"Pokaż bieżący rejestr zdarzeń..."),
+        QStringLiteral("-"),
+        QStringLiteral(u"&Ustawienia ogólne..."),
+        QStringLiteral(u"&Ustawienia fakturowania..."),
+        QStringLiteral(u"&Ustawienia drukarki..."),
+        QStringLiteral("-"),
+        QStringLiteral(u"Wykonaj kopię &zapasową..."),
+        QStringLiteral(u"Zrób kopię całego folderu VQX..."),
+        QStringLiteral(u"&Odtwórz dane z kopii zapasowej..."),
+        QStringLiteral("-"),
+        QStringLiteral(u"&Pracuj w trybie offline"),
+        QStringLiteral("-"),
+        QStringLiteral(u"Wyjście"),
+    };
+    EXPECT_EQ(RunTimeCaptions(form->Plik1), file);
+    EXPECT_EQ(form->Plik1->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(form->Plik1->actions().first()->statusTip(),
+              QStringLiteral("Zachowuje wszystkie bazy zmienione danych na dysku"));
+    const QStringList help = RunTimeCaptions(form->Pomoc1);
+    EXPECT_EQ(help.size(), 15);
+    EXPECT_EQ(help.first(), QStringLiteral(u"&Napisz do VQX..."));
+    EXPECT_EQ(help.last(), QStringLiteral(u"&O programie"));
+    EXPECT_EQ(Item(form->Pomoc1, QStringLiteral(u"Aktualizuj program..."))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    // The tabs of the standard layout after the start tab, the start page in the host panel.
+    ASSERT_EQ(form->ts->Items().size(), 18);
+    EXPECT_EQ(form->ts->Items().first(), QStringLiteral(u"Start|Główna strona programu"));
+    EXPECT_EQ(form->ts->TabIndex(), 0);
+    EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr);
+    EXPECT_EQ(EmbeddedForm()->parentWidget(), form->pMain);
+    EXPECT_FALSE(form->Uruchommodu1->actions().isEmpty());
+    EXPECT_EQ(form->Wybranemoduy1->actions().size(), 17);
+    EXPECT_EQ(form->Wybierztypowyzestaw1->actions().size(), 6);
+    EXPECT_FALSE(RunTimeCaptions(form->Bazydanych1).isEmpty());
+
+    // The hint of an item under the mouse: its first line in the status line.
+    QStatusTipEvent tip(QStringLiteral("Zamyka program\r\nna dobre"));
+    QCoreApplication::sendEvent(form->MainMenu1, &tip);
+    EXPECT_EQ(form->lbSb->Caption(), QStringLiteral("Zamyka program"));
+
+    // Every show rebuilds the menus: nothing doubles, and the error log item
+    // follows the file.
+    QFile::remove(ErrorLogFileName());
+    form->ShowAgain();
+    QStringList withoutLog = file;
+    withoutLog.removeAll(QStringLiteral(u"Pokaż bieżący rejestr zdarzeń..."));
+    EXPECT_EQ(RunTimeCaptions(form->Plik1), withoutLog);
+    EXPECT_EQ(RunTimeCaptions(form->Pomoc1), help);
+    EXPECT_EQ(form->ts->Items().size(), 18);
+}
+
+TEST_F(MainWindow, AnErrorInAMenuCommandIsLoggedAndShownTheSilentAbortIsNot)
+{
+    Start();
+    QFile::remove(ErrorLogFileName());
+    const QString message = QStringLiteral(u"%Ta część programu jest niedostępna: szukanie moich danych.");
+    seam.ExpectMessage(true, message);
+    Item(form->Plik1, QStringLiteral("Szukaj moich danych..."))->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("ERR: ") + message});
+
+    QFile::remove(ErrorLogFileName());
+    int shown = 0;
+    ShellCommands().ShowAbout.Register([&shown] {
+        ++shown;
+        RaiseUserAbort();
+    });
+    const qsizetype messages = seam.Messages().size();
+    Item(form->Pomoc1, QStringLiteral(u"&O programie"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(seam.Messages().size(), messages);
+    EXPECT_TRUE(LogLines().isEmpty());
+}
+
+TEST_F(MainWindow, ClosingOnAModuleTabFirstReturnsToTheStartPage)
+{
+    Start();
+    RegisterModuleForm(236, FormClassOf<TTestModule>());
+    QSignalSpy closed(form.get(), &TeMain_Morwek::Closed);
+    for (const bool returnFirst : {true, false}) {
+        SCOPED_TRACE(returnFirst);
+        Opcje().AutomatyczniePowracajNaStroneStartowa = returnFirst;
+        if (!form->isVisible())
+            form->show();
+        OpenModule(236);
+        ASSERT_GT(form->ts->TabIndex(), 0);
+        ASSERT_NE(qobject_cast<TTestModule *>(EmbeddedForm()), nullptr);
+        form->close();
+        if (returnFirst) {
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->ts->TabIndex(), 0);
+            EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr);
+            EXPECT_EQ(closed.count(), 0);
+            form->close();
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(EmbeddedForm(), nullptr);
+        EXPECT_EQ(PanelForm(form->pMain), nullptr);
+    }
+    EXPECT_EQ(closed.count(), 2);
+}
+
+TEST_F(MainWindow, CtrlTabTurnsTheTabsRoundAndExitCloses)
+{
+    Start();
+    // Backwards from the start tab: the last tab, whose module is not there yet.
+    seam.ExpectMessage(true, QStringLiteral(u"Moduł „Terminarz” nie jest jeszcze dostępny"));
+    QTest::keyClick(form.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->ts->TabIndex(), 17);
+    QTest::keyClick(form.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->ts->TabIndex(), 0);
+    EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr);
+
+    QSignalSpy closed(form.get(), &TeMain_Morwek::Closed);
+    Item(form->Plik1, QStringLiteral(u"Wyjście"))->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindow, AModulePresetRebuildsTheTabsAndIsKept)
+{
+    Start();
+    auto *preset = form->Wybierztypowyzestaw1->findChild<QAction *>(QStringLiteral("Kasaprzelewy1"));
+    ASSERT_NE(preset, nullptr);
+    preset->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ts->Items().size(), 8);
+    EXPECT_EQ(form->Wybranemoduy1->actions().size(), 7);
+    EXPECT_EQ(form->ts->TabIndex(), 0);
+    EXPECT_EQ(ReadSharedInt(QStringLiteral("Nowa:Morwek 2007"), QStringLiteral("6"), 0), 235);
+}
+
+TEST_F(MainWindow, ASetPasswordIsAskedUntilRightAndCancelEndsWithoutSaving)
+{
+    StartWithPassword({QStringLiteral("zle"), QStringLiteral("Tajne"), QStringLiteral("tajne")});
+    EXPECT_TRUE(ProgramPasswordAccepted());
+    EXPECT_FALSE(RunTimeCaptions(form->Plik1).isEmpty());
+    EXPECT_EQ(seam.TerminateCount, 0);
+    form.reset();
+    FinishProgramUnits();
+    QDir(tmp.Program() + QStringLiteral("dane")).removeRecursively();
+    QFile::remove(tmp.Program() + QStringLiteral("morwek.ini"));
+
+    StartWithPassword({QStringLiteral("zle")});
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(DontSaveOnExit);
+    EXPECT_TRUE(DontTouchIdentity);
+    EXPECT_TRUE(RunTimeCaptions(form->Plik1).isEmpty());
+    form.reset();
+    FinishProgramUnits();
+    // Nothing of the settings was written at the end.
+    EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa/vqx.ini")));
+    EXPECT_FALSE(ReadText(tmp.Program() + QStringLiteral("morwek.ini")).contains(QStringLiteral("[Opcje]")));
+}
+
+TEST_F(MainWindow, APresetAsksThePasswordAgainAndACancelThenKeepsTheWork)
+{
+    StartWithPassword({QStringLiteral("tajne")});
+    auto *preset = form->Wybierztypowyzestaw1->findChild<QAction *>(QStringLiteral("Kasaprzelewy1"));
+    ASSERT_NE(preset, nullptr);
+    seam.ExpectPassword({QStringLiteral("tajne")});
+    preset->trigger();
+    EXPECT_EQ(form->ts->Items().size(), 8);
+
+    seam.ExpectPassword({});
+    seam.ExpectMessage(true, kPasswordRefused);
+    form->ShowAgain();
+    EXPECT_EQ(seam.TerminateCount, 1);
+    // The password was given in this run: the work is still saved at the end.
+    EXPECT_FALSE(DontSaveOnExit);
+    EXPECT_FALSE(DontTouchIdentity);
+    form.reset();
+    FinishProgramUnits();
+    EXPECT_TRUE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa/vqx.ini")));
+}
+
+TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
+{
+    SetProgramArguments({QStringLiteral("/olej"), QStringLiteral("/AKTUALIZACJA")});
+    seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+    ASSERT_TRUE(StartProgramUnits());
+    const QString report = QStringLiteral(u"Aktualizacja programu została zakończona pomyślnie!\r\nMorwek 2007\r\n"
+                                          u"2007.06.14\r\n14 czerwca 2007\r\nfolder programu: ") +
+                           tmp.Program();
+    seam.ExpectMessage(true, report);
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    form.reset(CreateForm<TeMain_Morwek>());
+    form->show();
+    seam.ExpectMessage(true, report);
+    form->ShowAgain();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+#include "MainMorwekTest.moc"

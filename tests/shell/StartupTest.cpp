@@ -1,0 +1,234 @@
+// The program's start in a temporary program folder: the single-instance
+// question, the identity chosen or created, the switches, and what the end
+// writes.
+#include "ShellTestSupport.h"
+
+#include "core/Settings.h"
+#include "data/PartyItem.h"
+#include "platform/SingleInstance.h"
+#include "shell/IdentityChoice.h"
+#include "shell/MainMorwek.h"
+#include "shell/VqxDm.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSecondCopy = QStringLiteral(u"W systemie już uruchomiono inną kopię programu!");
+const QString kNewIdentity = QStringLiteral(u"Utworzyłem nową tożsamość w folderze ");
+const QString kNoUser = QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika");
+
+class Startup : public TShellTest {
+protected:
+    QString Root() const { return tmp.Program() + QStringLiteral("dane/"); }
+    QString ExeIni() const { return ReadText(tmp.Program() + QStringLiteral("morwek.ini")); }
+
+    // Makes an identity folder with its marker.
+    void MakeIdentity(const QString &name) const
+    {
+        tmp.WriteFile(QStringLiteral("program/dane/") + name + QStringLiteral(u"/tożsamość.dat"), "Utworzono\r\n");
+    }
+};
+
+} // namespace
+
+TEST_F(Startup, TheFirstStartCreatesTheIdentityNowaAndAsksForTheIssuingFirm)
+{
+    seam.ExpectMessage(true, kNewIdentity + Root() + QStringLiteral("Nowa/. Program jest gotowy do pracy!"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_TRUE(HoldsSingleInstanceLock());
+    EXPECT_EQ(CurrentIdentityName, QStringLiteral("Nowa"));
+    EXPECT_EQ(CurrentIdentityFolder, Root() + QStringLiteral("Nowa/"));
+    EXPECT_EQ(ReadText(Root() + QStringLiteral(u"Nowa/tożsamość.dat")),
+              QStringLiteral("Utworzono: 14 czerwca 2007 09:30:00\r\n"));
+    // The choice is kept in the settings file and the registry.
+    EXPECT_TRUE(ExeIni().contains(QStringLiteral(u"Bieżąca tożsamość=Nowa\r\n")));
+    EXPECT_EQ(RegReadString(1, QStringLiteral(u"Software\\VQX\\Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"), {}),
+              QStringLiteral("Nowa"));
+    EXPECT_TRUE(LogLines().contains(QStringLiteral(u"OK NowaTożsamość: ") + Root() + QStringLiteral("Nowa/")));
+
+    // The main window's first show asks for the firm; the party editor is not
+    // there yet, so the answer is No and an empty user is made.
+    seam.ExpectMessage(false, kNoUser);
+    {
+        auto *form = CreateForm<TeMain_Morwek>();
+        form->show();
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        delete form;
+    }
+    FinishProgramUnits();
+
+    // The end saved the changed list, the options and the window placement.
+    EXPECT_GT(TTempProgramFolder::ReadFile(Root() + QStringLiteral(u"Nowa/Użytkownicy.dat")).size(), 6);
+    EXPECT_TRUE(QFileInfo::exists(Root() + QStringLiteral("Nowa/vqx.ini")));
+    EXPECT_TRUE(ExeIni().contains(QStringLiteral("[TeMain_Morwek]\r\n")));
+    EXPECT_TRUE(ExeIni().contains(QStringLiteral("WybierzTozsamoscNaStarcie=")));
+    EXPECT_FALSE(HoldsSingleInstanceLock());
+}
+
+TEST_F(Startup, ANewIdentityTakesTheFirstFreeName)
+{
+    struct TCase {
+        QStringList existing;
+        QString expected;
+    };
+    const TCase cases[] = {
+        {{}, QStringLiteral("Nowa")},
+        {{QStringLiteral("Nowa")}, QStringLiteral("Nowa 1")},
+        {{QStringLiteral("Nowa"), QStringLiteral("Nowa 1")}, QStringLiteral("Nowa 2")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QDir(Root()).removeRecursively();
+        for (const QString &name : c.existing)
+            QDir().mkpath(Root() + name);
+        // The stored identity's folder is gone: a new identity is made.
+        WriteExeIniString(QStringLiteral(u"Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"), QStringLiteral("Firma"));
+        WriteExeIniString(QStringLiteral(u"Tożsamości"), QStringLiteral(u"Folder bieżącej tożsamości"),
+                          tmp.Root() + QStringLiteral("zniknela/"));
+        seam.ExpectMessage(true, kNewIdentity + Root() + c.expected + QLatin1Char('/'));
+        ChooseIdentity();
+        EXPECT_EQ(CurrentIdentityName, c.expected);
+        EXPECT_TRUE(QFileInfo::exists(Root() + c.expected + QStringLiteral(u"/tożsamość.dat")));
+        EXPECT_TRUE(LogLines().contains(QStringLiteral(u"TOŻSAMOŚĆ/: ") + tmp.Root() + QStringLiteral("zniknela/")));
+    }
+}
+
+TEST_F(Startup, TheStoredIdentityIsUsedUnlessTheChoiceIsAskedFor)
+{
+    MakeIdentity(QStringLiteral("Alfa"));
+    MakeIdentity(QStringLiteral("Beta"));
+    IdentitiesRootFolder = Root();
+    StoreIdentityChoice(QStringLiteral("Beta"), Root() + QStringLiteral("Beta/"));
+    CurrentIdentityName.clear();
+
+    // Without the option: the stored one, no question.
+    ChooseIdentity();
+    EXPECT_EQ(CurrentIdentityName, QStringLiteral("Beta"));
+    EXPECT_EQ(CurrentIdentityFolder, Root() + QStringLiteral("Beta/"));
+
+    QStringList html;
+    ListIdentities(true, html);
+    EXPECT_EQ(html, (QStringList{
+                        QStringLiteral("<IMG SRC=\"res://GRID_FOLDER\" align=\"bottom\"> Alfa<Z>Alfa</Z>"),
+                        QStringLiteral("<B><IMG SRC=\"res://GRID_FOLDER\" align=\"bottom\"> Beta<Z>Beta</Z>"),
+                    }));
+    EXPECT_EQ(IdentityFolder(QStringLiteral("Alfa")), Root() + QStringLiteral("Alfa/"));
+    EXPECT_EQ(IdentityFolder(QStringLiteral("alfa")), Root() + QStringLiteral("Alfa/"));
+    EXPECT_EQ(IdentityFolder(QStringLiteral("Gamma")), QString());
+
+    // With the option: asked, and the choice stored.
+    WriteExeIniString(QStringLiteral("Opcje"), QStringLiteral("WybierzTozsamoscNaStarcie"), QStringLiteral("True"));
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz tożsamość\nKtórej tożsamości użyć?"));
+    ChooseIdentity();
+    EXPECT_EQ(CurrentIdentityName, QStringLiteral("Alfa"));
+    EXPECT_EQ(CurrentIdentityFolder, Root() + QStringLiteral("Alfa/"));
+    EXPECT_TRUE(ExeIni().contains(QStringLiteral(u"Bieżąca tożsamość=Alfa\r\n")));
+    EXPECT_TRUE(LogLines().contains(QStringLiteral(u"OK WybranoTożsamość: Alfa")));
+
+    // Cancel is the fatal stop: nothing touches an identity or is saved.
+    seam.ExpectPick(-1);
+    seam.ExpectMessage(true, QStringLiteral("Przerwano"));
+    ChooseIdentity();
+    EXPECT_TRUE(DontTouchIdentity);
+    EXPECT_TRUE(DontSaveOnExit);
+    EXPECT_EQ(seam.TerminateCount, 1);
+}
+
+TEST_F(Startup, WithTheChoiceOnAndNoIdentityNothingIsAsked)
+{
+    WriteExeIniString(QStringLiteral("Opcje"), QStringLiteral("WybierzTozsamoscNaStarcie"), QStringLiteral("True"));
+    seam.ExpectMessage(true, kNewIdentity);
+    ChooseIdentity();
+    EXPECT_EQ(CurrentIdentityName, QStringLiteral("Nowa"));
+}
+
+TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
+{
+    struct TCase {
+        const char *name;
+        QStringList arguments;
+        bool asked;
+        bool answer;
+    };
+    const TCase cases[] = {
+        {"no parameters, No", {}, true, false},
+        {"/olej first", {QStringLiteral("/OLEJ")}, false, false},
+        {"/olej second, Yes", {QStringLiteral("/x"), QStringLiteral("/olej")}, true, true},
+        {"/olej inside a parameter", {QStringLiteral("/olejx")}, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Root()).removeRecursively();
+        // The copy already running.
+        TSingleInstanceLock running;
+        ASSERT_NE(running.Acquire(SingleInstanceName()), TInstanceLockResult::Failed);
+        SetProgramArguments(c.arguments);
+        if (c.asked)
+            seam.ExpectMessage(c.answer, kSecondCopy);
+        const bool goesOn = !c.asked || c.answer;
+        if (goesOn)
+            seam.ExpectMessage(true, kNewIdentity);
+        EXPECT_EQ(StartProgramUnits(), goesOn);
+        EXPECT_TRUE(seam.AllAnswered());
+        if (!goesOn) {
+            // Declined: nothing of the run is written at its end.
+            EXPECT_TRUE(DontSaveOnExit);
+            EXPECT_FALSE(QFileInfo::exists(Root()));
+        }
+        FinishProgramUnits();
+    }
+    // Alone, nothing is asked.
+    QDir(Root()).removeRecursively();
+    SetProgramArguments({});
+    seam.ExpectMessage(true, kNewIdentity);
+    EXPECT_TRUE(StartProgramUnits());
+}
+
+TEST_F(Startup, TheInstallerSwitchesSayTheyAreMissingAndEnd)
+{
+    for (const QString &arg : {QStringLiteral("/USUWATOR"), QStringLiteral("c:/x/instaluj")}) {
+        SCOPED_TRACE(arg.toStdString());
+        SetProgramArguments({QStringLiteral("/olej"), arg});
+        seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: "));
+        EXPECT_FALSE(StartProgramUnits());
+        FinishProgramUnits();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Root()));
+
+    int runs = 0;
+    ShellCommands().RunUninstaller.Register([&runs] { ++runs; });
+    SetProgramArguments({QStringLiteral("/usuwator")});
+    EXPECT_FALSE(StartProgramUnits());
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Startup, TheFirstStepSettingsOpenOnce)
+{
+    int opened = 0;
+    ShellCommands().FirstStepSettings.Register([&opened] { ++opened; });
+    const QString key = QStringLiteral("Software\\VQX\\morwek");
+    struct TCase {
+        QStringList arguments;
+        int opened;
+    };
+    const TCase cases[] = {
+        {{QStringLiteral("/pierwszykrok"), QStringLiteral("/aktualizacja")}, 0},
+        {{QStringLiteral("/PierwszyKrok")}, 1},
+        {{QStringLiteral("/pierwszykrok")}, 1}, // once only
+    };
+    for (const TCase &c : cases) {
+        SetProgramArguments(c.arguments);
+        seam.ExpectMessage(true, kNewIdentity);
+        EXPECT_TRUE(StartProgramUnits());
+        EXPECT_EQ(opened, c.opened);
+        FinishProgramUnits();
+        QDir(Root()).removeRecursively();
+    }
+    EXPECT_TRUE(RegReadBool(1, key, QStringLiteral("PierwszyKrok"), false));
+}

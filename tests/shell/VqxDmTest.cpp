@@ -1,0 +1,350 @@
+// The main data module's commands, caption, colours, current user and
+// registry entries, after a real start in a temporary program folder.
+#include "ShellTestSupport.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "data/PartyItem.h"
+#include "data/TextLists.h"
+#include "net/CabFile.h"
+#include "shell/IdentityChoice.h"
+#include "shell/VqxDm.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+const QString kInternetSettings = QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+
+class VqxDm : public TShellTest {
+protected:
+    VqxDm()
+    {
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        started = StartProgramUnits();
+        dm = TqVqx_dm::Instance();
+    }
+
+    QString Identity() const { return tmp.Program() + QStringLiteral("dane/Nowa/"); }
+
+    bool started = false;
+    TqVqx_dm *dm = nullptr;
+};
+
+} // namespace
+
+TEST(VqxDmColours, LighterAndDarkerWorkOnEachComponent)
+{
+    struct TCase {
+        quint32 color, lighter, darker;
+    };
+    const TCase cases[] = {
+        {0x000000, 0x000000, 0x000000},
+        {0xFFFFFF, 0xFFFFFF, 0xF3F3F3},    // 255 stays; 255 / 1.05 = 242.9
+        {0x64C8F5, 0x69D2FF, 0x5FBEE9},    // 245 * 1.05 is capped at 255
+        {0x0A0014, 0x0B0015, 0x0A0013},    // 10 * 1.05 = 10.5 rounds up; 20 / 1.05 = 19.05
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.color);
+        EXPECT_EQ(LighterColor(c.color), c.lighter);
+        EXPECT_EQ(DarkerColor(c.color), c.darker);
+    }
+}
+
+TEST_F(VqxDm, TheCaptionShowsTheIdentityAndTheChangedData)
+{
+    ASSERT_TRUE(started);
+    QWidget window;
+    TVqxApplication::SetMainForm(&window);
+    struct TCase {
+        QString identity;
+        bool changed;
+        QString caption;
+    };
+    const QString forty = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Kowal");
+    ASSERT_EQ(forty.size(), 40);
+    const TCase cases[] = {
+        {QStringLiteral("Nowa"), false, QStringLiteral(u"VQX® | Morwek 2007  | Nowa")},
+        {forty, false, QStringLiteral(u"VQX® | Morwek 2007  | ") + TruncateWithEllipsis(32, forty)},
+        {QString(), false, QStringLiteral(u"VQX® | Morwek 2007")},
+        {QStringLiteral("Nowa"), true, QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy")},
+    };
+    for (const TCase &c : cases) {
+        CurrentIdentityName = c.identity;
+        if (c.changed) {
+            // No firm entered: an empty user joins the list.
+            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+            GetOrCreateCurrentUser();
+        }
+        UpdateMainCaption();
+        EXPECT_EQ(window.windowTitle(), c.caption);
+    }
+    EXPECT_TRUE(TruncateWithEllipsis(32, forty).endsWith(QChar(0x2026)));
+    TVqxApplication::SetMainForm(nullptr);
+}
+
+TEST_F(VqxDm, TheCurrentUserGetsAnIdentifierOnceAndShowsInItsLabel)
+{
+    ASSERT_TRUE(started);
+    TvqxClickableLabel label;
+    AssignLastUser(&label);
+    EXPECT_EQ(label.Caption(), QStringLiteral(u"(brak)|zmień<&5>"));
+
+    TDane dane;
+    dane.Nazwa = QStringLiteral("Jan Kowalski");
+    dane.Miasto = QStringLiteral(u"Łódź");
+    AddContractor(dane); // a contractor is not the user
+    auto item = std::make_unique<tVqxItem>();
+    item->Dane = dane;
+    UsersList()->Add(item.release());
+    dm->ShowCurrentUser();
+    tVqxItem *user = GetCurrentUser();
+    ASSERT_NE(user, nullptr);
+    const QString id = MakePartyId(dane.Nazwa, dane.Miasto);
+    EXPECT_EQ(user->Dane.ID, id);
+    EXPECT_EQ(label.Caption(), id + QStringLiteral(u"|zmień<&5>"));
+    EXPECT_EQ(label.Glyph(), b_Ludki);
+    EXPECT_TRUE(label.toolTip().endsWith(QStringLiteral(u"- naciśnij Alt+5 aby wybrać lub zmienić użytkownika")));
+
+    // Docked at the top and sizing itself: the name above the identifier, which stays.
+    SetAlign(&label, alTop);
+    label.SetAutoSize(true);
+    dm->ShowCurrentUser();
+    EXPECT_EQ(label.Caption(), dane.Nazwa + QStringLiteral("\r\n") + id + QStringLiteral(u"|zmień<&5>"));
+
+    // The label's click runs the user chooser, not there yet.
+    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: wybór użytkownika"));
+    label.Activate();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(VqxDm, AssigningAUserLabelWithoutTheModuleIsAnInternalError)
+{
+    ASSERT_TRUE(started);
+    FinishProgramUnits();
+    ASSERT_EQ(TqVqx_dm::Instance(), nullptr);
+    TvqxClickableLabel label;
+    seam.ExpectMessage(true, QStringLiteral("3049"));
+    EXPECT_THROW(AssignLastUser(&label), EVqxIntBreak);
+}
+
+TEST_F(VqxDm, TheManualIsTheFirstLocalFileElseTheOnlinePage)
+{
+    ASSERT_TRUE(started);
+    struct TCase {
+        QStringList present;
+        QString opened; // empty: the on-line page
+    };
+    const TCase cases[] = {
+        {{QStringLiteral(".pdf"), QStringLiteral(".htm"), QStringLiteral(".hlp"), QStringLiteral(".chm")},
+         QStringLiteral(".chm")},
+        {{QStringLiteral(".pdf"), QStringLiteral(".htm"), QStringLiteral(".hlp")}, QStringLiteral(".hlp")},
+        {{QStringLiteral(".pdf"), QStringLiteral(".htm")}, QStringLiteral(".htm")},
+        {{QStringLiteral(".pdf")}, QStringLiteral(".pdf")},
+        {{}, QString()},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.opened.toStdString());
+        for (const char *ext : {".chm", ".hlp", ".htm", ".pdf"})
+            QFile::remove(tmp.Program() + QStringLiteral("morwek") + QLatin1String(ext));
+        for (const QString &ext : c.present)
+            tmp.WriteFile(QStringLiteral("program/morwek") + ext, "x");
+        launcher.Urls.clear();
+        dm->ShowManual();
+        ASSERT_EQ(launcher.Urls.size(), 1);
+        if (c.opened.isEmpty())
+            EXPECT_EQ(launcher.Urls.first(), MakerSiteAddress() + QStringLiteral("instrukcja/") + ProductShortCode() +
+                                                 QLatin1Char('/'));
+        else
+            EXPECT_EQ(QUrl(launcher.Urls.first()).toLocalFile(), tmp.Program() + QStringLiteral("morwek") + c.opened);
+    }
+}
+
+TEST_F(VqxDm, TheUninstallEntryAndTheUserAgentMarkGoToTheStore)
+{
+    ASSERT_TRUE(started);
+    const QString key = QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VQX | Morwek");
+    RegWriteString(2, key, QStringLiteral("RegCompany"), QStringLiteral("Firma"));
+    RegWriteString(2, key, QStringLiteral("InstallDate"), QStringLiteral("20050101"));
+    RegWriteString(1, kInternetSettings, QStringLiteral("User Agent"),
+                   QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0)"));
+    RegisterUninstall();
+    RegisterUninstall(); // the mark is made once
+    const QString exe = tmp.Program() + QStringLiteral("morwek");
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("DisplayName"), {}), QStringLiteral("VQX | Morwek 2007"));
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("UninstallString"), {}), exe + QStringLiteral(" /usuwator"));
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("DisplayVersion"), {}), QStringLiteral("14 czerwca 2007 (2007.06.14)"));
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("DisplayIcon"), {}), exe + QStringLiteral(",0"));
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("InstallDate"), {}), QStringLiteral("20050101"));
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("RegCompany"), QStringLiteral("brak")), QStringLiteral("brak"));
+    EXPECT_TRUE(RegReadString(2, key, QStringLiteral("Readme"), {}).endsWith(QStringLiteral("morwek")));
+    EXPECT_EQ(RegReadString(1, QStringLiteral(u"Software\\VQX\\ścieżki"), QStringLiteral("Morwek 2007"), {}), exe);
+    EXPECT_EQ(RegReadString(1, kInternetSettings, QStringLiteral("User Agent"), {}),
+              QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; VQX)"));
+
+    RegDeleteValueOf(2, key, QStringLiteral("InstallDate"));
+    RegisterUninstall();
+    EXPECT_EQ(RegReadString(2, key, QStringLiteral("InstallDate"), {}), QStringLiteral("20070614"));
+}
+
+TEST_F(VqxDm, TheOfflineStateIsSwitchedAfterTheQuestion)
+{
+    ASSERT_TRUE(started);
+    QMenu file;
+    dm->BuildFileMenu(&file);
+    ASSERT_NE(dm->OfflineItem(), nullptr);
+    const QString offline = QStringLiteral("GlobalUserOffline");
+
+    seam.ExpectMessage(false, QStringLiteral(u"Aktualnie pracujesz w trybie online."));
+    dm->ToggleOffline();
+    EXPECT_FALSE(IsOffline());
+    seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz teraz przejść do trybu offline?"));
+    dm->ToggleOffline();
+    EXPECT_EQ(RegReadString(1, kInternetSettings, offline, {}), QStringLiteral("True"));
+    EXPECT_TRUE(dm->OfflineItem()->isChecked());
+    seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz teraz przejść do trybu online?"));
+    dm->ToggleOffline();
+    EXPECT_FALSE(IsOffline());
+
+    // The check mark follows the store when the menu opens.
+    RegWriteString(1, kInternetSettings, offline, QStringLiteral("True"));
+    Q_EMIT file.aboutToShow();
+    EXPECT_TRUE(dm->OfflineItem()->isChecked());
+}
+
+TEST_F(VqxDm, ADictionaryIsPickedAndEdited)
+{
+    ASSERT_TRUE(started);
+    const QList<TStringListRegisterEntry> &lists = StringListRegister();
+    qsizetype grupy = -1;
+    for (qsizetype i = 0; i < lists.size(); ++i)
+        if (lists.at(i).Name == QStringLiteral("Grupy.dat"))
+            grupy = i;
+    ASSERT_GE(grupy, 0);
+    seam.ExpectPick(int(grupy), QStringLiteral(u"Słowniki danych\nWybierz słownik, który chcesz edytować"));
+    seam.ExpectEditTextList(
+        [](QStringList &lines) {
+            lines = {QStringLiteral("Hurt"), QStringLiteral("Detal")};
+            return true;
+        },
+        QStringLiteral("Grupy.dat"));
+    dm->EditDictionaries();
+    EXPECT_EQ(DataTextList(TDataTextList::Grupy)->Strings(), (QStringList{QStringLiteral("Detal"), QStringLiteral("Hurt")}));
+    EXPECT_EQ(ReadText(DataTextList(TDataTextList::Grupy)->FileName), QStringLiteral("Detal\r\nHurt\r\n"));
+
+    // Cancelled: nothing changes.
+    seam.ExpectPick(-1);
+    dm->EditDictionaries();
+    EXPECT_EQ(DataTextList(TDataTextList::Grupy)->Count(), 2);
+}
+
+TEST_F(VqxDm, BackupsAskNothingBeforeTheirWorkExists)
+{
+    ASSERT_TRUE(started);
+    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: kopie zapasowe."));
+    GuardedCall([this] { dm->BackupDialog(); });
+    EXPECT_TRUE(seam.AllAnswered());
+
+    // With the work there: the three boxes decide what goes into the backup.
+    QList<QList<bool>> backups;
+    ShellCommands().MakeBackup.Register([&backups](bool ask, bool place, bool exe, bool dict, bool data) {
+        backups << QList<bool>{ask, place, exe, dict, data};
+    });
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &r) {
+        EXPECT_EQ(request.BoolCaption[0], QStringLiteral("Zachowaj plik EXE"));
+        r.Bool[0] = true;
+        r.Bool[2] = false;
+    }, QStringLiteral(u"Wykonaj kopię zapasową"));
+    dm->BackupDialog();
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {});
+    dm->BackupDialog(false);
+    EXPECT_EQ(backups, (QList<QList<bool>>{{false, true, true, true, false}, {true, true, false, true, true}}));
+}
+
+TEST_F(VqxDm, TheProgramFolderIsPackedWithItsFolders)
+{
+    ASSERT_TRUE(started);
+    tmp.WriteFile(QStringLiteral("program/morwek"), "ELF");
+    tmp.WriteFile(QStringLiteral("program/stary.exe"), "MZ");
+    tmp.WriteFile(QStringLiteral("program/dane/Nowa/Faktury.dat"), "x");
+    tmp.WriteFile(QStringLiteral("program/dane/Nowa/dzwonek.wav"), "RIFF");
+    tmp.WriteFile(QStringLiteral("program/dane/Nowa/notatki.txt"), "nie");
+    const QString target = tmp.Root() + QStringLiteral("kopia.cab");
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &) {
+        EXPECT_EQ(request.Bool, (std::array<bool, 3>{true, true, true}));
+    }, QStringLiteral(u"Wykonaj kopię folderu VQX"));
+    seam.ExpectSaveFile(target, QStringLiteral(u" - Gdzie zapisać kopię?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Kopia została wykonana pomyślnie.\r\nplik: kopia.cab"));
+    dm->PackProgramFolder();
+
+    TCABFile cab;
+    cab.CABFile = target;
+    cab.ReadContents();
+    QStringList names;
+    for (int i = 0; i < cab.CABFileContents().Count(); ++i)
+        names << cab.CABFileContents().GetEntry(i).Name;
+    const QString folder = tmp.Program().mid(1); // stored without the leading '/'
+    for (const QString &file : {QStringLiteral("morwek"), QStringLiteral("stary.exe"),
+                                QStringLiteral("dane/Nowa/Faktury.dat"), QStringLiteral("dane/Nowa/dzwonek.wav"),
+                                QStringLiteral("morwek.ini")})
+        EXPECT_EQ(names.count(folder + file), 1) << file.toStdString();
+    EXPECT_EQ(names.count(folder + QStringLiteral("dane/Nowa/notatki.txt")), 0);
+    // The save dialog names the number of files found.
+    bool titled = false;
+    for (const auto &shown : seam.Shown())
+        if (shown.Kind == TScriptedDialogSeam::TKind::SaveFile)
+            titled = shown.Text == QStringLiteral(u"Plików: ") + QString::number(names.size()) +
+                                       QStringLiteral(u" - Gdzie zapisać kopię?");
+    EXPECT_TRUE(titled);
+}
+
+TEST_F(VqxDm, SwitchingTheIdentityStartsTheProgramAgain)
+{
+    ASSERT_TRUE(started);
+    const QString other = tmp.Program() + QStringLiteral("dane/Druga/");
+    QDir().mkpath(other);
+    SwitchIdentity(QStringLiteral("Druga"), other);
+    ASSERT_EQ(launcher.Started.size(), 1);
+    EXPECT_EQ(launcher.Started.first(), (QStringList{tmp.Program() + QStringLiteral("morwek"), QStringLiteral("/olej")}));
+    EXPECT_TRUE(DontSaveOnExit);
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_EQ(ReadExeIniString(QStringLiteral(u"Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"), {}),
+              QStringLiteral("Druga"));
+    // What this run had was saved before it ended.
+    EXPECT_TRUE(QFileInfo::exists(Identity() + QStringLiteral("vqx.ini")));
+
+    // Without a new copy this one goes on, and says so.
+    DontSaveOnExit = false;
+    launcher.StartSucceeds = false;
+    seam.ExpectMessage(true, QStringLiteral(u"Nie udało się ponownie uruchomić programu."));
+    GuardedCall([&] { SwitchIdentity(QStringLiteral("Nowa"), Identity()); });
+    EXPECT_FALSE(DontSaveOnExit);
+    EXPECT_EQ(seam.TerminateCount, 1);
+}
+
+TEST_F(VqxDm, TheTimerSavesAfterAPrintout)
+{
+    ASSERT_TRUE(started);
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    GetOrCreateCurrentUser();
+    ASSERT_TRUE(AnyListNeedsSave());
+    dm->Timer1Timer();
+    EXPECT_TRUE(AnyListNeedsSave());
+    RequestDeferredSave();
+    dm->Timer1Timer();
+    EXPECT_FALSE(DeferredSaveRequested());
+    EXPECT_FALSE(AnyListNeedsSave());
+}

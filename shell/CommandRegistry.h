@@ -75,6 +75,8 @@ struct TShellCommands {
     // ---- Contractors ----
 
     TService<void()> FindPostalCode{u"wyszukiwanie kodów pocztowych"};
+    // The contractor chooser; a cancel stops the command silently.
+    TService<void()> SelectContractor{u"wybór kontrahenta"};
 
     // ---- Calculators ----
 

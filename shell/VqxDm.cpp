@@ -18,6 +18,7 @@
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
+#include "data/Services.h"
 #include "data/TextLists.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
@@ -27,6 +28,10 @@
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
+#include "ui/MonthCal.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
 #include "ui/DialogSeam.h"
 #include "ui/FlatTabSet.h"
 #include "ui/MenuItem.h"
@@ -100,6 +105,25 @@ TqVqx_dm::TqVqx_dm()
     Timer1->setInterval(2000);
     ConnectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     ModuleHostWindow().ModulePopup = PopupListaModulow;
+
+    stdUserDataMenu = new QMenu();
+    stdUserDataMenu->setObjectName(QStringLiteral("stdUserDataMenu"));
+    auto item = [this](const char *name, const QString &caption, const QString &hint, void (TqVqx_dm::*command)()) {
+        TVqxMenuItem *a = AddMenuItem(stdUserDataMenu, caption, hint, {},
+                                      command ? std::function<void()>([this, command] { (this->*command)(); })
+                                              : std::function<void()>());
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    udWybierzUyztkownika = item("udWybierzUyztkownika", QStringLiteral(u"Wybierz użytkownika..."),
+                                QStringLiteral(u"Wybiera bieżącego użytkownika w programie."),
+                                &TqVqx_dm::udWybierzUyztkownikaClick);
+    udWybierzKontrahenta = item("udWybierzKontrahenta", QStringLiteral(u"Wybierz kontrahenta..."),
+                                QStringLiteral(u"Wybiera bieżącego kontrahenta w programie."),
+                                &TqVqx_dm::udWybierzKontrahentaClick);
+    N1 = item("N1", QStringLiteral("-"), {}, nullptr);
+    udEdytujDane = item("udEdytujDane", QStringLiteral(u"Edytuj dane..."), QStringLiteral(u"Edytuje te dane."),
+                        &TqVqx_dm::udEdytujDaneClick);
     ModuleHostHooks().ActiveFormChange = [] {
         if (TqVqx_dm *dm = TqVqx_dm::Instance())
             dm->ActiveFormChange();
@@ -117,6 +141,7 @@ TqVqx_dm::~TqVqx_dm()
     ModuleHostHooks().ActiveFormChange = nullptr;
     disconnect(m_focusWindow);
     delete PopupListaModulow;
+    delete stdUserDataMenu;
     deferredSave() = false;
 }
 
@@ -601,6 +626,53 @@ void AssignLastUser(TvqxClickableLabel *label)
     dm->ShowCurrentUser();
 }
 
+// ---- The party data grids' popup ----------------------------------------------------
+
+void TqVqx_dm::AttachUserDataMenu(TvqxUserData *grid)
+{
+    if (!grid)
+        return;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPointer<TvqxUserData> guarded(grid);
+    ConnectGuarded(grid, &QWidget::customContextMenuRequested, this, [this, guarded](const QPoint &pos) {
+        if (!guarded)
+            return;
+        stdUserDataMenuPopup(guarded);
+        stdUserDataMenu->popup(guarded->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TqVqx_dm::stdUserDataMenuPopup(TvqxUserData *grid)
+{
+    if (!grid)
+        return;
+    m_userDataGrid = grid;
+    udEdytujDane->setVisible(grid->typDanych() == typCustom);
+    udWybierzUyztkownika->setVisible(grid->typDanych() == typUser);
+    udWybierzKontrahenta->setVisible(grid->typDanych() == typKlient);
+}
+
+TvqxUserData *TqVqx_dm::UserDataGrid() const { return qobject_cast<TvqxUserData *>(m_userDataGrid.data()); }
+
+void TqVqx_dm::udEdytujDaneClick()
+{
+    TvqxUserData *grid = UserDataGrid();
+    if (!grid)
+        return;
+    TDane dane;
+    grid->GetDane(dane);
+    if (Services().EditDane(dane))
+        grid->ShowDane(dane);
+}
+
+void TqVqx_dm::udWybierzUyztkownikaClick()
+{
+    ShellCommands().ChooseCurrentUser();
+    ShowCurrentUser();
+}
+
+void TqVqx_dm::udWybierzKontrahentaClick() { ShellCommands().SelectContractor(); }
+
 // ---- Events -----------------------------------------------------------------------
 
 void TqVqx_dm::ActiveFormChange()
@@ -696,6 +768,17 @@ quint32 DarkerColor(quint32 color)
     return part(0) | part(8) | part(16);
 }
 
+namespace {
+// A background for a widget that has no colour property of its own.
+void SetBackground(QWidget *w, quint32 color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ColorFromWin(color));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
 void ApplyColourScheme(QWidget *form)
 {
     if (!form)
@@ -734,10 +817,17 @@ void ApplyColourScheme(QWidget *form)
         } else if (auto *tabs = qobject_cast<TvqxTabSetFlat *>(w)) {
             tabs->SetColor(LighterColor(quint32(palette.TabSet)));
         } else if (auto *notebook = qobject_cast<TNotebook *>(w)) {
-            QPalette p = notebook->palette();
-            p.setColor(QPalette::Window, Qt::white);
-            notebook->setPalette(p);
-            notebook->setAutoFillBackground(true);
+            SetBackground(notebook, clWhite);
+        } else if (auto *bar = qobject_cast<TVqxBelkaFiltrujaca *>(w)) {
+            SetBackground(bar, LighterColor(quint32(palette.Dolny)));
+        } else if (auto *calendar = qobject_cast<TMonthCalendar *>(w)) {
+            calendar->CalColors().SetTitleBackColor(DarkerColor(quint32(palette.TabSet)));
+            calendar->CalColors().SetTitleTextColor(clWhite);
+        } else if (auto *grid = qobject_cast<TVqxGrid *>(w)) {
+            grid->SetBandColor1(clWhite);
+            grid->SetBandColor2(LighterColor(quint32(palette.Lewy)));
+            grid->SetSelectionColor(quint32(palette.Toolbar));
+            grid->SetSelectionTextColor(clWhite);
         }
     }
 }

@@ -22,6 +22,7 @@ class QTimer;
 class QWidget;
 class TvqxClickableLabel;
 class TvqxPanel;
+class TvqxUserData;
 
 // The program's identifier (one program) and its short name, after which the
 // manual and the guide are named.
@@ -40,6 +41,13 @@ public:
     // The module list popup (filled by the module registry) and the timer.
     QMenu *PopupListaModulow;
     QTimer *Timer1;
+    // The popup of the party data grids: choose the user, choose the
+    // contractor, edit the data (each shown for the grid's kind of party).
+    QMenu *stdUserDataMenu;
+    QAction *udWybierzUyztkownika;
+    QAction *udWybierzKontrahenta;
+    QAction *N1;
+    QAction *udEdytujDane;
 
     // ---- Start ----
 
@@ -128,6 +136,22 @@ public:
     TvqxClickableLabel *UserLabel() const;
     void SetUserLabel(TvqxClickableLabel *label);
 
+    // ---- The party data grids' popup ----
+
+    // Gives the grid stdUserDataMenu as its context menu.
+    void AttachUserDataMenu(TvqxUserData *grid);
+    // Before the popup opens for the grid: the grid is remembered and only
+    // the item of its kind of party shows (the user's, the contractor's, or
+    // editing for a grid of its own party).
+    void stdUserDataMenuPopup(TvqxUserData *grid);
+    TvqxUserData *UserDataGrid() const;
+    // The grid's party in the party editor, shown again on OK.
+    void udEdytujDaneClick();
+    // The user chooser, then ShowCurrentUser.
+    void udWybierzUyztkownikaClick();
+    // The contractor chooser.
+    void udWybierzKontrahentaClick();
+
     // ---- Events ----
 
     // The active form changed: the help panel follows it, then the caption.
@@ -143,6 +167,7 @@ private:
     int m_programId = 0;
     QPointer<QAction> m_offlineItem;
     QPointer<QWidget> m_userLabel; // a TvqxClickableLabel
+    QPointer<QWidget> m_userDataGrid; // a TvqxUserData
     QMetaObject::Connection m_fileMenuPopup;
     QMetaObject::Connection m_focusWindow;
 };
@@ -157,7 +182,8 @@ void AssignLastUser(TvqxClickableLabel *label);
 // with a custom palette the colours are applied first. Never raises.
 void UpdateMainCaption();
 
-// The palette applied to a form's panels, labels, tab sets and notebooks.
+// The palette applied to a form's panels, labels, tab sets, notebooks, period
+// bars, month calendars and grids.
 void ApplyColourScheme(QWidget *form);
 // Each component of a Windows colour value × 1.05 (capped at 255) or / 1.05, rounded.
 quint32 LighterColor(quint32 color);

@@ -14,7 +14,12 @@
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
+#include "ui/FlatTabSet.h"
 #include "ui/GlyphStore.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+#include "ui/WinColors.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 
@@ -347,4 +352,74 @@ TEST_F(VqxDm, TheTimerSavesAfterAPrintout)
     dm->Timer1Timer();
     EXPECT_FALSE(DeferredSaveRequested());
     EXPECT_FALSE(AnyListNeedsSave());
+}
+
+TEST_F(VqxDm, TheCustomPaletteColoursAFormByWhereItsPartsDock)
+{
+    ASSERT_TRUE(started);
+    TVqxForm form;
+    auto panel = [&form](TAlign align, int height = 20, int tag = 0) {
+        auto *p = new TvqxPanel(&form, align);
+        p->SetParentColor(false);
+        p->SetColor(0x123456);
+        p->resize(100, height);
+        p->SetTag(tag);
+        return p;
+    };
+    TvqxPanel *top = panel(alTop);
+    TvqxPanel *low = panel(alBottom, 60);
+    TvqxPanel *high = panel(alBottom, 150);
+    TvqxPanel *left = panel(alLeft);
+    TvqxPanel *right = panel(alRight);
+    TvqxPanel *kept = panel(alLeft, 20, 999);
+    TvqxPanel *client = panel(alClient);
+    auto *grid = new TVqxGrid(client);
+    auto *tabs = new TvqxTabSetFlat(&form);
+
+    Opcje().PaletaStandardowa = false;
+    Paleta() = PaletteChoices().first();
+    ASSERT_TRUE(UsesCustomPalette());
+    const TPaleta &pal = Paleta();
+    ApplyColourScheme(&form);
+    EXPECT_EQ(top->Color(), quint32(pal.Dolny));
+    EXPECT_EQ(low->Color(), quint32(pal.Dolny));
+    EXPECT_EQ(high->Color(), LighterColor(quint32(pal.Dolny)));
+    EXPECT_EQ(left->Color(), quint32(pal.Lewy));
+    EXPECT_EQ(right->Color(), DarkerColor(quint32(pal.Lewy)));
+    EXPECT_EQ(kept->Color(), 0x123456u);
+    EXPECT_EQ(client->Color(), clWhite);
+    EXPECT_EQ(tabs->Color(), LighterColor(quint32(pal.TabSet)));
+    EXPECT_EQ(grid->BandColor2(), LighterColor(quint32(pal.Lewy)));
+    EXPECT_EQ(grid->SelectionColor(), quint32(pal.Toolbar));
+    EXPECT_EQ(grid->SelectionTextColor(), clWhite);
+}
+
+TEST_F(VqxDm, ThePartyGridPopupShowsTheItemOfItsKindOfParty)
+{
+    ASSERT_TRUE(started);
+    TvqxUserData grid;
+    dm->AttachUserDataMenu(&grid);
+    EXPECT_EQ(grid.contextMenuPolicy(), Qt::CustomContextMenu);
+
+    dm->stdUserDataMenuPopup(&grid); // a grid of its own party
+    EXPECT_TRUE(dm->udEdytujDane->isVisible());
+    EXPECT_FALSE(dm->udWybierzUyztkownika->isVisible());
+    EXPECT_FALSE(dm->udWybierzKontrahenta->isVisible());
+    TDane dane;
+    dane.Nazwa = QStringLiteral("Stara nazwa");
+    grid.ShowDane(dane);
+    Services().EditDane.Register([](TDane &d) {
+        d.Nazwa = QStringLiteral("Nowa nazwa");
+        return true;
+    });
+    dm->udEdytujDane->trigger();
+    EXPECT_EQ(grid.ShownDane().Nazwa, QStringLiteral("Nowa nazwa"));
+
+    grid.SettypDanych(typKlient);
+    dm->stdUserDataMenuPopup(&grid);
+    EXPECT_FALSE(dm->udEdytujDane->isVisible());
+    EXPECT_TRUE(dm->udWybierzKontrahenta->isVisible());
+    seam.ExpectMessage(true, QStringLiteral(u"niedostępna: wybór kontrahenta."));
+    dm->udWybierzKontrahenta->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
 }

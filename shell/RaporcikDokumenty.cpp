@@ -90,9 +90,11 @@ bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b)
 {
     if (a.Date != b.Date)
         return a.Date > b.Date;
-    if (a.Kind == TDigestEntryKind::Document && b.Kind == TDigestEntryKind::Document)
-        return CompareGridTexts(a.Number, b.Number, 0) > 0;
-    return false;
+    const bool docA = a.Kind == TDigestEntryKind::Document;
+    const bool docB = b.Kind == TDigestEntryKind::Document;
+    if (docA != docB)
+        return docA;
+    return docA && CompareGridTexts(a.Number, b.Number, 0) > 0;
 }
 
 TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
@@ -105,7 +107,6 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     belka = new TVqxBelkaFiltrujaca(top);
     belka->setObjectName(QStringLiteral("belka"));
     SetAlign(belka, alLeft);
-    belka->Loaded();
     cbCo = new TvqxHTMLComboBox(top);
     cbCo->setObjectName(QStringLiteral("cbCo"));
     SetAlign(cbCo, alLeft);
@@ -118,7 +119,7 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     lbIle->setObjectName(QStringLiteral("lbIle"));
     SetAlign(lbIle, alClient);
     lbIle->SetInnerBorder(4);
-    top->setFixedHeight(std::max(belka->sizeHint().height(), 28));
+    top->setFixedHeight(30);
 
     auto *buttons = new TvqxPanel(this, alBottom);
     buttons->setObjectName(QStringLiteral("pPrzyciski"));

@@ -61,7 +61,9 @@ TDigestSources &DigestSources();
 void ResetDigestSources();
 
 // Orders the digest's entries: newest date first; two documents of the same
-// date by their numbers, descending (grid comparison); other ties keep their order.
+// date by their numbers, descending (grid comparison); on one date documents
+// come before transfers and cash entries, which keep their order (a strict
+// weak order, so the stable sort is well defined).
 bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b);
 
 class TeRaporcik_Dokumenty : public TVqxForm {

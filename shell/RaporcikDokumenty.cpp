@@ -97,6 +97,31 @@ bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b)
     return docA && CompareGridTexts(a.Number, b.Number, 0) > 0;
 }
 
+QList<const char16_t *> TeRaporcik_Dokumenty::MissingSources(int choice)
+{
+    const TDigestSources &src = DigestSources();
+    QList<const char16_t *> missing;
+    const auto need = [&](const auto &service) {
+        if (!service.IsRegistered())
+            missing << service.Description();
+    };
+    switch (choice) {
+    case 1: need(src.Transfers); break;
+    case 2: need(src.CashEntries); break;
+    case 3:
+    case 4: need(src.Invoices); break;
+    case 5:
+    case 6: need(src.Orders); break;
+    default:
+        need(src.Invoices);
+        need(src.CashEntries);
+        need(src.Transfers);
+    }
+    if (missing.isEmpty())
+        need(src.Describe);
+    return missing;
+}
+
 TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
 {
     setObjectName(QStringLiteral("TeRaporcik_Dokumenty"));
@@ -217,13 +242,22 @@ void TeRaporcik_Dokumenty::Refresh()
     sg->show();
     if (!m_shown)
         return;
+    TDigestSources &src = DigestSources();
+    const int choice = cbCo->ItemIndex();
+    // Before the documents' own parts are there, the page still opens: the
+    // count label says what is missing and the grid stays empty.
+    for (const auto *service : MissingSources(choice)) {
+        PrepareGrid(sg, 0, true);
+        lbIle->SetCaption(QStringLiteral(u"Ta część programu jest niedostępna: ") +
+                          QString::fromUtf16(service) + QStringLiteral("."));
+        return;
+    }
     lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
     tVqxList &work = VqxWorkList(0);
     work.Clear();
     double start = 0, end = 0;
     belka->GetDates(start, end);
-    TDigestSources &src = DigestSources();
-    switch (cbCo->ItemIndex()) {
+    switch (choice) {
     case 1: src.Transfers(start, end, work); break;
     case 2: src.CashEntries(start, end, work); break;
     case 3: src.Invoices(start, end, 0, work); break;

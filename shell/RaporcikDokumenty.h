@@ -8,8 +8,10 @@
 // The documents, transfers and cash entries belong to the sales, payments and
 // cash-desk folders: they reach the digest through DigestSources. Each
 // source appends the objects of a period to a work list; Describe tells the
-// digest what one of them is. A source not registered yet stops the refresh
-// with the "not available" error.
+// digest what one of them is. A source the chosen view needs that is not
+// registered yet
+// is named in the count label ("Ta część programu jest niedostępna: …") and
+// the grid stays empty, so that the start page opens before those parts exist.
 #include "core/Money.h"
 #include "data/RowWriter.h"
 #include "data/Services.h"
@@ -109,6 +111,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+    // The descriptions of the sources a choice of cbCo needs that are not registered.
+    static QList<const char16_t *> MissingSources(int choice);
 
 private:
     void NewDocument(int entry);

@@ -124,7 +124,16 @@ void TeStart::RefillPaneleClick()
             lbWalutyStr->setToolTip(StartPageHooks().RatesPlainText());
     }
     lbWalutyStr->setVisible(!lbWalutyStr->Caption().isEmpty());
-    EmbedForm(FormClassOf<TeRaporcik_Dokumenty>(), pInplaceBottom, 0);
+    // The digest lives in the bottom panel as a child of the page, not through
+    // the host's EmbedForm: the host keeps one embedded form (the page itself,
+    // which menus and the help panel follow), and the digest locks no list.
+    if (!m_digest) {
+        m_digest = new TeRaporcik_Dokumenty(pInplaceBottom);
+        SetAlign(m_digest, alClient);
+        m_digest->show();
+    } else {
+        m_digest->Refresh();
+    }
 }
 
 void TeStart::FormHide() { NewDocRegistry()->SaveTreeState(tv); }

@@ -2,7 +2,7 @@
 // The start page: the form of tab 0 of the main window. On the left the
 // new-document tree (lbDrzewko over tv), in the middle the quick-action
 // toolbar and the top information panel, at the bottom the recent-documents
-// digest (TeRaporcik_Dokumenty, embedded in pInplaceBottom after the first
+// digest (TeRaporcik_Dokumenty, placed in pInplaceBottom after the first
 // show). Its menu bar (merged into the main window's while it is shown)
 // holds the new-document menu Start1 and the edit menu Edycja1 with the
 // new-document submenu Nowy1, the tree switch and the party items.
@@ -13,7 +13,10 @@
 // registered; the rate commands stop with the "not available" error until
 // they are.
 #include "data/Services.h"
+#include "shell/RaporcikDokumenty.h"
 #include "ui/VqxForm.h"
+
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -22,6 +25,7 @@ class TVqxMenuItem;
 class TvqxClickableLabel;
 class TvqxNotebookTreeView;
 class TvqxPanel;
+
 
 struct TStartPageHooks {
     // Makes the quick-action toolbar in the middle panel (at creation).
@@ -64,6 +68,8 @@ public:
 
     // True once the page was shown.
     bool WasShown() const { return m_shown; }
+    // The digest in the bottom panel; null before the first show.
+    TeRaporcik_Dokumenty *Digest() const { return m_digest; }
 
     void FormCreate();
     void FormShow();
@@ -84,4 +90,5 @@ protected:
 
 private:
     bool m_shown = false;
+    QPointer<TeRaporcik_Dokumenty> m_digest;
 };

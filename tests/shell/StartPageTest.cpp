@@ -11,6 +11,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/Services.h"
+#include "shell/GridService.h"
 #include "shell/ModuleHost.h"
 #include "shell/NewDocRegistry.h"
 #include "shell/RaporcikDokumenty.h"
@@ -162,9 +163,11 @@ TEST_F(StartPageTest, TheDigestListsNewestFirstAndSumsWithSigns)
     EXPECT_EQ(m_calls, QStringList{QStringLiteral("F1")});
     EXPECT_EQ(sg->RowCount(), 4);
 
-    // A source not there yet says so.
+    // A source not there yet is named; the grid stays empty.
     digest.cbCo->SetItemIndex(5);
-    EXPECT_THROW(digest.Refresh(), Exception);
+    digest.Refresh();
+    EXPECT_EQ(digest.lbIle->Caption(), S(u"Ta część programu jest niedostępna: zamówienia."));
+    EXPECT_EQ(GridRowObject(sg, 1), nullptr);
 }
 
 TEST_F(StartPageTest, ABusyInvoicesFileShowsOnlyTheWarning)
@@ -196,7 +199,9 @@ TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
     EXPECT_EQ(page->Nowy1->actions().size(), NowModulGroupCount);
     page->show();
     EXPECT_EQ(page->tv->topLevelItemCount(), NowModulGroupCount);
-    EXPECT_NE(qobject_cast<TeRaporcik_Dokumenty *>(PanelForm(page->pInplaceBottom)), nullptr);
+    ASSERT_NE(page->Digest(), nullptr);
+    EXPECT_EQ(page->Digest()->parentWidget(), page->pInplaceBottom);
+    EXPECT_TRUE(page->Digest()->WasShown());
 
     // The tree's folding survives the page.
     page->tv->topLevelItem(1)->setExpanded(false);

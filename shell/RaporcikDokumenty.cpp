@@ -175,10 +175,7 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     sg->SetColCount(5);
     sg->SetRowCount(2);
     sg->SetFixedRows(1);
-    const QStringList titles{QStringLiteral("Lp."), QStringLiteral("Numer"), QStringLiteral("Data"),
-                             QStringLiteral("Kwota"), QStringLiteral("Kontrahent")};
-    for (int c = 0; c < titles.size(); ++c)
-        sg->SetCell(0, c, titles.at(c));
+    SetTitles();
     sg->SetCellColorHook([](int row, int col, bool, TGridCellStyle &style) {
         if (row > 0 && (col == 1 || col == 3))
             style.Font.setBold(true);
@@ -248,6 +245,7 @@ void TeRaporcik_Dokumenty::Refresh()
     // count label says what is missing and the grid stays empty.
     for (const auto *service : MissingSources(choice)) {
         PrepareGrid(sg, 0, true);
+        SetTitles();
         lbIle->SetCaption(QStringLiteral(u"Ta część programu jest niedostępna: ") +
                           QString::fromUtf16(service) + QStringLiteral("."));
         return;
@@ -288,10 +286,19 @@ void TeRaporcik_Dokumenty::Refresh()
     lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
     FillGridFromListEx(sg, &work, true, nullptr,
                        [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) { FormatRow(object, row, sums); });
+    SetTitles();
     lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(work.Count())}));
     for (int kind : {KindFaktury, KindKasa, KindPrzelewy, KindZamowienia})
         if (tVqxList *list = FindListByKind(kind))
             list->Unlock();
+}
+
+void TeRaporcik_Dokumenty::SetTitles()
+{
+    const QStringList titles{QStringLiteral("Lp."), QStringLiteral("Numer"), QStringLiteral("Data"),
+                             QStringLiteral("Kwota"), QStringLiteral("Kontrahent")};
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
 }
 
 void TeRaporcik_Dokumenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)

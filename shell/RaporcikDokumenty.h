@@ -117,5 +117,7 @@ protected:
 
 private:
     void NewDocument(int entry);
+    // The title row (the fill clears every cell).
+    void SetTitles();
     bool m_shown = false;
 };

@@ -128,9 +128,8 @@ void TeStart::RefillPaneleClick()
     // the host's EmbedForm: the host keeps one embedded form (the page itself,
     // which menus and the help panel follow), and the digest locks no list.
     if (!m_digest) {
-        m_digest = new TeRaporcik_Dokumenty(pInplaceBottom);
-        SetAlign(m_digest, alClient);
-        m_digest->show();
+        m_digest = new TeRaporcik_Dokumenty();
+        m_digest->EmbedInto(pInplaceBottom);
     } else {
         m_digest->Refresh();
     }

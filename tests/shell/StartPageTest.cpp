@@ -139,6 +139,7 @@ TEST_F(StartPageTest, TheDigestListsNewestFirstAndSumsWithSigns)
     TVqxGrid *sg = digest.sg;
     EXPECT_EQ(m_calls, (QStringList{QStringLiteral("F0"), QStringLiteral("K"), QStringLiteral("P")}));
     ASSERT_EQ(sg->RowCount(), 7); // titles, five rows, footer
+    EXPECT_EQ(sg->Cell(0, 4), QStringLiteral("Kontrahent"));
     const QStringList numbers = Column(*sg, 1);
     EXPECT_TRUE(numbers.at(0).contains(QStringLiteral("KP/7")));
     EXPECT_TRUE(numbers.at(1).startsWith(QStringLiteral("FV/4/2007")));

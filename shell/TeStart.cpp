@@ -1,16 +1,183 @@
 #include "shell/TeStart.h"
 
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "shell/CommandRegistry.h"
+#include "shell/MainMorwek.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/RaporcikDokumenty.h"
+#include "shell/VqxDm.h"
+#include "ui/ClickableLabel.h"
+#include "ui/MenuItem.h"
+#include "ui/ProgressStrip.h"
+#include "ui/SlotGuard.h"
+#include "ui/TabSet.h"
 #include "ui/VqxPanel.h"
+#include "ui/VqxWarningDialog.h"
+#include "ui/DockLayout.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+TStartPageHooks &StartPageHooks()
+{
+    static TStartPageHooks hooks;
+    return hooks;
+}
+
+void ResetStartPageHooks() { StartPageHooks() = TStartPageHooks(); }
 
 TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
 {
+    setObjectName(QStringLiteral("TeStart"));
     setWindowTitle(QStringLiteral(u"Strona główna"));
     pLewy = new TvqxPanel(this, alLeft);
     pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->resize(200, pLewy->height());
+    pLewy->resize(220, pLewy->height());
+    lbDrzewko = new TvqxClickableLabel(pLewy);
+    lbDrzewko->setObjectName(QStringLiteral("lbDrzewko"));
+    SetAlign(lbDrzewko, alTop);
+    lbDrzewko->SetWordWrap(true);
+    lbDrzewko->SetInnerBorder(4);
+    lbDrzewko->SetDownLine(true);
+    tv = new TvqxNotebookTreeView(pLewy);
+    tv->setObjectName(QStringLiteral("tv"));
+    SetAlign(tv, alClient);
+    // Tree captions are not edited.
+    tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
     pInplaceBottom = new TvqxPanel(this, alBottom);
     pInplaceBottom->setObjectName(QStringLiteral("pInplaceBottom"));
-    pInplaceBottom->resize(pInplaceBottom->width(), 160);
+    pInplaceBottom->resize(pInplaceBottom->width(), 260);
     pSrodek = new TvqxPanel(this, alClient);
     pSrodek->setObjectName(QStringLiteral("pSrodek"));
+    lbWalutyStr = new TvqxClickableLabel(pSrodek);
+    lbWalutyStr->setObjectName(QStringLiteral("lbWalutyStr"));
+    SetAlign(lbWalutyStr, alBottom);
+    lbWalutyStr->SetHtmlAware(true);
+
+    pmKursyWalut = new QMenu(this);
+    pmKursyWalut->setObjectName(QStringLiteral("pmKursyWalut"));
+    Pokaszczegy1 = AddMenuItem(pmKursyWalut, QStringLiteral(u"Pokaż szczegóły"), QString(), {},
+                               [this] { Pokaszczegy1Click(); });
+    Pokaszczegy1->setObjectName(QStringLiteral("Pokaszczegy1"));
+    Zaktualizujkursywalut1 = AddMenuItem(pmKursyWalut, QStringLiteral(u"Zaktualizuj kursy walut"), QString(), {},
+                                         [] { StartPageHooks().UpdateRates(); });
+    Zaktualizujkursywalut1->setObjectName(QStringLiteral("Zaktualizujkursywalut1"));
+    lbWalutyStr->SetDropDownMenu(pmKursyWalut);
+
+    pmModuly = new QMenu(this);
+    pmModuly->setObjectName(QStringLiteral("pmModuly"));
+    Konfiguruj1 = AddMenuItem(pmModuly, QStringLiteral(u"Konfiguruj zakładki..."), QString(), {},
+                              [this] { Konfiguruj1Click(); });
+    Konfiguruj1->setObjectName(QStringLiteral("Konfiguruj1"));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->hide();
+    Start1 = MainMenu1->addMenu(QStringLiteral(u"&Nowy"));
+    Start1->setObjectName(QStringLiteral("Start1"));
+    Edycja1 = MainMenu1->addMenu(QStringLiteral(u"&Edycja"));
+    Edycja1->setObjectName(QStringLiteral("Edycja1"));
+    Nowy1 = Edycja1->addMenu(QStringLiteral(u"&Nowy dokument"));
+    Nowy1->setObjectName(QStringLiteral("Nowy1"));
+    N3 = Edycja1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    Ukryjdrzewko1 = AddMenuItem(Edycja1, QStringLiteral(u"Ukryj drzewko"), QString(), {},
+                                [this] { Ukryjdrzewko1Click(); });
+    Ukryjdrzewko1->setObjectName(QStringLiteral("Ukryjdrzewko1"));
+    N4 = Edycja1->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+
+    FormCreate();
+}
+
+void TeStart::FormCreate()
+{
+    if (TqVqx_dm *dm = TqVqx_dm::Instance())
+        dm->AddPartyMenuItems(Edycja1);
+    NewDocRegistry()->BuildNewDocumentMenu(Start1);
+    NewDocRegistry()->BuildNewDocumentMenu(Nowy1);
+    if (StartPageHooks().CreateQuickToolbar.IsRegistered())
+        StartPageHooks().CreateQuickToolbar(pSrodek);
+}
+
+void TeStart::FormShow()
+{
+    if (StartPageHooks().CreateInfoPanel.IsRegistered())
+        StartPageHooks().CreateInfoPanel(pSrodek);
+    tv->show();
+    NewDocRegistry()->BuildNewDocumentTree(tv, lbDrzewko);
+    ClearProgress();
+    m_shown = true;
+    RefillPaneleClick();
+}
+
+void TeStart::RefillPaneleClick()
+{
+    if (!m_shown)
+        return;
+    if (StartPageHooks().RatesShortText.IsRegistered()) {
+        lbWalutyStr->SetCaption(StartPageHooks().RatesShortText());
+        if (StartPageHooks().RatesPlainText.IsRegistered())
+            lbWalutyStr->setToolTip(StartPageHooks().RatesPlainText());
+    }
+    lbWalutyStr->setVisible(!lbWalutyStr->Caption().isEmpty());
+    // The digest lives in the bottom panel as a child of the page, not through
+    // the host's EmbedForm: the host keeps one embedded form (the page itself,
+    // which menus and the help panel follow), and the digest locks no list.
+    if (!m_digest) {
+        m_digest = new TeRaporcik_Dokumenty();
+        m_digest->EmbedInto(pInplaceBottom);
+    } else {
+        m_digest->Refresh();
+    }
+}
+
+void TeStart::FormHide() { NewDocRegistry()->SaveTreeState(tv); }
+
+void TeStart::Ukryjdrzewko1Click()
+{
+    tv->hide();
+    if (MessageDialog(QStringLiteral(u"Czy ukryć ten panel na stałe?\r\n"
+                                     u"Możesz przywrócić jego wyświetlanie w ustawieniach programu.")))
+        Opcje().UkryjTree = true;
+}
+
+void TeStart::bUserEdycjaClick()
+{
+    if (TqVqx_dm *dm = TqVqx_dm::Instance())
+        dm->ShowUsersModule();
+}
+
+void TeStart::bKlientEdycjaClick()
+{
+    if (TqVqx_dm *dm = TqVqx_dm::Instance())
+        dm->ShowContractorsModule();
+}
+
+void TeStart::Konfiguruj1Click()
+{
+    // Leaving the configurator with OK shows the main window again, which
+    // rebuilds its menus and tabs.
+    if (ShellCommands().TabConfigurator())
+        if (auto *main = qobject_cast<TeMain_Morwek *>(window()))
+            main->ShowAgain();
+}
+
+void TeStart::Pokaszczegy1Click() { StartPageHooks().ShowRates(); }
+
+void TeStart::iPudelkoDblClick() { ShellCommands().ShowAbout(); }
+
+void TeStart::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    GuardedCall([this] { FormShow(); });
+}
+
+void TeStart::hideEvent(QHideEvent *event)
+{
+    GuardedCall([this] { FormHide(); });
+    TVqxForm::hideEvent(event);
 }

@@ -1,0 +1,123 @@
+#pragma once
+// The recent-documents digest of the start page (TeRaporcik_Dokumenty): one
+// grid listing the invoices, transfers and cash entries of a chosen period,
+// newest first, with the signed sum of their amounts in the footer of column
+// 3 (invoices and cash receipts add, transfers and cash payments subtract),
+// and buttons that create new documents through the new-document registry.
+//
+// The documents, transfers and cash entries belong to the sales, payments and
+// cash-desk folders: they reach the digest through DigestSources. Each
+// source appends the objects of a period to a work list; Describe tells the
+// digest what one of them is. A source the chosen view needs that is not
+// registered yet
+// is named in the count label ("Ta część programu jest niedostępna: …") and
+// the grid stays empty, so that the start page opens before those parts exist.
+#include "core/Money.h"
+#include "data/RowWriter.h"
+#include "data/Services.h"
+#include "ui/VqxForm.h"
+
+class QMenu;
+class TVqxBelkaFiltrujaca;
+class TVqxGrid;
+class TVqxMenuItem;
+class TvqxClickableLabel;
+class TvqxHTMLComboBox;
+class TFormPlacement;
+class tVqxList;
+class tVqxObject;
+
+enum class TDigestEntryKind { Document, Transfer, CashEntry };
+
+// What the digest shows of one object.
+struct TDigestEntry {
+    TDigestEntryKind Kind = TDigestEntryKind::Document;
+    double Date = 0;         // the issue date; a cash entry's entry date
+    double PaymentDate = 0;  // a document's payment date
+    QString Number;
+    QString KindName;        // the document's kind name, the transfer's kind word, the cash entry's kind text
+    Money Amount;            // gross, as the object holds it (not negated)
+    bool Receipt = false;    // a cash entry: receipt (KP) or payment (KW)
+    QString PartyName;
+    QString PartyAddress;
+    QString PartyEmail;
+    QString PartyNip;
+};
+
+struct TDigestSources {
+    // Appends the transfers / cash entries of the period (dates inclusive).
+    TService<void(double start, double end, tVqxList &into)> Transfers{u"przelewy"};
+    TService<void(double start, double end, tVqxList &into)> CashEntries{u"kasa"};
+    // Appends the invoices of the period; payment filter 0 accepts all, 0x01 the unpaid.
+    TService<void(double start, double end, quint8 paymentFilter, tVqxList &into)> Invoices{u"faktury"};
+    // Appends every customer order, or the confirmed ones only.
+    TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
+    TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};
+    // The contractor dossier of a party (by its NIP) and the goods dossier.
+    TService<void(const QString &nip)> ContractorDossier{u"kartoteka kontrahenta"};
+    TService<void(int goods)> GoodsDossier{u"kartoteka towaru"};
+    // The object printed into a file; the file's name.
+    TService<QString(tVqxObject *object)> PrintToFile{u"drukowanie do pliku"};
+};
+TDigestSources &DigestSources();
+void ResetDigestSources();
+
+// Orders the digest's entries: newest date first; two documents of the same
+// date by their numbers, descending (grid comparison); on one date documents
+// come before transfers and cash entries, which keep their order (a strict
+// weak order, so the stable sort is well defined).
+bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b);
+
+class TeRaporcik_Dokumenty : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TeRaporcik_Dokumenty(QWidget *parent = nullptr);
+    ~TeRaporcik_Dokumenty() override;
+
+    TVqxGrid *sg;
+    TVqxBelkaFiltrujaca *belka;
+    // 0 all, 1 transfers, 2 cash entries, 3 invoices, 4 unpaid invoices,
+    // 5 customer orders, 6 confirmed customer orders.
+    TvqxHTMLComboBox *cbCo;
+    TvqxClickableLabel *lbIle;
+    TvqxClickableLabel *bNowaFaktura;
+    TvqxClickableLabel *bNowyPrzelew;
+    TvqxClickableLabel *bPrzelewPodatkowy;
+    TvqxClickableLabel *bPrzelewZUS;
+    TvqxClickableLabel *bWplataDoKasy;
+    TvqxClickableLabel *bWyplatazKasy;
+    TvqxClickableLabel *bDrukuj;
+    TvqxClickableLabel *bDrukujWykaz;
+    TvqxClickableLabel *bMailemZalacznik;
+    QMenu *pm;
+    TFormPlacement *fs;
+
+    bool WasShown() const { return m_shown; }
+
+    // Fills the grid (see the header comment); a busy data file of the
+    // invoices, the cash desk or the transfers shows only the warning with
+    // the files this program holds, and hides the grid.
+    virtual void Refresh();
+    virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums);
+
+    void FormShow();
+    // A link in the grid: F, K, P details; N the contractor dossier; T the
+    // goods dossier; anything else is the grid's.
+    void sgAnchorClick(int row, const QString &link);
+    void bDrukujClick();
+    void sgDblClick();
+    void bDrukujWykazClick();
+    void Wylijmailem1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // The descriptions of the sources a choice of cbCo needs that are not registered.
+    static QList<const char16_t *> MissingSources(int choice);
+
+private:
+    void NewDocument(int entry);
+    // The title row (the fill clears every cell).
+    void SetTitles();
+    bool m_shown = false;
+};

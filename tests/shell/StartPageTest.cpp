@@ -1,0 +1,230 @@
+// The start page and its recent-documents digest: the tree and menus at show,
+// hiding the tree, the digest's order and signed footer with documents from
+// fake sources, and the warning when the invoices file is busy.
+#include "ScriptedDialogSeam.h"
+
+#include "core/Money.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataFile.h"
+#include "data/DataLayerStartup.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "data/Services.h"
+#include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/RaporcikDokumenty.h"
+#include "shell/TeStart.h"
+#include "support/FixedClock.h"
+#include "support/TempFolder.h"
+#include "ui/ClickableLabel.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/TabSet.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QString S(const char16_t *text) { return QString::fromUtf16(text); }
+
+double Day(int d) { return QDate(1899, 12, 30).daysTo(QDate(2007, 6, d)); }
+
+class StartPageTest : public ::testing::Test {
+protected:
+    StartPageTest()
+    {
+        InitSettingsStore();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+        StartDataLayer();
+        m_faktury = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+
+        TDigestSources &src = DigestSources();
+        src.Invoices.Register([this](double, double, quint8 filter, tVqxList &into) {
+            m_calls << QStringLiteral("F%1").arg(filter);
+            AddAll(TDigestEntryKind::Document, into);
+        });
+        src.CashEntries.Register([this](double, double, tVqxList &into) {
+            m_calls << QStringLiteral("K");
+            AddAll(TDigestEntryKind::CashEntry, into);
+        });
+        src.Transfers.Register([this](double, double, tVqxList &into) {
+            m_calls << QStringLiteral("P");
+            AddAll(TDigestEntryKind::Transfer, into);
+        });
+        src.Describe.Register([this](const tVqxObject *object) { return m_entries.at(object); });
+    }
+    ~StartPageTest() override
+    {
+        ResetModuleHost();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreeNewDocRegistry();
+        ResetDigestSources();
+        ResetStartPageHooks();
+        for (int i = 0; i < 3; ++i)
+            VqxWorkList(i).Clear();
+        m_objects.clear();
+        m_faktury.reset();
+        FinishDataLayer();
+        FreeRetiredObjects();
+        ResetServices();
+        ResetOpcjeToDefaults();
+    }
+
+    void Entry(TDigestEntryKind kind, int day, const QString &number, qint64 zl, bool receipt = false)
+    {
+        TDigestEntry e;
+        e.Kind = kind;
+        e.Date = Day(day);
+        e.Number = number;
+        e.KindName = kind == TDigestEntryKind::Document ? QStringLiteral("Faktura VAT")
+                     : kind == TDigestEntryKind::Transfer ? QStringLiteral("Przelew")
+                                                          : QString::fromLatin1(receipt ? "KP" : "KW");
+        e.Amount = Money::FromUnits(zl * 10000);
+        e.Receipt = receipt;
+        e.PartyName = QStringLiteral("Kowalski & <Syn>");
+        e.PartyNip = QStringLiteral("526-000-12-46");
+        m_objects.push_back(std::make_unique<TvqxGenericItem>());
+        m_entries[m_objects.back().get()] = e;
+    }
+    void AddAll(TDigestEntryKind kind, tVqxList &into)
+    {
+        for (const auto &o : m_objects)
+            if (m_entries.at(o.get()).Kind == kind)
+                into.Add(o.get());
+    }
+    static QStringList Column(const TVqxGrid &sg, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < sg.RowCount() - sg.FixedFooters(); ++r)
+            out << sg.PlainCell(r, col);
+        return out;
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14};
+    TScriptedDialogSeam m_seam;
+    std::unique_ptr<tVqxGenericLIst> m_faktury;
+    std::vector<std::unique_ptr<TvqxGenericItem>> m_objects;
+    std::map<const tVqxObject *, TDigestEntry> m_entries;
+    QStringList m_calls;
+};
+
+} // namespace
+
+TEST_F(StartPageTest, TheDigestListsNewestFirstAndSumsWithSigns)
+{
+    Entry(TDigestEntryKind::Transfer, 11, QStringLiteral("1"), 50);
+    Entry(TDigestEntryKind::Document, 12, QStringLiteral("FV/3/2007"), 1000);
+    Entry(TDigestEntryKind::CashEntry, 12, QStringLiteral("KW/1"), 100, false);
+    Entry(TDigestEntryKind::Document, 12, QStringLiteral("FV/4/2007"), 230);
+    Entry(TDigestEntryKind::CashEntry, 13, QStringLiteral("KP/7"), 20, true);
+
+    TeRaporcik_Dokumenty digest;
+    digest.resize(900, 400);
+    digest.show();
+    TVqxGrid *sg = digest.sg;
+    EXPECT_EQ(m_calls, (QStringList{QStringLiteral("F0"), QStringLiteral("K"), QStringLiteral("P")}));
+    ASSERT_EQ(sg->RowCount(), 7); // titles, five rows, footer
+    EXPECT_EQ(sg->Cell(0, 4), QStringLiteral("Kontrahent"));
+    const QStringList numbers = Column(*sg, 1);
+    EXPECT_TRUE(numbers.at(0).contains(QStringLiteral("KP/7")));
+    EXPECT_TRUE(numbers.at(1).startsWith(QStringLiteral("FV/4/2007")));
+    EXPECT_TRUE(numbers.at(2).startsWith(QStringLiteral("FV/3/2007")));
+    EXPECT_TRUE(numbers.at(3).contains(QStringLiteral("KW/1")));
+    EXPECT_TRUE(numbers.at(4).contains(QStringLiteral("Przelew 1")));
+    EXPECT_TRUE(sg->Cell(2, 1).startsWith(QStringLiteral("<A HREF=\"F:FV/4/2007\">FV/4/2007</A>")));
+    EXPECT_TRUE(sg->Cell(4, 1).startsWith(QStringLiteral("<IMG src=\"res://GRID_KW\" align=\"bottom\">")));
+    EXPECT_EQ(sg->PlainCell(5, 3), MoneyToText(Money::FromUnits(-50 * 10000)));
+    // The party's text cannot add markup; its NIP is a link.
+    EXPECT_TRUE(sg->Cell(1, 4).contains(QStringLiteral("Kowalski &amp; &lt;Syn>")));
+    EXPECT_TRUE(sg->Cell(1, 4).contains(QStringLiteral("<A HREF=\"N:526-000-12-46\">NIP: 526-000-12-46</A>")));
+    // 1000 + 230 + 20 - 100 - 50
+    EXPECT_TRUE(sg->PlainCell(6, 3).contains(MoneyToText(Money::FromUnits(1100 * 10000))))
+        << sg->PlainCell(6, 3).toStdString();
+    EXPECT_EQ(digest.lbIle->Caption(), S(u"Ilość wyświetlonych dokumentów: 5|menu"));
+
+    // Unpaid invoices only.
+    m_calls.clear();
+    digest.cbCo->SetItemIndex(4);
+    digest.Refresh();
+    EXPECT_EQ(m_calls, QStringList{QStringLiteral("F1")});
+    EXPECT_EQ(sg->RowCount(), 4);
+
+    // A source not there yet is named; the grid stays empty.
+    digest.cbCo->SetItemIndex(5);
+    digest.Refresh();
+    EXPECT_EQ(digest.lbIle->Caption(), S(u"Ta część programu jest niedostępna: zamówienia."));
+    EXPECT_EQ(GridRowObject(sg, 1), nullptr);
+}
+
+TEST_F(StartPageTest, ABusyInvoicesFileShowsOnlyTheWarning)
+{
+    m_faktury->Count();
+    m_faktury->Add(new TvqxGenericItem);
+    m_faktury->SaveAndUnlock();
+    QString error;
+    const int handle = LockDataFile(m_faktury->FileName, &error);
+    ASSERT_GE(handle, 0) << error.toStdString();
+    TeRaporcik_Dokumenty digest;
+    digest.show();
+    EXPECT_TRUE(digest.lbIle->Caption().startsWith(S(u"&Plik bazy danych jest chwilowo zajęty.\r\n")));
+    EXPECT_TRUE(digest.sg->isHidden());
+    EXPECT_TRUE(m_calls.isEmpty());
+    UnlockDataFile(handle);
+    digest.Refresh();
+    EXPECT_FALSE(digest.sg->isHidden());
+}
+
+TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
+{
+    int toolbars = 0;
+    StartPageHooks().CreateQuickToolbar.Register([&](QWidget *) { ++toolbars; });
+    auto page = std::make_unique<TeStart>();
+    page->resize(1000, 700);
+    EXPECT_EQ(toolbars, 1);
+    EXPECT_EQ(page->Start1->actions().size(), NowModulGroupCount);
+    EXPECT_EQ(page->Nowy1->actions().size(), NowModulGroupCount);
+    page->show();
+    EXPECT_EQ(page->tv->topLevelItemCount(), NowModulGroupCount);
+    ASSERT_NE(page->Digest(), nullptr);
+    EXPECT_EQ(page->Digest()->parentWidget(), page->pInplaceBottom);
+    EXPECT_TRUE(page->Digest()->WasShown());
+
+    // The tree's folding survives the page.
+    page->tv->topLevelItem(1)->setExpanded(false);
+    page->hide();
+    EXPECT_FALSE(ReadExeIniBool(QStringLiteral("Tree"), QStringLiteral("10"), true));
+
+    // Hiding the tree: for now only, then for good.
+    page->show();
+    m_seam.ExpectMessage(false, S(u"Czy ukryć ten panel na stałe?"));
+    page->Ukryjdrzewko1Click();
+    EXPECT_TRUE(page->tv->isHidden());
+    EXPECT_FALSE(Opcje().UkryjTree);
+    page->hide();
+    page->show();
+    EXPECT_FALSE(page->tv->isHidden());
+    EXPECT_FALSE(page->tv->topLevelItem(1)->isExpanded());
+    m_seam.ExpectMessage(true, S(u"Czy ukryć ten panel na stałe?"));
+    page->Ukryjdrzewko1Click();
+    EXPECT_TRUE(Opcje().UkryjTree);
+    page->hide();
+    page->show();
+    EXPECT_TRUE(page->tv->isHidden());
+    EXPECT_TRUE(m_seam.AllAnswered());
+    page.reset();
+}

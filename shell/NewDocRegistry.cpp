@@ -1,5 +1,7 @@
 #include "shell/NewDocRegistry.h"
 
+#include "shell/Permissions.h"
+
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/Options.h"
@@ -204,6 +206,10 @@ bool OpenNewDocument(int index)
     // another holder makes the file busy here.
     if (list && !list->Locked && list->IsFileBusy())
         RaiseError(list->GetLockInfo() + QStringLiteral("\r\n") + m.Name);
+    // A file with permission entries lets only logins with the add right
+    // make new documents in it.
+    if (list)
+        RequireAddRight(list);
     return RunModalForKind(dialogs().value(index), m.Kind);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/RaporcikDokumenty.h"
 
+#include "shell/BackupArchives.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
 #include "core/GridTextCompare.h"
@@ -38,16 +40,6 @@ bool busyForOthers(int kind)
 {
     tVqxList *list = FindListByKind(kind);
     return list && !list->Locked && list->IsFileBusy();
-}
-
-// The names (without extension) of the data files this program holds locked.
-QString lockedListNames()
-{
-    QStringList names;
-    for (tVqxList *list : DataListRegister())
-        if (list->Locked && !list->FileName.isEmpty())
-            names << QFileInfo(list->FileName).completeBaseName();
-    return names.join(QStringLiteral(" | "));
 }
 
 QString rightAligned(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
@@ -232,7 +224,7 @@ void TeRaporcik_Dokumenty::Refresh()
     if (!lbIle || !sg || !belka)
         return;
     if (busyForOthers(KindFaktury) || busyForOthers(KindKasa) || busyForOthers(KindPrzelewy)) {
-        lbIle->SetCaption(QStringLiteral(u"&Plik bazy danych jest chwilowo zajęty.\r\n") + lockedListNames());
+        lbIle->SetCaption(QStringLiteral(u"&Plik bazy danych jest chwilowo zajęty.\r\n") + LockedListNames());
         sg->hide();
         return;
     }

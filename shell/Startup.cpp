@@ -6,6 +6,8 @@
 #include "shell/HelpPanel.h"
 #include "shell/InfoPanels.h"
 #include "shell/TabConfigurator.h"
+#include "shell/TeStart.h"
+#include "shell/ToolbarPanel.h"
 #include "shell/TopPanel.h"
 #include "shell/ImportUzytkownikowzDbf.h"
 #include "shell/ModulAdministrator.h"
@@ -198,6 +200,16 @@ void RegisterShellParts()
     RegisterHelpPanel();
     RegisterInfoPanel();
     RegisterTabConfigurator();
+    // The start page's quick-action toolbar and information panel.
+    auto startPageOf = [](QWidget *middle) -> QWidget * {
+        for (QWidget *w = middle; w; w = w->parentWidget())
+            if (qobject_cast<TeStart *>(w))
+                return w;
+        return middle->window();
+    };
+    StartPageHooks().CreateQuickToolbar.Register(
+        [startPageOf](QWidget *middle) { AddToolbar(startPageOf(middle), middle); });
+    StartPageHooks().CreateInfoPanel.Register([startPageOf](QWidget *middle) { AddInfoPanel(startPageOf(middle)); });
     TDataFileAdminServices &admin = DataFileAdminServices();
     admin.FilePassword.Register([](tVqxList *list) { SetDataFilePassword(list); });
     admin.EditPermissions.Register([](tVqxList *list) { EditPermissions(list); });

@@ -14,6 +14,7 @@
 #include "data/Services.h"
 #include "shell/ModuleHost.h"
 #include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
@@ -298,3 +299,31 @@ TEST_F(NewDocRegistryTest, ClickingAnEntryOpensItAndLeavesItBold)
 }
 
 #include "NewDocRegistryTest.moc"
+
+TEST_F(NewDocRegistryTest, ANewDocumentAsksTheLoginFirstWhenTheFileHoldsPermissions)
+{
+    RegisterNewDocumentForm(5, FormClassOf<TTestNewDocForm>());
+    m_faktury->Count();
+    m_faktury->Permissions = std::make_unique<tVqxList>(m_faktury.get());
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("gosc");
+    entry->Haslo = QStringLiteral("tajne");
+    entry->SetLevel(1); // may add
+    m_faktury->Permissions->Add(entry);
+
+    // The login comes before the dialog; a cancelled login opens nothing.
+    m_seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                          QStringLiteral("Logowanie"));
+    EXPECT_THROW(OpenNewDocument(5), EVqxIntBreak);
+    m_seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.OK = true;
+            result.Text[0] = QStringLiteral("gosc");
+            result.Text[1] = QStringLiteral("tajne");
+        },
+        QStringLiteral("Logowanie"));
+    ExpectDialog(QStringLiteral("bAnuluj"));
+    EXPECT_FALSE(OpenNewDocument(5));
+    EXPECT_TRUE(m_seam.AllAnswered());
+    ResetPermissionLogins();
+}

@@ -1,6 +1,7 @@
 // The program's start in a temporary program folder: the single-instance
 #include "shell/CommandRegistry.h"
 #include "shell/ModulBazyDanych.h"
+#include "shell/TeStart.h"
 // question, the identity chosen or created, the switches, and what the end
 // writes.
 #include "ShellTestSupport.h"
@@ -250,6 +251,8 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(ShellCommands().TabConfigurator.IsRegistered());
     EXPECT_TRUE(ShellCommands().AddTopPanel.IsRegistered());
     EXPECT_TRUE(ShellCommands().AddHelpPanel.IsRegistered());
+    EXPECT_TRUE(StartPageHooks().CreateQuickToolbar.IsRegistered());
+    EXPECT_TRUE(StartPageHooks().CreateInfoPanel.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().FilePassword.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().EditPermissions.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().ImportPartiesFromDbf.IsRegistered());

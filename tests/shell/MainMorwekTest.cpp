@@ -228,9 +228,14 @@ TEST_F(MainWindow, CtrlTabTurnsTheTabsRoundAndExitCloses)
 TEST_F(MainWindow, AModulePresetRebuildsTheTabsAndIsKept)
 {
     Start();
+    const QStringList file = RunTimeCaptions(form->Plik1);
+    const QStringList help = RunTimeCaptions(form->Pomoc1);
     auto *preset = form->Wybierztypowyzestaw1->findChild<QAction *>(QStringLiteral("Kasaprzelewy1"));
     ASSERT_NE(preset, nullptr);
     preset->trigger();
+    // The menus built at run time are built again, not added to.
+    EXPECT_EQ(RunTimeCaptions(form->Plik1), file);
+    EXPECT_EQ(RunTimeCaptions(form->Pomoc1), help);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ts->Items().size(), 8);
     EXPECT_EQ(form->Wybranemoduy1->actions().size(), 7);

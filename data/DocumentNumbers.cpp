@@ -30,23 +30,14 @@ bool DocumentNumber(TVqxPersistent *entry, TvqxStdDane &summary)
     }
 }
 
-bool SameIgnoringCase(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i]))
-            return false;
-    return true;
-}
 
 // The number n for which before + n + after (n written as QString::number
 // writes a positive number) equals text ignoring case; -1 when there is none.
 qint64 NumberIn(QStringView text, QStringView before, QStringView after)
 {
     const qsizetype digits = text.size() - before.size() - after.size();
-    if (digits < 1 || digits > 18 || !SameIgnoringCase(text.left(before.size()), before) ||
-        !SameIgnoringCase(text.right(after.size()), after))
+    if (digits < 1 || digits > 18 || !SameTextIgnoringCase(text.left(before.size()), before) ||
+        !SameTextIgnoringCase(text.right(after.size()), after))
         return -1;
     const QStringView middle = text.mid(before.size(), digits);
     if (middle[0] == QLatin1Char('0'))

@@ -42,22 +42,6 @@ QPointer<TeVqxGornyPanel> &infoPanel()
 // Whether the user declined the separate updater for good.
 const QString UpdaterDeclinedKey = QStringLiteral("opAktualizacjaNiePytaj");
 
-// The day's description: the full date, the week and day of the year with
-// the sun's sign, and what the calendar knows of the day, in lines.
-QString DayText(double date)
-{
-    QStringList lines;
-    lines << FormatDateFull(date);
-    lines << QStringLiteral(u"%1 tydzień, %2 dzień roku, znak zodiaku: %3")
-                 .arg(WeekNumberSimple(date))
-                 .arg(DayNumberInYear(date))
-                 .arg(ZodiacSignName(date));
-    const QString feast = MovableFeastName(date);
-    if (!feast.isEmpty())
-        lines << feast;
-    return lines.join(QLatin1Char('|'));
-}
-
 QString WithLineBreaks(QString text) { return text.replace(QLatin1Char('|'), QStringLiteral("\r\n")); }
 
 quint32 Rgb(int r, int g, int b) { return quint32(ColorRGB(r, g, b)); }
@@ -172,12 +156,12 @@ void TeVqxGornyPanel::FormCreate()
 void TeVqxGornyPanel::DeDataSelChange(double date)
 {
     m_date = date;
-    const QString text = DayText(date);
+    const QString text = DayInfoText(date);
     lbData->SetCaption(WithLineBreaks(TruncateWithEllipsis(200, text)));
     lbData->setToolTip(WithLineBreaks(text));
 }
 
-void TeVqxGornyPanel::KopiujdoSchowka1Click() { CopyTextToClipboard(WithLineBreaks(DayText(m_date))); }
+void TeVqxGornyPanel::KopiujdoSchowka1Click() { CopyTextToClipboard(WithLineBreaks(DayInfoText(m_date))); }
 
 void TeVqxGornyPanel::lbWalutyStrDblClick() { ShowModuleForm(ModuleFormClass(240)); }
 

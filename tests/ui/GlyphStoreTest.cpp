@@ -1,3 +1,5 @@
+#include "core/CalendarTexts.h"
+#include "core/Dates.h"
 #include "ui/GlyphStore.h"
 #include "ui/ToolbarButton.h"
 
@@ -173,4 +175,11 @@ TEST(ToolbarButton, ToolbarValuesDraw24PixelsOthers32)
     EXPECT_LE(web.width(), 32);
     EXPECT_LE(web.height(), 32);
     EXPECT_EQ(DrawnGlyphArea(g_None), QSize(0, 0));
+}
+
+TEST(GlyphStore, TheCalendarsZodiacNumbersNameTheZodiacGlyphs)
+{
+    // Core code names zodiac glyphs by number, since it cannot include this store.
+    EXPECT_EQ(TVqxGlyphType(ZodiacGlyph(DateValue(QDate(2007, 3, 21)))), b_Zodiak_Baran);
+    EXPECT_EQ(TVqxGlyphType(ZodiacGlyph(DateValue(QDate(2007, 3, 1)))), b_Zodiak_Ryby);
 }

@@ -26,6 +26,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
@@ -94,10 +95,11 @@ TeVqxGornyPanel::TeVqxGornyPanel(QWidget *parent) : TVqxForm(parent)
 
     pKalendarz = new TvqxPanel(pp, alRight);
     pKalendarz->setObjectName(QStringLiteral("pKalendarz"));
-    pKalendarz->setFixedWidth(200);
     DeData = new TMonthCalendar(pKalendarz);
     DeData->setObjectName(QStringLiteral("DeData"));
     SetAlign(DeData, alClient);
+    // As wide as the calendar needs for whole day names, 200 at the least.
+    pKalendarz->setFixedWidth(std::max(200, DeData->sizeHint().width()));
 
     pLewy = new TvqxPanel(pp, alLeft);
     pLewy->setObjectName(QStringLiteral("pLewy"));
@@ -368,7 +370,8 @@ TeVqxGornyPanel *AddInfoPanel(QWidget *startPage)
     panel->hide();
     panel->pp->setParent(startPage);
     SetAlign(panel->pp, alTop);
-    panel->pp->setFixedHeight(150);
+    // Tall enough for the notice strip over a whole month of the calendar.
+    panel->pp->setFixedHeight(std::max(150, panel->panelInfo->height() + panel->DeData->sizeHint().height()));
     panel->pp->show();
     infoPanel() = panel;
     return panel;

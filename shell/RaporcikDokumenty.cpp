@@ -23,10 +23,13 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -140,9 +143,14 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
 
     auto *buttons = new TvqxPanel(this, alBottom);
     buttons->setObjectName(QStringLiteral("pPrzyciski"));
+    // The print and mail commands get a row of their own above the new
+    // documents, so both rows fit the middle column of the start page.
+    auto *printButtons = new TvqxPanel(this, alBottom);
+    printButtons->setObjectName(QStringLiteral("pWydruki"));
+    QWidget *row = buttons;
     const auto button = [&](TvqxClickableLabel *&label, const char *name, const QString &caption,
                             TVqxGlyphType glyph, std::function<void()> click) {
-        label = new TvqxClickableLabel(buttons);
+        label = new TvqxClickableLabel(row);
         label->setObjectName(QString::fromLatin1(name));
         SetAlign(label, alLeft);
         label->SetTextAndGlyph(caption, glyph);
@@ -156,10 +164,12 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     button(bPrzelewZUS, "bPrzelewZUS", QStringLiteral(u"ZUS"), b_Przelew_ZUS, [this] { NewDocument(34); });
     button(bWplataDoKasy, "bWplataDoKasy", QStringLiteral(u"KP"), b_Dodaj, [this] { NewDocument(49); });
     button(bWyplatazKasy, "bWyplatazKasy", QStringLiteral(u"KW"), b_Usun, [this] { NewDocument(50); });
+    row = printButtons;
     button(bDrukuj, "bDrukuj", QStringLiteral(u"Drukuj"), b_Drukuj, [this] { bDrukujClick(); });
     button(bDrukujWykaz, "bDrukujWykaz", QStringLiteral(u"Wykaz"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
     button(bMailemZalacznik, "bMailemZalacznik", QStringLiteral(u"E-mail"), b_Mail, [this] { Wylijmailem1Click(); });
     buttons->setFixedHeight(std::max(bNowaFaktura->sizeHint().height() + 4, 24));
+    printButtons->setFixedHeight(std::max(bDrukuj->sizeHint().height() + 4, 24));
 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
@@ -176,6 +186,8 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
             [this](int row, int, const QString &link) { GuardedCall([&] { sgAnchorClick(row, link); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     sg->SetOnClick([this] { ExpandCurrentGridRow(sg); });
+    sg->installEventFilter(this);
+    FitColumns();
 
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
@@ -205,6 +217,40 @@ void TeRaporcik_Dokumenty::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
     GuardedCall([this] { FormShow(); });
+}
+
+bool TeRaporcik_Dokumenty::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sg && event->type() == QEvent::Resize)
+        FitColumns();
+    return TVqxForm::eventFilter(watched, event);
+}
+
+void TeRaporcik_Dokumenty::FitColumns()
+{
+    // The least widths keep the titles and the usual numbers, dates and
+    // amounts whole while the grid is still empty.
+    static constexpr int least[] = {36, 110, 76, 90, 120};
+    const int cols = std::min<int>(sg->ColCount(), std::size(least));
+    int used = 0;
+    QList<int> widths;
+    for (int c = 0; c < cols; ++c) {
+        const int content = c < m_contentWidths.size() ? m_contentWidths.at(c) : 0;
+        widths.append(std::max(least[c], content));
+        used += widths.last();
+    }
+    if (cols == 0)
+        return;
+    // The grid's own width: its viewport is sized only after the grid's
+    // resize event, which is when this runs.
+    int inner = sg->contentsRect().width();
+    if (sg->verticalScrollBar()->isVisible())
+        inner -= sg->verticalScrollBar()->width();
+    const int room = inner - used;
+    if (room > 0)
+        widths.last() += room;
+    for (int c = 0; c < cols; ++c)
+        sg->SetColWidth(c, widths.at(c));
 }
 
 void TeRaporcik_Dokumenty::FormShow()
@@ -238,6 +284,8 @@ void TeRaporcik_Dokumenty::Refresh()
     for (const auto *service : MissingSources(choice)) {
         PrepareGrid(sg, 0, true);
         SetTitles();
+        m_contentWidths.clear();
+        FitColumns();
         lbIle->SetCaption(QStringLiteral(u"Ta część programu jest niedostępna: ") +
                           QString::fromUtf16(service) + QStringLiteral("."));
         return;
@@ -279,6 +327,10 @@ void TeRaporcik_Dokumenty::Refresh()
     FillGridFromListEx(sg, &work, true, nullptr,
                        [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) { FormatRow(object, row, sums); });
     SetTitles();
+    m_contentWidths.clear();
+    for (int c = 0; c < sg->ColCount(); ++c)
+        m_contentWidths.append(sg->ColWidth(c));
+    FitColumns();
     lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(work.Count())}));
     for (int kind : {KindFaktury, KindKasa, KindPrzelewy, KindZamowienia})
         if (tVqxList *list = FindListByKind(kind))

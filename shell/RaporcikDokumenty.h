@@ -111,6 +111,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The descriptions of the sources a choice of cbCo needs that are not registered.
     static QList<const char16_t *> MissingSources(int choice);
@@ -119,5 +120,10 @@ private:
     void NewDocument(int entry);
     // The title row (the fill clears every cell).
     void SetTitles();
+    // Each column at least as wide as its content (measured after each fill)
+    // and its title; the width left over goes to the party column, so the
+    // grid fills its panel.
+    void FitColumns();
+    QList<int> m_contentWidths;
     bool m_shown = false;
 };

@@ -47,15 +47,17 @@ TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
     // Tree captions are not edited.
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    pInplaceBottom = new TvqxPanel(this, alBottom);
-    pInplaceBottom->setObjectName(QStringLiteral("pInplaceBottom"));
-    pInplaceBottom->resize(pInplaceBottom->width(), 260);
+    // The middle column: the toolbar and the information panel dock at its
+    // top as they are made, the rate line at its bottom, and the digest fills
+    // what is left under them, so the tree keeps the whole height on the left.
     pSrodek = new TvqxPanel(this, alClient);
     pSrodek->setObjectName(QStringLiteral("pSrodek"));
     lbWalutyStr = new TvqxClickableLabel(pSrodek);
     lbWalutyStr->setObjectName(QStringLiteral("lbWalutyStr"));
     SetAlign(lbWalutyStr, alBottom);
     lbWalutyStr->SetHtmlAware(true);
+    pInplaceBottom = new TvqxPanel(pSrodek, alClient);
+    pInplaceBottom->setObjectName(QStringLiteral("pInplaceBottom"));
 
     pmKursyWalut = new QMenu(this);
     pmKursyWalut->setObjectName(QStringLiteral("pmKursyWalut"));

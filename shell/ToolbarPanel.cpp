@@ -43,10 +43,16 @@ TeVqxToolbar::TeVqxToolbar(QWidget *parent) : TVqxForm(parent)
     pToolbar->SetDownLine(true);
     pToolbar->setFixedHeight(30);
     resize(640, 30);
+    // The action labels sit in a strip of their own left of the options
+    // label: when the page is too narrow for all of them, the strip cuts off
+    // the last ones instead of drawing them under the options label.
+    auto *strip = new TvqxPanel(pToolbar, alClient);
+    strip->setObjectName(QStringLiteral("pAkcje"));
 
-    auto label = [this](const QString &name, const QString &caption, TVqxGlyphType glyph, const QString &hint,
-                        std::function<void()> click) {
-        auto *l = new TvqxClickableLabel(pToolbar);
+    QWidget *row = strip;
+    auto label = [this, &row](const QString &name, const QString &caption, TVqxGlyphType glyph,
+                              const QString &hint, std::function<void()> click) {
+        auto *l = new TvqxClickableLabel(row);
         l->setObjectName(name);
         SetAlign(l, alLeft);
         l->SetCaption(caption);
@@ -76,6 +82,7 @@ TeVqxToolbar::TeVqxToolbar(QWidget *parent) : TVqxForm(parent)
                         QStringLiteral(u"Ustawienia programu i wydruków"), [this] { bUstawieniaClick(); });
     bNapisz = label(QStringLiteral("bNapisz"), QStringLiteral("Napisz do nas"), b_Napisz,
                     QStringLiteral(u"Napisz do autorów programu"), [this] { bNapiszClick(); });
+    row = pToolbar;
     vqxClickableLabel1 = label(QStringLiteral("vqxClickableLabel1"), QStringLiteral("Opcje faktur"), b_None,
                                QStringLiteral("Opcje fakturowania"), [this] { vqxClickableLabel1Click(); });
     SetAlign(vqxClickableLabel1, alRight);

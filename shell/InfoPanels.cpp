@@ -366,6 +366,9 @@ TeVqxGornyPanel *AddInfoPanel(QWidget *startPage)
 {
     if (!startPage)
         return nullptr;
+    // The start page asks at every show; it keeps the one panel it has.
+    if (TeVqxGornyPanel *existing = infoPanel(); existing && existing->parentWidget() == startPage)
+        return existing;
     auto *panel = CreateForm<TeVqxGornyPanel>(startPage);
     panel->hide();
     panel->pp->setParent(startPage);

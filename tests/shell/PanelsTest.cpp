@@ -191,6 +191,13 @@ protected:
     TeVqxGornyPanel *panel = nullptr;
 };
 
+TEST_F(InfoPanelNotices, EveryShowOfTheStartPageKeepsItsOnePanel)
+{
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(AddInfoPanel(page.get()), panel);
+    EXPECT_EQ(page->findChildren<TeVqxGornyPanel *>().size(), 1);
+}
+
 TEST_F(InfoPanelNotices, TheBackupReminderComesAfterTheInterval)
 {
     ASSERT_NE(panel, nullptr);

@@ -250,17 +250,10 @@ TeOdtwarzanieKopiiZapasowych::TeOdtwarzanieKopiiZapasowych(QWidget *parent) : TV
     ts->setObjectName(QStringLiteral("ts"));
     SetAlign(ts, alTop);
 
-    auto *pPrzyciski = new TvqxPanel(this, alBottom);
-    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    vqxDalejWsteczButton2 = new TvqxDalejWsteczButton(pPrzyciski, dwDalej);
-    vqxDalejWsteczButton2->setObjectName(QStringLiteral("vqxDalejWsteczButton2"));
-    vqxDalejWsteczButton2->setFixedWidth(110);
-    SetAlign(vqxDalejWsteczButton2, alRight);
-    vqxDalejWsteczButton1 = new TvqxDalejWsteczButton(pPrzyciski, dwWstecz);
-    vqxDalejWsteczButton1->setObjectName(QStringLiteral("vqxDalejWsteczButton1"));
-    vqxDalejWsteczButton1->setFixedWidth(110);
-    SetAlign(vqxDalejWsteczButton1, alRight);
-    pPrzyciski->setFixedHeight(vqxDalejWsteczButton2->sizeHint().height() + 8);
+    const TWizardButtonStrip buttons = AddWizardButtonStrip(this, QStringLiteral("vqxDalejWsteczButton2"),
+                                                            QStringLiteral("vqxDalejWsteczButton1"));
+    vqxDalejWsteczButton2 = buttons.Next;
+    vqxDalejWsteczButton1 = buttons.Back;
 
     nb = new TNotebook(this);
     nb->setObjectName(QStringLiteral("nb"));

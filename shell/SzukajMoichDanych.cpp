@@ -152,17 +152,9 @@ TeSzukajMoichDanych::TeSzukajMoichDanych(QWidget *parent) : TVqxForm(parent)
     ts->setObjectName(QStringLiteral("ts"));
     SetAlign(ts, alTop);
 
-    auto *pPrzyciski = new TvqxPanel(this, alBottom);
-    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    bDalej = new TvqxDalejWsteczButton(pPrzyciski, dwDalej);
-    bDalej->setObjectName(QStringLiteral("bDalej"));
-    bDalej->setFixedWidth(110);
-    SetAlign(bDalej, alRight);
-    bWstecz = new TvqxDalejWsteczButton(pPrzyciski, dwWstecz);
-    bWstecz->setObjectName(QStringLiteral("bWstecz"));
-    bWstecz->setFixedWidth(110);
-    SetAlign(bWstecz, alRight);
-    pPrzyciski->setFixedHeight(bDalej->sizeHint().height() + 8);
+    const TWizardButtonStrip buttons = AddWizardButtonStrip(this, QStringLiteral("bDalej"), QStringLiteral("bWstecz"));
+    bDalej = buttons.Next;
+    bWstecz = buttons.Back;
 
     wt = new TVqxWizardTree(this);
     wt->setObjectName(QStringLiteral("wt"));

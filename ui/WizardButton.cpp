@@ -1,5 +1,7 @@
 #include "ui/WizardButton.h"
 
+#include "ui/VqxPanel.h"
+
 #include "ui/DialogSeam.h"
 #include "ui/FlatTabSet.h"
 #include "ui/SlotGuard.h"
@@ -238,4 +240,21 @@ void TvqxDalejWsteczButton::Finish(int modalResult)
         DialogSeam().Terminate();
     else if (form)
         form->SetModalResult(modalResult);
+}
+
+TWizardButtonStrip AddWizardButtonStrip(QWidget *form, const QString &nextName, const QString &backName)
+{
+    TWizardButtonStrip strip;
+    strip.Panel = new TvqxPanel(form, alBottom);
+    strip.Panel->setObjectName(QStringLiteral("pPrzyciski"));
+    strip.Next = new TvqxDalejWsteczButton(strip.Panel, dwDalej);
+    strip.Next->setObjectName(nextName);
+    strip.Next->setFixedWidth(110);
+    SetAlign(strip.Next, alRight);
+    strip.Back = new TvqxDalejWsteczButton(strip.Panel, dwWstecz);
+    strip.Back->setObjectName(backName);
+    strip.Back->setFixedWidth(110);
+    SetAlign(strip.Back, alRight);
+    strip.Panel->setFixedHeight(strip.Next->sizeHint().height() + 8);
+    return strip;
 }

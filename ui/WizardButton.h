@@ -108,3 +108,14 @@ private:
     TvqxOnGetNextTab m_onGetNextTab;
     std::function<void()> m_onAfterFastEnd;
 };
+
+class TvqxPanel;
+
+// The bottom strip of a page wizard: a panel docked at the bottom of the form
+// with the Next button at its right edge and the Back button left of it.
+struct TWizardButtonStrip {
+    TvqxPanel *Panel = nullptr;
+    TvqxDalejWsteczButton *Next = nullptr;
+    TvqxDalejWsteczButton *Back = nullptr;
+};
+TWizardButtonStrip AddWizardButtonStrip(QWidget *form, const QString &nextName, const QString &backName);

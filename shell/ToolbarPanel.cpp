@@ -1,5 +1,8 @@
 #include "shell/ToolbarPanel.h"
 
+#include <QPointer>
+#include <QResizeEvent>
+
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
 #include "core/Options.h"
@@ -29,6 +32,40 @@ void ShowModuleOf(int id) { ShowModuleForm(ModuleFormClass(id)); }
 
 } // namespace
 
+namespace {
+
+// The strip of action labels: a label that does not fit whole is hidden,
+// and so is every label after it, so the strip never shows half a caption.
+class TActionStrip : public TvqxPanel {
+public:
+    using TvqxPanel::TvqxPanel;
+    QList<QPointer<QWidget>> Items; // in their order on the strip
+
+    void Fit()
+    {
+        int x = 0;
+        bool room = true;
+        for (const QPointer<QWidget> &item : Items) {
+            if (!item)
+                continue;
+            const int w = item->sizeHint().width();
+            room = room && x + w <= width();
+            item->setVisible(room);
+            if (room)
+                x += w;
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        TvqxPanel::resizeEvent(event);
+        Fit();
+    }
+};
+
+} // namespace
+
 TToolbarServices &ToolbarServices()
 {
     static TToolbarServices services;
@@ -46,8 +83,9 @@ TeVqxToolbar::TeVqxToolbar(QWidget *parent) : TVqxForm(parent)
     // The action labels sit in a strip of their own left of the options
     // label: when the page is too narrow for all of them, the strip cuts off
     // the last ones instead of drawing them under the options label.
-    auto *strip = new TvqxPanel(pToolbar, alClient);
+    auto *strip = new TActionStrip(pToolbar, alClient);
     strip->setObjectName(QStringLiteral("pAkcje"));
+    m_actionStrip = strip;
 
     QWidget *row = strip;
     auto label = [this, &row](const QString &name, const QString &caption, TVqxGlyphType glyph,
@@ -62,6 +100,8 @@ TeVqxToolbar::TeVqxToolbar(QWidget *parent) : TVqxForm(parent)
         l->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setContentsMargins(4, 0, 8, 0);
         l->SetOnClick(std::move(click));
+        if (auto *actions = qobject_cast<TvqxPanel *>(row); actions && row != pToolbar)
+            static_cast<TActionStrip *>(actions)->Items.append(l);
         return l;
     };
     bFaktura = label(QStringLiteral("bFaktura"), QStringLiteral("Faktura"), b_Strona,
@@ -109,6 +149,8 @@ void TeVqxToolbar::FormShow()
     for (TvqxClickableLabel *b : {bNapisz, bFaktura, bPrzelew, bRejestrSprzedazy, bRaporty, bZapiszDane, bUstawienia,
                                   bCRM, bTerminarz})
         b->show();
+    if (m_actionStrip)
+        static_cast<TActionStrip *>(m_actionStrip.data())->Fit();
 }
 
 void TeVqxToolbar::bFakturaClick() { ToolbarServices().QuickInvoice(); }

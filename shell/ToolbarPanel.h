@@ -7,6 +7,7 @@
 // The quick invoice and the quick transfer are forms of the documents and
 // payments folders: they register themselves in ToolbarServices(); until
 // they do, the buttons stop with the shell's "not available" error.
+#include <QPointer>
 #include "data/Services.h"
 #include "ui/VqxForm.h"
 
@@ -59,6 +60,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<QWidget> m_actionStrip; // pAkcje
 };
 
 // Unless UkryjToolbar is on: a panel owned by the start page, docked at the

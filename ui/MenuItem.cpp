@@ -2,6 +2,7 @@
 
 #include "ui/SlotGuard.h"
 
+#include <QFont>
 #include <QMenu>
 
 TVqxMenuItem::TVqxMenuItem(const QString &caption, QObject *parent) : QAction(caption, parent) {}
@@ -43,4 +44,33 @@ void RemoveMenuItemsWithTag(QMenu *menu, int tag)
             delete item;
         }
     }
+}
+
+TVqxMenuItem *CreateMenuItem(QObject *parent, const QString &caption, const QString &hint, bool checked,
+                             bool isDefault, bool enabled, bool visible, std::function<void()> onClick,
+                             const QKeySequence &shortcut)
+{
+    QMenu *menu = qobject_cast<QMenu *>(parent);
+    if (!menu)
+        if (auto *action = qobject_cast<QAction *>(parent))
+            menu = action->menu();
+    if (!menu)
+        return nullptr;
+    TVqxMenuItem *item = AddMenuItem(menu, caption, hint, shortcut, std::move(onClick), RunTimeMenuTag);
+    item->setCheckable(checked);
+    item->setChecked(checked);
+    item->setEnabled(enabled);
+    item->setVisible(visible);
+    if (isDefault) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+    }
+    return item;
+}
+
+TVqxMenuItem *AddMenuItemHint(QObject *parent, const QString &caption, const QString &hint, bool enabled,
+                              std::function<void()> onClick, const QKeySequence &shortcut)
+{
+    return CreateMenuItem(parent, caption, hint, false, false, enabled, enabled, std::move(onClick), shortcut);
 }

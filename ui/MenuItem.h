@@ -39,3 +39,13 @@ TVqxMenuItem *AddMenuItem(QMenu *menu, const QString &caption, const QString &hi
                           std::function<void()> command, int tag = 0);
 // Removes (and deletes) every item of the menu with the tag, from the last to the first.
 void RemoveMenuItemsWithTag(QMenu *menu, int tag);
+
+// Run-time items of the shell's menus (tag 666). The parent must be a menu
+// (a pop-up menu, or the menu of a menu item); any other parent gets nothing
+// and the result is null.
+TVqxMenuItem *CreateMenuItem(QObject *parent, const QString &caption, const QString &hint, bool checked,
+                             bool isDefault, bool enabled, bool visible, std::function<void()> onClick,
+                             const QKeySequence &shortcut);
+// CreateMenuItem not checked, not default, visible as it is enabled.
+TVqxMenuItem *AddMenuItemHint(QObject *parent, const QString &caption, const QString &hint, bool enabled,
+                              std::function<void()> onClick, const QKeySequence &shortcut);

@@ -821,12 +821,14 @@ void TVqxGrid::SortByColumn(int col, bool ascending)
     if (!compare) {
         // Each distinct text is read (markup, dates, amounts, collation) once
         // for the whole sort, not at every comparison.
-        auto keys = std::make_shared<QHash<QString, TGridSortKey>>();
+        // The model compares the column's distinct texts in place, so a text's
+        // address names it for the length of the sort (cheaper than hashing it).
+        auto keys = std::make_shared<QHash<const QString *, TGridSortKey>>();
         compare = [keys](const QString &a, const QString &b) {
             auto keyOf = [&keys](const QString &text) -> const TGridSortKey & {
-                auto found = keys->find(text);
+                auto found = keys->find(&text);
                 if (found == keys->end())
-                    found = keys->insert(text, MakeGridSortKey(text));
+                    found = keys->insert(&text, MakeGridSortKey(text));
                 return *found;
             };
             const TGridSortKey &ka = keyOf(a);

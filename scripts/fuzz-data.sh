@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Builds the data-file reader's fuzz target with clang and libFuzzer in its
-# own build folder (build-fuzz by default) and runs it on a copy of the test
-# corpus. Arguments are passed to the fuzzer (default: -max_total_time=60).
+# Builds a fuzz target with clang and libFuzzer in its own build folder
+# (build-fuzz by default) and runs it on a copy of its seed corpus.
+# FUZZ_TARGET chooses the target: DataFileFuzz (the data-file reader, the
+# default), DbfFuzz (the dBase table reader of the party import) or
+# IniFileFuzz (the INI engine). Arguments are passed to the fuzzer (default:
+# -max_total_time=60).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+target="${FUZZ_TARGET:-DataFileFuzz}"
+if [ ! -f "$root/fuzz/$target.cpp" ]; then
+  echo "unknown fuzz target: $target" >&2
+  exit 2
+fi
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORWEK_BUILD_FUZZ=ON -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --target fuzz_DataFileFuzz
-corpus="$build/corpus-data"
+cmake --build "$build" --target "fuzz_$target"
+case "$target" in
+  DataFileFuzz) corpus="$build/corpus-data"; seeds="$root/tests/data/data/corpus" ;;
+  *) corpus="$build/corpus-$target"; seeds="$root/fuzz/corpus/$target" ;;
+esac
 mkdir -p "$corpus"
-cp -n "$root"/tests/data/data/corpus/* "$corpus"/ 2>/dev/null || true
+cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
 if [ "$#" -eq 0 ]; then set -- -max_total_time=60; fi
-exec "$build/fuzz/fuzz_DataFileFuzz" "$corpus" "$@"
+exec "$build/fuzz/fuzz_$target" "$corpus" "$@"

@@ -703,7 +703,9 @@ bool tVqxList::KeepOriginalOfPartialRead(const QString &fileName, QString &error
 void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message)
 {
     SetDataLastErrorText(message);
-    WriteSideFile(fileName + QStringLiteral(".err"), built);
+    QString refused;
+    if (!WriteSideFile(fileName + QStringLiteral(".err"), built, &refused))
+        LogError(refused);
     LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + fileName + QLatin1Char('\t') + message);
     UiHooks().MessageDialog(QStringLiteral(u"Niestety, zapisanie danych nie było możliwe.\r\nZerknij do Działu Pomocy "
                                            u"Technicznej na ") +

@@ -419,7 +419,7 @@ void tVqxList::Lock()
     // FIFO) is left alone and named to the user.
     QString lockFileError;
     if (!WriteLockFile(FileName, &lockFileError))
-        UiHooks().MessageDialog(QStringLiteral(u"Nie udało się zapisać informacji o blokadzie pliku danych.\r\n") +
+        UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się zapisać informacji o blokadzie pliku danych.\r\n") +
                                 lockFileError);
 }
 

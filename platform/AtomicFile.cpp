@@ -70,6 +70,30 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Reads the open file to its end and closes it. Failed (error set) on a read
+// error or when more than limit bytes come (limit < 0: no limit).
+TReadResult readToEnd(int fd, qint64 limit, const QString &path, QByteArray &data, QString *error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (limit >= 0 && data.size() + n > limit)) {
+            setError(error, n < 0 ? path + QStringLiteral(": ") + errnoText(errno)
+                                  : path + QStringLiteral(u": plik jest za duży (dopuszczalne %1 bajtów).").arg(limit));
+            ::close(fd);
+            data.clear();
+            return TReadResult::Failed;
+        }
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    return TReadResult::Read;
+}
+
 } // namespace
 
 TFileStamp FileStampOf(const QString &path)
@@ -103,24 +127,7 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error,
     if (stamp)
         *stamp = stampOf(st);
     data.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            data.clear();
-            setError(error, path + QStringLiteral(": ") + errnoText(err));
-            return TReadResult::Failed;
-        }
-        data.append(buffer, n);
-    }
-    ::close(fd);
-    return TReadResult::Read;
+    return readToEnd(fd, -1, path, data, error);
 }
 
 namespace {
@@ -167,6 +174,24 @@ void syncFolderOf(const QByteArray &target)
     }
 }
 
+// Replaces the file the target names (the name itself, never a file a link
+// there points to) with data in a file of the mode; false with error set.
+bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, const QString &path, QString *error)
+{
+    QByteArray temp;
+    int err = writeTemporary(target, data, mode, temp);
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(temp.constData());
+    }
+    if (err != 0) {
+        setError(error, path + QStringLiteral(": ") + errnoText(err));
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
+}
+
 QString notRegularText(const QString &path)
 {
     return path + QStringLiteral(u": to nie jest zwykły plik (jest dowiązaniem symbolicznym, kolejką, urządzeniem "
@@ -208,18 +233,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
 
     const mode_t mode = exists ? (st.st_mode & 07777)
                                : static_cast<mode_t>(newFileMode >= 0 ? newFileMode : (0666 & ~currentUmask()));
-    QByteArray temp;
-    int err = writeTemporary(target, data, mode, temp);
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        ::unlink(temp.constData());
-    }
-    if (err != 0) {
-        setError(error, path + QStringLiteral(": ") + errnoText(err));
-        return false;
-    }
-    syncFolderOf(target);
-    return true;
+    return replaceWith(target, data, mode, path, error);
 }
 
 int PrivateFileMode(const QString &folder) { return isGroupShared(QFile::encodeName(folder)) ? 0660 : 0600; }
@@ -265,35 +279,9 @@ TReadResult ReadSideFile(const QString &path, QByteArray &data, qint64 limit, QS
         setError(error, notRegularText(path));
         return TReadResult::Failed;
     }
-    auto tooLarge = [&] {
-        ::close(fd);
-        data.clear();
-        setError(error, path + QStringLiteral(u": plik jest za duży (dopuszczalne %1 bajtów).").arg(limit));
-        return TReadResult::Failed;
-    };
-    if (st.st_size > limit)
-        return tooLarge();
-    data.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            data.clear();
-            setError(error, path + QStringLiteral(": ") + errnoText(err));
-            return TReadResult::Failed;
-        }
-        if (data.size() + n > limit) // it grew while being read
-            return tooLarge();
-        data.append(buffer, n);
-    }
-    ::close(fd);
-    return TReadResult::Read;
+    // The size is checked again while reading: the file may grow meanwhile.
+    data.reserve(static_cast<qsizetype>(qMin<qint64>(st.st_size, limit)));
+    return readToEnd(fd, limit, path, data, error);
 }
 
 bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, int mode)
@@ -309,18 +297,7 @@ bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, 
         mode >= 0 ? mode : (exists ? int(st.st_mode & 07777) : PrivateFileMode(QFile::decodeName(folderPart(target)))));
     // The rename replaces the name itself: whatever was put there meanwhile,
     // nothing it points to is written.
-    QByteArray temp;
-    int err = writeTemporary(target, data, newMode, temp);
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        ::unlink(temp.constData());
-    }
-    if (err != 0) {
-        setError(error, path + QStringLiteral(": ") + errnoText(err));
-        return false;
-    }
-    syncFolderOf(target);
-    return true;
+    return replaceWith(target, data, newMode, path, error);
 }
 
 bool CreateSideFile(const QString &path, const QByteArray &data, QString *error)

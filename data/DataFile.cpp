@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ namespace {
 
 const qint64 kChunk = 1 << 20; // bytes written between two steps of the write hook
 const qint64 kSmallestBackedUp = 200;
+const qint64 kLockFileLimit = 64 * 1024; // a lock file holds a few short lines
 
 std::function<void(const char *)> &writeHook()
 {
@@ -127,17 +130,59 @@ void syncFolder(const QByteArray &folder)
 }
 
 // A new file of a name nobody uses, "." + base + "." + random digits in the
-// folder, created with the usual mode (0666 less the umask).
+// folder, locked at once: the lock tells the cleanup below that a running
+// copy is writing it.
 int createTemp(const QByteArray &folder, const QByteArray &base, QByteArray &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + "/." + base + "." + QByteArray::number(QRandomGenerator::global()->generate64() % 1000000000000ULL);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            setLock(fd, F_WRLCK);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// "." + base + "." + digits (createTemp) or ".Kopia " + base + "." + digits
+// (linkBackup).
+bool isTempNameOf(const QByteArray &entry, const QByteArray &base)
+{
+    for (const QByteArray &stem : {"." + base + ".", ".Kopia " + base + "."}) {
+        if (!entry.startsWith(stem) || entry.size() == stem.size())
+            continue;
+        const QByteArray digits = entry.mid(stem.size());
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
+// Removes what killed saves of the file left in the folder: temporary files
+// that no running copy holds locked (a copy writing one holds its lock from
+// its creation until it takes the data file's name). Only called while this
+// copy holds the data file's lock, so no other copy is starting a save of it.
+void removeStaleTemps(const QByteArray &folder, const QByteArray &base)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const struct dirent *e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (!isTempNameOf(entry, base))
+            continue;
+        const QByteArray path = folder + "/" + entry;
+        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && setLock(fd, F_WRLCK))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // The backup copy of a file about to be replaced: a second name for the old
@@ -222,15 +267,15 @@ bool LockHoldsFile(int handle, const QString &fileName)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void WriteLockFile(const QString &fileName)
+bool WriteLockFile(const QString &fileName, QString *error)
 {
     // Only the holder of the data file's lock writes its lock file, so no
     // other copy writes it at the same time. Lines another program left in
     // it are kept.
     const QString lockFile = LockFileNameOf(fileName);
     QByteArray before;
-    if (ReadWholeFile(lockFile, before) == TReadResult::Failed)
-        return;
+    if (ReadSideFile(lockFile, before, kLockFileLimit, error) == TReadResult::Failed)
+        return false;
     TIniDocument doc = TIniDocument::Parse(before);
     const QString section = QStringLiteral("Lock");
     doc.SetValue(section, u"Data", QuoteIniValue(FormatDateTimeStamp(DateTimeValue(ClockNow()))));
@@ -239,28 +284,36 @@ void WriteLockFile(const QString &fileName)
     doc.SetValue(section, u"App", QuoteIniValue(ProgramName()));
     doc.SetValue(section, u"Id", QuoteIniValue(CurrentIdentityName));
     doc.SetValue(section, u"Path", QuoteIniValue(ExecutablePath()));
-    WriteFileAtomically(lockFile, doc.ToBytes());
+    // Like the lock itself, the lock file is best effort: a failed write is
+    // not an error of the lock.
+    WriteSideFile(lockFile, doc.ToBytes());
+    return true;
 }
 
 void RemoveLockFile(const QString &fileName)
 {
     if (!fileName.isEmpty())
-        ::unlink(encoded(LockFileNameOf(fileName)).constData());
+        RemoveSideFile(LockFileNameOf(fileName));
 }
 
 QString LockInfoText(const QString &fileName)
 {
     const QString lockFile = LockFileNameOf(fileName);
-    const QString section = QStringLiteral("Lock");
-    const QString data = ReadIniString(lockFile, section, QStringLiteral("Data"), QString());
-    const QString machine = ReadIniString(lockFile, section, QStringLiteral("Machine"), QStringLiteral("(nieznanym)"));
-    const QString user = ReadIniString(lockFile, section, QStringLiteral("User"), QStringLiteral("(nieznanego)"));
-    const QString app = ReadIniString(lockFile, section, QStringLiteral("App"), QStringLiteral("(nieznany)"));
-    const QString id = ReadIniString(lockFile, section, QStringLiteral("Id"), QStringLiteral("(nieznanej)"));
+    QByteArray bytes;
+    QString error;
+    const bool unusable = ReadSideFile(lockFile, bytes, kLockFileLimit, &error) == TReadResult::Failed;
+    const TIniDocument doc = TIniDocument::Parse(bytes);
+    auto value = [&doc](const char16_t *key, const QString &def) {
+        QString v;
+        return doc.Value(u"Lock", key, v) ? UnquoteIniValue(v) : def;
+    };
     return QStringLiteral(u"Plik bazy danych %1 nie jest dostępny. Został zablokowany lub nie jest dostępny w sieci.\r\n"
                           u"Plik był ostatnio używany %2 przez program %3 na komputerze %4, przez użytkownika %5 "
                           u"pracującego w tożsamości %6.")
-        .arg(fileName, data, app, machine, user, id);
+               .arg(fileName, value(u"Data", QString()), value(u"App", QStringLiteral("(nieznany)")),
+                    value(u"Machine", QStringLiteral("(nieznanym)")), value(u"User", QStringLiteral("(nieznanego)")),
+                    value(u"Id", QStringLiteral("(nieznanej)"))) +
+           (unusable ? QStringLiteral("\r\n") + error : QString());
 }
 
 QString BackupCopyNameOf(const QString &fileName)
@@ -284,7 +337,8 @@ bool BackupFileCopy(const QString &fileName, bool move)
     QByteArray bytes;
     if (ReadWholeFile(fileName, bytes) != TReadResult::Read)
         return false;
-    return WriteFileAtomically(copy, bytes);
+    // The copy holds the same data: it may be read by whom the file may.
+    return WriteSideFile(copy, bytes, nullptr, int(st.st_mode & 0777));
 }
 
 QString SideFileNameOf(const QString &fileName, const QString &label)
@@ -292,13 +346,13 @@ QString SideFileNameOf(const QString &fileName, const QString &label)
     const QString base = fileName + QLatin1Char('.') + label + QLatin1Char('-') +
                          ClockNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
+    for (int n = 2; NameTaken(name); ++n)
         name = base + QLatin1Char('-') + QString::number(n);
     return name;
 }
 
 TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
-                               QString &error, QString *backupError)
+                               QString &error, QString *backupError, const TFileStamp *expected)
 {
     if (backupError)
         backupError->clear();
@@ -318,8 +372,9 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
     // Hold the file for the time of the write: nobody takes it between the
     // busy test and the rename.
     const bool keepLock = lockHandle >= 0;
+    const bool holdsOwn = exists && keepLock && LockHoldsFile(lockHandle, fileName);
     int heldForWrite = -1;
-    if (exists && !(keepLock && LockHoldsFile(lockHandle, fileName))) {
+    if (exists && !holdsOwn) {
         if (readOnlyMode(st)) {
             error = fileName + QStringLiteral(u": plik jest tylko do odczytu");
             return TReplaceResult::Busy;
@@ -334,6 +389,30 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
             }
         }
     }
+
+    // The file held now must be the one the caller read: a save by another
+    // copy since then would otherwise be lost without a word.
+    if (expected) {
+        // What the name holds now, and, when locked for this write, the very
+        // file the lock holds (a rename between the open and the lock would
+        // leave the lock on the old file).
+        struct stat now;
+        const bool named = ::stat(target.constData(), &now) == 0;
+        const bool held = named && (heldForWrite < 0 || LockHoldsFile(heldForWrite, QFile::decodeName(target)));
+        // A file gone meanwhile holds nothing that the write could lose.
+        const bool same = !named || (held && expected->Exists && quint64(now.st_dev) == expected->Device &&
+                                     quint64(now.st_ino) == expected->Inode && qint64(now.st_size) == expected->Size &&
+                                     qint64(now.st_mtim.tv_sec) * 1000000000LL + now.st_mtim.tv_nsec ==
+                                         expected->ModifiedNs);
+        if (!same) {
+            UnlockDataFile(heldForWrite);
+            error = fileName + QStringLiteral(u": plik został zmieniony przez inny program.");
+            return TReplaceResult::Changed;
+        }
+    }
+    // Nobody else can be saving this file now: what killed saves left goes.
+    if (heldForWrite >= 0 || holdsOwn)
+        removeStaleTemps(folder, baseOf(target));
 
     QByteArray temp;
     const int fd = createTemp(folder, baseOf(target), temp);
@@ -350,15 +429,17 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
         return TReplaceResult::Failed;
     };
     step("temp");
+    // The new file keeps the old one's group and permissions (and its owner
+    // where privileges allow); a new data file is private to its owner, or to
+    // the group of a shared folder. The group goes first: a change of owner
+    // needs privileges, and one of group only membership in it.
     if (exists) {
-        // The new file keeps the old one's owner and permissions (an owner
-        // change needs privileges: best effort).
-        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return fail(errno);
+        [[maybe_unused]] const int grouped = ::fchown(fd, uid_t(-1), st.st_gid);
+        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, gid_t(-1));
     }
-    // Locked before it gets the name: the lock passes to the new file.
-    setLock(fd, F_WRLCK);
+    if (::fchmod(fd, exists ? (st.st_mode & 07777) : mode_t(PrivateFileMode(QFile::decodeName(folder)))) != 0)
+        return fail(errno);
+    // The lock taken at its creation passes to the new file with the name.
     for (qint64 done = 0; done < bytes.size(); done += kChunk) {
         if (!writeAll(fd, bytes.constData() + done, qMin(kChunk, bytes.size() - done)))
             return fail(errno);

@@ -51,13 +51,17 @@ bool UnlockDataFile(int handle);
 bool LockHoldsFile(int handle, const QString &fileName);
 
 // Writes the lock file of the data file: who holds it, where and since when.
-// Failures are ignored.
-void WriteLockFile(const QString &fileName);
-// Deletes the lock file (nothing when there is none).
+// False, with the reason naming it, when the lock file in place cannot be
+// used: one that is not a regular file (a link, a FIFO) or is too large is
+// left as it is (see ReadSideFile in platform/AtomicFile.h). A failed write
+// is ignored.
+bool WriteLockFile(const QString &fileName, QString *error = nullptr);
+// Deletes the lock file (nothing when there is none or it is not a regular file).
 void RemoveLockFile(const QString &fileName);
 // Who holds the file, read from its lock file: "Plik bazy danych <name> nie
 // jest dostępny. …" with "(nieznanym)", "(nieznanego)", "(nieznany)",
-// "(nieznanej)" for a missing machine, user, program or identity.
+// "(nieznanej)" for a missing machine, user, program or identity. A lock file
+// that cannot be used adds a line telling why.
 QString LockInfoText(const QString &fileName);
 
 // The file's folder + "Kopia " + its name.
@@ -74,7 +78,7 @@ bool BackupFileCopy(const QString &fileName, bool move);
 // "-2", "-3" … added while such a file exists.
 QString SideFileNameOf(const QString &fileName, const QString &label);
 
-enum class TReplaceResult { Written, Busy, Failed };
+enum class TReplaceResult { Written, Busy, Failed, Changed };
 
 // Replaces the data file with the bytes (a missing file is created). lockHandle
 // is the lock the caller holds on the file, or -1: on success a held lock now
@@ -84,8 +88,15 @@ enum class TReplaceResult { Written, Busy, Failed };
 // left as it was. With makeBackup the old file becomes the backup copy (as
 // BackupFileCopy) just before the new one takes its name; backupError tells
 // when that copy could not be made (the file is written all the same).
+// With expected (the file as the caller last read or wrote it; Exists false:
+// there was none), Changed when the file held for the write is another one
+// now: another program saved it meanwhile, and nothing is written.
+// The new file keeps the mode and group of the file it replaces; a new data
+// file gets PrivateFileMode of its folder. Temporary files that killed saves
+// left beside the file, and that no running copy holds, are removed.
 TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
-                               QString &error, QString *backupError = nullptr);
+                               QString &error, QString *backupError = nullptr,
+                               const TFileStamp *expected = nullptr);
 
 // Test seam: called between the steps of ReplaceDataFile with the step's name
 // ("temp" created, "chunk" of data written, "synced", "backup" made, "renamed"),

@@ -129,7 +129,9 @@ bool CopyReplacing(const QString &source, const QString &target)
         return false;
     QByteArray bytes;
     QString error;
-    if (ReadWholeFile(source, bytes, &error) == TReadResult::Read && WriteFileAtomically(target, bytes, &error))
+    // A new data file is private, like every data file the program creates.
+    if (ReadWholeFile(source, bytes, &error) == TReadResult::Read &&
+        WriteFileAtomically(target, bytes, &error, PrivateFileMode(QFileInfo(target).absolutePath())))
         return true;
     Report(QStringLiteral(u"Nie udało się skopiować pliku ") + source + QStringLiteral(u" do ") + target +
            QStringLiteral("\r\n") + error);

@@ -415,7 +415,12 @@ void tVqxList::Lock()
     }
     LockHandle = handle;
     Locked = 1;
-    WriteLockFile(FileName);
+    // The lock holds either way; a lock file that is not a file (a link, a
+    // FIFO) is left alone and named to the user.
+    QString lockFileError;
+    if (!WriteLockFile(FileName, &lockFileError))
+        UiHooks().MessageDialog(QStringLiteral(u"!Nie udało się zapisać informacji o blokadzie pliku danych.\r\n") +
+                                lockFileError);
 }
 
 void tVqxList::Unlock()
@@ -518,7 +523,7 @@ bool tVqxList::SetAsideUnsavedChanges()
     bool written = false;
     try {
         SaveDataImage(stream);
-        written = WriteFileAtomically(side, stream.TakeBytes(), &error);
+        written = CreateSideFile(side, stream.TakeBytes(), &error);
     } catch (const Exception &e) {
         error = e.Message();
     }
@@ -664,7 +669,7 @@ bool tVqxList::Save()
         written = SafeUniqueFileName(folder, QStringLiteral("err.vqx.dat"), QString());
         tVqxStream stream;
         SaveDataImage(stream);
-        if (!WriteFileAtomically(written, stream.TakeBytes()))
+        if (!CreateSideFile(written, stream.TakeBytes()))
             written.clear();
     } catch (const Exception &) {
         written.clear();
@@ -685,7 +690,7 @@ bool tVqxList::KeepOriginalOfPartialRead(const QString &fileName, QString &error
     if (ReadWholeFile(fileName, bytes, &error) != TReadResult::Read)
         return false;
     const QString copy = SideFileNameOf(fileName, QStringLiteral(u"oryginał"));
-    if (!WriteFileAtomically(copy, bytes, &error))
+    if (!CreateSideFile(copy, bytes, &error))
         return false;
     m_partialOriginalPending = false;
     LogError(QStringLiteral(u"Oryginał częściowo odczytanego pliku: ") + copy);
@@ -698,7 +703,9 @@ bool tVqxList::KeepOriginalOfPartialRead(const QString &fileName, QString &error
 void tVqxList::ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message)
 {
     SetDataLastErrorText(message);
-    WriteFileAtomically(fileName + QStringLiteral(".err"), built);
+    QString refused;
+    if (!WriteSideFile(fileName + QStringLiteral(".err"), built, &refused))
+        LogError(refused);
     LogError(QStringLiteral(u"Nie udało się zapisać pliku ") + fileName + QLatin1Char('\t') + message);
     UiHooks().MessageDialog(QStringLiteral(u"Niestety, zapisanie danych nie było możliwe.\r\nZerknij do Działu Pomocy "
                                            u"Technicznej na ") +
@@ -724,7 +731,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
                                                          u"możliwe. \r\n");
         if (!info.exists() && !info.absoluteDir().exists() &&
             ui.MessageDialog(question + QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"))) {
-            QDir().mkpath(info.absolutePath());
+            MakePrivateFolders(info.absolutePath());
             LogError(QStringLiteral(u"Błędna ścieżka: ") + target);
             if (info.absoluteDir().exists()) {
                 ui.MessageDialog(QStringLiteral(u"Ścieżka została utworzona pomyślnie."));
@@ -779,7 +786,27 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     };
     int handle = ownLock ? LockHandle : -1;
     QString backupError;
-    const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError);
+    // The file this list read (or wrote last) is the only one it may replace.
+    const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,
+                                                  target == FileName ? &m_diskStamp : nullptr);
+    if (result == TReplaceResult::Changed) {
+        // Another copy saved the file after this one read it. Its work stays:
+        // this copy's data are set aside in a file of their own (the user is
+        // told its name) and the file is read again.
+        LogError(error);
+        SetDataLastErrorText(error);
+        DataChanged = 1;
+        try {
+            Load();
+        } catch (const std::exception &e) {
+            // Busy again by now: the data stay here, still to be saved.
+            if (const auto *ours = dynamic_cast<const Exception *>(&e); ours && !IsSilentAbort(e))
+                ui.MessageDialog(ours->Message());
+        }
+        if (wasLocked && !ownLock)
+            relock();
+        return false;
+    }
     if (result != TReplaceResult::Written) {
         if (result == TReplaceResult::Busy) {
             const QString text = QStringLiteral(u"Nie mogę zapisać pliku ") + target + QStringLiteral("\r\n") +

@@ -35,7 +35,9 @@
 //     is copied to "<data file>.oryginał-<time>" before the first save;
 //   - when the file changed on disk while this copy had unsaved changes (an
 //     unlocked list), those are written to "<data file>.niezapisane-<time>"
-//     before the file is read again.
+//     before the file is read again. A save finds that too: it never replaces
+//     a file that another copy saved after this one read it, but sets this
+//     copy's data aside in the same way and reads the file again.
 // The user is told the name each time.
 #include "data/ClassRegistry.h"
 #include "platform/AtomicFile.h"

@@ -2,6 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/TextCase.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -450,13 +451,17 @@ gboolean OnWriteFile(GCabFile *file, gpointer data)
 }
 
 // A new file beside the archive for writing it ("CAB" + random + ".tmp").
+// Archives hold data files: private to the owner (or the group of a shared
+// folder) from their creation on.
 TGObject<GFileOutputStream> CreateTemporary(const QString &folder, QString &path, TGError &error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = Child(folder, QStringLiteral("CAB") + QString::number(QRandomGenerator::global()->generate(), 36) +
                                  QStringLiteral(".tmp"));
         TGObject<GFile> file(g_file_new_for_path(LocalPath(path).constData()));
-        TGObject<GFileOutputStream> stream(g_file_create(file.get(), G_FILE_CREATE_NONE, nullptr, error.Out()));
+        TGObject<GFileOutputStream> stream(g_file_create(file.get(), G_FILE_CREATE_PRIVATE, nullptr, error.Out()));
+        if (stream)
+            ::chmod(LocalPath(path).constData(), mode_t(PrivateFileMode(folder)));
         if (stream || !error.Matches(G_IO_ERROR, G_IO_ERROR_EXISTS))
             return stream;
     }

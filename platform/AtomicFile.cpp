@@ -70,6 +70,30 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Reads the open file to its end and closes it. Failed (error set) on a read
+// error or when more than limit bytes come (limit < 0: no limit).
+TReadResult readToEnd(int fd, qint64 limit, const QString &path, QByteArray &data, QString *error)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (limit >= 0 && data.size() + n > limit)) {
+            setError(error, n < 0 ? path + QStringLiteral(": ") + errnoText(errno)
+                                  : path + QStringLiteral(u": plik jest za duży (dopuszczalne %1 bajtów).").arg(limit));
+            ::close(fd);
+            data.clear();
+            return TReadResult::Failed;
+        }
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    return TReadResult::Read;
+}
+
 } // namespace
 
 TFileStamp FileStampOf(const QString &path)
@@ -103,25 +127,84 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error,
     if (stamp)
         *stamp = stampOf(st);
     data.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            data.clear();
-            setError(error, path + QStringLiteral(": ") + errnoText(err));
-            return TReadResult::Failed;
-        }
-        data.append(buffer, n);
-    }
-    ::close(fd);
-    return TReadResult::Read;
+    return readToEnd(fd, -1, path, data, error);
 }
+
+namespace {
+
+QByteArray folderPart(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash));
+}
+
+QByteArray basePart(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// Writes data to a new temporary file beside target, with the mode, flushed
+// and closed: 0 with its name in temp, or the errno of the failure (nothing
+// left behind then).
+int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode, QByteArray &temp)
+{
+    temp = folderPart(target) + "/." + basePart(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        ::unlink(temp.constData());
+    return err;
+}
+
+// Makes a rename durable (best effort).
+void syncFolderOf(const QByteArray &target)
+{
+    const int dirFd = ::open(folderPart(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// Replaces the file the target names (the name itself, never a file a link
+// there points to) with data in a file of the mode; false with error set.
+bool replaceWith(const QByteArray &target, const QByteArray &data, mode_t mode, const QString &path, QString *error)
+{
+    QByteArray temp;
+    int err = writeTemporary(target, data, mode, temp);
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(temp.constData());
+    }
+    if (err != 0) {
+        setError(error, path + QStringLiteral(": ") + errnoText(err));
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
+}
+
+QString notRegularText(const QString &path)
+{
+    return path + QStringLiteral(u": to nie jest zwykły plik (jest dowiązaniem symbolicznym, kolejką, urządzeniem "
+                                 u"lub folderem), więc go nie używam.");
+}
+
+bool isGroupShared(const QByteArray &folder)
+{
+    struct stat st;
+    return ::stat(folder.constData(), &st) == 0 && (st.st_mode & S_IWGRP);
+}
+
+} // namespace
 
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error, int newFileMode)
 {
@@ -148,40 +231,111 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
         }
     }
 
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
-    const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
-    QByteArray tmpl = folder + "/." + base + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, path + QStringLiteral(": ") + errnoText(errno));
-        return false;
-    }
-
     const mode_t mode = exists ? (st.st_mode & 07777)
                                : static_cast<mode_t>(newFileMode >= 0 ? newFileMode : (0666 & ~currentUmask()));
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+    return replaceWith(target, data, mode, path, error);
+}
+
+int PrivateFileMode(const QString &folder) { return isGroupShared(QFile::encodeName(folder)) ? 0660 : 0600; }
+
+int PrivateFolderMode(const QString &parent) { return isGroupShared(QFile::encodeName(parent)) ? 0770 : 0700; }
+
+bool MakePrivateFolders(const QString &path)
+{
+    const QByteArray full = QFile::encodeName(path);
+    struct stat st;
+    for (qsizetype at = 1; at <= full.size(); ++at) {
+        if (at < full.size() && full[at] != '/')
+            continue;
+        const QByteArray folder = full.left(at);
+        if (::stat(folder.constData(), &st) == 0)
+            continue;
+        const mode_t mode = static_cast<mode_t>(PrivateFolderMode(QFile::decodeName(folderPart(folder))));
+        if (::mkdir(folder.constData(), mode) != 0 && errno != EEXIST)
+            return false;
+        // Exactly the mode (mkdir takes the umask off); a set-group bit the
+        // folder inherited stays.
+        if (::stat(folder.constData(), &st) == 0)
+            ::chmod(folder.constData(), mode | (st.st_mode & S_ISGID));
     }
-    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
-        ok = false;
-        err = errno;
+    return ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TReadResult ReadSideFile(const QString &path, QByteArray &data, qint64 limit, QString *error)
+{
+    data.clear();
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return TReadResult::Missing;
+        setError(error, err == ELOOP ? notRegularText(path) : path + QStringLiteral(": ") + errnoText(err));
+        return TReadResult::Failed;
     }
-    if (!ok) {
-        ::unlink(tmpl.constData());
-        setError(error, path + QStringLiteral(": ") + errnoText(err));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        setError(error, notRegularText(path));
+        return TReadResult::Failed;
+    }
+    // The size is checked again while reading: the file may grow meanwhile.
+    data.reserve(static_cast<qsizetype>(qMin<qint64>(st.st_size, limit)));
+    return readToEnd(fd, limit, path, data, error);
+}
+
+bool WriteSideFile(const QString &path, const QByteArray &data, QString *error, int mode)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st;
+    const bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        setError(error, notRegularText(path));
         return false;
     }
-    // Make the rename itself durable (best effort).
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    const mode_t newMode = static_cast<mode_t>(
+        mode >= 0 ? mode : (exists ? int(st.st_mode & 07777) : PrivateFileMode(QFile::decodeName(folderPart(target)))));
+    // The rename replaces the name itself: whatever was put there meanwhile,
+    // nothing it points to is written.
+    return replaceWith(target, data, newMode, path, error);
+}
+
+bool CreateSideFile(const QString &path, const QByteArray &data, QString *error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp;
+    int err = writeTemporary(target, data, mode_t(PrivateFileMode(QFile::decodeName(folderPart(target)))), temp);
+    if (err == 0) {
+        // A hard link never replaces an existing name; a file system without
+        // them gets a rename after a last look at the name.
+        if (::link(temp.constData(), target.constData()) != 0) {
+            err = errno;
+            if (err != EEXIST && !NameTaken(path))
+                err = ::rename(temp.constData(), target.constData()) == 0 ? 0 : errno;
+        }
+        ::unlink(temp.constData());
     }
+    if (err != 0) {
+        setError(error, err == EEXIST ? path + QStringLiteral(u": taki plik już istnieje.")
+                                      : path + QStringLiteral(": ") + errnoText(err));
+        return false;
+    }
+    syncFolderOf(target);
     return true;
+}
+
+bool NameTaken(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void RemoveSideFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(name.constData());
 }
 
 TFileUpdateLock::TFileUpdateLock(const QString &path, int timeoutMs, int newFileMode)

@@ -42,6 +42,39 @@ TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error 
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
                          int newFileMode = -1);
 
+// Modes of new private files and folders. A file the program creates for its
+// data (data files, the files beside them, backups, packs) may be read only by
+// its owner: 0600, in folders of 0700. A folder that its group may write is
+// shared by that group: a file created in it gets 0660 and a folder 0770.
+int PrivateFileMode(const QString &folder);
+int PrivateFolderMode(const QString &parent);
+// Creates the folder and its missing parents, each new one with
+// PrivateFolderMode of the folder above it; true when the folder exists.
+bool MakePrivateFolders(const QString &path);
+
+// Files beside a data file (its lock file, error and set-aside copies) are
+// used only when they are regular files: a symbolic link is never followed
+// and a FIFO or device is never opened for reading or writing, so that such
+// a thing put in their place neither hangs the program nor makes it read or
+// rewrite another file. A refused file is named in the error; nothing is
+// touched then.
+//
+// Reads the file: Missing when there is none; Failed (error in Polish naming
+// the file) for a link, anything but a regular file, more than limit bytes,
+// or a read error.
+TReadResult ReadSideFile(const QString &path, QByteArray &data, qint64 limit, QString *error = nullptr);
+// Replaces the file whole (temporary file renamed over it). An existing file
+// keeps its mode; a new one gets mode, or PrivateFileMode of its folder when
+// mode is -1. A name that holds anything but a regular file is refused.
+bool WriteSideFile(const QString &path, const QByteArray &data, QString *error = nullptr, int mode = -1);
+// Writes a new file under a name nobody uses (PrivateFileMode of its folder):
+// refused when anything, a link included, has that name already.
+bool CreateSideFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+// Whether anything (a dangling link included) has the name.
+bool NameTaken(const QString &path);
+// Deletes the file when it is a regular file; a link or anything else stays.
+void RemoveSideFile(const QString &path);
+
 // An exclusive lock (flock) held for the life of the object on the file that
 // path names; the file is created empty when missing. A lock file that is
 // itself replaced by WriteFileAtomically still works: after the lock is taken

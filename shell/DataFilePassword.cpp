@@ -2,6 +2,7 @@
 
 #include "data/VqxList.h"
 #include "shell/HasloProgramu.h"
+#include "shell/Permissions.h"
 
 #include <QFileInfo>
 
@@ -16,6 +17,7 @@ bool SetDataFilePassword(tVqxList *list)
         return false;
     if (list->NotLoaded())
         list->Count();
+    RequireRight(list, TRight::Admin);
     QString password = list->Password;
     if (!SetPassword(password, DataFilePasswordDescription(*list)))
         return false;

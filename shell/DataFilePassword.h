@@ -15,8 +15,9 @@ class tVqxList;
 // + CR LF + the data file's name without folder.
 QString DataFilePasswordDescription(const tVqxList &list);
 
-// Loads the list when it is not loaded, asks its current password (when one
-// is set) and a new one (TeHaslo), stores the answer as the list's Password,
+// Loads the list when it is not loaded, asks for the administrator right when
+// its file holds permission entries (RequireRight), asks its current password
+// (when one is set) and a new one (TeHaslo), stores the answer as the list's Password,
 // marks the list modified and saves it. True when a new value was stored;
 // false when the current password was not entered or the new one was
 // cancelled (the list unchanged). Nothing (false) for nullptr.

@@ -15,6 +15,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/DataSets.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -112,7 +113,7 @@ void ChooseIdentity()
         IdentitiesRootFolder = defaultRoot();
     EnsureTrailingBackslash(IdentitiesRootFolder);
     EnsureTrailingBackslash(CurrentIdentityFolder);
-    QDir().mkpath(IdentitiesRootFolder);
+    MakePrivateFolders(IdentitiesRootFolder);
 
     if (OpcjeProgramu().WybierzTozsamoscNaStarcie) {
         try {
@@ -144,7 +145,7 @@ void UseDefaultIdentity()
     IdentitiesRootFolder = defaultRoot();
     CurrentIdentityName = QStringLiteral("domowa");
     CurrentIdentityFolder = IdentitiesRootFolder + QStringLiteral("domowa/");
-    QDir().mkpath(CurrentIdentityFolder);
+    MakePrivateFolders(CurrentIdentityFolder);
     loadOptionsOfIdentity();
 }
 
@@ -153,12 +154,12 @@ void CreateIdentity()
     if (IdentitiesRootFolder.isEmpty())
         IdentitiesRootFolder = defaultRoot();
     EnsureTrailingBackslash(IdentitiesRootFolder);
-    QDir().mkpath(IdentitiesRootFolder);
+    MakePrivateFolders(IdentitiesRootFolder);
     QString name = QStringLiteral("Nowa");
     for (int n = 1; QFileInfo::exists(IdentitiesRootFolder + name); ++n)
         name = QStringLiteral("Nowa ") + QString::number(n);
     const QString folder = IdentitiesRootFolder + name + QLatin1Char('/');
-    QDir().mkpath(folder);
+    MakePrivateFolders(folder);
     if (!QFileInfo(folder).isDir()) {
         haltStartup(QStringLiteral(u"Nie udało się automatycznie utworzyć tożsamości.\r\n") + folder);
         return;

@@ -8,6 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
+#include "shell/Permissions.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
@@ -222,6 +223,7 @@ int ImportPartyRows(const QList<QStringList> &rows, bool toUsers)
     if (!UsersList() || !ContractorsList())
         CreatePartyLists();
     tVqxList *target = toUsers ? UsersList() : ContractorsList();
+    RequireAddRight(target);
     target->Relock();
     const int total = int(rows.size());
     int added = 0;

@@ -58,7 +58,8 @@ enum TDbfImportColumn {
 TDane DaneFromImportRow(const QStringList &cells);
 
 // Adds one new party item per row to the users list (toUsers) or the
-// contractors list: relocks the list, adds with progress "Trwa wprowadzanie
+// contractors list: asks the add right of the list (RequireAddRight, when its
+// file holds permission entries), relocks the list, adds with progress "Trwa wprowadzanie
 // danych: %d z %d" every 20 rows, then saves and unlocks it. The number of
 // rows added.
 int ImportPartyRows(const QList<QStringList> &rows, bool toUsers);

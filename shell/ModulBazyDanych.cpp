@@ -13,6 +13,7 @@
 #include "shell/BackupArchives.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModulBazyDanych_DodajzPodobnej.h"
+#include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DialogSeam.h"
 #include "ui/HtmlComboBox.h"
@@ -285,6 +286,7 @@ void TeModulBazyDanych::bEksportujClick()
 void TeModulBazyDanych::lbPorzadkiClick()
 {
     tVqxList *list = RequireChosenList();
+    RequireRight(list, TRight::Admin);
     const QDate today = ClockToday();
     const TDateTime firstOfYear = EncodeDate(today.year(), 1, 1);
     TInputBoxRequest request;
@@ -310,6 +312,7 @@ void TeModulBazyDanych::lbPorzadkiClick()
 void TeModulBazyDanych::bUsunDuplikatyClick()
 {
     tVqxList *list = RequireChosenList();
+    RequireRight(list, TRight::Admin);
     if (!MessageDialog(QStringLiteral(u"Czy usunąć duplikaty z bazy danych?") + CrLf +
                        QStringLiteral(u"Najpierw wykonamy kopię zapasową.") + CrLf + list->FileName))
         return;

@@ -10,6 +10,7 @@
 #include "data/VqxList.h"
 #include "shell/GridService.h"
 #include "shell/ModulBazyDanych.h"
+#include "shell/Permissions.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxWarningDialog.h"
 
@@ -226,6 +227,7 @@ bool MergeFromSimilar(tVqxList *target)
 {
     if (!target)
         return false;
+    RequireRight(target, TRight::Admin);
     const bool wasLocked = target->Locked;
     target->Lock();
     if (target->NotLoaded())

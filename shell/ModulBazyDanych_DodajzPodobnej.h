@@ -25,7 +25,8 @@ class TVqxGrid;
 class tVqxList;
 
 // Runs the merge wizard for the list (locked, and loaded when it is not, for
-// the wizard's run). False for no list and when the wizard did not finish.
+// the wizard's run), after the administrator right of the list's file when it
+// holds permission entries (RequireRight). False for no list and when the wizard did not finish.
 bool MergeFromSimilar(tVqxList *target);
 
 class TeModulBazyDanych_DodajzPodobnej : public TVqxForm {

@@ -10,9 +10,13 @@
 // for the run. The entry's flags decide: level 1 may add, 2 also edit, 3 also
 // delete, 4 is the administrator (who alone may edit the permissions).
 //
-// Nothing checks inside the list operations or on reading: reading, repairs,
-// generated identifiers, merges and imports work without a login. Callers:
+// Nothing checks inside the list operations or on reading: reading, repairs
+// and generated identifiers work without a login. Callers:
 // - the permissions editor (EditPermissions) asks TRight::Admin;
+// - the data-file commands that change a whole list (purging old entries,
+//   removing duplicates, merging from another file, setting or removing the
+//   data-file password) ask TRight::Admin of that list;
+// - the dBase import asks TRight::Add of the list it imports into;
 // - a command that opens a new document for a list asks TRight::Add of that
 //   list (RequireAddRight) before the document's dialog is shown;
 // - the modules' add, edit and delete commands ask the matching right.

@@ -3,6 +3,7 @@
 #include "core/FileHelpers.h"
 #include "core/Money.h"
 #include "core/Settings.h"
+#include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
@@ -68,6 +69,39 @@ int save(const QString &folder, const QByteArray &stopAt, const QString &expecte
     return saved ? 0 : 4;
 }
 
+// Prints every message instead of showing it, answering yes.
+class TPrintingHooks : public THeadlessUiHooks {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+        std::printf("MSG %s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+        return true;
+    }
+};
+
+int add(const QString &folder, const QString &name)
+{
+    CurrentIdentityName = QStringLiteral("Dziecko");
+    CurrentIdentityFolder = folder;
+    TPrintingHooks hooks;
+    TUiHooks *previous = InstallUiHooks(&hooks);
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
+    list->Count();
+    auto *item = new TvqxGenericItem;
+    item->SetStr(0, name);
+    list->Add(item);
+    say("ADDED");
+    std::string line;
+    while (std::getline(std::cin, line))
+        if (line == "save")
+            say(list->Save() ? "SAVED" : "NOT SAVED");
+    InstallUiHooks(previous);
+    return 0;
+}
+
 } // namespace
 
 void AddChildObjects(tVqxList &list, int count)
@@ -88,6 +122,8 @@ int RunDataChild(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(2);
     if (args.size() == 4 && args[0] == QLatin1String("hold"))
         return hold(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("add"))
+        return add(args[1], args[2]);
     if (args.size() == 4 && args[0] == QLatin1String("save"))
         return save(args[1], args[2].toLatin1(), args[3]);
     return 2;

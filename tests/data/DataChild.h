@@ -12,6 +12,11 @@
 //       writes the image it is about to save to <expected image>, then saves;
 //       at the write step named <step> it prints "AT <step>" and waits to be
 //       killed. Prints "SAVED" when the save ends.
+//   <tests> --data-child add <identity folder> <name>
+//       loads the contractors list (kind 3, not locked), adds one item named
+//       <name> and prints "ADDED"; on the input line "save" saves it and
+//       prints "SAVED" or "NOT SAVED". Every message shown to the user is
+//       printed first as "MSG " + its text on one line.
 #include <QProcess>
 #include <QString>
 #include <QStringList>

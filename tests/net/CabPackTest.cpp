@@ -209,3 +209,21 @@ TEST_F(CabPack, UnpackStopsForAMissingArchiveOrFolder)
     ui.ExpectMessage(true, QStringLiteral(u"Nie udało się wypakować wszystkich plików!"));
     EXPECT_FALSE(UnpackCab(cabName, target, true, true));
 }
+
+TEST_F(CabPack, ArchivesArePrivateUnlessTheFolderIsSharedByItsGroup)
+{
+    const QString data = Write(src + QStringLiteral("Faktury.dat"), Bytes(5000, 1));
+    ::chmod(QFile::encodeName(data).constData(), 0600);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(PackFilesToCab({data}, cabName, false));
+    EXPECT_EQ(modeOf(cabName), 0600u);
+
+    ::chmod(QFile::encodeName(target).constData(), 0770);
+    const QString shared = target + QStringLiteral("kopia.cab");
+    ASSERT_TRUE(PackFilesToCab({data}, shared, false));
+    EXPECT_EQ(modeOf(shared), 0660u);
+}

@@ -4,6 +4,10 @@
 
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
+#include "shell/DataFilePassword.h"
+#include "shell/ImportUzytkownikowzDbf.h"
+#include "shell/ModulBazyDanych.h"
+#include "shell/ModulBazyDanych_DodajzPodobnej.h"
 #include "shell/Permissions.h"
 #include "shell/UprawnieniaBazyDanych.h"
 #include "ui/VqxGrid.h"
@@ -199,4 +203,53 @@ TEST_F(Permissions, TheEditorIsLeftOnlyWithAnAdministratorOnceEntriesExist)
     EXPECT_EQ(second->Login, QStringLiteral("szef"));
     EXPECT_EQ(second->Haslo, QStringLiteral("x"));
     EXPECT_EQ(second->Level(), 4);
+}
+
+TEST_F(Permissions, CommandsThatChangeAWholeListNeedTheAdministratorAndTheImportTheAddRight)
+{
+    ASSERT_TRUE(started);
+    tVqxList *list = ListWith({{QStringLiteral("ala"), QStringLiteral("a"), 3},
+                               {QStringLiteral("szef"), QStringLiteral("s"), 4},
+                               {QStringLiteral("gosc"), QStringLiteral("g"), 1}});
+    // A login that may do nothing at all.
+    dynamic_cast<TVqxUprawnienie *>(list->Permissions->RawItem(2))->AllowAdd = 0;
+    std::unique_ptr<TeModulBazyDanych> module(CreateForm<TeModulBazyDanych>());
+    module->FormShow();
+    module->ChooseList(list);
+    const qsizetype count = list->Count();
+
+    const auto refused = [&](const QString &login, const QString &haslo, const std::function<void()> &command) {
+        ResetPermissionLogins();
+        ExpectLogin(login, haslo);
+        try {
+            command();
+            ADD_FAILURE() << "allowed to " << login.toStdString();
+        } catch (const EVqxIntBreak &) {
+            ADD_FAILURE() << "refused silently";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Brak uprawnień!"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(seam.AllAnswered()); // refused before any question of the command
+        EXPECT_EQ(list->Count(), count);
+        EXPECT_TRUE(list->Password.isEmpty());
+    };
+    const QString ala = QStringLiteral("ala"), a = QStringLiteral("a");
+    refused(ala, a, [&] { module->lbPorzadkiClick(); });
+    refused(ala, a, [&] { module->bUsunDuplikatyClick(); });
+    refused(ala, a, [&] { MergeFromSimilar(list); });
+    refused(ala, a, [&] { SetDataFilePassword(list); });
+    refused(QStringLiteral("gosc"), QStringLiteral("g"),
+            [] { ImportPartyRows({QStringList{QStringLiteral("1"), QStringLiteral("Jan")}}, false); });
+
+    // The administrator gets to the command's own question; a login that may
+    // add imports.
+    ResetPermissionLogins();
+    ExpectLogin(QStringLiteral("szef"), QStringLiteral("s"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy usunąć duplikaty z bazy danych?"));
+    EXPECT_NO_THROW(module->bUsunDuplikatyClick());
+    ResetPermissionLogins();
+    ExpectLogin(ala, a);
+    EXPECT_EQ(ImportPartyRows({QStringList{QStringLiteral("1"), QStringLiteral("Jan")}}, false), 1);
+    EXPECT_EQ(list->Count(), count + 1);
+    EXPECT_TRUE(seam.AllAnswered());
 }

@@ -15,6 +15,7 @@
 #include "documents/TowaryItem.h"
 
 #include <algorithm>
+#include <vector>
 
 VQX_DEFINE_CLASS(TPodsumowanieStawek, TVqxCommonObject)
 VQX_DEFINE_CLASS(TCustomFaktura, TvqxGenericItem)
@@ -54,17 +55,30 @@ Money SumColumn(const tVqxList &rows, Money TPodsumowanieStawek::*column)
     return sum;
 }
 
-// The row of the rate; a new one appended when there is none.
-TPodsumowanieStawek &RowOf(tVqxList &rows, Money rate)
-{
-    for (qsizetype i = 0, c = rows.RawCount(); i < c; ++i)
-        if (auto *row = dynamic_cast<TPodsumowanieStawek *>(rows.RawItem(i)); row && row->Stawka == rate)
-            return *row;
-    auto *row = new TPodsumowanieStawek;
-    row->Stawka = rate;
-    rows.AddRaw(row);
-    return *row;
-}
+// The rows of a summary by rate, found without a cast: a new rate's row is
+// appended to the list (and here) when it is met first.
+class TRowIndex {
+public:
+    explicit TRowIndex(tVqxList &rows) : m_rows(rows)
+    {
+        ForEachRow(rows, [this](TPodsumowanieStawek &row) { m_index.push_back({row.Stawka, &row}); });
+    }
+    TPodsumowanieStawek &RowOf(Money rate)
+    {
+        for (const auto &[r, row] : m_index)
+            if (r == rate)
+                return *row;
+        auto *row = new TPodsumowanieStawek;
+        row->Stawka = rate;
+        m_rows.AddRaw(row);
+        m_index.push_back({rate, row});
+        return *row;
+    }
+
+private:
+    tVqxList &m_rows;
+    std::vector<std::pair<Money, TPodsumowanieStawek *>> m_index;
+};
 
 // The ten columns of a row: złoty and document currency side by side.
 constexpr Money TPodsumowanieStawek::*kPlnColumns[10] = {
@@ -396,15 +410,16 @@ void TCustomFaktura::RebuildPodsumowanie() const
     });
     const bool perLine = GetBool(10);
     auto *self = const_cast<TCustomFaktura *>(this);
+    TRowIndex index(rows);
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
             continue;
         try {
             line->Faktura = self;
-            TPodsumowanieStawek &a = RowOf(rows, line->GetCurr(1));
+            TPodsumowanieStawek &a = index.RowOf(line->GetCurr(1));
             a.Dokument = this;
-            TPodsumowanieStawek &b = RowOf(rows, line->GetCurr(6));
+            TPodsumowanieStawek &b = index.RowOf(line->GetCurr(6));
             b.Dokument = this;
             if (perLine) {
                 a.Netto += line->GetNet();

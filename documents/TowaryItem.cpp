@@ -31,6 +31,9 @@ Money BoundedProduct(Money quantity, Money price, long double factor)
 {
     if (quantity.Units() > kBound || price.Units() > kBound || price.Units() < -kBound)
         return Money();
+    // Most lines have no purchase price and nothing before correction.
+    if (quantity == Money() || price == Money())
+        return Money();
     try {
         const Money value = RoundMoney(quantity * price);
         return factor == 1.0L ? value : RoundMoney(value * factor);

@@ -637,31 +637,33 @@ Money TCustomFaktura::GetCommonVatRate() const
     return common;
 }
 
-Money TCustomFaktura::GetTotalQuantity() const
+namespace {
+
+// The sum of f(line) over the lines of the document.
+template <class F> Money SumOverLines(const TCustomFaktura &doc, F f)
 {
     Money sum;
-    for (qsizetype i = 0; i < LineCount(); ++i)
-        if (const TTowaryItem *line = Line(i))
-            sum += line->GetCurr(2);
+    for (qsizetype i = 0; i < doc.LineCount(); ++i)
+        if (const TTowaryItem *line = doc.Line(i))
+            sum += f(*line);
     return sum;
+}
+
+} // namespace
+
+Money TCustomFaktura::GetTotalQuantity() const
+{
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2); });
 }
 
 Money TCustomFaktura::GetRegisterValue() const
 {
-    Money sum;
-    for (qsizetype i = 0; i < LineCount(); ++i)
-        if (const TTowaryItem *line = Line(i))
-            sum += line->GetCurr(2) * line->GetCurr(3);
-    return sum;
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(3); });
 }
 
 Money TCustomFaktura::SumQuantityByPriceBefore() const
 {
-    Money sum;
-    for (qsizetype i = 0; i < LineCount(); ++i)
-        if (const TTowaryItem *line = Line(i))
-            sum += line->GetCurr(2) * line->GetCurr(5);
-    return sum;
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(5); });
 }
 
 Money TCustomFaktura::GetDiscountAmount(bool withLines) const

@@ -203,6 +203,17 @@ protected:
     void LoadDocumentBody(tVqxStream &stream);
 
 private:
+    // How ChangeLinesStock changes the goods record of every line.
+    struct TStockChange {
+        bool DropForeignLink;   // a link outside warehouse 1 is dropped first
+        bool NewKeepsQuantity;  // a record made for a line starts with its quantity
+        int Sign;               // -1 takes the quantity off, 1 adds it
+        bool Settled;           // b[3] afterwards
+        bool TakePurchasePrice; // the record takes the line's purchase price in złoty
+    };
+    // Changes the stock of every line's goods record (services stay) and
+    // counts the records changed and made; warehouse 1 is marked modified.
+    void ChangeLinesStock(const TStockChange &how, int &changed, int &added);
     // Finds (or makes) the goods record of a line in warehouse 1; isNew
     // tells whether it was made. dropForeignLink: a link to a record outside
     // warehouse 1 is dropped first.
@@ -283,6 +294,10 @@ public:
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 };
+
+// The correcting-invoice wizard for the document (a later part of this
+// folder registers it; until then the call raises its error).
+void NowaKorekta(TCustomFaktura *document);
 
 // Clears target, then adds up the summaries of every document of documents:
 // one row per rate, the ten złoty columns summed.

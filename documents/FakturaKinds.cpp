@@ -307,3 +307,5 @@ bool TCustomFaktura::CreateKW(Money amount)
 }
 
 bool TCustomFaktura::ShowPayments() { return Services().ShowDocumentPayments(this); }
+
+void NowaKorekta(TCustomFaktura *document) { Services().NowaKorekta(document); }

@@ -70,6 +70,33 @@ TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLi
     return record;
 }
 
+void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int &added)
+{
+    changed = added = 0;
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        bool isNew = false;
+        TTowaryItem *record =
+            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? line->GetCurr(2) : Money());
+        added += isNew;
+        if (record->GetBool(0))
+            continue;
+        record->ZmienStan(this, how.Sign < 0 ? -line->GetCurr(2) : line->GetCurr(2));
+        record->SetStr(5, GetStr(0));
+        SetBool(3, how.Settled);
+        ++changed;
+        if (how.TakePurchasePrice) {
+            Money price = line->GetCurr(4);
+            if (GetInt(1) != 0 && GetCurr(6) != Money())
+                price = price * GetCurr(6) / static_cast<long double>(CurrencyDefinition(GetInt(1)).Jednostki);
+            record->SetCurr(4, price);
+        }
+    }
+    FirstWarehouse().MarkModified();
+}
+
 void TCustomFaktura::TakeStockOff()
 {
     const TOpcje &o = Opcje();
@@ -82,22 +109,8 @@ void TCustomFaktura::TakeStockOff()
         !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. Rozliczyć mimo wszystko?")))
         return;
     int changed = 0, added = 0;
-    for (qsizetype i = 0; i < LineCount(); ++i) {
-        TTowaryItem *line = Line(i);
-        if (!line)
-            continue;
-        bool isNew = false;
-        TTowaryItem *record = GoodsRecordOf(*line, true, isNew, line->GetCurr(2));
-        added += isNew;
-        if (record->GetBool(0))
-            continue;
-        record->ZmienStan(this, -line->GetCurr(2));
-        record->SetStr(5, GetStr(0));
-        SetBool(3, true);
-        ++changed;
-    }
+    ChangeLinesStock({true, true, -1, true, false}, changed, added);
     Report(u"Zmniejszyłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
-    FirstWarehouse().MarkModified();
 }
 
 void TCustomFaktura::AddStock()
@@ -108,29 +121,8 @@ void TCustomFaktura::AddStock()
     if (o.PytajoMagazyn && !Ask(QStringLiteral(u"Czy dodać stany magazynowe?")))
         return;
     int changed = 0, added = 0;
-    const bool purchase = IsFakturaZakupowa();
-    for (qsizetype i = 0; i < LineCount(); ++i) {
-        TTowaryItem *line = Line(i);
-        if (!line)
-            continue;
-        bool isNew = false;
-        TTowaryItem *record = GoodsRecordOf(*line, true, isNew, Money());
-        added += isNew;
-        if (record->GetBool(0))
-            continue;
-        record->ZmienStan(this, line->GetCurr(2));
-        record->SetStr(5, GetStr(0));
-        SetBool(3, true);
-        ++changed;
-        if (purchase) {
-            Money price = line->GetCurr(4);
-            if (GetInt(1) != 0 && GetCurr(6) != Money())
-                price = price * GetCurr(6) / static_cast<long double>(CurrencyDefinition(GetInt(1)).Jednostki);
-            record->SetCurr(4, price);
-        }
-    }
+    ChangeLinesStock({true, false, 1, true, IsFakturaZakupowa()}, changed, added);
     Report(u"Zwiększyłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
-    FirstWarehouse().MarkModified();
 }
 
 void TCustomFaktura::RestoreStock()
@@ -150,23 +142,8 @@ void TCustomFaktura::RestoreStock()
             return;
     }
     int changed = 0, added = 0;
-    const bool adds = AddsStock();
-    for (qsizetype i = 0; i < LineCount(); ++i) {
-        TTowaryItem *line = Line(i);
-        if (!line)
-            continue;
-        bool isNew = false;
-        TTowaryItem *record = GoodsRecordOf(*line, false, isNew, Money());
-        added += isNew;
-        if (record->GetBool(0))
-            continue;
-        record->ZmienStan(this, adds ? -line->GetCurr(2) : line->GetCurr(2));
-        record->SetStr(5, GetStr(0));
-        SetBool(3, false);
-        ++changed;
-    }
+    ChangeLinesStock({false, false, AddsStock() ? -1 : 1, false, false}, changed, added);
     Report(u"Przywróciłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
-    FirstWarehouse().MarkModified();
 }
 
 void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)

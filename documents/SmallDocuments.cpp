@@ -6,17 +6,18 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 
-VQX_DEFINE_CLASS(TNotaKorygujaca, TvqxGenericItem)
-VQX_DEFINE_CLASS(TZamowienieOgolne, TvqxGenericItem)
+VQX_DEFINE_CLASS(TPartyGenericItem, TvqxGenericItem)
+VQX_DEFINE_CLASS(TNotaKorygujaca, TPartyGenericItem)
+VQX_DEFINE_CLASS(TZamowienieOgolne, TPartyGenericItem)
 VQX_DEFINE_CLASS(TRaportFiskalny, TvqxGenericItem)
 
-void TNotaKorygujaca::LoadFromStream(tVqxStream &stream)
+void TPartyGenericItem::LoadFromStream(tVqxStream &stream)
 {
     TvqxGenericItem::LoadFromStream(stream);
     ReadDane(Dane, stream);
 }
 
-void TNotaKorygujaca::SaveToStream(tVqxStream &stream) const
+void TPartyGenericItem::SaveToStream(tVqxStream &stream) const
 {
     TvqxGenericItem::SaveToStream(stream);
     WriteDane(Dane, stream);
@@ -38,18 +39,6 @@ void TNotaKorygujaca::GetStdDane(TvqxStdDane &dane) const
     dane.Numer = GetStr(0);
     dane.Dokument = QStringLiteral(u"Nota korygująca");
     dane.Znacznik = GetBool(3) ? 1 : 0;
-}
-
-void TZamowienieOgolne::LoadFromStream(tVqxStream &stream)
-{
-    TvqxGenericItem::LoadFromStream(stream);
-    ReadDane(Dane, stream);
-}
-
-void TZamowienieOgolne::SaveToStream(tVqxStream &stream) const
-{
-    TvqxGenericItem::SaveToStream(stream);
-    WriteDane(Dane, stream);
 }
 
 QString TZamowienieOgolne::OpisHtmlDoListy() const

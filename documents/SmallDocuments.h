@@ -5,25 +5,29 @@
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 
-// s[0] number, s[1] wrong text, s[2] correct text, s[3] number of the
-// corrected invoice, d[0] date, b[3] a flag handed on in the summary.
-class TNotaKorygujaca : public TvqxGenericItem {
+// A generic record followed by one party (its stored form); not stored
+// under an identifier of its own.
+class TPartyGenericItem : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
-    TDane Dane; // the party the note is sent to
+    TDane Dane; // the party the document is sent to
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
+};
+
+// s[0] number, s[1] wrong text, s[2] correct text, s[3] number of the
+// corrected invoice, d[0] date, b[3] a flag handed on in the summary.
+class TNotaKorygujaca : public TPartyGenericItem {
+public:
+    VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
 };
 
 // s[0] number, s[1] text of the order, s[2] remarks, d[0] order date.
-class TZamowienieOgolne : public TvqxGenericItem {
+class TZamowienieOgolne : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
-    TDane Dane; // the party the order is sent to
-    void LoadFromStream(tVqxStream &stream) override;
-    void SaveToStream(tVqxStream &stream) const override;
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
 };

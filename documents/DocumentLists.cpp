@@ -33,7 +33,7 @@ TDocumentLists &lists()
     return value;
 }
 
-template <class L = tVqxList> void Make(std::unique_ptr<tVqxList> &list, int kind)
+template <class L = TDocumentsList> void Make(std::unique_ptr<tVqxList> &list, int kind)
 {
     if (!list)
         list = tVqxList::CreateForKind<L>(kind);

@@ -19,6 +19,7 @@
 
 VQX_DEFINE_CLASS(TTowaryItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(TTowaryList, tVqxList)
+VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
 
 namespace {
 
@@ -400,6 +401,53 @@ QString StockLogFile()
     return folder + QStringLiteral("ruch_towarow.log");
 }
 
+namespace {
+
+// The upper-case codes of the goods records of a list.
+QSet<QString> CodesOf(tVqxList &list)
+{
+    QSet<QString> codes;
+    for (qsizetype i = 0, c = list.RawCount(); i < c; ++i)
+        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->GetStr(4).isEmpty())
+            codes.insert(UpperText(t->GetStr(4)));
+    return codes;
+}
+
+// The codes of warehouse 1, gathered once while a list of documents is read.
+struct TWarehouseCodes {
+    bool Built = false;
+    QSet<QString> Codes;
+};
+TWarehouseCodes *g_readCodes = nullptr;
+
+// The codes of warehouse 1 (read first when it is not); empty without it.
+QSet<QString> FirstWarehouseCodes(tVqxList &first)
+{
+    try {
+        first.Count();
+    } catch (const Exception &) {
+    }
+    return CodesOf(first);
+}
+
+} // namespace
+
+TGoodsCodesScope::TGoodsCodesScope()
+{
+    if (!g_readCodes) {
+        g_readCodes = new TWarehouseCodes;
+        m_owner = true;
+    }
+}
+
+TGoodsCodesScope::~TGoodsCodesScope()
+{
+    if (m_owner) {
+        delete g_readCodes;
+        g_readCodes = nullptr;
+    }
+}
+
 void RepairEmptyCodes(tVqxList &list)
 {
     QList<TTowaryItem *> empty;
@@ -409,29 +457,39 @@ void RepairEmptyCodes(tVqxList &list)
             empty << t;
     if (empty.isEmpty())
         return;
-    QSet<QString> used;
-    auto addCodes = [&used](tVqxList &from) {
-        for (qsizetype i = 0, c = from.RawCount(); i < c; ++i)
-            if (auto *t = dynamic_cast<TTowaryItem *>(from.RawItem(i)); t && !t->GetStr(4).isEmpty())
-                used.insert(UpperText(t->GetStr(4)));
-    };
-    addCodes(list);
-    // Warehouse 1 is read for the lines of another list (never while it is
-    // itself being read: then it is the list).
-    tVqxList *first = WarehouseList(1);
-    if (first && first != &list) {
-        try {
-            first->Count();
-        } catch (const Exception &) {
+    QSet<QString> local = CodesOf(list);
+    // Warehouse 1's codes, for the lines of another list (never while
+    // warehouse 1 itself is being read: then it is the list).
+    QSet<QString> own;
+    const QSet<QString> *first = nullptr;
+    tVqxList *warehouse = WarehouseList(1);
+    if (warehouse && warehouse != &list) {
+        if (g_readCodes) {
+            if (!g_readCodes->Built) {
+                g_readCodes->Codes = FirstWarehouseCodes(*warehouse);
+                g_readCodes->Built = true;
+            }
+            first = &g_readCodes->Codes;
+        } else {
+            own = FirstWarehouseCodes(*warehouse);
+            first = &own;
         }
-        addCodes(*first);
     }
+    auto used = [&](const QString &code) {
+        const QString key = UpperText(code);
+        return local.contains(key) || (first && first->contains(key));
+    };
     for (TTowaryItem *t : empty) {
-        const QString code =
-            MakeKodTowaru(t->GetStr(0), [&used](const QString &c) { return used.contains(UpperText(c)); });
-        used.insert(UpperText(code));
+        const QString code = MakeKodTowaru(t->GetStr(0), used);
+        local.insert(UpperText(code));
         t->SetStr(4, code);
     }
+}
+
+void TDocumentsList::LoadFromStream(tVqxStream &stream)
+{
+    TGoodsCodesScope scope;
+    tVqxList::LoadFromStream(stream);
 }
 
 void TTowaryList::LoadFromStream(tVqxStream &stream)

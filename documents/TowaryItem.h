@@ -102,6 +102,27 @@ QString StockLogFile();
 // and, for another list, of warehouse 1. Codes are looked up in an index.
 void RepairEmptyCodes(tVqxList &list);
 
+// While one lives, the codes of warehouse 1 that RepairEmptyCodes needs are
+// gathered once for every list read (the lines of many documents), not once
+// per list. Scopes nest; the outermost one owns the codes.
+class TGoodsCodesScope {
+public:
+    TGoodsCodesScope();
+    ~TGoodsCodesScope();
+    TGoodsCodesScope(const TGoodsCodesScope &) = delete;
+    TGoodsCodesScope &operator=(const TGoodsCodesScope &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
+// A list of documents: its read gathers warehouse 1's codes once.
+class TDocumentsList : public tVqxList {
+public:
+    VQX_DECLARE_CLASS()
+    void LoadFromStream(tVqxStream &stream) override;
+};
+
 // A goods list (warehouses 1..5): after reading, empty codes are repaired.
 class TTowaryList : public tVqxList {
 public:

@@ -318,6 +318,36 @@ TEST_F(StorageTest, GoodsReadRepairOldDiscountsAndEmptyCodes)
     EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(2))->GetStr(4), QStringLiteral("MLO2"));
 }
 
+TEST_F(StorageTest, DocumentLinesWithoutCodesGetCodesFreeInWarehouseOne)
+{
+    auto write = [this](const QString &name, std::initializer_list<TVqxPersistent *> items) {
+        tVqxList list;
+        for (TVqxPersistent *item : items)
+            list.AddRaw(item);
+        tVqxStream s;
+        list.SaveDataImage(s);
+        m_home.WriteFile(QStringLiteral("dane/Firma/") + name, s.TakeBytes());
+    };
+    auto *goods = new TTowaryItem;
+    goods->SetStr(0, QStringLiteral("Inny"));
+    goods->SetStr(4, QStringLiteral("MLO"));
+    write(QStringLiteral("Towary.dat"), {goods});
+    auto *first = new TFaktura;
+    AddLine(*first, "1", "10", 22, QStringLiteral(u"Młotek"));
+    AddLine(*first, "1", "10", 22, QStringLiteral(u"Młotek"));
+    auto *second = new TFaktura;
+    AddLine(*second, "1", "10", 22, QStringLiteral(u"Młotek"));
+    write(QStringLiteral("Faktury.dat"), {first, second});
+
+    StartDocumentLists();
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    auto *a = static_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    auto *b = static_cast<TFaktura *>(InvoicesList()->GetItem(1));
+    EXPECT_EQ(a->Line(0)->GetStr(4), QStringLiteral("MLO1"));
+    EXPECT_EQ(a->Line(1)->GetStr(4), QStringLiteral("MLO2"));
+    EXPECT_EQ(b->Line(0)->GetStr(4), QStringLiteral("MLO1"));
+}
+
 class GoodsListsTest : public DocumentTest {
 protected:
     GoodsListsTest()

@@ -323,13 +323,16 @@ void TCustomFaktura::CopyDataFrom(const tVqxObject *other)
 
 bool TCustomFaktura::IsSame(const TvqxGenericItem *other) const
 {
-    if (!TvqxGenericItem::IsSame(other))
-        return false;
     const auto *doc = dynamic_cast<const TCustomFaktura *>(other);
     if (!doc)
-        return true;
-    return DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) && DaneEqual(DaneFirmy, doc->DaneFirmy) &&
-           GetLinesText() == doc->GetLinesText();
+        return TvqxGenericItem::IsSame(other);
+    // Two documents are the same whatever their numbers: the generic record
+    // is compared with the number taken over from the other one.
+    TvqxGenericItem mine;
+    mine.CopyDataFrom(this);
+    mine.SetStr(0, doc->GetStr(0));
+    return mine.IsSame(doc) && DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) &&
+           DaneEqual(DaneFirmy, doc->DaneFirmy) && GetLinesText() == doc->GetLinesText();
 }
 
 // ---- lines ----

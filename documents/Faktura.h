@@ -91,7 +91,7 @@ public:
     // of its lines (appended), then the summary rebuilt.
     void CopyDataFrom(const tVqxObject *other) override;
     // The generic comparison and, for another document, equal parties and
-    // equal line texts.
+    // equal line texts; the number of a document does not count.
     bool IsSame(const TvqxGenericItem *other) const override;
 
     // ---- lines ----

@@ -166,6 +166,23 @@ TEST_F(KindsTest, StandardSummarySignsSalesAndPurchases)
     EXPECT_EQ(d.Kwota, Zl("-122"));
 }
 
+TEST_F(KindsTest, SameDocumentWhateverItsNumber)
+{
+    TFaktura a, b;
+    a.SetStr(0, QStringLiteral("FV/1"));
+    b.SetStr(0, QStringLiteral("FV/2"));
+    for (TFaktura *d : {&a, &b}) {
+        d->DaneKontrahenta.Nazwa = QStringLiteral("Klient");
+        AddLine(*d, "2", "10", 22, QStringLiteral("Kabel"));
+    }
+    EXPECT_TRUE(a.IsSame(&b));
+    b.Line(0)->SetCurr(2, Zl("3"));
+    EXPECT_FALSE(a.IsSame(&b));
+    b.Line(0)->SetCurr(2, Zl("2"));
+    b.DaneKontrahenta.Nazwa = QStringLiteral("Inny");
+    EXPECT_FALSE(a.IsSame(&b));
+}
+
 TEST_F(KindsTest, CompactMergesEqualLines)
 {
     TScriptedUiHooks ui;

@@ -500,114 +500,75 @@ void TCustomFaktura::RebuildPodsumowanie() const
     });
 }
 
+Money TCustomFaktura::SumOfColumn(Money TPodsumowanieStawek::*column) const
+{
+    RebuildPodsumowanie();
+    return SumColumn(Podsumowanie(), column);
+}
+
 Money TCustomFaktura::CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const
 {
     return GetBool(2) ? after - (this->*before)() : after;
 }
 
-Money TCustomFaktura::GetNetTotal() const
+Money TCustomFaktura::CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const
 {
-    RebuildPodsumowanie();
-    return CorrectionTotal(SumColumn(Podsumowanie(), &TPodsumowanieStawek::NettoPln),
-                           &TCustomFaktura::GetNetTotalBefore);
-}
-
-Money TCustomFaktura::GetGrossTotal() const
-{
-    RebuildPodsumowanie();
-    const Money sum = SumColumn(Podsumowanie(), GetBool(4) ? &TPodsumowanieStawek::NettoPln
-                                                           : &TPodsumowanieStawek::BruttoPln);
-    return CorrectionTotal(sum, &TCustomFaktura::GetGrossTotalBefore);
-}
-
-Money TCustomFaktura::GetVatTotal() const
-{
-    if (GetBool(4))
-        return Money();
-    RebuildPodsumowanie();
-    return CorrectionTotal(SumColumn(Podsumowanie(), &TPodsumowanieStawek::KwotaPln),
-                           &TCustomFaktura::GetVatTotalBefore);
-}
-
-Money TCustomFaktura::GetNetTotalBefore() const
-{
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), &TPodsumowanieStawek::PrzedKorektaNettoPln);
-}
-
-Money TCustomFaktura::GetGrossTotalBefore() const
-{
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), GetBool(4) ? &TPodsumowanieStawek::PrzedKorektaNettoPln
-                                                : &TPodsumowanieStawek::PrzedKorektaBruttoPln);
-}
-
-Money TCustomFaktura::GetVatTotalBefore() const
-{
-    if (GetBool(4))
-        return Money();
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), &TPodsumowanieStawek::PrzedKorektaKwotaPln);
-}
-
-namespace {
-
-// sum - before / rate, for the currency totals of a correction.
-Money MinusBeforeInCurrency(Money sum, Money beforePln, Money rate)
-{
+    if (!GetBool(2))
+        return after;
     try {
-        return sum - beforePln / rate;
+        return after - (this->*beforePln)() / GetExchangeRate();
     } catch (const Exception &) {
-        return sum;
+        return after;
     }
 }
 
-} // namespace
+using S = TPodsumowanieStawek;
+using F = TCustomFaktura;
 
-Money TCustomFaktura::GetNetTotalInCurrency() const
+Money F::GetNetTotal() const { return CorrectionTotal(SumOfColumn(&S::NettoPln), &F::GetNetTotalBefore); }
+
+Money F::GetGrossTotal() const
 {
-    RebuildPodsumowanie();
-    const Money sum = SumColumn(Podsumowanie(), &TPodsumowanieStawek::Netto);
-    return GetBool(2) ? MinusBeforeInCurrency(sum, GetNetTotalBefore(), GetExchangeRate()) : sum;
+    return CorrectionTotal(SumOfColumn(GetBool(4) ? &S::NettoPln : &S::BruttoPln), &F::GetGrossTotalBefore);
 }
 
-Money TCustomFaktura::GetGrossTotalInCurrency() const
+Money F::GetVatTotal() const
 {
-    RebuildPodsumowanie();
-    const Money sum =
-        SumColumn(Podsumowanie(), GetBool(4) ? &TPodsumowanieStawek::Netto : &TPodsumowanieStawek::Brutto);
-    return GetBool(2) ? MinusBeforeInCurrency(sum, GetGrossTotalBefore(), GetExchangeRate()) : sum;
+    return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
 }
 
-Money TCustomFaktura::GetVatTotalInCurrency() const
+Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }
+
+Money F::GetGrossTotalBefore() const
 {
-    if (GetBool(4))
-        return Money();
-    RebuildPodsumowanie();
-    const Money sum = SumColumn(Podsumowanie(), &TPodsumowanieStawek::Kwota);
-    return GetBool(2) ? MinusBeforeInCurrency(sum, GetVatTotalBefore(), GetExchangeRate()) : sum;
+    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNettoPln : &S::PrzedKorektaBruttoPln);
 }
 
-Money TCustomFaktura::GetNetTotalBeforeInCurrency() const
+Money F::GetVatTotalBefore() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwotaPln); }
+
+Money F::GetNetTotalInCurrency() const
 {
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), &TPodsumowanieStawek::PrzedKorektaNetto);
+    return CurrencyCorrectionTotal(SumOfColumn(&S::Netto), &F::GetNetTotalBefore);
 }
 
-Money TCustomFaktura::GetGrossTotalBeforeInCurrency() const
+Money F::GetGrossTotalInCurrency() const
 {
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), GetBool(4) ? &TPodsumowanieStawek::PrzedKorektaNetto
-                                                : &TPodsumowanieStawek::PrzedKorektaBrutto);
+    return CurrencyCorrectionTotal(SumOfColumn(GetBool(4) ? &S::Netto : &S::Brutto), &F::GetGrossTotalBefore);
 }
 
-Money TCustomFaktura::GetVatTotalBeforeInCurrency() const
+Money F::GetVatTotalInCurrency() const
 {
-    if (GetBool(4))
-        return Money();
-    RebuildPodsumowanie();
-    return SumColumn(Podsumowanie(), &TPodsumowanieStawek::PrzedKorektaKwota);
+    return GetBool(4) ? Money() : CurrencyCorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBefore);
 }
+
+Money F::GetNetTotalBeforeInCurrency() const { return SumOfColumn(&S::PrzedKorektaNetto); }
+
+Money F::GetGrossTotalBeforeInCurrency() const
+{
+    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNetto : &S::PrzedKorektaBrutto);
+}
+
+Money F::GetVatTotalBeforeInCurrency() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwota); }
 
 Money TCustomFaktura::GetExchangeRate() const
 {

@@ -218,8 +218,12 @@ private:
     // tells whether it was made. dropForeignLink: a link to a record outside
     // warehouse 1 is dropped first.
     TTowaryItem *GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock);
-    // Total with the correction difference: after - before.
+    // The sum of a summary column, the summary rebuilt first.
+    Money SumOfColumn(Money TPodsumowanieStawek::*column) const;
+    // A correction's total: after - before (złoty), or after - before / the
+    // exchange rate (the document's currency); other documents: after.
     Money CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const;
+    Money CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const;
     // Old records: the payments made from c[5] and b[6].
     void MigrateOldPayments();
 

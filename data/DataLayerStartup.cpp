@@ -8,11 +8,24 @@
 #include "data/Services.h"
 #include "data/TextLists.h"
 
+#include <vector>
+
 namespace {
 
 bool &running()
 {
     static bool value = false;
+    return value;
+}
+
+struct TStep {
+    std::function<void()> Start;
+    std::function<void()> Finish;
+};
+
+std::vector<TStep> &steps()
+{
+    static std::vector<TStep> value;
     return value;
 }
 
@@ -29,6 +42,9 @@ void StartDataLayer()
 {
     if (running())
         return;
+    for (const TStep &step : steps())
+        if (step.Start)
+            step.Start();
     RegisterListClasses();
     RegisterGenericClasses();
     CreateDataTextLists();
@@ -46,5 +62,15 @@ void FinishDataLayer()
     FreePartyLists();
     FreeDataTextLists();
     Services().TextListEntries.Register({});
+    for (auto it = steps().rbegin(); it != steps().rend(); ++it)
+        if (it->Finish)
+            it->Finish();
     running() = false;
 }
+
+void AddDataLayerStep(std::function<void()> start, std::function<void()> finish)
+{
+    steps().push_back({std::move(start), std::move(finish)});
+}
+
+void ClearDataLayerSteps() { steps().clear(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // The start and the end of the data layer.
 //
 // The shell starts the data layer once, after the business folders have
@@ -19,6 +21,14 @@
 // A data layer that is running is not started again: StartDataLayer then
 // does nothing.
 void StartDataLayer();
+// A start-up step of a business folder: start runs when the data layer
+// starts, before its own steps (the folder's classes and kind lists; a kind
+// list may run the identity choice through its data path), finish when it
+// ends, after its own steps. Folders add theirs in their registration
+// function; adding the same pair twice (by the start's target) is not
+// checked, so call it once. ClearDataLayerSteps forgets them all.
+void AddDataLayerStep(std::function<void()> start, std::function<void()> finish);
+void ClearDataLayerSteps();
 // Frees the party lists and the text lists (each text list writes its file
 // when it changed) and withdraws the text-list service. Saving the data
 // lists at the end of the run is the shell's.

@@ -11,6 +11,9 @@
 //
 // A new service is one more slot here: its signature, its description for the
 // error, and a comment saying what the real one does and who registers it.
+#include "core/Dates.h"
+#include "core/Money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +94,37 @@ struct TVqxServices {
     // A valid 26-digit NRB grouped as two digits and six groups of four
     // separated by blanks (a country prefix kept); any other text unchanged.
     TService<QString(const QString &konto)> FormatAccountNumber{u"zapis numerów kont bankowych"};
+    // A new transfer of the form kind (0 the standard form over its
+    // template, 26 the same without it, 27 the other standard form) from
+    // payer to recipient, with the transfer's booleans 1, 2, 3 and 8, the
+    // amount, the date and the title, added to the transfers list; the new
+    // transfer, or nullptr when none was made.
+    TService<tVqxObject *(int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
+                          bool b8, Money amount, TDateTime date, const QString &title)>
+        NewPrzelew{u"przelewy"};
+    // Prints a transfer by its form kind; whether it printed.
+    TService<bool(tVqxObject *przelew)> PrintStandardForm{u"przelewy"};
+    // The new-transfer dialog for the party, prefilled (amount and date only
+    // when not 0); true when a transfer was made.
+    TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewPrzelewFor{
+        u"przelewy"};
+    // The new cash receipt (KP) and cash payment (KW) dialogs, prefilled;
+    // true when an entry was made.
+    TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewKPFor{u"kasa"};
+    TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewKWFor{u"kasa"};
+
+    // ---- Sales and warehouse documents (registered by documents/) ----
+
+    // The document editor (the stocktaking editor for a stocktaking); true on OK.
+    TService<bool(tVqxObject *document)> EditDocument{u"edycja dokumentów"};
+    // Prints a document (its standard printout); true when printed.
+    TService<bool(tVqxObject *document)> PrintDocument{u"drukowanie dokumentów"};
+    // The payments dialog of one document; true when anything changed.
+    TService<bool(tVqxObject *document)> ShowDocumentPayments{u"płatności dokumentu"};
+    // The correcting-invoice wizard for a document.
+    TService<void(tVqxObject *document)> NowaKorekta{u"korekty faktur"};
+    // The goods record editor; true when confirmed.
+    TService<bool(tVqxObject *towar)> EditTowar{u"edycja towarów"};
 
     // ---- Printing (registered by printing/) ----
 

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "documents/DocumentsParts.h"
+
 #include "shell/About.h"
 #include "shell/BackupArchives.h"
 #include "shell/DataFilePassword.h"
@@ -182,6 +184,7 @@ void InstallProgramUi()
     InstallProgressStrip();
     RegisterPasswordForm();
     RegisterShellParts();
+    RegisterDocumentsParts();
 }
 
 void RegisterShellParts()

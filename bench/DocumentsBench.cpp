@@ -1,0 +1,289 @@
+// Documents: the VAT summary of a long document and its totals, reading and
+// writing an invoices file of 100,000 VAT invoices (3 lines, one payment,
+// realistic parties), and the goods chooser lines of a 20,000-record
+// warehouse.
+//
+// A kind list of invoices keeps the 16-bit list form of its data file (at
+// most 32,767 documents), so the 100,000 invoices are read and written as the
+// body of a 32-bit list: the document records, which are what is measured,
+// are the same. Throughput is bytes of the image per second; the peak
+// benchmarks report how far one load or one save raises the peak resident
+// memory, against the image size.
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/GenericItems.h"
+#include "data/SmallRows.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <malloc.h>
+#include <random>
+
+namespace {
+
+const char16_t *const kFirms[] = {u"Przedsiębiorstwo Handlowo-Usługowe", u"Zakład Usług Remontowych",
+                                  u"Firma Transportowa", u"Biuro Rachunkowe", u"Hurtownia Spożywcza",
+                                  u"Sklep Wielobranżowy", u"Pracownia Krawiecka"};
+const char16_t *const kNames[] = {u"Kowalski", u"Nowak", u"Wiśniewski", u"Wójcik", u"Kowalczyk", u"Kamiński",
+                                  u"Lewandowski", u"Zieliński", u"Szymański", u"Woźniak"};
+const char16_t *const kCities[] = {u"Warszawa", u"Kraków", u"Łódź", u"Wrocław", u"Poznań", u"Gdańsk", u"Lublin"};
+const char16_t *const kGoods[] = {u"Śruba stalowa M8", u"Wkręt do drewna", u"Farba emulsyjna biała 10 l",
+                                  u"Kabel miedziany 3x2,5", u"Usługa montażu", u"Papier ksero A4",
+                                  u"Młotek ślusarski", u"Taśma izolacyjna", u"Zawias meblowy", u"Klej montażowy"};
+
+template <size_t N> QString Pick(std::mt19937 &rng, const char16_t *const (&pool)[N])
+{
+    return QString::fromUtf16(pool[rng() % N]);
+}
+
+QString Digits(std::mt19937 &rng, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(u'0' + int(rng() % 10));
+    return s;
+}
+
+TDane NewParty(std::mt19937 &rng)
+{
+    TDane d;
+    d.Nazwisko = Pick(rng, kNames);
+    d.Imie = QStringLiteral("Jan");
+    d.Zwrot = QStringLiteral("Pan");
+    d.Firma = Pick(rng, kFirms) + QStringLiteral(u" „") + d.Nazwisko + QStringLiteral(u"”");
+    d.Nazwa = d.Firma;
+    d.ID = d.Nazwisko.left(3).toUpper() + Digits(rng, 3);
+    d.Adres = QStringLiteral(u"ul. Długa %1/%2").arg(rng() % 200 + 1).arg(rng() % 40 + 1);
+    d.AdresWysylki = d.Adres;
+    d.Kod = Digits(rng, 2) + u'-' + Digits(rng, 3);
+    d.KodWysylki = d.Kod;
+    d.Miasto = Pick(rng, kCities);
+    d.MiastoWysylki = d.Miasto;
+    d.NIP = Digits(rng, 10);
+    d.Konto = Digits(rng, 26);
+    d.Telefon = QStringLiteral("+48 %1 %2").arg(Digits(rng, 2), Digits(rng, 7));
+    d.Email = QStringLiteral("biuro@") + d.Nazwisko.left(4).toLower() + QStringLiteral(".pl");
+    return d;
+}
+
+TFaktura *NewInvoice(std::mt19937 &rng, int number, const TDane &seller)
+{
+    auto *doc = new TFaktura;
+    doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(number));
+    doc->SetStr(2, QStringLiteral("przelew 14 dni"));
+    doc->SetBool(0, true);
+    const TDateTime issued = EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28));
+    doc->SetDate(0, issued);
+    doc->SetDate(1, issued);
+    doc->SetDate(2, issued + 14);
+    doc->DaneFirmy = seller;
+    doc->DaneKontrahenta = NewParty(rng);
+    static const int rates[] = {22, 7, 3, 0};
+    for (int i = 0; i < 3; ++i) {
+        TPozycjaFields f;
+        f.Name = Pick(rng, kGoods);
+        f.Unit = QStringLiteral("szt.");
+        f.Code = QStringLiteral("KOD%1").arg(rng() % 5000);
+        f.Quantity = Money::FromInteger(1 + qint64(rng() % 20));
+        f.Price = Money::FromUnits(qint64(rng() % 5000000));
+        f.VatRate = Money::FromInteger(rates[rng() % 4]);
+        doc->AddPozycja(f);
+    }
+    doc->Wplaty().AddRaw(NewWplata(QStringLiteral("wpłata"), doc->GetGrossTotal(), issued + 10, false, false, true)
+                             .release());
+    return doc;
+}
+
+std::unique_ptr<TVqxList32> MakeInvoices(int count)
+{
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterSmallRowClasses();
+    RegisterDocumentClasses();
+    std::mt19937 rng(2007);
+    const TDane seller = NewParty(rng);
+    auto list = std::make_unique<TVqxList32>();
+    for (int i = 0; i < count; ++i)
+        list->AddRaw(NewInvoice(rng, i + 1, seller));
+    return list;
+}
+
+const QByteArray &InvoicesImage()
+{
+    static const QByteArray image = [] {
+        auto list = MakeInvoices(100000);
+        tVqxStream s;
+        list->SaveDataImage(s);
+        return s.TakeBytes();
+    }();
+    return image;
+}
+
+qint64 StatusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The rise of the peak resident memory over work, in bytes (this process).
+template <class Work> qint64 PeakRiseOf(Work work)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // peak := current
+    clear.close();
+    const qint64 before = StatusKb("VmRSS:");
+    work();
+    return (StatusKb("VmHWM:") - before) * 1024;
+}
+
+// ---- the summary ----
+
+TFaktura &LongDocument()
+{
+    static TFaktura *doc = [] {
+        auto *d = new TFaktura;
+        d->SetCurr(3, Money::FromInteger(5));
+        static const int rates[] = {22, 7, 3, 0};
+        std::mt19937 rng(17);
+        for (int i = 0; i < 1000; ++i) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg(i);
+            f.Quantity = Money::FromUnits(qint64(1 + rng() % 100000));
+            f.Price = Money::FromUnits(qint64(rng() % 10000000));
+            f.VatRate = Money::FromInteger(rates[i % 4]);
+            d->AddPozycja(f)->SetDate(1, double(rng() % 10));
+        }
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_RebuildPodsumowanie(benchmark::State &state)
+{
+    TFaktura &doc = LongDocument();
+    for (auto _ : state) {
+        doc.RebuildPodsumowanie();
+        benchmark::DoNotOptimize(doc.Podsumowanie().RawCount());
+    }
+}
+BENCHMARK(BM_RebuildPodsumowanie)->Unit(benchmark::kMicrosecond);
+
+void BM_SixZlotyTotals(benchmark::State &state)
+{
+    TFaktura &doc = LongDocument();
+    for (auto _ : state) {
+        Money sum = doc.GetNetTotal() + doc.GetGrossTotal() + doc.GetVatTotal() + doc.GetNetTotalBefore() +
+                    doc.GetGrossTotalBefore() + doc.GetVatTotalBefore();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SixZlotyTotals)->Unit(benchmark::kMicrosecond);
+
+// ---- the invoices file ----
+
+void BM_LoadInvoices(benchmark::State &state)
+{
+    const QByteArray &image = InvoicesImage();
+    for (auto _ : state) {
+        auto list = std::make_unique<TVqxList32>();
+        tVqxStream s(image);
+        list->LoadDataImage(s);
+        benchmark::DoNotOptimize(list->RawCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * image.size());
+    state.counters["image_MB"] = double(image.size()) / 1e6;
+}
+BENCHMARK(BM_LoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveInvoices(benchmark::State &state)
+{
+    auto list = MakeInvoices(100000);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        tVqxStream s;
+        list->SaveDataImage(s);
+        QByteArray out = s.TakeBytes();
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes);
+    state.counters["image_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_SaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PeakMemoryLoadInvoices(benchmark::State &state)
+{
+    const QByteArray &image = InvoicesImage();
+    qint64 rise = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TVqxList32> list;
+        rise = PeakRiseOf([&] {
+            list = std::make_unique<TVqxList32>();
+            tVqxStream s(image);
+            list->LoadDataImage(s);
+        });
+    }
+    state.counters["image_MB"] = double(image.size()) / 1e6;
+    state.counters["peak_MB"] = double(rise) / 1e6;
+    state.counters["peak_per_file"] = double(rise) / double(image.size());
+}
+BENCHMARK(BM_PeakMemoryLoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PeakMemorySaveInvoices(benchmark::State &state)
+{
+    auto list = MakeInvoices(100000);
+    qint64 rise = 0, bytes = 0;
+    for (auto _ : state)
+        rise = PeakRiseOf([&] {
+            tVqxStream s;
+            list->SaveDataImage(s);
+            bytes = s.Size();
+        });
+    state.counters["image_MB"] = double(bytes) / 1e6;
+    state.counters["peak_MB"] = double(rise) / 1e6;
+    state.counters["peak_per_file"] = double(rise) / double(bytes);
+}
+BENCHMARK(BM_PeakMemorySaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- goods chooser lines ----
+
+void BM_ListTowaryEx(benchmark::State &state)
+{
+    std::mt19937 rng(20000);
+    tVqxList goods;
+    for (int i = 0; i < 20000; ++i) {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, Pick(rng, kGoods) + QStringLiteral(" %1").arg(rng() % 1000));
+        t->SetStr(3, QStringLiteral("szt."));
+        t->SetStr(4, QStringLiteral("K%1").arg(i));
+        t->SetStr(6, Pick(rng, kCities));
+        t->SetStr(7, Pick(rng, kNames));
+        t->SetCurr(0, Money::FromUnits(qint64(rng() % 1000000)));
+        t->SetCurr(2, Money::FromInteger(qint64(rng() % 100)));
+        goods.AddRaw(t);
+    }
+    TStringsWithObjects strings;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListTowaryEx(&goods, strings, 0, 0, 0, QString(), 0));
+}
+BENCHMARK(BM_ListTowaryEx)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,771 @@
+#include "documents/Faktura.h"
+
+#include "core/Currencies.h"
+#include "core/DateTimeFormat.h"
+#include "core/ErrorLog.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/PartyRecord.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "data/VqxStream.h"
+#include "documents/TowaryItem.h"
+
+#include <algorithm>
+#include <vector>
+
+VQX_DEFINE_CLASS(TPodsumowanieStawek, TVqxCommonObject)
+VQX_DEFINE_CLASS(TCustomFaktura, TvqxGenericItem)
+VQX_DEFINE_CLASS(TFaEksport, TCustomFaktura)
+VQX_DEFINE_CLASS(TFaktura, TCustomFaktura)
+VQX_DEFINE_CLASS(TParagon, TFaktura)
+VQX_DEFINE_CLASS(TDowodDostawy, TFaktura)
+VQX_DEFINE_CLASS(TWZtka, TFaktura)
+VQX_DEFINE_CLASS(TPZtka, TFaktura)
+VQX_DEFINE_CLASS(TMMka, TPZtka)
+VQX_DEFINE_CLASS(TZamowienieDlaDostawcy, TPZtka)
+VQX_DEFINE_CLASS(TFakturaZakupowa, TPZtka)
+VQX_DEFINE_CLASS(TFaVATKomis, TFaktura)
+VQX_DEFINE_CLASS(TFaVATmarza, TFaktura)
+VQX_DEFINE_CLASS(TRemanent, TFaktura)
+VQX_DEFINE_CLASS(TExFaktura, TFaktura)
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+Money Zloty(int n) { return Money::FromInteger(n); }
+
+// Calls f for every summary row of the list.
+template <class F> void ForEachRow(const tVqxList &rows, F f)
+{
+    for (qsizetype i = 0, c = rows.RawCount(); i < c; ++i)
+        if (auto *row = dynamic_cast<TPodsumowanieStawek *>(rows.RawItem(i)))
+            f(*row);
+}
+
+// The sum of one column over the rows.
+Money SumColumn(const tVqxList &rows, Money TPodsumowanieStawek::*column)
+{
+    Money sum;
+    ForEachRow(rows, [&](const TPodsumowanieStawek &row) { sum += row.*column; });
+    return sum;
+}
+
+// The rows of a summary by rate, found without a cast: a new rate's row is
+// appended to the list (and here) when it is met first.
+class TRowIndex {
+public:
+    explicit TRowIndex(tVqxList &rows) : m_rows(rows)
+    {
+        ForEachRow(rows, [this](TPodsumowanieStawek &row) { m_index.push_back({row.Stawka, &row}); });
+    }
+    TPodsumowanieStawek &RowOf(Money rate)
+    {
+        for (const auto &[r, row] : m_index)
+            if (r == rate)
+                return *row;
+        auto *row = new TPodsumowanieStawek;
+        row->Stawka = rate;
+        m_rows.AddRaw(row);
+        m_index.push_back({rate, row});
+        return *row;
+    }
+
+private:
+    tVqxList &m_rows;
+    std::vector<std::pair<Money, TPodsumowanieStawek *>> m_index;
+};
+
+// The ten columns of a row: złoty and document currency side by side.
+constexpr Money TPodsumowanieStawek::*kPlnColumns[10] = {
+    &TPodsumowanieStawek::SumaCenPln,
+    &TPodsumowanieStawek::SumaCenZakupuPln,
+    &TPodsumowanieStawek::NettoPln,
+    &TPodsumowanieStawek::KwotaPln,
+    &TPodsumowanieStawek::BruttoPln,
+    &TPodsumowanieStawek::PrzedKorektaSumaCenPln,
+    &TPodsumowanieStawek::PrzedKorektaSumaCenZakupuPln,
+    &TPodsumowanieStawek::PrzedKorektaNettoPln,
+    &TPodsumowanieStawek::PrzedKorektaKwotaPln,
+    &TPodsumowanieStawek::PrzedKorektaBruttoPln,
+};
+constexpr Money TPodsumowanieStawek::*kCurrencyColumns[10] = {
+    &TPodsumowanieStawek::SumaCen,
+    &TPodsumowanieStawek::SumaCenZakupu,
+    &TPodsumowanieStawek::Netto,
+    &TPodsumowanieStawek::Kwota,
+    &TPodsumowanieStawek::Brutto,
+    &TPodsumowanieStawek::PrzedKorektaSumaCen,
+    &TPodsumowanieStawek::PrzedKorektaSumaCenZakupu,
+    &TPodsumowanieStawek::PrzedKorektaNetto,
+    &TPodsumowanieStawek::PrzedKorektaKwota,
+    &TPodsumowanieStawek::PrzedKorektaBrutto,
+};
+
+// The discounted value R(value x (100 - percent) / 100).
+Money Discounted(Money value, long double factor) { return RoundMoney(value * factor); }
+
+// A booking date: the date when set and within a year of the issue date.
+TDateTime BookingDate(TDateTime booking, TDateTime issue)
+{
+    if (booking != 0 && booking >= issue - 365 && booking <= issue + 365)
+        return booking;
+    return issue;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Summary rows
+
+void TPodsumowanieStawek::GetStdPola(const QString &prefix, QStringList &strings) const
+{
+    strings.clear();
+    auto add = [&](const char16_t *key, const QString &value) { strings << prefix + QString::fromUtf16(key) + value; };
+    add(u"-STAWKA=", VatRateText(Stawka));
+    add(u"-NETTO=", MoneyToText(NettoPln));
+    add(u"-KWOTA=", MoneyToText(KwotaPln));
+    add(u"-BRUTTO=", MoneyToText(BruttoPln));
+    add(u"-SUMA-CEN=", MoneyToText(SumaCenPln));
+    add(u"-SUMA-CEN-ZAKUPU=", MoneyToText(SumaCenZakupuPln));
+    add(u"-PRZEDKOREKTA-STAWKA=", VatRateText(Stawka));
+    add(u"-PRZEDKOREKTA-NETTO=", MoneyToText(PrzedKorektaNettoPln));
+    add(u"-PRZEDKOREKTA-KWOTA=", MoneyToText(PrzedKorektaKwotaPln));
+    add(u"-PRZEDKOREKTA-BRUTTO=", MoneyToText(PrzedKorektaBruttoPln));
+    add(u"-PRZEDKOREKTA-SUMA-CEN=", MoneyToText(PrzedKorektaSumaCenPln));
+    add(u"-PRZEDKOREKTA-SUMA-CEN-ZAKUPU=", MoneyToText(PrzedKorektaSumaCenZakupuPln));
+}
+
+bool TPodsumowanieStawek::CurrencyColumnsZero() const
+{
+    for (auto column : kCurrencyColumns)
+        if (this->*column != Money())
+            return false;
+    return true;
+}
+
+void TPodsumowanieStawek::ClearCurrencyColumns()
+{
+    for (auto column : kCurrencyColumns)
+        this->*column = Money();
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+TCustomFaktura::TCustomFaktura() = default;
+TCustomFaktura::~TCustomFaktura() = default;
+
+tVqxList &TCustomFaktura::Pozycje() const
+{
+    if (!m_pozycje)
+        m_pozycje = std::make_unique<tVqxList>(const_cast<TCustomFaktura *>(this));
+    return *m_pozycje;
+}
+
+tVqxList &TCustomFaktura::Podsumowanie() const
+{
+    if (!m_podsumowanie)
+        m_podsumowanie = std::make_unique<tVqxList>();
+    return *m_podsumowanie;
+}
+
+tVqxList &TCustomFaktura::Wplaty() const
+{
+    if (!m_wplaty)
+        m_wplaty = std::make_unique<tVqxList>(const_cast<TCustomFaktura *>(this));
+    return *m_wplaty;
+}
+
+qsizetype TCustomFaktura::LineCount() const { return m_pozycje ? m_pozycje->RawCount() : 0; }
+
+TTowaryItem *TCustomFaktura::Line(qsizetype index) const
+{
+    return m_pozycje ? dynamic_cast<TTowaryItem *>(m_pozycje->RawItem(index)) : nullptr;
+}
+
+// ---- storage ----
+
+void TCustomFaktura::SaveToStream(tVqxStream &stream) const
+{
+    // Flag 3 tells the reader whether payments follow; it is part of the
+    // record, not a change of the document.
+    const_cast<TCustomFaktura *>(this)->m_extFlag[3] = (m_wplaty && m_wplaty->RawCount() > 0) ? 1 : 0;
+    TvqxGenericItem::SaveToStream(stream);
+    WriteDane(DaneFirmy, stream);
+    WriteDane(DaneKontrahenta, stream);
+    Pozycje().SaveToStream(stream);
+    if (m_extFlag[3])
+        m_wplaty->SaveToStream(stream);
+}
+
+void TCustomFaktura::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    LoadDocumentBody(stream);
+}
+
+void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
+{
+    ReadDane(DaneFirmy, stream);
+    ReadDane(DaneKontrahenta, stream);
+    LoadNestedList(m_pozycje, stream, this);
+    RepairEmptyCodes(*m_pozycje);
+    if (m_extFlag[3]) {
+        LoadNestedList(m_wplaty, stream, this);
+    } else {
+        m_wplaty = std::make_unique<tVqxList>(this);
+        MigrateOldPayments();
+    }
+    if (GetBool(4)) {
+        const Money notSubject = Zloty(kVatNotSubject);
+        for (qsizetype i = 0; i < LineCount(); ++i)
+            if (TTowaryItem *line = Line(i); line && line->GetCurr(1) != notSubject)
+                line->SetCurr(1, notSubject);
+    }
+}
+
+void TCustomFaktura::MigrateOldPayments()
+{
+    auto addPayment = [this](Money amount) {
+        m_wplaty->AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
+                                   IsTransferPayment())
+                             .release());
+        SetExtFlag(3, 1);
+        Changed();
+    };
+    const Money toPay = GetCurr(5);
+    if (toPay != Money()) {
+        const Money gross = GetGrossTotal();
+        if (toPay != gross) {
+            LogError(GetTitle() + QStringLiteral(u" - Dopisałem Wplaty ") + MoneyToText(gross - toPay));
+            addPayment(gross - toPay);
+            SetCurr(5, Money());
+        }
+    }
+    if (GetBool(6)) {
+        const Money remaining = GetRemaining();
+        if (remaining > Money()) {
+            LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));
+            addPayment(remaining);
+        }
+    }
+}
+
+void TExFaktura::SaveToStream(tVqxStream &stream) const
+{
+    TCustomFaktura::SaveToStream(stream);
+    for (const QString &s : Ex.Str)
+        stream.WriteString(s);
+    stream.WriteBlock(Ex.Int.data(), Ex.Int.size());
+    stream.WriteBlock(Ex.Curr.data(), Ex.Curr.size());
+    stream.WriteBlock(Ex.Bool.data(), Ex.Bool.size());
+    stream.WriteBlock(Ex.Date.data(), Ex.Date.size());
+}
+
+void TExFaktura::LoadFromStream(tVqxStream &stream)
+{
+    TCustomFaktura::LoadFromStream(stream);
+    for (QString &s : Ex.Str)
+        s = stream.ReadString();
+    stream.ReadBlock(Ex.Int.data(), Ex.Int.size());
+    stream.ReadBlock(Ex.Curr.data(), Ex.Curr.size());
+    stream.ReadBlock(Ex.Bool.data(), Ex.Bool.size());
+    stream.ReadBlock(Ex.Date.data(), Ex.Date.size());
+}
+
+// ---- common object ----
+
+void TCustomFaktura::GetStdDane(TvqxStdDane &dane) const
+{
+    TvqxGenericItem::GetStdDane(dane);
+    dane.Dane = DaneKontrahenta;
+    if (IsSprzedaz())
+        dane.Kwota = RoundMoney(GetGrossTotal());
+    else if (IsZakup())
+        dane.Kwota = -RoundMoney(GetGrossTotal());
+    dane.Data = GetDate(0);
+    dane.Numer = GetStr(0);
+    dane.Dokument = GetKindName();
+}
+
+QString TCustomFaktura::GetKrotkaNazwa() const
+{
+    return Format(u"%s %s z dnia %s", {GetKindName(), GetStr(0), FormatDateByOption(GetDate(0))});
+}
+
+bool TCustomFaktura::Edytuj() { return Services().EditDocument(this); }
+
+void TCustomFaktura::Drukuj() { Services().PrintDocument(this); }
+
+void TCustomFaktura::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *source = dynamic_cast<const TCustomFaktura *>(other);
+    if (!source)
+        return;
+    DaneFirmy = source->DaneFirmy;
+    DaneKontrahenta = source->DaneKontrahenta;
+    for (qsizetype i = 0; i < source->LineCount(); ++i) {
+        const TTowaryItem *from = source->Line(i);
+        if (!from)
+            continue;
+        auto *line = new TTowaryItem(this);
+        line->CopyDataFrom(from);
+        Pozycje().Add(line);
+    }
+    RebuildPodsumowanie();
+}
+
+bool TCustomFaktura::IsSame(const TvqxGenericItem *other) const
+{
+    const auto *doc = dynamic_cast<const TCustomFaktura *>(other);
+    if (!doc)
+        return TvqxGenericItem::IsSame(other);
+    // Two documents are the same whatever their numbers: the generic record
+    // is compared with the number taken over from the other one.
+    TvqxGenericItem mine;
+    mine.CopyDataFrom(this);
+    mine.SetStr(0, doc->GetStr(0));
+    return mine.IsSame(doc) && DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) &&
+           DaneEqual(DaneFirmy, doc->DaneFirmy) && GetLinesText() == doc->GetLinesText();
+}
+
+// ---- lines ----
+
+TTowaryItem *TCustomFaktura::AddPozycjaEx(const TPozycjaFields &f)
+{
+    auto *line = new TTowaryItem(this);
+    line->SetStr(0, f.Name);
+    line->SetStr(2, f.Pkwiu);
+    line->SetStr(3, f.Unit);
+    line->SetCurr(2, f.Quantity);
+    line->SetCurr(1, f.VatRate);
+    line->SetCurr(0, f.Price);
+    line->SetCurr(4, f.PurchasePrice);
+    line->SetCurr(3, f.RegisterPrice);
+    line->SetStr(4, f.Code);
+    line->SetStr(1, f.Description);
+    line->SetDate(1, double(f.Discount.Value()));
+    line->SetInt(1, f.Int1);
+    line->SetInt(2, f.Int2);
+    Pozycje().Add(line);
+    return line;
+}
+
+TTowaryItem *TCustomFaktura::AddPozycja(TPozycjaFields fields)
+{
+    fields.Int1 = fields.Int2 = 0;
+    return AddPozycjaEx(fields);
+}
+
+TDateTime TCustomFaktura::GetKpirBookingDate() const { return BookingDate(GetDate(8), GetDate(0)); }
+
+TDateTime TCustomFaktura::GetVatBookingDate() const { return BookingDate(GetDate(10), GetDate(0)); }
+
+bool TFaktura::Compact()
+{
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy skompaktować fakturę?\r\nKompaktowanie polega na połączeniu "
+                                                u"razem pozycji, które mają tę samą nazwę i cenę towaru. Dzięki temu "
+                                                u"faktura będzie krótsza.")))
+        return false;
+    tVqxList &lines = Pozycje();
+    const qsizetype before = lines.Count();
+    auto same = [](const TTowaryItem &a, const TTowaryItem &b) {
+        for (int s : {0, 2, 3, 4})
+            if (a.GetStr(s) != b.GetStr(s))
+                return false;
+        return a.GetCurr(0) == b.GetCurr(0) && a.GetCurr(1) == b.GetCurr(1);
+    };
+    QList<TTowaryItem *> merged;
+    for (qsizetype i = before - 1; i >= 0; --i) {
+        auto *line = dynamic_cast<TTowaryItem *>(lines.RawItem(i));
+        if (!line || merged.contains(line))
+            continue;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            auto *other = dynamic_cast<TTowaryItem *>(lines.RawItem(j));
+            if (other && !merged.contains(other) && same(*line, *other)) {
+                line->SetCurr(2, line->GetCurr(2) + other->GetCurr(2));
+                merged << other;
+            }
+        }
+    }
+    for (TTowaryItem *line : merged)
+        std::unique_ptr<TVqxPersistent> gone = lines.Remove(line);
+    const qsizetype after = lines.Count();
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem kompaktowanie faktury!\r\nByło pozycji: ") +
+                            QString::number(before) + kCrLf + QStringLiteral(u"Pozostało: ") + QString::number(after));
+    return after != before;
+}
+
+// ---- calculation ----
+
+void TCustomFaktura::RebuildPodsumowanie() const
+{
+    tVqxList &rows = Podsumowanie();
+    ForEachRow(rows, [](TPodsumowanieStawek &row) {
+        row.Dokument = nullptr;
+        row.ClearCurrencyColumns();
+    });
+    const bool perLine = GetBool(10);
+    auto *self = const_cast<TCustomFaktura *>(this);
+    TRowIndex index(rows);
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        try {
+            line->Faktura = self;
+            TPodsumowanieStawek &a = index.RowOf(line->GetCurr(1));
+            a.Dokument = this;
+            TPodsumowanieStawek &b = index.RowOf(line->GetCurr(6));
+            b.Dokument = this;
+            if (perLine) {
+                a.Netto += line->GetNet();
+                a.Kwota += line->GetVat();
+                a.Brutto += line->GetGross();
+                a.PrzedKorektaNetto += line->GetNetBefore();
+                a.PrzedKorektaKwota += line->GetVatBefore();
+                a.PrzedKorektaBrutto += line->GetGrossBefore();
+            }
+            a.SumaCen += line->GetWartosc();
+            a.SumaCenZakupu += line->GetPurchaseValue();
+            b.PrzedKorektaSumaCen += line->GetValueBefore();
+            b.PrzedKorektaSumaCenZakupu += line->GetPurchaseValueBefore();
+        } catch (const Exception &) {
+        }
+    }
+    const Money discount = GetCurr(3), discountBefore = GetCurr(4);
+    const long double factor = 1.0L - discount.Value() / 100.0L;
+    const long double factorBefore = 1.0L - discountBefore.Value() / 100.0L;
+    const bool noVat = GetBool(4), gross = GetBool(7), margin = InheritsFrom(TFaVATmarza::Class);
+    ForEachRow(rows, [&](TPodsumowanieStawek &r) {
+        try {
+            if (discount != Money())
+                r.SumaCen = Discounted(r.SumaCen, factor);
+            if (discountBefore != Money())
+                r.PrzedKorektaSumaCen = Discounted(r.PrzedKorektaSumaCen, factorBefore);
+            if (perLine && discount != Money())
+                for (auto column : {&TPodsumowanieStawek::Netto, &TPodsumowanieStawek::Kwota,
+                                    &TPodsumowanieStawek::Brutto, &TPodsumowanieStawek::PrzedKorektaNetto,
+                                    &TPodsumowanieStawek::PrzedKorektaKwota, &TPodsumowanieStawek::PrzedKorektaBrutto})
+                    r.*column = Discounted(r.*column, factor);
+            if (perLine)
+                return;
+            if (noVat) {
+                r.Netto = r.Brutto = r.SumaCen;
+                r.Kwota = Money();
+                r.PrzedKorektaNetto = r.PrzedKorektaBrutto = r.PrzedKorektaSumaCen;
+                r.PrzedKorektaKwota = Money();
+            } else if (gross) {
+                const Money base = margin ? r.SumaCen - r.SumaCenZakupu : r.SumaCen;
+                const Money baseBefore =
+                    margin ? r.PrzedKorektaSumaCen - r.PrzedKorektaSumaCenZakupu : r.PrzedKorektaSumaCen;
+                r.Kwota = VatFromGrossRounded(base, r.Stawka);
+                r.Brutto = r.SumaCen;
+                r.Netto = r.Brutto - r.Kwota;
+                r.PrzedKorektaKwota = VatFromGrossRounded(baseBefore, r.Stawka);
+                r.PrzedKorektaBrutto = r.PrzedKorektaSumaCen;
+                r.PrzedKorektaNetto = r.PrzedKorektaBrutto - r.PrzedKorektaKwota;
+            } else {
+                r.Kwota = r.Stawka > Money() ? VatFromNetRounded(r.SumaCen, r.Stawka) : Money();
+                r.Netto = r.SumaCen;
+                r.Brutto = r.Netto + r.Kwota;
+                r.PrzedKorektaKwota =
+                    r.Stawka > Money() ? VatFromNetRounded(r.PrzedKorektaSumaCen, r.Stawka) : Money();
+                r.PrzedKorektaNetto = r.PrzedKorektaSumaCen;
+                r.PrzedKorektaBrutto = r.PrzedKorektaNetto + r.PrzedKorektaKwota;
+            }
+        } catch (const Exception &) {
+        }
+    });
+    for (qsizetype i = rows.RawCount() - 1; i >= 0; --i)
+        if (auto *row = dynamic_cast<TPodsumowanieStawek *>(rows.RawItem(i)); row && row->CurrencyColumnsZero())
+            std::unique_ptr<TVqxPersistent> gone = rows.Delete(i);
+    const Money rate = GetExchangeRate();
+    const bool unit = rate == Zloty(1);
+    ForEachRow(rows, [&](TPodsumowanieStawek &r) {
+        for (int c = 0; c < 10; ++c) {
+            try {
+                const Money value = r.*kCurrencyColumns[c];
+                r.*kPlnColumns[c] = RoundMoney(unit ? value : value * rate);
+            } catch (const Exception &) {
+                r.*kPlnColumns[c] = Money();
+            }
+        }
+    });
+}
+
+Money TCustomFaktura::SumOfColumn(Money TPodsumowanieStawek::*column) const
+{
+    RebuildPodsumowanie();
+    return SumColumn(Podsumowanie(), column);
+}
+
+Money TCustomFaktura::CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const
+{
+    return GetBool(2) ? after - (this->*before)() : after;
+}
+
+Money TCustomFaktura::CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const
+{
+    if (!GetBool(2))
+        return after;
+    try {
+        return after - (this->*beforePln)() / GetExchangeRate();
+    } catch (const Exception &) {
+        return after;
+    }
+}
+
+using S = TPodsumowanieStawek;
+using F = TCustomFaktura;
+
+Money F::GetNetTotal() const { return CorrectionTotal(SumOfColumn(&S::NettoPln), &F::GetNetTotalBefore); }
+
+Money F::GetGrossTotal() const
+{
+    return CorrectionTotal(SumOfColumn(GetBool(4) ? &S::NettoPln : &S::BruttoPln), &F::GetGrossTotalBefore);
+}
+
+Money F::GetVatTotal() const
+{
+    return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
+}
+
+Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }
+
+Money F::GetGrossTotalBefore() const
+{
+    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNettoPln : &S::PrzedKorektaBruttoPln);
+}
+
+Money F::GetVatTotalBefore() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwotaPln); }
+
+Money F::GetNetTotalInCurrency() const
+{
+    return CurrencyCorrectionTotal(SumOfColumn(&S::Netto), &F::GetNetTotalBefore);
+}
+
+Money F::GetGrossTotalInCurrency() const
+{
+    return CurrencyCorrectionTotal(SumOfColumn(GetBool(4) ? &S::Netto : &S::Brutto), &F::GetGrossTotalBefore);
+}
+
+Money F::GetVatTotalInCurrency() const
+{
+    return GetBool(4) ? Money() : CurrencyCorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBefore);
+}
+
+Money F::GetNetTotalBeforeInCurrency() const { return SumOfColumn(&S::PrzedKorektaNetto); }
+
+Money F::GetGrossTotalBeforeInCurrency() const
+{
+    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNetto : &S::PrzedKorektaBrutto);
+}
+
+Money F::GetVatTotalBeforeInCurrency() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwota); }
+
+Money TCustomFaktura::GetExchangeRate() const
+{
+    const int currency = GetInt(1);
+    if (currency == 0 || GetCurr(6) == Money())
+        return Zloty(1);
+    try {
+        const Money rate = GetCurr(6) / static_cast<long double>(CurrencyDefinition(currency).Jednostki);
+        return rate == Money() ? Zloty(1) : rate;
+    } catch (const Exception &) {
+        return Zloty(1);
+    }
+}
+
+Money TCustomFaktura::GetCommonVatRate() const
+{
+    if (GetBool(4))
+        return Zloty(-100);
+    RebuildPodsumowanie();
+    const tVqxList &rows = Podsumowanie();
+    Money common = Zloty(-100);
+    bool first = true;
+    ForEachRow(rows, [&](const TPodsumowanieStawek &row) {
+        if (first)
+            common = row.Stawka;
+        else if (row.Stawka != common)
+            common = Zloty(-101);
+        first = false;
+    });
+    return common;
+}
+
+namespace {
+
+// The sum of f(line) over the lines of the document.
+template <class F> Money SumOverLines(const TCustomFaktura &doc, F f)
+{
+    Money sum;
+    for (qsizetype i = 0; i < doc.LineCount(); ++i)
+        if (const TTowaryItem *line = doc.Line(i))
+            sum += f(*line);
+    return sum;
+}
+
+} // namespace
+
+Money TCustomFaktura::GetTotalQuantity() const
+{
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2); });
+}
+
+Money TCustomFaktura::GetRegisterValue() const
+{
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(3); });
+}
+
+Money TCustomFaktura::SumQuantityByPriceBefore() const
+{
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(5); });
+}
+
+Money TCustomFaktura::GetDiscountAmount(bool withLines) const
+{
+    Money sum;
+    const Money discount = GetCurr(3);
+    if (discount == Zloty(100)) {
+        // Nothing is left after a full discount (the rows are gone): the
+        // discount is the value of the lines before it, per rate in złoty.
+        QList<std::pair<Money, Money>> perRate;
+        for (qsizetype i = 0; i < LineCount(); ++i) {
+            const TTowaryItem *line = Line(i);
+            if (!line)
+                continue;
+            auto it = std::find_if(perRate.begin(), perRate.end(),
+                                   [line](const auto &p) { return p.first == line->GetCurr(1); });
+            if (it == perRate.end())
+                perRate.append({line->GetCurr(1), line->GetWartosc()});
+            else
+                it->second += line->GetWartosc();
+        }
+        const Money rate = GetExchangeRate();
+        for (const auto &p : perRate) {
+            try {
+                sum += RoundMoney(p.second * rate);
+            } catch (const Exception &) {
+            }
+        }
+    } else {
+        ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
+            try {
+                sum += RoundMoney(row.SumaCenPln / (1.0L - discount.Value() / 100.0L)) - row.SumaCenPln;
+            } catch (const Exception &) {
+            }
+        });
+    }
+    if (withLines) {
+        for (qsizetype i = 0; i < LineCount(); ++i) {
+            const TTowaryItem *line = Line(i);
+            if (!line)
+                continue;
+            try {
+                const Money kept = RoundMoney(Money::FromValue(1.0L - line->GetDate(1) / 100.0L));
+                sum += line->GetCurr(2) * line->GetCurr(0) * (Zloty(1) - kept);
+            } catch (const Exception &) {
+            }
+        }
+    }
+    return sum;
+}
+
+Money TCustomFaktura::GetMarginTotal() const
+{
+    if (!InheritsFrom(TFaVATmarza::Class))
+        return Money();
+    Money sum;
+    ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
+        sum += row.SumaCenPln - row.SumaCenZakupuPln - row.KwotaPln;
+    });
+    return sum;
+}
+
+Money TFaVATmarza::GetKosztZakupu() const
+{
+    RebuildPodsumowanie();
+    return SumColumn(Podsumowanie(), &TPodsumowanieStawek::SumaCenZakupuPln);
+}
+
+Money TFaVATmarza::GetWartoscMarzyNetto() const { return RoundMoney(GetNetTotal()) - GetKosztZakupu(); }
+
+Money TFaVATmarza::GetWartoscMarzyBrutto() const { return RoundMoney(GetGrossTotal()) - GetKosztZakupu(); }
+
+void MergePodsumowania(tVqxList &documents, tVqxList &target)
+{
+    target.Clear();
+    for (qsizetype i = 0, c = documents.Count(); i < c; ++i) {
+        auto *doc = dynamic_cast<TCustomFaktura *>(documents.GetItem(i));
+        if (!doc)
+            continue;
+        try {
+            doc->RebuildPodsumowanie();
+            ForEachRow(doc->Podsumowanie(), [&](const TPodsumowanieStawek &row) {
+                TPodsumowanieStawek *sum = nullptr;
+                for (qsizetype j = 0; j < target.RawCount() && !sum; ++j)
+                    if (auto *r = dynamic_cast<TPodsumowanieStawek *>(target.RawItem(j)); r && r->Stawka == row.Stawka)
+                        sum = r;
+                if (!sum) {
+                    sum = new TPodsumowanieStawek;
+                    sum->Stawka = row.Stawka;
+                    sum->Dokument = doc;
+                    target.Add(sum);
+                }
+                for (auto column : kPlnColumns)
+                    sum->*column += row.*column;
+            });
+        } catch (const Exception &) {
+        }
+    }
+}
+
+Money SumWartoscPozycji(tVqxList &list)
+{
+    Money sum;
+    for (qsizetype i = 0, c = list.Count(); i < c; ++i)
+        if (auto *line = dynamic_cast<TTowaryItem *>(list.GetItem(i)))
+            sum += line->GetWartosc();
+    return sum;
+}
+
+// ---- texts ----
+
+QString TCustomFaktura::GetLinesText() const
+{
+    QStringList lines;
+    const bool codes = Opcje().KodyTowarowNaListach;
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        const TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        const double quantity = double(line->GetCurr(2).Value());
+        if (codes && !line->GetStr(4).isEmpty())
+            lines << Format(u"[%s] %s (%g %s)", {line->GetStr(4), line->GetStr(0), quantity, line->GetStr(3)});
+        else
+            lines << Format(u"%s (%g %s)", {line->GetStr(0), quantity, line->GetStr(3)});
+    }
+    return lines.join(kCrLf);
+}
+
+QString TCustomFaktura::FormatAmount(Money amount) const
+{
+    if (Opcje().WalutawNaglowkuFaktury)
+        return Format(u"%.2n", {RoundMoney(amount)});
+    return MoneyToTextIn(GetInt(1), amount);
+}
+
+QString TCustomFaktura::FormatPrice(Money price) const
+{
+    if (Opcje().WalutawNaglowkuFaktury)
+        return PriceToNumberText(price);
+    return PriceToTextIn(GetInt(1), price);
+}

@@ -1,0 +1,311 @@
+#pragma once
+// The document class family: every sales, purchase and warehouse document is
+// a TCustomFaktura (a generic record with fixed meanings of its indexed
+// fields), with the own firm and the contractor, its lines, its VAT-rate
+// summary and its payments. Amounts are always derived from the lines.
+//
+// Generic fields of a document: s[0] number, s[1] title of a correction,
+// s[2] form of payment ("got" cash, "przelew" transfer), s[3] text after the
+// lines, s[4] follow-up document, s[5] rate table text, s[7] text before the
+// lines, s[9] free text, s[10] form of delivery; i[1] currency index, i[3]
+// VAT kind of a purchase; extended flags 0 EU document, 1 EU second kind,
+// 2 internal invoice, 3 payments stored, 5 advance invoice; c[3] discount %,
+// c[4] discount % before correction, c[5] amount still to pay (old format),
+// c[6] exchange rate; b[0] VAT invoice (RW on WZ, PW on PZ), b[1] pro-forma,
+// b[2] correction, b[3] stock settled, b[4] without VAT, b[5] sale date as a
+// month, b[6] paid (stocktaking: settled), b[7] gross prices, b[8] order
+// confirmed, b[9] RR invoice (W on WZ, P on PZ), b[10] VAT per line; d[0]
+// issue, d[1] sale, d[2] due, d[3] payment, d[5] order, d[6] dispatch, d[8]
+// book booking, d[10] VAT-register booking.
+//
+// Totals (Get...Total) rebuild the summary first; the six without
+// "InCurrency" are in złoty, each summary row converted at the document's
+// rate; a correction (b[2]) reports after minus before.
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+
+#include <memory>
+
+class TCustomFaktura;
+class TTowaryItem;
+
+// One row of a document's VAT-rate summary: ten złoty columns, then the
+// same ten in the document's currency. Never stored.
+class TPodsumowanieStawek : public TVqxCommonObject {
+public:
+    VQX_DECLARE_CLASS()
+    const TCustomFaktura *Dokument = nullptr;
+    Money Ilosc;
+    Money Stawka;
+    Money SumaCenPln, SumaCenZakupuPln, NettoPln, KwotaPln, BruttoPln;
+    Money PrzedKorektaSumaCenPln, PrzedKorektaSumaCenZakupuPln, PrzedKorektaNettoPln, PrzedKorektaKwotaPln,
+        PrzedKorektaBruttoPln;
+    Money SumaCen, SumaCenZakupu, Netto, Kwota, Brutto;
+    Money PrzedKorektaSumaCen, PrzedKorektaSumaCenZakupu, PrzedKorektaNetto, PrzedKorektaKwota, PrzedKorektaBrutto;
+    QString Opis, Klucz, KluczTekst;
+    qint32 LiczbaPozycji = 0;
+
+    // The row's złoty print fields under the prefix (MoneyToText).
+    void GetStdPola(const QString &prefix, QStringList &strings) const override;
+    // Whether every column in the document's currency is 0.
+    bool CurrencyColumnsZero() const;
+    void ClearCurrencyColumns();
+};
+
+// The fields of AddPozycjaEx, by name.
+struct TPozycjaFields {
+    QString Name, Pkwiu, Unit, Code, Description;
+    Money Quantity, VatRate, Price, Discount, RegisterPrice, PurchasePrice;
+    qint32 Int1 = 0, Int2 = 0;
+};
+
+class TCustomFaktura : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    TCustomFaktura();
+    ~TCustomFaktura() override;
+
+    TDane DaneFirmy;       // the own firm (the farmer on an RR invoice)
+    TDane DaneKontrahenta; // the contractor
+
+    // The sub-lists, made on first use: lines (TTowaryItem), the summary
+    // (TPodsumowanieStawek) and the payments (TWplata).
+    tVqxList &Pozycje() const;
+    tVqxList &Podsumowanie() const;
+    tVqxList &Wplaty() const;
+    // The line at index (nullptr for an entry that is no line); the count.
+    qsizetype LineCount() const;
+    TTowaryItem *Line(qsizetype index) const;
+
+    // ---- storage ----
+    // Generic record, own firm, contractor, lines, then payments when flag 3.
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+
+    // ---- common object ----
+    void GetStdDane(TvqxStdDane &dane) const override;
+    QString GetKrotkaNazwa() const override;
+    bool Edytuj() override;
+    void Drukuj() override;
+    // The generic copy; from another document also both parties and copies
+    // of its lines (appended), then the summary rebuilt.
+    void CopyDataFrom(const tVqxObject *other) override;
+    // The generic comparison and, for another document, equal parties and
+    // equal line texts; the number of a document does not count.
+    bool IsSame(const TvqxGenericItem *other) const override;
+
+    // ---- lines ----
+    TTowaryItem *AddPozycjaEx(const TPozycjaFields &fields);
+    TTowaryItem *AddPozycja(TPozycjaFields fields);
+    // d[8] / d[10] when set and within a year of d[0], else d[0].
+    TDateTime GetKpirBookingDate() const;
+    TDateTime GetVatBookingDate() const;
+
+    // ---- calculation ----
+    void RebuildPodsumowanie() const;
+    Money GetNetTotal() const;
+    Money GetGrossTotal() const;
+    Money GetVatTotal() const;
+    Money GetNetTotalBefore() const;
+    Money GetGrossTotalBefore() const;
+    Money GetVatTotalBefore() const;
+    Money GetNetTotalInCurrency() const;
+    Money GetGrossTotalInCurrency() const;
+    Money GetVatTotalInCurrency() const;
+    Money GetNetTotalBeforeInCurrency() const;
+    Money GetGrossTotalBeforeInCurrency() const;
+    Money GetVatTotalBeforeInCurrency() const;
+    // Other names of the currency totals.
+    Money GetNetTotalPln() const { return GetNetTotalInCurrency(); }
+    Money GetGrossTotalPln() const { return GetGrossTotalInCurrency(); }
+    Money GetVatTotalPln() const { return GetVatTotalInCurrency(); }
+    Money GetNetTotalBeforePln() const { return GetNetTotalBeforeInCurrency(); }
+    Money GetGrossTotalBeforePln() const { return GetGrossTotalBeforeInCurrency(); }
+    Money GetVatTotalBeforePln() const { return GetVatTotalBeforeInCurrency(); }
+    // Złoty per unit of the currency (c[6] / quotation units); 1 without.
+    Money GetExchangeRate() const;
+    // The rate shared by every summary row; -101 when they differ, -100
+    // without rows or without VAT.
+    Money GetCommonVatRate() const;
+    Money GetTotalQuantity() const;
+    Money SumQuantities() const { return GetTotalQuantity(); }
+    Money GetRegisterValue() const;
+    Money SumQuantityByPriceBefore() const;
+    // The document discount in złoty (no rebuild); with lines also the line
+    // discounts. At 100 % the rows' values before the discount.
+    Money GetDiscountAmount(bool withLines) const;
+    Money GetMarginTotal() const;
+
+    // ---- kinds, names, captions ----
+    bool IsSprzedaz() const;
+    bool IsZakup() const;
+    bool IsFakturaVAT() const;
+    bool IsFaVATKomis() const;
+    bool IsFaVATmarza() const;
+    bool IsRachunek() const;
+    bool IsFaktura() const { return IsRachunek(); }
+    bool IsParagon() const;
+    bool IsDowodDostawy() const;
+    bool IsZamowienieDlaDostawcy() const;
+    bool IsFakturaZakupowa() const;
+    bool IsWZtka() const;
+    bool IsPZtka() const;
+    bool IsMMka() const;
+    bool IsRemanent() const;
+    bool IsWarehouseDocument() const;
+    bool MovesStock() const { return IsWarehouseDocument(); }
+    // An RR invoice: b[9] outside WZ and PZ notes.
+    bool IsRR() const;
+    // The documents whose stock operation adds goods: PZ notes, purchase
+    // and RR invoices.
+    bool AddsStock() const;
+    bool IsCashPayment() const;
+    bool IsTransferPayment() const;
+    bool PrintsWithoutPrices() const;
+    QString GetKindName() const;
+    QString GetFirmaCaption() const;
+    QString GetKontrahentCaption() const;
+    QString GetStatusCaption() const;
+    QString GetCaptionWithDue() const;
+    QString GetTitle() const;
+
+    // ---- texts ----
+    // The lines, one "%s (%g %s)" (with "[code] " first while
+    // KodyTowarowNaListach is on) per line, joined by CR LF.
+    QString GetLinesText() const;
+    // An amount / a price in the document's currency.
+    QString FormatAmount(Money amount) const;
+    QString FormatPrice(Money price) const;
+
+    // ---- payments ----
+    Money GetPaymentsTotal() const;
+    Money GetPaidAmount() const;
+    QString GetPaymentsText() const;
+    Money GetRemaining() const;
+    bool IsOverdue() const;
+    QString GetPaymentStatusHtml() const;
+    QString GetRemainingText() const;
+    bool NewPrzelewDialog();
+    bool SettleRemaining();
+    bool CreatePrzelew(const QString &title, bool cash, bool dated, Money amount);
+    bool CreateKP(Money amount);
+    bool CreateKW(Money amount);
+    bool ShowPayments();
+
+    // ---- stock ----
+    void TakeStockOff();
+    void AddStock();
+    void RestoreStock();
+    void MoveStock(tVqxList *source, tVqxList *target);
+
+protected:
+    // Reads the own fields after the generic record (TExFaktura adds its own).
+    void LoadDocumentBody(tVqxStream &stream);
+
+private:
+    // How ChangeLinesStock changes the goods record of every line.
+    struct TStockChange {
+        bool DropForeignLink;   // a link outside warehouse 1 is dropped first
+        bool NewKeepsQuantity;  // a record made for a line starts with its quantity
+        int Sign;               // -1 takes the quantity off, 1 adds it
+        bool Settled;           // b[3] afterwards
+        bool TakePurchasePrice; // the record takes the line's purchase price in złoty
+    };
+    // Changes the stock of every line's goods record (services stay) and
+    // counts the records changed and made; warehouse 1 is marked modified.
+    void ChangeLinesStock(const TStockChange &how, int &changed, int &added);
+    // Finds (or makes) the goods record of a line in warehouse 1; isNew
+    // tells whether it was made. dropForeignLink: a link to a record outside
+    // warehouse 1 is dropped first.
+    TTowaryItem *GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock);
+    // The sum of a summary column, the summary rebuilt first.
+    Money SumOfColumn(Money TPodsumowanieStawek::*column) const;
+    // A correction's total: after - before (złoty), or after - before / the
+    // exchange rate (the document's currency); other documents: after.
+    Money CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const;
+    Money CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const;
+    // Old records: the payments made from c[5] and b[6].
+    void MigrateOldPayments();
+
+    mutable std::unique_ptr<tVqxList> m_pozycje;
+    mutable std::unique_ptr<tVqxList> m_podsumowanie;
+    mutable std::unique_ptr<tVqxList> m_wplaty;
+};
+
+class TFaEksport : public TCustomFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+class TFaktura : public TCustomFaktura {
+public:
+    VQX_DECLARE_CLASS()
+    // Merges lines equal in name, PKWiU, unit, code, price and rate (after
+    // asking); true when the count changed.
+    bool Compact();
+    bool CompactLines() { return Compact(); }
+};
+
+class TParagon : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TDowodDostawy : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TWZtka : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TPZtka : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TMMka : public TPZtka {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TZamowienieDlaDostawcy : public TPZtka {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TFakturaZakupowa : public TPZtka {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TFaVATKomis : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+class TFaVATmarza : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+    Money GetKosztZakupu() const;
+    Money GetWartoscMarzyNetto() const;
+    Money GetWartoscMarzyBrutto() const;
+};
+class TRemanent : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+// The extended invoice: a document record followed by 31 values of each kind.
+class TExFaktura : public TFaktura {
+public:
+    VQX_DECLARE_CLASS()
+    TvqxValueBlock<31> Ex;
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+};
+
+// The correcting-invoice wizard for the document (a later part of this
+// folder registers it; until then the call raises its error).
+void NowaKorekta(TCustomFaktura *document);
+
+// Clears target, then adds up the summaries of every document of documents:
+// one row per rate, the ten złoty columns summed.
+void MergePodsumowania(tVqxList &documents, tVqxList &target);
+inline void SumVatSummaries(tVqxList &documents, tVqxList &target) { MergePodsumowania(documents, target); }
+// The sum of the line values of every line of the list.
+Money SumWartoscPozycji(tVqxList &list);

@@ -1,0 +1,311 @@
+// Kinds, names and captions of a document, and its payments.
+#include "documents/Faktura.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+
+namespace {
+
+bool IsOrdersKind(int kind) { return kind == 17 || kind == 52; }
+
+} // namespace
+
+// ---- kind tests ----
+
+bool TCustomFaktura::IsParagon() const { return InheritsFrom(TParagon::Class); }
+bool TCustomFaktura::IsDowodDostawy() const { return InheritsFrom(TDowodDostawy::Class); }
+bool TCustomFaktura::IsZamowienieDlaDostawcy() const { return InheritsFrom(TZamowienieDlaDostawcy::Class); }
+bool TCustomFaktura::IsFakturaZakupowa() const { return InheritsFrom(TFakturaZakupowa::Class); }
+bool TCustomFaktura::IsWZtka() const { return InheritsFrom(TWZtka::Class); }
+bool TCustomFaktura::IsMMka() const { return InheritsFrom(TMMka::Class); }
+bool TCustomFaktura::IsRemanent() const { return InheritsFrom(TRemanent::Class); }
+bool TCustomFaktura::IsFaVATKomis() const { return InheritsFrom(TFaVATKomis::Class); }
+bool TCustomFaktura::IsFaVATmarza() const { return InheritsFrom(TFaVATmarza::Class); }
+
+bool TCustomFaktura::IsPZtka() const
+{
+    return InheritsFrom(TPZtka::Class) && !IsZamowienieDlaDostawcy() && !IsFakturaZakupowa();
+}
+
+bool TCustomFaktura::IsWarehouseDocument() const { return IsMMka() || IsWZtka() || IsPZtka() || IsRemanent(); }
+
+bool TCustomFaktura::IsZakup() const { return IsFakturaZakupowa() || IsPZtka(); }
+
+bool TCustomFaktura::IsRR() const
+{
+    return InheritsFrom(TFaktura::Class) && GetBool(9) && !IsWZtka() && !IsPZtka();
+}
+
+bool TCustomFaktura::AddsStock() const { return IsPZtka() || IsFakturaZakupowa() || IsRR(); }
+
+// Sales: the TFaktura branch without purchases (purchase invoices, PZ, MM),
+// RR invoices, supplier orders and stocktaking.
+bool TCustomFaktura::IsSprzedaz() const
+{
+    return InheritsFrom(TFaktura::Class) && !IsZakup() && !IsRR() && !IsZamowienieDlaDostawcy() && !IsRemanent();
+}
+
+namespace {
+
+bool OutsideInvoiceExclusions(const TCustomFaktura &d)
+{
+    return d.InheritsFrom(TFaktura::Class) && !d.IsParagon() && !d.IsDowodDostawy() &&
+           !d.IsZamowienieDlaDostawcy() && !d.IsFakturaZakupowa() && !d.IsWarehouseDocument();
+}
+
+} // namespace
+
+bool TCustomFaktura::IsFakturaVAT() const { return GetBool(0) && OutsideInvoiceExclusions(*this); }
+
+bool TCustomFaktura::IsRachunek() const { return !GetBool(0) && GetBool(4) && OutsideInvoiceExclusions(*this); }
+
+bool TCustomFaktura::IsCashPayment() const { return TextContains(u"got", GetStr(2)); }
+
+bool TCustomFaktura::IsTransferPayment() const
+{
+    return GetStr(2).isEmpty() || TextContains(u"przelew", GetStr(2));
+}
+
+bool TCustomFaktura::PrintsWithoutPrices() const
+{
+    const TOpcje &o = Opcje();
+    if (IsMMka())
+        return !o.DrukujCenyNaMM;
+    if (IsPZtka())
+        return !o.DrukujCenyNaPZ;
+    if (IsWZtka())
+        return !o.DrukujCenyNaWZ;
+    return false;
+}
+
+// ---- names ----
+
+QString TCustomFaktura::GetKindName() const
+{
+    auto base = [this]() -> QString {
+        if (InheritsFrom(TFaEksport::Class))
+            return QStringLiteral("Faktura VAT Eksport");
+        if (IsFaVATmarza())
+            return QStringLiteral(u"Faktura VAT marża");
+        if (GetExtFlag(5))
+            return QStringLiteral("Faktura VAT zaliczkowa");
+        if (IsFaVATKomis())
+            return QStringLiteral("Faktura VAT Komis");
+        if (IsParagon())
+            return QStringLiteral("Paragon");
+        if (IsDowodDostawy())
+            return QStringLiteral(u"Dowód dostawy");
+        if (IsZamowienieDlaDostawcy())
+            return QStringLiteral(u"Zamówienie dla dostawcy");
+        if (IsFakturaZakupowa())
+            return QStringLiteral("Faktura zakupowa");
+        if (IsWZtka())
+            return GetBool(0)   ? QStringLiteral(u"RW: Rozchód wewnętrzny")
+                   : GetBool(9) ? QStringLiteral("W: Magazyn wyda")
+                                : QStringLiteral(u"WZ: Wydanie na zewnątrz");
+        if (IsRemanent())
+            return GetBool(6) ? QStringLiteral("RM: Remanent rozliczony") : QStringLiteral("RM: Remanent w drodze");
+        if (IsMMka())
+            return QStringLiteral(u"MM: Przesunięcie międzymagazynowe");
+        if (IsPZtka())
+            return GetBool(0)   ? QStringLiteral(u"PW: Przyjęcie z produkcji")
+                   : GetBool(9) ? QStringLiteral(u"P: Magazyn przyjmie")
+                                : QStringLiteral(u"PZ: Przyjęcie z zewnątrz");
+        if (GetBool(8) || (OwnerList && IsOrdersKind(OwnerList->Kind)))
+            return QStringLiteral(u"Potwierdzenie zamówienia");
+        if (GetBool(1)) {
+            if (GetBool(9))
+                return QStringLiteral("Faktura pro-forma RR");
+            if (!GetBool(2) && GetGrossTotal() >= Money())
+                return QStringLiteral("Faktura pro-forma");
+            return QStringLiteral("Zwrot");
+        }
+        if (GetBool(0)) {
+            if (GetBool(9))
+                return QStringLiteral("Faktura VAT RR");
+            if (GetExtFlag(2))
+                return QStringLiteral(u"Faktura VAT wewnętrzna");
+            return QStringLiteral("Faktura VAT");
+        }
+        return QStringLiteral("Rachunek");
+    };
+    QString name = base();
+    if (GetBool(2))
+        name += QStringLiteral(" korekta");
+    if (Opcje().FakturyMP && GetBool(0) && GetDate(0) >= EncodeDate(2002, 10, 1))
+        name += QStringLiteral("-MP");
+    return name;
+}
+
+QString TCustomFaktura::GetFirmaCaption() const
+{
+    if (IsMMka())
+        return QStringLiteral("Wystawca - Magazyn wyda:");
+    if (IsPZtka())
+        return QStringLiteral("Wystawca - Magazyn przyjmie:");
+    if (IsZakup())
+        return QStringLiteral("Nabywca");
+    if (IsWZtka())
+        return QStringLiteral("Dostawca - Magazyn wyda:");
+    if (IsZamowienieDlaDostawcy())
+        return QStringLiteral(u"Zamawiający:");
+    if (GetBool(9))
+        return QStringLiteral(u"Sprzedawca - Rolnik ryczałtowy:");
+    return QStringLiteral("Sprzedawca");
+}
+
+QString TCustomFaktura::GetKontrahentCaption() const
+{
+    if (IsMMka())
+        return QStringLiteral("Odbiorca - Magazyn przyjmie:");
+    if (IsZakup() || IsZamowienieDlaDostawcy())
+        return QStringLiteral("Dostawca");
+    if (IsWZtka())
+        return QStringLiteral("Odbiorca");
+    if (GetBool(9))
+        return QStringLiteral("Nabywca - Wystawca dokumentu");
+    return QStringLiteral("Nabywca:");
+}
+
+QString TCustomFaktura::GetStatusCaption() const
+{
+    const TOpcje &o = Opcje();
+    if (IsSprzedaz() && !GetBool(6) && GetDate(2) != 0)
+        return o.TrescPokwitowaniaPlatnosc;
+    if (IsWZtka() || IsDowodDostawy())
+        return o.TrescPokwitowaniaWZ;
+    return o.TrescPokwitowaniaZwyklego;
+}
+
+QString TCustomFaktura::GetCaptionWithDue() const
+{
+    QString text = Format(u"%s %s z %s", {GetKindName(), GetStr(0), FormatDateShort(GetDate(0))});
+    if (GetDate(2) != 0)
+        text += Format(u" (termin %s)", {FormatDateShort(GetDate(2))});
+    return text;
+}
+
+QString TCustomFaktura::GetTitle() const
+{
+    QString title = GetKindName();
+    if (!GetStr(0).isEmpty())
+        title += QStringLiteral(" nr ") + GetStr(0);
+    if (GetDate(0) != 0)
+        title += QStringLiteral(" z dnia ") + FormatDateByOption(GetDate(0));
+    return title;
+}
+
+// ---- payments ----
+
+Money TCustomFaktura::GetPaymentsTotal() const { return RoundMoney(SumWplaty(&Wplaty(), false, false, false)); }
+
+Money TCustomFaktura::GetPaidAmount() const { return GetPaymentsTotal(); }
+
+QString TCustomFaktura::GetPaymentsText() const { return WplatyText(&Wplaty(), false, false, false); }
+
+Money TCustomFaktura::GetRemaining() const { return RoundMoney(GetGrossTotal()) - GetPaidAmount(); }
+
+bool TCustomFaktura::IsOverdue() const
+{
+    return !GetBool(6) && GetDate(2) != 0 && GetRemaining() > Money() && DateOnly(Today()) > DateOnly(GetDate(2));
+}
+
+QString TCustomFaktura::GetRemainingText() const
+{
+    const Money remaining = GetRemaining();
+    if (remaining <= Money() || remaining == GetGrossTotal())
+        return QString();
+    return QStringLiteral(u"pozostaje do zapłaty: ") + MoneyToText(remaining);
+}
+
+QString TCustomFaktura::GetPaymentStatusHtml() const
+{
+    if (GetGrossTotal() <= Money() || !(IsFakturaVAT() || IsRachunek() || IsParagon()))
+        return QStringLiteral("-");
+    if (GetBool(6))
+        return QStringLiteral("rozliczona ") + FormatDateShort(GetDate(3));
+    const TDateTime due = GetDate(2);
+    if (due == 0)
+        return QStringLiteral("bez terminu");
+    if (DateOnly(Today()) > DateOnly(due))
+        return QStringLiteral("<b><font color=\"clRed\">ZALEGA! od ") + FormatDateShort(due) +
+               QStringLiteral("</font></b>");
+    return QStringLiteral("termin do ") + FormatDateShort(due);
+}
+
+namespace {
+
+// The remaining amount when it is not 0, else the gross total.
+Money OpenAmount(const TCustomFaktura &d)
+{
+    const Money remaining = d.GetRemaining();
+    return remaining != Money() ? remaining : d.GetGrossTotal();
+}
+
+} // namespace
+
+bool TCustomFaktura::NewPrzelewDialog()
+{
+    const TDateTime today = Today();
+    const TDateTime date = GetDate(2) < today ? today : GetDate(2);
+    return Services().ShowNewPrzelewFor(DaneKontrahenta, GetCaptionWithDue(), OpenAmount(*this), date);
+}
+
+bool TCustomFaktura::SettleRemaining()
+{
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral("Drukuj przelew");
+    request.Prompt[0] = QStringLiteral(u"Tytuł wpłaty");
+    request.Text[0] = GetCaptionWithDue();
+    request.BoolCaption[0] = QStringLiteral(u"Wpłata gotówkowa");
+    request.Bool[0] = IsCashPayment();
+    request.AmountCaption[0] = QStringLiteral(u"Kwota wpłaty");
+    request.Amount[0] = OpenAmount(*this).Units();
+    request.DateCaption = QStringLiteral(u"Data wpłaty");
+    request.Date = GetDate(2);
+    const TInputBoxResult result = UiHooks().InputBox(request);
+    if (!result.OK)
+        return false;
+    return CreatePrzelew(result.Text[0], result.Bool[0], result.Date != 0, Money::FromUnits(result.Amount[0]));
+}
+
+bool TCustomFaktura::CreatePrzelew(const QString &title, bool cash, bool dated, Money amount)
+{
+    const TOpcje &o = Opcje();
+    const int formKind = o.PrzelewNaCzystejKartce ? 0 : o.PrzelewSkrocony ? 26 : 27;
+    if (amount == Money())
+        amount = OpenAmount(*this);
+    const QString text = title.isEmpty() ? GetCaptionWithDue() : title;
+    // On purchases the own firm pays the contractor.
+    const bool ownFirmPays = IsPZtka() || IsFakturaZakupowa();
+    const TDane &payer = ownFirmPays ? DaneFirmy : DaneKontrahenta;
+    const TDane &recipient = ownFirmPays ? DaneKontrahenta : DaneFirmy;
+    tVqxObject *przelew =
+        Services().NewPrzelew(formKind, payer, recipient, false, dated, true, cash, amount, GetDate(2), text);
+    if (!przelew)
+        return false;
+    return Services().PrintStandardForm(przelew);
+}
+
+bool TCustomFaktura::CreateKP(Money amount)
+{
+    if (!IsSprzedaz() || amount == Money())
+        return false;
+    return Services().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount, Today());
+}
+
+bool TCustomFaktura::CreateKW(Money amount)
+{
+    if (!IsZakup() || amount == Money())
+        return false;
+    return Services().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount, Today());
+}
+
+bool TCustomFaktura::ShowPayments() { return Services().ShowDocumentPayments(this); }
+
+void NowaKorekta(TCustomFaktura *document) { Services().NowaKorekta(document); }

@@ -1,0 +1,185 @@
+// Stock operations of a document: take off, add, restore and move. Every
+// change goes through the goods record's ZmienStan (the stock log).
+#include "documents/Faktura.h"
+
+#include "core/Currencies.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/UiHooks.h"
+#include "documents/DocumentLists.h"
+#include "documents/GoodsLookup.h"
+#include "documents/TowaryItem.h"
+
+namespace {
+
+bool Ask(const QString &question) { return UiHooks().MessageDialog(question); }
+
+tVqxList &FirstWarehouse()
+{
+    tVqxList *list = WarehouseList(1);
+    if (!list)
+        RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
+    return *list;
+}
+
+// A line without a code would match any record without one: it gets a code
+// of its own first.
+void EnsureLineCode(TTowaryItem &line)
+{
+    if (line.GetStr(4).isEmpty())
+        line.SetStr(4, MakeKodTowaru(line.GetStr(0), true));
+}
+
+// A new goods record copied from the line (no owner document), added to list.
+TTowaryItem *NewGoodsRecord(tVqxList &list, const TTowaryItem &line, Money stock, bool serviceByLine)
+{
+    auto *record = new TTowaryItem();
+    record->CopyDataFrom(&line);
+    if (serviceByLine)
+        record->SetBool(0, line.GetCurr(2) == Money::FromInteger(1) && line.GetStr(3) == QStringLiteral("-"));
+    record->SetCurr(2, stock);
+    list.Add(record);
+    return record;
+}
+
+void Report(const char16_t *format, int changed, int added)
+{
+    if (Opcje().PytajoMagazyn)
+        UiHooks().MessageDialog(Format(format, {changed, added}));
+}
+
+} // namespace
+
+TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock)
+{
+    tVqxList &warehouse = FirstWarehouse();
+    isNew = false;
+    TTowaryItem *record = line.GetPowiazanyTowar();
+    if (record && dropForeignLink && warehouse.IndexOf(record) < 0)
+        record = nullptr;
+    if (!record) {
+        EnsureLineCode(line);
+        record = FindTowar(&warehouse, line.GetStr(4), false);
+    }
+    if (!record) {
+        record = NewGoodsRecord(warehouse, line, newStock, true);
+        isNew = true;
+    }
+    line.SetPowiazanyTowar(record);
+    return record;
+}
+
+void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int &added)
+{
+    changed = added = 0;
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        bool isNew = false;
+        TTowaryItem *record =
+            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? line->GetCurr(2) : Money());
+        added += isNew;
+        if (record->GetBool(0))
+            continue;
+        record->ZmienStan(this, how.Sign < 0 ? -line->GetCurr(2) : line->GetCurr(2));
+        record->SetStr(5, GetStr(0));
+        SetBool(3, how.Settled);
+        ++changed;
+        if (how.TakePurchasePrice) {
+            Money price = line->GetCurr(4);
+            if (GetInt(1) != 0 && GetCurr(6) != Money())
+                price = price * GetCurr(6) / static_cast<long double>(CurrencyDefinition(GetInt(1)).Jednostki);
+            record->SetCurr(4, price);
+        }
+    }
+    FirstWarehouse().MarkModified();
+}
+
+void TCustomFaktura::TakeStockOff()
+{
+    const TOpcje &o = Opcje();
+    if (!o.StanyMagazynowe)
+        return;
+    if (o.PytajoMagazyn &&
+        !Ask(QStringLiteral(u"Czy zdjąć stany magazynowe?\r\nTowary, których nie było w magazynie, zostaną dodane.")))
+        return;
+    if (GetBool(3) &&
+        !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. Rozliczyć mimo wszystko?")))
+        return;
+    int changed = 0, added = 0;
+    ChangeLinesStock({true, true, -1, true, false}, changed, added);
+    Report(u"Zmniejszyłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
+}
+
+void TCustomFaktura::AddStock()
+{
+    const TOpcje &o = Opcje();
+    if (!o.StanyMagazynowe)
+        return;
+    if (o.PytajoMagazyn && !Ask(QStringLiteral(u"Czy dodać stany magazynowe?")))
+        return;
+    int changed = 0, added = 0;
+    ChangeLinesStock({true, false, 1, true, IsFakturaZakupowa()}, changed, added);
+    Report(u"Zwiększyłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
+}
+
+void TCustomFaktura::RestoreStock()
+{
+    const TOpcje &o = Opcje();
+    if (!o.StanyMagazynowe)
+        return;
+    // Their stock moved between warehouses or was corrected: undoing it as
+    // a sale would change warehouse 1 wrongly.
+    if (IsMMka() || IsRemanent())
+        RaiseError(QStringLiteral(u"Przywracanie stanów magazynowych nie dotyczy dokumentów MM ani remanentów."));
+    if (o.PytajoMagazyn) {
+        if (!Ask(QStringLiteral(u"Czy przywrócić stany magazynowe?")))
+            return;
+        if (!GetBool(3) && !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu NIE BYŁY zdaje się "
+                                               u"rozliczane. Rozliczyć wstecznie mimo wszystko?")))
+            return;
+    }
+    int changed = 0, added = 0;
+    ChangeLinesStock({false, false, AddsStock() ? -1 : 1, false, false}, changed, added);
+    Report(u"Przywróciłem stany magazynowe %d towarów.\r\nDodałem do bazy %d nowych towarów.", changed, added);
+}
+
+void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
+{
+    const TOpcje &o = Opcje();
+    if (!o.StanyMagazynowe || !source || !target)
+        return;
+    if (o.PytajoMagazyn && !Ask(QStringLiteral(u"Czy przenieść stany magazynowe?")))
+        return;
+    int changed = 0, added = 0;
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        EnsureLineCode(*line);
+        const QString code = line->GetStr(4);
+        TTowaryItem *from = FindTowar(source, code, false);
+        if (!from) {
+            from = NewGoodsRecord(*source, *line, Money(), false);
+            ++added;
+        }
+        TTowaryItem *to = FindTowar(target, code, false);
+        if (!to) {
+            to = NewGoodsRecord(*target, *line, Money(), false);
+            ++added;
+        }
+        from->ZmienStan(this, -line->GetCurr(2));
+        to->ZmienStan(this, line->GetCurr(2));
+        from->SetStr(5, GetStr(0));
+        to->SetStr(5, GetStr(0));
+        SetBool(3, true);
+        ++changed;
+    }
+    if (o.PytajoMagazyn)
+        UiHooks().MessageDialog(
+            Format(u"Przeniosłem stany magazynowe %d towarów. Dodałem %d nowych pozycji.", {changed, added}));
+    source->MarkModified();
+    target->MarkModified();
+}

@@ -1,0 +1,499 @@
+#include "documents/TowaryItem.h"
+
+#include "core/Currencies.h"
+#include "core/DateTimeFormat.h"
+#include "core/ErrorLog.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "data/Services.h"
+#include "data/VqxStream.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/GoodsLookup.h"
+
+#include <QSet>
+
+VQX_DEFINE_CLASS(TTowaryItem, TvqxGenericItem)
+VQX_DEFINE_CLASS(TTowaryList, tVqxList)
+VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr qint64 kBound = 2147483647LL * 10000;
+
+// The bounded product R(quantity x price); 0 outside the bounds (no lower
+// bound on the quantity) or when the arithmetic fails.
+Money BoundedProduct(Money quantity, Money price, long double factor)
+{
+    if (quantity.Units() > kBound || price.Units() > kBound || price.Units() < -kBound)
+        return Money();
+    // Most lines have no purchase price and nothing before correction.
+    if (quantity == Money() || price == Money())
+        return Money();
+    try {
+        const Money value = RoundMoney(quantity * price);
+        return factor == 1.0L ? value : RoundMoney(value * factor);
+    } catch (const Exception &) {
+        return Money();
+    }
+}
+
+long double DiscountFactor(double percent) { return 1.0L - static_cast<long double>(percent) / 100.0L; }
+
+// The "%g" text of a quantity.
+QString QuantityText(Money amount) { return Format(u"%g", {amount.Value()}); }
+
+// The amount text of a line: in its document's currency, else in złoty.
+QString AmountText(const TCustomFaktura *doc, Money amount)
+{
+    return doc ? MoneyToTextIn(doc->GetInt(1), amount) : MoneyToText(amount);
+}
+
+// "%g%%" of a percentage.
+QString PercentText(double percent) { return Format(u"%g%%", {percent}); }
+
+// A price of the source brought into the target document's currency:
+// through złoty at the source's rate when the source has another currency.
+Money ConvertPrice(Money price, int sourceCurrency, Money sourceRate, Money targetRate)
+{
+    Money pln = price;
+    if (sourceCurrency != 0)
+        pln = price * sourceRate;
+    return pln / targetRate;
+}
+
+} // namespace
+
+TCustomFaktura *TTowaryItem::Document() const
+{
+    if (Faktura)
+        return Faktura;
+    return OwnerList ? dynamic_cast<TCustomFaktura *>(OwnerList->Owner) : nullptr;
+}
+
+TTowaryItem *TTowaryItem::GetPowiazanyTowar() const
+{
+    if (!m_powiazanyTowar)
+        return nullptr;
+    // Only the address is compared: a record freed meanwhile is in no list.
+    for (int n = 1; n <= 5; ++n)
+        if (tVqxList *list = WarehouseList(n))
+            for (qsizetype i = 0, c = list->RawCount(); i < c; ++i)
+                if (list->RawItem(i) == m_powiazanyTowar)
+                    return m_powiazanyTowar;
+    return nullptr;
+}
+
+void TTowaryItem::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    if (m_int[0] != 0) {
+        SetDate(1, m_int[0]);
+        SetInt(0, 0);
+    }
+    if (m_int[4] != 0) {
+        SetDate(2, m_int[4]);
+        SetInt(4, 0);
+    }
+}
+
+QString TTowaryItem::GetKrotkaNazwa() const { return m_str[0]; }
+
+QString TTowaryItem::OpisHtmlDoListy() const
+{
+    const TCustomFaktura *doc = Document();
+    const QString name = EscapeMarkup(m_str[0]);
+    const QString unit = EscapeMarkup(m_str[3]);
+    QString html;
+    if ((doc && doc->GetBool(4)) || GetCurr(1) == Money::FromInteger(kVatNotSubject))
+        html = Format(u"<b>%s</b><br>cena: %s/%s, ", {name, MoneyToText(GetCurr(0)), unit});
+    else
+        html = Format(u"<b>%s</b><br>cena: %s/%s, VAT <b>%s</b>, ",
+                      {name, MoneyToText(GetCurr(0)), unit, TowaryItemGetStawkaText(*this)});
+    if (!m_str[4].isEmpty())
+        html.prepend(QLatin1Char('[') + EscapeMarkup(m_str[4]) + QStringLiteral("] "));
+    if (GetBool(0))
+        html += QStringLiteral(u"- usługa -");
+    else if (GetCurr(2) > Money())
+        html += Format(u"ilość: <B>%s</B>", {TowaryItemGetIloscText(*this)});
+    else
+        html += Format(u"ilość: %s", {AmountCellHtml(TowaryItemGetIloscText(*this))});
+    auto part = [&](const QString &head, int index) {
+        if (!m_str[index].isEmpty())
+            html += head + EscapeMarkup(m_str[index]);
+    };
+    if (!m_str[2].isEmpty())
+        html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(m_str[2]);
+    part(kCrLf, 1);
+    part(kCrLf + QStringLiteral("grupa: "), 6);
+    part(kCrLf + QStringLiteral("producent: "), 7);
+    part(kCrLf + QStringLiteral("opakowanie: "), 8);
+    part(kCrLf + QStringLiteral("uwagi: "), 9);
+    html.replace(kCrLf, QStringLiteral("<br>"));
+    return html;
+}
+
+bool TTowaryItem::Edytuj()
+{
+    const bool ok = Services().EditTowar(this);
+    if (ok)
+        Changed();
+    return ok;
+}
+
+void TTowaryItem::GetStdPola(const QString &prefix, QStringList &strings) const
+{
+    strings.clear();
+    const TCustomFaktura *doc = Document();
+    auto add = [&](const char16_t *key, const QString &value) {
+        strings << prefix + QString::fromUtf16(key) + value;
+    };
+    // Print fields go into print markup: the data texts are escaped.
+    add(u"-NAZWA=", EscapeMarkup(m_str[0]));
+    add(u"-OPIS=", EscapeMarkup(m_str[1]));
+    add(u"-PKWiU=", EscapeMarkup(m_str[2]));
+    add(u"-JM=", EscapeMarkup(m_str[3]));
+    add(u"-EAN=", EscapeMarkup(m_str[4]));
+    add(u"-GRUPA=", EscapeMarkup(m_str[6]));
+    add(u"-PRODUCENT=", EscapeMarkup(m_str[7]));
+    add(u"-OPAKOWANIE=", EscapeMarkup(m_str[8]));
+    add(u"-CENA=", doc ? doc->FormatAmount(GetCurr(0)) : MoneyToText(GetCurr(0)));
+    add(u"-ILOŚĆ=", TowaryItemGetIloscText(*this));
+    add(u"-STAWKAVAT=", TowaryItemGetStawkaText(*this));
+    add(u"-WARTOŚĆ=", AmountText(doc, GetWartosc()));
+    add(u"-RABAT-PROCENT=", PercentText(GetDate(1)));
+    Money discount;
+    try {
+        discount = GetCurr(2) * GetCurr(0) - GetWartosc();
+    } catch (const Exception &) {
+    }
+    add(u"-RABAT-KWOTA=", AmountText(doc, discount));
+    add(u"-PRZEDKOREKTA-CENA=", AmountText(doc, GetCurr(5)));
+    add(u"-PRZEDKOREKTA-ILOŚĆ=", QuantityText(GetCurr(7)));
+    add(u"-PRZEDKOREKTA-STAWKAVAT=", VatRateText(GetCurr(6)));
+    add(u"-PRZEDKOREKTA-WARTOŚĆ=", AmountText(doc, GetValueBefore()));
+    add(u"-PRZEDKOREKTA-RABAT-PROCENT=", PercentText(GetDate(2)));
+}
+
+void TTowaryItem::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *source = dynamic_cast<const TTowaryItem *>(other);
+    const TCustomFaktura *doc = Document();
+    if (!source || !doc || doc->GetInt(1) == 0 || doc->GetCurr(6) == Money())
+        return;
+    const int target = doc->GetInt(1);
+    const TCustomFaktura *sourceDoc = source->Document();
+    const int sourceCurrency = sourceDoc ? sourceDoc->GetInt(1) : 0;
+    // Prices already in the document's currency stay as they are.
+    if (sourceCurrency == target)
+        return;
+    const Money sourceRate = sourceDoc ? sourceDoc->GetExchangeRate() : Money::FromInteger(1);
+    const Money targetRate = doc->GetExchangeRate();
+    try {
+        for (int index : {0, 3, 4, 8, 9})
+            SetCurr(index, ConvertPrice(source->GetCurr(index), sourceCurrency, sourceRate, targetRate));
+        SetCurr(10, IsEuroCurrencyIndex(target) ? GetCurr(0) : Money());
+    } catch (const Exception &) {
+    }
+}
+
+Money TTowaryItem::GetWartosc() const { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountFactor(GetDate(1))); }
+
+Money TTowaryItem::GetValueBefore() const
+{
+    return BoundedProduct(GetCurr(7), GetCurr(5), DiscountFactor(GetDate(2)));
+}
+
+Money TTowaryItem::GetPurchaseValue() const { return BoundedProduct(GetCurr(2), GetCurr(4), 1.0L); }
+
+Money TTowaryItem::GetPurchaseValueBefore() const { return BoundedProduct(GetCurr(7), GetCurr(4), 1.0L); }
+
+Money TTowaryItem::GetDiscountedPrice() const
+{
+    try {
+        return GetCurr(0) * DiscountFactor(GetDate(1));
+    } catch (const Exception &) {
+        return GetCurr(0);
+    }
+}
+
+namespace {
+
+enum class TLineMode { Net, NoVat, Margin, Gross };
+
+TLineMode ModeOf(const TCustomFaktura *doc, bool allowMargin)
+{
+    if (!doc)
+        return TLineMode::Net;
+    if (doc->GetBool(4))
+        return TLineMode::NoVat;
+    if (allowMargin && doc->InheritsFrom(TFaVATmarza::Class))
+        return TLineMode::Margin;
+    return doc->GetBool(7) ? TLineMode::Gross : TLineMode::Net;
+}
+
+Money LineVat(TLineMode mode, Money value, Money purchase, Money rate)
+{
+    switch (mode) {
+    case TLineMode::NoVat:
+        return Money();
+    case TLineMode::Margin:
+        return VatFromGrossRounded(value - purchase, rate);
+    case TLineMode::Gross:
+        return VatFromGrossRounded(value, rate);
+    case TLineMode::Net:
+        break;
+    }
+    return VatFromNetRounded(value, rate);
+}
+
+Money LineNet(TLineMode mode, Money value, Money vat, Money purchase)
+{
+    switch (mode) {
+    case TLineMode::Margin:
+        return value - vat - purchase;
+    case TLineMode::Gross:
+        return value - vat;
+    default:
+        return value;
+    }
+}
+
+Money LineGross(TLineMode mode, Money value, Money vat)
+{
+    return mode == TLineMode::Net ? value + vat : value;
+}
+
+} // namespace
+
+Money TTowaryItem::GetVat() const
+{
+    const TLineMode mode = ModeOf(Document(), true);
+    return LineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(), GetCurr(1));
+}
+
+Money TTowaryItem::GetNet() const
+{
+    const TLineMode mode = ModeOf(Document(), true);
+    const Money purchase = mode == TLineMode::Margin ? GetPurchaseValue() : Money();
+    const Money value = GetWartosc();
+    return LineNet(mode, value, LineVat(mode, value, purchase, GetCurr(1)), purchase);
+}
+
+Money TTowaryItem::GetGross() const
+{
+    const TLineMode mode = ModeOf(Document(), false);
+    const Money value = GetWartosc();
+    return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(1)));
+}
+
+Money TTowaryItem::GetVatBefore() const
+{
+    return LineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6));
+}
+
+Money TTowaryItem::GetNetBefore() const
+{
+    const TLineMode mode = ModeOf(Document(), false);
+    const Money value = GetValueBefore();
+    return LineNet(mode, value, LineVat(mode, value, Money(), GetCurr(6)), Money());
+}
+
+Money TTowaryItem::GetGrossBefore() const
+{
+    const TLineMode mode = ModeOf(Document(), false);
+    const Money value = GetValueBefore();
+    return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(6)));
+}
+
+Money TTowaryItem::GetValuePln() const
+{
+    const TCustomFaktura *doc = Document();
+    if (!doc)
+        return Money();
+    const bool correction = doc->GetBool(2);
+    Money value;
+    if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
+        const int kind = doc->GetInt(3);
+        if (kind == 1)
+            value = GetGross() - (correction ? GetGrossBefore() : Money());
+        else if (kind == 2 || kind == 3)
+            value = GetNet() - (correction ? GetNetBefore() : Money());
+        else
+            return Money();
+    } else {
+        value = GetNet() - (correction ? GetNetBefore() : Money());
+    }
+    try {
+        const Money discount = doc->GetCurr(3);
+        if (discount != Money())
+            value = RoundMoney(value * (Money::FromInteger(100) - discount) / Money::FromInteger(100));
+        if (doc->GetInt(1) != 0 && doc->GetCurr(6) != Money())
+            value = RoundMoney(value * doc->GetCurr(6) / Money::FromInteger(CurrencyDefinition(doc->GetInt(1)).Jednostki));
+    } catch (const Exception &) {
+    }
+    return value;
+}
+
+void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const
+{
+    if (!Document())
+        return;
+    if (net)
+        *net += GetNet() - GetNetBefore();
+    if (vat)
+        *vat += GetVat() - GetVatBefore();
+    if (gross)
+        *gross += GetGross() - GetGrossBefore();
+    if (quantity)
+        *quantity += GetCurr(2) - GetCurr(7);
+    if (names && !TextContains(m_str[0] + kCrLf, *names))
+        *names += m_str[0] + kCrLf;
+}
+
+QString TTowaryItem::GetPriceText(int priceKind) const
+{
+    const Money price = priceKind == 0 ? GetCurr(0) : priceKind == 1 ? GetCurr(4) : GetCurr(3);
+    QString text = m_str[0] + QLatin1Char('|') + m_str[4] + kCrLf + QStringLiteral("cena: ") + MoneyToText(price) +
+                   Format(u"/%s, VAT %s", {m_str[3], TowaryItemGetStawkaText(*this)});
+    if (GetCurr(2) != Money())
+        text += QStringLiteral("|magazyn: ") + CurrToStrShort(GetCurr(2));
+    return text;
+}
+
+namespace {
+
+// The plain decimal text of the stock log: "10", "-3", "12,5", "0".
+QString LogNumber(Money amount) { return amount == Money() ? QStringLiteral("0") : CurrToStrShort(amount); }
+
+} // namespace
+
+void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
+{
+    const Money before = GetCurr(2);
+    const QChar tab(u'\t');
+    QString line = FormatDateTime(u"dd-mm-yyyy hh:nn:ss", Now()) + tab;
+    line += m_str[4] + tab;
+    line += LogNumber(before) + tab + LogNumber(delta) + tab + LogNumber(before + delta) + tab;
+    line += LogNumber(GetCurr(0)) + tab + LogNumber(GetCurr(3)) + tab + LogNumber(GetCurr(4)) + tab;
+    if (source)
+        line += source->ClassName() + QLatin1Char('#') + source->GetStr(0);
+    line += tab + QString::number(ExtraInt) + tab;
+    AppendLineToFile(StockLogFile(), line);
+    SetCurr(2, before + delta);
+}
+
+QString TowaryItemGetIloscText(const TTowaryItem &item) { return QuantityText(item.GetCurr(2)); }
+
+QString TowaryItemGetStawkaText(const TTowaryItem &item) { return VatRateText(item.GetCurr(1)); }
+
+QString StockLogFile()
+{
+    QString folder = CurrentIdentityFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("ruch_towarow.log");
+}
+
+namespace {
+
+// The upper-case codes of the goods records of a list.
+QSet<QString> CodesOf(tVqxList &list)
+{
+    QSet<QString> codes;
+    for (qsizetype i = 0, c = list.RawCount(); i < c; ++i)
+        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->GetStr(4).isEmpty())
+            codes.insert(UpperText(t->GetStr(4)));
+    return codes;
+}
+
+// The codes of warehouse 1, gathered once while a list of documents is read.
+struct TWarehouseCodes {
+    bool Built = false;
+    QSet<QString> Codes;
+};
+TWarehouseCodes *g_readCodes = nullptr;
+
+// The codes of warehouse 1 (read first when it is not); empty without it.
+QSet<QString> FirstWarehouseCodes(tVqxList &first)
+{
+    try {
+        first.Count();
+    } catch (const Exception &) {
+    }
+    return CodesOf(first);
+}
+
+} // namespace
+
+TGoodsCodesScope::TGoodsCodesScope()
+{
+    if (!g_readCodes) {
+        g_readCodes = new TWarehouseCodes;
+        m_owner = true;
+    }
+}
+
+TGoodsCodesScope::~TGoodsCodesScope()
+{
+    if (m_owner) {
+        delete g_readCodes;
+        g_readCodes = nullptr;
+    }
+}
+
+void RepairEmptyCodes(tVqxList &list)
+{
+    QList<TTowaryItem *> empty;
+    for (qsizetype i = 0, c = list.RawCount(); i < c; ++i)
+        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && t->GetStr(4).isEmpty() &&
+                                                                     !t->GetStr(0).isEmpty())
+            empty << t;
+    if (empty.isEmpty())
+        return;
+    QSet<QString> local = CodesOf(list);
+    // Warehouse 1's codes, for the lines of another list (never while
+    // warehouse 1 itself is being read: then it is the list).
+    QSet<QString> own;
+    const QSet<QString> *first = nullptr;
+    tVqxList *warehouse = WarehouseList(1);
+    if (warehouse && warehouse != &list) {
+        if (g_readCodes) {
+            if (!g_readCodes->Built) {
+                g_readCodes->Codes = FirstWarehouseCodes(*warehouse);
+                g_readCodes->Built = true;
+            }
+            first = &g_readCodes->Codes;
+        } else {
+            own = FirstWarehouseCodes(*warehouse);
+            first = &own;
+        }
+    }
+    auto used = [&](const QString &code) {
+        const QString key = UpperText(code);
+        return local.contains(key) || (first && first->contains(key));
+    };
+    for (TTowaryItem *t : empty) {
+        const QString code = MakeKodTowaru(t->GetStr(0), used);
+        local.insert(UpperText(code));
+        t->SetStr(4, code);
+    }
+}
+
+void TDocumentsList::LoadFromStream(tVqxStream &stream)
+{
+    TGoodsCodesScope scope;
+    tVqxList::LoadFromStream(stream);
+}
+
+void TTowaryList::LoadFromStream(tVqxStream &stream)
+{
+    tVqxList::LoadFromStream(stream);
+    RepairEmptyCodes(*this);
+}

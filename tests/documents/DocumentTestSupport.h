@@ -1,0 +1,62 @@
+#pragma once
+// The fixture of the document tests: a temporary program folder with an
+// identity, the clock fixed, the document lists made, everything freed after.
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
+
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest() : m_clock(2007, 6, 14, 10, 20, 30)
+    {
+        ResetOpcjeToDefaults();
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterSmallRowClasses();
+        RegisterDocumentClasses();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+    }
+    ~DocumentTest() override
+    {
+        FreeDocumentLists();
+        FreeRetiredObjects();
+        ResetServices();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName.clear();
+        CurrentIdentityFolder.clear();
+    }
+
+    // A line of the document: quantity, price, rate.
+    static TTowaryItem *AddLine(TCustomFaktura &doc, const char *quantity, const char *price, int rate,
+                                const QString &name = QStringLiteral("Towar"))
+    {
+        TPozycjaFields f;
+        f.Name = name;
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl(quantity);
+        f.Price = Zl(price);
+        f.VatRate = Money::FromInteger(rate);
+        return doc.AddPozycja(f);
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock;
+};

@@ -1,0 +1,81 @@
+// Goods codes, lookups, and the texts of lines and goods records.
+#include "DocumentTestSupport.h"
+
+#include "data/DataLists.h"
+#include "documents/DocumentsParts.h"
+#include "documents/GoodsLookup.h"
+
+namespace {
+
+using GoodsTextsTest = DocumentTest;
+
+TEST_F(GoodsTextsTest, GoodsCodesFromNames)
+{
+    StartDocumentLists();
+    EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Śruba stalowa M8"), false), QStringLiteral("SRUSTA"));
+    EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Młotek"), true), QStringLiteral("MLO"));
+    auto *t = new TTowaryItem;
+    t->SetStr(4, QStringLiteral("mlo"));
+    WarehouseList(1)->Add(t);
+    EXPECT_EQ(MakeKodTowaru(QStringLiteral(u"Młotek"), true), QStringLiteral("MLO1"));
+    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("MLO"), false), t);
+    EXPECT_TRUE(IsKodTowaruUsed(WarehouseList(1), nullptr, QStringLiteral("MLO")));
+    EXPECT_FALSE(IsKodTowaruUsed(WarehouseList(1), t, QStringLiteral("MLO")));
+    EXPECT_THROW(FindTowarByCode(WarehouseList(1), QStringLiteral("XYZ"), true), Exception);
+    auto *twin = new TTowaryItem;
+    twin->SetStr(4, QStringLiteral("MLO"));
+    WarehouseList(1)->Add(twin);
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(true, QStringLiteral(u"Uwaga: są dwa towary o tym samym kodzie!"));
+    EXPECT_EQ(FindTowar(WarehouseList(1), QStringLiteral("MLO"), true), t);
+}
+
+TEST_F(GoodsTextsTest, DataTextsAreEscapedInMarkup)
+{
+    TTowaryItem t;
+    t.SetStr(0, QStringLiteral("<b>Kabel</b> & wtyk"));
+    t.SetStr(3, QStringLiteral("m"));
+    t.SetStr(4, QStringLiteral("KAB"));
+    t.SetStr(6, QStringLiteral("Elektryka"));
+    t.SetCurr(0, Zl("2,5"));
+    t.SetCurr(1, Zl("22"));
+    t.SetCurr(2, Zl("-2"));
+    const QString html = t.OpisHtmlDoListy();
+    EXPECT_TRUE(html.startsWith(QStringLiteral("[KAB] <b>&lt;b>Kabel&lt;/b> &amp; wtyk</b><br>cena: 2,50 zł/m, "
+                                               "VAT <b>22%</b>, ilość: ")))
+        << html.toStdString();
+    EXPECT_TRUE(html.endsWith(QStringLiteral("<br>grupa: Elektryka")));
+    t.SetBool(0, true);
+    EXPECT_TRUE(t.OpisHtmlDoListy().contains(QStringLiteral(u"- usługa -")));
+    QStringList fields;
+    t.GetStdPola(QStringLiteral("TOWAR"), fields);
+    EXPECT_EQ(fields.value(0), QStringLiteral("TOWAR-NAZWA=&lt;b>Kabel&lt;/b> &amp; wtyk"));
+    EXPECT_EQ(fields.size(), 19);
+    EXPECT_EQ(fields.value(9), QStringLiteral(u"TOWAR-ILOŚĆ=-2"));
+    EXPECT_EQ(fields.value(12), QStringLiteral("TOWAR-RABAT-PROCENT=0%"));
+}
+
+TEST_F(GoodsTextsTest, LinesText)
+{
+    TFaktura doc;
+    AddLine(doc, "1,5", "10", 22, QStringLiteral("Kabel"))->SetStr(4, QStringLiteral("KAB"));
+    AddLine(doc, "2", "10", 22, QStringLiteral("Wtyk"));
+    EXPECT_EQ(doc.GetLinesText(), QStringLiteral("[KAB] Kabel (1,5 szt.)\r\nWtyk (2 szt.)"));
+    Opcje().KodyTowarowNaListach = false;
+    EXPECT_EQ(doc.GetLinesText(), QStringLiteral("Kabel (1,5 szt.)\r\nWtyk (2 szt.)"));
+}
+
+TEST_F(GoodsTextsTest, DataLayerStartMakesTheListsAndItsEndFreesThem)
+{
+    RegisterDocumentsParts();
+    StartDataLayer();
+    ASSERT_NE(InvoicesList(), nullptr);
+    EXPECT_EQ(ListOfKind(7), InvoicesList());
+    EXPECT_EQ(ListOfKind(9), WarehouseList(1));
+    FinishDataLayer();
+    EXPECT_EQ(InvoicesList(), nullptr);
+    EXPECT_EQ(ListOfKind(7), nullptr);
+    ClearDataLayerSteps();
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// Kinds, names and captions of documents, booking dates and the forms of
+// payment.
+#include "DocumentTestSupport.h"
+
+#include "core/Dates.h"
+
+namespace {
+
+using KindsTest = DocumentTest;
+
+template <class T> std::unique_ptr<TCustomFaktura> Doc(std::initializer_list<int> flags = {})
+{
+    auto doc = std::make_unique<T>();
+    for (int b : flags)
+        doc->SetBool(b, true);
+    return doc;
+}
+
+TEST_F(KindsTest, KindNames)
+{
+    struct Case {
+        std::unique_ptr<TCustomFaktura> Doc;
+        const char16_t *Name;
+    };
+    auto advance = Doc<TFaktura>({0, 2});
+    advance->SetExtFlag(5, 1);
+    auto internal = Doc<TFaktura>({0});
+    internal->SetExtFlag(2, 1);
+    auto refund = Doc<TFaktura>({1});
+    AddLine(*refund, "-1", "10", 22);
+    Case cases[] = {
+        {Doc<TMMka>(), u"MM: Przesunięcie międzymagazynowe"},
+        {Doc<TRemanent>({6}), u"RM: Remanent rozliczony"},
+        {Doc<TRemanent>(), u"RM: Remanent w drodze"},
+        {std::move(advance), u"Faktura VAT zaliczkowa korekta"},
+        {std::move(internal), u"Faktura VAT wewnętrzna"},
+        {std::move(refund), u"Zwrot"},
+        {Doc<TFaktura>({1}), u"Faktura pro-forma"},
+        {Doc<TFaktura>({1, 2}), u"Zwrot korekta"},
+        {Doc<TFaktura>({1, 9}), u"Faktura pro-forma RR"},
+        {Doc<TFaktura>({0, 9}), u"Faktura VAT RR"},
+        {Doc<TFaktura>({8}), u"Potwierdzenie zamówienia"},
+        {Doc<TFaktura>({0, 2}), u"Faktura VAT korekta"},
+        {Doc<TFaktura>(), u"Rachunek"},
+        {Doc<TWZtka>({0}), u"RW: Rozchód wewnętrzny"},
+        {Doc<TWZtka>({9}), u"W: Magazyn wyda"},
+        {Doc<TWZtka>(), u"WZ: Wydanie na zewnątrz"},
+        {Doc<TPZtka>({0}), u"PW: Przyjęcie z produkcji"},
+        {Doc<TPZtka>(), u"PZ: Przyjęcie z zewnątrz"},
+        {Doc<TFakturaZakupowa>({0}), u"Faktura zakupowa"},
+        {Doc<TZamowienieDlaDostawcy>(), u"Zamówienie dla dostawcy"},
+        {Doc<TParagon>({0}), u"Paragon"},
+        {Doc<TFaVATmarza>({0}), u"Faktura VAT marża"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.Doc->GetKindName(), QString::fromUtf16(c.Name)) << c.Doc->ClassName().toStdString();
+}
+
+TEST_F(KindsTest, CustomerOrdersListNamesAnOrderConfirmation)
+{
+    StartDocumentLists();
+    auto *order = new TFaktura;
+    CustomerOrdersList()->Add(order);
+    EXPECT_EQ(order->GetKindName(), QStringLiteral(u"Potwierdzenie zamówienia"));
+    auto *invoice = new TFaktura;
+    InvoicesList()->Add(invoice);
+    EXPECT_EQ(invoice->GetKindName(), QStringLiteral("Rachunek"));
+}
+
+TEST_F(KindsTest, SmallTaxpayerMarkOnlyOnVatInvoicesFromOctober2002)
+{
+    Opcje().FakturyMP = true;
+    TFaktura doc;
+    doc.SetBool(0, true);
+    doc.SetDate(0, EncodeDate(2002, 9, 30));
+    EXPECT_EQ(doc.GetKindName(), QStringLiteral("Faktura VAT"));
+    doc.SetDate(0, EncodeDate(2002, 10, 1));
+    EXPECT_EQ(doc.GetKindName(), QStringLiteral("Faktura VAT-MP"));
+    doc.SetBool(0, false);
+    EXPECT_EQ(doc.GetKindName(), QStringLiteral("Rachunek"));
+}
+
+TEST_F(KindsTest, KindTests)
+{
+    auto mm = Doc<TMMka>();
+    EXPECT_TRUE(mm->IsPZtka());
+    EXPECT_TRUE(mm->IsZakup());
+    EXPECT_TRUE(mm->IsWarehouseDocument());
+    EXPECT_FALSE(mm->IsSprzedaz());
+    auto bill = Doc<TFaktura>({4});
+    EXPECT_TRUE(bill->IsRachunek());
+    EXPECT_TRUE(bill->IsSprzedaz());
+    EXPECT_FALSE(Doc<TFaktura>({0, 9})->IsSprzedaz()); // RR: a purchase from a farmer
+    EXPECT_TRUE(Doc<TWZtka>({9})->IsSprzedaz());
+    EXPECT_FALSE(Doc<TFakturaZakupowa>()->IsSprzedaz());
+    EXPECT_FALSE(Doc<TZamowienieDlaDostawcy>()->IsZakup());
+    EXPECT_FALSE(Doc<TRemanent>()->IsSprzedaz());
+    EXPECT_FALSE(Doc<TFaEksport>()->IsSprzedaz());
+    EXPECT_FALSE(Doc<TParagon>({0})->IsFakturaVAT());
+
+    TFaktura doc;
+    EXPECT_TRUE(doc.IsTransferPayment());
+    EXPECT_FALSE(doc.IsCashPayment());
+    doc.SetStr(2, QStringLiteral(u"Gotówka"));
+    EXPECT_TRUE(doc.IsCashPayment());
+    EXPECT_FALSE(doc.IsTransferPayment());
+}
+
+TEST_F(KindsTest, BookingDatesWithinAYear)
+{
+    TFaktura doc;
+    doc.SetDate(0, EncodeDate(2007, 1, 10));
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0));
+    doc.SetDate(10, doc.GetDate(0) + 365);
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0) + 365);
+    doc.SetDate(10, doc.GetDate(0) + 366);
+    EXPECT_EQ(doc.GetVatBookingDate(), doc.GetDate(0));
+    doc.SetDate(8, doc.GetDate(0) - 365);
+    EXPECT_EQ(doc.GetKpirBookingDate(), doc.GetDate(0) - 365);
+}
+
+TEST_F(KindsTest, CaptionsAndTitles)
+{
+    struct Case {
+        std::unique_ptr<TCustomFaktura> Doc;
+        const char16_t *Firma, *Kontrahent;
+    } cases[] = {
+        {Doc<TFaktura>({0}), u"Sprzedawca", u"Nabywca:"},
+        {Doc<TFakturaZakupowa>(), u"Nabywca", u"Dostawca"},
+        {Doc<TPZtka>(), u"Wystawca - Magazyn przyjmie:", u"Dostawca"},
+        {Doc<TMMka>(), u"Wystawca - Magazyn wyda:", u"Odbiorca - Magazyn przyjmie:"},
+        {Doc<TWZtka>(), u"Dostawca - Magazyn wyda:", u"Odbiorca"},
+        {Doc<TZamowienieDlaDostawcy>(), u"Zamawiający:", u"Dostawca"},
+        {Doc<TFaktura>({0, 9}), u"Sprzedawca - Rolnik ryczałtowy:", u"Nabywca - Wystawca dokumentu"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.Doc->GetFirmaCaption(), QString::fromUtf16(c.Firma)) << c.Doc->ClassName().toStdString();
+        EXPECT_EQ(c.Doc->GetKontrahentCaption(), QString::fromUtf16(c.Kontrahent));
+    }
+    TFaktura doc;
+    doc.SetBool(0, true);
+    doc.SetStr(0, QStringLiteral("FV/3/2007"));
+    doc.SetDate(0, EncodeDate(2007, 6, 5));
+    EXPECT_EQ(doc.GetCaptionWithDue(), QStringLiteral("Faktura VAT FV/3/2007 z 5-06-2007"));
+    doc.SetDate(2, EncodeDate(2007, 6, 19));
+    EXPECT_EQ(doc.GetCaptionWithDue(), QStringLiteral("Faktura VAT FV/3/2007 z 5-06-2007 (termin 19-06-2007)"));
+    EXPECT_TRUE(doc.GetTitle().startsWith(QStringLiteral("Faktura VAT nr FV/3/2007 z dnia ")));
+    EXPECT_EQ(doc.GetStatusCaption(), Opcje().TrescPokwitowaniaPlatnosc);
+    doc.SetBool(6, true);
+    EXPECT_EQ(doc.GetStatusCaption(), Opcje().TrescPokwitowaniaZwyklego);
+}
+
+TEST_F(KindsTest, StandardSummarySignsSalesAndPurchases)
+{
+    TFaktura sale;
+    sale.SetStr(0, QStringLiteral("FV/1"));
+    AddLine(sale, "1", "100", 22);
+    TvqxStdDane d;
+    sale.GetStdDane(d);
+    EXPECT_EQ(d.Kwota, Zl("122"));
+    EXPECT_EQ(d.Numer, QStringLiteral("FV/1"));
+    EXPECT_EQ(d.Dokument, QStringLiteral("Rachunek"));
+    TFakturaZakupowa purchase;
+    AddLine(purchase, "1", "100", 22);
+    purchase.GetStdDane(d);
+    EXPECT_EQ(d.Kwota, Zl("-122"));
+}
+
+TEST_F(KindsTest, SameDocumentWhateverItsNumber)
+{
+    TFaktura a, b;
+    a.SetStr(0, QStringLiteral("FV/1"));
+    b.SetStr(0, QStringLiteral("FV/2"));
+    for (TFaktura *d : {&a, &b}) {
+        d->DaneKontrahenta.Nazwa = QStringLiteral("Klient");
+        AddLine(*d, "2", "10", 22, QStringLiteral("Kabel"));
+    }
+    EXPECT_TRUE(a.IsSame(&b));
+    b.Line(0)->SetCurr(2, Zl("3"));
+    EXPECT_FALSE(a.IsSame(&b));
+    b.Line(0)->SetCurr(2, Zl("2"));
+    b.DaneKontrahenta.Nazwa = QStringLiteral("Inny");
+    EXPECT_FALSE(a.IsSame(&b));
+}
+
+TEST_F(KindsTest, CompactMergesEqualLines)
+{
+    TScriptedUiHooks ui;
+    TFaktura doc;
+    AddLine(doc, "1", "10", 22, QStringLiteral("A"));
+    AddLine(doc, "2", "10", 22, QStringLiteral("B"));
+    AddLine(doc, "3", "10", 22, QStringLiteral("A"));
+    ui.ExpectMessage(true, QStringLiteral(u"Czy skompaktować fakturę?"));
+    ui.ExpectMessage(true, QStringLiteral(u"Było pozycji: 3\r\nPozostało: 2"));
+    EXPECT_TRUE(doc.Compact());
+    ASSERT_EQ(doc.LineCount(), 2);
+    EXPECT_EQ(doc.Line(1)->GetCurr(2), Zl("4"));
+    ui.ExpectMessage(true).ExpectMessage(true);
+    EXPECT_FALSE(doc.Compact());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Stock operations of documents on warehouse 1 and the stock-movement log.
+#include "DocumentTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "documents/GoodsLookup.h"
+
+#include <QFile>
+
+namespace {
+
+class StockTest : public DocumentTest {
+protected:
+    StockTest()
+    {
+        StartDocumentLists();
+        Opcje().StanyMagazynowe = true;
+        Opcje().PytajoMagazyn = false;
+    }
+    TTowaryItem *Goods(const QString &code, const char *stock)
+    {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, QStringLiteral("Towar ") + code);
+        t->SetStr(4, code);
+        t->SetCurr(2, Zl(stock));
+        t->SetCurr(0, Zl("12,5"));
+        t->SetCurr(3, Zl("11"));
+        t->SetCurr(4, Zl("9"));
+        t->ExtraInt = 77;
+        WarehouseList(1)->Add(t);
+        return t;
+    }
+    static TTowaryItem *CodedLine(TCustomFaktura &doc, const QString &code, const char *quantity)
+    {
+        TTowaryItem *line = AddLine(doc, quantity, "10", 22, QStringLiteral("Towar ") + code);
+        line->SetStr(4, code);
+        return line;
+    }
+    static QStringList LogLines()
+    {
+        QFile f(StockLogFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return DecodeCp1250(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(StockTest, TakingOffLogsEveryChange)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
+    TFaktura doc;
+    doc.SetStr(0, QStringLiteral("FV/12/2006"));
+    CodedLine(doc, QStringLiteral("abc"), "3");
+    doc.TakeStockOff();
+    EXPECT_EQ(goods->GetCurr(2), Zl("7"));
+    EXPECT_EQ(goods->GetStr(5), QStringLiteral("FV/12/2006"));
+    EXPECT_TRUE(doc.GetBool(3));
+    EXPECT_EQ(LogLines(), QStringList({QStringLiteral("14-06-2007 10:20:30\tABC\t10\t-3\t7\t12,5\t11\t9\t"
+                                                      "TFaktura#FV/12/2006\t77\t")}));
+    EXPECT_TRUE(WarehouseList(1)->NeedsSave());
+}
+
+TEST_F(StockTest, MissingGoodsAreCreatedAndServicesNeverChange)
+{
+    TFaktura doc;
+    CodedLine(doc, QStringLiteral("NEW"), "4");
+    TTowaryItem *service = CodedLine(doc, QStringLiteral("SRV"), "1");
+    service->SetStr(3, QStringLiteral("-"));
+    doc.TakeStockOff();
+    tVqxList &goods = *WarehouseList(1);
+    ASSERT_EQ(goods.Count(), 2);
+    TTowaryItem *made = FindTowarByCode(&goods, QStringLiteral("NEW"), false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetCurr(2), Money());
+    EXPECT_EQ(made->Faktura, nullptr);
+    TTowaryItem *madeService = FindTowarByCode(&goods, QStringLiteral("SRV"), false);
+    ASSERT_TRUE(madeService);
+    EXPECT_TRUE(madeService->GetBool(0));
+    EXPECT_EQ(madeService->GetCurr(2), Zl("1"));
+    ASSERT_EQ(LogLines().size(), 1);
+    EXPECT_TRUE(LogLines()[0].contains(QStringLiteral("\tNEW\t4\t-4\t0\t")));
+}
+
+TEST_F(StockTest, SecondTakeOffAsksEvenWithoutQuestions)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
+    TFaktura doc;
+    CodedLine(doc, QStringLiteral("ABC"), "2");
+    doc.TakeStockOff();
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(false, QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. "
+                                           u"Rozliczyć mimo wszystko?"));
+    doc.TakeStockOff();
+    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
+    ui.ExpectMessage(true, QStringLiteral(u"były już rozliczane"));
+    doc.TakeStockOff();
+    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+}
+
+TEST_F(StockTest, RestoreTakesBackWhatTheDocumentDid)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
+    TFaktura sale;
+    CodedLine(sale, QStringLiteral("ABC"), "2");
+    sale.RestoreStock();
+    EXPECT_EQ(goods->GetCurr(2), Zl("12"));
+    EXPECT_FALSE(sale.GetBool(3));
+    TFakturaZakupowa purchase;
+    CodedLine(purchase, QStringLiteral("ABC"), "5");
+    purchase.RestoreStock();
+    EXPECT_EQ(goods->GetCurr(2), Zl("7"));
+    TFaktura rr;
+    rr.SetBool(0, true);
+    rr.SetBool(9, true);
+    CodedLine(rr, QStringLiteral("ABC"), "1");
+    rr.RestoreStock();
+    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+    TMMka mm;
+    CodedLine(mm, QStringLiteral("ABC"), "1");
+    EXPECT_THROW(mm.RestoreStock(), Exception);
+    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+}
+
+TEST_F(StockTest, PurchaseAddsStockAndItsPriceInZloty)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "1");
+    TFakturaZakupowa purchase;
+    purchase.SetInt(1, 1);
+    purchase.SetCurr(6, Zl("4"));
+    CodedLine(purchase, QStringLiteral("ABC"), "5")->SetCurr(4, Zl("2,5"));
+    purchase.AddStock();
+    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+    EXPECT_EQ(goods->GetCurr(4), Zl("10"));
+}
+
+TEST_F(StockTest, NothingWithoutStockKeeping)
+{
+    Opcje().StanyMagazynowe = false;
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
+    TFaktura doc;
+    CodedLine(doc, QStringLiteral("ABC"), "3");
+    TScriptedUiHooks ui; // nothing may be asked
+    doc.TakeStockOff();
+    doc.AddStock();
+    doc.RestoreStock();
+    EXPECT_EQ(goods->GetCurr(2), Zl("10"));
+    EXPECT_TRUE(LogLines().isEmpty());
+}
+
+TEST_F(StockTest, LinesWithoutCodesGetRecordsOfTheirOwn)
+{
+    TTowaryItem *unrelated = Goods(QString(), "10");
+    TFaktura doc;
+    AddLine(doc, "1", "10", 22, QStringLiteral(u"Usługa A"));
+    AddLine(doc, "2", "10", 22, QStringLiteral(u"Usługa B"));
+    doc.TakeStockOff();
+    EXPECT_EQ(unrelated->GetCurr(2), Zl("10"));
+    tVqxList &goods = *WarehouseList(1);
+    ASSERT_EQ(goods.Count(), 3);
+    EXPECT_NE(doc.Line(0)->GetStr(4), doc.Line(1)->GetStr(4));
+    for (int i = 0; i < 2; ++i) {
+        TTowaryItem *record = FindTowarByCode(&goods, doc.Line(i)->GetStr(4), false);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record, doc.Line(i)->GetPowiazanyTowar());
+        EXPECT_EQ(record->GetStr(0), doc.Line(i)->GetStr(0));
+    }
+}
+
+TEST_F(StockTest, LinkToARemovedRecordCountsAsNone)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "10");
+    TFaktura doc;
+    TTowaryItem *line = CodedLine(doc, QStringLiteral("ABC"), "1");
+    doc.TakeStockOff();
+    EXPECT_EQ(line->GetPowiazanyTowar(), goods);
+    std::unique_ptr<TVqxPersistent> removed = WarehouseList(1)->Remove(goods);
+    EXPECT_EQ(line->GetPowiazanyTowar(), nullptr);
+}
+
+TEST_F(StockTest, MoveBetweenWarehouses)
+{
+    TTowaryItem *from = Goods(QStringLiteral("ABC"), "10");
+    TMMka mm;
+    CodedLine(mm, QStringLiteral("ABC"), "4");
+    mm.MoveStock(WarehouseList(1), WarehouseList(2));
+    mm.MoveStock(WarehouseList(1), WarehouseList(2));
+    EXPECT_EQ(from->GetCurr(2), Zl("2"));
+    TTowaryItem *to = FindTowarByCode(WarehouseList(2), QStringLiteral("ABC"), false);
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->GetCurr(2), Zl("8"));
+}
+
+} // namespace

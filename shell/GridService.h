@@ -132,13 +132,6 @@ void MoveGridItem(TVqxGrid *grid, tVqxList *list, tVqxObject *object, bool up);
 
 // ---- Export, mail, print --------------------------------------------------------------
 
-// One line per grid row (every column), cells joined by tabs, markup removed,
-// a cell's line breaks made blanks and every '|' made a tab.
-QStringList GridToTabLines(const TVqxGrid &grid);
-// A complete HTML page (Windows-1250) with the title and subtitle and the
-// grid as a table; every text is escaped, so nothing from the data can add
-// markup to the page.
-QString GridToHtmlPage(const TVqxGrid &grid, const QString &title, const QString &subtitle);
 // The default names of the export dialogs: the folder + "lista_" (or
 // "mail_") + the first 20 characters of FileNameSafeText(title) + ".htm".
 QString DefaultHtmlExportName(const QString &folder, const QString &prefix, const QString &title);

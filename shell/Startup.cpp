@@ -35,6 +35,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
+#include "printing/PrintingStartup.h"
 #include "shell/CommandRegistry.h"
 #include "shell/HasloProgramu.h"
 #include "shell/IdentityChoice.h"
@@ -182,6 +183,7 @@ void InstallProgramUi()
     InstallProgressStrip();
     RegisterPasswordForm();
     RegisterShellParts();
+    RegisterPrintingParts();
 }
 
 void RegisterShellParts()

@@ -1,5 +1,6 @@
 #include "printing/MarkupText.h"
 
+#include "printing/PrintPage.h"
 #include "ui/GlyphStore.h"
 #include "ui/MarkupTags.h"
 
@@ -22,6 +23,22 @@ const QFontMetricsF &Metrics(const QFont &font, QPaintDevice *device)
             cache.clear();
         it = cache.insert(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font));
     }
+    return *it;
+}
+
+// Word widths by font and resolution: the words of running text repeat.
+QHash<QString, qreal> &WordWidths(const QFont &font, QPaintDevice *device)
+{
+    static QHash<QString, QHash<QString, qreal>> cache;
+    const QString key = font.key() + QLatin1Char('@') + QString::number(device ? device->logicalDpiY() : 96);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 64)
+            cache.clear();
+        it = cache.insert(key, {});
+    }
+    if (it->size() > 20000)
+        it->clear();
     return *it;
 }
 
@@ -116,6 +133,7 @@ private:
         font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
         m_font = font;
         m_metrics = &Metrics(m_font, m_device);
+        m_words = &WordWidths(m_font, m_device);
         m_shift = 0;
         if (m_style.Script) {
             const QFontMetricsF &normal = Metrics(m_base, m_device);
@@ -184,9 +202,15 @@ private:
     {
         if (blanks && m_wrapped && m_x == 0)
             return; // blanks where a line was wrapped are dropped
-        const qreal w = m_metrics->horizontalAdvance(word);
+        auto known = m_words->constFind(word);
+        const qreal w = known != m_words->constEnd() ? *known : *m_words->insert(word, m_metrics->horizontalAdvance(word));
         if (!blanks && m_width > 0 && m_x + w > m_width && LineHasContent())
             NewLine(true);
+        AddMeasured(word, w);
+    }
+
+    void AddMeasured(const QString &word, qreal w)
+    {
         TMarkupLayout::TItem item;
         item.String = word;
         item.Font = m_font;
@@ -204,6 +228,15 @@ private:
     {
         if (text.isEmpty())
             return;
+        // a text that fits whole is measured once, not word by word
+        if (!(m_wrapped && m_x == 0 && text.startsWith(u' '))) {
+            const qreal w = m_metrics->horizontalAdvance(text);
+            if (m_width <= 0 || m_x + w <= m_width) {
+                AddMeasured(text, w);
+                text.clear();
+                return;
+            }
+        }
         qsizetype start = 0;
         const qsizetype n = text.size();
         while (start < n) {
@@ -397,6 +430,7 @@ private:
     std::vector<TStyle> m_fontStack;
     QFont m_font;
     const QFontMetricsF *m_metrics = nullptr;
+    QHash<QString, qreal> *m_words = nullptr;
     qreal m_shift = 0;
     qreal m_x = 0;
     qreal m_lineAscent = 0;
@@ -422,6 +456,8 @@ TMarkupLayout::TMarkupLayout(const QString &markup, const QFont &font, const QCo
 void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const
 {
     const qreal width = m_width > 0 ? m_width : m_size.width();
+    // On a printout's page the runs are recorded as they are, without shaping them twice.
+    auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
     const QPen savedPen = painter.pen();
     const QFont savedFont = painter.font();
     for (const TLine &line : m_lines) {
@@ -431,6 +467,11 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const
             const qreal left = x + dx + item.X;
             switch (item.Kind) {
             case TItem::Text:
+                if (recorder) {
+                    recorder->RecordText(painter, QPointF(left, baseline + item.Shift), item.String, item.Font,
+                                         item.Color);
+                    break;
+                }
                 painter.setFont(item.Font);
                 painter.setPen(item.Color);
                 painter.drawText(QPointF(left, baseline + item.Shift), item.String);

@@ -39,6 +39,43 @@ QFont BlockFont(const TPrintFont *font, int fontSize, QColor &color)
     return f;
 }
 
+// The shortcut tags a text holds, by a single pass over its '<' marks, so that
+// texts without them (most table cells) skip the rewriting.
+enum TShortcut : unsigned {
+    scBr = 1u << 0,
+    scHr = 1u << 1,
+    scAlign = 1u << 2,
+    scHalf = 1u << 3,
+    scFont = 1u << 4,
+    scIndent = 1u << 5,
+};
+
+unsigned ShortcutsIn(const QString &text)
+{
+    unsigned found = 0;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text.size() && text[end].isLetterOrNumber())
+            ++end;
+        const QString name = text.mid(at + 1, end - at - 1).toLower();
+        if (name.isEmpty())
+            continue;
+        if (name == u"br")
+            found |= scBr;
+        else if (name == u"hr")
+            found |= scHr;
+        else if (name == u"center" || name == u"right" || name == u"left" || name == u"7pt")
+            found |= scAlign;
+        else if (name == u"lefthalf" || name == u"righthalf")
+            found |= scHalf;
+        else if (name.endsWith(u"font") && name != u"font")
+            found |= scFont;
+        else if (name == u"ind" || name.startsWith(u"proc"))
+            found |= scIndent;
+    }
+    return found;
+}
+
 bool IsPageTag(const QString &line)
 {
     return line.compare(u"<newpage>", Qt::CaseInsensitive) == 0 ||
@@ -96,63 +133,71 @@ bool ExpandPrintTags(QString &text, bool joinLines, bool barsToBreaks, bool)
 {
     if (text.contains(u'\n') && !text.contains(CrLf)) // lone line feeds count as line ends
         text.replace(u'\n', CrLf);
-    ReplaceCi(text, QStringLiteral("<br>"), CrLf);
-    if (joinLines)
+    unsigned tags = ShortcutsIn(text);
+    if (tags & scBr)
+        ReplaceCi(text, QStringLiteral("<br>"), CrLf);
+    if (joinLines && (tags & scHr))
         ReplaceCi(text, QStringLiteral("<hr>") + CrLf, QStringLiteral("<hr>"));
-    if (barsToBreaks)
+    if (barsToBreaks && text.contains(u'|')) {
         text.replace(u'|', QStringLiteral("<br>"));
+        tags |= scBr;
+    }
+    const bool lines = text.contains(CrLf);
     if (text.contains(u"//")) {
-        QStringList lines = text.split(CrLf);
-        for (QString &line : lines)
+        QStringList parts = text.split(CrLf);
+        for (QString &line : parts)
             if (line.trimmed().startsWith(u"//"))
                 line.clear();
         if (joinLines)
-            lines.removeAll(QString());
-        text = lines.join(CrLf);
-    } else if (joinLines && (text.contains(CrLf + CrLf) || text.startsWith(CrLf) || text.endsWith(CrLf))) {
-        QStringList lines = text.split(CrLf);
-        lines.removeAll(QString());
-        text = lines.join(CrLf);
+            parts.removeAll(QString());
+        text = parts.join(CrLf);
+    } else if (joinLines && lines && (text.contains(CrLf + CrLf) || text.startsWith(CrLf) || text.endsWith(CrLf))) {
+        QStringList parts = text.split(CrLf);
+        parts.removeAll(QString());
+        text = parts.join(CrLf);
     }
-    if (text.contains(u'_') || text.contains(u'.')) {
+    if (tags & (scBr | scHr)) {
         ReplaceCi(text, QStringLiteral("<br>_"), QStringLiteral("<br>   "));
         ReplaceCi(text, QStringLiteral("<hr>_"), QStringLiteral("<hr>   "));
-        text.replace(CrLf + QLatin1Char('.'), QStringLiteral("<br>   "));
         ReplaceCi(text, QStringLiteral("<br>."), QStringLiteral("<br>   "));
         ReplaceCi(text, QStringLiteral("<hr>."), QStringLiteral("<hr>   "));
     }
-    if (text.contains(u'<')) {
+    if (lines)
+        text.replace(CrLf + QLatin1Char('.'), QStringLiteral("<br>   "));
+    if (tags & scAlign) {
         ReplaceCi(text, QStringLiteral("<center>"), QStringLiteral("<p align=\"alCenter\">"));
         ReplaceCi(text, QStringLiteral("<right>"), QStringLiteral("<p align=\"alRight\">"));
         ReplaceCi(text, QStringLiteral("<7pt>"), QStringLiteral("<font size=\"7pt\">"));
         ReplaceCi(text, QStringLiteral("<left>"), QStringLiteral("<p align=\"alLeft\">"));
+    }
+    if (tags & scHalf) {
         ReplaceCi(text, QStringLiteral("<lefthalf>"), QStringLiteral("<half>"));
         ReplaceCi(text, QStringLiteral("<righthalf>"), QStringLiteral("|"));
+    }
+    if (tags & scFont) {
         if (PrintState().InvoiceMode) {
             ReplaceCi(text, QStringLiteral("<opisfont>"), QStringLiteral("<fakturaopisfont>"));
             ReplaceCi(text, QStringLiteral("<textfont>"), QStringLiteral("<fakturatextfont>"));
             ReplaceCi(text, QStringLiteral("<titlefont>"), QStringLiteral("<fakturatitlefont>"));
         }
-        if (text.contains(u"font>", Qt::CaseInsensitive)) {
-            const TOpcje &o = Opcje();
-            const std::pair<const char16_t *, const TPrintFont *> fonts[] = {
-                {u"<opisfont>", &o.OpisFont},
-                {u"<textfont>", &o.TextFont},
-                {u"<titlefont>", &o.TitleFont},
-                {u"<kopertafont>", &o.KopertaFont},
-                {u"<okienkofont>", &o.OkienkoFont},
-                {u"<fakturaopisfont>", &o.FakturaOpisFont},
-                {u"<fakturafont>", &o.FakturaTextFont},
-                {u"<fakturatextfont>", &o.FakturaTextFont},
-                {u"<fakturatitlefont>", &o.FakturaTitleFont},
-            };
-            for (const auto &[tag, font] : fonts)
-                ReplaceCi(text, QString::fromUtf16(tag), FontToTags(*font));
-        }
+        const TOpcje &o = Opcje();
+        const std::pair<const char16_t *, const TPrintFont *> fonts[] = {
+            {u"<opisfont>", &o.OpisFont},
+            {u"<textfont>", &o.TextFont},
+            {u"<titlefont>", &o.TitleFont},
+            {u"<kopertafont>", &o.KopertaFont},
+            {u"<okienkofont>", &o.OkienkoFont},
+            {u"<fakturaopisfont>", &o.FakturaOpisFont},
+            {u"<fakturafont>", &o.FakturaTextFont},
+            {u"<fakturatextfont>", &o.FakturaTextFont},
+            {u"<fakturatitlefont>", &o.FakturaTitleFont},
+        };
+        for (const auto &[tag, font] : fonts)
+            ReplaceCi(text, QString::fromUtf16(tag), FontToTags(*font));
     }
-    if (joinLines)
+    if (joinLines && text.contains(CrLf))
         text.replace(CrLf, QStringLiteral("<br>"));
-    if (text.contains(u"<ind ", Qt::CaseInsensitive) || text.contains(u"<proc", Qt::CaseInsensitive))
+    if (tags & scIndent)
         ConvertIndentTags(PrintState().DpiX, text);
     return true;
 }

@@ -116,6 +116,23 @@ TPrintPageDevice::~TPrintPageDevice() = default;
 
 QPaintEngine *TPrintPageDevice::paintEngine() const { return m_engine.get(); }
 
+void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseline, const QString &text,
+                                  const QFont &font, const QColor &color)
+{
+    if (!m_page)
+        return;
+    m_page->Ops.emplace_back();
+    TPrintOp &op = m_page->Ops.back();
+    op.Kind = TPrintOp::Text;
+    op.Transform = painter.transform();
+    op.Pen = QPen(color);
+    op.Brush = painter.brush();
+    op.Point = baseline;
+    op.String = text;
+    op.PixelSize = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_dpi / 72.0;
+    op.Font = font;
+}
+
 int TPrintPageDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {

@@ -68,6 +68,10 @@ public:
     QSize PageSize() const { return m_size; }
 
     QPaintEngine *paintEngine() const override;
+    // Records a text run drawn by painter (active on this device) without
+    // shaping it: the font and colour given, the painter's transformation.
+    void RecordText(const QPainter &painter, const QPointF &baseline, const QString &text, const QFont &font,
+                    const QColor &color);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

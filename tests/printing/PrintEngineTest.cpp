@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 
+#include "core/Dane.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "printing/PrintMarkup.h"
@@ -161,4 +162,38 @@ TEST_F(PrintEngine, ATableTooWideAbandonsThePrintoutAndTheNextStartsNormally)
     TPrintSwitches switches(true, true);
     EXPECT_TRUE(PrintTable(nullptr, 62, {QStringLiteral("a|b")}, QStringLiteral("Wąska"), TTableSettings()));
     EXPECT_TRUE(QFile::exists(PrintState().EmfFileName));
+}
+
+TEST_F(PrintEngine, ASecondPrintoutWhileOneIsOpenIsRefusedAndTheOpenOneEnded)
+{
+    TPrintSwitches switches(true, true);
+    BeginPrintDocument(nullptr, 63, QStringLiteral("Pierwszy"));
+    try {
+        BeginPrintDocument(nullptr, 63, QStringLiteral("Drugi"));
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Drukarka jest zajęta przygotowywaniem innego wydruku.")));
+    }
+    EXPECT_FALSE(PrintState().Open);
+    EXPECT_FALSE(PrintState().DialogSuppressed); // the abandoned printout cleared the caller's switches
+}
+
+TEST_F(PrintEngine, PartyBlockIsDrawnWithTheMarkup)
+{
+    TPrintSwitches switches(true, true);
+    BeginPrintDocument(nullptr, 63, QStringLiteral("Adres"));
+    TOpenPrintout open;
+    TDane dane;
+    dane.Firma = QStringLiteral(u"Firma <Łódź> & syn");
+    dane.Adres = QStringLiteral("ul. Krótka 1");
+    dane.Kod = QStringLiteral("90-001");
+    dane.Miasto = QStringLiteral(u"Łódź");
+    int y = PrintState().TextRect.Top;
+    QSize size;
+    DrawDaneText(&y, PrintState().TextRect, dane, false, false, size);
+    EXPECT_EQ(y, PrintState().TextRect.Top + size.height());
+    const QString all = PageTexts(*PrintState().CurrentPage).join(u' ');
+    EXPECT_TRUE(all.contains(QStringLiteral(u"Firma <Łódź> & syn")));
+    EXPECT_TRUE(all.contains(QStringLiteral(u"90-001")));
+    EndPrintDocument();
 }

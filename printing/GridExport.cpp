@@ -36,23 +36,10 @@ QString AlignmentSuffix(const TVqxGrid &grid, int row, int col)
     return QString();
 }
 
-QString EscapeHtmlText(QStringView text)
+// Text for the page: '<', '>', '&' and '"' escaped, a no-break space as "&nbsp;".
+QString EscapeHtmlText(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        if (ch == u'<')
-            out += QStringLiteral("&lt;");
-        else if (ch == u'>')
-            out += QStringLiteral("&gt;");
-        else if (ch == u'&')
-            out += QStringLiteral("&amp;");
-        else if (ch == u'"')
-            out += QStringLiteral("&quot;");
-        else
-            out += ch;
-    }
-    return out;
+    return text.toHtmlEscaped().replace(QChar(0xA0), QStringLiteral("&nbsp;"));
 }
 
 QString FontSizeStyle(const QString &value)
@@ -175,81 +162,71 @@ void GridToPrintTable(const TVqxGrid &grid, QStringList &lines, int autosizeColu
     lines << open + QLatin1Char('>') << rows << QStringLiteral("</table><textfont>");
 }
 
+namespace {
+
+// Keeps the formatting tags of the cell markup in the page's forms; any other
+// tag is written out as text.
+class TSafeHtml : public TMarkupVisitor {
+public:
+    QString Out;
+
+    void Text(QString &text) override
+    {
+        Out += EscapeHtmlText(text);
+        text.clear();
+    }
+    void LineEnd(QString &text) override
+    {
+        Text(text);
+        Out += QStringLiteral("<br>");
+    }
+    qsizetype Tag(QStringView markup, qsizetype from, const TMarkupTag &tag) override
+    {
+        const QString &name = tag.Name;
+        const QString slash = tag.Closing ? QStringLiteral("/") : QString();
+        if (name == u"b" || name == u"i" || name == u"u" || name == u"s") {
+            Out += u'<' + slash + name + u'>';
+        } else if (name == u"br") {
+            Out += QStringLiteral("<br>");
+        } else if (name == u"font") {
+            Out += tag.Closing ? QStringLiteral("</font>") : FontTag(tag);
+        } else if (name == u"p") {
+            Out += tag.Closing ? QStringLiteral("</p>") : ParagraphTag(tag);
+        } else if (name == u"z" && !tag.Closing) {
+            const qsizetype close = markup.indexOf(u"</z>", tag.End, Qt::CaseInsensitive);
+            return close < 0 ? markup.size() : close + 4;
+        } else if (!name.isEmpty()) { // "</>" ends a cell text: nothing in HTML
+            Out += EscapeHtmlText(markup.mid(from, tag.End - from).toString());
+        }
+        return tag.End;
+    }
+
+private:
+    static QString FontTag(const TMarkupTag &tag)
+    {
+        QString attributes;
+        if (tag.Attributes.value(QStringLiteral("color")).compare(u"clRed", Qt::CaseInsensitive) == 0)
+            attributes += QStringLiteral(" class=red");
+        attributes += FontSizeStyle(tag.Attributes.value(QStringLiteral("size")));
+        return QStringLiteral("<font") + attributes + u'>';
+    }
+    static QString ParagraphTag(const TMarkupTag &tag)
+    {
+        const QString align = tag.Attributes.value(QStringLiteral("align")).toLower();
+        return align.contains(u"right")    ? QStringLiteral("<p align=\"Right\">")
+               : align.contains(u"center") ? QStringLiteral("<p align=\"Center\">")
+               : align.contains(u"left")   ? QStringLiteral("<p align=\"Left\">")
+                                           : QStringLiteral("<p>");
+    }
+};
+
+} // namespace
+
 QString CellMarkupToSafeHtml(const QString &markup)
 {
-    QString out;
-    const QStringView text(markup);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text[i];
-        if (ch == u'<') {
-            if (i + 3 < n && text[i + 1] == u'&' && text[i + 3] == u'>') {
-                i += 3; // an accelerator mark shows nothing
-                continue;
-            }
-            TMarkupTag tag;
-            if (!ReadMarkupTag(text, i, tag)) {
-                out += QStringLiteral("&lt;");
-                continue;
-            }
-            const QString &name = tag.Name;
-            const QString slash = tag.Closing ? QStringLiteral("/") : QString();
-            if (name == u"b" || name == u"i" || name == u"u" || name == u"s") {
-                out += u'<' + slash + name + u'>';
-            } else if (name == u"br") {
-                out += QStringLiteral("<br>");
-            } else if (name == u"font") {
-                if (tag.Closing) {
-                    out += QStringLiteral("</font>");
-                } else {
-                    QString attributes;
-                    if (tag.Attributes.value(QStringLiteral("color")).compare(u"clRed", Qt::CaseInsensitive) == 0)
-                        attributes += QStringLiteral(" class=red");
-                    attributes += FontSizeStyle(tag.Attributes.value(QStringLiteral("size")));
-                    out += QStringLiteral("<font") + attributes + u'>';
-                }
-            } else if (name == u"p") {
-                if (tag.Closing) {
-                    out += QStringLiteral("</p>");
-                } else {
-                    const QString align = tag.Attributes.value(QStringLiteral("align")).toLower();
-                    out += align.contains(u"right")    ? QStringLiteral("<p align=\"Right\">")
-                           : align.contains(u"center") ? QStringLiteral("<p align=\"Center\">")
-                           : align.contains(u"left")   ? QStringLiteral("<p align=\"Left\">")
-                                                       : QStringLiteral("<p>");
-                }
-            } else if (name == u"z" && !tag.Closing) {
-                const qsizetype close = text.indexOf(u"</z>", tag.End, Qt::CaseInsensitive);
-                i = (close < 0 ? n : close + 4) - 1;
-                continue;
-            } else if (name.isEmpty()) {
-                // "</>" ends a cell text: nothing in HTML
-            } else {
-                out += EscapeHtmlText(text.mid(i, tag.End - i));
-            }
-            i = tag.End - 1;
-        } else if (ch == u'&') {
-            qsizetype length = 0;
-            const QChar decoded = MarkupEntity(text, i, length);
-            if (length > 0) {
-                out += decoded == QChar(0xA0) ? QStringLiteral("&nbsp;") : EscapeHtmlText(QString(decoded));
-                i += length - 1;
-            } else {
-                out += QStringLiteral("&amp;");
-            }
-        } else if (ch == u'>') {
-            out += QStringLiteral("&gt;");
-        } else if (ch == u'"') {
-            out += QStringLiteral("&quot;");
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            out += QStringLiteral("<br>");
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    TSafeHtml html;
+    WalkMarkup(markup, html);
+    return html.Out;
 }
 
 void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle)

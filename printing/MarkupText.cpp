@@ -82,38 +82,22 @@ public:
 
     void Build(QStringView markup)
     {
-        QString text;
-        const qsizetype n = markup.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar ch = markup[i];
-            if (ch == u'<') {
-                TMarkupTag tag;
-                if (ReadMarkupTag(markup, i, tag)) {
-                    AddText(text);
-                    Apply(tag);
-                    i = tag.End - 1;
-                    continue;
-                }
-                text += ch;
-            } else if (ch == u'&') {
-                qsizetype length = 0;
-                const QChar decoded = MarkupEntity(markup, i, length);
-                if (length > 0) {
-                    text += decoded == QChar(0xA0) ? QChar(u' ') : decoded;
-                    i += length - 1;
-                } else {
-                    text += ch;
-                }
-            } else if (ch == u'\r' || ch == u'\n') {
-                if (ch == u'\r' && i + 1 < n && markup[i + 1] == u'\n')
-                    ++i;
-                AddText(text);
-                Break();
-            } else {
-                text += ch;
+        struct TVisitor : TMarkupVisitor {
+            TBuilder &Builder;
+            explicit TVisitor(TBuilder &builder) : Builder(builder) {}
+            void Text(QString &text) override { Builder.AddText(text); }
+            qsizetype Tag(QStringView, qsizetype, const TMarkupTag &tag) override
+            {
+                Builder.Apply(tag);
+                return tag.End;
             }
-        }
-        AddText(text);
+            void LineEnd(QString &text) override
+            {
+                Builder.AddText(text);
+                Builder.Break();
+            }
+        } visitor(*this);
+        WalkMarkup(markup, visitor);
         EndLogicalLine();
         Finish();
     }

@@ -358,10 +358,7 @@ bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
                 s.OutputFile = SilentPdfFile(title);
             } else {
                 RestorePrintCursor();
-                s.OutputFile = AskSaveFileName(QStringLiteral("Zapisz wydruk jako PDF"),
-                                               WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(title) +
-                                                   QStringLiteral(".pdf"),
-                                               QStringLiteral("Pliki PDF|*.pdf"));
+                s.OutputFile = AskPdfFileName(title);
             }
         }
         SetPrintCursor(Qt::BusyCursor);
@@ -690,6 +687,13 @@ QString CleanPrintTitle(const QString &title)
             clean += ch;
     clean = clean.trimmed();
     return clean.isEmpty() ? QStringLiteral("wydruk") : clean;
+}
+
+QString AskPdfFileName(const QString &title)
+{
+    return AskSaveFileName(QStringLiteral("Zapisz wydruk jako PDF"),
+                           WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(title) + QStringLiteral(".pdf"),
+                           QStringLiteral("Pliki PDF|*.pdf"));
 }
 
 QString UniqueFileName(const QString &folder, const QString &name, const QString &extension)

@@ -221,6 +221,9 @@ QString PrintFooterText();
 
 // The file name of a title: letters, digits, blanks, "-", "." and "_" kept.
 QString CleanPrintTitle(const QString &title);
+// The PDF file of the "Plik PDF" printer, asked with the title's name in the
+// desktop folder; cancel is the silent abort.
+QString AskPdfFileName(const QString &title);
 // folder + name + extension, with " (2)", " (3)" … added before the
 // extension while such a file exists.
 QString UniqueFileName(const QString &folder, const QString &name, const QString &extension);

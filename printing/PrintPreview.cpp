@@ -255,12 +255,7 @@ void TeDPrinter::Wydrukuj1Click()
     std::vector<const TPrintPage *> pages;
     for (int i = first; i <= last && i <= count; ++i)
         pages.push_back(s.Pages[i - 1].get());
-    QString pdfFile;
-    if (CurrentPrinterIsPdf())
-        pdfFile = AskSaveFileName(QStringLiteral("Zapisz wydruk jako PDF"),
-                                  WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(s.Title) +
-                                      QStringLiteral(".pdf"),
-                                  QStringLiteral("Pliki PDF|*.pdf"));
+    const QString pdfFile = CurrentPrinterIsPdf() ? AskPdfFileName(s.Title) : QString();
     SendPagesToPrinter(pages, QStringLiteral("PW-") + s.Title, 1, pdfFile);
     s.PreviewMode = false;
     s.NotPrinted = false;
@@ -315,31 +310,38 @@ bool TeDPrinter::SaveBitmap(const QString &fileName, bool sixteenColours) const
     return saved;
 }
 
+namespace {
+
+// Asks where to save the shown page (cancel: the silent abort) and saves it;
+// a failed save raises the file error.
+void SaveShownPage(const QString &caption, const QString &name, const QString &filter,
+                   const std::function<bool(const QString &)> &save)
+{
+    const QString file = AskSaveFileName(caption, WithTrailingBackslash(DesktopFolder()) + name, filter);
+    if (!save(file))
+        RaiseError(QStringLiteral(u"Nie mogę zapisać pliku ") + file);
+}
+
+} // namespace
+
 void TeDPrinter::Zachowajdopliku1Click()
 {
-    const QString file = AskSaveFileName(QStringLiteral("Zapisz plik jako SVG"),
-                                         WithTrailingBackslash(DesktopFolder()) + QStringLiteral("podglad.svg"),
-                                         QStringLiteral("svg: Rysunki SVG|*.svg"));
-    if (!SaveSvg(file))
-        RaiseError(QStringLiteral(u"Nie mogę zapisać pliku ") + file);
+    SaveShownPage(QStringLiteral("Zapisz plik jako SVG"), QStringLiteral("podglad.svg"),
+                  QStringLiteral("svg: Rysunki SVG|*.svg"), [this](const QString &file) { return SaveSvg(file); });
 }
 
 void TeDPrinter::mapbitow1Click()
 {
-    const QString file = AskSaveFileName(QStringLiteral("Zapisz plik jako..."),
-                                         WithTrailingBackslash(DesktopFolder()) + QStringLiteral("podglad.bmp"),
-                                         QStringLiteral("bmp: Mapy bitowe Windows|*.bmp"));
-    if (!SaveBitmap(file, false))
-        RaiseError(QStringLiteral(u"Nie mogę zapisać pliku ") + file);
+    SaveShownPage(QStringLiteral("Zapisz plik jako..."), QStringLiteral("podglad.bmp"),
+                  QStringLiteral("bmp: Mapy bitowe Windows|*.bmp"),
+                  [this](const QString &file) { return SaveBitmap(file, false); });
 }
 
 void TeDPrinter::mapbitowlepszejjakoci1Click()
 {
-    const QString file = AskSaveFileName(QStringLiteral("Zapisz plik jako..."),
-                                         WithTrailingBackslash(DesktopFolder()) + QStringLiteral("podglad.bmp"),
-                                         QStringLiteral("Pliki map bitowych BMP|*.bmp"));
-    if (!SaveBitmap(file, true))
-        RaiseError(QStringLiteral(u"Nie mogę zapisać pliku ") + file);
+    SaveShownPage(QStringLiteral("Zapisz plik jako..."), QStringLiteral("podglad.bmp"),
+                  QStringLiteral("Pliki map bitowych BMP|*.bmp"),
+                  [this](const QString &file) { return SaveBitmap(file, true); });
 }
 
 void TeDPrinter::Wylijemailem1Click()

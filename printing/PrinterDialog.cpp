@@ -203,11 +203,7 @@ void OfferHtmlFile(const QString &fileName)
         document.setHtml(DecodeCp1250(file.readAll()));
         QPrinter &printer = CurrentPrinter();
         if (CurrentPrinterIsPdf())
-            printer.setOutputFileName(AskSaveFileName(
-                QStringLiteral("Zapisz wydruk jako PDF"),
-                WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(info.completeBaseName()) +
-                    QStringLiteral(".pdf"),
-                QStringLiteral("Pliki PDF|*.pdf")));
+            printer.setOutputFileName(AskPdfFileName(info.completeBaseName()));
         printer.setDocName(info.fileName());
         document.print(&printer);
         s.PreviewMode = false;

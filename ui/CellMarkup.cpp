@@ -31,10 +31,6 @@ const QColor LinkColour(0, 0, 255);
 
 using TTag = TMarkupTag;
 
-bool ReadTag(QStringView text, qsizetype from, TTag &tag) { return ReadMarkupTag(text, from, tag); }
-
-QChar Entity(QStringView text, qsizetype from, qsizetype &length) { return MarkupEntity(text, from, length); }
-
 Qt::Alignment ParagraphAlignment(const QString &value)
 {
     const QString align = value.toLower();
@@ -73,45 +69,32 @@ public:
 
     void Build(QStringView markup, QString &accelerators, QStringList &links)
     {
-        QString text;
-        const qsizetype n = markup.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar ch = markup[i];
-            if (ch == u'<') {
-                if (i + 3 < n && markup[i + 1] == u'&' && markup[i + 3] == u'>') {
-                    // an accelerator mark "<&x>": nothing shown, the key reported
-                    accelerators += markup[i + 2];
-                    i += 3;
-                    continue;
-                }
-                TTag tag;
-                if (ReadTag(markup, i, tag)) {
-                    Flush(text);
-                    i = Apply(markup, tag, links) - 1;
-                    continue;
-                }
-                text += ch;
-            } else if (ch == u'&') {
-                qsizetype length = 0;
-                const QChar decoded = Entity(markup, i, length);
-                if (length > 0) {
-                    text += decoded;
-                    i += length - 1;
-                } else {
-                    text += ch;
-                }
-            } else if (ch == u'\r' || ch == u'\n') {
-                if (ch == u'\r' && i + 1 < n && markup[i + 1] == u'\n')
-                    ++i;
-                text += QChar::LineSeparator;
-            } else {
-                text += ch;
-            }
-        }
-        Flush(text);
+        TVisitor visitor(*this, accelerators, links);
+        WalkMarkup(markup, visitor);
     }
 
 private:
+    class TVisitor : public TMarkupVisitor {
+    public:
+        TVisitor(TLayoutBuilder &builder, QString &accelerators, QStringList &links)
+            : m_builder(builder)
+            , m_accelerators(accelerators)
+            , m_links(links)
+        {
+        }
+        void Text(QString &text) override { m_builder.Flush(text); }
+        qsizetype Tag(QStringView markup, qsizetype, const TMarkupTag &tag) override
+        {
+            return m_builder.Apply(markup, tag, m_links);
+        }
+        void Accelerator(QChar key) override { m_accelerators += key; }
+
+    private:
+        TLayoutBuilder &m_builder;
+        QString &m_accelerators;
+        QStringList &m_links;
+    };
+
     QTextCharFormat CharFormat() const
     {
         QTextCharFormat format;

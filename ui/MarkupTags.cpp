@@ -115,3 +115,43 @@ QColor MarkupColour(const QString &value)
     return WinColorFromName(value, win) ? ColorFromWin(win) : QColor();
 }
 
+
+void WalkMarkup(QStringView markup, TMarkupVisitor &visitor)
+{
+    QString text;
+    const qsizetype n = markup.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = markup[i];
+        if (ch == u'<') {
+            if (i + 3 < n && markup[i + 1] == u'&' && markup[i + 3] == u'>') {
+                visitor.Accelerator(markup[i + 2]);
+                i += 3;
+                continue;
+            }
+            TMarkupTag tag;
+            if (ReadMarkupTag(markup, i, tag)) {
+                visitor.Text(text);
+                text.clear();
+                i = visitor.Tag(markup, i, tag) - 1;
+                continue;
+            }
+            text += ch;
+        } else if (ch == u'&') {
+            qsizetype length = 0;
+            const QChar decoded = MarkupEntity(markup, i, length);
+            if (length > 0) {
+                text += decoded;
+                i += length - 1;
+            } else {
+                text += ch;
+            }
+        } else if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < n && markup[i + 1] == u'\n')
+                ++i;
+            visitor.LineEnd(text);
+        } else {
+            text += ch;
+        }
+    }
+    visitor.Text(text);
+}

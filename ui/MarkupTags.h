@@ -23,3 +23,19 @@ QString DecodeMarkupEntities(QStringView text);
 bool ReadMarkupTag(QStringView text, qsizetype from, TMarkupTag &tag);
 // A markup colour: "#RRGGBB" or a colour name ("clNavy"); invalid otherwise.
 QColor MarkupColour(const QString &value);
+
+// Reads markup in order and hands its parts to the visitor: runs of text
+// with the entities decoded (a '<' that opens no tag is text), each tag, each
+// line end (CR LF, CR or LF) and each accelerator mark "<&x>".
+class TMarkupVisitor {
+public:
+    virtual ~TMarkupVisitor() = default;
+    // The text read since the last part; the visitor may take it (clear it).
+    virtual void Text(QString &text) = 0;
+    // A tag at from; returns where reading goes on (tag.End, or further to skip a block).
+    virtual qsizetype Tag(QStringView markup, qsizetype from, const TMarkupTag &tag) = 0;
+    // A line end; by default a line break in the text.
+    virtual void LineEnd(QString &text) { text += QChar::LineSeparator; }
+    virtual void Accelerator(QChar) {}
+};
+void WalkMarkup(QStringView markup, TMarkupVisitor &visitor);

@@ -239,6 +239,15 @@ private:
                 }
             }
             row.Height = height;
+            // the footer is measured in the caption font but drawn in the body font
+            if (m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !row.Single) {
+                int x = m_rect.Left;
+                for (size_t c = 0; c < row.Cells.size(); ++c) {
+                    const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
+                    row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
+                    x += m_widths[c];
+                }
+            }
         }
     }
 

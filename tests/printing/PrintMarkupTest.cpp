@@ -110,6 +110,7 @@ TEST_F(PrintMarkupTest, TableAttributesHeaderFalseWithCapitalStillGivesAHeader)
     const TPrintPage &page = *Pages().at(0);
     EXPECT_DOUBLE_EQ(TextSizeOf(page, QStringLiteral(u"Nagłówek")), 7.0); // the description font
     EXPECT_DOUBLE_EQ(TextSizeOf(page, QStringLiteral("Pierwszy")), 8.0);  // the text font
+    EXPECT_DOUBLE_EQ(TextSizeOf(page, QStringLiteral("y")), 8.0);         // a footer is drawn in the text font
     EXPECT_DOUBLE_EQ(TextSizeOf(page, QStringLiteral("Po tabeli")), 8.0);
 }
 

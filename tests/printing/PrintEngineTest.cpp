@@ -3,6 +3,8 @@
 #include "core/Dane.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
+#include "data/CommonObject.h"
+#include "shell/RaporcikDokumenty.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrinterDialog.h"
 #include "printing/TablePrint.h"
@@ -196,4 +198,28 @@ TEST_F(PrintEngine, PartyBlockIsDrawnWithTheMarkup)
     EXPECT_TRUE(all.contains(QStringLiteral(u"Firma <Łódź> & syn")));
     EXPECT_TRUE(all.contains(QStringLiteral(u"90-001")));
     EndPrintDocument();
+}
+
+namespace {
+
+// An object printing itself as two pages of markup.
+class TPrintable : public TVqxCommonObject {
+public:
+    void Drukuj() override
+    {
+        PrintMarkup(this, QStringLiteral("Dokument 7/2007"), QStringLiteral("Strona 1\r\n<newpage>\r\nStrona 2"));
+    }
+};
+
+} // namespace
+
+TEST_F(PrintEngine, TheDigestPrintsAnObjectIntoAFileWithoutAsking)
+{
+    TScriptedDialogSeam seam; // no dialog may show
+    TPrintable object;
+    const QString file = DigestSources().PrintToFile(&object);
+    EXPECT_EQ(file, tmp.Program() + QStringLiteral("Dokument 72007.pdf"));
+    EXPECT_EQ(PdfPageCount(file), 2);
+    EXPECT_FALSE(PrintState().DialogSuppressed);
+    EXPECT_FALSE(PrintState().EmfRequested);
 }

@@ -114,6 +114,11 @@ TEST_F(PrintDialogs, TwoCopiesOfThreePagesMakeASixPagePdf)
     seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
     EXPECT_TRUE(PrintMarkup(nullptr, QStringLiteral("Kopie"), ThreePages()));
     EXPECT_EQ(PdfPageCount(pdf), 6);
+    const QString info = PdfInfo(pdf);
+    if (!info.isEmpty()) {
+        EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Title:           Kopie")));
+    }
     const QString text = PdfText(pdf);
     if (!text.isEmpty()) {
         EXPECT_EQ(text.count(QStringLiteral("Strona 3")), 2);

@@ -34,6 +34,17 @@ inline int PdfPageCount(const QString &file)
     return int(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
+// pdfinfo's report of a PDF file; empty without poppler-utils.
+inline QString PdfInfo(const QString &file)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        return QString();
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // The text of a PDF file by pdftotext; empty without poppler-utils.
 inline QString PdfText(const QString &file)
 {

@@ -2,9 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
-#include "core/FileHelpers.h"
 #include "core/ShellOpen.h"
-#include "platform/SystemInfo.h"
 #include "printing/PrintEngine.h"
 #include "ui/GlyphStore.h"
 

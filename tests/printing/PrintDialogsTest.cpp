@@ -229,3 +229,39 @@ TEST_F(PrintDialogs, MailFromThePreviewNeedsTheMailService)
     EXPECT_TRUE(PrintMarkup(nullptr, QStringLiteral("Poczta"), QStringLiteral("Tekst")));
     EXPECT_TRUE(seam.AllAnswered());
 }
+
+TEST_F(PrintDialogs, MailFromThePreviewSendsThePageAsPdf)
+{
+    QStringList mailed;
+    Services().SendMailMapi.Register([&](const QString &, const QString &body, const QString &subject,
+                                         const QStringList &files, const QString &address, const QString &) {
+        mailed << subject << body << files << address;
+    });
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), Press(QStringLiteral("bPodglad")))
+        .ExpectForm(QStringLiteral("TeDPrinter"), [](TVqxForm &form) {
+            Trigger(form, QStringLiteral("Wylijemailem1"));
+            Trigger(form, QStringLiteral("Wylijemailem1"));
+            PressButton(form, QStringLiteral("bZamknij"));
+        })
+        .ExpectInputBox(
+            [](const TInputBoxRequest &request, TInputBoxResult &result) {
+                EXPECT_EQ(request.BoolCaption[0], QStringLiteral("Zapisz jako PDF (mniejszy plik, zalecane)"));
+                EXPECT_TRUE(request.Bool[0]);
+                result.Text[0] = QStringLiteral("nie-adres");
+            },
+            QStringLiteral(u"Jak i komu wysłać plik?"))
+        .ExpectMessage(true, QStringLiteral(u"nie-adres to nie jest poprawny adres e-mail!"))
+        .ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) {
+            result.Text[0] = QStringLiteral("biuro@firma.pl");
+        })
+        .ExpectMessage(true, QStringLiteral(u"Wysłałem plik "));
+    // mailing is not printing: closing still stops the command
+    EXPECT_THROW(PrintMarkup(nullptr, QStringLiteral("Poczta"), QStringLiteral("Tekst")), EVqxIntBreak);
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(mailed.size(), 4);
+    EXPECT_EQ(mailed.at(0), QStringLiteral(u"Podgląd wydruku - Poczta"));
+    EXPECT_TRUE(mailed.at(2).endsWith(QStringLiteral("podglad.pdf")));
+    EXPECT_EQ(PdfPageCount(mailed.at(2)), 1);
+    EXPECT_EQ(mailed.at(3), QStringLiteral("biuro@firma.pl"));
+}

@@ -12,6 +12,7 @@
 #include "data/SmallRows.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
+#include "printing/GridExport.h"
 #include "ui/InputBoxes.h"
 #include "ui/MenuItem.h"
 #include "ui/VqxComboBox.h"
@@ -80,32 +81,6 @@ void OfferToOpen(const QString &fileName)
         return;
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz teraz otworzyć ten plik?\r\n") + fileName))
         ShellOpenFile(fileName);
-}
-
-QString HtmlEscaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\'': out += QStringLiteral("&#39;"); break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
-// A plain cell text for the page: escaped, its line breaks kept as "<br>".
-QString HtmlCellText(const QString &plain)
-{
-    QString text = HtmlEscaped(plain.trimmed());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    text.replace(u'\n', QStringLiteral("<br>"));
-    return text;
 }
 
 void SplitHint(const QString &hint, QString &title, QString &subtitle)
@@ -465,81 +440,16 @@ void MoveGridItem(TVqxGrid *grid, tVqxList *list, tVqxObject *object, bool up)
 
 // ---- Export, mail, print --------------------------------------------------------------------------
 
-QStringList GridToTabLines(const TVqxGrid &grid)
+namespace {
+
+void SaveHtmlPage(const TVqxGrid &grid, const QString &fileName, const QString &title, const QString &subtitle)
 {
     QStringList lines;
-    lines.reserve(grid.RowCount());
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        QString line;
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            if (col > 0)
-                line += u'\t';
-            QString cell = grid.PlainCell(row, col).trimmed();
-            cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            cell.replace(u'\n', u' ');
-            cell.replace(u'\t', u' ');
-            cell.replace(u'|', u'\t');
-            line += cell;
-        }
-        lines.append(line);
-    }
-    return lines;
+    GridToHtmlPage(grid, lines, title, subtitle);
+    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
 }
 
-QString GridToHtmlPage(const TVqxGrid &grid, const QString &title, const QString &subtitle)
-{
-    QStringList page;
-    page << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
-         << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">")
-         << QStringLiteral("<title>") + HtmlEscaped(title) + QStringLiteral("</title>")
-         << QStringLiteral("<style type=\"text/css\">")
-         << QStringLiteral("body { font-family: Tahoma, Verdana, Arial, sans-serif; font-size: 10pt; }")
-         << QStringLiteral("h1 { font-size: 14pt; } h2 { font-size: 11pt; font-weight: normal; }")
-         << QStringLiteral("table { border-collapse: collapse; }")
-         << QStringLiteral("th, td { border: 1px solid #A0A0A0; padding: 2px 4px; vertical-align: top; }")
-         << QStringLiteral("th { background: #E0E0E0; } tfoot td { background: #F0F0F0; font-weight: bold; }")
-         << QStringLiteral(".r { text-align: right; } .c { text-align: center; }") << QStringLiteral("</style>")
-         << QStringLiteral("</head>") << QStringLiteral("<body>");
-    if (!title.isEmpty())
-        page << QStringLiteral("<h1>") + HtmlCellText(title) + QStringLiteral("</h1>");
-    if (!subtitle.isEmpty())
-        page << QStringLiteral("<h2>") + HtmlCellText(subtitle) + QStringLiteral("</h2>");
-    page << QStringLiteral("<table>");
-    const TVqxGridModel &model = grid.Model();
-    auto rowHtml = [&](int row, bool header) {
-        QString line = QStringLiteral("<tr>");
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            if (grid.IsHiddenColumn(col))
-                continue;
-            const Qt::Alignment align = grid.CellAlignment(row, col);
-            const QString cls = align == Qt::AlignRight     ? QStringLiteral(" class=\"r\"")
-                                : align == Qt::AlignHCenter ? QStringLiteral(" class=\"c\"")
-                                                            : QString();
-            const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
-            line += u'<' + tag + cls + u'>' + HtmlCellText(grid.PlainCell(row, col)) + QStringLiteral("</") + tag +
-                    u'>';
-        }
-        return line + QStringLiteral("</tr>");
-    };
-    if (model.FixedRows() > 0) {
-        page << QStringLiteral("<thead>");
-        for (int row = 0; row < model.FixedRows() && row < grid.RowCount(); ++row)
-            page << rowHtml(row, true);
-        page << QStringLiteral("</thead>");
-    }
-    page << QStringLiteral("<tbody>");
-    for (int row = model.FirstBodyRow(); row <= model.LastBodyRow(); ++row)
-        page << rowHtml(row, false);
-    page << QStringLiteral("</tbody>");
-    if (model.FixedFooters() > 0) {
-        page << QStringLiteral("<tfoot>");
-        for (int row = model.LastBodyRow() + 1; row < grid.RowCount(); ++row)
-            page << rowHtml(row, false);
-        page << QStringLiteral("</tfoot>");
-    }
-    page << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
-    return page.join(QStringLiteral("\r\n"));
-}
+} // namespace
 
 QString DefaultHtmlExportName(const QString &folder, const QString &prefix, const QString &title)
 {
@@ -553,7 +463,9 @@ void ExportGridToTxt(TVqxGrid *grid)
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DesktopFolder() + QStringLiteral(u"lista.txt"),
                         QStringLiteral(u"Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
-    SaveTextFile(fileName, GridToTabLines(*grid).join(QStringLiteral("\r\n")));
+    QStringList lines;
+    ControlToTabText(*grid, &lines);
+    SaveTextFile(fileName, lines.join(QStringLiteral("\r\n")));
     OfferToOpen(fileName);
 }
 
@@ -564,7 +476,7 @@ void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subti
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DefaultHtmlExportName(DesktopFolder(), QStringLiteral("lista_"), title),
                         QStringLiteral(u"Pliki HTML|*.htm;*.html"));
-    SaveTextFile(fileName, GridToHtmlPage(*grid, title, subtitle));
+    SaveHtmlPage(*grid, fileName, title, subtitle);
     OfferToOpen(fileName);
 }
 
@@ -578,7 +490,7 @@ void MailGridAsHtml(TVqxGrid *grid, const QString &title, const QString &subtitl
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DefaultHtmlExportName(ProgramFolder(), QStringLiteral("mail_"), title),
                         QStringLiteral(u"Pliki HTML|*.htm;*.html"));
-    SaveTextFile(fileName, GridToHtmlPage(*grid, title, subtitle));
+    SaveHtmlPage(*grid, fileName, title, subtitle);
     TvqxInputBoxResult answer;
     InputBoxTwoTexts(QStringLiteral(u"Do kogo wysłać e-mail?"), QStringLiteral(u"Imię i nazwisko"), QString(),
                      QStringLiteral(u"Adres e-mail"), QString(), answer);

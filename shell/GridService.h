@@ -132,21 +132,14 @@ void MoveGridItem(TVqxGrid *grid, tVqxList *list, tVqxObject *object, bool up);
 
 // ---- Export, mail, print --------------------------------------------------------------
 
-// One line per grid row (every column), cells joined by tabs, markup removed,
-// a cell's line breaks made blanks and every '|' made a tab.
-QStringList GridToTabLines(const TVqxGrid &grid);
-// A complete HTML page (Windows-1250) with the title and subtitle and the
-// grid as a table; every text is escaped, so nothing from the data can add
-// markup to the page.
-QString GridToHtmlPage(const TVqxGrid &grid, const QString &title, const QString &subtitle);
 // The default names of the export dialogs: the folder + "lista_" (or
 // "mail_") + the first 20 characters of FileNameSafeText(title) + ".htm".
 QString DefaultHtmlExportName(const QString &folder, const QString &prefix, const QString &title);
 
-// Asks where to save (cancel: the silent abort), saves the grid as text,
-// then offers to open the file when it is a ".txt" or ".htm(l)" file.
+// Asks where to save (cancel: the silent abort), saves the grid as
+// tab-separated text (ControlToTabText of printing/GridExport.h), then offers to open the file when it is a ".txt" or ".htm(l)" file.
 void ExportGridToTxt(TVqxGrid *grid);
-// The same with the HTML page.
+// The same with the HTML page (GridToHtmlPage of printing/GridExport.h).
 void ExportGridToHtml(TVqxGrid *grid, const QString &title, const QString &subtitle);
 // Saves the HTML page, asks to whom ("Do kogo wysłać e-mail?") and mails it
 // with the mail service of the registry (Services.h).

@@ -37,6 +37,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
+#include "printing/PrintingStartup.h"
 #include "shell/CommandRegistry.h"
 #include "shell/HasloProgramu.h"
 #include "shell/IdentityChoice.h"
@@ -185,6 +186,7 @@ void InstallProgramUi()
     RegisterPasswordForm();
     RegisterShellParts();
     RegisterDocumentsParts();
+    RegisterPrintingParts();
 }
 
 void RegisterShellParts()

@@ -1,0 +1,38 @@
+#pragma once
+// A list grid in the other forms the program offers: tab-separated text,
+// print-markup rows and table blocks, and a complete HTML page.
+//
+// Columns are taken in display order, hidden ones left out. The HTML page is
+// written for the browser: every cell passes a whitelist that keeps the cell
+// markup's formatting (b, i, u, s, br, font colour and size, alignment) and
+// escapes every other '<' and '&', so links, pictures, scripts and frames
+// from the data arrive as text.
+#include <QString>
+#include <QStringList>
+
+class TVqxGrid;
+
+// True when no cell of the data area (below the fixed rows, above the fixed
+// footers, right of the fixed columns) holds text or an object.
+bool GridIsEmpty(const TVqxGrid &grid);
+// Every row, fixed ones too, as its cells joined with "|".
+void GridToPipeRows(const TVqxGrid &grid, QStringList &lines);
+// The pipe rows with "<br>" made a tab, the markup removed and "|" made a tab.
+// Nothing without a list.
+void ControlToTabText(const TVqxGrid &grid, QStringList *lines);
+// Every row as print-markup cells: the alignment mark, the style marks of
+// the cell's font (bold, italic, strike-out, underline), '|' made a blank.
+void GridToMarkupRows(const TVqxGrid &grid, QStringList &lines);
+// A whole table block of the print markup.
+void GridToPrintTable(const TVqxGrid &grid, QStringList &lines, int autosizeColumn, bool header, bool frame,
+                      int columnSpacing, int rowSpacing, bool singleLine);
+// A complete HTML page (Windows-1250 declared) with the title and subtitle.
+void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle);
+// A cell's markup as safe HTML (see above).
+QString CellMarkupToSafeHtml(const QString &markup);
+
+// The grid printed as a table (kind 62): the markup rows, the subtitle as the
+// top text, "<titlefont>" + title as the title on every page, the title as
+// the document's title, the option as the column to size; landscape while
+// printing when asked, portrait afterwards (also after an error).
+bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option);

@@ -1,0 +1,101 @@
+#pragma once
+// Recorded printout pages.
+//
+// A printout is drawn with an ordinary QPainter on TPrintPageDevice, whose
+// paint engine records every operation of the current page in device units:
+// text runs (font, baseline point), lines, rectangles, ellipses, polygons,
+// paths and images, each with the pen, brush and transformation in force.
+// Nothing reaches a printer while the pages are drawn; ReplayPage draws a
+// finished page onto any other device (printer, PDF, SVG, preview image) at
+// its resolution, so one drawing path serves every target and a printout that
+// fails half-way sends nothing.
+//
+// Fonts are recorded by pixel size, so a replay at another resolution keeps
+// their size on paper. GUI thread only.
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QPainterPath>
+#include <QPaintDevice>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class TPrintPaintEngine;
+
+struct TPrintOp {
+    enum TKind { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
+    TKind Kind = Text;
+    QTransform Transform;
+    QPen Pen;
+    QBrush Brush;
+    QFont Font;        // Text: pixel-sized
+    QPointF Point;     // Text: the baseline's start
+    QString String;    // Text
+    QLineF LineValue;  // Line
+    QRectF RectValue;  // Rect, Ellipse, Image (target)
+    QPolygonF Points;  // Polygon, Polyline
+    QPainterPath PathValue;
+    QImage ImageValue;
+    qreal PixelSize = 0; // Text: the font's size in device units
+};
+
+struct TPrintPage {
+    QSize Size; // device units
+    int Dpi = 96;
+    std::vector<TPrintOp> Ops;
+    bool Numbered = false; // its lower page number is drawn
+};
+
+// The paint device of a printout's pages: reports dpi and the page size it
+// was given; what is painted on it goes into the page set with SetPage.
+class TPrintPageDevice : public QPaintDevice {
+public:
+    TPrintPageDevice(int dpi, QSize pageSize);
+    ~TPrintPageDevice() override;
+
+    void SetPage(TPrintPage *page) { m_page = page; }
+    TPrintPage *Page() const { return m_page; }
+    int Dpi() const { return m_dpi; }
+    QSize PageSize() const { return m_size; }
+
+    QPaintEngine *paintEngine() const override;
+    // Records a text run drawn by painter (active on this device) without
+    // shaping it: the font and colour given, the painter's transformation.
+    void RecordText(const QPainter &painter, const QPointF &baseline, const QString &text, const QFont &font,
+                    const QColor &color);
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    int m_dpi;
+    QSize m_size;
+    TPrintPage *m_page = nullptr;
+    std::unique_ptr<TPrintPaintEngine> m_engine;
+};
+
+// Draws the recorded page with the painter, whose device is targetDpi: the
+// page's units are scaled by targetDpi / page.Dpi on top of the painter's
+// current transformation.
+void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi);
+
+// The page drawn on white into an image of its size scaled by zoom (1 = the
+// page's own pixels), shifted by offset (device units of the page).
+QImage RenderPageImage(const TPrintPage &page, qreal zoom, QPointF offset = QPointF(),
+                       QImage::Format format = QImage::Format_RGB32);
+
+// A stable text form of the page, one operation a line, positions in tenths
+// of a millimetre (for tests and diagnostics): "T x y size[b][i] text",
+// "L x1 y1 x2 y2 width", "R x y w h", "E x y w h", "P n", "I x y w h".
+QStringList PageOpsText(const TPrintPage &page);
+// The texts of the page's text runs in order.
+QStringList PageTexts(const TPrintPage &page);

@@ -1,0 +1,39 @@
+#include "printing/PrintingStartup.h"
+
+#include "data/CommonObject.h"
+#include "data/Services.h"
+#include "printing/GridExport.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintMarkup.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrinterDialog.h"
+#include "shell/CommandRegistry.h"
+#include "shell/RaporcikDokumenty.h"
+#include "ui/VqxGrid.h"
+
+namespace {
+
+// The object's own printout in the file mode: no dialog, every page into a
+// PDF file in the program folder; the file's name.
+QString PrintObjectToFile(tVqxObject *object)
+{
+    auto *common = dynamic_cast<TVqxCommonObject *>(object);
+    if (!common)
+        return QString();
+    TPrintSwitches switches(true, true);
+    common->Drukuj();
+    return PrintState().EmfFileName;
+}
+
+} // namespace
+
+void RegisterPrintingParts()
+{
+    SetPrinterDialogRunner(&ShowPrinterDialog);
+    SetPreviewRunner(&RunPrintPreview);
+    Services().PrintMarkup.Register(
+        [](tVqxObject *item, const QString &title, const QString &markup) { return PrintMarkup(item, title, markup); });
+    Services().PrintGridTable.Register(&PrintGridTable);
+    ShellCommands().PrinterSetup.Register(&ShowPrinterSetup);
+    DigestSources().PrintToFile.Register(&PrintObjectToFile);
+}

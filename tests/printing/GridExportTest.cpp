@@ -1,0 +1,136 @@
+#include "PrintTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "printing/GridExport.h"
+#include "shell/GridService.h"
+#include "ui/VqxForm.h"
+#include "ui/VqxGrid.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A grid of a title row, two body rows and a footer, four columns.
+void FillGrid(TVqxGrid &grid)
+{
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.SetFixedRows(1);
+    grid.SetFixedFooters(1);
+    const QStringList rows[] = {
+        {QStringLiteral("Lp"), QStringLiteral("Nazwa"), QStringLiteral("Kwota"), QStringLiteral("Uwagi")},
+        {QStringLiteral("1"), QStringLiteral("&lt;script&gt;x&lt;/script&gt; &amp; Co"), QStringLiteral("10,00"),
+         QStringLiteral("a|b")},
+        {QStringLiteral("2"), QStringLiteral("Druga<br>linia"), QStringLiteral("<script>alert(1)</script>"), QString()},
+        {QString(), QString(), QStringLiteral("10,00"), QString()},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.SetCell(r, c, rows[r][c]);
+}
+
+} // namespace
+
+using GridExport = TPrintTest;
+
+TEST_F(GridExport, EmptyGrids)
+{
+    TVqxGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetFixedRows(1);
+    grid.SetFixedFooters(1);
+    grid.SetCell(0, 1, QStringLiteral("Nazwa"));
+    grid.SetCell(2, 1, QStringLiteral("suma"));
+    EXPECT_TRUE(GridIsEmpty(grid)); // only fixed rows hold text
+    grid.SetCell(1, 2, QStringLiteral("x"));
+    EXPECT_FALSE(GridIsEmpty(grid));
+    grid.SetCell(1, 2, QString());
+    grid.SetFixedCols(1);
+    grid.SetCell(1, 0, QStringLiteral("1"));
+    EXPECT_TRUE(GridIsEmpty(grid)); // the fixed column is not data
+}
+
+TEST_F(GridExport, TextAndMarkupRows)
+{
+    TVqxGrid grid;
+    FillGrid(grid);
+    QStringList text;
+    ControlToTabText(grid, &text);
+    EXPECT_EQ(text.at(2), QStringLiteral("2\tDruga\tlinia\t\t"));
+    EXPECT_EQ(text.at(1).count(u'\t'), 4); // the bar of a cell became a tab
+
+    grid.SetCell(1, 2, QStringLiteral("<p align=\"alRight\"></>10,00"));
+    grid.SetCellColorHook([](int row, int col, bool, TGridCellStyle &style) {
+        if (row == 1 && col == 2)
+            style.Font.setBold(true);
+        if (row == 2 && col == 1) {
+            style.Font.setItalic(true);
+            style.Font.setUnderline(true);
+        }
+    });
+    QStringList rows;
+    GridToMarkupRows(grid, rows);
+    const QStringList cells = rows.at(1).split(u'|');
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells.at(2), QStringLiteral("<b><p align=\"alRight\"></>10,00<p align=\"alRight\"></>"));
+    EXPECT_EQ(cells.at(3), QStringLiteral("a b"));
+    EXPECT_TRUE(rows.at(2).split(u'|').at(1).startsWith(QStringLiteral("<u><i>Druga")));
+
+    QStringList table;
+    GridToPrintTable(grid, table, 1, true, true, 0, 3, false);
+    EXPECT_EQ(table.first(), QStringLiteral("<table  autosizecol=1 header=true frame=true rowspacing=3>"));
+    EXPECT_EQ(table.last(), QStringLiteral("</table><textfont>"));
+}
+
+TEST_F(GridExport, HtmlPageKeepsFormattingAndShowsDataAsText)
+{
+    TVqxGrid grid;
+    FillGrid(grid);
+    grid.SetCell(2, 3, QStringLiteral("<b>tłusty</b> <font color=\"clRed\">czerwony</font> <a href=\"x\">link</a> "
+                                      "<img src=\"res://QB_PRZELEW\"> <font size=\"7pt\">mały</font>"));
+    QStringList lines;
+    GridToHtmlPage(grid, lines, QStringLiteral("Wykaz"), QStringLiteral("Okres"));
+    const QString page = lines.join(QStringLiteral("\r\n"));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+    EXPECT_FALSE(page.contains(QStringLiteral("<a "), Qt::CaseInsensitive));
+    EXPECT_FALSE(page.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x&lt;/script&gt; &amp; Co")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<th valign=top>Lp</th>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td valign=top>&nbsp;</td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral(u"<b>tłusty</b> <font class=red>czerwony</font> &lt;a href=&quot;x&quot;&gt;link")));
+    EXPECT_TRUE(page.contains(QStringLiteral(u"<font style=\"font-size:7pt\">mały</font>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<font class=title>Wykaz</font><br>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("charset=windows-1250")));
+    EXPECT_EQ(lines.last(), QStringLiteral("</table>"));
+}
+
+TEST_F(GridExport, GridServicePrintsThroughTheTablePrinterAndExportsInTheCodePage)
+{
+    TVqxGrid grid;
+    FillGrid(grid);
+    grid.SetCell(1, 1, QStringLiteral(u"Żuraw"));
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        EXPECT_TRUE(FindControl<QRadioButton>(form, QStringLiteral("rbPoziomo"))->isChecked());
+        PressButton(form, QStringLiteral("bPodglad"));
+    });
+    seam.ExpectForm(QStringLiteral("TeDPrinter"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    PrintGridEx(&grid, QStringLiteral("Wykaz osób"), QStringLiteral("stan na dziś"), true, 1);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(PrinterLandscape()); // portrait again afterwards
+    EXPECT_EQ(PrintState().Kind, 62);
+    const QStringList texts = Texts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral(u"Wykaz osób")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(u"stan na dziś")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(u"Żuraw")));
+
+    const QString html = tmp.Root() + QStringLiteral("lista.htm");
+    seam.ExpectSaveFile(html).ExpectMessage(false, QStringLiteral(u"otworzyć"));
+    ExportGridToHtml(&grid, QStringLiteral(u"Wykaz osób"), QString());
+    const QByteArray bytes = TTempProgramFolder::ReadFile(html);
+    EXPECT_TRUE(bytes.contains(EncodeCp1250(QStringLiteral(u"Żuraw"))));
+    EXPECT_FALSE(bytes.contains(QStringLiteral(u"Żuraw").toUtf8()));
+}

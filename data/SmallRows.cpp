@@ -267,7 +267,8 @@ Money TSkladnik::Value() const
     // (c3 + c0 × c1 / 100) × (100 + c2) / 100, in units: every term over
     // 100 % = 10^6 units, so the whole is one exact fraction rounded once.
     constexpr __int128 kHundredPercent = 1000000;
-    const __int128 base = GetCurr(3).Units() * kHundredPercent + static_cast<__int128>(GetCurr(0).Units()) * GetCurr(1).Units();
+    const __int128 base =
+        GetCurr(3).Units() * kHundredPercent + static_cast<__int128>(GetCurr(0).Units()) * GetCurr(1).Units();
     return RoundMoneyExact(base, kHundredPercent + GetCurr(2).Units(), kHundredPercent * kHundredPercent, kStepGrosz);
 }
 

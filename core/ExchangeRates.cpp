@@ -95,27 +95,23 @@ bool ratesForConversion(TCurrencyRates &rates, QString &tableName, TDateTime dat
     return LoadRatesOfDay(rates, tableName, PreviousWorkingDay(date));
 }
 
+// amount × rate(from) / units(from) × units(to) / rate(to), the złoty
+// counting as the rate 1 of one unit, computed exactly and rounded once to
+// 0,0001 (a converted price keeps its four decimals).
 Money convert(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount)
 {
     if (fromIndex < 0 || toIndex < 0 || fromIndex > kLastCurrencyIndex || toIndex > kLastCurrencyIndex)
         return Money();
-    long double value = static_cast<long double>(amount.Units());
-    if (fromIndex != 0) {
-        const Money rate = rates[fromIndex];
-        const int units = CurrencyDefinition(fromIndex).Jednostki;
-        if (rate == Money() || units == 0)
-            return Money();
-        value = value * static_cast<long double>(rate.Units()) / (10000.0L * units);
-    }
-    if (toIndex != 0) {
-        const Money rate = rates[toIndex];
-        const int units = CurrencyDefinition(toIndex).Jednostki;
-        if (rate == Money() || units == 0)
-            return Money();
-        value = value * (10000.0L * units) / static_cast<long double>(rate.Units());
-    }
+    const Money zloty = Money::FromInteger(1);
+    const Money fromRate = fromIndex == 0 ? zloty : rates[fromIndex];
+    const Money toRate = toIndex == 0 ? zloty : rates[toIndex];
+    const int fromUnits = fromIndex == 0 ? 1 : CurrencyDefinition(fromIndex).Jednostki;
+    const int toUnits = toIndex == 0 ? 1 : CurrencyDefinition(toIndex).Jednostki;
+    if (fromRate == Money() || toRate == Money() || fromUnits == 0 || toUnits == 0)
+        return Money();
     try {
-        return Money::FromValue(value / 10000.0L);
+        return RoundMoneyExact(static_cast<__int128>(amount.Units()) * fromRate.Units(), toUnits,
+                               static_cast<__int128>(fromUnits) * toRate.Units(), kStepUnit);
     } catch (const Exception &) {
         return Money();
     }

@@ -109,7 +109,8 @@ int FindCsvColumn(QStringView headerLine, QStringView name);
 Money RateOfDay(QString &tableName, int index, TDateTime date);
 // The amount converted at the current rates: multiplied by rate / units of the
 // source currency unless it is the złoty, divided by rate / units of the target
-// unless it is the złoty. Kept to 0.0001, not rounded to the grosz. 0 when an
+// unless it is the złoty, computed exactly and rounded once to 0.0001 (halves
+// away from zero), not to the grosz. 0 when an
 // index is outside 0..36, a needed rate is 0, or the result leaves the money
 // range.
 Money ConvertCurrency(int fromIndex, int toIndex, Money amount);

@@ -45,6 +45,57 @@ Money fromWideUnits(__int128 units)
 
 quint64 magnitude(qint64 v) { return v < 0 ? 0ULL - static_cast<quint64>(v) : static_cast<quint64>(v); }
 
+// ---- Exact products of money ----------------------------------------------------
+//
+// Magnitudes of the factors fit 128 bits; their product is kept in 256 bits
+// (two halves), so no product of two money values, nor of one with a rate
+// and a currency's units, is ever cut short.
+
+using TUnsigned128 = unsigned __int128;
+
+TUnsigned128 magnitude128(__int128 v) { return v < 0 ? TUnsigned128(0) - TUnsigned128(v) : TUnsigned128(v); }
+
+struct TWideProduct {
+    TUnsigned128 High = 0;
+    TUnsigned128 Low = 0;
+};
+
+TWideProduct multiplyWide(TUnsigned128 a, TUnsigned128 b)
+{
+    constexpr TUnsigned128 kLow64 = ~quint64(0);
+    const TUnsigned128 a0 = a & kLow64, a1 = a >> 64, b0 = b & kLow64, b1 = b >> 64;
+    const TUnsigned128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const TUnsigned128 middle = (p00 >> 64) + (p01 & kLow64) + (p10 & kLow64);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (p00 & kLow64) | (middle << 64)};
+}
+
+// product / divisor with its remainder; false when the quotient does not fit
+// 128 bits (far outside the money range).
+bool divideWide(TWideProduct product, TUnsigned128 divisor, TUnsigned128 &quotient, TUnsigned128 &remainder)
+{
+    if (product.High == 0) {
+        quotient = product.Low / divisor;
+        remainder = product.Low % divisor;
+        return true;
+    }
+    if (product.High >= divisor)
+        return false;
+    // Long division, one bit of the low half at a time.
+    TUnsigned128 r = product.High, q = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const bool carry = (r >> 127) != 0;
+        r = (r << 1) | ((product.Low >> bit) & 1);
+        q <<= 1;
+        if (carry || r >= divisor) {
+            r -= divisor;
+            q |= 1;
+        }
+    }
+    quotient = q;
+    remainder = r;
+    return true;
+}
+
 constexpr quint64 kPow10[] = {1, 10, 100, 1000, 10000};
 
 
@@ -224,26 +275,9 @@ Money &Money::operator-=(Money other)
     return *this;
 }
 
-Money operator*(Money a, Money b)
-{
-    return fromUnitsValue(static_cast<long double>(a.m_units) * static_cast<long double>(b.m_units) / 10000.0L);
-}
+Money operator*(Money a, Money b) { return RoundMoneyExact(a.m_units, b.m_units, kUnitsPerZloty, kStepUnit); }
 
-Money operator/(Money a, Money b)
-{
-    if (b.m_units == 0)
-        throw Exception(QStringLiteral("Dzielenie przez zero"));
-    return fromUnitsValue(static_cast<long double>(a.m_units) * 10000.0L / static_cast<long double>(b.m_units));
-}
-
-Money operator*(Money a, long double factor) { return fromUnitsValue(static_cast<long double>(a.m_units) * factor); }
-
-Money operator/(Money a, long double divisor)
-{
-    if (divisor == 0)
-        throw Exception(QStringLiteral("Dzielenie przez zero"));
-    return fromUnitsValue(static_cast<long double>(a.m_units) / divisor);
-}
+Money operator/(Money a, Money b) { return RoundMoneyExact(a.m_units, kUnitsPerZloty, b.m_units, kStepUnit); }
 
 // An amount is formatted as its value in złoty with 18 significant digits.
 FormatArg::FormatArg(const Money &m) : m_kind(Kind::Float), m_float(m.Value()), m_digits(18) {}
@@ -261,25 +295,56 @@ qint64 RoundHalfUp(long double x)
     return static_cast<qint64>(r);
 }
 
-Money RoundMoney(Money amount)
+Money RoundMoneyExact(__int128 a, __int128 b, __int128 divisor, qint64 step)
+{
+    if (divisor == 0)
+        throw Exception(QStringLiteral("Dzielenie przez zero"));
+    if (step < 1)
+        step = 1;
+    if (a == 0 || b == 0)
+        return Money();
+    const bool negative = ((a < 0) != (b < 0)) != (divisor < 0);
+    const TUnsigned128 d = magnitude128(divisor);
+    TUnsigned128 quotient = 0, remainder = 0;
+    if (!divideWide(multiplyWide(magnitude128(a), magnitude128(b)), d, quotient, remainder))
+        raiseOutOfRange();
+    // The exact value in steps is whole + (rest + remainder / d) / step, with
+    // remainder / d below 1: at least half a step exactly when 2·rest
+    // reaches the step, or falls one short of it and remainder / d is at
+    // least one half.
+    const TUnsigned128 s = static_cast<TUnsigned128>(step);
+    TUnsigned128 whole = quotient / s;
+    const TUnsigned128 rest = quotient % s;
+    if (2 * rest >= s || (2 * rest + 1 == s && remainder >= d - remainder))
+        ++whole;
+    const TUnsigned128 units = whole * s; // whole <= 2^128 / step, so this fits
+    if (units / s != whole)
+        raiseOutOfRange();
+    constexpr TUnsigned128 kLimit = static_cast<TUnsigned128>(std::numeric_limits<qint64>::max());
+    if (units > kLimit + (negative ? 1 : 0))
+        raiseOutOfRange();
+    return Money::FromUnits(negative ? static_cast<qint64>(TUnsigned128(0) - units) : static_cast<qint64>(units));
+}
+
+Money RoundMoneyTo(Money amount, qint64 step)
 {
     try {
-        const qint64 whole = amount.Units() / kUnitsPerZloty * kUnitsPerZloty;
-        const qint64 fraction = amount.Units() - whole; // -9999..9999 units
-        const qint64 grosze = RoundHalfUp(static_cast<long double>(fraction) / 100.0L);
-        return Money::FromUnits(whole) + Money::FromUnits(grosze * 100);
+        return RoundMoneyExact(amount.Units(), 1, 1, step);
     } catch (const Exception &) {
         return amount;
     }
 }
 
-Money RoundTo10Grosze(Money amount)
+Money RoundMoney(Money amount) { return RoundMoneyTo(amount, kStepGrosz); }
+
+Money RoundTo10Grosze(Money amount) { return RoundMoneyTo(amount, kStep10Grosze); }
+
+Money MoneyProduct(Money a, Money b, qint64 step) { return RoundMoneyExact(a.Units(), b.Units(), kUnitsPerZloty, step); }
+
+Money MoneyAfterDiscount(Money value, Money discountPercent, qint64 step)
 {
-    try {
-        return fromWideUnits(static_cast<__int128>(RoundHalfUp(amount.Units() / 1000.0L)) * 1000);
-    } catch (const Exception &) {
-        return amount;
-    }
+    constexpr __int128 kHundredPercent = 100 * kUnitsPerZloty;
+    return RoundMoneyExact(value.Units(), kHundredPercent - discountPercent.Units(), kHundredPercent, step);
 }
 
 Money RoundUpToEnding(Money value, Money ending)
@@ -310,33 +375,40 @@ int RoundUpToMultiple(int value, int step)
 
 int MaxInteger(int a, int b) { return a > b ? a : b; }
 
-Money VatFromGross(Money gross, Money rate)
+namespace {
+
+constexpr __int128 kHundredPercentUnits = 100 * kUnitsPerZloty;
+
+// rate × gross / (rate + 100) and net × rate / 100, exactly, to the step.
+Money vatFromGross(Money gross, Money rate, qint64 step)
 {
     if (rate <= Money())
         return Money();
-    // rate × gross / (rate + 100) in units: r·g / (r + 100 zł).
-    return fromUnitsValue(static_cast<long double>(rate.Units()) * static_cast<long double>(gross.Units())
-                          / (static_cast<long double>(rate.Units()) + 100.0L * kUnitsPerZloty));
+    return RoundMoneyExact(gross.Units(), rate.Units(), kHundredPercentUnits + rate.Units(), step);
 }
 
-Money VatFromNet(Money net, Money rate)
+Money vatFromNet(Money net, Money rate, qint64 step)
 {
     if (rate <= Money())
         return Money();
-    return fromUnitsValue(static_cast<long double>(net.Units()) * static_cast<long double>(rate.Units())
-                          / (100.0L * kUnitsPerZloty));
+    return RoundMoneyExact(net.Units(), rate.Units(), kHundredPercentUnits, step);
 }
 
-Money VatFromGrossRounded(Money gross, Money rate) { return RoundMoney(VatFromGross(gross, rate)); }
+} // namespace
 
-Money VatFromNetRounded(Money net, Money rate) { return RoundMoney(VatFromNet(net, rate)); }
+Money VatFromGross(Money gross, Money rate) { return vatFromGross(gross, rate, kStepUnit); }
+
+Money VatFromNet(Money net, Money rate) { return vatFromNet(net, rate, kStepUnit); }
+
+Money VatFromGrossRounded(Money gross, Money rate) { return vatFromGross(gross, rate, kStepGrosz); }
+
+Money VatFromNetRounded(Money net, Money rate) { return vatFromNet(net, rate, kStepGrosz); }
 
 Money GrossFromNet(Money net, Money rate)
 {
     if (rate <= Money())
         return RoundMoney(net);
-    const long double n = static_cast<long double>(net.Units());
-    return RoundMoney(fromUnitsValue(n + n * static_cast<long double>(rate.Units()) / (100.0L * kUnitsPerZloty)));
+    return RoundMoneyExact(net.Units(), kHundredPercentUnits + rate.Units(), kHundredPercentUnits, kStepGrosz);
 }
 
 void DateToYearMonthClamped(int minYear, int maxYear, int &year, int &month, double date)
@@ -515,18 +587,15 @@ QString dotText(bool negative, quint64 grosze)
 }
 } // namespace
 
-QString MoneyToDotText(Money amount)
-{
-    // |units| / 100 stays far inside 64 bits, so the rounding cannot fail.
-    const qint64 grosze = RoundHalfUp(amount.Units() / 100.0L);
-    return dotText(grosze < 0, magnitude(grosze));
-}
-
 QString MoneyToDotTextExport(Money amount)
 {
     const Money rounded = RoundMoney(amount);
     return dotText(rounded < Money(), magnitude(rounded.Units()) / 100);
 }
+
+// The bank form rounds to the grosz as every amount does, so it is the
+// export form.
+QString MoneyToDotText(Money amount) { return MoneyToDotTextExport(amount); }
 
 QString MoneyPriceHtml(Money amount) { return redWhenNegative(amount, PriceToText(amount)); }
 
@@ -550,7 +619,7 @@ QString AmountInWords(Money amount)
         const Money rounded = RoundMoney(amount);
         if (rounded < Money())
             out = QStringLiteral("minus ");
-        const qint64 grosze = RoundHalfUp(static_cast<long double>(magnitude(rounded.Units())) / 100.0L);
+        const quint64 grosze = magnitude(rounded.Units()) / 100;
         out += Format(u"%s %s/100", {NumberInWords(grosze / 100),
                                      QString::number(grosze % 100).rightJustified(2, QLatin1Char('0'))});
     } catch (const std::exception &) {

@@ -18,10 +18,10 @@
 #include <QtGlobal>
 #include <compare>
 
-// A signed count of 0.0001 zł. Sums and differences are exact; products and
-// quotients are computed in long double on the values and stored back to the
-// nearest unit (an exact half unit goes to the even unit). There is no
-// implicit conversion to or from floating point.
+// A signed count of 0.0001 zł. Sums and differences are exact; a product or
+// quotient of two amounts is computed exactly and rounded once to the unit
+// through RoundMoneyExact (halves away from zero). There is no product with a
+// floating factor and no implicit conversion to or from floating point.
 //
 // A result outside the money range (about ±922 337 203 685 477 zł), and a
 // division by zero, raise the base Exception.
@@ -59,9 +59,6 @@ public:
 
     friend Money operator*(Money a, Money b);
     friend Money operator/(Money a, Money b);
-    friend Money operator*(Money a, long double factor);
-    friend Money operator*(long double factor, Money a) { return a * factor; }
-    friend Money operator/(Money a, long double divisor);
 
 private:
     qint64 m_units = 0;
@@ -73,16 +70,40 @@ private:
 // goes towards plus infinity, for negative x as well: 2.5 -> 3, -2.5 -> -2,
 // 2.4999995 -> 3, 2.499998 -> 2. Computed in 64 bits; raises the base
 // Exception only for a value outside the 64-bit range (or not a number).
+// Not for money: amounts round through RoundMoneyExact.
 qint64 RoundHalfUp(long double x);
 // Another name for RoundHalfUp.
 inline qint64 RoundTiesUp(long double x) { return RoundHalfUp(x); }
 
-// The amount to the grosz: halves of a grosz go up (towards plus infinity):
-// 2,3450 -> 2,35; -2,3450 -> -2,34. Every rounding to the grosz goes through
-// here.
+// Steps of rounding money, in units of 0.0001 zł.
+constexpr qint64 kStepUnit = 1;        // 0,0001: unit prices, rates, converted prices
+constexpr qint64 kStepGrosz = 100;     // 0,01: amounts
+constexpr qint64 kStep10Grosze = 1000; // 0,10
+constexpr qint64 kStepZloty = 10000;   // whole złoty
+
+// The one rounding rule of money. The exact value a × b / divisor, counted in
+// units of 0.0001 zł, is rounded once to a multiple of step units, a half step
+// away from zero (the rule of the VAT act applied to the magnitude, so that a
+// correction mirrors what it reverses). Worked in 128-bit integers, widened
+// where a product needs more, so nothing is lost on the way. Every money
+// product and quotient (VAT, price × quantity, discounts, conversions at a
+// rate) and every rounding of an amount comes here. Raises the base Exception
+// for a divisor of 0 and for a result outside the money range.
+Money RoundMoneyExact(__int128 a, __int128 b, __int128 divisor, qint64 step);
+// The amount to a multiple of step units, halves away from zero; the amount
+// unchanged when the result would leave the money range.
+Money RoundMoneyTo(Money amount, qint64 step);
+// The amount to the grosz, halves away from zero: 2,3450 -> 2,35;
+// -2,3450 -> -2,35. The amount unchanged at the very ends of the range.
 Money RoundMoney(Money amount);
-// The amount to 10 grosze, halves upwards.
+// The amount to 10 grosze, halves away from zero.
 Money RoundTo10Grosze(Money amount);
+// a × b (a price times a quantity, an amount times a rate) rounded once to the
+// step. Raises as RoundMoneyExact.
+Money MoneyProduct(Money a, Money b, qint64 step);
+// value × (100 - discount) / 100, the discount in percent, rounded once to the
+// step. Raises as RoundMoneyExact.
+Money MoneyAfterDiscount(Money value, Money discountPercent, qint64 step);
 // The smallest of 10·k + ending (k whole, starting at the tens of the value)
 // that is not below the value: 123,40 with ending 9,99 gives 129,99. Gives the
 // value unchanged when the result would leave the money range.
@@ -92,15 +113,20 @@ Money RoundUpToEnding(Money value, Money ending);
 int RoundUpToMultiple(int value, int step);
 int MaxInteger(int a, int b);
 
-// VAT in a gross amount: rate × gross / (rate + 100); 0 for a rate of 0 or
-// below (exempt, not subject, margin). The VAT routines raise only when the
-// result leaves the money range.
+// VAT in a gross amount: rate × gross / (rate + 100), to the unit; 0 for a
+// rate of 0 or below (exempt, not subject, margin). The VAT routines raise
+// only when the result leaves the money range.
 Money VatFromGross(Money gross, Money rate);
-// VAT on a net amount: net × rate / 100; 0 for a rate of 0 or below.
+// VAT on a net amount: net × rate / 100, to the unit; 0 for a rate of 0 or
+// below.
 Money VatFromNet(Money net, Money rate);
+// The same VAT rounded once to the grosz from its exact value (gross 12,38 at
+// 23 % gives 2,31; net -0,10 at 5 % gives -0,01). The VAT of every document
+// line and rate sum comes from these two.
 Money VatFromGrossRounded(Money gross, Money rate);
 Money VatFromNetRounded(Money net, Money rate);
-// Net plus VAT to the grosz; the net to the grosz for a rate of 0 or below.
+// net × (100 + rate) / 100 rounded once to the grosz; the net to the grosz for
+// a rate of 0 or below.
 Money GrossFromNet(Money net, Money rate);
 
 // Year and month of a date (days since 30 December 1899), the year clamped to
@@ -169,7 +195,7 @@ QString IntToStrOrEmpty(qint64 value);
 // "**1234,56": two stars and the amount with two decimals, plain (transfer
 // forms).
 QString AmountWithStars(Money amount);
-// Bank export form "1234.56": the amount to the grosz (halves upwards), a dot
+// Bank export form "1234.56": the amount to the grosz (RoundMoney), a dot
 // and two grosz digits. A negative amount gets a leading '-'.
 QString MoneyToDotText(Money amount);
 // The same form for data exports, the amount taken through RoundMoney.

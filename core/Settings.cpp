@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include "core/ErrorLog.h"
 #include "core/IniFile.h"
 #include "core/Options.h"
 #include "core/TextCase.h"
@@ -160,10 +161,16 @@ QString configuredBackupFolder(const TOptions &options)
 
 } // namespace
 
-void InitSettingsStore() { ExeIniFileName = ExeSettingsFileName(); }
+void InitSettingsStore()
+{
+    ExeIniFileName = ExeSettingsFileName();
+    // Values the registry store skips as unreadable are noted in the error log.
+    SetRegistryWarningSink([](const QString &text) { LogError(text); });
+}
 
 void FinishSettingsStore()
 {
+    SetRegistryWarningSink(nullptr);
     ExeIniFileName.clear();
     IdentitiesRootFolder.clear();
     CurrentIdentityName.clear();

@@ -33,7 +33,8 @@ extern bool DontSaveOnExit;
 // The identity must not be set up (a refused program password).
 extern bool DontTouchIdentity;
 
-// Start-up of the store: fixes ExeIniFileName.
+// Start-up of the store: fixes ExeIniFileName and sends the registry
+// store's warnings to the error log.
 void InitSettingsStore();
 // End of the program (and between tests): clears every text and flag above.
 void FinishSettingsStore();

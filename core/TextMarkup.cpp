@@ -557,7 +557,7 @@ QString WeightText(Money grams)
     if (grams == Money())
         return QString();
     if (grams > Money::FromInteger(1000))
-        return CurrToStrShort(grams / 1000.0L) + QStringLiteral(" kg");
+        return CurrToStrShort(grams / Money::FromInteger(1000)) + QStringLiteral(" kg");
     return CurrToStrShort(grams) + QStringLiteral(" g");
 }
 

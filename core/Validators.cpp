@@ -105,7 +105,9 @@ bool IsValidNip(QStringView text)
     const QString d = DigitsOnly(text);
     if (d.size() < 10)
         return false;
-    return DigitAt(d, 10) == WeightedSum(d, kNipWeights) % 11 % 10;
+    // A remainder of 10 has no check digit: no such number is issued.
+    const int remainder = WeightedSum(d, kNipWeights) % 11;
+    return remainder != 10 && DigitAt(d, 10) == remainder;
 }
 
 bool IsValidRegon(QStringView text)
@@ -200,7 +202,15 @@ bool IsValidBankAccount(QStringView text)
 {
     if (DigitsMod97(IbanToDigits(QStringLiteral(u"PL") + text.toString())) == 1)
         return true;
-    return DigitsMod97(IbanToDigits(text)) == 1;
+    // The text as an account with its own country code only when it begins
+    // with one: without that, the first two digits of a mistyped NRB would
+    // be taken for a "country code" and about one typo in a hundred passed.
+    QString compact = text.toString();
+    compact.remove(QLatin1Char(' '));
+    compact.remove(QLatin1Char('-'));
+    if (compact.size() < 2 || !IsAsciiUpper(compact.at(0)) || !IsAsciiUpper(compact.at(1)))
+        return false;
+    return DigitsMod97(IbanToDigits(compact)) == 1;
 }
 
 QString BankAccountToNrb(QStringView oldAccount, bool withCountry)

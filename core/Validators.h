@@ -14,7 +14,8 @@
 
 // PESEL: 11 digits, weights 1 3 7 9 1 3 7 9 1 3, digit 11 = (10 - S mod 10) mod 10.
 bool IsValidPesel(QStringView text);
-// NIP: 10 digits, weights 6 5 7 2 3 4 5 6 7, digit 10 = (S mod 11) mod 10.
+// NIP: 10 digits, weights 6 5 7 2 3 4 5 6 7, digit 10 = S mod 11; a remainder
+// of 10 makes the number invalid (unlike REGON, where it counts as 0).
 bool IsValidNip(QStringView text);
 // REGON: 9 digits, weights 8 9 2 3 4 5 6 7, digit 9 = (S mod 11) mod 10.
 // A number of exactly 14 digits (a local unit) must also hold its second
@@ -39,7 +40,8 @@ int DigitsMod97(QStringView digits);
 // "10".."35".
 QString IbanToDigits(QStringView text);
 // True when the mod-97 test (DigitsMod97 of IbanToDigits equal to 1) holds for
-// "PL" followed by the text (a 26-digit NRB), or else for the text itself (an
+// "PL" followed by the text (a 26-digit NRB), or else, when the text without
+// blanks and dashes begins with two capital letters, for the text itself (an
 // account typed with its own country code).
 bool IsValidBankAccount(QStringView text);
 // The 26-digit account number of an old-style account "sort code-account":

@@ -4,14 +4,16 @@
 
 namespace {
 
-bool isFixedHoliday(int month, int day)
+// The fixed public holidays under the law of the year: 6 January from 2011,
+// 24 December from 2025.
+bool isFixedHoliday(int year, int month, int day)
 {
     switch (month) {
-    case 1: return day == 1;
+    case 1: return day == 1 || (day == 6 && year >= 2011);
     case 5: return day == 1 || day == 3;
     case 8: return day == 15;
     case 11: return day == 1 || day == 11;
-    case 12: return day == 25 || day == 26;
+    case 12: return day == 25 || day == 26 || (day == 24 && year >= 2025);
     default: return false;
     }
 }
@@ -113,7 +115,7 @@ bool IsPublicHoliday(TDateTime date)
     const QDate d = DateOf(date);
     if (!d.isValid())
         return false;
-    return isFixedHoliday(d.month(), d.day()) || movableFeastOf(date) != nullptr;
+    return isFixedHoliday(d.year(), d.month(), d.day()) || movableFeastOf(date) != nullptr;
 }
 
 bool IsSaturday(TDateTime date)

@@ -1,8 +1,9 @@
 #pragma once
 // Polish public holidays, working days and the tax and ZUS payment deadlines.
 //
-// Public holidays are 1 January, 1 May, 3 May, 15 August, 1 November,
-// 11 November, 25 and 26 December, and the movable feasts Easter Sunday,
+// Public holidays follow the law in force in each year: 1 January, 6 January
+// (from 2011), 1 May, 3 May, 15 August, 1 November, 11 November, 24 December
+// (from 2025), 25 and 26 December, and the movable feasts Easter Sunday,
 // Easter Monday and Corpus Christi, computed from Easter for every year.
 // The time part of a date is ignored. Nothing here raises.
 #include "core/Dates.h"

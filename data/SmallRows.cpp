@@ -214,7 +214,7 @@ bool TWplata::Edytuj()
 // ---------------------------------------------------------------------------
 // TTowarUsluga
 
-Money TTowarUsluga::Value() const { return RoundMoney(GetCurr(0) * GetCurr(1)); }
+Money TTowarUsluga::Value() const { return MoneyProduct(GetCurr(0), GetCurr(1), kStepGrosz); }
 
 void TTowarUsluga::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
@@ -264,9 +264,12 @@ bool TTowarUsluga::Edytuj()
 
 Money TSkladnik::Value() const
 {
-    const long double value = (GetCurr(3).Value() + GetCurr(0).Value() * GetCurr(1).Value() / 100.0L) *
-                              (1.0L + GetCurr(2).Value() / 100.0L);
-    return RoundMoney(Money::FromValue(value));
+    // (c3 + c0 × c1 / 100) × (100 + c2) / 100, in units: every term over
+    // 100 % = 10^6 units, so the whole is one exact fraction rounded once.
+    constexpr __int128 kHundredPercent = 1000000;
+    const __int128 base =
+        GetCurr(3).Units() * kHundredPercent + static_cast<__int128>(GetCurr(0).Units()) * GetCurr(1).Units();
+    return RoundMoneyExact(base, kHundredPercent + GetCurr(2).Units(), kHundredPercent * kHundredPercent, kStepGrosz);
 }
 
 void TSkladnik::SetSgRow(TRowWriter &row, TGridSums &sums) const

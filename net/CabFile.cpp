@@ -344,6 +344,7 @@ struct TExtractState {
     QString Staging;
     std::vector<TJob> Jobs;
     QSet<QString> Claimed;
+    QSet<const GCabFile *> Offered; // every entry the library reached
     QStringList Refused;
     QStringList Failed;
     bool Matched = false;
@@ -404,6 +405,7 @@ gboolean TakeFile(GCabFile *file, TExtractState &state)
 gboolean OnExtractFile(GCabFile *file, gpointer data)
 {
     auto &state = *static_cast<TExtractState *>(data);
+    state.Offered.insert(file);
     if (state.Error)
         return FALSE;
     try {
@@ -686,6 +688,13 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
         ++written;
         if (OnDecompressProgress && !state.Error)
             OnDecompressProgress(this, job.Name, job.Size, job.Size);
+    }
+    // A damaged archive stops the library before the entries after the
+    // damage: they were not written either.
+    for (GCabFile *file : cab.Files) {
+        const QString entryName = EntryName(file);
+        if (!state.Offered.contains(file) && (all || UpperText(entryName) == state.WantedUpper))
+            state.Failed.append(entryName);
     }
     m_refused = state.Refused;
     m_failed = state.Failed;

@@ -142,7 +142,8 @@ public:
     bool ExtractAll();
     // The entries of the last extraction refused because they would land
     // outside the target folder, and those not written for any other reason
-    // (declined, failed, or cut off by a damaged archive).
+    // (declined, failed, cut off by a damaged archive, or never reached
+    // because of damage before them).
     const QStringList &RefusedEntries() const { return m_refused; }
     const QStringList &FailedEntries() const { return m_failed; }
 

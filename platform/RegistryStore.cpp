@@ -12,17 +12,32 @@
 #include <QJsonValue>
 #include <QMutex>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 QString RegistryLastError;
 
 namespace {
 
+// A value as stored. One that could not be read (wrong type, bad text, a
+// number out of range) keeps its stored form in Raw and the reason in Error:
+// it is written back untouched, and reading it fails with that reason.
+struct TStoredValue {
+    QString Name;
+    TRegValue Value;
+    QJsonValue Raw;
+    QString Error;
+};
+
 struct TRegKey {
     QString Path; // as first written, parts joined by '\'
-    QList<QPair<QString, TRegValue>> Values;
+    QList<TStoredValue> Values;
 };
 
 struct TRegRoot {
     QList<TRegKey> Keys;
+    QJsonArray UnreadableKeys; // key entries that are no key at all, kept as stored
 };
 
 struct TCachedRoot {
@@ -72,10 +87,46 @@ int findKey(const TRegRoot &root, const QString &path)
 int findValue(const TRegKey &key, const QString &name)
 {
     for (int i = 0; i < key.Values.size(); ++i)
-        if (key.Values[i].first.compare(name, Qt::CaseInsensitive) == 0)
+        if (key.Values[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
+
+// ---- Warnings ----------------------------------------------------------------------
+// Values skipped while reading a store are reported once the lock is let go,
+// so the sink may do what it likes.
+
+TRegistryWarningSink &warningSink()
+{
+    static TRegistryWarningSink sink = nullptr;
+    return sink;
+}
+
+QStringList &pendingWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+// Declared before the lock in every reading routine: reports on leaving it.
+struct TReportWarnings {
+    ~TReportWarnings()
+    {
+        QStringList warnings;
+        TRegistryWarningSink sink = nullptr;
+        {
+            QMutexLocker lock(&mutex());
+            warnings.swap(pendingWarnings());
+            sink = warningSink();
+        }
+        for (const QString &text : std::as_const(warnings)) {
+            if (sink)
+                sink(text);
+            else
+                qWarning("%s", qUtf8Printable(text));
+        }
+    }
+};
 
 QString storeFileName(int root) { return RegistryStoreFolder() + RegistryRootName(root) + QStringLiteral(".json"); }
 
@@ -99,9 +150,14 @@ QByteArray serialize(const TRegRoot &root)
     QJsonArray keys;
     for (const TRegKey &key : root.Keys) {
         QJsonArray values;
-        for (const auto &[name, value] : key.Values) {
+        for (const TStoredValue &stored : key.Values) {
+            if (!stored.Error.isEmpty()) {
+                values.append(stored.Raw);
+                continue;
+            }
+            const TRegValue &value = stored.Value;
             QJsonObject v;
-            v.insert(QStringLiteral("name"), name);
+            v.insert(QStringLiteral("name"), stored.Name);
             v.insert(QStringLiteral("type"), typeName(value.Type));
             switch (value.Type) {
             case TRegValueType::String:
@@ -122,14 +178,53 @@ QByteArray serialize(const TRegRoot &root)
         k.insert(QStringLiteral("values"), values);
         keys.append(k);
     }
+    for (const QJsonValue &k : root.UnreadableKeys)
+        keys.append(k);
     QJsonObject doc;
     doc.insert(QStringLiteral("format"), QStringLiteral("VQX registry 1"));
     doc.insert(QStringLiteral("keys"), keys);
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-// False when the bytes are not a store file.
-bool parse(const QByteArray &bytes, TRegRoot &root)
+// A stored value read into value; an empty text when it is readable, else
+// why not. A number must be a whole one within 32 bits and binary data whole
+// pairs of hexadecimal digits: anything else is an error for the value, never
+// a different number or different bytes.
+QString readValue(const QJsonObject &stored, TRegValue &value)
+{
+    const QString type = stored.value(QStringLiteral("type")).toString();
+    const QJsonValue data = stored.value(QStringLiteral("data"));
+    if (type == QStringLiteral("string") || type == QStringLiteral("expand")) {
+        if (!data.isString())
+            return QStringLiteral("the data is not a text");
+        value = type == QStringLiteral("string") ? TRegValue::String(data.toString())
+                                                 : TRegValue::ExpandString(data.toString());
+        return QString();
+    }
+    if (type == QStringLiteral("dword")) {
+        const double number = data.toDouble();
+        if (!data.isDouble() || number != std::trunc(number) || number < std::numeric_limits<qint32>::min()
+            || number > std::numeric_limits<qint32>::max())
+            return QStringLiteral("the data is not a 32-bit integer");
+        value = TRegValue::Int(static_cast<qint32>(number));
+        return QString();
+    }
+    if (type == QStringLiteral("binary")) {
+        const QString hex = data.toString();
+        const bool digitsOnly = std::all_of(hex.cbegin(), hex.cend(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        });
+        if (!data.isString() || hex.size() % 2 != 0 || !digitsOnly)
+            return QStringLiteral("the data is not hexadecimal bytes");
+        value = TRegValue::Binary(QByteArray::fromHex(hex.toLatin1()));
+        return QString();
+    }
+    return QStringLiteral("unknown type '") + type + QLatin1Char('\'');
+}
+
+// False when the bytes are not a store file. A key or value that cannot be
+// read is kept as stored and reported in warnings; the rest still counts.
+bool parse(const QByteArray &bytes, TRegRoot &root, const QString &file, QStringList &warnings)
 {
     root = {};
     if (bytes.trimmed().isEmpty())
@@ -145,33 +240,25 @@ bool parse(const QByteArray &bytes, TRegRoot &root)
         const QJsonObject ko = k.toObject();
         const QJsonValue path = ko.value(QStringLiteral("key"));
         const QJsonValue values = ko.value(QStringLiteral("values"));
-        if (!path.isString() || !values.isArray())
-            return false;
+        if (!path.isString() || !values.isArray()) {
+            root.UnreadableKeys.append(k);
+            warnings << file + QStringLiteral(": an entry that is no key was skipped");
+            continue;
+        }
         TRegKey key;
         key.Path = normalizedKey(path.toString());
         for (const QJsonValue &v : values.toArray()) {
+            TStoredValue stored;
             const QJsonObject vo = v.toObject();
             const QJsonValue name = vo.value(QStringLiteral("name"));
-            const QString type = vo.value(QStringLiteral("type")).toString();
-            const QJsonValue data = vo.value(QStringLiteral("data"));
-            if (!name.isString())
-                return false;
-            TRegValue value;
-            if (type == QStringLiteral("string") && data.isString()) {
-                value = TRegValue::String(data.toString());
-            } else if (type == QStringLiteral("expand") && data.isString()) {
-                value = TRegValue::ExpandString(data.toString());
-            } else if (type == QStringLiteral("dword") && data.isDouble()) {
-                value = TRegValue::Int(static_cast<qint32>(data.toInteger()));
-            } else if (type == QStringLiteral("binary") && data.isString()) {
-                const QByteArray hex = data.toString().toLatin1();
-                if (hex.size() % 2 != 0)
-                    return false;
-                value = TRegValue::Binary(QByteArray::fromHex(hex));
-            } else {
-                return false;
+            stored.Name = name.toString();
+            stored.Error = name.isString() ? readValue(vo, stored.Value) : QStringLiteral("the value has no name");
+            if (!stored.Error.isEmpty()) {
+                stored.Raw = v;
+                warnings << file + QStringLiteral(": value '") + stored.Name + QStringLiteral("' of key '") + key.Path
+                                + QStringLiteral("' was skipped: ") + stored.Error;
             }
-            key.Values.append({name.toString(), value});
+            key.Values.append(std::move(stored));
         }
         root.Keys.append(std::move(key));
     }
@@ -196,7 +283,7 @@ const TRegRoot &loadLocked(int root)
         RegistryLastError = error;
         return c.Data;
     }
-    if (r == TReadResult::Read && !parse(bytes, c.Data))
+    if (r == TReadResult::Read && !parse(bytes, c.Data, file, pendingWarnings()))
         c.Data = {}; // read as empty; the next change keeps the damaged file aside
     c.Stamp = readStamp;
     c.Valid = true;
@@ -227,7 +314,8 @@ TRegStatus changeLocked(int root, Change change)
         return TRegStatus::Failed;
     }
     TRegRoot data;
-    if (r == TReadResult::Read && !parse(bytes, data)) {
+    QStringList alreadyReported; // reported when the store was last read
+    if (r == TReadResult::Read && !parse(bytes, data, file, alreadyReported)) {
         const QString aside =
             file + QStringLiteral(".damaged-") + ClockNow().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         if (!QFile::rename(file, aside)) {
@@ -260,6 +348,12 @@ TRegStatus noKey(const QString &key)
 
 } // namespace
 
+void SetRegistryWarningSink(TRegistryWarningSink sink)
+{
+    QMutexLocker lock(&mutex());
+    warningSink() = sink;
+}
+
 QString RegistryRootName(int root)
 {
     switch (root) {
@@ -286,6 +380,7 @@ QString RegistryStoreFolder()
 
 TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegValue &value)
 {
+    TReportWarnings report;
     QMutexLocker lock(&mutex());
     const QString path = normalizedKey(key);
     const QString file = storeFileName(root);
@@ -300,7 +395,12 @@ TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegV
     const int v = findValue(data.Keys[k], name);
     if (v < 0)
         return TRegStatus::NoValue;
-    value = data.Keys[k].Values[v].second;
+    const TStoredValue &stored = data.Keys[k].Values[v];
+    if (!stored.Error.isEmpty()) {
+        RegistryLastError = QStringLiteral("Invalid value '") + stored.Name + QStringLiteral("': ") + stored.Error;
+        return TRegStatus::Failed;
+    }
+    value = stored.Value;
     return TRegStatus::Ok;
 }
 
@@ -327,10 +427,10 @@ TRegStatus RegistryWrite(int root, const QString &key, const QString &name, cons
         TRegKey &target = data.Keys[k];
         const int v = findValue(target, name);
         if (v < 0) {
-            target.Values.append({name, value});
+            target.Values.append({name, value, {}, {}});
             changed = true;
-        } else if (!(target.Values[v].second == value)) {
-            target.Values[v].second = value;
+        } else if (!target.Values[v].Error.isEmpty() || !(target.Values[v].Value == value)) {
+            target.Values[v] = {target.Values[v].Name, value, {}, {}};
             changed = true;
         }
         return TRegStatus::Ok;
@@ -339,6 +439,7 @@ TRegStatus RegistryWrite(int root, const QString &key, const QString &name, cons
 
 bool RegistryKeyExists(int root, const QString &key)
 {
+    TReportWarnings report;
     QMutexLocker lock(&mutex());
     const QString path = normalizedKey(key);
     return path.isEmpty() || findKey(loadLocked(root), path) >= 0;
@@ -347,6 +448,7 @@ bool RegistryKeyExists(int root, const QString &key)
 TRegStatus RegistryValueNames(int root, const QString &key, QStringList &names)
 {
     names.clear();
+    TReportWarnings report;
     QMutexLocker lock(&mutex());
     const QString path = normalizedKey(key);
     const TRegRoot &data = loadLocked(root);
@@ -356,13 +458,14 @@ TRegStatus RegistryValueNames(int root, const QString &key, QStringList &names)
     if (k < 0)
         return path.isEmpty() ? TRegStatus::Ok : noKey(key);
     for (const auto &value : data.Keys[k].Values)
-        names.append(value.first);
+        names.append(value.Name);
     return TRegStatus::Ok;
 }
 
 TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names)
 {
     names.clear();
+    TReportWarnings report;
     QMutexLocker lock(&mutex());
     const QString path = normalizedKey(key);
     const TRegRoot &data = loadLocked(root);

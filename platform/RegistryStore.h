@@ -9,6 +9,11 @@
 // name ("….damaged-yyyymmdd-hhmmss") before a fresh one is started; one that
 // cannot be read is never overwritten.
 //
+// A value that cannot be read (a wrong type, data that is not its type's text,
+// a number outside 32 bits) is skipped, not the store: it stays in the file as
+// it was, reading it fails with the reason, and the skip is reported through
+// the warning sink when the store is read.
+//
 // Nothing here raises. A failure leaves its text in RegistryLastError.
 #include <QByteArray>
 #include <QString>
@@ -58,6 +63,11 @@ TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names);
 TRegStatus RegistryDeleteValue(int root, const QString &key, const QString &name);
 // Deletes the key and everything below it. Ok also when it was not there.
 TRegStatus RegistryDeleteKeyTree(int root, const QString &key);
+
+// Where skipped values are reported (one line each); until one is set they
+// go to qWarning. Start-up points it at the error log.
+using TRegistryWarningSink = void (*)(const QString &text);
+void SetRegistryWarningSink(TRegistryWarningSink sink);
 
 // Drops the cached store files (tests; the files are not touched).
 void RegistryForgetCache();

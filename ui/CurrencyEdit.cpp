@@ -46,14 +46,10 @@ TPattern parsePattern(const QString &format)
 
 Money roundTo(Money value, int decimals)
 {
-    if (decimals >= 4)
-        return value;
-    if (decimals == 2)
-        return RoundMoney(value);
     qint64 step = 1;
     for (int d = decimals; d < 4; ++d)
         step *= 10;
-    return Money::FromUnits(RoundHalfUp(static_cast<long double>(value.Units()) / step) * step);
+    return RoundMoneyTo(value, step);
 }
 
 
@@ -146,8 +142,8 @@ Money TvqxNumberEdit::CheckedValue() const
 
 int TvqxNumberEdit::CheckedInteger() const
 {
-    const Money value = roundTo(CheckedValue(), 0);
-    const qint64 whole = value.Units() / 10000;
+    // A whole number typed here is a count, not an amount: halves go up.
+    const qint64 whole = RoundHalfUp(static_cast<long double>(CheckedValue().Units()) / 10000.0L);
     if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
         RaiseError(Format(u"%s nie jest poprawną liczbą całkowitą!", {text().trimmed()}));
     return int(whole);

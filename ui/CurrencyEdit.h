@@ -13,11 +13,11 @@
 //
 // The number of decimals of the format is the precision of the edit: a value
 // read back is the one the edit shows, so a value with more decimals is
-// rounded to them (to the grosz through RoundMoney, to whole numbers halves
-// upwards; four decimals are the money's own unit, where a fifth decimal
-// typed rounds half to even). When the user leaves the edit, its text is
-// written again in the display format (a grouped format groups only while the
-// edit has no focus).
+// rounded to them by the rounding of money (halves away from zero; four
+// decimals are the money's own unit, where a fifth decimal typed rounds half
+// to even). CheckedInteger reads a count: its halves go up (RoundHalfUp).
+// When the user leaves the edit, its text is written again in the display
+// format (a grouped format groups only while the edit has no focus).
 //
 // Typing is limited to what a number can hold: digits, one decimal comma or
 // point, '.' as a thousands separator, a leading '-', blanks and, when the

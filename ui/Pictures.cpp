@@ -49,8 +49,12 @@ struct TJpegError {
 // A decompression bomb (thousands of progressive scans of a small file) is
 // refused rather than decoded for minutes.
 constexpr int MaxProgressiveScans = 1000;
-// What libjpeg may allocate for its own work on one picture.
-constexpr long MaxLibraryMemory = 512L * 1024 * 1024;
+// What libjpeg may allocate for its own work while it reads the header; the
+// decoding itself gets what is left of MaxPictureBytes beside the picture.
+constexpr long MaxHeaderMemory = 16L * 1024 * 1024;
+// The picture is decoded straight into the 32-bit form it is shown in, so
+// there is one copy of it: colour as B, G, R, A bytes in memory order.
+constexpr J_COLOR_SPACE RgbOutput = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 [[noreturn]] void JumpBack(j_common_ptr info)
 {
@@ -125,6 +129,25 @@ bool FitsInMemory(qint64 width, qint64 height)
     return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height * 4 <= MaxPictureBytes;
 }
 
+// The whole-image buffers libjpeg keeps beside the picture: the coefficients
+// of every component when the file has several scans (progressive files
+// above all). A single-scan file is decoded a few rows at a time.
+qint64 JpegWorkingBytes(j_decompress_ptr info)
+{
+    if (!info->progressive_mode && !jpeg_has_multiple_scans(info))
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info &comp = info->comp_info[c];
+        const qint64 h = comp.h_samp_factor > 0 ? comp.h_samp_factor : 1;
+        const qint64 v = comp.v_samp_factor > 0 ? comp.v_samp_factor : 1;
+        const qint64 columns = (qint64(comp.width_in_blocks) + h - 1) / h * h;
+        const qint64 rows = (qint64(comp.height_in_blocks) + v - 1) / v * v;
+        bytes += columns * rows * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 // ---- Decoding --------------------------------------------------------------------------
 
 struct TJpegDecodeJob {
@@ -151,23 +174,30 @@ bool RunJpegDecode(TJpegDecodeJob *job, const unsigned char *data, unsigned long
         return false;
     }
     jpeg_create_decompress(&job->Info);
-    job->Info.mem->max_memory_to_use = MaxLibraryMemory;
+    job->Info.mem->max_memory_to_use = MaxHeaderMemory;
     job->Progress.progress_monitor = ProgressMonitor;
     job->Info.progress = &job->Progress;
     jpeg_mem_src(&job->Info, data, size);
     jpeg_read_header(&job->Info, TRUE);
 
     job->Cmyk = job->Info.jpeg_color_space == JCS_CMYK || job->Info.jpeg_color_space == JCS_YCCK;
-    job->Info.out_color_space = job->Cmyk ? JCS_CMYK : JCS_RGB;
+    job->Info.out_color_space = job->Cmyk ? JCS_CMYK : RgbOutput;
     jpeg_calc_output_dimensions(&job->Info);
     job->Width = job->Info.output_width;
     job->Height = job->Info.output_height;
-    if (!FitsInMemory(job->Width, job->Height)) {
+    // Every copy counts against the limit: the picture and libjpeg's own
+    // whole-image buffers (a 600-byte progressive file declaring 8000 x 8000
+    // points would otherwise take some 450 MB).
+    if (!FitsInMemory(job->Width, job->Height)
+        || qint64(job->Width) * job->Height * 4 + JpegWorkingBytes(&job->Info) > MaxPictureBytes) {
         job->TooLarge = true;
         jpeg_destroy_decompress(&job->Info);
         return false;
     }
-    job->Picture = QImage(int(job->Width), int(job->Height), job->Cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
+    // libjpeg's other work must fit in what the picture leaves; beyond that
+    // it stops with "out of memory" instead of allocating.
+    job->Info.mem->max_memory_to_use = long(MaxPictureBytes - qint64(job->Width) * job->Height * 4);
+    job->Picture = QImage(int(job->Width), int(job->Height), QImage::Format_RGB32);
     if (job->Picture.isNull()) {
         job->NoMemory = true;
         jpeg_destroy_decompress(&job->Info);
@@ -292,11 +322,9 @@ QImage DecodeJpeg(const QByteArray &bytes)
         throw EReadError(JpegReason(JERR_OUT_OF_MEMORY, ""));
     if (!ok)
         throw EReadError(JpegReason(job->Error.Code, job->Error.Text));
-    if (job->Cmyk) {
-        CmykToRgb(job->Picture);
-        return std::move(job->Picture);
-    }
-    return job->Picture.convertToFormat(QImage::Format_RGB32);
+    if (job->Cmyk)
+        CmykToRgb(job->Picture); // in place
+    return std::move(job->Picture);
 }
 
 QByteArray EncodeJpeg(const QImage &picture, int quality)

@@ -8,8 +8,10 @@
 // the program: libjpeg's fatal errors come back here and are raised as
 // EReadError with a Polish message. A JPEG file that ends before its picture
 // does (a cut-off download) counts as damaged, not as a picture with a grey
-// bottom. Pictures larger than MaxPictureBytes once decoded are refused
-// before anything is allocated.
+// bottom. A JPEG whose decoding would take more than MaxPictureBytes (the
+// picture and the decoder's own whole-image buffers together) is refused
+// before anything is allocated; other formats are refused when the picture
+// alone would.
 //
 // Scale factors are integers in units of 1/10000 (10000 = 100 %).
 #include "ui/DockLayout.h"
@@ -23,7 +25,7 @@ class TVqxStringList;
 
 // ---- Reading and writing ---------------------------------------------------------
 
-// The largest decoded picture accepted (4 bytes a pixel): 256 MB.
+// The most memory a picture may take to decode (4 bytes a pixel): 256 MB.
 inline constexpr qint64 MaxPictureBytes = 256LL * 1024 * 1024;
 
 // Whether the bytes begin like a JPEG file (FF D8 FF).

@@ -22,17 +22,27 @@ void HandleCurrentException() noexcept;
 // Runs the call; whatever it raises goes to the handler.
 void GuardedCall(const std::function<void()> &call) noexcept;
 
+namespace SlotGuardDetail {
+// Calls the functor with the arguments when it takes them, else without. A
+// function template of its own, so that the call not chosen depends on its
+// parameters and is never compiled (inside the lambda below it would not
+// depend on anything, and clang checks it even where "if constexpr" drops it).
+template <class Functor, class... Args>
+void CallWithOrWithoutArguments(Functor &f, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<Functor &, Args...>)
+        f(std::forward<Args>(args)...);
+    else
+        f();
+}
+} // namespace SlotGuardDetail
+
 // Connects a signal to a functor that runs inside the guard. The functor takes
 // either all the signal's arguments or none.
 template <class Sender, class Signal, class Functor>
 QMetaObject::Connection ConnectGuarded(const Sender *sender, Signal signal, const QObject *context, Functor functor)
 {
     return QObject::connect(sender, signal, context, [f = std::move(functor)](auto &&...args) mutable {
-        GuardedCall([&] {
-            if constexpr (std::is_invocable_v<Functor &, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+        GuardedCall([&] { SlotGuardDetail::CallWithOrWithoutArguments(f, std::forward<decltype(args)>(args)...); });
     });
 }

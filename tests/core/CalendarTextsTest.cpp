@@ -123,6 +123,10 @@ TEST(CalendarTexts, DayDescriptionsOfNewYear2007)
     // Saturday is not a working day here.
     EXPECT_TRUE(DayDescriptionWithWorkday(D(2007, 1, 13))
                     .endsWith(U(u", najbliższy dzień roboczy: poniedziałek, 15 stycznia 2007")));
+    // Christmas Eve is a working day until 2024 and a holiday from 2025.
+    EXPECT_TRUE(DayDescriptionWithWorkday(D(2024, 12, 24)).endsWith(U(u", dzień roboczy")));
+    EXPECT_TRUE(DayDescriptionWithWorkday(D(2025, 12, 24))
+                    .endsWith(U(u", najbliższy dzień roboczy: poniedziałek, 29 grudnia 2025")));
     EXPECT_EQ(DayInfoHtml(newYear), U(u"Nowy Rok<br>1 tydzień, 1 dzień roku, słońce w znaku Koziorożca"));
     EXPECT_EQ(DayInfoHtml(D(2007, 7, 4)), U(u"27 tydzień, 185 dzień roku, słońce w znaku Raka"));
     EXPECT_EQ(DayDescriptionHtml(0), QString());

@@ -227,6 +227,11 @@ TEST_F(ExchangeRates, ConvertCurrencyKeepsFourDecimals)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ConvertCurrency(c.from, c.to, M(c.amount)), M(c.result)) << c.from << "->" << c.to << ' ' << c.amount;
+    // One rounding of the exact value, halves away from zero: 0,0003 GBP at
+    // 3,5 is 10,5 units of a złoty.
+    CurrentRates.SetRate(20, M("3,5"));
+    EXPECT_EQ(ConvertCurrency(20, 0, M("0,0003")), M("0,0011"));
+    EXPECT_EQ(ConvertCurrency(20, 0, M("-0,0003")), M("-0,0011"));
     // A result beyond the money range is 0, not an error.
     CurrentRates.SetRate(17, Money::FromUnits(1));
     EXPECT_EQ(ConvertCurrency(0, 17, Money::FromInteger(900000000000000)), Money());

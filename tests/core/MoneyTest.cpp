@@ -28,16 +28,18 @@ const QString kEuro = Cp1250ToChar(0x80);
 
 } // namespace
 
-TEST(Money, SumsAreExactAndProductsStoreBackToTheNearestUnitHalfToEven)
+TEST(Money, SumsAreExactAndProductsRoundOnceHalfAwayFromZero)
 {
     EXPECT_EQ(M(0.1L) + M(0.2L), M(0.3L));
     EXPECT_EQ(Money::FromInteger(-3).Units(), -30000);
     EXPECT_EQ(M(2.345L).Units(), 23450);
-    EXPECT_EQ(M(0.0001L) * M(0.5L), Money());                 // 0.5 unit -> 0
+    EXPECT_EQ(M(0.0001L) * M(0.5L), Money::FromUnits(1));    // 0.5 unit -> 1
+    EXPECT_EQ(M(-0.0001L) * M(0.5L), Money::FromUnits(-1));  // -0.5 unit -> -1
     EXPECT_EQ(M(0.0003L) * M(0.5L), Money::FromUnits(2));     // 1.5 units -> 2
+    EXPECT_EQ(M(0.0001L) * M(0.4999L), Money());              // 0.4999 unit -> 0
     EXPECT_EQ(Money::FromInteger(10) / Money::FromInteger(3), M(3.3333L));
-    EXPECT_EQ(Money::FromInteger(10) * 2, Money::FromInteger(20));
-    EXPECT_EQ(Money::FromInteger(1) / 8.0L, M(0.125L));
+    EXPECT_EQ(Money::FromInteger(-20) / Money::FromInteger(3), M(-6.6667L));
+    EXPECT_EQ(Money::FromInteger(1) / Money::FromInteger(-8), M(-0.125L));
     EXPECT_LT(M(-0.0001L), Money());
     EXPECT_EQ(Format(u"%m|%.4f", {Money::FromUnits(12345000), M(-0.0125L)}), QStringLiteral(u"1.234,50 zł|-0,0125"));
 }
@@ -73,9 +75,11 @@ TEST(Money, RoundMoneyAndRoundTo10Grosze)
     const struct {
         long double amount, grosz, tenGrosze;
     } cases[] = {
-        {2.3450L, 2.35L, 2.3L},   {-2.3450L, -2.34L, -2.3L}, {2.3449L, 2.34L, 2.3L},
-        {0.0050L, 0.01L, 0.0L},   {-0.0050L, 0.0L, 0.0L},    {1.25L, 1.25L, 1.3L},
-        {-1.25L, -1.25L, -1.2L},  {-0.0049L, 0.0L, 0.0L},    {99.9950L, 100.0L, 100.0L},
+        // Halves go away from zero, so a negative amount mirrors the positive one.
+        {2.3450L, 2.35L, 2.3L},   {-2.3450L, -2.35L, -2.3L}, {2.3449L, 2.34L, 2.3L},
+        {0.0050L, 0.01L, 0.0L},   {-0.0050L, -0.01L, 0.0L},  {1.25L, 1.25L, 1.3L},
+        {-1.25L, -1.25L, -1.3L},  {-0.0049L, 0.0L, 0.0L},    {99.9950L, 100.0L, 100.0L},
+        {-0.05L, -0.05L, -0.1L},  {-0.0499L, -0.05L, 0.0L},
         {123456789012.3450L, 123456789012.35L, 123456789012.3L},
     };
     for (const auto &c : cases) {
@@ -104,8 +108,80 @@ TEST(Money, VatArithmetic)
         EXPECT_EQ(GrossFromNet(M(10.005L), Money::FromInteger(code)), M(10.01L));
     }
     EXPECT_EQ(GrossFromNet(M(0.05L), M(50)), M(0.08L));   // 0.075 up
-    EXPECT_EQ(GrossFromNet(M(-0.05L), M(50)), M(-0.07L)); // -0.075 towards plus infinity
+    EXPECT_EQ(GrossFromNet(M(-0.05L), M(50)), M(-0.08L)); // -0.075 away from zero
     EXPECT_EQ(GrossFromNet(M(7.5L), M(7.5L)), M(8.06L));  // 8.0625
+}
+
+TEST(Money, VatIsRoundedOnceFromItsExactValue)
+{
+    const struct {
+        bool fromGross;
+        long double amount, rate, vat;
+    } cases[] = {
+        {true, 12.38L, 23, 2.31L},    // 2.314959...: a step through 2.3150 would give 2.32
+        {true, 900.44L, 23, 168.37L}, // 168.374959...
+        {true, 0.08L, 23, 0.01L},     // 0.014959...
+        {true, -12.38L, 23, -2.31L},  // a correction mirrors the document
+        {true, 100.00L, 22, 18.03L},
+        {true, 122.00L, 22, 22.00L},
+        {false, -0.10L, 5, -0.01L},   // -0.005: halves away from zero
+        {false, 0.10L, 5, 0.01L},
+        {false, -24.90L, 5, -1.25L},  // -1.245
+        {false, 99.99L, 22, 22.00L},  // 3 × 33,33 at 22 %: 21.9978
+        {false, 100.00L, 7.5L, 7.50L},
+        {false, 100.00L, -1, 0.00L},
+    };
+    for (const auto &c : cases) {
+        const Money vat = c.fromGross ? VatFromGrossRounded(M(c.amount), M(c.rate)) : VatFromNetRounded(M(c.amount), M(c.rate));
+        EXPECT_EQ(vat, M(c.vat)) << (c.fromGross ? "gross " : "net ") << static_cast<double>(c.amount) << " at "
+                                 << static_cast<double>(c.rate);
+    }
+    // The worked line: 3 × 33,33 at 22 % is 99,99 net, 22,00 VAT, 121,99 gross.
+    const Money net = MoneyProduct(M(33.33L), M(3), kStepGrosz);
+    EXPECT_EQ(net, M(99.99L));
+    EXPECT_EQ(net + VatFromNetRounded(net, M(22)), M(121.99L));
+    EXPECT_EQ(GrossFromNet(net, M(22)), M(121.99L));
+}
+
+TEST(Money, ProductsAndDiscountsRoundOnceToTheirStep)
+{
+    // 0,0033 × 1,5 = 0,00495: below half a grosz, though 0,0050 after a step
+    // through 0,0001.
+    EXPECT_EQ(MoneyProduct(M(0.0033L), M(1.5L), kStepGrosz), Money());
+    EXPECT_EQ(MoneyProduct(M(-0.0033L), M(3.5L), kStepGrosz), M(-0.01L)); // -0.01155
+    EXPECT_EQ(MoneyProduct(M(1.2345L), M(0.5L), kStepUnit), M(0.6173L));   // 0.61725: a unit price
+    EXPECT_EQ(MoneyAfterDiscount(M(99.99L), M(10), kStepGrosz), M(89.99L)); // 89.991
+    EXPECT_EQ(MoneyAfterDiscount(M(0.15L), M(10), kStepGrosz), M(0.14L));   // 0.135 -> 0.14
+    EXPECT_EQ(MoneyAfterDiscount(M(-0.15L), M(10), kStepGrosz), M(-0.14L));
+    EXPECT_EQ(MoneyAfterDiscount(M(10), M(-5), kStepGrosz), M(10.50L)); // a negative discount raises the price
+}
+
+TEST(Money, RoundMoneyExactWorksBeyond128Bits)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const __int128 e17 = 100000000000000000LL;
+    const struct {
+        __int128 a, b, divisor;
+        qint64 step;
+        qint64 units;
+    } cases[] = {
+        {25, 1, 1, 10, 30},   {-25, 1, 1, 10, -30}, {24, 1, 1, 10, 20},  {25, -1, 1, 10, -30},
+        {25, 1, -1, 10, -30}, {3, 1, 2, 3, 3},      {7, 1, 5, 3, 0},     {3, 1, 2, 1, 2},
+        {-3, 1, 2, 1, -2},    {kMin, 1, 1, 1, kMin}, {kMax, kMax, kMax, 1, kMax},
+        // The product needs more than 128 bits: 100001·10^29 × 10^5 / (2·10^34) = 50000.5 units.
+        {100001 * e17 * 1000000000000LL, 100000, 2 * e17 * e17, 1, 50001},
+        {-100001 * e17 * 1000000000000LL, 100000, 2 * e17 * e17, 1, -50001},
+        {static_cast<__int128>(kMax) * kMax, 1000, static_cast<__int128>(kMax) * 1000, 1, kMax},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundMoneyExact(c.a, c.b, c.divisor, c.step).Units(), c.units)
+            << static_cast<long long>(c.a) << " " << static_cast<long long>(c.b) << " step " << c.step;
+    EXPECT_THROW(RoundMoneyExact(1, 1, 0, 1), Exception);
+    EXPECT_THROW(RoundMoneyExact(kMax, 2, 1, 1), Exception);
+    EXPECT_THROW(RoundMoneyExact(kMin, -1, 1, 1), Exception);
+    EXPECT_THROW(RoundMoneyExact(e17 * e17 * 10, e17 * e17 * 10, 1, 1), Exception);
+    EXPECT_THROW(RoundMoneyExact(kMax, 1, 1, 1000), Exception); // rounds up past the end
 }
 
 TEST(Money, RoundingUpToEndingsAndMultiples)
@@ -187,7 +263,7 @@ TEST_F(MoneyTexts, StandardAmountTexts)
         {12.345L, T(u"12,35 zł"), T(u"12,35 zł"), T(u"12,345 zł"), T(u"12,345")},
         {0.0125L, T(u"0,01 zł"), T(u"0,01 zł"), T(u"0,0125 zł"), T(u"0,0125")},
         {1234567.8901L, T(u"1.234.567,89 zł"), T(u"1.234.567,89 zł"), T(u"1.234.567,8901 zł"), T(u"1.234.567,8901")},
-        {-2.345L, T(u"-2,34 zł"), T(u"-2,34 zł"), T(u"-2,345 zł"), T(u"-2,345")},
+        {-2.345L, T(u"-2,35 zł"), T(u"-2,35 zł"), T(u"-2,345 zł"), T(u"-2,345")}, // mirrors 2,345
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<double>(c.amount));
@@ -202,7 +278,7 @@ TEST_F(MoneyTexts, StandardAmountTexts)
     EXPECT_EQ(MoneyTextOrDash(Money()), QStringLiteral("-"));
     EXPECT_EQ(MoneyTextOrDash(M(1)), QStringLiteral(u"1,00 zł"));
     EXPECT_EQ(MoneyToNumberText(Money()), QString());
-    EXPECT_EQ(MoneyToNumberText(M(-1234.565L)), QStringLiteral("-1.234,56"));
+    EXPECT_EQ(MoneyToNumberText(M(-1234.565L)), QStringLiteral("-1.234,57"));
     EXPECT_EQ(EuroToText(M(1234.505L)), kEuro + QStringLiteral(" 1.234,51"));
     EXPECT_EQ(EuroPriceToText(M(1.5L)), kEuro + QStringLiteral(" 1,50"));
     EXPECT_EQ(EuroPriceToText(M(1.2345L)), kEuro + QStringLiteral(" 1,2345"));
@@ -256,6 +332,7 @@ TEST_F(MoneyTexts, ShortAndExportTexts)
         {1234.995L, u"1234,995", u"1235.00", u"1235.00", u"**1235,00"},
         {0.0125L, u"0,0125", u"0.01", u"0.01", u"**0,01"},
         {-0.0125L, u"-0,0125", u"-0.01", u"-0.01", u"**-0,01"},
+        {-0.005L, u"-0,005", u"-0.01", u"-0.01", u"**-0,01"}, // half a grosz away from zero
         // beyond the 32-bit integer range
         {30000000.99L, u"30000000,99", u"30000000.99", u"30000000.99", u"**30000000,99"},
         {5000000000.5L, u"5000000000,5", u"5000000000.50", u"5000000000.50", u"**5000000000,50"},
@@ -295,6 +372,7 @@ TEST(Money, AmountInWords)
         {-12.5L, u"minus dwanaście 50/100"},
         {-0.004L, u"zero 00/100"},
         {0.005L, u"zero 01/100"},
+        {-0.005L, u"minus zero 01/100"},
         {1000, u"jeden tysiąc  00/100"}, // the thousand keeps its blank
         {112000.99L, u"sto dwanaście tysięcy  99/100"},
         // beyond the 32-bit integer range
@@ -311,7 +389,7 @@ TEST(Money, AmountInDigitWords)
 {
     EXPECT_EQ(AmountInDigitWords(M(1234.50L)), QStringLiteral(u"jed*dwa*trz*czt*zł*pie*zer*gr"));
     EXPECT_EQ(AmountInDigitWords(Money()), QStringLiteral(u"zer*zł*zer*zer*gr"));
-    EXPECT_EQ(AmountInDigitWords(M(-5.0450L)), QStringLiteral(u"-pie*zł*zer*czt*gr"));
+    EXPECT_EQ(AmountInDigitWords(M(-5.0450L)), QStringLiteral(u"-pie*zł*zer*pie*gr"));
     EXPECT_EQ(AmountInDigitWords(M(67.089L)), QStringLiteral(u"sze*sie*zł*zer*dzi*gr"));
     EXPECT_EQ(AmountInDigitWords(M(-0.004L)), QStringLiteral(u"zer*zł*zer*zer*gr")); // no "-" for a zero
 }

@@ -149,8 +149,8 @@ TEST_F(Settings, MoneyIsStoredAsHundredths)
     WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), Money::FromUnits(135000)); // 13,50
     EXPECT_EQ(ReadSharedString(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), QString()),
               QStringLiteral("1350"));
-    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Pol"), Money::FromUnits(-150)); // -0,015: halves go up
-    EXPECT_EQ(ReadSharedInt(QStringLiteral("-Druki"), QStringLiteral("Pol"), 0), -1);
+    WriteSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Pol"), Money::FromUnits(-150)); // -0,015: halves away from zero
+    EXPECT_EQ(ReadSharedInt(QStringLiteral("-Druki"), QStringLiteral("Pol"), 0), -2);
     EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("StawkaOdsetek"), Money()).Units(), 135000);
     EXPECT_EQ(ReadSharedMoney(QStringLiteral("-Druki"), QStringLiteral("Brak"), Money::FromUnits(240049)).Units(),
               240000); // a missing key gives the default to the grosz

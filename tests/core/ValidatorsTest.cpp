@@ -27,7 +27,8 @@ TEST(Validators, Nip)
         {u"123-456-32-18", true}, // S = 118, 118 mod 11 = 8
         {u"1234563218", true},
         {u"PL 123 456 32 18", true},
-        {u"3170669070", true}, // remainder 10 gives the check digit 0
+        {u"3170669070", false}, // remainder 10: no check digit, no such NIP
+        {u"317-066-90-70", false},
         {u"1234563219", false},
         {u"123456321", false}, // too few digits
         {u"", false},
@@ -97,7 +98,16 @@ TEST(Validators, BankAccounts)
         {u"PL61 1090 1014 0000 0712 1981 2874", true},
         {u"PL 61 1090 1014 0000 0712 1981 2874", true},
         {u"DE89370400440532013000", true}, // its own country code
+        {u"DE 89-3704-0044-0532-0130-00", true},
+        {u"de89370400440532013000", false},
+        {u"DE89370400440532013001", false},
         {u"61 1090 1014 0000 0712 1981 2875", false},
+        // One-digit typos of the NRB above whose own digits pass mod 97 when
+        // the first two are read as a country code: they are typos, not IBANs.
+        {u"61509010140000071219812874", false},
+        {u"61 1000 1014 0000 0712 1981 2874", false},
+        {u"61109710140000071219812874", false},
+        {u"61109010140000071299812874", false},
         {u"62 1090 1014 0000 0712 1981 2874", false},
         {u"", false},
     });

@@ -49,6 +49,35 @@ TEST(WorkingDays, PublicHolidays)
     EXPECT_EQ(MovableFeastName(D(2026, 6, 5)), QString());
 }
 
+TEST(WorkingDays, HolidaysFollowTheLawOfTheirYear)
+{
+    // 6 January is a holiday from 2011, 24 December from 2025.
+    const struct {
+        TDateTime date;
+        bool holiday;
+    } cases[] = {
+        {D(2010, 1, 6), false}, {D(2011, 1, 6), true},   {D(2026, 1, 6), true},
+        {D(2024, 12, 24), false}, {D(2025, 12, 24), true}, {D(2026, 12, 24), true},
+        {D(2019, 12, 24), false},
+    };
+    for (const auto &c : cases) {
+        const std::string day = DateOf(c.date).toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(IsPublicHoliday(c.date), c.holiday) << day;
+        EXPECT_EQ(IsWorkingDay(c.date), !c.holiday) << day; // all of them weekdays
+    }
+    EXPECT_EQ(PreviousWorkingDay(D(2026, 12, 25)), D(2026, 12, 23));
+    EXPECT_EQ(PreviousWorkingDay(D(2024, 12, 25)), D(2024, 12, 24));
+    EXPECT_EQ(NextWorkingDay(false, D(2025, 12, 24)), D(2025, 12, 29));
+    EXPECT_EQ(NextWorkingDay(false, D(2011, 1, 6)), D(2011, 1, 7));
+    // A deadline on Sunday 5 January moves to Monday the 6th in 2003, past it
+    // to the 7th in 2014.
+    EXPECT_EQ(PaymentDeadlinesText(D(2003, 1, 6)), U(u"Składka na ZUS jednostek budżetowych."));
+    EXPECT_EQ(PaymentDeadlinesText(D(2014, 1, 6)), QString());
+    EXPECT_EQ(PaymentDeadlinesText(D(2014, 1, 7)),
+              U(u"Składka na ZUS jednostek budżetowych.\r\n"
+                u"Zaliczka na podatek dochodowy od drobnych umów zleceń i o dzieło.\r\nKarta podatkowa."));
+}
+
 TEST(WorkingDays, WorkingDaysSkipWeekendsAndHolidays)
 {
     EXPECT_TRUE(IsWorkingDay(D(2007, 5, 2)));

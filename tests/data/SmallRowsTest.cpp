@@ -79,12 +79,16 @@ TEST_F(SmallRows, Values)
     auto line = NewTowarUsluga(QStringLiteral("Śruba"), QStringLiteral("S1"), QStringLiteral("szt."), QString(),
                                Zl("0,125"), Zl("3"), Zl("22"));
     EXPECT_EQ(line->Value(), Zl("0,38")); // 0,375 rounded half up
+    line->SetCurr(0, Zl("0,0033"));
+    line->SetCurr(1, Zl("1,5"));
+    EXPECT_EQ(line->Value(), Money()); // 0,00495 rounded once, not through 0,0050
 
     struct TCase {
         const char *fixed, *base, *rate, *markup, *value;
     };
     for (const TCase &c : {TCase{"10", "200", "5", "10", "22"}, TCase{"10", "200", "5", "-10", "18"},
-                           TCase{"0", "0,5", "1", "0", "0,01"}}) {
+                           TCase{"0", "0,5", "1", "0", "0,01"}, TCase{"0", "-0,5", "1", "0", "-0,01"},
+                           TCase{"0", "0,33", "1,5", "0", "0"}, TCase{"0,01", "1", "1", "-50", "0,01"}}) {
         TSkladnik part;
         part.SetCurr(3, Zl(c.fixed));
         part.SetCurr(0, Zl(c.base));

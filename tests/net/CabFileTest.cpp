@@ -225,6 +225,10 @@ TEST_F(CabFile, DamagedOrMissingArchivesFailWithoutCutFiles)
 
     QByteArray flipped = good;
     flipped[flipped.size() - 100] = char(flipped.at(flipped.size() - 100) ^ 0x55);
+    // Damage in the first file's data: the library never reaches the second.
+    QByteArray early = good;
+    for (int i = 200; i < 260; ++i)
+        early[i] = char(early.at(i) ^ 0x55);
     const struct {
         const char *what;
         QByteArray bytes;
@@ -234,6 +238,7 @@ TEST_F(CabFile, DamagedOrMissingArchivesFailWithoutCutFiles)
         {"not a cabinet", "To nie jest archiwum.", false},
         {"cut short", good.left(good.size() / 2), true},
         {"damaged block", flipped, true},
+        {"damaged first file", early, true},
     };
     for (const auto &c : cases) {
         QFile::remove(cabName);
@@ -246,7 +251,15 @@ TEST_F(CabFile, DamagedOrMissingArchivesFailWithoutCutFiles)
         cab.ReadContents();
         EXPECT_EQ(cab.CABFileContents().Count(), c.lists ? 2 : 0) << c.what;
         EXPECT_FALSE(cab.ExtractAll()) << c.what;
+        // Every entry is written or named as not written.
+        for (int i = 0; i < cab.CABFileContents().Count(); ++i) {
+            const QString name = cab.CABFileContents().GetEntry(i).Name;
+            EXPECT_NE(QFileInfo::exists(out + name), cab.FailedEntries().contains(name)) << c.what << " " << name.toStdString();
+        }
         EXPECT_FALSE(cab.ExtractFile(QStringLiteral("two.bin"))) << c.what;
+        if (c.lists) {
+            EXPECT_EQ(cab.FailedEntries(), QStringList({QStringLiteral("two.bin")})) << c.what;
+        }
         // A file is either complete or absent.
         for (const QString &name : {QStringLiteral("one.bin"), QStringLiteral("two.bin")}) {
             const QString path = out + name;

@@ -109,3 +109,69 @@ TEST_F(RegistryStore, ADamagedStoreIsKeptAsideBeforeAFreshOneStarts)
               QByteArray("{ nie json"));
     Q_UNUSED(file);
 }
+
+namespace {
+QStringList &reportedWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+} // namespace
+
+TEST_F(RegistryStore, AnUnreadableValueIsSkippedAndKeptNotTheWholeStore)
+{
+    const QByteArray stored = R"({"format": "VQX registry 1", "keys": [
+        {"key": "Software\\VQX", "values": [
+            {"name": "dobry", "type": "string", "data": "tak"},
+            {"name": "tekst", "type": "dword", "data": "12"},
+            {"name": "za duzy", "type": "dword", "data": 4294967295},
+            {"name": "ulamek", "type": "dword", "data": 1.5},
+            {"name": "hex", "type": "binary", "data": "0g"},
+            {"name": "nieparzysty", "type": "binary", "data": "abc"},
+            {"name": "typ", "type": "qword", "data": 1},
+            17,
+            {"name": "liczba", "type": "dword", "data": -7}]},
+        {"values": "to nie klucz"},
+        {"key": "Software\\Inny", "values": [{"name": "x", "type": "binary", "data": "00ff"}]}]})";
+    const QString file = tmp.WriteFile(QStringLiteral("config/VQX/HKEY_CURRENT_USER.json"), stored);
+    reportedWarnings().clear();
+    SetRegistryWarningSink([](const QString &text) { reportedWarnings() << text; });
+
+    TRegValue v;
+    ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("dobry"), v), TRegStatus::Ok);
+    EXPECT_EQ(v, TRegValue::String(QStringLiteral("tak")));
+    ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("liczba"), v), TRegStatus::Ok);
+    EXPECT_EQ(v, TRegValue::Int(-7));
+    ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\Inny"), QStringLiteral("x"), v), TRegStatus::Ok);
+    EXPECT_EQ(v, TRegValue::Binary(QByteArray("\x00\xff", 2)));
+    // Each bad value is an error of its own, never another number or other bytes.
+    for (const char *name : {"tekst", "za duzy", "ulamek", "hex", "nieparzysty", "typ"}) {
+        v = TRegValue::Int(99);
+        EXPECT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QString::fromLatin1(name), v), TRegStatus::Failed)
+            << name;
+        EXPECT_TRUE(RegistryLastError.contains(QString::fromLatin1(name))) << RegistryLastError.toStdString();
+        EXPECT_EQ(v, TRegValue::Int(99)) << name;
+    }
+    // Reported once, when the store was read: six values, the nameless one
+    // and the entry that is no key.
+    EXPECT_EQ(reportedWarnings().size(), 8) << reportedWarnings().join(QLatin1Char('\n')).toStdString();
+
+    // A change keeps the store, with the unreadable entries as they were.
+    ASSERT_EQ(RegistryWrite(1, QStringLiteral("Software\\VQX"), QStringLiteral("nowy"), TRegValue::Int(1)),
+              TRegStatus::Ok);
+    ASSERT_EQ(RegistryWrite(1, QStringLiteral("Software\\VQX"), QStringLiteral("za duzy"), TRegValue::Int(5)),
+              TRegStatus::Ok);
+    EXPECT_TRUE(QDir(tmp.Config() + QStringLiteral("VQX"))
+                    .entryList({QStringLiteral("HKEY_CURRENT_USER.json.damaged-*")}, QDir::Files)
+                    .isEmpty());
+    const QByteArray after = TTempProgramFolder::ReadFile(file);
+    for (const char *kept : {"\"0g\"", "\"abc\"", "\"qword\"", "\"to nie klucz\"", "17"})
+        EXPECT_TRUE(after.contains(kept)) << kept;
+    EXPECT_FALSE(after.contains("4294967295"));
+    RegistryForgetCache();
+    ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("za duzy"), v), TRegStatus::Ok);
+    EXPECT_EQ(v, TRegValue::Int(5));
+    EXPECT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("hex"), v), TRegStatus::Failed);
+    ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("nowy"), v), TRegStatus::Ok);
+    SetRegistryWarningSink(nullptr);
+}

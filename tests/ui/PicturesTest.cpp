@@ -113,6 +113,9 @@ TEST(Jpeg, ADamagedFileGivesAPolishErrorNotACrash)
         {"garbage.jpg", u"To nie jest plik w formacie JPEG."},         // text named .jpg
         {"zero-height.jpg", u"Plik JPEG jest uszkodzony ("},           // a frame of no lines
         {"huge.jpg", u"Obraz jest zbyt duży (60000 x 60000 punktów)."}, // refused before allocating
+        // 609 bytes declaring a progressive 8000 x 8000: the picture alone
+        // would fit, but not with the decoder's coefficient buffers beside it.
+        {"progressive-8000.jpg", u"Obraz jest zbyt duży (8000 x 8000 punktów)."},
     };
     for (const Case &c : cases) {
         const QString reason = QString::fromUtf16(c.reason);

@@ -57,8 +57,8 @@ TEST(NumberEdit, ReadsTypedAmountsExactlyToItsDecimals)
         {u"0.####", u"1,23455", 12346},
         {u"0.####", u"0.1", 1000},      // a point without a comma is the decimal point
         {u"0.00", u"19,99", 199900},
-        {u"0.00", u"0,285", 2900},      // two decimals: to the grosz, halves upwards
-        {u"0.00", u"-1,005", -10000},
+        {u"0.00", u"0,285", 2900},      // two decimals: to the grosz, halves away from zero
+        {u"0.00", u"-1,005", -10100},
         {u",0.00", u"1.234.567,89", 12345678900},
         {u"0.#### %", u"12,5 %", 125000},
         {u"0.00", u"", 0},

@@ -341,6 +341,17 @@ Money RoundTo10Grosze(Money amount) { return RoundMoneyTo(amount, kStep10Grosze)
 
 Money MoneyProduct(Money a, Money b, qint64 step) { return RoundMoneyExact(a.Units(), b.Units(), kUnitsPerZloty, step); }
 
+Money MoneyBeforeDiscount(Money value, Money discountPercent, qint64 step)
+{
+    constexpr __int128 kHundredPercent = 100 * kUnitsPerZloty;
+    return RoundMoneyExact(value.Units(), kHundredPercent, kHundredPercent - discountPercent.Units(), step);
+}
+
+Money MoneyAtRate(Money value, Money rate, qint64 per, qint64 step)
+{
+    return RoundMoneyExact(value.Units(), rate.Units(), static_cast<__int128>(kUnitsPerZloty) * per, step);
+}
+
 Money MoneyAfterDiscount(Money value, Money discountPercent, qint64 step)
 {
     constexpr __int128 kHundredPercent = 100 * kUnitsPerZloty;

@@ -104,6 +104,12 @@ Money MoneyProduct(Money a, Money b, qint64 step);
 // value × (100 - discount) / 100, the discount in percent, rounded once to the
 // step. Raises as RoundMoneyExact.
 Money MoneyAfterDiscount(Money value, Money discountPercent, qint64 step);
+// value × 100 / (100 - discount): the value before a discount in percent,
+// rounded once to the step. Raises as RoundMoneyExact (also for 100 %).
+Money MoneyBeforeDiscount(Money value, Money discountPercent, qint64 step);
+// value × rate / per: an amount converted at a rate quoted for `per` units of
+// a currency (1 or 100), rounded once to the step. Raises as RoundMoneyExact.
+Money MoneyAtRate(Money value, Money rate, qint64 per, qint64 step);
 // The smallest of 10·k + ending (k whole, starting at the tens of the value)
 // that is not below the value: 123,40 with ending 9,99 gives 129,99. Gives the
 // value unchanged when the result would leave the money range.

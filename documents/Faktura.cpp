@@ -107,7 +107,7 @@ constexpr Money TPodsumowanieStawek::*kCurrencyColumns[10] = {
 };
 
 // The discounted value R(value x (100 - percent) / 100).
-Money Discounted(Money value, long double factor) { return RoundMoney(value * factor); }
+Money Discounted(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
 
 // A booking date: the date when set and within a year of the issue date.
 TDateTime BookingDate(TDateTime booking, TDateTime issue)
@@ -440,20 +440,18 @@ void TCustomFaktura::RebuildPodsumowanie() const
         }
     }
     const Money discount = GetCurr(3), discountBefore = GetCurr(4);
-    const long double factor = 1.0L - discount.Value() / 100.0L;
-    const long double factorBefore = 1.0L - discountBefore.Value() / 100.0L;
     const bool noVat = GetBool(4), gross = GetBool(7), margin = InheritsFrom(TFaVATmarza::Class);
     ForEachRow(rows, [&](TPodsumowanieStawek &r) {
         try {
             if (discount != Money())
-                r.SumaCen = Discounted(r.SumaCen, factor);
+                r.SumaCen = Discounted(r.SumaCen, discount);
             if (discountBefore != Money())
-                r.PrzedKorektaSumaCen = Discounted(r.PrzedKorektaSumaCen, factorBefore);
+                r.PrzedKorektaSumaCen = Discounted(r.PrzedKorektaSumaCen, discountBefore);
             if (perLine && discount != Money())
                 for (auto column : {&TPodsumowanieStawek::Netto, &TPodsumowanieStawek::Kwota,
                                     &TPodsumowanieStawek::Brutto, &TPodsumowanieStawek::PrzedKorektaNetto,
                                     &TPodsumowanieStawek::PrzedKorektaKwota, &TPodsumowanieStawek::PrzedKorektaBrutto})
-                    r.*column = Discounted(r.*column, factor);
+                    r.*column = Discounted(r.*column, discount);
             if (perLine)
                 return;
             if (noVat) {
@@ -492,7 +490,7 @@ void TCustomFaktura::RebuildPodsumowanie() const
         for (int c = 0; c < 10; ++c) {
             try {
                 const Money value = r.*kCurrencyColumns[c];
-                r.*kPlnColumns[c] = RoundMoney(unit ? value : value * rate);
+                r.*kPlnColumns[c] = unit ? RoundMoney(value) : MoneyProduct(value, rate, kStepGrosz);
             } catch (const Exception &) {
                 r.*kPlnColumns[c] = Money();
             }
@@ -576,7 +574,7 @@ Money TCustomFaktura::GetExchangeRate() const
     if (currency == 0 || GetCurr(6) == Money())
         return Zloty(1);
     try {
-        const Money rate = GetCurr(6) / static_cast<long double>(CurrencyDefinition(currency).Jednostki);
+        const Money rate = MoneyAtRate(GetCurr(6), Zloty(1), CurrencyDefinition(currency).Jednostki, kStepUnit);
         return rate == Money() ? Zloty(1) : rate;
     } catch (const Exception &) {
         return Zloty(1);
@@ -652,14 +650,14 @@ Money TCustomFaktura::GetDiscountAmount(bool withLines) const
         const Money rate = GetExchangeRate();
         for (const auto &p : perRate) {
             try {
-                sum += RoundMoney(p.second * rate);
+                sum += MoneyProduct(p.second, rate, kStepGrosz);
             } catch (const Exception &) {
             }
         }
     } else {
         ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
             try {
-                sum += RoundMoney(row.SumaCenPln / (1.0L - discount.Value() / 100.0L)) - row.SumaCenPln;
+                sum += MoneyBeforeDiscount(row.SumaCenPln, discount, kStepGrosz) - row.SumaCenPln;
             } catch (const Exception &) {
             }
         });

@@ -90,7 +90,7 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
         if (how.TakePurchasePrice) {
             Money price = line->GetCurr(4);
             if (GetInt(1) != 0 && GetCurr(6) != Money())
-                price = price * GetCurr(6) / static_cast<long double>(CurrencyDefinition(GetInt(1)).Jednostki);
+                price = MoneyAtRate(price, GetCurr(6), CurrencyDefinition(GetInt(1)).Jednostki, kStepUnit);
             record->SetCurr(4, price);
         }
     }

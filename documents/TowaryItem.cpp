@@ -26,9 +26,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr qint64 kBound = 2147483647LL * 10000;
 
-// The bounded product R(quantity x price); 0 outside the bounds (no lower
-// bound on the quantity) or when the arithmetic fails.
-Money BoundedProduct(Money quantity, Money price, long double factor)
+// The bounded product R(quantity x price), then R(that x (100 - discount) / 100);
+// 0 outside the bounds (no lower bound on the quantity) or when the arithmetic
+// fails.
+Money BoundedProduct(Money quantity, Money price, Money discount)
 {
     if (quantity.Units() > kBound || price.Units() > kBound || price.Units() < -kBound)
         return Money();
@@ -36,14 +37,15 @@ Money BoundedProduct(Money quantity, Money price, long double factor)
     if (quantity == Money() || price == Money())
         return Money();
     try {
-        const Money value = RoundMoney(quantity * price);
-        return factor == 1.0L ? value : RoundMoney(value * factor);
+        const Money value = MoneyProduct(quantity, price, kStepGrosz);
+        return discount == Money() ? value : MoneyAfterDiscount(value, discount, kStepGrosz);
     } catch (const Exception &) {
         return Money();
     }
 }
 
-long double DiscountFactor(double percent) { return 1.0L - static_cast<long double>(percent) / 100.0L; }
+// A line's discount in percent, kept in a floating field.
+Money DiscountPercent(double percent) { return Money::FromValue(percent); }
 
 // The "%g" text of a quantity.
 QString QuantityText(Money amount) { return Format(u"%g", {amount.Value()}); }
@@ -203,21 +205,21 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     }
 }
 
-Money TTowaryItem::GetWartosc() const { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountFactor(GetDate(1))); }
+Money TTowaryItem::GetWartosc() const { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1))); }
 
 Money TTowaryItem::GetValueBefore() const
 {
-    return BoundedProduct(GetCurr(7), GetCurr(5), DiscountFactor(GetDate(2)));
+    return BoundedProduct(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2)));
 }
 
-Money TTowaryItem::GetPurchaseValue() const { return BoundedProduct(GetCurr(2), GetCurr(4), 1.0L); }
+Money TTowaryItem::GetPurchaseValue() const { return BoundedProduct(GetCurr(2), GetCurr(4), Money()); }
 
-Money TTowaryItem::GetPurchaseValueBefore() const { return BoundedProduct(GetCurr(7), GetCurr(4), 1.0L); }
+Money TTowaryItem::GetPurchaseValueBefore() const { return BoundedProduct(GetCurr(7), GetCurr(4), Money()); }
 
 Money TTowaryItem::GetDiscountedPrice() const
 {
     try {
-        return GetCurr(0) * DiscountFactor(GetDate(1));
+        return MoneyAfterDiscount(GetCurr(0), DiscountPercent(GetDate(1)), kStepUnit);
     } catch (const Exception &) {
         return GetCurr(0);
     }
@@ -333,9 +335,9 @@ Money TTowaryItem::GetValuePln() const
     try {
         const Money discount = doc->GetCurr(3);
         if (discount != Money())
-            value = RoundMoney(value * (Money::FromInteger(100) - discount) / Money::FromInteger(100));
+            value = MoneyAfterDiscount(value, discount, kStepGrosz);
         if (doc->GetInt(1) != 0 && doc->GetCurr(6) != Money())
-            value = RoundMoney(value * doc->GetCurr(6) / Money::FromInteger(CurrencyDefinition(doc->GetInt(1)).Jednostki));
+            value = MoneyAtRate(value, doc->GetCurr(6), CurrencyDefinition(doc->GetInt(1)).Jednostki, kStepGrosz);
     } catch (const Exception &) {
     }
     return value;

@@ -154,6 +154,13 @@ TEST(Money, ProductsAndDiscountsRoundOnceToTheirStep)
     EXPECT_EQ(MoneyAfterDiscount(M(0.15L), M(10), kStepGrosz), M(0.14L));   // 0.135 -> 0.14
     EXPECT_EQ(MoneyAfterDiscount(M(-0.15L), M(10), kStepGrosz), M(-0.14L));
     EXPECT_EQ(MoneyAfterDiscount(M(10), M(-5), kStepGrosz), M(10.50L)); // a negative discount raises the price
+    EXPECT_EQ(MoneyBeforeDiscount(M(90), M(10), kStepGrosz), M(100));
+    EXPECT_EQ(MoneyBeforeDiscount(M(1), M(66.6667L), kStepGrosz), M(3.00L)); // 2,99999…
+    EXPECT_THROW(MoneyBeforeDiscount(M(1), M(100), kStepGrosz), Exception);
+    // A rate quoted per 100 units: 3,2100 for 100 gives 0,0321 per unit.
+    EXPECT_EQ(MoneyAtRate(M(1), M(3.21L), 100, kStepUnit), M(0.0321L));
+    EXPECT_EQ(MoneyAtRate(M(10), M(4.0123L), 1, kStepGrosz), M(40.12L));     // 40,123
+    EXPECT_EQ(MoneyAtRate(M(-0.125L), M(1), 1, kStepGrosz), M(-0.13L));      // half away from zero
 }
 
 TEST(Money, RoundMoneyExactWorksBeyond128Bits)

@@ -1151,6 +1151,19 @@ void LoadNestedList(std::unique_ptr<tVqxList> &list, tVqxStream &stream, TVqxPer
     list->LoadFromStream(stream);
 }
 
+TVqxSubList::~TVqxSubList() = default;
+
+tVqxList &TVqxSubList::Get() const
+{
+    if (!m_list)
+        m_list = std::make_unique<tVqxList>(m_owner);
+    return *m_list;
+}
+
+void TVqxSubList::Reset() { m_list.reset(); }
+
+void TVqxSubList::LoadBody(tVqxStream &stream) { LoadNestedList(m_list, stream, m_owner); }
+
 // ---------------------------------------------------------------------------
 // Sorted and 32-bit lists
 

@@ -151,12 +151,8 @@ qint64 tVqxStream::ReadStringLength()
 
 QByteArray tVqxStream::ReadPChar()
 {
-    const qint64 len = ReadStringLength();
-    const char *p = m_buf.constData() + m_pos;
-    m_pos += len;
-    const void *nul = std::memchr(p, 0, size_t(len));
-    const qint64 n = nul ? static_cast<const char *>(nul) - p : len;
-    return n == 0 ? QByteArray() : QByteArray(p, n);
+    const QByteArrayView bytes = ReadStringBytes();
+    return bytes.isEmpty() ? QByteArray() : bytes.toByteArray();
 }
 
 void tVqxStream::WritePChar(const char *text)
@@ -171,22 +167,30 @@ void tVqxStream::WritePChar(const char *text)
     WriteBuffer(text, n);
 }
 
-QString tVqxStream::ReadString()
+QByteArrayView tVqxStream::ReadStringBytes()
 {
     const qint64 len = ReadStringLength();
-    const auto *p = reinterpret_cast<const unsigned char *>(m_buf.constData() + m_pos);
+    const char *p = m_buf.constData() + m_pos;
     m_pos += len;
     const void *nul = std::memchr(p, 0, size_t(len));
-    const qint64 n = nul ? static_cast<const unsigned char *>(nul) - p : len;
+    return QByteArrayView(p, nul ? static_cast<const char *>(nul) - p : len);
+}
+
+QString tVqxStream::DecodeText(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
     if (n == 0)
         return {};
     const std::array<char16_t, 256> &table = DecodeTable();
-    QString s(qsizetype(n), Qt::Uninitialized);
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    QString s(n, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(s.data());
-    for (qint64 i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < n; ++i)
         out[i] = table[p[i]];
     return s;
 }
+
+QString tVqxStream::ReadString() { return DecodeText(ReadStringBytes()); }
 
 void tVqxStream::WriteString(QStringView text)
 {

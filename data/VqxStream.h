@@ -19,6 +19,7 @@
 // before anything is allocated: a damaged buffer raises EReadError, never a
 // huge allocation. Failures of the class registry raise EvqxException.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QtEndian>
@@ -92,6 +93,13 @@ public:
     void WritePChar(const char *text);
     // A string record as text.
     QString ReadString();
+    // The bytes of a string record up to its first NUL, without copying them:
+    // valid while the stream lives and is not written. Text from them is made
+    // with DecodeText, so that a record holding several fields gives each
+    // field its own text directly.
+    QByteArrayView ReadStringBytes();
+    // Windows-1250 bytes as text.
+    static QString DecodeText(QByteArrayView bytes);
     // Writes text (Windows-1250 characters; up to its first NUL) as a string record.
     void WriteString(QStringView text);
     // A string record passed through the text unscrambler.

@@ -6,6 +6,8 @@
 // from the page cache, also in a fresh process).
 //
 //   bench_StartupBench [parties per list] [runs]
+//   bench_StartupBench --prepare <folder/> <parties per list>, then
+//   bench_StartupBench --start <folder/> (one start, for a profiler)
 #include "bench/BenchParties.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,7 +69,9 @@ int RunStart(const QString &root)
     const double seconds = bench::Seconds(start);
     std::printf("seconds=%.5f\nusers=%lld\ncontractors=%lld\n", seconds,
                 static_cast<long long>(UsersList()->RawCount()), static_cast<long long>(ContractorsList()->RawCount()));
-    return 0;
+    // Freeing the lists is not part of the start: a profile shows the start alone.
+    std::fflush(stdout);
+    _exit(0);
 }
 
 int RunRead(const QString &root)
@@ -100,6 +105,11 @@ int main(int argc, char **argv)
         return RunStart(args.value(2));
     if (args.value(1) == QLatin1String("--read"))
         return RunRead(args.value(2));
+    // A home kept for profiling one start: --prepare <folder/> <parties per list>.
+    if (args.value(1) == QLatin1String("--prepare")) {
+        PrepareHome(args.value(2), args.value(3).toInt());
+        return 0;
+    }
 
     const int count = args.size() > 1 ? args.value(1).toInt() : 10000;
     const int runs = args.size() > 2 ? args.value(2).toInt() : 7;

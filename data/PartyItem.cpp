@@ -51,9 +51,11 @@ tVqxItem *DefaultOf(tVqxList *list)
         return nullptr;
     tVqxItem *first = nullptr;
     tVqxItem *result = nullptr;
-    const qsizetype count = list->Count();
+    // Loaded once; the entries are then walked without asking the file again.
+    list->Count();
+    const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count && !result; ++i)
-        if (auto *item = dynamic_cast<tVqxItem *>(list->GetItem(i))) {
+        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i))) {
             if (!first)
                 first = item;
             if (item->Domyslny)

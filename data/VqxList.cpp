@@ -547,10 +547,11 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     if (onlyIfEmpty && RawCount() > 0)
         return true;
     SetDataLastErrorText(QString());
-    QByteArray bytes;
+    // The file is read as the objects are made from it, never held whole.
+    tVqxStream stream;
     TFileStamp stamp;
     QString error;
-    const TReadResult result = ReadWholeFile(fileName, bytes, &error, &stamp);
+    const TReadResult result = stream.OpenFile(fileName, &error, &stamp);
     if (result == TReadResult::Missing)
         return false;
     Unloaded = 0;
@@ -561,7 +562,6 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     try {
         if (result == TReadResult::Failed)
             throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + error);
-        tVqxStream stream(std::move(bytes));
         if (ReadHeader(stream))
             CheckPassword();
         LoadFromStream(stream);

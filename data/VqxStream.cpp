@@ -7,8 +7,14 @@
 #include "data/ClassRegistry.h"
 #include "data/VqxList.h"
 
+#include <QFile>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,63 @@ QString FileSuffix(const tVqxList *ownerList)
 } // namespace
 
 tVqxStream::tVqxStream(QByteArray bytes) : m_buf(std::move(bytes)), m_size(m_buf.size()) {}
+
+tVqxStream::~tVqxStream()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TReadResult tVqxStream::OpenFile(const QString &path, QString *error, TFileStamp *stamp)
+{
+    if (stamp)
+        *stamp = {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err) {
+        if (fd >= 0)
+            ::close(fd);
+        if (err == ENOENT || err == ENOTDIR)
+            return TReadResult::Missing;
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        return TReadResult::Failed;
+    }
+    if (stamp)
+        *stamp = FileStampOfOpenFile(fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = path;
+    m_buf = QByteArray();
+    m_size = st.st_size;
+    m_pos = m_windowStart = m_windowSize = 0;
+    return TReadResult::Read;
+}
+
+void tVqxStream::FillWindow(qint64 count)
+{
+    // A window large enough for the read and for many small ones after it.
+    constexpr qint64 kWindow = 256 * 1024;
+    const qint64 want = qMin(qMax(count, kWindow), m_size - m_pos);
+    if (m_buf.size() < want)
+        m_buf.resize(qsizetype(want));
+    qint64 done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(m_fd, m_buf.data() + done, size_t(want - done), off_t(m_pos + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + m_path + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            RaiseReadError(); // the file became shorter while it was read
+        done += n;
+    }
+    m_windowStart = m_pos;
+    m_windowSize = want;
+}
 
 void tVqxStream::SetPosition(qint64 position)
 {
@@ -86,7 +149,7 @@ void tVqxStream::ReadBuffer(void *dest, qint64 count)
     if (count < 0 || Remaining() < count)
         RaiseReadError();
     if (count > 0)
-        std::memcpy(dest, m_buf.constData() + m_pos, size_t(count));
+        std::memcpy(dest, At(count), size_t(count));
     m_pos += count;
 }
 
@@ -94,7 +157,7 @@ qint64 tVqxStream::Read(void *dest, qint64 count)
 {
     const qint64 n = qBound<qint64>(0, count, Remaining());
     if (n > 0)
-        std::memcpy(dest, m_buf.constData() + m_pos, size_t(n));
+        std::memcpy(dest, At(n), size_t(n));
     m_pos += n;
     return n;
 }
@@ -111,7 +174,7 @@ void tVqxStream::ReadBlock(double *values, qsizetype count)
     static_assert(sizeof(double) == sizeof(qint64));
     const qint64 want = qint64(count) * 8;
     const qint64 have = want < Remaining() ? want : Remaining();
-    const char *p = m_buf.constData() + m_pos;
+    const char *p = At(have);
     const qsizetype whole = qsizetype(have / 8);
     for (qsizetype i = 0; i < whole; ++i)
         values[i] = std::bit_cast<double>(qFromLittleEndian<quint64>(p + i * 8));
@@ -170,7 +233,7 @@ void tVqxStream::WritePChar(const char *text)
 QByteArrayView tVqxStream::ReadStringBytes()
 {
     const qint64 len = ReadStringLength();
-    const char *p = m_buf.constData() + m_pos;
+    const char *p = At(len);
     m_pos += len;
     const void *nul = std::memchr(p, 0, size_t(len));
     return QByteArrayView(p, nul ? static_cast<const char *>(nul) - p : len);

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringView>
 #include <QtEndian>
+#include "platform/AtomicFile.h"
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -38,6 +39,15 @@ public:
     tVqxStream() = default;
     // A stream over the given bytes, positioned at the start, for reading.
     explicit tVqxStream(QByteArray bytes);
+    ~tVqxStream();
+
+    // Opens a file as a stream for reading. Its bytes are read as the cursor
+    // comes to them, through a window of a fixed size, so a large file is
+    // never held in memory whole; the stream's size is the file's size when
+    // opened. Missing when there is no such file; Failed (error says why)
+    // when it cannot be opened. A file that cannot be read further later, or
+    // ends before that size, raises EReadError at the read.
+    TReadResult OpenFile(const QString &path, QString *error = nullptr, TFileStamp *stamp = nullptr);
 
     tVqxStream(const tVqxStream &) = delete;
     tVqxStream &operator=(const tVqxStream &) = delete;
@@ -124,7 +134,7 @@ private:
     {
         if (Remaining() < qint64(sizeof(T)))
             RaiseReadError();
-        T v = qFromLittleEndian<T>(m_buf.constData() + m_pos);
+        T v = qFromLittleEndian<T>(At(sizeof(T)));
         m_pos += sizeof(T);
         return v;
     }
@@ -137,7 +147,7 @@ private:
     {
         const qint64 want = qint64(count) * qint64(sizeof(T));
         const qint64 have = want < Remaining() ? want : Remaining();
-        const char *p = m_buf.constData() + m_pos;
+        const char *p = At(have);
         const qsizetype whole = qsizetype(have / qint64(sizeof(T)));
         for (qsizetype i = 0; i < whole; ++i)
             values[i] = qFromLittleEndian<T>(p + i * sizeof(T));
@@ -158,6 +168,15 @@ private:
 
     // Room for count more bytes at the cursor; moves the cursor past them.
     char *Room(qint64 count);
+    // The next count bytes (known to remain) to read; a file stream reads
+    // them into its window first when they are not all there.
+    const char *At(qint64 count)
+    {
+        if (m_fd >= 0 && (m_pos < m_windowStart || m_pos + count > m_windowStart + m_windowSize))
+            FillWindow(count);
+        return m_buf.constData() + (m_pos - m_windowStart);
+    }
+    void FillWindow(qint64 count);
     // The length of a string record and the position of its bytes.
     qint64 ReadStringLength();
     [[noreturn]] static void RaiseReadError();
@@ -166,4 +185,9 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     int m_depth = 0; // object records being read, one inside the other
+    // A file stream: the open file, and the part of it m_buf holds.
+    int m_fd = -1;
+    qint64 m_windowStart = 0;
+    qint64 m_windowSize = 0;
+    QString m_path;
 };

@@ -3,18 +3,23 @@
 // figures a child process reports about itself, and running a fresh copy of
 // the benchmark for one measurement.
 #include "core/Dane.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
 #include "data/PartyItem.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <malloc.h>
 #include <random>
+#include <vector>
 
 namespace bench {
 
@@ -125,6 +130,36 @@ inline qint64 HeapBytes()
 {
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The folders of a program home below root (program, home, config, data)
+// made and put into the environment, with the identity folder "Firma".
+inline void UseHome(const QString &root)
+{
+    for (const char *sub : {"program/dane/Firma", "home", "config", "data"})
+        QDir().mkpath(root + QLatin1String(sub));
+    for (auto [variable, sub] : {std::pair{"MORWEK_HOME", "program"}, std::pair{"HOME", "home"},
+                                 std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_DATA_HOME", "data"}})
+        qputenv(variable, QFile::encodeName(root + QLatin1String(sub)));
+}
+
+// The users and contractors lists of the identity, count parties each.
+inline void WritePartyLists(int count)
+{
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterPartyItemClass();
+    for (int kind : {4, 3}) {
+        tVqxList list;
+        AddContractors(list, count, kind * 100000);
+        list.SaveToFile(DataFilePath(kind), false);
+    }
 }
 
 // Runs this benchmark again with arguments and returns what it printed on

@@ -190,12 +190,6 @@ struct TRuns {
     double Count = 0;
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -247,10 +241,10 @@ int main(int argc, char **argv)
             into->Held.push_back(bench::Figure(out, "held"));
         }
 
-    const double coldF = Median(fileRuns.Cold), coldS = Median(sqliteRuns.Cold);
-    const double warmF = Median(fileRuns.Warm), warmS = Median(sqliteRuns.Warm);
-    const double peakF = Median(fileRuns.Peak), peakS = Median(sqliteRuns.Peak);
-    const double heldF = Median(fileRuns.Held), heldS = Median(sqliteRuns.Held);
+    const double coldF = bench::Median(fileRuns.Cold), coldS = bench::Median(sqliteRuns.Cold);
+    const double warmF = bench::Median(fileRuns.Warm), warmS = bench::Median(sqliteRuns.Warm);
+    const double peakF = bench::Median(fileRuns.Peak), peakS = bench::Median(sqliteRuns.Peak);
+    const double heldF = bench::Median(fileRuns.Held), heldS = bench::Median(sqliteRuns.Held);
     const double perFile = fileBytes / count;
     std::printf("%-28s %14s %14s\n", "", "data file", "SQLite");
     std::printf("%-28s %14.1f %14.1f\n", "on disk (MB)", fileBytes / 1e6, dbBytes / 1e6);

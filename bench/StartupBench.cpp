@@ -32,13 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The folders of one prepared program home; the identity "Firma" holds the lists.
 void UseHome(const QString &root)
 {
-    qputenv("MORWEK_HOME", QFile::encodeName(root + QStringLiteral("program")));
-    qputenv("HOME", QFile::encodeName(root + QStringLiteral("home")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("data")));
+    bench::UseHome(root);
     InitSettingsStore();
     ResetOpcjeToDefaults();
     CurrentIdentityName = QStringLiteral("Firma");
@@ -48,17 +44,8 @@ void UseHome(const QString &root)
 // A home whose two party lists hold count parties each (0: empty files).
 void PrepareHome(const QString &root, int count)
 {
-    for (const char *sub : {"program/dane/Firma", "home", "config", "data"})
-        QDir().mkpath(root + QLatin1String(sub));
     UseHome(root);
-    RegisterListClasses();
-    RegisterGenericClasses();
-    RegisterPartyItemClass();
-    for (int kind : {4, 3}) {
-        tVqxList list;
-        bench::AddContractors(list, count, kind * 100000);
-        list.SaveToFile(DataFilePath(kind), false);
-    }
+    bench::WritePartyLists(count);
 }
 
 int RunStart(const QString &root)
@@ -85,12 +72,6 @@ int RunRead(const QString &root)
     }
     std::printf("seconds=%.5f\nbytes=%lld\n", bench::Seconds(start), static_cast<long long>(bytes));
     return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -130,7 +111,7 @@ int main(int argc, char **argv)
         readTimes.push_back(bench::Figure(out, "seconds"));
         fileBytes = bench::Figure(out, "bytes");
     }
-    const double tFull = Median(fullTimes), tEmpty = Median(emptyTimes), tRead = Median(readTimes);
+    const double tFull = bench::Median(fullTimes), tEmpty = bench::Median(emptyTimes), tRead = bench::Median(readTimes);
     std::printf("Start-up of the data layer (no window), median of %d fresh processes\n", runs);
     std::printf("  %.0f parties in %.1f MB of files:   %8.1f ms\n", parties, fileBytes / 1e6, tFull * 1e3);
     std::printf("  empty lists:                      %8.1f ms\n", tEmpty * 1e3);

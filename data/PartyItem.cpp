@@ -147,7 +147,7 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     StalyTerminPlatnosci = stream.ReadInt32();
     const quint8 hasList1 = stream.ReadByte();
     const quint8 hasList2 = stream.ReadByte();
-    std::array<quint8, 232> reserved;
+    std::array<quint8, decltype(Rezerwa)::size()> reserved;
     stream.ReadBuffer(reserved.data(), qint64(reserved.size()));
     Rezerwa.Assign(reserved.data());
     Skarbowe = TSkarboweDane();

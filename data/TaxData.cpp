@@ -68,7 +68,7 @@ void SkarboweDaneLoadFromStream(TSkarboweDane &record, tVqxStream &stream)
     r.Osoba = stream.ReadByte();
     char reserved[kReservedBytes];
     stream.ReadBuffer(reserved, kReservedBytes);
-    record = r;
+    record = std::move(r);
 }
 
 void SkarboweDaneSaveToStream(const TSkarboweDane &record, tVqxStream &stream)

@@ -1109,7 +1109,9 @@ bool tVqxList::ReadHeader(tVqxStream &stream)
     HeaderText2 = stream.ReadScrambled();
     HeaderText3 = stream.ReadScrambled();
     HeaderText4 = stream.ReadScrambled();
-    stream.ReadBuffer(HeaderBlock.data(), qint64(HeaderBlock.size()));
+    std::array<quint8, decltype(HeaderBlock)::size()> block;
+    stream.ReadBuffer(block.data(), qint64(block.size()));
+    HeaderBlock.Assign(block.data());
     // Reading again replaces the entries instead of adding to them.
     if (Permissions)
         Permissions->ClearQuiet();

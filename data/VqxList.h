@@ -38,6 +38,7 @@
 //     before the file is read again.
 // The user is told the name each time.
 #include "data/ClassRegistry.h"
+#include "data/ReservedBytes.h"
 #include "platform/AtomicFile.h"
 
 #include <QList>
@@ -161,7 +162,7 @@ public:
     quint8 HasHeader = 0;    // read with, or last written with, a header
     QString Password;        // header string 1: the file password (empty: none)
     QString HeaderText2, HeaderText3, HeaderText4;
-    std::array<quint8, 513> HeaderBlock{};
+    TReservedBytes<513> HeaderBlock; // kept as read; allocated only when not all zeros
     std::unique_ptr<tVqxList> Permissions; // TVqxUprawnienie entries of the header
 
     bool IsWorkList() const { return m_workList; }

@@ -244,8 +244,15 @@ QString tVqxStream::DecodeText(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     if (n == 0)
         return {};
-    const std::array<char16_t, 256> &table = DecodeTable();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    // Below 0x80 the code page is ASCII: such a text is widened by Qt's own
+    // (vectorised) routine, the rest through the table.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= p[i];
+    if (high < 0x80)
+        return QString::fromLatin1(bytes);
+    const std::array<char16_t, 256> &table = DecodeTable();
     QString s(n, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(s.data());
     for (qsizetype i = 0; i < n; ++i)

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -64,9 +65,15 @@ void PlainSplit(const QString &text, QString &first, QString &second)
 
 // A stored record split at its first '|' straight into the two fields
 // (without '|' the first takes the whole text and the second is empty).
+qsizetype BarIn(QByteArrayView record)
+{
+    const void *bar = record.isEmpty() ? nullptr : std::memchr(record.data(), '|', size_t(record.size()));
+    return bar ? static_cast<const char *>(bar) - record.data() : -1;
+}
+
 void PlainSplit(QByteArrayView record, QString &first, QString &second)
 {
-    const qsizetype bar = record.indexOf('|');
+    const qsizetype bar = BarIn(record);
     first = tVqxStream::DecodeText(bar < 0 ? record : record.first(bar));
     second = bar < 0 ? QString() : tVqxStream::DecodeText(record.sliced(bar + 1));
 }
@@ -74,7 +81,7 @@ void PlainSplit(QByteArrayView record, QString &first, QString &second)
 // Without '|' both fields take the whole text.
 void CopyingSplit(QByteArrayView record, QString &first, QString &second)
 {
-    if (record.contains('|')) {
+    if (BarIn(record) >= 0) {
         PlainSplit(record, first, second);
     } else {
         first = tVqxStream::DecodeText(record);

@@ -30,12 +30,13 @@ public:
     // Takes the bytes over; a block of zeros frees the storage.
     void Assign(const quint8 *bytes)
     {
+        quint8 any = 0;
         for (size_t i = 0; i < N; ++i)
-            if (bytes[i]) {
-                std::copy(bytes, bytes + N, Bytes().begin());
-                return;
-            }
-        m_bytes.reset();
+            any |= bytes[i];
+        if (any)
+            std::copy(bytes, bytes + N, Bytes().begin());
+        else
+            m_bytes.reset();
     }
     bool IsAllocated() const { return bool(m_bytes); }
 

@@ -102,12 +102,27 @@ public:
     // Writes a NUL-terminated text (nullptr: the empty text) as a string record.
     void WritePChar(const char *text);
     // A string record as text.
-    QString ReadString();
+    QString ReadString()
+    {
+        const QByteArrayView bytes = ReadStringBytes();
+        return bytes.isEmpty() ? QString() : DecodeText(bytes);
+    }
     // The bytes of a string record up to its first NUL, without copying them:
     // valid while the stream lives and is not written. Text from them is made
     // with DecodeText, so that a record holding several fields gives each
     // field its own text directly.
-    QByteArrayView ReadStringBytes();
+    QByteArrayView ReadStringBytes()
+    {
+        // The empty text, the commonest record, is taken here at once.
+        if (m_pos >= m_windowStart && m_pos + 2 <= WindowEnd()) {
+            const char *p = m_buf.constData() + (m_pos - m_windowStart);
+            if (p[0] == 0 && p[1] == 0) {
+                m_pos += 2;
+                return {};
+            }
+        }
+        return ReadStringBytesHere();
+    }
     // Windows-1250 bytes as text.
     static QString DecodeText(QByteArrayView bytes);
     // Writes text (Windows-1250 characters; up to its first NUL) as a string record.
@@ -177,6 +192,9 @@ private:
         return m_buf.constData() + (m_pos - m_windowStart);
     }
     void FillWindow(qint64 count);
+    // Where the bytes at hand end: the window's end for a file stream.
+    qint64 WindowEnd() const { return m_fd >= 0 ? m_windowStart + m_windowSize : m_size; }
+    QByteArrayView ReadStringBytesHere();
     // The length of a string record and the position of its bytes.
     qint64 ReadStringLength();
     [[noreturn]] static void RaiseReadError();

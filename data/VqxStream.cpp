@@ -130,18 +130,9 @@ void tVqxStream::RaiseReadError()
     throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: dane są niepełne lub uszkodzone."));
 }
 
-char *tVqxStream::Room(qint64 count)
+void tVqxStream::Grow(qint64 end)
 {
-    const qint64 end = m_pos + count;
-    if (end > m_buf.size()) {
-        qint64 cap = qMax<qint64>(end, qMax<qint64>(256, m_buf.size() * 2));
-        m_buf.resize(cap);
-    }
-    char *p = m_buf.data() + m_pos;
-    m_pos = end;
-    if (end > m_size)
-        m_size = end;
-    return p;
+    m_buf.resize(qMax<qint64>(end, qMax<qint64>(256, m_buf.size() * 2)));
 }
 
 void tVqxStream::ReadBuffer(void *dest, qint64 count)
@@ -268,30 +259,82 @@ QString tVqxStream::DecodeText(QByteArrayView bytes)
     return s;
 }
 
+// Character -> Windows-1250 byte for the characters below U+0180 (ASCII and
+// the Latin letters Polish uses), -1 for those the code page lacks.
+const std::array<qint16, 0x180> &EncodeTable()
+{
+    static const std::array<qint16, 0x180> table = [] {
+        std::array<qint16, 0x180> t{};
+        for (int c = 0; c < 0x180; ++c)
+            t[size_t(c)] = qint16(CharToCp1250(QChar(c)));
+        return t;
+    }();
+    return table;
+}
+
 void tVqxStream::WriteString(QStringView text)
 {
-    qsizetype n = text.indexOf(QChar(0));
-    if (n < 0)
-        n = text.size();
-    if (n <= ShortStringLimit)
-        WriteInt16(qint16(n));
-    else {
-        WriteInt16(-1);
-        WriteInt32(qint32(n));
-    }
-    if (n == 0)
+    if (text.isEmpty()) {
+        WriteInt16(0);
         return;
-    char *out = Room(n);
+    }
+    // The text goes up to its first NUL: converted straight into the stream,
+    // and its length written before it when the end is known.
+    const qsizetype size = text.size();
+    const bool longForm = size > ShortStringLimit;
+    const qint64 start = m_pos;
+    const qint64 sizeBefore = m_size;
+    const qint64 header = longForm ? 6 : 2;
+    char *out = Room(header + size) + header;
     const char16_t *in = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        if (c < 0x80)
-            out[i] = char(c);
-        else {
-            const int b = CharToCp1250(QChar(c));
-            out[i] = b < 0 ? '?' : char(b);
+    const std::array<qint16, 0x180> &table = EncodeTable();
+    qsizetype n = 0;
+    for (; n < size; ++n) {
+        // Runs of ASCII characters (no NUL) go four at a time: every 16-bit
+        // lane below 0x80, and none zero (adding 0x7FFF sets each lane's top
+        // bit exactly when the lane is not zero).
+        constexpr quint64 kTop = 0x8000800080008000ULL;
+        while (n + 4 <= size) {
+            quint64 w;
+            std::memcpy(&w, in + n, 8);
+            if ((w & 0xFF80FF80FF80FF80ULL) != 0 || ((w + 0x7FFF7FFF7FFF7FFFULL) & kTop) != kTop)
+                break;
+            const quint32 bytes = quint32(w & 0xFF) | quint32((w >> 8) & 0xFF00) | quint32((w >> 16) & 0xFF0000) |
+                                  quint32((w >> 24) & 0xFF000000);
+            std::memcpy(out + n, &bytes, 4);
+            n += 4;
+        }
+        if (n == size)
+            break;
+        const char16_t c = in[n];
+        if (c < 0x80) {
+            if (c == 0)
+                break;
+            out[n] = char(c);
+        } else {
+            const int b = c < 0x180 ? table[c] : CharToCp1250(QChar(c));
+            out[n] = b < 0 ? '?' : char(b);
         }
     }
+    // A NUL inside a long text may leave a short one: it is then written in
+    // the short form, after the header.
+    if (longForm && n <= ShortStringLimit) {
+        std::memmove(out - 4, out, size_t(n));
+        m_pos = start;
+        m_size = qMax(sizeBefore, start);
+        WriteInt16(qint16(n));
+        m_pos += n;
+    } else {
+        m_pos = start;
+        if (longForm) {
+            WriteInt16(-1);
+            WriteInt32(qint32(n));
+        } else {
+            WriteInt16(qint16(n));
+        }
+        m_pos += n;
+    }
+    m_size = qMax(sizeBefore, m_pos);
 }
 
 QString tVqxStream::ReadScrambled()

@@ -182,7 +182,19 @@ private:
     }
 
     // Room for count more bytes at the cursor; moves the cursor past them.
-    char *Room(qint64 count);
+    char *Room(qint64 count)
+    {
+        const qint64 end = m_pos + count;
+        if (end > m_buf.size())
+            Grow(end);
+        char *p = m_buf.data() + m_pos;
+        m_pos = end;
+        if (end > m_size)
+            m_size = end;
+        return p;
+    }
+    // Makes the buffer hold at least end bytes (doubling it at least).
+    void Grow(qint64 end);
     // The next count bytes (known to remain) to read; a file stream reads
     // them into its window first when they are not all there.
     const char *At(qint64 count)

@@ -287,19 +287,9 @@ void TvqxGenericItem::SetExtFlag(int index, quint8 value) { SetValue(&TvqxGeneri
 
 void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 {
-    // Read into the item's own values when it has them (a block cut short
-    // keeps the rest as they were), else into fresh ones that are kept only
-    // when something in them is set.
-    std::unique_ptr<TvqxGenericValues> values = std::move(m_values);
-    TvqxGenericValues fresh;
-    TvqxGenericValues &v = values ? *values : fresh;
-    auto keep = [&] {
-        if (v.IsEmpty())
-            return;
-        if (!values)
-            values = std::make_unique<TvqxGenericValues>(std::move(fresh));
-        m_values = std::move(values);
-    };
+    // Read into the item's values (a block cut short keeps the rest as they
+    // were); values that are all empty are given up again.
+    TvqxGenericValues &v = MutableValues();
     try {
         ReadStrings(stream, v.Str);
         ReadBlock(stream, v.Int);
@@ -309,10 +299,12 @@ void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
         ReadBlock(stream, v.Bool);
         ReadBlock(stream, v.Date);
     } catch (...) {
-        keep();
+        if (v.IsEmpty())
+            m_values.reset();
         throw;
     }
-    keep();
+    if (v.IsEmpty())
+        m_values.reset();
 }
 
 void TvqxGenericItem::SaveToStream(tVqxStream &stream) const

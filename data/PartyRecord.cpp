@@ -63,14 +63,15 @@ void PlainSplit(const QString &text, QString &first, QString &second)
     }
 }
 
-// A stored record split at its first '|' straight into the two fields
-// (without '|' the first takes the whole text and the second is empty).
+// The position of the first '|' in a stored record's bytes, or -1.
 qsizetype BarIn(QByteArrayView record)
 {
     const void *bar = record.isEmpty() ? nullptr : std::memchr(record.data(), '|', size_t(record.size()));
     return bar ? static_cast<const char *>(bar) - record.data() : -1;
 }
 
+// A stored record split at its first '|' straight into the two fields
+// (without '|' the first takes the whole text and the second is empty).
 void PlainSplit(QByteArrayView record, QString &first, QString &second)
 {
     const qsizetype bar = BarIn(record);

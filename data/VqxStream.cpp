@@ -238,23 +238,10 @@ QString tVqxStream::DecodeText(QByteArrayView bytes)
     if (n == 0)
         return {};
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    // Below 0x80 the code page is ASCII: such a text is widened by Qt's own
-    // (vectorised) routine, the rest through the table.
-    quint64 high = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        high |= word;
-    }
-    for (; i < n; ++i)
-        high |= p[i];
-    if (!(high & 0x8080808080808080ULL))
-        return QString::fromLatin1(bytes);
     const std::array<char16_t, 256> &table = DecodeTable();
     QString s(n, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(s.data());
-    for (i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < n; ++i)
         out[i] = table[p[i]];
     return s;
 }

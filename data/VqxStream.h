@@ -2,8 +2,9 @@
 // The object stream: the byte form of every stored object and list.
 //
 // A stream is a byte buffer with a cursor, read and written field by field in
-// little-endian order. On top of the plain values it writes string records and
-// object records:
+// little-endian order; a stream opened on a file reads the file through a
+// window as the cursor moves. On top of the plain values it writes string
+// records and object records:
 //
 //   string record   int16 0 for the empty text; int16 length (1..30000) and the
 //                   bytes; or int16 -1, int32 length and the bytes for longer
@@ -18,12 +19,13 @@
 // Every length read from the stream is checked against the bytes that remain
 // before anything is allocated: a damaged buffer raises EReadError, never a
 // huge allocation. Failures of the class registry raise EvqxException.
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QtEndian>
-#include "platform/AtomicFile.h"
 #include <bit>
 #include <cstring>
 #include <memory>

@@ -70,22 +70,29 @@ qsizetype BarIn(QByteArrayView record)
     return bar ? static_cast<const char *>(bar) - record.data() : -1;
 }
 
+// How a field is made from its bytes: as it is, or shared with equal values
+// that repeat from party to party.
+using TDecode = QString (*)(QByteArrayView);
+constexpr TDecode kPlain = &tVqxStream::DecodeText;
+constexpr TDecode kRepeated = &tVqxStream::DecodeRepeatedText;
+
 // A stored record split at its first '|' straight into the two fields
 // (without '|' the first takes the whole text and the second is empty).
-void PlainSplit(QByteArrayView record, QString &first, QString &second)
+void PlainSplit(QByteArrayView record, QString &first, QString &second, TDecode decodeFirst = kPlain,
+                TDecode decodeSecond = kPlain)
 {
     const qsizetype bar = BarIn(record);
-    first = tVqxStream::DecodeText(bar < 0 ? record : record.first(bar));
-    second = bar < 0 ? QString() : tVqxStream::DecodeText(record.sliced(bar + 1));
+    first = decodeFirst(bar < 0 ? record : record.first(bar));
+    second = bar < 0 ? QString() : decodeSecond(record.sliced(bar + 1));
 }
 
 // Without '|' both fields take the whole text.
-void CopyingSplit(QByteArrayView record, QString &first, QString &second)
+void CopyingSplit(QByteArrayView record, QString &first, QString &second, TDecode decode = kPlain)
 {
     if (BarIn(record) >= 0) {
-        PlainSplit(record, first, second);
+        PlainSplit(record, first, second, decode, decode);
     } else {
-        first = tVqxStream::DecodeText(record);
+        first = decode(record);
         second = first;
     }
 }
@@ -241,15 +248,21 @@ void ReadDane(TDane &dane, tVqxStream &stream)
 {
     // Each field is made once, from the record's bytes in the stream.
     TDane d;
-    PlainSplit(stream.ReadStringBytes(), d.ID, d.Kraj);
-    PlainSplit(stream.ReadStringBytes(), d.Nazwa, d.Zwrot);
+    PlainSplit(stream.ReadStringBytes(), d.ID, d.Kraj, kPlain, kRepeated);
+    PlainSplit(stream.ReadStringBytes(), d.Nazwa, d.Zwrot, kPlain, kRepeated);
 
     QString names = stream.ReadString();
     if (!names.contains(kBar) && names.count(QLatin1Char(' ')) == 1)
         names.replace(QLatin1Char(' '), kBar);
     CopyingSplit(names, d.Imie, d.Nazwisko);
 
-    PlainSplit(stream.ReadStringBytes(), d.Firma, d.Dzial);
+    // A firm's name is mostly its display name too: the two then share one text.
+    {
+        const QByteArrayView record = stream.ReadStringBytes();
+        const qsizetype bar = BarIn(record);
+        d.Firma = tVqxStream::DecodeText(bar < 0 ? record : record.first(bar), d.Nazwa);
+        d.Dzial = bar < 0 ? QString() : tVqxStream::DecodeRepeatedText(record.sliced(bar + 1));
+    }
     if (d.Nazwa.isEmpty())
         d.Nazwa = d.Firma;
     if (d.Nazwa.isEmpty() && !(d.Imie.isEmpty() && d.Nazwisko.isEmpty()))
@@ -265,14 +278,14 @@ void ReadDane(TDane &dane, tVqxStream &stream)
 
     CopyingSplit(stream.ReadStringBytes(), d.Adres, d.AdresWysylki);
     CopyingSplit(stream.ReadStringBytes(), d.Kod, d.KodWysylki);
-    CopyingSplit(stream.ReadStringBytes(), d.Miasto, d.MiastoWysylki);
+    CopyingSplit(stream.ReadStringBytes(), d.Miasto, d.MiastoWysylki, kRepeated);
     PlainSplit(stream.ReadStringBytes(), d.SWIFT, d.ImieOjcaMatki);
     PlainSplit(stream.ReadStringBytes(), d.Konto, d.MiejsceUrodzenia);
     PlainSplit(stream.ReadStringBytes(), d.NIP, d.euNIP);
     PlainSplit(stream.ReadStringBytes(), d.Regon, d.Uzupelnienie);
 
     QString days;
-    PlainSplit(stream.ReadStringBytes(), d.PESEL, days);
+    PlainSplit(stream.ReadStringBytes(), d.PESEL, days, kPlain, kRepeated);
     bool isNumber = false;
     const int whole = days.toInt(&isNumber);
     d.DataUrodzenia = isNumber ? whole : 0;

@@ -232,6 +232,47 @@ QByteArrayView tVqxStream::ReadStringBytesHere()
     return QByteArrayView(p, nul ? static_cast<const char *>(nul) - p : len);
 }
 
+QString tVqxStream::DecodeText(QByteArrayView bytes, const QString &likely)
+{
+    const qsizetype n = bytes.size();
+    if (n != likely.size())
+        return DecodeText(bytes);
+    const std::array<char16_t, 256> &table = DecodeTable();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const QChar *text = likely.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (table[p[i]] != text[i].unicode())
+            return DecodeText(bytes);
+    return likely;
+}
+
+QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
+{
+    // A small table of recent texts by a hash of their bytes; a longer text
+    // is not likely to repeat and is decoded as it is.
+    constexpr qsizetype kLongest = 24;
+    constexpr size_t kSlots = 256;
+    struct TSlot {
+        qsizetype Size = -1;
+        char Bytes[kLongest];
+        QString Text;
+    };
+    const qsizetype n = bytes.size();
+    if (n == 0 || n > kLongest)
+        return DecodeText(bytes);
+    thread_local std::array<TSlot, kSlots> recent;
+    quint32 hash = 2166136261u;
+    for (char c : bytes)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    TSlot &slot = recent[hash % kSlots];
+    if (slot.Size == n && std::memcmp(slot.Bytes, bytes.data(), size_t(n)) == 0)
+        return slot.Text;
+    slot.Text = DecodeText(bytes);
+    slot.Size = n;
+    std::memcpy(slot.Bytes, bytes.data(), size_t(n));
+    return slot.Text;
+}
+
 QString tVqxStream::DecodeText(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();

@@ -127,6 +127,13 @@ public:
     }
     // Windows-1250 bytes as text.
     static QString DecodeText(QByteArrayView bytes);
+    // The same, but when likely already holds that text it is returned
+    // itself: the two share one copy and nothing is allocated.
+    static QString DecodeText(QByteArrayView bytes, const QString &likely);
+    // The same for fields whose values repeat from object to object (towns,
+    // countries, salutations): a short text is shared with the last one of
+    // the same bytes decoded this way, so equal values are held once.
+    static QString DecodeRepeatedText(QByteArrayView bytes);
     // Writes text (Windows-1250 characters; up to its first NUL) as a string record.
     void WriteString(QStringView text);
     // A string record passed through the text unscrambler.

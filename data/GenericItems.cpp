@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <bit>
+
 VQX_DEFINE_CLASS(TvqxGenericItem, TVqxCommonObject)
 VQX_DEFINE_CLASS(tVqxBigItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(tVqxMegaItem, TvqxGenericItem)
@@ -224,60 +226,115 @@ template <int N> bool CopyValueBlock(TvqxValueBlock<N> &target, const TvqxValueB
 // ---------------------------------------------------------------------------
 // TvqxGenericItem
 
-QString TvqxGenericItem::GetStr(int index) const { return Get(m_str, index); }
-void TvqxGenericItem::SetStr(int index, const QString &value) { Set(*this, m_str, index, value); }
-qint32 TvqxGenericItem::GetInt(int index) const { return Get(m_int, index); }
-void TvqxGenericItem::SetInt(int index, qint32 value) { Set(*this, m_int, index, value); }
-Money TvqxGenericItem::GetCurr(int index) const { return Money::FromUnits(Get(m_curr, index)); }
-void TvqxGenericItem::SetCurr(int index, Money value) { Set(*this, m_curr, index, value.Units()); }
-bool TvqxGenericItem::GetBool(int index) const { return Get(m_bool, index) != 0; }
+bool TvqxGenericValues::IsEmpty() const
+{
+    for (const QString &t : Str)
+        if (!t.isEmpty())
+            return false;
+    auto zero = [](const auto &block) {
+        for (auto v : block)
+            if (v != 0)
+                return false;
+        return true;
+    };
+    // A date of -0.0 is written back as read: it counts as set.
+    for (double d : Date)
+        if (std::bit_cast<quint64>(d) != 0)
+            return false;
+    return zero(Int) && zero(ExtFlag) && zero(Curr) && zero(Bool);
+}
+
+TvqxGenericItem::TvqxGenericItem() = default;
+TvqxGenericItem::~TvqxGenericItem() = default;
+
+const TvqxGenericValues &TvqxGenericItem::Values() const
+{
+    static const TvqxGenericValues empty;
+    return m_values ? *m_values : empty;
+}
+
+TvqxGenericValues &TvqxGenericItem::MutableValues()
+{
+    if (!m_values)
+        m_values = std::make_unique<TvqxGenericValues>();
+    return *m_values;
+}
+
+template <class T, size_t N>
+void TvqxGenericItem::SetValue(std::array<T, N> TvqxGenericValues::*block, int index, const T &value)
+{
+    if (index < 0 || size_t(index) >= N || (Values().*block)[size_t(index)] == value)
+        return;
+    (MutableValues().*block)[size_t(index)] = value;
+    Changed();
+}
+
+QString TvqxGenericItem::GetStr(int index) const { return Get(Values().Str, index); }
+void TvqxGenericItem::SetStr(int index, const QString &value) { SetValue(&TvqxGenericValues::Str, index, value); }
+qint32 TvqxGenericItem::GetInt(int index) const { return Get(Values().Int, index); }
+void TvqxGenericItem::SetInt(int index, qint32 value) { SetValue(&TvqxGenericValues::Int, index, value); }
+Money TvqxGenericItem::GetCurr(int index) const { return Money::FromUnits(Get(Values().Curr, index)); }
+void TvqxGenericItem::SetCurr(int index, Money value) { SetValue(&TvqxGenericValues::Curr, index, value.Units()); }
+bool TvqxGenericItem::GetBool(int index) const { return Get(Values().Bool, index) != 0; }
 void TvqxGenericItem::SetBool(int index, bool value)
 {
-    if (index >= 0 && index < BoolCount)
-        SetFlag(*this, m_bool[size_t(index)], value);
+    SetValue(&TvqxGenericValues::Bool, index, quint8(value ? 1 : 0));
 }
-TDateTime TvqxGenericItem::GetDate(int index) const { return Get(m_date, index); }
-void TvqxGenericItem::SetDate(int index, TDateTime value) { Set(*this, m_date, index, value); }
-quint8 TvqxGenericItem::GetExtFlag(int index) const { return Get(m_extFlag, index); }
-void TvqxGenericItem::SetExtFlag(int index, quint8 value) { Set(*this, m_extFlag, index, value); }
+TDateTime TvqxGenericItem::GetDate(int index) const { return Get(Values().Date, index); }
+void TvqxGenericItem::SetDate(int index, TDateTime value) { SetValue(&TvqxGenericValues::Date, index, value); }
+quint8 TvqxGenericItem::GetExtFlag(int index) const { return Get(Values().ExtFlag, index); }
+void TvqxGenericItem::SetExtFlag(int index, quint8 value) { SetValue(&TvqxGenericValues::ExtFlag, index, value); }
 
 void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 {
-    ReadStrings(stream, m_str);
-    ReadBlock(stream, m_int);
-    ReadBlock(stream, m_extFlag);
-    stream.ReadBlock(&ExtraInt, 1);
-    ReadBlock(stream, m_curr);
-    ReadBlock(stream, m_bool);
-    ReadBlock(stream, m_date);
+    // Read into the item's values (a block cut short keeps the rest as they
+    // were); values that are all empty are given up again.
+    TvqxGenericValues &v = MutableValues();
+    try {
+        ReadStrings(stream, v.Str);
+        ReadBlock(stream, v.Int);
+        ReadBlock(stream, v.ExtFlag);
+        stream.ReadBlock(&ExtraInt, 1);
+        ReadBlock(stream, v.Curr);
+        ReadBlock(stream, v.Bool);
+        ReadBlock(stream, v.Date);
+    } catch (...) {
+        if (v.IsEmpty())
+            m_values.reset();
+        throw;
+    }
+    if (v.IsEmpty())
+        m_values.reset();
 }
 
 void TvqxGenericItem::SaveToStream(tVqxStream &stream) const
 {
-    WriteStrings(stream, m_str);
-    WriteBlock(stream, m_int);
-    WriteBlock(stream, m_extFlag);
+    const TvqxGenericValues &v = Values();
+    WriteStrings(stream, v.Str);
+    WriteBlock(stream, v.Int);
+    WriteBlock(stream, v.ExtFlag);
     stream.WriteBlock(&ExtraInt, 1);
-    WriteBlock(stream, m_curr);
-    WriteBlock(stream, m_bool);
-    WriteBlock(stream, m_date);
+    WriteBlock(stream, v.Curr);
+    WriteBlock(stream, v.Bool);
+    WriteBlock(stream, v.Date);
 }
 
 QString TvqxGenericItem::ExportRow(QChar separator) const
 {
+    const TvqxGenericValues &v = Values();
     QString row;
-    AddStrFields(row, m_str, separator);
-    AddIntFields(row, m_int, separator);
-    AddMoneyFields(row, m_curr, separator);
-    AddBoolFields(row, m_bool, separator);
-    AddDateFields(row, m_date, separator);
+    AddStrFields(row, v.Str, separator);
+    AddIntFields(row, v.Int, separator);
+    AddMoneyFields(row, v.Curr, separator);
+    AddBoolFields(row, v.Bool, separator);
+    AddDateFields(row, v.Date, separator);
     return row;
 }
 
 QString TvqxGenericItem::GetText() const
 {
     QString text;
-    for (const QString &s : m_str)
+    for (const QString &s : Values().Str)
         if (!s.isEmpty())
             text += s + QStringLiteral("\r\n");
     return text;
@@ -299,13 +356,18 @@ void TvqxGenericItem::CopyDataFrom(const tVqxObject *other)
     const auto *o = dynamic_cast<const TvqxGenericItem *>(other);
     if (!o || o == this)
         return;
-    bool changed = CopyArray(m_str, o->m_str);
-    changed |= CopyArray(m_int, o->m_int);
-    changed |= CopyArray(m_curr, o->m_curr);
-    changed |= CopyArray(m_bool, o->m_bool);
-    changed |= CopyArray(m_date, o->m_date);
-    if (changed)
-        Changed();
+    const TvqxGenericValues &from = o->Values();
+    const TvqxGenericValues &to = Values();
+    if (to.Str == from.Str && to.Int == from.Int && to.Curr == from.Curr && to.Bool == from.Bool &&
+        to.Date == from.Date)
+        return;
+    TvqxGenericValues &target = MutableValues();
+    target.Str = from.Str;
+    target.Int = from.Int;
+    target.Curr = from.Curr;
+    target.Bool = from.Bool;
+    target.Date = from.Date;
+    Changed();
 }
 
 bool TvqxGenericItem::ReadFromFile(const QString &fileName)
@@ -336,8 +398,10 @@ bool TvqxGenericItem::IsSame(const TvqxGenericItem *other) const
 {
     if (!other)
         return false;
-    return SameTexts(m_str, other->m_str) && m_int == other->m_int && m_curr == other->m_curr &&
-           SameFlags(m_bool, other->m_bool) && m_date == other->m_date;
+    const TvqxGenericValues &a = Values();
+    const TvqxGenericValues &b = other->Values();
+    return SameTexts(a.Str, b.Str) && a.Int == b.Int && a.Curr == b.Curr && SameFlags(a.Bool, b.Bool) &&
+           a.Date == b.Date;
 }
 
 void TvqxGenericItem::GetExtraInfo(TvqxExtraInfo &info) const { info = TvqxExtraInfo(); }

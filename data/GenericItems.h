@@ -15,6 +15,7 @@
 #include "data/CommonObject.h"
 
 #include <array>
+#include <memory>
 
 // What GetExtraInfo fills.
 struct TvqxExtraInfo {
@@ -35,13 +36,29 @@ template <int N> struct TvqxValueBlock {
     std::array<double, N> Date{};
 };
 
+// The values of a generic item (all but ExtraInt).
+struct TvqxGenericValues {
+    std::array<QString, 11> Str;
+    std::array<qint32, 8> Int{};
+    std::array<quint8, 8> ExtFlag{};
+    std::array<qint64, 11> Curr{};
+    std::array<quint8, 11> Bool{};
+    std::array<double, 11> Date{};
+    // Every text empty and every other value zero (a date of 0 in all its bytes).
+    bool IsEmpty() const;
+};
+
 // The generic item: 11 texts, 8 integers, 8 extended flags, one further
-// integer, 11 amounts, 11 booleans and 11 dates.
+// integer, 11 amounts, 11 booleans and 11 dates. The values are allocated
+// only while one of them is set: an item that uses none carries a null
+// pointer.
 class TvqxGenericItem : public TVqxCommonObject {
 public:
     VQX_DECLARE_CLASS()
     static constexpr int StrCount = 11, IntCount = 8, ExtFlagCount = 8, CurrCount = 11, BoolCount = 11,
                          DateCount = 11;
+    TvqxGenericItem();
+    ~TvqxGenericItem() override;
 
     QString GetStr(int index) const;
     void SetStr(int index, const QString &value);
@@ -88,12 +105,16 @@ public:
     virtual void GetExtraInfo(TvqxExtraInfo &info) const;
 
 protected:
-    std::array<QString, StrCount> m_str;
-    std::array<qint32, IntCount> m_int{};
-    std::array<quint8, ExtFlagCount> m_extFlag{};
-    std::array<qint64, CurrCount> m_curr{};
-    std::array<quint8, BoolCount> m_bool{};
-    std::array<double, DateCount> m_date{};
+    // The values to read: shared empty ones while none is set.
+    const TvqxGenericValues &Values() const;
+    // The values to change, allocated when missing.
+    TvqxGenericValues &MutableValues();
+
+private:
+    template <class T, size_t N>
+    void SetValue(std::array<T, N> TvqxGenericValues::*block, int index, const T &value);
+
+    std::unique_ptr<TvqxGenericValues> m_values;
 };
 
 // The generic item with 31 more values of each kind (indexes 0..30).

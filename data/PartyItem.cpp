@@ -51,9 +51,11 @@ tVqxItem *DefaultOf(tVqxList *list)
         return nullptr;
     tVqxItem *first = nullptr;
     tVqxItem *result = nullptr;
-    const qsizetype count = list->Count();
+    // Loaded once; the entries are then walked without asking the file again.
+    list->Count();
+    const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count && !result; ++i)
-        if (auto *item = dynamic_cast<tVqxItem *>(list->GetItem(i))) {
+        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i))) {
             if (!first)
                 first = item;
             if (item->Domyslny)
@@ -109,7 +111,7 @@ tVqxItem *AddNewItem(tVqxList &list, std::unique_ptr<tVqxItem> item)
 // ---------------------------------------------------------------------------
 // tVqxItem
 
-tVqxItem::tVqxItem() : Lista1(std::make_unique<tVqxList>(this)), Lista2(std::make_unique<tVqxList>(this)) {}
+tVqxItem::tVqxItem() = default;
 
 tVqxItem::~tVqxItem() = default;
 
@@ -145,16 +147,18 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     StalyTerminPlatnosci = stream.ReadInt32();
     const quint8 hasList1 = stream.ReadByte();
     const quint8 hasList2 = stream.ReadByte();
-    stream.ReadBuffer(Rezerwa.data(), qint64(Rezerwa.size()));
+    std::array<quint8, decltype(Rezerwa)::size()> reserved;
+    stream.ReadBuffer(reserved.data(), qint64(reserved.size()));
+    Rezerwa.Assign(reserved.data());
     Skarbowe = TSkarboweDane();
     if (MaSkarbowe)
         SkarboweDaneLoadFromStream(Skarbowe, stream);
-    Lista1 = std::make_unique<tVqxList>(this);
-    Lista2 = std::make_unique<tVqxList>(this);
+    Lista1.Reset();
+    Lista2.Reset();
     if (hasList1)
-        LoadNestedList(Lista1, stream, this);
+        Lista1.LoadBody(stream);
     if (hasList2)
-        LoadNestedList(Lista2, stream, this);
+        Lista2.LoadBody(stream);
 }
 
 void tVqxItem::SaveToStream(tVqxStream &stream) const

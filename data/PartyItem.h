@@ -17,6 +17,7 @@
 // registered.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
+#include "data/ReservedBytes.h"
 #include "data/TaxData.h"
 
 #include <array>
@@ -34,13 +35,13 @@ public:
     qint32 StalaMarza = 0;             // fixed margin (party editor)
     qint32 StalyTerminPlatnosci = 0;   // fixed payment term in days (party editor)
     quint8 MaSkarbowe = 0;             // the stored form held a tax record
-    std::array<quint8, 232> Rezerwa{}; // written back as read
+    TReservedBytes<232> Rezerwa;       // written back as read
     TSkarboweDane Skarbowe;            // the party's tax data
     quint8 Znacznik = 0;               // transient: copied by CopyDataFrom, never stored
-    // Two transient sub-lists owned by the item; nothing fills them and they
-    // are never stored.
-    std::unique_ptr<tVqxList> Lista1;
-    std::unique_ptr<tVqxList> Lista2;
+    // Two transient sub-lists owned by the item, made on first use; nothing
+    // fills them and they are never stored.
+    TVqxSubList Lista1{this};
+    TVqxSubList Lista2{this};
 
     // Reading moves data of older files, each move through the setters (so
     // the item's list is marked changed and the next save writes the moved

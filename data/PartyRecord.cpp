@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -62,7 +63,40 @@ void PlainSplit(const QString &text, QString &first, QString &second)
     }
 }
 
+// The position of the first '|' in a stored record's bytes, or -1.
+qsizetype BarIn(QByteArrayView record)
+{
+    const void *bar = record.isEmpty() ? nullptr : std::memchr(record.data(), '|', size_t(record.size()));
+    return bar ? static_cast<const char *>(bar) - record.data() : -1;
+}
+
+// How a field is made from its bytes: as it is, or shared with equal values
+// that repeat from party to party.
+using TDecode = QString (*)(QByteArrayView);
+constexpr TDecode kPlain = &tVqxStream::DecodeText;
+constexpr TDecode kRepeated = &tVqxStream::DecodeRepeatedText;
+
+// A stored record split at its first '|' straight into the two fields
+// (without '|' the first takes the whole text and the second is empty).
+void PlainSplit(QByteArrayView record, QString &first, QString &second, TDecode decodeFirst = kPlain,
+                TDecode decodeSecond = kPlain)
+{
+    const qsizetype bar = BarIn(record);
+    first = decodeFirst(bar < 0 ? record : record.first(bar));
+    second = bar < 0 ? QString() : decodeSecond(record.sliced(bar + 1));
+}
+
 // Without '|' both fields take the whole text.
+void CopyingSplit(QByteArrayView record, QString &first, QString &second, TDecode decode = kPlain)
+{
+    if (BarIn(record) >= 0) {
+        PlainSplit(record, first, second, decode, decode);
+    } else {
+        first = decode(record);
+        second = first;
+    }
+}
+
 void CopyingSplit(const QString &text, QString &first, QString &second)
 {
     if (text.contains(kBar)) {
@@ -212,16 +246,23 @@ void WriteDane(const TDane &d, tVqxStream &stream)
 
 void ReadDane(TDane &dane, tVqxStream &stream)
 {
+    // Each field is made once, from the record's bytes in the stream.
     TDane d;
-    PlainSplit(stream.ReadString(), d.ID, d.Kraj);
-    PlainSplit(stream.ReadString(), d.Nazwa, d.Zwrot);
+    PlainSplit(stream.ReadStringBytes(), d.ID, d.Kraj, kPlain, kRepeated);
+    PlainSplit(stream.ReadStringBytes(), d.Nazwa, d.Zwrot, kPlain, kRepeated);
 
     QString names = stream.ReadString();
     if (!names.contains(kBar) && names.count(QLatin1Char(' ')) == 1)
         names.replace(QLatin1Char(' '), kBar);
     CopyingSplit(names, d.Imie, d.Nazwisko);
 
-    PlainSplit(stream.ReadString(), d.Firma, d.Dzial);
+    // A firm's name is mostly its display name too: the two then share one text.
+    {
+        const QByteArrayView record = stream.ReadStringBytes();
+        const qsizetype bar = BarIn(record);
+        d.Firma = tVqxStream::DecodeText(bar < 0 ? record : record.first(bar), d.Nazwa);
+        d.Dzial = bar < 0 ? QString() : tVqxStream::DecodeRepeatedText(record.sliced(bar + 1));
+    }
     if (d.Nazwa.isEmpty())
         d.Nazwa = d.Firma;
     if (d.Nazwa.isEmpty() && !(d.Imie.isEmpty() && d.Nazwisko.isEmpty()))
@@ -235,34 +276,34 @@ void ReadDane(TDane &dane, tVqxStream &stream)
     if (!d.Imie.isEmpty() && d.Zwrot.isEmpty())
         d.Zwrot = TextEndsWith(u"a", d.Imie) ? QStringLiteral("Pani") : QStringLiteral("Pan");
 
-    CopyingSplit(stream.ReadString(), d.Adres, d.AdresWysylki);
-    CopyingSplit(stream.ReadString(), d.Kod, d.KodWysylki);
-    CopyingSplit(stream.ReadString(), d.Miasto, d.MiastoWysylki);
-    PlainSplit(stream.ReadString(), d.SWIFT, d.ImieOjcaMatki);
-    PlainSplit(stream.ReadString(), d.Konto, d.MiejsceUrodzenia);
-    PlainSplit(stream.ReadString(), d.NIP, d.euNIP);
-    PlainSplit(stream.ReadString(), d.Regon, d.Uzupelnienie);
+    CopyingSplit(stream.ReadStringBytes(), d.Adres, d.AdresWysylki);
+    CopyingSplit(stream.ReadStringBytes(), d.Kod, d.KodWysylki);
+    CopyingSplit(stream.ReadStringBytes(), d.Miasto, d.MiastoWysylki, kRepeated);
+    PlainSplit(stream.ReadStringBytes(), d.SWIFT, d.ImieOjcaMatki);
+    PlainSplit(stream.ReadStringBytes(), d.Konto, d.MiejsceUrodzenia);
+    PlainSplit(stream.ReadStringBytes(), d.NIP, d.euNIP);
+    PlainSplit(stream.ReadStringBytes(), d.Regon, d.Uzupelnienie);
 
     QString days;
-    PlainSplit(stream.ReadString(), d.PESEL, days);
+    PlainSplit(stream.ReadStringBytes(), d.PESEL, days, kPlain, kRepeated);
     bool isNumber = false;
     const int whole = days.toInt(&isNumber);
     d.DataUrodzenia = isNumber ? whole : 0;
 
-    PlainSplit(stream.ReadString(), d.Paszport, d.Samochod);
+    PlainSplit(stream.ReadStringBytes(), d.Paszport, d.Samochod);
     QString issue;
-    PlainSplit(stream.ReadString(), d.Dowod, issue);
+    PlainSplit(stream.ReadStringBytes(), d.Dowod, issue);
     PlainSplit(issue, d.DowodWystawca, d.DowodDataW);
-    PlainSplit(stream.ReadString(), d.Email, d.WWW);
-    PlainSplit(stream.ReadString(), d.Telefon, d.IBAN);
-    PlainSplit(stream.ReadString(), d.Faks, d.GG);
-    PlainSplit(stream.ReadString(), d.Komorka, d.DodatkoweDane);
+    PlainSplit(stream.ReadStringBytes(), d.Email, d.WWW);
+    PlainSplit(stream.ReadStringBytes(), d.Telefon, d.IBAN);
+    PlainSplit(stream.ReadStringBytes(), d.Faks, d.GG);
+    PlainSplit(stream.ReadStringBytes(), d.Komorka, d.DodatkoweDane);
 
     if (d.ID.isEmpty() && !(d.Nazwa.isEmpty() && d.Miasto.isEmpty()))
         d.ID = MakePartyId(d.Nazwa, d.Miasto);
     if (d.NIP.isEmpty())
         d.NIP = d.euNIP;
-    dane = d;
+    dane = std::move(d);
 }
 
 // ---- Registry form -----------------------------------------------------------

@@ -56,7 +56,11 @@ const TColumn kExportColumns[] = {
 
 void SkarboweDaneLoadFromStream(TSkarboweDane &record, tVqxStream &stream)
 {
-    TSkarboweDane r = record;
+    // Every field but the two that are not stored is read: only those two
+    // are taken over from the record.
+    TSkarboweDane r;
+    r.KontoUrzedu3 = record.KontoUrzedu3;
+    r.ResString(3) = record.ResString(3);
     for (TField field : kStoredFields)
         r.*field = stream.ReadString();
     r.ResString(1) = stream.ReadString();
@@ -68,7 +72,7 @@ void SkarboweDaneLoadFromStream(TSkarboweDane &record, tVqxStream &stream)
     r.Osoba = stream.ReadByte();
     char reserved[kReservedBytes];
     stream.ReadBuffer(reserved, kReservedBytes);
-    record = r;
+    record = std::move(r);
 }
 
 void SkarboweDaneSaveToStream(const TSkarboweDane &record, tVqxStream &stream)

@@ -552,10 +552,11 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     if (onlyIfEmpty && RawCount() > 0)
         return true;
     SetDataLastErrorText(QString());
-    QByteArray bytes;
+    // The file is read as the objects are made from it, never held whole.
+    tVqxStream stream;
     TFileStamp stamp;
     QString error;
-    const TReadResult result = ReadWholeFile(fileName, bytes, &error, &stamp);
+    const TReadResult result = stream.OpenFile(fileName, &error, &stamp);
     if (result == TReadResult::Missing)
         return false;
     Unloaded = 0;
@@ -566,7 +567,6 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     try {
         if (result == TReadResult::Failed)
             throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + error);
-        tVqxStream stream(std::move(bytes));
         if (ReadHeader(stream))
             CheckPassword();
         LoadFromStream(stream);
@@ -1136,7 +1136,9 @@ bool tVqxList::ReadHeader(tVqxStream &stream)
     HeaderText2 = stream.ReadScrambled();
     HeaderText3 = stream.ReadScrambled();
     HeaderText4 = stream.ReadScrambled();
-    stream.ReadBuffer(HeaderBlock.data(), qint64(HeaderBlock.size()));
+    std::array<quint8, decltype(HeaderBlock)::size()> block;
+    stream.ReadBuffer(block.data(), qint64(block.size()));
+    HeaderBlock.Assign(block.data());
     // Reading again replaces the entries instead of adding to them.
     if (Permissions)
         Permissions->ClearQuiet();
@@ -1177,6 +1179,19 @@ void LoadNestedList(std::unique_ptr<tVqxList> &list, tVqxStream &stream, TVqxPer
         list = std::make_unique<tVqxList>(owner);
     list->LoadFromStream(stream);
 }
+
+TVqxSubList::~TVqxSubList() = default;
+
+tVqxList &TVqxSubList::Get() const
+{
+    if (!m_list)
+        m_list = std::make_unique<tVqxList>(m_owner);
+    return *m_list;
+}
+
+void TVqxSubList::Reset() { m_list.reset(); }
+
+void TVqxSubList::LoadBody(tVqxStream &stream) { LoadNestedList(m_list, stream, m_owner); }
 
 // ---------------------------------------------------------------------------
 // Sorted and 32-bit lists

@@ -40,6 +40,7 @@
 //     copy's data aside in the same way and reads the file again.
 // The user is told the name each time.
 #include "data/ClassRegistry.h"
+#include "data/ReservedBytes.h"
 #include "platform/AtomicFile.h"
 
 #include <QList>
@@ -163,7 +164,7 @@ public:
     quint8 HasHeader = 0;    // read with, or last written with, a header
     QString Password;        // header string 1: the file password (empty: none)
     QString HeaderText2, HeaderText3, HeaderText4;
-    std::array<quint8, 513> HeaderBlock{};
+    TReservedBytes<513> HeaderBlock; // kept as read; allocated only when not all zeros
     std::unique_ptr<tVqxList> Permissions; // TVqxUprawnienie entries of the header
 
     bool IsWorkList() const { return m_workList; }
@@ -437,6 +438,31 @@ public:
 // Creates an owning list (with owner) when list is empty, then reads a list
 // body into it.
 void LoadNestedList(std::unique_ptr<tVqxList> &list, tVqxStream &stream, TVqxPersistent *owner);
+
+// A sub-list an object owns, made on first use: until something asks for it
+// the object carries only a null pointer. Reached through -> or *, which make
+// the list (an owning list whose owner is told of its changes).
+class TVqxSubList {
+public:
+    explicit TVqxSubList(TVqxPersistent *owner) : m_owner(owner) {}
+    ~TVqxSubList();
+    TVqxSubList(const TVqxSubList &) = delete;
+    TVqxSubList &operator=(const TVqxSubList &) = delete;
+
+    tVqxList &Get() const;
+    tVqxList *operator->() const { return &Get(); }
+    tVqxList &operator*() const { return Get(); }
+    // The list when it was made, else nullptr (nothing is made).
+    tVqxList *IfMade() const { return m_list.get(); }
+    // Frees the list; the next use makes a new, empty one.
+    void Reset();
+    // Reads a list body into the list (made first).
+    void LoadBody(tVqxStream &stream);
+
+private:
+    TVqxPersistent *m_owner;
+    mutable std::unique_ptr<tVqxList> m_list;
+};
 
 // The magic at the start of a data file with a header (12 characters and a zero byte).
 inline constexpr char DataFileMagic[13] = {'V', 'Q', 'X', 'L', 'I', 'S', 'T', '@', '2', '0', '0', '6', '\0'};

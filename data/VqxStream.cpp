@@ -7,8 +7,14 @@
 #include "data/ClassRegistry.h"
 #include "data/VqxList.h"
 
+#include <QFile>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,63 @@ QString FileSuffix(const tVqxList *ownerList)
 } // namespace
 
 tVqxStream::tVqxStream(QByteArray bytes) : m_buf(std::move(bytes)), m_size(m_buf.size()) {}
+
+tVqxStream::~tVqxStream()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TReadResult tVqxStream::OpenFile(const QString &path, QString *error, TFileStamp *stamp)
+{
+    if (stamp)
+        *stamp = {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err) {
+        if (fd >= 0)
+            ::close(fd);
+        if (err == ENOENT || err == ENOTDIR)
+            return TReadResult::Missing;
+        if (error)
+            *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        return TReadResult::Failed;
+    }
+    if (stamp)
+        *stamp = FileStampOfOpenFile(fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_path = path;
+    m_buf = QByteArray();
+    m_size = st.st_size;
+    m_pos = m_windowStart = m_windowSize = 0;
+    return TReadResult::Read;
+}
+
+void tVqxStream::FillWindow(qint64 count)
+{
+    // A window large enough for the read and for many small ones after it.
+    constexpr qint64 kWindow = 256 * 1024;
+    const qint64 want = qMin(qMax(count, kWindow), m_size - m_pos);
+    if (m_buf.size() < want)
+        m_buf.resize(qsizetype(want));
+    qint64 done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(m_fd, m_buf.data() + done, size_t(want - done), off_t(m_pos + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + m_path + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            RaiseReadError(); // the file became shorter while it was read
+        done += n;
+    }
+    m_windowStart = m_pos;
+    m_windowSize = want;
+}
 
 void tVqxStream::SetPosition(qint64 position)
 {
@@ -67,18 +130,9 @@ void tVqxStream::RaiseReadError()
     throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: dane są niepełne lub uszkodzone."));
 }
 
-char *tVqxStream::Room(qint64 count)
+void tVqxStream::Grow(qint64 end)
 {
-    const qint64 end = m_pos + count;
-    if (end > m_buf.size()) {
-        qint64 cap = qMax<qint64>(end, qMax<qint64>(256, m_buf.size() * 2));
-        m_buf.resize(cap);
-    }
-    char *p = m_buf.data() + m_pos;
-    m_pos = end;
-    if (end > m_size)
-        m_size = end;
-    return p;
+    m_buf.resize(qMax<qint64>(end, qMax<qint64>(256, m_buf.size() * 2)));
 }
 
 void tVqxStream::ReadBuffer(void *dest, qint64 count)
@@ -86,7 +140,7 @@ void tVqxStream::ReadBuffer(void *dest, qint64 count)
     if (count < 0 || Remaining() < count)
         RaiseReadError();
     if (count > 0)
-        std::memcpy(dest, m_buf.constData() + m_pos, size_t(count));
+        std::memcpy(dest, At(count), size_t(count));
     m_pos += count;
 }
 
@@ -94,7 +148,7 @@ qint64 tVqxStream::Read(void *dest, qint64 count)
 {
     const qint64 n = qBound<qint64>(0, count, Remaining());
     if (n > 0)
-        std::memcpy(dest, m_buf.constData() + m_pos, size_t(n));
+        std::memcpy(dest, At(n), size_t(n));
     m_pos += n;
     return n;
 }
@@ -111,7 +165,7 @@ void tVqxStream::ReadBlock(double *values, qsizetype count)
     static_assert(sizeof(double) == sizeof(qint64));
     const qint64 want = qint64(count) * 8;
     const qint64 have = want < Remaining() ? want : Remaining();
-    const char *p = m_buf.constData() + m_pos;
+    const char *p = At(have);
     const qsizetype whole = qsizetype(have / 8);
     for (qsizetype i = 0; i < whole; ++i)
         values[i] = std::bit_cast<double>(qFromLittleEndian<quint64>(p + i * 8));
@@ -151,12 +205,8 @@ qint64 tVqxStream::ReadStringLength()
 
 QByteArray tVqxStream::ReadPChar()
 {
-    const qint64 len = ReadStringLength();
-    const char *p = m_buf.constData() + m_pos;
-    m_pos += len;
-    const void *nul = std::memchr(p, 0, size_t(len));
-    const qint64 n = nul ? static_cast<const char *>(nul) - p : len;
-    return n == 0 ? QByteArray() : QByteArray(p, n);
+    const QByteArrayView bytes = ReadStringBytes();
+    return bytes.isEmpty() ? QByteArray() : bytes.toByteArray();
 }
 
 void tVqxStream::WritePChar(const char *text)
@@ -171,47 +221,148 @@ void tVqxStream::WritePChar(const char *text)
     WriteBuffer(text, n);
 }
 
-QString tVqxStream::ReadString()
+QByteArrayView tVqxStream::ReadStringBytesHere()
 {
     const qint64 len = ReadStringLength();
-    const auto *p = reinterpret_cast<const unsigned char *>(m_buf.constData() + m_pos);
+    if (len == 0)
+        return {};
+    const char *p = At(len);
     m_pos += len;
     const void *nul = std::memchr(p, 0, size_t(len));
-    const qint64 n = nul ? static_cast<const unsigned char *>(nul) - p : len;
+    return QByteArrayView(p, nul ? static_cast<const char *>(nul) - p : len);
+}
+
+QString tVqxStream::DecodeText(QByteArrayView bytes, const QString &likely)
+{
+    const qsizetype n = bytes.size();
+    if (n != likely.size())
+        return DecodeText(bytes);
+    const std::array<char16_t, 256> &table = DecodeTable();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const QChar *text = likely.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (table[p[i]] != text[i].unicode())
+            return DecodeText(bytes);
+    return likely;
+}
+
+QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
+{
+    // A small table of recent texts by a hash of their bytes; a longer text
+    // is not likely to repeat and is decoded as it is.
+    constexpr qsizetype kLongest = 24;
+    constexpr size_t kSlots = 256;
+    struct TSlot {
+        qsizetype Size = -1;
+        char Bytes[kLongest];
+        QString Text;
+    };
+    const qsizetype n = bytes.size();
+    if (n == 0 || n > kLongest)
+        return DecodeText(bytes);
+    thread_local std::array<TSlot, kSlots> recent;
+    quint32 hash = 2166136261u;
+    for (char c : bytes)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    TSlot &slot = recent[hash % kSlots];
+    if (slot.Size == n && std::memcmp(slot.Bytes, bytes.data(), size_t(n)) == 0)
+        return slot.Text;
+    slot.Text = DecodeText(bytes);
+    slot.Size = n;
+    std::memcpy(slot.Bytes, bytes.data(), size_t(n));
+    return slot.Text;
+}
+
+QString tVqxStream::DecodeText(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
     if (n == 0)
         return {};
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::array<char16_t, 256> &table = DecodeTable();
-    QString s(qsizetype(n), Qt::Uninitialized);
+    QString s(n, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(s.data());
-    for (qint64 i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < n; ++i)
         out[i] = table[p[i]];
     return s;
 }
 
+// Character -> Windows-1250 byte for the characters below U+0180 (ASCII and
+// the Latin letters Polish uses), -1 for those the code page lacks.
+const std::array<qint16, 0x180> &EncodeTable()
+{
+    static const std::array<qint16, 0x180> table = [] {
+        std::array<qint16, 0x180> t{};
+        for (int c = 0; c < 0x180; ++c)
+            t[size_t(c)] = qint16(CharToCp1250(QChar(c)));
+        return t;
+    }();
+    return table;
+}
+
 void tVqxStream::WriteString(QStringView text)
 {
-    qsizetype n = text.indexOf(QChar(0));
-    if (n < 0)
-        n = text.size();
-    if (n <= ShortStringLimit)
-        WriteInt16(qint16(n));
-    else {
-        WriteInt16(-1);
-        WriteInt32(qint32(n));
-    }
-    if (n == 0)
+    if (text.isEmpty()) {
+        WriteInt16(0);
         return;
-    char *out = Room(n);
+    }
+    // The text goes up to its first NUL: converted straight into the stream,
+    // and its length written before it when the end is known.
+    const qsizetype size = text.size();
+    const bool longForm = size > ShortStringLimit;
+    const qint64 start = m_pos;
+    const qint64 sizeBefore = m_size;
+    const qint64 header = longForm ? 6 : 2;
+    char *out = Room(header + size) + header;
     const char16_t *in = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        if (c < 0x80)
-            out[i] = char(c);
-        else {
-            const int b = CharToCp1250(QChar(c));
-            out[i] = b < 0 ? '?' : char(b);
+    const std::array<qint16, 0x180> &table = EncodeTable();
+    qsizetype n = 0;
+    for (; n < size; ++n) {
+        // Runs of ASCII characters (no NUL) go four at a time: every 16-bit
+        // lane below 0x80, and none zero (adding 0x7FFF sets each lane's top
+        // bit exactly when the lane is not zero).
+        constexpr quint64 kTop = 0x8000800080008000ULL;
+        while (n + 4 <= size) {
+            quint64 w;
+            std::memcpy(&w, in + n, 8);
+            if ((w & 0xFF80FF80FF80FF80ULL) != 0 || ((w + 0x7FFF7FFF7FFF7FFFULL) & kTop) != kTop)
+                break;
+            const quint32 bytes = quint32(w & 0xFF) | quint32((w >> 8) & 0xFF00) | quint32((w >> 16) & 0xFF0000) |
+                                  quint32((w >> 24) & 0xFF000000);
+            std::memcpy(out + n, &bytes, 4);
+            n += 4;
+        }
+        if (n == size)
+            break;
+        const char16_t c = in[n];
+        if (c < 0x80) {
+            if (c == 0)
+                break;
+            out[n] = char(c);
+        } else {
+            const int b = c < 0x180 ? table[c] : CharToCp1250(QChar(c));
+            out[n] = b < 0 ? '?' : char(b);
         }
     }
+    // A NUL inside a long text may leave a short one: it is then written in
+    // the short form, after the header.
+    if (longForm && n <= ShortStringLimit) {
+        std::memmove(out - 4, out, size_t(n));
+        m_pos = start;
+        m_size = qMax(sizeBefore, start);
+        WriteInt16(qint16(n));
+        m_pos += n;
+    } else {
+        m_pos = start;
+        if (longForm) {
+            WriteInt16(-1);
+            WriteInt32(qint32(n));
+        } else {
+            WriteInt16(qint16(n));
+        }
+        m_pos += n;
+    }
+    m_size = qMax(sizeBefore, m_pos);
 }
 
 QString tVqxStream::ReadScrambled()

@@ -2,8 +2,9 @@
 // The object stream: the byte form of every stored object and list.
 //
 // A stream is a byte buffer with a cursor, read and written field by field in
-// little-endian order. On top of the plain values it writes string records and
-// object records:
+// little-endian order; a stream opened on a file reads the file through a
+// window as the cursor moves. On top of the plain values it writes string
+// records and object records:
 //
 //   string record   int16 0 for the empty text; int16 length (1..30000) and the
 //                   bytes; or int16 -1, int32 length and the bytes for longer
@@ -18,7 +19,10 @@
 // Every length read from the stream is checked against the bytes that remain
 // before anything is allocated: a damaged buffer raises EReadError, never a
 // huge allocation. Failures of the class registry raise EvqxException.
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QtEndian>
@@ -37,6 +41,15 @@ public:
     tVqxStream() = default;
     // A stream over the given bytes, positioned at the start, for reading.
     explicit tVqxStream(QByteArray bytes);
+    ~tVqxStream();
+
+    // Opens a file as a stream for reading. Its bytes are read as the cursor
+    // comes to them, through a window of a fixed size, so a large file is
+    // never held in memory whole; the stream's size is the file's size when
+    // opened. Missing when there is no such file; Failed (error says why)
+    // when it cannot be opened. A file that cannot be read further later, or
+    // ends before that size, raises EReadError at the read.
+    TReadResult OpenFile(const QString &path, QString *error = nullptr, TFileStamp *stamp = nullptr);
 
     tVqxStream(const tVqxStream &) = delete;
     tVqxStream &operator=(const tVqxStream &) = delete;
@@ -91,7 +104,36 @@ public:
     // Writes a NUL-terminated text (nullptr: the empty text) as a string record.
     void WritePChar(const char *text);
     // A string record as text.
-    QString ReadString();
+    QString ReadString()
+    {
+        const QByteArrayView bytes = ReadStringBytes();
+        return bytes.isEmpty() ? QString() : DecodeText(bytes);
+    }
+    // The bytes of a string record up to its first NUL, without copying them:
+    // valid while the stream lives and is not written. Text from them is made
+    // with DecodeText, so that a record holding several fields gives each
+    // field its own text directly.
+    QByteArrayView ReadStringBytes()
+    {
+        // The empty text, the commonest record, is taken here at once.
+        if (m_pos >= m_windowStart && m_pos + 2 <= WindowEnd()) {
+            const char *p = m_buf.constData() + (m_pos - m_windowStart);
+            if (p[0] == 0 && p[1] == 0) {
+                m_pos += 2;
+                return {};
+            }
+        }
+        return ReadStringBytesHere();
+    }
+    // Windows-1250 bytes as text.
+    static QString DecodeText(QByteArrayView bytes);
+    // The same, but when likely already holds that text it is returned
+    // itself: the two share one copy and nothing is allocated.
+    static QString DecodeText(QByteArrayView bytes, const QString &likely);
+    // The same for fields whose values repeat from object to object (towns,
+    // countries, salutations): a short text is shared with the last one of
+    // the same bytes decoded this way, so equal values are held once.
+    static QString DecodeRepeatedText(QByteArrayView bytes);
     // Writes text (Windows-1250 characters; up to its first NUL) as a string record.
     void WriteString(QStringView text);
     // A string record passed through the text unscrambler.
@@ -116,7 +158,7 @@ private:
     {
         if (Remaining() < qint64(sizeof(T)))
             RaiseReadError();
-        T v = qFromLittleEndian<T>(m_buf.constData() + m_pos);
+        T v = qFromLittleEndian<T>(At(sizeof(T)));
         m_pos += sizeof(T);
         return v;
     }
@@ -129,7 +171,7 @@ private:
     {
         const qint64 want = qint64(count) * qint64(sizeof(T));
         const qint64 have = want < Remaining() ? want : Remaining();
-        const char *p = m_buf.constData() + m_pos;
+        const char *p = At(have);
         const qsizetype whole = qsizetype(have / qint64(sizeof(T)));
         for (qsizetype i = 0; i < whole; ++i)
             values[i] = qFromLittleEndian<T>(p + i * sizeof(T));
@@ -149,7 +191,31 @@ private:
     }
 
     // Room for count more bytes at the cursor; moves the cursor past them.
-    char *Room(qint64 count);
+    char *Room(qint64 count)
+    {
+        const qint64 end = m_pos + count;
+        if (end > m_buf.size())
+            Grow(end);
+        char *p = m_buf.data() + m_pos;
+        m_pos = end;
+        if (end > m_size)
+            m_size = end;
+        return p;
+    }
+    // Makes the buffer hold at least end bytes (doubling it at least).
+    void Grow(qint64 end);
+    // The next count bytes (known to remain) to read; a file stream reads
+    // them into its window first when they are not all there.
+    const char *At(qint64 count)
+    {
+        if (m_fd >= 0 && (m_pos < m_windowStart || m_pos + count > m_windowStart + m_windowSize))
+            FillWindow(count);
+        return m_buf.constData() + (m_pos - m_windowStart);
+    }
+    void FillWindow(qint64 count);
+    // Where the bytes at hand end: the window's end for a file stream.
+    qint64 WindowEnd() const { return m_fd >= 0 ? m_windowStart + m_windowSize : m_size; }
+    QByteArrayView ReadStringBytesHere();
     // The length of a string record and the position of its bytes.
     qint64 ReadStringLength();
     [[noreturn]] static void RaiseReadError();
@@ -158,4 +224,9 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     int m_depth = 0; // object records being read, one inside the other
+    // A file stream: the open file, and the part of it m_buf holds.
+    int m_fd = -1;
+    qint64 m_windowStart = 0;
+    qint64 m_windowSize = 0;
+    QString m_path;
 };

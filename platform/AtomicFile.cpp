@@ -104,6 +104,14 @@ TFileStamp FileStampOf(const QString &path)
     return stampOf(st);
 }
 
+TFileStamp FileStampOfOpenFile(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
 TReadResult ReadWholeFile(const QString &path, QByteArray &data, QString *error, TFileStamp *stamp)
 {
     data.clear();

@@ -24,6 +24,8 @@ struct TFileStamp {
 
 // The stamp of the file a path names now (Exists false when there is none).
 TFileStamp FileStampOf(const QString &path);
+// The stamp of an open file (Exists false when it cannot be asked).
+TFileStamp FileStampOfOpenFile(int fd);
 
 enum class TReadResult { Read, Missing, Failed };
 

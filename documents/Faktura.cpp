@@ -194,12 +194,12 @@ void TCustomFaktura::SaveToStream(tVqxStream &stream) const
 {
     // Flag 3 tells the reader whether payments follow; it is part of the
     // record, not a change of the document.
-    const_cast<TCustomFaktura *>(this)->m_extFlag[3] = (m_wplaty && m_wplaty->RawCount() > 0) ? 1 : 0;
+    const_cast<TCustomFaktura *>(this)->MutableValues().ExtFlag[3] = (m_wplaty && m_wplaty->RawCount() > 0) ? 1 : 0;
     TvqxGenericItem::SaveToStream(stream);
     WriteDane(DaneFirmy, stream);
     WriteDane(DaneKontrahenta, stream);
     Pozycje().SaveToStream(stream);
-    if (m_extFlag[3])
+    if (GetExtFlag(3))
         m_wplaty->SaveToStream(stream);
 }
 
@@ -215,7 +215,7 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
     ReadDane(DaneKontrahenta, stream);
     LoadNestedList(m_pozycje, stream, this);
     RepairEmptyCodes(*m_pozycje);
-    if (m_extFlag[3]) {
+    if (GetExtFlag(3)) {
         LoadNestedList(m_wplaty, stream, this);
     } else {
         m_wplaty = std::make_unique<tVqxList>(this);

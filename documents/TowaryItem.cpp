@@ -94,31 +94,31 @@ TTowaryItem *TTowaryItem::GetPowiazanyTowar() const
 void TTowaryItem::LoadFromStream(tVqxStream &stream)
 {
     TvqxGenericItem::LoadFromStream(stream);
-    if (m_int[0] != 0) {
-        SetDate(1, m_int[0]);
+    if (GetInt(0) != 0) {
+        SetDate(1, GetInt(0));
         SetInt(0, 0);
     }
-    if (m_int[4] != 0) {
-        SetDate(2, m_int[4]);
+    if (GetInt(4) != 0) {
+        SetDate(2, GetInt(4));
         SetInt(4, 0);
     }
 }
 
-QString TTowaryItem::GetKrotkaNazwa() const { return m_str[0]; }
+QString TTowaryItem::GetKrotkaNazwa() const { return GetStr(0); }
 
 QString TTowaryItem::OpisHtmlDoListy() const
 {
     const TCustomFaktura *doc = Document();
-    const QString name = EscapeMarkup(m_str[0]);
-    const QString unit = EscapeMarkup(m_str[3]);
+    const QString name = EscapeMarkup(GetStr(0));
+    const QString unit = EscapeMarkup(GetStr(3));
     QString html;
     if ((doc && doc->GetBool(4)) || GetCurr(1) == Money::FromInteger(kVatNotSubject))
         html = Format(u"<b>%s</b><br>cena: %s/%s, ", {name, MoneyToText(GetCurr(0)), unit});
     else
         html = Format(u"<b>%s</b><br>cena: %s/%s, VAT <b>%s</b>, ",
                       {name, MoneyToText(GetCurr(0)), unit, TowaryItemGetStawkaText(*this)});
-    if (!m_str[4].isEmpty())
-        html.prepend(QLatin1Char('[') + EscapeMarkup(m_str[4]) + QStringLiteral("] "));
+    if (!GetStr(4).isEmpty())
+        html.prepend(QLatin1Char('[') + EscapeMarkup(GetStr(4)) + QStringLiteral("] "));
     if (GetBool(0))
         html += QStringLiteral(u"- usługa -");
     else if (GetCurr(2) > Money())
@@ -126,11 +126,11 @@ QString TTowaryItem::OpisHtmlDoListy() const
     else
         html += Format(u"ilość: %s", {AmountCellHtml(TowaryItemGetIloscText(*this))});
     auto part = [&](const QString &head, int index) {
-        if (!m_str[index].isEmpty())
-            html += head + EscapeMarkup(m_str[index]);
+        if (!GetStr(index).isEmpty())
+            html += head + EscapeMarkup(GetStr(index));
     };
-    if (!m_str[2].isEmpty())
-        html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(m_str[2]);
+    if (!GetStr(2).isEmpty())
+        html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(GetStr(2));
     part(kCrLf, 1);
     part(kCrLf + QStringLiteral("grupa: "), 6);
     part(kCrLf + QStringLiteral("producent: "), 7);
@@ -156,14 +156,14 @@ void TTowaryItem::GetStdPola(const QString &prefix, QStringList &strings) const
         strings << prefix + QString::fromUtf16(key) + value;
     };
     // Print fields go into print markup: the data texts are escaped.
-    add(u"-NAZWA=", EscapeMarkup(m_str[0]));
-    add(u"-OPIS=", EscapeMarkup(m_str[1]));
-    add(u"-PKWiU=", EscapeMarkup(m_str[2]));
-    add(u"-JM=", EscapeMarkup(m_str[3]));
-    add(u"-EAN=", EscapeMarkup(m_str[4]));
-    add(u"-GRUPA=", EscapeMarkup(m_str[6]));
-    add(u"-PRODUCENT=", EscapeMarkup(m_str[7]));
-    add(u"-OPAKOWANIE=", EscapeMarkup(m_str[8]));
+    add(u"-NAZWA=", EscapeMarkup(GetStr(0)));
+    add(u"-OPIS=", EscapeMarkup(GetStr(1)));
+    add(u"-PKWiU=", EscapeMarkup(GetStr(2)));
+    add(u"-JM=", EscapeMarkup(GetStr(3)));
+    add(u"-EAN=", EscapeMarkup(GetStr(4)));
+    add(u"-GRUPA=", EscapeMarkup(GetStr(6)));
+    add(u"-PRODUCENT=", EscapeMarkup(GetStr(7)));
+    add(u"-OPAKOWANIE=", EscapeMarkup(GetStr(8)));
     add(u"-CENA=", doc ? doc->FormatAmount(GetCurr(0)) : MoneyToText(GetCurr(0)));
     add(u"-ILOŚĆ=", TowaryItemGetIloscText(*this));
     add(u"-STAWKAVAT=", TowaryItemGetStawkaText(*this));
@@ -355,15 +355,15 @@ void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantit
         *gross += GetGross() - GetGrossBefore();
     if (quantity)
         *quantity += GetCurr(2) - GetCurr(7);
-    if (names && !TextContains(m_str[0] + kCrLf, *names))
-        *names += m_str[0] + kCrLf;
+    if (names && !TextContains(GetStr(0) + kCrLf, *names))
+        *names += GetStr(0) + kCrLf;
 }
 
 QString TTowaryItem::GetPriceText(int priceKind) const
 {
     const Money price = priceKind == 0 ? GetCurr(0) : priceKind == 1 ? GetCurr(4) : GetCurr(3);
-    QString text = m_str[0] + QLatin1Char('|') + m_str[4] + kCrLf + QStringLiteral("cena: ") + MoneyToText(price) +
-                   Format(u"/%s, VAT %s", {m_str[3], TowaryItemGetStawkaText(*this)});
+    QString text = GetStr(0) + QLatin1Char('|') + GetStr(4) + kCrLf + QStringLiteral("cena: ") + MoneyToText(price) +
+                   Format(u"/%s, VAT %s", {GetStr(3), TowaryItemGetStawkaText(*this)});
     if (GetCurr(2) != Money())
         text += QStringLiteral("|magazyn: ") + CurrToStrShort(GetCurr(2));
     return text;
@@ -381,7 +381,7 @@ void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
     const Money before = GetCurr(2);
     const QChar tab(u'\t');
     QString line = FormatDateTime(u"dd-mm-yyyy hh:nn:ss", Now()) + tab;
-    line += m_str[4] + tab;
+    line += GetStr(4) + tab;
     line += LogNumber(before) + tab + LogNumber(delta) + tab + LogNumber(before + delta) + tab;
     line += LogNumber(GetCurr(0)) + tab + LogNumber(GetCurr(3)) + tab + LogNumber(GetCurr(4)) + tab;
     if (source)

@@ -72,7 +72,17 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
             h.remove(0, 1);
     m.Headline = h;
     m.YesNoButtons = h.contains(question);
+    m.DefaultNo = m.YesNoButtons && m.ShowCancel && IsDestructiveQuestion(h);
     return m;
+}
+
+bool IsDestructiveQuestion(const QString &headline)
+{
+    const QString lower = headline.toLower();
+    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"nadpis"})
+        if (lower.contains(QStringView(stem)))
+            return true;
+    return false;
 }
 
 TMessageLayout ParseMessageText(const QString &text)

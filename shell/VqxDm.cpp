@@ -312,35 +312,50 @@ void TqVqx_dm::AddPartyMenuItems(QMenu *m)
 {
     if (!m)
         return;
-    auto add = [this, m](const QString &caption, const QString &hint, const QKeySequence &key,
-                         void (TqVqx_dm::*command)()) {
-        return AddMenuItem(m, caption, hint, key, command ? std::function<void()>([this, command] { (this->*command)(); })
-                                                          : std::function<void()>(),
-                           RunTimeMenuTag);
-    };
-    auto separator = [add] { add(QStringLiteral("-"), {}, {}, nullptr); };
+    if (m_partyItems.isEmpty()) {
+        auto item = [this](const QString &caption, const QString &hint, const QKeySequence &key,
+                           void (TqVqx_dm::*command)()) {
+            QAction *action = command ? AddMenuItem(nullptr, caption, hint, key, [this, command] { (this->*command)(); })
+                                      : nullptr;
+            if (action)
+                action->setParent(this);
+            m_partyItems.append(action); // null: a separator
+        };
+        item(QStringLiteral(u"Zmień użytkownika..."), QStringLiteral(u"Wybiera bieżącego użytkownika w programie."),
+             QKeySequence(Qt::ALT | Qt::Key_F5), &TqVqx_dm::ChooseUser);
+        item(QStringLiteral(u"Baza użytkowników..."), QStringLiteral(u"Edytuje bazę użytkowników w programie."),
+             QKeySequence(Qt::CTRL | Qt::Key_F5), &TqVqx_dm::ShowUsersModule);
+        item({}, {}, {}, nullptr);
+        item(QStringLiteral(u"Zmień kontrahenta..."), QStringLiteral(u"Wybiera bieżącego kontrahenta w programie."),
+             QKeySequence(Qt::ALT | Qt::Key_F6), &TqVqx_dm::ChooseContractor);
+        item(QStringLiteral(u"Baza kontrahentów..."), QStringLiteral(u"Edytuje bazę kontrahentów w programie."),
+             QKeySequence(Qt::CTRL | Qt::Key_F6), &TqVqx_dm::ShowContractorsModule);
+        item({}, {}, {}, nullptr);
+        item(QStringLiteral(u"Edycja baz danych..."), QStringLiteral(u"Zaawansowana edycja baz danych Pakietu VQX."),
+             {}, &TqVqx_dm::ShowDatabasesModule);
+        item(QStringLiteral(u"Edycja podręcznych słowników danych."),
+             QStringLiteral(u"Edycja poszczególnych podręcznych słowników danych."), {}, &TqVqx_dm::EditDictionaries);
+        item(QStringLiteral(u"Edycja wzorców wydruku..."), QStringLiteral(u"Edycja wzorców wydruków."), {},
+             &TqVqx_dm::ShowPrintTemplates);
+        item(QStringLiteral(u"Administrator..."),
+             QStringLiteral(u"Zaawansowane ustawienia opcji administratora. Manipulowanie bazami danych. Edycja "
+                            u"uprawnień i haseł."),
+             {}, &TqVqx_dm::ShowAdministrator);
+    }
+    // Separators belong to the menu (run-time items, removed with its tag);
+    // the commands are the shared actions, moved to the end when already there.
+    auto separator = [m] { AddMenuItem(m, QStringLiteral("-"), {}, {}, nullptr, RunTimeMenuTag); };
+    for (QAction *shared : std::as_const(m_partyItems))
+        if (shared)
+            m->removeAction(shared);
     if (!m->actions().isEmpty())
         separator();
-    add(QStringLiteral(u"Zmień użytkownika..."), QStringLiteral(u"Wybiera bieżącego użytkownika w programie."),
-        QKeySequence(Qt::ALT | Qt::Key_F5), &TqVqx_dm::ChooseUser);
-    add(QStringLiteral(u"Baza użytkowników..."), QStringLiteral(u"Edytuje bazę użytkowników w programie."),
-        QKeySequence(Qt::CTRL | Qt::Key_F5), &TqVqx_dm::ShowUsersModule);
-    separator();
-    add(QStringLiteral(u"Zmień kontrahenta..."), QStringLiteral(u"Wybiera bieżącego kontrahenta w programie."),
-        QKeySequence(Qt::ALT | Qt::Key_F6), &TqVqx_dm::ChooseContractor);
-    add(QStringLiteral(u"Baza kontrahentów..."), QStringLiteral(u"Edytuje bazę kontrahentów w programie."),
-        QKeySequence(Qt::CTRL | Qt::Key_F6), &TqVqx_dm::ShowContractorsModule);
-    separator();
-    add(QStringLiteral(u"Edycja baz danych..."), QStringLiteral(u"Zaawansowana edycja baz danych Pakietu VQX."), {},
-        &TqVqx_dm::ShowDatabasesModule);
-    add(QStringLiteral(u"Edycja podręcznych słowników danych.."),
-        QStringLiteral(u"Edycja poszczególnych podręcznych słowników danych."), {}, &TqVqx_dm::EditDictionaries);
-    add(QStringLiteral(u"Edycja wzorców wydruku..."), QStringLiteral(u"Edycja wzorców wydruków."), {},
-        &TqVqx_dm::ShowPrintTemplates);
-    add(QStringLiteral(u"Administrator..."),
-        QStringLiteral(u"Zaawansowane ustawienia opcji administratora. Manipulowanie bazami danych. Edycja "
-                       u"uprawnień i haseł."),
-        {}, &TqVqx_dm::ShowAdministrator);
+    for (QAction *shared : std::as_const(m_partyItems)) {
+        if (shared)
+            m->addAction(shared);
+        else
+            separator();
+    }
 }
 
 // ---- Commands ---------------------------------------------------------------------

@@ -316,7 +316,7 @@ bool PlainMessageBox(const QString &caption, const TMessageLayout &layout)
                                QMessageBox::RejectRole);
         cancel->setObjectName(QStringLiteral("bAnuluj"));
     }
-    box.setDefaultButton(ok);
+    box.setDefaultButton(layout.DefaultNo && cancel ? cancel : ok);
     box.setEscapeButton(cancel ? cancel : ok);
     box.exec();
     return box.clickedButton() == ok;

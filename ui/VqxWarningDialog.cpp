@@ -123,9 +123,13 @@ void TeVqxWarningDialog::SetMessage(const TMessageLayout &layout)
     lb->SetCaption(MessageLabelText(layout.Headline, layout.Body));
 
     if (layout.YesNoButtons) {
-        bOK->setText(QStringLiteral("&Tak|Enter"));
-        bAnuluj->setText(QStringLiteral("&Nie|Esc"));
+        bOK->setText(layout.DefaultNo ? QStringLiteral("&Tak") : QStringLiteral("&Tak|Enter"));
+        bAnuluj->setText(layout.DefaultNo ? QStringLiteral("&Nie|Enter") : QStringLiteral("&Nie|Esc"));
     }
+    // A question that deletes or overwrites answers Enter with "Nie".
+    bOK->setDefault(!layout.DefaultNo);
+    bAnuluj->setDefault(layout.DefaultNo);
+    (layout.DefaultNo ? bAnuluj : bOK)->setFocus();
     for (TvqxColorButton *b : {bOK, bAnuluj})
         b->resize(ButtonWidth(b), b->height());
     FitToText();

@@ -38,6 +38,14 @@ QString trimControl(const QString &s)
 
 // ---- The message text ---------------------------------------------------------
 
+QString WithoutMessageMarkers(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && QStringView(u"!*%@").contains(text.at(i)))
+        ++i;
+    return text.mid(i);
+}
+
 void SplitMessageText(const QString &text, QString &headline, QString &body)
 {
     const qsizetype cr = text.indexOf(QLatin1Char('\r'));

@@ -38,6 +38,9 @@ struct TMessageLayout {
 // words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać" in any form).
 bool IsDestructiveQuestion(const QString &headline);
 
+// The text without the markers it begins with (any run of '!', '*', '%',
+// '@'): what a log records of a message.
+QString WithoutMessageMarkers(const QString &text);
 // Splits a message text into its headline and body, both trimmed.
 void SplitMessageText(const QString &text, QString &headline, QString &body);
 // How the message dialog shows a headline and body under a caption.

@@ -9,6 +9,13 @@
 // name ("….damaged-yyyymmdd-hhmmss") before a fresh one is started; one that
 // cannot be read is never overwritten.
 //
+// The values that name a folder or file of the program (key
+// "Software\VQX\Tożsamości": the identities folder, the identity chosen last
+// and its folder; key "vqx.ini": the shared settings file) belong to the
+// program folder they were written for: the store keeps them per program
+// folder, below "Software\VQX\Foldery programu\" + the program folder, and
+// callers read and write them under their plain keys.
+//
 // Nothing here raises. A failure leaves its text in RegistryLastError.
 #include <QByteArray>
 #include <QString>

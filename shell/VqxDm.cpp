@@ -23,6 +23,7 @@
 #include "data/PartyRecord.h"
 #include "data/Services.h"
 #include "data/TextLists.h"
+#include "data/VqxList.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
@@ -161,7 +162,16 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
     RegisterStatusLabel(statusLabel);
     m_programId = programId;
 
-    if (IsProgramPasswordSet() && !AskPasswordAtStart()) {
+    bool passwordAsked = false;
+    try {
+        passwordAsked = IsProgramPasswordSet() && !TakeStartAcceptance();
+    } catch (const Exception &e) {
+        DontTouchIdentity = true;
+        DontSaveOnExit = true;
+        FatalHalt(e.Message());
+        return false;
+    }
+    if (passwordAsked && !AskPasswordAtStart()) {
         // Someone who gave the password earlier in this run is no stranger:
         // a Cancel now still ends the program, but the work is kept.
         if (!ProgramPasswordAccepted()) {
@@ -185,7 +195,11 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
 
     // A failure here (the party editor not there yet) is reported, and the
     // main window still gets its menus and tabs.
-    GuardedCall([] { GetOrCreateCurrentUser(); });
+    // A users file left unloaded at the start (its password cancelled) is not
+    // asked for again here: the firm is ensured once the file is read.
+    const tVqxList *users = UsersList();
+    if (!users || !users->NotLoaded() || !QFileInfo::exists(users->FileName))
+        GuardedCall([] { GetOrCreateCurrentUser(); });
 
     if (!IsInstallerRun())
         RegisterUninstall();
@@ -454,7 +468,7 @@ void TqVqx_dm::ToggleOffline()
                       QStringLiteral(u"Tryb online wymaga dostępnego i aktywnego połączenia z internetem. ") + CrLf() +
                       lastLine
                 : QStringLiteral(u"Aktualnie pracujesz w trybie online. Czy chcesz teraz przejść do trybu offline?") +
-                      CrLf() + QStringLiteral(u"W trybie online nie są pobierane dane z internetu.") + CrLf() +
+                      CrLf() + QStringLiteral(u"W trybie offline nie są pobierane dane z internetu.") + CrLf() +
                       lastLine;
     if (UiHooks().MessageDialog(question))
         RegWriteString(1, kInternetSettings, QStringLiteral("GlobalUserOffline"), BoolText(!offline));
@@ -564,7 +578,7 @@ void TqVqx_dm::PackProgramFolder()
         DocumentsFolder() + QStringLiteral("Spakowane_VQX_") + stamp + QStringLiteral(".cab"),
         QStringLiteral(u"Pliki archiwum CAB|*.cab|Inne pliki|*.*"));
     if (PackFilesToCab(files, archive, true))
-        UiHooks().MessageDialog(QStringLiteral(u"Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
+        UiHooks().MessageDialog(QStringLiteral(u"%Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
 }
 
 void TqVqx_dm::RestoreBackup() { ShellCommands().RestoreBackup(); }

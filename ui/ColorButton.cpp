@@ -241,7 +241,7 @@ TBitBtnKind TvqxColorButton::Kind() const
     if (m_kind == bkCustom)
         return bkCustom;
     const bool defaultKind = m_kind == bkOK || m_kind == bkYes;
-    const bool cancelKind = m_kind == bkCancel || m_kind == bkNo;
+    const bool cancelKind = m_kind == bkCancel || m_kind == bkNo || m_kind == bkClose;
     if (defaultKind != isDefault() || cancelKind != Cancel() || m_modalResult != KindModalResult(m_kind))
         return bkCustom;
     return m_kind;
@@ -251,7 +251,8 @@ void TvqxColorButton::SetKind(TBitBtnKind kind)
 {
     if (kind == bkOK || kind == bkYes)
         setDefault(true);
-    if (kind == bkCancel || kind == bkNo)
+    // Esc presses a "Zamknij" button too: it is the way out of its form.
+    if (kind == bkCancel || kind == bkNo || kind == bkClose)
         SetCancel(true);
     if (kind != bkCustom) {
         const TVqxForm *form = ParentForm(this);

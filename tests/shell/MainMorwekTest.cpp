@@ -6,6 +6,7 @@
 #include "core/PasswordHash.h"
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
+#include "data/PartyItem.h"
 #include "shell/HasloProgramu.h"
 #include "shell/MainMorwek.h"
 #include "shell/TeStart.h"
@@ -45,7 +46,7 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -60,18 +61,23 @@ protected:
                 captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
         return captions;
     }
-    // The start with a program password set; entries are typed at the question.
+    // The start with a program password set; entries are typed at the
+    // question, which comes first, before any data file is read.
     void StartWithPassword(const QStringList &entries)
     {
         InitSettingsStore();
         WriteExeIniString(ProgramName(), QStringLiteral("Pwd"), HashPassword(QStringLiteral("tajne"), 1000));
+        seam.ExpectPassword(entries);
+        if (!entries.contains(QStringLiteral("tajne"))) {
+            seam.ExpectMessage(true, kPasswordRefused);
+            ASSERT_FALSE(StartProgramUnits());
+            ASSERT_TRUE(seam.AllAnswered());
+            return;
+        }
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectPassword(entries);
-        if (!entries.contains(QStringLiteral("tajne")))
-            seam.ExpectMessage(true, kPasswordRefused);
-        else
-            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        // The main window's first show does not ask again.
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -165,7 +171,8 @@ TEST_F(MainWindow, AnErrorInAMenuCommandIsLoggedAndShownTheSilentAbortIsNot)
     seam.ExpectMessage(true, message);
     Item(form->Plik1, QStringLiteral("Szukaj moich danych..."))->trigger();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("ERR: ") + message});
+    // The log keeps the message without the dialog's markers.
+    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("ERR: ") + message.mid(1)});
 
     QFile::remove(ErrorLogFileName());
     int shown = 0;
@@ -258,12 +265,32 @@ TEST_F(MainWindow, ASetPasswordIsAskedUntilRightAndCancelEndsWithoutSaving)
     EXPECT_EQ(seam.TerminateCount, 1);
     EXPECT_TRUE(DontSaveOnExit);
     EXPECT_TRUE(DontTouchIdentity);
-    EXPECT_TRUE(RunTimeCaptions(form->Plik1).isEmpty());
-    form.reset();
+    // Nothing was read or made: no identity.
+    EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa")));
     FinishProgramUnits();
     // Nothing of the settings was written at the end.
     EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa/vqx.ini")));
     EXPECT_FALSE(ReadText(tmp.Program() + QStringLiteral("morwek.ini")).contains(QStringLiteral("[Opcje]")));
+}
+
+TEST_F(MainWindow, AnUnreadableSettingsFileHoldingThePasswordStopsTheStart)
+{
+    // The settings file is there but cannot be read (here: a folder in its
+    // place, which no right lets one read as a file).
+    InitSettingsStore();
+    const QString ini = ExeIniFileName;
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));
+    seam.ExpectMessage(true, QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nNie można odczytać pliku "
+                                            u"ustawień programu, w którym zapisane jest hasło programu:\r\n") +
+                                 ini);
+    EXPECT_FALSE(StartProgramUnits());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(DontTouchIdentity);
+    EXPECT_EQ(UsersList(), nullptr); // no data file was touched
+    FinishProgramUnits();
+    QDir(ini).removeRecursively();
 }
 
 TEST_F(MainWindow, APresetAsksThePasswordAgainAndACancelThenKeepsTheWork)
@@ -296,7 +323,7 @@ TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
                                           u"2007.06.14\r\n14 czerwca 2007\r\nfolder programu: ") +
                            tmp.Program();
     seam.ExpectMessage(true, report);
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
     form.reset(CreateForm<TeMain_Morwek>());
     form->show();
     seam.ExpectMessage(true, report);

@@ -14,18 +14,31 @@
 #include "shell/VqxDm.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
 
 const QString kSecondCopy = QStringLiteral(u"W systemie już uruchomiono inną kopię programu!");
 const QString kNewIdentity = QStringLiteral(u"Utworzyłem nową tożsamość w folderze ");
-const QString kNoUser = QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika");
+const QString kNoUser = QStringLiteral(u"Nie ma jeszcze danych użytkownika");
 
 class Startup : public TShellTest {
 protected:
     QString Root() const { return tmp.Program() + QStringLiteral("dane/"); }
     QString ExeIni() const { return ReadText(tmp.Program() + QStringLiteral("morwek.ini")); }
+    // Every file below the folder, with its size.
+    static QStringList FilesBelow(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files << it.filePath() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
+        }
+        files.sort();
+        return files;
+    }
 
     // Makes an identity folder with its marker.
     void MakeIdentity(const QString &name) const
@@ -177,6 +190,8 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
         const bool goesOn = !c.asked || c.answer;
         if (goesOn)
             seam.ExpectMessage(true, kNewIdentity);
+        const QByteArray exeIni = TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("morwek.ini"));
+        const QStringList files = FilesBelow(tmp.Root());
         EXPECT_EQ(StartProgramUnits(), goesOn);
         EXPECT_TRUE(seam.AllAnswered());
         if (!goesOn) {
@@ -185,6 +200,11 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
             EXPECT_FALSE(QFileInfo::exists(Root()));
         }
         FinishProgramUnits();
+        if (!goesOn) {
+            // Refused, the copy wrote nothing at all.
+            EXPECT_EQ(TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("morwek.ini")), exeIni);
+            EXPECT_EQ(FilesBelow(tmp.Root()), files);
+        }
     }
     // Alone, nothing is asked.
     QDir(Root()).removeRecursively();

@@ -397,11 +397,11 @@ TEST_F(RealMessageDialog, ErrorsStopWithoutCancelAndTheUserAbortShowsNothing)
         TShownDialog shown;
     };
     const TCase cases[] = {
-        {QStringLiteral(u"@Nie wybrałeś towaru!"), QStringLiteral(u"ERR: %@Nie wybrałeś towaru!"),
+        {QStringLiteral(u"@Nie wybrałeś towaru!"), QStringLiteral(u"ERR: Nie wybrałeś towaru!"),
          {b_Uwaga, QStringLiteral(u"Nie wybrałeś towaru!</>"), Ok, {}}},
-        {QStringLiteral("Zapis nieudany\r\nDysk pełny"), QStringLiteral(u"ERR: %Zapis nieudany Dysk pełny"),
+        {QStringLiteral("Zapis nieudany\r\nDysk pełny"), QStringLiteral(u"ERR: Zapis nieudany Dysk pełny"),
          {Design, QStringLiteral(u"<b>Zapis nieudany</></b><br><br>Dysk pełny</>"), Ok, {}}},
-        {QStringLiteral("%Bez drugiego"), QStringLiteral("ERR: %Bez drugiego"),
+        {QStringLiteral("%Bez drugiego"), QStringLiteral("ERR: Bez drugiego"),
          {Design, QStringLiteral("Bez drugiego</>"), Ok, {}}},
     };
     for (const TCase &c : cases) {

@@ -416,17 +416,21 @@ void TeVqx_dm_Moduly::TabClick(QObject *sender)
     const int id = tabSet == m_tabSet ? TabModuleId(tab) : 0;
     if (tab == 0 || id == 0) {
         EmbedForm(m_startPage, HostPanel(), 0);
+        m_shownId = 0;
         CallShowModuleInTopPanel(0, 0, QString(), QString());
         return;
     }
     const TModul &modul = GetModul(id);
-    UiHooks().SetApplicationHint(modul.Name + QStringLiteral(": ") + modul.Hint);
     if (!IsModuleFormRegistered(id)) {
-        // The tab stays and the panel is emptied; the user is told why.
-        EmbedForm(TFormClass(), HostPanel(), modul.Kind);
-        CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
+        // The current tab and its form stay (with their menus); the user is
+        // told why.
+        const int shownTab = m_shownId == 0 ? 0 : int(m_tabIds.indexOf(m_shownId));
+        SelectTabQuietly(shownTab);
+        ModuleFormClass(id); // raises the "not available yet" error
     }
+    UiHooks().SetApplicationHint(modul.Name + QStringLiteral(": ") + modul.Hint);
     EmbedForm(ModuleFormClass(id), HostPanel(), modul.Kind);
+    m_shownId = id;
     CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
 }
 

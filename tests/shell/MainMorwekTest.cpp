@@ -218,13 +218,15 @@ TEST_F(MainWindow, ClosingOnAModuleTabFirstReturnsToTheStartPage)
 TEST_F(MainWindow, CtrlTabTurnsTheTabsRoundAndExitCloses)
 {
     Start();
-    // Backwards from the start tab: the last tab, whose module is not there yet.
+    // Backwards from the start tab: the last tab, whose module is not there
+    // yet; the start tab, its page and its menus stay.
+    const int menus = form->MainMenu1->actions().size();
     seam.ExpectMessage(true, QStringLiteral(u"Moduł „Terminarz” nie jest jeszcze dostępny"));
     QTest::keyClick(form.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->ts->TabIndex(), 17);
-    QTest::keyClick(form.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(form->ts->TabIndex(), 0);
     EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr);
+    EXPECT_EQ(form->MainMenu1->actions().size(), menus);
 
     QSignalSpy closed(form.get(), &TeMain_Morwek::Closed);
     Item(form->Plik1, QStringLiteral(u"Wyjście"))->trigger();

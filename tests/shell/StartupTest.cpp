@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/IdentityChoice.h"
 #include "shell/MainMorwek.h"
+#include "shell/ModulUzytkownicy.h"
 #include "shell/VqxDm.h"
 
 #include <QDir>
@@ -277,4 +278,25 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(DataFileAdminServices().EditPermissions.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().ImportPartiesFromDbf.IsRegistered());
     ResetShellCommands();
+}
+
+TEST_F(Startup, NoAtTheFirmQuestionLeavesAValidUnnamedUserAndIsNotAskedAgain)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 0) {
+            seam.ExpectMessage(true, kNewIdentity);
+            seam.ExpectMessage(false, kNoUser);
+        }
+        ASSERT_TRUE(StartProgramUnits());
+        auto *form = CreateForm<TeMain_Morwek>();
+        form->show();
+        EXPECT_TRUE(seam.AllAnswered());
+        ASSERT_NE(GetCurrentUser(), nullptr);
+        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_EQ(UserDisplayName(GetCurrentUser()->Dane), QStringLiteral("(bez nazwy)"));
+        form->close();
+        delete form;
+        FinishProgramUnits();
+    }
 }

@@ -122,11 +122,13 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     setObjectName(QStringLiteral("TeRaporcik_Dokumenty"));
     setWindowTitle(QStringLiteral(u"Ostatnie dokumenty"));
 
+    // The whole period bar on a row of its own (length, previous, today,
+    // next, the period in words), the document kind and the count below it.
+    belka = new TVqxBelkaFiltrujaca(this);
+    belka->setObjectName(QStringLiteral("belka"));
+    SetAlign(belka, alTop);
     auto *top = new TvqxPanel(this, alTop);
     top->setObjectName(QStringLiteral("pGora"));
-    belka = new TVqxBelkaFiltrujaca(top);
-    belka->setObjectName(QStringLiteral("belka"));
-    SetAlign(belka, alLeft);
     cbCo = new TvqxHTMLComboBox(top);
     cbCo->setObjectName(QStringLiteral("cbCo"));
     SetAlign(cbCo, alLeft);

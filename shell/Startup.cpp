@@ -211,6 +211,7 @@ void FinishProgramUnits()
 
 void InstallProgramUi()
 {
+    TVqxApplication::LoadQtTranslation();
     InstallQtUiHooks();
     InstallProgressStrip();
     RegisterPasswordForm();

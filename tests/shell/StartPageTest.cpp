@@ -21,6 +21,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/TabSet.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
@@ -227,4 +228,28 @@ TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
     EXPECT_TRUE(page->tv->isHidden());
     EXPECT_TRUE(m_seam.AllAnswered());
     page.reset();
+}
+
+TEST_F(StartPageTest, TheDigestShowsTheWholePeriodBar)
+{
+    TeRaporcik_Dokumenty digest;
+    digest.resize(700, 400);
+    digest.show();
+    QApplication::processEvents();
+    // Length, previous, today, next and the period text, side by side and
+    // all within the form.
+    int right = 0;
+    for (const char *name : {"cbKind", "bPrevious", "bCurrent", "bNext", "lbPeriodInfo"}) {
+        SCOPED_TRACE(name);
+        auto *control = digest.belka->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_GT(control->width(), 20);
+        const QRect r(control->mapTo(&digest, QPoint(0, 0)), control->size());
+        EXPECT_GE(r.left(), right);
+        EXPECT_LE(r.right(), digest.width());
+        right = r.right();
+    }
+    EXPECT_TRUE(digest.belka->findChild<TvqxClickableLabel *>(QStringLiteral("bCurrent"))->Caption().contains(
+        QStringLiteral("2007")));
 }

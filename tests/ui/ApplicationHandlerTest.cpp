@@ -167,3 +167,9 @@ TEST(WaitCursor, OneRestoreEndsTheHourglassHoweverOftenItWasSet)
     RestoreDefaultCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(QtTranslation, QtsOwnTextsArePolish)
+{
+    ASSERT_TRUE(TVqxApplication::LoadQtTranslation());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
+}

@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -334,3 +336,56 @@ TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
 }
 
 #include "MainMorwekTest.moc"
+
+namespace {
+
+// Every action reachable from the menu (submenus included), each once.
+void CollectActions(const QMenu *menu, QSet<QAction *> &into)
+{
+    for (QAction *a : menu->actions()) {
+        into.insert(a);
+        if (a->menu() && a->menu() != menu)
+            CollectActions(a->menu(), into);
+    }
+}
+
+// The shortcuts that sit on more than one action of the main menu.
+QStringList DoubledShortcuts(const QMenuBar *bar)
+{
+    QSet<QAction *> actions;
+    for (QAction *top : bar->actions()) {
+        actions.insert(top);
+        if (top->menu())
+            CollectActions(top->menu(), actions);
+    }
+    QMap<QString, QStringList> owners;
+    for (QAction *a : std::as_const(actions))
+        for (const QKeySequence &key : a->shortcuts())
+            if (!key.isEmpty())
+                owners[key.toString()] << a->text();
+    QStringList doubled;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it.value().size() > 1)
+            doubled << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" / "));
+    return doubled;
+}
+
+} // namespace
+
+TEST_F(MainWindow, NoShortcutSitsOnTwoActions)
+{
+    Start();
+    // The start page's menus merged into the main menu.
+    EXPECT_EQ(DoubledShortcuts(form->MainMenu1), QStringList());
+    // The party commands are one action in both menus that show them.
+    QAction *usersInDatabases = Item(form->Bazydanych1, QStringLiteral(u"Baza użytkowników..."));
+    ASSERT_NE(usersInDatabases, nullptr);
+    EXPECT_EQ(usersInDatabases->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
+    int menusShowingIt = 0;
+    for (QMenu *menu : form->findChildren<QMenu *>())
+        menusShowingIt += menu->actions().contains(usersInDatabases);
+    EXPECT_GE(menusShowingIt, 2);
+    // After another show (a preset rebuilds the menus) still none.
+    form->ShowAgain();
+    EXPECT_EQ(DoubledShortcuts(form->MainMenu1), QStringList());
+}

@@ -7,6 +7,11 @@
 #include "ShellTestSupport.h"
 
 #include "core/Settings.h"
+#include "core/ErrorLog.h"
+#include "data/VqxList.h"
+#include "platform/ProgramFolder.h"
+#include "core/ProgramInfo.h"
+#include "core/PasswordHash.h"
 #include "data/PartyItem.h"
 #include "platform/SingleInstance.h"
 #include "shell/IdentityChoice.h"
@@ -15,6 +20,7 @@
 #include "shell/VqxDm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -299,4 +305,73 @@ TEST_F(Startup, NoAtTheFirmQuestionLeavesAValidUnnamedUserAndIsNotAskedAgain)
         delete form;
         FinishProgramUnits();
     }
+}
+
+TEST_F(Startup, TheProgramPasswordComesFirstAndACancelledDataFilePasswordLeavesThatListUnloaded)
+{
+    // A first start; the users file then gets a password of its own.
+    seam.ExpectMessage(true, kNewIdentity);
+    seam.ExpectMessage(false, kNoUser);
+    ASSERT_TRUE(StartProgramUnits());
+    {
+        auto *form = CreateForm<TeMain_Morwek>();
+        form->show();
+        delete form;
+    }
+    UsersList()->Password = QStringLiteral("plik");
+    UsersList()->MarkModified();
+    FinishProgramUnits();
+
+    // The next start with a program password: it is asked before the file's.
+    InitSettingsStore();
+    WriteExeIniString(ProgramName(), QStringLiteral("Pwd"), HashPassword(QStringLiteral("tajne"), 1000));
+    seam.ExpectPassword({QStringLiteral("tajne")})
+        .ExpectPassword({}, QStringLiteral(u"Hasło blokuje dostęp do bazy danych."))
+        .ExpectMessage(true, QStringLiteral(u"Nie wczytano pliku danych ") + Root() + QStringLiteral(u"Nowa/Użytkownicy.dat"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(UsersList()->NotLoaded());
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(u"ERR: Nie wczytano pliku danych ")));
+
+    // The program runs on: the main window shows without asking again.
+    auto *form = CreateForm<TeMain_Morwek>();
+    form->show();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(seam.TerminateCount, 0);
+    delete form;
+    FinishProgramUnits();
+    // The file was not touched.
+    EXPECT_TRUE(QFileInfo(Root() + QStringLiteral(u"Nowa/Użytkownicy.dat")).size() > 6);
+}
+
+TEST_F(Startup, TwoProgramFoldersUsedInTurnKeepTheirOwnIdentities)
+{
+    // The first program folder makes its identity "Nowa"...
+    seam.ExpectMessage(true, kNewIdentity + Root());
+    ASSERT_TRUE(StartProgramUnits());
+    const QString first = CurrentIdentityFolder;
+    FinishProgramUnits();
+    const QStringList firstFiles = FilesBelow(first);
+
+    // ...a second, empty program folder never takes it, but makes its own.
+    const QByteArray firstHome = qgetenv("MORWEK_HOME");
+    const QString second = tmp.Root() + QStringLiteral("drugi/");
+    QDir().mkpath(second);
+    qputenv("MORWEK_HOME", QFile::encodeName(second));
+    ResetProgramFolder();
+    seam.ExpectMessage(true, kNewIdentity + second + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_TRUE(CurrentIdentityFolder.startsWith(second));
+    FinishProgramUnits();
+    EXPECT_EQ(FilesBelow(first), firstFiles); // the first folder's data untouched
+
+    // Back in the first folder (its settings file lost its choice): its own
+    // identity comes back from the store.
+    qputenv("MORWEK_HOME", firstHome);
+    ResetProgramFolder();
+    QFile::remove(tmp.Program() + QStringLiteral("morwek.ini"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(CurrentIdentityFolder, first);
+    FinishProgramUnits();
 }

@@ -312,16 +312,9 @@ void TeVqx_dm_Moduly::ShowFormCaption(QWidget *form)
         labels(ProgramName(), QStringLiteral("-"));
         return;
     }
-    QString hint = QStringLiteral(" ");
-    QString className = QString::fromLatin1(vqxForm->metaObject()->className());
-    if (UpperText(className).contains(QStringLiteral("MODUL"))) {
-        for (const QString &part : {QStringLiteral("Te"), QStringLiteral("Modul")}) {
-            const qsizetype at = className.indexOf(part);
-            if (at >= 0)
-                className.remove(at, part.size());
-        }
-        hint = className;
-    }
+    // The header shows the form's caption ("Bazy danych"), once: the class
+    // name ("BazyDanych") is no text for the user.
+    const QString hint = QStringLiteral(" ");
     labels(vqxForm->windowTitle(), hint);
 }
 

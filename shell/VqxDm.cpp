@@ -623,6 +623,8 @@ void TqVqx_dm::ShowCurrentUser()
     } else {
         text = QStringLiteral("(brak)");
     }
+    if (user && text.trimmed().isEmpty())
+        text = QStringLiteral("(bez nazwy)");
     label->SetCaption(text + QStringLiteral(u"|zmień<&5>"));
     label->setToolTip((user ? HtmlToText(user->OpisHtmlDoListy()) : QString()) + CrLf() +
                       QStringLiteral(u"- naciśnij Alt+5 aby wybrać lub zmienić użytkownika"));

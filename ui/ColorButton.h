@@ -69,6 +69,10 @@ public:
 
     bool IsHot() const { return m_hot; }
 
+    // Wide enough for the glyph, the frame and the caption in bold ("short|
+    // long": both parts with a gap), so no caption is cut.
+    QSize sizeHint() const override;
+
     // Draws the button into the painter (the owner-drawn face).
     virtual void DrawButton(QPainter &p, const QRect &rect, bool pressed, bool focused);
 

@@ -1,5 +1,7 @@
 #include "ui/DialogSeam.h"
 
+#include "ui/ProgressStrip.h"
+
 #include "core/Exceptions.h"
 #include "core/ProgramInfo.h"
 #include "core/TextMarkup.h"
@@ -264,7 +266,14 @@ QString TRealDialogSeam::AskFolder(const QString &folder, const QString &caption
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
 }
 
-int TRealDialogSeam::RunModal(TVqxForm &form) { return form.ExecModal(); }
+int TRealDialogSeam::RunModal(TVqxForm &form)
+{
+    // The progress strip stays on top of every window: it must not lie over
+    // a question (a password, a message). The next progress shows it again.
+    if (TeDm_Splash *strip = SplashStrip(); strip && strip != &form && strip->isVisible())
+        strip->hide();
+    return form.ExecModal();
+}
 
 void TRealDialogSeam::Terminate()
 {

@@ -32,6 +32,8 @@ bool TVqxApplication::LoadQtTranslation()
     }
     QCoreApplication::installTranslator(loaded);
     translator = loaded;
+    // Dates and numbers in Qt's own dialogs (the file dialog's columns) in Polish too.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     return true;
 }
 

@@ -227,6 +227,10 @@ void TeModulTozsamosci::Refresh()
     bListaBaz->SetCaption(Format(u"Baz danych: %d, używanych %d, słowników: %d|pokaż listę plików",
                                  {DataKindCount, int(DataListRegister().size()),
                                   int(DictionaryListRegister().size())}));
+    // The captions set the labels' heights: the panel over the list follows,
+    // so no line is cut by the next one.
+    if (auto *top = findChild<TvqxPanel *>(QStringLiteral("pGora")))
+        top->FitHeightToControls();
 }
 
 void TeModulTozsamosci::lbFolderTozsamosciClick()

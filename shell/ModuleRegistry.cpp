@@ -575,6 +575,10 @@ void TeVqx_dm_Moduly::ShowStartPage()
 {
     if (m_tabSet && !m_tabSet->Items().isEmpty() && m_tabSet->TabIndex() != 0)
         SelectTabQuietly(0);
+    // "Start" back in view, also when the tabs were only scrolled away from it.
+    if (m_tabSet && !m_tabSet->Items().isEmpty())
+        m_tabSet->SetFirstVisibleTab(0);
+    m_shownId = 0;
     ShowModuleForm(m_startPage);
 }
 

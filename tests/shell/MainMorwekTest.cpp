@@ -105,6 +105,7 @@ TEST_F(MainWindow, ShowsItsMenusTabsAndTheStartPage)
 {
     Start();
     EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+    EXPECT_EQ(form->minimumSize(), QSize(900, 600));
 
     const QStringList file = {
         QStringLiteral("Zachowaj zmienione bazy"),

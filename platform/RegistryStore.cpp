@@ -69,7 +69,7 @@ QString storeKey(const QString &key)
         if (samePath(path, QString::fromUtf16(perFolder))) {
             QString folder = ProgramFolder();
             folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            return QStringLiteral(u"Software\\VQX\\Foldery programu\\") + folder + kSeparator + path;
+            return normalizedKey(QStringLiteral(u"Software\\VQX\\Foldery programu\\") + folder + kSeparator + path);
         }
     return path;
 }

@@ -1,5 +1,7 @@
 #include "core/TextMarkup.h"
 
+#include "core/NumberWords.h"
+
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
@@ -544,12 +546,13 @@ QString PlainUrlText(QStringView text)
 QString SizeText(qint64 bytes, bool longWords)
 {
     if (bytes <= 1024)
-        return Format(longWords ? u"%d bajtów" : u"%d B", {bytes});
+        return longWords ? FormatCountWord(u"%d %s", u"bajt", u"bajty", bytes, u"bajtów") : Format(u"%d B", {bytes});
+    // A number with a decimal part takes the genitive singular: "2,4 kilobajta".
     if (bytes <= 1048576)
-        return Format(longWords ? u"%.1f kilobajtów" : u"%.1f kB", {bytes / 1024.0});
+        return Format(longWords ? u"%.1f kilobajta" : u"%.1f kB", {bytes / 1024.0});
     if (bytes <= 1073741824)
-        return Format(longWords ? u"%.1f megabajtów" : u"%.1f MB", {bytes / 1048576.0});
-    return Format(longWords ? u"%.1f gigabajtów" : u"%.1f GB", {bytes / 1073741824.0});
+        return Format(longWords ? u"%.1f megabajta" : u"%.1f MB", {bytes / 1048576.0});
+    return Format(longWords ? u"%.1f gigabajta" : u"%.1f GB", {bytes / 1073741824.0});
 }
 
 QString WeightText(Money grams)

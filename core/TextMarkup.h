@@ -142,8 +142,9 @@ QString QuotedUpperText(QStringView text);
 QString FileNameFromUrl(QStringView url);
 // The text in plain Latin letters with every blank written "%20".
 QString PlainUrlText(QStringView text);
-// "%d bajtów"/"%d B" up to 1024, then kilo-, mega- and gigabytes with one
-// decimal ("1,0 kilobajtów"/"1,0 kB").
+// "%d bajt(y/ów)"/"%d B" up to 1024, then kilo-, mega- and gigabytes with one
+// decimal ("2,4 kilobajta"/"2,4 kB"; a number with a decimal part takes the
+// genitive singular).
 QString SizeText(qint64 bytes, bool longWords);
 // Empty for 0; above 1000 g the kilograms (to the money precision) as the
 // shortest amount text and " kg" ("1,5 kg"); otherwise the grams and " g"

@@ -38,6 +38,14 @@ QString trimControl(const QString &s)
 
 // ---- The message text ---------------------------------------------------------
 
+QString WithoutMessageMarkers(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && QStringView(u"!*%@").contains(text.at(i)))
+        ++i;
+    return text.mid(i);
+}
+
 void SplitMessageText(const QString &text, QString &headline, QString &body)
 {
     const qsizetype cr = text.indexOf(QLatin1Char('\r'));
@@ -72,7 +80,17 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
             h.remove(0, 1);
     m.Headline = h;
     m.YesNoButtons = h.contains(question);
+    m.DefaultNo = m.YesNoButtons && m.ShowCancel && IsDestructiveQuestion(h);
     return m;
+}
+
+bool IsDestructiveQuestion(const QString &headline)
+{
+    const QString lower = headline.toLower();
+    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"nadpis"})
+        if (lower.contains(QStringView(stem)))
+            return true;
+    return false;
 }
 
 TMessageLayout ParseMessageText(const QString &text)

@@ -29,8 +29,18 @@ struct TMessageLayout {
     TMessageGlyph Glyph = TMessageGlyph::Default;
     bool ShowCancel = false;   // without it the OK button also answers Esc
     bool YesNoButtons = false; // "&Tak|Enter" and "&Nie|Esc" instead of the usual captions
+    // A question that deletes or overwrites: "Nie" is the default button, so
+    // Enter never confirms it ("&Tak" and "&Nie|Enter").
+    bool DefaultNo = false;
 };
 
+// Whether a question's headline asks to delete or overwrite something (its
+// words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać" in any form).
+bool IsDestructiveQuestion(const QString &headline);
+
+// The text without the markers it begins with (any run of '!', '*', '%',
+// '@'): what a log records of a message.
+QString WithoutMessageMarkers(const QString &text);
 // Splits a message text into its headline and body, both trimmed.
 void SplitMessageText(const QString &text, QString &headline, QString &body);
 // How the message dialog shows a headline and body under a caption.

@@ -1,7 +1,9 @@
 #include "data/PartyItem.h"
 
 #include "core/CodePages.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
@@ -292,14 +294,37 @@ void RegisterPartyItemClass()
 // ---------------------------------------------------------------------------
 // The lists
 
+namespace {
+
+// The list's default entry made current at the start. A file that cannot be
+// read now (its password cancelled, a read error) stays unloaded and the user
+// is told; the program goes on without it.
+void chooseDefaultAtStart(tVqxList *list)
+{
+    try {
+        DefaultOf(list);
+    } catch (const EVqxIntBreak &) {
+    } catch (const Exception &e) {
+        const QString reason = WithoutMessageMarkers(e.Message());
+        const QString text = QStringLiteral(u"!Nie wczytano pliku danych ") + list->FileName +
+                             QStringLiteral(u"\r\nProgram pracuje dalej bez tych danych; zostaną wczytane, gdy "
+                                            u"będą potrzebne.\r\n") +
+                             reason;
+        LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(text));
+        UiHooks().MessageDialog(text);
+    }
+}
+
+} // namespace
+
 void CreatePartyLists()
 {
     if (!usersList())
         usersList() = tVqxList::CreateForKind(kUsersKind);
-    DefaultUser();
+    chooseDefaultAtStart(usersList().get());
     if (!contractorsList())
         contractorsList() = tVqxList::CreateForKind(kContractorsKind);
-    DefaultContractor();
+    chooseDefaultAtStart(contractorsList().get());
 }
 
 void FreePartyLists()
@@ -346,11 +371,11 @@ tVqxItem *GetOrCreateCurrentUser()
         auto item = std::make_unique<tVqxItem>();
         item->Dane = stored;
         tVqxItem *user = AddNewItem(*list, std::move(item));
-        ui.MessageDialog(QStringLiteral(u"Wprowadziłem dane pierwszego użytkownika.\r\n") + user->GetText());
+        ui.MessageDialog(QStringLiteral(u"%Wprowadziłem dane pierwszego użytkownika.\r\n") + user->GetText());
         return user;
     }
 
-    if (ui.MessageDialog(QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika, czyli Twojej firmy! Czy chcesz "
+    if (ui.MessageDialog(QStringLiteral(u"Nie ma jeszcze danych użytkownika, czyli Twojej firmy! Czy chcesz "
                                         u"to zrobić teraz?\r\nDane te są niezbędne do drukowania większości "
                                         u"dokumentów."))) {
         NewDaneItem(*list);
@@ -369,7 +394,7 @@ tVqxItem *RequireCurrentContractor()
         return contractor;
     tVqxList *list = ContractorsList();
     if (list && UiHooks().MessageDialog(QStringLiteral(u"Nie podałeś jeszcze danych żadnego kontrahenta! Czy chcesz "
-                                                       u"teraz wprowadzić pierwszeo kontrahenta?\r\nDane te są "
+                                                       u"teraz wprowadzić pierwszego kontrahenta?\r\nDane te są "
                                                        u"niezbędne do drukowania większości dokumentów.")))
         if (tVqxItem *contractor = NewDaneItem(*list))
             return contractor;

@@ -1,5 +1,7 @@
 #include "data/VqxList.h"
 
+#include "core/NumberWords.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
@@ -597,10 +599,20 @@ void tVqxList::CheckPassword()
     RaiseError(text);
 }
 
+namespace {
+
+// "baza zawiera 1 pozycję", "… 2 pozycje", "… 5 pozycji".
+QString CountText(qsizetype count)
+{
+    return FormatCountWord(u"baza zawiera %d %s", u"pozycję", u"pozycje", count, u"pozycji");
+}
+
+} // namespace
+
 QString tVqxList::Describe()
 {
     const QString head = NotLoaded() ? QStringLiteral(u"(baza nie jest wczytana do pamięci)")
-                                     : Format(QStringLiteral(u"baza zawiera %d pozycji"), {RawCount()});
+                                     : CountText(RawCount());
     return head + QStringLiteral("\r\n") + FileInfoText(FileName);
 }
 
@@ -612,9 +624,9 @@ QString tVqxGenericLIst::Describe()
                        ? Format(QStringLiteral(u"(baza nie jest załadowana do pamięci)\r\nplik zajmuje %s, ostatnio "
                                                u"zapisana: %s\r\nw pliku %s"),
                                 {size, saved, FileName})
-                       : Format(QStringLiteral(u"baza zawiera %d pozycji\r\nzajmuje %s, ostatnio zapisana: %s\r\nw "
-                                               u"pliku %s"),
-                                {RawCount(), size, saved, FileName});
+                       : CountText(RawCount()) + Format(QStringLiteral(u"\r\nzajmuje %s, ostatnio zapisana: %s\r\nw "
+                                                                       u"pliku %s"),
+                                                        {size, saved, FileName});
     if (IsFileBusy())
         text += QStringLiteral("\r\n") + GetLockInfo();
     return text;

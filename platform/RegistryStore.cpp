@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,26 @@ QString normalizedKey(const QString &key)
 }
 
 bool samePath(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Keys whose values name a folder or file of the program folder they were
+// written for (the identity chosen last, the identities folder, the shared
+// settings file): each program folder keeps its own, so a second program
+// folder never opens the first one's data.
+const char16_t *const kPerFolderKeys[] = {u"Software\\VQX\\Tożsamości", u"vqx.ini"};
+
+// The stored path of a key: normalized, and a per-folder key moved below
+// "Software\VQX\Foldery programu\" + the program folder.
+QString storeKey(const QString &key)
+{
+    const QString path = normalizedKey(key);
+    for (const char16_t *perFolder : kPerFolderKeys)
+        if (samePath(path, QString::fromUtf16(perFolder))) {
+            QString folder = ProgramFolder();
+            folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            return normalizedKey(QStringLiteral(u"Software\\VQX\\Foldery programu\\") + folder + kSeparator + path);
+        }
+    return path;
+}
 
 bool isBelow(const QString &path, const QString &parent)
 {
@@ -382,7 +403,7 @@ TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegV
 {
     TReportWarnings report;
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     const QString file = storeFileName(root);
     const TRegRoot &data = loadLocked(root);
     if (!cache()[file].Valid)
@@ -407,7 +428,7 @@ TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegV
 TRegStatus RegistryWrite(int root, const QString &key, const QString &name, const TRegValue &value)
 {
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     return changeLocked(root, [&](TRegRoot &data, bool &changed) {
         // Create the key and every key above it.
         const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -441,7 +462,7 @@ bool RegistryKeyExists(int root, const QString &key)
 {
     TReportWarnings report;
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     return path.isEmpty() || findKey(loadLocked(root), path) >= 0;
 }
 
@@ -450,7 +471,7 @@ TRegStatus RegistryValueNames(int root, const QString &key, QStringList &names)
     names.clear();
     TReportWarnings report;
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     const TRegRoot &data = loadLocked(root);
     if (!cache()[storeFileName(root)].Valid)
         return TRegStatus::Failed;
@@ -467,7 +488,7 @@ TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names)
     names.clear();
     TReportWarnings report;
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     const TRegRoot &data = loadLocked(root);
     if (!cache()[storeFileName(root)].Valid)
         return TRegStatus::Failed;
@@ -487,7 +508,7 @@ TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names)
 TRegStatus RegistryDeleteValue(int root, const QString &key, const QString &name)
 {
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     return changeLocked(root, [&](TRegRoot &data, bool &changed) {
         const int k = findKey(data, path);
         if (k < 0)
@@ -504,7 +525,7 @@ TRegStatus RegistryDeleteValue(int root, const QString &key, const QString &name
 TRegStatus RegistryDeleteKeyTree(int root, const QString &key)
 {
     QMutexLocker lock(&mutex());
-    const QString path = normalizedKey(key);
+    const QString path = storeKey(key);
     if (path.isEmpty()) {
         RegistryLastError = QStringLiteral("Can't delete a root key");
         return TRegStatus::Failed;

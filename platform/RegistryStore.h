@@ -14,6 +14,13 @@
 // it was, reading it fails with the reason, and the skip is reported through
 // the warning sink when the store is read.
 //
+// The values that name a folder or file of the program (key
+// "Software\VQX\Tożsamości": the identities folder, the identity chosen last
+// and its folder; key "vqx.ini": the shared settings file) belong to the
+// program folder they were written for: the store keeps them per program
+// folder, below "Software\VQX\Foldery programu\" + the program folder, and
+// callers read and write them under their plain keys.
+//
 // Nothing here raises. A failure leaves its text in RegistryLastError.
 #include <QByteArray>
 #include <QString>

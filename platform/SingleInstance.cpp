@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,17 @@ void writePid(int fd)
     }
 }
 
+// Whether the open file is still the one under that name (the last copy to
+// end removes the file; a copy that opened it just before holds a lock on a
+// file nobody else will find).
+bool isCurrentFile(int fd, const QByteArray &path)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
 } // namespace
 
 TSingleInstanceLock::~TSingleInstanceLock() { Release(); }
@@ -52,34 +66,50 @@ TInstanceLockResult TSingleInstanceLock::Acquire(const QString &name)
     Release();
     m_fileName = SingleInstanceLockFile(name);
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    const int fd = ::open(QFile::encodeName(m_fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return TInstanceLockResult::Failed;
-    if (setLock(fd, F_WRLCK, false)) {
-        // Alone: record who holds it, then share it with the copies that follow.
-        writePid(fd);
-        setLock(fd, F_RDLCK, false);
+    const QByteArray path = QFile::encodeName(m_fileName);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return TInstanceLockResult::Failed;
+        TInstanceLockResult result = TInstanceLockResult::Acquired;
+        if (!setLock(fd, F_WRLCK, false)) {
+            if (errno != EAGAIN && errno != EACCES) {
+                ::close(fd);
+                return TInstanceLockResult::Failed;
+            }
+            // Another copy runs. A copy starting right now holds the
+            // exclusive lock only for a moment, so waiting for the shared
+            // one is short.
+            if (!setLock(fd, F_RDLCK, true)) {
+                ::close(fd);
+                return TInstanceLockResult::Failed;
+            }
+            result = TInstanceLockResult::HeldByAnother;
+        }
+        if (!isCurrentFile(fd, path)) {
+            ::close(fd); // removed by the copy that ended meanwhile: again
+            continue;
+        }
+        if (result == TInstanceLockResult::Acquired) {
+            // Alone: record who holds it, then share it with the copies that follow.
+            writePid(fd);
+            setLock(fd, F_RDLCK, false);
+        }
         m_fd = fd;
-        return TInstanceLockResult::Acquired;
+        return result;
     }
-    if (errno != EAGAIN && errno != EACCES) {
-        ::close(fd);
-        return TInstanceLockResult::Failed;
-    }
-    // Another copy runs. A copy starting right now holds the exclusive lock
-    // only for a moment, so waiting for the shared one is short.
-    if (!setLock(fd, F_RDLCK, true)) {
-        ::close(fd);
-        return TInstanceLockResult::Failed;
-    }
-    m_fd = fd;
-    return TInstanceLockResult::HeldByAnother;
+    return TInstanceLockResult::Failed;
 }
 
 void TSingleInstanceLock::Release()
 {
     if (m_fd < 0)
         return;
+    // The last copy to end removes the file: it is the only one that can turn
+    // its shared lock into the exclusive one.
+    const QByteArray path = QFile::encodeName(m_fileName);
+    if (setLock(m_fd, F_WRLCK, false) && isCurrentFile(m_fd, path))
+        ::unlink(path.constData());
     ::close(m_fd);
     m_fd = -1;
 }
@@ -88,7 +118,7 @@ QString SingleInstanceLockFolder()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
+        folder = ProgramFolder();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

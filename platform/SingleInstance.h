@@ -9,7 +9,9 @@
 // copy that died holds no lock, so it is recognised as stale and taken over);
 // it writes its process id into the file and keeps a shared lock. When
 // another copy holds the file, the starting copy still joins with a shared
-// lock and is told so.
+// lock and is told so. The last copy to end removes the file (it alone can
+// take the exclusive lock then); a copy that opened the file just before
+// finds it gone and opens it anew.
 //
 // The locks are open-file-description locks: they belong to the open file,
 // not to the process, so two locks in one process see each other, and they
@@ -46,7 +48,7 @@ private:
 };
 
 // The folder of the lock files, with a trailing '/': the user's runtime folder
-// ($XDG_RUNTIME_DIR), else the temporary folder.
+// ($XDG_RUNTIME_DIR), else the program folder.
 QString SingleInstanceLockFolder();
 // The lock file of that name: the folder + name + ".lock".
 QString SingleInstanceLockFile(const QString &name);

@@ -15,9 +15,12 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -70,7 +73,37 @@ bool &acceptedInThisRun()
     return accepted;
 }
 
-QString storedProgramPassword() { return ReadExeIniString(ProgramName(), pwdKey(), QString()); }
+// The settings file that holds the program password, checked to be readable
+// when it exists: a password must never lapse because its file could not be read.
+void requireReadableSettingsFile()
+{
+    const QString file = ExeIniFileName;
+    const QFileInfo info(file);
+    if (file.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return; // no settings yet: no password either
+    QFile f(file);
+    bool readable = info.isFile() && f.open(QIODevice::ReadOnly);
+    if (readable) {
+        f.readAll();
+        readable = f.error() == QFileDevice::NoError;
+    }
+    if (!readable)
+        throw Exception(QStringLiteral(u"Nie można odczytać pliku ustawień programu, w którym zapisane jest hasło "
+                                  u"programu:\r\n") +
+                   file + QStringLiteral(u"\r\nProgram nie zostanie uruchomiony. Przywróć prawo odczytu tego pliku."));
+}
+
+QString storedProgramPassword()
+{
+    requireReadableSettingsFile();
+    return ReadExeIniString(ProgramName(), pwdKey(), QString());
+}
+
+bool &acceptedAtStart()
+{
+    static bool accepted = false;
+    return accepted;
+}
 
 // Writes the stored form of the program password; false when the settings
 // file could not be written.
@@ -286,4 +319,19 @@ bool SetProgramPassword()
     return true;
 }
 
-void ResetProgramPasswordState() { acceptedInThisRun() = false; }
+void ResetProgramPasswordState()
+{
+    acceptedInThisRun() = false;
+    acceptedAtStart() = false;
+}
+
+bool AskProgramPasswordBeforeData()
+{
+    if (!IsProgramPasswordSet())
+        return true;
+    const bool accepted = AskPasswordAtStart();
+    acceptedAtStart() = accepted;
+    return accepted;
+}
+
+bool TakeStartAcceptance() { return std::exchange(acceptedAtStart(), false); }

@@ -95,7 +95,10 @@ bool SetPassword(QString &password, const QString &description);
 
 // ---- The program password -----------------------------------------------------
 
-// A program password is stored.
+// A program password is stored. The settings file that holds it must be
+// readable when it exists: one that cannot be read (no read right, not a
+// regular file, a dangling link, a read error) raises an error naming it, so
+// that the password never lapses by accident (fails closed).
 bool IsProgramPasswordSet();
 // Asks the stored program password (no description); true when none is set or
 // the user entered it, false on Cancel. A right answer to an old scrambled
@@ -112,3 +115,9 @@ bool ProgramPasswordAccepted();
 bool SetProgramPassword();
 // Forgets that the password was accepted (the end of the program, between tests).
 void ResetProgramPasswordState();
+// The start's own question, before any data file is read: true when no
+// password is set or the user entered it. The main window's first show then
+// does not ask again (TakeStartAcceptance); every later show does.
+bool AskProgramPasswordBeforeData();
+// True once after AskProgramPasswordBeforeData accepted the password.
+bool TakeStartAcceptance();

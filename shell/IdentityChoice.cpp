@@ -33,8 +33,9 @@ const QString kCurrentFolder = QStringLiteral(u"Folder bieżącej tożsamości")
 
 QString messageOf(const std::exception &e)
 {
+    // For the log: the message without the dialog's markers.
     if (const auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message();
+        return WithoutMessageMarkers(ex->Message());
     return QString::fromUtf8(e.what());
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ImportUzytkownikowzDbf.h"
 
+#include "core/NumberWords.h"
+
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
@@ -438,8 +440,9 @@ void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
     const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
     if (count <= 0)
         RaiseError(QStringLiteral(u"Nie ma czego importować!"));
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\nMam do wprowadzenia ") +
-                                 QString::number(count) + QStringLiteral(u" pozycji.")))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\n") +
+                                 FormatCountWord(u"Mam do wprowadzenia %d %s.", u"pozycję", u"pozycje", count,
+                                                 u"pozycji")))
         RaiseUserAbort();
     QList<QStringList> rows;
     rows.reserve(count);

@@ -104,6 +104,8 @@ TeVqxGornyPanel::TeVqxGornyPanel(QWidget *parent) : TVqxForm(parent)
     pLewy = new TvqxPanel(pp, alLeft);
     pLewy->setObjectName(QStringLiteral("pLewy"));
     pLewy->setFixedWidth(170);
+    // "zmień" keeps its distance from the day text beside it.
+    pLewy->setContentsMargins(0, 0, 10, 0);
     lbUseCaption = new TvqxClickableLabel(pLewy);
     lbUseCaption->setObjectName(QStringLiteral("lbUseCaption"));
     SetAlign(lbUseCaption, alTop);

@@ -54,6 +54,9 @@ TeMain_Morwek::TeMain_Morwek(QWidget *parent) : TVqxForm(parent)
     setWindowFlags(Qt::Window);
     setWindowTitle(ProgramName());
     resize(900, 640);
+    // The least size at which the start page, the tab set and the module
+    // headers still show whole.
+    setMinimumSize(MinimumMainSize);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

@@ -12,6 +12,7 @@
 // AutomatyczniePowracajNaStroneStartowa on, the first close only returns to
 // the start page; otherwise the embedded form is closed (its list saved and
 // unlocked), the placement is stored and Closed is emitted.
+#include <QSize>
 #include "ui/VqxForm.h"
 
 class QAction;
@@ -26,6 +27,8 @@ class TvqxTabSetFlat;
 class TeMain_Morwek : public TVqxForm {
     Q_OBJECT
 public:
+    // The least size of the window (everything on it still fits).
+    static constexpr QSize MinimumMainSize{900, 600};
     explicit TeMain_Morwek(QWidget *parent = nullptr);
     ~TeMain_Morwek() override;
 

@@ -97,12 +97,15 @@ void CheckIdentitiesFolder()
                    IdentitiesRootFolder);
 }
 
-bool AddIdentityDialog()
+bool AddIdentityDialog(QString *createdName)
 {
     SaveAllData();
     UnlockAllLists();
     std::unique_ptr<TeModulTozsamosci_DodajTozsamosc> form(CreateForm<TeModulTozsamosci_DodajTozsamosc>());
-    return form->ShowModal() == mrOk;
+    const bool created = form->ShowModal() == mrOk;
+    if (created && createdName)
+        *createdName = form->CreatedName();
+    return created;
 }
 
 void AppendIdentityEvent(const QString &folder, const QString &event)
@@ -224,6 +227,10 @@ void TeModulTozsamosci::Refresh()
     bListaBaz->SetCaption(Format(u"Baz danych: %d, używanych %d, słowników: %d|pokaż listę plików",
                                  {DataKindCount, int(DataListRegister().size()),
                                   int(DictionaryListRegister().size())}));
+    // The captions set the labels' heights: the panel over the list follows,
+    // so no line is cut by the next one.
+    if (auto *top = findChild<TvqxPanel *>(QStringLiteral("pGora")))
+        top->FitHeightToControls();
 }
 
 void TeModulTozsamosci::lbFolderTozsamosciClick()
@@ -244,7 +251,7 @@ void TeModulTozsamosci::lbFolderTozsamosciClick()
         return;
     IdentitiesRootFolder = folder;
     StoreIdentityChoice(CurrentIdentityName, CurrentIdentityFolder);
-    UiHooks().MessageDialog(QStringLiteral(u"Ustawiłem folder tożsamości.\r\n") + folder +
+    UiHooks().MessageDialog(QStringLiteral(u"%Ustawiłem folder tożsamości.\r\n") + folder +
                             QStringLiteral(u"\r\nMożesz teraz utworzyć nową tożsamość lub wybrać już istniejącą."));
     Refresh();
 }
@@ -252,8 +259,17 @@ void TeModulTozsamosci::lbFolderTozsamosciClick()
 void TeModulTozsamosci::bDodajClick()
 {
     CheckIdentitiesFolder();
-    if (AddIdentityDialog())
-        Refresh();
+    QString name;
+    if (!AddIdentityDialog(&name))
+        return;
+    // The data lists now live in the new folder: the program restarts on the
+    // new identity, as when one is chosen, so that the caption, the options
+    // and the data always name the same identity.
+    if (!name.isEmpty()) {
+        SwitchIdentity(name, IdentitiesRootFolder + name + QLatin1Char('/'));
+        return;
+    }
+    Refresh();
 }
 
 void TeModulTozsamosci::bUsunClick()

@@ -69,8 +69,8 @@ private:
 // Stops with the right message unless IdentitiesRootFolder names an existing folder.
 void CheckIdentitiesFolder();
 // Saves every list and the options, unlocks every list and runs the dialog
-// for a new identity; true when one was created.
-bool AddIdentityDialog();
+// for a new identity; true when one was created (its name in createdName).
+bool AddIdentityDialog(QString *createdName = nullptr);
 // Appends "<event>: " + the full date and time of now to the folder's marker file.
 void AppendIdentityEvent(const QString &folder, const QString &event);
 // Moves the identity folder into the program folder's "stare" (as "<name>",

@@ -97,5 +97,6 @@ void TeModulTozsamosci_DodajTozsamosc::bOKClick()
         RelocateDataFiles(folder);
     else
         CreateNewDataSet(folder);
+    m_created = name;
     SetModalResult(mrOk);
 }

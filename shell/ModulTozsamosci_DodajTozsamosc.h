@@ -25,6 +25,8 @@ public:
     // (rbBiezaceDane) or starts empty data files there (rbNowePusteBazy), and
     // closes with OK.
     void bOKClick();
+    // The name of the identity made (empty until then).
+    QString CreatedName() const { return m_created; }
 
     QLineEdit *eNazwa;
     TvqxClickableLabel *lbFolderTozsamosci;
@@ -35,4 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_created;
 };

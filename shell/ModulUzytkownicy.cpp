@@ -57,6 +57,25 @@ QString taxOffice(const QString &nip)
     return office ? office->Nazwa : QString();
 }
 
+} // namespace
+
+QString UserDisplayName(const TDane &dane)
+{
+    const QString name = DaneDisplayName(dane).trimmed();
+    return name.isEmpty() ? QStringLiteral("(bez nazwy)") : name;
+}
+
+QString UserListLine(const TDane &dane)
+{
+    const QString line = DaneListLine(dane);
+    for (const QChar ch : line)
+        if (ch.isLetterOrNumber())
+            return line;
+    return QStringLiteral("(bez nazwy)");
+}
+
+namespace {
+
 // One user's grid row.
 void userRow(tVqxObject *object, TRowWriter &row, TGridSums &)
 {
@@ -65,7 +84,7 @@ void userRow(tVqxObject *object, TRowWriter &row, TGridSums &)
         return;
     const TDane &d = user->Dane;
     const bool bold = user->Domyslny != 0;
-    QString names = CellTwoLines(kCellWidth, DaneDisplayName(d), DaneAddressLine(d), bold);
+    QString names = CellTwoLines(kCellWidth, UserDisplayName(d), DaneAddressLine(d), bold);
     const QString mail = MailtoLink(d.Email, true);
     if (!mail.isEmpty())
         names = openCell(names) + QStringLiteral("<br>") + mail + QStringLiteral("</>");
@@ -331,7 +350,7 @@ void TUsersFormBase::bUsunClick()
     tVqxItem *user = selectedOrError(sg);
     RequireRight(UsersList(), TRight::Delete);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?") + crlf() +
-                                 DaneListLine(user->Dane)))
+                                 UserListLine(user->Dane)))
         return;
     m_filtered->ClearQuiet();
     UserRemoved(user);

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+struct TDane;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -119,5 +120,12 @@ private:
 // Relocks the users list, shows the users module modally, then saves and
 // unlocks the list; true on OK.
 bool ShowUsersModal();
+// The user's name for grids and questions: its company or person name, or
+// "(bez nazwy)" for a user entered without one (the first start's firm
+// question answered "Nie").
+QString UserDisplayName(const TDane &dane);
+// DaneListLine of the user, or "(bez nazwy)" when the user holds no data.
+QString UserListLine(const TDane &dane);
+
 // Registers the users module as module 248 (start-up).
 void RegisterUsersModule();

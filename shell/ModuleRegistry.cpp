@@ -312,16 +312,9 @@ void TeVqx_dm_Moduly::ShowFormCaption(QWidget *form)
         labels(ProgramName(), QStringLiteral("-"));
         return;
     }
-    QString hint = QStringLiteral(" ");
-    QString className = QString::fromLatin1(vqxForm->metaObject()->className());
-    if (UpperText(className).contains(QStringLiteral("MODUL"))) {
-        for (const QString &part : {QStringLiteral("Te"), QStringLiteral("Modul")}) {
-            const qsizetype at = className.indexOf(part);
-            if (at >= 0)
-                className.remove(at, part.size());
-        }
-        hint = className;
-    }
+    // The header shows the form's caption ("Bazy danych"), once: the class
+    // name ("BazyDanych") is no text for the user.
+    const QString hint = QStringLiteral(" ");
     labels(vqxForm->windowTitle(), hint);
 }
 
@@ -416,17 +409,21 @@ void TeVqx_dm_Moduly::TabClick(QObject *sender)
     const int id = tabSet == m_tabSet ? TabModuleId(tab) : 0;
     if (tab == 0 || id == 0) {
         EmbedForm(m_startPage, HostPanel(), 0);
+        m_shownId = 0;
         CallShowModuleInTopPanel(0, 0, QString(), QString());
         return;
     }
     const TModul &modul = GetModul(id);
-    UiHooks().SetApplicationHint(modul.Name + QStringLiteral(": ") + modul.Hint);
     if (!IsModuleFormRegistered(id)) {
-        // The tab stays and the panel is emptied; the user is told why.
-        EmbedForm(TFormClass(), HostPanel(), modul.Kind);
-        CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
+        // The current tab and its form stay (with their menus); the user is
+        // told why.
+        const int shownTab = m_shownId == 0 ? 0 : int(m_tabIds.indexOf(m_shownId));
+        SelectTabQuietly(shownTab);
+        ModuleFormClass(id); // raises the "not available yet" error
     }
+    UiHooks().SetApplicationHint(modul.Name + QStringLiteral(": ") + modul.Hint);
     EmbedForm(ModuleFormClass(id), HostPanel(), modul.Kind);
+    m_shownId = id;
     CallShowModuleInTopPanel(modul.Kind, id, modul.Name, modul.Hint);
 }
 
@@ -578,6 +575,10 @@ void TeVqx_dm_Moduly::ShowStartPage()
 {
     if (m_tabSet && !m_tabSet->Items().isEmpty() && m_tabSet->TabIndex() != 0)
         SelectTabQuietly(0);
+    // "Start" back in view, also when the tabs were only scrolled away from it.
+    if (m_tabSet && !m_tabSet->Items().isEmpty())
+        m_tabSet->SetFirstVisibleTab(0);
+    m_shownId = 0;
     ShowModuleForm(m_startPage);
 }
 

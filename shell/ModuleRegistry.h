@@ -186,6 +186,7 @@ private:
     TFormClass m_startPage;
     QList<int> m_tabIds; // the module of each tab, 0 for none
     int m_quiet = 0;     // tab changes made by the registry itself
+    int m_shownId = 0;   // the module whose form the host shows (0: the start page)
 };
 
 // The registry of the run: made when first asked for; it is the host's

@@ -363,6 +363,9 @@ bool TeVqxModuly_Nowe::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched == m_tree) {
         auto *key = static_cast<QKeyEvent *>(event);
         GuardedCall([&] { TreeKeyPress(watched, key->key(), key->modifiers()); });
+        // Enter chose the entry; it goes no further (to a default button).
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -418,10 +421,8 @@ void TeVqxModuly_Nowe::TreeKeyPress(QObject *sender, int key, Qt::KeyboardModifi
     auto *tree = qobject_cast<TvqxNotebookTreeView *>(sender);
     if (!tree)
         return;
-    try {
-        OpenSelectedNode(tree);
-    } catch (...) {
-    }
+    // As a click: a refusal ("not available yet", a busy file) is shown.
+    OpenSelectedNode(tree);
 }
 
 TeVqxModuly_Nowe *NewDocRegistry()

@@ -115,7 +115,8 @@ public:
     // the selected entry's node turns bold and the entry opens. Group nodes
     // do nothing.
     virtual void TreeClick(QObject *sender);
-    // The same when Enter goes down; errors are swallowed.
+    // The same when Enter goes down, refusals included (raised, and shown by
+    // the key's guard as a click's are).
     virtual void TreeKeyPress(QObject *sender, int key, Qt::KeyboardModifiers shift);
     // A menu item was chosen: it becomes its menus' default item and its
     // entry opens. A sender that is not a menu item is the internal error

@@ -480,7 +480,7 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
         UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true);
     } catch (const EVqxIntBreak &) {
     } catch (const Exception &e) {
-        LogError(QStringLiteral("ERR: ") + e.Message());
+        LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(e.Message()));
         UiHooks().MessageDialog(QStringLiteral("%") + e.Message());
     }
     endAfterRestore(!cbZamknijProgram->isChecked());

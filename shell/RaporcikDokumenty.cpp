@@ -122,11 +122,13 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
     setObjectName(QStringLiteral("TeRaporcik_Dokumenty"));
     setWindowTitle(QStringLiteral(u"Ostatnie dokumenty"));
 
+    // The whole period bar on a row of its own (length, previous, today,
+    // next, the period in words), the document kind and the count below it.
+    belka = new TVqxBelkaFiltrujaca(this);
+    belka->setObjectName(QStringLiteral("belka"));
+    SetAlign(belka, alTop);
     auto *top = new TvqxPanel(this, alTop);
     top->setObjectName(QStringLiteral("pGora"));
-    belka = new TVqxBelkaFiltrujaca(top);
-    belka->setObjectName(QStringLiteral("belka"));
-    SetAlign(belka, alLeft);
     cbCo = new TvqxHTMLComboBox(top);
     cbCo->setObjectName(QStringLiteral("cbCo"));
     SetAlign(cbCo, alLeft);
@@ -135,11 +137,18 @@ TeRaporcik_Dokumenty::TeRaporcik_Dokumenty(QWidget *parent) : TVqxForm(parent)
                                QStringLiteral(u"Faktury niezapłacone"), QStringLiteral(u"Zamówienia"),
                                QStringLiteral(u"Zamówienia potwierdzone")});
     cbCo->SetItemIndex(0);
+    // As wide as its longest entry, so "Zamówienia potwierdzone" shows whole.
+    int widest = 0;
+    for (int i = 0; i < cbCo->count(); ++i)
+        widest = std::max(widest, cbCo->fontMetrics().horizontalAdvance(cbCo->itemText(i)));
+    cbCo->resize(widest + 40, cbCo->height());
     lbIle = new TvqxClickableLabel(top);
     lbIle->setObjectName(QStringLiteral("lbIle"));
     SetAlign(lbIle, alClient);
     lbIle->SetInnerBorder(4);
-    top->setFixedHeight(30);
+    // Room for the count's text on two lines when the column is narrow.
+    lbIle->SetWordWrap(true);
+    top->setFixedHeight(std::max(30, 2 * lbIle->fontMetrics().height() + 10));
 
     auto *buttons = new TvqxPanel(this, alBottom);
     buttons->setObjectName(QStringLiteral("pPrzyciski"));

@@ -25,6 +25,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/ExchangeRates.h"
 #include "core/Options.h"
@@ -50,6 +51,7 @@
 #include "ui/VqxApplication.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,13 @@ bool hasSwitch(const QStringList &arguments, const QString &upperSwitch)
         if (UpperText(arg).contains(upperSwitch))
             return true;
     return false;
+}
+
+// The user did not want another copy: the end touches no file.
+bool &startRefused()
+{
+    static bool refused = false;
+    return refused;
 }
 
 // A start that ends before anything was done: nothing is to be written at exit.
@@ -131,6 +140,20 @@ bool startupSwitches(const QStringList &arguments)
     return true;
 }
 
+// The program password at the start; false when the start is to end (Cancel,
+// or a settings file holding the password that cannot be read).
+bool programPasswordBeforeData()
+{
+    try {
+        if (AskProgramPasswordBeforeData())
+            return true;
+        FatalHalt(QStringLiteral(u"Aby uruchomić program konieczne jest podanie prawidłowego hasła."));
+    } catch (const Exception &e) {
+        FatalHalt(e.Message());
+    }
+    return false;
+}
+
 } // namespace
 
 QString SingleInstanceName() { return FileNameSafeText(ExecutablePath()); }
@@ -140,11 +163,20 @@ bool HoldsSingleInstanceLock() { return instanceLock().IsHeld(); }
 bool StartProgramUnits()
 {
     InitSettingsStore();
-    StartOptions();
     const QStringList arguments = ProgramArguments();
-    if (!singleInstanceGuard(arguments))
+    // A copy that the user does not want to run reads and writes nothing:
+    // the guard comes before the options are read (which name the shared
+    // settings file in the executable's settings file).
+    if (!singleInstanceGuard(arguments)) {
+        startRefused() = true;
         return endStart();
+    }
+    StartOptions();
     if (!startupSwitches(arguments))
+        return endStart();
+    // The program password comes before any data file is read (and so before
+    // a data file's own password).
+    if (!programPasswordBeforeData())
         return endStart();
 
     InitExchangeRates();
@@ -167,7 +199,8 @@ void FinishProgramUnits()
     } catch (...) {
     }
     mainDataModule().reset();
-    ArchiveBackupInfoFile();
+    if (!std::exchange(startRefused(), false))
+        ArchiveBackupInfoFile();
     ResetPermissionLogins();
     ResetModuleHost();
     FreeModuleRegistry();
@@ -181,6 +214,7 @@ void FinishProgramUnits()
 
 void InstallProgramUi()
 {
+    TVqxApplication::LoadQtTranslation();
     InstallQtUiHooks();
     InstallProgressStrip();
     RegisterPasswordForm();

@@ -231,7 +231,7 @@ void TeModulyKonfiguruj::bOKClick()
         RaiseError(QStringLiteral(u"Przekroczyłeś maksymalną dostępną ilość zakładek!") + QStringLiteral("\r\n") +
                    Format(u"Masz %d zakładek, może być najwyżej %d", {count, MaxConfiguredTabs}));
     if (count < MinConfiguredTabs)
-        RaiseError(QStringLiteral(u"Musi pozostawić przynajmniej trzy zakładki!"));
+        RaiseError(QStringLiteral(u"Musisz pozostawić przynajmniej trzy zakładki!"));
 }
 
 void TeModulyKonfiguruj::vqxColorButton2Click() { lbDostepne->Search(); }

@@ -17,8 +17,51 @@
 #include "ui/VqxWarningDialog.h"
 #include "ui/DockLayout.h"
 
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The bar between the new-document tree and the page: dragged, it makes the
+// tree wider or narrower (120 pixels at the least, half the page at most).
+class TSideSplitter : public QWidget {
+public:
+    TSideSplitter(QWidget *side, QWidget *parent) : QWidget(parent), m_side(side)
+    {
+        setObjectName(QStringLiteral("spDrzewko"));
+        setCursor(Qt::SplitHCursor);
+        resize(5, height());
+        SetAlign(this, alLeft);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_startX = int(e->globalPosition().x());
+        m_startWidth = m_side ? m_side->width() : 0;
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!m_side || !(e->buttons() & Qt::LeftButton))
+            return;
+        const int most = std::max(120, parentWidget()->width() / 2);
+        const int width = std::clamp(m_startWidth + int(e->globalPosition().x()) - m_startX, 120, most);
+        m_side->resize(width, m_side->height());
+        if (QLayout *layout = parentWidget()->layout())
+            layout->invalidate();
+    }
+
+private:
+    QWidget *m_side;
+    int m_startX = 0;
+    int m_startWidth = 0;
+};
+
+} // namespace
 
 TStartPageHooks &StartPageHooks()
 {
@@ -46,6 +89,7 @@ TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
     SetAlign(tv, alClient);
     // Tree captions are not edited.
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    new TSideSplitter(pLewy, this);
 
     // The middle column: the toolbar and the information panel dock at its
     // top as they are made, the rate line at its bottom, and the digest fills
@@ -111,6 +155,11 @@ void TeStart::FormShow()
         StartPageHooks().CreateInfoPanel(pSrodek);
     tv->show();
     NewDocRegistry()->BuildNewDocumentTree(tv, lbDrzewko);
+    // A hidden tree gives its column's room to the page.
+    const bool treeShown = !tv->isHidden();
+    pLewy->setVisible(treeShown);
+    if (auto *splitter = findChild<QWidget *>(QStringLiteral("spDrzewko")))
+        splitter->setVisible(treeShown);
     ClearProgress();
     m_shown = true;
     RefillPaneleClick();
@@ -141,7 +190,11 @@ void TeStart::FormHide() { NewDocRegistry()->SaveTreeState(tv); }
 
 void TeStart::Ukryjdrzewko1Click()
 {
+    // The whole column goes, its splitter with it: the page takes its room.
     tv->hide();
+    pLewy->hide();
+    if (auto *splitter = findChild<QWidget *>(QStringLiteral("spDrzewko")))
+        splitter->hide();
     if (MessageDialog(QStringLiteral(u"Czy ukryć ten panel na stałe?\r\n"
                                      u"Możesz przywrócić jego wyświetlanie w ustawieniach programu.")))
         Opcje().UkryjTree = true;

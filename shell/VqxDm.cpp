@@ -23,6 +23,7 @@
 #include "data/PartyRecord.h"
 #include "data/Services.h"
 #include "data/TextLists.h"
+#include "data/VqxList.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
@@ -161,7 +162,16 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
     RegisterStatusLabel(statusLabel);
     m_programId = programId;
 
-    if (IsProgramPasswordSet() && !AskPasswordAtStart()) {
+    bool passwordAsked = false;
+    try {
+        passwordAsked = IsProgramPasswordSet() && !TakeStartAcceptance();
+    } catch (const Exception &e) {
+        DontTouchIdentity = true;
+        DontSaveOnExit = true;
+        FatalHalt(e.Message());
+        return false;
+    }
+    if (passwordAsked && !AskPasswordAtStart()) {
         // Someone who gave the password earlier in this run is no stranger:
         // a Cancel now still ends the program, but the work is kept.
         if (!ProgramPasswordAccepted()) {
@@ -185,7 +195,11 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
 
     // A failure here (the party editor not there yet) is reported, and the
     // main window still gets its menus and tabs.
-    GuardedCall([] { GetOrCreateCurrentUser(); });
+    // A users file left unloaded at the start (its password cancelled) is not
+    // asked for again here: the firm is ensured once the file is read.
+    const tVqxList *users = UsersList();
+    if (!users || !users->NotLoaded() || !QFileInfo::exists(users->FileName))
+        GuardedCall([] { GetOrCreateCurrentUser(); });
 
     if (!IsInstallerRun())
         RegisterUninstall();
@@ -312,35 +326,50 @@ void TqVqx_dm::AddPartyMenuItems(QMenu *m)
 {
     if (!m)
         return;
-    auto add = [this, m](const QString &caption, const QString &hint, const QKeySequence &key,
-                         void (TqVqx_dm::*command)()) {
-        return AddMenuItem(m, caption, hint, key, command ? std::function<void()>([this, command] { (this->*command)(); })
-                                                          : std::function<void()>(),
-                           RunTimeMenuTag);
-    };
-    auto separator = [add] { add(QStringLiteral("-"), {}, {}, nullptr); };
+    if (m_partyItems.isEmpty()) {
+        auto item = [this](const QString &caption, const QString &hint, const QKeySequence &key,
+                           void (TqVqx_dm::*command)()) {
+            QAction *action = command ? AddMenuItem(nullptr, caption, hint, key, [this, command] { (this->*command)(); })
+                                      : nullptr;
+            if (action)
+                action->setParent(this);
+            m_partyItems.append(action); // null: a separator
+        };
+        item(QStringLiteral(u"Zmień użytkownika..."), QStringLiteral(u"Wybiera bieżącego użytkownika w programie."),
+             QKeySequence(Qt::ALT | Qt::Key_F5), &TqVqx_dm::ChooseUser);
+        item(QStringLiteral(u"Baza użytkowników..."), QStringLiteral(u"Edytuje bazę użytkowników w programie."),
+             QKeySequence(Qt::CTRL | Qt::Key_F5), &TqVqx_dm::ShowUsersModule);
+        item({}, {}, {}, nullptr);
+        item(QStringLiteral(u"Zmień kontrahenta..."), QStringLiteral(u"Wybiera bieżącego kontrahenta w programie."),
+             QKeySequence(Qt::ALT | Qt::Key_F6), &TqVqx_dm::ChooseContractor);
+        item(QStringLiteral(u"Baza kontrahentów..."), QStringLiteral(u"Edytuje bazę kontrahentów w programie."),
+             QKeySequence(Qt::CTRL | Qt::Key_F6), &TqVqx_dm::ShowContractorsModule);
+        item({}, {}, {}, nullptr);
+        item(QStringLiteral(u"Edycja baz danych..."), QStringLiteral(u"Zaawansowana edycja baz danych Pakietu VQX."),
+             {}, &TqVqx_dm::ShowDatabasesModule);
+        item(QStringLiteral(u"Edycja podręcznych słowników danych."),
+             QStringLiteral(u"Edycja poszczególnych podręcznych słowników danych."), {}, &TqVqx_dm::EditDictionaries);
+        item(QStringLiteral(u"Edycja wzorców wydruku..."), QStringLiteral(u"Edycja wzorców wydruków."), {},
+             &TqVqx_dm::ShowPrintTemplates);
+        item(QStringLiteral(u"Administrator..."),
+             QStringLiteral(u"Zaawansowane ustawienia opcji administratora. Manipulowanie bazami danych. Edycja "
+                            u"uprawnień i haseł."),
+             {}, &TqVqx_dm::ShowAdministrator);
+    }
+    // Separators belong to the menu (run-time items, removed with its tag);
+    // the commands are the shared actions, moved to the end when already there.
+    auto separator = [m] { AddMenuItem(m, QStringLiteral("-"), {}, {}, nullptr, RunTimeMenuTag); };
+    for (QAction *shared : std::as_const(m_partyItems))
+        if (shared)
+            m->removeAction(shared);
     if (!m->actions().isEmpty())
         separator();
-    add(QStringLiteral(u"Zmień użytkownika..."), QStringLiteral(u"Wybiera bieżącego użytkownika w programie."),
-        QKeySequence(Qt::ALT | Qt::Key_F5), &TqVqx_dm::ChooseUser);
-    add(QStringLiteral(u"Baza użytkowników..."), QStringLiteral(u"Edytuje bazę użytkowników w programie."),
-        QKeySequence(Qt::CTRL | Qt::Key_F5), &TqVqx_dm::ShowUsersModule);
-    separator();
-    add(QStringLiteral(u"Zmień kontrahenta..."), QStringLiteral(u"Wybiera bieżącego kontrahenta w programie."),
-        QKeySequence(Qt::ALT | Qt::Key_F6), &TqVqx_dm::ChooseContractor);
-    add(QStringLiteral(u"Baza kontrahentów..."), QStringLiteral(u"Edytuje bazę kontrahentów w programie."),
-        QKeySequence(Qt::CTRL | Qt::Key_F6), &TqVqx_dm::ShowContractorsModule);
-    separator();
-    add(QStringLiteral(u"Edycja baz danych..."), QStringLiteral(u"Zaawansowana edycja baz danych Pakietu VQX."), {},
-        &TqVqx_dm::ShowDatabasesModule);
-    add(QStringLiteral(u"Edycja podręcznych słowników danych.."),
-        QStringLiteral(u"Edycja poszczególnych podręcznych słowników danych."), {}, &TqVqx_dm::EditDictionaries);
-    add(QStringLiteral(u"Edycja wzorców wydruku..."), QStringLiteral(u"Edycja wzorców wydruków."), {},
-        &TqVqx_dm::ShowPrintTemplates);
-    add(QStringLiteral(u"Administrator..."),
-        QStringLiteral(u"Zaawansowane ustawienia opcji administratora. Manipulowanie bazami danych. Edycja "
-                       u"uprawnień i haseł."),
-        {}, &TqVqx_dm::ShowAdministrator);
+    for (QAction *shared : std::as_const(m_partyItems)) {
+        if (shared)
+            m->addAction(shared);
+        else
+            separator();
+    }
 }
 
 // ---- Commands ---------------------------------------------------------------------
@@ -439,7 +468,7 @@ void TqVqx_dm::ToggleOffline()
                       QStringLiteral(u"Tryb online wymaga dostępnego i aktywnego połączenia z internetem. ") + CrLf() +
                       lastLine
                 : QStringLiteral(u"Aktualnie pracujesz w trybie online. Czy chcesz teraz przejść do trybu offline?") +
-                      CrLf() + QStringLiteral(u"W trybie online nie są pobierane dane z internetu.") + CrLf() +
+                      CrLf() + QStringLiteral(u"W trybie offline nie są pobierane dane z internetu.") + CrLf() +
                       lastLine;
     if (UiHooks().MessageDialog(question))
         RegWriteString(1, kInternetSettings, QStringLiteral("GlobalUserOffline"), BoolText(!offline));
@@ -549,7 +578,7 @@ void TqVqx_dm::PackProgramFolder()
         DocumentsFolder() + QStringLiteral("Spakowane_VQX_") + stamp + QStringLiteral(".cab"),
         QStringLiteral(u"Pliki archiwum CAB|*.cab|Inne pliki|*.*"));
     if (PackFilesToCab(files, archive, true))
-        UiHooks().MessageDialog(QStringLiteral(u"Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
+        UiHooks().MessageDialog(QStringLiteral(u"%Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
 }
 
 void TqVqx_dm::RestoreBackup() { ShellCommands().RestoreBackup(); }
@@ -594,6 +623,8 @@ void TqVqx_dm::ShowCurrentUser()
     } else {
         text = QStringLiteral("(brak)");
     }
+    if (user && text.trimmed().isEmpty())
+        text = QStringLiteral("(bez nazwy)");
     label->SetCaption(text + QStringLiteral(u"|zmień<&5>"));
     label->setToolTip((user ? HtmlToText(user->OpisHtmlDoListy()) : QString()) + CrLf() +
                       QStringLiteral(u"- naciśnij Alt+5 aby wybrać lub zmienić użytkownika"));

@@ -11,6 +11,7 @@
 // slot guard, so an error a command raises is logged and shown there. A
 // command whose work belongs to a part not built yet stops with the "not
 // available" error of the command registry.
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -177,6 +178,9 @@ private:
     QPointer<QWidget> m_userDataGrid; // a TvqxUserData
     QMetaObject::Connection m_fileMenuPopup;
     QMetaObject::Connection m_focusWindow;
+    // The party commands, made once: every menu that shows them shares these
+    // actions, so each shortcut lives on one action.
+    QList<QAction *> m_partyItems;
 };
 
 // Gives the label the user chooser as its click (null hides the label

@@ -18,6 +18,8 @@ TeWyborUzytkownika::TeWyborUzytkownika(QWidget *parent) : TUsersFormBase(parent)
 {
     setWindowTitle(QStringLiteral(u"Wybierz użytkownika"));
     bDomyslny->SetCaptionGlyph(QStringLiteral("Wybierz"), b_OK);
+    // Enter in the grid chooses the selected user.
+    bDomyslny->SetDefault(true);
     bAnuluj = AddCommandButton("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
     SetCancelButton(bAnuluj);
     bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });

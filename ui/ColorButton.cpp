@@ -105,6 +105,29 @@ void TvqxCustomColorButton::paintEvent(QPaintEvent *)
     DrawButton(p, rect(), isDown(), hasFocus());
 }
 
+QSize TvqxCustomColorButton::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics normalMetrics(font());
+    QString caption = text();
+    caption.remove(QLatin1Char('&'));
+    if (m_htmlAware)
+        caption = HtmlToText(caption);
+    const qsizetype bar = caption.indexOf(QLatin1Char('|'));
+    int textWidth = 0;
+    if (bar >= 0)
+        textWidth = boldMetrics.horizontalAdvance(QLatin1Char(' ') + caption.left(bar)) +
+                    normalMetrics.horizontalAdvance(caption.mid(bar + 1) + QLatin1Char(' ')) + 16;
+    else
+        textWidth = boldMetrics.horizontalAdvance(caption) + 16;
+    const int frame = 2 * (m_innerBorder + 4);
+    const int glyph = m_glyph != b_None ? GlyphSize + 2 : 0;
+    const int height = std::max(QPushButton::sizeHint().height(), boldMetrics.height() + 2 * m_innerBorder + 8);
+    return QSize(glyph + frame + textWidth, height);
+}
+
 void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool pressed, bool focused)
 {
     QRect r = itemRect;
@@ -241,7 +264,7 @@ TBitBtnKind TvqxColorButton::Kind() const
     if (m_kind == bkCustom)
         return bkCustom;
     const bool defaultKind = m_kind == bkOK || m_kind == bkYes;
-    const bool cancelKind = m_kind == bkCancel || m_kind == bkNo;
+    const bool cancelKind = m_kind == bkCancel || m_kind == bkNo || m_kind == bkClose;
     if (defaultKind != isDefault() || cancelKind != Cancel() || m_modalResult != KindModalResult(m_kind))
         return bkCustom;
     return m_kind;
@@ -251,7 +274,8 @@ void TvqxColorButton::SetKind(TBitBtnKind kind)
 {
     if (kind == bkOK || kind == bkYes)
         setDefault(true);
-    if (kind == bkCancel || kind == bkNo)
+    // Esc presses a "Zamknij" button too: it is the way out of its form.
+    if (kind == bkCancel || kind == bkNo || kind == bkClose)
         SetCancel(true);
     if (kind != bkCustom) {
         const TVqxForm *form = ParentForm(this);

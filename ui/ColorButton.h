@@ -7,7 +7,7 @@
 //
 // Kinds give the usual buttons their Polish caption, modal result, default or
 // cancel role and glyph (bkOK "OK" 1, bkCancel "Anuluj" 2, bkYes "&Tak" 6,
-// bkNo "&Nie" 7 …). Kind reads bkCustom as soon as Default, Cancel or
+// bkNo "&Nie" 7, bkClose "&Zamknij", which Esc presses too …). Kind reads bkCustom as soon as Default, Cancel or
 // ModalResult no longer match the kind that was set.
 //
 // The click handler is OnClick (not QAbstractButton::clicked, which fires
@@ -68,6 +68,10 @@ public:
     void SetDefault(bool on) { setDefault(on); }
 
     bool IsHot() const { return m_hot; }
+
+    // Wide enough for the glyph, the frame and the caption in bold ("short|
+    // long": both parts with a gap), so no caption is cut.
+    QSize sizeHint() const override;
 
     // Draws the button into the painter (the owner-drawn face).
     virtual void DrawButton(QPainter &p, const QRect &rect, bool pressed, bool focused);

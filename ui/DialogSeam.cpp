@@ -1,5 +1,7 @@
 #include "ui/DialogSeam.h"
 
+#include "ui/ProgressStrip.h"
+
 #include "core/Exceptions.h"
 #include "core/ProgramInfo.h"
 #include "core/TextMarkup.h"
@@ -264,7 +266,14 @@ QString TRealDialogSeam::AskFolder(const QString &folder, const QString &caption
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
 }
 
-int TRealDialogSeam::RunModal(TVqxForm &form) { return form.ExecModal(); }
+int TRealDialogSeam::RunModal(TVqxForm &form)
+{
+    // The progress strip stays on top of every window: it must not lie over
+    // a question (a password, a message). The next progress shows it again.
+    if (TeDm_Splash *strip = SplashStrip(); strip && strip != &form && strip->isVisible())
+        strip->hide();
+    return form.ExecModal();
+}
 
 void TRealDialogSeam::Terminate()
 {
@@ -316,7 +325,7 @@ bool PlainMessageBox(const QString &caption, const TMessageLayout &layout)
                                QMessageBox::RejectRole);
         cancel->setObjectName(QStringLiteral("bAnuluj"));
     }
-    box.setDefaultButton(ok);
+    box.setDefaultButton(layout.DefaultNo && cancel ? cancel : ok);
     box.setEscapeButton(cancel ? cancel : ok);
     box.exec();
     return box.clickedButton() == ok;

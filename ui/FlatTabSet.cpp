@@ -11,6 +11,7 @@
 #include "ui/WizardSteps.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -72,6 +73,11 @@ void TvqxCustomTabSetFlat::SetTabIndex(int index)
     if (index < -1 || index >= m_items.size())
         index = 0;
     m_tabIndex = index;
+    // The chosen tab scrolls into view (the start tab back to the left).
+    if (index >= 0 && index < m_firstVisible)
+        m_firstVisible = index;
+    while (index > LastVisibleTab() && m_firstVisible < index)
+        ++m_firstVisible;
     ClickProcessing();
     if (m_onClick)
         GuardedCall(m_onClick);
@@ -208,7 +214,13 @@ int TvqxCustomTabSetFlat::TabWidth(int tab) const
 
 int TvqxCustomTabSetFlat::LastVisibleTab() const
 {
-    const int available = m_infoZprawej && width() > 300 ? width() - 150 : width();
+    // The description keeps room for itself whole (at least 150 pixels, at
+    // most half the bar); the tabs beyond scroll.
+    int available = width();
+    if (m_infoZprawej && width() > 300) {
+        const int info = QFontMetrics(TabFont(false)).horizontalAdvance(InfoText()) + 2 * m_startMargin + 4 + ArrowWidth;
+        available = width() - std::clamp(info, 150, width() / 2);
+    }
     int right = m_startMargin + (m_firstVisible > 0 ? ArrowWidth : 0);
     int last = m_firstVisible;
     for (int i = m_firstVisible; i < m_items.size(); ++i) {
@@ -329,7 +341,10 @@ void TvqxCustomTabSetFlat::paintEvent(QPaintEvent *)
     const QColor lineColour = Qc(m_downLineColor);
 
     // Scroll arrows.
-    const QColor arrowColour = Darker(m_selectedColor);
+    // On a light selected colour the darker one would not show: then the font's.
+    QColor arrowColour = Darker(m_selectedColor);
+    if (arrowColour.lightness() > 170)
+        arrowColour = Qc(m_unselectedFontColor);
     p.setPen(Qt::NoPen);
     p.setBrush(arrowColour);
     const int h = height();

@@ -16,19 +16,34 @@ const QString keyWidth = QStringLiteral("Width");
 const QString keyHeight = QStringLiteral("Height");
 const QString keyMaximized = QStringLiteral("Maximized");
 
-// The rectangle moved and cut so that it lies on a screen.
+// The rectangle moved and cut so that it lies whole on the screen it
+// touches (the primary one when it touches none): a placement stored on a
+// larger screen never leaves the window partly off this one.
 QRect onScreen(const QRect &rect)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *s : screens)
-        if (s->availableGeometry().intersects(rect))
+    const QScreen *screen = nullptr;
+    for (const QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(rect)) {
+            screen = s;
+            break;
+        }
+    if (!screen) {
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        if (!primary)
             return rect;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return rect;
-    const QRect area = primary->availableGeometry();
+        const QRect area = primary->availableGeometry();
+        return QRect(area.topLeft(), rect.size().boundedTo(area.size()));
+    }
+    const QRect area = screen->availableGeometry();
     QRect r(rect.topLeft(), rect.size().boundedTo(area.size()));
-    r.moveTopLeft(area.topLeft());
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
     return r;
 }
 

@@ -14,7 +14,8 @@ namespace {
 // Logs the message; shows it unless told not to or the program closes down.
 void report(const QString &message, bool show)
 {
-    LogError(QStringLiteral("ERR: ") + message);
+    // The log keeps the message, not the dialog's markers.
+    LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(message));
     try {
         if (TStatusSink *sink = StatusSink())
             sink->RefreshStatusLine();

@@ -2,6 +2,10 @@
 
 #include "ui/SlotGuard.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace {
 QPointer<QWidget> &mainForm()
 {
@@ -13,6 +17,25 @@ QPointer<QWidget> &mainForm()
 TVqxApplication::TVqxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 TVqxApplication::~TVqxApplication() = default;
+
+bool TVqxApplication::LoadQtTranslation()
+{
+    static QTranslator *translator = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (translator || !app)
+        return translator != nullptr;
+    auto *loaded = new QTranslator(app);
+    if (!loaded->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    // Dates and numbers in Qt's own dialogs (the file dialog's columns) in Polish too.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    return true;
+}
 
 TVqxApplication *TVqxApplication::Instance() { return qobject_cast<TVqxApplication *>(QCoreApplication::instance()); }
 

@@ -31,6 +31,11 @@ public:
     static QWidget *MainForm();
     static void SetMainForm(QWidget *form);
 
+    // Loads Qt's own Polish translation (file dialogs, the context menus of
+    // edits, standard buttons) from Qt's translations folder; false when it
+    // is not installed (the texts then stay English).
+    static bool LoadQtTranslation();
+
 private:
     bool m_quitRequested = false;
     bool m_mainLoopRunning = false;

@@ -10,6 +10,8 @@
 #include "ui/WinColors.h"
 
 #include <QFontMetrics>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -189,6 +191,7 @@ void TVqxBelkaFiltrujaca::CreateControls()
     connect(m_cbKind.data(), &TvqxHTMLComboBox::Change, this, [this] { KindClick(); });
 
     const int stepWidth = fittedWidth(115, font(), {u" « październik 2007", u"październik 2007 » "});
+    m_stepWidth = stepWidth;
     m_bPrevious = makeStepButton(this, QStringLiteral("bPrevious"), stepWidth);
     m_bPrevious->SetColor(stepButtonColor);
     m_bPrevious->SetGlyph(b_Wstecz);
@@ -199,6 +202,7 @@ void TVqxBelkaFiltrujaca::CreateControls()
     bold.setBold(true);
     const int currentWidth =
         fittedWidth(135, bold, {u"30 października 2007", u"30-12-2007..30-12-2007", u"październik 2007"});
+    m_currentWidth = currentWidth;
     m_bCurrent = makeStepButton(this, QStringLiteral("bCurrent"), currentWidth);
     m_bCurrent->SetColor(clWhite);
     m_bCurrent->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -469,6 +473,39 @@ void TVqxBelkaFiltrujaca::Change()
 
 // ---- Captions ---------------------------------------------------------------------------
 
+void TVqxBelkaFiltrujaca::resizeEvent(QResizeEvent *e)
+{
+    TDockPanel::resizeEvent(e);
+    FitButtonWidths();
+}
+
+void TVqxBelkaFiltrujaca::FitButtonWidths()
+{
+    if (!m_cbKind || !m_bPrevious || !m_bCurrent || !m_bNext)
+        return;
+    const auto need = [](const TvqxClickableLabel *label) {
+        return buttonOverhead + QFontMetrics(label->font()).horizontalAdvance(label->Caption());
+    };
+    const int room = width() - 4 - m_cbKind->width();
+    int step = std::min(m_stepWidth, std::max(need(m_bPrevious), need(m_bNext)));
+    int current = std::min(m_currentWidth, need(m_bCurrent));
+    // What is left goes back towards the design widths, the current button first.
+    int extra = room - 2 * step - current;
+    if (extra > 0) {
+        const int more = std::min(extra, m_currentWidth - current);
+        current += more;
+        extra -= more;
+        step += std::min(extra / 2, m_stepWidth - step);
+    }
+    if (m_bPrevious->width() == step && m_bNext->width() == step && m_bCurrent->width() == current)
+        return;
+    m_bPrevious->resize(step, m_bPrevious->height());
+    m_bNext->resize(step, m_bNext->height());
+    m_bCurrent->resize(current, m_bCurrent->height());
+    if (layout())
+        layout()->invalidate();
+}
+
 void TVqxBelkaFiltrujaca::UpdateCaptions()
 {
     if (!m_loaded)
@@ -526,6 +563,7 @@ void TVqxBelkaFiltrujaca::UpdateCaptions()
     m_bCurrent->setEnabled(steps);
     m_bNext->setEnabled(steps);
 
+    FitButtonWidths();
     const QString period = GetPeriodText();
     m_lbInfo->SetCaption(period);
     m_lbInfo->setToolTip(period);

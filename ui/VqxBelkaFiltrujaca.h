@@ -151,8 +151,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // In a bar too narrow for the buttons' design widths they shrink towards
+    // what their captions need, so that all of them stay whole and visible.
+    void FitButtonWidths();
     // Chooses the starting kind from the options when nothing is chosen yet or
     // the bar is not loaded yet.
     void EnsureKind();
@@ -173,6 +177,8 @@ private:
     bool m_loaded = false;
 
     TDateTime m_reference;     // the date the period is built around
+    int m_stepWidth = 115;     // the design widths of the step and current buttons
+    int m_currentWidth = 135;
     TOkres m_range;            // the range computed last
     TOkres m_inna;             // the dates of kind 99
     std::function<void(TVqxBelkaFiltrujaca *)> m_onChange;

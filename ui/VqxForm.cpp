@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -25,8 +26,19 @@ bool movesFocusOnEnter(const QWidget *w)
            qobject_cast<const QCheckBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
+// Qt lets a focused push button of a dialog take Enter for itself
+// (autoDefault); on the program's forms only the declared default button
+// does, so a click on "Usuń" and a later Enter never delete.
+void dropAutoDefault(QObject *watched)
+{
+    auto *button = qobject_cast<QPushButton *>(watched);
+    if (button && button->autoDefault() && ParentForm(button))
+        button->setAutoDefault(false);
+}
+
 // Watches every key press of the application for Enter in the controls above
-// before the control sees it: the control never gets that Enter.
+// before the control sees it: the control never gets that Enter. When the
+// next control is the form's default button, that Enter presses it.
 class TEnterKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -34,6 +46,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) {
+            dropAutoDefault(watched);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -48,6 +64,9 @@ protected:
         if (!form || w->window() != form->window())
             return false;
         form->FocusNextControl();
+        auto *next = qobject_cast<QPushButton *>(w->window()->focusWidget());
+        if (next && next->isDefault() && next->isEnabled() && ParentForm(next) == form)
+            next->click();
         return true;
     }
 };
@@ -77,6 +96,7 @@ void TVqxForm::FinishConstruction()
     // Only this form's controls: a form embedded in one of them runs its own pass.
     const QList<QWidget *> children = findChildren<QWidget *>();
     for (QWidget *child : children) {
+        dropAutoDefault(child);
         if (ParentForm(child->parentWidget()) != this)
             continue;
         if (auto *loaded = dynamic_cast<TLoadedControl *>(child))

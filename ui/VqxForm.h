@@ -19,8 +19,11 @@
 //
 // Keyboard: Enter without Shift, Ctrl or Alt in a single-line edit (spin and
 // date edits included), a combo box or a check box moves the focus to the next
-// control and is swallowed; multi-line edits keep Enter; elsewhere Enter
-// presses the default button. Esc presses the first visible, enabled button
+// control and is swallowed (when that next control is the default button, the
+// Enter presses it); multi-line edits keep Enter; elsewhere Enter presses the
+// default button, and only it: no other push button of a form takes Enter
+// for itself when it has the focus (Qt's autoDefault is off for all of
+// them). A grid or list passes Enter on to the form. Esc presses the first visible, enabled button
 // marked as the Cancel button (SetCancelButton); without one Esc does
 // nothing. Both work the same in an embedded form.
 //

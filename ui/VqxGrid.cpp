@@ -1056,6 +1056,17 @@ void TVqxGrid::paintEvent(QPaintEvent *event)
 {
     MeasureVisibleRows();
     QTableView::paintEvent(event);
+    // The footer rows stay in the body only to be scrolled under the strip:
+    // where the body ends above the strip they are no empty row of their own
+    // (grid lines included), so an empty list shows its one empty row.
+    const int first = std::max(FixedRows(), RowCount() - FixedFooters());
+    if (first >= RowCount())
+        return;
+    const int top = rowViewportPosition(first);
+    if (top < 0 || top >= viewport()->height())
+        return;
+    QPainter p(viewport());
+    p.fillRect(QRect(0, top, viewport()->width(), viewport()->height() - top), palette().color(QPalette::Base));
 }
 
 void TVqxGrid::updateGeometries()

@@ -32,27 +32,8 @@ constexpr int TextBorder = 14;
 
 bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
-// The width a colour button needs for its caption: the glyph, the frame and
-// the text ("short|long" as both parts with a gap between).
-int ButtonWidth(const TvqxColorButton *button)
-{
-    QFont bold = button->font();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    const QFontMetrics normalMetrics(button->font());
-    QString caption = button->text();
-    caption.remove(QLatin1Char('&'));
-    const qsizetype bar = caption.indexOf(QLatin1Char('|'));
-    int text = 0;
-    if (bar >= 0)
-        text = boldMetrics.horizontalAdvance(QLatin1Char(' ') + caption.left(bar)) +
-               normalMetrics.horizontalAdvance(caption.mid(bar + 1) + QLatin1Char(' ')) + 16;
-    else
-        text = boldMetrics.horizontalAdvance(caption) + 16;
-    const int frame = 2 * (button->InnerBorder() + 4);
-    const int glyph = button->Glyph() != b_None ? GlyphSize + 2 : 0;
-    return std::max(88, glyph + frame + text);
-}
+// The width a colour button needs for its caption, 88 at the least.
+int ButtonWidth(const TvqxColorButton *button) { return std::max(88, button->sizeHint().width()); }
 
 } // namespace
 
@@ -123,9 +104,13 @@ void TeVqxWarningDialog::SetMessage(const TMessageLayout &layout)
     lb->SetCaption(MessageLabelText(layout.Headline, layout.Body));
 
     if (layout.YesNoButtons) {
-        bOK->setText(QStringLiteral("&Tak|Enter"));
-        bAnuluj->setText(QStringLiteral("&Nie|Esc"));
+        bOK->setText(layout.DefaultNo ? QStringLiteral("&Tak") : QStringLiteral("&Tak|Enter"));
+        bAnuluj->setText(layout.DefaultNo ? QStringLiteral("&Nie|Enter") : QStringLiteral("&Nie|Esc"));
     }
+    // A question that deletes or overwrites answers Enter with "Nie".
+    bOK->setDefault(!layout.DefaultNo);
+    bAnuluj->setDefault(layout.DefaultNo);
+    (layout.DefaultNo ? bAnuluj : bOK)->setFocus();
     for (TvqxColorButton *b : {bOK, bAnuluj})
         b->resize(ButtonWidth(b), b->height());
     FitToText();

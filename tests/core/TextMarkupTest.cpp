@@ -117,11 +117,15 @@ TEST(TextMarkup, LinesOf50)
 TEST(TextMarkup, SizeText)
 {
     EXPECT_EQ(SizeText(1024, false), U(u"1024 B"));
-    EXPECT_EQ(SizeText(1024, true), U(u"1024 bajtów"));
-    EXPECT_EQ(SizeText(1025, true), U(u"1,0 kilobajtów"));
+    EXPECT_EQ(SizeText(1024, true), U(u"1024 bajty"));
+    EXPECT_EQ(SizeText(1000, true), U(u"1000 bajtów"));
+    EXPECT_EQ(SizeText(1, true), U(u"1 bajt"));
+    EXPECT_EQ(SizeText(3, true), U(u"3 bajty"));
+    EXPECT_EQ(SizeText(1025, true), U(u"1,0 kilobajta"));
+    EXPECT_EQ(SizeText(2458, true), U(u"2,4 kilobajta"));
     EXPECT_EQ(SizeText(1536, false), U(u"1,5 kB"));
     EXPECT_EQ(SizeText(1048577, false), U(u"1,0 MB"));
-    EXPECT_EQ(SizeText(3LL * 1073741824, true), U(u"3,0 gigabajtów"));
+    EXPECT_EQ(SizeText(3LL * 1073741824, true), U(u"3,0 gigabajta"));
 }
 
 TEST(TextMarkup, WeightText)

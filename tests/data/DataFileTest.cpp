@@ -557,7 +557,7 @@ TEST_F(DataFileTest, DescribeAndExport)
     EXPECT_TRUE(list->Describe().startsWith(QStringLiteral(u"(baza nie jest załadowana do pamięci)\r\nplik zajmuje ")));
     list->Count();
     const QString text = list->Describe();
-    EXPECT_TRUE(text.startsWith(QStringLiteral(u"baza zawiera 2 pozycji\r\nzajmuje ")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral(u"baza zawiera 2 pozycje\r\nzajmuje ")));
     EXPECT_TRUE(text.endsWith(QStringLiteral(u"\r\nw pliku ") + PathOf(3))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"ostatnio zapisana: ")));
     tVqxList plain;

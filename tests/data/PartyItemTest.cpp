@@ -308,7 +308,7 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
 
     // Incomplete data and a No: an empty user is added.
     {
-        m_ui.ExpectMessage(false, S(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        m_ui.ExpectMessage(false, S(u"Nie ma jeszcze danych użytkownika"));
         tVqxItem *user = GetOrCreateCurrentUser();
         ASSERT_NE(user, nullptr);
         EXPECT_TRUE(DaneIsEmpty(user->Dane));
@@ -321,7 +321,7 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
     // Yes: entered in the party editor; the data go to the registry.
     {
         FakeEditor(Party(S(u"Wpisana Firma")));
-        m_ui.ExpectMessage(true, S(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        m_ui.ExpectMessage(true, S(u"Nie ma jeszcze danych użytkownika"));
         tVqxItem *user = GetOrCreateCurrentUser();
         ASSERT_NE(user, nullptr);
         EXPECT_EQ(user->Dane.Nazwa, S(u"Wpisana Firma"));
@@ -337,7 +337,7 @@ TEST_F(PartyItemTest, GetOrCreateCurrentUserAlwaysGivesAUser)
     // Yes, then Cancel in the editor: still a user, an empty one.
     {
         FakeEditor(std::nullopt);
-        m_ui.ExpectMessage(true, S(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        m_ui.ExpectMessage(true, S(u"Nie ma jeszcze danych użytkownika"));
         tVqxItem *user = GetOrCreateCurrentUser();
         ASSERT_NE(user, nullptr);
         EXPECT_TRUE(DaneIsEmpty(user->Dane));

@@ -1,3 +1,4 @@
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "support/TempFolder.h"
 
@@ -174,4 +175,34 @@ TEST_F(RegistryStore, AnUnreadableValueIsSkippedAndKeptNotTheWholeStore)
     EXPECT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("hex"), v), TRegStatus::Failed);
     ASSERT_EQ(RegistryRead(1, QStringLiteral("Software\\VQX"), QStringLiteral("nowy"), v), TRegStatus::Ok);
     SetRegistryWarningSink(nullptr);
+}
+
+TEST_F(RegistryStore, ValuesNamingTheProgramsFilesAreKeptPerProgramFolder)
+{
+    const QString identities = QStringLiteral(u"Software\\VQX\\Tożsamości");
+    const QString name = QStringLiteral(u"Bieżąca tożsamość");
+    ASSERT_EQ(RegistryWrite(1, identities, name, TRegValue::String(QStringLiteral("Firma"))), TRegStatus::Ok);
+    ASSERT_EQ(RegistryWrite(1, QStringLiteral("vqx.ini"), QStringLiteral("Plik"), TRegValue::String(QStringLiteral("a"))),
+              TRegStatus::Ok);
+    ASSERT_EQ(RegistryWrite(1, key, QStringLiteral("x"), TRegValue::Int(7)), TRegStatus::Ok);
+
+    // A second program folder of the same user sees neither value, but
+    // shares every other key.
+    const QString first = qEnvironmentVariable("MORWEK_HOME");
+    const QString second = tmp.Root() + QStringLiteral("drugi/");
+    QDir().mkpath(second);
+    qputenv("MORWEK_HOME", QFile::encodeName(second));
+    ResetProgramFolder();
+    TRegValue v;
+    EXPECT_NE(RegistryRead(1, QStringLiteral(u"SOFTWARE\\VQX\\TOŻSAMOŚCI"), name, v), TRegStatus::Ok);
+    EXPECT_NE(RegistryRead(1, QStringLiteral("vqx.ini"), QStringLiteral("Plik"), v), TRegStatus::Ok);
+    EXPECT_EQ(RegistryRead(1, key, QStringLiteral("x"), v), TRegStatus::Ok);
+    ASSERT_EQ(RegistryWrite(1, identities, name, TRegValue::String(QStringLiteral("Dom"))), TRegStatus::Ok);
+
+    // Back in the first folder: its own value is still there.
+    qputenv("MORWEK_HOME", QFile::encodeName(first));
+    ResetProgramFolder();
+    RegistryForgetCache();
+    ASSERT_EQ(RegistryRead(1, identities, name, v), TRegStatus::Ok);
+    EXPECT_EQ(v.Text, QStringLiteral("Firma"));
 }

@@ -46,8 +46,14 @@ TEST_F(SingleInstance, TheLockExistsWhileAnyCopyHoldsIt)
     first.Release();
     EXPECT_EQ(third.Acquire(name), TInstanceLockResult::HeldByAnother);
     second.Release();
+    EXPECT_TRUE(QFile::exists(SingleInstanceLockFile(name))); // the third still runs
     third.Release();
+    // The last copy to end removed the file.
+    EXPECT_FALSE(QFile::exists(SingleInstanceLockFile(name)));
     EXPECT_EQ(first.Acquire(name), TInstanceLockResult::Acquired);
+    first.Release();
+    other.Release();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(SingleInstance, TheLockOfADeadCopyIsStale)

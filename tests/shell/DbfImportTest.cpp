@@ -198,7 +198,7 @@ TEST_F(DbfImport, ImportsContractorsWithPolishLettersAndCapitals)
     EXPECT_EQ(w->sg->Cell(2, icMiasto), S(u"Gdańsk"));
 
     // No to the question keeps the wizard and imports nothing; yes imports.
-    seam.ExpectMessage(false, S(u"Czy na pewno zaimportować wyświetlone dane?\r\nMam do wprowadzenia 2 pozycji."));
+    seam.ExpectMessage(false, S(u"Czy na pewno zaimportować wyświetlone dane?\r\nMam do wprowadzenia 2 pozycje."));
     Next();
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(w->ModalResult(), mrNone);

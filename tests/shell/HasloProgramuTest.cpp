@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -310,4 +311,18 @@ TEST_F(HasloProgramu, ADataFilePasswordQuestionReachesTheForm)
     DialogForms().Password = previousForm;
     InstallDialogSeam(previousSeam);
     InstallUiHooks(previousHooks);
+}
+
+TEST_F(HasloProgramu, OneEnterInTheOneFieldConfirmsThePassword)
+{
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeHaslo"), [](TVqxForm &f) {
+        auto *edit = f.Control<QLineEdit>(QStringLiteral("eHaslo"));
+        edit->setFocus();
+        typeInto(f, "eHaslo", QStringLiteral("tajne"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(AskPasswordInForm(QString(), [](const QString &entry) { return entry == QStringLiteral("tajne"); }));
+    EXPECT_TRUE(seam.AllAnswered());
 }

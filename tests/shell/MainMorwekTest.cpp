@@ -6,6 +6,7 @@
 #include "core/PasswordHash.h"
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
+#include "data/PartyItem.h"
 #include "shell/HasloProgramu.h"
 #include "shell/MainMorwek.h"
 #include "shell/TeStart.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -45,7 +48,7 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -60,18 +63,23 @@ protected:
                 captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
         return captions;
     }
-    // The start with a program password set; entries are typed at the question.
+    // The start with a program password set; entries are typed at the
+    // question, which comes first, before any data file is read.
     void StartWithPassword(const QStringList &entries)
     {
         InitSettingsStore();
         WriteExeIniString(ProgramName(), QStringLiteral("Pwd"), HashPassword(QStringLiteral("tajne"), 1000));
+        seam.ExpectPassword(entries);
+        if (!entries.contains(QStringLiteral("tajne"))) {
+            seam.ExpectMessage(true, kPasswordRefused);
+            ASSERT_FALSE(StartProgramUnits());
+            ASSERT_TRUE(seam.AllAnswered());
+            return;
+        }
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectPassword(entries);
-        if (!entries.contains(QStringLiteral("tajne")))
-            seam.ExpectMessage(true, kPasswordRefused);
-        else
-            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        // The main window's first show does not ask again.
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -97,6 +105,7 @@ TEST_F(MainWindow, ShowsItsMenusTabsAndTheStartPage)
 {
     Start();
     EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+    EXPECT_EQ(form->minimumSize(), QSize(900, 600));
 
     const QStringList file = {
         QStringLiteral("Zachowaj zmienione bazy"),
@@ -165,7 +174,8 @@ TEST_F(MainWindow, AnErrorInAMenuCommandIsLoggedAndShownTheSilentAbortIsNot)
     seam.ExpectMessage(true, message);
     Item(form->Plik1, QStringLiteral("Szukaj moich danych..."))->trigger();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("ERR: ") + message});
+    // The log keeps the message without the dialog's markers.
+    EXPECT_EQ(LogLines(), QStringList{QStringLiteral("ERR: ") + message.mid(1)});
 
     QFile::remove(ErrorLogFileName());
     int shown = 0;
@@ -211,13 +221,15 @@ TEST_F(MainWindow, ClosingOnAModuleTabFirstReturnsToTheStartPage)
 TEST_F(MainWindow, CtrlTabTurnsTheTabsRoundAndExitCloses)
 {
     Start();
-    // Backwards from the start tab: the last tab, whose module is not there yet.
+    // Backwards from the start tab: the last tab, whose module is not there
+    // yet; the start tab, its page and its menus stay.
+    const int menus = form->MainMenu1->actions().size();
     seam.ExpectMessage(true, QStringLiteral(u"Moduł „Terminarz” nie jest jeszcze dostępny"));
     QTest::keyClick(form.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form->ts->TabIndex(), 17);
-    QTest::keyClick(form.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(form->ts->TabIndex(), 0);
     EXPECT_NE(qobject_cast<TeStart *>(EmbeddedForm()), nullptr);
+    EXPECT_EQ(form->MainMenu1->actions().size(), menus);
 
     QSignalSpy closed(form.get(), &TeMain_Morwek::Closed);
     Item(form->Plik1, QStringLiteral(u"Wyjście"))->trigger();
@@ -258,12 +270,32 @@ TEST_F(MainWindow, ASetPasswordIsAskedUntilRightAndCancelEndsWithoutSaving)
     EXPECT_EQ(seam.TerminateCount, 1);
     EXPECT_TRUE(DontSaveOnExit);
     EXPECT_TRUE(DontTouchIdentity);
-    EXPECT_TRUE(RunTimeCaptions(form->Plik1).isEmpty());
-    form.reset();
+    // Nothing was read or made: no identity.
+    EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa")));
     FinishProgramUnits();
     // Nothing of the settings was written at the end.
     EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Nowa/vqx.ini")));
     EXPECT_FALSE(ReadText(tmp.Program() + QStringLiteral("morwek.ini")).contains(QStringLiteral("[Opcje]")));
+}
+
+TEST_F(MainWindow, AnUnreadableSettingsFileHoldingThePasswordStopsTheStart)
+{
+    // The settings file is there but cannot be read (here: a folder in its
+    // place, which no right lets one read as a file).
+    InitSettingsStore();
+    const QString ini = ExeIniFileName;
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));
+    seam.ExpectMessage(true, QStringLiteral(u"%Teraz nastąpi zamknięcie programu!\r\nNie można odczytać pliku "
+                                            u"ustawień programu, w którym zapisane jest hasło programu:\r\n") +
+                                 ini);
+    EXPECT_FALSE(StartProgramUnits());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(DontTouchIdentity);
+    EXPECT_EQ(UsersList(), nullptr); // no data file was touched
+    FinishProgramUnits();
+    QDir(ini).removeRecursively();
 }
 
 TEST_F(MainWindow, APresetAsksThePasswordAgainAndACancelThenKeepsTheWork)
@@ -296,7 +328,7 @@ TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
                                           u"2007.06.14\r\n14 czerwca 2007\r\nfolder programu: ") +
                            tmp.Program();
     seam.ExpectMessage(true, report);
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
     form.reset(CreateForm<TeMain_Morwek>());
     form->show();
     seam.ExpectMessage(true, report);
@@ -305,3 +337,56 @@ TEST_F(MainWindow, AFinishedUpdateIsReportedAtEveryShow)
 }
 
 #include "MainMorwekTest.moc"
+
+namespace {
+
+// Every action reachable from the menu (submenus included), each once.
+void CollectActions(const QMenu *menu, QSet<QAction *> &into)
+{
+    for (QAction *a : menu->actions()) {
+        into.insert(a);
+        if (a->menu() && a->menu() != menu)
+            CollectActions(a->menu(), into);
+    }
+}
+
+// The shortcuts that sit on more than one action of the main menu.
+QStringList DoubledShortcuts(const QMenuBar *bar)
+{
+    QSet<QAction *> actions;
+    for (QAction *top : bar->actions()) {
+        actions.insert(top);
+        if (top->menu())
+            CollectActions(top->menu(), actions);
+    }
+    QMap<QString, QStringList> owners;
+    for (QAction *a : std::as_const(actions))
+        for (const QKeySequence &key : a->shortcuts())
+            if (!key.isEmpty())
+                owners[key.toString()] << a->text();
+    QStringList doubled;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it.value().size() > 1)
+            doubled << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" / "));
+    return doubled;
+}
+
+} // namespace
+
+TEST_F(MainWindow, NoShortcutSitsOnTwoActions)
+{
+    Start();
+    // The start page's menus merged into the main menu.
+    EXPECT_EQ(DoubledShortcuts(form->MainMenu1), QStringList());
+    // The party commands are one action in both menus that show them.
+    QAction *usersInDatabases = Item(form->Bazydanych1, QStringLiteral(u"Baza użytkowników..."));
+    ASSERT_NE(usersInDatabases, nullptr);
+    EXPECT_EQ(usersInDatabases->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
+    int menusShowingIt = 0;
+    for (QMenu *menu : form->findChildren<QMenu *>())
+        menusShowingIt += menu->actions().contains(usersInDatabases);
+    EXPECT_GE(menusShowingIt, 2);
+    // After another show (a preset rebuilds the menus) still none.
+    form->ShowAgain();
+    EXPECT_EQ(DoubledShortcuts(form->MainMenu1), QStringList());
+}

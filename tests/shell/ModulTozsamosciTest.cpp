@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -107,8 +108,17 @@ TEST_F(ModulTozsamosci, ANewIdentityNeedsAGoodNameAndAFreeFolder)
               QStringLiteral("Utworzono: ") + FormatDateTimeFull(Now()) + QStringLiteral("\r\n"));
     // A new empty data set: its own shared settings file.
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("vqx.ini")).isFile());
-    EXPECT_TRUE(form->lbTozsamosci->Items().contains(QStringLiteral("Nowe biuro")));
     EXPECT_FALSE(QFileInfo::exists(IdentitiesRootFolder + QStringLiteral("ab")));
+    // The program restarts on the new identity, as when one is chosen.
+    ASSERT_EQ(launcher.Started.size(), 1);
+    EXPECT_EQ(launcher.Started.first(), (QStringList{ExecutablePath(), QStringLiteral("/olej")}));
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_EQ(RegReadString(1, QStringLiteral(u"Software\\VQX\\Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"),
+                            QString()),
+              QStringLiteral("Nowe biuro"));
+    EXPECT_EQ(ReadExeIniString(QStringLiteral(u"Tożsamości"), QStringLiteral(u"Folder bieżącej tożsamości"),
+                               QString()),
+              folder);
 }
 
 TEST_F(ModulTozsamosci, SwitchingStoresTheChoiceAndRestartsTheProgram)
@@ -210,6 +220,22 @@ TEST_F(ModulTozsamosci, FilesAndBackupNeedASelectedIdentity)
     form->bKopiaZapasowaClick();
     EXPECT_EQ(ArchiveNames(archive), (QStringList{QStringLiteral("!!kopia.vqx"), QStringLiteral(u"tożsamość.dat")}));
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(ModulTozsamosci, ZamknijAndEscCloseTheModule)
+{
+    for (const bool esc : {false, true}) {
+        seam.ExpectForm(QStringLiteral("TeModulTozsamosci"), [esc](TVqxForm &f) {
+            if (esc)
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                PressButton(f, QStringLiteral("bZamknij"));
+            EXPECT_FALSE(f.isVisible());
+        });
+        std::unique_ptr<TeModulTozsamosci> module(CreateForm<TeModulTozsamosci>());
+        EXPECT_EQ(module->ShowModal(), mrCancel);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
 }
 
 TEST_F(ModulTozsamosci, RegisteredAsTheShellsCommand)

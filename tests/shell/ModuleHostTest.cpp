@@ -348,14 +348,17 @@ TEST_F(ModuleHostTest, AModuleNotBuiltYetSaysSo)
     EXPECT_EQ(ts->TabIndex(), 3);
     EXPECT_NE(PanelForm(m_window->pMain), nullptr);
 
-    // Its tab stays; choosing it empties the panel and tells why.
+    // Its tab stays; choosing it tells why and keeps the current tab and
+    // its form.
+    const QString top = m_topPanel.last();
+    TVqxForm *shown = PanelForm(m_window->pMain);
     m_seam.ExpectMessage(true, message.mid(1));
     ts->SetTabIndex(4);
     EXPECT_TRUE(m_seam.AllAnswered());
-    EXPECT_EQ(ts->TabIndex(), 4);
-    EXPECT_EQ(PanelForm(m_window->pMain), nullptr);
-    EXPECT_FALSE(m_kasa->Locked);
-    EXPECT_EQ(m_topPanel.last(), QStringLiteral("7/212/Faktury"));
+    EXPECT_EQ(ts->TabIndex(), 3);
+    EXPECT_EQ(PanelForm(m_window->pMain), shown);
+    EXPECT_TRUE(m_kasa->Locked);
+    EXPECT_EQ(m_topPanel.last(), top);
 }
 
 TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)

@@ -317,13 +317,13 @@ TEST_F(ModuleRegistryTest, TheTitlePanelShowsTheShownForm)
     registry->ShowFormCaption(&start);
     registry->ShowFormCaption(&other);
     registry->ShowFormCaption(nullptr);
-    EXPECT_EQ(shown, (QStringList{S(u"Próba/Proba"), QStringLiteral("Start/ "), QStringLiteral("Morwek 2007/-"),
+    EXPECT_EQ(shown, (QStringList{S(u"Próba/ "), QStringLiteral("Start/ "), QStringLiteral("Morwek 2007/-"),
                                   QStringLiteral("Morwek 2007/-")}));
 
     // It is the host's handler of shown forms.
     shown.clear();
     ModuleHostHooks().FormShown(&module);
-    EXPECT_EQ(shown, QStringList{S(u"Próba/Proba")});
+    EXPECT_EQ(shown, QStringList{S(u"Próba/ ")});
 }
 
 #include "ModuleRegistryTest.moc"

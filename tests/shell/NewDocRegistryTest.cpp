@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -283,9 +284,11 @@ TEST_F(NewDocRegistryTest, ClickingAnEntryOpensItAndLeavesItBold)
     ExpectDialog(QStringLiteral("bAnuluj"));
     reg->TreeKeyPress(&tree, Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(vat->text(0), QStringLiteral("<b>") + NewDocumentNodeText(5)); // not doubled
-    // Enter on an entry not built yet: the error is swallowed.
+    // Enter on an entry not built yet says so, as a click does.
     tree.setCurrentItem(tree.topLevelItem(0)->child(1));
-    reg->TreeKeyPress(&tree, Qt::Key_Enter, Qt::NoModifier);
+    m_seam.ExpectMessage(true, QStringLiteral(u"nie jest jeszcze dostępny w tej wersji programu."));
+    QTest::keyClick(&tree, Qt::Key_Enter);
+    EXPECT_TRUE(m_seam.AllAnswered());
     EXPECT_EQ(StoredCount(), 2);
 
     // UkryjTree: the tree is hidden and forgotten.

@@ -21,6 +21,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/TabSet.h"
+#include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -211,10 +214,25 @@ TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
 
     // Hiding the tree: for now only, then for good.
     page->show();
+    // The tree's column can be widened with its splitter.
+    QWidget *splitter = page->findChild<QWidget *>(QStringLiteral("spDrzewko"));
+    ASSERT_NE(splitter, nullptr);
+    const int narrow = page->pLewy->width();
+    QTest::mousePress(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(2, 50));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(82, 50), splitter->mapToGlobal(QPointF(82, 50)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &drag);
+    QTest::mouseRelease(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(82, 50));
+    QApplication::processEvents();
+    EXPECT_EQ(page->pLewy->width(), narrow + 80);
+    const int pageWidth = page->pSrodek->width();
     m_seam.ExpectMessage(false, S(u"Czy ukryć ten panel na stałe?"));
     page->Ukryjdrzewko1Click();
     EXPECT_TRUE(page->tv->isHidden());
     EXPECT_FALSE(Opcje().UkryjTree);
+    // Its room goes to the page.
+    QApplication::processEvents();
+    EXPECT_GT(page->pSrodek->width(), pageWidth + narrow);
     page->hide();
     page->show();
     EXPECT_FALSE(page->tv->isHidden());
@@ -227,4 +245,43 @@ TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
     EXPECT_TRUE(page->tv->isHidden());
     EXPECT_TRUE(m_seam.AllAnswered());
     page.reset();
+}
+
+TEST_F(StartPageTest, TheDigestShowsTheWholePeriodBar)
+{
+    TeRaporcik_Dokumenty digest;
+    digest.resize(700, 400);
+    digest.show();
+    QApplication::processEvents();
+    // Length, previous, today, next and the period text, side by side and
+    // all within the form.
+    int right = 0;
+    for (const char *name : {"cbKind", "bPrevious", "bCurrent", "bNext", "lbPeriodInfo"}) {
+        SCOPED_TRACE(name);
+        auto *control = digest.belka->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_GT(control->width(), 20);
+        const QRect r(control->mapTo(&digest, QPoint(0, 0)), control->size());
+        EXPECT_GE(r.left(), right);
+        EXPECT_LE(r.right(), digest.width());
+        right = r.right();
+    }
+    EXPECT_TRUE(digest.belka->findChild<TvqxClickableLabel *>(QStringLiteral("bCurrent"))->Caption().contains(
+        QStringLiteral("2007")));
+}
+
+TEST_F(StartPageTest, TheDigestGridFillsItsWidthAtEverySize)
+{
+    TeRaporcik_Dokumenty digest;
+    for (const int width : {700, 1800, 900}) {
+        SCOPED_TRACE(width);
+        digest.resize(width, 500);
+        digest.show();
+        QApplication::processEvents();
+        int columns = 0;
+        for (int c = 0; c < digest.sg->ColCount(); ++c)
+            columns += digest.sg->ColWidth(c);
+        EXPECT_NEAR(columns, digest.sg->viewport()->width(), 4);
+    }
 }

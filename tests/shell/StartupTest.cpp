@@ -7,25 +7,45 @@
 #include "ShellTestSupport.h"
 
 #include "core/Settings.h"
+#include "core/ErrorLog.h"
+#include "data/VqxList.h"
+#include "platform/ProgramFolder.h"
+#include "core/ProgramInfo.h"
+#include "core/PasswordHash.h"
 #include "data/PartyItem.h"
 #include "platform/SingleInstance.h"
 #include "shell/IdentityChoice.h"
 #include "shell/MainMorwek.h"
+#include "shell/ModulUzytkownicy.h"
 #include "shell/VqxDm.h"
 
 #include <QDir>
+#include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
 
 const QString kSecondCopy = QStringLiteral(u"W systemie już uruchomiono inną kopię programu!");
 const QString kNewIdentity = QStringLiteral(u"Utworzyłem nową tożsamość w folderze ");
-const QString kNoUser = QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika");
+const QString kNoUser = QStringLiteral(u"Nie ma jeszcze danych użytkownika");
 
 class Startup : public TShellTest {
 protected:
     QString Root() const { return tmp.Program() + QStringLiteral("dane/"); }
     QString ExeIni() const { return ReadText(tmp.Program() + QStringLiteral("morwek.ini")); }
+    // Every file below the folder, with its size.
+    static QStringList FilesBelow(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files << it.filePath() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
+        }
+        files.sort();
+        return files;
+    }
 
     // Makes an identity folder with its marker.
     void MakeIdentity(const QString &name) const
@@ -177,6 +197,8 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
         const bool goesOn = !c.asked || c.answer;
         if (goesOn)
             seam.ExpectMessage(true, kNewIdentity);
+        const QByteArray exeIni = TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("morwek.ini"));
+        const QStringList files = FilesBelow(tmp.Root());
         EXPECT_EQ(StartProgramUnits(), goesOn);
         EXPECT_TRUE(seam.AllAnswered());
         if (!goesOn) {
@@ -185,6 +207,11 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
             EXPECT_FALSE(QFileInfo::exists(Root()));
         }
         FinishProgramUnits();
+        if (!goesOn) {
+            // Refused, the copy wrote nothing at all.
+            EXPECT_EQ(TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("morwek.ini")), exeIni);
+            EXPECT_EQ(FilesBelow(tmp.Root()), files);
+        }
     }
     // Alone, nothing is asked.
     QDir(Root()).removeRecursively();
@@ -257,4 +284,94 @@ TEST(StartupParts, TheShellsOwnCommandsAreRegistered)
     EXPECT_TRUE(DataFileAdminServices().EditPermissions.IsRegistered());
     EXPECT_TRUE(DataFileAdminServices().ImportPartiesFromDbf.IsRegistered());
     ResetShellCommands();
+}
+
+TEST_F(Startup, NoAtTheFirmQuestionLeavesAValidUnnamedUserAndIsNotAskedAgain)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 0) {
+            seam.ExpectMessage(true, kNewIdentity);
+            seam.ExpectMessage(false, kNoUser);
+        }
+        ASSERT_TRUE(StartProgramUnits());
+        auto *form = CreateForm<TeMain_Morwek>();
+        form->show();
+        EXPECT_TRUE(seam.AllAnswered());
+        ASSERT_NE(GetCurrentUser(), nullptr);
+        EXPECT_EQ(UsersList()->Count(), 1);
+        EXPECT_EQ(UserDisplayName(GetCurrentUser()->Dane), QStringLiteral("(bez nazwy)"));
+        form->close();
+        delete form;
+        FinishProgramUnits();
+    }
+}
+
+TEST_F(Startup, TheProgramPasswordComesFirstAndACancelledDataFilePasswordLeavesThatListUnloaded)
+{
+    // A first start; the users file then gets a password of its own.
+    seam.ExpectMessage(true, kNewIdentity);
+    seam.ExpectMessage(false, kNoUser);
+    ASSERT_TRUE(StartProgramUnits());
+    {
+        auto *form = CreateForm<TeMain_Morwek>();
+        form->show();
+        delete form;
+    }
+    UsersList()->Password = QStringLiteral("plik");
+    UsersList()->MarkModified();
+    FinishProgramUnits();
+
+    // The next start with a program password: it is asked before the file's.
+    InitSettingsStore();
+    WriteExeIniString(ProgramName(), QStringLiteral("Pwd"), HashPassword(QStringLiteral("tajne"), 1000));
+    seam.ExpectPassword({QStringLiteral("tajne")})
+        .ExpectPassword({}, QStringLiteral(u"Hasło blokuje dostęp do bazy danych."))
+        .ExpectMessage(true, QStringLiteral(u"Nie wczytano pliku danych ") + Root() + QStringLiteral(u"Nowa/Użytkownicy.dat"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(UsersList()->NotLoaded());
+    EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral(u"ERR: Nie wczytano pliku danych ")));
+
+    // The program runs on: the main window shows without asking again.
+    auto *form = CreateForm<TeMain_Morwek>();
+    form->show();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(seam.TerminateCount, 0);
+    delete form;
+    FinishProgramUnits();
+    // The file was not touched.
+    EXPECT_TRUE(QFileInfo(Root() + QStringLiteral(u"Nowa/Użytkownicy.dat")).size() > 6);
+}
+
+TEST_F(Startup, TwoProgramFoldersUsedInTurnKeepTheirOwnIdentities)
+{
+    // The first program folder makes its identity "Nowa"...
+    seam.ExpectMessage(true, kNewIdentity + Root());
+    ASSERT_TRUE(StartProgramUnits());
+    const QString first = CurrentIdentityFolder;
+    FinishProgramUnits();
+    const QStringList firstFiles = FilesBelow(first);
+
+    // ...a second, empty program folder never takes it, but makes its own.
+    const QByteArray firstHome = qgetenv("MORWEK_HOME");
+    const QString second = tmp.Root() + QStringLiteral("drugi/");
+    QDir().mkpath(second);
+    qputenv("MORWEK_HOME", QFile::encodeName(second));
+    ResetProgramFolder();
+    seam.ExpectMessage(true, kNewIdentity + second + QStringLiteral("dane/Nowa/"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_TRUE(CurrentIdentityFolder.startsWith(second));
+    FinishProgramUnits();
+    EXPECT_EQ(FilesBelow(first), firstFiles); // the first folder's data untouched
+
+    // Back in the first folder (its settings file lost its choice): its own
+    // identity comes back from the store.
+    qputenv("MORWEK_HOME", firstHome);
+    ResetProgramFolder();
+    QFile::remove(tmp.Program() + QStringLiteral("morwek.ini"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(CurrentIdentityFolder, first);
+    FinishProgramUnits();
 }

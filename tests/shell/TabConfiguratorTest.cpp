@@ -24,7 +24,7 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+        seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
@@ -67,7 +67,7 @@ TEST_F(TabConfigurator, OkKeepsTheLimits)
     } const cases[] = {
         {3, 0, true, {}},
         {20, 0, true, {}},
-        {3, -1, false, QStringLiteral(u"Musi pozostawić przynajmniej trzy zakładki!")},
+        {3, -1, false, QStringLiteral(u"Musisz pozostawić przynajmniej trzy zakładki!")},
         {20, 1, false, QStringLiteral(u"Przekroczyłeś maksymalną dostępną ilość zakładek!\r\nMasz 21 zakładek, może "
                                       u"być najwyżej 20")},
     };

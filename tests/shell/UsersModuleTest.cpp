@@ -4,7 +4,10 @@
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
 #include "shell/ModulUzytkownicy.h"
+#include "shell/CommandRegistry.h"
 #include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Startup.h"
 #include "shell/Permissions.h"
 #include "ui/ColorButton.h"
 #include "shell/WyborUzytkownika.h"
@@ -12,6 +15,8 @@
 #include "ui/VqxPanel.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -201,4 +206,58 @@ TEST_F(UsersModule, ALevelOneLoginMayAddUsersButNotDeleteThem)
     form->bUsun->click(); // no deletion question: refused before
     EXPECT_EQ(list->Count(), 2);
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(UsersModule, EnterAfterClickingDeleteChoosesAndNeverDeletes)
+{
+    ASSERT_TRUE(started);
+    AddUser(QStringLiteral("A"));
+    tVqxItem *b = AddUser(QStringLiteral("B"));
+    // A row clicked, "Usuń" given the focus (as a click does), then Enter:
+    // the chooser's default "Wybierz" takes it; nobody is deleted.
+    seam.ExpectForm(QStringLiteral("TeWyborUzytkownika"), [b](TVqxForm &f) {
+        auto &form = static_cast<TeWyborUzytkownika &>(f);
+        Select(form, b);
+        form.bUsun->setFocus();
+        QTest::keyClick(form.bUsun, Qt::Key_Return);
+    });
+    EXPECT_EQ(ChooseCurrentUser(), b);
+    EXPECT_EQ(UsersList()->Count(), 2);
+    EXPECT_TRUE(seam.AllAnswered());
+
+    // Enter in the grid chooses the row too.
+    seam.ExpectForm(QStringLiteral("TeWyborUzytkownika"), [b](TVqxForm &f) {
+        auto &form = static_cast<TeWyborUzytkownika &>(f);
+        Select(form, b);
+        QTest::keyClick(form.sg, Qt::Key_Return);
+    });
+    EXPECT_EQ(ChooseCurrentUser(), b);
+}
+
+TEST_F(UsersModule, EveryRegisteredFormLeavesEnterToItsDeclaredDefault)
+{
+    ASSERT_TRUE(started);
+    RegisterShellParts();
+    QList<TFormClass> classes;
+    TShellCommands &commands = ShellCommands();
+    for (TShellForm *shellForm : {&commands.Identities, &commands.FindMyData, &commands.UserChooser,
+                                  &commands.DatabasesModule, &commands.Administrator})
+        if (shellForm->IsRegistered())
+            classes << shellForm->Required();
+    for (int id = 201; id <= 251; ++id)
+        if (IsModuleFormRegistered(id))
+            classes << ModuleFormClass(id);
+    ASSERT_GE(classes.size(), 6);
+    for (const TFormClass &formClass : std::as_const(classes)) {
+        SCOPED_TRACE(formClass.Name().toStdString());
+        std::unique_ptr<TVqxForm> form(formClass.Create());
+        form->FinishConstruction();
+        const QList<QPushButton *> buttons = form->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            // Only a declared default reacts to Enter.
+            EXPECT_TRUE(button->isDefault() || !button->autoDefault());
+        }
+    }
+    ResetShellCommands();
 }

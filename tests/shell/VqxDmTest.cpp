@@ -92,7 +92,7 @@ TEST_F(VqxDm, TheCaptionShowsTheIdentityAndTheChangedData)
         CurrentIdentityName = c.identity;
         if (c.changed) {
             // No firm entered: an empty user joins the list.
-            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+            seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
             GetOrCreateCurrentUser();
         }
         UpdateMainCaption();
@@ -344,7 +344,7 @@ TEST_F(VqxDm, SwitchingTheIdentityStartsTheProgramAgain)
 TEST_F(VqxDm, TheTimerSavesAfterAPrintout)
 {
     ASSERT_TRUE(started);
-    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
     GetOrCreateCurrentUser();
     ASSERT_TRUE(AnyListNeedsSave());
     dm->Timer1Timer();

@@ -57,7 +57,7 @@ TEST_F(ApplicationHandler, AnErrorInAClickHandlerIsLoggedOnceAndShownOnce)
     };
     const TCase cases[] = {
         {"error", [] { RaiseError(QStringLiteral(u"Nie wybrałeś faktury!")); },
-         {QStringLiteral(u"ERR: %Nie wybrałeś faktury!")}, {QStringLiteral(u"%Nie wybrałeś faktury!")}},
+         {QStringLiteral(u"ERR: Nie wybrałeś faktury!")}, {QStringLiteral(u"%Nie wybrałeś faktury!")}},
         {"user abort", [] { RaiseUserAbort(); }, {}, {}},
         {"abstract call", [] { throw EAbstractError(QStringLiteral("TFoo"), QStringLiteral("Drukuj")); },
          {QStringLiteral("ERR: ") + EAbstractError(QStringLiteral("TFoo"), QStringLiteral("Drukuj")).Message()},
@@ -87,7 +87,7 @@ TEST_F(ApplicationHandler, AnErrorLeavingAnEventHandlerIsCaughtByTheApplicationO
     widget.resize(50, 50);
     widget.show();
     QTest::mouseClick(&widget, Qt::LeftButton);
-    EXPECT_EQ(LogLines(), QStringList({QStringLiteral(u"ERR: %Błąd myszy")}));
+    EXPECT_EQ(LogLines(), QStringList({QStringLiteral(u"ERR: Błąd myszy")}));
 }
 
 TEST_F(ApplicationHandler, AnInternalErrorIsLoggedAndShownThenEndsSilently)
@@ -130,7 +130,7 @@ TEST_F(ApplicationHandler, MenuCommandsRunInsideTheGuardAndRunTimeItemsCanBeRemo
 
     seam.ExpectMessage(true, QStringLiteral("Dysk pełny"));
     failing->trigger();
-    EXPECT_EQ(LogLines(), QStringList({QStringLiteral(u"ERR: %Dysk pełny")}));
+    EXPECT_EQ(LogLines(), QStringList({QStringLiteral(u"ERR: Dysk pełny")}));
 
     RemoveMenuItemsWithTag(&menu, RunTimeMenuTag);
     ASSERT_EQ(menu.actions().size(), 1);
@@ -166,4 +166,10 @@ TEST(WaitCursor, OneRestoreEndsTheHourglassHoweverOftenItWasSet)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     RestoreDefaultCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtTranslation, QtsOwnTextsArePolish)
+{
+    ASSERT_TRUE(TVqxApplication::LoadQtTranslation());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
 }

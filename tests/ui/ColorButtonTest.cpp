@@ -23,7 +23,7 @@ TEST(ColorButton, EveryKindGivesItsCaptionResultRoleAndGlyph)
     } cases[] = {
         {bkOK, u"OK", 1, true, false, b_OK},           {bkCancel, u"Anuluj", 2, false, true, b_Anuluj},
         {bkHelp, u"Pomo&c", 0, false, false, b_None},  {bkYes, u"&Tak", 6, true, false, b_OK},
-        {bkNo, u"&Nie", 7, false, true, b_Anuluj},     {bkClose, u"&Zamknij", 0, false, false, b_None},
+        {bkNo, u"&Nie", 7, false, true, b_Anuluj},     {bkClose, u"&Zamknij", 0, false, true, b_None},
         {bkAbort, u"&Przerwij", 3, false, false, b_Anuluj}, {bkRetry, u"Powtó&rz", 4, false, false, b_None},
         {bkIgnore, u"&Ignoruj", 5, false, false, b_None}, {bkAll, u"&Wszystkie", 8, false, false, b_None},
     };

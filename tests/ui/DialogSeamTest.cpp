@@ -241,6 +241,13 @@ TEST(FormPlacement, ThePlacementComesBackAndAWindowOffEveryScreenIsBroughtBack)
     QWidget restored;
     ASSERT_TRUE(RestoreFormPlacement(restored, QStringLiteral("TeDaleko")));
     EXPECT_EQ(restored.geometry(), QRect(area.topLeft(), QSize(area.width(), 150)));
+    // Stored on a larger screen: the window fits this one whole.
+    QWidget large;
+    large.setGeometry(area.left() + 10, area.top() + 10, area.width() + 1000, area.height() + 500);
+    StoreFormPlacement(large, QStringLiteral("TeDuze"));
+    QWidget fitted;
+    ASSERT_TRUE(RestoreFormPlacement(fitted, QStringLiteral("TeDuze")));
+    EXPECT_EQ(fitted.geometry(), area);
     QWidget none;
     EXPECT_FALSE(RestoreFormPlacement(none, QStringLiteral("TeNigdy")));
 }

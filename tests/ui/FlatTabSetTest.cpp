@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -218,4 +219,30 @@ TEST(FlatTabSet, ATabWithAnImageNumberShowsThatPicture)
     TvqxTabSetFlat plain(&form);
     plain.SetItems({u"Dane|Dane firmy"_qs});
     EXPECT_GE(ts.TabWidth(0) - plain.TabWidth(0), 16);
+}
+
+TEST(FlatTabSet, AChosenTabScrollsIntoViewAndTheDescriptionKeepsItsRoom)
+{
+    QWidget form;
+    form.resize(700, 100);
+    TvqxTabSetFlat ts(&form);
+    QStringList items{QStringLiteral(u"Start|Główna strona programu")};
+    for (int i = 1; i <= 20; ++i)
+        items << QStringLiteral(u"Moduł %1|Opis %1").arg(i);
+    ts.SetItems(items);
+    ts.setGeometry(0, 0, 700, 27);
+    ASSERT_TRUE(ts.HiddenAtRight());
+    // The tabs stop before the whole description of the start tab.
+    const int descriptionWidth =
+        QFontMetrics(ts.font()).horizontalAdvance(QStringLiteral(u":: Główna strona programu"));
+    EXPECT_LE(ts.TabRect(ts.LastVisibleTab()).right(),
+              ts.width() - descriptionWidth - TvqxCustomTabSetFlat::ArrowWidth);
+
+    // A hidden tab chosen comes into view; the start tab chosen again scrolls back.
+    ts.SetTabIndex(20);
+    EXPECT_EQ(ts.LastVisibleTab(), 20);
+    EXPECT_GT(ts.FirstVisibleTab(), 0);
+    ts.SetTabIndex(0);
+    EXPECT_EQ(ts.FirstVisibleTab(), 0);
+    EXPECT_FALSE(ts.TabRect(0).isEmpty());
 }

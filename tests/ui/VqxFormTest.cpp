@@ -301,3 +301,38 @@ TEST(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
 }
 
 #include "VqxFormTest.moc"
+
+TEST(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
+{
+    // A one-field form: the password edit, a "delete" button and OK as the
+    // declared default, in this tab order.
+    TVqxForm form;
+    auto *edit = named(new QLineEdit(&form), "eHaslo");
+    auto *bUsun = named(new QPushButton(QStringLiteral(u"Usuń"), &form), "bUsun");
+    auto *bOK = named(new QPushButton(QStringLiteral("OK"), &form), "bOK");
+    bOK->setDefault(true);
+    QWidget::setTabOrder(edit, bOK);
+    QWidget::setTabOrder(bOK, bUsun);
+    form.FinishConstruction();
+    activate(form);
+    QSignalSpy deleted(bUsun, &QPushButton::clicked);
+    QSignalSpy confirmed(bOK, &QPushButton::clicked);
+    EXPECT_FALSE(bUsun->autoDefault());
+
+    // A clicked (focused) button other than the default never takes Enter.
+    bUsun->setFocus();
+    QTest::keyClick(bUsun, Qt::Key_Return);
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_EQ(confirmed.count(), 1);
+
+    // Enter in the last field, the default button next: pressed at once.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(confirmed.count(), 2);
+    EXPECT_EQ(deleted.count(), 0);
+
+    // A button made later is no exception.
+    auto *late = new QPushButton(QStringLiteral("Dodaj"), &form);
+    late->show();
+    EXPECT_FALSE(late->autoDefault());
+}

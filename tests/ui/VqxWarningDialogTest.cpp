@@ -169,6 +169,9 @@ TVqxGlyphType PlannedGlyph(TMessageGlyph glyph)
 
 const QString Yes = QStringLiteral("&Tak|Enter");
 const QString No = QStringLiteral("&Nie|Esc");
+// A question that deletes or overwrites: "Nie" is the default.
+const QString YesNotDefault = QStringLiteral("&Tak");
+const QString NoDefault = QStringLiteral("&Nie|Enter");
 const QString Ok = QStringLiteral("OK");
 const QString Cancel = QStringLiteral("Anuluj");
 constexpr TVqxGlyphType Design = TeVqxWarningDialog::DesignGlyph;
@@ -185,10 +188,11 @@ TEST_F(RealMessageDialog, EveryMarkerCombinationGivesItsGlyphButtonsEscAnswerAnd
     };
     const TCase cases[] = {
         {QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?"),
-         {b_Help, QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?</>"), Yes, No}, false},
+         {b_Help, QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?</>"), YesNotDefault, NoDefault}, false},
         // '?' wins over '!'; the '!' is not shown.
         {QStringLiteral(u"!Czy na pewno usunąć ten dokument?"),
-         {b_Help, QStringLiteral(u"Czy na pewno usunąć ten dokument?</>"), Yes, No}, false},
+         {b_Help, QStringLiteral(u"Czy na pewno usunąć ten dokument?</>"), YesNotDefault, NoDefault}, false},
+        {QStringLiteral(u"Czy zapisać zmiany?"), {b_Help, QStringLiteral(u"Czy zapisać zmiany?</>"), Yes, No}, false},
         {QStringLiteral(u"Nie wybrałeś faktury!"), {b_Uwaga, QStringLiteral(u"Nie wybrałeś faktury!</>"), Ok, {}},
          true},
         {QStringLiteral(u"Zapisać zmiany\r\nPlik zostanie nadpisany."),
@@ -230,7 +234,8 @@ TEST_F(RealMessageDialog, EveryMarkerCombinationGivesItsGlyphButtonsEscAnswerAnd
         EXPECT_EQ(PlannedGlyph(plan.Glyph), c.shown.Glyph);
         EXPECT_EQ(MessageLabelText(plan.Headline, plan.Body), c.shown.Label);
         EXPECT_EQ(plan.ShowCancel, !c.shown.CancelCaption.isEmpty());
-        EXPECT_EQ(plan.YesNoButtons, c.shown.OkCaption == Yes);
+        EXPECT_EQ(plan.YesNoButtons, c.shown.OkCaption.startsWith(YesNotDefault));
+        EXPECT_EQ(plan.DefaultNo, c.shown.CancelCaption == NoDefault);
 
         // The dialog, answered with OK, with Esc and (when shown) with Cancel.
         enum TAnswer { PressOk, PressEsc, PressCancel };
@@ -256,6 +261,33 @@ TEST_F(RealMessageDialog, EveryMarkerCombinationGivesItsGlyphButtonsEscAnswerAnd
     }
     // Each showing beeps once.
     EXPECT_EQ(sound.Beeps, shownCount);
+}
+
+TEST_F(RealMessageDialog, EnterAnswersNoToAQuestionThatDeletesOrOverwrites)
+{
+    struct TCase {
+        QString text;
+        bool enterAnswer;
+    };
+    const TCase cases[] = {
+        {QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\nFirma"), false},
+        {QStringLiteral(u"?W folderze docelowym są już pliki. Czy chcesz je zastąpić?"), false},
+        {QStringLiteral(u"Czy nadpisać plik?"), false},
+        {QStringLiteral(u"Czy zapisać zmiany?"), true},
+        {QStringLiteral(u"Zapisano."), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TModalDialogDriver driver;
+        driver.Then([](QWidget &dialog) {
+            // The focus on "Tak" changes nothing: only the default takes Enter.
+            if (auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("bOK")))
+                ok->setFocus();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+        });
+        EXPECT_EQ(MessageDialog(c.text), c.enterAnswer);
+        EXPECT_EQ(driver.AnsweredCount(), 1);
+    }
 }
 
 TEST_F(RealMessageDialog, TheFormGivesItsModalResultAndTheCaptionCountsForTheGlyph)
@@ -365,11 +397,11 @@ TEST_F(RealMessageDialog, ErrorsStopWithoutCancelAndTheUserAbortShowsNothing)
         TShownDialog shown;
     };
     const TCase cases[] = {
-        {QStringLiteral(u"@Nie wybrałeś towaru!"), QStringLiteral(u"ERR: %@Nie wybrałeś towaru!"),
+        {QStringLiteral(u"@Nie wybrałeś towaru!"), QStringLiteral(u"ERR: Nie wybrałeś towaru!"),
          {b_Uwaga, QStringLiteral(u"Nie wybrałeś towaru!</>"), Ok, {}}},
-        {QStringLiteral("Zapis nieudany\r\nDysk pełny"), QStringLiteral(u"ERR: %Zapis nieudany Dysk pełny"),
+        {QStringLiteral("Zapis nieudany\r\nDysk pełny"), QStringLiteral(u"ERR: Zapis nieudany Dysk pełny"),
          {Design, QStringLiteral(u"<b>Zapis nieudany</></b><br><br>Dysk pełny</>"), Ok, {}}},
-        {QStringLiteral("%Bez drugiego"), QStringLiteral("ERR: %Bez drugiego"),
+        {QStringLiteral("%Bez drugiego"), QStringLiteral("ERR: Bez drugiego"),
          {Design, QStringLiteral("Bez drugiego</>"), Ok, {}}},
     };
     for (const TCase &c : cases) {
@@ -475,7 +507,7 @@ TEST(VqxWarningDialog, TheScriptedSeamDrivesTheFormByItsControlNames)
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TeVqxWarningDialog"),
                     [](TVqxForm &form) {
-                        ExpectShown(Inspect(form), {b_Help, QStringLiteral(u"Usunąć wpis?</>"), Yes, No});
+                        ExpectShown(Inspect(form), {b_Help, QStringLiteral(u"Usunąć wpis?</>"), YesNotDefault, NoDefault});
                         QTest::keyClick(&form, Qt::Key_Escape);
                     })
         .ExpectForm(QStringLiteral("TeVqxWarningDialog"),

@@ -26,9 +26,16 @@ constexpr double Pi = std::numbers::pi;
 constexpr quint32 DefaultPalette[12] = {0xFF0000, 0x0000FF, 0x00FF00, 0xFFFF00, 0x00FFFF, 0xFF00FF,
                                         0x800000, 0x000080, 0x008000, 0x808000, 0x008080, 0x800080};
 
-// Nearest integer, halves to even (the default rounding mode).
+// Nearest integer, halves to even. Adding and taking away 1.5 × 2^52 leaves
+// the value rounded in the default rounding mode (to nearest, ties to even)
+// without a library call: the mapping rounds a million values per fill.
 int rnd(double x)
 {
+    constexpr double Shift = 6755399441055744.0;
+    if (std::abs(x) < 1e15) {
+        const double t = x + Shift;
+        return int(t - Shift);
+    }
     return int(std::nearbyint(x));
 }
 
@@ -530,15 +537,17 @@ void TSChart::Recalculate()
     }
     ComputeShares();
     if (m_level == 2) {
-        bool keep = PieKind();
-        if (!keep) {
+        if (!PieKind()) {
             double neg = 0, pos = 0;
             ComputeExtents(neg, pos);
-            keep = neg == m_rawNeg && pos == m_rawPos;
+            if (neg != m_rawNeg || pos != m_rawPos) {
+                m_rawNeg = neg;
+                m_rawPos = pos;
+                Layout(false);
+            }
         }
-        if (!keep)
-            Layout(false);
     } else if (m_level == 1) {
+        ComputeExtents(m_rawNeg, m_rawPos);
         Layout(true);
     }
     MapPixels();
@@ -612,11 +621,15 @@ void TSChart::ComputeExtents(double &nNeg, double &nPos) const
                 nPos = std::max(nPos, run);
         }
         break;
-    default:
+    default: {
+        double hi = 0, lo = 0;
         for (double v : m_values) {
-            nPos = std::max(nPos, v);
-            nNeg = std::max(nNeg, -v);
+            hi = v > hi ? v : hi;
+            lo = v < lo ? v : lo;
         }
+        nPos = hi;
+        nNeg = -lo;
+    }
     }
     if (s100) {
         if (nPos > 9000)
@@ -636,7 +649,6 @@ void TSChart::Layout(bool measure)
     const int h = fm.height(), hh = h / 2;
 
     // Scale.
-    ComputeExtents(m_rawNeg, m_rawPos);
     m_nNeg = m_rawNeg;
     m_nPos = m_rawPos;
     if (m_nNeg == 0 && m_nPos == 0) {
@@ -795,9 +807,18 @@ void TSChart::Layout(bool measure)
         if (m_yAxis & aoLabel) {
             int space = h;
             if (!Horizontal() || (m_options & coRotateBottomLabel)) {
-                const double step = (m_nNeg + m_nPos) / m_div;
-                for (int i = 0; i <= m_div; ++i)
-                    space = std::max(space, fm.horizontalAdvance(FloatText(m_nPos - i * step)));
+                // The rounded scale changes far less often than the values.
+                if (measure || m_measScaleNeg != m_nNeg || m_measScalePos != m_nPos || m_measScaleDiv != m_div) {
+                    const double step = (m_nNeg + m_nPos) / m_div;
+                    int widest = 0;
+                    for (int i = 0; i <= m_div; ++i)
+                        widest = std::max(widest, fm.horizontalAdvance(FloatText(m_nPos - i * step)));
+                    m_measScaleW = widest;
+                    m_measScaleNeg = m_nNeg;
+                    m_measScalePos = m_nPos;
+                    m_measScaleDiv = m_div;
+                }
+                space = std::max(space, m_measScaleW);
             }
             space += hh;
             if (Horizontal())

@@ -309,6 +309,8 @@ private:
     QSize m_lastPaintSize;
     // Measurements of the last full layout, reused by a value change.
     int m_measTitleH = 0, m_measLegendW = 0;
+    int m_measScaleW = 0, m_measScaleDiv = 0;
+    double m_measScaleNeg = -1, m_measScalePos = -1;
 
     // Display and hover state.
     std::unique_ptr<QImage> m_buffer;

@@ -30,6 +30,7 @@ namespace {
 
 const QString Section = QStringLiteral("TeModulWykresy");
 const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
+const QString CrLf = QStringLiteral("\r\n");
 
 // The colours of the groups, in turn.
 constexpr quint32 ModulePalette[20] = {0x3A1EC4, 0x3DD9FF, 0x5B864C, 0x3F85B3, 0x9D6037, 0xEFF7F7, 0x3A3A89,
@@ -316,8 +317,7 @@ void TeModulWykresy::RefillWykres()
         }
         sourcesLine += QString::fromUtf16(Sources[i].Title) + mark + QStringLiteral(", ");
     }
-    QString title = QStringLiteral(u"Wykres za ") + periodText + QLatin1Char('\n') + sourcesLine + QLatin1Char('\n') +
-                    chartText;
+    QString title = QStringLiteral(u"Wykres za ") + periodText + CrLf + sourcesLine + CrLf + chartText;
     if (!groupingText.isEmpty())
         title += QStringLiteral(u" pogrupowany według: ") + groupingText;
 
@@ -353,7 +353,7 @@ void TeModulWykresy::RefillWykres()
     if (n >= 2) {
         lbTitle->SetTextAndGlyph(title, b_Wykres);
     } else {
-        lbTitle->SetTextAndGlyph(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres") + QLatin1Char('\n') + title,
+        lbTitle->SetTextAndGlyph(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres") + CrLf + title,
                                  b_Uwaga);
     }
     cbSzczegolyClick();

@@ -80,8 +80,8 @@ TEST_F(ModulWykresyTest, NoSourceOrOneGroupGivesNoChart)
 {
     auto form = Open({});
     EXPECT_FALSE(form->Chart()->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->TitleText().startsWith(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres\nWykres za ")));
-    EXPECT_EQ(form->TitleText().section(QLatin1Char('\n'), 2, 2), QString()); // no sources
+    EXPECT_TRUE(form->TitleText().startsWith(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres\r\nWykres za ")));
+    EXPECT_EQ(form->TitleText().section(QStringLiteral("\r\n"), 2, 2), QString()); // no sources
     EXPECT_EQ(form->TitleGlyph(), b_Uwaga);
 
     fixture[InvoicesList()] = {{QStringLiteral("A"), QStringLiteral("Alfa"), "123.45"}};
@@ -90,7 +90,7 @@ TEST_F(ModulWykresyTest, NoSourceOrOneGroupGivesNoChart)
     EXPECT_FALSE(form->Chart()->isVisibleTo(form.get()));
     EXPECT_EQ(form->Grid()->Cell(1, 1), QStringLiteral("<b></>Alfa"));
     EXPECT_EQ(form->Grid()->Cell(1, 3), QStringLiteral("<b></><p align=\"alRight\"></>100%"));
-    EXPECT_EQ(form->TitleText().section(QLatin1Char('\n'), 2, 2), QStringLiteral(u"bieżące faktury, "));
+    EXPECT_EQ(form->TitleText().section(QStringLiteral("\r\n"), 2, 2), QStringLiteral(u"bieżące faktury, "));
 }
 
 TEST_F(ModulWykresyTest, AYearByMonthGivesTwelvePointsInDateOrder)
@@ -104,7 +104,7 @@ TEST_F(ModulWykresyTest, AYearByMonthGivesTwelvePointsInDateOrder)
     TSChart *ch = form->Chart();
     EXPECT_TRUE(ch->isVisibleTo(form.get()));
     EXPECT_EQ(form->TitleGlyph(), b_Wykres);
-    EXPECT_EQ(form->TitleText().section(QLatin1Char('\n'), 1, 1), QStringLiteral(u"bieżące faktury, zakupy, "));
+    EXPECT_EQ(form->TitleText().section(QStringLiteral("\r\n"), 1, 1), QStringLiteral(u"bieżące faktury, zakupy, "));
     EXPECT_TRUE(form->TitleText().endsWith(QStringLiteral(u"słupkowy pogrupowany według: miesiąc")));
     ASSERT_EQ(ch->NPoint(), 12);
     EXPECT_EQ(ch->Kind(), ckBar);
@@ -151,7 +151,7 @@ TEST_F(ModulWykresyTest, ASourceThatFailsIsMarkedAndLogged)
     failing = InvoiceArchiveList();
     auto form = Open({0, 1});
     EXPECT_EQ(form->Groups().size(), 2);
-    EXPECT_EQ(form->TitleText().section(QLatin1Char('\n'), 1, 1),
+    EXPECT_EQ(form->TitleText().section(QStringLiteral("\r\n"), 1, 1),
               QStringLiteral(u"bieżące faktury, archiwum faktur (błąd), "));
     QFile log(ErrorLogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

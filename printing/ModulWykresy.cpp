@@ -20,9 +20,9 @@
 #include "ui/WaitCursor.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -135,17 +135,25 @@ TeModulWykresy::TeModulWykresy(QWidget *parent) : TVqxForm(parent)
     auto *label6 = new QLabel(QStringLiteral(u"Dokumenty:"), vqxPanel2);
     label6->setObjectName(QStringLiteral("Label6"));
     SetAlign(label6, alLeft);
+    // The six sources in two rows of three, so that they fit a narrow window.
+    auto *sources = new QWidget(vqxPanel2);
+    sources->setObjectName(QStringLiteral("pZrodla"));
+    SetAlign(sources, alClient);
+    auto *grid = new QGridLayout(sources);
+    grid->setContentsMargins(4, 0, 0, 0);
+    grid->setVerticalSpacing(0);
     QCheckBox **boxes[SourceCount] = {&cbBiezaceFaktury, &cbArchiwumFaktur, &cbZakupy,
                                       &cbZamowienia,     &cbDostawcy,       &cbMagazyn};
     for (int i = 0; i < SourceCount; ++i) {
-        auto *box = new QCheckBox(QString::fromUtf16(Sources[i].Caption), vqxPanel2);
+        auto *box = new QCheckBox(QString::fromUtf16(Sources[i].Caption), sources);
         box->setObjectName(QString::fromLatin1(Sources[i].Name));
-        SetAlign(box, alLeft);
+        grid->addWidget(box, i / 3, i % 3);
         connect(box, &QCheckBox::toggled, this, [this] { GuardedCall([this] { goRefresh(); }); });
         *boxes[i] = box;
     }
+    grid->setColumnStretch(3, 1);
     cbBiezaceFaktury->setChecked(true);
-    vqxPanel2->setFixedHeight(26);
+    vqxPanel2->setFixedHeight(sources->sizeHint().height() + 2);
 
     vqxPanel5 = new TvqxPanel(this, alTop);
     vqxPanel5->setObjectName(QStringLiteral("vqxPanel5"));
@@ -155,6 +163,7 @@ TeModulWykresy::TeModulWykresy(QWidget *parent) : TVqxForm(parent)
     cbGrupowanie = new TvqxLuCombo(vqxPanel5);
     cbGrupowanie->setObjectName(QStringLiteral("cbGrupowanie"));
     cbGrupowanie->setEditable(false);
+    cbGrupowanie->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetAlign(cbGrupowanie, alLeft);
     for (const char16_t *caption : GroupingCaptions)
         cbGrupowanie->AddItem(QString::fromUtf16(caption));
@@ -162,6 +171,7 @@ TeModulWykresy::TeModulWykresy(QWidget *parent) : TVqxForm(parent)
     cbJakiWykres = new TvqxLuCombo(vqxPanel5);
     cbJakiWykres->setObjectName(QStringLiteral("cbJakiWykres"));
     cbJakiWykres->setEditable(false);
+    cbJakiWykres->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetAlign(cbJakiWykres, alLeft);
     for (const char16_t *caption : ChartKindCaptions)
         cbJakiWykres->AddItem(QString::fromUtf16(caption));

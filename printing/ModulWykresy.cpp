@@ -92,6 +92,11 @@ QString GroupPointLabel(const QString &key, int keyKind)
     }
 }
 
+std::array<QCheckBox *, TeModulWykresy::SourceCount> TeModulWykresy::SourceBoxes() const
+{
+    return {cbBiezaceFaktury, cbArchiwumFaktur, cbZakupy, cbZamowienia, cbDostawcy, cbMagazyn};
+}
+
 tVqxList *TeModulWykresy::SourceList(int source)
 {
     switch (source) {
@@ -160,22 +165,19 @@ TeModulWykresy::TeModulWykresy(QWidget *parent) : TVqxForm(parent)
     auto *label8 = new QLabel(QStringLiteral(u"Grupuj według:"), vqxPanel5);
     label8->setObjectName(QStringLiteral("Label8"));
     SetAlign(label8, alLeft);
-    cbGrupowanie = new TvqxLuCombo(vqxPanel5);
-    cbGrupowanie->setObjectName(QStringLiteral("cbGrupowanie"));
-    cbGrupowanie->setEditable(false);
-    cbGrupowanie->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    SetAlign(cbGrupowanie, alLeft);
-    for (const char16_t *caption : GroupingCaptions)
-        cbGrupowanie->AddItem(QString::fromUtf16(caption));
-    cbGrupowanie->setCurrentIndex(10);
-    cbJakiWykres = new TvqxLuCombo(vqxPanel5);
-    cbJakiWykres->setObjectName(QStringLiteral("cbJakiWykres"));
-    cbJakiWykres->setEditable(false);
-    cbJakiWykres->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    SetAlign(cbJakiWykres, alLeft);
-    for (const char16_t *caption : ChartKindCaptions)
-        cbJakiWykres->AddItem(QString::fromUtf16(caption));
-    cbJakiWykres->setCurrentIndex(0);
+    const auto combo = [this](const char *name, const auto &captions, int index) {
+        auto *box = new TvqxLuCombo(vqxPanel5);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(false);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        SetAlign(box, alLeft);
+        for (const char16_t *caption : captions)
+            box->AddItem(QString::fromUtf16(caption));
+        box->setCurrentIndex(index);
+        return box;
+    };
+    cbGrupowanie = combo("cbGrupowanie", GroupingCaptions, 10);
+    cbJakiWykres = combo("cbJakiWykres", ChartKindCaptions, 0);
     cbSzczegoly = new QCheckBox(QStringLiteral(u"tabela szczegółów"), vqxPanel5);
     cbSzczegoly->setObjectName(QStringLiteral("cbSzczegoly"));
     SetAlign(cbSzczegoly, alLeft);
@@ -239,7 +241,7 @@ void TeModulWykresy::ClearGroups()
 void TeModulWykresy::LoadChoices()
 {
     m_loadingChoices = true;
-    QCheckBox *boxes[SourceCount] = {cbBiezaceFaktury, cbArchiwumFaktur, cbZakupy, cbZamowienia, cbDostawcy, cbMagazyn};
+    const auto boxes = SourceBoxes();
     for (QCheckBox *box : boxes)
         box->setChecked(ReadExeIniBool(Section, box->objectName(), box->isChecked()));
     cbGrupowanie->setCurrentIndex(std::clamp(ReadExeIniInt(Section, QStringLiteral("Grupowanie"), 10), 0, 19));
@@ -250,7 +252,7 @@ void TeModulWykresy::LoadChoices()
 
 void TeModulWykresy::StoreChoices()
 {
-    QCheckBox *boxes[SourceCount] = {cbBiezaceFaktury, cbArchiwumFaktur, cbZakupy, cbZamowienia, cbDostawcy, cbMagazyn};
+    const auto boxes = SourceBoxes();
     for (QCheckBox *box : boxes)
         WriteExeIniBool(Section, box->objectName(), box->isChecked());
     WriteExeIniInt(Section, QStringLiteral("Grupowanie"), cbGrupowanie->currentIndex());
@@ -294,7 +296,7 @@ void TeModulWykresy::RefillWykres()
 {
     if (!m_shown)
         return;
-    QCheckBox *boxes[SourceCount] = {cbBiezaceFaktury, cbArchiwumFaktur, cbZakupy, cbZamowienia, cbDostawcy, cbMagazyn};
+    const auto boxes = SourceBoxes();
     const QString periodText = belka->GetPeriodText();
     const QString chartText = cbJakiWykres->currentText();
     const QString groupingText = cbGrupowanie->currentText();

@@ -21,6 +21,8 @@
 #include "ui/GlyphStore.h"
 #include "ui/VqxForm.h"
 
+#include <array>
+
 class QCheckBox;
 class QSplitter;
 class TFormPlacement;
@@ -76,6 +78,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    std::array<QCheckBox *, SourceCount> SourceBoxes() const;
     void ClearGroups();
     void LoadChoices();
     void StoreChoices();

@@ -1279,6 +1279,8 @@ bool TSChart::RunKind(Ctx &c)
         break;
     case ckSBar:
     case ckS100Bar:
+    case ckSHBar:
+    case ckS100HBar:
         DrawStackedBars(c);
         break;
     case ckSArea:
@@ -1287,10 +1289,6 @@ bool TSChart::RunKind(Ctx &c)
         break;
     case ckHBar:
         DrawHBars(c);
-        break;
-    case ckSHBar:
-    case ckS100HBar:
-        DrawStackedHBars(c);
         break;
     case ckPie:
     case ckDoughnut:
@@ -1515,53 +1513,71 @@ void TSChart::DrawBars(Ctx &c)
         }
 }
 
-// Shared by the vertical and horizontal stacked bars: the segments of one
-// point from the zero line, and the face at the end of the stack.
+// The vertical and the horizontal stacked bars: per point each series'
+// segment runs from the previous end on its side of the zero line to its own
+// end; in 3D the face at the outer end of the positive stack follows (the top
+// of a vertical stack, the side of a horizontal one).
 void TSChart::DrawStackedBars(Ctx &c)
 {
+    const bool hor = Horizontal();
     const TSChartRect &r = m_plot;
-    const int W = r.Right - r.Left, z = m_zero;
-    const int band = W / m_nPoint;
-    const int gap = (m_options & coBarNoGap) ? 0 : band / 8 + 1;
+    const int len = hor ? r.Bottom - r.Top : r.Right - r.Left, z = m_zero;
+    const int band = len / m_nPoint;
+    const int gap = (!hor && (m_options & coBarNoGap)) ? 0 : band / 8 + 1;
     const int bw = band - 2 * gap;
-    const int d = m_depth, t = d - (d / 8 + 2);
+    const int d = m_depth, t = d - (d / (hor ? 10 : 8) + 2);
     for (int p = 1; p <= m_nPoint; ++p) {
-        const int x1 = r.Left + rnd(double(p - 1) / m_nPoint * W) + gap, x2 = x1 + bw;
-        int prevPos = z, prevNeg = z, topSeries = 0, topY = z;
+        // The bar's edges across the category axis.
+        int a1, a2;
+        if (hor) {
+            a2 = r.Bottom - rnd(double(p - 1) / m_nPoint * len) - gap;
+            a1 = a2 - bw;
+        } else {
+            a1 = r.Left + rnd(double(p - 1) / m_nPoint * len) + gap;
+            a2 = a1 + bw;
+        }
+        int prevPos = z, prevNeg = z, outer = 0, outerEnd = z;
         for (int s = 1; s <= m_nSeries; ++s) {
             const int end = Work(s, p);
             const bool positive = (S100Kind() ? Work(s, p, true) : m_values[Idx(s, p)]) >= 0;
             int &prev = positive ? prevPos : prevNeg;
-            const int y1 = std::min(prev, end), y2 = std::max(prev, end);
+            const int v1 = std::min(prev, end), v2 = std::max(prev, end);
             prev = end;
-            if (positive && (topSeries == 0 || end <= topY)) {
-                topSeries = s;
-                topY = end;
+            if (positive && (outer == 0 || (hor ? end >= outerEnd : end <= outerEnd))) {
+                outer = s;
+                outerEnd = end;
             }
+            const int x1 = hor ? v1 : a1, x2 = hor ? v2 : a2, y1 = hor ? a1 : v1, y2 = hor ? a2 : v2;
             const QColor col = Col(DataColor(s));
             if (c.Drawing()) {
                 if (m_chart3D)
-                    c.Box3D(x1, y1, x2, y2, t, col, Shadow(DataColor(s)), false, true);
+                    c.Box3D(x1, y1, x2, y2, t, col, Shadow(DataColor(s)), hor, !hor);
                 else
                     c.FillRectPolygon(x1, y1, x2, y2, col);
-            } else {
-                const bool in = m_chart3D ? c.Contains(QPolygon({QPoint(x1, y1), QPoint(x2, y1), QPoint(x2 + t, y1 - t),
-                                                                 QPoint(x2 + t, y2 - t), QPoint(x2, y2), QPoint(x1, y2)}))
-                                          : InRect(c.pt, x1, y1, x2, y2);
-                if (in) {
-                    c.Set(s, p, MakeRect(x1, y1, x2, y2));
-                    return;
-                }
+                continue;
+            }
+            bool in = InRect(c.pt, x1, y1, x2, y2);
+            if (m_chart3D && hor)
+                in = c.Contains(QPolygon({QPoint(x1, y2), QPoint(x1, y1), QPoint(x1 + t, y1 - t), QPoint(x2 + t, y1 - t),
+                                          QPoint(x2, y1), QPoint(x2, y2)}));
+            else if (m_chart3D)
+                in = c.Contains(QPolygon({QPoint(x1, y1), QPoint(x2, y1), QPoint(x2 + t, y1 - t), QPoint(x2 + t, y2 - t),
+                                          QPoint(x2, y2), QPoint(x1, y2)}));
+            if (in) {
+                c.Set(s, p, MakeRect(x1, y1, x2, y2));
+                return;
             }
         }
         if (!m_chart3D)
             continue;
-        const int s = topSeries ? topSeries : 1;
-        const QPolygon topFace({QPoint(x1, topY), QPoint(x2, topY), QPoint(x2 + t, topY - t), QPoint(x1 + t, topY - t)});
+        const int s = outer ? outer : 1;
+        const int e = outerEnd;
+        const QPolygon face = hor ? QPolygon({QPoint(e, a2), QPoint(e, a1), QPoint(e + t, a1 - t), QPoint(e + t, a2 - t)})
+                                  : QPolygon({QPoint(a1, e), QPoint(a2, e), QPoint(a2 + t, e - t), QPoint(a1 + t, e - t)});
         if (c.Drawing()) {
-            c.Poly(topFace, Col(DataColor(s)));
-        } else if (topSeries && c.Contains(topFace)) {
-            c.Set(topSeries, p, MakeRect(x1, topY - t, x2 + t, topY));
+            c.Poly(face, hor ? Shadow(DataColor(s)) : Col(DataColor(s)));
+        } else if (outer && c.Contains(face)) {
+            c.Set(outer, p, hor ? MakeRect(e, a1 - t, e + t, a2) : MakeRect(a1, e - t, a2 + t, e));
             return;
         }
     }
@@ -1604,54 +1620,6 @@ void TSChart::DrawHBars(Ctx &c)
                 return;
             }
         }
-}
-
-void TSChart::DrawStackedHBars(Ctx &c)
-{
-    const TSChartRect &r = m_plot;
-    const int H = r.Bottom - r.Top, z = m_zero;
-    const int band = H / m_nPoint, gap = band / 8 + 1;
-    const int d = m_depth, t = d - (d / 10 + 2);
-    for (int p = 1; p <= m_nPoint; ++p) {
-        const int y2 = r.Bottom - rnd(double(p - 1) / m_nPoint * H) - gap, y1 = y2 - (band - 2 * gap);
-        int prevPos = z, prevNeg = z, endSeries = 0, endX = z;
-        for (int s = 1; s <= m_nSeries; ++s) {
-            const int end = Work(s, p);
-            const bool positive = (S100Kind() ? Work(s, p, true) : m_values[Idx(s, p)]) >= 0;
-            int &prev = positive ? prevPos : prevNeg;
-            const int x1 = std::min(prev, end), x2 = std::max(prev, end);
-            prev = end;
-            if (positive && (endSeries == 0 || end >= endX)) {
-                endSeries = s;
-                endX = end;
-            }
-            const QColor col = Col(DataColor(s));
-            if (c.Drawing()) {
-                if (m_chart3D)
-                    c.Box3D(x1, y1, x2, y2, t, col, Shadow(DataColor(s)), true, false);
-                else
-                    c.FillRectPolygon(x1, y1, x2, y2, col);
-            } else {
-                const bool in = m_chart3D ? c.Contains(QPolygon({QPoint(x1, y2), QPoint(x1, y1), QPoint(x1 + t, y1 - t),
-                                                                 QPoint(x2 + t, y1 - t), QPoint(x2, y1), QPoint(x2, y2)}))
-                                          : InRect(c.pt, x1, y1, x2, y2);
-                if (in) {
-                    c.Set(s, p, MakeRect(x1, y1, x2, y2));
-                    return;
-                }
-            }
-        }
-        if (!m_chart3D)
-            continue;
-        const int s = endSeries ? endSeries : 1;
-        const QPolygon side({QPoint(endX, y2), QPoint(endX, y1), QPoint(endX + t, y1 - t), QPoint(endX + t, y2 - t)});
-        if (c.Drawing()) {
-            c.Poly(side, Shadow(DataColor(s)));
-        } else if (endSeries && c.Contains(side)) {
-            c.Set(endSeries, p, MakeRect(endX, y1 - t, endX + t, y2));
-            return;
-        }
-    }
 }
 
 void TSChart::DrawStackedAreas(Ctx &c)

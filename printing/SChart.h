@@ -247,7 +247,6 @@ private:
     void DrawStackedBars(Ctx &c);
     void DrawStackedAreas(Ctx &c);
     void DrawHBars(Ctx &c);
-    void DrawStackedHBars(Ctx &c);
     void DrawPies(Ctx &c);
     void DrawPieSlices(Ctx &c, const TSChartRect &r, int series);
     void PieHitTest(Ctx &c);

@@ -271,6 +271,14 @@ void TSChart::ResizeWork()
 
 // --- property writers ------------------------------------------------------
 
+// Stores a property and asks for the refresh of the given level.
+template <class T> void TSChart::Store(T &field, const T &value, int level)
+{
+    field = value;
+    Changed(level);
+}
+
+
 void TSChart::SetNSeries(int n)
 {
     if (n < 1 || n > MaxCount)
@@ -300,34 +308,28 @@ void TSChart::SetKind(TCKind kind)
 
 void TSChart::SetOptions(TCOptions options)
 {
-    m_options = options;
-    Changed(1);
+    Store(m_options, options, 1);
 }
 
 void TSChart::SetTitle(const QString &text)
 {
-    m_title = text;
-    Changed(1);
+    Store(m_title, text, 1);
 }
 void TSChart::SetTopCaption(const QString &text)
 {
-    m_topCaption = text;
-    Changed(1);
+    Store(m_topCaption, text, 1);
 }
 void TSChart::SetLeftCaption(const QString &text)
 {
-    m_leftCaption = text;
-    Changed(1);
+    Store(m_leftCaption, text, 1);
 }
 void TSChart::SetBottomCaption(const QString &text)
 {
-    m_bottomCaption = text;
-    Changed(1);
+    Store(m_bottomCaption, text, 1);
 }
 void TSChart::SetTitleFont(const QFont &font)
 {
-    m_titleFont = font;
-    Changed(1);
+    Store(m_titleFont, font, 1);
 }
 void TSChart::SetBorderWidth(int width)
 {
@@ -338,23 +340,19 @@ void TSChart::SetBorderWidth(int width)
 }
 void TSChart::SetForeColor(quint32 color)
 {
-    m_foreColor = color;
-    Changed(0);
+    Store(m_foreColor, color, 0);
 }
 void TSChart::SetBackColor(quint32 color)
 {
-    m_backColor = color;
-    Changed(0);
+    Store(m_backColor, color, 0);
 }
 void TSChart::SetGridColor(quint32 color)
 {
-    m_gridColor = color;
-    Changed(0);
+    Store(m_gridColor, color, 0);
 }
 void TSChart::SetWallColor(quint32 color)
 {
-    m_wallColor = color;
-    Changed(0);
+    Store(m_wallColor, color, 0);
 }
 void TSChart::SetChart3D(bool on)
 {
@@ -379,13 +377,11 @@ void TSChart::SetPercent3D(int percent)
 }
 void TSChart::SetXAxis(TAxisOptions options)
 {
-    m_xAxis = options;
-    Changed(1);
+    Store(m_xAxis, options, 1);
 }
 void TSChart::SetYAxis(TAxisOptions options)
 {
-    m_yAxis = options;
-    Changed(1);
+    Store(m_yAxis, options, 1);
 }
 void TSChart::SetShowHint(bool on)
 {

@@ -231,6 +231,7 @@ private:
     void ResizeStore(int oldSeries, int oldPoint);
     void ResizeWork();
     void Changed(int level);
+    template <class T> void Store(T &field, const T &value, int level);
     void Recalculate();
     void ComputeShares();
     void ComputeExtents(double &nNeg, double &nPos) const;

@@ -263,8 +263,6 @@ void TeModulWykresy::StoreChoices()
 void TeModulWykresy::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
-    if (m_shown)
-        return;
     RestoreDefaultCursor();
     m_shown = true;
     RefillWykres();
@@ -323,8 +321,12 @@ void TeModulWykresy::RefillWykres()
         } catch (const EVqxIntBreak &) {
             throw; // the user cancelled: no report at all
         } catch (const std::exception &e) {
+            // The message without the leading '%' that only steers the message box.
+            QString message = QString::fromUtf8(e.what());
+            if (message.startsWith(QLatin1Char('%')))
+                message.remove(0, 1);
             LogError(QStringLiteral(u"Raporty, ") + QString::fromUtf16(Sources[i].Title) + QStringLiteral(": ") +
-                     QString::fromUtf8(e.what()));
+                     message);
             mark = QStringLiteral(u" (błąd)");
         }
         sourcesLine += QString::fromUtf16(Sources[i].Title) + mark + QStringLiteral(", ");

@@ -32,11 +32,13 @@ constexpr quint32 DefaultPalette[12] = {0xFF0000, 0x0000FF, 0x00FF00, 0xFFFF00, 
 int rnd(double x)
 {
     constexpr double Shift = 6755399441055744.0;
-    if (std::abs(x) < 1e15) {
+    if (std::abs(x) < 1e9) {
         const double t = x + Shift;
         return int(t - Shift);
     }
-    return int(std::nearbyint(x));
+    if (std::isnan(x))
+        return 0;
+    return x > 0 ? 1000000000 : -1000000000; // far outside any picture
 }
 
 QString FloatText(double v)
@@ -405,7 +407,8 @@ void TSChart::changeEvent(QEvent *event)
 
 void TSChart::SetValue(int series, int point, double value)
 {
-    if (series < 1 || series > m_nSeries || point < 1 || point > m_nPoint)
+    // A value that is not a number (or infinite) has no place on a scale.
+    if (series < 1 || series > m_nSeries || point < 1 || point > m_nPoint || !std::isfinite(value))
         return;
     m_values[Idx(series, point)] = value;
     Changed(2);

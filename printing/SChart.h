@@ -168,6 +168,7 @@ public:
     std::function<void(TSChart *sender, int series, int point, int legend)> OnClick;
     std::function<void(TSChart *sender)> OnChange;
 
+    // A value that is not finite is ignored like an index out of range.
     void SetValue(int series, int point, double value);
     double Value(int series, int point) const;
     void SetDataColor(int index, quint32 color);

@@ -68,6 +68,8 @@ TEST(SChart, CountsOutsideTheirRangeLeaveTheChartUnchanged)
     c.ch.SetNPoint(0);
     c.ch.SetValue(0, 1, 5);
     c.ch.SetValue(1, c.ch.NPoint() + 1, 5);
+    c.ch.SetValue(1, 1, std::nan(""));
+    c.ch.SetValue(1, 1, HUGE_VAL);
     c.ch.SetPercent3D(0);
     c.ch.SetBorderWidth(0);
     EXPECT_EQ(c.changes, 0);
@@ -209,6 +211,10 @@ TEST(SChart, ThreeDPieInAWideLowArea)
     const TSChartRect r = c.ch.PlotRect();
     EXPECT_EQ(r.Right - r.Left + 1, 2 * (b - (2 * b) / 10)); // pixels, both edges included
     EXPECT_EQ(c.ch.PercentOf(1, 3), 50);
+    c.Fill(1, 3, {1, 3, 19996}); // shares of 0.5 and 1.5 hundredths: halves to even
+    EXPECT_EQ(c.ch.Work(1, 1), 0);
+    EXPECT_EQ(c.ch.Work(1, 2), 2);
+    EXPECT_EQ(c.ch.Work(1, 3), 9998);
 }
 
 // --- drawing ---------------------------------------------------------------------

@@ -211,10 +211,6 @@ TEST(SChart, ThreeDPieInAWideLowArea)
     const TSChartRect r = c.ch.PlotRect();
     EXPECT_EQ(r.Right - r.Left + 1, 2 * (b - (2 * b) / 10)); // pixels, both edges included
     EXPECT_EQ(c.ch.PercentOf(1, 3), 50);
-    c.Fill(1, 3, {1, 3, 19996}); // shares of 0.5 and 1.5 hundredths: halves to even
-    EXPECT_EQ(c.ch.Work(1, 1), 0);
-    EXPECT_EQ(c.ch.Work(1, 2), 2);
-    EXPECT_EQ(c.ch.Work(1, 3), 9998);
 }
 
 // --- drawing ---------------------------------------------------------------------

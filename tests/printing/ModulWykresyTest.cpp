@@ -171,3 +171,23 @@ TEST(GroupPointLabel, ByKeyKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModulWykresyTest, TheFormKeepsItsChoices)
+{
+    {
+        auto form = Open({1, 5}, 18);
+        form->findChild<QComboBox *>(QStringLiteral("cbJakiWykres"))->setCurrentIndex(3);
+        form->findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->setChecked(true);
+        form->hide();
+    }
+    TeModulWykresy again;
+    for (int i = 0; i < TeModulWykresy::SourceCount; ++i)
+        EXPECT_EQ(Box(again, i)->isChecked(), i == 1 || i == 5) << i;
+    EXPECT_EQ(again.findChild<QComboBox *>(QStringLiteral("cbGrupowanie"))->currentIndex(), 18);
+    EXPECT_EQ(again.findChild<QComboBox *>(QStringLiteral("cbJakiWykres"))->currentIndex(), 3);
+    EXPECT_TRUE(again.findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->isChecked());
+}
+
+} // namespace

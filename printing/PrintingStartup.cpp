@@ -3,6 +3,7 @@
 #include "data/CommonObject.h"
 #include "data/Services.h"
 #include "printing/GridExport.h"
+#include "printing/ModulWykresy.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintPreview.h"
@@ -36,4 +37,5 @@ void RegisterPrintingParts()
     Services().PrintGridTable.Register(&PrintGridTable);
     ShellCommands().PrinterSetup.Register(&ShowPrinterSetup);
     DigestSources().PrintToFile.Register(&PrintObjectToFile);
+    RegisterChartsModule();
 }

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
 
 #include "shell/About.h"
@@ -185,6 +186,7 @@ void InstallProgramUi()
     RegisterPasswordForm();
     RegisterShellParts();
     RegisterDocumentsParts();
+    RegisterContactsParts();
 }
 
 void RegisterShellParts()

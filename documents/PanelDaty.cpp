@@ -22,19 +22,8 @@
 
 namespace {
 
-TePanelDaty *Current()
-{
-    TWizardPanels *panels = CurrentWizardPanels();
-    return panels ? panels->Daty.data() : nullptr;
-}
+TePanelDaty *Current() { return CurrentPanel(&TWizardPanels::Daty); }
 
-template <class F> void Quietly(F f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // A row of the panel: a caption and its controls.
 TvqxPanel *Row(QWidget *parent, const char *name, const QString &caption, std::initializer_list<QWidget *> controls)
@@ -102,9 +91,9 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
 
     ConnectGuarded(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { cbWalutaChange(); });
     ConnectGuarded(eDataWystawienia, &QLineEdit::textChanged, this,
-                   [this] { Quietly([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); }); });
+                   [this] { IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); }); });
     ConnectGuarded(cbPoziomCen, &QComboBox::currentIndexChanged, this,
-                   [this] { Quietly([this] { PanelTowarySetPriceLevel(PriceLevel()); }); });
+                   [this] { IgnoringErrors([this] { PanelTowarySetPriceLevel(PriceLevel()); }); });
     cbWaluta->setCurrentIndex(0);
     cbWalutaChange();
 }
@@ -121,8 +110,8 @@ void TePanelDaty::showEvent(QShowEvent *event)
         if (eDataSprzedazy->Date() == 0)
             eDataSprzedazy->SetDate(Today());
         cbWalutaChange();
-        Quietly([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); });
-        Quietly([this] { PanelTowarySetPriceLevel(PriceLevel()); });
+        IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); });
+        IgnoringErrors([this] { PanelTowarySetPriceLevel(PriceLevel()); });
     });
 }
 
@@ -152,7 +141,7 @@ void TePanelDaty::cbWalutaChange()
     if (!IsCurrencyIndex(i) || i < 0) {
         lbWaluta->setText(QStringLiteral("-"));
         lbWaluta->setToolTip(QString());
-        Quietly([] { PanelTowarySetCurrency(0); });
+        IgnoringErrors([] { PanelTowarySetCurrency(0); });
         return;
     }
     const TDefinicjaWaluty &row = CurrencyDefinition(i);
@@ -163,17 +152,14 @@ void TePanelDaty::cbWalutaChange()
                                                                               ? QStringLiteral("0")
                                                                               : CurrToStrShort(CurrentRates[i])}));
     lbWaluta->setToolTip(Format(u"%s %s, %s", {row.Kod, row.Nazwa, CurrentRatesTableName}));
-    Quietly([i] { PanelTowarySetCurrency(i); });
+    IgnoringErrors([i] { PanelTowarySetCurrency(i); });
 }
 
 TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate)
 {
-    TWizardPanels *panels = WizardPanelsOf(host);
-    if (!panels)
+    TePanelDaty *panel = CreatePanel(host, &TWizardPanels::Daty);
+    if (!panel)
         return nullptr;
-    auto *panel = new TePanelDaty;
-    EmbedPanel(panel, host);
-    panels->Daty = panel;
     panel->ShowCurrency(currency);
     panel->ShowPriceLevel(priceLevel);
     panel->ShowSaleDate(saleDate);

@@ -21,20 +21,8 @@
 
 namespace {
 
-TePanelKontrahent *Current()
-{
-    TWizardPanels *panels = CurrentWizardPanels();
-    return panels ? panels->Kontrahent.data() : nullptr;
-}
+TePanelKontrahent *Current() { return CurrentPanel(&TWizardPanels::Kontrahent); }
 
-// Runs a step whose failure must not stop the others.
-template <class F> void Quietly(F f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -141,12 +129,12 @@ tVqxItem *TePanelKontrahent::GetItem() const
 
 void TePanelKontrahent::Refresh()
 {
-    Quietly([this] { UpdatePartyLabel(); });
-    Quietly([this] {
+    IgnoringErrors([this] { UpdatePartyLabel(); });
+    IgnoringErrors([this] {
         if (tVqxItem *contractor = GetCurrentContractor())
             gridKlient->BindDane(&contractor->Dane);
     });
-    Quietly([this] { UpdatePrevNextLabels(); });
+    IgnoringErrors([this] { UpdatePrevNextLabels(); });
 }
 
 void TePanelKontrahent::UpdatePartyLabel()
@@ -204,11 +192,11 @@ void TePanelKontrahent::PartyChanged()
         FChangeHandler();
     if (!FRefill || !contractor)
         return;
-    Quietly([contractor] { PanelTowarySetParty(contractor); });
-    Quietly([contractor] { PanelPlatnosciSetFromParty(contractor); });
-    Quietly([contractor] { PanelDatySetPriceLevelFromParty(contractor); });
+    IgnoringErrors([contractor] { PanelTowarySetParty(contractor); });
+    IgnoringErrors([contractor] { PanelPlatnosciSetFromParty(contractor); });
+    IgnoringErrors([contractor] { PanelDatySetPriceLevelFromParty(contractor); });
     // The goods panel prices at the level the dates panel shows, where it shows one.
-    Quietly([] { PanelDatyPassPriceLevel(); });
+    IgnoringErrors([] { PanelDatyPassPriceLevel(); });
 }
 
 void TePanelKontrahent::Browse(int step)
@@ -258,12 +246,9 @@ void TePanelKontrahent::lbUwagiClick()
 
 TePanelKontrahent *PanelKontrahentCreate(QWidget *host, int mode, bool refill)
 {
-    TWizardPanels *panels = WizardPanelsOf(host);
-    if (!panels)
+    TePanelKontrahent *panel = CreatePanel(host, &TWizardPanels::Kontrahent);
+    if (!panel)
         return nullptr;
-    auto *panel = new TePanelKontrahent;
-    EmbedPanel(panel, host);
-    panels->Kontrahent = panel;
     panel->gridKlient->SetMode(mode);
     panel->FRefill = refill;
     return panel;

@@ -16,11 +16,7 @@
 
 namespace {
 
-TePanelNumer *Current()
-{
-    TWizardPanels *panels = CurrentWizardPanels();
-    return panels ? panels->Numer.data() : nullptr;
-}
+TePanelNumer *Current() { return CurrentPanel(&TWizardPanels::Numer); }
 
 } // namespace
 
@@ -111,12 +107,9 @@ void TePanelNumer::Commit()
 
 TePanelNumer *PanelNumerCreate(QWidget *host, TNumerFaktury *scheme, tVqxList *owner)
 {
-    TWizardPanels *panels = WizardPanelsOf(host);
-    if (!panels)
+    TePanelNumer *panel = CreatePanel(host, &TWizardPanels::Numer);
+    if (!panel)
         return nullptr;
-    auto *panel = new TePanelNumer;
-    EmbedPanel(panel, host);
-    panels->Numer = panel;
     panel->SetScheme(scheme, owner);
     return panel;
 }

@@ -18,11 +18,7 @@
 
 namespace {
 
-TePanelPlatnosci *Current()
-{
-    TWizardPanels *panels = CurrentWizardPanels();
-    return panels ? panels->Platnosci.data() : nullptr;
-}
+TePanelPlatnosci *Current() { return CurrentPanel(&TWizardPanels::Platnosci); }
 
 const QString kPrzelewem = QStringLiteral("przelewem");
 const QString kGotowka = QStringLiteral(u"gotówką");
@@ -128,13 +124,7 @@ void TePanelPlatnosci::eChange()
 
 TePanelPlatnosci *PanelPlatnosciCreate(QWidget *host)
 {
-    TWizardPanels *panels = WizardPanelsOf(host);
-    if (!panels)
-        return nullptr;
-    auto *panel = new TePanelPlatnosci;
-    EmbedPanel(panel, host);
-    panels->Platnosci = panel;
-    return panel;
+    return CreatePanel(host, &TWizardPanels::Platnosci);
 }
 
 void PanelPlatnosciClear()

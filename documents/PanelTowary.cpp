@@ -61,11 +61,7 @@ Money PlusPercent(Money value, Money percent)
 
 QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
 
-TePanelTowary *Current()
-{
-    TWizardPanels *panels = CurrentWizardPanels();
-    return panels ? panels->Towary.data() : nullptr;
-}
+TePanelTowary *Current() { return CurrentPanel(&TWizardPanels::Towary); }
 
 } // namespace
 
@@ -713,12 +709,9 @@ void TePanelTowary::Usutpozycj1Click()
 TePanelTowary *PanelTowaryCreate(QWidget *host, int kind, int priceMode, int goodsFilter, quint16 columns,
                                  bool showMarginDiscount)
 {
-    TWizardPanels *panels = WizardPanelsOf(host);
-    if (!panels)
+    TePanelTowary *panel = CreatePanel(host, &TWizardPanels::Towary);
+    if (!panel)
         return nullptr;
-    auto *panel = new TePanelTowary;
-    EmbedPanel(panel, host);
-    panels->Towary = panel;
     panel->SetKind(kind);
     panel->SetPriceMode(priceMode);
     panel->SetGoodsFilter(goodsFilter);

@@ -36,3 +36,30 @@ TWizardPanels *WizardPanelsOf(QWidget *host);
 // Puts the panel form into the host (a form shown there before is freed);
 // the panel is no module of the main window.
 void EmbedPanel(TVqxForm *panel, QWidget *host);
+
+// The current panel of a kind (nullptr without one).
+template <class T> T *CurrentPanel(QPointer<T> TWizardPanels::*kind)
+{
+    TWizardPanels *panels = CurrentWizardPanels();
+    return panels ? (panels->*kind).data() : nullptr;
+}
+// A new panel of a kind in the host, the current one of its dialog; nullptr
+// when the host lies on no form.
+template <class T> T *CreatePanel(QWidget *host, QPointer<T> TWizardPanels::*kind)
+{
+    TWizardPanels *panels = WizardPanelsOf(host);
+    if (!panels)
+        return nullptr;
+    auto *panel = new T;
+    EmbedPanel(panel, host);
+    panels->*kind = panel;
+    return panel;
+}
+// Runs a step whose failure must not stop the steps after it.
+template <class F> void IgnoringErrors(F step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}

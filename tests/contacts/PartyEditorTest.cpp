@@ -1,5 +1,6 @@
 // The party editor and the contractor chooser.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "contacts/ContactsParts.h"
@@ -26,18 +27,6 @@
 
 namespace {
 
-template <class F> QString ErrorOf(F handler)
-{
-    try {
-        handler();
-    } catch (const Exception &e) {
-        QString message = e.Message();
-        if (message.startsWith(QLatin1Char('%')))
-            message.remove(0, 1);
-        return message;
-    }
-    return QString();
-}
 
 bool Yellow(const QLineEdit *edit) { return edit->property("Invalid").toBool(); }
 
@@ -122,11 +111,11 @@ TEST_F(PartyEditor, AddressesAndLookups)
     std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(dane, nullptr));
     f->eKod->setText(QStringLiteral("45-001"));
     EXPECT_EQ(f->eMiasto->text(), QString()) << "no postal-code base: the town stays empty";
-    EXPECT_TRUE(ErrorOf([&] { f->eKodButtonClick(false); }).startsWith(QStringLiteral(u"Musisz podać")));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).startsWith(QStringLiteral(u"Musisz podać")));
     f->eMiasto->setText(QStringLiteral("Opole"));
-    EXPECT_TRUE(ErrorOf([&] { f->eKodButtonClick(false); }).contains(QStringLiteral(u"niedostępna")));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).contains(QStringLiteral(u"niedostępna")));
     f->eKod->setText(QStringLiteral("45-0"));
-    EXPECT_TRUE(ErrorOf([&] { f->eMiastoButtonClick(false); }).startsWith(QStringLiteral("Wpisz poprawny kod")));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eMiastoButtonClick(false); }).startsWith(QStringLiteral("Wpisz poprawny kod")));
 
     Services().MiastaForKodPocztowy.Register([](const QString &kod) {
         return kod == QStringLiteral("45-001") ? QStringLiteral("Opole") : QString();
@@ -192,7 +181,7 @@ TEST_F(PartyEditor, ChooserFiltersDefaultsAndCancels)
         f.bDomyslnyClick(true);
         EXPECT_EQ(beta->Domyslny, 1);
         EXPECT_EQ(alfa->Domyslny, 0);
-        EXPECT_EQ(ErrorOf([&] { f.bDomyslnyClick(true); }), QStringLiteral(u"Zaznaczony element jest już domyślnym."));
+        EXPECT_EQ(ErrorTextOf([&] { f.bDomyslnyClick(true); }), QStringLiteral(u"Zaznaczony element jest już domyślnym."));
         EXPECT_EQ(ContractorsList()->GetCurrent(), beta);
         PressButton(form, QStringLiteral("bAnuluj"));
     });

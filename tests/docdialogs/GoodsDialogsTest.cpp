@@ -1,5 +1,6 @@
 // The goods record editor and the goods picker.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Exceptions.h"
@@ -16,18 +17,6 @@
 
 namespace {
 
-template <class F> QString ErrorOf(F handler)
-{
-    try {
-        handler();
-    } catch (const Exception &e) {
-        QString message = e.Message();
-        if (message.startsWith(QLatin1Char('%')))
-            message.remove(0, 1);
-        return message;
-    }
-    return QString();
-}
 
 class GoodsDialogs : public DocumentTest {
 protected:
@@ -68,14 +57,14 @@ TEST_F(GoodsDialogs, CodesAreMadeAndKeptUnique)
     Goods(1, QStringLiteral("ABC"));
     auto dup = Editor(QStringLiteral("Inny"));
     dup->eTowarEan->setCurrentText(QStringLiteral("abc"));
-    EXPECT_TRUE(ErrorOf([&] { dup->bOKClick(); }).startsWith(QStringLiteral(u"Taki kod ma już inny towar w bazie!")));
+    EXPECT_TRUE(ErrorTextOf([&] { dup->bOKClick(); }).startsWith(QStringLiteral(u"Taki kod ma już inny towar w bazie!")));
     EXPECT_FALSE(dup->Towar());
 
     // A record joining warehouse 3 is checked against warehouse 3.
     Goods(3, QStringLiteral("XYZ"));
     auto third = Editor(QStringLiteral("Trzeci"), WarehouseList(3));
     third->eTowarEan->setCurrentText(QStringLiteral("xyz"));
-    EXPECT_FALSE(ErrorOf([&] { third->bOKClick(); }).isEmpty());
+    EXPECT_FALSE(ErrorTextOf([&] { third->bOKClick(); }).isEmpty());
 }
 
 TEST_F(GoodsDialogs, VatRateNeedsAClassification)
@@ -87,7 +76,7 @@ TEST_F(GoodsDialogs, VatRateNeedsAClassification)
     for (const auto &c : cases) {
         auto f = Editor(QStringLiteral("Towar %1").arg(c.rate));
         f->ceVAT->SetValue(Money::FromInteger(c.rate));
-        const QString error = ErrorOf([&] { f->bOKClick(); });
+        const QString error = ErrorTextOf([&] { f->bOKClick(); });
         EXPECT_EQ(error.startsWith(QStringLiteral(u"Dla stawki VAT innej niż 22%")), c.refused) << c.rate;
         delete f->Towar();
     }
@@ -99,7 +88,7 @@ TEST_F(GoodsDialogs, PricesByKind)
     service->rbUsluga->setChecked(true);
     service->eCenaZakupu->SetValue(Money());
     service->eCenaEwidencyjna->SetValue(Money());
-    EXPECT_EQ(ErrorOf([&] { service->bOKClick(); }), QString());
+    EXPECT_EQ(ErrorTextOf([&] { service->bOKClick(); }), QString());
     ASSERT_TRUE(service->Towar());
     EXPECT_TRUE(service->Towar()->GetBool(0));
     delete service->Towar();
@@ -107,22 +96,22 @@ TEST_F(GoodsDialogs, PricesByKind)
     auto bought = Editor(QStringLiteral("Kupowany"));
     bought->rbTylkoKupowany->setChecked(true);
     bought->eCena->SetValue(Money());
-    EXPECT_EQ(ErrorOf([&] { bought->bOKClick(); }), QString());
+    EXPECT_EQ(ErrorTextOf([&] { bought->bOKClick(); }), QString());
     delete bought->Towar();
 
     auto sold = Editor(QStringLiteral("Sprzedawany"));
     sold->rbTylkoSprzedawany->setChecked(true);
     sold->eCenaZakupu->SetValue(Money());
-    EXPECT_EQ(ErrorOf([&] { sold->bOKClick(); }), QString());
+    EXPECT_EQ(ErrorTextOf([&] { sold->bOKClick(); }), QString());
     delete sold->Towar();
     sold = Editor(QStringLiteral("Sprzedawany"));
     sold->rbTylkoSprzedawany->setChecked(true);
     sold->eCenaEwidencyjna->SetValue(Money());
-    EXPECT_EQ(ErrorOf([&] { sold->bOKClick(); }), QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
+    EXPECT_EQ(ErrorTextOf([&] { sold->bOKClick(); }), QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
 
     auto noUnit = Editor(QStringLiteral("Bez jednostki"));
     noUnit->eTowarJm->setCurrentText(QString());
-    EXPECT_EQ(ErrorOf([&] { noUnit->bOKClick(); }), QStringLiteral(u"Musisz podać jenostkę miary towaru!"));
+    EXPECT_EQ(ErrorTextOf([&] { noUnit->bOKClick(); }), QStringLiteral(u"Musisz podać jenostkę miary towaru!"));
 }
 
 TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
@@ -149,9 +138,9 @@ TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)
 {
     tVqxList target;
     EXPECT_FALSE(ChooseTowary(nullptr));
-    EXPECT_TRUE(ErrorOf([&] { ChooseTowary(&target); }).contains(QStringLiteral(u"Nie ma czego wybierać, lista jest pusta!")));
+    EXPECT_TRUE(ErrorTextOf([&] { ChooseTowary(&target); }).contains(QStringLiteral(u"Nie ma czego wybierać, lista jest pusta!")));
     Goods(3, QStringLiteral("W3"));
-    EXPECT_FALSE(ErrorOf([&] { ChooseTowary(&target); }).isEmpty()) << "other warehouses do not count";
+    EXPECT_FALSE(ErrorTextOf([&] { ChooseTowary(&target); }).isEmpty()) << "other warehouses do not count";
     TTowaryItem *a = Goods(1, QStringLiteral("A"), QStringLiteral("Alfa"));
     TTowaryItem *b = Goods(1, QStringLiteral("B"), QStringLiteral("Beta"));
     Goods(1, QStringLiteral("C"), QStringLiteral("Gamma"));
@@ -167,7 +156,7 @@ TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)
         ASSERT_EQ(f.lb->Count(), 5);
         for (int i = 0; i < 5; ++i)
             f.lb->SetSelected(i, false);
-        EXPECT_TRUE(ErrorOf([&] { f.bOKClick(); }).startsWith(QStringLiteral("Wybierz lub zaznacz")));
+        EXPECT_TRUE(ErrorTextOf([&] { f.bOKClick(); }).startsWith(QStringLiteral("Wybierz lub zaznacz")));
         EXPECT_EQ(f.ModalResult(), mrNone);
         for (int i = 2; i < 5; ++i)
             f.lb->SetSelected(i, true);

@@ -1,5 +1,6 @@
 // The goods-lines panel in a small dialog that follows the wizard protocol.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Currencies.h"
@@ -29,15 +30,6 @@ public:
     TePanelTowary *panel;
 };
 
-QString Message(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 class PanelTowary : public DocumentTest {
 protected:
@@ -113,7 +105,7 @@ TEST_F(PanelTowary, CellColoursAndValidation)
 {
     TTestDialog d(0, false);
     TePanelTowary &p = *d.panel;
-    EXPECT_TRUE(Message([&] { p.Validate(); }).contains(QStringLiteral("Dokument musi mieć jakąś wartość!")));
+    EXPECT_TRUE(ErrorTextOf([&] { p.Validate(); }).contains(QStringLiteral("Dokument musi mieć jakąś wartość!")));
     Row(p, 1, "1", "10", QStringLiteral("7"));
     EXPECT_EQ(p.CellColor(1, TePanelTowary::colPKWiU), QColor(0xFF, 0xFF, 0x00));
     p.SetCell(1, TePanelTowary::colVAT, QStringLiteral("22"));
@@ -135,7 +127,7 @@ TEST_F(PanelTowary, CellColoursAndValidation)
     TTestDialog half(0, false);
     half.panel->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Gwoździe"));
     half.panel->SetCell(1, TePanelTowary::colCena, QStringLiteral("5"));
-    const QString error = Message([&] { half.panel->Validate(); });
+    const QString error = ErrorTextOf([&] { half.panel->Validate(); });
     EXPECT_TRUE(error.contains(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!")));
     EXPECT_TRUE(error.contains(QStringLiteral(u"Gwoździe")));
 }

@@ -1,6 +1,7 @@
 // The party, payment, dates and number panels in a small dialog that follows
 // the wizard protocol.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Currencies.h"
@@ -47,15 +48,6 @@ public:
     TePanelNumer *numer;
 };
 
-QString Message(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 class Panels : public DocumentTest {
 protected:
@@ -194,7 +186,7 @@ TEST_F(Panels, NumberIsCheckedAgainstTheList)
     existing->SetStr(0, number);
     InvoicesList()->Add(existing);
     seam.ExpectMessage(false, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 43. Czy ustawić taki numer?"));
-    EXPECT_TRUE(Message([] { PanelNumerSprawdz(); }).contains(QStringLiteral(u"Dokument o tym numerze już istnieje!")));
+    EXPECT_TRUE(ErrorTextOf([] { PanelNumerSprawdz(); }).contains(QStringLiteral(u"Dokument o tym numerze już istnieje!")));
     seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 43."));
     PanelNumerSprawdz();
     PanelNumerGetNumer(number);

@@ -156,7 +156,7 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     : TVqxForm(parent), m_dane(dane), m_item(item)
 {
     setWindowTitle(QStringLiteral("Dane kontrahenta"));
-    resize(620, 560);
+    resize(640, 760);
 
     auto *pDolny = new TvqxPanel(this, alBottom);
     pDolny->setObjectName(QStringLiteral("pDolny"));
@@ -171,11 +171,13 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     bDaneSkarbowe = new TvqxColorButton(pDolny);
     bDaneSkarbowe->setObjectName(QStringLiteral("bDaneSkarbowe"));
     bDaneSkarbowe->SetCaptionGlyph(QStringLiteral("Dane skarbowe"), b_Write);
+    bDaneSkarbowe->setFixedWidth(130);
     SetAlign(bDaneSkarbowe, alLeft);
     bDaneSkarbowe->SetOnClick([this] { bDaneSkarboweClick(); });
     bWstaw = new TvqxClickableLabel(pDolny);
     bWstaw->setObjectName(QStringLiteral("bWstaw"));
     bWstaw->SetCaption(QStringLiteral("<u>Wstaw dane kontrahenta</u>"));
+    bWstaw->setFixedWidth(180);
     SetAlign(bWstaw, alLeft);
     bWstaw->SetOnClick([this] { bWstawClick(); });
     pDolny->setFixedHeight(bZastosuj->sizeHint().height() + 6);

@@ -96,7 +96,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     auto footer = [this](const char *name) {
         auto *label = new TvqxClickableLabel(pSuma);
         label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(150);
+        label->setFixedWidth(190);
         SetAlign(label, alRight);
         return label;
     };
@@ -133,6 +133,8 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
                                    QStringLiteral("cena"), QStringLiteral("VAT"), QStringLiteral("rabat %"),
                                    QStringLiteral("cena zakupu"), QStringLiteral("opis")});
     sg->verticalHeader()->hide();
+    // Row 0 stands for the titles, which the header shows.
+    sg->setRowHidden(0, true);
     sg->horizontalHeader()->setStretchLastSection(false);
     sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
 

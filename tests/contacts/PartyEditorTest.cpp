@@ -218,4 +218,21 @@ TEST_F(PartyEditor, ACopyStaysSelected)
     EXPECT_EQ(ContractorsList()->Count(), 3);
 }
 
+TEST_F(PartyEditor, TheFirstIssuingFirmIsEnteredInTheEditor)
+{
+    seam.ExpectMessage(true, QStringLiteral(u"Nie ma jeszcze jeszcze danych użytkownika"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [](TVqxForm &form) {
+        auto &f = static_cast<TeEdycjaDanych &>(form);
+        EXPECT_EQ(f.ts->count(), 3) << "a user is edited with its item";
+        f.eFirma->setText(QStringLiteral("Moja Firma"));
+        f.eMiasto->setText(QStringLiteral("Opole"));
+        f.eNIP->setText(QStringLiteral("526-000-12-46"));
+        PressButton(form, QStringLiteral("bZastosuj"));
+    });
+    tVqxItem *user = GetOrCreateCurrentUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Dane.Nazwa, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(GetCurrentUser(), user);
+}
+
 } // namespace

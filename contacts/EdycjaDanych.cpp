@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/DockLayout.h"
@@ -361,6 +362,12 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     }
     LoadItem();
     LoadDane(m_dane);
+    // Typed text is kept to the characters the data files store.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        if (!edit->validator())
+            edit->setValidator(new TCp1250Validator(edit));
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        FoldMemoInput(memo);
 }
 
 void TeEdycjaDanych::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 #include "shell/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/Cp1250Input.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
@@ -105,6 +106,7 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     cbGrupa->setToolTip(QStringLiteral("Grupa"));
     eNazwa = new QLineEdit(pSzybkieWyszukiwanie);
     eNazwa->setObjectName(QStringLiteral("eNazwa"));
+    eNazwa->setValidator(new TCp1250Validator(eNazwa));
     eNazwa->setPlaceholderText(QStringLiteral(u"Szukaj w danych kontrahentów"));
     SetAlign(eNazwa, alClient);
     pSzybkieWyszukiwanie->setFixedHeight(eNazwa->sizeHint().height() + 4);

@@ -10,6 +10,7 @@
 #include "documents/TowaryItem.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -192,6 +193,12 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
         connect(e, &QLineEdit::textChanged, this, [this] { eCenaChange(); });
     for (QRadioButton *rb : {rbTowar, rbUsluga, rbTylkoKupowany, rbTylkoSprzedawany})
         connect(rb, &QRadioButton::toggled, this, [this] { eCenaChange(); });
+    // Typed text is kept to the characters the data files store.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        if (!edit->validator())
+            edit->setValidator(new TCp1250Validator(edit));
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        FoldMemoInput(memo);
 }
 
 void TeEdycjaDanychTowaru::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "documents/PanelTowary.h"
 
+#include "core/Cp1250.h"
 #include "core/Currencies.h"
 #include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
@@ -48,16 +49,10 @@ bool IsNumber(const QString &text)
 
 bool IsZw(const QString &text) { return text.trimmed().compare(QStringLiteral("zw"), Qt::CaseInsensitive) == 0; }
 
-// V x (1 - percent / 100), kept to 0.0001.
-Money LessPercent(Money value, Money percent)
-{
-    return value * (Money::FromInteger(100) - percent) / Money::FromInteger(100);
-}
-
-Money PlusPercent(Money value, Money percent)
-{
-    return value * (Money::FromInteger(100) + percent) / Money::FromInteger(100);
-}
+// V x (1 - percent / 100) and V x (1 + percent / 100), as the lines of a
+// document compute their discounts: one product, not yet rounded.
+Money LessPercent(Money value, Money percent) { return value * (1.0L - percent.Value() / 100.0L); }
+Money PlusPercent(Money value, Money percent) { return value * (1.0L + percent.Value() / 100.0L); }
 
 QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
 
@@ -138,7 +133,14 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     sg->horizontalHeader()->setStretchLastSection(false);
     sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
 
-    ConnectGuarded(sg, &QTableWidget::cellChanged, this, [this] { Recalculate(); });
+    ConnectGuarded(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        // What is typed into a cell is kept to the characters the data files store.
+        if (QTableWidgetItem *item = sg->item(row, col); item && FoldToCp1250(item->text()) != item->text()) {
+            const QSignalBlocker block(sg);
+            item->setText(FoldToCp1250(item->text()));
+        }
+        Recalculate();
+    });
     ConnectGuarded(sg, &QTableWidget::currentCellChanged, this, [this] { Recalculate(); });
     ConnectGuarded(cbJakSortowac, &QComboBox::currentIndexChanged, this, [this] { RefreshGoodsCombo(); });
     ConnectGuarded(eRabatProc, &QLineEdit::textChanged, this, [this] { Recalculate(); });

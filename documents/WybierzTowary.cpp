@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "documents/DocumentLists.h"
 #include "ui/ColorButton.h"
+#include "ui/Cp1250Input.h"
 #include "ui/DockLayout.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"
@@ -50,6 +51,7 @@ TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, QWidget *parent) : TVqx
                            u"w kolejności bazy"});
     eSearch = new QLineEdit(pGorny);
     eSearch->setObjectName(QStringLiteral("eSearch"));
+    eSearch->setValidator(new TCp1250Validator(eSearch));
     eSearch->setPlaceholderText(QStringLiteral("szukaj"));
     SetAlign(eSearch, alClient);
     eSearch->installEventFilter(this);

@@ -7,7 +7,9 @@
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/TextMarkup.h"
+#include "core/UiHooks.h"
 #include "data/PartyItem.h"
+#include "data/Services.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
@@ -21,7 +23,10 @@
 #include "ui/VqxComboBox.h"
 #include "ui/VqxPanel.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -148,6 +153,67 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     ConnectGuarded(sg, &QTableWidget::cellDoubleClicked, this, [this] { bWiecejClick(); });
     bDodaj->SetOnClick([this] { bDodajClick(); });
     bWiecej->SetOnClick([this] { bWiecejClick(); });
+    bSklonujTowary = new TvqxClickableLabel(pGora);
+    bSklonujTowary->setObjectName(QStringLiteral("bSklonujTowary"));
+    bSklonujTowary->SetCaption(QStringLiteral("<u>z faktury…</u>"));
+    bSklonujTowary->setFixedWidth(70);
+    SetAlign(bSklonujTowary, alRight);
+    bSklonujTowary->SetOnClick([this] { bSklonujTowaryClick(); });
+    ConnectGuarded(cbTowary, &QComboBox::currentIndexChanged, this, [this] { cbTowaryChange(); });
+    cbTowary->installEventFilter(this);
+
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+    AddMenuItem("Wstawtowarylubusugizbazydanych1", QStringLiteral(u"Wstaw towary lub usługi z bazy danych"),
+                [this] { bWiecejClick(); });
+    AddMenuItem("Dodajwybranytowardofaktury1", QStringLiteral(u"Dodaj wybrany towar do dokumentu"),
+                [this] { bDodajClick(); });
+    pm->addSeparator()->setObjectName(QStringLiteral("N1"));
+    AddMenuItem("Przesutpozycjwgrfaktury1", QStringLiteral(u"Przesuń pozycję w górę"), [this] { MoveRow(true); });
+    AddMenuItem("Przesutpozycjwdfaktury1", QStringLiteral(u"Przesuń pozycję w dół"), [this] { MoveRow(false); });
+    AddMenuItem("Edytujtpozycjfaktury1", QStringLiteral(u"Edytuj tę pozycję"), [this] {
+        if (QTableWidgetItem *item = sg->currentItem())
+            sg->editItem(item);
+    });
+    AddMenuItem("Usutpozycj1", QStringLiteral(u"Usuń tę pozycję"), [this] { Usutpozycj1Click(); });
+    pm->addSeparator()->setObjectName(QStringLiteral("N3"));
+    AddMenuItem("Edytujdanetegotowaruuwbazietowarw1", QStringLiteral(u"Edytuj dane tego towaru w bazie towarów"),
+                [this] {
+                    if (auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex())))
+                        item->Edytuj();
+                    RefreshGoodsCombo();
+                });
+    AddMenuItem("Edytujbaztowarwiusug1", QStringLiteral(u"Edytuj bazę towarów i usług"),
+                [] { RaiseServiceUnavailable(u"baza towarów"); });
+    AddMenuItem("KopiujopisdoSchowka1", QStringLiteral("Kopiuj opis do Schowka"), [this] {
+        if (auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex())))
+            CopyTextToClipboard(HtmlToText(item->OpisHtmlDoListy()));
+    });
+    pm->addSeparator()->setObjectName(QStringLiteral("N4"));
+    auto column = [this](const char *name, const QString &caption) {
+        QAction *action = AddMenuItem(name, caption, [this] { ApplyColumns(); });
+        action->setCheckable(true);
+        action->setChecked(true);
+        return action;
+    };
+    miPokazKolumneKOD = column("miPokazKolumneKOD", QStringLiteral(u"Pokaż kolumnę KOD"));
+    miPokazKolumnePKWiU = column("miPokazKolumnePKWiU", QStringLiteral(u"Pokaż kolumnę PKWiU"));
+    miPokazKolumneRABAT = column("miPokazKolumneRABAT", QStringLiteral(u"Pokaż kolumnę RABAT"));
+    miPokazKolumneOPIS = column("miPokazKolumneOPIS", QStringLiteral(u"Pokaż kolumnę OPIS"));
+    pm->addSeparator()->setObjectName(QStringLiteral("N5"));
+    miPokazPanelOpisTowaru = AddMenuItem("miPokazPanelOpisTowaru", QStringLiteral(u"Pokaż panel z opisem towaru"),
+                                         [this] { cbTowaryChange(); });
+    miPokazPanelOpisTowaru->setCheckable(true);
+    miPokazPanelOpisTowaru->setChecked(true);
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConnectGuarded(sg, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The column items only where the document kind offers the column.
+        miPokazKolumneOPIS->setEnabled(m_columns & 0x0400);
+        miPokazKolumnePKWiU->setEnabled(m_columns & 0x0008);
+        miPokazKolumneRABAT->setEnabled(m_columns & 0x0080);
+        miPokazKolumneKOD->setEnabled(m_columns & 0x0002);
+        pm->popup(sg->viewport()->mapToGlobal(at));
+    });
     ApplyColumns();
     Recalculate();
 }
@@ -239,16 +305,63 @@ void TePanelTowary::SetGoodsList(tVqxList *goods)
 
 tVqxList *TePanelTowary::GoodsList() const { return m_goodsList ? m_goodsList : WarehouseList(1); }
 
+QAction *TePanelTowary::AddMenuItem(const char *name, const QString &caption, std::function<void()> click)
+{
+    QAction *action = pm->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+    return action;
+}
+
+bool TePanelTowary::eventFilter(QObject *watched, QEvent *event)
+{
+    // Insert in the goods combo adds the chosen goods.
+    if (watched == cbTowary && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
+        GuardedCall([this] { bDodajClick(); });
+        return true;
+    }
+    return TVqxForm::eventFilter(watched, event);
+}
+
+void TePanelTowary::cbTowaryChange()
+{
+    pPanelTowar->setVisible(miPokazPanelOpisTowaru->isChecked());
+    auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex()));
+    if (tVqxList *goods = GoodsList(); goods && item)
+        goods->SetCurrent(item);
+    if (!item) {
+        lbTowarInfo->SetCaption(QStringLiteral(u"Wybierz towar z listy i dodaj go do dokumentu|Ins<br>"
+                                               u"użyj prawego klawisza myszy, aby zobaczyć dodatkowe opcje"));
+        lbTowarInfo->setToolTip(QString());
+        return;
+    }
+    QString info = EscapeMarkup(item->GetPriceText(m_priceMode));
+    info.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    lbTowarInfo->SetCaption(info);
+    lbTowarInfo->setToolTip(QStringLiteral(u"kliknij dwukrotnie, aby edytować dane towaru w bazie\r\n"
+                                           u"użyj prawego klawisza myszy, aby zobaczyć dodatkowe opcje\r\n\r\n") +
+                            HtmlToText(item->OpisHtmlDoListy()));
+}
+
+void TePanelTowary::bSklonujTowaryClick()
+{
+    TCustomFaktura *source = ChooseFaktura(QStringLiteral(u"Którą fakturę chcesz sklonować?"), 0, 0);
+    // From the last line to the first, each below the one added before.
+    for (qsizetype i = source->LineCount() - 1; i >= 0; --i)
+        AddItem(source->Line(i), true);
+}
+
 void TePanelTowary::ApplyColumns()
 {
     const auto show = [this](int col, bool on) { sg->setColumnHidden(col, !on); };
     show(colLp, m_columns & 0x0001);
-    show(colKod, m_columns & 0x0002);
-    show(colPKWiU, m_columns & 0x0008);
+    show(colKod, (m_columns & 0x0002) && miPokazKolumneKOD->isChecked());
+    show(colPKWiU, (m_columns & 0x0008) && miPokazKolumnePKWiU->isChecked());
     show(colJm, m_columns & 0x0010);
-    show(colRabat, m_columns & 0x0080);
+    show(colRabat, (m_columns & 0x0080) && miPokazKolumneRABAT->isChecked());
     show(colVAT, m_columns & 0x0100);
-    show(colOpis, m_columns & 0x0400);
+    show(colOpis, (m_columns & 0x0400) && miPokazKolumneOPIS->isChecked());
     show(colCenaZakupu, m_kind == 2);
     for (int col : {int(colNazwa), int(colIlosc), int(colCena)})
         show(col, true);

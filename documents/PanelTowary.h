@@ -11,10 +11,13 @@
 #include "ui/VqxForm.h"
 
 #include <QColor>
+#include <functional>
 #include <map>
 #include <memory>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QTableWidget;
 class tVqxList;
 class tVqxMikroItem;
@@ -91,9 +94,21 @@ public:
     void MoveRow(bool up);
     void Usutpozycj1Click();
     void RefreshGoodsCombo();
+    // The information box about the goods record chosen in the combo.
+    void cbTowaryChange();
+    // The lines of a chosen invoice added below the current row.
+    void bSklonujTowaryClick();
+    QMenu *pm;
+    QAction *miPokazKolumneKOD, *miPokazKolumnePKWiU, *miPokazKolumneRABAT, *miPokazKolumneOPIS,
+        *miPokazPanelOpisTowaru;
+    TvqxClickableLabel *bSklonujTowary;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ApplyColumns();
+    QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
     bool CanFocus(const QWidget *widget) const;
     // The price and purchase price of a row, the margin applied when asked.
     void RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const;

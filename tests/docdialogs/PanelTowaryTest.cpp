@@ -178,4 +178,41 @@ TEST_F(PanelTowary, AnInnerDialogLeavesTheOuterPanels)
     EXPECT_EQ(doc.LineCount(), 1);
 }
 
+TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
+{
+    auto *goods = new TTowaryItem;
+    goods->SetStr(0, QStringLiteral("Klucz"));
+    goods->SetStr(3, QStringLiteral("szt."));
+    goods->SetCurr(0, Zl("5"));
+    goods->SetCurr(1, Zl("22"));
+    WarehouseList(1)->Add(goods);
+    TTestDialog d(0, false);
+    TePanelTowary &p = *d.panel;
+    p.AddItem(goods, false);
+    p.AddItem(goods, false);
+    EXPECT_NE(p.RowLine(1), p.RowLine(2)) << "each row its own copy";
+    EXPECT_EQ(p.SumNetto(), Zl("10"));
+
+    auto *invoice = new TFaktura;
+    AddLine(*invoice, "1", "1", 22, QStringLiteral("Pierwsza"));
+    AddLine(*invoice, "2", "1", 22, QStringLiteral("Druga"));
+    AddLine(*invoice, "3", "1", 22, QStringLiteral("Trzecia"));
+    InvoicesList()->Add(invoice);
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz fakturę"));
+    p.sg->setCurrentCell(2, TePanelTowary::colNazwa);
+    p.bSklonujTowaryClick();
+    EXPECT_EQ(p.Cell(3, TePanelTowary::colNazwa), QStringLiteral("Trzecia"));
+    EXPECT_EQ(p.Cell(4, TePanelTowary::colNazwa), QStringLiteral("Druga"));
+    EXPECT_EQ(p.Cell(5, TePanelTowary::colNazwa), QStringLiteral("Pierwsza"));
+    EXPECT_EQ(p.Cell(3, TePanelTowary::colIlosc), QStringLiteral("3"));
+
+    TTestDialog small(0, false);
+    small.panel->sg->setRowCount(2);
+    small.panel->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("X"));
+    small.panel->sg->setCurrentCell(1, TePanelTowary::colNazwa);
+    small.panel->Usutpozycj1Click();
+    EXPECT_EQ(small.panel->RowCount(), 2);
+    EXPECT_TRUE(small.panel->IsRowEmpty(1));
+}
+
 } // namespace

@@ -17,7 +17,11 @@
 #include "ui/DockLayout.h"
 #include "ui/GlyphStore.h"
 #include "ui/UserDataGrid.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -88,6 +92,35 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
     bEdytuj->SetOnClick([this] { bEdytujClick(); });
     bDossier->SetOnClick([] { RaiseServiceUnavailable(u"dossier kontrahenta"); });
     lbUwagi->SetOnClick([this] { lbUwagiClick(); });
+
+    pmKontrahenci = new QMenu(this);
+    pmKontrahenci->setObjectName(QStringLiteral("pmKontrahenci"));
+    const struct {
+        const char *Name;
+        QString Caption;
+        std::function<void()> Click;
+    } items[] = {
+        {"Szukaj1", QStringLiteral("Wybierz kontrahenta"), [this] { bSzukajClick(); }},
+        {"Edytuj1", QStringLiteral("Edytuj dane"), [this] { bEdytujClick(); }},
+        {"Dodaj1", QStringLiteral("Dodaj nowego"), [this] { bDodajClick(); }},
+        {"Usu1", QStringLiteral(u"Usuń"), [this] { Usu1Click(); }},
+        {"Poprzedni1", QStringLiteral("Poprzedni"), [this] { bPrevClick(); }},
+        {"Nastpny1", QStringLiteral(u"Następny"), [this] { bNextClick(); }},
+        {"Dossier1", QStringLiteral("Dossier"), [] { RaiseServiceUnavailable(u"dossier kontrahenta"); }},
+        {"KopiujdanedoSchowka1", QStringLiteral("Kopiuj dane do schowka"), [this] { KopiujdanedoSchowka1Click(); }},
+        {"Rozwitabel1", QStringLiteral(u"Rozwiń tabelę"), [this] { gridKlient->ClearModes(); }},
+    };
+    for (const auto &item : items) {
+        QAction *action = pmKontrahenci->addAction(item.Caption);
+        action->setObjectName(QString::fromLatin1(item.Name));
+        const auto click = item.Click;
+        ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+    }
+    gridKlient->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConnectGuarded(gridKlient, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        pmKontrahenci->findChild<QAction *>(QStringLiteral("Rozwitabel1"))->setVisible(!gridKlient->IsFullMode());
+        pmKontrahenci->popup(gridKlient->viewport()->mapToGlobal(at));
+    });
     Refresh();
 }
 
@@ -101,6 +134,7 @@ void TePanelKontrahent::SetDane(const TDane &dane)
     gridKlient->ShowDane(dane);
     gridKlient->SetEditing(true);
     gridKlient->setContextMenuPolicy(Qt::NoContextMenu);
+    pmKontrahenci->clear();
     for (QWidget *w : {static_cast<QWidget *>(bPrev), static_cast<QWidget *>(bNext),
                        static_cast<QWidget *>(lbKlient), static_cast<QWidget *>(pPrzyciski)})
         w->hide();
@@ -236,6 +270,25 @@ void TePanelKontrahent::bEdytujClick()
     if (tVqxItem *contractor = GetCurrentContractor())
         contractor->Edytuj();
     Refresh();
+}
+
+void TePanelKontrahent::Usu1Click()
+{
+    tVqxItem *contractor = GetCurrentContractor();
+    tVqxList *list = ContractorsList();
+    if (!contractor || !list ||
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
+                                 DaneListLine(contractor->Dane)))
+        return;
+    std::unique_ptr<TVqxPersistent> removed = list->Remove(contractor);
+    list->SetCurrent(nullptr);
+    Refresh();
+}
+
+void TePanelKontrahent::KopiujdanedoSchowka1Click()
+{
+    if (tVqxItem *contractor = RequireCurrentContractor())
+        CopyTextToClipboard(contractor->GetText());
 }
 
 void TePanelKontrahent::lbUwagiClick()

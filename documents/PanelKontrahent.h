@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QMenu;
 class TvqxClickableLabel;
 class TvqxPanel;
 class TvqxUserData;
@@ -34,10 +35,13 @@ public:
     void bDodajClick();
     void bEdytujClick();
     void lbUwagiClick();
+    void Usu1Click();
+    void KopiujdanedoSchowka1Click();
 
     TvqxUserData *gridKlient;
     TvqxClickableLabel *lbKlient, *lbKontrahent, *bPrev, *bNext, *bSzukaj, *bDodaj, *bDossier, *bEdytuj, *lbUwagi;
     TvqxPanel *pPrzyciski;
+    QMenu *pmKontrahenci;
     // Called after each change of party (the dialog's handler; may be empty).
     std::function<void()> FChangeHandler;
     bool FRefill = false;

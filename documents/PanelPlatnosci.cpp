@@ -1,7 +1,9 @@
 #include "documents/PanelPlatnosci.h"
 
+#include "core/CalendarTexts.h"
 #include "core/DateTimeFormat.h"
 #include "core/Options.h"
+#include "core/TextMarkup.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/SmallRows.h"
@@ -120,6 +122,7 @@ void TePanelPlatnosci::eChange()
     eIleDni->setVisible(due);
     lbTermin->setVisible(due);
     lbTermin->setText(QLatin1Char(' ') + FormatDateLong(t.TerminPlatnosci));
+    lbTermin->setToolTip(t.TerminPlatnosci == 0 ? QString() : HtmlToText(DayDescriptionHtml(t.TerminPlatnosci)));
 }
 
 TePanelPlatnosci *PanelPlatnosciCreate(QWidget *host)

@@ -13,6 +13,7 @@
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
+#include "ui/Pictures.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -184,6 +185,11 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     f3->addRow(QStringLiteral(u"Kolumna książki:"), cbRodzajKsiazka);
     f3->addRow(QStringLiteral("Uwagi:"), mUwagi);
     f3->addRow(QStringLiteral("Plik ze zdjęciem:"), ePlikFoto);
+    iFoto = new TVqxImage(page3);
+    iFoto->setObjectName(QStringLiteral("iFoto"));
+    iFoto->setMinimumHeight(90);
+    f3->addRow(QString(), iFoto);
+    ConnectGuarded(ePlikFoto, &QLineEdit::textChanged, this, [this] { ePlikFotoChange(); });
 
     connect(eTowarNazwa->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
@@ -280,6 +286,11 @@ void TeEdycjaDanychTowaru::eTowarNazwaExit()
 {
     if (eTowarEan->currentText().trimmed().isEmpty())
         eTowarEan->setCurrentText(MakeKodTowaru(eTowarNazwa->currentText().trimmed(), true));
+}
+
+void TeEdycjaDanychTowaru::ePlikFotoChange()
+{
+    LoadPictureIntoImage(ePlikFoto->text(), iFoto, qMax(iFoto->width(), 120), qMax(iFoto->height(), 90));
 }
 
 void TeEdycjaDanychTowaru::CopyFromAnother()

@@ -13,6 +13,7 @@ class tVqxList;
 class TTowaryItem;
 class TvqxColorButton;
 class TvqxNumberEdit;
+class TVqxImage;
 
 class TeEdycjaDanychTowaru : public TVqxForm {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     QRadioButton *rbTowar, *rbUsluga, *rbTylkoKupowany, *rbTylkoSprzedawany;
     QComboBox *cbRodzajRyczalt, *cbRodzajKsiazka;
     QLabel *lbPKWiU, *lbVAT, *ceWZcenaZakupu, *ceWZcenaEw, *ceWZcenas;
+    TVqxImage *iFoto;
     TvqxColorButton *bOK, *bAnuluj;
 
 protected:
@@ -49,6 +51,7 @@ private:
     void eTowarJmChange();
     void eCenaChange();
     void CopyFromAnother();
+    void ePlikFotoChange();
 
     TTowaryItem *m_towar;
     tVqxList *m_list;

@@ -71,6 +71,9 @@ void ChooseExtraText(int kind, QString &text)
     if (ExtraTexts(kind).isEmpty())
         CollectTexts(kind);
     text.clear();
+    // Nothing to choose from: the same as cancelling the empty list.
+    if (ExtraTexts(kind).isEmpty())
+        RaiseUserAbort();
     PickString(ExtraTexts(kind), QStringLiteral(u"Wybierz jeden z tekstów"), QStringLiteral("Dodatkowy tekst"),
                QString(), text);
     if (text.isEmpty())

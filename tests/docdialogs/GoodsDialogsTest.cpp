@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/Pickers.h"
 #include "documents/WybierzTowary.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/HtmlCheckListBox.h"
@@ -169,6 +170,26 @@ TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)
     EXPECT_EQ(work->RawItem(0), a);
     EXPECT_EQ(work->RawItem(1), b);
     EXPECT_EQ(WarehouseList(1)->Count(), 5);
+}
+
+TEST_F(GoodsDialogs, TextsOfEarlierInvoices)
+{
+    ClearExtraTexts();
+    EXPECT_THROW(ChooseTextBeforeLines(), Exception) << "nothing to choose: a silent stop";
+    EXPECT_TRUE(seam.Messages().isEmpty());
+    auto *older = new TFaktura;
+    older->SetStr(7, QStringLiteral("Zamówienie nr 5\r\nz dnia 3 marca"));
+    InvoicesList()->Add(older);
+    auto *newer = new TFaktura;
+    newer->SetStr(7, QStringLiteral("Umowa 12"));
+    newer->SetStr(3, QStringLiteral("Dziękujemy"));
+    InvoicesList()->Add(newer);
+    ClearExtraTexts();
+    seam.ExpectPick(1, QStringLiteral(u"Wybierz jeden z tekstów"));
+    EXPECT_EQ(ChooseTextBeforeLines(), QStringLiteral("Zamówienie nr 5<br>z dnia 3 marca"));
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    EXPECT_EQ(ChooseTextAfterLines(), QStringLiteral("Dziękujemy"));
+    ClearExtraTexts();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "data/Services.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/LookupCombo.h"
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -100,17 +102,6 @@ TvqxClickableLabel *WarningMark(QWidget *parent, const char *name, const QString
     mark->setFixedSize(18, 18);
     mark->hide();
     return mark;
-}
-
-QComboBox *DictionaryCombo(QWidget *parent, const char *name, const char16_t *file)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    if (Services().TextListEntries.IsRegistered())
-        combo->addItems(Services().TextListEntries(QString::fromUtf16(file)));
-    return combo;
 }
 
 // An edit's line with its warning mark beside it.
@@ -220,8 +211,8 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     pGrupa = new QWidget(page1);
     pGrupa->setObjectName(QStringLiteral("pGrupa"));
     auto *fg = new QFormLayout(pGrupa);
-    cbGrupa = DictionaryCombo(pGrupa, "cbGrupa", u"Grupy.dat");
-    ePracownik = DictionaryCombo(pGrupa, "ePracownik", u"Handlowcy.dat");
+    cbGrupa = NewDictionaryCombo(pGrupa, "cbGrupa", u"Grupy.dat");
+    ePracownik = NewDictionaryCombo(pGrupa, "ePracownik", u"Handlowcy.dat");
     fg->addRow(QStringLiteral("Grupa:"), cbGrupa);
     fg->addRow(QStringLiteral("Handlowiec:"), ePracownik);
     f1->addRow(pGrupa);

@@ -13,6 +13,8 @@
 #include "shell/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/LookupCombo.h"
 #include "ui/Cp1250Input.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
@@ -75,17 +77,10 @@ tVqxList &Contractors()
     return *list;
 }
 
-QComboBox *DictionaryCombo(QWidget *parent, const char *name, const char16_t *file)
+// A filter combo of the quick-search panel over its dictionary list.
+QComboBox *FilterCombo(QWidget *parent, const char *name, const char16_t *list)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    if (Services().TextListEntries.IsRegistered()) {
-        combo->addItem(QString());
-        combo->addItems(Services().TextListEntries(QString::fromUtf16(file)));
-    }
-    combo->setCurrentText(QString());
+    QComboBox *combo = NewDictionaryCombo(parent, name, list);
     combo->setFixedWidth(140);
     SetAlign(combo, alRight);
     return combo;
@@ -100,9 +95,9 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     resize(820, 520);
     pSzybkieWyszukiwanie = new TvqxPanel(this, alTop);
     pSzybkieWyszukiwanie->setObjectName(QStringLiteral("pSzybkieWyszukiwanie"));
-    eHandlowiec = DictionaryCombo(pSzybkieWyszukiwanie, "eHandlowiec", u"Handlowcy.dat");
+    eHandlowiec = FilterCombo(pSzybkieWyszukiwanie, "eHandlowiec", u"Handlowcy.dat");
     eHandlowiec->setToolTip(QStringLiteral("Handlowiec"));
-    cbGrupa = DictionaryCombo(pSzybkieWyszukiwanie, "cbGrupa", u"Grupy.dat");
+    cbGrupa = FilterCombo(pSzybkieWyszukiwanie, "cbGrupa", u"Grupy.dat");
     cbGrupa->setToolTip(QStringLiteral("Grupa"));
     eNazwa = new QLineEdit(pSzybkieWyszukiwanie);
     eNazwa->setObjectName(QStringLiteral("eNazwa"));

@@ -10,6 +10,8 @@
 #include "documents/TowaryItem.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/LookupCombo.h"
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
@@ -29,20 +31,6 @@ namespace {
 
 const QString kUniqueCode = QStringLiteral(
     u"Każdy towar musi mieć swój własny, unikalny kod, aby można było go zidentyfikować przy okazji remanentu itd.");
-
-// An editable combo box over a dictionary text list (empty while the lists
-// are not there).
-QComboBox *DictionaryCombo(QWidget *parent, const char *name, const char16_t *file)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    if (Services().TextListEntries.IsRegistered())
-        combo->addItems(Services().TextListEntries(QString::fromUtf16(file)));
-    combo->setCurrentText(QString());
-    return combo;
-}
 
 TvqxNumberEdit *NumberEdit(QWidget *parent, const char *name, const QString &format)
 {
@@ -97,13 +85,13 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     tabs->addTab(page3, QStringLiteral("Dodatkowe"));
 
     auto *f1 = new QFormLayout(page1);
-    eTowarNazwa = DictionaryCombo(page1, "eTowarNazwa", u"Towary-Nazwy.dat");
-    eTowarOpis = DictionaryCombo(page1, "eTowarOpis", u"Towary-Opisy.dat");
-    eTowarPKWiU = DictionaryCombo(page1, "eTowarPKWiU", u"Towary-PKWiU.dat");
-    eTowarJm = DictionaryCombo(page1, "eTowarJm", u"Towary-JM.dat");
-    eTowarEan = DictionaryCombo(page1, "eTowarEan", u"Towary-EANy.dat");
-    cbGrupa = DictionaryCombo(page1, "cbGrupa", u"Towary-Grupy.dat");
-    cbProducent = DictionaryCombo(page1, "cbProducent", u"Towary-Producenci.dat");
+    eTowarNazwa = NewDictionaryCombo(page1, "eTowarNazwa", u"Towary-Nazwy.dat");
+    eTowarOpis = NewDictionaryCombo(page1, "eTowarOpis", u"Towary-Opisy.dat");
+    eTowarPKWiU = NewDictionaryCombo(page1, "eTowarPKWiU", u"Towary-PKWiU.dat");
+    eTowarJm = NewDictionaryCombo(page1, "eTowarJm", u"Towary-JM.dat");
+    eTowarEan = NewDictionaryCombo(page1, "eTowarEan", u"Towary-EANy.dat");
+    cbGrupa = NewDictionaryCombo(page1, "cbGrupa", u"Towary-Grupy.dat");
+    cbProducent = NewDictionaryCombo(page1, "cbProducent", u"Towary-Producenci.dat");
     lbPKWiU = new QLabel(Opcje().NazwaPKWiU, page1);
     lbPKWiU->setObjectName(QStringLiteral("lbPKWiU"));
     f1->addRow(QStringLiteral("Nazwa:"), eTowarNazwa);
@@ -164,7 +152,7 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     f2->addRow(QStringLiteral(u"Wartość w cenach ewidencyjnych:"), ceWZcenaEw);
 
     auto *f3 = new QFormLayout(page3);
-    eOpakowanie = DictionaryCombo(page3, "eOpakowanie", u"Towary-Opakowania.dat");
+    eOpakowanie = NewDictionaryCombo(page3, "eOpakowanie", u"Towary-Opakowania.dat");
     eIleSztuk = NumberEdit(page3, "eIleSztuk", QStringLiteral("0"));
     eIleCzesci = NumberEdit(page3, "eIleCzesci", QStringLiteral("0"));
     cbRodzajRyczalt = CategoryCombo(page3, "cbRodzajRyczalt",

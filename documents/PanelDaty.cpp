@@ -10,7 +10,9 @@
 #include "documents/PanelTowary.h"
 #include "documents/WizardPanels.h"
 #include "net/CurrencyLists.h"
+#include "ui/ComboTextLists.h"
 #include "ui/DateEdit.h"
+#include "ui/LookupCombo.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -59,13 +61,8 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
     eDataDostawy = DateEdit("eDataDostawy");
     cbFakturaTYlkoMiesiac = new QCheckBox(QStringLiteral(u"tylko miesiąc"));
     cbFakturaTYlkoMiesiac->setObjectName(QStringLiteral("cbFakturaTYlkoMiesiac"));
-    eFormaDostawy = new QComboBox;
-    eFormaDostawy->setObjectName(QStringLiteral("eFormaDostawy"));
-    eFormaDostawy->setEditable(true);
+    eFormaDostawy = NewDictionaryCombo(nullptr, "eFormaDostawy", u"Formy dostawy.dat");
     eFormaDostawy->setFixedWidth(140);
-    if (Services().TextListEntries.IsRegistered())
-        eFormaDostawy->addItems(Services().TextListEntries(QStringLiteral("Formy dostawy.dat")));
-    eFormaDostawy->setCurrentText(QString());
     cbPoziomCen = new QComboBox;
     cbPoziomCen->setObjectName(QStringLiteral("cbPoziomCen"));
     cbPoziomCen->addItems({QStringLiteral("cena"), QStringLiteral("cena 2"), QStringLiteral("cena 3"),

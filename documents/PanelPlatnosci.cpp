@@ -9,7 +9,9 @@
 #include "data/SmallRows.h"
 #include "documents/Faktura.h"
 #include "documents/WizardPanels.h"
+#include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/LookupCombo.h"
 #include "ui/SlotGuard.h"
 
 #include <QComboBox>
@@ -39,9 +41,7 @@ TePanelPlatnosci::TePanelPlatnosci(QWidget *parent) : TVqxForm(parent)
     eIleDni->SetDisplayFormat(QStringLiteral("0"));
     lbTermin = new QLabel(this);
     lbTermin->setObjectName(QStringLiteral("lbTermin"));
-    luFormaPlatnosci = new QComboBox(this);
-    luFormaPlatnosci->setObjectName(QStringLiteral("luFormaPlatnosci"));
-    luFormaPlatnosci->setEditable(true);
+    luFormaPlatnosci = NewDictionaryCombo(this, "luFormaPlatnosci", u"Formy platnosci.dat");
     auto *forms = new QWidget(this);
     auto *box = new QHBoxLayout(forms);
     box->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +58,6 @@ TePanelPlatnosci::TePanelPlatnosci(QWidget *parent) : TVqxForm(parent)
     form->addRow(QStringLiteral("Termin:"), lbTermin);
     form->addRow(QStringLiteral("Forma:"), forms);
     form->addRow(QString(), luFormaPlatnosci);
-    if (Services().TextListEntries.IsRegistered())
-        luFormaPlatnosci->addItems(Services().TextListEntries(QStringLiteral("Formy platnosci.dat")));
     ConnectGuarded(cbJakPlatnosc, &QComboBox::currentIndexChanged, this, [this] { eChange(); });
     ConnectGuarded(eIleDni, &QLineEdit::textChanged, this, [this] { eChange(); });
     for (QRadioButton *rb : {rbPrzelew, rbGotowka, rbInny})

@@ -81,7 +81,11 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
     SetAlign(gridKlient, alClient);
     gridKlient->LinkedLabel = lbKlient;
     gridKlient->SettypDanych(typKlient);
-    gridKlient->SetOnDblClick([this] { bEdytujClick(); });
+    // A double click edits the current contractor, asking for one when there is none.
+    gridKlient->SetOnDblClick([this] {
+        RequireCurrentContractor()->Edytuj();
+        Refresh();
+    });
 
     lbKlient->SetOnItemChange([this] { PartyChanged(); });
     lbKlient->SetOnClick([this] { bSzukajClick(); });

@@ -632,7 +632,8 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
         const TTowaryItem *source = RowLine(row);
         auto *line = new TTowaryItem(owner);
         if (source) {
-            line->CopyDataFrom(source);
+            // The row's copy is in the grid's currency already: the plain copy.
+            line->TvqxGenericItem::CopyDataFrom(source);
             // The goods record the row came from, never the row's own copy.
             line->SetPowiazanyTowar(source->GetPowiazanyTowar());
         }

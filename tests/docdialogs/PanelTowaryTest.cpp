@@ -51,6 +51,19 @@ protected:
         p.Recalculate();
     }
     static QString Caption(TvqxClickableLabel *label) { return label->Caption(); }
+    // A goods record of warehouse 1: name, price, stock, VAT 22, unit "szt.".
+    static TTowaryItem *Goods(const QString &name, const char *price, const char *stock)
+    {
+        auto *goods = new TTowaryItem;
+        goods->SetStr(0, name);
+        goods->SetStr(3, QStringLiteral("szt."));
+        goods->SetStr(4, name.left(3).toUpper());
+        goods->SetCurr(0, Zl(price));
+        goods->SetCurr(1, Zl("22"));
+        goods->SetCurr(2, Zl(stock));
+        WarehouseList(1)->Add(goods);
+        return goods;
+    }
 
     TScriptedDialogSeam seam;
 };
@@ -111,14 +124,7 @@ TEST_F(PanelTowary, CellColoursAndValidation)
     p.SetCell(1, TePanelTowary::colVAT, QStringLiteral("22"));
     EXPECT_FALSE(p.CellColor(1, TePanelTowary::colPKWiU).isValid());
 
-    auto *goods = new TTowaryItem;
-    goods->SetStr(0, QStringLiteral(u"Młotek"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetStr(4, QStringLiteral("MLO"));
-    goods->SetCurr(0, Zl("20"));
-    goods->SetCurr(1, Zl("22"));
-    goods->SetCurr(2, Zl("2"));
-    WarehouseList(1)->Add(goods);
+    TTowaryItem *goods = Goods(QStringLiteral(u"Młotek"), "20", "2");
     p.AddItem(goods, false);
     const int row = p.sg->currentRow();
     p.SetCell(row, TePanelTowary::colIlosc, QStringLiteral("3"));
@@ -134,14 +140,7 @@ TEST_F(PanelTowary, CellColoursAndValidation)
 
 TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)
 {
-    auto *goods = new TTowaryItem;
-    goods->SetStr(0, QStringLiteral(u"Młotek"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetStr(4, QStringLiteral("MLO"));
-    goods->SetCurr(0, Zl("20"));
-    goods->SetCurr(1, Zl("22"));
-    goods->SetCurr(2, Zl("10"));
-    WarehouseList(1)->Add(goods);
+    TTowaryItem *goods = Goods(QStringLiteral(u"Młotek"), "20", "10");
     TTestDialog d(1, true);
     d.panel->SetVatPerLine(true);
     d.panel->AddItem(goods, false);
@@ -166,12 +165,7 @@ TEST_F(PanelTowary, AnInnerDialogLeavesTheOuterPanels)
     }
     ASSERT_TRUE(CurrentWizardPanels());
     EXPECT_EQ(CurrentWizardPanels()->Towary, outer.panel);
-    auto *goods = new TTowaryItem;
-    goods->SetStr(0, QStringLiteral("Klucz"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetCurr(0, Zl("5"));
-    goods->SetCurr(1, Zl("22"));
-    WarehouseList(1)->Add(goods);
+    TTowaryItem *goods = Goods(QStringLiteral("Klucz"), "5", "0");
     PanelTowaryAddItem(goods, false);
     TFaktura doc;
     PanelTowaryFillDocument(doc);
@@ -180,12 +174,7 @@ TEST_F(PanelTowary, AnInnerDialogLeavesTheOuterPanels)
 
 TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
 {
-    auto *goods = new TTowaryItem;
-    goods->SetStr(0, QStringLiteral("Klucz"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetCurr(0, Zl("5"));
-    goods->SetCurr(1, Zl("22"));
-    WarehouseList(1)->Add(goods);
+    TTowaryItem *goods = Goods(QStringLiteral("Klucz"), "5", "0");
     TTestDialog d(0, false);
     TePanelTowary &p = *d.panel;
     p.AddItem(goods, false);

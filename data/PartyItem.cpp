@@ -431,6 +431,8 @@ bool EditDaneItem(tVqxItem *item)
 {
     if (!item)
         return false;
+    if (Services().EditDaneItem.IsRegistered())
+        return Services().EditDaneItem(item);
     TDane edited = item->Dane;
     if (!Services().EditDane(edited))
         return false;

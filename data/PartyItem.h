@@ -138,9 +138,11 @@ qsizetype AddContractor(const TDane &dane);
 tVqxItem *FindContractorByDane(const TDane &dane);
 bool ContractorExists(const TDane &dane);
 
-// The party editor through the service registry. EditDaneItem: on a copy of
-// the item's party; on OK the edited party goes into the item (SetDane) and
-// true. False for nullptr and on Cancel (the item unchanged).
+// The party editor through the service registry. EditDaneItem: the item
+// editor (Services().EditDaneItem, the party and the trade terms) when it is
+// registered; else EditDane on a copy of the item's party, which on OK goes
+// into the item (SetDane). True on OK; false for nullptr and on Cancel (the
+// item unchanged).
 bool EditDaneItem(tVqxItem *item);
 // A new party item edited in the party editor; on OK added to the list (so it
 // becomes its current entry) and returned; on Cancel freed, nullptr.

@@ -26,6 +26,7 @@
 
 struct TDane;
 class tVqxObject;
+class tVqxItem;
 class TVqxGrid;
 
 template <class Signature> class TService;
@@ -82,6 +83,17 @@ struct TVqxServices {
     // in the argument and the result is true; on Cancel false, the argument
     // unchanged. Party items (EditDaneItem) and the party data grid call it.
     TService<bool(TDane &dane)> EditDane{u"edytor danych kontrahenta"};
+    // The party editor on a party item (the party and the item's trade
+    // terms); true on OK, the item then holds the edited data. EditDaneItem
+    // calls it when registered.
+    TService<bool(tVqxItem *item)> EditDaneItem{u"edytor danych kontrahenta"};
+    // The short names of the tax offices that match the NIP (any tax kind),
+    // joined by ", "; empty when none does.
+    TService<QString(const QString &nip)> UrzedySkarboweForNip{u"baza urzędów skarbowych"};
+    // The postal code of a town, street and house number (0: none); raises
+    // when nothing is found, asks the user to choose among several hits.
+    TService<QString(const QString &town, const QString &street, int house)> FindKodPocztowyForAdres{
+        u"baza kodów pocztowych"};
 
     // ---- Payments and cash (registered by payments/) ----
 

@@ -1,10 +1,21 @@
 #include "documents/DocumentsParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "data/Services.h"
+#include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/EdycjaDanychTowaru.h"
+#include "documents/TowaryItem.h"
+#include "printing/ModulWykresy.h"
 
 void RegisterDocumentsParts()
 {
     RegisterDocumentClasses();
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
+    Services().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
+    ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
+                                   int keyKind) {
+        // No list, nothing to add (a null source would mean the invoices).
+        return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
+    });
 }

@@ -50,6 +50,9 @@ public:
     // Whether every column in the document's currency is 0.
     bool CurrencyColumnsZero() const;
     void ClearCurrencyColumns();
+    // "Klucz/KluczTekst: brutto … = netto … + … VAT"; with "<br>" and Opis.
+    QString GetKrotkaNazwa() const override;
+    QString OpisHtmlDoListy() const override;
 };
 
 // The fields of AddPozycjaEx, by name.
@@ -176,6 +179,29 @@ public:
     // An amount / a price in the document's currency.
     QString FormatAmount(Money amount) const;
     QString FormatPrice(Money price) const;
+    // At most six lines as links "T:<index>" (code first while
+    // KodyTowarowNaListach is on), " ...i inne" for more; one grid cell.
+    QString GetLinesHtml() const;
+    // Each line's name cut to 50 characters, joined by CR LF.
+    QString GetLineNamesText() const;
+    // "%n" of the total quantity, "-" for 0.
+    QString GetTotalQuantityText() const;
+    // The unit of every line compared without case ("X" when two differ),
+    // and the exact shared unit (empty when they differ or it is "-").
+    QString GetCommonUnit() const;
+    QString GetSingleUnit() const;
+    // Column switches of the lines grid.
+    bool ShowsQuantities() const;
+    bool HasLineDiscount() const;
+    bool NeedsPkwiuColumn() const;
+    // The '|'-separated header row of the lines grid (GetGridRow's columns).
+    QString GetLinesGridHeader() const;
+    QString GetLinesHtmlTable() const { return GetLinesGridHeader(); }
+    // "<b>title</b>", the contractor, "<b>gross</b> (net)" in cell markup.
+    QString OpisHtmlDoListy() const override;
+    // The generic row, own firm, contractor, lines, net, gross and VAT.
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
 
     // ---- payments ----
     Money GetPaymentsTotal() const;

@@ -80,6 +80,16 @@ public:
     // name|code CR LF "cena: " price, unit and rate, "|magazyn: " stock.
     QString GetPriceText(int priceKind) const;
 
+    // The line's row of the document's lines grid ('|'-separated cells; the
+    // document's GetLinesGridHeader names them); the row before correction.
+    QString GetGridRow(const TCustomFaktura &document, int rowNumber) const;
+    QString GetKorektaGridRow(const TCustomFaktura &document, int rowNumber) const;
+    QString GetPrintRow(const TCustomFaktura &document, int rowNumber) const { return GetGridRow(document, rowNumber); }
+    QString GetPrintRowBefore(const TCustomFaktura &document, int rowNumber) const
+    {
+        return GetKorektaGridRow(document, rowNumber);
+    }
+
     // Appends the stock-log line for the change and adds delta to c[2].
     // source: the document making the change, or nullptr.
     void ZmienStan(const TvqxGenericItem *source, Money delta);

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
 
 #include "shell/About.h"
@@ -221,6 +222,7 @@ void InstallProgramUi()
     RegisterShellParts();
     RegisterDocumentsParts();
     RegisterPrintingParts();
+    RegisterContactsParts();
 }
 
 void RegisterShellParts()

@@ -50,3 +50,13 @@ void RememberComboText(TVqxStringList &list, QWidget *combo)
     else
         lu->AddItem(text);
 }
+
+TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName)
+{
+    auto *combo = new TvqxLuCombo(parent);
+    combo->setObjectName(QString::fromLatin1(objectName));
+    if (TVqxStringList *list = FindRegisteredStringList(QString::fromUtf16(listName)))
+        AttachToCombo(*list, combo);
+    combo->setCurrentText(QString());
+    return combo;
+}

@@ -17,3 +17,8 @@ void AttachToCombo(TVqxStringList &list, TvqxLuCombo *combo);
 // adds the text to the list and, when the combo's entries lack it (ignoring
 // case), to them too. Anything else adds nothing.
 void RememberComboText(TVqxStringList &list, QWidget *combo);
+
+// A new lookup combo box of that object name showing the registered text
+// list of that bare file name ("Grupy.dat"; AttachToCombo), or no entries
+// while the list is not registered. Its text starts empty.
+TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName);

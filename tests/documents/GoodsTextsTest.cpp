@@ -79,3 +79,26 @@ TEST_F(GoodsTextsTest, DataLayerStartMakesTheListsAndItsEndFreesThem)
 }
 
 } // namespace
+
+#include "documents/Pickers.h"
+
+namespace {
+
+TEST_F(GoodsTextsTest, FindOrCreateTowarUpdatesAKnownCode)
+{
+    StartDocumentLists();
+    TTowaryItem *made = FindOrCreateTowar(QStringLiteral(u"Młotek"), QString(), QStringLiteral("szt."), QString(),
+                                          QString(), Zl("10"), Zl("22"), Zl("5"), Zl("7"), QString());
+    EXPECT_EQ(made->GetStr(4), QStringLiteral("MLO"));
+    TTowaryItem *again = FindOrCreateTowar(QStringLiteral(u"Młotek duży"), QString(), QStringLiteral("szt."),
+                                           QString(), QStringLiteral("mlo"), Zl("12"), Zl("22"), Zl("6"), Zl("8"),
+                                           QString());
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(WarehouseList(1)->Count(), 1);
+    EXPECT_EQ(made->GetCurr(0), Zl("12"));
+    EXPECT_EQ(made->GetStr(0), QStringLiteral(u"Młotek duży"));
+    EXPECT_EQ(WarehouseFromKindIndex(1), 3);
+    EXPECT_EQ(WarehouseFromKindIndex(4), 0);
+}
+
+} // namespace

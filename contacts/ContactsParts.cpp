@@ -1,0 +1,15 @@
+#include "contacts/ContactsParts.h"
+
+#include "contacts/EdycjaDanych.h"
+#include "contacts/WyborKontrahenta.h"
+#include "data/Services.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ModuleHost.h"
+
+void RegisterContactsParts()
+{
+    Services().EditDane.Register([](TDane &dane) { return EditDane(dane); });
+    Services().EditDaneItem.Register([](tVqxItem *item) { return EditDaneItemForm(item); });
+    ShellCommands().ContractorChooser.Register(FormClassOf<TeWyborKontrahenta>());
+    ShellCommands().SelectContractor.Register([] { SelectContractor(); });
+}

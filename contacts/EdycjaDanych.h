@@ -1,0 +1,93 @@
+#pragma once
+// The party editor: the data of any party (a contractor, a user, an office,
+// a payee) on a bare record, or on a party item together with its trade
+// terms. Nothing entered is refused: invalid identifiers are only marked
+// (a yellow field and a warning mark).
+#include "core/Dane.h"
+#include "ui/VqxForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+class TvqxClickableLabel;
+class TvqxColorButton;
+class TvqxDateEdit;
+class TvqxNumberEdit;
+class TvqxPanel;
+class tVqxItem;
+
+// A street and house number taken from an address line.
+struct TAdresRec {
+    QString Ulica;
+    int NumerDomu = 0;
+};
+// The last word as the house number when it holds digits (its digits, 0
+// when none make a number), the rest the street; a leading "ul.", "al.",
+// "pl." or "ul " is dropped ("ul. Długa 12a" gives "Długa", 12).
+TAdresRec SplitAddress(const QString &address);
+
+class TeEdycjaDanych : public TVqxForm {
+    Q_OBJECT
+public:
+    // item: the party item whose trade terms are edited too (nullptr: a
+    // bare record).
+    TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *parent = nullptr);
+
+    // The working copy (after OK: the edited party).
+    const TDane &Dane() const { return m_dane; }
+    // The controls filled from a party (the item controls stay).
+    void LoadDane(const TDane &dane);
+
+    void eKontoChange();
+    void eInneKontoChange();
+    void SprawdzCzyDobryNumer();
+    void eFirmaChange();
+    void eKodChange();
+    void eMiastoButtonClick(bool shipping);
+    void eKodButtonClick(bool shipping);
+    void ePeselExit();
+    void Label1Click();
+    void eSamochodChange();
+    void Ustawliterypoludzku1Click();
+    void bDaneSkarboweClick();
+    void bWstawClick();
+    void bZastosujClick();
+
+    QTabWidget *ts;
+    QLineEdit *eID, *eZwrot, *eImie, *eNazwisko, *eFirma, *eDzial, *eAdres, *eKod, *eMiasto, *eKraj, *eAdresW, *eKodW,
+        *eMiastoW, *eKonto, *eSWIFT, *eIBAN, *eNIP, *eEUNIP, *eRegon, *ePesel, *ePaszport, *eSamochod, *eDowod,
+        *eDowodWydanyPrzez, *eDowodWydanyKiedy, *eEmail, *eWWW, *eGG, *eTelefon, *eFaks, *eKomorka, *eDodatkoweDane,
+        *eImieOjcaMatki, *eMiejsceUr, *eInneKonto, *ePlikFoto;
+    TvqxDateEdit *eDataUr;
+    QLabel *lbNazwa, *lbNazwaUrzedu, *lbNumerRej, *lbInneKonto;
+    TvqxClickableLabel *lbBank, *iZleKonto, *iZlyNIP, *iZlyRegon, *iZlyPesel, *Label1, *bWstaw;
+    QWidget *pGrupa;
+    QCheckBox *cbDomyslny, *cbJestInneKonto;
+    TvqxNumberEdit *ceStalyRabat, *ceStalaMarza, *ceStalyTerminPlatnosci;
+    QRadioButton *rbPlatnoscPrzelew, *rbPlatnoscGotowka, *rbPlatnoscAuto, *rBCena1, *rbCena2, *rbCena3;
+    QComboBox *cbGrupa, *ePracownik;
+    QPlainTextEdit *eUwagi;
+    TvqxColorButton *bDaneSkarbowe, *bZastosuj, *bAnuluj;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LoadItem();
+    void StoreItem();
+    void StoreDane();
+
+    TDane m_dane;
+    tVqxItem *m_item;
+    bool m_shown = false;
+};
+
+// The editor on a bare record: true on OK, the record then edited.
+bool EditDane(TDane &dane);
+// The editor on a party item (party and trade terms): true on OK.
+bool EditDaneItemForm(tVqxItem *item);

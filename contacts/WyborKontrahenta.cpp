@@ -1,0 +1,489 @@
+#include "contacts/WyborKontrahenta.h"
+
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "core/Validators.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/LookupCombo.h"
+#include "ui/Cp1250Input.h"
+#include "ui/DialogSeam.h"
+#include "ui/DockLayout.h"
+#include "ui/FlatTabSet.h"
+#include "ui/GlyphStore.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+#include "ui/WaitCursor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+constexpr int kCellWidth = 60;
+
+QString BankBranch(const QString &konto)
+{
+    return konto.isEmpty() || !Services().BankBranchName.IsRegistered() ? QString() : Services().BankBranchName(konto);
+}
+
+QString TaxOffices(const QString &nip)
+{
+    return nip.isEmpty() || !Services().UrzedySkarboweForNip.IsRegistered() ? QString()
+                                                                              : Services().UrzedySkarboweForNip(nip);
+}
+
+// One contractor's grid row: ID, name / address / group and remarks, NIP.
+void ContractorRow(tVqxObject *object, TRowWriter &row, TGridSums &)
+{
+    auto *item = dynamic_cast<tVqxItem *>(object);
+    if (!item)
+        return;
+    const TDane &d = item->Dane;
+    QString extra = item->GetStr(9);
+    AppendWithSeparator(extra, item->GetStr(10), QStringLiteral(", "));
+    extra.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    row.SetCell(1, EscapeMarkup(d.ID));
+    row.SetCell(2, CellThreeLines(kCellWidth, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)),
+                                  EscapeMarkup(extra), true));
+    row.SetCell(3, EscapeMarkup(d.NIP));
+}
+
+tVqxItem *SelectedOrError(const TVqxGrid *grid)
+{
+    auto *item = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
+    if (!item)
+        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
+    return item;
+}
+
+tVqxList &Contractors()
+{
+    tVqxList *list = ContractorsList();
+    if (!list)
+        RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
+    return *list;
+}
+
+// A filter combo of the quick-search panel over its dictionary list.
+QComboBox *FilterCombo(QWidget *parent, const char *name, const char16_t *list)
+{
+    QComboBox *combo = NewDictionaryCombo(parent, name, list);
+    combo->setFixedWidth(140);
+    SetAlign(combo, alRight);
+    return combo;
+}
+
+} // namespace
+
+// ---- TContractorsFormBase ------------------------------------------------------------
+
+TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList())
+{
+    resize(820, 520);
+    pSzybkieWyszukiwanie = new TvqxPanel(this, alTop);
+    pSzybkieWyszukiwanie->setObjectName(QStringLiteral("pSzybkieWyszukiwanie"));
+    eHandlowiec = FilterCombo(pSzybkieWyszukiwanie, "eHandlowiec", u"Handlowcy.dat");
+    eHandlowiec->setToolTip(QStringLiteral("Handlowiec"));
+    cbGrupa = FilterCombo(pSzybkieWyszukiwanie, "cbGrupa", u"Grupy.dat");
+    cbGrupa->setToolTip(QStringLiteral("Grupa"));
+    eNazwa = new QLineEdit(pSzybkieWyszukiwanie);
+    eNazwa->setObjectName(QStringLiteral("eNazwa"));
+    eNazwa->setValidator(new TCp1250Validator(eNazwa));
+    eNazwa->setPlaceholderText(QStringLiteral(u"Szukaj w danych kontrahentów"));
+    SetAlign(eNazwa, alClient);
+    pSzybkieWyszukiwanie->setFixedHeight(eNazwa->sizeHint().height() + 4);
+
+    tsKontakty = new TvqxTabSetFlat(this);
+    tsKontakty->setObjectName(QStringLiteral("tsKontakty"));
+    QStringList tabs{QStringLiteral("wszyscy")};
+    for (const char16_t *letter : {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H", u"I", u"J", u"K", u"L", u"M",
+                                   u"N", u"O", u"P", u"R", u"S", u"T", u"U", u"W", u"Z"})
+        tabs << QString::fromUtf16(letter);
+    tsKontakty->SetItems(tabs);
+    SetAlign(tsKontakty, alTop);
+    tsKontakty->setFixedHeight(22);
+
+    pDolny = new TvqxPanel(this, alBottom);
+    pDolny->setObjectName(QStringLiteral("pDolny"));
+    pDolny->setFixedHeight(32);
+
+    pKomendy = new TvqxPanel(this, alLeft);
+    pKomendy->setObjectName(QStringLiteral("pKomendy"));
+    pKomendy->setFixedWidth(150);
+    auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *label = new TvqxClickableLabel(pKomendy);
+        label->setObjectName(QString::fromLatin1(name));
+        label->SetCaption(caption);
+        label->SetGlyph(glyph);
+        label->setFixedHeight(22);
+        SetAlign(label, alTop);
+        return label;
+    };
+    lbDodajNowego = command("lbDodajNowego", QStringLiteral("Dodaj nowego"), b_Dodaj);
+    lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
+    lbEdycja = command("lbEdycja", QStringLiteral("Edytuj dane"), b_Write);
+    auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *b = new TvqxColorButton(pKomendy);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetCaptionGlyph(caption, glyph);
+        b->setFixedHeight(26);
+        SetAlign(b, alTop);
+        return b;
+    };
+    bUsun = button("bUsun", QStringLiteral(u"Usuń"), b_Usun);
+    bDomyslny = button("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
+    bDrukuj = button("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);
+
+    pSzczegoly = new TvqxPanel(this, alRight);
+    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
+    pSzczegoly->setFixedWidth(240);
+    auto detail = [this](const char *name) {
+        auto *label = new TvqxClickableLabel(pSzczegoly);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedHeight(18);
+        SetAlign(label, alTop);
+        return label;
+    };
+    lbImieNazwisko = detail("lbImieNazwisko");
+    lbFirma = detail("lbFirma");
+    lbAdres = detail("lbAdres");
+    lbAdres2 = detail("lbAdres2");
+    lbTelefon = detail("lbTelefon");
+    lbKomorka = detail("lbKomorka");
+    lbFaks = detail("lbFaks");
+    lbEmail = detail("lbEmail");
+    lbKonto = detail("lbKonto");
+    lbBank = detail("lbBank");
+    lbNIP = detail("lbNIP");
+    lbNIPinfo = detail("lbNIPinfo");
+    lbRegon = detail("lbRegon");
+    lbPesel = detail("lbPesel");
+    lbPeselInfo = detail("lbPeselInfo");
+    lbGrupa = detail("lbGrupa");
+    lbHandlowiec = detail("lbHandlowiec");
+    lbUwagi = detail("lbUwagi");
+
+    sg = new TVqxGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetOnClick([this] { sgClick(); });
+    ConnectGuarded(sg, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
+
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+    sg->SetPopupMenu(pm);
+    AddMenuItem("Nowy1", QStringLiteral("Nowy"), [this] { lbDodajNowegoClick(); });
+    AddMenuItem("Dodajkopi1", QStringLiteral(u"Dodaj kopię"), [this] { lbDodajKopieClick(); });
+    AddMenuItem("Edycja1", QStringLiteral("Edycja"), [this] { lbEdycjaClick(); });
+    AddMenuItem("Usu1", QStringLiteral(u"Usuń"), [this] { bUsunClick(); });
+    AddMenuItem("Ustawjakodomylnego1", QStringLiteral(u"Ustaw jako domyślnego"), [this] { bDomyslnyClick(true); });
+    AddMenuItem("KopiujdanedoSchowka1", QStringLiteral("Kopiuj dane do schowka"), [this] { bDoSchowkaClick(); });
+    AddMenuItem("WyszukajwgnazwyadresuNIPuitd1", QStringLiteral(u"Wyszukaj wg nazwy, adresu, NIPu itd."),
+                [this] { SearchClick(); });
+    AddMenuItem("Maildowybranychklientw1", QStringLiteral(u"Mail do wybranych klientów"),
+                [this] { Maildowybranychklientw1Click(); });
+    AddMenuItem("Nalepkiadresowedlawybranychkontrahentw1",
+                QStringLiteral(u"Nalepki adresowe dla wybranych kontrahentów"),
+                [] { RaiseServiceUnavailable(u"nalepki adresowe"); });
+    AddMenuItem("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [] { RaiseServiceUnavailable(u"koperty"); });
+    AddMenuItem("Drukujpismodokontrahenta1", QStringLiteral("Drukuj pismo do kontrahenta"),
+                [] { RaiseServiceUnavailable(u"pisma"); });
+    AddMenuItem("Drukujstronadresowdokopertyzokienkiem1",
+                QStringLiteral(u"Drukuj stronę adresową do koperty z okienkiem"),
+                [] { RaiseServiceUnavailable(u"strony adresowe"); });
+
+    lbDodajNowego->SetOnClick([this] { lbDodajNowegoClick(); });
+    lbDodajKopie->SetOnClick([this] { lbDodajKopieClick(); });
+    lbEdycja->SetOnClick([this] { lbEdycjaClick(); });
+    bUsun->SetOnClick([this] { bUsunClick(); });
+    bDomyslny->SetOnClick([this] { bDomyslnyClick(true); });
+    bDrukuj->SetOnClick([this] { bDrukujClick(); });
+    lbEmail->SetOnClick([this] { lbEmailClick(); });
+    tsKontakty->SetOnClick([this] { GuardedCall([this] { Refresh(); }); });
+    ConnectGuarded(eNazwa, &QLineEdit::textChanged, this, [this] { Refresh(); });
+    ConnectGuarded(cbGrupa, &QComboBox::currentTextChanged, this, [this] { Refresh(); });
+    ConnectGuarded(eHandlowiec, &QComboBox::currentTextChanged, this, [this] { Refresh(); });
+}
+
+TContractorsFormBase::~TContractorsFormBase() = default;
+
+QAction *TContractorsFormBase::AddMenuItem(const char *name, const QString &caption, std::function<void()> click)
+{
+    QAction *action = pm->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+    return action;
+}
+
+void TContractorsFormBase::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    GuardedCall([this] { Refresh(); });
+}
+
+void TContractorsFormBase::resizeEvent(QResizeEvent *event)
+{
+    TVqxForm::resizeEvent(event);
+    if (m_shown)
+        GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+}
+
+QString TContractorsFormBase::LetterFilter() const
+{
+    const int tab = tsKontakty->TabIndex();
+    return tab <= 0 ? QString() : tsKontakty->Items().value(tab);
+}
+
+void TContractorsFormBase::Refresh()
+{
+    if (!m_shown)
+        return;
+    SetWaitCursor();
+    struct TRestore {
+        ~TRestore() { RestoreDefaultCursor(); }
+    } restore;
+    FilterParties(ContractorsList(), *m_filtered, LetterFilter(), eHandlowiec->currentText(), cbGrupa->currentText(),
+                  eNazwa->text());
+    tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;
+    sg->SetColCount(4);
+    FillGridFromListEx(sg, m_filtered.get(), false, current, ContractorRow);
+    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"),
+                                QStringLiteral("NIP")};
+    for (int col = 0; col < titles.size(); ++col)
+        sg->SetCell(0, col, titles.at(col));
+    FitGridColumns(sg, 2, true, true);
+    sgClick();
+}
+
+tVqxItem *TContractorsFormBase::SelectedContractor() const
+{
+    return dynamic_cast<tVqxItem *>(GridSelectedObject(sg));
+}
+
+void TContractorsFormBase::sgClick()
+{
+    try {
+        ExpandCurrentGridRow(sg);
+    } catch (...) {
+    }
+    tVqxItem *contractor = SelectedContractor();
+    FillDetails(contractor);
+    if (contractor && ContractorsList())
+        ContractorsList()->SetCurrent(contractor);
+}
+
+void TContractorsFormBase::FillDetails(tVqxItem *contractor)
+{
+    pSzczegoly->setVisible(contractor != nullptr);
+    if (!contractor)
+        return;
+    const TDane &d = contractor->Dane;
+    auto show = [](TvqxClickableLabel *label, const QString &text) { label->SetCaption(EscapeMarkup(text)); };
+    show(lbImieNazwisko, DanePersonName(d));
+    show(lbFirma, d.Firma);
+    show(lbAdres, d.Adres);
+    show(lbAdres2, d.Kod + QLatin1Char(' ') + d.Miasto + QLatin1Char(' ') + d.Kraj);
+    show(lbTelefon, d.Telefon);
+    show(lbKomorka, d.Komorka);
+    show(lbFaks, d.Faks);
+    show(lbEmail, d.Email);
+    lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
+    show(lbKonto, d.Konto);
+    show(lbBank, BankBranch(d.Konto));
+    show(lbNIP, d.NIP);
+    const QString offices = TaxOffices(d.NIP);
+    show(lbNIPinfo, offices);
+    lbNIPinfo->setToolTip(offices);
+    show(lbRegon, d.Regon);
+    show(lbPesel, d.PESEL);
+    show(lbPeselInfo, d.PESEL.isEmpty() ? QString() : PeselSexText(d.PESEL));
+    show(lbGrupa, contractor->GetStr(9));
+    show(lbHandlowiec, contractor->GetStr(8));
+    show(lbUwagi, contractor->GetStr(10));
+}
+
+void TContractorsFormBase::bDomyslnyClick(bool fromUser)
+{
+    tVqxItem *selected = SelectedOrError(sg);
+    if (selected->Domyslny) {
+        if (fromUser)
+            RaiseError(QStringLiteral(u"Zaznaczony element jest już domyślnym."));
+        return;
+    }
+    tVqxList &list = Contractors();
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        if (auto *other = dynamic_cast<tVqxItem *>(list.GetItem(i)))
+            other->Domyslny = other == selected ? 1 : 0;
+    list.MarkModified();
+    Refresh();
+}
+
+void TContractorsFormBase::bUsunClick()
+{
+    tVqxItem *contractor = SelectedOrError(sg);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
+                                 DaneListLine(contractor->Dane)))
+        return;
+    m_filtered->ClearQuiet();
+    ContractorRemoved(contractor);
+    tVqxList &list = Contractors();
+    std::unique_ptr<TVqxPersistent> removed = list.Remove(contractor);
+    list.SetCurrent(nullptr);
+    Refresh();
+}
+
+void TContractorsFormBase::lbDodajNowegoClick()
+{
+    NewDaneItem(Contractors());
+    Refresh();
+}
+
+void TContractorsFormBase::lbEdycjaClick()
+{
+    EditDaneItem(SelectedOrError(sg));
+    Refresh();
+}
+
+void TContractorsFormBase::lbDodajKopieClick()
+{
+    tVqxItem *source = SelectedOrError(sg);
+    auto copy = std::make_unique<tVqxItem>();
+    copy->CopyDataFrom(source);
+    copy->Domyslny = 0;
+    if (!EditDaneItem(copy.get()))
+        return;
+    tVqxItem *added = copy.get();
+    Contractors().Add(copy.release());
+    // The copy stays selected (it is the list's current contractor now).
+    Refresh();
+    SelectGridObject(sg, added);
+    sgClick();
+}
+
+void TContractorsFormBase::bDoSchowkaClick() { CopyTextToClipboard(SelectedOrError(sg)->GetText()); }
+
+void TContractorsFormBase::lbEmailClick()
+{
+    tVqxItem *contractor = SelectedContractor();
+    if (contractor && IsValidEmail(contractor->Dane.Email))
+        DesktopLauncher().OpenUrl(QStringLiteral("mailto:") + contractor->Dane.Email);
+}
+
+void TContractorsFormBase::bDrukujClick() { PrintGrid(sg, windowTitle(), QString(), false); }
+
+void TContractorsFormBase::SearchClick()
+{
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Wyszukaj kontrahentów");
+    request.Prompt[0] = QStringLiteral(u"Podaj fragment danych");
+    request.Text[0] = eNazwa->text();
+    const TInputBoxResult result = UiHooks().InputBox(request);
+    if (result.OK)
+        eNazwa->setText(result.Text[0]);
+}
+
+void TContractorsFormBase::Maildowybranychklientw1Click()
+{
+    Refresh();
+    QList<tVqxItem *> recipients;
+    for (qsizetype i = 0; i < m_filtered->RawCount(); ++i)
+        if (auto *item = dynamic_cast<tVqxItem *>(m_filtered->RawItem(i)); item && IsValidEmail(item->Dane.Email))
+            recipients << item;
+    if (recipients.isEmpty())
+        RaiseError(QStringLiteral(u"Na liście nie ma żadnych klientów, posiadających adres e-mail!"));
+    TMegaInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Mail do klientów");
+    request.Prompt[0] = QStringLiteral("Temat maila");
+    request.Prompt[1] = QStringLiteral(u"Treść maila");
+    const TMegaInputBoxResult answer = DialogSeam().MegaInputBox(request);
+    if (!answer.OK)
+        return;
+    const QString subject = answer.Text[0], body = answer.Text[1];
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wysłać mail?\r\nIlość odbiorców: ") +
+                                 QString::number(recipients.size()) + QStringLiteral("\r\nTemat maila: ") + subject +
+                                 QStringLiteral(u"\r\nTreść: \r\n") + body))
+        return;
+    int sent = 0;
+    for (tVqxItem *item : recipients) {
+        Services().SendMailMapi(QString(), body, subject, QStringList(), item->Dane.Email, item->Dane.Nazwa);
+        ++sent;
+    }
+    UiHooks().MessageDialog(sent ? QStringLiteral(u"Ilość wygenerowanych maili: ") + QString::number(sent) +
+                                       QStringLiteral(u"\r\nZostaną wysłane przez Twój program pocztowy.")
+                                 : QStringLiteral(u"Nie wysłałem żadnych maili."));
+}
+
+// ---- TeWyborKontrahenta ---------------------------------------------------------------
+
+TeWyborKontrahenta::TeWyborKontrahenta(QWidget *parent) : TContractorsFormBase(parent)
+{
+    setWindowTitle(QStringLiteral("Wybierz kontrahenta"));
+    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
+    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
+    SetAlign(bAnuluj, alRight);
+    SetCancelButton(bAnuluj);
+    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    lbWybierz = new TvqxClickableLabel(pDolny);
+    lbWybierz->setObjectName(QStringLiteral("lbWybierz"));
+    lbWybierz->SetCaption(QStringLiteral("<b>Wybierz</b>"));
+    lbWybierz->SetGlyph(b_OK);
+    lbWybierz->setFixedWidth(110);
+    SetAlign(lbWybierz, alRight);
+    lbWybierz->SetOnClick([this] { Wybierzjakoaktywnego1Click(); });
+    AddMenuItem("Wybierzjakoaktywnego1", QStringLiteral("Wybierz jako aktywnego"),
+                [this] { Wybierzjakoaktywnego1Click(); });
+}
+
+void TeWyborKontrahenta::setVisible(bool visible)
+{
+    if (visible && !m_remembered && ContractorsList()) {
+        m_previous = ContractorsList()->GetCurrent();
+        m_remembered = true;
+    }
+    TContractorsFormBase::setVisible(visible);
+    if (!visible && m_remembered && ModalResult() != mrOk && ContractorsList()) {
+        // Not chosen: the contractor stays what it was.
+        ContractorsList()->SetCurrent(m_previous);
+        m_remembered = false;
+    }
+}
+
+void TeWyborKontrahenta::ContractorRemoved(tVqxItem *contractor)
+{
+    if (m_previous == contractor)
+        m_previous = nullptr;
+}
+
+void TeWyborKontrahenta::Wybierzjakoaktywnego1Click()
+{
+    tVqxItem *contractor = SelectedOrError(sg);
+    Contractors().SetCurrent(contractor);
+    sg->viewport()->update();
+    SetModalResult(mrOk);
+}
+
+tVqxItem *SelectContractor()
+{
+    std::unique_ptr<TeWyborKontrahenta> form(CreateForm<TeWyborKontrahenta>());
+    const bool ok = form->ShowModal() == mrOk;
+    tVqxItem *chosen = ok ? GetCurrentContractor() : nullptr;
+    if (!chosen)
+        RaiseUserAbort();
+    return chosen;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The contractor chooser, and the form base it shares with the contractors
+// module: the contractors filtered by initial letter, free text, group and
+// salesperson, the details of the selected one, and the commands that add,
+// copy, edit, delete and mark the default contractor.
+//
+// Browsing makes each clicked contractor the list's current one; the chooser
+// left any other way than by choosing (bAnuluj, Esc, closing the window) puts
+// back the contractor that was current when it opened.
+#include "ui/VqxForm.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class TVqxGrid;
+class TvqxClickableLabel;
+class TvqxColorButton;
+class TvqxPanel;
+class TvqxTabSetFlat;
+class tVqxItem;
+class tVqxObject;
+class tVqxList;
+
+class TContractorsFormBase : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TContractorsFormBase(QWidget *parent = nullptr);
+    ~TContractorsFormBase() override;
+
+    // The filtered contractors into the grid, the current one selected, then
+    // the row selection. Nothing before the form was first shown.
+    void Refresh();
+    // The letter of the selected tab; empty for tab 0.
+    QString LetterFilter() const;
+    // The row selection: details of its contractor (hidden without one), who
+    // becomes the list's current contractor.
+    void sgClick();
+    tVqxItem *SelectedContractor() const;
+    // The filtered contractors (the grid's rows).
+    tVqxList &Filtered() const { return *m_filtered; }
+
+    // Marks the selected contractor the only default one; fromUser: a
+    // second time raises "Zaznaczony element jest już domyślnym.".
+    void bDomyslnyClick(bool fromUser = true);
+    void bUsunClick();
+    void lbDodajNowegoClick();
+    void lbEdycjaClick();
+    void lbDodajKopieClick();
+    void bDoSchowkaClick();
+    void lbEmailClick();
+    void bDrukujClick();
+    void SearchClick();
+    void Maildowybranychklientw1Click();
+
+    QLineEdit *eNazwa;
+    QComboBox *cbGrupa, *eHandlowiec;
+    TvqxTabSetFlat *tsKontakty;
+    TVqxGrid *sg;
+    TvqxPanel *pSzybkieWyszukiwanie, *pSzczegoly, *pDolny, *pKomendy;
+    TvqxClickableLabel *lbImieNazwisko, *lbFirma, *lbAdres, *lbAdres2, *lbTelefon, *lbKomorka, *lbFaks, *lbEmail,
+        *lbKonto, *lbBank, *lbNIP, *lbNIPinfo, *lbRegon, *lbPesel, *lbPeselInfo, *lbGrupa, *lbHandlowiec, *lbUwagi;
+    TvqxClickableLabel *lbDodajNowego, *lbDodajKopie, *lbEdycja;
+    TvqxColorButton *bUsun, *bDomyslny, *bDrukuj;
+    QMenu *pm;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // A contractor is about to be removed from the list.
+    virtual void ContractorRemoved(tVqxItem *) {}
+    // A double click on a row: choose (the chooser) or edit.
+    virtual void RowDoubleClicked() { lbEdycjaClick(); }
+    QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
+
+    std::unique_ptr<tVqxList> m_filtered;
+    bool m_shown = false;
+
+private:
+    void FillDetails(tVqxItem *contractor);
+};
+
+class TeWyborKontrahenta : public TContractorsFormBase {
+    Q_OBJECT
+public:
+    explicit TeWyborKontrahenta(QWidget *parent = nullptr);
+
+    // The selected contractor made current; the form closes with OK.
+    void Wybierzjakoaktywnego1Click();
+
+    TvqxClickableLabel *lbWybierz;
+    TvqxColorButton *bAnuluj;
+
+protected:
+    void setVisible(bool visible) override;
+    void ContractorRemoved(tVqxItem *contractor) override;
+    void RowDoubleClicked() override { Wybierzjakoaktywnego1Click(); }
+
+private:
+    tVqxObject *m_previous = nullptr;
+    bool m_remembered = false;
+};
+
+// The chooser; on OK the contractors list's current item. Anything else
+// stops the caller silently (the earlier contractor current again).
+tVqxItem *SelectContractor();

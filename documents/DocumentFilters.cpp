@@ -1,0 +1,364 @@
+#include "documents/DocumentFilters.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "data/PartyRecord.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+
+namespace {
+
+// Whether text contains the filter (an empty filter always passes).
+bool Passes(const QString &filter, const QString &text) { return filter.isEmpty() || TextContains(filter, text); }
+
+// The contractor / own-firm test: the tab-joined text of every field.
+bool PartyPasses(const QString &filter, const TDane &dane)
+{
+    return filter.isEmpty() || TextContains(filter, DaneToTabRow(dane));
+}
+
+// The four texts shared by every selection.
+bool TextsPass(const TCustomFaktura &doc, const QString &number, const QString &contractor, const QString &lines,
+               const QString &ownFirm)
+{
+    return Passes(number, doc.GetStr(0)) && PartyPasses(contractor, doc.DaneKontrahenta) &&
+           PartyPasses(ownFirm, doc.DaneFirmy) && (lines.isEmpty() || TextContains(lines, doc.GetLinesText()));
+}
+
+// The whole-day test of the issue date (both ends set, both included).
+bool InPeriod(const TCustomFaktura &doc, TDateTime from, TDateTime to)
+{
+    if (from == 0 || to == 0)
+        return true;
+    const TDateTime day = DateOnly(doc.GetDate(0));
+    return day >= DateOnly(from) && day <= DateOnly(to);
+}
+
+// Calls f for every document of the list, from the last one with reverse; a
+// document whose test raises is skipped.
+template <class F> void ForEachDocument(tVqxList &list, bool reverse, F f)
+{
+    const qsizetype count = list.Count();
+    for (qsizetype n = 0; n < count; ++n) {
+        auto *doc = dynamic_cast<TCustomFaktura *>(list.GetItem(reverse ? count - 1 - n : n));
+        if (!doc)
+            continue;
+        try {
+            f(*doc);
+        } catch (const Exception &) {
+        }
+    }
+}
+
+// The date key: the day number as text, the display by the style.
+void DateKey(TDateTime date, QString &key, QString &display, const std::function<QString(TDateTime)> &text)
+{
+    date = DateOnly(date);
+    key = QString::number(qint64(date));
+    display = date == 0 ? QString() : text(date);
+}
+
+} // namespace
+
+bool MatchesPaymentFilter(const TCustomFaktura &doc, int flags)
+{
+    if (flags == 0)
+        return true;
+    if (flags & 0x03) {
+        if (!doc.GetBool(6)) {
+            if (!(flags & 0x01))
+                return false;
+        } else if (!(flags & 0x02) && doc.GetRemaining() <= Money()) {
+            return false;
+        }
+    }
+    if (flags & 0x0C) {
+        if (doc.IsCashPayment() && !(flags & 0x04))
+            return false;
+        if (doc.IsTransferPayment() && !(flags & 0x08))
+            return false;
+    }
+    return true;
+}
+
+bool MatchesKindFilter(const TCustomFaktura &doc, int flags)
+{
+    if (flags == 0)
+        return true;
+    const bool proForma = doc.GetBool(1), correction = doc.GetBool(2), eu = doc.GetExtFlag(0);
+    if (proForma && !(flags & 0x04))
+        return false;
+    if (doc.IsRachunek() && !(flags & 0x02))
+        return false;
+    if (doc.IsParagon() && !(flags & 0x08))
+        return false;
+    if (correction && !(flags & 0x10))
+        return false;
+    if (doc.GetExtFlag(2) && !(flags & 0x20))
+        return false;
+    if (doc.IsFakturaVAT() && !correction && !proForma && !eu && !(flags & 0x01))
+        return false;
+    if (doc.IsFaVATmarza() && !(flags & 0x40))
+        return false;
+    if (eu && !(flags & 0x80))
+        return false;
+    return true;
+}
+
+qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
+                          const TDocumentTexts &texts, int kindFlags)
+{
+    target.ClearQuiet();
+    if (sum)
+        *sum = Money();
+    if (!source)
+        source = InvoicesList();
+    if (!source)
+        return 0;
+    qsizetype count = 0;
+    ForEachDocument(*source, reverse, [&](TCustomFaktura &doc) {
+        if (!InPeriod(doc, texts.From, texts.To) || !MatchesPaymentFilter(doc, paymentFlags) ||
+            !MatchesKindFilter(doc, kindFlags) || !Passes(texts.Free, doc.GetStr(9)) ||
+            !TextsPass(doc, texts.Number, texts.Contractor, texts.Lines, texts.OwnFirm))
+            return;
+        const Money gross = sum ? doc.GetGrossTotal() : Money();
+        target.AddRaw(&doc);
+        if (sum)
+            *sum += gross;
+        ++count;
+    });
+    return count;
+}
+
+qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
+                          const QString &free, const QString &number, const QString &lines, const QString &contractor,
+                          const QString &ownFirm, TDateTime from, TDateTime to, int kindFlags)
+{
+    return FilterDokumenty(source, target, paymentFlags, reverse, sum,
+                           TDocumentTexts{free, number, lines, contractor, ownFirm, from, to}, kindFlags);
+}
+
+qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int paymentFlags, bool reverse,
+                          bool listTexts, const TDocumentTexts &texts, int kindFlags)
+{
+    auto work = tVqxList::CreateWorkList();
+    FilterDokumenty(source, *work, paymentFlags, reverse, nullptr, texts, kindFlags);
+    target.clear();
+    for (qsizetype i = 0; i < work->RawCount(); ++i)
+        if (auto *doc = dynamic_cast<TCustomFaktura *>(work->RawItem(i)))
+            target.append({listTexts ? doc->OpisHtmlDoListy() : doc->GetStr(0), doc});
+    return target.size();
+}
+
+qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int paymentFlags, bool reverse,
+                          bool listTexts, const QString &free, const QString &number, const QString &lines,
+                          const QString &contractor, const QString &ownFirm, TDateTime from, TDateTime to,
+                          int kindFlags)
+{
+    return SelectDokumenty(source, target, paymentFlags, reverse, listTexts,
+                           TDocumentTexts{free, number, lines, contractor, ownFirm, from, to}, kindFlags);
+}
+
+qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString &contractor, const QString &lines,
+                         TDateTime from, TDateTime to)
+{
+    target.ClearQuiet();
+    tVqxList *archive = InvoiceArchiveList();
+    if (!archive)
+        return 0;
+    qsizetype count = 0;
+    ForEachDocument(*archive, false, [&](TCustomFaktura &doc) {
+        if ((from != 0 || to != 0) && (doc.GetDate(0) < from || doc.GetDate(0) > to))
+            return;
+        if (!TextsPass(doc, number, contractor, lines, QString()))
+            return;
+        target.AddRaw(&doc);
+        ++count;
+    });
+    return count;
+}
+
+qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, bool wz, bool pz, bool stocktaking,
+                              bool open, bool takenOver, const QString &ownFirm, const QString &contractor,
+                              const QString &lines, const QString &number, TDateTime from, TDateTime to, bool atTop)
+{
+    target.clear();
+    if (!source)
+        source = WarehouseNotesList();
+    if (!source)
+        return 0;
+    ForEachDocument(*source, false, [&](TCustomFaktura &doc) {
+        if (wz || pz || stocktaking) {
+            if ((doc.IsWZtka() && !wz) || (doc.IsPZtka() && !pz) || (doc.IsRemanent() && !stocktaking))
+                return;
+        }
+        if (open || takenOver) {
+            if (doc.GetStr(4).isEmpty() ? !open : !takenOver)
+                return;
+        }
+        if (!TextsPass(doc, number, contractor, lines, ownFirm))
+            return;
+        if (from <= to && (DateOnly(doc.GetDate(0)) < DateOnly(from) || DateOnly(doc.GetDate(0)) > DateOnly(to)))
+            return;
+        const TStringWithObject entry{doc.OpisHtmlDoListy(), &doc};
+        if (atTop)
+            target.prepend(entry);
+        else
+            target.append(entry);
+    });
+    return target.size();
+}
+
+qsizetype SelectZamowienia(tVqxList &target, bool confirmedOnly, TDateTime from, TDateTime to, const QString &buyer)
+{
+    target.ClearQuiet();
+    tVqxList *orders = CustomerOrdersList();
+    if (!orders)
+        return 0;
+    qsizetype count = 0;
+    ForEachDocument(*orders, false, [&](TCustomFaktura &doc) {
+        if (confirmedOnly && !doc.GetBool(8))
+            return;
+        if ((from != 0 && doc.GetDate(0) < from) || (to != 0 && doc.GetDate(0) > to))
+            return;
+        if (!PartyPasses(buyer, doc.DaneKontrahenta))
+            return;
+        target.AddRaw(&doc);
+        ++count;
+    });
+    return count;
+}
+
+// Key kinds: 0 and 20 or more the document's title, 1 s[9], 2 and 3 the NIP
+// of the contractor / own firm, 4 and 5 their names, 6 and 7 their towns, 8
+// the sale date, 9 its week, 10 its month, 11 its quarter, 12 the issue
+// date, 13 payment, 14 dispatch, 15 order, 16 due date, 17 the form of
+// payment, 18 the line's name, 19 its code.
+void GetGroupKey(const TTowaryItem &line, int keyKind, QString &key, QString &display)
+{
+    key.clear();
+    display.clear();
+    const TCustomFaktura *doc = line.Document();
+    if (!doc)
+        return;
+    auto date = [&](TDateTime value) { DateKey(value, key, display, FormatDateLong); };
+    switch (keyKind) {
+    case 1: key = doc->GetStr(9); break;
+    case 2: key = doc->DaneKontrahenta.NIP; break;
+    case 3: key = doc->DaneFirmy.NIP; break;
+    case 4: key = doc->DaneKontrahenta.Nazwa; break;
+    case 5: key = doc->DaneFirmy.Nazwa; break;
+    case 6: key = doc->DaneKontrahenta.Miasto; break;
+    case 7: key = doc->DaneFirmy.Miasto; break;
+    case 8: return date(doc->GetDate(1));
+    case 9:
+        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfWeek(doc->GetDate(1)), key, display,
+                       [](TDateTime monday) { return DateRangeLongText(monday, monday + 6); });
+    case 10:
+        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfMonth(doc->GetDate(1)), key, display,
+                       [](TDateTime first) { return FormatDateTime(u"mmmm yyyy", first); });
+    case 11:
+        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfQuarter(doc->GetDate(1)), key, display,
+                       [](TDateTime first) {
+                           return Format(u"%s kw. %d", {RomanNumeral(QuarterOf(first)), YearOf(first)});
+                       });
+    case 12: return date(doc->GetDate(0));
+    case 13: return date(doc->GetDate(3));
+    case 14: return date(doc->GetDate(6));
+    case 15: return date(doc->GetDate(5));
+    case 16: return date(doc->GetDate(2));
+    case 17: key = doc->GetStr(2); break;
+    case 18: key = line.GetStr(0); break;
+    case 19: key = line.GetStr(4); break;
+    default: key = doc->GetTitle(); break;
+    }
+    display = key.trimmed();
+    if (display.isEmpty())
+        display = QStringLiteral("-");
+}
+
+namespace {
+
+// Adds every line of the selected documents (as SelectDokumenty, newest
+// first) to the accumulator that rowFor gives for the line's key.
+template <class RowFor>
+void SumSelectedLines(tVqxList *documents, int paymentFlags, const TDocumentTexts &texts, int keyKind, int kindFlags,
+                      RowFor rowFor)
+{
+    TStringsWithObjects selected;
+    SelectDokumenty(documents, selected, paymentFlags, true, false, texts, kindFlags);
+    for (const TStringWithObject &entry : selected) {
+        auto *doc = static_cast<TCustomFaktura *>(entry.Object);
+        doc->RebuildPodsumowanie();
+        for (qsizetype i = 0; i < doc->LineCount(); ++i) {
+            const TTowaryItem *line = doc->Line(i);
+            if (!line)
+                continue;
+            QString key, display;
+            GetGroupKey(*line, keyKind, key, display);
+            TPodsumowanieStawek &row = rowFor(key);
+            row.Klucz = key;
+            row.KluczTekst = display;
+            ++row.LiczbaPozycji;
+            line->AddToSums(&row.NettoPln, &row.KwotaPln, &row.BruttoPln, &row.Ilosc, &row.Opis);
+        }
+    }
+}
+
+} // namespace
+
+qsizetype SumPozycjeByGroup(tVqxList *documents, tVqxList &groups, int paymentFlags, const TDocumentTexts &texts,
+                            int keyKind, int kindFlags)
+{
+    QHash<QString, TPodsumowanieStawek *> byKey;
+    for (qsizetype i = 0; i < groups.RawCount(); ++i)
+        if (auto *row = dynamic_cast<TPodsumowanieStawek *>(groups.RawItem(i)))
+            byKey.insert(row->Klucz, row);
+    SumSelectedLines(documents, paymentFlags, texts, keyKind, kindFlags, [&](const QString &key) -> TPodsumowanieStawek & {
+        TPodsumowanieStawek *&row = byKey[key];
+        if (!row) {
+            row = new TPodsumowanieStawek;
+            groups.AddRaw(row);
+        }
+        return *row;
+    });
+    return groups.RawCount();
+}
+
+qsizetype SumPozycjeByGroup(tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
+                            int keyKind)
+{
+    QHash<QString, TPodsumowanieStawek *> byKey;
+    for (const TStringWithObject &entry : std::as_const(groups))
+        if (auto *row = dynamic_cast<TPodsumowanieStawek *>(entry.Object))
+            byKey.insert(row->Klucz, row);
+    TDocumentTexts texts;
+    texts.From = from;
+    texts.To = to;
+    SumSelectedLines(documents, 0, texts, keyKind, 0, [&](const QString &key) -> TPodsumowanieStawek & {
+        TPodsumowanieStawek *&row = byKey[key];
+        if (!row) {
+            row = new TPodsumowanieStawek;
+            groups.append({key, row});
+        }
+        return *row;
+    });
+    return groups.size();
+}
+
+// ---- summary rows ----
+
+QString TPodsumowanieStawek::GetKrotkaNazwa() const
+{
+    return Format(u"%s/%s: brutto %s = netto %s + %s VAT",
+                  {Klucz, KluczTekst, MoneyToText(BruttoPln), MoneyToText(NettoPln), MoneyToText(KwotaPln)});
+}
+
+QString TPodsumowanieStawek::OpisHtmlDoListy() const
+{
+    return EscapeMarkup(GetKrotkaNazwa()) + QStringLiteral("<br>") + EscapeMarkup(Opis);
+}

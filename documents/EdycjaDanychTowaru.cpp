@@ -1,0 +1,392 @@
+#include "documents/EdycjaDanychTowaru.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/UiHooks.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/GoodsLookup.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/LookupCombo.h"
+#include "ui/Cp1250Input.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/Pictures.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kUniqueCode = QStringLiteral(
+    u"Każdy towar musi mieć swój własny, unikalny kod, aby można było go zidentyfikować przy okazji remanentu itd.");
+
+TvqxNumberEdit *NumberEdit(QWidget *parent, const char *name, const QString &format)
+{
+    auto *edit = new TvqxNumberEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDisplayFormat(format);
+    return edit;
+}
+
+QComboBox *CategoryCombo(QWidget *parent, const char *name, std::initializer_list<const char16_t *> entries)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    for (const char16_t *entry : entries)
+        combo->addItem(QString::fromUtf16(entry));
+    return combo;
+}
+
+// The value = quantity x price label of a price ("-" where the kind has none).
+QString ValueText(bool none, Money quantity, Money price)
+{
+    return none ? QStringLiteral("-") : MoneyToText(quantity * price);
+}
+
+} // namespace
+
+TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, QWidget *parent)
+    : TVqxForm(parent), m_towar(towar), m_list(list)
+{
+    setWindowTitle(QStringLiteral("Dane towaru"));
+    resize(560, 460);
+    auto *pDolny = new TvqxPanel(this, alBottom);
+    pDolny->setObjectName(QStringLiteral("pDolny"));
+    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
+    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
+    SetAlign(bAnuluj, alRight);
+    bOK = new TvqxColorButton(bkOK, pDolny);
+    bOK->setObjectName(QStringLiteral("bOK"));
+    SetAlign(bOK, alRight);
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([this] { bOKClick(); });
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("pc"));
+    SetAlign(tabs, alClient);
+    auto *page1 = new QWidget(tabs);
+    auto *page2 = new QWidget(tabs);
+    auto *page3 = new QWidget(tabs);
+    tabs->addTab(page1, QStringLiteral("Towar"));
+    tabs->addTab(page2, QStringLiteral("Ceny i stan"));
+    tabs->addTab(page3, QStringLiteral("Dodatkowe"));
+
+    auto *f1 = new QFormLayout(page1);
+    eTowarNazwa = NewDictionaryCombo(page1, "eTowarNazwa", u"Towary-Nazwy.dat");
+    eTowarOpis = NewDictionaryCombo(page1, "eTowarOpis", u"Towary-Opisy.dat");
+    eTowarPKWiU = NewDictionaryCombo(page1, "eTowarPKWiU", u"Towary-PKWiU.dat");
+    eTowarJm = NewDictionaryCombo(page1, "eTowarJm", u"Towary-JM.dat");
+    eTowarEan = NewDictionaryCombo(page1, "eTowarEan", u"Towary-EANy.dat");
+    cbGrupa = NewDictionaryCombo(page1, "cbGrupa", u"Towary-Grupy.dat");
+    cbProducent = NewDictionaryCombo(page1, "cbProducent", u"Towary-Producenci.dat");
+    lbPKWiU = new QLabel(Opcje().NazwaPKWiU, page1);
+    lbPKWiU->setObjectName(QStringLiteral("lbPKWiU"));
+    f1->addRow(QStringLiteral("Nazwa:"), eTowarNazwa);
+    f1->addRow(QStringLiteral("Opis:"), eTowarOpis);
+    f1->addRow(lbPKWiU, eTowarPKWiU);
+    f1->addRow(QStringLiteral("Jednostka miary:"), eTowarJm);
+    f1->addRow(QStringLiteral("Kod:"), eTowarEan);
+    f1->addRow(QStringLiteral("Grupa:"), cbGrupa);
+    f1->addRow(QStringLiteral("Producent:"), cbProducent);
+    rbTowar = new QRadioButton(QStringLiteral("towar"), page1);
+    rbUsluga = new QRadioButton(QStringLiteral(u"usługa"), page1);
+    rbTylkoKupowany = new QRadioButton(QStringLiteral("tylko kupowany"), page1);
+    rbTylkoSprzedawany = new QRadioButton(QStringLiteral("tylko sprzedawany"), page1);
+    rbTowar->setObjectName(QStringLiteral("rbTowar"));
+    rbUsluga->setObjectName(QStringLiteral("rbUsluga"));
+    rbTylkoKupowany->setObjectName(QStringLiteral("rbTylkoKupowany"));
+    rbTylkoSprzedawany->setObjectName(QStringLiteral("rbTylkoSprzedawany"));
+    rbTowar->setChecked(true);
+    for (QRadioButton *rb : {rbTowar, rbUsluga, rbTylkoKupowany, rbTylkoSprzedawany})
+        f1->addRow(QString(), rb);
+    auto *copy = new TvqxClickableLabel(page1);
+    copy->setObjectName(QStringLiteral("vqxClickableLabel1"));
+    copy->SetCaption(QStringLiteral("<u>Skopiuj dane z innego towaru</u>"));
+    copy->SetOnClick([this] { CopyFromAnother(); });
+    f1->addRow(QString(), copy);
+
+    auto *f2 = new QFormLayout(page2);
+    eCena = NumberEdit(page2, "eCena", QStringLiteral("0.00##"));
+    eCena2 = NumberEdit(page2, "eCena2", QStringLiteral("0.00##"));
+    eCena3 = NumberEdit(page2, "eCena3", QStringLiteral("0.00##"));
+    eCenaEUR = NumberEdit(page2, "eCenaEUR", QStringLiteral("0.00##"));
+    eCenaZakupu = NumberEdit(page2, "eCenaZakupu", QStringLiteral("0.00##"));
+    eCenaEwidencyjna = NumberEdit(page2, "eCenaEwidencyjna", QStringLiteral("0.00##"));
+    ceVAT = NumberEdit(page2, "ceVAT", QStringLiteral("0.## %"));
+    ceVAT->SetValue(Money::FromInteger(22));
+    ceIlosc = NumberEdit(page2, "ceIlosc", QStringLiteral(",0.####"));
+    eStanMinimalny = NumberEdit(page2, "eStanMinimalny", QStringLiteral("0.####"));
+    ceWZcenas = new QLabel(page2);
+    ceWZcenaZakupu = new QLabel(page2);
+    ceWZcenaEw = new QLabel(page2);
+    ceWZcenas->setObjectName(QStringLiteral("ceWZcenas"));
+    ceWZcenaZakupu->setObjectName(QStringLiteral("ceWZcenaZakupu"));
+    ceWZcenaEw->setObjectName(QStringLiteral("ceWZcenaEw"));
+    f2->addRow(QStringLiteral(u"Cena sprzedaży:"), eCena);
+    f2->addRow(QStringLiteral(u"Cena sprzedaży 2:"), eCena2);
+    f2->addRow(QStringLiteral(u"Cena sprzedaży 3:"), eCena3);
+    f2->addRow(QStringLiteral(u"Cena w euro:"), eCenaEUR);
+    f2->addRow(QStringLiteral("Cena zakupu:"), eCenaZakupu);
+    f2->addRow(QStringLiteral("Cena ewidencyjna:"), eCenaEwidencyjna);
+    lbVAT = new QLabel(page2);
+    lbVAT->setObjectName(QStringLiteral("lbVAT"));
+    f2->addRow(QStringLiteral("Stawka VAT:"), ceVAT);
+    f2->addRow(QString(), lbVAT);
+    f2->addRow(QStringLiteral(u"Stan magazynowy:"), ceIlosc);
+    f2->addRow(QStringLiteral("Stan minimalny:"), eStanMinimalny);
+    f2->addRow(QStringLiteral(u"Wartość w cenach sprzedaży:"), ceWZcenas);
+    f2->addRow(QStringLiteral(u"Wartość w cenach zakupu:"), ceWZcenaZakupu);
+    f2->addRow(QStringLiteral(u"Wartość w cenach ewidencyjnych:"), ceWZcenaEw);
+
+    auto *f3 = new QFormLayout(page3);
+    eOpakowanie = NewDictionaryCombo(page3, "eOpakowanie", u"Towary-Opakowania.dat");
+    eIleSztuk = NumberEdit(page3, "eIleSztuk", QStringLiteral("0"));
+    eIleCzesci = NumberEdit(page3, "eIleCzesci", QStringLiteral("0"));
+    cbRodzajRyczalt = CategoryCombo(page3, "cbRodzajRyczalt",
+                                    {u"-", u"sprzedaż", u"produkcja", u"usługi", u"ryczałt 17%", u"ryczałt 20%",
+                                     u"ryczałt 10%"});
+    cbRodzajKsiazka = CategoryCombo(page3, "cbRodzajKsiazka",
+                                    {u"-", u"sprzedaż towarów handlowych", u"pozostałe przychody", u"zakup towarów",
+                                     u"koszty uboczne zakupu", u"reprezentacja i reklama", u"wynagrodzenia",
+                                     u"pozostałe wydatki", u"inne"});
+    mUwagi = new QPlainTextEdit(page3);
+    mUwagi->setObjectName(QStringLiteral("mUwagi"));
+    ePlikFoto = new QLineEdit(page3);
+    ePlikFoto->setObjectName(QStringLiteral("ePlikFoto"));
+    f3->addRow(QStringLiteral("Opakowanie:"), eOpakowanie);
+    f3->addRow(QStringLiteral("Sztuk w opakowaniu:"), eIleSztuk);
+    f3->addRow(QStringLiteral(u"Części:"), eIleCzesci);
+    f3->addRow(QStringLiteral(u"Ryczałt:"), cbRodzajRyczalt);
+    f3->addRow(QStringLiteral(u"Kolumna książki:"), cbRodzajKsiazka);
+    f3->addRow(QStringLiteral("Uwagi:"), mUwagi);
+    f3->addRow(QStringLiteral("Plik ze zdjęciem:"), ePlikFoto);
+    iFoto = new TVqxImage(page3);
+    iFoto->setObjectName(QStringLiteral("iFoto"));
+    iFoto->setMinimumHeight(90);
+    f3->addRow(QString(), iFoto);
+    ConnectGuarded(ePlikFoto, &QLineEdit::textChanged, this, [this] { ePlikFotoChange(); });
+
+    connect(eTowarNazwa->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
+    connect(ceVAT, &QLineEdit::textChanged, this, [this] { ceChange(); });
+    connect(eTowarJm, &QComboBox::currentTextChanged, this, [this] { eTowarJmChange(); });
+    for (TvqxNumberEdit *e : {eCena, eCenaZakupu, eCenaEwidencyjna, ceIlosc})
+        connect(e, &QLineEdit::textChanged, this, [this] { eCenaChange(); });
+    for (QRadioButton *rb : {rbTowar, rbUsluga, rbTylkoKupowany, rbTylkoSprzedawany})
+        connect(rb, &QRadioButton::toggled, this, [this] { eCenaChange(); });
+    // Typed text is kept to the characters the data files store.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        if (!edit->validator())
+            edit->setValidator(new TCp1250Validator(edit));
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        FoldMemoInput(memo);
+}
+
+void TeEdycjaDanychTowaru::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (auto *tabs = Control<QTabWidget>(QStringLiteral("pc")))
+        tabs->setCurrentIndex(0);
+    ceIlosc->setEnabled(Opcje().StanyMagazynowe);
+    if (m_towar)
+        LoadTowar(*m_towar);
+    ceChange();
+    eTowarJmChange();
+    eCenaChange();
+}
+
+void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
+{
+    eTowarNazwa->setCurrentText(t.GetStr(0));
+    eTowarOpis->setCurrentText(t.GetStr(1));
+    eTowarPKWiU->setCurrentText(t.GetStr(2));
+    eTowarJm->setCurrentText(t.GetStr(3));
+    eTowarEan->setCurrentText(t.GetStr(4));
+    cbGrupa->setCurrentText(t.GetStr(6));
+    cbProducent->setCurrentText(t.GetStr(7));
+    eOpakowanie->setCurrentText(t.GetStr(8));
+    mUwagi->setPlainText(t.GetStr(9));
+    ePlikFoto->setText(t.GetStr(10));
+    eCena->SetValue(t.GetCurr(0));
+    eCena2->SetValue(t.GetCurr(8));
+    eCena3->SetValue(t.GetCurr(9));
+    eCenaEUR->SetValue(t.GetCurr(10));
+    eCenaZakupu->SetValue(t.GetCurr(4));
+    eCenaEwidencyjna->SetValue(t.GetCurr(3));
+    ceVAT->SetValue(t.GetCurr(1));
+    ceIlosc->SetValue(t.GetCurr(2));
+    eStanMinimalny->SetValue(Money::FromValue(t.GetDate(3)));
+    rbUsluga->setChecked(t.GetBool(0));
+    rbTylkoKupowany->setChecked(t.GetBool(1));
+    rbTylkoSprzedawany->setChecked(t.GetBool(2));
+    rbTowar->setChecked(!t.GetBool(0) && !t.GetBool(1) && !t.GetBool(2));
+    cbRodzajRyczalt->setCurrentIndex(qBound(0, t.GetInt(1), cbRodzajRyczalt->count() - 1));
+    cbRodzajKsiazka->setCurrentIndex(qBound(0, t.GetInt(2), cbRodzajKsiazka->count() - 1));
+    eIleSztuk->SetInteger(t.GetInt(5));
+    eIleCzesci->SetInteger(t.GetInt(6));
+}
+
+void TeEdycjaDanychTowaru::ceChange()
+{
+    // The number edit keeps the code readable (-1, -2); the label beside it
+    // says what the special codes mean.
+    const Money rate = ceVAT->Value();
+    QString text;
+    if (rate == Money::FromInteger(kVatNotSubject))
+        text = QStringLiteral("bez VAT");
+    else if (rate == Money::FromInteger(kVatExempt))
+        text = QStringLiteral("zwolniony");
+    lbVAT->setText(text);
+}
+
+void TeEdycjaDanychTowaru::eTowarJmChange()
+{
+    const QString unit = eTowarJm->currentText().trimmed();
+    ceIlosc->SetDisplayFormat(unit.isEmpty() ? QStringLiteral(",0.####") : QStringLiteral(",0.#### ") + unit);
+}
+
+void TeEdycjaDanychTowaru::eCenaChange()
+{
+    const Money quantity = ceIlosc->Value();
+    const bool service = rbUsluga->isChecked();
+    ceWZcenaZakupu->setText(ValueText(service || rbTylkoSprzedawany->isChecked(), quantity, eCenaZakupu->Value()));
+    ceWZcenaEw->setText(ValueText(service, quantity, eCenaEwidencyjna->Value()));
+    ceWZcenas->setText(ValueText(service || rbTylkoKupowany->isChecked(), quantity, eCena->Value()));
+}
+
+void TeEdycjaDanychTowaru::eTowarNazwaExit()
+{
+    if (eTowarEan->currentText().trimmed().isEmpty())
+        eTowarEan->setCurrentText(MakeKodTowaru(eTowarNazwa->currentText().trimmed(), true));
+}
+
+void TeEdycjaDanychTowaru::ePlikFotoChange()
+{
+    LoadPictureIntoImage(ePlikFoto->text(), iFoto, qMax(iFoto->width(), 120), qMax(iFoto->height(), 90));
+}
+
+void TeEdycjaDanychTowaru::CopyFromAnother()
+{
+    if (TTowaryItem *other = ChooseTowar(1))
+        LoadTowar(*other);
+}
+
+void TeEdycjaDanychTowaru::bOKClick()
+{
+    const QString name = eTowarNazwa->currentText().trimmed();
+    if (name.isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać nazwę towaru!"));
+    eTowarNazwaExit();
+    const QString code = eTowarEan->currentText().trimmed();
+    if (code.isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać kod towaru!\r\nJest używany wewnętrznie przez program."));
+    // The code is unique in the list the record joins or belongs to.
+    tVqxList *list = m_list ? m_list : (m_towar && m_towar->OwnerList ? m_towar->OwnerList : WarehouseList(1));
+    if (IsKodTowaruUsed(list, m_towar, code))
+        RaiseError(QStringLiteral(u"Taki kod ma już inny towar w bazie!\r\n") + kUniqueCode);
+    if (m_towar && !m_towar->GetStr(4).isEmpty() && m_towar->GetStr(4) != code &&
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?\r\n") + kUniqueCode +
+                                 QStringLiteral(u" Po zmianie kodu identyfikacja nie będzie możliwa.")))
+        return;
+    if (eTowarJm->currentText().trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać jenostkę miary towaru!"));
+    const bool service = rbUsluga->isChecked(), onlyBought = rbTylkoKupowany->isChecked(),
+               onlySold = rbTylkoSprzedawany->isChecked();
+    const Money price = eCena->CheckedValue(), purchase = eCenaZakupu->CheckedValue(),
+                registerPrice = eCenaEwidencyjna->CheckedValue(), rate = ceVAT->CheckedValue();
+    if (price == Money() && !onlyBought)
+        RaiseError(QStringLiteral(u"Musisz podać cenę towaru!"));
+    if (!service && !onlySold) {
+        if (purchase == Money())
+            RaiseError(QStringLiteral(u"Musisz podać cenę zakupu towaru!"));
+        if (registerPrice == Money())
+            RaiseError(QStringLiteral(u"Musisz podać cenę ewidencyjną towaru!"));
+    }
+    if (rate != Money::FromInteger(22) && rate != Money::FromInteger(kVatExempt) &&
+        rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "
+                                  u"Wpisz stawkę -2, jeśli jesteś zwolniony z VAT lub towar/usługa NIE PODLEGA "
+                                  u"pod VAT."));
+    if (!service && registerPrice == Money())
+        RaiseError(QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
+    const int pieces = eIleSztuk->CheckedInteger(), parts = eIleCzesci->CheckedInteger();
+
+    if (!m_towar)
+        m_towar = new TTowaryItem;
+    TTowaryItem &t = *m_towar;
+    t.SetCurr(5, Money());
+    t.SetCurr(6, Money());
+    t.SetCurr(7, Money());
+    t.SetInt(4, 0);
+    t.SetDate(2, 0);
+    t.SetStr(0, name);
+    t.SetStr(1, eTowarOpis->currentText());
+    t.SetStr(2, eTowarPKWiU->currentText().trimmed());
+    t.SetStr(3, eTowarJm->currentText().trimmed());
+    t.SetStr(4, code);
+    t.SetStr(6, cbGrupa->currentText());
+    t.SetStr(7, cbProducent->currentText());
+    t.SetStr(8, eOpakowanie->currentText());
+    t.SetStr(9, mUwagi->toPlainText());
+    t.SetStr(10, ePlikFoto->text());
+    t.SetCurr(0, price);
+    t.SetCurr(8, eCena2->CheckedValue());
+    t.SetCurr(9, eCena3->CheckedValue());
+    t.SetCurr(10, eCenaEUR->CheckedValue());
+    t.SetCurr(4, purchase);
+    t.SetCurr(3, registerPrice);
+    t.SetCurr(1, rate);
+    t.SetCurr(2, ceIlosc->CheckedValue());
+    t.SetDate(3, double(eStanMinimalny->CheckedValue().Value()));
+    t.SetBool(0, service);
+    t.SetBool(1, onlyBought);
+    t.SetBool(2, onlySold);
+    t.SetInt(1, cbRodzajRyczalt->currentIndex());
+    t.SetInt(2, cbRodzajKsiazka->currentIndex());
+    t.SetInt(5, pieces);
+    t.SetInt(6, parts);
+    t.Changed();
+    SetModalResult(mrOk);
+}
+
+TTowaryItem *NewTowar(bool add, tVqxList *list)
+{
+    if (!list)
+        list = WarehouseList(1);
+    std::unique_ptr<TeEdycjaDanychTowaru> form(CreateForm<TeEdycjaDanychTowaru>(nullptr, list));
+    if (form->ShowModal() != mrOk || !form->Towar())
+        return nullptr;
+    TTowaryItem *towar = form->Towar();
+    if (add && list) {
+        list->Add(towar);
+        list->MarkModified();
+    }
+    towar->Changed();
+    return towar;
+}
+
+bool EditTowar(TTowaryItem *towar)
+{
+    if (!towar)
+        return false;
+    std::unique_ptr<TeEdycjaDanychTowaru> form(CreateForm<TeEdycjaDanychTowaru>(towar, nullptr));
+    const bool ok = form->ShowModal() == mrOk;
+    towar->Changed();
+    return ok;
+}

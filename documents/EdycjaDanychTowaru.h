@@ -1,0 +1,65 @@
+#pragma once
+// The goods record editor: one record of a warehouse made or edited with the
+// checks the stocktaking and the documents rely on (a name, a unit, a code
+// that no other record of its list bears, the prices its kind needs).
+#include "ui/VqxForm.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class tVqxList;
+class TTowaryItem;
+class TvqxColorButton;
+class TvqxNumberEdit;
+class TVqxImage;
+
+class TeEdycjaDanychTowaru : public TVqxForm {
+    Q_OBJECT
+public:
+    // The record edited (nullptr: a new one, made by OK); list: where the
+    // record's code must be unique (nullptr: the record's own list, else
+    // warehouse 1).
+    TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, QWidget *parent = nullptr);
+
+    // The edited record; after OK on a new record, the record made.
+    TTowaryItem *Towar() const { return m_towar; }
+    // Takes the controls from a record (editing, or copying another one).
+    void LoadTowar(const TTowaryItem &towar);
+
+    // Checks the entries and stores them; raises the first failed check.
+    void bOKClick();
+
+    QComboBox *eTowarNazwa, *eTowarOpis, *eTowarPKWiU, *eTowarJm, *eTowarEan, *cbGrupa, *cbProducent, *eOpakowanie;
+    QPlainTextEdit *mUwagi;
+    QLineEdit *ePlikFoto;
+    TvqxNumberEdit *eCena, *eCena2, *eCena3, *eCenaEUR, *eCenaZakupu, *eCenaEwidencyjna, *ceVAT, *ceIlosc,
+        *eStanMinimalny, *eIleSztuk, *eIleCzesci;
+    QRadioButton *rbTowar, *rbUsluga, *rbTylkoKupowany, *rbTylkoSprzedawany;
+    QComboBox *cbRodzajRyczalt, *cbRodzajKsiazka;
+    QLabel *lbPKWiU, *lbVAT, *ceWZcenaZakupu, *ceWZcenaEw, *ceWZcenas;
+    TVqxImage *iFoto;
+    TvqxColorButton *bOK, *bAnuluj;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void eTowarNazwaExit();
+    void ceChange();
+    void eTowarJmChange();
+    void eCenaChange();
+    void CopyFromAnother();
+    void ePlikFotoChange();
+
+    TTowaryItem *m_towar;
+    tVqxList *m_list;
+    bool m_shown = false;
+};
+
+// A new record by the editor, added to the list (nullptr: warehouse 1) when
+// add is set; nullptr on Cancel.
+TTowaryItem *NewTowar(bool add, tVqxList *list);
+// Edits the record; true on OK. The record is marked changed either way.
+bool EditTowar(TTowaryItem *towar);

@@ -1,0 +1,322 @@
+// The texts of a document's lines: plain, as links for the lists, and as the
+// rows of the '|'-separated lines grid of the printout; the document's list
+// text and export row.
+//
+// Texts taken from the lines go into markup escaped, and a '|' in them
+// becomes '/' in the grid rows, where it would shift the columns.
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+
+#include "core/Currencies.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextCase.h"
+#include "core/TextSearch.h"
+#include "core/TextMarkup.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRight = QStringLiteral("<right>");
+
+// A text of the data for a cell of the grid.
+QString CellText(const QString &text)
+{
+    QString t = EscapeMarkup(text);
+    t.replace(QLatin1Char('|'), QLatin1Char('/'));
+    return t;
+}
+
+double QuantityOf(const TTowaryItem &line) { return double(line.GetCurr(2).Value()); }
+
+bool IsDashUnit(const QString &unit)
+{
+    return unit == QStringLiteral("-") || unit == QStringLiteral(u"–") || unit == QStringLiteral(u"—");
+}
+
+// A line of quantity 1 and a dash unit (a service priced as a whole).
+bool IsWholeLine(const TTowaryItem &line)
+{
+    return line.GetCurr(2) == Money::FromInteger(1) && IsDashUnit(line.GetStr(3));
+}
+
+template <class F> bool AnyLine(const TCustomFaktura &doc, F f)
+{
+    for (qsizetype i = 0; i < doc.LineCount(); ++i)
+        if (const TTowaryItem *line = doc.Line(i); line && f(*line))
+            return true;
+    return false;
+}
+
+// The columns with one value per line and a rate: not for documents without
+// VAT, margin documents and EU documents of the second kind.
+bool HasRateColumn(const TCustomFaktura &doc)
+{
+    return !doc.GetBool(4) && !doc.IsFaVATmarza() && !doc.GetExtFlag(1);
+}
+
+// The currency suffix of the money column titles.
+QString CurrencySuffix(const TCustomFaktura &doc)
+{
+    if (!Opcje().WalutawNaglowkuFaktury)
+        return {};
+    if (doc.GetInt(1) != 0)
+        return QStringLiteral("<br>") + CurrencyDefinition(doc.GetInt(1)).Kod.left(7);
+    return Opcje().UzywajSkrotuPLN ? QStringLiteral(" PLN") : QStringLiteral(u" zł");
+}
+
+// The shared unit of the lines by the comparison; differing units give
+// "X" (anyCase) or an empty text.
+QString SharedUnit(const TCustomFaktura &doc, bool anyCase)
+{
+    QString unit;
+    bool first = true;
+    for (qsizetype i = 0; i < doc.LineCount(); ++i) {
+        const TTowaryItem *line = doc.Line(i);
+        if (!line)
+            continue;
+        if (first) {
+            unit = line->GetStr(3);
+            first = false;
+        } else if (anyCase ? !TextEquals(unit, line->GetStr(3)) : unit != line->GetStr(3)) {
+            return anyCase ? QStringLiteral("X") : QString();
+        }
+    }
+    return unit;
+}
+
+// The name cell of a line (without its description).
+QString NameCell(const TTowaryItem &line, const TCustomFaktura &doc)
+{
+    const bool pkwiuColumn = doc.NeedsPkwiuColumn();
+    const QString name = CellText(line.GetStr(0)), pkwiu = CellText(line.GetStr(2)), code = CellText(line.GetStr(4));
+    if (doc.PrintsWithoutPrices())
+        return pkwiuColumn ? code + QLatin1Char('|') + pkwiu + QLatin1Char('|') + name : name;
+    if (Opcje().DrukujPKWiUwJednejLinii && pkwiuColumn)
+        return pkwiu + QLatin1Char('|') + name;
+    QString cell = name;
+    const bool showCode = Opcje().DrukujKodyTowarow && !code.isEmpty();
+    if (!pkwiu.isEmpty() || showCode) {
+        cell += QStringLiteral("<br>");
+        if (showCode)
+            cell += QLatin1Char('[') + code + QLatin1Char(']');
+        if (!pkwiu.isEmpty())
+            cell += QLatin1Char(' ') + CellText(Opcje().NazwaPKWiU) + QStringLiteral(": ") + pkwiu;
+    }
+    return cell;
+}
+
+// The discount cells of a line: the percentage and the price after it.
+QString DiscountCells(const TTowaryItem &line, const TCustomFaktura &doc)
+{
+    if (line.GetDate(1) == 0)
+        return QStringLiteral("||");
+    return QLatin1Char('|') + kRight + CurrToStrShort(Money::FromValue(line.GetDate(1))) + QLatin1Char('%') +
+           QLatin1Char('|') + kRight + doc.FormatPrice(line.GetDiscountedPrice());
+}
+
+QString Parenthesised(const QString &text) { return QLatin1Char('(') + text + QLatin1Char(')'); }
+
+} // namespace
+
+// ---- the document's texts ----
+
+QString TCustomFaktura::GetLinesHtml() const
+{
+    QStringList lines;
+    const bool codes = Opcje().KodyTowarowNaListach;
+    for (qsizetype i = 0; i < LineCount(); ++i) {
+        const TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        if (lines.size() == 6) {
+            lines.last() += QStringLiteral(" ...i inne");
+            break;
+        }
+        const QString name = EscapeMarkup(line->GetStr(0)), unit = EscapeMarkup(line->GetStr(3));
+        if (codes && !line->GetStr(4).isEmpty())
+            lines << Format(u"<A HREF=\"T:%d\">[%s]</A> %s (%g %s)",
+                            {int(i), EscapeMarkup(line->GetStr(4)), name, QuantityOf(*line), unit});
+        else
+            lines << Format(u"<A HREF=\"T:%d\">%s</A> (%g %s)", {int(i), name, QuantityOf(*line), unit});
+    }
+    return TextToCellLine(lines.join(kCrLf));
+}
+
+QString TCustomFaktura::GetLineNamesText() const
+{
+    QStringList names;
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        if (const TTowaryItem *line = Line(i))
+            names << TruncateWithEllipsis(50, line->GetStr(0));
+    return names.join(kCrLf);
+}
+
+QString TCustomFaktura::GetTotalQuantityText() const
+{
+    const Money total = GetTotalQuantity();
+    return total == Money() ? QStringLiteral("-") : Format(u"%n", {total});
+}
+
+QString TCustomFaktura::GetCommonUnit() const { return SharedUnit(*this, true); }
+
+QString TCustomFaktura::GetSingleUnit() const
+{
+    const QString unit = SharedUnit(*this, false);
+    return unit == QStringLiteral("-") ? QString() : unit;
+}
+
+bool TCustomFaktura::ShowsQuantities() const
+{
+    if (GetBool(9))
+        return true;
+    return AnyLine(*this, [](const TTowaryItem &line) { return !IsWholeLine(line); });
+}
+
+bool TCustomFaktura::HasLineDiscount() const
+{
+    return AnyLine(*this, [](const TTowaryItem &line) { return line.GetDate(1) != 0; });
+}
+
+bool TCustomFaktura::NeedsPkwiuColumn() const
+{
+    if (GetBool(9))
+        return true;
+    const bool codes = Opcje().DrukujKodyTowarow;
+    return AnyLine(*this, [codes](const TTowaryItem &line) {
+        return !line.GetStr(2).isEmpty() || (codes && !line.GetStr(4).isEmpty());
+    });
+}
+
+QString TCustomFaktura::GetLinesGridHeader() const
+{
+    const QString pkwiuCaption = CellText(Opcje().NazwaPKWiU);
+    const bool quantities = ShowsQuantities();
+    if (PrintsWithoutPrices()) {
+        QString header = NeedsPkwiuColumn() ? QStringLiteral("lp|kod|") + pkwiuCaption + QStringLiteral("|nazwa")
+                                            : QStringLiteral("lp|nazwa");
+        if (quantities)
+            header += QStringLiteral(u"|<right>ilość|jm");
+        return header;
+    }
+    QString title = QStringLiteral("nazwa");
+    if (NeedsPkwiuColumn())
+        title = Opcje().DrukujPKWiUwJednejLinii ? QStringLiteral("PKWiU|nazwa<br>[kod] opis")
+                                                : QStringLiteral("nazwa<br>[kod] ") + pkwiuCaption +
+                                                      QStringLiteral(", opis");
+    const QString c = CurrencySuffix(*this);
+    QStringList cells{QStringLiteral("lp"), title};
+    auto right = [&cells](const QString &text) { cells << kRight + text; };
+    const bool gross = GetBool(7);
+    if (!HasRateColumn(*this)) {
+        if (quantities) {
+            right(QStringLiteral(u"ilość"));
+            cells << QStringLiteral("jm");
+            right(QStringLiteral("cena"));
+        }
+        if (HasLineDiscount()) {
+            right(QStringLiteral("rabat<br>%"));
+            right(QStringLiteral("cena<br>z rabatem") + c);
+        }
+        right(QStringLiteral(u"wartość") + c);
+        return cells.join(QLatin1Char('|'));
+    }
+    if (quantities) {
+        right(QStringLiteral(u"ilość"));
+        cells << QStringLiteral("jm");
+    }
+    right((gross ? QStringLiteral("cena<br>brutto") : QStringLiteral("cena<br>netto")) + c);
+    right(QStringLiteral("stawka<br>VAT"));
+    if (HasLineDiscount()) {
+        right(QStringLiteral("rabat<br>%"));
+        right(QStringLiteral("cena<br>z rabatem") + c);
+    }
+    right((gross ? QStringLiteral(u"wartość<br>brutto") : QStringLiteral(u"wartość<br>netto")) + c);
+    if (GetBool(10)) {
+        right(QStringLiteral("kwota<br>VAT") + c);
+        right((gross ? QStringLiteral(u"wartość<br>netto") : QStringLiteral(u"wartość<br>brutto")) + c);
+    }
+    return cells.join(QLatin1Char('|'));
+}
+
+QString TCustomFaktura::OpisHtmlDoListy() const
+{
+    QString text = QStringLiteral("<b>") + EscapeMarkup(GetTitle()) + QStringLiteral("</b>") + kCrLf +
+                   DaneShortHtml(DaneKontrahenta) + kCrLf +
+                   Format(u"<b>%s</b> (%s)", {MoneyToText(GetGrossTotal()), MoneyToText(GetNetTotal())});
+    if (GetBool(2))
+        text.prepend(QStringLiteral("<u>KOREKTA</u> "));
+    if (GetBool(4))
+        text.prepend(QStringLiteral(u"BEZ VAT • "));
+    text.replace(kCrLf, QStringLiteral("<br>"));
+    return text;
+}
+
+QString TCustomFaktura::ExportRow(QChar separator) const
+{
+    const QString sep(separator);
+    QString row = TvqxGenericItem::ExportRow(separator) + DaneExportRow(DaneFirmy, sep) + sep +
+                  DaneExportRow(DaneKontrahenta, sep) + sep + GetLinesText() + sep;
+    for (Money m : {GetNetTotal(), GetGrossTotal(), GetVatTotal()})
+        row += MoneyToText(m) + sep;
+    return row;
+}
+
+QString TCustomFaktura::ExportHeader(QChar separator) const
+{
+    const QString sep(separator);
+    QString header = TvqxGenericItem::ExportHeader(separator) + DaneExportHeader(sep) + sep + DaneExportHeader(sep) + sep;
+    for (const char16_t *name : {u"lista towarów", u"netto", u"brutto", u"VAT"})
+        header += QString::fromUtf16(name) + sep;
+    return header;
+}
+
+// ---- a line's rows ----
+
+QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber) const
+{
+    QString name = NameCell(*this, doc);
+    if (!GetStr(1).isEmpty())
+        name += QStringLiteral("<br><i>") + CellText(GetStr(1));
+    QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + name;
+    if (doc.ShowsQuantities())
+        row += IsWholeLine(*this) ? QStringLiteral("||")
+                                  : QLatin1Char('|') + kRight + Format(u"%g", {QuantityOf(*this)}) +
+                                        QLatin1Char('|') + CellText(GetStr(3));
+    if (doc.PrintsWithoutPrices())
+        return row;
+    if (HasRateColumn(doc))
+        row += QLatin1Char('|') + kRight + doc.FormatPrice(GetCurr(0)) + QLatin1Char('|') + kRight +
+               VatRateText(GetCurr(1));
+    else if (!IsWholeLine(*this))
+        row += QLatin1Char('|') + kRight + doc.FormatPrice(GetCurr(0));
+    if (doc.HasLineDiscount())
+        row += DiscountCells(*this, doc);
+    row += QLatin1Char('|') + kRight + doc.FormatAmount(GetWartosc());
+    if (doc.GetBool(10))
+        row += QLatin1Char('|') + kRight + doc.FormatAmount(GetVat()) + QLatin1Char('|') + kRight +
+               doc.FormatAmount(doc.GetBool(7) ? GetNet() : GetGross());
+    return row;
+}
+
+QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber) const
+{
+    QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + NameCell(*this, doc);
+    if (doc.ShowsQuantities())
+        row += QLatin1Char('|') + kRight + Format(u"(%g)", {double(GetCurr(7).Value())}) + QLatin1Char('|') +
+               CellText(GetStr(3));
+    if (doc.PrintsWithoutPrices())
+        return row;
+    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatPrice(GetCurr(5)));
+    if (HasRateColumn(doc))
+        row += QLatin1Char('|') + kRight + Parenthesised(VatRateText(GetCurr(6)));
+    if (doc.HasLineDiscount())
+        row += DiscountCells(*this, doc);
+    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetCurr(5) * GetCurr(7)));
+    if (doc.GetBool(10))
+        row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetVatBefore())) + QLatin1Char('|') + kRight +
+               Parenthesised(doc.FormatAmount(doc.GetBool(7) ? GetNetBefore() : GetGrossBefore()));
+    return row;
+}

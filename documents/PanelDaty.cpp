@@ -1,0 +1,229 @@
+#include "documents/PanelDaty.h"
+
+#include "core/Currencies.h"
+#include "core/ExchangeRates.h"
+#include "core/Format.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "documents/Faktura.h"
+#include "documents/PanelPlatnosci.h"
+#include "documents/PanelTowary.h"
+#include "documents/WizardPanels.h"
+#include "net/CurrencyLists.h"
+#include "ui/ComboTextLists.h"
+#include "ui/DateEdit.h"
+#include "ui/LookupCombo.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+TePanelDaty *Current() { return CurrentPanel(&TWizardPanels::Daty); }
+
+
+// A row of the panel: a caption and its controls.
+TvqxPanel *Row(QWidget *parent, const char *name, const QString &caption, std::initializer_list<QWidget *> controls)
+{
+    auto *row = new TvqxPanel(parent, alTop);
+    row->setObjectName(QString::fromLatin1(name));
+    row->setFixedHeight(26);
+    auto *label = new QLabel(caption, row);
+    label->setFixedWidth(110);
+    SetAlign(label, alLeft);
+    for (QWidget *control : controls) {
+        control->setParent(row);
+        SetAlign(control, alLeft);
+    }
+    return row;
+}
+
+TvqxDateEdit *DateEdit(const char *name)
+{
+    auto *edit = new TvqxDateEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedWidth(110);
+    return edit;
+}
+
+} // namespace
+
+TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
+{
+    eDataWystawienia = DateEdit("eDataWystawienia");
+    eDataSprzedazy = DateEdit("eDataSprzedazy");
+    eDataZamowienia = DateEdit("eDataZamowienia");
+    eDataDostawy = DateEdit("eDataDostawy");
+    cbFakturaTYlkoMiesiac = new QCheckBox(QStringLiteral(u"tylko miesiąc"));
+    cbFakturaTYlkoMiesiac->setObjectName(QStringLiteral("cbFakturaTYlkoMiesiac"));
+    eFormaDostawy = NewDictionaryCombo(nullptr, "eFormaDostawy", u"Formy dostawy.dat");
+    eFormaDostawy->setFixedWidth(140);
+    cbPoziomCen = new QComboBox;
+    cbPoziomCen->setObjectName(QStringLiteral("cbPoziomCen"));
+    cbPoziomCen->addItems({QStringLiteral("cena"), QStringLiteral("cena 2"), QStringLiteral("cena 3"),
+                           QStringLiteral("cena w euro")});
+    cbWaluta = new QComboBox;
+    cbWaluta->setObjectName(QStringLiteral("cbWaluta"));
+    cbWaluta->setFixedWidth(180);
+    QList<TCurrencyEntry> currencies;
+    FillCurrencyList(currencies, true);
+    for (const TCurrencyEntry &c : currencies)
+        cbWaluta->addItem(c.Text, c.Index);
+    lbWaluta = new QLabel;
+    lbWaluta->setObjectName(QStringLiteral("lbWaluta"));
+    lbWaluta->setFixedWidth(160);
+
+    pDataWystawienia = Row(this, "pDataWystawienia", QStringLiteral("Data wystawienia:"), {eDataWystawienia});
+    pDataSprzedazy =
+        Row(this, "pDataSprzedazy", QStringLiteral(u"Data sprzedaży:"), {eDataSprzedazy, cbFakturaTYlkoMiesiac});
+    pDataZamowienia = Row(this, "pDataZamowienia", QStringLiteral(u"Data zamówienia:"), {eDataZamowienia});
+    pDostawa = Row(this, "pDostawa", QStringLiteral("Dostawa:"), {eDataDostawy, eFormaDostawy});
+    pPoziomCen = Row(this, "pPoziomCen", QStringLiteral("Poziom cen:"), {cbPoziomCen});
+    pWaluta = Row(this, "pWaluta", QStringLiteral("Waluta:"), {cbWaluta, lbWaluta});
+
+    ConnectGuarded(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { cbWalutaChange(); });
+    ConnectGuarded(eDataWystawienia, &QLineEdit::textChanged, this,
+                   [this] { IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); }); });
+    ConnectGuarded(cbPoziomCen, &QComboBox::currentIndexChanged, this,
+                   [this] { IgnoringErrors([this] { PanelTowarySetPriceLevel(PriceLevel()); }); });
+    cbWaluta->setCurrentIndex(0);
+    cbWalutaChange();
+}
+
+void TePanelDaty::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    GuardedCall([this] {
+        if (eDataWystawienia->Date() == 0)
+            eDataWystawienia->SetDate(Today());
+        if (eDataSprzedazy->Date() == 0)
+            eDataSprzedazy->SetDate(Today());
+        cbWalutaChange();
+        IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); });
+        IgnoringErrors([this] { PanelTowarySetPriceLevel(PriceLevel()); });
+    });
+}
+
+void TePanelDaty::ShowCurrency(bool show) { pWaluta->setVisible(show); }
+void TePanelDaty::ShowPriceLevel(bool show) { pPoziomCen->setVisible(show); }
+void TePanelDaty::ShowSaleDate(bool show) { pDataSprzedazy->setVisible(show); }
+void TePanelDaty::ShowOrderDate(bool show) { pDataZamowienia->setVisible(show); }
+
+bool TePanelDaty::CanFocus(const QWidget *widget) const { return widget->isVisibleTo(this) && widget->isEnabled(); }
+
+int TePanelDaty::SelectedCurrency() const
+{
+    return cbWaluta->currentIndex() < 0 ? -1 : cbWaluta->currentData().toInt();
+}
+
+void TePanelDaty::SelectCurrency(int index) { cbWaluta->setCurrentIndex(cbWaluta->findData(index)); }
+
+int TePanelDaty::PriceLevel() const
+{
+    const int level = cbPoziomCen->currentIndex();
+    return level >= 1 && level <= 3 ? level : 0;
+}
+
+void TePanelDaty::cbWalutaChange()
+{
+    const int i = SelectedCurrency();
+    if (!IsCurrencyIndex(i) || i < 0) {
+        lbWaluta->setText(QStringLiteral("-"));
+        lbWaluta->setToolTip(QString());
+        IgnoringErrors([] { PanelTowarySetCurrency(0); });
+        return;
+    }
+    const TDefinicjaWaluty &row = CurrencyDefinition(i);
+    if (i == 0)
+        lbWaluta->setText(QStringLiteral(u"PLN: polski złoty"));
+    else
+        lbWaluta->setText(Format(u"%d %s = %s zł", {row.Jednostki, row.Kod, CurrToStrShort(CurrentRates[i]).isEmpty()
+                                                                              ? QStringLiteral("0")
+                                                                              : CurrToStrShort(CurrentRates[i])}));
+    lbWaluta->setToolTip(Format(u"%s %s, %s", {row.Kod, row.Nazwa, CurrentRatesTableName}));
+    IgnoringErrors([i] { PanelTowarySetCurrency(i); });
+}
+
+TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate)
+{
+    TePanelDaty *panel = CreatePanel(host, &TWizardPanels::Daty);
+    if (!panel)
+        return nullptr;
+    panel->ShowCurrency(currency);
+    panel->ShowPriceLevel(priceLevel);
+    panel->ShowSaleDate(saleDate);
+    panel->ShowOrderDate(orderDate);
+    return panel;
+}
+
+void PanelDatyApply(TCustomFaktura &document)
+{
+    TePanelDaty *p = Current();
+    if (!p)
+        return;
+    if (p->CanFocus(p->pDataSprzedazy)) {
+        document.SetDate(1, p->eDataSprzedazy->CheckedDate());
+        document.SetBool(5, p->cbFakturaTYlkoMiesiac->isChecked());
+    }
+    if (p->CanFocus(p->pDataWystawienia))
+        document.SetDate(0, p->eDataWystawienia->CheckedDate());
+    const int currency = p->SelectedCurrency();
+    if (p->CanFocus(p->pWaluta) && currency == 0) {
+        document.SetInt(1, 0);
+        document.SetCurr(6, Money());
+        document.SetStr(5, QString());
+    } else {
+        document.SetInt(1, currency);
+        document.SetCurr(6, CurrentRates[currency]);
+        document.SetStr(5, CurrentRatesTableName);
+    }
+    if (p->CanFocus(p->pDataZamowienia))
+        document.SetDate(5, p->eDataZamowienia->CheckedDate());
+    if (p->CanFocus(p->pDostawa)) {
+        document.SetStr(10, p->eFormaDostawy->currentText());
+        document.SetDate(6, p->eDataDostawy->CheckedDate());
+    }
+}
+
+void PanelDatyLoad(const TCustomFaktura &document)
+{
+    TePanelDaty *p = Current();
+    if (!p)
+        return;
+    if (p->CanFocus(p)) {
+        p->eDataWystawienia->SetDate(document.GetDate(0));
+        p->eDataSprzedazy->SetDate(document.GetDate(1));
+        p->cbFakturaTYlkoMiesiac->setChecked(document.GetBool(5));
+    }
+    p->SelectCurrency(document.GetInt(1));
+    p->eDataZamowienia->SetDate(document.GetDate(5));
+    p->eFormaDostawy->setCurrentText(document.GetStr(10));
+    p->eDataDostawy->SetDate(document.GetDate(6));
+}
+
+void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)
+{
+    TePanelDaty *p = Current();
+    if (!p || !contractor)
+        return;
+    const QSignalBlocker block(p->cbPoziomCen);
+    p->cbPoziomCen->setCurrentIndex(contractor->GetBool(1)   ? 1
+                                    : contractor->GetBool(2) ? 2
+                                    : contractor->GetBool(5) ? 3
+                                                             : 0);
+}
+
+void PanelDatyPassPriceLevel()
+{
+    TePanelDaty *p = Current();
+    if (p && p->CanFocus(p->pPoziomCen))
+        PanelTowarySetPriceLevel(p->PriceLevel());
+}

@@ -1,0 +1,330 @@
+#include "documents/PanelKontrahent.h"
+
+#include "contacts/WyborKontrahenta.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/PanelDaty.h"
+#include "documents/PanelPlatnosci.h"
+#include "documents/PanelTowary.h"
+#include "documents/WizardPanels.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+#include "ui/UserDataGrid.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+TePanelKontrahent *Current() { return CurrentPanel(&TWizardPanels::Kontrahent); }
+
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
+{
+    auto *pGora = new TvqxPanel(this, alTop);
+    pGora->setObjectName(QStringLiteral("pGora"));
+    pGora->setFixedHeight(40);
+    lbKontrahent = new TvqxClickableLabel(pGora);
+    lbKontrahent->setObjectName(QStringLiteral("lbKontrahent"));
+    lbKontrahent->SetCaption(QStringLiteral("<b>Kontrahent</b>"));
+    lbKontrahent->setFixedWidth(90);
+    SetAlign(lbKontrahent, alLeft);
+    bNext = new TvqxClickableLabel(pGora);
+    bNext->setObjectName(QStringLiteral("bNext"));
+    bNext->setFixedWidth(22);
+    SetAlign(bNext, alRight);
+    bPrev = new TvqxClickableLabel(pGora);
+    bPrev->setObjectName(QStringLiteral("bPrev"));
+    bPrev->setFixedWidth(22);
+    SetAlign(bPrev, alRight);
+    lbKlient = new TvqxClickableLabel(pGora);
+    lbKlient->setObjectName(QStringLiteral("lbKlient"));
+    SetAlign(lbKlient, alClient);
+
+    pPrzyciski = new TvqxPanel(this, alBottom);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski->setFixedHeight(22);
+    auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *b = new TvqxClickableLabel(pPrzyciski);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetCaption(caption);
+        b->SetGlyph(glyph);
+        b->setFixedWidth(80);
+        SetAlign(b, alLeft);
+        return b;
+    };
+    bSzukaj = button("bSzukaj", QStringLiteral("wybierz"), b_Ludki);
+    bDodaj = button("bDodaj", QStringLiteral("dodaj"), b_Dodaj);
+    bEdytuj = button("bEdytuj", QStringLiteral("edytuj"), b_Write);
+    bDossier = button("bDossier", QStringLiteral("dossier"), b_None);
+    lbUwagi = new TvqxClickableLabel(this);
+    lbUwagi->setObjectName(QStringLiteral("lbUwagi"));
+    SetAlign(lbUwagi, alBottom);
+    lbUwagi->setFixedHeight(18);
+    lbUwagi->hide();
+
+    gridKlient = new TvqxUserData(this);
+    gridKlient->setObjectName(QStringLiteral("gridKlient"));
+    SetAlign(gridKlient, alClient);
+    gridKlient->LinkedLabel = lbKlient;
+    gridKlient->SettypDanych(typKlient);
+    // A double click edits the current contractor, asking for one when there is none.
+    gridKlient->SetOnDblClick([this] {
+        RequireCurrentContractor()->Edytuj();
+        Refresh();
+    });
+
+    lbKlient->SetOnItemChange([this] { PartyChanged(); });
+    lbKlient->SetOnClick([this] { bSzukajClick(); });
+    bPrev->SetOnClick([this] { bPrevClick(); });
+    bNext->SetOnClick([this] { bNextClick(); });
+    bSzukaj->SetOnClick([this] { bSzukajClick(); });
+    bDodaj->SetOnClick([this] { bDodajClick(); });
+    bEdytuj->SetOnClick([this] { bEdytujClick(); });
+    bDossier->SetOnClick([] { RaiseServiceUnavailable(u"dossier kontrahenta"); });
+    lbUwagi->SetOnClick([this] { lbUwagiClick(); });
+
+    pmKontrahenci = new QMenu(this);
+    pmKontrahenci->setObjectName(QStringLiteral("pmKontrahenci"));
+    const struct {
+        const char *Name;
+        QString Caption;
+        std::function<void()> Click;
+    } items[] = {
+        {"Szukaj1", QStringLiteral("Wybierz kontrahenta"), [this] { bSzukajClick(); }},
+        {"Edytuj1", QStringLiteral("Edytuj dane"), [this] { bEdytujClick(); }},
+        {"Dodaj1", QStringLiteral("Dodaj nowego"), [this] { bDodajClick(); }},
+        {"Usu1", QStringLiteral(u"Usuń"), [this] { Usu1Click(); }},
+        {"Poprzedni1", QStringLiteral("Poprzedni"), [this] { bPrevClick(); }},
+        {"Nastpny1", QStringLiteral(u"Następny"), [this] { bNextClick(); }},
+        {"Dossier1", QStringLiteral("Dossier"), [] { RaiseServiceUnavailable(u"dossier kontrahenta"); }},
+        {"KopiujdanedoSchowka1", QStringLiteral("Kopiuj dane do schowka"), [this] { KopiujdanedoSchowka1Click(); }},
+        {"Rozwitabel1", QStringLiteral(u"Rozwiń tabelę"), [this] { gridKlient->ClearModes(); }},
+    };
+    for (const auto &item : items) {
+        QAction *action = pmKontrahenci->addAction(item.Caption);
+        action->setObjectName(QString::fromLatin1(item.Name));
+        const auto click = item.Click;
+        ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+    }
+    gridKlient->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConnectGuarded(gridKlient, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        pmKontrahenci->findChild<QAction *>(QStringLiteral("Rozwitabel1"))->setVisible(!gridKlient->IsFullMode());
+        pmKontrahenci->popup(gridKlient->viewport()->mapToGlobal(at));
+    });
+    Refresh();
+}
+
+void TePanelKontrahent::GetDane(TDane &dane) const { gridKlient->GetDane(dane); }
+
+void TePanelKontrahent::SetDane(const TDane &dane)
+{
+    gridKlient->LinkedLabel = nullptr;
+    gridKlient->SetOnDblClick({});
+    gridKlient->SettypDanych(typCustom);
+    gridKlient->ShowDane(dane);
+    gridKlient->SetEditing(true);
+    gridKlient->setContextMenuPolicy(Qt::NoContextMenu);
+    pmKontrahenci->clear();
+    for (QWidget *w : {static_cast<QWidget *>(bPrev), static_cast<QWidget *>(bNext),
+                       static_cast<QWidget *>(lbKlient), static_cast<QWidget *>(pPrzyciski)})
+        w->hide();
+    lbKontrahent->SetCaption(QStringLiteral("Kontrahent|wstaw"));
+    lbKontrahent->SetGlyph(b_Wstaw);
+    lbKontrahent->SetOnClick([this] { ChooseContractor(); });
+    gridKlient->ClearModes();
+}
+
+void TePanelKontrahent::ChooseContractor()
+{
+    const tVqxItem *chosen = SelectContractor();
+    gridKlient->ShowDane(chosen->Dane);
+    if (FChangeHandler)
+        FChangeHandler();
+}
+
+tVqxItem *TePanelKontrahent::GetItem() const
+{
+    switch (gridKlient->typDanych()) {
+    case typUser: return GetCurrentUser();
+    case typKlient: return GetCurrentContractor();
+    default: return nullptr;
+    }
+}
+
+void TePanelKontrahent::Refresh()
+{
+    IgnoringErrors([this] { UpdatePartyLabel(); });
+    IgnoringErrors([this] {
+        if (tVqxItem *contractor = GetCurrentContractor())
+            gridKlient->BindDane(&contractor->Dane);
+    });
+    IgnoringErrors([this] { UpdatePrevNextLabels(); });
+}
+
+void TePanelKontrahent::UpdatePartyLabel()
+{
+    tVqxItem *contractor = GetCurrentContractor();
+    QString caption = QStringLiteral("(brak)");
+    QString hint;
+    if (contractor) {
+        TDane &d = contractor->Dane;
+        if (d.ID.isEmpty() && (!d.Nazwa.isEmpty() || !d.Miasto.isEmpty())) {
+            TDane changed = d;
+            changed.ID = MakePartyId(d.Nazwa, d.Miasto);
+            contractor->SetDane(changed);
+        }
+        caption = EscapeMarkup(d.Nazwa) + QStringLiteral("<br>") + EscapeMarkup(d.Miasto);
+        hint = contractor->GetText();
+    }
+    lbKlient->SetCaption(caption + QStringLiteral("|zmień<&6>"));
+    lbKlient->setToolTip(hint + kCrLf + QStringLiteral(u"- naciśnij Alt+6 aby wybrać lub zmienić kontrahenta"));
+    if (lbKlient->HasItemChange())
+        lbKlient->ItemChange();
+}
+
+void TePanelKontrahent::UpdatePrevNextLabels()
+{
+    tVqxList *list = ContractorsList();
+    tVqxItem *current = GetCurrentContractor();
+    const qsizetype n = list && current ? list->Count() : 0;
+    const qsizetype i = list && current ? list->IndexOf(current) : -1;
+    const QString position = Format(u"%d/%d", {int(i + 1), int(n)}) + kCrLf;
+    auto details = [list](qsizetype at) {
+        auto *item = dynamic_cast<tVqxItem *>(list->GetItem(at));
+        return item ? DaneDetailsText(item->Dane) : QString();
+    };
+    bPrev->SetGlyph(i <= 0 ? b_Play_Stop : i == 1 ? b_Play_Prev : b_Play_Rewind);
+    bNext->SetGlyph(i < 0 || i == n - 1 ? b_Play_Stop : i + 2 == n ? b_Play_Next : b_Play_FF);
+    bPrev->setToolTip(i <= 0 ? position + QStringLiteral("(pierwszy)")
+                             : position + QStringLiteral("poprzedni:") + kCrLf + details(i - 1));
+    bNext->setToolTip(i < 0 || i >= n - 1 ? position + QStringLiteral("(ostatni)")
+                                          : position + QStringLiteral(u"następny:") + kCrLf + details(i + 1));
+}
+
+void TePanelKontrahent::PartyChanged()
+{
+    tVqxItem *contractor = GetCurrentContractor();
+    const QString remarks = contractor ? contractor->GetStr(10) : QString();
+    if (!remarks.isEmpty()) {
+        lbUwagi->SetCaption(EscapeMarkup(TruncateWithEllipsis(50, remarks)));
+        lbUwagi->setToolTip(remarks);
+        lbUwagi->show();
+    } else {
+        lbUwagi->hide();
+    }
+    if (FChangeHandler)
+        FChangeHandler();
+    if (!FRefill || !contractor)
+        return;
+    IgnoringErrors([contractor] { PanelTowarySetParty(contractor); });
+    IgnoringErrors([contractor] { PanelPlatnosciSetFromParty(contractor); });
+    IgnoringErrors([contractor] { PanelDatySetPriceLevelFromParty(contractor); });
+    // The goods panel prices at the level the dates panel shows, where it shows one.
+    IgnoringErrors([] { PanelDatyPassPriceLevel(); });
+}
+
+void TePanelKontrahent::Browse(int step)
+{
+    tVqxList *list = ContractorsList();
+    tVqxItem *current = GetCurrentContractor();
+    if (!list || !current || list->Count() < 2)
+        return;
+    const qsizetype to = list->IndexOf(current) + step;
+    if (to >= 0 && to < list->Count())
+        list->SetCurrent(list->GetItem(to));
+    Refresh();
+}
+
+void TePanelKontrahent::bSzukajClick()
+{
+    tVqxItem *chosen = SelectContractor();
+    if (ContractorsList())
+        ContractorsList()->SetCurrent(chosen);
+    Refresh();
+    if (Opcje().WeryfikujKontrahenta)
+        chosen->Validate(true, false);
+}
+
+void TePanelKontrahent::bDodajClick()
+{
+    if (ContractorsList())
+        NewDaneItem(*ContractorsList());
+    Refresh();
+    if (Opcje().WeryfikujKontrahenta)
+        if (tVqxItem *contractor = GetCurrentContractor())
+            contractor->Validate(true, false);
+}
+
+void TePanelKontrahent::bEdytujClick()
+{
+    if (tVqxItem *contractor = GetCurrentContractor())
+        contractor->Edytuj();
+    Refresh();
+}
+
+void TePanelKontrahent::Usu1Click()
+{
+    tVqxItem *contractor = GetCurrentContractor();
+    tVqxList *list = ContractorsList();
+    if (!contractor || !list ||
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
+                                 DaneListLine(contractor->Dane)))
+        return;
+    std::unique_ptr<TVqxPersistent> removed = list->Remove(contractor);
+    list->SetCurrent(nullptr);
+    Refresh();
+}
+
+void TePanelKontrahent::KopiujdanedoSchowka1Click()
+{
+    if (tVqxItem *contractor = RequireCurrentContractor())
+        CopyTextToClipboard(contractor->GetText());
+}
+
+void TePanelKontrahent::lbUwagiClick()
+{
+    if (tVqxItem *contractor = GetCurrentContractor())
+        UiHooks().MessageDialog(contractor->GetStr(10));
+}
+
+TePanelKontrahent *PanelKontrahentCreate(QWidget *host, int mode, bool refill)
+{
+    TePanelKontrahent *panel = CreatePanel(host, &TWizardPanels::Kontrahent);
+    if (!panel)
+        return nullptr;
+    panel->gridKlient->SetMode(mode);
+    panel->FRefill = refill;
+    return panel;
+}
+
+void PanelKontrahentGetDane(TDane &dane)
+{
+    if (TePanelKontrahent *p = Current())
+        p->GetDane(dane);
+}
+
+void PanelKontrahentSetDane(const TDane &dane)
+{
+    if (TePanelKontrahent *p = Current())
+        p->SetDane(dane);
+}
+
+tVqxItem *PanelKontrahentGetItem()
+{
+    TePanelKontrahent *p = Current();
+    return p ? p->GetItem() : nullptr;
+}

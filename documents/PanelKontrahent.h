@@ -1,0 +1,60 @@
+#pragma once
+// The party panel of the new-document dialogs: the current contractor,
+// browsed, chosen, added and edited from the panel; or a fixed party given
+// by the dialog and typed into the party grid. With refill on, a change of
+// contractor passes the contractor's terms to the goods, payment and dates
+// panels of the same dialog.
+#include "core/Dane.h"
+#include "ui/VqxForm.h"
+
+#include <functional>
+
+class QMenu;
+class TvqxClickableLabel;
+class TvqxPanel;
+class TvqxUserData;
+class tVqxItem;
+
+class TePanelKontrahent : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TePanelKontrahent(QWidget *parent = nullptr);
+
+    void GetDane(TDane &dane) const;
+    // A fixed party: browsing hidden, the grid editable.
+    void SetDane(const TDane &dane);
+    void ChooseContractor();
+    tVqxItem *GetItem() const;
+    void Refresh();
+    // The party changed: remarks, the dialog's handler, the refill.
+    void PartyChanged();
+
+    void bPrevClick() { Browse(-1); }
+    void bNextClick() { Browse(1); }
+    void bSzukajClick();
+    void bDodajClick();
+    void bEdytujClick();
+    void lbUwagiClick();
+    void Usu1Click();
+    void KopiujdanedoSchowka1Click();
+
+    TvqxUserData *gridKlient;
+    TvqxClickableLabel *lbKlient, *lbKontrahent, *bPrev, *bNext, *bSzukaj, *bDodaj, *bDossier, *bEdytuj, *lbUwagi;
+    TvqxPanel *pPrzyciski;
+    QMenu *pmKontrahenci;
+    // Called after each change of party (the dialog's handler; may be empty).
+    std::function<void()> FChangeHandler;
+    bool FRefill = false;
+
+private:
+    void Browse(int step);
+    void UpdatePartyLabel();
+    void UpdatePrevNextLabels();
+};
+
+// The party panel made in the host (grid mode 0..8, refill flag); nothing
+// when the host lies on no form.
+TePanelKontrahent *PanelKontrahentCreate(QWidget *host, int mode, bool refill);
+void PanelKontrahentGetDane(TDane &dane);
+void PanelKontrahentSetDane(const TDane &dane);
+tVqxItem *PanelKontrahentGetItem();

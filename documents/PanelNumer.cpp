@@ -1,0 +1,139 @@
+#include "documents/PanelNumer.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/NumberPatterns.h"
+#include "core/NumerFaktury.h"
+#include "core/Options.h"
+#include "core/UiHooks.h"
+#include "data/DocumentNumbers.h"
+#include "data/GenericItems.h"
+#include "documents/WizardPanels.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+#include "ui/SlotGuard.h"
+
+namespace {
+
+TePanelNumer *Current() { return CurrentPanel(&TWizardPanels::Numer); }
+
+} // namespace
+
+TePanelNumer::TePanelNumer(QWidget *parent) : TVqxForm(parent)
+{
+    eNumer = new TvqxNumberEdit(this);
+    eNumer->setObjectName(QStringLiteral("eNumer"));
+    eNumer->SetDisplayFormat(QStringLiteral("0"));
+    eNumer->setFixedWidth(70);
+    SetAlign(eNumer, alLeft);
+    lbNumer = new TvqxClickableLabel(this);
+    lbNumer->setObjectName(QStringLiteral("lbNumer"));
+    SetAlign(lbNumer, alClient);
+    lbNumer->SetOnClick([this] { lbNumerClick(); });
+    ConnectGuarded(eNumer, &QLineEdit::textChanged, this, [this] { eNumerChange(); });
+}
+
+void TePanelNumer::SetScheme(TNumerFaktury *scheme, tVqxList *owner)
+{
+    m_scheme = scheme;
+    m_owner = owner;
+    // A scheme never used (-1) starts at 1, as its first free number does.
+    eNumer->SetInteger(scheme ? (scheme->Numer < 0 ? 1 : scheme->Numer + 1) : 0);
+    eNumerChange();
+}
+
+QString TePanelNumer::Numer() const { return lbNumer->Caption(); }
+
+void TePanelNumer::eNumerChange()
+{
+    if (!m_scheme)
+        return;
+    TNumerFaktury number = *m_scheme;
+    number.Numer = eNumer->Value().Units() / 10000;
+    lbNumer->SetCaption(NumerFakturyToText(number));
+    lbNumer->SetGlyph(b_Help);
+    lbNumer->setToolTip(QStringLiteral(u"Kliknij aby sprawdzić dostępność tego numeru"));
+}
+
+void TePanelNumer::Sprawdz()
+{
+    TvqxGenericItem *found = FindDocumentByNumber(m_owner, Numer(), false);
+    if (!found)
+        return;
+    if (UstawPierwszyWolnyNumer()) {
+        Sprawdz();
+        return;
+    }
+    RaiseError(QStringLiteral(u"Dokument o tym numerze już istnieje!\r\n") + found->OpisHtmlDoListy());
+}
+
+bool TePanelNumer::UstawPierwszyWolnyNumer()
+{
+    if (!m_scheme || !m_owner)
+        return false;
+    int number = 0;
+    QString text;
+    NextDocumentNumberEx(*m_scheme, m_owner, number, text);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: ") +
+                                 QString::number(number) + QStringLiteral(u". Czy ustawić taki numer?\r\n") +
+                                 QStringLiteral(u"Pełny numer będzie wyglądać tak: \r\n") + text))
+        return false;
+    eNumer->SetInteger(number);
+    eNumerChange();
+    lbNumer->SetGlyph(b_OKgreen);
+    return true;
+}
+
+void TePanelNumer::lbNumerClick()
+{
+    if (TvqxGenericItem *found = FindDocumentByNumber(m_owner, Numer(), false)) {
+        lbNumer->SetGlyph(b_Uwaga);
+        lbNumer->setToolTip(QStringLiteral(u"Dokument o tym numerze już istnieje!\r\n") + found->OpisHtmlDoListy());
+        UstawPierwszyWolnyNumer();
+        return;
+    }
+    lbNumer->SetGlyph(b_OKgreen);
+    lbNumer->setToolTip(Numer());
+}
+
+void TePanelNumer::Commit()
+{
+    if (!m_scheme)
+        return;
+    m_scheme->Numer = eNumer->CheckedInteger();
+    SaveOptions();
+}
+
+TePanelNumer *PanelNumerCreate(QWidget *host, TNumerFaktury *scheme, tVqxList *owner)
+{
+    TePanelNumer *panel = CreatePanel(host, &TWizardPanels::Numer);
+    if (!panel)
+        return nullptr;
+    panel->SetScheme(scheme, owner);
+    return panel;
+}
+
+void PanelNumerSetScheme(TNumerFaktury *scheme, tVqxList *owner)
+{
+    if (TePanelNumer *p = Current())
+        p->SetScheme(scheme, owner);
+}
+
+void PanelNumerSprawdz()
+{
+    if (TePanelNumer *p = Current())
+        p->Sprawdz();
+}
+
+void PanelNumerGetNumer(QString &text)
+{
+    if (TePanelNumer *p = Current())
+        text = p->Numer();
+}
+
+void PanelNumerCommit()
+{
+    if (TePanelNumer *p = Current())
+        p->Commit();
+}

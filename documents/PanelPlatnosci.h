@@ -1,0 +1,46 @@
+#pragma once
+// The payment panel of the new-document dialogs: paid at issue, due within
+// a number of days, or without a term; by transfer, in cash or otherwise.
+// After the document is added it records the payment and starts the
+// follow-up documents the options ask for.
+#include "core/Platnosc.h"
+#include "ui/VqxForm.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class TCustomFaktura;
+class TvqxNumberEdit;
+class tVqxItem;
+
+class TePanelPlatnosci : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TePanelPlatnosci(QWidget *parent = nullptr);
+
+    void SetPlatnosc(const TPlatnosc &terms);
+    TPlatnosc GetPlatnosc() const { return m_terms; }
+    // Recomputes the terms from the controls.
+    void eChange();
+
+    QComboBox *cbJakPlatnosc, *luFormaPlatnosci;
+    TvqxNumberEdit *eIleDni;
+    QLabel *lbTermin;
+    QRadioButton *rbPrzelew, *rbGotowka, *rbInny;
+
+private:
+    TPlatnosc m_terms;
+    bool m_setting = false;
+};
+
+TePanelPlatnosci *PanelPlatnosciCreate(QWidget *host);
+// The dialog has no payment panel.
+void PanelPlatnosciClear();
+void PanelPlatnosciSetTerms(int kind, int days, bool transfer, const QString &form, bool cash);
+void PanelPlatnosciSetFromParty(const tVqxItem *contractor);
+void PanelPlatnosciSetIssueDate(double date);
+// Due date, payment date, form of payment, paid flags into the document.
+void PanelPlatnosciApply(TCustomFaktura &document);
+inline void PanelPlatnosciFillDocument(TCustomFaktura &document) { PanelPlatnosciApply(document); }
+// The payment of a paid document, then the follow-ups of the options.
+void PanelPlatnosciAfterAdd(TCustomFaktura &document);

@@ -1,0 +1,936 @@
+#include "documents/PanelTowary.h"
+
+#include "core/Cp1250.h"
+#include "core/Currencies.h"
+#include "core/ErrorRoutines.h"
+#include "core/ExchangeRates.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "documents/WizardPanels.h"
+#include "documents/WybierzTowary.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxComboBox.h"
+#include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace {
+
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kOrange(0xFF, 0x80, 0x00);
+
+bool InSet(int kind, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), kind) != set.end(); }
+bool GrossKind(int kind) { return InSet(kind, {1, 3, 7, 14, 17, 20, 22}); }
+bool Bool7Kind(int kind) { return InSet(kind, {1, 2, 3, 7, 14, 17, 20, 22}); }
+bool NoVatKind(int kind) { return kind == 9 || kind == 23; }
+bool StockWarningKind(int kind) { return InSet(kind, {0, 1, 2, 8, 9, 10, 12, 16, 17, 19, 20, 21, 22, 23}); }
+
+bool IsNumber(const QString &text)
+{
+    bool ok = true;
+    try {
+        StrToMoney(text);
+    } catch (...) {
+        ok = false;
+    }
+    return ok;
+}
+
+bool IsZw(const QString &text) { return text.trimmed().compare(QStringLiteral("zw"), Qt::CaseInsensitive) == 0; }
+
+// V x (1 - percent / 100) and V x (1 + percent / 100) to the grosz, rounded
+// once, as the lines of a document compute their discounts.
+Money LessPercent(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
+Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value, -percent, kStepGrosz); }
+
+QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
+
+TePanelTowary *Current() { return CurrentPanel(&TWizardPanels::Towary); }
+
+} // namespace
+
+TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
+{
+    auto *pGora = new TvqxPanel(this, alTop);
+    pGora->setObjectName(QStringLiteral("pTowaryKody"));
+    cbJakSortowac = new QComboBox(pGora);
+    cbJakSortowac->setObjectName(QStringLiteral("cbJakSortowac"));
+    cbJakSortowac->addItems({QStringLiteral("nazwa"), QStringLiteral("kod"), QStringLiteral("grupa"),
+                             QStringLiteral("producent"), QStringLiteral("kolejność bazy")});
+    cbJakSortowac->setFixedWidth(110);
+    SetAlign(cbJakSortowac, alRight);
+    bWiecej = new TvqxClickableLabel(pGora);
+    bWiecej->setObjectName(QStringLiteral("bWiecej"));
+    bWiecej->SetCaption(QStringLiteral(u"<u>więcej…</u>"));
+    bWiecej->setFixedWidth(60);
+    SetAlign(bWiecej, alRight);
+    bDodaj = new TvqxClickableLabel(pGora);
+    bDodaj->setObjectName(QStringLiteral("bDodaj"));
+    bDodaj->SetCaption(QStringLiteral("<u>dodaj</u>"));
+    bDodaj->setFixedWidth(50);
+    SetAlign(bDodaj, alRight);
+    cbTowary = new QComboBox(pGora);
+    cbTowary->setObjectName(QStringLiteral("cbTowary"));
+    SetAlign(cbTowary, alClient);
+    pGora->setFixedHeight(cbTowary->sizeHint().height() + 4);
+
+    pSuma = new TvqxPanel(this, alBottom);
+    pSuma->setObjectName(QStringLiteral("pSuma"));
+    pSuma->setFixedHeight(22);
+    auto footer = [this](const char *name) {
+        auto *label = new TvqxClickableLabel(pSuma);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedWidth(190);
+        SetAlign(label, alRight);
+        return label;
+    };
+    lbBrutto = footer("lbBrutto");
+    lbVAT = footer("lbVAT");
+    lbNetto = footer("lbNetto");
+
+    pMarzaRabat = new TvqxPanel(this, alBottom);
+    pMarzaRabat->setObjectName(QStringLiteral("pMarzaRabat"));
+    pMarzaRabat->setFixedHeight(24);
+    eRabatProc = new TvqxRxCalcEdit(pMarzaRabat);
+    eRabatProc->setObjectName(QStringLiteral("eRabatProc"));
+    eRabatProc->setFixedWidth(70);
+    eRabatProc->setToolTip(QStringLiteral("rabat % od dokumentu"));
+    SetAlign(eRabatProc, alRight);
+    eMarzaProc = new TvqxCurrencyEdit(pMarzaRabat);
+    eMarzaProc->setObjectName(QStringLiteral("eMarzaProc"));
+    eMarzaProc->setFixedWidth(70);
+    eMarzaProc->setToolTip(QStringLiteral(u"marża %"));
+    SetAlign(eMarzaProc, alRight);
+
+    pPanelTowar = new TvqxPanel(this, alBottom);
+    pPanelTowar->setObjectName(QStringLiteral("pPanelTowar"));
+    pPanelTowar->setFixedHeight(36);
+    lbTowarInfo = new TvqxClickableLabel(pPanelTowar);
+    lbTowarInfo->setObjectName(QStringLiteral("lbTowarInfo"));
+    SetAlign(lbTowarInfo, alClient);
+
+    sg = new QTableWidget(3, colCount, this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->setHorizontalHeaderLabels({QStringLiteral("Lp."), QStringLiteral("nazwa"), QStringLiteral("kod"),
+                                   Opcje().NazwaPKWiU, QStringLiteral(u"ilość"), QStringLiteral("jm"),
+                                   QStringLiteral("cena"), QStringLiteral("VAT"), QStringLiteral("rabat %"),
+                                   QStringLiteral("cena zakupu"), QStringLiteral("opis")});
+    sg->verticalHeader()->hide();
+    // Row 0 stands for the titles, which the header shows.
+    sg->setRowHidden(0, true);
+    sg->horizontalHeader()->setStretchLastSection(false);
+    sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
+
+    ConnectGuarded(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        // What is typed into a cell is kept to the characters the data files store.
+        if (QTableWidgetItem *item = sg->item(row, col); item && FoldToCp1250(item->text()) != item->text()) {
+            const QSignalBlocker block(sg);
+            item->setText(FoldToCp1250(item->text()));
+        }
+        Recalculate();
+    });
+    ConnectGuarded(sg, &QTableWidget::currentCellChanged, this, [this] { Recalculate(); });
+    ConnectGuarded(cbJakSortowac, &QComboBox::currentIndexChanged, this, [this] { RefreshGoodsCombo(); });
+    ConnectGuarded(eRabatProc, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+    ConnectGuarded(eMarzaProc, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+    ConnectGuarded(sg, &QTableWidget::cellDoubleClicked, this, [this] { bWiecejClick(); });
+    bDodaj->SetOnClick([this] { bDodajClick(); });
+    bWiecej->SetOnClick([this] { bWiecejClick(); });
+    bSklonujTowary = new TvqxClickableLabel(pGora);
+    bSklonujTowary->setObjectName(QStringLiteral("bSklonujTowary"));
+    bSklonujTowary->SetCaption(QStringLiteral("<u>z faktury…</u>"));
+    bSklonujTowary->setFixedWidth(70);
+    SetAlign(bSklonujTowary, alRight);
+    bSklonujTowary->SetOnClick([this] { bSklonujTowaryClick(); });
+    ConnectGuarded(cbTowary, &QComboBox::currentIndexChanged, this, [this] { cbTowaryChange(); });
+    cbTowary->installEventFilter(this);
+
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+    AddMenuItem("Wstawtowarylubusugizbazydanych1", QStringLiteral(u"Wstaw towary lub usługi z bazy danych"),
+                [this] { bWiecejClick(); });
+    AddMenuItem("Dodajwybranytowardofaktury1", QStringLiteral(u"Dodaj wybrany towar do dokumentu"),
+                [this] { bDodajClick(); });
+    pm->addSeparator()->setObjectName(QStringLiteral("N1"));
+    AddMenuItem("Przesutpozycjwgrfaktury1", QStringLiteral(u"Przesuń pozycję w górę"), [this] { MoveRow(true); });
+    AddMenuItem("Przesutpozycjwdfaktury1", QStringLiteral(u"Przesuń pozycję w dół"), [this] { MoveRow(false); });
+    AddMenuItem("Edytujtpozycjfaktury1", QStringLiteral(u"Edytuj tę pozycję"), [this] {
+        if (QTableWidgetItem *item = sg->currentItem())
+            sg->editItem(item);
+    });
+    AddMenuItem("Usutpozycj1", QStringLiteral(u"Usuń tę pozycję"), [this] { Usutpozycj1Click(); });
+    pm->addSeparator()->setObjectName(QStringLiteral("N3"));
+    AddMenuItem("Edytujdanetegotowaruuwbazietowarw1", QStringLiteral(u"Edytuj dane tego towaru w bazie towarów"),
+                [this] {
+                    if (auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex())))
+                        item->Edytuj();
+                    RefreshGoodsCombo();
+                });
+    AddMenuItem("Edytujbaztowarwiusug1", QStringLiteral(u"Edytuj bazę towarów i usług"),
+                [] { RaiseServiceUnavailable(u"baza towarów"); });
+    AddMenuItem("KopiujopisdoSchowka1", QStringLiteral("Kopiuj opis do Schowka"), [this] {
+        if (auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex())))
+            CopyTextToClipboard(HtmlToText(item->OpisHtmlDoListy()));
+    });
+    pm->addSeparator()->setObjectName(QStringLiteral("N4"));
+    auto column = [this](const char *name, const QString &caption) {
+        QAction *action = AddMenuItem(name, caption, [this] { ApplyColumns(); });
+        action->setCheckable(true);
+        action->setChecked(true);
+        return action;
+    };
+    miPokazKolumneKOD = column("miPokazKolumneKOD", QStringLiteral(u"Pokaż kolumnę KOD"));
+    miPokazKolumnePKWiU = column("miPokazKolumnePKWiU", QStringLiteral(u"Pokaż kolumnę PKWiU"));
+    miPokazKolumneRABAT = column("miPokazKolumneRABAT", QStringLiteral(u"Pokaż kolumnę RABAT"));
+    miPokazKolumneOPIS = column("miPokazKolumneOPIS", QStringLiteral(u"Pokaż kolumnę OPIS"));
+    pm->addSeparator()->setObjectName(QStringLiteral("N5"));
+    miPokazPanelOpisTowaru = AddMenuItem("miPokazPanelOpisTowaru", QStringLiteral(u"Pokaż panel z opisem towaru"),
+                                         [this] { cbTowaryChange(); });
+    miPokazPanelOpisTowaru->setCheckable(true);
+    miPokazPanelOpisTowaru->setChecked(true);
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConnectGuarded(sg, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The column items only where the document kind offers the column.
+        miPokazKolumneOPIS->setEnabled(m_columns & 0x0400);
+        miPokazKolumnePKWiU->setEnabled(m_columns & 0x0008);
+        miPokazKolumneRABAT->setEnabled(m_columns & 0x0080);
+        miPokazKolumneKOD->setEnabled(m_columns & 0x0002);
+        pm->popup(sg->viewport()->mapToGlobal(at));
+    });
+    ApplyColumns();
+    Recalculate();
+}
+
+TePanelTowary::~TePanelTowary() = default;
+
+// ---- settings ----
+
+void TePanelTowary::SetKind(int kind)
+{
+    m_kind = kind;
+    m_grossPrices = GrossKind(kind);
+    ApplyColumns();
+    Recalculate();
+}
+
+void TePanelTowary::SetPriceMode(int mode)
+{
+    m_priceMode = mode;
+    RefreshGoodsCombo();
+}
+
+void TePanelTowary::SetGrossPrices(bool gross)
+{
+    m_grossPrices = gross;
+    Recalculate();
+}
+
+void TePanelTowary::SetPriceLevel(int level)
+{
+    m_priceLevel = level;
+    RefreshGoodsCombo();
+    Recalculate();
+}
+
+void TePanelTowary::SetGoodsFilter(int filter)
+{
+    m_goodsFilter = filter;
+    RefreshGoodsCombo();
+}
+
+void TePanelTowary::SetColumns(quint16 columns)
+{
+    m_columns = columns;
+    ApplyColumns();
+}
+
+void TePanelTowary::SetShowMarginDiscount(bool show)
+{
+    m_showMarginDiscount = show;
+    pMarzaRabat->setVisible(show);
+    Recalculate();
+}
+
+void TePanelTowary::SetVatPerLine(bool on)
+{
+    m_vatPerLine = on;
+    Recalculate();
+}
+
+void TePanelTowary::SetCurrency(int index)
+{
+    if (index == m_currency)
+        return;
+    const QSignalBlocker block(sg);
+    for (int row = 1; row < RowCount(); ++row)
+        for (int col : {int(colCena), int(colCenaZakupu)}) {
+            const QString text = Cell(row, col);
+            if (text.trimmed().isEmpty())
+                continue;
+            try {
+                SetCell(row, col, NumberText(ConvertCurrency(m_currency, index, StrToMoney(text))));
+            } catch (...) {
+            }
+        }
+    m_currency = index;
+    RefreshGoodsCombo();
+    Recalculate();
+}
+
+void TePanelTowary::SetGoodsList(tVqxList *goods)
+{
+    if (goods == m_goodsList)
+        return;
+    m_goodsList = goods;
+    RefreshGoodsCombo();
+    Recalculate();
+}
+
+tVqxList *TePanelTowary::GoodsList() const { return m_goodsList ? m_goodsList : WarehouseList(1); }
+
+QAction *TePanelTowary::AddMenuItem(const char *name, const QString &caption, std::function<void()> click)
+{
+    QAction *action = pm->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
+    return action;
+}
+
+bool TePanelTowary::eventFilter(QObject *watched, QEvent *event)
+{
+    // Insert in the goods combo adds the chosen goods.
+    if (watched == cbTowary && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
+        GuardedCall([this] { bDodajClick(); });
+        return true;
+    }
+    return TVqxForm::eventFilter(watched, event);
+}
+
+void TePanelTowary::cbTowaryChange()
+{
+    pPanelTowar->setVisible(miPokazPanelOpisTowaru->isChecked());
+    auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex()));
+    if (tVqxList *goods = GoodsList(); goods && item)
+        goods->SetCurrent(item);
+    if (!item) {
+        lbTowarInfo->SetCaption(QStringLiteral(u"Wybierz towar z listy i dodaj go do dokumentu|Ins<br>"
+                                               u"użyj prawego klawisza myszy, aby zobaczyć dodatkowe opcje"));
+        lbTowarInfo->setToolTip(QString());
+        return;
+    }
+    QString info = EscapeMarkup(item->GetPriceText(m_priceMode));
+    info.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    lbTowarInfo->SetCaption(info);
+    lbTowarInfo->setToolTip(QStringLiteral(u"kliknij dwukrotnie, aby edytować dane towaru w bazie\r\n"
+                                           u"użyj prawego klawisza myszy, aby zobaczyć dodatkowe opcje\r\n\r\n") +
+                            HtmlToText(item->OpisHtmlDoListy()));
+}
+
+void TePanelTowary::bSklonujTowaryClick()
+{
+    TCustomFaktura *source = ChooseFaktura(QStringLiteral(u"Którą fakturę chcesz sklonować?"), 0, 0);
+    // From the last line to the first, each below the one added before.
+    for (qsizetype i = source->LineCount() - 1; i >= 0; --i)
+        AddItem(source->Line(i), true);
+}
+
+void TePanelTowary::ApplyColumns()
+{
+    const auto show = [this](int col, bool on) { sg->setColumnHidden(col, !on); };
+    show(colLp, m_columns & 0x0001);
+    show(colKod, (m_columns & 0x0002) && miPokazKolumneKOD->isChecked());
+    show(colPKWiU, (m_columns & 0x0008) && miPokazKolumnePKWiU->isChecked());
+    show(colJm, m_columns & 0x0010);
+    show(colRabat, (m_columns & 0x0080) && miPokazKolumneRABAT->isChecked());
+    show(colVAT, m_columns & 0x0100);
+    show(colOpis, (m_columns & 0x0400) && miPokazKolumneOPIS->isChecked());
+    show(colCenaZakupu, m_kind == 2);
+    for (int col : {int(colNazwa), int(colIlosc), int(colCena)})
+        show(col, true);
+}
+
+bool TePanelTowary::CanFocus(const QWidget *widget) const { return widget->isVisibleTo(this) && widget->isEnabled(); }
+
+void TePanelTowary::RefreshGoodsCombo()
+{
+    TStringsWithObjects entries;
+    int order = cbJakSortowac->currentIndex();
+    if (order < 0 || order > 4)
+        order = 0;
+    ListTowaryForPicker(GoodsList(), entries, m_priceMode, order, QString(), m_priceLevel, m_goodsFilter);
+    const QSignalBlocker block(cbTowary);
+    cbTowary->clear();
+    for (const TStringWithObject &e : entries) {
+        cbTowary->addItem(HtmlToText(e.Text));
+        SetComboItemObject(cbTowary, cbTowary->count() - 1, e.Object);
+    }
+    if (tVqxList *goods = GoodsList())
+        cbTowary->setCurrentIndex(ComboIndexOfObject(cbTowary, goods->GetCurrent()));
+}
+
+// ---- rows ----
+
+int TePanelTowary::RowCount() const { return sg->rowCount(); }
+
+QString TePanelTowary::Cell(int row, int col) const
+{
+    const QTableWidgetItem *item = sg->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void TePanelTowary::SetCell(int row, int col, const QString &text)
+{
+    QTableWidgetItem *item = sg->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (col == colLp || col == colIlosc || col == colCena || col == colVAT || col == colRabat ||
+            col == colCenaZakupu)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sg->setItem(row, col, item);
+    }
+    item->setText(text);
+}
+
+TTowaryItem *TePanelTowary::RowLine(int row) const
+{
+    const QTableWidgetItem *item = sg->item(row, colLp);
+    if (!item)
+        return nullptr;
+    auto it = m_lines.find(item->data(Qt::UserRole).value<void *>());
+    return it == m_lines.end() ? nullptr : it->second.get();
+}
+
+bool TePanelTowary::IsRowComplete(int row) const
+{
+    for (int col : {int(colNazwa), int(colIlosc), int(colJm), int(colCena)})
+        if (Cell(row, col).trimmed().isEmpty())
+            return false;
+    return IsNumber(Cell(row, colCena)) && IsNumber(Cell(row, colIlosc));
+}
+
+bool TePanelTowary::IsRowEmpty(int row) const
+{
+    for (int col : {int(colKod), int(colNazwa), int(colPKWiU), int(colIlosc), int(colJm), int(colCena),
+                    int(colOpis), int(colVAT), int(colRabat)})
+        if (!Cell(row, col).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+Money TePanelTowary::RowRate(int row) const
+{
+    const QString text = Cell(row, colVAT).trimmed();
+    if (text.isEmpty())
+        return Money::FromInteger(22);
+    if (IsZw(text))
+        return Money::FromInteger(kVatExempt);
+    return StrToMoney(text);
+}
+
+void TePanelTowary::RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const
+{
+    price = StrToMoney(Cell(row, colCena));
+    const QString purchaseText = Cell(row, colCenaZakupu).trimmed();
+    purchase = purchaseText.isEmpty() ? Money() : StrToMoney(purchaseText);
+    if ((!marginOnlyWithBox || m_showMarginDiscount) && CanFocus(eMarzaProc)) {
+        const Money margin = eMarzaProc->Value();
+        if (margin != Money())
+            price = PlusPercent(price, margin);
+    }
+}
+
+void TePanelTowary::Recalculate()
+{
+    if (m_recalculating)
+        return;
+    m_recalculating = true;
+    const QSignalBlocker block(sg);
+    Money netSum, grossSum;
+    int n = 0;
+    for (int row = 1; row < RowCount(); ++row) {
+        bool counted = !Cell(row, colNazwa).trimmed().isEmpty() && !Cell(row, colIlosc).trimmed().isEmpty() &&
+                       !Cell(row, colCena).trimmed().isEmpty();
+        bool anyOther = false;
+        for (int col : {int(colKod), int(colPKWiU), int(colJm), int(colVAT), int(colRabat)})
+            anyOther = anyOther || !Cell(row, col).trimmed().isEmpty();
+        if (!counted || !anyOther) {
+            if (sg->item(row, colLp))
+                SetCell(row, colLp, QString());
+            continue;
+        }
+        ++n;
+        const TTowaryItem *line = RowLine(row);
+        SetCell(row, colLp, QString::number(n));
+        if (Opcje().StanyMagazynowe && line && !line->GetBool(0))
+            sg->item(row, colLp)->setToolTip(QStringLiteral("towar z bazy"));
+        try {
+            Money price, purchase;
+            RowPrices(row, false, price, purchase);
+            const Money rate = RowRate(row);
+            Money value = StrToMoney(Cell(row, colIlosc)) * price;
+            const QString discount = Cell(row, colRabat).trimmed();
+            if (!discount.isEmpty())
+                value = LessPercent(value, StrToMoney(discount));
+            Money net, gross;
+            if (NoVatKind(m_kind)) {
+                net = gross = value;
+            } else if (m_grossPrices) {
+                gross = value;
+                net = gross - VatFromGross(value, rate);
+            } else if (m_kind != 2) {
+                net = value;
+                gross = net + VatFromNet(value, rate);
+            } else {
+                gross = value;
+                net = gross - VatFromGross(value - purchase, rate);
+            }
+            if (m_vatPerLine) {
+                net = RoundMoney(net);
+                gross = RoundMoney(gross);
+            }
+            netSum += net;
+            grossSum += gross;
+        } catch (...) {
+        }
+    }
+    if (m_showMarginDiscount && CanFocus(eRabatProc)) {
+        const Money percent = eRabatProc->Value();
+        if (percent != Money()) {
+            netSum = LessPercent(netSum, percent);
+            grossSum = LessPercent(grossSum, percent);
+        }
+    }
+    const Money netInCurrency = netSum, grossInCurrency = grossSum;
+    if (m_currency != 0) {
+        const Money rate = CurrentRates[m_currency];
+        const int units = CurrencyDefinition(m_currency).Jednostki;
+        if (rate > Money() && units >= 1) {
+            netSum = MoneyAtRate(netSum, rate, units, kStepGrosz);
+            grossSum = MoneyAtRate(grossSum, rate, units, kStepGrosz);
+        }
+    }
+    m_sumNetto = netSum;
+    m_sumBrutto = grossSum;
+    lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(netSum));
+    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(grossSum - netSum));
+    lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(grossSum));
+    const int hintCurrency = m_currency < 0 ? 0 : m_currency;
+    lbNetto->setToolTip(MoneyToTextIn(hintCurrency, netInCurrency));
+    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, grossInCurrency - netInCurrency));
+    lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, grossInCurrency));
+    PaintCells();
+    m_recalculating = false;
+}
+
+QColor TePanelTowary::CellColor(int row, int col) const
+{
+    if (row < 1 || IsRowEmpty(row))
+        return {};
+    const QString text = Cell(row, col).trimmed();
+    const QString vat = Cell(row, colVAT).trimmed();
+    try {
+        switch (col) {
+        case colNazwa:
+        case colJm:
+            if (text.isEmpty())
+                return kYellow;
+            break;
+        case colPKWiU:
+            if (text.isEmpty() && !vat.isEmpty() && !IsZw(vat) && (!IsNumber(vat) || StrToMoney(vat) != Money::FromInteger(22)))
+                return kYellow;
+            break;
+        case colIlosc:
+            if (text.isEmpty() || !IsNumber(text))
+                return kYellow;
+            break;
+        case colCena:
+            if (text.isEmpty() || !IsNumber(text))
+                return kYellow;
+            break;
+        case colRabat:
+            if (!text.isEmpty() && !IsNumber(text))
+                return kYellow;
+            break;
+        case colVAT:
+            if (!text.isEmpty() && !IsZw(text) && !IsNumber(text))
+                return kYellow;
+            break;
+        default:
+            break;
+        }
+        if (col == colIlosc && Opcje().StanyMagazynowe && StockWarningKind(m_kind)) {
+            const TTowaryItem *line = RowLine(row);
+            if (line && !line->GetBool(0) && !text.isEmpty() && StrToMoney(text) > line->GetCurr(2))
+                return kOrange;
+        }
+    } catch (...) {
+    }
+    return {};
+}
+
+void TePanelTowary::PaintCells()
+{
+    for (int row = 1; row < RowCount(); ++row)
+        for (int col = colNazwa; col < colCount; ++col) {
+            const QColor color = CellColor(row, col);
+            QTableWidgetItem *item = sg->item(row, col);
+            if (!item && !color.isValid())
+                continue;
+            if (!item) {
+                SetCell(row, col, QString());
+                item = sg->item(row, col);
+            }
+            item->setBackground(color.isValid() ? QBrush(color) : QBrush());
+        }
+}
+
+void TePanelTowary::Validate()
+{
+    for (int row = 1; row < RowCount(); ++row) {
+        if (IsRowEmpty(row) || IsRowComplete(row))
+            continue;
+        QStringList cells;
+        for (int col = colNazwa; col < colCount; ++col)
+            cells << Cell(row, col);
+        RaiseError(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!\r\n") +
+                   cells.join(QLatin1Char(' ')).simplified());
+    }
+    if (m_sumNetto == Money() || m_sumBrutto == Money())
+        RaiseError(QStringLiteral(u"Dokument musi mieć jakąś wartość!\r\nWpisz przynajmniej jedną pozycję."));
+}
+
+void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
+{
+    Validate();
+    lines.Clear();
+    for (int row = 1; row < RowCount(); ++row) {
+        if (!IsRowComplete(row))
+            continue;
+        Money price, purchase;
+        RowPrices(row, true, price, purchase);
+        const Money rate = NoVatKind(m_kind) ? Money() : RowRate(row);
+        QString description = Cell(row, colOpis);
+        description.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        const TTowaryItem *source = RowLine(row);
+        auto *line = new TTowaryItem(owner);
+        if (source) {
+            // The row's copy is in the grid's currency already: the plain copy.
+            line->TvqxGenericItem::CopyDataFrom(source);
+            // The goods record the row came from, never the row's own copy.
+            line->SetPowiazanyTowar(source->GetPowiazanyTowar());
+        }
+        // The default categories go into the new line only.
+        if (line->GetInt(2) <= 0)
+            line->SetInt(2, Opcje().DomyslnaKsiazkaSprzedaz);
+        if (line->GetInt(1) <= 0)
+            line->SetInt(1, Opcje().DomyslnyRyczalt);
+        line->SetStr(0, Cell(row, colNazwa));
+        line->SetStr(2, Cell(row, colPKWiU));
+        line->SetCurr(2, StrToMoney(Cell(row, colIlosc)));
+        line->SetStr(3, Cell(row, colJm));
+        line->SetCurr(1, rate);
+        line->SetCurr(0, price);
+        line->SetCurr(4, m_priceMode == 0 ? purchase : price);
+        line->SetCurr(3, m_priceMode == 0 ? purchase : price);
+        line->SetStr(4, Cell(row, colKod));
+        line->SetStr(1, description);
+        line->SetDate(1, double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+        lines.Add(line);
+    }
+}
+
+void TePanelTowary::FillDocument(TCustomFaktura &document)
+{
+    FillList(document.Pozycje(), &document);
+    document.SetCurr(3, m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
+    document.SetBool(7, Bool7Kind(m_kind));
+    document.SetBool(10, m_vatPerLine);
+    document.RebuildPodsumowanie();
+}
+
+void TePanelTowary::LoadList(tVqxList &lines)
+{
+    {
+        const QSignalBlocker block(sg);
+        sg->clearContents();
+        sg->setRowCount(3);
+        m_lines.clear();
+    }
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        AddItem(dynamic_cast<TTowaryItem *>(lines.GetItem(i)), true);
+    Recalculate();
+}
+
+void TePanelTowary::LoadDocument(TCustomFaktura &document) { LoadList(document.Pozycje()); }
+
+void TePanelTowary::InsertRowBelowCurrent()
+{
+    bool empty = true;
+    for (int row = 1; row < RowCount() && empty; ++row)
+        empty = IsRowEmpty(row);
+    const QSignalBlocker block(sg);
+    if (empty) {
+        sg->clearContents();
+        m_lines.clear();
+        sg->setRowCount(5);
+        sg->setCurrentCell(1, colNazwa);
+        return;
+    }
+    const int at = qMax(1, sg->currentRow() + 1);
+    sg->insertRow(at);
+    sg->setCurrentCell(at, colNazwa);
+}
+
+void TePanelTowary::AddItem(const TTowaryItem *item, bool withQuantity)
+{
+    if (!item)
+        return;
+    InsertRowBelowCurrent();
+    auto copy = std::make_unique<TTowaryItem>();
+    copy->CopyDataFrom(item);
+    // The goods record: the item itself, or the record a document line is linked to.
+    copy->SetPowiazanyTowar(item->Document() ? item->GetPowiazanyTowar() : const_cast<TTowaryItem *>(item));
+    if (m_currency != 0) {
+        for (int i : {0, 3, 4, 8, 9})
+            copy->SetCurr(i, ConvertCurrency(0, m_currency, item->GetCurr(i)));
+        if (IsEuroCurrencyIndex(m_currency))
+            copy->SetCurr(0, item->GetCurr(10));
+        else
+            copy->SetCurr(10, ConvertCurrency(0, 22, item->GetCurr(0)));
+    }
+    TTowaryItem *line = copy.get();
+    m_lines[line] = std::move(copy);
+    SetRow(sg->currentRow(), line, withQuantity);
+}
+
+void TePanelTowary::AddMikroItem(const tVqxMikroItem &row)
+{
+    TTowaryItem item;
+    SetFromMikroItem(item, row);
+    AddItem(&item, true);
+}
+
+void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
+{
+    {
+        const QSignalBlocker block(sg);
+        SetCell(row, colLp, QString());
+        sg->item(row, colLp)->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(line)));
+        SetCell(row, colKod, line->GetStr(4));
+        SetCell(row, colNazwa, line->GetStr(0));
+        SetCell(row, colPKWiU, line->GetStr(2));
+        SetCell(row, colIlosc, withQuantity ? Format(u"%g", {double(line->GetCurr(2).Value())}) : QStringLiteral("1"));
+        SetCell(row, colJm, line->GetStr(3));
+        Money price;
+        auto first = [&](std::initializer_list<int> fields) {
+            for (int f : fields) {
+                price = line->GetCurr(f);
+                if (price != Money())
+                    return;
+            }
+        };
+        if (m_priceMode == 1)
+            first({4, 3, 0});
+        else if (m_priceMode == 2)
+            first({3, 4, 0});
+        else if (m_priceLevel == 1)
+            first({8, 0});
+        else if (m_priceLevel == 2)
+            first({9, 0});
+        else if (m_priceLevel == 3 && line->GetCurr(10) != Money())
+            price = IsEuroCurrencyIndex(m_currency) ? line->GetCurr(10)
+                                                    : RoundMoney(ConvertCurrency(22, 0, line->GetCurr(10)));
+        else
+            price = line->GetCurr(0);
+        SetCell(row, colCena, NumberText(price));
+        SetCell(row, colVAT, NumberText(line->GetCurr(1)));
+        SetCell(row, colCenaZakupu, NumberText(line->GetCurr(4)));
+        SetCell(row, colRabat, line->GetDate(1) != 0 ? NumberText(Money::FromValue(line->GetDate(1))) : QString());
+        QString description = line->GetStr(1);
+        description.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        if (m_priceLevel == 3 && !IsEuroCurrencyIndex(m_currency))
+            description = Format(u"%g", {double(line->GetCurr(10).Value())}) + QStringLiteral(" EUR wg tabeli ") +
+                          CurrentRatesTableName;
+        SetCell(row, colOpis, description);
+    }
+    Recalculate();
+}
+
+void TePanelTowary::bDodajClick()
+{
+    auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex()));
+    if (!item)
+        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
+    AddItem(item, false);
+}
+
+void TePanelTowary::bWiecejClick()
+{
+    auto chosen = tVqxList::CreateWorkList();
+    if (!ChooseTowary(chosen.get()))
+        return;
+    for (qsizetype i = 0; i < chosen->RawCount(); ++i)
+        AddItem(dynamic_cast<TTowaryItem *>(chosen->RawItem(i)), false);
+}
+
+void TePanelTowary::MoveRow(bool up)
+{
+    const int row = sg->currentRow();
+    const int to = up ? row - 1 : row + 1;
+    if (row < 1 || to < 1 || to >= RowCount())
+        return;
+    const QSignalBlocker block(sg);
+    for (int col = 0; col < colCount; ++col) {
+        QTableWidgetItem *a = sg->takeItem(row, col);
+        QTableWidgetItem *b = sg->takeItem(to, col);
+        sg->setItem(row, col, b);
+        sg->setItem(to, col, a);
+    }
+    sg->setCurrentCell(to, sg->currentColumn());
+    Recalculate();
+}
+
+void TePanelTowary::Usutpozycj1Click()
+{
+    const int row = sg->currentRow();
+    if (row < 1)
+        return;
+    const QSignalBlocker block(sg);
+    if (RowCount() > 2)
+        sg->removeRow(row);
+    else
+        for (int col = 0; col < colCount; ++col)
+            delete sg->takeItem(row, col);
+    Recalculate();
+}
+
+// ---- routines on the current panel ----
+
+TePanelTowary *PanelTowaryCreate(QWidget *host, int kind, int priceMode, int goodsFilter, quint16 columns,
+                                 bool showMarginDiscount)
+{
+    TePanelTowary *panel = CreatePanel(host, &TWizardPanels::Towary);
+    if (!panel)
+        return nullptr;
+    panel->SetKind(kind);
+    panel->SetPriceMode(priceMode);
+    panel->SetGoodsFilter(goodsFilter);
+    panel->SetColumns(columns);
+    panel->SetShowMarginDiscount(showMarginDiscount);
+    panel->SetKind(kind);
+    return panel;
+}
+
+void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity)
+{
+    if (TePanelTowary *p = Current())
+        p->AddItem(item, withQuantity);
+}
+
+void PanelTowaryAddMikroItem(const tVqxMikroItem &row)
+{
+    if (TePanelTowary *p = Current())
+        p->AddMikroItem(row);
+}
+
+void PanelTowaryValidate()
+{
+    if (TePanelTowary *p = Current())
+        p->Validate();
+}
+
+void PanelTowaryFillDocument(TCustomFaktura &document)
+{
+    if (TePanelTowary *p = Current())
+        p->FillDocument(document);
+}
+
+void PanelTowaryToList(tVqxList &lines, TCustomFaktura *owner)
+{
+    if (TePanelTowary *p = Current())
+        p->FillList(lines, owner);
+}
+
+void PanelTowaryLoadDocument(TCustomFaktura &document)
+{
+    if (TePanelTowary *p = Current())
+        p->LoadDocument(document);
+}
+
+void PanelTowaryLoadList(tVqxList &lines)
+{
+    if (TePanelTowary *p = Current())
+        p->LoadList(lines);
+}
+
+void PanelTowarySetKind(int kind)
+{
+    if (TePanelTowary *p = Current())
+        p->SetKind(kind);
+}
+
+void PanelTowarySetPriceLevel(int level)
+{
+    if (TePanelTowary *p = Current())
+        p->SetPriceLevel(level);
+}
+
+void PanelTowarySetVatPerLine(bool on)
+{
+    if (TePanelTowary *p = Current())
+        p->SetVatPerLine(on);
+}
+
+void PanelTowarySetCurrency(int index)
+{
+    if (TePanelTowary *p = Current())
+        p->SetCurrency(index);
+}
+
+void PanelTowarySetGoodsList(tVqxList *goods)
+{
+    if (TePanelTowary *p = Current())
+        p->SetGoodsList(goods);
+}
+
+void PanelTowarySetParty(const tVqxItem *contractor)
+{
+    TePanelTowary *p = Current();
+    if (!p || !contractor)
+        return;
+    p->eRabatProc->SetInteger(contractor->StalyRabat);
+    p->eMarzaProc->SetInteger(contractor->StalaMarza);
+    if (p->PriceMode() == 0)
+        p->SetPriceLevel(contractor->GetBool(2) ? 2 : contractor->GetBool(1) ? 1 : 0);
+}
+
+void PanelTowarySetOptions(int priceMode, int priceLevel, bool grossPrices, bool vatPerLine, bool showMarginDiscount)
+{
+    TePanelTowary *p = Current();
+    if (!p)
+        return;
+    p->SetPriceMode(priceMode);
+    p->Recalculate();
+    p->SetPriceLevel(priceLevel);
+    p->SetGrossPrices(grossPrices);
+    p->SetVatPerLine(vatPerLine);
+    p->SetShowMarginDiscount(showMarginDiscount);
+}

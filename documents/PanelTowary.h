@@ -1,0 +1,154 @@
+#pragma once
+// The goods-lines panel of the new-document dialogs: a grid of lines typed
+// or picked from the goods base, with a running footer of net, VAT and gross
+// totals in złoty (the totals in the grid's currency in their hints), an
+// optional margin and discount box, and the goods combo.
+//
+// The lines in the grid are copies; a document's lines are made from the
+// rows on OK and linked to the goods records the rows came from. The goods
+// base is never changed by the panel.
+#include "core/Money.h"
+#include "ui/VqxForm.h"
+
+#include <QColor>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QTableWidget;
+class tVqxList;
+class tVqxMikroItem;
+class TCustomFaktura;
+class TTowaryItem;
+class TvqxClickableLabel;
+class TvqxCurrencyEdit;
+class TvqxNumberEdit;
+class TvqxPanel;
+
+class TePanelTowary : public TVqxForm {
+    Q_OBJECT
+public:
+    // Grid columns.
+    enum { colLp, colNazwa, colKod, colPKWiU, colIlosc, colJm, colCena, colVAT, colRabat, colCenaZakupu, colOpis,
+           colCount };
+
+    explicit TePanelTowary(QWidget *parent = nullptr);
+    ~TePanelTowary() override;
+
+    // ---- settings ----
+    void SetKind(int kind);
+    int Kind() const { return m_kind; }
+    void SetPriceMode(int mode);
+    int PriceMode() const { return m_priceMode; }
+    void SetGrossPrices(bool gross);
+    void SetPriceLevel(int level);
+    int PriceLevel() const { return m_priceLevel; }
+    void SetGoodsFilter(int filter);
+    void SetColumns(quint16 columns);
+    void SetShowMarginDiscount(bool show);
+    void SetVatPerLine(bool on);
+    void SetCurrency(int index);
+    void SetGoodsList(tVqxList *goods);
+
+    // ---- rows ----
+    QString Cell(int row, int col) const;
+    void SetCell(int row, int col, const QString &text);
+    int RowCount() const;
+    bool IsRowComplete(int row) const;
+    bool IsRowEmpty(int row) const;
+    // The row's line (a copy of a goods record or of a document line).
+    TTowaryItem *RowLine(int row) const;
+    // Adds a row below the current one for a copy of the item (with its own
+    // quantity when withQuantity, else 1).
+    void AddItem(const TTowaryItem *item, bool withQuantity);
+    void AddMikroItem(const tVqxMikroItem &row);
+    void SetRow(int row, TTowaryItem *line, bool withQuantity);
+    // Raises when a row is neither empty nor complete, or the document has
+    // no value.
+    void Validate();
+    // Validate, then the document's lines made of the complete rows.
+    void FillList(tVqxList &lines, TCustomFaktura *owner);
+    void FillDocument(TCustomFaktura &document);
+    void LoadList(tVqxList &lines);
+    void LoadDocument(TCustomFaktura &document);
+    void Recalculate();
+    // The colour of a cell by the checks (invalid: none).
+    QColor CellColor(int row, int col) const;
+
+    // Footer totals in złoty after the last recalculation, and in the grid's currency.
+    Money SumNetto() const { return m_sumNetto; }
+    Money SumBrutto() const { return m_sumBrutto; }
+
+    QTableWidget *sg;
+    QComboBox *cbTowary, *cbJakSortowac;
+    TvqxClickableLabel *bDodaj, *bWiecej, *lbNetto, *lbVAT, *lbBrutto, *lbTowarInfo;
+    TvqxPanel *pMarzaRabat, *pSuma, *pPanelTowar;
+    TvqxCurrencyEdit *eMarzaProc;
+    TvqxNumberEdit *eRabatProc;
+
+    void bDodajClick();
+    void bWiecejClick();
+    void MoveRow(bool up);
+    void Usutpozycj1Click();
+    void RefreshGoodsCombo();
+    // The information box about the goods record chosen in the combo.
+    void cbTowaryChange();
+    // The lines of a chosen invoice added below the current row.
+    void bSklonujTowaryClick();
+    QMenu *pm;
+    QAction *miPokazKolumneKOD, *miPokazKolumnePKWiU, *miPokazKolumneRABAT, *miPokazKolumneOPIS,
+        *miPokazPanelOpisTowaru;
+    TvqxClickableLabel *bSklonujTowary;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ApplyColumns();
+    QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
+    bool CanFocus(const QWidget *widget) const;
+    // The price and purchase price of a row, the margin applied when asked.
+    void RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const;
+    Money RowRate(int row) const;
+    void PaintCells();
+    tVqxList *GoodsList() const;
+    void InsertRowBelowCurrent();
+
+    int m_kind = 0;
+    bool m_grossPrices = false;
+    int m_priceMode = 0;
+    int m_priceLevel = 0;
+    int m_goodsFilter = 0;
+    quint16 m_columns = 0x05FF;
+    bool m_showMarginDiscount = false;
+    bool m_vatPerLine = false;
+    int m_currency = 0;
+    tVqxList *m_goodsList = nullptr;
+    Money m_sumNetto, m_sumBrutto;
+    std::map<const void *, std::unique_ptr<TTowaryItem>> m_lines;
+    bool m_recalculating = false;
+};
+
+// The goods panel made in the host (kind, price mode, goods filter, column
+// set, margin-and-discount box shown); nothing when the host lies on no form.
+TePanelTowary *PanelTowaryCreate(QWidget *host, int kind, int priceMode, int goodsFilter, quint16 columns,
+                                 bool showMarginDiscount);
+void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity);
+inline void PanelTowaryAddGoods(const TTowaryItem *item) { PanelTowaryAddItem(item, false); }
+void PanelTowaryAddMikroItem(const tVqxMikroItem &row);
+void PanelTowaryValidate();
+void PanelTowaryFillDocument(TCustomFaktura &document);
+void PanelTowaryToList(tVqxList &lines, TCustomFaktura *owner);
+void PanelTowaryLoadDocument(TCustomFaktura &document);
+void PanelTowaryLoadList(tVqxList &lines);
+void PanelTowarySetKind(int kind);
+void PanelTowarySetPriceLevel(int level);
+void PanelTowarySetVatPerLine(bool on);
+void PanelTowarySetCurrency(int index);
+void PanelTowarySetGoodsList(tVqxList *goods);
+class tVqxItem;
+void PanelTowarySetParty(const tVqxItem *contractor);
+void PanelTowarySetOptions(int priceMode, int priceLevel, bool grossPrices, bool vatPerLine, bool showMarginDiscount);

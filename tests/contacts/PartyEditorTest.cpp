@@ -1,0 +1,238 @@
+// The party editor and the contractor chooser.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "contacts/ContactsParts.h"
+#include "contacts/EdycjaDanych.h"
+#include "contacts/WyborKontrahenta.h"
+#include "core/Exceptions.h"
+#include "data/PartyItem.h"
+#include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/FlatTabSet.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+
+bool Yellow(const QLineEdit *edit) { return edit->property("Invalid").toBool(); }
+
+class PartyEditor : public DocumentTest {
+protected:
+    PartyEditor()
+    {
+        RegisterPartyItemClass();
+        CreatePartyLists();
+        RegisterContactsParts();
+    }
+    ~PartyEditor() override { FreePartyLists(); }
+
+    static tVqxItem *AddContractor(const QString &firma, const QString &miasto = QStringLiteral("Opole"))
+    {
+        auto *item = new tVqxItem;
+        item->Dane.Firma = firma;
+        item->Dane.Nazwa = firma;
+        item->Dane.Miasto = miasto;
+        ContractorsList()->Add(item);
+        return item;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(PartyEditor, IdentifiersAreMarkedButNeverRefused)
+{
+    TDane dane;
+    dane.Firma = QStringLiteral("Alfa");
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(dane, nullptr));
+    f->eNIP->setText(QStringLiteral("526-000-12-46"));
+    EXPECT_FALSE(Yellow(f->eNIP));
+    EXPECT_TRUE(f->iZlyNIP->isHidden());
+    EXPECT_EQ(f->lbNazwaUrzedu->text(), QString());
+    f->eNIP->setText(QStringLiteral("526-000-12-47"));
+    EXPECT_TRUE(Yellow(f->eNIP));
+    EXPECT_FALSE(f->iZlyNIP->isHidden());
+    EXPECT_EQ(f->lbNazwaUrzedu->text(), QStringLiteral(u"BŁĘDNY NIP"));
+    f->eKonto->setText(QStringLiteral("12 3456"));
+    EXPECT_TRUE(Yellow(f->eKonto));
+    f->eKonto->clear();
+    EXPECT_FALSE(Yellow(f->eKonto));
+    EXPECT_TRUE(f->iZleKonto->isHidden());
+    f->bZastosujClick();
+    EXPECT_EQ(f->ModalResult(), mrOk);
+    EXPECT_EQ(f->Dane().NIP, QStringLiteral("526-000-12-47"));
+    EXPECT_EQ(f->Dane().Nazwa, QStringLiteral("Alfa"));
+}
+
+TEST_F(PartyEditor, ABareRecordHasNoItemControls)
+{
+    TDane dane;
+    std::unique_ptr<TeEdycjaDanych> bare(CreateForm<TeEdycjaDanych>(dane, nullptr));
+    EXPECT_EQ(bare->ts->count(), 2);
+    EXPECT_TRUE(bare->bDaneSkarbowe->isHidden());
+    EXPECT_TRUE(bare->pGrupa->isHidden());
+    tVqxItem item;
+    std::unique_ptr<TeEdycjaDanych> full(CreateForm<TeEdycjaDanych>(item.Dane, &item));
+    EXPECT_EQ(full->ts->count(), 3);
+    EXPECT_FALSE(full->bDaneSkarbowe->isHidden());
+
+    // Nothing important entered: asked first.
+    seam.ExpectMessage(false, QStringLiteral(u"Nie wprowadziłeś żadnych z ważnych danych."));
+    bare->bZastosujClick();
+    EXPECT_EQ(bare->ModalResult(), mrNone);
+}
+
+TEST_F(PartyEditor, AddressesAndLookups)
+{
+    const struct {
+        const char16_t *address;
+        const char16_t *street;
+        int house;
+    } cases[] = {{u"ul. Długa 12a", u"Długa", 12}, {u"Al. Jana Pawła 7", u"Jana Pawła", 7}, {u"Rynek", u"Rynek", 0}};
+    for (const auto &c : cases) {
+        const TAdresRec rec = SplitAddress(QString::fromUtf16(c.address));
+        EXPECT_EQ(rec.Ulica, QString::fromUtf16(c.street));
+        EXPECT_EQ(rec.NumerDomu, c.house);
+    }
+    TDane dane;
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(dane, nullptr));
+    f->eKod->setText(QStringLiteral("45-001"));
+    EXPECT_EQ(f->eMiasto->text(), QString()) << "no postal-code base: the town stays empty";
+    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).startsWith(QStringLiteral(u"Musisz podać")));
+    f->eMiasto->setText(QStringLiteral("Opole"));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).contains(QStringLiteral(u"niedostępna")));
+    f->eKod->setText(QStringLiteral("45-0"));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eMiastoButtonClick(false); }).startsWith(QStringLiteral("Wpisz poprawny kod")));
+
+    Services().MiastaForKodPocztowy.Register([](const QString &kod) {
+        return kod == QStringLiteral("45-001") ? QStringLiteral("Opole") : QString();
+    });
+    f->eMiasto->clear();
+    f->eKod->setText(QStringLiteral("45-001"));
+    EXPECT_EQ(f->eMiasto->text(), QStringLiteral("Opole"));
+    f->eImie->setText(QStringLiteral("Jan"));
+    f->eNazwisko->setText(QStringLiteral("Nowak"));
+    f->Label1Click();
+    EXPECT_FALSE(f->eID->text().isEmpty());
+}
+
+TEST_F(PartyEditor, PeselBirthDateAndTradeTermsOfAnItem)
+{
+    tVqxItem *item = AddContractor(QStringLiteral("Beta"));
+    item->StalyRabat = 5;
+    item->SetBool(6, true);
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [](TVqxForm &form) {
+        auto &f = static_cast<TeEdycjaDanych &>(form);
+        EXPECT_EQ(f.ceStalyRabat->Value(), Money::FromInteger(5));
+        EXPECT_TRUE(f.rbPlatnoscPrzelew->isChecked());
+        EXPECT_TRUE(f.rBCena1->isChecked());
+        f.ePesel->setText(QStringLiteral("44051401359"));
+        f.ePeselExit();
+        f.ceStalaMarza->SetInteger(12);
+        f.rbCena3->setChecked(true);
+        f.cbJestInneKonto->setChecked(false);
+        f.eInneKonto->setText(QStringLiteral("123"));
+        PressButton(form, QStringLiteral("bZastosuj"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Automatycznie wprowadziłem datę urodzenia na podstawie numeru PESEL."));
+    EXPECT_TRUE(EditDaneItem(item));
+    EXPECT_EQ(item->Dane.DataUrodzenia, EncodeDate(1944, 5, 14));
+    EXPECT_EQ(item->StalaMarza, 12);
+    EXPECT_TRUE(item->GetBool(2));
+    EXPECT_EQ(item->GetStr(7), QString()) << "the second account only with its box";
+
+    // A bare record never gets a birth date from the PESEL.
+    TDane bare;
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(bare, nullptr));
+    f->ePesel->setText(QStringLiteral("44051401359"));
+    f->ePeselExit();
+    EXPECT_EQ(f->eDataUr->Date(), 0);
+}
+
+TEST_F(PartyEditor, ChooserFiltersDefaultsAndCancels)
+{
+    tVqxItem *alfa = AddContractor(QStringLiteral("Alfa"), QStringLiteral("Opole"));
+    tVqxItem *beta = AddContractor(QStringLiteral("Beta"), QStringLiteral("Alwernia"));
+    AddContractor(QStringLiteral("Gamma"));
+    ContractorsList()->SetCurrent(alfa);
+
+    seam.ExpectForm(QStringLiteral("TeWyborKontrahenta"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeWyborKontrahenta &>(form);
+        EXPECT_EQ(f.Filtered().RawCount(), 3);
+        f.tsKontakty->SetTabIndex(f.tsKontakty->Items().indexOf(QStringLiteral("B")));
+        EXPECT_EQ(f.Filtered().RawCount(), 1);
+        f.eNazwa->setText(QStringLiteral("Alwernia"));
+        EXPECT_EQ(f.Filtered().RawCount(), 1) << "the letter is ignored while the text filter holds text";
+        ASSERT_TRUE(SelectGridObject(f.sg, beta));
+        f.sgClick();
+        f.bDomyslnyClick(true);
+        EXPECT_EQ(beta->Domyslny, 1);
+        EXPECT_EQ(alfa->Domyslny, 0);
+        EXPECT_EQ(ErrorTextOf([&] { f.bDomyslnyClick(true); }), QStringLiteral(u"Zaznaczony element jest już domyślnym."));
+        EXPECT_EQ(ContractorsList()->GetCurrent(), beta);
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_THROW(SelectContractor(), Exception);
+    EXPECT_EQ(ContractorsList()->GetCurrent(), alfa);
+
+    seam.ExpectForm(QStringLiteral("TeWyborKontrahenta"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeWyborKontrahenta &>(form);
+        ASSERT_TRUE(SelectGridObject(f.sg, beta));
+        f.sgClick();
+        f.Wybierzjakoaktywnego1Click();
+    });
+    EXPECT_EQ(SelectContractor(), beta);
+}
+
+TEST_F(PartyEditor, ACopyStaysSelected)
+{
+    AddContractor(QStringLiteral("Alfa"));
+    tVqxItem *beta = AddContractor(QStringLiteral("Beta"));
+    std::unique_ptr<TeWyborKontrahenta> f(CreateForm<TeWyborKontrahenta>());
+    f->show();
+    f->eNazwa->setText(QStringLiteral("Beta"));
+    ASSERT_TRUE(SelectGridObject(f->sg, beta));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [](TVqxForm &form) {
+        auto &e = static_cast<TeEdycjaDanych &>(form);
+        e.eFirma->setText(QStringLiteral("Beta 2"));
+        PressButton(form, QStringLiteral("bZastosuj"));
+    });
+    f->lbDodajKopieClick();
+    auto *copy = dynamic_cast<tVqxItem *>(GridSelectedObject(f->sg));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Dane.Firma, QStringLiteral("Beta 2"));
+    EXPECT_EQ(ContractorsList()->GetCurrent(), copy);
+    EXPECT_EQ(ContractorsList()->Count(), 3);
+}
+
+TEST_F(PartyEditor, TheFirstIssuingFirmIsEnteredInTheEditor)
+{
+    seam.ExpectMessage(true, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [](TVqxForm &form) {
+        auto &f = static_cast<TeEdycjaDanych &>(form);
+        EXPECT_EQ(f.ts->count(), 3) << "a user is edited with its item";
+        f.eFirma->setText(QStringLiteral("Moja Firma"));
+        f.eMiasto->setText(QStringLiteral("Opole"));
+        f.eNIP->setText(QStringLiteral("526-000-12-46"));
+        PressButton(form, QStringLiteral("bZastosuj"));
+    });
+    tVqxItem *user = GetOrCreateCurrentUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Dane.Nazwa, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(GetCurrentUser(), user);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The goods record editor and the goods picker.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Exceptions.h"
+#include "documents/EdycjaDanychTowaru.h"
+#include "documents/Pickers.h"
+#include "documents/WybierzTowary.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+
+class GoodsDialogs : public DocumentTest {
+protected:
+    GoodsDialogs() { StartDocumentLists(); }
+
+    // An editor filled with a complete goods record.
+    std::unique_ptr<TeEdycjaDanychTowaru> Editor(const QString &name, tVqxList *list = nullptr)
+    {
+        std::unique_ptr<TeEdycjaDanychTowaru> f(CreateForm<TeEdycjaDanychTowaru>(nullptr, list));
+        f->eTowarNazwa->setCurrentText(name);
+        f->eTowarJm->setCurrentText(QStringLiteral("szt."));
+        f->eCena->SetValue(Zl("10"));
+        f->eCenaZakupu->SetValue(Zl("8"));
+        f->eCenaEwidencyjna->SetValue(Zl("8"));
+        return f;
+    }
+    static TTowaryItem *Goods(int warehouse, const QString &code, const QString &name = QStringLiteral("Towar"))
+    {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, name);
+        t->SetStr(4, code);
+        WarehouseList(warehouse)->Add(t);
+        return t;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(GoodsDialogs, CodesAreMadeAndKeptUnique)
+{
+    auto f = Editor(QStringLiteral(u"Śruba stalowa M8"));
+    f->bOKClick();
+    ASSERT_TRUE(f->Towar());
+    EXPECT_EQ(f->Towar()->GetStr(4), QStringLiteral("SRUSTA"));
+    EXPECT_EQ(f->ModalResult(), mrOk);
+    delete f->Towar();
+
+    Goods(1, QStringLiteral("ABC"));
+    auto dup = Editor(QStringLiteral("Inny"));
+    dup->eTowarEan->setCurrentText(QStringLiteral("abc"));
+    EXPECT_TRUE(ErrorTextOf([&] { dup->bOKClick(); }).startsWith(QStringLiteral(u"Taki kod ma już inny towar w bazie!")));
+    EXPECT_FALSE(dup->Towar());
+
+    // A record joining warehouse 3 is checked against warehouse 3.
+    Goods(3, QStringLiteral("XYZ"));
+    auto third = Editor(QStringLiteral("Trzeci"), WarehouseList(3));
+    third->eTowarEan->setCurrentText(QStringLiteral("xyz"));
+    EXPECT_FALSE(ErrorTextOf([&] { third->bOKClick(); }).isEmpty());
+}
+
+TEST_F(GoodsDialogs, VatRateNeedsAClassification)
+{
+    const struct {
+        int rate;
+        bool refused;
+    } cases[] = {{7, true}, {22, false}, {-1, false}, {-2, false}, {0, true}};
+    for (const auto &c : cases) {
+        auto f = Editor(QStringLiteral("Towar %1").arg(c.rate));
+        f->ceVAT->SetValue(Money::FromInteger(c.rate));
+        const QString error = ErrorTextOf([&] { f->bOKClick(); });
+        EXPECT_EQ(error.startsWith(QStringLiteral(u"Dla stawki VAT innej niż 22%")), c.refused) << c.rate;
+        delete f->Towar();
+    }
+}
+
+TEST_F(GoodsDialogs, PricesByKind)
+{
+    auto service = Editor(QStringLiteral(u"Usługa"));
+    service->rbUsluga->setChecked(true);
+    service->eCenaZakupu->SetValue(Money());
+    service->eCenaEwidencyjna->SetValue(Money());
+    EXPECT_EQ(ErrorTextOf([&] { service->bOKClick(); }), QString());
+    ASSERT_TRUE(service->Towar());
+    EXPECT_TRUE(service->Towar()->GetBool(0));
+    delete service->Towar();
+
+    auto bought = Editor(QStringLiteral("Kupowany"));
+    bought->rbTylkoKupowany->setChecked(true);
+    bought->eCena->SetValue(Money());
+    EXPECT_EQ(ErrorTextOf([&] { bought->bOKClick(); }), QString());
+    delete bought->Towar();
+
+    auto sold = Editor(QStringLiteral("Sprzedawany"));
+    sold->rbTylkoSprzedawany->setChecked(true);
+    sold->eCenaZakupu->SetValue(Money());
+    EXPECT_EQ(ErrorTextOf([&] { sold->bOKClick(); }), QString());
+    delete sold->Towar();
+    sold = Editor(QStringLiteral("Sprzedawany"));
+    sold->rbTylkoSprzedawany->setChecked(true);
+    sold->eCenaEwidencyjna->SetValue(Money());
+    EXPECT_EQ(ErrorTextOf([&] { sold->bOKClick(); }), QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
+
+    auto noUnit = Editor(QStringLiteral("Bez jednostki"));
+    noUnit->eTowarJm->setCurrentText(QString());
+    EXPECT_EQ(ErrorTextOf([&] { noUnit->bOKClick(); }), QStringLiteral(u"Musisz podać jenostkę miary towaru!"));
+}
+
+TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
+{
+    TTowaryItem *t = Goods(1, QStringLiteral("MLO"), QStringLiteral(u"Młotek"));
+    t->SetStr(3, QStringLiteral("szt."));
+    t->SetCurr(0, Zl("20"));
+    t->SetCurr(4, Zl("15"));
+    t->SetCurr(3, Zl("15"));
+    t->SetCurr(1, Zl("22"));
+    Services().EditTowar.Register([](tVqxObject *o) { return EditTowar(dynamic_cast<TTowaryItem *>(o)); });
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [](TVqxForm &form) {
+        auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
+        EXPECT_EQ(f.eCena->Value(), Zl("20"));
+        f.eTowarEan->setCurrentText(QStringLiteral("MLOT"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?"));
+    EXPECT_TRUE(t->Edytuj());
+    EXPECT_EQ(t->GetStr(4), QStringLiteral("MLOT"));
+}
+
+TEST_F(GoodsDialogs, PickerCheckedWinOverSelected)
+{
+    tVqxList target;
+    EXPECT_FALSE(ChooseTowary(nullptr));
+    EXPECT_TRUE(ErrorTextOf([&] { ChooseTowary(&target); }).contains(QStringLiteral(u"Nie ma czego wybierać, lista jest pusta!")));
+    Goods(3, QStringLiteral("W3"));
+    EXPECT_FALSE(ErrorTextOf([&] { ChooseTowary(&target); }).isEmpty()) << "other warehouses do not count";
+    TTowaryItem *a = Goods(1, QStringLiteral("A"), QStringLiteral("Alfa"));
+    TTowaryItem *b = Goods(1, QStringLiteral("B"), QStringLiteral("Beta"));
+    Goods(1, QStringLiteral("C"), QStringLiteral("Gamma"));
+    Goods(1, QStringLiteral("D"), QStringLiteral("Delta"));
+    Goods(1, QStringLiteral("E"), QStringLiteral("Epsilon"));
+
+    auto work = tVqxList::CreateWorkList();
+    seam.ExpectForm(QStringLiteral("TeVqxWybierzTowary"), [](TVqxForm &form) {
+        auto &f = static_cast<TeVqxWybierzTowary &>(form);
+        f.cbPokaz->setCurrentIndex(4);
+        f.cbJakSortowac->setCurrentIndex(4);
+        f.FillList();
+        ASSERT_EQ(f.lb->Count(), 5);
+        for (int i = 0; i < 5; ++i)
+            f.lb->SetSelected(i, false);
+        EXPECT_TRUE(ErrorTextOf([&] { f.bOKClick(); }).startsWith(QStringLiteral("Wybierz lub zaznacz")));
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        for (int i = 2; i < 5; ++i)
+            f.lb->SetSelected(i, true);
+        f.lb->SetChecked(0, true);
+        f.lb->SetChecked(1, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(ChooseTowary(work.get()));
+    ASSERT_EQ(work->RawCount(), 2);
+    EXPECT_EQ(work->RawItem(0), a);
+    EXPECT_EQ(work->RawItem(1), b);
+    EXPECT_EQ(WarehouseList(1)->Count(), 5);
+}
+
+TEST_F(GoodsDialogs, TextsOfEarlierInvoices)
+{
+    ClearExtraTexts();
+    EXPECT_THROW(ChooseTextBeforeLines(), Exception) << "nothing to choose: a silent stop";
+    EXPECT_TRUE(seam.Messages().isEmpty());
+    auto *older = new TFaktura;
+    older->SetStr(7, QStringLiteral("Zamówienie nr 5\r\nz dnia 3 marca"));
+    InvoicesList()->Add(older);
+    auto *newer = new TFaktura;
+    newer->SetStr(7, QStringLiteral("Umowa 12"));
+    newer->SetStr(3, QStringLiteral("Dziękujemy"));
+    InvoicesList()->Add(newer);
+    ClearExtraTexts();
+    seam.ExpectPick(1, QStringLiteral(u"Wybierz jeden z tekstów"));
+    EXPECT_EQ(ChooseTextBeforeLines(), QStringLiteral("Zamówienie nr 5<br>z dnia 3 marca"));
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    EXPECT_EQ(ChooseTextAfterLines(), QStringLiteral("Dziękujemy"));
+    ClearExtraTexts();
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The goods-lines panel in a small dialog that follows the wizard protocol.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Currencies.h"
+#include "core/Exceptions.h"
+#include "core/ExchangeRates.h"
+#include "documents/PanelTowary.h"
+#include "documents/WizardPanels.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/VqxPanel.h"
+
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+// A dialog with a host panel for the goods panel.
+class TTestDialog : public TVqxForm {
+public:
+    TTestDialog(int kind, bool box)
+    {
+        pTowary = new TvqxPanel(this, alClient);
+        panel = PanelTowaryCreate(pTowary, kind, 0, 5, 0x07FF, box);
+    }
+    TvqxPanel *pTowary;
+    TePanelTowary *panel;
+};
+
+
+class PanelTowary : public DocumentTest {
+protected:
+    PanelTowary() { StartDocumentLists(); }
+    ~PanelTowary() override { FinishExchangeRates(); }
+
+    // A typed row: name, quantity, unit, price, VAT, discount.
+    static void Row(TePanelTowary &p, int row, const char *quantity, const char *price, const QString &vat,
+                    const QString &discount = QString())
+    {
+        if (p.RowCount() <= row)
+            p.sg->setRowCount(row + 1);
+        p.SetCell(row, TePanelTowary::colNazwa, QStringLiteral("Towar"));
+        p.SetCell(row, TePanelTowary::colIlosc, QString::fromLatin1(quantity));
+        p.SetCell(row, TePanelTowary::colJm, QStringLiteral("szt."));
+        p.SetCell(row, TePanelTowary::colCena, QString::fromLatin1(price));
+        p.SetCell(row, TePanelTowary::colVAT, vat);
+        p.SetCell(row, TePanelTowary::colRabat, discount);
+        p.Recalculate();
+    }
+    static QString Caption(TvqxClickableLabel *label) { return label->Caption(); }
+    // A goods record of warehouse 1: name, price, stock, VAT 22, unit "szt.".
+    static TTowaryItem *Goods(const QString &name, const char *price, const char *stock)
+    {
+        auto *goods = new TTowaryItem;
+        goods->SetStr(0, name);
+        goods->SetStr(3, QStringLiteral("szt."));
+        goods->SetStr(4, name.left(3).toUpper());
+        goods->SetCurr(0, Zl(price));
+        goods->SetCurr(1, Zl("22"));
+        goods->SetCurr(2, Zl(stock));
+        WarehouseList(1)->Add(goods);
+        return goods;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(PanelTowary, FooterTotals)
+{
+    TTestDialog d(0, true);
+    TePanelTowary &p = *d.panel;
+    Row(p, 1, "3", "1,00", QStringLiteral("22"), QStringLiteral("10"));
+    EXPECT_EQ(p.SumNetto(), Zl("2,70"));
+    EXPECT_EQ(Caption(p.lbNetto), QStringLiteral(u"netto:|2,70 zł"));
+    EXPECT_EQ(Caption(p.lbBrutto), QStringLiteral(u"brutto:|3,29 zł"));
+
+    Row(p, 1, "1", "100", QStringLiteral("22"));
+    p.eRabatProc->SetValue(Zl("5"));
+    EXPECT_EQ(p.SumNetto(), Zl("95"));
+    EXPECT_EQ(p.SumBrutto(), Zl("115,90"));
+    p.eRabatProc->SetValue(Money());
+
+    Row(p, 1, "1", "100", QStringLiteral("ZW"));
+    EXPECT_EQ(p.SumBrutto(), Zl("100"));
+    Row(p, 1, "1", "100", QString());
+    EXPECT_EQ(p.SumBrutto(), Zl("122")) << "an empty VAT cell is 22";
+
+    TTestDialog bill(23, false);
+    Row(*bill.panel, 1, "1", "100", QStringLiteral("22"));
+    EXPECT_EQ(bill.panel->SumNetto(), bill.panel->SumBrutto());
+}
+
+TEST_F(PanelTowary, MarginAndCurrency)
+{
+    TTestDialog margin(2, false);
+    TePanelTowary &m = *margin.panel;
+    Row(m, 1, "1", "123", QStringLiteral("22"));
+    m.SetCell(1, TePanelTowary::colCenaZakupu, QStringLiteral("100"));
+    m.Recalculate();
+    EXPECT_EQ(Caption(m.lbVAT), QStringLiteral(u"VAT:|4,15 zł"));
+    EXPECT_EQ(Caption(m.lbNetto), QStringLiteral(u"netto:|118,85 zł"));
+
+    int eur = 1;
+    while (CurrencyDefinition(eur).Kod != QStringLiteral("EUR"))
+        ++eur;
+    CurrentRates.SetRate(eur, Zl("4"));
+    TTestDialog d(0, false);
+    d.panel->SetCurrency(eur);
+    Row(*d.panel, 1, "1", "10", QStringLiteral("22"));
+    EXPECT_EQ(Caption(d.panel->lbNetto), QStringLiteral(u"netto:|40,00 zł"));
+    EXPECT_TRUE(d.panel->lbNetto->toolTip().contains(QStringLiteral("10,00"))) << d.panel->lbNetto->toolTip().toStdString();
+}
+
+TEST_F(PanelTowary, CellColoursAndValidation)
+{
+    TTestDialog d(0, false);
+    TePanelTowary &p = *d.panel;
+    EXPECT_TRUE(ErrorTextOf([&] { p.Validate(); }).contains(QStringLiteral("Dokument musi mieć jakąś wartość!")));
+    Row(p, 1, "1", "10", QStringLiteral("7"));
+    EXPECT_EQ(p.CellColor(1, TePanelTowary::colPKWiU), QColor(0xFF, 0xFF, 0x00));
+    p.SetCell(1, TePanelTowary::colVAT, QStringLiteral("22"));
+    EXPECT_FALSE(p.CellColor(1, TePanelTowary::colPKWiU).isValid());
+
+    TTowaryItem *goods = Goods(QStringLiteral(u"Młotek"), "20", "2");
+    p.AddItem(goods, false);
+    const int row = p.sg->currentRow();
+    p.SetCell(row, TePanelTowary::colIlosc, QStringLiteral("3"));
+    EXPECT_EQ(p.CellColor(row, TePanelTowary::colIlosc), QColor(0xFF, 0x80, 0x00));
+
+    TTestDialog half(0, false);
+    half.panel->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Gwoździe"));
+    half.panel->SetCell(1, TePanelTowary::colCena, QStringLiteral("5"));
+    const QString error = ErrorTextOf([&] { half.panel->Validate(); });
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!")));
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Gwoździe")));
+}
+
+TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)
+{
+    TTowaryItem *goods = Goods(QStringLiteral(u"Młotek"), "20", "10");
+    TTestDialog d(1, true);
+    d.panel->SetVatPerLine(true);
+    d.panel->AddItem(goods, false);
+    d.panel->eRabatProc->SetValue(Zl("3"));
+    TFaktura doc;
+    d.panel->FillDocument(doc);
+    ASSERT_EQ(doc.LineCount(), 1);
+    EXPECT_EQ(doc.Line(0)->GetPowiazanyTowar(), goods);
+    EXPECT_EQ(doc.Line(0)->GetCurr(2), Zl("1"));
+    EXPECT_TRUE(doc.GetBool(7));
+    EXPECT_TRUE(doc.GetBool(10));
+    EXPECT_EQ(doc.GetCurr(3), Zl("3"));
+    EXPECT_EQ(goods->GetInt(2), 0) << "the goods base is not changed";
+}
+
+TEST_F(PanelTowary, AnInnerDialogLeavesTheOuterPanels)
+{
+    TTestDialog outer(0, false);
+    {
+        TTestDialog inner(0, false);
+        EXPECT_EQ(CurrentWizardPanels()->Towary, inner.panel);
+    }
+    ASSERT_TRUE(CurrentWizardPanels());
+    EXPECT_EQ(CurrentWizardPanels()->Towary, outer.panel);
+    TTowaryItem *goods = Goods(QStringLiteral("Klucz"), "5", "0");
+    PanelTowaryAddItem(goods, false);
+    TFaktura doc;
+    PanelTowaryFillDocument(doc);
+    EXPECT_EQ(doc.LineCount(), 1);
+}
+
+TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
+{
+    TTowaryItem *goods = Goods(QStringLiteral("Klucz"), "5", "0");
+    TTestDialog d(0, false);
+    TePanelTowary &p = *d.panel;
+    p.AddItem(goods, false);
+    p.AddItem(goods, false);
+    EXPECT_NE(p.RowLine(1), p.RowLine(2)) << "each row its own copy";
+    EXPECT_EQ(p.SumNetto(), Zl("10"));
+
+    auto *invoice = new TFaktura;
+    AddLine(*invoice, "1", "1", 22, QStringLiteral("Pierwsza"));
+    AddLine(*invoice, "2", "1", 22, QStringLiteral("Druga"));
+    AddLine(*invoice, "3", "1", 22, QStringLiteral("Trzecia"));
+    InvoicesList()->Add(invoice);
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz fakturę"));
+    p.sg->setCurrentCell(2, TePanelTowary::colNazwa);
+    p.bSklonujTowaryClick();
+    EXPECT_EQ(p.Cell(3, TePanelTowary::colNazwa), QStringLiteral("Trzecia"));
+    EXPECT_EQ(p.Cell(4, TePanelTowary::colNazwa), QStringLiteral("Druga"));
+    EXPECT_EQ(p.Cell(5, TePanelTowary::colNazwa), QStringLiteral("Pierwsza"));
+    EXPECT_EQ(p.Cell(3, TePanelTowary::colIlosc), QStringLiteral("3"));
+
+    TTestDialog small(0, false);
+    small.panel->sg->setRowCount(2);
+    small.panel->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("X"));
+    small.panel->sg->setCurrentCell(1, TePanelTowary::colNazwa);
+    small.panel->Usutpozycj1Click();
+    EXPECT_EQ(small.panel->RowCount(), 2);
+    EXPECT_TRUE(small.panel->IsRowEmpty(1));
+}
+
+} // namespace

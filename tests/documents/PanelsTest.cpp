@@ -1,0 +1,206 @@
+// The party, payment, dates and number panels in a small dialog that follows
+// the wizard protocol.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Currencies.h"
+#include "core/Exceptions.h"
+#include "core/ExchangeRates.h"
+#include "data/PartyItem.h"
+#include "documents/PanelDaty.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelPlatnosci.h"
+#include "documents/PanelTowary.h"
+#include "documents/WizardPanels.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/GlyphStore.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+class TWizardDialog : public TVqxForm {
+public:
+    explicit TWizardDialog(bool priceLevelBox = true, bool currencyBox = true)
+    {
+        for (TvqxPanel **host : {&pLewy, &pTowary, &pPlatnosc, &pDaty, &pNumer})
+            *host = new TvqxPanel(this, alTop);
+        kontrahent = PanelKontrahentCreate(pLewy, 6, true);
+        towary = PanelTowaryCreate(pTowary, 0, 0, 5, 0x05FF, true);
+        platnosci = PanelPlatnosciCreate(pPlatnosc);
+        daty = PanelDatyCreate(pDaty, currencyBox, priceLevelBox, true, true);
+        numer = PanelNumerCreate(pNumer, &Opcje().NumerFa, InvoicesList());
+    }
+    TvqxPanel *pLewy, *pTowary, *pPlatnosc, *pDaty, *pNumer;
+    TePanelKontrahent *kontrahent;
+    TePanelTowary *towary;
+    TePanelPlatnosci *platnosci;
+    TePanelDaty *daty;
+    TePanelNumer *numer;
+};
+
+
+class Panels : public DocumentTest {
+protected:
+    Panels()
+    {
+        StartDocumentLists();
+        RegisterPartyItemClass();
+        CreatePartyLists();
+    }
+    ~Panels() override
+    {
+        FreePartyLists();
+        FinishExchangeRates();
+    }
+    static tVqxItem *Contractor(const QString &name, const QString &town)
+    {
+        auto *item = new tVqxItem;
+        item->Dane.Nazwa = name;
+        item->Dane.Firma = name;
+        item->Dane.Miasto = town;
+        ContractorsList()->Add(item);
+        return item;
+    }
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(Panels, PartyPanelBrowsesAndRefills)
+{
+    tVqxItem *first = Contractor(QStringLiteral("Alfa"), QStringLiteral("Opole"));
+    tVqxItem *second = Contractor(QStringLiteral("Beta"), QStringLiteral("Nysa"));
+    Contractor(QStringLiteral("Gamma"), QStringLiteral("Brzeg"));
+    second->SetStr(10, QString(120, QLatin1Char('x')));
+    second->StalyRabat = 7;
+    second->StalaMarza = 3;
+    second->SetBool(6, true);
+    second->StalyTerminPlatnosci = 21;
+    ContractorsList()->SetCurrent(first);
+    TWizardDialog d;
+    TePanelKontrahent &k = *d.kontrahent;
+    k.Refresh();
+    EXPECT_EQ(k.bPrev->Glyph(), b_Play_Stop);
+    EXPECT_EQ(k.bPrev->toolTip(), QStringLiteral("1/3\r\n(pierwszy)"));
+    EXPECT_EQ(k.bNext->Glyph(), b_Play_FF);
+    EXPECT_TRUE(k.bNext->toolTip().contains(QStringLiteral(u"następny:\r\n")));
+    EXPECT_TRUE(k.bNext->toolTip().contains(QStringLiteral("Beta")));
+    EXPECT_FALSE(first->Dane.ID.isEmpty()) << "an empty ID is made and stored";
+
+    k.bNextClick();
+    EXPECT_EQ(GetCurrentContractor(), second);
+    EXPECT_EQ(k.bPrev->Glyph(), b_Play_Prev);
+    EXPECT_EQ(k.bNext->Glyph(), b_Play_Next);
+    EXPECT_LE(k.lbUwagi->Caption().size(), 50);
+    EXPECT_TRUE(k.lbUwagi->Caption().endsWith(QStringLiteral(u"…")));
+    EXPECT_EQ(k.lbUwagi->toolTip().size(), 120);
+    EXPECT_EQ(d.towary->eRabatProc->Value(), Money::FromInteger(7));
+    EXPECT_EQ(d.towary->eMarzaProc->Value(), Money::FromInteger(3));
+    const TPlatnosc terms = d.platnosci->GetPlatnosc();
+    EXPECT_EQ(terms.Rodzaj, 1);
+    EXPECT_EQ(terms.IleDni, 21);
+    EXPECT_TRUE(terms.Przelew);
+
+    TDane fixed;
+    fixed.Firma = QStringLiteral("Stały");
+    fixed.Nazwa = QStringLiteral("Stały");
+    PanelKontrahentSetDane(fixed);
+    EXPECT_TRUE(k.bPrev->isHidden());
+    EXPECT_TRUE(k.pPrzyciski->isHidden());
+    TDane read;
+    PanelKontrahentGetDane(read);
+    EXPECT_EQ(read.Firma, QStringLiteral("Stały"));
+}
+
+TEST_F(Panels, PaymentTerms)
+{
+    TWizardDialog d;
+    TePanelPlatnosci &p = *d.platnosci;
+    PanelPlatnosciSetIssueDate(EncodeDate(2007, 3, 10));
+    PanelPlatnosciSetTerms(1, 14, false, QStringLiteral(u"gotówką"), true);
+    EXPECT_EQ(p.GetPlatnosc().TerminPlatnosci, EncodeDate(2007, 3, 24));
+    d.daty->eDataWystawienia->SetDate(EncodeDate(2007, 3, 12));
+    EXPECT_EQ(p.GetPlatnosc().TerminPlatnosci, EncodeDate(2007, 3, 26));
+
+    PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
+    TFaktura doc;
+    AddLine(doc, "1", "100", 22);
+    PanelPlatnosciApply(doc);
+    EXPECT_EQ(doc.GetDate(2), EncodeDate(2007, 3, 12));
+    EXPECT_EQ(doc.GetDate(3), EncodeDate(2007, 3, 12));
+    EXPECT_TRUE(doc.GetBool(6));
+    Opcje().PoFakturzeKPjesliGotowka = false;
+    PanelPlatnosciAfterAdd(doc);
+    EXPECT_EQ(doc.GetPaidAmount(), Zl("122"));
+
+    PanelPlatnosciSetTerms(1, 7, true, QStringLiteral("karta"), false);
+    PanelPlatnosciApply(doc);
+    EXPECT_EQ(doc.GetStr(2), QStringLiteral("przelewem"));
+}
+
+TEST_F(Panels, DatesAndCurrency)
+{
+    // The euro of the main currencies.
+    const int eur = 22;
+    ASSERT_EQ(CurrencyDefinition(eur).Kod, QStringLiteral("EUR"));
+    CurrentRates.SetRate(eur, Zl("4"));
+    CurrentRatesTableName = QStringLiteral("12/A/NBP/2007");
+    TWizardDialog d;
+    d.towary->sg->setRowCount(2);
+    d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
+    d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
+    d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
+    d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("40"));
+    d.daty->SelectCurrency(eur);
+    EXPECT_EQ(d.daty->lbWaluta->text(), QStringLiteral(u"1 EUR = 4 zł"));
+    EXPECT_EQ(d.towary->Cell(1, TePanelTowary::colCena), QStringLiteral("10"));
+    TFaktura doc;
+    PanelDatyApply(doc);
+    EXPECT_EQ(doc.GetInt(1), eur);
+    EXPECT_EQ(doc.GetCurr(6), Zl("4"));
+    EXPECT_EQ(doc.GetStr(5), QStringLiteral("12/A/NBP/2007"));
+
+    TWizardDialog hidden(true, false);
+    TFaktura plain;
+    PanelDatyApply(plain);
+    EXPECT_EQ(plain.GetInt(1), 0);
+    EXPECT_EQ(plain.GetStr(5), QStringLiteral("12/A/NBP/2007"));
+}
+
+TEST_F(Panels, NumberIsCheckedAgainstTheList)
+{
+    Opcje().NumerFa.Numer = 41;
+    TWizardDialog d;
+    QString number;
+    PanelNumerGetNumer(number);
+    EXPECT_TRUE(number.startsWith(QStringLiteral("Faktura/42"))) << number.toStdString();
+    auto *existing = new TFaktura;
+    existing->SetStr(0, number);
+    InvoicesList()->Add(existing);
+    seam.ExpectMessage(false, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 43. Czy ustawić taki numer?"));
+    EXPECT_TRUE(ErrorTextOf([] { PanelNumerSprawdz(); }).contains(QStringLiteral(u"Dokument o tym numerze już istnieje!")));
+    seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 43."));
+    PanelNumerSprawdz();
+    PanelNumerGetNumer(number);
+    EXPECT_TRUE(number.startsWith(QStringLiteral("Faktura/43")));
+    PanelNumerCommit();
+    EXPECT_EQ(Opcje().NumerFa.Numer, 43);
+
+    Opcje().NumerFa.Numer = -1;
+    TNumerFaktury free = Opcje().NumerFa;
+    TWizardDialog fresh;
+    PanelNumerSetScheme(&free, nullptr);
+    PanelNumerGetNumer(number);
+    EXPECT_TRUE(number.startsWith(QStringLiteral("Faktura/1"))) << number.toStdString();
+    PanelNumerSprawdz();
+}
+
+} // namespace

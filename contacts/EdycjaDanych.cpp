@@ -166,9 +166,13 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     bDaneSkarbowe->setFixedWidth(130);
     SetAlign(bDaneSkarbowe, alLeft);
     bDaneSkarbowe->SetOnClick([this] { bDaneSkarboweClick(); });
+    auto *gap = new QWidget(pDolny);
+    gap->setFixedWidth(10);
+    SetAlign(gap, alLeft);
     bWstaw = new TvqxClickableLabel(pDolny);
     bWstaw->setObjectName(QStringLiteral("bWstaw"));
     bWstaw->SetCaption(QStringLiteral("<u>Wstaw dane kontrahenta</u>"));
+    bWstaw->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bWstaw->setFixedWidth(180);
     SetAlign(bWstaw, alLeft);
     bWstaw->SetOnClick([this] { bWstawClick(); });

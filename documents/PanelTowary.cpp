@@ -94,6 +94,11 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     pSuma->setObjectName(QStringLiteral("pSuma"));
     pSuma->setFixedHeight(22);
     auto footer = [this](const char *name) {
+        // A gap on the right, so an amount's "zł" never meets the next caption
+        // nor the panel's edge.
+        auto *gap = new QWidget(pSuma);
+        gap->setFixedWidth(12);
+        SetAlign(gap, alRight);
         auto *label = new TvqxClickableLabel(pSuma);
         label->setObjectName(QString::fromLatin1(name));
         label->setFixedWidth(190);

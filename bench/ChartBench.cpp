@@ -6,6 +6,13 @@
 // a 3D line chart of 1,024 points under 0.1 ms; the module's refill of twelve
 // month groups (grid and chart filled) well within 0.3 s on one core
 // (taskset -c 0 bench_ChartBench).
+#include "core/Settings.h"
+#include "platform/Clock.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentFilters.h"
+#include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "printing/ModulWykresy.h"
 #include "printing/SChart.h"
@@ -16,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -98,6 +106,50 @@ void BM_ModuleRefillTwelveMonths(benchmark::State &state)
     ChartGroupSummer().Register(nullptr);
 }
 BENCHMARK(BM_ModuleRefillTwelveMonths)->Unit(benchmark::kMillisecond);
+
+// A whole refill over 10,000 invoices of 3 lines of this year, grouped by
+// month: the grouping report sums the lines, then grid, chart and title.
+void BM_ModuleRefillTenThousandInvoices(benchmark::State &state)
+{
+    CurrentIdentityName = QStringLiteral("Bench");
+    CurrentIdentityFolder = qEnvironmentVariable("MORWEK_HOME") + QStringLiteral("/dane/Bench/");
+    QDir().mkpath(CurrentIdentityFolder);
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterSmallRowClasses();
+    RegisterDocumentClasses();
+    StartDocumentLists();
+    const int year = ClockToday().year();
+    for (int i = 0; i < 10000; ++i) {
+        auto *doc = new TFaktura;
+        doc->SetStr(0, QStringLiteral("FV/%1/%2").arg(i + 1).arg(year));
+        const TDateTime issued = EncodeDate(year, 1 + i % 12, 1 + i % 28);
+        doc->SetDate(0, issued);
+        doc->SetDate(1, issued);
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg((i + l) % 50);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(1 + (i + l) % 7);
+            f.Price = Money::FromUnits(100000 + 137 * i);
+            f.VatRate = Money::FromInteger(l == 2 ? 7 : 22);
+            doc->AddPozycja(f);
+        }
+        InvoicesList()->AddRaw(doc);
+    }
+    ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
+                                   int keyKind) { return int(SumPozycjeByGroup(documents, groups, from, to, keyKind)); });
+    TeModulWykresy form;
+    form.findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->setChecked(true);
+    form.resize(1000, 700);
+    form.show();
+    for (auto _ : state)
+        form.RefillWykres();
+    state.counters["groups"] = double(form.Groups().size());
+    ChartGroupSummer().Register(nullptr);
+    FreeDocumentLists();
+}
+BENCHMARK(BM_ModuleRefillTenThousandInvoices)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

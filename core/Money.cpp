@@ -10,8 +10,10 @@
 #include "core/TextMarkup.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -602,7 +604,7 @@ Money StrToMoney(QStringView text)
 
 Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); }
 
-bool IsMoneyText(QStringView text)
+bool IsMoneyText(QStringView text, Money *value)
 {
     bool digit = false;
     QString letters;
@@ -617,7 +619,10 @@ bool IsMoneyText(QStringView text)
     }
     if (!digit || (!letters.isEmpty() && letters != CurrencySymbol()))
         return false;
-    return parseMoney(text).has_value();
+    const std::optional<Money> parsed = parseMoney(text);
+    if (parsed && value)
+        *value = *parsed;
+    return parsed.has_value();
 }
 
 // --- Document numbers --------------------------------------------------------
@@ -626,12 +631,29 @@ QString DocNumberSortKey(QStringView number)
 {
     if (!number.contains(QLatin1Char('/')))
         return number.toString();
-    const QList<QStringView> fields = number.split(QLatin1Char('/'));
-    const qsizetype n = fields.size() - 1; // the number of '/'
-    QStringList parts;
-    for (qsizetype field = n + 1; field >= n - 3; --field) {
-        const int value = field >= 1 ? readInteger(fields[field - 1]).value_or(0) : 0;
-        parts.append(QString::number(value).rightJustified(10, QLatin1Char('0')));
+    // Where each field begins: the text is split at every '/'. Built in one
+    // text, as grids sort many numbers.
+    QVarLengthArray<qsizetype, 16> starts{0};
+    for (qsizetype i = number.indexOf(QLatin1Char('/')); i >= 0; i = number.indexOf(QLatin1Char('/'), i + 1))
+        starts.append(i + 1);
+    const qsizetype n = starts.size() - 1; // the number of '/'
+    const auto field = [&](qsizetype f) { // 1-based
+        const qsizetype begin = starts[f - 1];
+        const qsizetype end = f <= n ? starts[f] - 1 : number.size();
+        return number.mid(begin, end - begin);
+    };
+    char16_t key[5 * 12]; // five fields of at most 11 characters, blanks between
+    qsizetype length = 0;
+    for (qsizetype f = n + 1; f >= n - 3; --f) {
+        const int value = f >= 1 ? readInteger(field(f)).value_or(0) : 0;
+        char digits[16];
+        const qsizetype written = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
+        if (length > 0)
+            key[length++] = u' ';
+        for (qsizetype pad = written; pad < 10; ++pad) // the sign counts, as in rightJustified
+            key[length++] = u'0';
+        for (qsizetype i = 0; i < written; ++i)
+            key[length++] = char16_t(digits[i]);
     }
-    return parts.join(QLatin1Char(' '));
+    return QString(reinterpret_cast<const QChar *>(key), length);
 }

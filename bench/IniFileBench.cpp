@@ -47,6 +47,14 @@ struct TKeysFile {
         for (int i = 0; i < kKeys; ++i)
             IniWriteValue(File, kSection, Keys[i], QStringLiteral("Wartosc %1").arg(i));
     }
+    // The keys as QSettings names them: "section/key".
+    QStringList SettingsPaths() const
+    {
+        QStringList paths;
+        for (const QString &key : Keys)
+            paths.append(kSection + QLatin1Char('/') + key);
+        return paths;
+    }
 };
 
 void IniReadAll(benchmark::State &state)
@@ -75,10 +83,7 @@ void QSettingsReadAll(benchmark::State &state)
 {
     TKeysFile f;
     QSettings settings(f.File, QSettings::IniFormat);
-    const QString prefix = kSection + QLatin1Char('/');
-    QStringList paths;
-    for (const QString &key : f.Keys)
-        paths.append(prefix + key);
+    const QStringList paths = f.SettingsPaths();
     for (auto _ : state)
         for (const QString &path : paths)
             benchmark::DoNotOptimize(settings.value(path));
@@ -102,10 +107,7 @@ void QSettingsWriteAll(benchmark::State &state)
 {
     TKeysFile f;
     QSettings settings(f.File, QSettings::IniFormat);
-    const QString prefix = kSection + QLatin1Char('/');
-    QStringList paths;
-    for (const QString &key : f.Keys)
-        paths.append(prefix + key);
+    const QStringList paths = f.SettingsPaths();
     int round = 0;
     for (auto _ : state) {
         const QString value = QStringLiteral("Zmiana %1 ").arg(++round);

@@ -151,14 +151,20 @@ void TIniDocument::AppendSection(TSection section)
 
 const TIniDocument::TSection *TIniDocument::FindSection(QStringView name) const
 {
-    const auto found = m_sectionIndex.constFind(fold(name));
-    return found == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(found.value());
+    if (m_lastSection < 0 || name != m_lastSectionName) {
+        const auto found = m_sectionIndex.constFind(fold(name));
+        if (found == m_sectionIndex.constEnd())
+            return nullptr;
+        m_lastSectionName = name.toString();
+        m_lastSection = found.value();
+    }
+    return &m_sections.at(m_lastSection);
 }
 
 TIniDocument::TSection *TIniDocument::FindSection(QStringView name)
 {
-    const auto found = m_sectionIndex.constFind(fold(name));
-    return found == m_sectionIndex.constEnd() ? nullptr : &m_sections[found.value()];
+    const TSection *found = std::as_const(*this).FindSection(name);
+    return found ? &m_sections[found - m_sections.constData()] : nullptr;
 }
 
 const TIniDocument::TLine *TIniDocument::LastLine() const
@@ -319,6 +325,11 @@ struct TIniCache {
     QMutex Mutex;
     QHash<QString, TCachedFile> Files;
     QHash<QString, QString> AbsoluteNames; // an absolute name as given -> its cache key
+    // The file of the last call (absolute names only), found without hashing
+    // its name again: a routine reads many keys of one file.
+    QString LastName;
+    QString LastKey;
+    TCachedFile *LastFile = nullptr;
     int BatchDepth = 0;
     int ScopeDepth = 0; // read scopes and batches
     quint64 Scope = 0;  // the number of the outermost scope now open (or last closed)
@@ -360,9 +371,17 @@ quint64 currentScopeLocked()
 
 // The file's cached state, brought up to date with the disk unless the open
 // scope has checked it already; the cache mutex is held.
-TCachedFile &currentLocked(const QString &key)
+TCachedFile &currentLocked(const QString &fileName)
 {
-    TCachedFile &f = cache().Files[key];
+    TIniCache &c = cache();
+    if (!c.LastFile || fileName != c.LastName) {
+        const QString key = cacheKey(fileName);
+        c.LastFile = &c.Files[key]; // an insertion may move the others, never this one
+        c.LastKey = key;
+        c.LastName = fileName.startsWith(QLatin1Char('/')) ? fileName : QString();
+    }
+    TCachedFile &f = *c.LastFile;
+    const QString &key = c.LastKey;
     const quint64 scope = currentScopeLocked();
     if (f.Valid && scope != 0 && f.CheckedInScope == scope)
         return f;
@@ -397,7 +416,11 @@ bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective
     TFileStamp stamp;
     if (ReadWholeFile(key, before, nullptr, &stamp) == TReadResult::Failed)
         return false; // never overwrite a file we could not read
-    TCachedFile &f = cache().Files[key];
+    TIniCache &c = cache();
+    const qsizetype known = c.Files.size();
+    TCachedFile &f = c.Files[key];
+    if (c.Files.size() != known)
+        c.LastFile = nullptr; // the insertion may have moved it
     // The file is read again under the lock every time; parsed again only
     // when another copy changed it since this one last read or wrote it.
     const bool unchanged = f.Valid && before == f.DiskBytes;
@@ -439,15 +462,14 @@ bool writeOp(const QString &fileName, TIniOp op)
     }
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    const QString key = cacheKey(fileName);
     if (c.BatchDepth > 0) {
-        TCachedFile &f = currentLocked(key);
+        TCachedFile &f = currentLocked(fileName);
         if (!applyOp(f.Effective, op))
             return false;
         f.Pending.append(std::move(op));
         return true;
     }
-    return commitLocked(key, {op}, false);
+    return commitLocked(cacheKey(fileName), {op}, false);
 }
 
 } // namespace
@@ -458,7 +480,7 @@ bool IniReadValue(const QString &fileName, QStringView section, QStringView key,
         return false;
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).Effective.Value(section, key, value);
+    return currentLocked(fileName).Effective.Value(section, key, value);
 }
 
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value)
@@ -477,7 +499,7 @@ QStringList IniReadSectionNames(const QString &fileName)
         return {};
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).Effective.SectionNames();
+    return currentLocked(fileName).Effective.SectionNames();
 }
 
 QStringList IniReadSectionKeys(const QString &fileName, QStringView section)
@@ -486,7 +508,7 @@ QStringList IniReadSectionKeys(const QString &fileName, QStringView section)
         return {};
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).Effective.KeyNames(section);
+    return currentLocked(fileName).Effective.KeyNames(section);
 }
 
 TIniWriteBatch::TIniWriteBatch()
@@ -539,6 +561,7 @@ void IniForgetCachedFiles()
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
     c.AbsoluteNames.clear();
+    c.LastFile = nullptr;
     for (auto it = c.Files.begin(); it != c.Files.end();) {
         if (it->Pending.isEmpty())
             it = c.Files.erase(it);

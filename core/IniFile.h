@@ -68,6 +68,10 @@ private:
 
     QList<TSection> m_sections;
     QHash<QString, int> m_sectionIndex; // folded section name -> its first section
+    // The last section found and its name as asked (a routine reads many
+    // keys of one section); a section never moves once it is there.
+    mutable QString m_lastSectionName;
+    mutable int m_lastSection = -1;
 };
 
 // The file routines below cache each file's parsed form and re-read it only

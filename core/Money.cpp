@@ -176,26 +176,26 @@ std::optional<Money> readDecimal(QStringView text)
 
 std::optional<Money> parseMoney(QStringView text)
 {
-    QString s = text.toString();
-    const bool grosze = s.contains(QStringLiteral("gr"), Qt::CaseInsensitive);
+    const bool grosze = text.contains(QStringLiteral("gr"), Qt::CaseInsensitive);
     if (grosze) {
         // "1 zł 50 gr" would otherwise run its digits together into 150 zł;
         // an amount in two units is refused rather than misread.
-        const QString upper = UpperText(s);
+        const QString upper = UpperText(text);
         if (upper.contains(UpperText(CurrencySymbol())) || upper.contains(QStringLiteral(u"ZŁ"))
             || upper.contains(QStringLiteral("PLN")))
             return std::nullopt;
     }
-    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(',')))
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-        s.remove(QLatin1Char('.'));
-    QString kept;
-    kept.reserve(s.size());
-    for (const QChar c : std::as_const(s))
-        if (c == QLatin1Char('-') || c == QLatin1Char(',') || (c.unicode() >= u'0' && c.unicode() <= u'9'))
-            kept.append(c);
-    std::optional<Money> value = readDecimal(kept);
+    // Only signs, commas and digits count; a dot is the decimal comma in a
+    // text without a comma, else a thousands separator (dropped).
+    const bool dotIsComma = text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(','));
+    QVarLengthArray<char16_t, 64> kept;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && dotIsComma)
+            kept.append(u',');
+        else if (c == QLatin1Char('-') || c == QLatin1Char(',') || (c.unicode() >= u'0' && c.unicode() <= u'9'))
+            kept.append(c.unicode());
+    }
+    std::optional<Money> value = readDecimal(QStringView(kept.constData(), kept.size()));
     if (value && grosze) // the number counts grosze: 5 gr is 0,05 zł
         value = Money::FromUnits(static_cast<qint64>(std::nearbyint(value->Units() / 100.0L)));
     return value;

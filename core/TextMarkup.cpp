@@ -187,9 +187,12 @@ bool startsWithFolded(QStringView text, QStringView prefix)
 {
     if (prefix.size() > text.size())
         return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i)
-        if (UpperChar(text[i]) != prefix[i])
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const QChar folded = c < 128 ? QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) : UpperChar(text[i]);
+        if (folded != prefix[i])
             return false;
+    }
     return true;
 }
 
@@ -226,9 +229,11 @@ std::optional<QString> plainFirstLine(QStringView html)
             if (startsWithFolded(html.mid(i), kBreak))
                 break; // the first line break
             // A '<' inside the tag could begin a tag that a search replaces.
-            const qsizetype close = html.indexOf(QLatin1Char('>'), i + 1);
-            const QStringView body = close < 0 ? QStringView() : html.mid(i + 1, close - i - 1);
-            if (close < 0 || body.contains(QLatin1Char('<')) || !isPlainCellTag(body))
+            qsizetype close = i + 1;
+            while (close < html.size() && html[close] != QLatin1Char('>') && html[close] != QLatin1Char('<'))
+                ++close;
+            if (close == html.size() || html[close] != QLatin1Char('>') ||
+                !isPlainCellTag(html.mid(i + 1, close - i - 1)))
                 return std::nullopt;
             i = close;
             continue;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -130,12 +132,12 @@ TKind commonKind(const std::vector<TGridSortKey> &keys)
     return TKind::Mixed;
 }
 
-// Ranks by one value per key: empty keys first, all equal; then the others
-// by the value, equal values sharing a rank.
+// Ranks by one value per key (value(i) of key i): empty keys first, all
+// equal; then the others by the value, equal values sharing a rank.
 template <typename Value, typename Less>
 std::vector<int> rankByValue(const std::vector<TGridSortKey> &keys, Value value, Less less)
 {
-    using TValue = decltype(value(keys.front()));
+    using TValue = decltype(value(size_t(0)));
     std::vector<std::pair<TValue, int>> order;
     order.reserve(keys.size());
     bool anyEmpty = false;
@@ -143,7 +145,7 @@ std::vector<int> rankByValue(const std::vector<TGridSortKey> &keys, Value value,
         if (keys[i].Text.isEmpty())
             anyEmpty = true;
         else
-            order.emplace_back(value(keys[i]), int(i));
+            order.emplace_back(value(i), int(i));
     }
     std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) { return less(a.first, b.first); });
     std::vector<int> rank(keys.size(), 0);
@@ -156,6 +158,29 @@ std::vector<int> rankByValue(const std::vector<TGridSortKey> &keys, Value value,
     return rank;
 }
 
+// The document-number keys as bytes in one block: they hold ASCII only, so
+// the bytes compare in the order of the characters, and faster.
+std::vector<int> rankDocNumbers(const std::vector<TGridSortKey> &keys)
+{
+    std::vector<size_t> start(keys.size() + 1, 0);
+    for (size_t i = 0; i < keys.size(); ++i)
+        start[i + 1] = start[i] + size_t(keys[i].DocNumber.size());
+    std::string bytes(start.back(), '\0');
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString &number = keys[i].DocNumber;
+        for (qsizetype c = 0; c < number.size(); ++c) {
+            if (number[c].unicode() >= 128)
+                return rankByValue(
+                    keys, [&keys](size_t k) { return QStringView(keys[k].DocNumber); },
+                    [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+            bytes[start[i] + size_t(c)] = char(number[c].unicode());
+        }
+    }
+    return rankByValue(
+        keys, [&](size_t i) { return std::string_view(bytes).substr(start[i], start[i + 1] - start[i]); },
+        [](std::string_view a, std::string_view b) { return a < b; });
+}
+
 } // namespace
 
 std::vector<int> RankGridSortKeys(const std::vector<TGridSortKey> &keys)
@@ -163,15 +188,13 @@ std::vector<int> RankGridSortKeys(const std::vector<TGridSortKey> &keys)
     const auto plainLess = [](const auto &a, const auto &b) { return a < b; };
     switch (keys.empty() ? TKind::Mixed : commonKind(keys)) {
     case TKind::Date:
-        return rankByValue(keys, [](const TGridSortKey &k) { return k.Date; }, plainLess);
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].Date; }, plainLess);
     case TKind::DocNumber:
-        return rankByValue(
-            keys, [](const TGridSortKey &k) { return QStringView(k.DocNumber); },
-            [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+        return rankDocNumbers(keys);
     case TKind::Integer:
-        return rankByValue(keys, [](const TGridSortKey &k) { return k.Integer; }, plainLess);
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].Integer; }, plainLess);
     case TKind::Money:
-        return rankByValue(keys, [](const TGridSortKey &k) { return k.MoneyUnits; }, plainLess);
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].MoneyUnits; }, plainLess);
     case TKind::Mixed:
         break;
     }

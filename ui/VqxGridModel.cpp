@@ -219,6 +219,7 @@ std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCom
 std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
 {
     std::vector<TGridSortKey> keys;
+    keys.reserve(size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1))); // at most one a row
     return SortBodyByRank(
         col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKey(text)); },
         [&keys] { return RankGridSortKeys(keys); });

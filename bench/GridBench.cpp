@@ -7,8 +7,9 @@
 //
 // Target: a fill of 100,000 rows in under 300 ms on one core (run it pinned:
 // taskset -c 0 bench_GridBench). Scrolling draws one page: only the visible
-// cells are laid out ("layouts" per page). Sorting is reported for reference
-// at 1,000, 10,000 and 100,000 rows.
+// cells are laid out ("layouts" per page). Sorting 100,000 rows by the amount
+// and by the document number: under 150 ms each (also shown at 1,000 and
+// 10,000 rows).
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
@@ -209,8 +210,8 @@ void BM_SortByDate(benchmark::State &state)
     Sort(state, 5);
 }
 
-// Sorting compares the column's distinct texts with CompareGridTexts (markup
-// dropped on every comparison); the dates column has 30 distinct texts.
+// Sorting reads each distinct text of the column once (its sort key) and
+// ranks the keys; the dates column has 30 distinct texts.
 BENCHMARK(BM_SortByAmount)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kRows)->Iterations(2);
 BENCHMARK(BM_SortByDocumentNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kRows)->Iterations(2);
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(kRows)->Iterations(2);

@@ -5,17 +5,12 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 
-namespace {
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
 
-QString cellText(QStringView cell)
-{
-    QString t = cell.toString();
-    HtmlToTextInPlace(t, false);
-    const qsizetype crlf = t.indexOf(QStringLiteral("\r\n"));
-    if (crlf >= 0)
-        t.truncate(crlf);
-    return t;
-}
+namespace {
 
 // The value of a text IsIntegerText accepts.
 qint32 integerValue(const QString &t)
@@ -48,20 +43,19 @@ TGridSortKey MakeGridSortKey(QStringView cell)
 {
     TGridSortKey k;
     try {
-        k.Text = cellText(cell);
+        k.Text = HtmlToTextFirstLine(cell);
         if (k.Text.isEmpty())
             return k;
         k.IsDate = TryParseDateText(k.Text, k.Date);
         k.HasSlash = k.Text.contains(QLatin1Char('/'));
         if (k.HasSlash)
-            k.DocNumberKey = PolishSortKey(DocNumberSortKey(k.Text));
+            k.DocNumber = DocNumberSortKey(k.Text);
         k.IsInteger = IsIntegerText(k.Text);
         if (k.IsInteger)
             k.Integer = integerValue(k.Text);
-        k.IsMoney = IsMoneyText(k.Text);
-        if (k.IsMoney)
-            k.MoneyUnits = StrToMoney(k.Text).Units();
-        k.TextKey = PolishSortKey(k.Text);
+        Money amount;
+        k.IsMoney = IsMoneyText(k.Text, &amount);
+        k.MoneyUnits = amount.Units();
     } catch (...) {
         k.Failed = true;
     }
@@ -77,12 +71,135 @@ int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaul
     if (a.IsDate && b.IsDate)
         return threeWay(a.Date, b.Date);
     if (a.HasSlash && b.HasSlash)
-        return a.DocNumberKey->compare(*b.DocNumberKey);
+        return QStringView(a.DocNumber).compare(QStringView(b.DocNumber));
     if (a.IsInteger && b.IsInteger)
         return threeWay(a.Integer, b.Integer);
     if (a.IsMoney && b.IsMoney)
         return threeWay(a.MoneyUnits, b.MoneyUnits);
+    if (!a.TextKey)
+        a.TextKey = PolishSortKey(a.Text);
+    if (!b.TextKey)
+        b.TextKey = PolishSortKey(b.Text);
     return a.TextKey->compare(*b.TextKey);
+}
+
+std::vector<int> RankByComparison(size_t n, const std::function<int(int a, int b)> &compare)
+{
+    std::vector<int> byOrder(n);
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rank(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool same = i > 0 && compare(byOrder[i - 1], byOrder[i]) == 0;
+        rank[size_t(byOrder[i])] = i == 0 ? 0 : rank[size_t(byOrder[i - 1])] + (same ? 0 : 1);
+    }
+    return rank;
+}
+
+namespace {
+
+enum class TKind { Mixed, Date, DocNumber, Integer, Money };
+
+// The one rule CompareGridSortKeys applies to every pair of these keys that
+// are not empty, or Mixed. A pair takes the first rule both keys qualify for
+// (dates, document numbers, whole numbers, amounts), so a kind rules only
+// when no key qualifies for an earlier one.
+TKind commonKind(const std::vector<TGridSortKey> &keys)
+{
+    bool date = true, slash = true, integer = true, money = true;
+    bool anyDate = false, anySlash = false, anyInteger = false;
+    for (const TGridSortKey &k : keys) {
+        if (k.Failed)
+            return TKind::Mixed;
+        if (k.Text.isEmpty())
+            continue;
+        date = date && k.IsDate;
+        slash = slash && k.HasSlash;
+        integer = integer && k.IsInteger;
+        money = money && k.IsMoney;
+        anyDate = anyDate || k.IsDate;
+        anySlash = anySlash || k.HasSlash;
+        anyInteger = anyInteger || k.IsInteger;
+    }
+    if (date)
+        return TKind::Date;
+    if (slash && !anyDate)
+        return TKind::DocNumber;
+    if (integer && !anyDate && !anySlash)
+        return TKind::Integer;
+    if (money && !anyDate && !anySlash && !anyInteger)
+        return TKind::Money;
+    return TKind::Mixed;
+}
+
+// Ranks by one value per key (value(i) of key i): empty keys first, all
+// equal; then the others by the value, equal values sharing a rank.
+template <typename Value, typename Less>
+std::vector<int> rankByValue(const std::vector<TGridSortKey> &keys, Value value, Less less)
+{
+    using TValue = decltype(value(size_t(0)));
+    std::vector<std::pair<TValue, int>> order;
+    order.reserve(keys.size());
+    bool anyEmpty = false;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].Text.isEmpty())
+            anyEmpty = true;
+        else
+            order.emplace_back(value(i), int(i));
+    }
+    std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) { return less(a.first, b.first); });
+    std::vector<int> rank(keys.size(), 0);
+    int next = anyEmpty ? 0 : -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || less(order[i - 1].first, order[i].first))
+            ++next;
+        rank[size_t(order[i].second)] = next;
+    }
+    return rank;
+}
+
+// The document-number keys as bytes in one block: they hold ASCII only, so
+// the bytes compare in the order of the characters, and faster.
+std::vector<int> rankDocNumbers(const std::vector<TGridSortKey> &keys)
+{
+    std::vector<size_t> start(keys.size() + 1, 0);
+    for (size_t i = 0; i < keys.size(); ++i)
+        start[i + 1] = start[i] + size_t(keys[i].DocNumber.size());
+    std::string bytes(start.back(), '\0');
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString &number = keys[i].DocNumber;
+        for (qsizetype c = 0; c < number.size(); ++c) {
+            if (number[c].unicode() >= 128)
+                return rankByValue(
+                    keys, [&keys](size_t k) { return QStringView(keys[k].DocNumber); },
+                    [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+            bytes[start[i] + size_t(c)] = char(number[c].unicode());
+        }
+    }
+    return rankByValue(
+        keys, [&](size_t i) { return std::string_view(bytes).substr(start[i], start[i + 1] - start[i]); },
+        [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+} // namespace
+
+std::vector<int> RankGridSortKeys(const std::vector<TGridSortKey> &keys)
+{
+    const auto plainLess = [](const auto &a, const auto &b) { return a < b; };
+    switch (keys.empty() ? TKind::Mixed : commonKind(keys)) {
+    case TKind::Date:
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].Date; }, plainLess);
+    case TKind::DocNumber:
+        return rankDocNumbers(keys);
+    case TKind::Integer:
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].Integer; }, plainLess);
+    case TKind::Money:
+        return rankByValue(keys, [&keys](size_t i) { return keys[i].MoneyUnits; }, plainLess);
+    case TKind::Mixed:
+        break;
+    }
+    return RankByComparison(keys.size(),
+                            [&keys](int a, int b) { return CompareGridSortKeys(keys[size_t(a)], keys[size_t(b)], 0); });
 }
 
 int CompareGridTexts(QStringView a, QStringView b, int defaultResult)

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // What a cell's text is, worked out once, so that sorting many rows does not
 // strip markup and parse dates and amounts again at every comparison.
@@ -18,12 +20,26 @@ struct TGridSortKey {
     qint32 Integer = 0;
     bool IsMoney = false;
     qint64 MoneyUnits = 0;
-    std::optional<QCollatorSortKey> TextKey;      // Polish collation of Text
-    std::optional<QCollatorSortKey> DocNumberKey; // of the document-number sort key
+    // The document-number sort key: digits, blanks and minus signs only, in
+    // which the Polish collation is the order of the characters' codes, so it
+    // is compared as it stands.
+    QString DocNumber;
+    // Polish collation of Text, made when a comparison first needs it (a
+    // column of amounts, dates or numbers never does).
+    mutable std::optional<QCollatorSortKey> TextKey;
 };
 
 TGridSortKey MakeGridSortKey(QStringView cell);
 int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult);
+
+// Ranks of n items (0, 1, ...) in the order a three-way comparison of their
+// numbers gives: a stable sort, and an item that compares equal to the one
+// before it in that order shares its rank.
+std::vector<int> RankByComparison(size_t n, const std::function<int(int a, int b)> &compare);
+// RankByComparison of the keys by CompareGridSortKeys (default 0), the same
+// ranks; sooner when every key that is not empty holds one kind of value
+// (amounts, whole numbers, dates or document numbers).
+std::vector<int> RankGridSortKeys(const std::vector<TGridSortKey> &keys);
 
 // Compares two grid cell texts: markup is dropped and only the first line
 // counts; an empty text sorts first; two dates compare as dates; two whole

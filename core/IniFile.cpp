@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
 
@@ -27,6 +28,31 @@ QStringView trimmedView(QStringView s)
 QString fold(QStringView name) { return UpperText(trimmedView(name)); }
 
 bool hasLineBreak(QStringView s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); }
+
+bool inCp1250(QStringView s)
+{
+    for (QChar c : s)
+        if (!IsCp1250Char(c))
+            return false;
+    return true;
+}
+
+enum class TNameCheck { Storable, Unstorable, OutsideCp1250 };
+
+// Whether a section and key name can be written so that they read back as
+// themselves: a character Windows-1250 has not would be stored as '?', and
+// two different names would then land on one key.
+TNameCheck checkNames(QStringView section, QStringView key)
+{
+    const QStringView s = trimmedView(section);
+    const QStringView k = trimmedView(key);
+    if (s.isEmpty() || k.isEmpty() || hasLineBreak(s) || hasLineBreak(k) || s.contains(QLatin1Char(']')) ||
+        k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
+        return TNameCheck::Unstorable;
+    if (!inCp1250(s) || !inCp1250(k))
+        return TNameCheck::OutsideCp1250;
+    return TNameCheck::Storable;
+}
 
 } // namespace
 
@@ -60,7 +86,6 @@ TIniDocument TIniDocument::Parse(const QByteArray &bytes)
 {
     TIniDocument doc;
     const QString text = DecodeCp1250(bytes);
-    bool inSection = false;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
@@ -70,59 +95,95 @@ TIniDocument TIniDocument::Parse(const QByteArray &bytes)
         qsizetype end = nl;
         if (end > start && text[end - 1] == QLatin1Char('\r'))
             --end;
+        const bool inSection = !doc.m_sections.isEmpty() && doc.m_sections.last().Header.Kind == TKind::Section;
         TLine line = MakeLine(text.mid(start, end - start), inSection);
-        if (line.Kind == TKind::Section)
-            inSection = true;
-        doc.m_lines.append(std::move(line));
         start = next;
+        if (line.Kind == TKind::Section) {
+            TSection section;
+            section.Header = std::move(line);
+            doc.AppendSection(std::move(section));
+            continue;
+        }
+        if (doc.m_sections.isEmpty())
+            doc.m_sections.append(TSection{}); // the lines before the first header
+        TSection &section = doc.m_sections.last();
+        const int at = int(section.Lines.size());
+        if (line.Kind == TKind::Key) {
+            if (!section.Keys.contains(line.Folded))
+                section.Keys.insert(line.Folded, at);
+            section.LastKey = at;
+        }
+        section.Lines.append(std::move(line));
     }
     return doc;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    QByteArray out;
-    for (const TLine &line : m_lines) {
-        out += EncodeCp1250(line.Text);
-        out += "\r\n";
+    qsizetype size = 0;
+    for (const TSection &section : m_sections) {
+        size += section.Header.Text.size() + 2;
+        for (const TLine &line : section.Lines)
+            size += line.Text.size() + 2;
     }
-    return out;
+    QString text;
+    text.reserve(size);
+    const auto add = [&text](const TLine &line) {
+        text += line.Text;
+        text += QLatin1String("\r\n");
+    };
+    for (const TSection &section : m_sections) {
+        if (section.Header.Kind == TKind::Section)
+            add(section.Header);
+        for (const TLine &line : section.Lines)
+            add(line);
+    }
+    return EncodeCp1250(text);
 }
 
-int TIniDocument::FindSection(const QString &folded) const
+void TIniDocument::AppendSection(TSection section)
 {
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].Kind == TKind::Section && m_lines[i].Folded == folded)
-            return i;
-    return -1;
+    const int at = int(m_sections.size());
+    if (!m_sectionIndex.contains(section.Header.Folded))
+        m_sectionIndex.insert(section.Header.Folded, at);
+    m_sections.append(std::move(section));
 }
 
-int TIniDocument::SectionEnd(int header) const
+const TIniDocument::TSection *TIniDocument::FindSection(QStringView name) const
 {
-    int i = header + 1;
-    while (i < m_lines.size() && m_lines[i].Kind != TKind::Section)
-        ++i;
-    return i;
+    if (m_lastSection < 0 || name != m_lastSectionName) {
+        const auto found = m_sectionIndex.constFind(fold(name));
+        if (found == m_sectionIndex.constEnd())
+            return nullptr;
+        m_lastSectionName = name.toString();
+        m_lastSection = found.value();
+    }
+    return &m_sections.at(m_lastSection);
 }
 
-int TIniDocument::FindKey(int header, const QString &folded) const
+TIniDocument::TSection *TIniDocument::FindSection(QStringView name)
 {
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_lines[i].Kind == TKind::Key && m_lines[i].Folded == folded)
-            return i;
-    return -1;
+    const TSection *found = std::as_const(*this).FindSection(name);
+    return found ? &m_sections[found - m_sections.constData()] : nullptr;
+}
+
+const TIniDocument::TLine *TIniDocument::LastLine() const
+{
+    if (m_sections.isEmpty())
+        return nullptr;
+    const TSection &last = m_sections.last();
+    return last.Lines.isEmpty() ? &last.Header : &last.Lines.last();
 }
 
 bool TIniDocument::Value(QStringView section, QStringView key, QString &value) const
 {
-    const int header = FindSection(fold(section));
-    if (header < 0)
+    const TSection *s = FindSection(section);
+    if (!s)
         return false;
-    const int at = FindKey(header, fold(key));
-    if (at < 0)
+    const auto at = s->Keys.constFind(fold(key));
+    if (at == s->Keys.constEnd())
         return false;
-    const QString &text = m_lines[at].Text;
+    const QString &text = s->Lines.at(at.value()).Text;
     QStringView v = trimmedView(QStringView(text).mid(text.indexOf(QLatin1Char('=')) + 1));
     if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
@@ -132,63 +193,85 @@ bool TIniDocument::Value(QStringView section, QStringView key, QString &value) c
 
 bool TIniDocument::SetValue(QStringView section, QStringView key, QStringView value)
 {
+    if (checkNames(section, key) != TNameCheck::Storable)
+        return false;
     const QStringView s = trimmedView(section);
     const QStringView k = trimmedView(key);
-    if (s.isEmpty() || k.isEmpty() || hasLineBreak(s) || hasLineBreak(k) || s.contains(QLatin1Char(']')) ||
-        k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
-        return false;
     QString v = value.toString();
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const QString sectionFolded = UpperText(s);
-    const QString keyFolded = UpperText(k);
-    int header = FindSection(sectionFolded);
-    if (header < 0) {
-        if (!m_lines.isEmpty() && !trimmedView(m_lines.back().Text).isEmpty())
-            m_lines.append(TLine{});
-        m_lines.append(MakeLine(QLatin1Char('[') + s.toString() + QLatin1Char(']'), true));
-        m_lines.append(MakeLine(k.toString() + QLatin1Char('=') + v, true));
+    TSection *found = FindSection(s);
+    if (!found) {
+        const TLine *last = LastLine();
+        if (last && !trimmedView(last->Text).isEmpty())
+            m_sections.last().Lines.append(TLine{});
+        TSection added;
+        added.Header = MakeLine(QLatin1Char('[') + s.toString() + QLatin1Char(']'), true);
+        TLine line = MakeLine(k.toString() + QLatin1Char('=') + v, true);
+        added.Keys.insert(line.Folded, 0);
+        added.LastKey = 0;
+        added.Lines.append(std::move(line));
+        AppendSection(std::move(added));
         return true;
     }
-    const int at = FindKey(header, keyFolded);
-    if (at >= 0) {
-        TLine &line = m_lines[at];
+    const QString keyFolded = UpperText(k);
+    const auto at = found->Keys.constFind(keyFolded);
+    if (at != found->Keys.constEnd()) {
+        TLine &line = found->Lines[at.value()];
         const QStringView current = trimmedView(QStringView(line.Text).mid(line.Text.indexOf(QLatin1Char('=')) + 1));
         if (current != QStringView(v)) // an unchanged value keeps its line as written
             line = MakeLine(line.Name + QLatin1Char('=') + v, true);
         return true;
     }
-    int insertAt = header + 1;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_lines[i].Kind == TKind::Key)
-            insertAt = i + 1;
-    m_lines.insert(insertAt, MakeLine(k.toString() + QLatin1Char('=') + v, true));
+    // After the section's last key, so no indexed line moves.
+    const int insertAt = found->LastKey + 1;
+    found->Lines.insert(insertAt, MakeLine(k.toString() + QLatin1Char('=') + v, true));
+    found->Keys.insert(keyFolded, insertAt);
+    found->LastKey = insertAt;
     return true;
 }
 
 bool TIniDocument::RemoveKey(QStringView section, QStringView key)
 {
-    const int header = FindSection(fold(section));
-    if (header < 0)
+    TSection *s = FindSection(section);
+    if (!s)
         return false;
-    const int at = FindKey(header, fold(key));
-    if (at < 0)
+    const QString keyFolded = fold(key);
+    const auto found = s->Keys.find(keyFolded);
+    if (found == s->Keys.end())
         return false;
-    m_lines.removeAt(at);
+    const int at = found.value();
+    s->Keys.erase(found);
+    s->Lines.removeAt(at);
+    for (auto it = s->Keys.begin(); it != s->Keys.end(); ++it)
+        if (it.value() > at)
+            --it.value();
+    // A later line of the same key now comes first.
+    for (int i = at; i < s->Lines.size(); ++i) {
+        if (s->Lines.at(i).Kind == TKind::Key && s->Lines.at(i).Folded == keyFolded) {
+            s->Keys.insert(keyFolded, i);
+            break;
+        }
+    }
+    if (s->LastKey > at) {
+        --s->LastKey;
+    } else if (s->LastKey == at) {
+        s->LastKey = -1;
+        for (int i = at - 1; i >= 0 && s->LastKey < 0; --i)
+            if (s->Lines.at(i).Kind == TKind::Key)
+                s->LastKey = i;
+    }
     return true;
 }
 
 QStringList TIniDocument::SectionNames() const
 {
     QStringList names;
-    QStringList seen;
-    for (const TLine &line : m_lines) {
-        if (line.Kind != TKind::Section || line.Name.isEmpty() || seen.contains(line.Folded))
-            continue;
-        seen.append(line.Folded);
-        names.append(line.Name);
+    for (int i = 0; i < m_sections.size(); ++i) {
+        const TLine &header = m_sections.at(i).Header;
+        if (header.Kind == TKind::Section && !header.Name.isEmpty() && m_sectionIndex.value(header.Folded) == i)
+            names.append(header.Name);
     }
     return names;
 }
@@ -196,17 +279,13 @@ QStringList TIniDocument::SectionNames() const
 QStringList TIniDocument::KeyNames(QStringView section) const
 {
     QStringList names;
-    const int header = FindSection(fold(section));
-    if (header < 0)
+    const TSection *s = FindSection(section);
+    if (!s)
         return names;
-    QStringList seen;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const TLine &line = m_lines[i];
-        if (line.Kind != TKind::Key || seen.contains(line.Folded))
-            continue;
-        seen.append(line.Folded);
-        names.append(line.Name);
+    for (int i = 0; i < s->Lines.size(); ++i) {
+        const TLine &line = s->Lines.at(i);
+        if (line.Kind == TKind::Key && s->Keys.value(line.Folded) == i)
+            names.append(line.Name);
     }
     return names;
 }
@@ -235,15 +314,25 @@ bool applyOp(TIniDocument &doc, const TIniOp &op)
 struct TCachedFile {
     bool Valid = false;
     TFileStamp Stamp;
-    TIniDocument Disk;      // as last read from or written to the disk
-    TIniDocument Effective; // Disk with the pending writes of a batch applied
+    quint64 CheckedInScope = 0; // the read scope that last checked the stamp
+    QByteArray DiskBytes;       // what Disk was read from or written as
+    TIniDocument Disk;          // as last read from or written to the disk
+    TIniDocument Effective;     // Disk with the pending writes of a batch applied
     QList<TIniOp> Pending;
 };
 
 struct TIniCache {
     QMutex Mutex;
     QHash<QString, TCachedFile> Files;
+    QHash<QString, QString> AbsoluteNames; // an absolute name as given -> its cache key
+    // The file of the last call (absolute names only), found without hashing
+    // its name again: a routine reads many keys of one file.
+    QString LastName;
+    QString LastKey;
+    TCachedFile *LastFile = nullptr;
     int BatchDepth = 0;
+    int ScopeDepth = 0; // read scopes and batches
+    quint64 Scope = 0;  // the number of the outermost scope now open (or last closed)
 };
 
 TIniCache &cache()
@@ -252,29 +341,73 @@ TIniCache &cache()
     return c;
 }
 
-QString cacheKey(const QString &fileName) { return QFileInfo(fileName).absoluteFilePath(); }
-
-// The file's current form (with a batch's pending writes); the cache mutex is held.
-const TIniDocument &currentLocked(const QString &key)
+// The mutex is held. Names relative to the current folder are resolved each
+// time (the folder may change); absolute ones once.
+QString cacheKey(const QString &fileName)
 {
-    TCachedFile &f = cache().Files[key];
+    TIniCache &c = cache();
+    if (!fileName.startsWith(QLatin1Char('/')))
+        return QFileInfo(fileName).absoluteFilePath();
+    const auto found = c.AbsoluteNames.constFind(fileName);
+    if (found != c.AbsoluteNames.constEnd())
+        return found.value();
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    c.AbsoluteNames.insert(fileName, key);
+    return key;
+}
+
+void enterScopeLocked()
+{
+    TIniCache &c = cache();
+    if (c.ScopeDepth++ == 0)
+        ++c.Scope;
+}
+
+quint64 currentScopeLocked()
+{
+    const TIniCache &c = cache();
+    return c.ScopeDepth > 0 ? c.Scope : 0;
+}
+
+// The file's cached state, brought up to date with the disk unless the open
+// scope has checked it already; the cache mutex is held.
+TCachedFile &currentLocked(const QString &fileName)
+{
+    TIniCache &c = cache();
+    if (!c.LastFile || fileName != c.LastName) {
+        const QString key = cacheKey(fileName);
+        c.LastFile = &c.Files[key]; // an insertion may move the others, never this one
+        c.LastKey = key;
+        c.LastName = fileName.startsWith(QLatin1Char('/')) ? fileName : QString();
+    }
+    TCachedFile &f = *c.LastFile;
+    const QString &key = c.LastKey;
+    const quint64 scope = currentScopeLocked();
+    if (f.Valid && scope != 0 && f.CheckedInScope == scope)
+        return f;
     const TFileStamp stamp = FileStampOf(key);
-    if (f.Valid && f.Stamp == stamp)
-        return f.Effective;
+    if (f.Valid && f.Stamp == stamp) {
+        f.CheckedInScope = scope;
+        return f;
+    }
     QByteArray bytes;
     TFileStamp readStamp;
     const TReadResult r = ReadWholeFile(key, bytes, nullptr, &readStamp);
     f.Disk = r == TReadResult::Read ? TIniDocument::Parse(bytes) : TIniDocument();
+    f.DiskBytes = r == TReadResult::Read ? bytes : QByteArray();
     f.Stamp = readStamp;
     f.Valid = r != TReadResult::Failed; // an unreadable file is tried again next time
+    f.CheckedInScope = f.Valid ? scope : 0;
     f.Effective = f.Disk;
     for (const TIniOp &op : f.Pending)
         applyOp(f.Effective, op);
-    return f.Effective;
+    return f;
 }
 
 // Saves the writes into the file under its lock; the cache mutex is held.
-bool commitLocked(const QString &key, const QList<TIniOp> &ops)
+// inEffective: the writes are the batch's pending ones, already applied to
+// the cached Effective form.
+bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective)
 {
     TFileUpdateLock lock(key);
     if (!lock.IsLocked())
@@ -283,20 +416,34 @@ bool commitLocked(const QString &key, const QList<TIniOp> &ops)
     TFileStamp stamp;
     if (ReadWholeFile(key, before, nullptr, &stamp) == TReadResult::Failed)
         return false; // never overwrite a file we could not read
-    TIniDocument doc = TIniDocument::Parse(before);
+    TIniCache &c = cache();
+    const qsizetype known = c.Files.size();
+    TCachedFile &f = c.Files[key];
+    if (c.Files.size() != known)
+        c.LastFile = nullptr; // the insertion may have moved it
+    // The file is read again under the lock every time; parsed again only
+    // when another copy changed it since this one last read or wrote it.
+    const bool unchanged = f.Valid && before == f.DiskBytes;
     bool allApplied = true;
-    for (const TIniOp &op : ops)
-        allApplied = applyOp(doc, op) && allApplied;
+    TIniDocument doc;
+    if (unchanged && inEffective) {
+        doc = f.Effective;
+    } else {
+        doc = unchanged ? f.Disk : TIniDocument::Parse(before);
+        for (const TIniOp &op : ops)
+            allApplied = applyOp(doc, op) && allApplied;
+    }
     const QByteArray after = doc.ToBytes();
-    TCachedFile &f = cache().Files[key];
     if (after != before && !WriteFileAtomically(key, after)) {
         f.Valid = false;
         return false;
     }
     f.Disk = doc;
     f.Effective = doc;
+    f.DiskBytes = after;
     f.Stamp = after != before ? FileStampOf(key) : stamp;
     f.Valid = true;
+    f.CheckedInScope = currentScopeLocked();
     return allApplied;
 }
 
@@ -304,21 +451,25 @@ bool writeOp(const QString &fileName, TIniOp op)
 {
     if (fileName.isEmpty())
         return false;
-    TIniDocument probe; // names that cannot be stored must not even create the file
-    if (!applyOp(probe, op))
-        return false;
-    const QString key = cacheKey(fileName);
+    if (!op.Remove) { // names that cannot be stored must not even create the file
+        const TNameCheck check = checkNames(op.Section, op.Key);
+        if (check == TNameCheck::OutsideCp1250)
+            LogError(QStringLiteral(u"ERR: Ustawienie nie zostało zapisane w pliku %1: nazwa „%2” / „%3” zawiera "
+                                    u"znaki spoza strony kodowej Windows-1250.")
+                         .arg(fileName, op.Section, op.Key));
+        if (check != TNameCheck::Storable)
+            return false;
+    }
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
     if (c.BatchDepth > 0) {
-        currentLocked(key);
-        TCachedFile &f = c.Files[key];
+        TCachedFile &f = currentLocked(fileName);
         if (!applyOp(f.Effective, op))
             return false;
         f.Pending.append(std::move(op));
         return true;
     }
-    return commitLocked(key, {op});
+    return commitLocked(cacheKey(fileName), {op}, false);
 }
 
 } // namespace
@@ -329,7 +480,7 @@ bool IniReadValue(const QString &fileName, QStringView section, QStringView key,
         return false;
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).Value(section, key, value);
+    return currentLocked(fileName).Effective.Value(section, key, value);
 }
 
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value)
@@ -348,7 +499,7 @@ QStringList IniReadSectionNames(const QString &fileName)
         return {};
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).SectionNames();
+    return currentLocked(fileName).Effective.SectionNames();
 }
 
 QStringList IniReadSectionKeys(const QString &fileName, QStringView section)
@@ -357,7 +508,7 @@ QStringList IniReadSectionKeys(const QString &fileName, QStringView section)
         return {};
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    return currentLocked(cacheKey(fileName)).KeyNames(section);
+    return currentLocked(fileName).Effective.KeyNames(section);
 }
 
 TIniWriteBatch::TIniWriteBatch()
@@ -365,6 +516,7 @@ TIniWriteBatch::TIniWriteBatch()
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
     ++c.BatchDepth;
+    enterScopeLocked();
 }
 
 TIniWriteBatch::~TIniWriteBatch() { Commit(); }
@@ -376,23 +528,40 @@ bool TIniWriteBatch::Commit()
     m_open = false;
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
-    if (--c.BatchDepth > 0)
-        return true;
     bool ok = true;
-    for (auto it = c.Files.begin(); it != c.Files.end(); ++it) {
-        if (it->Pending.isEmpty())
-            continue;
-        const QList<TIniOp> ops = std::move(it->Pending);
-        it->Pending.clear();
-        ok = commitLocked(it.key(), ops) && ok;
+    if (--c.BatchDepth == 0) {
+        for (auto it = c.Files.begin(); it != c.Files.end(); ++it) {
+            if (it->Pending.isEmpty())
+                continue;
+            const QList<TIniOp> ops = std::move(it->Pending);
+            it->Pending.clear();
+            ok = commitLocked(it.key(), ops, true) && ok;
+        }
     }
+    --c.ScopeDepth;
     return ok;
+}
+
+TIniReadScope::TIniReadScope()
+{
+    TIniCache &c = cache();
+    QMutexLocker lock(&c.Mutex);
+    enterScopeLocked();
+}
+
+TIniReadScope::~TIniReadScope()
+{
+    TIniCache &c = cache();
+    QMutexLocker lock(&c.Mutex);
+    --c.ScopeDepth;
 }
 
 void IniForgetCachedFiles()
 {
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);
+    c.AbsoluteNames.clear();
+    c.LastFile = nullptr;
     for (auto it = c.Files.begin(); it != c.Files.end();) {
         if (it->Pending.isEmpty())
             it = c.Files.erase(it);

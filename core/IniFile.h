@@ -14,6 +14,7 @@
 // The values here are raw: the system's own value quoting (Settings.h) sits on
 // top. Never QSettings for these files: it re-encodes Polish names.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,9 @@ public:
     bool Value(QStringView section, QStringView key, QString &value) const;
     // Sets a value. False (nothing changed) when the names cannot be stored:
     // empty, holding a line break, a section with ']', a key with '=' or one
-    // beginning with '[' or ';'. Line breaks in the value become blanks, so a
-    // value can never add lines of its own.
+    // beginning with '[' or ';', or a name with a character Windows-1250 has
+    // not (stored as '?', it would read back as another name). Line breaks in
+    // the value become blanks, so a value can never add lines of its own.
     bool SetValue(QStringView section, QStringView key, QStringView value);
     // Removes the key's line; true when there was one.
     bool RemoveKey(QStringView section, QStringView key);
@@ -48,19 +50,37 @@ private:
         QString Name;   // section or key name as written, trimmed
         QString Folded; // the name in the case fold
     };
+    // A section header and the lines up to the next one; the lines before the
+    // first header form a section without one (Header.Kind is Other).
+    // Reads go through the indexes: the first section of a name, and in it
+    // the first line of each key name, so the first match wins as in a scan.
+    struct TSection {
+        TLine Header;
+        QList<TLine> Lines;
+        QHash<QString, int> Keys; // folded key name -> its first line in Lines
+        int LastKey = -1;         // the last key line in Lines (new keys go after it)
+    };
     static TLine MakeLine(const QString &text, bool inSection);
-    int FindSection(const QString &folded) const;
-    int SectionEnd(int header) const;
-    int FindKey(int header, const QString &folded) const;
+    const TSection *FindSection(QStringView name) const;
+    TSection *FindSection(QStringView name);
+    void AppendSection(TSection section);
+    const TLine *LastLine() const;
 
-    QList<TLine> m_lines;
+    QList<TSection> m_sections;
+    QHash<QString, int> m_sectionIndex; // folded section name -> its first section
+    // The last section found and its name as asked (a routine reads many
+    // keys of one section); a section never moves once it is there.
+    mutable QString m_lastSectionName;
+    mutable int m_lastSection = -1;
 };
 
 // The file routines below cache each file's parsed form and re-read it only
-// when the file changed on disk (its inode, size or modification time).
-// Reads never raise; a missing or unreadable file has no keys. Writes return
-// false when nothing could be stored: a file that exists but cannot be read is
-// never overwritten.
+// when the file changed on disk (its inode, size or modification time). That
+// check is made once per call, or once per file while a TIniReadScope or a
+// TIniWriteBatch is open. Reads never raise; a missing or unreadable file has
+// no keys. Writes return false when nothing could be stored: a file that
+// exists but cannot be read is never overwritten, and names SetValue refuses
+// are refused (those outside Windows-1250 noted in the error log as well).
 
 bool IniReadValue(const QString &fileName, QStringView section, QStringView key, QString &value);
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value);
@@ -72,6 +92,8 @@ QStringList IniReadSectionKeys(const QString &fileName, QStringView section);
 // saves each changed file once (re-reading a file another copy changed in the
 // meantime and applying the writes to it). Reads inside the batch see its
 // writes. For the options record, which writes hundreds of keys in one go.
+// While a batch is open, each file is checked on disk once (as in a
+// TIniReadScope); the save itself always reads the file again under its lock.
 class TIniWriteBatch {
 public:
     TIniWriteBatch();
@@ -83,6 +105,18 @@ public:
 
 private:
     bool m_open = true;
+};
+
+// While the outermost scope is open, each file is checked on disk at most once
+// (when first used) and then read from its cached form: for a routine that
+// reads many keys in one go (the options at start). A change another copy
+// makes meanwhile is seen by the next call after the scope.
+class TIniReadScope {
+public:
+    TIniReadScope();
+    ~TIniReadScope();
+    TIniReadScope(const TIniReadScope &) = delete;
+    TIniReadScope &operator=(const TIniReadScope &) = delete;
 };
 
 // Drops every cached file (tests; the files themselves are not touched).

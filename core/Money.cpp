@@ -10,8 +10,10 @@
 #include "core/TextMarkup.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -225,26 +227,26 @@ std::optional<Money> readDecimal(QStringView text)
 
 std::optional<Money> parseMoney(QStringView text)
 {
-    QString s = text.toString();
-    const bool grosze = s.contains(QStringLiteral("gr"), Qt::CaseInsensitive);
+    const bool grosze = text.contains(QStringLiteral("gr"), Qt::CaseInsensitive);
     if (grosze) {
         // "1 zł 50 gr" would otherwise run its digits together into 150 zł;
         // an amount in two units is refused rather than misread.
-        const QString upper = UpperText(s);
+        const QString upper = UpperText(text);
         if (upper.contains(UpperText(CurrencySymbol())) || upper.contains(QStringLiteral(u"ZŁ"))
             || upper.contains(QStringLiteral("PLN")))
             return std::nullopt;
     }
-    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(',')))
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-        s.remove(QLatin1Char('.'));
-    QString kept;
-    kept.reserve(s.size());
-    for (const QChar c : std::as_const(s))
-        if (c == QLatin1Char('-') || c == QLatin1Char(',') || (c.unicode() >= u'0' && c.unicode() <= u'9'))
-            kept.append(c);
-    std::optional<Money> value = readDecimal(kept);
+    // Only signs, commas and digits count; a dot is the decimal comma in a
+    // text without a comma, else a thousands separator (dropped).
+    const bool dotIsComma = text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(','));
+    QVarLengthArray<char16_t, 64> kept;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && dotIsComma)
+            kept.append(u',');
+        else if (c == QLatin1Char('-') || c == QLatin1Char(',') || (c.unicode() >= u'0' && c.unicode() <= u'9'))
+            kept.append(c.unicode());
+    }
+    std::optional<Money> value = readDecimal(QStringView(kept.constData(), kept.size()));
     if (value && grosze) // the number counts grosze: 5 gr is 0,05 zł
         value = Money::FromUnits(static_cast<qint64>(std::nearbyint(value->Units() / 100.0L)));
     return value;
@@ -682,7 +684,7 @@ Money StrToMoney(QStringView text)
 
 Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); }
 
-bool IsMoneyText(QStringView text)
+bool IsMoneyText(QStringView text, Money *value)
 {
     bool digit = false;
     QString letters;
@@ -697,7 +699,10 @@ bool IsMoneyText(QStringView text)
     }
     if (!digit || (!letters.isEmpty() && letters != CurrencySymbol()))
         return false;
-    return parseMoney(text).has_value();
+    const std::optional<Money> parsed = parseMoney(text);
+    if (parsed && value)
+        *value = *parsed;
+    return parsed.has_value();
 }
 
 // --- Document numbers --------------------------------------------------------
@@ -706,12 +711,29 @@ QString DocNumberSortKey(QStringView number)
 {
     if (!number.contains(QLatin1Char('/')))
         return number.toString();
-    const QList<QStringView> fields = number.split(QLatin1Char('/'));
-    const qsizetype n = fields.size() - 1; // the number of '/'
-    QStringList parts;
-    for (qsizetype field = n + 1; field >= n - 3; --field) {
-        const int value = field >= 1 ? readInteger(fields[field - 1]).value_or(0) : 0;
-        parts.append(QString::number(value).rightJustified(10, QLatin1Char('0')));
+    // Where each field begins: the text is split at every '/'. Built in one
+    // text, as grids sort many numbers.
+    QVarLengthArray<qsizetype, 16> starts{0};
+    for (qsizetype i = number.indexOf(QLatin1Char('/')); i >= 0; i = number.indexOf(QLatin1Char('/'), i + 1))
+        starts.append(i + 1);
+    const qsizetype n = starts.size() - 1; // the number of '/'
+    const auto field = [&](qsizetype f) { // 1-based
+        const qsizetype begin = starts[f - 1];
+        const qsizetype end = f <= n ? starts[f] - 1 : number.size();
+        return number.mid(begin, end - begin);
+    };
+    char16_t key[5 * 12]; // five fields of at most 11 characters, blanks between
+    qsizetype length = 0;
+    for (qsizetype f = n + 1; f >= n - 3; --f) {
+        const int value = f >= 1 ? readInteger(field(f)).value_or(0) : 0;
+        char digits[16];
+        const qsizetype written = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
+        if (length > 0)
+            key[length++] = u' ';
+        for (qsizetype pad = written; pad < 10; ++pad) // the sign counts, as in rightJustified
+            key[length++] = u'0';
+        for (qsizetype i = 0; i < written; ++i)
+            key[length++] = char16_t(digits[i]);
     }
-    return parts.join(QLatin1Char(' '));
+    return QString(reinterpret_cast<const QChar *>(key), length);
 }

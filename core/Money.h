@@ -245,8 +245,8 @@ Money StrToMoney(QStringView text);
 Money StrToMoneyOrZero(QStringView text);
 // Whether the text is an amount as typed: it holds a digit, its letters are
 // none or exactly the currency symbol, a '-' stands only first, and StrToMoney
-// accepts it.
-bool IsMoneyText(QStringView text);
+// accepts it. value, when given, receives the amount of a text that is one.
+bool IsMoneyText(QStringView text, Money *value = nullptr);
 
 // --- Document numbers --------------------------------------------------------
 

@@ -324,16 +324,6 @@ void VisitDruki(TOptionVisitor &v, TOpcje &o)
     v.Bool(u"DrukujObramowanie"_s, o.DrukujObramowanie);
 }
 
-// The stored text of a key of the shared file, or current when the key (or
-// the file) is missing.
-QString ReadSharedTextOr(const QString &section, const QString &key, const QString &current)
-{
-    QString stored;
-    if (!IsSharedIniAvailable() || !IniReadValue(SharedIniFileName(), section, key, stored))
-        return current;
-    return UnquoteIniValue(stored);
-}
-
 // The interest rate as an integer of hundredths, truncated toward zero.
 int ToHundredths(const Money &m) { return static_cast<int>(m.Units() / 100); }
 
@@ -349,16 +339,20 @@ QString LinesToOneLine(const QString &text)
 
 class TLoader : public TOptionVisitor {
 public:
-    explicit TLoader(const QString &section) : m_section(section) {}
-    void Bool(const QString &key, bool &value) override { value = ReadSharedBool(m_section, key, value); }
-    void Int(const QString &key, int &value) override { value = ReadSharedInt(m_section, key, value); }
+    TLoader(const TSharedIniReader &shared, const QString &section)
+        : m_shared(shared)
+        , m_section(section)
+    {
+    }
+    void Bool(const QString &key, bool &value) override { value = m_shared.Bool(m_section, key, value); }
+    void Int(const QString &key, int &value) override { value = m_shared.Int(m_section, key, value); }
     void Text(const QString &key, QString &value) override { value = Read(key, value); }
     void Font(const QString &key, TPrintFont &font) override
     {
         // A font that cannot be read keeps its previous family and size.
         try {
             QString name = Read(key, font.Name);
-            int size = ReadSharedInt(m_section, key + u"_Size"_s, font.Size);
+            int size = m_shared.Int(m_section, key + u"_Size"_s, font.Size);
             font.Name = name;
             font.Size = size;
         } catch (const std::exception &) {
@@ -366,7 +360,7 @@ public:
     }
     void Hundredths(const QString &key, Money &value) override
     {
-        value = Money::FromUnits(qint64(ReadSharedInt(m_section, key, ToHundredths(value))) * 100);
+        value = Money::FromUnits(qint64(m_shared.Int(m_section, key, ToHundredths(value))) * 100);
     }
     void LogoFile(const QString &key, QString &value) override
     {
@@ -387,9 +381,11 @@ private:
     // parts.
     QString Read(const QString &key, const QString &current) const
     {
-        return ReadSharedTextOr(m_section, key, current);
+        QString stored;
+        return m_shared.Stored(m_section, key, stored) ? stored : current;
     }
 
+    const TSharedIniReader &m_shared;
     QString m_section;
 };
 
@@ -638,26 +634,29 @@ void CreatePrintFonts()
 
 void LoadOptions()
 {
+    // Hundreds of keys: the shared file is found and checked on disk once.
+    const TSharedIniReader shared;
     TOpcje &o = opcje();
     TPaleta &p = paleta();
-    p.Toolbar = ReadSharedInt(PaletaSection, u"Toolbar"_s, p.Toolbar);
-    p.TabSet = ReadSharedInt(PaletaSection, u"Tabset"_s, p.TabSet);
-    p.Lewy = ReadSharedInt(PaletaSection, u"Lewy"_s, p.Lewy);
-    p.Dolny = ReadSharedInt(PaletaSection, u"Dolny"_s, p.Dolny);
+    p.Toolbar = shared.Int(PaletaSection, u"Toolbar"_s, p.Toolbar);
+    p.TabSet = shared.Int(PaletaSection, u"Tabset"_s, p.TabSet);
+    p.Lewy = shared.Int(PaletaSection, u"Lewy"_s, p.Lewy);
+    p.Dolny = shared.Int(PaletaSection, u"Dolny"_s, p.Dolny);
 
-    TLoader faktury(Faktury);
+    TLoader faktury(shared, Faktury);
     VisitFaktury(faktury, o);
     if (IsSharedIniAvailable()) {
         TakeOverSharedMailPassword();
         o.EmailHaslo = ReadMailPassword(o.EmailHaslo);
     }
 
-    TLoader druki(Druki);
+    TLoader druki(shared, Druki);
     VisitDruki(druki, o);
 }
 
 void LoadExeOptions()
 {
+    TIniReadScope scope;
     TOpcjeProgramu &e = opcjeProgramu();
 #define MORWEK_LOAD_EXE(type, name, def) LoadExeSwitch(QStringLiteral(#name), e.name);
     MORWEK_TOPCJEPROGRAMU_FIELDS(MORWEK_LOAD_EXE)

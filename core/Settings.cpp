@@ -301,11 +301,38 @@ void WriteExeIniBool(const QString &section, const QString &key, bool value)
 
 // ---- The shared settings file -----------------------------------------------
 
+TSharedIniReader::TSharedIniReader()
+{
+    if (IsSharedIniAvailable())
+        m_file = SharedIniFileName();
+}
+
+QString TSharedIniReader::String(const QString &section, const QString &key, const QString &def) const
+{
+    return m_file.isEmpty() ? def : ReadIniString(m_file, section, key, def);
+}
+
+int TSharedIniReader::Int(const QString &section, const QString &key, int def) const
+{
+    return textToIntDef(String(section, key, QString::number(def)), def);
+}
+
+bool TSharedIniReader::Bool(const QString &section, const QString &key, bool def) const
+{
+    return ParseBoolText(String(section, key, BoolText(def)));
+}
+
+bool TSharedIniReader::Stored(const QString &section, const QString &key, QString &value) const
+{
+    if (m_file.isEmpty() || !IniReadValue(m_file, section, key, value))
+        return false;
+    value = UnquoteIniValue(value);
+    return true;
+}
+
 QString ReadSharedString(const QString &section, const QString &key, const QString &def)
 {
-    if (!IsSharedIniAvailable())
-        return def;
-    return ReadIniString(SharedIniFileName(), section, key, def);
+    return TSharedIniReader().String(section, key, def);
 }
 
 void WriteSharedString(const QString &section, const QString &key, const QString &value)
@@ -317,7 +344,7 @@ void WriteSharedString(const QString &section, const QString &key, const QString
 
 int ReadSharedInt(const QString &section, const QString &key, int def)
 {
-    return textToIntDef(ReadSharedString(section, key, QString::number(def)), def);
+    return TSharedIniReader().Int(section, key, def);
 }
 
 void WriteSharedInt(const QString &section, const QString &key, int value)
@@ -327,7 +354,7 @@ void WriteSharedInt(const QString &section, const QString &key, int value)
 
 bool ReadSharedBool(const QString &section, const QString &key, bool def)
 {
-    return ParseBoolText(ReadSharedString(section, key, BoolText(def)));
+    return TSharedIniReader().Bool(section, key, def);
 }
 
 void WriteSharedBool(const QString &section, const QString &key, bool value)

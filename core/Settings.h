@@ -8,6 +8,7 @@
 // No routine here raises: reads give their default, INI writes that cannot be
 // done are lost, registry failures leave their text in RegistryLastError.
 // Paths use '/'; folders end with '/'.
+#include "core/IniFile.h"
 #include "core/Money.h"
 #include "platform/RegistryStore.h"
 
@@ -99,6 +100,24 @@ void WriteSharedBool(const QString &section, const QString &key, bool value);
 // grosz first (RoundMoney); the default is rounded so too.
 Money ReadSharedMoney(const QString &section, const QString &key, Money def);
 void WriteSharedMoney(const QString &section, const QString &key, Money value);
+
+// The shared file for a routine that reads many keys of it (the options'
+// load): whether it is available and its name are settled once, and the file
+// is checked on disk once, for the reader's life. Each read answers as the
+// ReadShared routine of its name does.
+class TSharedIniReader {
+public:
+    TSharedIniReader();
+    QString String(const QString &section, const QString &key, const QString &def) const;
+    int Int(const QString &section, const QString &key, int def) const;
+    bool Bool(const QString &section, const QString &key, bool def) const;
+    // True when the key is stored: value receives it unquoted.
+    bool Stored(const QString &section, const QString &key, QString &value) const;
+
+private:
+    TIniReadScope m_scope;
+    QString m_file; // empty while the shared file is not available
+};
 
 // Switches in the section "Opcje" of the shared file. The Var forms use the
 // variable's current value as the default and store the result in it.

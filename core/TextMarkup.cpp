@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -145,30 +146,130 @@ void HtmlToTextInPlace(QString &text, bool keepBasicTags)
         for (int i = 0; i < 7; ++i)
             replace(QString(QChar(char16_t(i + 1))), kBasicTags[i]);
 
-    replace(u"&lt;", u"<");
-    replace(u"&gt;", u">");
-    replace(u"&copy;", u"(c)");
-    replace(u"&para;", u"\r\n");
-    replace(u"&nbsp;", u" ");
-    // Last of the entities, so that an escaped entity ("&amp;lt;") stays text.
-    replace(u"&amp;", u"&");
-    replace(u"       ", u" ");
-    replace(u"   ", u" ");
-    replace(u"  ", u" ");
-    replace(u"\r\n.", u"\r\n   ");
-    replace(u"\r\n_", u"\r\n   ");
-    replace(u"\r\n\r\n\r\n", u"\r\n\r\n");
-    const QString dash = QStringLiteral("-");
-    for (int code : {150, 151, 149})
-        replace(QString(Cp1250ToChar(static_cast<unsigned char>(code))), dash);
-    replace(u"\u00B7", dash);
-    replace(QString(Cp1250ToChar(255)), u" ");
+    // Each group below is skipped when what all its searches begin with is not
+    // in the text (the common case): the same result, sooner.
+    if (text.contains(QLatin1Char('&'))) { // only the last one gives an '&'
+        replace(u"&lt;", u"<");
+        replace(u"&gt;", u">");
+        replace(u"&copy;", u"(c)");
+        replace(u"&para;", u"\r\n");
+        replace(u"&nbsp;", u" ");
+        // Last of the entities, so that an escaped entity ("&amp;lt;") stays text.
+        replace(u"&amp;", u"&");
+    }
+    if (text.contains(u"  ")) {
+        replace(u"       ", u" ");
+        replace(u"   ", u" ");
+        replace(u"  ", u" ");
+    }
+    if (text.contains(QLatin1Char('\r'))) {
+        replace(u"\r\n.", u"\r\n   ");
+        replace(u"\r\n_", u"\r\n   ");
+        replace(u"\r\n\r\n\r\n", u"\r\n\r\n");
+    }
+    static const char16_t kDashes[] = {Cp1250ToChar(150).unicode(), Cp1250ToChar(151).unicode(),
+                                       Cp1250ToChar(149).unicode(), u'\u00B7'};
+    for (const char16_t &dash : kDashes)
+        replace(QStringView(&dash, 1), u"-");
+    const char16_t dotAbove = Cp1250ToChar(255).unicode();
+    replace(QStringView(&dotAbove, 1), u" ");
 }
 
 QString HtmlToText(QStringView html)
 {
     QString text = html.toString();
     HtmlToTextInPlace(text, false);
+    return text;
+}
+
+namespace {
+
+// Whether text begins with prefix (given in the case fold), ignoring case.
+bool startsWithFolded(QStringView text, QStringView prefix)
+{
+    if (prefix.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const QChar folded = c < 128 ? QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) : UpperChar(text[i]);
+        if (folded != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// Tags of the cell markup that no search of HtmlToTextInPlace looks for
+// (the text between '<' and '>', in the case fold): removed, they leave
+// nothing behind. Those with attributes are matched by their first word.
+bool isPlainCellTag(QStringView body)
+{
+    static constexpr QStringView kWhole[] = {u"", u"/", u"B", u"/B", u"I", u"/I", u"U", u"/U", u"Z", u"/Z", u"P", u"/P",
+                                             u"FONT", u"/FONT"};
+    static constexpr QStringView kWithAttributes[] = {u"P ", u"FONT "};
+    for (QStringView tag : kWhole)
+        if (tag.size() == body.size() && startsWithFolded(body, tag))
+            return true;
+    for (QStringView tag : kWithAttributes)
+        if (startsWithFolded(body, tag))
+            return true;
+    return false;
+}
+
+// The first line of HtmlToText(html) when the markup before the first "<br>"
+// holds only plain cell tags and characters no replacement touches: then
+// every step of the conversion leaves that part as it is, but for its tags.
+std::optional<QString> plainFirstLine(QStringView html)
+{
+    static const QChar kTouched[] = {Cp1250ToChar(150), Cp1250ToChar(151), Cp1250ToChar(149), Cp1250ToChar(255)};
+    static constexpr QStringView kBreak = u"<BR>";
+    QString line(html.size(), Qt::Uninitialized);
+    QChar *out = line.data();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('<')) {
+            if (startsWithFolded(html.mid(i), kBreak))
+                break; // the first line break
+            // A '<' inside the tag could begin a tag that a search replaces.
+            qsizetype close = i + 1;
+            while (close < html.size() && html[close] != QLatin1Char('>') && html[close] != QLatin1Char('<'))
+                ++close;
+            if (close == html.size() || html[close] != QLatin1Char('>') ||
+                !isPlainCellTag(html.mid(i + 1, close - i - 1)))
+                return std::nullopt;
+            i = close;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'&':  // entities
+        case u'\r': // line breaks and what follows them
+        case u'\n':
+        case u'\u00B7':
+            return std::nullopt;
+        default:
+            break;
+        }
+        if (c.unicode() >= 128 && std::find(std::begin(kTouched), std::end(kTouched), c) != std::end(kTouched))
+            return std::nullopt; // dashes, the bullet, the dot above
+        if (c == QLatin1Char(' ') && length > 0 && out[length - 1] == QLatin1Char(' '))
+            return std::nullopt; // a run of blanks (also one that a removed tag joins)
+        out[length++] = c;
+    }
+    line.truncate(length);
+    return line;
+}
+
+} // namespace
+
+QString HtmlToTextFirstLine(QStringView html)
+{
+    if (std::optional<QString> plain = plainFirstLine(html))
+        return *std::move(plain);
+    QString text = html.toString();
+    HtmlToTextInPlace(text, false);
+    const qsizetype crlf = text.indexOf(QStringLiteral("\r\n"));
+    if (crlf >= 0)
+        text.truncate(crlf);
     return text;
 }
 

@@ -36,6 +36,10 @@ QString FormatSafe(QStringView format, const FormatArg *args, qsizetype count);
 // dashes, bullets and middle dots become '-'.
 void HtmlToTextInPlace(QString &text, bool keepBasicTags);
 QString HtmlToText(QStringView html);
+// The first line of HtmlToText(html) (up to its first CR LF), the same text,
+// found without converting the whole when what comes before the first "<br>"
+// is plain cell markup (for sorting many grid cells).
+QString HtmlToTextFirstLine(QStringView html);
 // Every line trimmed; each non-empty line with tabs, '|' and "<BR>" made
 // blanks and converted by HtmlToTextInPlace; all lines joined, each followed
 // by a blank.

@@ -1,9 +1,11 @@
 #include "core/TextSearch.h"
 
 #include "core/CodePages.h"
+#include "core/Cp1250.h"
 #include "core/TextCase.h"
 
 #include <array>
+#include <bitset>
 
 #include <utility>
 
@@ -36,10 +38,76 @@ bool IsLetterOrDigit(QChar c) { return c.isLetter() || IsDigit(c); }
 
 // Comparison and search -------------------------------------------------------
 
+namespace {
+
+// Short searches (markup tags, entities) compare folded characters in place
+// instead of folding copies of both texts: the same first match, no
+// allocation. Longer ones fold copies, so the search stays linear.
+constexpr qsizetype kInPlaceSearchMax = 16;
+
+QChar foldChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c;
+    return UpperChar(c);
+}
+
+// The characters that another character folds to ('A' from 'a', 'Ł' from
+// 'ł'). Any other character is matched, ignoring case, by itself alone.
+struct TFoldTargets {
+    std::bitset<65536> Shared;
+    TFoldTargets()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QChar c = Cp1250ToChar(static_cast<unsigned char>(b));
+            const QChar u = UpperChar(c);
+            if (u != c)
+                Shared.set(u.unicode());
+        }
+    }
+};
+
+bool foldsFromItselfAlone(QChar folded)
+{
+    static const TFoldTargets targets;
+    return !targets.Shared.test(folded.unicode());
+}
+
+qsizetype indexOfFoldedInPlace(QStringView sub, QStringView text)
+{
+    QChar folded[kInPlaceSearchMax];
+    const qsizetype m = sub.size();
+    for (qsizetype j = 0; j < m; ++j)
+        folded[j] = foldChar(sub[j]);
+    const qsizetype last = text.size() - m;
+    const auto matchesAt = [&](qsizetype i) {
+        qsizetype j = 1;
+        while (j < m && foldChar(text[i + j]) == folded[j])
+            ++j;
+        return j == m;
+    };
+    if (foldsFromItselfAlone(folded[0])) {
+        // Only that very character can begin a match: let the fast search find it.
+        for (qsizetype i = text.indexOf(folded[0]); i >= 0 && i <= last; i = text.indexOf(folded[0], i + 1))
+            if (matchesAt(i))
+                return i;
+        return -1;
+    }
+    for (qsizetype i = 0; i <= last; ++i)
+        if (foldChar(text[i]) == folded[0] && matchesAt(i))
+            return i;
+    return -1;
+}
+
+} // namespace
+
 int TextPos(QStringView sub, QStringView text)
 {
     if (sub.isEmpty() || sub.size() > text.size())
         return 0;
+    if (sub.size() <= kInPlaceSearchMax)
+        return int(indexOfFoldedInPlace(sub, text)) + 1;
     const QString s = UpperText(sub);
     const QString t = UpperText(text);
     return int(t.indexOf(s)) + 1;
@@ -123,7 +191,10 @@ int CountChar(QChar ch, QStringView text) { return int(text.count(ch)); }
 void ReplaceAllText(QStringView search, QStringView replacement, QString &text)
 {
     const qsizetype m = search.size();
-    if (m == 0 || m > text.size() || search == replacement || replacement.contains(search))
+    // Absent even ignoring case: nothing to replace (the common case in markup).
+    if (m == 0 || m > text.size() || TextPos(search, text) == 0)
+        return;
+    if (search == replacement || replacement.contains(search))
         return;
     // A replacement that holds the search in another case would be found again
     // and again: then only exact occurrences are replaced.

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <memory>
 
-#include "core/GridTextCompare.h"
 #include "core/TextMarkup.h"
 #include "ui/CellMarkup.h"
 #include "ui/SlotGuard.h"
@@ -817,25 +816,10 @@ void TVqxGrid::SortByColumn(int col, bool ascending)
 {
     if (col < 0 || col >= ColCount())
         return;
-    TGridCompare compare = m_compare;
-    if (!compare) {
-        // Each distinct text is read (markup, dates, amounts, collation) once
-        // for the whole sort, not at every comparison.
-        // The model compares the column's distinct texts in place, so a text's
-        // address names it for the length of the sort (cheaper than hashing it).
-        auto keys = std::make_shared<QHash<const QString *, TGridSortKey>>();
-        compare = [keys](const QString &a, const QString &b) {
-            auto keyOf = [&keys](const QString &text) -> const TGridSortKey & {
-                auto found = keys->find(&text);
-                if (found == keys->end())
-                    found = keys->insert(&text, MakeGridSortKey(text));
-                return *found;
-            };
-            const TGridSortKey &ka = keyOf(a);
-            return CompareGridSortKeys(ka, keyOf(b), 0);
-        };
-    }
-    const std::vector<int> newPosition = m_model->SortBody(col, ascending, compare);
+    // Without a comparison of its own each distinct text is read (markup,
+    // dates, amounts, collation) once for the whole sort.
+    const std::vector<int> newPosition =
+        m_compare ? m_model->SortBody(col, ascending, m_compare) : m_model->SortBodyByText(col, ascending);
     m_sortColumn = col;
     m_sortAscending = ascending;
     m_header->viewport()->update();

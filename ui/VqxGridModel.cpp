@@ -1,6 +1,7 @@
 #include "ui/VqxGridModel.h"
 
 #include "core/Cp1250.h"
+#include "core/GridTextCompare.h"
 
 #include <QHash>
 
@@ -204,45 +205,75 @@ void TVqxGridModel::MoveRow(int from, int to)
 
 std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCompare &compare)
 {
+    if (!compare)
+        return SortBodyByRank(col, ascending, {}, {});
+    std::vector<const QString *> texts;
+    return SortBodyByRank(
+        col, ascending, [&texts](const QString &text) { texts.push_back(&text); },
+        [&] {
+            return RankByComparison(texts.size(),
+                                    [&](int a, int b) { return compare(*texts[size_t(a)], *texts[size_t(b)]); });
+        });
+}
+
+std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
+{
+    std::vector<TGridSortKey> keys;
+    keys.reserve(size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1))); // at most one a row
+    return SortBodyByRank(
+        col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKey(text)); },
+        [&keys] { return RankGridSortKeys(keys); });
+}
+
+std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const std::function<void(const QString &)> &add,
+                                               const std::function<std::vector<int>()> &rankTexts)
+{
     const int first = FirstBodyRow();
     const int count = std::max(0, LastBodyRow() - first + 1);
     std::vector<int> order(static_cast<size_t>(count)); // order[new] = old
     std::iota(order.begin(), order.end(), first);
-    if (count > 1 && col >= 0 && col < m_colCount && compare) {
-        // Each distinct text is compared only with distinct texts: a column of
-        // few values (dates, yes/no, names) sorts in a few comparisons. Texts
-        // that compare equal share a rank, so the rows' sort by rank is the
-        // stable sort by the comparison.
+    if (count > 1 && col >= 0 && col < m_colCount && add) {
+        // Each distinct text is ranked once: a column of few values (dates,
+        // yes/no, names) sorts in a few comparisons. Texts that compare equal
+        // share a rank, so the rows taken rank by rank, each rank's rows in
+        // their old order, are the stable sort by the comparison.
         static const QString empty;
-        QHash<QString, int> index;
         std::vector<const QString *> distinct;
         std::vector<int> textOf(static_cast<size_t>(count));
+        // Found through a table of their hashes (open addressing), so no text is copied.
+        size_t slots = 16;
+        while (slots < 2 * size_t(count))
+            slots *= 2;
+        std::vector<int> slot(slots, -1);
+        std::vector<size_t> hashOf;
         for (int i = 0; i < count; ++i) {
             const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
             const QString &text = col < cells.size() ? cells.at(col) : empty;
-            const auto found = index.constFind(text);
-            if (found != index.constEnd()) {
-                textOf[size_t(i)] = found.value();
-            } else {
-                textOf[size_t(i)] = int(distinct.size());
-                index.insert(text, int(distinct.size()));
+            const size_t hash = qHash(text);
+            size_t at = hash & (slots - 1);
+            while (slot[at] >= 0 && (hashOf[size_t(slot[at])] != hash || *distinct[size_t(slot[at])] != text))
+                at = (at + 1) & (slots - 1);
+            if (slot[at] < 0) {
+                slot[at] = int(distinct.size());
                 distinct.push_back(&text);
+                hashOf.push_back(hash);
+                add(text);
             }
+            textOf[size_t(i)] = slot[at];
         }
-        std::vector<int> byText(distinct.size());
-        std::iota(byText.begin(), byText.end(), 0);
-        std::stable_sort(byText.begin(), byText.end(),
-                         [&](int a, int b) { return compare(*distinct[size_t(a)], *distinct[size_t(b)]) < 0; });
-        std::vector<int> rank(distinct.size());
-        for (size_t i = 0; i < byText.size(); ++i) {
-            const bool same = i > 0 && compare(*distinct[size_t(byText[i - 1])], *distinct[size_t(byText[i])]) == 0;
-            rank[size_t(byText[i])] = i == 0 ? 0 : rank[size_t(byText[i - 1])] + (same ? 0 : 1);
+        const std::vector<int> rank = rankTexts();
+        const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+        std::vector<int> start(size_t(ranks) + 1, 0); // rows of each rank, counted, then where they begin
+        for (int i = 0; i < count; ++i) {
+            const int r = rank[size_t(textOf[size_t(i)])];
+            ++start[size_t(ascending ? r : ranks - 1 - r) + 1];
         }
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int ra = rank[size_t(textOf[size_t(a - first)])];
-            const int rb = rank[size_t(textOf[size_t(b - first)])];
-            return ascending ? ra < rb : ra > rb;
-        });
+        for (int r = 0; r < ranks; ++r)
+            start[size_t(r) + 1] += start[size_t(r)];
+        for (int i = 0; i < count; ++i) {
+            const int r = rank[size_t(textOf[size_t(i)])];
+            order[size_t(start[size_t(ascending ? r : ranks - 1 - r)]++)] = first + i;
+        }
     }
     std::vector<int> newPosition(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)

@@ -87,6 +87,10 @@ public:
     // row that old row went to. A compare that raises leaves the order as it
     // was and passes the error on.
     std::vector<int> SortBody(int col, bool ascending, const TGridCompare &compare);
+    // The same sort by the grid's own order of cell texts (CompareGridTexts),
+    // each distinct text of the column read once (markup, number, date,
+    // collation) and the rows sorted by those keys.
+    std::vector<int> SortBodyByText(int col, bool ascending);
 
     // ---- Filling ----
     // Nested; while open, changes are not signalled. The last EndUpdate
@@ -127,6 +131,12 @@ private:
     bool Valid(int row, int col) const { return row >= 0 && row < RowCount() && col >= 0 && col < m_colCount; }
     bool Valid(int row) const { return row >= 0 && row < RowCount(); }
     bool IsFixedOrFooter(int row) const { return row < m_fixedRows || row >= RowCount() - m_fixedFooters; }
+    // Sorts the body by ranks of the column's distinct texts: add receives
+    // each distinct text once, in the order of its first row (while it is
+    // at hand), then rank returns each one's rank, texts in one place of the
+    // order sharing a rank. Without add the body stays as it is.
+    std::vector<int> SortBodyByRank(int col, bool ascending, const std::function<void(const QString &text)> &add,
+                                    const std::function<std::vector<int>()> &rank);
     void CellChanged(int row, int col);
     void RegionsChanged();
 

@@ -1,4 +1,6 @@
 #include "core/GridTextCompare.h"
+#include "core/Money.h"
+#include "core/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +32,37 @@ TEST(CompareGridTexts, OrdersEachKindOfCell)
     for (const Case &c : cases)
         EXPECT_EQ(sign(CompareGridTexts(c.a, c.b, 99)), c.expected)
             << QString::fromUtf16(c.a).toStdString() << " vs " << QString::fromUtf16(c.b).toStdString();
+}
+
+TEST(CompareGridTexts, DocumentNumberKeysInCodeOrderAreInPolishOrder)
+{
+    // The keys are compared as they stand, not collated: the same order.
+    const char16_t *const numbers[] = {u"1/2007", u"12/2006", u"FV/2/2007", u"FV/-3/2007", u"-5/1/2", u"7/",
+                                       u"2147483647/1", u"-2147483648/1", u"a/b/c/d/e/f", u"1/2/3/4/5/6", u"0/0"};
+    for (const char16_t *a : numbers)
+        for (const char16_t *b : numbers) {
+            const QString ka = DocNumberSortKey(a), kb = DocNumberSortKey(b);
+            EXPECT_EQ(sign(QStringView(ka).compare(kb)), sign(ComparePolish(ka, kb)))
+                << ka.toStdString() << " vs " << kb.toStdString();
+        }
+}
+
+TEST(CompareGridTexts, RanksOfAColumnOfOneKindAreTheRanksOfTheComparison)
+{
+    const char16_t *const columns[][8] = {
+        {u"12,50", u"-3,00", u"", u"12,50", u"1.000,00 zł", u"0,01", u"", u"-3,00"},
+        {u"FV/10/2007", u"FV/9/2007", u"1/2006", u"", u"FV/9/2007", u"2/2008", u"a/b", u"FV/-1/2007"},
+        {u"10", u"9", u"-4", u"", u"10", u"0", u"$1F", u"7"},
+        {u"5-01-2007", u"30-12-2006", u"", u"5-01-2007", u"1-01-2000", u"31-12-2099", u"2-02-2002", u""},
+        {u"10", u"9,50", u"abc", u"", u"1/2007", u"5-01-2007", u"Łódź", u"10"}, // mixed: the comparison itself
+        {u"", u"", u"", u"", u"", u"", u"", u""},
+    };
+    for (const auto &column : columns) {
+        std::vector<TGridSortKey> keys;
+        for (const char16_t *cell : column)
+            keys.push_back(MakeGridSortKey(cell));
+        const std::vector<int> expected = RankByComparison(
+            keys.size(), [&keys](int a, int b) { return CompareGridSortKeys(keys[size_t(a)], keys[size_t(b)], 0); });
+        EXPECT_EQ(RankGridSortKeys(keys), expected) << QString::fromUtf16(column[0]).toStdString();
+    }
 }

@@ -1,3 +1,4 @@
+#include "core/ErrorLog.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "platform/AtomicFile.h"
@@ -155,4 +156,66 @@ TEST_F(IniFile, AFileThatCannotBeReadIsNeverOverwritten)
     EXPECT_FALSE(IniWriteValue(f, QStringLiteral("A"), QStringLiteral("j"), QStringLiteral("2")));
     QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(TTempProgramFolder::ReadFile(f), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+TEST(IniDocument, DuplicatesFirstMatchAndEditsKeepTheOrderOfAScan)
+{
+    TIniDocument doc = TIniDocument::Parse(QByteArray("k=0\r\n[A]\r\nk=1\r\nj=2\r\nK=3\r\n; uwaga\r\n\r\n"
+                                                      "[a]\r\nx=9\r\nk=4\r\n"));
+    QString v;
+    ASSERT_TRUE(doc.Value(u"a", u"K", v));
+    EXPECT_EQ(v, QStringLiteral("1"));
+    EXPECT_FALSE(doc.Value(u"A", u"x", v)) << "a second section of the same name is never read";
+    EXPECT_EQ(doc.KeyNames(u"A"), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
+
+    // Removing the first k uncovers the later one; a new key goes after the
+    // last key line, before the comment.
+    ASSERT_TRUE(doc.RemoveKey(u"A", u"k"));
+    ASSERT_TRUE(doc.Value(u"A", u"k", v));
+    EXPECT_EQ(v, QStringLiteral("3"));
+    ASSERT_TRUE(doc.SetValue(u"A", u"nowy", u"5"));
+    ASSERT_TRUE(doc.RemoveKey(u"A", u"nowy"));
+    ASSERT_TRUE(doc.RemoveKey(u"A", u"k"));
+    EXPECT_FALSE(doc.RemoveKey(u"A", u"k"));
+    ASSERT_TRUE(doc.SetValue(u"A", u"ostatni", u"6"));
+    ASSERT_TRUE(doc.SetValue(u"A", u"J", u"7"));
+    EXPECT_EQ(doc.ToBytes(), QByteArray("k=0\r\n[A]\r\nj=7\r\nostatni=6\r\n; uwaga\r\n\r\n[a]\r\nx=9\r\nk=4\r\n"));
+    EXPECT_EQ(TIniDocument::Parse(doc.ToBytes()).KeyNames(u"A"), doc.KeyNames(u"A"));
+}
+
+TEST_F(IniFile, NamesOutsideWindows1250AreRefusedNotMerged)
+{
+    const QString f = tmp.Root() + QStringLiteral("nazwy.ini");
+    // Stored as '?', "Kā" and "Kē" would both become the key "K?".
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral("S"), QStringLiteral(u"Kā"), QStringLiteral("1")));
+    EXPECT_FALSE(IniWriteValue(f, QStringLiteral(u"Sekcja ✓"), QStringLiteral("k"), QStringLiteral("1")));
+    {
+        TIniWriteBatch batch;
+        EXPECT_FALSE(IniWriteValue(f, QStringLiteral("S"), QStringLiteral(u"Kē"), QStringLiteral("2")));
+    }
+    EXPECT_FALSE(QFile::exists(f));
+    QString value;
+    EXPECT_FALSE(IniReadValue(f, QStringLiteral("S"), QStringLiteral(u"Kā"), value));
+    EXPECT_TRUE(TTempProgramFolder::ReadFile(ErrorLogFileName()).contains("Windows-1250"));
+
+    // Polish names are in the code page and are stored as they are.
+    EXPECT_TRUE(IniWriteValue(f, QStringLiteral(u"Żółć"), QStringLiteral(u"Łąka"), QStringLiteral("3")));
+    IniForgetCachedFiles();
+    EXPECT_TRUE(IniReadValue(f, QStringLiteral(u"ŻÓŁĆ"), QStringLiteral(u"łąka"), value));
+}
+
+TEST_F(IniFile, AReadScopeChecksTheDiskOnceAndSeesChangesAfterwards)
+{
+    const QString f = tmp.WriteFile(QStringLiteral("zakres.ini"), QByteArray("[S]\r\nk=1\r\n"));
+    {
+        TIniReadScope scope;
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+        ASSERT_TRUE(WriteFileAtomically(f, QByteArray("[S]\r\nk=2\r\n")));
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+        // A write inside the scope still reads the file again under its lock.
+        WriteIniString(f, QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("3"));
+        EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+    }
+    ASSERT_TRUE(WriteFileAtomically(f, QByteArray("[S]\r\nk=4\r\n")));
+    EXPECT_EQ(ReadIniString(f, QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("4"));
 }

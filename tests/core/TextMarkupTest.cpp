@@ -307,3 +307,63 @@ TEST(TextMarkup, EscapeMarkupKeepsDataFromBecomingMarkup)
     // Shown as plain text, the data reads as it was.
     EXPECT_EQ(HtmlToText(escaped), name);
 }
+
+namespace {
+
+// The first line of the whole conversion, as the grid's sort read it.
+QString FirstLineOfHtmlToText(QStringView html)
+{
+    QString text = HtmlToText(html);
+    const qsizetype crlf = text.indexOf(QStringLiteral("\r\n"));
+    return crlf < 0 ? text : text.left(crlf);
+}
+
+} // namespace
+
+TEST(TextMarkup, HtmlToTextFirstLineIsTheFirstLineOfHtmlToText)
+{
+    // Cells that take the short way and cells where a later part changes the
+    // first line: a tag or block running past the first break, entities,
+    // blanks that meet once a tag is gone, dashes, breaks in other spellings.
+    const char16_t *const cells[] = {
+        u"<b>FV/12/2007</></b><br>z dnia 14-06-2007</><br>termin</>",
+        u"<p align=\"alRight\"></><font color=\"#A61A32\">-12.345,67</font></b>",
+        u"",
+        u"Kraków\r\nul. Długa",
+        u"<B>Łódź</B><BR>Lublin",
+        u"a <b> b<br>c",
+        u"a<font x=\"1\"><br>b>c",
+        u"a <b>x</b>  y<br>",
+        u"<font <hr>x</font>y<br>z",
+        u"<head>a<br>b</head>c<br>d",
+        u"x<!--&JAVASCRIPT>a<br>b<!--&/JAVASCRIPT>y",
+        u"&lt;b&gt;<br>c",
+        u"a&para;b<br>c",
+        u"a – b<br>",
+        u"<td>a<br>b",
+        u"<br><br>.x",
+        u"a<br/>b<br>c",
+        u"<b >a<br>b",
+        u"a<",
+        u"a>b<br>c",
+        u"<ind>a<br>",
+    };
+    for (const char16_t *cell : cells)
+        EXPECT_EQ(HtmlToTextFirstLine(cell), FirstLineOfHtmlToText(cell)) << U(cell).toStdString();
+
+    // Random markup from the pieces that matter.
+    const char16_t *const pieces[] = {u"<b>", u"</b>", u"</>", u"<br>", u"<BR>", u"<hr>", u"<p align=\"x\">", u"<font",
+                                      u">", u"<", u" ", u"  ", u"a", u"Ż", u"&amp;", u"&para;", u"\r\n", u"–",
+                                      u"<head>", u"</head>", u"<td", u"<ind", u"."};
+    quint32 seed = 2007;
+    for (int round = 0; round < 3000; ++round) {
+        QString cell;
+        seed = seed * 1103515245u + 12345u;
+        const int count = int(seed >> 28);
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            cell += QString::fromUtf16(pieces[(seed >> 16) % std::size(pieces)]);
+        }
+        ASSERT_EQ(HtmlToTextFirstLine(cell), FirstLineOfHtmlToText(cell)) << cell.toStdString();
+    }
+}

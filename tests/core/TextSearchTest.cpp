@@ -1,3 +1,4 @@
+#include "core/TextCase.h"
 #include "core/TextSearch.h"
 
 #include <gtest/gtest.h>
@@ -297,3 +298,24 @@ QString Naive(QStringView search, QStringView replacement, QString text)
 }
 
 } // namespace
+
+TEST(TextSearch, PositionIsTheFirstMatchOfTheFoldedTexts)
+{
+    // Short searches compare folded characters in place, long ones fold
+    // copies: both find what the folded texts find.
+    const char16_t alphabet[] = u"aAąĄzŻż<>& -bB";
+    quint32 seed = 1250;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 5000; ++round) {
+        QString text, sub;
+        const int n = int(next() % 40), m = 1 + int(next() % 20);
+        for (int i = 0; i < n; ++i)
+            text += QChar(alphabet[next() % (std::size(alphabet) - 1)]);
+        for (int i = 0; i < m; ++i)
+            sub += QChar(alphabet[next() % (std::size(alphabet) - 1)]);
+        if (n > m && next() % 2) // often a real occurrence
+            sub = text.mid(int(next() % (n - m + 1)), m);
+        const int expected = m > n ? 0 : int(UpperText(text).indexOf(UpperText(sub))) + 1;
+        ASSERT_EQ(TextPos(sub, text), expected) << sub.toStdString() << " in " << text.toStdString();
+    }
+}

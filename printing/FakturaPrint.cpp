@@ -15,6 +15,7 @@
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrzelewForms.h"
+#include "printing/RemanentPrint.h"
 #include "printing/TablePrint.h"
 #include "shell/PartyListTexts.h"
 #include "ui/Pictures.h"
@@ -728,6 +729,8 @@ void RegisterFakturaPrint()
         return PrintFakturaFormEx(doc(o), duplicate, variant, title);
     });
     s.GetCopiesMarkingOption.Register([] { return GetCopiesMarkingOption(); });
+    s.PrintSpisZNatury.Register([doc](tVqxObject *o) { return PrintSpisZNatury(doc(o)); });
+    s.PrintRemanent.Register([doc](tVqxObject *o) { return PrintRemanent(doc(o)); });
     s.PrintDocument.Register([doc](tVqxObject *o) {
         PrintState().Printed = false;
         return PrintFakturaFormAuto(doc(o), false) || PrintState().Printed;

@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "printing/FakturaPrint.h"
 #include "printing/PrzelewForms.h"
+#include "printing/RemanentPrint.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "support/ScriptedUiHooks.h"
@@ -203,6 +204,36 @@ TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
         << m_doc.GetCaptionWithDue().toStdString() << page1.toStdString();
     EXPECT_FALSE(All(1).contains(QStringLiteral("**121,99")));
     EXPECT_EQ(PrzelewyList(), nullptr); // the form's transfer was never stored
+}
+
+TEST_F(FakturaPrint, StocktakingSheets)
+{
+    TRemanent stock;
+    stock.SetDate(1, EncodeDate(2007, 6, 14));
+    for (const char *name : {"A", "B", "C"})
+        AddLine(stock, "2", "0", QString::fromLatin1(name));
+    stock.Line(0)->SetCurr(3, Zl("1,5"));
+    stock.Line(2)->SetCurr(2, Money()); // counted nothing
+    stock.Line(2)->SetCurr(3, Zl("4"));
+    PrintQuietly([&] { return PrintSpisZNatury(&stock); });
+    EXPECT_EQ(PrintState().Kind, 46);
+    EXPECT_TRUE(All(Pages().size() - 1).contains(QStringLiteral(u"Spis zakończono na pozycji: 3, wykreślono pozycji: 0")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"3,00 zł"))); // 2 × 1,50
+
+    ASSERT_EQ(stock.GetNetTotal(), Money());
+    PrintQuietly([&] { return PrintRemanent(&stock); });
+    EXPECT_EQ(PrintState().Kind, 46); // only the valued sheet
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"0,00 zł")));
+
+    AddLine(stock, "1", "10", QStringLiteral("D"));
+    int printouts = 0;
+    PrintQuietly([&] {
+        PrintRemanent(&stock);
+        printouts = PrintState().Kind;
+        return true;
+    });
+    EXPECT_EQ(printouts, 10); // then the one settlement page
+    EXPECT_TRUE(stock.GetBool(1) && stock.GetBool(2));
 }
 
 // ---- Transfer forms ---------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "ui/VqxForm.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSpinBox>
 
 namespace {
@@ -204,6 +205,104 @@ TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
         << m_doc.GetCaptionWithDue().toStdString() << page1.toStdString();
     EXPECT_FALSE(All(1).contains(QStringLiteral("**121,99")));
     EXPECT_EQ(PrzelewyList(), nullptr); // the form's transfer was never stored
+}
+
+TEST_F(FakturaPrint, EuroInvoiceByTheRegulation)
+{
+    m_doc.SetInt(1, 1);
+    m_doc.SetCurr(6, Zl("4"));
+    Opcje().FakturaWalutowaWgRozporzadzenia = true;
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    const QString page = All(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Waluta faktury:"))) << page.toStdString();
+    const qsizetype plnWords = page.indexOf(QStringLiteral(u"słownie: "));
+    const qsizetype euroWords = page.indexOf(QStringLiteral(u"słownie EUR: "));
+    EXPECT_GE(plnWords, 0);
+    EXPECT_GT(euroWords, plnWords);
+    EXPECT_TRUE(page.contains(QStringLiteral(u"487,96 zł"))) << page.toStdString(); // 121,99 € at 4 zł
+}
+
+TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
+{
+    m_doc.Pozycje().Clear();
+    m_doc.SetBool(2, true);
+    m_doc.SetExtFlag(4, 0);
+    TTowaryItem *line = nullptr;
+    {
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Towar");
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl("3");
+        f.Price = Zl("10");
+        f.VatRate = Money::FromInteger(22);
+        line = m_doc.AddPozycja(f);
+    }
+    line->SetCurr(7, Zl("5"));
+    line->SetCurr(5, Zl("10"));
+    line->SetCurr(6, Money::FromInteger(22));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    const QString page = All(0);
+    for (const char16_t *t : {u"Przed korektą:", u"(50,00 zł)", u"Po korekcie:", u"Podsumowanie korekty",
+                              u"-20,00 zł", u"-4,40 zł", u"-24,40 zł", u"Suma brutto po korekcie:"})
+        EXPECT_TRUE(page.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString() << "\n"
+                                                          << page.toStdString();
+}
+
+TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
+{
+    TWZtka note;
+    note.SetStr(0, QStringLiteral("WZ/1/2007"));
+    AddLine(note, "2", "5", QStringLiteral("Śruba"));
+    AddLine(note, "3", "5", QStringLiteral("Nakrętka"));
+    PrintQuietly([&] { return PrintFakturaForm(&note, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral("RAZEM:")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("\n5\n")) || All(0).contains(QStringLiteral("5\n")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"słownie")));
+
+    TFaVATmarza margin;
+    AddLine(margin, "1", "100", QStringLiteral("Używany"));
+    PrintQuietly([&] { return PrintFakturaForm(&margin, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"Do zapłaty:")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
+
+    m_doc.SetBool(9, true);
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"Dokument wystawił:")));
+}
+
+TEST_F(FakturaPrint, MailingVariantsDrawTheEnvelopeWindowOnTheSheet)
+{
+    for (int variant : {2, 4}) {
+        PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, variant); });
+        const TDeviceRect sheet = PrintState().PaperRect;
+        const QRect expected(sheet.Left + MmToDeviceX(1150), sheet.Top + MmToDeviceY(500), MmToDeviceX(850),
+                             MmToDeviceY(500));
+        bool found = false;
+        for (const TPrintOp &op : Pages().at(0)->Ops)
+            if (op.Kind == TPrintOp::Path) {
+                const QRect r = op.Transform.map(op.PathValue).boundingRect().toAlignedRect();
+                found = found || (std::abs(r.left() - expected.left()) <= 2 && std::abs(r.top() - expected.top()) <= 2 &&
+                                  std::abs(r.right() - expected.right()) <= 2);
+            }
+        EXPECT_TRUE(found) << variant;
+    }
+}
+
+TEST_F(FakturaPrint, AnUnreasonableLogoScaleBecomesAHundred)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString file = tmp.Root() + QStringLiteral("logo.png");
+    ASSERT_TRUE(logo.save(file));
+    Opcje().LogoFirmy = file;
+    Opcje().SkalujLogo = 5;
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_EQ(Opcje().SkalujLogo, 100);
+    bool drawn = false;
+    for (const TPrintOp &op : Pages().at(0)->Ops)
+        drawn = drawn || (op.Kind == TPrintOp::Image && qRound(op.RectValue.width()) == 40);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(FakturaPrint, StocktakingSheets)

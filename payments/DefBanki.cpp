@@ -1,5 +1,6 @@
 #include "payments/DefBanki.h"
 
+#include "core/TextSearch.h"
 #include "core/Validators.h"
 #include "data/ClassRegistry.h"
 #include "data/VqxStream.h"
@@ -30,15 +31,6 @@ std::unique_ptr<tVqxList> &branches()
     return list;
 }
 
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    return digits;
-}
-
 } // namespace
 
 void SplitAccountNumber(const QString &account, TBankSkladnikiNumeruKonta &parts)
@@ -46,7 +38,7 @@ void SplitAccountNumber(const QString &account, TBankSkladnikiNumeruKonta &parts
     parts = TBankSkladnikiNumeruKonta();
     QString text = account;
     text.remove(u' ');
-    const QString digits = digitsOf(text);
+    const QString digits = DigitsOnly(text);
     const bool hasDash = text.contains(u'-');
     if (((!hasDash && digits.size() > 18) || digits.size() == 26) && IsValidBankAccount(digits)) {
         parts.CheckDigits = digits.left(2);
@@ -67,7 +59,7 @@ void SplitAccountNumber(const QString &account, TBankSkladnikiNumeruKonta &parts
 
 QString FormatAccountNumber(const QString &account)
 {
-    const QString digits = digitsOf(account);
+    const QString digits = DigitsOnly(account);
     if (digits.size() != 26 || !IsValidBankAccount(account))
         return account;
     QString result = digits.left(2);

@@ -156,6 +156,24 @@ void setFlags(TCustomPrzelew &p, bool cashDeposit, bool printAmount, bool printD
     p.SetBool(8, planned);
 }
 
+// The fields every maker sets first: the form kind and both parties.
+template <class T> std::unique_ptr<T> made(int formKind, const TDane &payer, const TDane &recipient)
+{
+    auto p = std::make_unique<T>();
+    p->SetInt(0, formKind);
+    p->Zleceniodawca = payer;
+    p->Odbiorca = recipient;
+    return p;
+}
+
+// Title, date and amount.
+void setMain(TCustomPrzelew &p, const QString &title, TDateTime date, Money amount)
+{
+    p.SetStr(0, title);
+    p.SetDate(0, date);
+    p.SetCurr(0, amount);
+}
+
 template <class T> T *added(std::unique_ptr<T> p)
 {
     tVqxList *list = PrzelewyList();
@@ -198,13 +216,8 @@ tVqxList *ArchiwumPrzelewowList() { return lists().Archive.get(); }
 TPrzelew *NewPrzelew(int formKind, const TDane &payer, const TDane &recipient, const QString &title, TDateTime date,
                      Money amount, bool cashDeposit, bool printAmount, bool printDate, bool planned)
 {
-    auto p = std::make_unique<TPrzelew>();
-    p->SetInt(0, formKind);
-    p->Zleceniodawca = payer;
-    p->Odbiorca = recipient;
-    p->SetStr(0, title);
-    p->SetDate(0, date);
-    p->SetCurr(0, amount);
+    auto p = made<TPrzelew>(formKind, payer, recipient);
+    setMain(*p, title, date, amount);
     setFlags(*p, cashDeposit, printAmount, printDate, planned);
     return added(std::move(p));
 }
@@ -214,10 +227,9 @@ TPrzelewZUS *NewPrzelewZUS(int formKind, const TDane &payer, TDateTime date, con
                            const QString &deklaracja, const QString &nrDecyzji, Money kwota51, Money kwota52,
                            Money kwota53, bool cashDeposit, bool printAmount, bool printDate, bool planned)
 {
-    auto p = std::make_unique<TPrzelewZUS>();
-    p->SetInt(0, formKind);
-    p->Zleceniodawca = payer;
-    p->Odbiorca.Firma = QStringLiteral("ZUS");
+    TDane zus;
+    zus.Firma = QStringLiteral("ZUS");
+    auto p = made<TPrzelewZUS>(formKind, payer, zus);
     const QString texts[] = {typIDuzup, idUzup, typWplaty, nrDekl, deklaracja, nrDecyzji};
     for (int i = 0; i < 6; ++i)
         p->SetStr(i + 1, texts[i]);
@@ -238,10 +250,7 @@ TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane
                                    const QString &okres, TDateTime date, Money amount, bool cashDeposit,
                                    bool printAmount, bool printDate, bool planned)
 {
-    auto p = std::make_unique<TPrzelewPodatki>();
-    p->SetInt(0, formKind);
-    p->Zleceniodawca = payer;
-    p->Odbiorca = recipient;
+    auto p = made<TPrzelewPodatki>(formKind, payer, recipient);
     const QString texts[] = {typID, id, formularz, zobowiazanie, okres};
     for (int i = 0; i < 5; ++i)
         p->SetStr(i + 1, texts[i]);
@@ -255,13 +264,8 @@ TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane
 TPrzekazPocztowy *NewPrzekazPocztowy(const TDane &sender, const TDane &addressee, const QString &title,
                                      TDateTime date, Money amount)
 {
-    auto p = std::make_unique<TPrzekazPocztowy>();
-    p->SetInt(0, 5);
-    p->Zleceniodawca = sender;
-    p->Odbiorca = addressee;
-    p->SetStr(0, title);
-    p->SetDate(0, date);
-    p->SetCurr(0, amount);
+    auto p = made<TPrzekazPocztowy>(5, sender, addressee);
+    setMain(*p, title, date, amount);
     setFlags(*p, true, true, true, false);
     return added(std::move(p));
 }

@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "payments/DefBanki.h"
@@ -92,15 +93,6 @@ QString choiceMark(const TCustomPrzelew &p)
 }
 
 QString addressLine(const TDane &d) { return DaneAddressLine(d); }
-
-QString digitsOnly(const QString &text)
-{
-    QString out;
-    for (QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
 
 // Text in the form font, word-wrapped in a rectangle.
 void formText(const TDeviceRect &rect, const QString &text, const TPrintFont &font)
@@ -212,7 +204,7 @@ void DrawZusFormFields(const TDeviceRect &part, const TPrzelewZUS &p, int kind, 
     row(370, x1, x2, p.GetBool(1) ? AmountInDigitWords(amount) + u' ' : FormatAccountNumber(p.Zleceniodawca.Konto), 0);
     row(460, x1, x2, p.Zleceniodawca.Nazwa.left(50), 0);
     row(540, x1, x2, p.Zleceniodawca.Nazwa.mid(50, 50), 0);
-    row(630, x1, x1 + mx(500), digitsOnly(p.Zleceniodawca.NIP), 10);
+    row(630, x1, x1 + mx(500), DigitsOnly(p.Zleceniodawca.NIP), 10);
     row(630, x1 + mx(550), x1 + mx(600), p.zusTypIDuzup(), 0);
     row(630, x1 + mx(650), x2, p.zusIDuzup(), 14);
     row(710, x1, x1 + mx(50), p.zusTypWplaty(), 1);
@@ -245,7 +237,7 @@ void DrawTaxFormFields(const TDeviceRect &part, const TPrzelewPodatki &p)
         row(380, x1, x2, FormatAccountNumber(p.Zleceniodawca.Konto), 0);
     row(465, x1, x2, p.Zleceniodawca.Nazwa, 0);
     row(550, x1, x2, addressLine(p.Zleceniodawca), 0);
-    row(635, x1, x1 + mx(700), digitsOnly(p.podID()), 0);
+    row(635, x1, x1 + mx(700), DigitsOnly(p.podID()), 0);
     row(635, x1 + mx(750), x1 + mx(800), p.podTypID(), 1);
     row(635, x1 + mx(950), x1 + mx(1300), p.podOkres(), 7);
     row(720, x1, x1 + mx(350), p.podFormularz(), 0);

@@ -409,8 +409,10 @@ void linesTable(TFakturaPage &p, bool before)
     for (qsizetype i = 0; i < doc.LineCount(); ++i)
         if (const TTowaryItem *line = doc.Line(i))
             rows << (before ? line->GetKorektaGridRow(doc, int(i) + 1) : line->GetGridRow(doc, int(i) + 1));
-    totalsRows(doc, columnsOf(header), before, rows);
-    PrintTableEx(p.Y, p.Rect, rows, tableSettings(doc, !before, -1));
+    const TColumns columns = columnsOf(header);
+    totalsRows(doc, columns, before, rows);
+    // The name column takes the width the others leave.
+    PrintTableEx(p.Y, p.Rect, rows, tableSettings(doc, !before, columns.Name));
 }
 
 void vatTable(TFakturaPage &p, bool before)

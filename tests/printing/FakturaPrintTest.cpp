@@ -412,6 +412,37 @@ TEST_F(PrzelewForms, ZusPrintsOneSheetPerContribution)
     EXPECT_EQ(CurrentPrzelewZUS(), &zus);
 }
 
+TEST_F(PrzelewForms, O4OnTheRightHalf)
+{
+    Opcje().O4prawaPolowa = true;
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(27)); });
+    const QPoint at = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
+    const TDeviceRect sheet = PrintState().PaperRect;
+    EXPECT_NEAR(at.x() - sheet.Left, MmToDeviceX(1515 + 70), 2); // the part's origin plus the row's 7.0 mm
+}
+
+TEST_F(PrzelewForms, AnUnreadableDrawingIsNamed)
+{
+    QFile bad(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("nie rysunek");
+    bad.close();
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(true, QStringLiteral("PRZELEW-O2"));
+    EXPECT_THROW(PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(0)); }), EVqxIntBreak);
+    EXPECT_TRUE(ui.Messages().join(u' ').contains(QStringLiteral("Plik wzorca przelewu jest uszkodzony: przelew_o2.vqx")));
+}
+
+TEST_F(PrzelewForms, F2TextsAloneStandInTheLowerPartOfTheSheet)
+{
+    Opcje().FakturyTloF2 = false;
+    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
+    const QPoint at = At(QStringLiteral("**121,99"));
+    ASSERT_NE(at, QPoint(-1, -1));
+    EXPECT_GT(at.y(), PrintState().PaperRect.Top + MmToDeviceY(1850));
+}
+
 TEST_F(PrzelewForms, AMissingDrawingStopsBeforeAnyJob)
 {
     QFile::remove(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));

@@ -116,6 +116,20 @@ struct TVqxServices {
         NewPrzelew{u"przelewy"};
     // Prints a transfer by its form kind; whether it printed.
     TService<bool(tVqxObject *przelew)> PrintStandardForm{u"przelewy"};
+    // The other transfer makers, in the argument order of the transfer
+    // documents; each adds the new transfer to the transfers list.
+    TService<tVqxObject *(int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
+                          const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
+                          const QString &deklaracja, const QString &nrDecyzji, Money kwota51, Money kwota52,
+                          Money kwota53, bool b1, bool b2, bool b3, bool b8)>
+        NewPrzelewZUS{u"przelewy"};
+    TService<tVqxObject *(int formKind, const TDane &payer, const TDane &recipient, const QString &typID,
+                          const QString &id, const QString &formularz, const QString &zobowiazanie,
+                          const QString &okres, TDateTime date, Money amount, bool b1, bool b2, bool b3, bool b8)>
+        NewPrzelewPodatki{u"przelewy"};
+    TService<tVqxObject *(const TDane &sender, const TDane &addressee, const QString &title, TDateTime date,
+                          Money amount)>
+        NewPrzekazPocztowy{u"przelewy"};
     // The new-transfer dialog for the party, prefilled (amount and date only
     // when not 0); true when a transfer was made.
     TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewPrzelewFor{
@@ -157,6 +171,19 @@ struct TVqxServices {
     // asked, portrait afterwards. True when printed, previewed or saved.
     TService<bool(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option)>
         PrintGridTable{u"drukowanie wykazów"};
+
+    // The standard printout of a document: the duplicate flag (a duplicate
+    // made today); the layout variant 0..5; the title (empty: the kind's
+    // name). Each returns whether it printed.
+    TService<bool(tVqxObject *document, bool duplicate)> PrintFakturaFormAuto{u"wydruk faktury"};
+    TService<bool(tVqxObject *document, bool duplicate, int variant)> PrintFakturaForm{u"wydruk faktury"};
+    TService<bool(tVqxObject *document, bool duplicate, int variant, const QString &title)> PrintFakturaFormEx{
+        u"wydruk faktury"};
+    // The layout variant 0..5 chosen in the options.
+    TService<int()> GetCopiesMarkingOption{u"wydruk faktury"};
+    // The stocktaking's counting sheet and its valued sheet.
+    TService<bool(tVqxObject *remanent)> PrintSpisZNatury{u"wydruk faktury"};
+    TService<bool(tVqxObject *remanent)> PrintRemanent{u"wydruk faktury"};
 
     // ---- Internet services (registered by net/) ----
 

@@ -1,4 +1,6 @@
 #include "printing/PrintingStartup.h"
+#include "printing/FakturaPrint.h"
+#include "printing/PrzelewForms.h"
 
 #include "data/CommonObject.h"
 #include "data/Services.h"
@@ -38,4 +40,6 @@ void RegisterPrintingParts()
     ShellCommands().PrinterSetup.Register(&ShowPrinterSetup);
     DigestSources().PrintToFile.Register(&PrintObjectToFile);
     RegisterChartsModule();
+    RegisterFakturaPrint();
+    InstallPrzelewTemplates();
 }

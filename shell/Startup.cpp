@@ -2,6 +2,7 @@
 
 #include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
+#include "payments/PaymentsParts.h"
 
 #include "shell/About.h"
 #include "shell/BackupArchives.h"
@@ -223,6 +224,7 @@ void InstallProgramUi()
     RegisterDocumentsParts();
     RegisterPrintingParts();
     RegisterContactsParts();
+    RegisterPaymentsParts();
 }
 
 void RegisterShellParts()

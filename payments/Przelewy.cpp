@@ -1,0 +1,321 @@
+#include "payments/Przelewy.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Format.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "data/ClassRegistry.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "printing/PrzelewForms.h"
+#include "ui/InputBoxes.h"
+
+#include <memory>
+
+VQX_DEFINE_CLASS(TCustomPrzelew, tVqxBigItem)
+VQX_DEFINE_CLASS(TPrzelew, TCustomPrzelew)
+VQX_DEFINE_CLASS(TPrzelewZUS, TCustomPrzelew)
+VQX_DEFINE_CLASS(TPrzelewLokator, TCustomPrzelew)
+VQX_DEFINE_CLASS(TPrzelewPodatki, TCustomPrzelew)
+VQX_DEFINE_CLASS(TPrzekazPocztowy, TPrzelew)
+
+// The print references must never outlive the transfer they name.
+TCustomPrzelew::~TCustomPrzelew() { ForgetPrzelew(this); }
+
+void TCustomPrzelew::LoadFromStream(tVqxStream &stream)
+{
+    tVqxBigItem::LoadFromStream(stream);
+    ReadDane(Zleceniodawca, stream);
+    ReadDane(Odbiorca, stream);
+}
+
+void TCustomPrzelew::SaveToStream(tVqxStream &stream) const
+{
+    tVqxBigItem::SaveToStream(stream);
+    WriteDane(Zleceniodawca, stream);
+    WriteDane(Odbiorca, stream);
+}
+
+void TCustomPrzelew::GetStdDane(TvqxStdDane &dane) const
+{
+    TVqxCustomCommonObject::GetStdDane(dane);
+    dane.Dane = Odbiorca;
+    dane.Kwota = -Kwota();
+    dane.Data = Data();
+    dane.Numer.clear();
+    dane.Dokument = QStringLiteral("przelew");
+}
+
+QString TCustomPrzelew::GetKrotkaNazwa() const
+{
+    return Format(u"%s - %s - <b>%s</b> - %s -> %s - %s",
+                  {GetRodzajText(), FormatDateShort(Data()), MoneyToText(Kwota()), EscapeMarkup(Zleceniodawca.ID),
+                   EscapeMarkup(Odbiorca.ID), EscapeMarkup(Tytul())});
+}
+
+QString TCustomPrzelew::OpisHtmlDoListy() const
+{
+    return GetIconHtml() + u' ' +
+           Format(u"%s - %s - <b>%s</b><br>%s<br>dla: <b>%s</b>, %s",
+                  {GetRodzajText(), FormatDateShort(Data()), MoneyToText(Kwota()), EscapeMarkup(Zleceniodawca.ID),
+                   DaneShortHtml(Odbiorca), EscapeMarkup(Tytul())});
+}
+
+bool TCustomPrzelew::Edytuj()
+{
+    TvqxInputBoxResult r;
+    InputBoxMulti(QStringLiteral("Popraw przelew"), QStringLiteral("Tytulem:"), Tytul(), QString(), QString(),
+                  QString(), QString(), QStringLiteral("Data przelewu:"), Data(), QStringLiteral("Kwota:"), Kwota(),
+                  QStringLiteral(u"Drukuj kwotę:"), GetBool(2), QStringLiteral(u"Drukuj datę:"), GetBool(3),
+                  QStringLiteral("Planowany"), GetBool(8), r);
+    if (!r.OK)
+        return false;
+    SetStr(0, r.Text1);
+    SetCurr(0, r.Kwota1);
+    SetDate(0, r.Data);
+    SetBool(2, r.Bool1);
+    SetBool(3, r.Bool2);
+    SetBool(8, r.Bool3);
+    Changed();
+    return true;
+}
+
+void TCustomPrzelew::Drukuj()
+{
+    if (auto *zus = dynamic_cast<TPrzelewZUS *>(this))
+        LastPrinted = PrintZusForm(zus);
+    else if (auto *tax = dynamic_cast<TPrzelewPodatki *>(this))
+        LastPrinted = PrintTaxForm(tax);
+    else if (auto *tenant = dynamic_cast<TPrzelewLokator *>(this)) {
+        tenant->SetStr(0, FormatSafe(u"LOKAL: %s %s, OKRES: %d/%d, %s + FR %s",
+                                     {tenant->lokNumerEw(), tenant->lokDodatkowe(), tenant->lokRR(), tenant->lokMM(),
+                                      MoneyToTextDash(tenant->lokLokal()), MoneyToTextDash(tenant->lokFunduszRem())}));
+        LastPrinted = PrintPrzelewStandardForm(this);
+    } else if (auto *plain = dynamic_cast<TPrzelew *>(this))
+        LastPrinted = plain->PrintStandardForm();
+}
+
+void TCustomPrzelew::CopyDataFrom(const tVqxObject *other)
+{
+    tVqxBigItem::CopyDataFrom(other);
+    if (auto *source = dynamic_cast<const TCustomPrzelew *>(other)) {
+        Zleceniodawca = source->Zleceniodawca;
+        Odbiorca = source->Odbiorca;
+    }
+}
+
+QString TCustomPrzelew::GetRodzajText() const { return QStringLiteral("przelew"); }
+
+QString TCustomPrzelew::VideoTelString() const { RaiseServiceUnavailable(u"pliki bankowe"); }
+
+QString TCustomPrzelew::GetIconHtml() const
+{
+    if (dynamic_cast<const TPrzelewZUS *>(this))
+        return QStringLiteral("<IMG src=\"res://QB_PRZELEW_ZUS\" align=\"bottom\">");
+    if (dynamic_cast<const TPrzelewPodatki *>(this))
+        return QStringLiteral("<IMG src=\"res://QB_PRZELEW_PODATKI\" align=\"bottom\">");
+    return QStringLiteral("<IMG src=\"res://QB_PRZELEW\" align=\"bottom\">");
+}
+
+bool TPrzelew::PrintStandardForm()
+{
+    if (dynamic_cast<TPrzekazPocztowy *>(this))
+        RaiseServiceUnavailable(u"druk przekazów pocztowych");
+    return PrintPrzelewStandardForm(this);
+}
+
+QString TPrzelewZUS::GetRodzajText() const { return QStringLiteral("ZUS"); }
+QString TPrzelewLokator::GetRodzajText() const { return QStringLiteral("lokator"); }
+QString TPrzelewPodatki::GetRodzajText() const { return QStringLiteral("podatki"); }
+
+QString TPrzekazPocztowy::VideoTelString() const
+{
+    throw Exception(QStringLiteral(u"Przekaz pocztowy nie ma zapisu dla programu bankowego."));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct TPrzelewyLists {
+    std::unique_ptr<tVqxList> Current, Archive;
+};
+
+TPrzelewyLists &lists()
+{
+    static TPrzelewyLists value;
+    return value;
+}
+
+void setFlags(TCustomPrzelew &p, bool cashDeposit, bool printAmount, bool printDate, bool planned)
+{
+    p.SetBool(1, cashDeposit);
+    p.SetBool(2, printAmount);
+    p.SetBool(3, printDate);
+    p.SetBool(8, planned);
+}
+
+// The fields every maker sets first: the form kind and both parties.
+template <class T> std::unique_ptr<T> made(int formKind, const TDane &payer, const TDane &recipient)
+{
+    auto p = std::make_unique<T>();
+    p->SetInt(0, formKind);
+    p->Zleceniodawca = payer;
+    p->Odbiorca = recipient;
+    return p;
+}
+
+// Title, date and amount.
+void setMain(TCustomPrzelew &p, const QString &title, TDateTime date, Money amount)
+{
+    p.SetStr(0, title);
+    p.SetDate(0, date);
+    p.SetCurr(0, amount);
+}
+
+template <class T> T *added(std::unique_ptr<T> p)
+{
+    tVqxList *list = PrzelewyList();
+    if (!list)
+        RaiseServiceUnavailable(u"przelewy");
+    list->Add(p.get());
+    return p.release();
+}
+
+} // namespace
+
+void RegisterPrzelewyClasses()
+{
+    RegisterStreamClass(TCustomPrzelew::Class, 5550);
+    RegisterStreamClass(TPrzelew::Class, 5551);
+    RegisterStreamClass(TPrzelewZUS::Class, 5552);
+    RegisterStreamClass(TPrzelewLokator::Class, 5553);
+    RegisterStreamClass(TPrzelewPodatki::Class, 5554);
+    RegisterStreamClass(TPrzekazPocztowy::Class, 5556);
+}
+
+void StartPrzelewyLists()
+{
+    RegisterPrzelewyClasses();
+    if (!lists().Current)
+        lists().Current = tVqxList::CreateForKind(1);
+    if (!lists().Archive)
+        lists().Archive = tVqxList::CreateForKind(2);
+}
+
+void FreePrzelewyLists()
+{
+    lists().Current.reset();
+    lists().Archive.reset();
+}
+
+tVqxList *PrzelewyList() { return lists().Current.get(); }
+tVqxList *ArchiwumPrzelewowList() { return lists().Archive.get(); }
+
+TPrzelew *NewPrzelew(int formKind, const TDane &payer, const TDane &recipient, const QString &title, TDateTime date,
+                     Money amount, bool cashDeposit, bool printAmount, bool printDate, bool planned)
+{
+    auto p = made<TPrzelew>(formKind, payer, recipient);
+    setMain(*p, title, date, amount);
+    setFlags(*p, cashDeposit, printAmount, printDate, planned);
+    return added(std::move(p));
+}
+
+TPrzelewZUS *NewPrzelewZUS(int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
+                           const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
+                           const QString &deklaracja, const QString &nrDecyzji, Money kwota51, Money kwota52,
+                           Money kwota53, bool cashDeposit, bool printAmount, bool printDate, bool planned)
+{
+    TDane zus;
+    zus.Firma = QStringLiteral("ZUS");
+    auto p = made<TPrzelewZUS>(formKind, payer, zus);
+    const QString texts[] = {typIDuzup, idUzup, typWplaty, nrDekl, deklaracja, nrDecyzji};
+    for (int i = 0; i < 6; ++i)
+        p->SetStr(i + 1, texts[i]);
+    p->SetCurr(1, kwota51);
+    p->SetCurr(2, kwota52);
+    p->SetCurr(3, kwota53);
+    p->SetCurr(0, kwota51 + kwota52 + kwota53);
+    p->SetStr(0, FormatSafe(u"%s %s %s %s %s %s %s\r\n51: %s, 52: %s, 53: %s",
+                            {deklaracja, nrDekl, typWplaty, nrDecyzji, payer.NIP, typIDuzup, idUzup,
+                             AmountWithStars(kwota51), AmountWithStars(kwota52), AmountWithStars(kwota53)}));
+    p->SetDate(0, date);
+    setFlags(*p, cashDeposit, printAmount, printDate, planned);
+    return added(std::move(p));
+}
+
+TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane &recipient, const QString &typID,
+                                   const QString &id, const QString &formularz, const QString &zobowiazanie,
+                                   const QString &okres, TDateTime date, Money amount, bool cashDeposit,
+                                   bool printAmount, bool printDate, bool planned)
+{
+    auto p = made<TPrzelewPodatki>(formKind, payer, recipient);
+    const QString texts[] = {typID, id, formularz, zobowiazanie, okres};
+    for (int i = 0; i < 5; ++i)
+        p->SetStr(i + 1, texts[i]);
+    p->SetStr(0, formularz + u' ' + okres + u' ' + id);
+    p->SetDate(0, date);
+    p->SetCurr(0, amount);
+    setFlags(*p, cashDeposit, printAmount, printDate, planned);
+    return added(std::move(p));
+}
+
+TPrzekazPocztowy *NewPrzekazPocztowy(const TDane &sender, const TDane &addressee, const QString &title,
+                                     TDateTime date, Money amount)
+{
+    auto p = made<TPrzekazPocztowy>(5, sender, addressee);
+    setMain(*p, title, date, amount);
+    setFlags(*p, true, true, true, false);
+    return added(std::move(p));
+}
+
+namespace {
+
+bool passes(const TCustomPrzelew *p, const TPrzelewyFilter &f)
+{
+    if (!p)
+        return false;
+    if (f.PlannedOnly && !p->GetBool(8))
+        return false;
+    if (f.ConfirmedOnly && !p->GetBool(7))
+        return false;
+    if (f.PrintedOnly && p->GetBool(8))
+        return false;
+    if (f.DateFrom != 0 && p->Data() < f.DateFrom)
+        return false;
+    if (f.DateTo != 0 && p->Data() > f.DateTo)
+        return false;
+    if ((f.OrdinaryOnly && !dynamic_cast<const TPrzelew *>(p)) ||
+        (f.TaxOnly && !dynamic_cast<const TPrzelewPodatki *>(p)) ||
+        (f.TenantOnly && !dynamic_cast<const TPrzelewLokator *>(p)) ||
+        (f.ZusOnly && !dynamic_cast<const TPrzelewZUS *>(p)))
+        return false;
+    if (!f.TitleText.isEmpty() && !TextContains(f.TitleText, p->Tytul()))
+        return false;
+    if (!f.PayerText.isEmpty() && !TextContains(f.PayerText, DaneToTabRow(p->Zleceniodawca)))
+        return false;
+    if (!f.RecipientText.isEmpty() && !TextContains(f.RecipientText, DaneToTabRow(p->Odbiorca)))
+        return false;
+    return true;
+}
+
+} // namespace
+
+qsizetype FilterPrzelewy(tVqxList *source, tVqxList *target, const TPrzelewyFilter &filter)
+{
+    if (!source || !target)
+        return 0;
+    target->Clear();
+    const qsizetype count = source->Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *p = dynamic_cast<TCustomPrzelew *>(source->RawItem(i));
+        if (!passes(p, filter))
+            continue;
+        if (filter.Backwards && target->Count() > 0)
+            target->Insert(0, p);
+        else
+            target->Add(p);
+    }
+    return target->Count();
+}

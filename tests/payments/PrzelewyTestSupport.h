@@ -1,0 +1,64 @@
+#pragma once
+// The fixture of the payments tests: a temporary program folder with an
+// identity, the clock fixed, the payments parts registered and their lists
+// made; everything freed after.
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/Services.h"
+#include "payments/DefBanki.h"
+#include "payments/PaymentsParts.h"
+#include "payments/Przelewy.h"
+#include "printing/PrzelewForms.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+inline Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
+
+class PrzelewyTest : public ::testing::Test {
+protected:
+    PrzelewyTest() : m_clock(2007, 6, 14, 10, 20, 30)
+    {
+        ResetOpcjeToDefaults();
+        RegisterListClasses();
+        RegisterGenericClasses();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+        RegisterPaymentsParts();
+        StartPrzelewyLists();
+        StartBankLists();
+    }
+    ~PrzelewyTest() override
+    {
+        FreePrzelewyLists();
+        FreeBankLists();
+        FreeRetiredObjects();
+        ClearDataLayerSteps();
+        ResetServices();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName.clear();
+        CurrentIdentityFolder.clear();
+    }
+
+    static TDane Party(const char *name, const char *konto = "")
+    {
+        TDane d;
+        d.ID = QString::fromUtf8(name).left(5);
+        d.Nazwa = d.Firma = QString::fromUtf8(name);
+        d.Adres = QStringLiteral("ul. Polna 1");
+        d.Kod = QStringLiteral("00-950");
+        d.Miasto = QStringLiteral("Warszawa");
+        d.Konto = QString::fromLatin1(konto);
+        d.NIP = QStringLiteral("5260250274");
+        return d;
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock;
+};

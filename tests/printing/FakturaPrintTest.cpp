@@ -1,0 +1,458 @@
+// The invoice printout: the job with its copies, the page texts of the main
+// road, the VAT and totals, the F2 form; and the transfer forms.
+#include "PrintTestSupport.h"
+
+#include "core/Dates.h"
+#include "data/GenericItems.h"
+#include "data/SmallRows.h"
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+#include "data/DataLayerStartup.h"
+#include "payments/PaymentsParts.h"
+#include "payments/Przelewy.h"
+#include "platform/ProgramFolder.h"
+#include "printing/FakturaPrint.h"
+#include "printing/PrzelewForms.h"
+#include "printing/RemanentPrint.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "support/ScriptedUiHooks.h"
+
+#include "printing/PrinterDialog.h"
+#include "ui/VqxForm.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSpinBox>
+
+namespace {
+
+Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
+
+class FakturaPrint : public TPrintTest {
+protected:
+    FakturaPrint()
+    {
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterSmallRowClasses();
+        RegisterDocumentClasses();
+        RegisterPaymentsParts();
+        m_doc.SetBool(0, true);
+        m_doc.SetStr(0, QStringLiteral("Faktura/1/2007"));
+        m_doc.SetDate(0, EncodeDate(2007, 6, 14));
+        m_doc.SetDate(1, EncodeDate(2007, 6, 14));
+        m_doc.SetStr(2, QStringLiteral(u"gotówka"));
+        m_doc.SetExtFlag(4, 1);
+        m_doc.SetBool(6, true);
+        m_doc.DaneFirmy.Nazwa = m_doc.DaneFirmy.Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
+        m_doc.DaneFirmy.NIP = QStringLiteral("526-025-02-74");
+        m_doc.DaneFirmy.Adres = QStringLiteral("ul. Polna 1");
+        m_doc.DaneFirmy.Kod = QStringLiteral("00-950");
+        m_doc.DaneFirmy.Miasto = QStringLiteral("Warszawa");
+        m_doc.DaneFirmy.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+        m_doc.DaneKontrahenta.Nazwa = m_doc.DaneKontrahenta.Firma = QStringLiteral("Klient Handlowy");
+        m_doc.DaneKontrahenta.NIP = QStringLiteral("725-18-01-126");
+        AddLine(m_doc, "3", "33,33", QStringLiteral("Projekt strony"));
+    }
+    ~FakturaPrint() override
+    {
+        SuppressOriginal = SuppressCopies = false;
+        ClearDataLayerSteps();
+        FreeRetiredObjects();
+    }
+
+    static void AddLine(TCustomFaktura &doc, const char *quantity, const char *price, const QString &name,
+                        int rate = 22)
+    {
+        TPozycjaFields f;
+        f.Name = name;
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl(quantity);
+        f.Price = Zl(price);
+        f.VatRate = Money::FromInteger(rate);
+        doc.AddPozycja(f);
+    }
+
+    // Prints without dialogs into the program folder's PDF.
+    static bool PrintQuietly(const std::function<bool()> &print)
+    {
+        TPrintSwitches switches(true, true);
+        return print();
+    }
+    static QString All(size_t page) { return Texts(page).join(u'\n'); }
+
+    TFaktura m_doc;
+};
+
+TEST_F(FakturaPrint, TheInvoicePrintsItsOriginalAndCopyToThePdfPrinter)
+{
+    const QString pdf = tmp.Root() + QStringLiteral("faktura.pdf");
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
+    EXPECT_TRUE(Services().PrintDocument(&m_doc));
+    ASSERT_EQ(Pages().size(), 2u);
+    const QString page1 = All(0);
+    for (const char16_t *text :
+         {u"numer", u"Faktura/1/2007", u"Faktura VAT", u"oryginał", u"data wystawienia:", u"data sprzedaży:",
+          u"Zapłacono gotówką.", u"Sprzedawca", u"Pracownia Stron Sp. z o.o.", u"526-025-02-74", u"Nabywca",
+          u"Klient Handlowy", u"725-18-01-126", u"Projekt strony", u"RAZEM zł:", u"99,99", u"wg stawek VAT", u"22%",
+          u"22,00", u"121,99", u"Suma brutto:", u"121,99 zł", u"słownie zł: sto dwadzieścia jeden 99/100"})
+        EXPECT_TRUE(page1.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString() << "\n"
+                                                              << page1.toStdString();
+    EXPECT_FALSE(page1.contains(QStringLiteral("kopia")));
+    EXPECT_TRUE(All(1).contains(QStringLiteral("kopia")));
+    EXPECT_TRUE(All(1).contains(QStringLiteral("Projekt strony")));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    const QString text = PdfText(pdf);
+    if (!text.isEmpty()) {
+        for (const char16_t *t : {u"Faktura/1/2007", u"oryginał", u"kopia", u"Projekt strony", u"121,99 zł",
+                                  u"sto dwadzieścia jeden 99/100"})
+            EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
+    }
+}
+
+TEST_F(FakturaPrint, VatByRateOrByLine)
+{
+    m_doc.Pozycje().Clear();
+    for (int i = 0; i < 3; ++i)
+        AddLine(m_doc, "1", "33,33", QStringLiteral("Usługa"));
+    ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("22,00")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("121,99")));
+    m_doc.SetBool(10, true);
+    ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("21,99")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("121,98")));
+}
+
+TEST_F(FakturaPrint, CopiesMarkingsAndSwitches)
+{
+    TOpcje &o = Opcje();
+    o.IleKopii = 0;
+    o.BezNapisuOryginalKopia = false;
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"oryginał/kopia")));
+    o.BezNapisuOryginalKopia = true;
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"oryginał")));
+
+    o.IleKopii = 2;
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, true); });
+    ASSERT_EQ(Pages().size(), 3u);
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"oryginał")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("duplikat - wykonany")));
+    EXPECT_TRUE(All(1).contains(QStringLiteral("kopia")) && All(2).contains(QStringLiteral("kopia")));
+
+    m_doc.SetBool(1, true); // pro-forma: one unmarked page whatever is set
+    SuppressOriginal = true;
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"oryginał")));
+    EXPECT_FALSE(SuppressOriginal || SuppressCopies);
+
+    m_doc.SetBool(1, false);
+    o.IleKopii = 0;
+    SuppressOriginal = true; // copies only, and no copies
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
+    EXPECT_TRUE(Pages().empty() || !All(0).contains(QStringLiteral("Faktura/1/2007")));
+    EXPECT_FALSE(SuppressOriginal || SuppressCopies);
+}
+
+TEST_F(FakturaPrint, TwoHalvesPutAShortCopyOnTheSameSheet)
+{
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 5); });
+    EXPECT_EQ(Pages().size(), 1u);
+    EXPECT_TRUE(All(0).contains(QStringLiteral("kopia")));
+    for (int i = 0; i < 40; ++i)
+        AddLine(m_doc, "1", "1", QStringLiteral("Pozycja %1").arg(i));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 5); });
+    ASSERT_GE(Pages().size(), 2u);
+    EXPECT_FALSE(All(0).contains(QStringLiteral("kopia")));
+    EXPECT_TRUE(All(1).contains(QStringLiteral("kopia"))) << All(1).toStdString();
+}
+
+TEST_F(FakturaPrint, PaymentBlockShowsWhatIsOpen)
+{
+    m_doc.SetExtFlag(4, 0);
+    m_doc.SetStr(2, QStringLiteral("przelew"));
+    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"termin płatności:")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"pozostaje do zapłaty:")));
+    m_doc.SetStr(2, QString());
+    m_doc.SetDate(2, 0);
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"forma płatności:")));
+}
+
+TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
+{
+    Opcje().FakturyTloF2 = true;
+    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
+    ASSERT_EQ(Pages().size(), 2u);
+    const QString page1 = All(0);
+    EXPECT_TRUE(page1.contains(QStringLiteral("61 10901014"))) << page1.toStdString() << All(1).toStdString();
+    EXPECT_TRUE(page1.contains(QStringLiteral("**121,99")));
+    EXPECT_TRUE(page1.contains(UpperText(FirstLineOf50(m_doc.GetCaptionWithDue()))))
+        << m_doc.GetCaptionWithDue().toStdString() << page1.toStdString();
+    EXPECT_FALSE(All(1).contains(QStringLiteral("**121,99")));
+    EXPECT_EQ(PrzelewyList(), nullptr); // the form's transfer was never stored
+}
+
+TEST_F(FakturaPrint, EuroInvoiceByTheRegulation)
+{
+    m_doc.SetInt(1, 1);
+    m_doc.SetCurr(6, Zl("4"));
+    Opcje().FakturaWalutowaWgRozporzadzenia = true;
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    const QString page = All(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Waluta faktury:"))) << page.toStdString();
+    const qsizetype plnWords = page.indexOf(QStringLiteral(u"słownie: "));
+    const qsizetype euroWords = page.indexOf(QStringLiteral(u"słownie EUR: "));
+    EXPECT_GE(plnWords, 0);
+    EXPECT_GT(euroWords, plnWords);
+    EXPECT_TRUE(page.contains(QStringLiteral(u"487,96 zł"))) << page.toStdString(); // 121,99 € at 4 zł
+}
+
+TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
+{
+    m_doc.Pozycje().Clear();
+    m_doc.SetBool(2, true);
+    m_doc.SetExtFlag(4, 0);
+    TTowaryItem *line = nullptr;
+    {
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Towar");
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl("3");
+        f.Price = Zl("10");
+        f.VatRate = Money::FromInteger(22);
+        line = m_doc.AddPozycja(f);
+    }
+    line->SetCurr(7, Zl("5"));
+    line->SetCurr(5, Zl("10"));
+    line->SetCurr(6, Money::FromInteger(22));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    const QString page = All(0);
+    for (const char16_t *t : {u"Przed korektą:", u"(50,00 zł)", u"Po korekcie:", u"Podsumowanie korekty",
+                              u"-20,00 zł", u"-4,40 zł", u"-24,40 zł", u"Suma brutto po korekcie:"})
+        EXPECT_TRUE(page.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString() << "\n"
+                                                          << page.toStdString();
+}
+
+TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
+{
+    TWZtka note;
+    note.SetStr(0, QStringLiteral("WZ/1/2007"));
+    AddLine(note, "2", "5", QStringLiteral("Śruba"));
+    AddLine(note, "3", "5", QStringLiteral("Nakrętka"));
+    PrintQuietly([&] { return PrintFakturaForm(&note, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral("RAZEM:")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("\n5\n")) || All(0).contains(QStringLiteral("5\n")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral(u"słownie")));
+
+    TFaVATmarza margin;
+    AddLine(margin, "1", "100", QStringLiteral("Używany"));
+    PrintQuietly([&] { return PrintFakturaForm(&margin, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"Do zapłaty:")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
+
+    m_doc.SetBool(9, true);
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"Dokument wystawił:")));
+}
+
+TEST_F(FakturaPrint, MailingVariantsDrawTheEnvelopeWindowOnTheSheet)
+{
+    for (int variant : {2, 4}) {
+        PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, variant); });
+        const TDeviceRect sheet = PrintState().PaperRect;
+        const QRect expected(sheet.Left + MmToDeviceX(1150), sheet.Top + MmToDeviceY(500), MmToDeviceX(850),
+                             MmToDeviceY(500));
+        bool found = false;
+        for (const TPrintOp &op : Pages().at(0)->Ops)
+            if (op.Kind == TPrintOp::Path) {
+                const QRect r = op.Transform.map(op.PathValue).boundingRect().toAlignedRect();
+                found = found || (std::abs(r.left() - expected.left()) <= 2 && std::abs(r.top() - expected.top()) <= 2 &&
+                                  std::abs(r.right() - expected.right()) <= 2);
+            }
+        EXPECT_TRUE(found) << variant;
+    }
+}
+
+TEST_F(FakturaPrint, AnUnreasonableLogoScaleBecomesAHundred)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString file = tmp.Root() + QStringLiteral("logo.png");
+    ASSERT_TRUE(logo.save(file));
+    Opcje().LogoFirmy = file;
+    Opcje().SkalujLogo = 5;
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    EXPECT_EQ(Opcje().SkalujLogo, 100);
+    bool drawn = false;
+    for (const TPrintOp &op : Pages().at(0)->Ops)
+        drawn = drawn || (op.Kind == TPrintOp::Image && qRound(op.RectValue.width()) == 40);
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(FakturaPrint, StocktakingSheets)
+{
+    TRemanent stock;
+    stock.SetDate(1, EncodeDate(2007, 6, 14));
+    for (const char *name : {"A", "B", "C"})
+        AddLine(stock, "2", "0", QString::fromLatin1(name));
+    stock.Line(0)->SetCurr(3, Zl("1,5"));
+    stock.Line(2)->SetCurr(2, Money()); // counted nothing
+    stock.Line(2)->SetCurr(3, Zl("4"));
+    PrintQuietly([&] { return PrintSpisZNatury(&stock); });
+    EXPECT_EQ(PrintState().Kind, 46);
+    EXPECT_TRUE(All(Pages().size() - 1).contains(QStringLiteral(u"Spis zakończono na pozycji: 3, wykreślono pozycji: 0")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"3,00 zł"))); // 2 × 1,50
+
+    ASSERT_EQ(stock.GetNetTotal(), Money());
+    PrintQuietly([&] { return PrintRemanent(&stock); });
+    EXPECT_EQ(PrintState().Kind, 46); // only the valued sheet
+    EXPECT_TRUE(All(0).contains(QStringLiteral(u"0,00 zł")));
+
+    AddLine(stock, "1", "10", QStringLiteral("D"));
+    int printouts = 0;
+    PrintQuietly([&] {
+        PrintRemanent(&stock);
+        printouts = PrintState().Kind;
+        return true;
+    });
+    EXPECT_EQ(printouts, 10); // then the one settlement page
+    EXPECT_TRUE(stock.GetBool(1) && stock.GetBool(2));
+}
+
+// ---- Transfer forms ---------------------------------------------------------------
+
+class PrzelewForms : public FakturaPrint {
+protected:
+    TPrzelew &Transfer(int kind)
+    {
+        m_transfer.SetInt(0, kind);
+        m_transfer.Zleceniodawca.Nazwa = QStringLiteral("Pracownia stron");
+        m_transfer.Zleceniodawca.Konto = QStringLiteral("61109010140000071219812874");
+        m_transfer.Odbiorca.Nazwa = QStringLiteral(u"Łódzka spółka");
+        m_transfer.SetStr(0, QStringLiteral("Faktura 1/2007"));
+        m_transfer.SetCurr(0, Zl("121,99"));
+        m_transfer.SetDate(0, EncodeDate(2007, 6, 14));
+        m_transfer.SetBool(2, true);
+        m_transfer.SetBool(3, true);
+        return m_transfer;
+    }
+    // The position of the first recorded text equal to text.
+    static QPoint At(const QString &text)
+    {
+        for (const TPrintOp &op : Pages().at(0)->Ops)
+            if (op.Kind == TPrintOp::Text && op.String == text)
+                return op.Point.toPoint();
+        return QPoint(-1, -1);
+    }
+    TPrzelew m_transfer;
+};
+
+TEST_F(PrzelewForms, O2OverItsDrawingAndDrawnWithShifts)
+{
+    ASSERT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("przelew_o2.vqx")));
+    ASSERT_TRUE(PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(0)); }));
+    const QString all = All(0);
+    EXPECT_TRUE(all.contains(QStringLiteral(u"ŁÓDZKA SPÓŁKA")));
+    EXPECT_TRUE(all.contains(QStringLiteral("**121,99")));
+    EXPECT_TRUE(all.contains(QStringLiteral("14-06-2007")));
+
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(26)); });
+    const QPoint plain = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
+    Opcje().PrzesuniecieO2.P1 = QPoint(20, -10);
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(26)); });
+    const QPoint moved = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
+    EXPECT_NEAR(moved.x() - plain.x(), MmToDeviceX(20), 1); // 2.0 mm right
+    EXPECT_NEAR(moved.y() - plain.y(), MmToDeviceY(-10), 1); // 1.0 mm up
+}
+
+TEST_F(PrzelewForms, CashDepositMarksAndAmounts)
+{
+    Opcje().DrukujX = true;
+    TPrzelew &t = Transfer(26);
+    t.SetBool(1, true);
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
+    QString all = All(0);
+    EXPECT_NE(At(QStringLiteral("X")), QPoint(-1, -1));
+    EXPECT_TRUE(all.contains(UpperText(AmountInDigitWords(Zl("121,99")))));
+    EXPECT_FALSE(all.contains(QStringLiteral("61 1090 1014")));
+    t.SetBool(2, false);
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
+    EXPECT_FALSE(All(0).contains(QStringLiteral("**121,99")));
+}
+
+TEST_F(PrzelewForms, ZusPrintsOneSheetPerContribution)
+{
+    TPrzelewZUS zus;
+    zus.SetInt(0, 25);
+    zus.SetCurr(1, Zl("100"));
+    zus.SetCurr(3, Zl("2,45"));
+    zus.SetStr(2, QStringLiteral("ABCDEFGHIJKLMNO"));
+    PrintQuietly([&] { return PrintZusForm(&zus); });
+    ASSERT_EQ(Pages().size(), 2u);
+    EXPECT_TRUE(All(0).contains(QStringLiteral("**100,00")));
+    EXPECT_TRUE(All(1).contains(QStringLiteral("**2,45")));
+    EXPECT_TRUE(All(0).contains(QStringLiteral("N")));
+    EXPECT_FALSE(All(0).contains(QStringLiteral("O")));
+    EXPECT_EQ(CurrentPrzelewZUS(), &zus);
+}
+
+TEST_F(PrzelewForms, O4OnTheRightHalf)
+{
+    Opcje().O4prawaPolowa = true;
+    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(27)); });
+    const QPoint at = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
+    const TDeviceRect sheet = PrintState().PaperRect;
+    EXPECT_NEAR(at.x() - sheet.Left, MmToDeviceX(1515 + 70), 2); // the part's origin plus the row's 7.0 mm
+}
+
+TEST_F(PrzelewForms, AnUnreadableDrawingIsNamed)
+{
+    QFile bad(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("nie rysunek");
+    bad.close();
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(true, QStringLiteral("PRZELEW-O2"));
+    EXPECT_THROW(PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(0)); }), EVqxIntBreak);
+    EXPECT_TRUE(ui.Messages().join(u' ').contains(QStringLiteral("Plik wzorca przelewu jest uszkodzony: przelew_o2.vqx")));
+}
+
+TEST_F(PrzelewForms, F2TextsAloneStandInTheLowerPartOfTheSheet)
+{
+    Opcje().FakturyTloF2 = false;
+    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
+    const QPoint at = At(QStringLiteral("**121,99"));
+    ASSERT_NE(at, QPoint(-1, -1));
+    EXPECT_GT(at.y(), PrintState().PaperRect.Top + MmToDeviceY(1850));
+}
+
+TEST_F(PrzelewForms, AMissingDrawingStopsBeforeAnyJob)
+{
+    QFile::remove(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));
+    TScriptedUiHooks ui;
+    ui.ExpectMessage(true, QStringLiteral("PRZELEW-O2"));
+    Transfer(0);
+    EXPECT_THROW(PrintQuietly([&] { return PrintPrzelewStandardForm(&m_transfer); }), EVqxIntBreak);
+    EXPECT_TRUE(ui.Messages().join(u' ').contains(QStringLiteral(u"Nie znalazłem pliku wzorca przelewu!")));
+    EXPECT_FALSE(PrintState().Open);
+    EXPECT_TRUE(Pages().empty());
+}
+
+} // namespace

@@ -153,6 +153,12 @@ private:
     }
 
     const TPrintFont &RowFont(size_t i) const { return IsCaptionRow(i) ? m_captionFont : m_bodyFont; }
+    // The footer row (not a lone header, not a single cell) is laid out in
+    // the caption font but drawn in the body font.
+    bool IsDrawnInBodyFont(size_t i) const
+    {
+        return m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !m_rows[i].Single;
+    }
 
     std::unique_ptr<TMarkupLayout> Layout(const QString &text, const TPrintFont &font, qreal width, qreal originX)
     {
@@ -178,9 +184,14 @@ private:
             for (size_t c = 0; c < row.Cells.size(); ++c) {
                 TCell &cell = row.Cells[c];
                 cell.Layout = Layout(cell.Text, font, available, m_rect.Left);
+                int width = qCeil(cell.Layout->Size().width());
+                // The footer is drawn in the body font: its column must hold it
+                // in that font too, or the total would wrap out of its row.
+                if (IsDrawnInBodyFont(i))
+                    width = std::max(width, qCeil(Layout(cell.Text, m_bodyFont, available, m_rect.Left)->Size().width()));
                 // a row of one cell spans the table: it does not size a column
                 if (!row.Single || count == 1)
-                    m_widths[c] = std::max(m_widths[c], qCeil(cell.Layout->Size().width()) + extraW);
+                    m_widths[c] = std::max(m_widths[c], width + extraW);
             }
         }
         int autosize = m_settings.AutosizeColumn;
@@ -239,12 +250,14 @@ private:
                 }
             }
             row.Height = height;
-            // the footer is measured in the caption font but drawn in the body font
-            if (m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !row.Single) {
+            // the footer is measured in the caption font but drawn in the body
+            // font; its row is never lower than what it draws
+            if (IsDrawnInBodyFont(i)) {
                 int x = m_rect.Left;
                 for (size_t c = 0; c < row.Cells.size(); ++c) {
                     const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
                     row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
+                    row.Height = std::max(row.Height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
                     x += m_widths[c];
                 }
             }

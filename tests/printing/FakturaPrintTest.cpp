@@ -117,6 +117,18 @@ TEST_F(FakturaPrint, TheInvoicePrintsItsOriginalAndCopyToThePdfPrinter)
     }
 }
 
+TEST_F(FakturaPrint, TheLinesTotalFitsItsColumnInTheBodyFont)
+{
+    // The footer is measured in the small description font but drawn in the
+    // larger text font: its column must still hold the bold total whole.
+    Opcje().FakturaTextFont.Size = 14;
+    m_doc.Pozycje().Clear();
+    AddLine(m_doc, "1", "60", QStringLiteral("Usługa"));
+    AddLine(m_doc, "1", "50", QStringLiteral("Usługa"));
+    ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
+    EXPECT_TRUE(Texts(0).contains(QStringLiteral(u"110,00 zł"))) << All(0).toStdString();
+}
+
 TEST_F(FakturaPrint, VatByRateOrByLine)
 {
     m_doc.Pozycje().Clear();

@@ -152,9 +152,15 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     std::array<quint8, decltype(Rezerwa)::size()> reserved;
     stream.ReadBuffer(reserved.data(), qint64(reserved.size()));
     Rezerwa.Assign(reserved.data());
-    Skarbowe = TSkarboweDane();
-    if (MaSkarbowe)
-        SkarboweDaneLoadFromStream(Skarbowe, stream);
+    if (MaSkarbowe) {
+        // Read into a record of its own: one with every field empty (the
+        // common case) keeps the item without an allocated record.
+        TSkarboweDane record;
+        SkarboweDaneLoadFromStream(record, stream);
+        Skarbowe.Assign(std::move(record));
+    } else {
+        Skarbowe.Reset();
+    }
     Lista1.Reset();
     Lista2.Reset();
     if (hasList1)
@@ -176,7 +182,7 @@ void tVqxItem::SaveToStream(tVqxStream &stream) const
     stream.WriteByte(0);
     stream.WriteByte(0);
     stream.WriteBuffer(Rezerwa.data(), qint64(Rezerwa.size()));
-    SkarboweDaneSaveToStream(Skarbowe, stream);
+    SkarboweDaneSaveToStream(*Skarbowe, stream);
 }
 
 QString tVqxItem::ExportRow(QChar separator) const
@@ -248,7 +254,7 @@ bool tVqxItem::IsSame(const TvqxGenericItem *other) const
 {
     const auto *o = dynamic_cast<const tVqxItem *>(other);
     return o && TvqxGenericItem::IsSame(other) && DaneEqual(Dane, o->Dane) &&
-           SkarboweDaneEqual(Skarbowe, o->Skarbowe) && StalyRabat == o->StalyRabat && StalaMarza == o->StalaMarza &&
+           SkarboweDaneEqual(*Skarbowe, *o->Skarbowe) && StalyRabat == o->StalyRabat && StalaMarza == o->StalaMarza &&
            StalyTerminPlatnosci == o->StalyTerminPlatnosci;
 }
 

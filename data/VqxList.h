@@ -138,8 +138,8 @@ public:
     QString FileName;             // full path of the data file; empty without one
     qint64 FileSize = 0;          // the file's size when last read or written
     double FileDate = 0;          // the file's modification time then (days since 30 Dec 1899)
-    quint8 Kind = 0;              // data kind 0..78; 0 for sub-lists and work lists
     TVqxPersistent *Owner = nullptr; // object or list told of changes, or nullptr
+    quint8 Kind = 0;              // data kind 0..78; 0 for sub-lists and work lists
     quint8 Unloaded = 0;          // the file has not been read (or a read failed)
 };
 
@@ -160,8 +160,8 @@ public:
     int LockHandle = -1;     // the open file that forms the lock
     quint8 DataChanged = 0;  // changed since the last successful save (kind lists)
     quint8 Touched = 0;      // marked or loaded since the lock was released
-    qint32 ListValue = 0;    // the value stored after the object count
     quint8 HasHeader = 0;    // read with, or last written with, a header
+    qint32 ListValue = 0;    // the value stored after the object count
     QString Password;        // header string 1: the file password (empty: none)
     QString HeaderText2, HeaderText3, HeaderText4;
     TReservedBytes<513> HeaderBlock; // kept as read; allocated only when not all zeros
@@ -367,15 +367,18 @@ private:
     void ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message);
     void TakeFileStamp(const TFileStamp &stamp);
     // The name of the file being read, for messages.
-    QString SourceName() const { return m_sourceName.isEmpty() ? FileName : m_sourceName; }
+    QString SourceName() const { return m_sourceName->isEmpty() ? FileName : *m_sourceName; }
 
-    std::vector<TEntry> m_items;
-    tVqxObject *m_current = nullptr;
+    // The flags first: they share the word of m_wideCount.
     bool m_workList = false;
     bool m_readCutShort = false;
     bool m_partialOriginalPending = false; // a partial read not yet saved over
-    TFileStamp m_diskStamp;                // the file as last read or written
-    QString m_sourceName;
+    std::vector<TEntry> m_items;
+    tVqxObject *m_current = nullptr;
+    // Only a list with a file of its own uses these two: sub-lists and work
+    // lists, by far the most lists, carry null pointers.
+    TOnDemand<TFileStamp> m_diskStamp; // the file as last read or written
+    TOnDemand<QString> m_sourceName;   // the file being read
 };
 
 // A list that stores a sort order after its body.

@@ -152,14 +152,16 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     std::array<quint8, decltype(Rezerwa)::size()> reserved;
     stream.ReadBuffer(reserved.data(), qint64(reserved.size()));
     Rezerwa.Assign(reserved.data());
-    if (MaSkarbowe) {
-        // Read into a record of its own: one with every field empty (the
-        // common case) keeps the item without an allocated record.
+    if (!MaSkarbowe || SkipEmptySkarboweDane(stream)) {
+        // No record, or one with every field empty (the common case): the
+        // item keeps no allocated record.
+        Skarbowe.Reset();
+    } else {
+        // Read into a record of its own, so that one that turns out empty
+        // is not kept either.
         TSkarboweDane record;
         SkarboweDaneLoadFromStream(record, stream);
         Skarbowe.Assign(std::move(record));
-    } else {
-        Skarbowe.Reset();
     }
     Lista1.Reset();
     Lista2.Reset();

@@ -105,6 +105,18 @@ void tVqxStream::SetPosition(qint64 position)
     m_pos = qBound<qint64>(0, position, m_size);
 }
 
+bool tVqxStream::SkipZeros(qint64 count)
+{
+    if (count < 0 || Remaining() < count)
+        return false;
+    const char *p = At(count);
+    for (qint64 i = 0; i < count; ++i)
+        if (p[i])
+            return false;
+    m_pos += count;
+    return true;
+}
+
 void tVqxStream::Reserve(qint64 bytes)
 {
     if (bytes > m_buf.size())

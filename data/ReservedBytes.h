@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 template <size_t N> class TReservedBytes {
 public:
@@ -22,10 +23,7 @@ public:
     // Takes the bytes over; a block of zeros frees the storage.
     void Assign(const quint8 *bytes)
     {
-        quint8 any = 0;
-        for (size_t i = 0; i < N; ++i)
-            any |= bytes[i];
-        if (any)
+        if (std::memcmp(bytes, m_bytes.Empty().data(), N) != 0)
             std::copy(bytes, bytes + N, m_bytes.Get().begin());
         else
             m_bytes.Reset();

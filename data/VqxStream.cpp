@@ -110,8 +110,9 @@ bool tVqxStream::SkipZeros(qint64 count)
     if (count < 0 || Remaining() < count)
         return false;
     const char *p = At(count);
-    for (qint64 i = 0; i < count; ++i)
-        if (p[i])
+    static const char zeros[64] = {};
+    for (qint64 done = 0; done < count; done += qint64(sizeof zeros))
+        if (std::memcmp(p + done, zeros, size_t(std::min<qint64>(count - done, qint64(sizeof zeros)))) != 0)
             return false;
     m_pos += count;
     return true;

@@ -9,9 +9,9 @@
 // (a tax record follows), StalyTerminPlatnosci (4), two bytes 0 (no sub-list
 // follows), Rezerwa (232 bytes, as read), the tax record. On reading, a 0
 // before the tax record, or a record with every field empty, leaves it
-// unmade (empty), and a sub-list whose byte is set is
-// read into the item (it is never written back). Older files kept three
-// party fields in generic fields; reading moves them (see LoadFromStream).
+// unmade (empty), and a sub-list whose byte is set is read into the item (it
+// is never written back). Older files kept three party fields in generic
+// fields; reading moves them (see LoadFromStream).
 //
 // The party editor belongs to the contacts folder: editing goes through the
 // service registry (Services().EditDane), which raises while nothing is

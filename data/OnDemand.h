@@ -16,6 +16,13 @@ public:
         return *this;
     }
 
+    // Takes a value over (as Assign).
+    TOnDemand &operator=(T value)
+    {
+        Assign(std::move(value));
+        return *this;
+    }
+
     // Writable access makes the part.
     T &Get()
     {
@@ -24,6 +31,8 @@ public:
         return *m_value;
     }
     const T &Get() const { return m_value ? *m_value : Empty(); }
+    // Reading access, also where the part is writable: never makes it.
+    const T &Value() const { return Get(); }
     T *operator->() { return &Get(); }
     const T *operator->() const { return &Get(); }
     T &operator*() { return Get(); }

@@ -152,9 +152,17 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     std::array<quint8, decltype(Rezerwa)::size()> reserved;
     stream.ReadBuffer(reserved.data(), qint64(reserved.size()));
     Rezerwa.Assign(reserved.data());
-    Skarbowe = TSkarboweDane();
-    if (MaSkarbowe)
-        SkarboweDaneLoadFromStream(Skarbowe, stream);
+    if (!MaSkarbowe || SkipEmptySkarboweDane(stream)) {
+        // No record, or one with every field empty (the common case): the
+        // item keeps no allocated record.
+        Skarbowe.Reset();
+    } else {
+        // Read into a record of its own, so that one that turns out empty
+        // is not kept either.
+        TSkarboweDane record;
+        SkarboweDaneLoadFromStream(record, stream);
+        Skarbowe.Assign(std::move(record));
+    }
     Lista1.Reset();
     Lista2.Reset();
     if (hasList1)
@@ -176,7 +184,7 @@ void tVqxItem::SaveToStream(tVqxStream &stream) const
     stream.WriteByte(0);
     stream.WriteByte(0);
     stream.WriteBuffer(Rezerwa.data(), qint64(Rezerwa.size()));
-    SkarboweDaneSaveToStream(Skarbowe, stream);
+    SkarboweDaneSaveToStream(*Skarbowe, stream);
 }
 
 QString tVqxItem::ExportRow(QChar separator) const
@@ -248,7 +256,7 @@ bool tVqxItem::IsSame(const TvqxGenericItem *other) const
 {
     const auto *o = dynamic_cast<const tVqxItem *>(other);
     return o && TvqxGenericItem::IsSame(other) && DaneEqual(Dane, o->Dane) &&
-           SkarboweDaneEqual(Skarbowe, o->Skarbowe) && StalyRabat == o->StalyRabat && StalaMarza == o->StalaMarza &&
+           SkarboweDaneEqual(*Skarbowe, *o->Skarbowe) && StalyRabat == o->StalyRabat && StalaMarza == o->StalaMarza &&
            StalyTerminPlatnosci == o->StalyTerminPlatnosci;
 }
 

@@ -8,15 +8,17 @@
 // (WriteDane), the generic record, StalyRabat (4), StalaMarza (4), a byte 1
 // (a tax record follows), StalyTerminPlatnosci (4), two bytes 0 (no sub-list
 // follows), Rezerwa (232 bytes, as read), the tax record. On reading, a 0
-// before the tax record leaves it empty, and a sub-list whose byte is set is
-// read into the item (it is never written back). Older files kept three
-// party fields in generic fields; reading moves them (see LoadFromStream).
+// before the tax record, or a record with every field empty, leaves it
+// unmade (empty), and a sub-list whose byte is set is read into the item (it
+// is never written back). Older files kept three party fields in generic
+// fields; reading moves them (see LoadFromStream).
 //
 // The party editor belongs to the contacts folder: editing goes through the
 // service registry (Services().EditDane), which raises while nothing is
 // registered.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
+#include "data/OnDemand.h"
 #include "data/ReservedBytes.h"
 #include "data/TaxData.h"
 
@@ -36,7 +38,9 @@ public:
     qint32 StalyTerminPlatnosci = 0;   // fixed payment term in days (party editor)
     quint8 MaSkarbowe = 0;             // the stored form held a tax record
     TReservedBytes<232> Rezerwa;       // written back as read
-    TSkarboweDane Skarbowe;            // the party's tax data
+    // The party's tax data, made on first writable use (Skarbowe->NIP); an
+    // item without them reads the empty record and carries a null pointer.
+    TOnDemand<TSkarboweDane> Skarbowe;
     quint8 Znacznik = 0;               // transient: copied by CopyDataFrom, never stored
     // Two transient sub-lists owned by the item, made on first use; nothing
     // fills them and they are never stored.

@@ -3,60 +3,35 @@
 // that nearly always holds zeros: the block is allocated only while a byte of
 // it is not zero (or was asked for to be written), so an object whose block
 // is all zeros carries a null pointer. It reads like std::array<quint8, N>.
+#include "data/OnDemand.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cstring>
 
 template <size_t N> class TReservedBytes {
 public:
-    TReservedBytes() = default;
-    TReservedBytes(const TReservedBytes &other) { *this = other; }
-    TReservedBytes &operator=(const TReservedBytes &other)
-    {
-        if (this != &other)
-            m_bytes = other.m_bytes ? std::make_unique<std::array<quint8, N>>(*other.m_bytes) : nullptr;
-        return *this;
-    }
-
     static constexpr size_t size() { return N; }
     // Writable access allocates the block.
-    quint8 &operator[](size_t index) { return Bytes()[index]; }
-    quint8 operator[](size_t index) const { return m_bytes ? (*m_bytes)[index] : 0; }
-    quint8 *data() { return Bytes().data(); }
-    const quint8 *data() const { return m_bytes ? m_bytes->data() : Zeros().data(); }
+    quint8 &operator[](size_t index) { return m_bytes.Get()[index]; }
+    quint8 operator[](size_t index) const { return m_bytes.Get()[index]; }
+    quint8 *data() { return m_bytes.Get().data(); }
+    const quint8 *data() const { return m_bytes.Get().data(); }
 
     // Takes the bytes over; a block of zeros frees the storage.
     void Assign(const quint8 *bytes)
     {
-        quint8 any = 0;
-        for (size_t i = 0; i < N; ++i)
-            any |= bytes[i];
-        if (any)
-            std::copy(bytes, bytes + N, Bytes().begin());
+        if (std::memcmp(bytes, m_bytes.Empty().data(), N) != 0)
+            std::copy(bytes, bytes + N, m_bytes.Get().begin());
         else
-            m_bytes.reset();
+            m_bytes.Reset();
     }
-    bool IsAllocated() const { return bool(m_bytes); }
+    bool IsAllocated() const { return m_bytes.IsMade(); }
 
-    friend bool operator==(const TReservedBytes &a, const TReservedBytes &b)
-    {
-        return a.m_bytes == b.m_bytes || std::equal(a.data(), a.data() + N, b.data());
-    }
+    friend bool operator==(const TReservedBytes &a, const TReservedBytes &b) { return a.m_bytes == b.m_bytes; }
 
 private:
-    std::array<quint8, N> &Bytes()
-    {
-        if (!m_bytes)
-            m_bytes = std::make_unique<std::array<quint8, N>>();
-        return *m_bytes;
-    }
-    static const std::array<quint8, N> &Zeros()
-    {
-        static const std::array<quint8, N> zeros{};
-        return zeros;
-    }
-
-    std::unique_ptr<std::array<quint8, N>> m_bytes;
+    TOnDemand<std::array<quint8, N>> m_bytes;
 };

@@ -75,6 +75,20 @@ void SkarboweDaneLoadFromStream(TSkarboweDane &record, tVqxStream &stream)
     record = std::move(r);
 }
 
+bool SkipEmptySkarboweDane(tVqxStream &stream)
+{
+    // The empty text is a string record of two zero bytes: the stored fields,
+    // resString1, resString2, Nazwapelna and resString4 .. 20, then the date
+    // (8 bytes) and Osoba. The reserved bytes are skipped as reading does,
+    // but only when they are all there (else reading raises).
+    constexpr qint64 strings = qint64(std::size(kStoredFields)) + 20;
+    constexpr qint64 fieldBytes = strings * 2 + 8 + 1;
+    if (stream.Remaining() < fieldBytes + kReservedBytes || !stream.SkipZeros(fieldBytes))
+        return false;
+    stream.SetPosition(stream.Position() + kReservedBytes);
+    return true;
+}
+
 void SkarboweDaneSaveToStream(const TSkarboweDane &record, tVqxStream &stream)
 {
     for (TField field : kStoredFields)

@@ -59,6 +59,11 @@ struct TSkarboweDane {
 // Raises EReadError when the stream ends early.
 void SkarboweDaneLoadFromStream(TSkarboweDane &record, tVqxStream &stream);
 void SkarboweDaneSaveToStream(const TSkarboweDane &record, tVqxStream &stream);
+// When the stored form at the stream's cursor is that of a record with every
+// field empty (all its bytes but the reserved ones zero), moves past it and
+// returns true; else leaves the cursor and returns false. A quick path for
+// the common case, where reading would give the empty record.
+bool SkipEmptySkarboweDane(tVqxStream &stream);
 
 // "Nazwapelna", "Nazwisko", "Imie", "Kraj", "Wojewodztwo", "Powiat", "Gmina",
 // "Ulica", "NrDomu", "NrLokalu", "Miejscowosc", "KodPocztowy", "Poczta", "NIP",

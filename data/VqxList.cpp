@@ -337,13 +337,14 @@ bool tVqxList::ChangedOnDisk() const
     const TFileStamp now = FileStampOf(FileName);
     // A save by another program renames a new file over the name: a new
     // identity even when size and time happen to agree.
-    return now.Exists && (now.ModifiedNs != m_diskStamp.ModifiedNs || now.Size != m_diskStamp.Size ||
-                          now.Inode != m_diskStamp.Inode || now.Device != m_diskStamp.Device);
+    const TFileStamp &read = m_file->Stamp;
+    return now.Exists && (now.ModifiedNs != read.ModifiedNs || now.Size != read.Size || now.Inode != read.Inode ||
+                          now.Device != read.Device);
 }
 
 void tVqxList::TakeFileStamp(const TFileStamp &stamp)
 {
-    m_diskStamp = stamp;
+    m_file->Stamp = stamp;
     FileSize = stamp.Exists ? stamp.Size : 0;
     FileDate = stamp.Exists ? DateTimeValue(QDateTime::fromMSecsSinceEpoch(stamp.ModifiedNs / 1000000)) : 0;
 }
@@ -565,7 +566,7 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     m_partialOriginalPending = false;
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
-    m_sourceName = fileName;
+    m_file->SourceName = fileName;
     try {
         if (result == TReadResult::Failed)
             throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + error);
@@ -575,11 +576,11 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     } catch (...) {
         // What was read must never be saved over the file.
         Unloaded = 1;
-        m_sourceName.clear();
+        m_file->SourceName.clear();
         ui.RestoreCursor();
         throw;
     }
-    m_sourceName.clear();
+    m_file->SourceName.clear();
     m_partialOriginalPending = m_readCutShort;
     FileName = fileName;
     TakeFileStamp(stamp);
@@ -800,7 +801,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     QString backupError;
     // The file this list read (or wrote last) is the only one it may replace.
     const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,
-                                                  target == FileName ? &m_diskStamp : nullptr);
+                                                  target == FileName ? &m_file->Stamp : nullptr);
     if (result == TReplaceResult::Changed) {
         // Another copy saved the file after this one read it. Its work stays:
         // this copy's data are set aside in a file of their own (the user is
@@ -1162,9 +1163,9 @@ void tVqxList::WriteHeader(tVqxStream &stream)
 {
     stream.WriteBuffer(DataFileMagic, sizeof DataFileMagic);
     stream.WriteScrambled(Password);
-    stream.WriteScrambled(HeaderText2);
-    stream.WriteScrambled(HeaderText3);
-    stream.WriteScrambled(HeaderText4);
+    stream.WriteScrambled(HeaderText2.Value());
+    stream.WriteScrambled(HeaderText3.Value());
+    stream.WriteScrambled(HeaderText4.Value());
     stream.WriteBuffer(HeaderBlock.data(), qint64(HeaderBlock.size()));
     if (!Permissions)
         Permissions = std::make_unique<tVqxList>(this);

@@ -40,6 +40,7 @@
 //     copy's data aside in the same way and reads the file again.
 // The user is told the name each time.
 #include "data/ClassRegistry.h"
+#include "data/OnDemand.h"
 #include "data/ReservedBytes.h"
 #include "platform/AtomicFile.h"
 
@@ -138,8 +139,8 @@ public:
     QString FileName;             // full path of the data file; empty without one
     qint64 FileSize = 0;          // the file's size when last read or written
     double FileDate = 0;          // the file's modification time then (days since 30 Dec 1899)
-    quint8 Kind = 0;              // data kind 0..78; 0 for sub-lists and work lists
     TVqxPersistent *Owner = nullptr; // object or list told of changes, or nullptr
+    quint8 Kind = 0;              // data kind 0..78; 0 for sub-lists and work lists
     quint8 Unloaded = 0;          // the file has not been read (or a read failed)
 };
 
@@ -160,10 +161,12 @@ public:
     int LockHandle = -1;     // the open file that forms the lock
     quint8 DataChanged = 0;  // changed since the last successful save (kind lists)
     quint8 Touched = 0;      // marked or loaded since the lock was released
-    qint32 ListValue = 0;    // the value stored after the object count
     quint8 HasHeader = 0;    // read with, or last written with, a header
+    qint32 ListValue = 0;    // the value stored after the object count
     QString Password;        // header string 1: the file password (empty: none)
-    QString HeaderText2, HeaderText3, HeaderText4;
+    // Header strings 2 to 4, nearly always empty: each is allocated only
+    // while it holds text (assign and compare them as texts).
+    TOnDemand<QString> HeaderText2, HeaderText3, HeaderText4;
     TReservedBytes<513> HeaderBlock; // kept as read; allocated only when not all zeros
     std::unique_ptr<tVqxList> Permissions; // TVqxUprawnienie entries of the header
 
@@ -367,15 +370,22 @@ private:
     void ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message);
     void TakeFileStamp(const TFileStamp &stamp);
     // The name of the file being read, for messages.
-    QString SourceName() const { return m_sourceName.isEmpty() ? FileName : m_sourceName; }
+    QString SourceName() const { return m_file->SourceName.isEmpty() ? FileName : m_file->SourceName; }
 
-    std::vector<TEntry> m_items;
-    tVqxObject *m_current = nullptr;
+    // The flags first: they share the word of m_wideCount.
     bool m_workList = false;
     bool m_readCutShort = false;
     bool m_partialOriginalPending = false; // a partial read not yet saved over
-    TFileStamp m_diskStamp;                // the file as last read or written
-    QString m_sourceName;
+    std::vector<TEntry> m_items;
+    tVqxObject *m_current = nullptr;
+    // What only a list with a file of its own uses: sub-lists and work
+    // lists, by far the most lists, carry a null pointer.
+    struct TFileState {
+        TFileStamp Stamp;   // the file as last read or written
+        QString SourceName; // the file being read
+        bool operator==(const TFileState &) const = default;
+    };
+    TOnDemand<TFileState> m_file;
 };
 
 // A list that stores a sort order after its body.

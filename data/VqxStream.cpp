@@ -105,6 +105,19 @@ void tVqxStream::SetPosition(qint64 position)
     m_pos = qBound<qint64>(0, position, m_size);
 }
 
+bool tVqxStream::SkipZeros(qint64 count)
+{
+    if (count < 0 || Remaining() < count)
+        return false;
+    const char *p = At(count);
+    static const char zeros[64] = {};
+    for (qint64 done = 0; done < count; done += qint64(sizeof zeros))
+        if (std::memcmp(p + done, zeros, size_t(std::min<qint64>(count - done, qint64(sizeof zeros)))) != 0)
+            return false;
+    m_pos += count;
+    return true;
+}
+
 void tVqxStream::Reserve(qint64 bytes)
 {
     if (bytes > m_buf.size())

@@ -69,6 +69,9 @@ public:
 
     // Reads exactly count bytes; raises EReadError when fewer remain.
     void ReadBuffer(void *dest, qint64 count);
+    // When the next count bytes are all there and all zero, moves past them
+    // and returns true; else leaves the cursor and returns false.
+    bool SkipZeros(qint64 count);
     // Reads up to count bytes and returns how many were there.
     qint64 Read(void *dest, qint64 count);
     void WriteBuffer(const void *src, qint64 count);

@@ -122,10 +122,10 @@ TEST_F(PartyItemTest, StoredFormRoundTripsWithTaxRecordAndReservedBytes)
     item.StalyTerminPlatnosci = 14;
     for (size_t i = 0; i < item.Rezerwa.size(); ++i)
         item.Rezerwa[i] = quint8(i * 7 + 3);
-    item.Skarbowe.Osoba = 1;
-    item.Skarbowe.Nazwisko = S(u"Kowalski");
-    item.Skarbowe.UrzadSkarbowy = S(u"Urząd Skarbowy Warszawa-Mokotów");
-    item.Skarbowe.ResString(20) = S(u"ostatni");
+    item.Skarbowe->Osoba = 1;
+    item.Skarbowe->Nazwisko = S(u"Kowalski");
+    item.Skarbowe->UrzadSkarbowy = S(u"Urząd Skarbowy Warszawa-Mokotów");
+    item.Skarbowe->ResString(20) = S(u"ostatni");
     item.SetStr(9, S(u"hurt"));
     item.SetBool(6, true);
     item.Lista1->AddRaw(new tVqxItem); // transient: never stored
@@ -167,7 +167,7 @@ TEST_F(PartyItemTest, ReadingWithoutTaxRecordOrWithSubListBodies)
 {
     tVqxItem item;
     item.Dane = Party(S(u"Alfa"));
-    item.Skarbowe.NIP = S(u"5260001246");
+    item.Skarbowe->NIP = S(u"5260001246");
     QByteArray bytes = SavedBytes(item);
     tVqxStream dane;
     WriteDane(item.Dane, dane);
@@ -181,7 +181,7 @@ TEST_F(PartyItemTest, ReadingWithoutTaxRecordOrWithSubListBodies)
         QByteArray old = bytes.left(taxAt);
         old[fixedAt + 8] = 0;
         tVqxItem back;
-        back.Skarbowe.NIP = S(u"stare");
+        back.Skarbowe->NIP = S(u"stare");
         tVqxStream in(old);
         back.LoadFromStream(in);
         EXPECT_EQ(in.Remaining(), 0);
@@ -199,8 +199,34 @@ TEST_F(PartyItemTest, ReadingWithoutTaxRecordOrWithSubListBodies)
         back.LoadFromStream(in);
         EXPECT_EQ(back.Lista2->ListValue, 7);
         EXPECT_EQ(in.ReadByte(), 0x2A);
-        EXPECT_EQ(back.Skarbowe.NIP, S(u"5260001246"));
+        EXPECT_EQ(back.Skarbowe->NIP, S(u"5260001246"));
     }
+}
+
+TEST_F(PartyItemTest, AnEmptyTaxRecordIsNotHeldInMemoryAndStoresTheSameBytes)
+{
+    tVqxItem item;
+    item.Dane = Party(S(u"Alfa"));
+    const tVqxItem &unused = item;
+    EXPECT_EQ(unused.Skarbowe->NIP, QString());
+    EXPECT_FALSE(item.Skarbowe.IsMade()) << "reading leaves an unused record unmade";
+    const QByteArray bytes = SavedBytes(item);
+
+    tVqxItem back;
+    back.Skarbowe->NIP = S(u"stare");
+    tVqxStream in(bytes);
+    back.LoadFromStream(in);
+    EXPECT_FALSE(back.Skarbowe.IsMade()) << "a stored record with every field empty";
+    EXPECT_EQ(back.Skarbowe, TSkarboweDane());
+    EXPECT_EQ(SavedBytes(back), bytes);
+
+    back.Skarbowe->NIP = S(u"5260001246");
+    tVqxStream again(SavedBytes(back));
+    tVqxItem withNip;
+    withNip.LoadFromStream(again);
+    EXPECT_TRUE(withNip.Skarbowe.IsMade());
+    EXPECT_EQ(withNip.Skarbowe->NIP, S(u"5260001246"));
+    EXPECT_FALSE(withNip.IsSame(&item));
 }
 
 TEST_F(PartyItemTest, OlderItemsMoveGenericFieldsIntoThePartyAndMarkTheirList)
@@ -544,7 +570,7 @@ TEST_F(PartyItemTest, CopyAndComparison)
     source.Domyslny = 1;
     source.Znacznik = 9;
     source.Rezerwa[0] = 0xAB;
-    source.Skarbowe.REGON = S(u"012345675");
+    source.Skarbowe->REGON = S(u"012345675");
     source.SetStr(8, S(u"Ewa"));
 
     tVqxItem copy;
@@ -560,7 +586,7 @@ TEST_F(PartyItemTest, CopyAndComparison)
     copy.StalyTerminPlatnosci = 7;
     EXPECT_FALSE(copy.IsSame(&source));
     copy.StalyTerminPlatnosci = 30;
-    copy.Skarbowe.REGON.clear();
+    copy.Skarbowe->REGON.clear();
     EXPECT_FALSE(copy.IsSame(&source));
     TvqxGenericItem plain;
     EXPECT_FALSE(source.IsSame(&plain));

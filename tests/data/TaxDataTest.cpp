@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -93,6 +95,37 @@ TEST(TaxData, StoredFormRoundTripsAllButTheUnstoredFields)
     TSkarboweDane untouched = FullRecord();
     EXPECT_THROW(SkarboweDaneLoadFromStream(untouched, shortStream), EReadError);
     EXPECT_EQ(untouched, FullRecord()) << "a failed read leaves the record as it was";
+}
+
+TEST(TaxData, OnlyTheStoredFormOfAnEmptyRecordIsSkipped)
+{
+    const QByteArray empty = Saved(TSkarboweDane());
+    {
+        tVqxStream in(empty + QByteArray("x"));
+        EXPECT_TRUE(SkipEmptySkarboweDane(in));
+        EXPECT_EQ(in.Remaining(), 1);
+    }
+    struct TCase {
+        const char *Name;
+        std::function<void(TSkarboweDane &)> Set;
+    };
+    const TCase cases[] = {
+        {"the last text", [](TSkarboweDane &r) { r.ResString(20) = S(u"r20"); }},
+        {"the first text", [](TSkarboweDane &r) { r.Nazwisko = S(u"Nowak"); }},
+        {"a birth date", [](TSkarboweDane &r) { r.DataUrodzenia = 1; }},
+        {"a person", [](TSkarboweDane &r) { r.Osoba = 1; }},
+    };
+    for (const TCase &c : cases) {
+        TSkarboweDane record;
+        c.Set(record);
+        tVqxStream in(Saved(record));
+        EXPECT_FALSE(SkipEmptySkarboweDane(in)) << c.Name;
+        EXPECT_EQ(in.Position(), 0) << c.Name;
+    }
+    // Cut short in the reserved bytes: not skipped, so reading raises.
+    tVqxStream cut(empty.left(empty.size() - 1));
+    EXPECT_FALSE(SkipEmptySkarboweDane(cut));
+    EXPECT_EQ(cut.Position(), 0);
 }
 
 TEST(TaxData, ExportHeaderRowAndEquality)

@@ -5,6 +5,8 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "printing/ModulWykresy.h"
 
@@ -12,6 +14,8 @@ void RegisterDocumentsParts()
 {
     RegisterDocumentClasses();
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
+    RegisterNowaFaktura();
+    RegisterInvoicesModule();
     Services().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
     ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
                                    int keyKind) {

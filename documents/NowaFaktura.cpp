@@ -237,8 +237,7 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     GuardedCall([] { PanelNumerCommit(); });
     GuardedCall([&d] {
         if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(d.DaneKontrahenta.Email))
-            Services().SendMailMapi(QString(), QString(), QString(), {}, d.DaneKontrahenta.Email,
-                                    d.DaneKontrahenta.Firma);
+            RaiseServiceUnavailable(u"wysyłanie poczty");
     });
     GuardedCall([&d] {
         if (Opcje().StanyMagazynowe)

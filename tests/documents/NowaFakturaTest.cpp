@@ -6,8 +6,10 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "contacts/ContactsParts.h"
+#include "data/SmallRows.h"
 #include "contacts/EdycjaDanych.h"
 #include "core/Cp1250.h"
+#include "core/DateTimeFormat.h"
 #include "core/TextMarkup.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -24,7 +26,9 @@
 #include "ui/ClickableLabel.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -227,6 +231,89 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     InvoicesList()->Add(bill);
     EXPECT_EQ(ErrorTextOf([bill] { NowaFakturaVATFromSource(bill); }),
               QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
+}
+
+} // namespace
+
+namespace {
+
+class ModulFaktury : public NowaFaktura {
+protected:
+    TFaktura *Invoice(const QString &number, const QString &contractor, TDateTime due = 0)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, number);
+        d->SetDate(0, Today());
+        d->SetDate(2, due);
+        d->DaneKontrahenta.Firma = contractor;
+        AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+};
+
+TEST_F(ModulFaktury, ListsEscapesAndColoursTheInvoices)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("<b>X</b>"), Today() - 3);
+    auto *paid = Invoice(QStringLiteral("F/2"), QStringLiteral("Beta"));
+    paid->SetBool(6, true);
+    paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), true, false, false).release());
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->sg->RowCount(), 4);
+    // The newest first.
+    EXPECT_TRUE(Plain(m->sg->Cell(1, 1)).startsWith(QStringLiteral("F/2")));
+    EXPECT_TRUE(Plain(m->sg->Cell(2, 4)).startsWith(QStringLiteral("<b>X</b>")));
+    EXPECT_TRUE(m->sg->Cell(2, 10).startsWith(QStringLiteral("<font color="))) << m->sg->Cell(2, 10).toStdString();
+    EXPECT_EQ(m->sg->Cell(2, 10), FormatDatePastRed(Today() - 3));
+    EXPECT_EQ(m->sg->Cell(1, 10), QString());
+
+    // Only the unpaid ones; with the filter panel hidden, all of them.
+    m->cbRozliczone->setChecked(false);
+    EXPECT_EQ(m->sg->RowCount(), 3);
+    m->pFiltrJakie->hide();
+    m->RefreshList();
+    EXPECT_EQ(m->sg->RowCount(), 4);
+
+}
+
+TEST_F(ModulFaktury, DeletingPutsTheGoodsBackOnlyWhenConfirmed)
+{
+    TFaktura *d = Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    d->TakeStockOff();
+    auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    ASSERT_NE(goods, nullptr);
+    const Money stock = goods->GetCurr(2);
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
+    m->bUsunFaktureClick();
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(goods->GetCurr(2), stock);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
+    m->bUsunFaktureClick();
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    EXPECT_EQ(goods->GetCurr(2), stock + Zl("1"));
+    EXPECT_EQ(m->sg->RowCount(), 3) << "an empty row and the footer";
+    EXPECT_EQ(ErrorTextOf([m] { m->bUsunFaktureClick(); }), QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+}
+
+TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    Invoice(QStringLiteral("F/2"), QStringLiteral("Beta"));
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę do archium?"));
+    m->Przeniezaznaczonfakturdoarchiwum1Click();
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/2"));
+    EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("Archiwum Faktur.dat")));
+    EXPECT_EQ(m->sg->RowCount(), 3);
 }
 
 } // namespace

@@ -317,3 +317,27 @@ TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
 }
 
 } // namespace
+
+#include "shell/RaporcikDokumenty.h"
+#include "ui/HtmlComboBox.h"
+
+namespace {
+
+TEST_F(ModulFaktury, TheDigestListsTheInvoicesAndNamesWhatIsMissing)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TeRaporcik_Dokumenty digest;
+    digest.show();
+    digest.cbCo->setCurrentIndex(3);
+    digest.Refresh();
+    ASSERT_GE(digest.sg->RowCount(), 2);
+    EXPECT_TRUE(HtmlToText(digest.sg->Cell(1, 1) + digest.sg->Cell(1, 2)).contains(QStringLiteral("F/1")))
+        << digest.sg->Cell(1, 1).toStdString() << digest.sg->Cell(1, 2).toStdString();
+    digest.cbCo->setCurrentIndex(0);
+    digest.Refresh();
+    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"Ta część programu jest niedostępna: kasa.")))
+        << digest.lbIle->Caption().toStdString();
+    ResetDigestSources();
+}
+
+} // namespace

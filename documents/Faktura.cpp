@@ -300,13 +300,7 @@ QString TCustomFaktura::GetKrotkaNazwa() const
 
 bool TCustomFaktura::Edytuj() { return Services().EditDocument(this); }
 
-void TCustomFaktura::Drukuj()
-{
-    // Until the invoice printout is registered, its own name in the error.
-    if (!Services().PrintDocument.IsRegistered())
-        RaiseServiceUnavailable(u"wydruk faktury");
-    Services().PrintDocument(this);
-}
+void TCustomFaktura::Drukuj() { PrintDocument(0); }
 
 void TCustomFaktura::CopyDataFrom(const tVqxObject *other)
 {

@@ -11,6 +11,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/CommonObject.h"
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
 #include "data/Services.h"
@@ -24,36 +25,6 @@
 namespace {
 
 QString DateField(TDateTime date) { return date == 0 ? QString() : FormatDateByOption(date); }
-
-// The filled lines with the first line holding the section mark repeated
-// once per entry of the list, each copy filled with that entry's fields.
-void ExpandSection(QString &text, const QString &prefix, const tVqxList &list)
-{
-    QStringList lines = TemplateLines(text);
-    const QString mark = QLatin1Char('[') + prefix + QLatin1Char('-');
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
-        if (lines.at(i).contains(mark, Qt::CaseInsensitive))
-            at = i;
-    if (at < 0)
-        return;
-    const QStringList section{lines.at(at)};
-    QStringList copies;
-    QStringList fields;
-    int number = 0;
-    for (qsizetype i = 0; i < list.RawCount(); ++i) {
-        auto *o = dynamic_cast<TVqxCommonObject *>(list.RawItem(i));
-        if (!o)
-            continue;
-        o->GetStdPola(prefix, fields);
-        fields.append(prefix + QStringLiteral("-LP=") + QString::number(++number));
-        copies += FillPrintTemplateLines(section, fields);
-    }
-    lines.removeAt(at);
-    for (qsizetype k = 0; k < copies.size(); ++k)
-        lines.insert(at + k, copies.at(k));
-    text = JoinTemplateLines(lines);
-}
 
 [[noreturn]] void FormPrintoutUnavailable() { RaiseServiceUnavailable(u"wydruk faktury"); }
 
@@ -117,12 +88,12 @@ QString TCustomFaktura::FillTemplate(const QString &mask) const
     QStringList fields;
     GetPolaWydruku(fields);
     QString text = LoadPrintTemplate(mask, fields);
-    ExpandSection(text, QStringLiteral("TOWAR"), Pozycje());
+    ExpandListSection(QStringLiteral("TOWAR"), text, &Pozycje());
     RebuildPodsumowanie();
-    ExpandSection(text, QStringLiteral("VAT"), Podsumowanie());
+    ExpandListSection(QStringLiteral("VAT"), text, &Podsumowanie());
     if (GetBool(2)) {
-        ExpandSection(text, QStringLiteral("KTOWAR"), Pozycje());
-        ExpandSection(text, QStringLiteral("KVAT"), Podsumowanie());
+        ExpandListSection(QStringLiteral("KTOWAR"), text, &Pozycje());
+        ExpandListSection(QStringLiteral("KVAT"), text, &Podsumowanie());
     }
     return text;
 }

@@ -62,7 +62,6 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     pFiltrJakie->setObjectName(QStringLiteral("pFiltrJakie"));
     grid->addWidget(pFiltrJakie, 0, 0);
     auto *kinds = new QGridLayout;
-    SetAlign(new QWidget(pFiltrJakie), alNone);
     auto *kindsHost = new QWidget(pFiltrJakie);
     SetAlign(kindsHost, alClient);
     kindsHost->setLayout(kinds);

@@ -167,14 +167,11 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     // The grid last: it takes what the panels leave.
     sg->raise();
 
-    sg->SetColCount(14);
-    const QStringList titles{QStringLiteral("Lp"),      QStringLiteral("Numer"),        QStringLiteral(u"Zapł."),
+    SetTitles({QStringLiteral("Lp"),      QStringLiteral("Numer"),        QStringLiteral(u"Zapł."),
                              QStringLiteral("ID"),      QStringLiteral("Nabywca"),      QStringLiteral("Data"),
                              QStringLiteral("Netto"),   QStringLiteral("VAT"),          QStringLiteral("Brutto"),
                              QStringLiteral("Pozostało"), QStringLiteral("Termin"),     QStringLiteral(u"Zamówienie"),
-                             QStringLiteral("Dostawa"), QStringLiteral("Towary")};
-    for (int i = 0; i < titles.size(); ++i)
-        sg->SetCell(0, i, titles[i]);
+                             QStringLiteral("Dostawa"), QStringLiteral("Towary")});
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });

@@ -60,8 +60,18 @@ void TeModulListy::RefreshList()
                           [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
                               FormatRow(object, row, sums);
                           });
+    for (int i = 0; i < m_titles.size(); ++i)
+        sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
     FitGridColumns(sg, StretchColumn(), true, false);
+}
+
+void TeModulListy::SetTitles(const QStringList &titles)
+{
+    m_titles = titles;
+    sg->SetColCount(int(titles.size()));
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles.at(i));
 }
 
 QString TeModulListy::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś element!"); }

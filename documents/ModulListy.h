@@ -55,8 +55,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // The title row, written again after every fill (the fill clears it).
+    void SetTitles(const QStringList &titles);
+
     TStringsWithObjects m_items;
 
 private:
     bool m_shown = false;
+    QStringList m_titles;
 };

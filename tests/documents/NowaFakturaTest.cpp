@@ -135,6 +135,7 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
     const auto checkRow = [this](TeModulFaktury &m) {
         TVqxGrid &sg = *m.sg;
         ASSERT_EQ(sg.RowCount(), 3); // titles, the invoice, the footer
+        EXPECT_EQ(sg.Cell(0, 1), QStringLiteral("Numer"));
         EXPECT_EQ(Plain(sg.Cell(1, 1)), QStringLiteral("Faktura/1/2007 Faktura VAT"));
         EXPECT_EQ(Plain(sg.Cell(1, 2)), QStringLiteral("OK"));
         EXPECT_EQ(Plain(sg.Cell(1, 6)), QStringLiteral(u"99,99 zł"));

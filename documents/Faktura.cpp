@@ -535,6 +535,21 @@ Money F::GetVatTotal() const
     return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
 }
 
+void F::GetTotals(Money &net, Money &vat, Money &gross) const
+{
+    if (GetBool(2)) {
+        net = GetNetTotal();
+        vat = GetVatTotal();
+        gross = GetGrossTotal();
+        return;
+    }
+    RebuildPodsumowanie();
+    const tVqxList &rows = Podsumowanie();
+    net = SumColumn(rows, &S::NettoPln);
+    vat = GetBool(4) ? Money() : SumColumn(rows, &S::KwotaPln);
+    gross = GetBool(4) ? net : SumColumn(rows, &S::BruttoPln);
+}
+
 Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }
 
 Money F::GetGrossTotalBefore() const

@@ -109,6 +109,8 @@ public:
     Money GetNetTotal() const;
     Money GetGrossTotal() const;
     Money GetVatTotal() const;
+    // The three at once, from one rebuild of the summary.
+    void GetTotals(Money &net, Money &vat, Money &gross) const;
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;

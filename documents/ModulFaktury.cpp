@@ -297,8 +297,9 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     row.SetCell(4, party);
     row.SetCell(5, RightCell + QStringLiteral("<b>") + FormatDateShort(d->GetDate(0)) + QStringLiteral("</b><br>") +
                        FormatDateShort(d->GetDate(1)));
-    const Money net = d->GetNetTotal(), vat = d->GetVatTotal(), gross = d->GetGrossTotal();
-    const Money remaining = d->GetRemaining();
+    Money net, vat, gross;
+    d->GetTotals(net, vat, gross);
+    const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     row.SetCell(6, MoneyCell(net));
     row.SetCell(7, MoneyCell(vat));
     row.SetCell(8, MoneyCell(gross));
@@ -306,7 +307,8 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     row.SetCell(10, remaining > Money() ? FormatDatePastRed(d->GetDate(2)) : QString());
     row.SetCell(11, RightCell + FormatDateShortIfSet(d->GetDate(5)));
     row.SetCell(12, RightCell + FormatDateShortIfSet(d->GetDate(6)));
-    row.SetCell(13, d->GetLinesHtml());
+    // The lines column is shown only when asked for: not made otherwise.
+    row.SetCell(13, cbListaTowarow->isChecked() ? d->GetLinesHtml() : QString());
     sums[6] += net;
     sums[8] += gross;
     sums[9] += remaining;

@@ -242,7 +242,8 @@ void AddDaneStdPola(QStringList &strings, const QString &prefix, const TDane &da
     addText(u"KOD", dane.Kod);
     addText(u"MIASTO", dane.Miasto);
     addText(u"KONTO", dane.Konto);
-    addText(u"BANK", Services().BankBranchName(dane.Konto));
+    // Only a party with an account asks the bank list for its branch.
+    addText(u"BANK", dane.Konto.trimmed().isEmpty() ? QString() : Services().BankBranchName(dane.Konto));
     addText(u"NIP", dane.NIP);
     addText(u"NIP-EU", dane.euNIP);
     addText(u"NIP-UE", dane.euNIP);

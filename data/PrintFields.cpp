@@ -25,8 +25,19 @@ QHash<QString, QString> FieldMap(const QStringList &fields)
     return map;
 }
 
-// One line with its "[KEY]" and counter marks replaced, in a single pass.
-QString FillLine(const QString &line, const QHash<QString, QString> &map, int &paragraphs, int &numbers)
+// A field's value as the template shows it: bold unless the switch is off
+// or the value brings its own bold; an empty value leaves an empty pair.
+QString ShownValue(const QString &value)
+{
+    if (g_withoutBold || value.contains(QStringLiteral("<b>"), Qt::CaseInsensitive))
+        return value;
+    return QStringLiteral("<b>") + value + QStringLiteral("</b>");
+}
+
+// One line with its "[KEY]" and counter marks replaced, in a single pass:
+// values are never scanned again. Every "[§]" of the line gets the line's
+// paragraph number, every "[#]" its item number.
+QString FillLine(const QString &line, const QHash<QString, QString> &map, int paragraph, int item)
 {
     QString out;
     out.reserve(line.size());
@@ -41,12 +52,12 @@ QString FillLine(const QString &line, const QHash<QString, QString> &map, int &p
         out += QStringView(line).mid(pos, open - pos);
         const QStringView name = QStringView(line).mid(open + 1, close - open - 1);
         if (name == u"§") {
-            out += QString::number(++paragraphs);
+            out += QStringLiteral(u"§ ") + QString::number(paragraph) + QLatin1Char('.');
             pos = close + 1;
             continue;
         }
         if (name == u"#") {
-            out += QString::number(++numbers);
+            out += QString::number(item);
             pos = close + 1;
             continue;
         }
@@ -58,12 +69,17 @@ QString FillLine(const QString &line, const QHash<QString, QString> &map, int &p
             pos = open + 1;
             continue;
         }
-        if (!it->isEmpty())
-            out += g_withoutBold ? *it : QStringLiteral("<b>") + *it + QStringLiteral("</b>");
+        out += ShownValue(*it);
         pos = close + 1;
     }
     out += QStringView(line).mid(pos);
     return out;
+}
+
+bool StartsPage(const QString &line)
+{
+    return line.contains(QStringLiteral("<newpage>"), Qt::CaseInsensitive) ||
+           line.contains(QStringLiteral("<halfpage>"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -103,7 +119,7 @@ QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &
 {
     const QHash<QString, QString> map = FieldMap(fields);
     int paragraphs = 0;
-    int numbers = 0;
+    int items = 0;
     QStringList out;
     out.reserve(lines.size());
     for (const QString &line : lines) {
@@ -112,19 +128,40 @@ QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &
             const qsizetype close = line.indexOf(QLatin1Char(']'), kIfMark.size());
             if (close >= 0) {
                 const QString key = UpperText(QStringView(line).mid(kIfMark.size(), close - kIfMark.size()));
-                if (map.value(key).isEmpty())
+                // The test reads the value up to its own first '=' (the
+                // line's second).
+                if (map.value(key).section(QLatin1Char('='), 0, 0).isEmpty())
                     continue;
                 kept = line.mid(close + 1);
             }
         }
-        out.append(FillLine(kept, map, paragraphs, numbers));
+        if (kept == QStringLiteral("[]"))
+            continue;
+        if (StartsPage(kept))
+            paragraphs = items = 0;
+        if (kept.contains(QStringLiteral(u"[§]")))
+            ++paragraphs;
+        if (kept.contains(QStringLiteral("[#]")))
+            ++items;
+        out.append(FillLine(kept, map, paragraphs, items));
     }
     return out;
 }
 
 QString FillPrintTemplate(const QString &templateText, const QStringList &fields)
 {
-    return JoinTemplateLines(FillPrintTemplateLines(TemplateLines(templateText), fields));
+    QStringList source = TemplateLines(templateText);
+    // A line end after the last line opens no further line.
+    if (source.size() > 1 && source.last().isEmpty())
+        source.removeLast();
+    const QStringList lines = FillPrintTemplateLines(source, fields);
+    // Several lines end with a line end each; a single line has none.
+    if (lines.size() == 1)
+        return lines.first();
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
 }
 
 QStringList TemplateLines(const QString &text)

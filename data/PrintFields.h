@@ -30,16 +30,19 @@ void SetPrintTemplateWithoutBold(bool withoutBold);
 
 // Fills template lines from the fields:
 // - a line that begins with "[IF:" + key + "]" is kept, without that mark,
-//   only when the key has a non-empty value;
-// - every "[KEY]" of a known key becomes its value, in bold ("<b>" … "</b>")
-//   unless PrintTemplateWithoutBold; an empty value leaves nothing;
-//   "[KEY]" of an unknown key stays as it is;
-// - "[§]" and "[#]" become running counters, each counting its own
-//   occurrences from 1 through the lines of this one call.
+//   only when the key's value up to its own first '=' is not empty;
+// - a line "[]" is removed;
+// - every "[KEY]" of a known key becomes its value in bold ("<b>" … "</b>",
+//   also around an empty value) unless PrintTemplateWithoutBold or the value
+//   holds "<b>" itself; "[KEY]" of an unknown key stays as it is;
+// - "[§]" becomes "§ n." and "[#]" "n": each counter goes up once per line
+//   holding its mark (every mark of the line gets the same number) and
+//   starts again after a line holding "<newpage>" or "<halfpage>".
 // Values are inserted as they stand and never scanned again, so a value that
 // holds "[KEY]" cannot pull in another field.
 QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &fields);
-// The same on a whole template text.
+// The same on a whole template text; a result of several lines has a line
+// end after each, a single line none.
 QString FillPrintTemplate(const QString &templateText, const QStringList &fields);
 
 // A template text split into its lines (CR LF, or a bare LF).

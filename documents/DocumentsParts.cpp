@@ -5,13 +5,81 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/EdycjaFaktury.h"
+#include "documents/Faktura.h"
+#include "documents/ZaplataZaFakture.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
+#include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
+#include "shell/RaporcikDokumenty.h"
+
+namespace {
+
+// The start page's digest reaches the documents through these: the invoices
+// of a period, the customer orders, and what a document is; other objects go
+// to the describer registered before.
+void RegisterDigestSources()
+{
+    TDigestSources &sources = DigestSources();
+    sources.Invoices.Register([](double start, double end, quint8 paymentFilter, tVqxList &into) {
+        TDocumentTexts texts;
+        texts.From = start;
+        texts.To = end;
+        if (!InvoicesList())
+            return;
+        const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
+        FilterDokumenty(InvoicesList(), *found, paymentFilter, false, nullptr, texts, 0);
+        into.AddAll(found.get());
+    });
+    sources.Orders.Register([](bool confirmedOnly, tVqxList &into) {
+        const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
+        SelectZamowienia(*found, confirmedOnly, 0, 0, QString());
+        into.AddAll(found.get());
+    });
+    auto before = sources.Describe.Register(nullptr);
+    sources.Describe.Register([before](const tVqxObject *object) {
+        const auto *d = dynamic_cast<const TCustomFaktura *>(object);
+        if (!d) {
+            if (!before)
+                RaiseServiceUnavailable(u"przelewy i kasa");
+            return before(object);
+        }
+        TDigestEntry e;
+        e.Kind = TDigestEntryKind::Document;
+        e.Date = d->GetDate(0);
+        e.PaymentDate = d->GetDate(3);
+        e.Number = d->GetStr(0);
+        e.KindName = d->GetKindName();
+        e.Amount = d->GetGrossTotal();
+        e.PartyName = DaneDisplayName(d->DaneKontrahenta);
+        e.PartyAddress = DaneAddressLine(d->DaneKontrahenta);
+        e.PartyEmail = d->DaneKontrahenta.Email;
+        e.PartyNip = d->DaneKontrahenta.NIP;
+        return e;
+    });
+}
+
+} // namespace
 
 void RegisterDocumentsParts()
 {
+    RegisterDigestSources();
     RegisterDocumentClasses();
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
+    RegisterNowaFaktura();
+    RegisterInvoicesModule();
+    Services().EditDocument.Register(
+        [](tVqxObject *document) {
+            auto *d = dynamic_cast<TCustomFaktura *>(document);
+            // A stocktaking has an editor of its own.
+            if (d && d->IsRemanent())
+                RaiseServiceUnavailable(u"edycja remanentu");
+            return EdytujFakture(d);
+        });
+    Services().ShowDocumentPayments.Register(
+        [](tVqxObject *document) { return ShowZaplataZaFakture(dynamic_cast<TCustomFaktura *>(document)); });
     Services().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
     ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
                                    int keyKind) {

@@ -300,7 +300,7 @@ QString TCustomFaktura::GetKrotkaNazwa() const
 
 bool TCustomFaktura::Edytuj() { return Services().EditDocument(this); }
 
-void TCustomFaktura::Drukuj() { Services().PrintDocument(this); }
+void TCustomFaktura::Drukuj() { PrintDocument(0); }
 
 void TCustomFaktura::CopyDataFrom(const tVqxObject *other)
 {
@@ -533,6 +533,21 @@ Money F::GetGrossTotal() const
 Money F::GetVatTotal() const
 {
     return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
+}
+
+void F::GetTotals(Money &net, Money &vat, Money &gross) const
+{
+    if (GetBool(2)) {
+        net = GetNetTotal();
+        vat = GetVatTotal();
+        gross = GetGrossTotal();
+        return;
+    }
+    RebuildPodsumowanie();
+    const tVqxList &rows = Podsumowanie();
+    net = SumColumn(rows, &S::NettoPln);
+    vat = GetBool(4) ? Money() : SumColumn(rows, &S::KwotaPln);
+    gross = GetBool(4) ? net : SumColumn(rows, &S::BruttoPln);
 }
 
 Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }

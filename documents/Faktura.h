@@ -109,6 +109,8 @@ public:
     Money GetNetTotal() const;
     Money GetGrossTotal() const;
     Money GetVatTotal() const;
+    // The three at once, from one rebuild of the summary.
+    void GetTotals(Money &net, Money &vat, Money &gross) const;
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;
@@ -218,6 +220,33 @@ public:
     bool CreateKW(Money amount);
     bool ShowPayments();
 
+    // ---- printing ----
+    // The print fields of the templates, KEY=value (texts from data escaped
+    // for the print markup).
+    void GetPolaWydruku(QStringList &strings) const;
+    // The template of the mask filled with the print fields, its first line
+    // section ("[TOWAR-", "[VAT-"; for a correction also "[KTOWAR-",
+    // "[KVAT-") repeated once per line or VAT row.
+    QString FillTemplate(const QString &mask) const;
+    // The document's form printout (variant 0 the document, 1 the duplicate);
+    // true when printed.
+    bool PrintDocument(int variant);
+    bool PrintDuplicate() { return PrintDocument(1); }
+    bool PrintFirstCopyOnly();
+    bool PrintOriginalOnly() { return PrintFirstCopyOnly(); }
+    bool PrintCopyOnly();
+    bool PrintWarrantyCard();
+    // mode 0 preview and print, 1 e-mail to the buyer, 2 as a letter.
+    bool PrintGermanInvoice(int mode);
+    bool PrintEnglishInvoice(int mode);
+    // False unless a VAT invoice, a bill or forced.
+    bool PrintAsLetter(bool force, const QString &body, const QString &senderBlock);
+    bool ShowHtmlPreview(const QString &markup);
+    int GetPrintLayoutCode() const;
+    // Asks and mails the body (plain text) to the contractor; false when the
+    // address is not valid, the user says no or the mail failed (shown).
+    bool SendEmailToBuyer(const QString &subject, const QString &body, const QString &attachment);
+
     // ---- stock ----
     void TakeStockOff();
     void AddStock();
@@ -266,6 +295,33 @@ public:
 class TFaktura : public TCustomFaktura {
 public:
     VQX_DECLARE_CLASS()
+    // Confirmations from the program's templates.
+    QString FillOrderConfirmation() const;
+    QString FillIssueConfirmation() const;
+    QString FillDispatchConfirmation() const;
+    QString FillPaymentConfirmation() const;
+    QString FillOfferForOrder() const;
+    bool PrintIssueConfirmation();
+    bool PrintOrderConfirmation();
+    bool PrintPaymentConfirmation();
+    bool PrintDispatchConfirmation();
+    bool PrintShippingConfirmation() { return PrintDispatchConfirmation(); }
+    bool EmailIssueConfirmation();
+    bool EmailOrderConfirmation();
+    bool EmailPaymentConfirmation();
+    bool EmailDispatchConfirmation();
+    bool EmailDocumentWithConfirmation();
+    bool EmailOfferForOrder();
+    bool MailIssueConfirmation() { return EmailIssueConfirmation(); }
+    bool MailOrderConfirmation() { return EmailOrderConfirmation(); }
+    bool MailPaymentConfirmation() { return EmailPaymentConfirmation(); }
+    bool MailShippingConfirmation() { return EmailDispatchConfirmation(); }
+    bool MailInvoiceAsEmf() { return EmailDocumentWithConfirmation(); }
+    bool MailOffer() { return EmailOfferForOrder(); }
+    bool PrintPaymentDemand();
+    bool EmailPaymentDemand();
+    bool PrintPaymentReminder() { return PrintPaymentDemand(); }
+    bool MailPaymentReminder() { return EmailPaymentDemand(); }
     // Merges lines equal in name, PKWiU, unit, code, price and rate (after
     // asking); true when the count changed.
     bool Compact();

@@ -4,9 +4,11 @@
 #include "core/NumberPatterns.h"
 #include "core/NumerFaktury.h"
 #include "core/Options.h"
+#include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
 #include "data/GenericItems.h"
+#include "documents/Faktura.h"
 #include "documents/WizardPanels.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -17,6 +19,25 @@
 namespace {
 
 TePanelNumer *Current() { return CurrentPanel(&TWizardPanels::Numer); }
+
+// The document of the list with the number. A document's number is its
+// s[0]: read directly, without the summary that FindDocumentByNumber makes
+// (totals included) for every entry; other entries go the general way.
+TvqxGenericItem *FindByNumber(tVqxList *list, const QString &number)
+{
+    if (!list)
+        return nullptr;
+    const qsizetype n = list->Count();
+    bool others = false;
+    for (qsizetype i = 0; i < n && i < list->RawCount(); ++i) {
+        auto *document = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
+        if (!document)
+            others = true;
+        else if (TextEquals(document->GetStr(0), number))
+            return document;
+    }
+    return others ? FindDocumentByNumber(list, number, false) : nullptr;
+}
 
 } // namespace
 
@@ -58,7 +79,7 @@ void TePanelNumer::eNumerChange()
 
 void TePanelNumer::Sprawdz()
 {
-    TvqxGenericItem *found = FindDocumentByNumber(m_owner, Numer(), false);
+    TvqxGenericItem *found = FindByNumber(m_owner, Numer());
     if (!found)
         return;
     if (UstawPierwszyWolnyNumer()) {
@@ -87,7 +108,7 @@ bool TePanelNumer::UstawPierwszyWolnyNumer()
 
 void TePanelNumer::lbNumerClick()
 {
-    if (TvqxGenericItem *found = FindDocumentByNumber(m_owner, Numer(), false)) {
+    if (TvqxGenericItem *found = FindByNumber(m_owner, Numer())) {
         lbNumer->SetGlyph(b_Uwaga);
         lbNumer->setToolTip(QStringLiteral(u"Dokument o tym numerze już istnieje!\r\n") + found->OpisHtmlDoListy());
         UstawPierwszyWolnyNumer();

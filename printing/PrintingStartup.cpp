@@ -3,12 +3,14 @@
 #include "printing/PrzelewForms.h"
 
 #include "data/CommonObject.h"
+#include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "printing/GridExport.h"
 #include "printing/ModulWykresy.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintPreview.h"
+#include "printing/PrintTemplates.h"
 #include "printing/PrinterDialog.h"
 #include "shell/CommandRegistry.h"
 #include "shell/RaporcikDokumenty.h"
@@ -32,6 +34,8 @@ QString PrintObjectToFile(tVqxObject *object)
 
 void RegisterPrintingParts()
 {
+    // The program's own templates are in the program folder from the start.
+    AddDataLayerStep([] { InstallProgramTemplates(); }, [] {});
     SetPrinterDialogRunner(&ShowPrinterDialog);
     SetPreviewRunner(&RunPrintPreview);
     Services().PrintMarkup.Register(

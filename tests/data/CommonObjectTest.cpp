@@ -78,7 +78,14 @@ TEST(PrintFields, FillTemplate)
     EXPECT_EQ(FillPrintTemplate(text, fields),
               QStringLiteral(u"Firma: <b>Żuraw</b> <b>00-950</b>\r\n"
                              u"Kod: <b>00-950</b>\r\n"
-                             u"1 1 2 [NIEZNANY] [<b>Żuraw</b>] <b>[NAZWA]</b> .\r\n"));
+                             u"§ 1. 1 § 1. [NIEZNANY] [<b>Żuraw</b>] <b>[NAZWA]</b> <b></b>.\r\n"));
+    // Paragraphs counted per line, again from 1 after a new page; a value
+    // with its own bold as it is; "[IF:" looks at the value up to its '='.
+    const QStringList more{QStringLiteral("GRUBO=<B>x</B>"), QStringLiteral("NIP==1"), QStringLiteral("R=a=b")};
+    EXPECT_EQ(FillPrintTemplate(QStringLiteral(u"[§]\r\n[§]\r\n[§]\r\n<newpage>\r\n[§]\r\n[§] [GRUBO]\r\n[]\r\n"
+                                               u"[IF:NIP]n\r\n[IF:R][R]"),
+                                more),
+              QStringLiteral(u"§ 1.\r\n§ 2.\r\n§ 3.\r\n<newpage>\r\n§ 1.\r\n§ 2. <B>x</B>\r\n<b>a=b</b>\r\n"));
 
     SetPrintTemplateWithoutBold(true);
     EXPECT_EQ(FillPrintTemplate(QStringLiteral("[NAZWA]"), fields), QStringLiteral(u"Żuraw"));

@@ -211,4 +211,26 @@ TEST_F(CalculationTest, LineValueForRegisters)
     EXPECT_EQ(bought->GetValuePln(), Zl("12,20"));
 }
 
+TEST_F(CalculationTest, TheThreeTotalsAtOnceEqualTheirGetters)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        TFaktura doc;
+        AddLine(doc, "3", "33,33", 22);
+        AddLine(doc, "1", "10", 7);
+        if (kind == 1)
+            doc.SetBool(4, true); // without VAT
+        if (kind == 2) {
+            doc.SetBool(2, true); // a correction: after minus before
+            doc.Line(0)->SetCurr(7, Zl("4"));
+            doc.Line(0)->SetCurr(5, Zl("33,33"));
+            doc.Line(0)->SetCurr(6, Zl("22"));
+        }
+        Money net, vat, gross;
+        doc.GetTotals(net, vat, gross);
+        EXPECT_EQ(net, doc.GetNetTotal()) << kind;
+        EXPECT_EQ(vat, doc.GetVatTotal()) << kind;
+        EXPECT_EQ(gross, doc.GetGrossTotal()) << kind;
+    }
+}
+
 } // namespace

@@ -1,0 +1,544 @@
+#include "documents/EdycjaFaktury.h"
+
+#include "core/Currencies.h"
+#include "core/ErrorRoutines.h"
+#include "core/ExchangeRates.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "net/CurrencyLists.h"
+#include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+TvqxColorButton *Button(QWidget *parent, const char *name, TBitBtnKind kind, const QString &caption)
+{
+    auto *b = Named(new TvqxColorButton(kind, parent), name);
+    if (!caption.isEmpty())
+        b->SetCaptionGlyph(caption, b_None);
+    SetAlign(b, alRight);
+    return b;
+}
+
+QPlainTextEdit *Memo(const char *name) { return Named(new QPlainTextEdit, name); }
+
+// The rate to 0.0001 and the discounts as the lines keep them.
+double DiscountOf(const TvqxCurrencyEdit *edit) { return double(edit->Value().Value()); }
+
+} // namespace
+
+// ---- The document editor -----------------------------------------------------
+
+TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TVqxForm(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("TeEdycjaFaktury"));
+    setWindowTitle(QStringLiteral("Edycja dokumentu"));
+    resize(760, 560);
+
+    auto *pDolny = new TvqxPanel(this, alBottom);
+    bAnuluj = Button(pDolny, "bAnuluj", bkCancel, QString());
+    bOK = Button(pDolny, "bOK", bkOK, QString());
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([this] { bOKClick(); });
+    lbInfoRodzaj = Named(new QLabel(pDolny), "lbInfoRodzaj");
+    SetAlign(lbInfoRodzaj, alLeft);
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+
+    auto *ts = Named(new QTabWidget(this), "ts");
+    SetAlign(ts, alClient);
+    auto *pageStrony = new QWidget;
+    auto *pageDaty = new QWidget;
+    auto *pagePozycje = new QWidget;
+    auto *pageTeksty = new QWidget;
+    auto *pageWaluta = new QWidget;
+    ts->addTab(pageStrony, QStringLiteral("Strony"));
+    ts->addTab(pageDaty, QStringLiteral(u"Daty i płatność"));
+    ts->addTab(pagePozycje, QStringLiteral("Pozycje"));
+    ts->addTab(pageTeksty, QStringLiteral("Teksty"));
+    ts->addTab(pageWaluta, QStringLiteral("Waluta"));
+
+    auto *strony = new QHBoxLayout(pageStrony);
+    gridWystawca = Named(new TvqxUserData(pageStrony), "gridWystawca");
+    gridNabywca = Named(new TvqxUserData(pageStrony), "gridNabywca");
+    strony->addWidget(gridWystawca);
+    strony->addWidget(gridNabywca);
+
+    auto *daty = new QFormLayout(pageDaty);
+    ceNumerFaktury = Named(new QLineEdit, "ceNumerFaktury");
+    defDataWystawienia = Named(new TvqxDateEdit, "defDataWystawienia");
+    defDataSprzedazy = Named(new TvqxDateEdit, "defDataSprzedazy");
+    cbFakturaTYlkoMiesiac = Named(new QCheckBox(QStringLiteral(u"tylko miesiąc")), "cbFakturaTYlkoMiesiac");
+    deTerminPlatnosci = Named(new TvqxDateEdit, "deTerminPlatnosci");
+    deDataZaplaty = Named(new TvqxDateEdit, "deDataZaplaty");
+    eFormaPlatnosci = NewDictionaryCombo(nullptr, "eFormaPlatnosci", u"Formy platnosci.dat");
+    eFormaDostawy = NewDictionaryCombo(nullptr, "eFormaDostawy", u"Formy dostawy.dat");
+    cbZaplacono = Named(new QCheckBox(QStringLiteral(u"zapłacono")), "cbZaplacono");
+    cbRozliczony = Named(new QCheckBox(QStringLiteral("rozliczony")), "cbRozliczony");
+    cbWgCenBrutto = Named(new QCheckBox(QStringLiteral(u"według cen brutto")), "cbWgCenBrutto");
+    cbDrukujKwotyVAT = Named(new QCheckBox(QStringLiteral(u"kwoty VAT dla każdej pozycji")), "cbDrukujKwotyVAT");
+    cbStanyMagazynowe = Named(new QCheckBox(QStringLiteral(u"stany magazynowe rozliczone")), "cbStanyMagazynowe");
+    cbStanyMagazynowe->setEnabled(false);
+    eRabat = Named(new TvqxCurrencyEdit, "eRabat");
+    eDoFaktury = Named(new QLineEdit, "eDoFaktury");
+    daty->addRow(QStringLiteral("Numer:"), ceNumerFaktury);
+    daty->addRow(QStringLiteral("Data wystawienia:"), defDataWystawienia);
+    daty->addRow(QStringLiteral(u"Data sprzedaży:"), defDataSprzedazy);
+    daty->addRow(QString(), cbFakturaTYlkoMiesiac);
+    daty->addRow(QStringLiteral(u"Termin płatności:"), deTerminPlatnosci);
+    daty->addRow(QStringLiteral(u"Data zapłaty:"), deDataZaplaty);
+    daty->addRow(QStringLiteral(u"Forma płatności:"), eFormaPlatnosci);
+    daty->addRow(QStringLiteral("Forma dostawy:"), eFormaDostawy);
+    daty->addRow(QStringLiteral("Rabat %:"), eRabat);
+    daty->addRow(QStringLiteral("Do faktury:"), eDoFaktury);
+    for (QCheckBox *b : {cbZaplacono, cbRozliczony, cbWgCenBrutto, cbDrukujKwotyVAT, cbStanyMagazynowe})
+        daty->addRow(QString(), b);
+
+    auto *pozycje = new QVBoxLayout(pagePozycje);
+    sg = Named(new TVqxGrid(pagePozycje), "sg");
+    sg->SetColCount(9);
+    sg->SetFixedRows(1);
+    const QStringList titles{QStringLiteral("Lp"),    QStringLiteral("Kod"),   QStringLiteral("Nazwa"),
+                             QStringLiteral("PKWiU"), QStringLiteral(u"Ilość"), QStringLiteral("Jm"),
+                             QStringLiteral("Cena"),  QStringLiteral("VAT"),   QStringLiteral("Rabat")};
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles[i]);
+    pozycje->addWidget(sg);
+    lbPodsumowanie = Named(new QLabel, "lbPodsumowanie");
+    pozycje->addWidget(lbPodsumowanie);
+    auto *buttons = new TvqxPanel(pagePozycje);
+    pozycje->addWidget(buttons);
+    bWdol = Button(buttons, "bWdol", bkCustom, QStringLiteral(u"W dół"));
+    bWgore = Button(buttons, "bWgore", bkCustom, QStringLiteral(u"W górę"));
+    bUsun = Button(buttons, "bUsun", bkCustom, QStringLiteral(u"Usuń"));
+    bEdytuj = Button(buttons, "bEdytuj", bkCustom, QStringLiteral("Edytuj"));
+    bDodaj = Button(buttons, "bDodaj", bkCustom, QStringLiteral("Dodaj"));
+    buttons->setFixedHeight(bDodaj->sizeHint().height() + 6);
+    bDodaj->SetOnClick([this] { bDodajClick(); });
+    bEdytuj->SetOnClick([this] { bEdytujClick(); });
+    bUsun->SetOnClick([this] { bUsunClick(); });
+    bWgore->SetOnClick([this] { MoveLine(true); });
+    bWdol->SetOnClick([this] { MoveLine(false); });
+
+    auto *teksty = new QFormLayout(pageTeksty);
+    eDodatkowyTekstPrzed = Memo("eDodatkowyTekstPrzed");
+    eDodatkowyTekstPo = Memo("eDodatkowyTekstPo");
+    eDodatkowyTekstNaDole = Memo("eDodatkowyTekstNaDole");
+    teksty->addRow(QStringLiteral("Przed pozycjami:"), eDodatkowyTekstPrzed);
+    teksty->addRow(QStringLiteral("Po pozycjach:"), eDodatkowyTekstPo);
+    teksty->addRow(QStringLiteral("Na dole:"), eDodatkowyTekstNaDole);
+
+    auto *waluta = new QVBoxLayout(pageWaluta);
+    cbFakturaWalutowa = Named(new QCheckBox(QStringLiteral("faktura walutowa")), "cbFakturaWalutowa");
+    waluta->addWidget(cbFakturaWalutowa);
+    pWaluta = Named(new TvqxPanel(pageWaluta), "pWaluta");
+    waluta->addWidget(pWaluta);
+    waluta->addStretch();
+    auto *wHost = new QWidget(pWaluta);
+    SetAlign(wHost, alClient);
+    auto *w = new QFormLayout(wHost);
+    cbWaluta = Named(new QComboBox, "cbWaluta");
+    QList<TCurrencyEntry> currencies;
+    FillCurrencyList(currencies, true);
+    for (const TCurrencyEntry &c : currencies)
+        cbWaluta->addItem(c.Text, c.Index);
+    eKurs = Named(new TvqxCurrencyEdit, "eKurs");
+    eTabela = Named(new QLineEdit, "eTabela");
+    lbKursZaIle = Named(new QLabel, "lbKursZaIle");
+    w->addRow(QStringLiteral("Waluta:"), cbWaluta);
+    w->addRow(QStringLiteral("Kurs:"), eKurs);
+    w->addRow(QString(), lbKursZaIle);
+    w->addRow(QStringLiteral("Tabela:"), eTabela);
+    connect(cbFakturaWalutowa, &QCheckBox::toggled, this,
+            [this] { GuardedCall([this] { cbFakturaWalutowaClick(); }); });
+    connect(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { GuardedCall([this] { cbWalutaChange(); }); });
+    m_stockBooked = m_document->GetBool(3);
+
+    // The fields of the document.
+    TCustomFaktura &d = *m_document;
+    lbInfoRodzaj->setText(d.GetKindName());
+    cbWgCenBrutto->setChecked(d.GetBool(7));
+    cbDrukujKwotyVAT->setChecked(d.GetBool(10));
+    cbStanyMagazynowe->setChecked(m_stockBooked);
+    gridWystawca->ShowDane(d.DaneFirmy);
+    gridNabywca->ShowDane(d.DaneKontrahenta);
+    ceNumerFaktury->setText(d.GetStr(0));
+    defDataWystawienia->SetDate(d.GetDate(0));
+    defDataSprzedazy->SetDate(d.GetDate(1));
+    cbFakturaTYlkoMiesiac->setChecked(d.GetBool(5));
+    deTerminPlatnosci->SetDate(d.GetDate(2));
+    deDataZaplaty->SetDate(d.GetDate(3));
+    eFormaPlatnosci->setCurrentText(d.GetStr(2));
+    eFormaDostawy->setCurrentText(d.GetStr(10));
+    cbZaplacono->setChecked(d.GetExtFlag(4) != 0);
+    cbRozliczony->setChecked(d.GetBool(6));
+    eRabat->SetValue(d.GetCurr(3));
+    eDoFaktury->setText(d.GetStr(4));
+    eDodatkowyTekstPrzed->setPlainText(d.GetStr(7));
+    eDodatkowyTekstPo->setPlainText(d.GetStr(3));
+    eDodatkowyTekstNaDole->setPlainText(d.GetStr(8));
+    const int currency = d.GetInt(1);
+    const bool foreign = currency != 0 && d.GetCurr(6) != Money() && currency < 37;
+    const int at = cbWaluta->findData(currency);
+    cbWaluta->setCurrentIndex(at >= 0 ? at : 0);
+    eKurs->SetValue(d.GetCurr(6));
+    eTabela->setText(d.GetStr(5).isEmpty() ? CurrentRatesTableName : d.GetStr(5));
+    cbFakturaWalutowa->setChecked(foreign);
+    cbFakturaWalutowaClick();
+    ShowLines();
+}
+
+void TeEdycjaFaktury::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    GuardedCall([this] { ShowLines(); });
+}
+
+void TeEdycjaFaktury::cbFakturaWalutowaClick()
+{
+    pWaluta->setVisible(cbFakturaWalutowa->isChecked());
+    cbWalutaChange();
+}
+
+void TeEdycjaFaktury::cbWalutaChange()
+{
+    const int index = cbWaluta->currentData().toInt();
+    if (!IsCurrencyIndex(index) || index < 0) {
+        lbKursZaIle->clear();
+        return;
+    }
+    const TDefinicjaWaluty &c = CurrencyDefinition(index);
+    lbKursZaIle->setText(QStringLiteral("= %1 %2").arg(c.Jednostki).arg(c.Kod));
+    if (index != m_document->GetInt(1)) {
+        eKurs->SetValue(CurrentRates[index]);
+        eTabela->setText(CurrentRatesTableName);
+    } else {
+        eKurs->SetValue(m_document->GetCurr(6));
+        eTabela->setText(m_document->GetStr(5));
+    }
+}
+
+void TeEdycjaFaktury::ShowLines()
+{
+    TCustomFaktura &d = *m_document;
+    d.RebuildPodsumowanie();
+    FillGridFromListEx(sg, &d.Pozycje(), false, sg ? GridSelectedObject(sg) : nullptr,
+                       [&d](tVqxObject *object, TRowWriter &row, TGridSums &) {
+                           auto *line = dynamic_cast<TTowaryItem *>(object);
+                           if (!line)
+                               return;
+                           const QString right = QStringLiteral("<p align=\"alRight\"></>");
+                           row.SetCell(1, EscapeMarkup(line->GetStr(4)));
+                           row.SetCell(2, QStringLiteral("<b>") + EscapeMarkup(line->GetStr(0)));
+                           row.SetCell(3, EscapeMarkup(line->GetStr(2)));
+                           row.SetCell(4, right + QStringLiteral("<b>") + CurrToStrShort(line->GetCurr(2)));
+                           row.SetCell(5, EscapeMarkup(line->GetStr(3)));
+                           row.SetCell(6, right + QStringLiteral("<b>") + d.FormatPrice(line->GetCurr(0)));
+                           row.SetCell(7, right + VatRateText(line->GetCurr(1)));
+                           row.SetCell(8, right + CurrToStrShort(Money::FromValue(line->GetDate(1))));
+                       });
+    lbPodsumowanie->setText(QStringLiteral("razem netto <b>%1</b>, VAT %2, brutto <b>%3</b>")
+                                .arg(MoneyToText(d.GetNetTotal()), MoneyToText(d.GetVatTotal()),
+                                     MoneyToText(d.GetGrossTotal())));
+    FitGridColumns(sg, 2, true, false);
+}
+
+void TeEdycjaFaktury::StockBack()
+{
+    if (m_stockBooked)
+        m_document->RestoreStock();
+}
+
+void TeEdycjaFaktury::StockAgain()
+{
+    if (!m_stockBooked)
+        return;
+    // The documents that add goods add them again; the others take them off.
+    if (m_document->AddsStock())
+        m_document->AddStock();
+    else
+        m_document->TakeStockOff();
+}
+
+TTowaryItem *TeEdycjaFaktury::SelectedLine() const
+{
+    auto *line = dynamic_cast<TTowaryItem *>(GridSelectedObject(sg));
+    if (!line)
+        RaiseError(QStringLiteral(u"Zaznacz wiersz faktury!"));
+    return line;
+}
+
+void TeEdycjaFaktury::bEdytujClick()
+{
+    TTowaryItem *line = SelectedLine();
+    StockBack();
+    EdytujPozycje(m_document, line);
+    StockAgain();
+    ShowLines();
+}
+
+void TeEdycjaFaktury::bDodajClick()
+{
+    StockBack();
+    NowaPozycja(m_document);
+    StockAgain();
+    ShowLines();
+}
+
+void TeEdycjaFaktury::bUsunClick()
+{
+    TTowaryItem *line = SelectedLine();
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?\r\n") +
+                                 line->OpisHtmlDoListy()))
+        return;
+    if (m_document->LineCount() <= 1)
+        RaiseError(QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
+    StockBack();
+    RetireObject(m_document->Pozycje().Remove(line));
+    m_document->RebuildPodsumowanie();
+    m_document->Changed();
+    StockAgain();
+    ShowLines();
+}
+
+void TeEdycjaFaktury::MoveLine(bool up)
+{
+    TTowaryItem *line = SelectedLine();
+    tVqxList &lines = m_document->Pozycje();
+    const qsizetype index = lines.IndexOf(line);
+    if ((up && index <= 0) || (!up && index >= lines.Count() - 1))
+        return;
+    lines.Move(index, up ? index - 1 : index + 1);
+    m_document->Changed();
+    ShowLines();
+    SelectGridObject(sg, line);
+}
+
+void TeEdycjaFaktury::bOKClick()
+{
+    TCustomFaktura &d = *m_document;
+    if (d.LineCount() == 0)
+        RaiseError(QStringLiteral(u"Faktura musi zawierać przynajmniej jedną pozycję!"));
+    const int currency = cbWaluta->currentData().toInt();
+    if (cbFakturaWalutowa->isChecked() &&
+        (currency == 0 || eKurs->Value() <= Money() || eTabela->text().trimmed().isEmpty()))
+        RaiseError(QStringLiteral(u"Musisz podać wszystkie dane do faktury walutowej!"));
+    if (cbFakturaWalutowa->isChecked()) {
+        d.SetInt(1, currency);
+        d.SetCurr(6, eKurs->Value());
+        d.SetStr(5, eTabela->text());
+    } else {
+        d.SetInt(1, 0);
+        d.SetCurr(6, Money());
+        d.SetStr(5, QString());
+    }
+    d.SetStr(0, ceNumerFaktury->text());
+    d.SetDate(0, defDataWystawienia->Date());
+    d.SetDate(1, defDataSprzedazy->Date());
+    d.SetBool(5, cbFakturaTYlkoMiesiac->isChecked());
+    d.SetDate(2, deTerminPlatnosci->Date());
+    d.SetDate(3, deDataZaplaty->Date());
+    d.SetBool(6, cbRozliczony->isChecked());
+    d.SetExtFlag(4, cbZaplacono->isChecked() ? 1 : 0);
+    d.SetBool(7, cbWgCenBrutto->isChecked());
+    d.SetBool(10, cbDrukujKwotyVAT->isChecked());
+    d.SetStr(2, eFormaPlatnosci->currentText());
+    d.SetStr(10, eFormaDostawy->currentText());
+    d.SetStr(7, eDodatkowyTekstPrzed->toPlainText());
+    d.SetStr(3, eDodatkowyTekstPo->toPlainText());
+    d.SetStr(8, eDodatkowyTekstNaDole->toPlainText());
+    d.SetStr(4, eDoFaktury->text());
+    d.SetCurr(3, eRabat->Value());
+    gridWystawca->GetDane(d.DaneFirmy);
+    gridNabywca->GetDane(d.DaneKontrahenta);
+    d.RebuildPodsumowanie();
+    d.Changed();
+    SetModalResult(mrOk);
+}
+
+// ---- The line editor ---------------------------------------------------------
+
+TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura *document, QWidget *parent)
+    : TVqxForm(parent), m_line(line), m_document(document)
+{
+    setObjectName(QStringLiteral("TeEdycjaPozycjiFaktury"));
+    setWindowTitle(QStringLiteral("Pozycja faktury"));
+    auto *pDolny = new TvqxPanel(this, alBottom);
+    bAnuluj = Button(pDolny, "bAnuluj", bkCancel, QString());
+    bOK = Button(pDolny, "bOK", bkOK, QString());
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([this] { bOKClick(); });
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+    auto *page = new QWidget(this);
+    SetAlign(page, alClient);
+    auto *f = new QFormLayout(page);
+    rbTowar = Named(new QRadioButton(QStringLiteral("towar")), "rbTowar");
+    rbUsluga = Named(new QRadioButton(QStringLiteral(u"usługa")), "rbUsluga");
+    eTowarNazwa = Named(new QLineEdit, "eTowarNazwa");
+    eTowarEan = Named(new QLineEdit, "eTowarEan");
+    eTowarOpis = Named(new QLineEdit, "eTowarOpis");
+    ePKWiU = Named(new QLineEdit, "ePKWiU");
+    eTowarJm = Named(new QLineEdit, "eTowarJm");
+    eStawkaVAT = Named(new TvqxCurrencyEdit, "eStawkaVAT");
+    eCena = Named(new TvqxCurrencyEdit, "eCena");
+    ceIlosc = Named(new TvqxCurrencyEdit, "ceIlosc");
+    eRabat = Named(new TvqxCurrencyEdit, "eRabat");
+    eCenaZakupu = Named(new TvqxCurrencyEdit, "eCenaZakupu");
+    bsklonuj = Named(new TvqxClickableLabel, "bsklonuj");
+    bsklonuj->SetCaption(QStringLiteral("<u>Skopiuj dane z bazy towarów</u>"));
+    bsklonuj->SetOnClick([this] { bsklonujClick(); });
+    f->addRow(rbTowar, rbUsluga);
+    f->addRow(QStringLiteral("Nazwa:"), eTowarNazwa);
+    f->addRow(QStringLiteral("Kod:"), eTowarEan);
+    f->addRow(QStringLiteral("Opis:"), eTowarOpis);
+    f->addRow(QStringLiteral("PKWiU:"), ePKWiU);
+    f->addRow(QStringLiteral("Jednostka miary:"), eTowarJm);
+    f->addRow(QStringLiteral("Stawka VAT:"), eStawkaVAT);
+    f->addRow(QStringLiteral("Cena:"), eCena);
+    f->addRow(QStringLiteral(u"Ilość:"), ceIlosc);
+    f->addRow(QStringLiteral("Rabat %:"), eRabat);
+    f->addRow(QStringLiteral("Cena zakupu:"), eCenaZakupu);
+    f->addRow(QString(), bsklonuj);
+    connect(ePKWiU, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
+    connect(eTowarNazwa, &QLineEdit::editingFinished, this, [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
+    LoadFrom(*line);
+}
+
+void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
+{
+    (item.GetBool(0) ? rbUsluga : rbTowar)->setChecked(true);
+    eTowarNazwa->setText(item.GetStr(0));
+    eTowarOpis->setText(item.GetStr(1));
+    ePKWiU->setText(item.GetStr(2));
+    eTowarJm->setText(item.GetStr(3));
+    eTowarEan->setText(item.GetStr(4));
+    eStawkaVAT->SetValue(item.GetCurr(1));
+    eCena->SetValue(item.GetCurr(0));
+    ceIlosc->SetValue(item.GetCurr(2));
+    eRabat->SetValue(Money::FromValue(item.GetDate(1)));
+    eCenaZakupu->SetValue(item.GetCurr(4));
+    eChange();
+}
+
+void TeEdycjaPozycjiFaktury::eChange()
+{
+    const bool white = !ePKWiU->text().isEmpty() || eStawkaVAT->Value() == Money::FromInteger(22);
+    ePKWiU->setStyleSheet(white ? QString() : QStringLiteral("background-color: #FFFF00;"));
+}
+
+void TeEdycjaPozycjiFaktury::eTowarNazwaExit()
+{
+    if (!eTowarEan->text().isEmpty())
+        return;
+    QString base;
+    for (QChar c : eTowarNazwa->text().left(10))
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_'))
+            base += c;
+    eTowarEan->setText(base + QString::number(QRandomGenerator::global()->bounded(99999)));
+}
+
+void TeEdycjaPozycjiFaktury::bsklonujClick()
+{
+    if (TTowaryItem *goods = ChooseTowar(1))
+        LoadFrom(*goods);
+}
+
+void TeEdycjaPozycjiFaktury::bOKClick()
+{
+    if (eTowarNazwa->text().trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać nazwę towaru!"));
+    eTowarNazwaExit();
+    if (eTowarEan->text().isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać kod towaru!\r\nJest używany wewnętrznie przez program."));
+    if (!m_line->GetStr(4).isEmpty() && m_line->GetStr(4) != eTowarEan->text() &&
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?\r\nKażdy towar musi mieć "
+                                                u"swój własny, unikalny kod, aby można było go zidentyfikować przy "
+                                                u"okazji remanentu itd.Po zmianie kodu identyfikacja nie będzie "
+                                                u"możliwa.")))
+        return;
+    if (rbTowar->isChecked() && eTowarJm->text().trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać jednostkę miary towaru!"));
+    if (eCena->Value() == Money())
+        RaiseError(QStringLiteral(u"Musisz podać cenę sprzedaży towaru!"));
+    TTowaryItem &l = *m_line;
+    l.SetBool(0, rbUsluga->isChecked());
+    l.SetStr(0, eTowarNazwa->text());
+    l.SetStr(1, eTowarOpis->text());
+    l.SetStr(2, ePKWiU->text());
+    l.SetStr(3, eTowarJm->text());
+    l.SetStr(4, eTowarEan->text());
+    l.SetCurr(1, eStawkaVAT->Value());
+    l.SetCurr(0, eCena->Value());
+    l.SetCurr(2, ceIlosc->Value());
+    l.SetDate(1, DiscountOf(eRabat));
+    l.SetCurr(4, eCenaZakupu->Value());
+    SetModalResult(mrOk);
+}
+
+// ---- Entry routines ----------------------------------------------------------
+
+bool EdytujFakture(TCustomFaktura *document)
+{
+    if (!document)
+        return false;
+    std::unique_ptr<TeEdycjaFaktury> form(CreateForm<TeEdycjaFaktury>(document));
+    return form->ShowModal() == mrOk;
+}
+
+bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)
+{
+    if (!line)
+        return false;
+    std::unique_ptr<TeEdycjaPozycjiFaktury> form(CreateForm<TeEdycjaPozycjiFaktury>(line, document));
+    const bool ok = form->ShowModal() == mrOk;
+    line->Changed();
+    if (document)
+        document->RebuildPodsumowanie();
+    return ok;
+}
+
+TTowaryItem *NowaPozycja(TCustomFaktura *document)
+{
+    if (!document)
+        return nullptr;
+    auto line = std::make_unique<TTowaryItem>(document);
+    std::unique_ptr<TeEdycjaPozycjiFaktury> form(CreateForm<TeEdycjaPozycjiFaktury>(line.get(), document));
+    if (form->ShowModal() != mrOk)
+        return nullptr;
+    TTowaryItem *added = line.get();
+    document->Pozycje().Add(line.release());
+    document->RebuildPodsumowanie();
+    document->Changed();
+    return added;
+}

@@ -1,0 +1,253 @@
+// A document's print fields, its filled templates and its print and mail
+// entry points.
+#include "documents/Faktura.h"
+
+#include "core/Currencies.h"
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/CommonObject.h"
+#include "data/PartyTexts.h"
+#include "data/PrintFields.h"
+#include "data/Services.h"
+#include "documents/TowaryItem.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintMarkup.h"
+#include "printing/PrintTemplates.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString DateField(TDateTime date) { return date == 0 ? QString() : FormatDateByOption(date); }
+
+[[noreturn]] void FormPrintoutUnavailable() { RaiseServiceUnavailable(u"wydruk faktury"); }
+
+} // namespace
+
+void TCustomFaktura::GetPolaWydruku(QStringList &s) const
+{
+    s.clear();
+    const auto add = [&s](const char16_t *key, const QString &value) { s << QString::fromUtf16(key) + value; };
+    const Money gross = GetGrossTotal(), net = GetNetTotal(), vat = GetVatTotal();
+    add(u"NUMER=", EscapeMarkup(GetStr(0)));
+    add(u"NAZWA=", EscapeMarkup(GetKindName()));
+    add(u"TYTUL-PRZELEWU=", EscapeMarkup(GetCaptionWithDue()));
+    add(u"DATA=", LowerText(FormatDateTime(u"dddd, d mmmm yyyy, h:nn", Now())));
+    add(u"DATA-WYSTAWIENIA=", DateField(GetDate(0)));
+    add(u"DATA-SPRZEDAŻY=", DateField(GetDate(1)));
+    add(u"DATA-WYSYŁKI=", DateField(GetDate(6)));
+    add(u"DATA-ZAMÓWIENIA=", DateField(GetDate(5)));
+    add(u"DATA-ZAPŁATY=", DateField(GetDate(3)));
+    add(u"TREŚĆ=", EscapeMarkup(GetLinesText()));
+    if (gross != net)
+        s << QStringLiteral("STOPKA=TAK");
+    add(u"SUMA=", MoneyToText(GetBool(7) ? gross : net));
+    add(u"BRUTTO=", MoneyToText(gross));
+    add(u"BRUTTO-SŁOWNIE=", AmountInWords(gross));
+    if (GetCurr(3) > Money())
+        s << QStringLiteral("JEST-RABAT=TAK");
+    add(u"RABAT-SUMA=", MoneyToText(GetDiscountAmount(true)));
+    add(u"RABAT-KWOTA=", MoneyToText(GetDiscountAmount(false)));
+    add(u"RABAT-PROCENT=", GetCurr(3) == Money() ? QString() : CurrToStrShort(GetCurr(3)));
+    add(u"VAT=", MoneyToText(vat));
+    add(u"NETTO=", MoneyToText(net));
+    add(u"FORMA-PŁATNOŚCI=", EscapeMarkup(GetStr(2)));
+    add(u"TERMIN-PŁATNOŚCI=", DateField(GetDate(2)));
+    add(u"POZOSTAJE-DO-ZAPŁATY=", MoneyToText(GetRemaining()));
+    add(u"FORMA-DOSTAWY=", EscapeMarkup(GetStr(10)));
+    add(u"TEKST-PRZED=", EscapeMarkup(GetStr(7)));
+    add(u"TEKST-PO=", EscapeMarkup(GetStr(3)));
+    const int currency = GetInt(1);
+    if (currency != 0 && GetCurr(6) != Money() && IsCurrencyIndex(currency)) {
+        const TDefinicjaWaluty &c = CurrencyDefinition(currency);
+        s << QStringLiteral("JEST-WALUTA=TAK");
+        add(u"WALUTA=", EscapeMarkup(c.Kod.left(10)));
+        add(u"KURS=", QStringLiteral(u"%1 %2=%3 zł").arg(c.Jednostki).arg(EscapeMarkup(c.Kod), CurrToStrShort(GetCurr(6))));
+        add(u"TABELA=", EscapeMarkup(GetStr(5)));
+        add(u"RAZEM=", MoneyToText(gross));
+    }
+    if (GetBool(6))
+        s << QStringLiteral("ZAPŁACONO=TAK");
+    AddDaneStdPola(s, QStringLiteral("NABYWCA"), DaneKontrahenta, true, GetBool(0), Opcje().DrukujKontoKontrahenta);
+    AddDaneStdPola(s, QStringLiteral("SPRZEDAWCA"), DaneFirmy, true, GetBool(0), true);
+    add(u"CENY=", GetBool(7) ? QStringLiteral("brutto") : QStringLiteral("netto"));
+    if (GetBool(2)) {
+        s << QStringLiteral("KOREKTA=TAK");
+        add(u"TYTUŁ-KOREKTY=", EscapeMarkup(GetStr(1)));
+    }
+}
+
+QString TCustomFaktura::FillTemplate(const QString &mask) const
+{
+    QStringList fields;
+    GetPolaWydruku(fields);
+    QString text = LoadPrintTemplate(mask, fields);
+    ExpandListSection(QStringLiteral("TOWAR"), text, &Pozycje());
+    RebuildPodsumowanie();
+    ExpandListSection(QStringLiteral("VAT"), text, &Podsumowanie());
+    if (GetBool(2)) {
+        ExpandListSection(QStringLiteral("KTOWAR"), text, &Pozycje());
+        ExpandListSection(QStringLiteral("KVAT"), text, &Podsumowanie());
+    }
+    return text;
+}
+
+bool TCustomFaktura::PrintDocument(int variant)
+{
+    // The form printout comes with the invoice printout; until it is
+    // registered every variant says so.
+    if (!Services().PrintDocument.IsRegistered() || variant != 0)
+        FormPrintoutUnavailable();
+    PrintState().Printed = false;
+    return Services().PrintDocument(this) || PrintState().Printed;
+}
+
+bool TCustomFaktura::PrintFirstCopyOnly() { FormPrintoutUnavailable(); }
+
+bool TCustomFaktura::PrintCopyOnly() { FormPrintoutUnavailable(); }
+
+bool TCustomFaktura::PrintWarrantyCard()
+{
+    return PrintMarkup(this, QStringLiteral("Gwarancja"), FillTemplate(QStringLiteral("wzorzec_faktury_gwarancja.vqx")));
+}
+
+namespace {
+
+bool PrintForeignInvoice(TCustomFaktura &d, int mode, const QString &mask, const QString &subject)
+{
+    // The foreign templates are filled without bold.
+    const bool before = PrintTemplateWithoutBold();
+    SetPrintTemplateWithoutBold(true);
+    QString text;
+    try {
+        text = d.FillTemplate(mask);
+    } catch (...) {
+        SetPrintTemplateWithoutBold(before);
+        throw;
+    }
+    SetPrintTemplateWithoutBold(before);
+    switch (mode) {
+    case 1:
+        // Mail comes with the mail service; the buyer's address is checked first.
+        return d.SendEmailToBuyer(subject + d.GetStr(0), HtmlToText(text), QString());
+    case 2:
+        return d.PrintAsLetter(true, text, QString());
+    default:
+        return d.ShowHtmlPreview(text);
+    }
+}
+
+} // namespace
+
+bool TCustomFaktura::PrintGermanInvoice(int mode)
+{
+    return PrintForeignInvoice(*this, mode, QStringLiteral("wzorzec_faktury_rechnung*.vqx"), QStringLiteral("Rechnung "));
+}
+
+bool TCustomFaktura::PrintEnglishInvoice(int mode)
+{
+    return PrintForeignInvoice(*this, mode, QStringLiteral("wzorzec_faktury_invoice*.vqx"), QStringLiteral("Invoice "));
+}
+
+bool TCustomFaktura::PrintAsLetter(bool force, const QString &body, const QString &senderBlock)
+{
+    if (!IsFakturaVAT() && !IsRachunek() && !force)
+        return false;
+    Q_UNUSED(body);
+    Q_UNUSED(senderBlock);
+    RaiseServiceUnavailable(u"drukowanie listów");
+}
+
+bool TCustomFaktura::ShowHtmlPreview(const QString &markup)
+{
+    return PrintMarkupEx(this, 10, GetTitle(), markup, &Opcje().TextFont, -1, 2, 0);
+}
+
+int TCustomFaktura::GetPrintLayoutCode() const
+{
+    if (NeedsPkwiuColumn() && PrintsWithoutPrices())
+        return 3;
+    return Opcje().DrukujPKWiUwJednejLinii ? 2 : 1;
+}
+
+bool TCustomFaktura::SendEmailToBuyer(const QString &subject, const QString &body, const QString &attachment)
+{
+    const QString address = DaneKontrahenta.Email;
+    TUiHooks &ui = UiHooks();
+    if (!IsValidEmail(address)) {
+        ui.MessageDialog(QStringLiteral(u"%Nie podano prawidłowego adresu e-mail w danych klienta."));
+        return false;
+    }
+    if (!ui.MessageDialog(QStringLiteral(u"Czy wysłać mail do klienta?\r\n") + address + QStringLiteral("\r\n") +
+                          subject + QStringLiteral("\r\n") + body))
+        return false;
+    try {
+        Services().SendMailMapi(QString(), body, subject, attachment.isEmpty() ? QStringList() : QStringList{attachment},
+                                address, DaneDisplayName(DaneKontrahenta));
+        return true;
+    } catch (const std::exception &e) {
+        ui.MessageDialog(QStringLiteral("%") + QString::fromUtf8(e.what()).remove(0, e.what()[0] == '%' ? 1 : 0));
+        return false;
+    }
+}
+
+// ---- Confirmations ----------------------------------------------------------------
+
+QString TFaktura::FillOrderConfirmation() const { return FillTemplate(QStringLiteral(u"wzorzec_potwierdzenie_zamówienia*.vqx")); }
+QString TFaktura::FillIssueConfirmation() const { return FillTemplate(QStringLiteral("wzorzec_potwierdzenie_wystawienia*.vqx")); }
+QString TFaktura::FillDispatchConfirmation() const { return FillTemplate(QStringLiteral(u"wzorzec_potwierdzenie_wysyłki*.vqx")); }
+QString TFaktura::FillPaymentConfirmation() const { return FillTemplate(QStringLiteral(u"wzorzec_potwierdzenie_zapłaty*.vqx")); }
+QString TFaktura::FillOfferForOrder() const { return FillTemplate(QStringLiteral(u"wzorzec_oferta_do_zamówienia*.vqx")); }
+
+bool TFaktura::PrintIssueConfirmation()
+{
+    return PrintMarkup(this, GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"), FillIssueConfirmation());
+}
+bool TFaktura::PrintOrderConfirmation()
+{
+    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie zamówienia"), FillOrderConfirmation());
+}
+bool TFaktura::PrintPaymentConfirmation()
+{
+    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie zapłaty"), FillPaymentConfirmation());
+}
+bool TFaktura::PrintDispatchConfirmation()
+{
+    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie wysyłki"), FillDispatchConfirmation());
+}
+
+bool TFaktura::EmailIssueConfirmation()
+{
+    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"),
+                            HtmlToText(FillIssueConfirmation()), QString());
+}
+bool TFaktura::EmailOrderConfirmation()
+{
+    return SendEmailToBuyer(QStringLiteral(u"Potwierdzenie zamówienia"), HtmlToText(FillOrderConfirmation()), QString());
+}
+bool TFaktura::EmailPaymentConfirmation()
+{
+    return SendEmailToBuyer(QStringLiteral(u"Potwierdzenie zapłaty"), HtmlToText(FillPaymentConfirmation()), QString());
+}
+bool TFaktura::EmailDispatchConfirmation()
+{
+    return SendEmailToBuyer(QStringLiteral(u"Potwierdzenie wysyłki"), HtmlToText(FillDispatchConfirmation()), QString());
+}
+bool TFaktura::EmailDocumentWithConfirmation()
+{
+    // The document printed into a file comes with the invoice printout.
+    FormPrintoutUnavailable();
+}
+bool TFaktura::EmailOfferForOrder()
+{
+    return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + GetStr(0), HtmlToText(FillOfferForOrder()),
+                            QString());
+}
+bool TFaktura::PrintPaymentDemand() { RaiseServiceUnavailable(u"wezwania do zapłaty"); }
+bool TFaktura::EmailPaymentDemand() { RaiseServiceUnavailable(u"wezwania do zapłaty"); }

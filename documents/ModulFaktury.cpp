@@ -1,0 +1,452 @@
+#include "documents/ModulFaktury.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/DocumentFilters.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/NowaFaktura.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString MoneyCell(Money amount) { return RightCell + MoneyHtmlCell(amount); }
+
+} // namespace
+
+TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
+{
+    setObjectName(QStringLiteral("TeModulFaktury"));
+    setWindowTitle(QStringLiteral("Faktury"));
+
+    auto *boxes = new QWidget(pFiltr);
+    SetAlign(boxes, alTop);
+    auto *grid = new QGridLayout(boxes);
+    grid->setContentsMargins(4, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    int at = 0;
+    const auto box = [&](QWidget *parent, QGridLayout *layout, const char *name, const QString &caption, bool on) {
+        auto *b = new QCheckBox(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setChecked(on);
+        layout->addWidget(b, at / 6, at % 6);
+        ++at;
+        return b;
+    };
+    pFiltrJakie = new TvqxPanel(boxes);
+    pFiltrJakie->setObjectName(QStringLiteral("pFiltrJakie"));
+    grid->addWidget(pFiltrJakie, 0, 0);
+    auto *kinds = new QGridLayout;
+    auto *kindsHost = new QWidget(pFiltrJakie);
+    SetAlign(kindsHost, alClient);
+    kindsHost->setLayout(kinds);
+    kinds->setContentsMargins(0, 0, 0, 0);
+    cbFAktury = box(kindsHost, kinds, "cbFAktury", QStringLiteral("faktury VAT"), true);
+    cbRachunki = box(kindsHost, kinds, "cbRachunki", QStringLiteral("rachunki"), true);
+    cbProFormy = box(kindsHost, kinds, "cbProFormy", QStringLiteral("pro-formy"), true);
+    cbParagony = box(kindsHost, kinds, "cbParagony", QStringLiteral("paragony"), true);
+    cbKorekty = box(kindsHost, kinds, "cbKorekty", QStringLiteral("korekty"), true);
+    cbFaWewnetrzne = box(kindsHost, kinds, "cbFaWewnetrzne", QStringLiteral(u"wewnętrzne"), true);
+    cbFaVATmarza = box(kindsHost, kinds, "cbFaVATmarza", QStringLiteral(u"VAT marża"), true);
+    cbFaUnijne = box(kindsHost, kinds, "cbFaUnijne", QStringLiteral("unijne"), true);
+    cbNieRozliczone = box(kindsHost, kinds, "cbNieRozliczone", QStringLiteral("nierozliczone"), true);
+    cbRozliczone = box(kindsHost, kinds, "cbRozliczone", QStringLiteral("rozliczone"), true);
+    cbGotowkowe = box(kindsHost, kinds, "cbGotowkowe", QStringLiteral(u"gotówkowe"), true);
+    cbPrzelewem = box(kindsHost, kinds, "cbPrzelewem", QStringLiteral("przelewem"), true);
+    pFiltrJakie->setFixedHeight(kindsHost->sizeHint().height() + 2);
+
+    auto *texts = new QWidget(boxes);
+    grid->addWidget(texts, 1, 0);
+    auto *textsLayout = new QGridLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    const auto edit = [&](const char *name, const QString &placeholder, int column) {
+        auto *e = new QLineEdit(texts);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setPlaceholderText(placeholder);
+        textsLayout->addWidget(e, 0, column);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        return e;
+    };
+    eSprzedawca = edit("eSprzedawca", QStringLiteral("sprzedawca"), 0);
+    eNabywca = edit("eNabywca", QStringLiteral("nabywca"), 1);
+    eTowar = edit("eTowar", QStringLiteral("towar"), 2);
+    eNumer = edit("eNumer", QStringLiteral("numer"), 3);
+    eHandlowiec = new TvqxLuCombo(texts);
+    eHandlowiec->setObjectName(QStringLiteral("eHandlowiec"));
+    eHandlowiec->setEditable(true);
+    textsLayout->addWidget(eHandlowiec, 0, 4);
+    // The salespeople of the dictionary list, when the lists serve them.
+    if (Services().TextListEntries.IsRegistered())
+        GuardedCall([this] {
+            for (const QString &name : Services().TextListEntries(QStringLiteral("Handlowcy.dat")))
+                eHandlowiec->AddItem(name);
+        });
+    eHandlowiec->setCurrentText(QString());
+    connect(eHandlowiec->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { GuardedCall([this] { RefreshList(); }); });
+
+    auto *columns = new QWidget(boxes);
+    grid->addWidget(columns, 2, 0);
+    auto *columnsLayout = new QGridLayout(columns);
+    columnsLayout->setContentsMargins(0, 0, 0, 0);
+    at = 0;
+    cbIDnabywcy = box(columns, columnsLayout, "cbIDnabywcy", QStringLiteral("ID nabywcy"), false);
+    cbNazwaNabywcy = box(columns, columnsLayout, "cbNazwaNabywcy", QStringLiteral("nabywca"), true);
+    cbNetto = box(columns, columnsLayout, "cbNetto", QStringLiteral("netto"), true);
+    cbVAT = box(columns, columnsLayout, "cbVAT", QStringLiteral("VAT"), true);
+    cbDanePlatnosci = box(columns, columnsLayout, "cbDanePlatnosci", QStringLiteral(u"płatność"), true);
+    cbDataZamowienia = box(columns, columnsLayout, "cbDataZamowienia", QStringLiteral(u"data zamówienia"), false);
+    cbDataDostawy = box(columns, columnsLayout, "cbDataDostawy", QStringLiteral("data dostawy"), false);
+    cbListaTowarow = box(columns, columnsLayout, "cbListaTowarow", QStringLiteral(u"lista towarów"), false);
+    cbSumyuGoryTabeli = box(columns, columnsLayout, "cbSumyuGoryTabeli", QStringLiteral(u"sumy u góry"), false);
+    cbPanelSzczegoly = box(columns, columnsLayout, "cbPanelSzczegoly", QStringLiteral(u"szczegóły"), false);
+    for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
+                         cbFaUnijne, cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem, cbSumyuGoryTabeli,
+                         cbListaTowarow})
+        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { RefreshList(); }); });
+    for (QCheckBox *b : {cbIDnabywcy, cbNazwaNabywcy, cbNetto, cbVAT, cbDanePlatnosci, cbDataZamowienia, cbDataDostawy})
+        connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { cbNazwaNabywcyClick(); }); });
+    connect(cbPanelSzczegoly, &QCheckBox::toggled, this, [this] { GuardedCall([this] { sgClick(); }); });
+    pFiltr->setFixedHeight(28 + boxes->sizeHint().height() + 4);
+
+    pPrzyciski = new TvqxPanel(this, alLeft);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski->setFixedWidth(150);
+    const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
+                               std::function<void()> click) {
+        auto *label = new TvqxClickableLabel(pPrzyciski);
+        label->setObjectName(QString::fromLatin1(name));
+        label->SetTextAndGlyph(caption, glyph);
+        SetAlign(label, alTop);
+        label->SetOnClick(std::move(click));
+        return label;
+    };
+    bNowaFaktura = button("bNowaFaktura", QStringLiteral("Nowa faktura VAT"), b_Write, [this] { bNowaFakturaClick(); });
+    bSklonuj = button("bSklonuj", QStringLiteral("Sklonuj"), b_Copy, [this] { bSklonujClick(); });
+    bEdytuj = button("bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { Edycjafaktury1Click(); });
+    bUsunFakture = button("bUsunFakture", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFaktureClick(); });
+    bDrukuj = button("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujFaktureClick(); });
+    bRozliczenieZaplaty =
+        button("bRozliczenieZaplaty", QStringLiteral(u"Zapłata"), b_Dodaj, [this] { Zapacono1Click(); });
+    bKorekta = button("bKorekta", QStringLiteral("Korekta"), b_Write, [this] { bZrobKorekteClick(); });
+    bDrukujWykaz = button("bDrukujWykaz", QStringLiteral("Wykaz faktur"), b_Drukuj_Wykaz,
+                          [this] { PrintListing(QStringLiteral("Wykaz faktur")); });
+    pSzczegoly = new TvqxPanel(this, alBottom);
+    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
+    lbSzczegoly = new TvqxClickableLabel(pSzczegoly);
+    lbSzczegoly->setObjectName(QStringLiteral("lbSzczegoly"));
+    SetAlign(lbSzczegoly, alClient);
+    pSzczegoly->setFixedHeight(110);
+    pSzczegoly->hide();
+    // The grid last: it takes what the panels leave.
+    sg->raise();
+
+    SetTitles({QStringLiteral("Lp"),      QStringLiteral("Numer"),        QStringLiteral(u"Zapł."),
+                             QStringLiteral("ID"),      QStringLiteral("Nabywca"),      QStringLiteral("Data"),
+                             QStringLiteral("Netto"),   QStringLiteral("VAT"),          QStringLiteral("Brutto"),
+                             QStringLiteral("Pozostało"), QStringLiteral("Termin"),     QStringLiteral(u"Zamówienie"),
+                             QStringLiteral("Dostawa"), QStringLiteral("Towary")});
+    sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
+    connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
+        GuardedCall([this, row, address] { sgAnchorClick(row, address); });
+    });
+
+    pmFaktury = new QMenu(this);
+    pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
+    const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
+        QAction *a = pmFaktury->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [click] { GuardedCall(click); });
+    };
+    item("Nowafaktura1", QStringLiteral("Nowa faktura VAT"), [this] { bNowaFakturaClick(); });
+    item("Edycjafaktury1", QStringLiteral("Edycja faktury"), [this] { Edycjafaktury1Click(); });
+    item("Usufaktur2", QStringLiteral(u"Usuń fakturę"), [this] { bUsunFaktureClick(); });
+    item("Zapacono1", QStringLiteral(u"Zapłacono…"), [this] { Zapacono1Click(); });
+    item("Przeniezaznaczonfakturdoarchiwum1", QStringLiteral(u"Przenieś zaznaczoną fakturę do archiwum"),
+         [this] { Przeniezaznaczonfakturdoarchiwum1Click(); });
+    item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });
+    item("ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"), [this] { ExportToHtml(); });
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
+}
+
+tVqxList *TeModulFaktury::List() const { return InvoicesList(); }
+
+QString TeModulFaktury::SelectionError() const { return QStringLiteral(u"Nie zaznaczono żadnej faktury!"); }
+
+void TeModulFaktury::showEvent(QShowEvent *event)
+{
+    const bool bills = Opcje().TylkoRachunki;
+    bNowaFaktura->setVisible(!bills);
+    TeModulListy::showEvent(event);
+}
+
+int TeModulFaktury::KindFlags() const
+{
+    int flags = 0, bit = 1;
+    for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
+                         cbFaUnijne}) {
+        if (b->isChecked())
+            flags |= bit;
+        bit <<= 1;
+    }
+    return flags;
+}
+
+int TeModulFaktury::PaymentFlags() const
+{
+    int flags = 0, bit = 1;
+    for (QCheckBox *b : {cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem}) {
+        if (b->isChecked())
+            flags |= bit;
+        bit <<= 1;
+    }
+    return flags;
+}
+
+void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
+{
+    // A hidden filter panel filters nothing.
+    const bool filters = pFiltrJakie->isVisibleTo(this) && pFiltrJakie->isEnabled();
+    TDocumentTexts texts;
+    texts.OwnFirm = eSprzedawca->text();
+    texts.Contractor = eNabywca->text();
+    texts.Lines = eTowar->text();
+    texts.Number = eNumer->text();
+    texts.Free = eHandlowiec->currentText();
+    const TOkres period = belka->GetRange();
+    texts.From = period.Start;
+    texts.To = period.End;
+    SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
+                             filters ? KindFlags() : 0);
+}
+
+void TeModulFaktury::CollectFilteredDocuments()
+{
+    m_items.clear();
+    CollectItems(m_items);
+}
+
+void TeModulFaktury::AfterFill()
+{
+    ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
+    if (cbSumyuGoryTabeli->isChecked())
+        MoveGridTotalsToTop(sg);
+    ShowGridColumn(cbIDnabywcy->isChecked(), sg, 3);
+    ShowGridColumn(cbNazwaNabywcy->isChecked(), sg, 4);
+    ShowGridColumn(cbNetto->isChecked(), sg, 6);
+    ShowGridColumn(cbVAT->isChecked(), sg, 7);
+    ShowGridColumns(cbDanePlatnosci->isChecked(), sg, 9, 10);
+    ShowGridColumn(cbDataZamowienia->isChecked(), sg, 11);
+    ShowGridColumn(cbDataDostawy->isChecked(), sg, 12);
+}
+
+void TeModulFaktury::cbNazwaNabywcyClick()
+{
+    if (!IsShown())
+        return;
+    AfterFill();
+    FitGridColumns(sg, StretchColumn(), true, false);
+}
+
+void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return;
+    const QString number = EscapeMarkup(d->GetStr(0));
+    const QString kind = EscapeMarkup(d->GetKindName());
+    row.SetCell(1, d->GetExtFlag(5) ? RightCell + QStringLiteral("<i>") + number + QStringLiteral("<br>") + kind +
+                                          QStringLiteral("</i>")
+                                    : RightCell + QStringLiteral("<b>") + number + QStringLiteral("</b><br>") + kind);
+    row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
+    const TDane &k = d->DaneKontrahenta;
+    row.SetCell(3, QStringLiteral("<b>") + EscapeMarkup(k.ID) + QStringLiteral("</b><br>") + MailtoLink(k.Email, false));
+    QString party = QStringLiteral("<b>") + EscapeMarkup(DaneDisplayName(k)) + QStringLiteral("</b><br>") +
+                    EscapeMarkup(DaneAddressLine(k));
+    if (!k.NIP.isEmpty())
+        party += QStringLiteral("<br>NIP: <a href=\"N:") + EscapeMarkup(k.NIP) + QStringLiteral("\">") +
+                 EscapeMarkup(k.NIP) + QStringLiteral("</a>");
+    row.SetCell(4, party);
+    row.SetCell(5, RightCell + QStringLiteral("<b>") + FormatDateShort(d->GetDate(0)) + QStringLiteral("</b><br>") +
+                       FormatDateShort(d->GetDate(1)));
+    Money net, vat, gross;
+    d->GetTotals(net, vat, gross);
+    const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
+    row.SetCell(6, MoneyCell(net));
+    row.SetCell(7, MoneyCell(vat));
+    row.SetCell(8, MoneyCell(gross));
+    row.SetCell(9, remaining == Money() ? QString() : RightCell + QStringLiteral("<b>") + MoneyHtmlCell(remaining));
+    row.SetCell(10, remaining > Money() ? FormatDatePastRed(d->GetDate(2)) : QString());
+    row.SetCell(11, RightCell + FormatDateShortIfSet(d->GetDate(5)));
+    row.SetCell(12, RightCell + FormatDateShortIfSet(d->GetDate(6)));
+    // The lines column is shown only when asked for: not made otherwise.
+    row.SetCell(13, cbListaTowarow->isChecked() ? d->GetLinesHtml() : QString());
+    sums[6] += net;
+    sums[8] += gross;
+    sums[9] += remaining;
+}
+
+TCustomFaktura *TeModulFaktury::SelectedFaktura()
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
+    if (!d)
+        RaiseError(SelectionError());
+    return d;
+}
+
+void TeModulFaktury::ConfirmBatchSize()
+{
+    CollectFilteredDocuments();
+    const qsizetype count = m_items.size();
+    if (count == 0)
+        RaiseError(QStringLiteral(u"Nie ma żadnych faktur na liście."));
+    if (count > 30 && !UiHooks().MessageDialog(QStringLiteral(u"Bardzo dużo faktur - ") + QString::number(count) +
+                                               QStringLiteral(u".\r\nCzy chcesz kontynuować?")))
+        RaiseUserAbort();
+}
+
+void TeModulFaktury::bNowaFakturaClick()
+{
+    if (NowaFakturaVATDialog())
+        RefreshList();
+}
+
+void TeModulFaktury::bSklonujClick()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    if (NowaFakturaVATFrom(d))
+        RefreshList();
+}
+
+void TeModulFaktury::Edycjafaktury1Click()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    RequireRight(InvoicesList(), TRight::Edit);
+    if (d->Edytuj()) {
+        InvoicesList()->MarkModified();
+        RefreshList();
+    }
+}
+
+void TeModulFaktury::bUsunFaktureClick()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    RequireRight(InvoicesList(), TRight::Delete);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
+        return;
+    if (d->GetBool(3)) {
+        if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć ten dokument?\r\nStany magazynowe zostaną "
+                                                    u"zaktulizowane.\r\n") +
+                                     d->OpisHtmlDoListy()))
+            return;
+        d->RestoreStock();
+    }
+    RetireObject(InvoicesList()->Remove(d));
+    RefreshList();
+}
+
+void TeModulFaktury::Zapacono1Click()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    d->ShowPayments();
+    RefreshList();
+}
+
+void TeModulFaktury::bDrukujFaktureClick() { SelectedFaktura()->Drukuj(); }
+
+void TeModulFaktury::bZrobKorekteClick()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    if (d->GetBool(2))
+        RaiseError(QStringLiteral(u"Nie możesz wystawić korekty do korekty!"));
+    NowaKorekta(d);
+    RefreshList();
+}
+
+void TeModulFaktury::Przeniezaznaczonfakturdoarchiwum1Click()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść tę fakturę do archium?\r\n") + d->OpisHtmlDoListy()))
+        return;
+    tVqxList *invoices = InvoicesList();
+    tVqxList *archive = InvoiceArchiveList();
+    archive->Relock();
+    invoices->Relock();
+    const qsizetype index = invoices->IndexOf(d);
+    std::unique_ptr<TVqxPersistent> taken = invoices->Remove(d);
+    archive->Add(taken.release());
+    // The invoice leaves its file only once the archive holds it on disk.
+    if (!archive->Save()) {
+        std::unique_ptr<TVqxPersistent> back = archive->Remove(d);
+        invoices->Insert(index, back.release());
+        archive->Unlock();
+        RefreshList();
+        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktura została na liście."));
+    }
+    invoices->Save();
+    archive->Unlock();
+    invoices->Relock();
+    RefreshList();
+}
+
+void TeModulFaktury::sgClick()
+{
+    ExpandCurrentGridRow(sg);
+    auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
+    if (d)
+        InvoicesList()->SetCurrent(d);
+    pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
+    if (!pSzczegoly->isVisible() || !d)
+        return;
+    const TDane &k = d->DaneKontrahenta;
+    QString details = QStringLiteral("<b>") + EscapeMarkup(d->GetKindName()) + QStringLiteral(" ") +
+                      EscapeMarkup(d->GetStr(0)) + QStringLiteral("</b><br>") + FormatDateLong(d->GetDate(0)) +
+                      QStringLiteral(u", termin płatności: ") + FormatDateLong(d->GetDate(2)) +
+                      QStringLiteral(", ") + EscapeMarkup(d->GetStr(2)) + QStringLiteral("<br>") +
+                      EscapeMarkup(DaneDisplayName(k)) + QStringLiteral("<br>") + EscapeMarkup(DaneAddressLine(k));
+    if (IsValidEmail(k.Email))
+        details += QStringLiteral("<br>") + MailtoLink(k.Email, false);
+    lbSzczegoly->SetCaption(details);
+}
+
+void TeModulFaktury::sgAnchorClick(int row, const QString &link)
+{
+    const QString kind = link.section(QLatin1Char(':'), 0, 0);
+    if (kind.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
+        RaiseServiceUnavailable(u"dossier kontrahenta");
+    if (kind.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0)
+        RaiseServiceUnavailable(u"dossier towaru");
+    Q_UNUSED(row);
+    // Other links only through the safe desktop route (http, https, mailto).
+    OpenUrl(link);
+}
+
+void RegisterInvoicesModule() { RegisterModuleForm(212, FormClassOf<TeModulFaktury>()); }

@@ -1,0 +1,66 @@
+#pragma once
+// The invoices module (module 212): the sales documents of the invoices list
+// for a period, filtered by kind, payment, parties, goods, number and
+// salesperson, one row per document with its totals; new, clone, edit,
+// delete, payments, printouts and the move to the archive.
+#include "documents/ModulListy.h"
+
+#include <QList>
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class TCustomFaktura;
+class TvqxClickableLabel;
+class TvqxLuCombo;
+
+class TeModulFaktury : public TeModulListy {
+    Q_OBJECT
+public:
+    explicit TeModulFaktury(QWidget *parent = nullptr);
+
+    void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
+    void CollectFilteredDocuments();
+    TCustomFaktura *SelectedFaktura();
+    // Before a batch over the listed documents: none is an error, more than
+    // 30 asks (a refusal is the silent abort).
+    void ConfirmBatchSize();
+
+    void bNowaFakturaClick();
+    void bSklonujClick();
+    void Edycjafaktury1Click();
+    void bUsunFaktureClick();
+    void Zapacono1Click();
+    void bDrukujFaktureClick();
+    void bZrobKorekteClick();
+    void Przeniezaznaczonfakturdoarchiwum1Click();
+    void cbNazwaNabywcyClick();
+    void sgClick();
+    void sgAnchorClick(int row, const QString &link);
+
+    QCheckBox *cbFAktury, *cbRachunki, *cbProFormy, *cbParagony, *cbKorekty, *cbFaWewnetrzne, *cbFaVATmarza,
+        *cbFaUnijne;
+    QCheckBox *cbNieRozliczone, *cbRozliczone, *cbGotowkowe, *cbPrzelewem;
+    QCheckBox *cbIDnabywcy, *cbNazwaNabywcy, *cbNetto, *cbVAT, *cbDanePlatnosci, *cbDataZamowienia, *cbDataDostawy,
+        *cbListaTowarow, *cbSumyuGoryTabeli, *cbPanelSzczegoly;
+    QLineEdit *eSprzedawca, *eNabywca, *eTowar, *eNumer;
+    TvqxLuCombo *eHandlowiec;
+    TvqxPanel *pFiltrJakie, *pSzczegoly, *pPrzyciski;
+    TvqxClickableLabel *bNowaFaktura, *bSklonuj, *bEdytuj, *bUsunFakture, *bDrukuj, *bRozliczenieZaplaty,
+        *bKorekta, *bDrukujWykaz, *lbSzczegoly;
+    QMenu *pmFaktury;
+
+protected:
+    tVqxList *List() const override;
+    void CollectItems(TStringsWithObjects &strings) override;
+    void AfterFill() override;
+    QString SelectionError() const override;
+    int StretchColumn() const override { return 4; }
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int KindFlags() const;
+    int PaymentFlags() const;
+};
+
+void RegisterInvoicesModule();

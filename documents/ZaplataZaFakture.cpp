@@ -1,0 +1,232 @@
+#include "documents/ZaplataZaFakture.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextMarkup.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DockLayout.h"
+#include "ui/FormPlacement.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+
+#include <memory>
+
+TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent)
+    : TVqxForm(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("TeZaplataZaFakture"));
+    setWindowTitle(QStringLiteral(u"Zaliczki i wpłaty"));
+    resize(640, 420);
+
+    auto *pGora = new TvqxPanel(this, alTop);
+    auto *form = new QFormLayout;
+    auto *top = new QWidget(pGora);
+    SetAlign(top, alClient);
+    top->setLayout(form);
+    const auto label = [top](const char *name) {
+        auto *l = new QLabel(top);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lbNabywcatytul = label("lbNabywcatytul");
+    lbNabywcatytul->setText(QStringLiteral("Nabywca"));
+    lbNabywca = label("lbNabywca");
+    lbNazwaNumer = label("lbNazwaNumer");
+    lbSumaBrutto = label("lbSumaBrutto");
+    lbSumaWplat = label("lbSumaWplat");
+    lbPozostajeDoZAplaty = label("lbPozostajeDoZAplaty");
+    form->addRow(lbNabywcatytul, lbNabywca);
+    form->addRow(QStringLiteral("Dokument:"), lbNazwaNumer);
+    form->addRow(QStringLiteral("Razem brutto:"), lbSumaBrutto);
+    form->addRow(QStringLiteral(u"Wpłacono:"), lbSumaWplat);
+    form->addRow(QStringLiteral(u"Pozostaje do zapłaty:"), lbPozostajeDoZAplaty);
+    pGora->setFixedHeight(top->sizeHint().height() + 4);
+
+    auto *pDolny = new TvqxPanel(this, alBottom);
+    bOK = new TvqxColorButton(bkOK, pDolny);
+    bOK->setObjectName(QStringLiteral("bOK"));
+    SetAlign(bOK, alRight);
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([this] { bOKClick(); });
+    cbPotwierdzMailem = new QCheckBox(QStringLiteral(u"potwierdź zapłatę mailem"), pDolny);
+    cbPotwierdzMailem->setObjectName(QStringLiteral("cbPotwierdzMailem"));
+    SetAlign(cbPotwierdzMailem, alLeft);
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+
+    auto *pPrzyciski = new TvqxPanel(this, alLeft);
+    pPrzyciski->setFixedWidth(170);
+    const auto button = [pPrzyciski](const char *name, const QString &caption, TVqxGlyphType glyph,
+                                     std::function<void()> click) {
+        auto *b = new TvqxClickableLabel(pPrzyciski);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetTextAndGlyph(caption, glyph);
+        SetAlign(b, alTop);
+        b->SetOnClick(std::move(click));
+        return b;
+    };
+    bDodajZaliczkiWplaty = button("bDodajZaliczkiWplaty", QStringLiteral(u"Nowa wpłata"), b_Dodaj,
+                                  [this] { bDodajZaliczkiWplatyClick(); });
+    bZmienZaliczkiWplaty = button("bZmienZaliczkiWplaty", QStringLiteral(u"Zmień"), b_Write,
+                                  [this] { bZmienZaliczkiWplatyClick(); });
+    bUsunZaliczkiWplaty = button("bUsunZaliczkiWplaty", QStringLiteral(u"Usuń"), b_Usun,
+                                 [this] { bUsunZaliczkiWplatyClick(); });
+    bDrukujZaliczkiWplaty = button("bDrukujZaliczkiWplaty", QStringLiteral("Drukuj wykaz"), b_Drukuj_Wykaz,
+                                   [this] { bDrukujZaliczkiWplatyClick(); });
+    bDrukujPrzelew = button("bDrukujPrzelew", QStringLiteral("Przelew"), b_Drukuj, [this] { bDrukujPrzelewClick(); });
+    bDrukujKP = button("bDrukujKP", QStringLiteral("KP"), b_Drukuj, [this] { bDrukujKPClick(); });
+    bDrukujKW = button("bDrukujKW", QStringLiteral("KW"), b_Drukuj, [this] { bDrukujKWClick(); });
+    bWezwanieDoZaplaty = button("bWezwanieDoZaplaty", QStringLiteral(u"Wezwanie do zapłaty"), b_Drukuj,
+                                [] { RaiseServiceUnavailable(u"wezwania do zapłaty"); });
+    bWezwanieDoZaplatyMailem = button("bWezwanieDoZaplatyMailem", QStringLiteral(u"Wezwanie mailem"), b_Mail,
+                                      [] { RaiseServiceUnavailable(u"wysyłanie poczty"); });
+
+    sg = new TVqxGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetColCount(5);
+    sg->SetFixedRows(1);
+    const QStringList titles{QStringLiteral("Lp"), QStringLiteral("Kwota"), QStringLiteral("Forma"),
+                             QStringLiteral("Data"), QStringLiteral(u"Tytułem")};
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles[i]);
+    auto *fs = new TFormPlacement(this);
+    fs->setObjectName(QStringLiteral("fs"));
+}
+
+void TeZaplataZaFakture::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    const bool purchase = m_document->IsZakup();
+    bDrukujKP->setVisible(m_document->IsSprzedaz());
+    bDrukujKW->setVisible(purchase);
+    lbNabywca->setText(DaneDisplayName(m_document->DaneKontrahenta) + QStringLiteral(", ") +
+                       DaneAddressLine(m_document->DaneKontrahenta));
+    lbNazwaNumer->setText(m_document->GetKrotkaNazwa());
+    if (purchase)
+        lbNabywcatytul->setText(QStringLiteral("Dostawca"));
+    cbPotwierdzMailem->setEnabled(IsValidEmail(m_document->DaneKontrahenta.Email));
+    RefreshPayments();
+}
+
+void TeZaplataZaFakture::RefreshPayments()
+{
+    FillGridFromList(sg, &m_document->Wplaty(), false, nullptr);
+    FitGridColumns(sg, 4, true, false);
+    const Money remaining = m_document->GetRemaining();
+    const bool email = IsValidEmail(m_document->DaneKontrahenta.Email);
+    bWezwanieDoZaplaty->setVisible(remaining > Money());
+    bWezwanieDoZaplatyMailem->setVisible(remaining > Money() && email);
+    lbSumaBrutto->setText(MoneyToText(RoundMoney(m_document->GetGrossTotal())));
+    lbSumaWplat->setText(MoneyToText(m_document->GetPaymentsTotal()));
+    lbPozostajeDoZAplaty->setText(MoneyToText(remaining));
+}
+
+TWplata *TeZaplataZaFakture::SelectedPayment() const
+{
+    auto *payment = dynamic_cast<TWplata *>(GridSelectedObjectOrError(sg));
+    if (!payment)
+        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
+    return payment;
+}
+
+void TeZaplataZaFakture::PaymentsChanged()
+{
+    m_document->SetExtFlag(3, 1);
+    m_document->Changed();
+    RefreshPayments();
+}
+
+void TeZaplataZaFakture::bDodajZaliczkiWplatyClick()
+{
+    TWplataFields f;
+    f.Title = m_document->GetCaptionWithDue();
+    f.Cash = m_document->IsCashPayment();
+    f.Transfer = m_document->IsTransferPayment();
+    const TDateTime due = m_document->GetDate(2);
+    f.Date = due != 0 && DateOnly(due) <= DateOnly(Today()) ? due : DateOnly(Today());
+    f.Amount = m_document->GetRemaining();
+    if (EditAndAdd(m_document->Wplaty(), NewWplata(f)))
+        PaymentsChanged();
+}
+
+void TeZaplataZaFakture::bZmienZaliczkiWplatyClick()
+{
+    if (SelectedPayment()->Edytuj())
+        PaymentsChanged();
+}
+
+void TeZaplataZaFakture::bUsunZaliczkiWplatyClick()
+{
+    std::unique_ptr<TVqxPersistent> removed;
+    if (ConfirmAndRemove(m_document->Wplaty(), SelectedPayment(), &removed)) {
+        RetireObject(std::move(removed));
+        PaymentsChanged();
+    }
+}
+
+void TeZaplataZaFakture::bDrukujZaliczkiWplatyClick()
+{
+    PrintGrid(sg, QStringLiteral(u"Zaliczki i wpłaty"), HtmlToText(m_document->OpisHtmlDoListy()), false);
+}
+
+void TeZaplataZaFakture::bDrukujPrzelewClick()
+{
+    TWplata *payment = SelectedPayment();
+    m_document->CreatePrzelew(payment->GetStr(0), payment->GetBool(0), payment->GetDate(0) != 0,
+                              payment->GetCurr(0));
+}
+
+void TeZaplataZaFakture::bDrukujKPClick()
+{
+    TWplata *payment = SelectedPayment();
+    if (m_document->CreateKP(payment->GetCurr(0))) {
+        payment->SetBool(4, true);
+        PaymentsChanged();
+    }
+}
+
+void TeZaplataZaFakture::bDrukujKWClick()
+{
+    TWplata *payment = SelectedPayment();
+    if (m_document->CreateKW(payment->GetCurr(0))) {
+        payment->SetBool(4, true);
+        PaymentsChanged();
+    }
+}
+
+void TeZaplataZaFakture::bOKClick()
+{
+    // Settled once nothing remains; an overpaid document is settled too.
+    m_document->SetBool(6, m_document->GetRemaining() <= Money());
+    m_document->SetDate(3, Now());
+    m_document->Changed();
+    SetModalResult(mrOk);
+    if (tVqxList *invoices = InvoicesList())
+        invoices->MarkModified();
+    if (cbPotwierdzMailem->isEnabled() && cbPotwierdzMailem->isChecked() &&
+        IsValidEmail(m_document->DaneKontrahenta.Email))
+        RaiseServiceUnavailable(u"wysyłanie poczty");
+}
+
+bool ShowZaplataZaFakture(TCustomFaktura *document)
+{
+    if (!document)
+        return false;
+    if (document->GetExtFlag(5))
+        RaiseError(QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
+    std::unique_ptr<TeZaplataZaFakture> form(CreateForm<TeZaplataZaFakture>(document));
+    return form->ShowModal() == mrOk;
+}

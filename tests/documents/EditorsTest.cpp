@@ -1,0 +1,138 @@
+// The document editor, the line editor and the payments dialog.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/Currencies.h"
+#include "core/ExchangeRates.h"
+#include "data/SmallRows.h"
+#include "documents/EdycjaFaktury.h"
+#include "shell/GridService.h"
+#include "documents/ZaplataZaFakture.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/VqxGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class Editors : public DocumentTest {
+protected:
+    Editors() { StartDocumentLists(); }
+    ~Editors() override { FinishExchangeRates(); }
+
+    TFaktura *Invoice(const char *price)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("Faktura/7/2007"));
+        d->SetDate(0, Today());
+        AddLine(*d, "1", price, 22, QStringLiteral("Alfa"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+    static void AddPayment(TCustomFaktura &d, const char *amount)
+    {
+        d.Wplaty().AddRaw(NewWplata(QStringLiteral("zaliczka"), Zl(amount), Today(), true, false, false).release());
+        d.SetExtFlag(3, 1);
+    }
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(Editors, CurrencyIsKeptOrClearedOnOk)
+{
+    const int eur = 22;
+    TFaktura *d = Invoice("10");
+    d->SetInt(1, eur);
+    d->SetCurr(6, Zl("3,9"));
+    d->SetStr(5, QStringLiteral("7/A/NBP/2007"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    EXPECT_TRUE(EdytujFakture(d));
+    EXPECT_EQ(d->GetInt(1), eur);
+    EXPECT_EQ(d->GetCurr(6), Zl("3,9"));
+    EXPECT_EQ(d->GetStr(5), QStringLiteral("7/A/NBP/2007"));
+
+    seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) {
+        auto &e = static_cast<TeEdycjaFaktury &>(form);
+        e.cbFakturaWalutowa->setChecked(false);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(EdytujFakture(d));
+    EXPECT_EQ(d->GetInt(1), 0);
+    EXPECT_EQ(d->GetCurr(6), Money());
+    EXPECT_EQ(d->GetStr(5), QString());
+}
+
+TEST_F(Editors, LineCommandsKeepTheStockInStep)
+{
+    TFaktura *d = Invoice("10");
+    d->TakeStockOff();
+    ASSERT_TRUE(d->GetBool(3));
+    const auto logLines = [] {
+        return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).split(QStringLiteral("\r\n"),
+                                                                                 Qt::SkipEmptyParts);
+    };
+    const qsizetype before = logLines().size();
+    TeEdycjaFaktury editor(d);
+    seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &form) {
+        auto &p = static_cast<TeEdycjaPozycjiFaktury &>(form);
+        p.eTowarNazwa->setText(QStringLiteral("Beta"));
+        p.eTowarEan->setText(QStringLiteral("BETA"));
+        p.eTowarJm->setText(QStringLiteral("szt."));
+        p.eCena->SetValue(Zl("5"));
+        p.ceIlosc->SetValue(Zl("2"));
+        p.eStawkaVAT->SetValue(Zl("22"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    editor.bDodajClick();
+    ASSERT_EQ(d->LineCount(), 2);
+    const QStringList log = logLines();
+    // Alfa back (+1), then Alfa (-1) and Beta (-2) off again.
+    ASSERT_EQ(log.size() - before, 3) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log[before].contains(QStringLiteral("\t1\t1\t")));
+    EXPECT_TRUE(log[before + 1].contains(QStringLiteral("\t1\t-1\t0\t")));
+    EXPECT_TRUE(log[before + 2].contains(QStringLiteral("BETA\t2\t-2\t0\t")));
+    EXPECT_TRUE(d->GetBool(3));
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?"));
+    SelectGridObject(editor.sg, d->Line(1));
+    editor.bUsunClick();
+    EXPECT_EQ(d->LineCount(), 1);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć tę pozycję faktury?"));
+    SelectGridObject(editor.sg, d->Line(0));
+    EXPECT_EQ(ErrorTextOf([&editor] { editor.bUsunClick(); }),
+              QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
+    EXPECT_EQ(d->LineCount(), 1);
+}
+
+TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
+{
+    for (const char *extra : {"60", "60,01"}) {
+        TFaktura *d = Invoice("81,97"); // 100,00 gross at 22 %
+        ASSERT_EQ(d->GetGrossTotal(), Zl("100"));
+        AddPayment(*d, "40");
+        seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [this, extra](TVqxForm &form) {
+            auto &z = static_cast<TeZaplataZaFakture &>(form);
+            EXPECT_EQ(z.lbPozostajeDoZAplaty->text(), MoneyToText(Zl("60")));
+            seam.ExpectInputBox([extra](const TInputBoxRequest &r, TInputBoxResult &res) {
+                EXPECT_EQ(r.Amount[0], Zl("60").Units());
+                res.Amount[0] = Zl(extra).Units();
+            });
+            z.bDodajZaliczkiWplatyClick();
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(ShowZaplataZaFakture(d));
+        EXPECT_TRUE(d->GetBool(6)) << extra;
+        EXPECT_EQ(d->GetExtFlag(3), 1);
+    }
+    TFaktura *advance = Invoice("10");
+    advance->SetExtFlag(5, 1);
+    EXPECT_EQ(ErrorTextOf([advance] { ShowZaplataZaFakture(advance); }),
+              QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// The new VAT invoice dialog and the invoices module: the main road from the
+// module to a stored invoice and back after a restart, and the dialog's
+// refusals.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "contacts/ContactsParts.h"
+#include "data/SmallRows.h"
+#include "contacts/EdycjaDanych.h"
+#include "core/Cp1250.h"
+#include "core/DateTimeFormat.h"
+#include "core/TextMarkup.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelTowary.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace {
+
+class NowaFaktura : public DocumentTest {
+protected:
+    NowaFaktura()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        RegisterContactsParts();
+        Start();
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+        host->show();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+    ~NowaFaktura() override
+    {
+        ResetModuleHost();
+        FreeModuleRegistry();
+        UnregisterModuleForms();
+        UnregisterNewDocumentForms();
+        ResetPermissionLogins();
+        host.reset();
+        Finish();
+    }
+    void Start()
+    {
+        StartDocumentLists();
+        CreatePartyLists();
+    }
+    void Finish()
+    {
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+
+    TeModulFaktury *OpenInvoices()
+    {
+        OpenModule(212);
+        auto *module = qobject_cast<TeModulFaktury *>(EmbeddedForm());
+        EXPECT_NE(module, nullptr);
+        return module;
+    }
+    // The party editor filled with a firm's data and confirmed.
+    void ExpectParty(const QString &firm, const QString &town)
+    {
+        seam.ExpectForm(QStringLiteral("TeEdycjaDanych"), [firm, town](TVqxForm &form) {
+            auto &f = static_cast<TeEdycjaDanych &>(form);
+            f.eFirma->setText(firm);
+            Q_UNUSED(town);
+            f.bZastosujClick();
+        });
+    }
+    static void TypeLine(TePanelTowary &t, int row, const QString &name, const QString &quantity,
+                         const QString &unit, const QString &price, const QString &vat)
+    {
+        if (t.RowCount() <= row)
+            t.sg->setRowCount(row + 1);
+        t.SetCell(row, TePanelTowary::colNazwa, name);
+        t.SetCell(row, TePanelTowary::colIlosc, quantity);
+        t.SetCell(row, TePanelTowary::colJm, unit);
+        t.SetCell(row, TePanelTowary::colCena, price);
+        t.SetCell(row, TePanelTowary::colVAT, vat);
+    }
+    static TePanelTowary &Goods(TVqxForm &form) { return *form.findChild<TePanelTowary *>(); }
+    static QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
+
+    std::unique_ptr<QWidget> host;
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
+{
+    TeModulFaktury *module = OpenInvoices();
+    ASSERT_NE(module, nullptr);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        ExpectParty(QStringLiteral("Odbiorca"), QStringLiteral("Nysa"));
+        seam.ExpectMessage(true, QStringLiteral("Weryfikacja"));
+        dialog.findChild<TePanelKontrahent *>()->bDodajClick();
+        TePanelTowary &t = Goods(form);
+        TypeLine(t, 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
+                 QStringLiteral("33,33"), QString());
+        t.Recalculate();
+        EXPECT_EQ(t.lbNetto->Caption(), QStringLiteral(u"netto:|99,99 zł"));
+        EXPECT_EQ(t.lbVAT->Caption(), QStringLiteral(u"VAT:|22,00 zł"));
+        EXPECT_EQ(t.lbBrutto->Caption(), QStringLiteral(u"brutto:|121,99 zł"));
+        QString number;
+        PanelNumerGetNumer(number);
+        EXPECT_EQ(number, QStringLiteral("Faktura/1/2007"));
+        seam.ExpectMessage(true, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+        ExpectParty(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: kasa."));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    module->bNowaFakturaClick();
+    ASSERT_TRUE(seam.AllAnswered());
+
+    const auto checkRow = [this](TeModulFaktury &m) {
+        TVqxGrid &sg = *m.sg;
+        ASSERT_EQ(sg.RowCount(), 3); // titles, the invoice, the footer
+        EXPECT_EQ(sg.Cell(0, 1), QStringLiteral("Numer"));
+        EXPECT_EQ(Plain(sg.Cell(1, 1)), QStringLiteral("Faktura/1/2007 Faktura VAT"));
+        EXPECT_EQ(Plain(sg.Cell(1, 2)), QStringLiteral("OK"));
+        EXPECT_EQ(Plain(sg.Cell(1, 6)), QStringLiteral(u"99,99 zł"));
+        EXPECT_EQ(Plain(sg.Cell(1, 7)), QStringLiteral(u"22,00 zł"));
+        EXPECT_EQ(Plain(sg.Cell(1, 8)), QStringLiteral(u"121,99 zł"));
+        EXPECT_EQ(Plain(sg.Cell(1, 9)), QString());
+        EXPECT_TRUE(Plain(sg.Cell(2, 6)).contains(QStringLiteral("99,99")));
+        EXPECT_TRUE(Plain(sg.Cell(2, 8)).contains(QStringLiteral("121,99")));
+        EXPECT_EQ(Plain(sg.Cell(2, 7)), QString());
+    };
+    checkRow(*module);
+    EXPECT_EQ(Opcje().NumerFa.Numer, 1);
+    auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(made, nullptr);
+
+    // The end of the run: the module's list saved on closing, then a new start.
+    ResetModuleHost();
+    SaveAllLists();
+    TFaktura before;
+    before.CopyDataFrom(made);
+    const QString folder = CurrentIdentityFolder;
+    Finish();
+    const QByteArray stored = TTempProgramFolder::ReadFile(folder + QStringLiteral("Faktury.dat"));
+    EXPECT_FALSE(stored.isEmpty());
+    const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("\t3\t-3\t0\t"))) << log.toStdString();
+    Start();
+    ModuleHostWindow().HostPanel = host.get();
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *again = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->LineCount(), 1);
+    EXPECT_EQ(again->GetPaidAmount(), Zl("121,99"));
+    EXPECT_EQ(again->GetExtFlag(3), 1);
+    // Reading makes the identifier of a party stored without one.
+    EXPECT_TRUE(before.DaneFirmy.ID.isEmpty());
+    before.DaneFirmy.ID = again->DaneFirmy.ID;
+    EXPECT_TRUE(again->IsSame(&before));
+    EXPECT_EQ(again->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    ASSERT_EQ(WarehouseList(1)->Count(), 1);
+    auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(goods->GetCurr(2), Money());
+    TeModulFaktury *reopened = OpenInvoices();
+    ASSERT_NE(reopened, nullptr);
+    checkRow(*reopened);
+}
+
+TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Moja Firma");
+    UsersList()->Add(user);
+    auto *existing = new TFaktura;
+    existing->SetStr(0, QStringLiteral("Faktura/1/2007"));
+    existing->SetBool(0, true);
+    existing->SetDate(0, EncodeDate(2007, 6, 1));
+    AddLine(*existing, "1", "10", 22);
+    InvoicesList()->Add(existing);
+    Opcje().NumerFa.Numer = 0;
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        // No value: no number used.
+        seam.ExpectMessage(true, QStringLiteral(u"Dokument musi mieć jakąś wartość!"));
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(InvoicesList()->Count(), 1);
+        EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+        // The printout is not there yet: nothing added.
+        TePanelTowary &t = Goods(form);
+        dialog.cbRodzaj->setCurrentIndex(1);
+        TypeLine(t, 1, QStringLiteral("Usługa"), QStringLiteral("1"), QStringLiteral("szt."),
+                 QStringLiteral("100"), QStringLiteral("22"));
+        t.Recalculate();
+        seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
+        seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: wydruk faktury."));
+        PressButton(form, QStringLiteral("bDrukuj"));
+        EXPECT_EQ(InvoicesList()->Count(), 1);
+        EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+        Opcje().PoFakturzeKPjesliGotowka = false;
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaVATDialog());
+    ASSERT_TRUE(seam.AllAnswered());
+    auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetCurrent());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_TRUE(made->GetBool(7));
+    EXPECT_EQ(made->GetVatTotal(), Zl("18,03"));
+    EXPECT_EQ(made->GetGrossTotal(), Zl("100"));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 2);
+
+    auto *bill = new TFaktura;
+    InvoicesList()->Add(bill);
+    EXPECT_EQ(ErrorTextOf([bill] { NowaFakturaVATFromSource(bill); }),
+              QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
+}
+
+} // namespace
+
+namespace {
+
+class ModulFaktury : public NowaFaktura {
+protected:
+    TFaktura *Invoice(const QString &number, const QString &contractor, TDateTime due = 0)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, number);
+        d->SetDate(0, Today());
+        d->SetDate(2, due);
+        d->DaneKontrahenta.Firma = contractor;
+        AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+};
+
+TEST_F(ModulFaktury, ListsEscapesAndColoursTheInvoices)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("<b>X</b>"), Today() - 3);
+    auto *paid = Invoice(QStringLiteral("F/2"), QStringLiteral("Beta"));
+    paid->SetBool(6, true);
+    paid->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), true, false, false).release());
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->sg->RowCount(), 4);
+    // The newest first.
+    EXPECT_TRUE(Plain(m->sg->Cell(1, 1)).startsWith(QStringLiteral("F/2")));
+    EXPECT_TRUE(Plain(m->sg->Cell(2, 4)).startsWith(QStringLiteral("<b>X</b>")));
+    EXPECT_TRUE(m->sg->Cell(2, 10).startsWith(QStringLiteral("<font color="))) << m->sg->Cell(2, 10).toStdString();
+    EXPECT_EQ(m->sg->Cell(2, 10), FormatDatePastRed(Today() - 3));
+    EXPECT_EQ(m->sg->Cell(1, 10), QString());
+
+    // Only the unpaid ones; with the filter panel hidden, all of them.
+    m->cbRozliczone->setChecked(false);
+    EXPECT_EQ(m->sg->RowCount(), 3);
+    m->pFiltrJakie->hide();
+    m->RefreshList();
+    EXPECT_EQ(m->sg->RowCount(), 4);
+
+}
+
+TEST_F(ModulFaktury, DeletingPutsTheGoodsBackOnlyWhenConfirmed)
+{
+    TFaktura *d = Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    d->TakeStockOff();
+    auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    ASSERT_NE(goods, nullptr);
+    const Money stock = goods->GetCurr(2);
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
+    m->bUsunFaktureClick();
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(goods->GetCurr(2), stock);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten dokument?"));
+    m->bUsunFaktureClick();
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    EXPECT_EQ(goods->GetCurr(2), stock + Zl("1"));
+    EXPECT_EQ(m->sg->RowCount(), 3) << "an empty row and the footer";
+    EXPECT_EQ(ErrorTextOf([m] { m->bUsunFaktureClick(); }), QStringLiteral(u"Nie zaznaczono żadnej faktury!"));
+}
+
+TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    Invoice(QStringLiteral("F/2"), QStringLiteral("Beta"));
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę do archium?"));
+    m->Przeniezaznaczonfakturdoarchiwum1Click();
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/2"));
+    EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("Archiwum Faktur.dat")));
+    EXPECT_EQ(m->sg->RowCount(), 3);
+}
+
+} // namespace
+
+#include "shell/RaporcikDokumenty.h"
+#include "ui/HtmlComboBox.h"
+
+namespace {
+
+TEST_F(ModulFaktury, TheDigestListsTheInvoicesAndNamesWhatIsMissing)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TeRaporcik_Dokumenty digest;
+    digest.show();
+    digest.cbCo->setCurrentIndex(3);
+    digest.Refresh();
+    ASSERT_GE(digest.sg->RowCount(), 2);
+    EXPECT_TRUE(HtmlToText(digest.sg->Cell(1, 1) + digest.sg->Cell(1, 2)).contains(QStringLiteral("F/1")))
+        << digest.sg->Cell(1, 1).toStdString() << digest.sg->Cell(1, 2).toStdString();
+    digest.cbCo->setCurrentIndex(0);
+    digest.Refresh();
+    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"Ta część programu jest niedostępna: kasa.")))
+        << digest.lbIle->Caption().toStdString();
+    ResetDigestSources();
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// Print templates: finding the file, the program's own templates, a
+// document's print fields and its line and VAT sections.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "data/PrintFields.h"
+#include "platform/ProgramFolder.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintTemplates.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+
+namespace {
+
+class Templates : public DocumentTest {
+protected:
+    static void Write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(ProgramFolder() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The main road's invoice: one line of 3 x 33,33 at 22 %, parties without accounts.
+    static std::unique_ptr<TFaktura> MainRoadInvoice()
+    {
+        auto d = std::make_unique<TFaktura>();
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("Faktura/1/2007"));
+        d->SetDate(0, Today());
+        d->SetDate(1, Today());
+        d->SetDate(2, Today());
+        d->DaneFirmy.Firma = QStringLiteral("Moja Firma");
+        d->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
+        d->DaneKontrahenta.NIP = QStringLiteral("526-000-12-46");
+        AddLine(*d, "3", "33,33", 22, QStringLiteral("Projekt strony"));
+        return d;
+    }
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(Templates, TheUsersCopyWinsOneFileIsUsedTwoAreChosen)
+{
+    Write(QStringLiteral("wzorzec_kp_a.vqx"), EncodeCp1250(u"Pierwszy [NAZWA] żółw"));
+    EXPECT_EQ(LoadPrintTemplate(QStringLiteral("WZORZEC_KP*.vqx"), {QStringLiteral("NAZWA=x")}),
+              QStringLiteral(u"Pierwszy <b>x</b> żółw"));
+    Write(QStringLiteral("wzorzec_kp_b.vqx"), "Drugi");
+    seam.ExpectPick(1, QStringLiteral("Wybierz plik"));
+    EXPECT_EQ(LoadPrintTemplate(QStringLiteral("wzorzec_kp*.vqx"), {}), QStringLiteral("Drugi"));
+    Write(QStringLiteral("moj_wzorzec_kp.vqx"), "moj");
+    EXPECT_EQ(LoadPrintTemplate(QStringLiteral("wzorzec_kp*.vqx"), {}), QStringLiteral("moj"));
+    Write(QStringLiteral(u"mój_wzorzec_kp.vqx"), QStringLiteral(u"mój żółw").toUtf8());
+    EXPECT_EQ(LoadPrintTemplate(QStringLiteral("wzorzec_kp*.vqx"), {}), QStringLiteral(u"mój żółw"));
+
+    EXPECT_TRUE(ErrorTextOf([] { LoadPrintTemplate(QStringLiteral("wzorzec_brak*.vqx"), {}); })
+                    .startsWith(QStringLiteral(u"Nie znalazłem pliku wzorca.")));
+    Write(QStringLiteral("wzorzec_pusty.vqx"), "");
+    EXPECT_EQ(ErrorTextOf([] { LoadPrintTemplate(QStringLiteral("wzorzec_pusty.vqx"), {}); }),
+              QStringLiteral("Wzorzec jest pusty!"));
+    // A failed printout leaves the printer at one copy.
+    EXPECT_FALSE(ErrorTextOf([] {
+                     PrintTemplateCopies(nullptr, QStringLiteral("t"), QStringLiteral("wzorzec_pusty.vqx"), 2, {});
+                 }).isEmpty());
+    EXPECT_EQ(CurrentPrinter().copyCount(), 1);
+}
+
+TEST_F(Templates, SectionsRepeatOncePerLineAndVatRow)
+{
+    auto d = MainRoadInvoice();
+    AddLine(*d, "1", "10", 7, QStringLiteral("Drugi"));
+    AddLine(*d, "2", "5", 22, QStringLiteral("Trzeci"));
+    Write(QStringLiteral("wzorzec_test.vqx"),
+          EncodeCp1250(u"[NUMER]\r\n[IF:NABYWCA-NIP]NIP: [NABYWCA-NIP]\r\n[TOWAR-LP] [TOWAR-NAZWA]\r\n"
+                       u"[TOWAR-LP] drugi\r\n[VAT-LP] [VAT-STAWKA]\r\n[KTOWAR-NAZWA]\r\n"));
+    const QStringList lines = TemplateLines(d->FillTemplate(QStringLiteral("wzorzec_test.vqx")));
+    ASSERT_GE(lines.size(), 9) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("<b>Faktura/1/2007</b>"));
+    EXPECT_EQ(lines[1], QStringLiteral("NIP: <b>526-000-12-46</b>"));
+    EXPECT_EQ(lines[2], QStringLiteral("<b>1</b> <b>Projekt strony</b>"));
+    EXPECT_EQ(lines[3], QStringLiteral("<b>2</b> <b>Drugi</b>"));
+    EXPECT_EQ(lines[4], QStringLiteral("<b>3</b> <b>Trzeci</b>"));
+    EXPECT_EQ(lines[5], QStringLiteral("[TOWAR-LP] drugi")) << "only the first section repeats";
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("<b>1</b> ")));
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("<b>2</b> ")));
+    EXPECT_EQ(lines[8], QStringLiteral("[KTOWAR-NAZWA]")) << "no correction: one line as it is";
+
+    d->DaneKontrahenta.NIP.clear();
+    EXPECT_FALSE(d->FillTemplate(QStringLiteral("wzorzec_test.vqx")).contains(QStringLiteral("NIP")));
+}
+
+TEST_F(Templates, PrintFieldsFollowTheDocument)
+{
+    auto d = MainRoadInvoice();
+    QStringList fields;
+    d->GetPolaWydruku(fields);
+    EXPECT_TRUE(fields.contains(QStringLiteral("STOPKA=TAK")));
+    EXPECT_FALSE(fields.contains(QStringLiteral("JEST-WALUTA=TAK")));
+    EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("BRUTTO")), MoneyToText(Zl("121,99")));
+    EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("CENY")), QStringLiteral("netto"));
+    d->SetStr(0, QStringLiteral("<b>1</b>"));
+    d->GetPolaWydruku(fields);
+    EXPECT_EQ(PrintFieldValue(fields, QStringLiteral("NUMER")), QStringLiteral("&lt;b>1&lt;/b>"));
+
+    TFaktura noVat;
+    TPozycjaFields f;
+    f.Name = QStringLiteral("A");
+    f.Quantity = Zl("1");
+    f.Price = Zl("10");
+    f.VatRate = VatRateFromText(u"zw");
+    noVat.AddPozycja(f);
+    noVat.SetBool(4, true);
+    noVat.GetPolaWydruku(fields);
+    EXPECT_FALSE(fields.contains(QStringLiteral("STOPKA=TAK")));
+
+    TParagon receipt;
+    EXPECT_FALSE(receipt.PrintAsLetter(false, QStringLiteral("x"), QString()));
+}
+
+TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
+{
+    InstallProgramTemplates();
+    // An existing file is never replaced.
+    Write(QStringLiteral("wzorzec_faktury_invoice.vqx"), "moje [NUMER]");
+    InstallProgramTemplates();
+    auto d = MainRoadInvoice();
+    for (const QString &name : ProgramTemplateNames()) {
+        ASSERT_TRUE(QFile::exists(ProgramFolder() + name)) << name.toStdString();
+        const QString text = d->FillTemplate(name);
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]"))))
+            << name.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Faktura/1/2007"))) << name.toStdString();
+    }
+    EXPECT_EQ(TTempProgramFolder::ReadFile(ProgramFolder() + QStringLiteral("wzorzec_faktury_invoice.vqx")),
+              QByteArray("moje [NUMER]"));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "contacts/ContactsParts.h"
 
 #include "contacts/EdycjaDanych.h"
+#include "contacts/ModulKontrahenci.h"
 #include "contacts/WyborKontrahenta.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
@@ -12,4 +13,6 @@ void RegisterContactsParts()
     Services().EditDaneItem.Register([](tVqxItem *item) { return EditDaneItemForm(item); });
     ShellCommands().ContractorChooser.Register(FormClassOf<TeWyborKontrahenta>());
     ShellCommands().SelectContractor.Register([] { SelectContractor(); });
+    ShellCommands().ContractorsModule.Register([] { return RunContractorsModule(); });
+    RegisterContractorsModule();
 }

@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "shell/GridService.h"
+#include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
@@ -45,8 +46,10 @@ QString TaxOffices(const QString &nip)
                                                                               : Services().UrzedySkarboweForNip(nip);
 }
 
+} // namespace
+
 // One contractor's grid row: ID, name / address / group and remarks, NIP.
-void ContractorRow(tVqxObject *object, TRowWriter &row, TGridSums &)
+void TContractorsFormBase::FormatRow(tVqxObject *object, TRowWriter &row) const
 {
     auto *item = dynamic_cast<tVqxItem *>(object);
     if (!item)
@@ -60,6 +63,13 @@ void ContractorRow(tVqxObject *object, TRowWriter &row, TGridSums &)
                                   EscapeMarkup(extra), true));
     row.SetCell(3, EscapeMarkup(d.NIP));
 }
+
+QStringList TContractorsFormBase::ColumnTitles() const
+{
+    return {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"), QStringLiteral("NIP")};
+}
+
+namespace {
 
 tVqxItem *SelectedOrError(const TVqxGrid *grid)
 {
@@ -262,9 +272,9 @@ void TContractorsFormBase::Refresh()
                   eNazwa->text());
     tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;
     sg->SetColCount(4);
-    FillGridFromListEx(sg, m_filtered.get(), false, current, ContractorRow);
-    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"),
-                                QStringLiteral("NIP")};
+    FillGridFromListEx(sg, m_filtered.get(), false, current,
+                       [this](tVqxObject *object, TRowWriter &row, TGridSums &) { FormatRow(object, row); });
+    const QStringList titles = ColumnTitles();
     for (int col = 0; col < titles.size(); ++col)
         sg->SetCell(0, col, titles.at(col));
     FitGridColumns(sg, 2, true, true);
@@ -283,7 +293,7 @@ void TContractorsFormBase::sgClick()
     } catch (...) {
     }
     tVqxItem *contractor = SelectedContractor();
-    FillDetails(contractor);
+    FillDetails(DetailsWanted() ? contractor : nullptr);
     if (contractor && ContractorsList())
         ContractorsList()->SetCurrent(contractor);
 }
@@ -321,6 +331,7 @@ void TContractorsFormBase::FillDetails(tVqxItem *contractor)
 void TContractorsFormBase::bDomyslnyClick(bool fromUser)
 {
     tVqxItem *selected = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
     if (selected->Domyslny) {
         if (fromUser)
             RaiseError(QStringLiteral(u"Zaznaczony element jest już domyślnym."));
@@ -337,6 +348,7 @@ void TContractorsFormBase::bDomyslnyClick(bool fromUser)
 void TContractorsFormBase::bUsunClick()
 {
     tVqxItem *contractor = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Delete);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
                                  DaneListLine(contractor->Dane)))
         return;
@@ -350,19 +362,23 @@ void TContractorsFormBase::bUsunClick()
 
 void TContractorsFormBase::lbDodajNowegoClick()
 {
+    RequireRight(ContractorsList(), TRight::Add);
     NewDaneItem(Contractors());
     Refresh();
 }
 
 void TContractorsFormBase::lbEdycjaClick()
 {
-    EditDaneItem(SelectedOrError(sg));
+    tVqxItem *contractor = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
+    EditDaneItem(contractor);
     Refresh();
 }
 
 void TContractorsFormBase::lbDodajKopieClick()
 {
     tVqxItem *source = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Add);
     auto copy = std::make_unique<tVqxItem>();
     copy->CopyDataFrom(source);
     copy->Domyslny = 0;

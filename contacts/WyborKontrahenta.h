@@ -23,6 +23,7 @@ class TvqxTabSetFlat;
 class tVqxItem;
 class tVqxObject;
 class tVqxList;
+class TRowWriter;
 
 class TContractorsFormBase : public TVqxForm {
     Q_OBJECT
@@ -73,6 +74,11 @@ protected:
     virtual void ContractorRemoved(tVqxItem *) {}
     // A double click on a row: choose (the chooser) or edit.
     virtual void RowDoubleClicked() { lbEdycjaClick(); }
+    // One contractor's grid row and the column titles (Lp. first).
+    virtual void FormatRow(tVqxObject *object, TRowWriter &row) const;
+    virtual QStringList ColumnTitles() const;
+    // Whether a row click shows the details panel.
+    virtual bool DetailsWanted() const { return true; }
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
 
     std::unique_ptr<tVqxList> m_filtered;

@@ -1,7 +1,9 @@
 #include "contacts/ContactsParts.h"
 
 #include "contacts/EdycjaDanych.h"
+#include "contacts/ModulBazaUrzedow.h"
 #include "contacts/ModulKontrahenci.h"
+#include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyborKontrahenta.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
@@ -15,4 +17,6 @@ void RegisterContactsParts()
     ShellCommands().SelectContractor.Register([] { SelectContractor(); });
     ShellCommands().ContractorsModule.Register([] { return RunContractorsModule(); });
     RegisterContractorsModule();
+    RegisterUrzedySkarbowe();
+    RegisterTaxOfficeModule();
 }

@@ -1,6 +1,7 @@
 #include "contacts/ContactsParts.h"
 
 #include "contacts/EdycjaDanych.h"
+#include "contacts/KodyPocztowe.h"
 #include "contacts/ModulBazaUrzedow.h"
 #include "contacts/ModulKontrahenci.h"
 #include "contacts/UrzedySkarbowe.h"
@@ -19,4 +20,5 @@ void RegisterContactsParts()
     RegisterContractorsModule();
     RegisterUrzedySkarbowe();
     RegisterTaxOfficeModule();
+    RegisterPostalCodes();
 }

@@ -4,6 +4,7 @@
 #include "contacts/KodyPocztowe.h"
 #include "contacts/ModulBazaUrzedow.h"
 #include "contacts/ModulKontrahenci.h"
+#include "contacts/NumeryKierunkowe.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyborKontrahenta.h"
 #include "data/Services.h"
@@ -21,4 +22,5 @@ void RegisterContactsParts()
     RegisterUrzedySkarbowe();
     RegisterTaxOfficeModule();
     RegisterPostalCodes();
+    RegisterNumeryKierunkowe();
 }

@@ -7,6 +7,7 @@
 #include "contacts/NumeryKierunkowe.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyborKontrahenta.h"
+#include "contacts/WyszukajKodPocztowy.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModuleHost.h"
@@ -23,4 +24,5 @@ void RegisterContactsParts()
     RegisterTaxOfficeModule();
     RegisterPostalCodes();
     RegisterNumeryKierunkowe();
+    RegisterPostalCodeForms();
 }

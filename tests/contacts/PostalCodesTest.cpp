@@ -6,11 +6,16 @@
 #include "contacts/ContactsParts.h"
 #include "contacts/KodyPocztowe.h"
 #include "contacts/UrzedySkarbowe.h"
+#include "contacts/WyszukajKodPocztowy.h"
+#include "shell/CommandRegistry.h"
+#include "ui/ClickableLabel.h"
+#include "ui/LookupCombo.h"
 #include "core/Scrambler.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
 
+#include <QCheckBox>
 #include <QFile>
 
 #include <memory>
@@ -177,6 +182,51 @@ TEST_F(PostalCodes, TheBaseWritesBackByteForByte)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_TRUE(FindKodPocztowy(QStringLiteral("45-900"))->OpisHtmlDoListy().contains(QStringLiteral("Opole 1")));
+}
+
+TEST_F(PostalCodes, SearchForms)
+{
+    {
+        std::unique_ptr<TeWyszukajKodPocztowy> quick(CreateForm<TeWyszukajKodPocztowy>());
+        EXPECT_EQ(ErrorTextOf([&] { quick->bSzukajClick(); }), QStringLiteral(u"Wpisz przynajmniej nazwę miasta!"));
+        quick->eMiasto->setEditText(QStringLiteral("Opole"));
+        quick->bSzukajClick();
+        EXPECT_EQ(quick->lbWarning->Caption(), QStringLiteral(u"Baza kodów pocztowych jest pusta!"));
+        EXPECT_TRUE(quick->lbInfo->isHidden());
+        std::unique_ptr<TeModulPelnaBazaKodow> full(CreateForm<TeModulPelnaBazaKodow>());
+        full->show();
+        EXPECT_EQ(full->lbWarning->Caption(), QStringLiteral(u"Baza kodów pocztowych jest pusta!"));
+    }
+    Fixture();
+    for (int i = 0; i < 5; ++i)
+        Code(QStringLiteral("48-30%1").arg(i), QStringLiteral("Nysa"), 182, 8);
+    std::unique_ptr<TeWyszukajKodPocztowy> quick(CreateForm<TeWyszukajKodPocztowy>());
+    quick->eMiasto->setEditText(QStringLiteral("Opole"));
+    quick->bSzukajClick();
+    EXPECT_TRUE(quick->lbWarning->Caption().startsWith(
+        QStringLiteral(u"Aby znaleźć właściwy kod pocztowy, podaj dokładniejszy adres, w tym nazwę ulicy.")));
+    EXPECT_EQ(int(quick->lbInfo->Glyph()), 88);
+    ASSERT_EQ(quick->Hits().RawCount(), 1);
+    EXPECT_TRUE(quick->lbInfo->Caption().contains(QStringLiteral("45-900")));
+    quick->eMiasto->setEditText(QStringLiteral("Nysa"));
+    quick->bSzukajClick();
+    EXPECT_EQ(quick->lbInfo->Caption(), QStringLiteral(u"Znalazłem 5 kodów pocztowych."));
+    EXPECT_TRUE(quick->lbWarning->isHidden());
+
+    std::unique_ptr<TeModulPelnaBazaKodow> full(CreateForm<TeModulPelnaBazaKodow>());
+    full->eMiasto->setEditText(QStringLiteral("Nysa"));
+    full->cbTylkoNajlepszy->setChecked(false);
+    full->bSzukajClick();
+    EXPECT_TRUE(full->lbInfo->Caption().contains(QStringLiteral("TYLKO NAJLEPSZY")));
+    full->cbPowiat->setCurrentIndex(full->cbPowiat->findText(QStringLiteral("opolskie - nyski")));
+    full->bSzukajClick();
+    EXPECT_EQ(full->Hits().RawCount(), 5);
+    full->cbPowiat->setCurrentIndex(full->cbPowiat->findText(QStringLiteral("opolskie - brzeski")));
+    full->bSzukajClick();
+    EXPECT_EQ(full->Hits().RawCount(), 0) << "the county filters";
+
+    seam.ExpectForm(QStringLiteral("TeWyszukajKodPocztowy"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
+    ShellCommands().FindPostalCode();
 }
 
 } // namespace

@@ -26,3 +26,10 @@ void RegisterContactsParts()
     RegisterNumeryKierunkowe();
     RegisterPostalCodeForms();
 }
+
+void FreeContactsLists()
+{
+    FreeUrzedySkarboweList();
+    FreePostalCodeLists();
+    FreeNumeryKierunkoweList();
+}

@@ -31,7 +31,11 @@ protected:
         CreatePartyLists();
         RegisterContactsParts();
     }
-    ~ContractorsModule() override { FreePartyLists(); }
+    ~ContractorsModule() override
+    {
+        FreeContactsLists();
+        FreePartyLists();
+    }
 
     static tVqxItem *Add(const QString &firma, const QString &miasto, const QString &group = QString())
     {

@@ -28,7 +28,7 @@ protected:
     }
     ~DiallingCodes() override
     {
-        FreeNumeryKierunkoweList();
+        FreeContactsLists();
         SetScrambleRandomSource({});
     }
 

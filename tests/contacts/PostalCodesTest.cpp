@@ -35,7 +35,7 @@ protected:
     ~PostalCodes() override
     {
         SetScrambleRandomSource({});
-        FreePostalCodeLists();
+        FreeContactsLists();
         FreePartyLists();
     }
 
@@ -95,7 +95,7 @@ protected:
         Pair(QStringLiteral("49-300"), QStringLiteral("Skarbimierz"));
         ASSERT_TRUE(SaveReferenceList(*Kody2005List()));
         ASSERT_TRUE(SaveReferenceList(*MiastaList()));
-        FreePostalCodeLists();
+        FreeContactsLists();
     }
 
     TScriptedDialogSeam seam;

@@ -52,7 +52,7 @@ protected:
     }
     ~TaxOffices() override
     {
-        FreeUrzedySkarboweList();
+        FreeContactsLists();
         FreePartyLists();
         NipExceptionsFileCache.clear();
     }

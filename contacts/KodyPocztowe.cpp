@@ -13,6 +13,7 @@
 #include "data/VqxStream.h"
 
 #include <algorithm>
+#include <vector>
 #include <array>
 
 VQX_DEFINE_CLASS(TMiasto, tVqxObject)
@@ -86,6 +87,22 @@ struct TCodeIndex {
     qsizetype Count = -1;
     double FileDate = 0;
 };
+
+// The town pairs in list order, and whether their codes ascend (then a code
+// is found by halving); rebuilt when the list was read again.
+struct TTownIndex {
+    std::vector<const TMiasto *> Pairs;
+    const tVqxList *Source = nullptr;
+    qsizetype Count = -1;
+    double FileDate = 0;
+    bool Ascending = true;
+};
+
+TTownIndex &townIndexStorage()
+{
+    static TTownIndex index;
+    return index;
+}
 
 TCodeIndex &codeIndex()
 {
@@ -463,6 +480,7 @@ tVqxList *MiastaGusList()
 void FreePostalCodeLists()
 {
     codeIndex() = {};
+    townIndexStorage() = {};
     for (int i = 0; i < 3; ++i)
         holder(i).reset();
 }
@@ -471,16 +489,48 @@ TLastPostalSearch &LastPostalSearch() { return last(); }
 
 // ---- Searches ---------------------------------------------------------------------------
 
+namespace {
+
+const TTownIndex &townIndex()
+{
+    TTownIndex &index = townIndexStorage();
+    tVqxList *list = MiastaList();
+    const qsizetype count = list->Count();
+    if (index.Source != list || index.Count != count || index.FileDate != list->FileDate) {
+        index.Pairs.clear();
+        index.Ascending = true;
+        for (qsizetype i = 0; i < count; ++i)
+            if (const auto *pair = dynamic_cast<const TMiasto *>(list->RawItem(i))) {
+                if (!index.Pairs.empty() && index.Pairs.back()->Kod > pair->Kod)
+                    index.Ascending = false;
+                index.Pairs.push_back(pair);
+            }
+        index.Source = list;
+        index.Count = count;
+        index.FileDate = list->FileDate;
+    }
+    return index;
+}
+
+} // namespace
+
 QString MiastaForKodPocztowy(const QString &kod)
 {
     QString result;
     if (kod.size() != 6)
         return result;
-    tVqxList *list = MiastaList();
-    const qsizetype count = list->Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        const auto *pair = dynamic_cast<const TMiasto *>(list->RawItem(i));
-        if (!pair || pair->Kod != kod)
+    const TTownIndex &index = townIndex();
+    const std::vector<const TMiasto *> &pairs = index.Pairs;
+    auto first = pairs.cbegin(), last = pairs.cend();
+    if (index.Ascending) {
+        auto byCode = [](const TMiasto *pair, const QString &code) { return pair->Kod < code; };
+        first = std::lower_bound(pairs.cbegin(), pairs.cend(), kod, byCode);
+        last = std::upper_bound(first, pairs.cend(), kod,
+                                [](const QString &code, const TMiasto *pair) { return code < pair->Kod; });
+    }
+    for (auto it = first; it != last; ++it) {
+        const TMiasto *pair = *it;
+        if (pair->Kod != kod)
             continue;
         if (result.isEmpty())
             result = pair->Miasto;
@@ -489,10 +539,12 @@ QString MiastaForKodPocztowy(const QString &kod)
     }
     if (!result.isEmpty())
         return result;
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        const auto *pair = dynamic_cast<const TMiasto *>(list->RawItem(i));
-        if (pair && pair->Kod <= kod)
-            return pair->Miasto;
+    // The nearest lower code: the last pair (in list order) not above it.
+    auto from = index.Ascending ? first : pairs.cend();
+    for (auto it = from; it != pairs.cbegin();) {
+        --it;
+        if ((*it)->Kod <= kod)
+            return (*it)->Miasto;
     }
     return result;
 }

@@ -34,21 +34,8 @@ namespace {
 constexpr int kCellWidth = 60;
 const char16_t kSettingsSection[] = u"TeModulKontrahenci";
 
-tVqxItem *SelectedOrError(const TVqxGrid *grid)
-{
-    auto *item = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
-    if (!item)
-        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
-    return item;
-}
-
-tVqxList &Contractors()
-{
-    tVqxList *list = ContractorsList();
-    if (!list)
-        RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
-    return *list;
-}
+tVqxItem *SelectedOrError(const TVqxGrid *grid) { return SelectedContractorOrError(grid); }
+tVqxList &Contractors() { return RequireContractorsList(); }
 
 } // namespace
 
@@ -69,12 +56,7 @@ TeModulKontrahenci::TeModulKontrahenci(QWidget *parent) : TContractorsFormBase(p
     // The module neither chooses nor closes from a bottom bar.
     pDolny->hide();
     auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *b = new TvqxColorButton(pKomendy);
-        b->setObjectName(QString::fromLatin1(name));
-        b->SetCaptionGlyph(caption, glyph);
-        b->setFixedHeight(26);
-        SetAlign(b, alTop);
-        return b;
+        return AddCommandButton(name, caption, glyph);
     };
     bEdytujDaneSkarbowe = button("bEdytujDaneSkarbowe", QStringLiteral("Dane skarbowe"), b_Write);
     bSprawdzFirme = button("bSprawdzFirme", QStringLiteral(u"Sprawdź dane"), b_OK);

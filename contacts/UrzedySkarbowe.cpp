@@ -291,11 +291,8 @@ TDane UrzadSkarbowyToDane(const TUrzadSkarbowy &office)
 
 TDane UrzadSkarbowyToDanePit(const TUrzadSkarbowy &office)
 {
-    TDane d;
-    d.Nazwa = d.Firma = office.Nazwa;
-    d.Adres = office.Adres;
-    d.Kod = office.Kod;
-    d.Miasto = office.Miasto;
+    TDane d = UrzadSkarbowyToDane(office);
+    d.NIP.clear();
     d.Konto = office.TaxAccount(QStringLiteral("-222-3"));
     return d;
 }

@@ -69,9 +69,7 @@ QStringList TContractorsFormBase::ColumnTitles() const
     return {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"), QStringLiteral("NIP")};
 }
 
-namespace {
-
-tVqxItem *SelectedOrError(const TVqxGrid *grid)
+tVqxItem *SelectedContractorOrError(const TVqxGrid *grid)
 {
     auto *item = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
     if (!item)
@@ -79,13 +77,18 @@ tVqxItem *SelectedOrError(const TVqxGrid *grid)
     return item;
 }
 
-tVqxList &Contractors()
+tVqxList &RequireContractorsList()
 {
     tVqxList *list = ContractorsList();
     if (!list)
         RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
     return *list;
 }
+
+namespace {
+
+tVqxItem *SelectedOrError(const TVqxGrid *grid) { return SelectedContractorOrError(grid); }
+tVqxList &Contractors() { return RequireContractorsList(); }
 
 // A filter combo of the quick-search panel over its dictionary list.
 QComboBox *FilterCombo(QWidget *parent, const char *name, const char16_t *list)
@@ -146,12 +149,7 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
     lbEdycja = command("lbEdycja", QStringLiteral("Edytuj dane"), b_Write);
     auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *b = new TvqxColorButton(pKomendy);
-        b->setObjectName(QString::fromLatin1(name));
-        b->SetCaptionGlyph(caption, glyph);
-        b->setFixedHeight(26);
-        SetAlign(b, alTop);
-        return b;
+        return AddCommandButton(name, caption, glyph);
     };
     bUsun = button("bUsun", QStringLiteral(u"Usuń"), b_Usun);
     bDomyslny = button("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
@@ -236,6 +234,16 @@ QAction *TContractorsFormBase::AddMenuItem(const char *name, const QString &capt
     action->setObjectName(QString::fromLatin1(name));
     ConnectGuarded(action, &QAction::triggered, this, [click] { click(); });
     return action;
+}
+
+TvqxColorButton *TContractorsFormBase::AddCommandButton(const char *name, const QString &caption, int glyph)
+{
+    auto *b = new TvqxColorButton(pKomendy);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
+    b->setFixedHeight(26);
+    SetAlign(b, alTop);
+    return b;
 }
 
 void TContractorsFormBase::showEvent(QShowEvent *event)

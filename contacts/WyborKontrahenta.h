@@ -80,6 +80,8 @@ protected:
     // Whether a row click shows the details panel.
     virtual bool DetailsWanted() const { return true; }
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
+    // A command button at the bottom of the command panel's column.
+    TvqxColorButton *AddCommandButton(const char *name, const QString &caption, int glyph);
 
     std::unique_ptr<tVqxList> m_filtered;
     bool m_shown = false;
@@ -108,6 +110,11 @@ private:
     tVqxObject *m_previous = nullptr;
     bool m_remembered = false;
 };
+
+// The contractor of the grid's selected row, else "Zaznacz na liście jakiś element!".
+tVqxItem *SelectedContractorOrError(const TVqxGrid *grid);
+// The contractors list, else the error that it was not made yet.
+tVqxList &RequireContractorsList();
 
 // The chooser; on OK the contractors list's current item. Anything else
 // stops the caller silently (the earlier contractor current again).

@@ -103,10 +103,18 @@ void TeModulKontrahenci::FormatRow(tVqxObject *object, TRowWriter &row) const
         return;
     const TDane &d = item->Dane;
     row.SetCell(1, EscapeMarkup(d.ID));
-    const QString contact =
-        MailtoLink(d.Email, false) + EscapeMarkup(JoinTwo(d.Telefon, d.Komorka, QLatin1Char(',')));
-    row.SetCell(2, CellThreeLines(kCellWidth, EscapeMarkup(DaneDisplayName(d)),
-                                  QStringLiteral("</b>") + EscapeMarkup(DaneAddressLine(d)), contact, false));
+    // The mail link is markup of its own: it joins the cell after the two
+    // cut lines, whole, followed by the phones.
+    QString cell = CellTwoLines(kCellWidth, EscapeMarkup(DaneDisplayName(d)),
+                                QStringLiteral("</b>") + EscapeMarkup(DaneAddressLine(d)), false);
+    const QString phones = JoinTwo(d.Telefon, d.Komorka, QLatin1Char(','));
+    const QString contact = MailtoLink(d.Email, false) + EscapeMarkup(TruncateWithEllipsis(kCellWidth, phones));
+    if (!contact.isEmpty()) {
+        if (cell.endsWith(QStringLiteral("</>")))
+            cell.chop(3);
+        cell += QStringLiteral("<br>") + contact + QStringLiteral("</>");
+    }
+    row.SetCell(2, cell);
     row.SetCell(3, CellTwoLines(kCellWidth, EscapeMarkup(d.NIP), EscapeMarkup(d.Regon), false));
 }
 

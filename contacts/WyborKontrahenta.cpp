@@ -27,6 +27,7 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +188,7 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
     SetAlign(sg, alClient);
+    sg->installEventFilter(this);
     sg->SetOnClick([this] { sgClick(); });
     ConnectGuarded(sg, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
 
@@ -260,6 +262,13 @@ void TContractorsFormBase::resizeEvent(QResizeEvent *event)
     TVqxForm::resizeEvent(event);
     if (m_shown)
         GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+}
+
+bool TContractorsFormBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sg && event->type() == QEvent::Resize && m_shown)
+        GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+    return TVqxForm::eventFilter(watched, event);
 }
 
 QString TContractorsFormBase::LetterFilter() const

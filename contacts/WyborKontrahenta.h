@@ -70,6 +70,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The grid's columns follow its width (the details panel comes and goes).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A contractor is about to be removed from the list.
     virtual void ContractorRemoved(tVqxItem *) {}
     // A double click on a row: choose (the chooser) or edit.

@@ -103,19 +103,23 @@ TeModulBazaUrzedowSkarbowych::TeModulBazaUrzedowSkarbowych(QWidget *parent) : TV
 
     auto *pPrzyciski = new TvqxPanel(pPrawy, alBottom);
     pPrzyciski->setFixedHeight(64);
-    auto button = [pPrzyciski](const char *name, const QString &caption, TVqxGlyphType glyph, TAlign align) {
-        auto *b = new TvqxColorButton(pPrzyciski);
+    auto *pRzad1 = new TvqxPanel(pPrzyciski, alTop);
+    pRzad1->setFixedHeight(32);
+    auto *pRzad2 = new TvqxPanel(pPrzyciski, alTop);
+    pRzad2->setFixedHeight(32);
+    auto button = [](QWidget *row, const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *b = new TvqxColorButton(row);
         b->setObjectName(QString::fromLatin1(name));
         b->SetCaptionGlyph(caption, glyph);
         b->setFixedSize(120, 28);
-        SetAlign(b, align);
+        SetAlign(b, alLeft);
         return b;
     };
-    bNowy = button("bNowy", QStringLiteral("Nowy"), b_Dodaj, alLeft);
-    bZastosuj = button("bZastosuj", QStringLiteral("Zastosuj"), b_OK, alLeft);
-    bUsun = button("bUsun", QStringLiteral(u"Usuń"), b_Usun, alLeft);
-    vqxColorButton3 = button("vqxColorButton3", QStringLiteral("Przypisz NIP..."), b_Write, alBottom);
-    vqxColorButton1 = button("vqxColorButton1", QStringLiteral(u"Lista wyjątków"), b_Notka, alBottom);
+    bNowy = button(pRzad1, "bNowy", QStringLiteral("Nowy"), b_Dodaj);
+    bZastosuj = button(pRzad1, "bZastosuj", QStringLiteral("Zastosuj"), b_OK);
+    bUsun = button(pRzad1, "bUsun", QStringLiteral(u"Usuń"), b_Usun);
+    vqxColorButton3 = button(pRzad2, "vqxColorButton3", QStringLiteral("Przypisz NIP..."), b_Write);
+    vqxColorButton1 = button(pRzad2, "vqxColorButton1", QStringLiteral(u"Lista wyjątków"), b_Notka);
 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
@@ -219,7 +223,7 @@ void TeModulBazaUrzedowSkarbowych::sgClick()
 void TeModulBazaUrzedowSkarbowych::cbIBANClick()
 {
     const TUrzadSkarbowy *office = SelectedOffice();
-    if (!office) {
+    if (!office || office->Konto.trimmed().isEmpty()) {
         lbKonta->setText(QStringLiteral("-"));
         return;
     }
@@ -237,6 +241,8 @@ void TeModulBazaUrzedowSkarbowych::cbIBANClick()
                                         .join(QStringLiteral("\r\n"));
     } catch (const Exception &e) {
         text = e.Message();
+        if (text.startsWith(QLatin1Char('%')))
+            text.remove(0, 1);
     }
     lbKonta->setText(text);
 }

@@ -119,7 +119,7 @@ const QList<TKod2005 *> &allCodes()
         index.Codes.clear();
         index.Codes.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            if (auto *kod = dynamic_cast<TKod2005 *>(list->GetItem(i))) {
+            if (auto *kod = dynamic_cast<TKod2005 *>(list->RawItem(i))) {
                 kod->Numer = int(i);
                 index.Codes << kod;
             }

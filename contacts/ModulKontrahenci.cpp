@@ -140,8 +140,10 @@ void TeModulKontrahenci::SortBy(int key)
     // The new order is built apart; the list changes only once it is complete.
     std::vector<tVqxObject *> order;
     order.reserve(size_t(count));
+    // Read once (Count); the entries themselves without asking the file again.
     for (qsizetype i = 0; i < count; ++i)
-        order.push_back(list.GetItem(i));
+        if (TVqxPersistent *entry = list.RawItem(i))
+            order.push_back(entry->AsObject());
     const int previousKey = PartySortField;
     PartySortField = key;
     try {

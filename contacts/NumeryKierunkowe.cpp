@@ -96,7 +96,7 @@ int FindDiallingCodes(tVqxList &result, const QString &place, const QString &cod
     tVqxList *list = NumeryKierunkoweList();
     const qsizetype count = list->Count();
     for (qsizetype i = 0; i < count; ++i)
-        if (auto *entry = dynamic_cast<TNumerKierunkowy *>(list->GetItem(i));
+        if (auto *entry = dynamic_cast<TNumerKierunkowy *>(list->RawItem(i));
             entry && (place.isEmpty() || TextContains(place, entry->Str[1])) &&
             (code.isEmpty() || TextContains(code, entry->Str[0])))
             result.Add(entry);

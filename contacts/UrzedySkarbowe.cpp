@@ -48,7 +48,7 @@ QList<TUrzadSkarbowy *> allOffices()
     tVqxList *list = UrzedySkarboweList();
     const qsizetype count = list ? list->Count() : 0;
     for (qsizetype i = 0; i < count; ++i)
-        if (auto *office = dynamic_cast<TUrzadSkarbowy *>(list->GetItem(i)))
+        if (auto *office = dynamic_cast<TUrzadSkarbowy *>(list->RawItem(i)))
             offices << office;
     return offices;
 }

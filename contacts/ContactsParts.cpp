@@ -1,7 +1,13 @@
 #include "contacts/ContactsParts.h"
 
 #include "contacts/EdycjaDanych.h"
+#include "contacts/KodyPocztowe.h"
+#include "contacts/ModulBazaUrzedow.h"
+#include "contacts/ModulKontrahenci.h"
+#include "contacts/NumeryKierunkowe.h"
+#include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyborKontrahenta.h"
+#include "contacts/WyszukajKodPocztowy.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModuleHost.h"
@@ -12,4 +18,18 @@ void RegisterContactsParts()
     Services().EditDaneItem.Register([](tVqxItem *item) { return EditDaneItemForm(item); });
     ShellCommands().ContractorChooser.Register(FormClassOf<TeWyborKontrahenta>());
     ShellCommands().SelectContractor.Register([] { SelectContractor(); });
+    ShellCommands().ContractorsModule.Register([] { return RunContractorsModule(); });
+    RegisterContractorsModule();
+    RegisterUrzedySkarbowe();
+    RegisterTaxOfficeModule();
+    RegisterPostalCodes();
+    RegisterNumeryKierunkowe();
+    RegisterPostalCodeForms();
+}
+
+void FreeContactsLists()
+{
+    FreeUrzedySkarboweList();
+    FreePostalCodeLists();
+    FreeNumeryKierunkoweList();
 }

@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "shell/GridService.h"
+#include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
@@ -26,6 +27,7 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,8 +47,10 @@ QString TaxOffices(const QString &nip)
                                                                               : Services().UrzedySkarboweForNip(nip);
 }
 
+} // namespace
+
 // One contractor's grid row: ID, name / address / group and remarks, NIP.
-void ContractorRow(tVqxObject *object, TRowWriter &row, TGridSums &)
+void TContractorsFormBase::FormatRow(tVqxObject *object, TRowWriter &row) const
 {
     auto *item = dynamic_cast<tVqxItem *>(object);
     if (!item)
@@ -61,7 +65,12 @@ void ContractorRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     row.SetCell(3, EscapeMarkup(d.NIP));
 }
 
-tVqxItem *SelectedOrError(const TVqxGrid *grid)
+QStringList TContractorsFormBase::ColumnTitles() const
+{
+    return {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"), QStringLiteral("NIP")};
+}
+
+tVqxItem *SelectedContractorOrError(const TVqxGrid *grid)
 {
     auto *item = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
     if (!item)
@@ -69,13 +78,18 @@ tVqxItem *SelectedOrError(const TVqxGrid *grid)
     return item;
 }
 
-tVqxList &Contractors()
+tVqxList &RequireContractorsList()
 {
     tVqxList *list = ContractorsList();
     if (!list)
         RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
     return *list;
 }
+
+namespace {
+
+tVqxItem *SelectedOrError(const TVqxGrid *grid) { return SelectedContractorOrError(grid); }
+tVqxList &Contractors() { return RequireContractorsList(); }
 
 // A filter combo of the quick-search panel over its dictionary list.
 QComboBox *FilterCombo(QWidget *parent, const char *name, const char16_t *list)
@@ -136,12 +150,7 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
     lbEdycja = command("lbEdycja", QStringLiteral("Edytuj dane"), b_Write);
     auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *b = new TvqxColorButton(pKomendy);
-        b->setObjectName(QString::fromLatin1(name));
-        b->SetCaptionGlyph(caption, glyph);
-        b->setFixedHeight(26);
-        SetAlign(b, alTop);
-        return b;
+        return AddCommandButton(name, caption, glyph);
     };
     bUsun = button("bUsun", QStringLiteral(u"Usuń"), b_Usun);
     bDomyslny = button("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
@@ -179,6 +188,7 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
     SetAlign(sg, alClient);
+    sg->installEventFilter(this);
     sg->SetOnClick([this] { sgClick(); });
     ConnectGuarded(sg, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
 
@@ -228,6 +238,16 @@ QAction *TContractorsFormBase::AddMenuItem(const char *name, const QString &capt
     return action;
 }
 
+TvqxColorButton *TContractorsFormBase::AddCommandButton(const char *name, const QString &caption, int glyph)
+{
+    auto *b = new TvqxColorButton(pKomendy);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
+    b->setFixedHeight(26);
+    SetAlign(b, alTop);
+    return b;
+}
+
 void TContractorsFormBase::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
@@ -242,6 +262,13 @@ void TContractorsFormBase::resizeEvent(QResizeEvent *event)
     TVqxForm::resizeEvent(event);
     if (m_shown)
         GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+}
+
+bool TContractorsFormBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sg && event->type() == QEvent::Resize && m_shown)
+        GuardedCall([this] { FitGridColumns(sg, 2, true, true); });
+    return TVqxForm::eventFilter(watched, event);
 }
 
 QString TContractorsFormBase::LetterFilter() const
@@ -262,9 +289,9 @@ void TContractorsFormBase::Refresh()
                   eNazwa->text());
     tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;
     sg->SetColCount(4);
-    FillGridFromListEx(sg, m_filtered.get(), false, current, ContractorRow);
-    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"),
-                                QStringLiteral("NIP")};
+    FillGridFromListEx(sg, m_filtered.get(), false, current,
+                       [this](tVqxObject *object, TRowWriter &row, TGridSums &) { FormatRow(object, row); });
+    const QStringList titles = ColumnTitles();
     for (int col = 0; col < titles.size(); ++col)
         sg->SetCell(0, col, titles.at(col));
     FitGridColumns(sg, 2, true, true);
@@ -283,7 +310,7 @@ void TContractorsFormBase::sgClick()
     } catch (...) {
     }
     tVqxItem *contractor = SelectedContractor();
-    FillDetails(contractor);
+    FillDetails(DetailsWanted() ? contractor : nullptr);
     if (contractor && ContractorsList())
         ContractorsList()->SetCurrent(contractor);
 }
@@ -321,6 +348,7 @@ void TContractorsFormBase::FillDetails(tVqxItem *contractor)
 void TContractorsFormBase::bDomyslnyClick(bool fromUser)
 {
     tVqxItem *selected = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
     if (selected->Domyslny) {
         if (fromUser)
             RaiseError(QStringLiteral(u"Zaznaczony element jest już domyślnym."));
@@ -337,6 +365,7 @@ void TContractorsFormBase::bDomyslnyClick(bool fromUser)
 void TContractorsFormBase::bUsunClick()
 {
     tVqxItem *contractor = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Delete);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
                                  DaneListLine(contractor->Dane)))
         return;
@@ -350,19 +379,23 @@ void TContractorsFormBase::bUsunClick()
 
 void TContractorsFormBase::lbDodajNowegoClick()
 {
+    RequireRight(ContractorsList(), TRight::Add);
     NewDaneItem(Contractors());
     Refresh();
 }
 
 void TContractorsFormBase::lbEdycjaClick()
 {
-    EditDaneItem(SelectedOrError(sg));
+    tVqxItem *contractor = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
+    EditDaneItem(contractor);
     Refresh();
 }
 
 void TContractorsFormBase::lbDodajKopieClick()
 {
     tVqxItem *source = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Add);
     auto copy = std::make_unique<tVqxItem>();
     copy->CopyDataFrom(source);
     copy->Domyslny = 0;

@@ -23,6 +23,7 @@ class TvqxTabSetFlat;
 class tVqxItem;
 class tVqxObject;
 class tVqxList;
+class TRowWriter;
 
 class TContractorsFormBase : public TVqxForm {
     Q_OBJECT
@@ -69,11 +70,20 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The grid's columns follow its width (the details panel comes and goes).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A contractor is about to be removed from the list.
     virtual void ContractorRemoved(tVqxItem *) {}
     // A double click on a row: choose (the chooser) or edit.
     virtual void RowDoubleClicked() { lbEdycjaClick(); }
+    // One contractor's grid row and the column titles (Lp. first).
+    virtual void FormatRow(tVqxObject *object, TRowWriter &row) const;
+    virtual QStringList ColumnTitles() const;
+    // Whether a row click shows the details panel.
+    virtual bool DetailsWanted() const { return true; }
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
+    // A command button at the bottom of the command panel's column.
+    TvqxColorButton *AddCommandButton(const char *name, const QString &caption, int glyph);
 
     std::unique_ptr<tVqxList> m_filtered;
     bool m_shown = false;
@@ -102,6 +112,11 @@ private:
     tVqxObject *m_previous = nullptr;
     bool m_remembered = false;
 };
+
+// The contractor of the grid's selected row, else "Zaznacz na liście jakiś element!".
+tVqxItem *SelectedContractorOrError(const TVqxGrid *grid);
+// The contractors list, else the error that it was not made yet.
+tVqxList &RequireContractorsList();
 
 // The chooser; on OK the contractors list's current item. Anything else
 // stops the caller silently (the earlier contractor current again).

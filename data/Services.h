@@ -68,6 +68,16 @@ struct TUrzadSkarbowyInfo {
     std::function<QString(const QString &taxKind)> Konto;
 };
 
+// The parts of a bank account number (SplitAccountNumber of the payments
+// folder): an NRB's check digits, sort code and account part, or the sort
+// code and account part of the older form "sort code-account".
+struct TAccountParts {
+    QString CheckDigits;
+    QString SortCode;
+    QString AccountPart;
+    bool Nrb = false;
+};
+
 struct TVqxServices {
     // ---- Contractors and correspondence (registered by contacts/) ----
 
@@ -100,6 +110,8 @@ struct TVqxServices {
     // The bank's name from the head-office table by the three-digit bank code
     // of the account; empty when none.
     TService<QString(const QString &konto)> BankHeadOfficeName{u"baza banków"};
+    // The parts of an account number; never raises for a malformed number.
+    TService<TAccountParts(const QString &konto)> SplitAccountNumber{u"zapis numerów kont bankowych"};
     // The bank branch name for the account's sort code from the bank-branch
     // list; "-" when that list is empty.
     TService<QString(const QString &konto)> BankBranchName{u"baza oddziałów banków"};

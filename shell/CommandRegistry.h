@@ -75,6 +75,9 @@ struct TShellCommands {
     // ---- Contractors ----
 
     TService<void()> FindPostalCode{u"wyszukiwanie kodów pocztowych"};
+    // The contractors module run modally (the list relocked, saved and
+    // unlocked afterwards); true when it closed with OK.
+    TService<bool()> ContractorsModule{u"moduł kontrahentów"};
     // The contractor chooser; a cancel stops the command silently.
     TService<void()> SelectContractor{u"wybór kontrahenta"};
 

@@ -206,11 +206,7 @@ void TeStart::bUserEdycjaClick()
         dm->ShowUsersModule();
 }
 
-void TeStart::bKlientEdycjaClick()
-{
-    if (TqVqx_dm *dm = TqVqx_dm::Instance())
-        dm->ShowContractorsModule();
-}
+void TeStart::bKlientEdycjaClick() { ShellCommands().ContractorsModule(); }
 
 void TeStart::Konfiguruj1Click()
 {

@@ -38,7 +38,11 @@ protected:
         CreatePartyLists();
         RegisterContactsParts();
     }
-    ~PartyEditor() override { FreePartyLists(); }
+    ~PartyEditor() override
+    {
+        FreeContactsLists();
+        FreePartyLists();
+    }
 
     static tVqxItem *AddContractor(const QString &firma, const QString &miasto = QStringLiteral("Opole"))
     {
@@ -113,7 +117,9 @@ TEST_F(PartyEditor, AddressesAndLookups)
     EXPECT_EQ(f->eMiasto->text(), QString()) << "no postal-code base: the town stays empty";
     EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).startsWith(QStringLiteral(u"Musisz podać")));
     f->eMiasto->setText(QStringLiteral("Opole"));
-    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); }).contains(QStringLiteral(u"niedostępna")));
+    EXPECT_TRUE(ErrorTextOf([&] { f->eKodButtonClick(false); })
+                    .startsWith(QStringLiteral(u"Nie znaleziono żadnych kodów pocztowych dla tego adresu.")))
+        << "an empty postal-code base";
     f->eKod->setText(QStringLiteral("45-0"));
     EXPECT_TRUE(ErrorTextOf([&] { f->eMiastoButtonClick(false); }).startsWith(QStringLiteral("Wpisz poprawny kod")));
 

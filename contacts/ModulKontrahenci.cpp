@@ -1,0 +1,230 @@
+#include "contacts/ModulKontrahenci.h"
+
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/RowWriter.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QMenu>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kCellWidth = 60;
+const char16_t kSettingsSection[] = u"TeModulKontrahenci";
+
+tVqxItem *SelectedOrError(const TVqxGrid *grid) { return SelectedContractorOrError(grid); }
+tVqxList &Contractors() { return RequireContractorsList(); }
+
+} // namespace
+
+QStringList ContractorSortKeyCaptions()
+{
+    return {QStringLiteral("ID"),        QStringLiteral("Nazwa"),         QStringLiteral("Nazwisko"),
+            QStringLiteral("Firma"),     QStringLiteral("Adres"),         QStringLiteral("Kod pocztowy"),
+            QStringLiteral("Miasto"),    QStringLiteral("SWIFT"),         QStringLiteral("Konto"),
+            QStringLiteral("NIP"),       QStringLiteral("REGON"),         QStringLiteral("PESEL"),
+            QStringLiteral("Paszport"),  QStringLiteral(u"Dowód osobisty"), QStringLiteral("E-mail"),
+            QStringLiteral("Telefon"),   QStringLiteral("Faks"),          QStringLiteral(u"Komórka"),
+            QStringLiteral("Grupa"),     QStringLiteral("Dodatkowe dane")};
+}
+
+TeModulKontrahenci::TeModulKontrahenci(QWidget *parent) : TContractorsFormBase(parent)
+{
+    setWindowTitle(QStringLiteral("Kontrahenci"));
+    // The module neither chooses nor closes from a bottom bar.
+    pDolny->hide();
+    auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        return AddCommandButton(name, caption, glyph);
+    };
+    bEdytujDaneSkarbowe = button("bEdytujDaneSkarbowe", QStringLiteral("Dane skarbowe"), b_Write);
+    bSprawdzFirme = button("bSprawdzFirme", QStringLiteral(u"Sprawdź dane"), b_OK);
+    bDossier = button("bDossier", QStringLiteral("Dossier klienta"), b_Ludki);
+    bPrzenieswGore = button("bPrzenieswGore", QStringLiteral(u"W górę"), b_W_Gore);
+    bPrzenieswDol = button("bPrzenieswDol", QStringLiteral(u"W dół"), b_W_Dol);
+    lbSortuj = new TvqxClickableLabel(pKomendy);
+    lbSortuj->setObjectName(QStringLiteral("lbSortuj"));
+    lbSortuj->SetCaption(QStringLiteral("Sortuj..."));
+    lbSortuj->setFixedHeight(22);
+    SetAlign(lbSortuj, alTop);
+    cbPanel = new QCheckBox(QStringLiteral(u"Pokaż szczegóły"), pKomendy);
+    cbPanel->setObjectName(QStringLiteral("cbPanel"));
+    cbPanel->setChecked(ReadExeIniBool(QString::fromUtf16(kSettingsSection), QStringLiteral("cbPanel"), true));
+    SetAlign(cbPanel, alTop);
+
+    bEdytujDaneSkarbowe->SetOnClick([this] { bEdytujDaneSkarboweClick(); });
+    bSprawdzFirme->SetOnClick([this] { bSprawdzFirmeClick(); });
+    bDossier->SetOnClick([this] { bDossierClick(); });
+    bPrzenieswGore->SetOnClick([this] { bPrzenieswGoreClick(); });
+    bPrzenieswDol->SetOnClick([this] { bPrzenieswDolClick(); });
+    lbSortuj->SetOnClick([this] { bSortujClick(); });
+    ConnectGuarded(cbPanel, &QCheckBox::toggled, this, [this] {
+        WriteExeIniBool(QString::fromUtf16(kSettingsSection), QStringLiteral("cbPanel"), cbPanel->isChecked());
+        cbPanelClick();
+    });
+    AddMenuItem("Sortuj1", QStringLiteral("Sortuj..."), [this] { bSortujClick(); });
+    AddMenuItem("Sprawdzdane1", QStringLiteral(u"Sprawdź dane kontrahenta"), [this] { bSprawdzFirmeClick(); });
+    AddMenuItem("Daneskarbowe1", QStringLiteral("Dane skarbowe..."), [this] { bEdytujDaneSkarboweClick(); });
+    AddMenuItem("Dossier1", QStringLiteral("Dossier klienta..."), [this] { bDossierClick(); });
+
+    // Columns 1 and 2 bold: the name is bold, "</b>" ends it for the lines below.
+    sg->SetCellColorHook([](int row, int col, bool, TGridCellStyle &style) {
+        if (row > 0 && (col == 1 || col == 2))
+            style.Font.setBold(true);
+    });
+    cbPanelClick();
+}
+
+void TeModulKontrahenci::FormatRow(tVqxObject *object, TRowWriter &row) const
+{
+    auto *item = dynamic_cast<tVqxItem *>(object);
+    if (!item)
+        return;
+    const TDane &d = item->Dane;
+    row.SetCell(1, EscapeMarkup(d.ID));
+    // The mail link is markup of its own: it joins the cell after the two
+    // cut lines, whole, followed by the phones.
+    QString cell = CellTwoLines(kCellWidth, EscapeMarkup(DaneDisplayName(d)),
+                                QStringLiteral("</b>") + EscapeMarkup(DaneAddressLine(d)), false);
+    const QString phones = JoinTwo(d.Telefon, d.Komorka, QLatin1Char(','));
+    const QString contact = MailtoLink(d.Email, false) + EscapeMarkup(TruncateWithEllipsis(kCellWidth, phones));
+    if (!contact.isEmpty()) {
+        if (cell.endsWith(QStringLiteral("</>")))
+            cell.chop(3);
+        cell += QStringLiteral("<br>") + contact + QStringLiteral("</>");
+    }
+    row.SetCell(2, cell);
+    row.SetCell(3, CellTwoLines(kCellWidth, EscapeMarkup(d.NIP), EscapeMarkup(d.Regon), false));
+}
+
+QStringList TeModulKontrahenci::ColumnTitles() const
+{
+    return {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa, adres, kontakt"),
+            QStringLiteral("NIP / REGON")};
+}
+
+bool TeModulKontrahenci::DetailsWanted() const { return cbPanel->isChecked(); }
+
+void TeModulKontrahenci::cbPanelClick()
+{
+    pSzczegoly->setVisible(cbPanel->isChecked() && SelectedContractor());
+    if (m_shown)
+        sgClick();
+}
+
+void TeModulKontrahenci::SortBy(int key)
+{
+    tVqxList &list = Contractors();
+    const qsizetype count = list.Count();
+    // The new order is built apart; the list changes only once it is complete.
+    std::vector<tVqxObject *> order;
+    order.reserve(size_t(count));
+    // Read once (Count); the entries themselves without asking the file again.
+    for (qsizetype i = 0; i < count; ++i)
+        if (TVqxPersistent *entry = list.RawItem(i))
+            order.push_back(entry->AsObject());
+    const int previousKey = PartySortField;
+    PartySortField = key;
+    try {
+        std::stable_sort(order.begin(), order.end(),
+                         [](tVqxObject *a, tVqxObject *b) { return ComparePartyItems(a, b) < 0; });
+    } catch (...) {
+        PartySortField = previousKey;
+        throw;
+    }
+    PartySortField = previousKey;
+    QHash<const tVqxObject *, qsizetype> rank;
+    rank.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        rank.insert(order[i], qsizetype(i));
+    list.Sort([&rank](tVqxObject *a, tVqxObject *b) {
+        const qsizetype x = rank.value(a, -1), y = rank.value(b, -1);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    });
+    list.MarkModified();
+}
+
+void TeModulKontrahenci::bSortujClick()
+{
+    RequireRight(ContractorsList(), TRight::Edit);
+    const int key = UiHooks().PickFromList(ContractorSortKeyCaptions(), QStringLiteral("Sortowanie kontrahentów"),
+                                           QStringLiteral(u"Wybierz, według czego posortować listę"), -1);
+    if (key < 0)
+        return;
+    SortBy(key);
+    Refresh();
+}
+
+void TeModulKontrahenci::MoveSelected(bool up)
+{
+    tVqxItem *contractor = SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
+    tVqxList &list = Contractors();
+    const qsizetype at = list.IndexOf(contractor);
+    const qsizetype to = up ? at - 1 : at + 1;
+    if (at < 0 || to < 0 || to >= list.Count())
+        return;
+    list.Move(at, to);
+    list.MarkModified();
+    list.SetCurrent(contractor);
+    Refresh();
+}
+
+void TeModulKontrahenci::bPrzenieswGoreClick() { MoveSelected(true); }
+
+void TeModulKontrahenci::bPrzenieswDolClick() { MoveSelected(false); }
+
+void TeModulKontrahenci::bSprawdzFirmeClick() { SelectedOrError(sg)->Validate(true, false); }
+
+void TeModulKontrahenci::bEdytujDaneSkarboweClick()
+{
+    SelectedOrError(sg);
+    RequireRight(ContractorsList(), TRight::Edit);
+    // The tax-data editor belongs to the bookkeeping part of the program.
+    RaiseServiceUnavailable(u"edycja danych skarbowych");
+}
+
+void TeModulKontrahenci::bDossierClick()
+{
+    SelectedOrError(sg);
+    RaiseServiceUnavailable(u"dossier klienta");
+}
+
+bool RunContractorsModule()
+{
+    tVqxList &list = Contractors();
+    list.Relock();
+    bool ok = false;
+    try {
+        std::unique_ptr<TeModulKontrahenci> form(CreateForm<TeModulKontrahenci>());
+        ok = form->ShowModal() == mrOk;
+    } catch (...) {
+        list.SaveAndUnlock();
+        throw;
+    }
+    list.SaveAndUnlock();
+    return ok;
+}
+
+void RegisterContractorsModule() { RegisterModuleForm(217, FormClassOf<TeModulKontrahenci>()); }

@@ -1,0 +1,53 @@
+#pragma once
+// The contractors module (module 217): the contractor chooser's form without
+// the choosing, with sorting, moving, the data check, tax data, the client
+// dossier and a details panel that the user may switch off. The shell embeds
+// it as a tab; RunContractorsModule shows it modally.
+//
+// The order of the contractors list is the stored order: sorting and moving
+// change the data file's order once the list is saved.
+#include "contacts/WyborKontrahenta.h"
+
+class QCheckBox;
+
+class TeModulKontrahenci : public TContractorsFormBase {
+    Q_OBJECT
+public:
+    explicit TeModulKontrahenci(QWidget *parent = nullptr);
+
+    // Asks the sort key (0..19, the keys of ComparePartyItems) and sorts the
+    // whole contractors list by it. The new order is built apart and put in
+    // place at once: a failure keeps the old order (and is shown).
+    void bSortujClick();
+    // Sorts the contractors list by the key without asking.
+    void SortBy(int key);
+    void bPrzenieswGoreClick();
+    void bPrzenieswDolClick();
+    void bSprawdzFirmeClick();
+    void bEdytujDaneSkarboweClick();
+    void bDossierClick();
+    void cbPanelClick();
+
+    QCheckBox *cbPanel;
+    TvqxColorButton *bEdytujDaneSkarbowe, *bSprawdzFirme, *bDossier, *bPrzenieswGore, *bPrzenieswDol;
+    TvqxClickableLabel *lbSortuj;
+
+protected:
+    void FormatRow(tVqxObject *object, TRowWriter &row) const override;
+    QStringList ColumnTitles() const override;
+    bool DetailsWanted() const override;
+
+private:
+    void MoveSelected(bool up);
+};
+
+// The captions of the sort keys, in the order of ComparePartyItems' keys.
+QStringList ContractorSortKeyCaptions();
+
+// Relocks the contractors list (waiting while its file is busy), shows the
+// module modally, then saves the list when needed and unlocks it; true when
+// the form closed with OK.
+bool RunContractorsModule();
+
+// Registers module 217.
+void RegisterContractorsModule();

@@ -1,0 +1,156 @@
+// The contractors module and choosing several contractors.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "contacts/ContactsParts.h"
+#include "contacts/ModulKontrahenci.h"
+#include "contacts/WybierzKontrahentow.h"
+#include "core/Exceptions.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "shell/GridService.h"
+#include "ui/ColorButton.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/HtmlListBox.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+class ContractorsModule : public DocumentTest {
+protected:
+    ContractorsModule()
+    {
+        RegisterPartyItemClass();
+        CreatePartyLists();
+        RegisterContactsParts();
+    }
+    ~ContractorsModule() override
+    {
+        FreeContactsLists();
+        FreePartyLists();
+    }
+
+    static tVqxItem *Add(const QString &firma, const QString &miasto, const QString &group = QString())
+    {
+        auto *item = new tVqxItem;
+        item->Dane.Firma = firma;
+        item->Dane.Nazwa = firma;
+        item->Dane.Miasto = miasto;
+        item->SetStr(9, group);
+        ContractorsList()->Add(item);
+        return item;
+    }
+    static QStringList Towns()
+    {
+        QStringList towns;
+        for (qsizetype i = 0; i < ContractorsList()->Count(); ++i)
+            towns << static_cast<tVqxItem *>(ContractorsList()->GetItem(i))->Dane.Miasto;
+        return towns;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(ContractorsModule, RowsSortingMovingAndTheDetailsSwitch)
+{
+    tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+    opole->Dane.NIP = QStringLiteral("123-456-32-18");
+    opole->Dane.Regon = QStringLiteral("531412421");
+    Add(QStringLiteral(u"Łódzka Hurtownia"), QStringLiteral(u"Łódź"));
+    Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
+    Add(QStringLiteral("Bez miasta"), QString());
+
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->cbPanel->setChecked(true);
+    f->show();
+    ASSERT_TRUE(SelectGridObject(f->sg, opole));
+    const int row = f->sg->Row();
+    EXPECT_EQ(f->sg->Cell(row, 1), opole->Dane.ID);
+    EXPECT_TRUE(f->sg->Cell(row, 2).contains(QStringLiteral("</b>")));
+    EXPECT_TRUE(f->sg->Cell(row, 3).indexOf(QStringLiteral("123-456-32-18")) <
+                f->sg->Cell(row, 3).indexOf(QStringLiteral("531412421")));
+
+    seam.ExpectPick(6, QStringLiteral("Sortowanie"));
+    f->bSortujClick();
+    EXPECT_EQ(Towns(), (QStringList{QString(), QStringLiteral("Lublin"), QStringLiteral(u"Łódź"),
+                                    QStringLiteral("Opole")}));
+    EXPECT_TRUE(ContractorsList()->IsModified());
+    ASSERT_TRUE(SelectGridObject(f->sg, opole));
+    f->sgClick();
+    f->bPrzenieswGoreClick();
+    EXPECT_EQ(Towns().at(2), QStringLiteral("Opole"));
+    EXPECT_EQ(ContractorsList()->GetCurrent(), opole);
+
+    // Without the details a click still makes the contractor current.
+    f->cbPanel->setChecked(false);
+    tVqxItem *first = static_cast<tVqxItem *>(ContractorsList()->GetItem(0));
+    ASSERT_TRUE(SelectGridObject(f->sg, first));
+    f->sgClick();
+    EXPECT_TRUE(f->pSzczegoly->isHidden());
+    EXPECT_EQ(ContractorsList()->GetCurrent(), first);
+
+    EXPECT_TRUE(ErrorTextOf([&] { f->bEdytujDaneSkarboweClick(); }).contains(QStringLiteral(u"niedostępna")));
+    EXPECT_TRUE(ErrorTextOf([&] { f->bDossierClick(); }).contains(QStringLiteral(u"niedostępna")));
+}
+
+TEST_F(ContractorsModule, SortingByGroupPutsContractorsWithoutOneFirst)
+{
+    Add(QStringLiteral("B"), QStringLiteral("Opole"), QStringLiteral("hurt"));
+    Add(QStringLiteral("A"), QStringLiteral("Lublin"));
+    Add(QStringLiteral("C"), QStringLiteral("Kalisz"), QStringLiteral("detal"));
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->SortBy(18);
+    EXPECT_EQ(Towns(), (QStringList{QStringLiteral("Lublin"), QStringLiteral("Kalisz"), QStringLiteral("Opole")}));
+    f->SortBy(99); // an unknown key compares everything equal: the order stays
+    EXPECT_EQ(Towns(), (QStringList{QStringLiteral("Lublin"), QStringLiteral("Kalisz"), QStringLiteral("Opole")}));
+}
+
+TEST_F(ContractorsModule, ChoosingSeveral)
+{
+    tVqxItem *a = Add(QStringLiteral("Alfa"), QStringLiteral("Opole"), QStringLiteral("hurt"));
+    tVqxItem *b = Add(QStringLiteral("Beta"), QStringLiteral("Opole"), QStringLiteral("detal"));
+    tVqxItem *c = Add(QStringLiteral("Gamma"), QStringLiteral("Opole"), QStringLiteral("hurt"));
+
+    seam.ExpectForm(QStringLiteral("TeWybierzKontrahentow"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeWybierzKontrahentow &>(form);
+        EXPECT_EQ(f.cbGRupy->Items(), (QStringList{QStringLiteral("- wszystkie"), QStringLiteral("detal"),
+                                                   QStringLiteral("hurt")}));
+        ASSERT_EQ(f.SourceList->Count(), 3);
+        EXPECT_EQ(f.lbLewyCnt->text(), QStringLiteral("3"));
+        EXPECT_EQ(ErrorTextOf([&] { f.OKBtnClick(); }), QStringLiteral(u"Nic nie wybrałeś!"));
+        for (int i = 0; i < 3; ++i)
+            f.SourceList->SetSelected(i, true);
+        f.IncludeBtnClick();
+        ASSERT_EQ(f.DestList->Count(), 3);
+        EXPECT_EQ(f.DestList->ItemObject(0), c) << "several arrive last-first";
+        EXPECT_EQ(f.DestList->ItemObject(2), a);
+        EXPECT_FALSE(f.IncludeBtn->isEnabled());
+        f.DestList->SetSelected(0, true);
+        f.ExcludeBtnClick();
+        f.cbGRupy->SetItemIndex(2);
+        f.cbGRupyChange();
+        EXPECT_EQ(f.SourceList->Count(), 1) << "a chosen party is not offered again";
+        EXPECT_EQ(f.SourceList->ItemObject(0), c);
+        PressButton(form, QStringLiteral("OKBtn"));
+    });
+    TStringsWithObjects chosen;
+    ASSERT_TRUE(SelectContractors(&chosen));
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen.at(0).Object, b);
+    EXPECT_EQ(chosen.at(1).Object, a);
+
+    seam.ExpectForm(QStringLiteral("TeWybierzKontrahentow"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("CancelBtn")); });
+    EXPECT_FALSE(SelectContractors(&chosen));
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_FALSE(SelectContractors(nullptr));
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "data/PrintFields.h"
 #include "data/Services.h"
 #include "documents/TowaryItem.h"
+#include "printing/FakturaPrint.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintTemplates.h"
@@ -100,17 +101,30 @@ QString TCustomFaktura::FillTemplate(const QString &mask) const
 
 bool TCustomFaktura::PrintDocument(int variant)
 {
-    // The form printout comes with the invoice printout; until it is
-    // registered every variant says so.
-    if (!Services().PrintDocument.IsRegistered() || variant != 0)
-        FormPrintoutUnavailable();
+    // Variant 1 is the duplicate.
     PrintState().Printed = false;
-    return Services().PrintDocument(this) || PrintState().Printed;
+    return Services().PrintFakturaFormAuto(this, variant != 0) || PrintState().Printed;
 }
 
-bool TCustomFaktura::PrintFirstCopyOnly() { FormPrintoutUnavailable(); }
+namespace {
 
-bool TCustomFaktura::PrintCopyOnly() { FormPrintoutUnavailable(); }
+// The printout's one-shot switches for one call, cleared on every path (also
+// when the printout never began).
+bool PrintWithSwitches(TCustomFaktura &document, bool noOriginal, bool noCopies)
+{
+    struct TClear {
+        ~TClear() { SuppressOriginal = SuppressCopies = false; }
+    } clear;
+    SuppressOriginal = noOriginal;
+    SuppressCopies = noCopies;
+    return document.PrintDocument(0);
+}
+
+} // namespace
+
+bool TCustomFaktura::PrintFirstCopyOnly() { return PrintWithSwitches(*this, false, true); }
+
+bool TCustomFaktura::PrintCopyOnly() { return PrintWithSwitches(*this, true, false); }
 
 bool TCustomFaktura::PrintWarrantyCard()
 {

@@ -101,7 +101,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
         SetAlign(gap, alRight);
         auto *label = new TvqxClickableLabel(pSuma);
         label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(190);
+        label->setFixedWidth(170);
         SetAlign(label, alRight);
         return label;
     };

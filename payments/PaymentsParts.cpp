@@ -22,6 +22,11 @@ void RegisterPaymentsParts()
     TVqxServices &s = Services();
     s.BankBranchName.Register([](const QString &konto) { return BankBranchName(konto); });
     s.FormatAccountNumber.Register([](const QString &konto) { return FormatAccountNumber(konto); });
+    s.SplitAccountNumber.Register([](const QString &konto) {
+        TBankSkladnikiNumeruKonta parts;
+        SplitAccountNumber(konto, parts);
+        return TAccountParts{parts.CheckDigits, parts.SortCode, parts.AccountPart, parts.IsNrb};
+    });
     s.NewPrzelew.Register([](int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
                              bool b8, Money amount, TDateTime date, const QString &title) -> tVqxObject * {
         return NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);

@@ -79,6 +79,19 @@ void BM_HitTest3DLine(benchmark::State &state)
 }
 BENCHMARK(BM_HitTest3DLine)->Unit(benchmark::kMicrosecond);
 
+// Refills a shown module with its details table as often as the state asks;
+// the number of groups of the last refill.
+qsizetype RefillShownModule(benchmark::State &state)
+{
+    TeModulWykresy form;
+    form.findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->setChecked(true);
+    form.resize(1000, 700);
+    form.show();
+    for (auto _ : state)
+        form.RefillWykres();
+    return form.Groups().size();
+}
+
 // The module's own part of a refill: twelve month groups handed over by the
 // grouping report, then sorting, the grid, the chart and the title.
 void BM_ModuleRefillTwelveMonths(benchmark::State &state)
@@ -97,12 +110,7 @@ void BM_ModuleRefillTwelveMonths(benchmark::State &state)
         }
         return int(groups.size());
     });
-    TeModulWykresy form;
-    form.findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->setChecked(true);
-    form.resize(1000, 700);
-    form.show();
-    for (auto _ : state)
-        form.RefillWykres();
+    RefillShownModule(state);
     ChartGroupSummer().Register(nullptr);
 }
 BENCHMARK(BM_ModuleRefillTwelveMonths)->Unit(benchmark::kMillisecond);
@@ -139,13 +147,7 @@ void BM_ModuleRefillTenThousandInvoices(benchmark::State &state)
     }
     ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
                                    int keyKind) { return int(SumPozycjeByGroup(documents, groups, from, to, keyKind)); });
-    TeModulWykresy form;
-    form.findChild<QCheckBox *>(QStringLiteral("cbSzczegoly"))->setChecked(true);
-    form.resize(1000, 700);
-    form.show();
-    for (auto _ : state)
-        form.RefillWykres();
-    state.counters["groups"] = double(form.Groups().size());
+    state.counters["groups"] = double(RefillShownModule(state));
     ChartGroupSummer().Register(nullptr);
     FreeDocumentLists();
 }

@@ -36,17 +36,6 @@ namespace {
 
 constexpr int kCellWidth = 60;
 
-QString BankBranch(const QString &konto)
-{
-    return konto.isEmpty() || !Services().BankBranchName.IsRegistered() ? QString() : Services().BankBranchName(konto);
-}
-
-QString TaxOffices(const QString &nip)
-{
-    return nip.isEmpty() || !Services().UrzedySkarboweForNip.IsRegistered() ? QString()
-                                                                              : Services().UrzedySkarboweForNip(nip);
-}
-
 } // namespace
 
 // One contractor's grid row: ID, name / address / group and remarks, NIP.
@@ -70,13 +59,7 @@ QStringList TContractorsFormBase::ColumnTitles() const
     return {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"), QStringLiteral("NIP")};
 }
 
-tVqxItem *SelectedContractorOrError(const TVqxGrid *grid)
-{
-    auto *item = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
-    if (!item)
-        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
-    return item;
-}
+tVqxItem *SelectedContractorOrError(const TVqxGrid *grid) { return SelectedPartyOrError(grid); }
 
 tVqxList &RequireContractorsList()
 {
@@ -104,7 +87,7 @@ QComboBox *FilterCombo(QWidget *parent, const char *name, const char16_t *list)
 
 // ---- TContractorsFormBase ------------------------------------------------------------
 
-TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList())
+TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TPartyListForm(parent)
 {
     resize(820, 520);
     pSzybkieWyszukiwanie = new TvqxPanel(this, alTop);
@@ -134,62 +117,17 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
     pDolny->setObjectName(QStringLiteral("pDolny"));
     pDolny->setFixedHeight(32);
 
-    pKomendy = new TvqxPanel(this, alLeft);
-    pKomendy->setObjectName(QStringLiteral("pKomendy"));
-    pKomendy->setFixedWidth(150);
-    auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *label = new TvqxClickableLabel(pKomendy);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetCaption(caption);
-        label->SetGlyph(glyph);
-        label->setFixedHeight(22);
-        SetAlign(label, alTop);
-        return label;
-    };
-    lbDodajNowego = command("lbDodajNowego", QStringLiteral("Dodaj nowego"), b_Dodaj);
-    lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
-    lbEdycja = command("lbEdycja", QStringLiteral("Edytuj dane"), b_Write);
-    auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        return AddCommandButton(name, caption, glyph);
-    };
-    bUsun = button("bUsun", QStringLiteral(u"Usuń"), b_Usun);
-    bDomyslny = button("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
-    bDrukuj = button("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);
+    BuildCommandPanel();
+    bDomyslny = AddCommandButton("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
+    bDrukuj = AddCommandButton("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);
 
-    pSzczegoly = new TvqxPanel(this, alRight);
-    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
-    pSzczegoly->setFixedWidth(240);
-    auto detail = [this](const char *name) {
-        auto *label = new TvqxClickableLabel(pSzczegoly);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setFixedHeight(18);
-        SetAlign(label, alTop);
-        return label;
-    };
-    lbImieNazwisko = detail("lbImieNazwisko");
-    lbFirma = detail("lbFirma");
-    lbAdres = detail("lbAdres");
-    lbAdres2 = detail("lbAdres2");
-    lbTelefon = detail("lbTelefon");
-    lbKomorka = detail("lbKomorka");
-    lbFaks = detail("lbFaks");
-    lbEmail = detail("lbEmail");
-    lbKonto = detail("lbKonto");
-    lbBank = detail("lbBank");
-    lbNIP = detail("lbNIP");
-    lbNIPinfo = detail("lbNIPinfo");
-    lbRegon = detail("lbRegon");
-    lbPesel = detail("lbPesel");
-    lbPeselInfo = detail("lbPeselInfo");
-    lbGrupa = detail("lbGrupa");
-    lbHandlowiec = detail("lbHandlowiec");
-    lbUwagi = detail("lbUwagi");
+    BuildDetailsPanel();
+    lbGrupa = AddDetailLabel("lbGrupa");
+    lbHandlowiec = AddDetailLabel("lbHandlowiec");
+    lbUwagi = AddDetailLabel("lbUwagi");
 
-    sg = new TVqxGrid(this);
-    sg->setObjectName(QStringLiteral("sg"));
-    SetAlign(sg, alClient);
+    BuildGrid();
     sg->installEventFilter(this);
-    sg->SetOnClick([this] { sgClick(); });
     ConnectGuarded(sg, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
 
     pm = new QMenu(this);
@@ -215,10 +153,6 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TVqxForm(parent), 
                 QStringLiteral(u"Drukuj stronę adresową do koperty z okienkiem"),
                 [] { RaiseServiceUnavailable(u"strony adresowe"); });
 
-    lbDodajNowego->SetOnClick([this] { lbDodajNowegoClick(); });
-    lbDodajKopie->SetOnClick([this] { lbDodajKopieClick(); });
-    lbEdycja->SetOnClick([this] { lbEdycjaClick(); });
-    bUsun->SetOnClick([this] { bUsunClick(); });
     bDomyslny->SetOnClick([this] { bDomyslnyClick(true); });
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
     lbEmail->SetOnClick([this] { lbEmailClick(); });
@@ -238,23 +172,23 @@ QAction *TContractorsFormBase::AddMenuItem(const char *name, const QString &capt
     return action;
 }
 
-TvqxColorButton *TContractorsFormBase::AddCommandButton(const char *name, const QString &caption, int glyph)
+tVqxList *TContractorsFormBase::PartyList() const { return ContractorsList(); }
+
+tVqxList &TContractorsFormBase::RequirePartyList() const { return RequireContractorsList(); }
+
+QString TContractorsFormBase::DetailCaption(const QString &text) const { return EscapeMarkup(text); }
+
+QString TContractorsFormBase::TaxOfficesText(const QString &nip) const
 {
-    auto *b = new TvqxColorButton(pKomendy);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
-    b->setFixedHeight(26);
-    SetAlign(b, alTop);
-    return b;
+    return nip.isEmpty() || !Services().UrzedySkarboweForNip.IsRegistered() ? QString()
+                                                                              : Services().UrzedySkarboweForNip(nip);
 }
 
-void TContractorsFormBase::showEvent(QShowEvent *event)
+void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
 {
-    TVqxForm::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    GuardedCall([this] { Refresh(); });
+    lbGrupa->SetCaption(DetailCaption(contractor->GetStr(9)));
+    lbHandlowiec->SetCaption(DetailCaption(contractor->GetStr(8)));
+    lbUwagi->SetCaption(DetailCaption(contractor->GetStr(10)));
 }
 
 void TContractorsFormBase::resizeEvent(QResizeEvent *event)
@@ -288,61 +222,8 @@ void TContractorsFormBase::Refresh()
     FilterParties(ContractorsList(), *m_filtered, LetterFilter(), eHandlowiec->currentText(), cbGrupa->currentText(),
                   eNazwa->text());
     tVqxObject *current = ContractorsList() ? ContractorsList()->GetCurrent() : nullptr;
-    sg->SetColCount(4);
-    FillGridFromListEx(sg, m_filtered.get(), false, current,
-                       [this](tVqxObject *object, TRowWriter &row, TGridSums &) { FormatRow(object, row); });
-    const QStringList titles = ColumnTitles();
-    for (int col = 0; col < titles.size(); ++col)
-        sg->SetCell(0, col, titles.at(col));
-    FitGridColumns(sg, 2, true, true);
-    sgClick();
-}
-
-tVqxItem *TContractorsFormBase::SelectedContractor() const
-{
-    return dynamic_cast<tVqxItem *>(GridSelectedObject(sg));
-}
-
-void TContractorsFormBase::sgClick()
-{
-    try {
-        ExpandCurrentGridRow(sg);
-    } catch (...) {
-    }
-    tVqxItem *contractor = SelectedContractor();
-    FillDetails(DetailsWanted() ? contractor : nullptr);
-    if (contractor && ContractorsList())
-        ContractorsList()->SetCurrent(contractor);
-}
-
-void TContractorsFormBase::FillDetails(tVqxItem *contractor)
-{
-    pSzczegoly->setVisible(contractor != nullptr);
-    if (!contractor)
-        return;
-    const TDane &d = contractor->Dane;
-    auto show = [](TvqxClickableLabel *label, const QString &text) { label->SetCaption(EscapeMarkup(text)); };
-    show(lbImieNazwisko, DanePersonName(d));
-    show(lbFirma, d.Firma);
-    show(lbAdres, d.Adres);
-    show(lbAdres2, d.Kod + QLatin1Char(' ') + d.Miasto + QLatin1Char(' ') + d.Kraj);
-    show(lbTelefon, d.Telefon);
-    show(lbKomorka, d.Komorka);
-    show(lbFaks, d.Faks);
-    show(lbEmail, d.Email);
-    lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
-    show(lbKonto, d.Konto);
-    show(lbBank, BankBranch(d.Konto));
-    show(lbNIP, d.NIP);
-    const QString offices = TaxOffices(d.NIP);
-    show(lbNIPinfo, offices);
-    lbNIPinfo->setToolTip(offices);
-    show(lbRegon, d.Regon);
-    show(lbPesel, d.PESEL);
-    show(lbPeselInfo, d.PESEL.isEmpty() ? QString() : PeselSexText(d.PESEL));
-    show(lbGrupa, contractor->GetStr(9));
-    show(lbHandlowiec, contractor->GetStr(8));
-    show(lbUwagi, contractor->GetStr(10));
+    ShowFiltered(
+        current, [this](tVqxObject *object, TRowWriter &row, TGridSums &) { FormatRow(object, row); }, ColumnTitles());
 }
 
 void TContractorsFormBase::bDomyslnyClick(bool fromUser)
@@ -362,63 +243,12 @@ void TContractorsFormBase::bDomyslnyClick(bool fromUser)
     Refresh();
 }
 
-void TContractorsFormBase::bUsunClick()
-{
-    tVqxItem *contractor = SelectedOrError(sg);
-    RequireRight(ContractorsList(), TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?\r\n") +
-                                 DaneListLine(contractor->Dane)))
-        return;
-    m_filtered->ClearQuiet();
-    ContractorRemoved(contractor);
-    tVqxList &list = Contractors();
-    std::unique_ptr<TVqxPersistent> removed = list.Remove(contractor);
-    list.SetCurrent(nullptr);
-    Refresh();
-}
-
-void TContractorsFormBase::lbDodajNowegoClick()
-{
-    RequireRight(ContractorsList(), TRight::Add);
-    NewDaneItem(Contractors());
-    Refresh();
-}
-
-void TContractorsFormBase::lbEdycjaClick()
-{
-    tVqxItem *contractor = SelectedOrError(sg);
-    RequireRight(ContractorsList(), TRight::Edit);
-    EditDaneItem(contractor);
-    Refresh();
-}
-
-void TContractorsFormBase::lbDodajKopieClick()
-{
-    tVqxItem *source = SelectedOrError(sg);
-    RequireRight(ContractorsList(), TRight::Add);
-    auto copy = std::make_unique<tVqxItem>();
-    copy->CopyDataFrom(source);
-    copy->Domyslny = 0;
-    if (!EditDaneItem(copy.get()))
-        return;
-    tVqxItem *added = copy.get();
-    Contractors().Add(copy.release());
-    // The copy stays selected (it is the list's current contractor now).
-    Refresh();
-    SelectGridObject(sg, added);
-    sgClick();
-}
-
-void TContractorsFormBase::bDoSchowkaClick() { CopyTextToClipboard(SelectedOrError(sg)->GetText()); }
-
 void TContractorsFormBase::lbEmailClick()
 {
     tVqxItem *contractor = SelectedContractor();
     if (contractor && IsValidEmail(contractor->Dane.Email))
         DesktopLauncher().OpenUrl(QStringLiteral("mailto:") + contractor->Dane.Email);
 }
-
-void TContractorsFormBase::bDrukujClick() { PrintGrid(sg, windowTitle(), QString(), false); }
 
 void TContractorsFormBase::SearchClick()
 {

@@ -7,68 +7,50 @@
 // Browsing makes each clicked contractor the list's current one; the chooser
 // left any other way than by choosing (bAnuluj, Esc, closing the window) puts
 // back the contractor that was current when it opened.
-#include "ui/VqxForm.h"
-
-#include <functional>
-#include <memory>
+#include "shell/PartyListForm.h"
 
 class QComboBox;
-class QLineEdit;
-class QMenu;
-class TVqxGrid;
-class TvqxClickableLabel;
-class TvqxColorButton;
-class TvqxPanel;
 class TvqxTabSetFlat;
-class tVqxItem;
-class tVqxObject;
-class tVqxList;
-class TRowWriter;
 
-class TContractorsFormBase : public TVqxForm {
+class TContractorsFormBase : public TPartyListForm {
     Q_OBJECT
 public:
     explicit TContractorsFormBase(QWidget *parent = nullptr);
     ~TContractorsFormBase() override;
 
     // The filtered contractors into the grid, the current one selected, then
-    // the row selection. Nothing before the form was first shown.
+    // the row selection (sgClick: details of its contractor, hidden without
+    // one, who becomes the list's current contractor). Nothing before the
+    // form was first shown.
     void Refresh();
     // The letter of the selected tab; empty for tab 0.
     QString LetterFilter() const;
-    // The row selection: details of its contractor (hidden without one), who
-    // becomes the list's current contractor.
-    void sgClick();
-    tVqxItem *SelectedContractor() const;
+    tVqxItem *SelectedContractor() const { return SelectedParty(); }
     // The filtered contractors (the grid's rows).
     tVqxList &Filtered() const { return *m_filtered; }
 
     // Marks the selected contractor the only default one; fromUser: a
     // second time raises "Zaznaczony element jest już domyślnym.".
     void bDomyslnyClick(bool fromUser = true);
-    void bUsunClick();
-    void lbDodajNowegoClick();
-    void lbEdycjaClick();
-    void lbDodajKopieClick();
-    void bDoSchowkaClick();
     void lbEmailClick();
-    void bDrukujClick();
     void SearchClick();
     void Maildowybranychklientw1Click();
 
-    QLineEdit *eNazwa;
     QComboBox *cbGrupa, *eHandlowiec;
     TvqxTabSetFlat *tsKontakty;
-    TVqxGrid *sg;
-    TvqxPanel *pSzybkieWyszukiwanie, *pSzczegoly, *pDolny, *pKomendy;
-    TvqxClickableLabel *lbImieNazwisko, *lbFirma, *lbAdres, *lbAdres2, *lbTelefon, *lbKomorka, *lbFaks, *lbEmail,
-        *lbKonto, *lbBank, *lbNIP, *lbNIPinfo, *lbRegon, *lbPesel, *lbPeselInfo, *lbGrupa, *lbHandlowiec, *lbUwagi;
-    TvqxClickableLabel *lbDodajNowego, *lbDodajKopie, *lbEdycja;
-    TvqxColorButton *bUsun, *bDomyslny, *bDrukuj;
-    QMenu *pm;
+    TvqxPanel *pSzybkieWyszukiwanie, *pDolny;
+    TvqxClickableLabel *lbGrupa, *lbHandlowiec, *lbUwagi;
+    TvqxColorButton *bDomyslny, *bDrukuj;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    tVqxList *PartyList() const override;
+    tVqxList &RequirePartyList() const override;
+    void RefillParties() override { Refresh(); }
+    QString DetailCaption(const QString &text) const override;
+    QString TaxOfficesText(const QString &nip) const override;
+    // Group, salesperson and remarks.
+    void FillExtraDetails(tVqxItem *contractor) override;
+    void PartyRemoved(tVqxItem *contractor) override { ContractorRemoved(contractor); }
     void resizeEvent(QResizeEvent *event) override;
     // The grid's columns follow its width (the details panel comes and goes).
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,17 +61,7 @@ protected:
     // One contractor's grid row and the column titles (Lp. first).
     virtual void FormatRow(tVqxObject *object, TRowWriter &row) const;
     virtual QStringList ColumnTitles() const;
-    // Whether a row click shows the details panel.
-    virtual bool DetailsWanted() const { return true; }
     QAction *AddMenuItem(const char *name, const QString &caption, std::function<void()> click);
-    // A command button at the bottom of the command panel's column.
-    TvqxColorButton *AddCommandButton(const char *name, const QString &caption, int glyph);
-
-    std::unique_ptr<tVqxList> m_filtered;
-    bool m_shown = false;
-
-private:
-    void FillDetails(tVqxItem *contractor);
 };
 
 class TeWyborKontrahenta : public TContractorsFormBase {

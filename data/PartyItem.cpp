@@ -462,9 +462,11 @@ qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameF
     target.Clear();
     if (!source)
         return 0;
-    const qsizetype count = source->Count();
+    // The file is asked once here (Count loads or reloads it); the entries are
+    // then read without asking it again for each one.
+    const qsizetype count = qMin(source->Count(), source->RawCount());
     for (qsizetype i = 0; i < count; ++i) {
-        auto *item = dynamic_cast<tVqxItem *>(source->GetItem(i));
+        auto *item = dynamic_cast<tVqxItem *>(source->RawItem(i));
         if (!item)
             continue;
         if (!nameFilter.isEmpty() && textFilter.isEmpty()) {

@@ -32,29 +32,12 @@ namespace {
 constexpr int kCellWidth = 60;
 constexpr int kUsersKind = 4;
 
-QString crlf() { return QStringLiteral("\r\n"); }
-
 // A cell's closing "</>" taken off, so that further lines can follow.
 QString openCell(QString cell)
 {
     if (cell.endsWith(QStringLiteral("</>")))
         cell.chop(3);
     return cell;
-}
-
-QString bankBranch(const QString &konto)
-{
-    if (konto.isEmpty() || !Services().BankBranchName.IsRegistered())
-        return QString();
-    return Services().BankBranchName(konto);
-}
-
-QString taxOffice(const QString &nip)
-{
-    if (nip.isEmpty() || !Services().FindUrzadSkarbowy.IsRegistered())
-        return QString();
-    const auto office = Services().FindUrzadSkarbowy(nip, QString());
-    return office ? office->Nazwa : QString();
 }
 
 } // namespace
@@ -93,26 +76,20 @@ void userRow(tVqxObject *object, TRowWriter &row, TGridSums &)
                          names,
                          CellThreeLines(kCellWidth, d.Telefon, d.Komorka, d.Faks, bold),
                          CellThreeLines(kCellWidth, d.NIP, d.Regon, d.PESEL, bold),
-                         CellTwoLines(kCellWidth, d.Konto, bankBranch(d.Konto), bold)};
+                         CellTwoLines(kCellWidth, d.Konto, PartyBankBranch(d.Konto), bold)};
     if (UsersList() && UsersList()->GetCurrent() == user)
         UnderlineLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
 }
 
-tVqxItem *selectedOrError(const TVqxGrid *grid)
-{
-    auto *user = dynamic_cast<tVqxItem *>(GridSelectedObjectOrError(grid));
-    if (!user)
-        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
-    return user;
-}
+tVqxItem *selectedOrError(const TVqxGrid *grid) { return SelectedPartyOrError(grid); }
 
 } // namespace
 
 // ---- TUsersFormBase ---------------------------------------------------------------------
 
-TUsersFormBase::TUsersFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList())
+TUsersFormBase::TUsersFormBase(QWidget *parent) : TPartyListForm(parent)
 {
     resize(800, 500);
 
@@ -128,60 +105,21 @@ TUsersFormBase::TUsersFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(t
     SetAlign(eNazwa, alClient);
     pGora->setFixedHeight(eNazwa->sizeHint().height() + 4);
 
-    pKomendy = new TvqxPanel(this, alLeft);
-    pKomendy->setObjectName(QStringLiteral("pKomendy"));
-    pKomendy->setFixedWidth(150);
-    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *label = new TvqxClickableLabel(pKomendy);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetCaption(caption);
-        label->SetGlyph(glyph);
-        label->setFixedHeight(22);
-        SetAlign(label, alTop);
-        return label;
-    };
-    lbDodajNowego = command("lbDodajNowego", QStringLiteral(u"Dodaj nowego"), b_Dodaj);
-    lbDodajKopie = command("lbDodajKopie", QStringLiteral(u"Dodaj kopię"), b_Dodaj);
-    lbEdycja = command("lbEdycja", QStringLiteral(u"Edytuj dane"), b_Write);
-    bUsun = AddCommandButton("bUsun", QStringLiteral(u"Usuń"), b_Usun);
+    BuildCommandPanel();
     bSprawdzFirme = AddCommandButton("bSprawdzFirme", QStringLiteral(u"Sprawdź dane"), b_OK);
     bEdytujDaneSkarbowe = AddCommandButton("bEdytujDaneSkarbowe", QStringLiteral(u"Dane skarbowe"), b_Write);
     bDomyslny = AddCommandButton("bDomyslny", QStringLiteral(u"Domyślny"), b_Ludki);
 
-    pSzczegoly = new TvqxPanel(this, alRight);
-    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
-    pSzczegoly->setFixedWidth(240);
-    lbImieNazwisko = AddDetailLabel("lbImieNazwisko");
-    lbFirma = AddDetailLabel("lbFirma");
-    lbAdres = AddDetailLabel("lbAdres");
-    lbAdres2 = AddDetailLabel("lbAdres2");
-    lbTelefon = AddDetailLabel("lbTelefon");
-    lbKomorka = AddDetailLabel("lbKomorka");
-    lbFaks = AddDetailLabel("lbFaks");
-    lbEmail = AddDetailLabel("lbEmail");
-    lbKonto = AddDetailLabel("lbKonto");
-    lbBank = AddDetailLabel("lbBank");
-    lbNIP = AddDetailLabel("lbNIP");
-    lbNIPinfo = AddDetailLabel("lbNIPinfo");
-    lbRegon = AddDetailLabel("lbRegon");
-    lbPesel = AddDetailLabel("lbPesel");
-    lbPeselInfo = AddDetailLabel("lbPeselInfo");
+    BuildDetailsPanel();
     iFoto = new TVqxImage(pSzczegoly);
     iFoto->setObjectName(QStringLiteral("iFoto"));
     SetAlign(iFoto, alClient);
 
-    sg = new TVqxGrid(this);
-    sg->setObjectName(QStringLiteral("sg"));
-    SetAlign(sg, alClient);
-    sg->SetOnClick([this] { sgClick(); });
+    BuildGrid();
 
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
 
-    lbDodajNowego->SetOnClick([this] { lbDodajNowegoClick(); });
-    lbDodajKopie->SetOnClick([this] { lbDodajKopieClick(); });
-    lbEdycja->SetOnClick([this] { lbEdycjaClick(); });
-    bUsun->SetOnClick([this] { bUsunClick(); });
     bSprawdzFirme->SetOnClick([this] { bSprawdzFirmeClick(); });
     bEdytujDaneSkarbowe->SetOnClick([this] { bEdytujDaneSkarboweClick(); });
     ConnectGuarded(eNazwa, &QLineEdit::textChanged, this, [this] { Refill(); });
@@ -190,24 +128,17 @@ TUsersFormBase::TUsersFormBase(QWidget *parent) : TVqxForm(parent), m_filtered(t
 
 TUsersFormBase::~TUsersFormBase() = default;
 
-TvqxClickableLabel *TUsersFormBase::AddDetailLabel(const char *name)
+tVqxList *TUsersFormBase::PartyList() const { return UsersList(); }
+
+QString TUsersFormBase::TaxOfficesText(const QString &nip) const
 {
-    auto *label = new TvqxClickableLabel(pSzczegoly);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFixedHeight(18);
-    SetAlign(label, alTop);
-    return label;
+    if (nip.isEmpty() || !Services().FindUrzadSkarbowy.IsRegistered())
+        return QString();
+    const auto office = Services().FindUrzadSkarbowy(nip, QString());
+    return office ? office->Nazwa : QString();
 }
 
-TvqxColorButton *TUsersFormBase::AddCommandButton(const char *name, const QString &caption, int glyph)
-{
-    auto *button = new TvqxColorButton(pKomendy);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
-    button->setFixedHeight(26);
-    SetAlign(button, alTop);
-    return button;
-}
+QString TUsersFormBase::PartyListLine(const TDane &dane) const { return UserListLine(dane); }
 
 void TUsersFormBase::BuildMenus()
 {
@@ -237,15 +168,6 @@ void TUsersFormBase::BuildMenus()
     sg->SetPopupMenu(pm);
 }
 
-void TUsersFormBase::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    GuardedCall([this] { Refill(); });
-}
-
 void TUsersFormBase::resizeEvent(QResizeEvent *event)
 {
     TVqxForm::resizeEvent(event);
@@ -259,104 +181,16 @@ void TUsersFormBase::Refill()
         return;
     FilterUsers(*m_filtered, eNazwa->text());
     tVqxObject *current = UsersList() ? UsersList()->GetCurrent() : nullptr;
-    sg->SetColCount(6);
-    FillGridFromListEx(sg, m_filtered.get(), false, current, userRow);
     const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Nazwa i adres"),
                                 QStringLiteral("Telefony"), QStringLiteral(u"NIP, REGON, PESEL"),
                                 QStringLiteral("Konto")};
-    for (int col = 0; col < titles.size(); ++col)
-        sg->SetCell(0, col, titles.at(col));
-    FitGridColumns(sg, 2, true, true);
-    sgClick();
+    ShowFiltered(current, userRow, titles);
     UiHooks().ClearProgress();
 }
 
-tVqxItem *TUsersFormBase::SelectedUser() const { return dynamic_cast<tVqxItem *>(GridSelectedObject(sg)); }
-
-void TUsersFormBase::sgClick()
+void TUsersFormBase::FillExtraDetails(tVqxItem *user)
 {
-    try {
-        ExpandCurrentGridRow(sg);
-    } catch (...) {
-    }
-    tVqxItem *user = SelectedUser();
-    FillDetails(user);
-    if (user && UsersList())
-        UsersList()->SetCurrent(user);
-}
-
-void TUsersFormBase::FillDetails(tVqxItem *user)
-{
-    pSzczegoly->setVisible(user != nullptr);
-    if (!user)
-        return;
-    const TDane &d = user->Dane;
-    lbImieNazwisko->SetCaption(DanePersonName(d));
-    lbFirma->SetCaption(d.Firma);
-    lbAdres->SetCaption(d.Adres);
-    lbAdres2->SetCaption(d.Kod + QLatin1Char(' ') + d.Miasto + QLatin1Char(' ') + d.Kraj);
-    lbTelefon->SetCaption(d.Telefon);
-    lbKomorka->SetCaption(d.Komorka);
-    lbFaks->SetCaption(d.Faks);
-    lbEmail->SetCaption(d.Email);
-    lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
-    lbKonto->SetCaption(d.Konto);
-    lbBank->SetCaption(bankBranch(d.Konto));
-    lbNIP->SetCaption(d.NIP);
-    const QString offices = taxOffice(d.NIP);
-    lbNIPinfo->SetCaption(offices);
-    lbNIPinfo->setToolTip(offices);
-    lbRegon->SetCaption(d.Regon);
-    lbPesel->SetCaption(d.PESEL);
-    lbPeselInfo->SetCaption(PeselSexText(d.PESEL));
     LoadPictureIntoImage(user->GetStr(5), iFoto, pSzczegoly->width(), pSzczegoly->height());
-    FillExtraDetails(user);
-}
-
-void TUsersFormBase::lbEdycjaClick()
-{
-    tVqxItem *user = selectedOrError(sg);
-    RequireRight(UsersList(), TRight::Edit);
-    EditDaneItem(user);
-    Refill();
-}
-
-void TUsersFormBase::lbDodajNowegoClick()
-{
-    RequireRight(UsersList(), TRight::Add);
-    NewDaneItem(*UsersList());
-    Refill();
-}
-
-void TUsersFormBase::lbDodajKopieClick()
-{
-    tVqxItem *source = selectedOrError(sg);
-    RequireRight(UsersList(), TRight::Add);
-    auto copy = std::make_unique<tVqxItem>();
-    copy->CopyDataFrom(source);
-    // A copy is never the default user.
-    copy->Domyslny = 0;
-    if (!EditDaneItem(copy.get()))
-        return;
-    tVqxItem *added = copy.release();
-    UsersList()->Add(added);
-    Refill();
-    SelectGridObject(sg, added);
-    sgClick();
-}
-
-void TUsersFormBase::bUsunClick()
-{
-    tVqxItem *user = selectedOrError(sg);
-    RequireRight(UsersList(), TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz usunąć ten element z bazy?") + crlf() +
-                                 UserListLine(user->Dane)))
-        return;
-    m_filtered->ClearQuiet();
-    UserRemoved(user);
-    std::unique_ptr<TVqxPersistent> removed = UsersList()->Remove(user);
-    UsersList()->SetCurrent(nullptr);
-    Refill();
 }
 
 void TUsersFormBase::bSprawdzFirmeClick() { selectedOrError(sg)->Validate(true, false); }
@@ -367,10 +201,6 @@ void TUsersFormBase::bEdytujDaneSkarboweClick()
     // The tax-data editor belongs to the bookkeeping part of the program.
     RaiseServiceUnavailable(u"edycja danych skarbowych");
 }
-
-void TUsersFormBase::bDoSchowkaClick() { CopyTextToClipboard(selectedOrError(sg)->GetText()); }
-
-void TUsersFormBase::bDrukujClick() { PrintGrid(sg, windowTitle(), QString(), false); }
 
 void TUsersFormBase::SearchClick()
 {
@@ -419,6 +249,7 @@ TeModulUzytkownicy::TeModulUzytkownicy(QWidget *parent) : TUsersFormBase(parent)
 
 void TeModulUzytkownicy::FillExtraDetails(tVqxItem *user)
 {
+    TUsersFormBase::FillExtraDetails(user);
     lbGrupa->SetCaption(user->GetStr(9));
     lbHandlowiec->SetCaption(user->GetStr(8));
     lbUwagi->SetCaption(user->GetStr(10));

@@ -14,47 +14,29 @@
 // user ask the matching right of the users list first (RequireRight,
 // Permissions.h). Each command refills the grid afterwards; one that needs a
 // selected user and finds none stops with "Zaznacz na liście jakiś element!".
-#include "ui/VqxForm.h"
-
-#include <memory>
+#include "shell/PartyListForm.h"
 
 struct TDane;
-class QLineEdit;
-class QMenu;
 class QMenuBar;
-class TVqxGrid;
 class TVqxImage;
-class TvqxClickableLabel;
-class TvqxColorButton;
-class TvqxPanel;
-class tVqxItem;
-class tVqxList;
 
 // The form both user forms are built on.
-class TUsersFormBase : public TVqxForm {
+class TUsersFormBase : public TPartyListForm {
     Q_OBJECT
 public:
     explicit TUsersFormBase(QWidget *parent = nullptr);
     ~TUsersFormBase() override;
 
     // The filtered users (FilterUsers with eNazwa) into the grid, the current
-    // user selected, then the row selection. Nothing before the form was
-    // first shown.
+    // user selected, then the row selection (sgClick: the row sized, the
+    // details panel filled from its user, hidden when the row holds none, and
+    // the user made current). Nothing before the form was first shown.
     void Refill();
-    // The row selection: the row sized, the details panel filled from its
-    // user (hidden when the row holds none) and the user made current.
-    void sgClick();
     // The selected user, or nullptr.
-    tVqxItem *SelectedUser() const;
+    tVqxItem *SelectedUser() const { return SelectedParty(); }
 
-    void lbEdycjaClick();
-    void lbDodajNowegoClick();
-    void lbDodajKopieClick();
-    void bUsunClick();
     void bSprawdzFirmeClick();
     void bEdytujDaneSkarboweClick();
-    void bDoSchowkaClick();
-    void bDrukujClick();
     // The input box "Wyszukaj użytkowników" / "Podaj fragment danych",
     // preset with the filter; the answer becomes the filter.
     void SearchClick();
@@ -62,37 +44,26 @@ public:
     // list is marked modified.
     void MakeDefault();
 
-    QLineEdit *eNazwa;
-    TVqxGrid *sg;
-    TvqxPanel *pSzczegoly;
-    TvqxClickableLabel *lbImieNazwisko, *lbFirma, *lbAdres, *lbAdres2, *lbTelefon, *lbKomorka, *lbFaks, *lbEmail,
-        *lbKonto, *lbBank, *lbNIP, *lbNIPinfo, *lbRegon, *lbPesel, *lbPeselInfo;
     TVqxImage *iFoto;
-    TvqxPanel *pKomendy;
-    TvqxClickableLabel *lbDodajNowego, *lbDodajKopie, *lbEdycja;
-    TvqxColorButton *bUsun, *bSprawdzFirme, *bEdytujDaneSkarbowe, *bDomyslny;
-    QMenu *pm;
+    TvqxColorButton *bSprawdzFirme, *bEdytujDaneSkarbowe, *bDomyslny;
     QMenuBar *MainMenu1;
 
 protected:
-    // The module's extra details (group, salesman, remarks); none by default.
-    virtual void FillExtraDetails(tVqxItem *) {}
+    tVqxList *PartyList() const override;
+    void RefillParties() override { Refill(); }
+    QString TaxOfficesText(const QString &nip) const override;
+    QString PartyListLine(const TDane &dane) const override;
+    void PartyRemoved(tVqxItem *user) override { UserRemoved(user); }
+    // The user's photo; the module adds its extra details (group, salesman,
+    // remarks).
+    void FillExtraDetails(tVqxItem *user) override;
     // A user is about to be removed from the users list.
     virtual void UserRemoved(tVqxItem *) {}
     // The search menu item's component name.
     virtual QString SearchItemName() const = 0;
     // Builds the menus after the subclass's controls exist.
     void BuildMenus();
-    TvqxClickableLabel *AddDetailLabel(const char *name);
-    TvqxColorButton *AddCommandButton(const char *name, const QString &caption, int glyph);
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-
-    std::unique_ptr<tVqxList> m_filtered;
-    bool m_shown = false;
-
-private:
-    void FillDetails(tVqxItem *user);
 };
 
 class TeModulUzytkownicy : public TUsersFormBase {

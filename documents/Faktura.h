@@ -241,6 +241,15 @@ public:
     bool PrintEnglishInvoice(int mode);
     // False unless a VAT invoice, a bill or forced.
     bool PrintAsLetter(bool force, const QString &body, const QString &senderBlock);
+    // The parties' blocks of the printouts, in the print markup (data
+    // escaped), in the invoice font. The own firm: without ID and vehicle,
+    // with its account, mobile numbers and contact lines by the options, the
+    // correspondence address when it has one and, on an RR invoice (where it
+    // is the farmer), the identity card and PESEL. The contractor: ID and
+    // contact lines by the options, the vehicle, the account on an RR invoice
+    // or by the option. Both in the EU form on an EU document.
+    QString GetFirmaBlock() const;
+    QString GetKontrahentBlock() const;
     bool ShowHtmlPreview(const QString &markup);
     int GetPrintLayoutCode() const;
     // Asks and mails the body (plain text) to the contractor; false when the

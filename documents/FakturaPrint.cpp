@@ -12,6 +12,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/CommonObject.h"
+#include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
 #include "data/Services.h"
@@ -151,7 +152,7 @@ bool PrintForeignInvoice(TCustomFaktura &d, int mode, const QString &mask, const
         // Mail comes with the mail service; the buyer's address is checked first.
         return d.SendEmailToBuyer(subject + d.GetStr(0), HtmlToText(text), QString());
     case 2:
-        return d.PrintAsLetter(true, text, QString());
+        return d.PrintAsLetter(true, text, d.GetFirmaBlock());
     default:
         return d.ShowHtmlPreview(text);
     }
@@ -167,6 +168,34 @@ bool TCustomFaktura::PrintGermanInvoice(int mode)
 bool TCustomFaktura::PrintEnglishInvoice(int mode)
 {
     return PrintForeignInvoice(*this, mode, QStringLiteral("wzorzec_faktury_invoice*.vqx"), QStringLiteral("Invoice "));
+}
+
+QString TCustomFaktura::GetFirmaBlock() const
+{
+    const TDane &firma = DaneFirmy;
+    QString html = DaneHtmlForDocument(firma, GetExtFlag(0) != 0);
+    if (DaneHasShippingAddress(firma))
+        html += QStringLiteral("<br>adres do korespondencji: ") + EscapeMarkup(DaneShippingAddressLine(firma));
+    if (IsRR()) {
+        // The farmer's identity, which the buyer issuing the invoice must state.
+        html += QStringLiteral("<br>Numer dowodu osobistego: ") + EscapeMarkup(firma.Dowod);
+        if (!firma.DowodDataW.isEmpty())
+            html += QStringLiteral(" wydany ") + EscapeMarkup(firma.DowodDataW);
+        if (!firma.DowodWystawca.isEmpty())
+            html += QStringLiteral(" wydany przez ") + EscapeMarkup(firma.DowodWystawca);
+        if (!firma.PESEL.isEmpty())
+            html += QStringLiteral("<br>PESEL: ") + EscapeMarkup(firma.PESEL);
+    }
+    return html;
+}
+
+QString TCustomFaktura::GetKontrahentBlock() const
+{
+    const TOpcje &o = Opcje();
+    // The issuing buyer of an RR invoice pays the farmer: its account prints.
+    return FormatDaneHtml(DaneKontrahenta, o.DrukujIDkontrahenta, /*invoiceFont*/ true, /*showCar*/ true,
+                          /*showMobile*/ false, o.DrukujNumerTelefonuKontrahenta, IsRR() || o.DrukujKontoKontrahenta,
+                          GetExtFlag(0) != 0);
 }
 
 bool TCustomFaktura::PrintAsLetter(bool force, const QString &body, const QString &senderBlock)

@@ -17,7 +17,6 @@
 #include "printing/PrzelewForms.h"
 #include "printing/RemanentPrint.h"
 #include "printing/TablePrint.h"
-#include "shell/PartyListTexts.h"
 #include "ui/Pictures.h"
 
 #include <QFileInfo>
@@ -167,8 +166,8 @@ void printPayment(TFakturaPage &p)
 void printParties(TFakturaPage &p)
 {
     const TCustomFaktura &doc = p.Doc;
-    const QString firma = DrawDaneTextMarkup(doc.DaneFirmy, false, true);
-    const QString kontrahent = DrawDaneTextMarkup(doc.DaneKontrahenta, Opcje().DrukujIDkontrahenta, true);
+    const QString firma = doc.GetFirmaBlock();
+    const QString kontrahent = doc.GetKontrahentBlock();
     if (p.Variant == 1 || p.Variant == 3 || p.Variant == 5) {
         const QStringList rows{EscapeMarkup(doc.GetFirmaCaption()) + u'|' + EscapeMarkup(doc.GetKontrahentCaption()),
                                QString(firma).replace(u'|', u'/') + u'|' + QString(kontrahent).replace(u'|', u'/')};

@@ -10,6 +10,7 @@
 #include "contacts/EdycjaDanych.h"
 #include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -232,6 +233,48 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     InvoicesList()->Add(bill);
     EXPECT_EQ(ErrorTextOf([bill] { NowaFakturaVATFromSource(bill); }),
               QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
+}
+
+// A seam whose answer to the stock question fails, as a stock operation that
+// breaks half-way would.
+class TFailingStockSeam : public TScriptedDialogSeam {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        if (text.startsWith(QStringLiteral(u"Czy zdjąć stany magazynowe?")))
+            RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
+        return TScriptedDialogSeam::MessageDialog(text);
+    }
+};
+
+TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Moja Firma");
+    UsersList()->Add(user);
+    Opcje().StanyMagazynowe = true;
+    Opcje().PytajoMagazyn = true;
+    Opcje().PoFakturzeKPjesliGotowka = false;
+
+    TFailingStockSeam failing;
+    bool closedByOk = false;
+    failing.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+        TypeLine(Goods(form), 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
+                 QStringLiteral("33,33"), QString());
+        Goods(form).Recalculate();
+        failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+        PressButton(form, QStringLiteral("bOK"));
+        closedByOk = form.ModalResult() == mrOk;
+    });
+    EXPECT_TRUE(NowaFakturaVATDialog());
+    EXPECT_TRUE(failing.AllAnswered());
+    EXPECT_TRUE(closedByOk) << "OK stays armed after the invoice was added";
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *made = dynamic_cast<TFaktura *>(InvoicesList()->GetCurrent());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 1);
+    EXPECT_EQ(WarehouseList(1)->Count(), 0) << "no stock taken off";
 }
 
 } // namespace

@@ -119,6 +119,75 @@ TEST_F(Templates, PrintFieldsFollowTheDocument)
     EXPECT_FALSE(receipt.PrintAsLetter(false, QStringLiteral("x"), QString()));
 }
 
+TEST_F(Templates, PartyBlocksOfThePrintout)
+{
+    auto d = MainRoadInvoice();
+    TDane &firma = d->DaneFirmy;
+    firma.Adres = QStringLiteral("Długa 1");
+    firma.Kod = QStringLiteral("45-001");
+    firma.Miasto = QStringLiteral("Opole");
+    firma.NIP = QStringLiteral("754-000-00-02");
+    firma.Telefon = QStringLiteral("77 400 00 00");
+    firma.Komorka = QStringLiteral("600 000 000");
+    firma.Samochod = QStringLiteral("OP 12345");
+    firma.Dowod = QStringLiteral("ABC123456");
+    TDane &kontrahent = d->DaneKontrahenta;
+    kontrahent.Adres = QStringLiteral("Krótka 2");
+    kontrahent.Kod = QStringLiteral("48-300");
+    kontrahent.Miasto = QStringLiteral("Nysa");
+    kontrahent.ID = QStringLiteral("K7");
+    kontrahent.Telefon = QStringLiteral("77 433 00 00");
+    kontrahent.Samochod = QStringLiteral("ONY 1234");
+    kontrahent.Konto = QStringLiteral("12345678901234567890123456");
+
+    // A plain invoice: the firm with its contact lines, without vehicle or
+    // mobile; the buyer with its vehicle, without telephone, ID or account.
+    EXPECT_EQ(d->GetFirmaCaption(), QStringLiteral("Sprzedawca"));
+    EXPECT_EQ(d->GetFirmaBlock(), QStringLiteral(u"<fakturatextfont></i><b>Moja Firma</b><br>Długa 1, 45-001 Opole<br>"
+                                                 u"NIP: 754-000-00-02<br>tel.: 77 400 00 00<br>"));
+    EXPECT_EQ(d->GetKontrahentCaption(), QStringLiteral("Nabywca:"));
+    EXPECT_EQ(d->GetKontrahentBlock(),
+              QStringLiteral(u"<fakturatextfont></i><b>Odbiorca</b><br>Krótka 2, 48-300 Nysa<br>NIP: 526-000-12-46<br>"
+                             u"<br>numer rejestracyjny pojazdu: ONY 1234"));
+    Opcje().DrukujIDkontrahenta = true;
+    Opcje().DrukujNumerTelefonuKontrahenta = true;
+    const QString withOptions = d->GetKontrahentBlock();
+    EXPECT_TRUE(withOptions.contains(QStringLiteral("ID: K7<br>")));
+    EXPECT_TRUE(withOptions.contains(QStringLiteral("tel.: 77 433 00 00")));
+    EXPECT_FALSE(withOptions.contains(QStringLiteral("konto:")));
+    firma.AdresWysylki = QStringLiteral("Pocztowa 3");
+    firma.KodWysylki = QStringLiteral("45-002");
+    firma.MiastoWysylki = QStringLiteral("Opole");
+    EXPECT_TRUE(d->GetFirmaBlock().endsWith(QStringLiteral("<br>adres do korespondencji: 45-002 Opole, Pocztowa 3")));
+
+    // An RR invoice: the own-firm party is the farmer, with the identity card
+    // and PESEL; the issuing buyer's account prints for the payment.
+    Services().FormatAccountNumber.Register([](const QString &konto) { return konto; });
+    d->SetBool(9, true);
+    firma.AdresWysylki.clear();
+    firma.DowodDataW = QStringLiteral("01-02-2003");
+    firma.DowodWystawca = QStringLiteral("Prezydent Miasta Opola");
+    firma.PESEL = QStringLiteral("70010112345");
+    EXPECT_EQ(d->GetFirmaCaption(), QStringLiteral(u"Sprzedawca - Rolnik ryczałtowy:"));
+    EXPECT_EQ(d->GetKontrahentCaption(), QStringLiteral("Nabywca - Wystawca dokumentu"));
+    EXPECT_TRUE(d->GetFirmaBlock().endsWith(
+        QStringLiteral(u"<br>Numer dowodu osobistego: ABC123456 wydany 01-02-2003 wydany przez Prezydent Miasta Opola"
+                       u"<br>PESEL: 70010112345")));
+    EXPECT_TRUE(d->GetKontrahentBlock().contains(QStringLiteral("konto: ")));
+    d->SetBool(9, false);
+    EXPECT_FALSE(d->GetFirmaBlock().contains(QStringLiteral("dowodu")));
+
+    // Data never turns into markup.
+    kontrahent.Firma = QStringLiteral("<b>X</b> & Syn");
+    kontrahent.Miasto = QStringLiteral("<br>Nysa");
+    const QString block = d->GetKontrahentBlock();
+    EXPECT_TRUE(block.contains(QStringLiteral("<b>&lt;b>X&lt;/b> &amp; Syn</b>"))) << block.toStdString();
+    EXPECT_TRUE(block.contains(QStringLiteral("48-300 &lt;br>Nysa")));
+    firma.DowodWystawca = QStringLiteral("<i>Urząd</i>");
+    d->SetBool(9, true);
+    EXPECT_TRUE(d->GetFirmaBlock().contains(QStringLiteral(u"wydany przez &lt;i>Urząd&lt;/i>")));
+}
+
 TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
 {
     InstallProgramTemplates();

@@ -278,9 +278,19 @@ TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"Do zapłaty:")));
     EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
 
+    // RR: the parties come from the document's blocks, the farmer with the
+    // identity card, the issuing buyer with its account, in both layouts.
     m_doc.SetBool(9, true);
-    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
-    EXPECT_TRUE(All(0).contains(QStringLiteral(u"Dokument wystawił:")));
+    m_doc.DaneFirmy.Dowod = QStringLiteral("ABC123456");
+    m_doc.DaneKontrahenta.Konto = QStringLiteral("62109010140000071219812874");
+    for (int variant : {0, 1}) {
+        PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, variant); });
+        const QString page = All(0);
+        EXPECT_TRUE(page.contains(QStringLiteral(u"Dokument wystawił:")));
+        EXPECT_TRUE(page.contains(QStringLiteral(u"Rolnik ryczałtowy"))) << variant;
+        EXPECT_TRUE(page.contains(QStringLiteral("ABC123456"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("62109010140000071219812874"))) << page.toStdString();
+    }
 }
 
 TEST_F(FakturaPrint, MailingVariantsDrawTheEnvelopeWindowOnTheSheet)

@@ -242,6 +242,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.Number = eNumer->text();
     texts.Free = eHandlowiec->currentText();
     const TOkres period = belka->GetRange();
+    m_today = Today();
     texts.From = period.Start;
     texts.To = period.End;
     SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
@@ -276,6 +277,15 @@ void TeModulFaktury::cbNazwaNabywcyClick()
     FitGridColumns(sg, StretchColumn(), true, false);
 }
 
+// The due date, red once past (today given: the listing reads the clock once).
+static QString DueDateCell(TDateTime date, TDateTime today)
+{
+    const QString text = FormatDateShort(date);
+    if (date > 0 && DateOnly(date) < today)
+        return QStringLiteral("<font color=\"#A61A32\">") + text + QStringLiteral("</font>");
+    return text;
+}
+
 void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
     auto *d = dynamic_cast<TCustomFaktura *>(object);
@@ -304,7 +314,7 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     row.SetCell(7, MoneyCell(vat));
     row.SetCell(8, MoneyCell(gross));
     row.SetCell(9, remaining == Money() ? QString() : RightCell + QStringLiteral("<b>") + MoneyHtmlCell(remaining));
-    row.SetCell(10, remaining > Money() ? FormatDatePastRed(d->GetDate(2)) : QString());
+    row.SetCell(10, remaining > Money() ? DueDateCell(d->GetDate(2), m_today) : QString());
     row.SetCell(11, RightCell + FormatDateShortIfSet(d->GetDate(5)));
     row.SetCell(12, RightCell + FormatDateShortIfSet(d->GetDate(6)));
     // The lines column is shown only when asked for: not made otherwise.

@@ -61,6 +61,9 @@ protected:
 private:
     int KindFlags() const;
     int PaymentFlags() const;
+
+    // Today's date, read once per listing (each row compares its due date).
+    double m_today = 0;
 };
 
 void RegisterInvoicesModule();

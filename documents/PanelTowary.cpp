@@ -249,8 +249,12 @@ void TePanelTowary::SetGrossPrices(bool gross)
 
 void TePanelTowary::SetPriceLevel(int level)
 {
+    // The goods list names its prices at the level: an unchanged level
+    // leaves it as it is (the dialog sets its level when first shown).
+    const bool changed = level != m_priceLevel || cbTowary->count() == 0;
     m_priceLevel = level;
-    RefreshGoodsCombo();
+    if (changed)
+        RefreshGoodsCombo();
     Recalculate();
 }
 

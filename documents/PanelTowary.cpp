@@ -88,6 +88,9 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     cbTowary = new QComboBox(pGora);
     cbTowary->setObjectName(QStringLiteral("cbTowary"));
     SetAlign(cbTowary, alClient);
+    // The chooser fills the panel's width: its size is never measured over
+    // every goods name (thousands of them in a warehouse).
+    cbTowary->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     pGora->setFixedHeight(cbTowary->sizeHint().height() + 4);
 
     pSuma = new TvqxPanel(this, alBottom);

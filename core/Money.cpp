@@ -112,12 +112,30 @@ QString decimalText(Money amount, int decimals, bool grouped)
     quint64 kept = mag / drop;
     if (drop > 1 && (mag % drop) * 2 >= drop)
         ++kept;
-    const QString whole = QString::number(kept / kPow10[decimals]);
-    QString out = (amount.Units() < 0 && kept != 0) ? QStringLiteral("-") : QString();
-    out += grouped ? GroupThousands(whole) : whole;
+    // The digits are written into a buffer and the text made in one or two
+    // allocations, with room for a currency after it: listings make this
+    // text for every amount of every row.
+    char16_t digits[24];
+    qsizetype start = 24;
+    for (quint64 whole = kept / kPow10[decimals]; start == 24 || whole != 0; whole /= 10)
+        digits[--start] = char16_t(u'0' + whole % 10);
+    const QStringView whole(digits + start, 24 - start);
+    const bool minus = amount.Units() < 0 && kept != 0;
+    QString out;
+    out.reserve(whole.size() * 4 / 3 + decimals + 8);
+    if (minus)
+        out.append(QLatin1Char('-'));
+    if (grouped && whole.size() > 3)
+        out += GroupThousands(whole);
+    else
+        out += whole;
     if (decimals > 0) {
         out.append(QLatin1Char(','));
-        out += QString::number(kept % kPow10[decimals]).rightJustified(decimals, QLatin1Char('0'));
+        quint64 fraction = kept % kPow10[decimals];
+        char16_t fractionDigits[4];
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
+            fractionDigits[i] = char16_t(u'0' + fraction % 10);
+        out += QStringView(fractionDigits, decimals);
     }
     return out;
 }
@@ -489,7 +507,10 @@ QString CurrencySymbol() { return Opcje().UzywajSkrotuPLN ? QStringLiteral("PLN"
 
 QString MoneyToText(Money amount)
 {
-    return decimalText(RoundMoney(amount), 2, true) + QLatin1Char(' ') + CurrencySymbol();
+    QString text = decimalText(RoundMoney(amount), 2, true);
+    text += QLatin1Char(' ');
+    text += CurrencySymbol();
+    return text;
 }
 
 QString MoneyTextOrEmpty(Money amount) { return amount == Money() ? QString() : MoneyToText(amount); }

@@ -405,7 +405,11 @@ QString AmountCellHtml(QStringView amountText)
         return QString();
     if (amountText.front() == QLatin1Char('-'))
         return QStringLiteral("<font color=\"#A61A32\">") + amountText.toString() + QStringLiteral("</font></b>");
-    return amountText.toString() + QStringLiteral("</b>");
+    QString out;
+    out.reserve(amountText.size() + 4);
+    out += amountText;
+    out += QStringLiteral("</b>");
+    return out;
 }
 
 QString WrapCellThreeLines(int width, QStringView text)

@@ -201,8 +201,10 @@ qsizetype CopyTowaryFiltered(tVqxList *source, tVqxList *target, int mode)
     target->ClearQuiet();
     if (!source)
         return 0;
-    for (qsizetype i = 0, c = source->Count(); i < c; ++i) {
-        auto *towar = dynamic_cast<TTowaryItem *>(source->GetItem(i));
+    // Count() loads the list and checks its file once; the entries are then
+    // read without a file check each.
+    for (qsizetype i = 0, c = qMin(source->Count(), source->RawCount()); i < c; ++i) {
+        auto *towar = dynamic_cast<TTowaryItem *>(source->RawItem(i));
         try {
             if (towar && TowarPassesMode(*towar, mode))
                 target->AddRaw(towar);

@@ -29,13 +29,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringBuilder>
 
 namespace {
 
 const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString CrLf = QStringLiteral("\r\n");
 
-QString MoneyCell(Money amount) { return RightCell + MoneyHtmlCell(amount); }
+QString MoneyCell(Money amount) { return RightCell % MoneyHtmlCell(amount); }
 
 } // namespace
 
@@ -242,6 +243,8 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.Number = eNumer->text();
     texts.Free = eHandlowiec->currentText();
     const TOkres period = belka->GetRange();
+    m_today = Today();
+    m_dateTexts.clear();
     texts.From = period.Start;
     texts.To = period.End;
     SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
@@ -276,37 +279,60 @@ void TeModulFaktury::cbNazwaNabywcyClick()
     FitGridColumns(sg, StretchColumn(), true, false);
 }
 
+QString TeModulFaktury::DateText(double date)
+{
+    auto it = m_dateTexts.constFind(date);
+    if (it == m_dateTexts.constEnd())
+        it = m_dateTexts.insert(date, FormatDateShort(date));
+    return it.value();
+}
+
+QString TeModulFaktury::RightDateCell(double date)
+{
+    return date == 0 ? RightCell : QString(RightCell % DateText(date));
+}
+
+// The due date, red once past (today given: the listing reads the clock once).
+static QString DueDateCell(const QString &text, TDateTime date, TDateTime today)
+{
+    if (date > 0 && DateOnly(date) < today)
+        return u"<font color=\"#A61A32\">" % text % u"</font>";
+    return text;
+}
+
 void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
     auto *d = dynamic_cast<TCustomFaktura *>(object);
     if (!d)
         return;
+    // Each cell is put together in one allocation (QStringBuilder's %): the
+    // listing makes a dozen cells for every one of thousands of rows.
     const QString number = EscapeMarkup(d->GetStr(0));
     const QString kind = EscapeMarkup(d->GetKindName());
-    row.SetCell(1, d->GetExtFlag(5) ? RightCell + QStringLiteral("<i>") + number + QStringLiteral("<br>") + kind +
-                                          QStringLiteral("</i>")
-                                    : RightCell + QStringLiteral("<b>") + number + QStringLiteral("</b><br>") + kind);
+    if (d->GetExtFlag(5))
+        row.SetCell(1, RightCell % u"<i>" % number % u"<br>" % kind % u"</i>");
+    else
+        row.SetCell(1, RightCell % u"<b>" % number % u"</b><br>" % kind);
     row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
     const TDane &k = d->DaneKontrahenta;
-    row.SetCell(3, QStringLiteral("<b>") + EscapeMarkup(k.ID) + QStringLiteral("</b><br>") + MailtoLink(k.Email, false));
-    QString party = QStringLiteral("<b>") + EscapeMarkup(DaneDisplayName(k)) + QStringLiteral("</b><br>") +
-                    EscapeMarkup(DaneAddressLine(k));
-    if (!k.NIP.isEmpty())
-        party += QStringLiteral("<br>NIP: <a href=\"N:") + EscapeMarkup(k.NIP) + QStringLiteral("\">") +
-                 EscapeMarkup(k.NIP) + QStringLiteral("</a>");
+    row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
+    QString party = u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k));
+    if (!k.NIP.isEmpty()) {
+        const QString nip = EscapeMarkup(k.NIP);
+        party += u"<br>NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
+    }
     row.SetCell(4, party);
-    row.SetCell(5, RightCell + QStringLiteral("<b>") + FormatDateShort(d->GetDate(0)) + QStringLiteral("</b><br>") +
-                       FormatDateShort(d->GetDate(1)));
+    row.SetCell(5, RightCell % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     row.SetCell(6, MoneyCell(net));
     row.SetCell(7, MoneyCell(vat));
     row.SetCell(8, MoneyCell(gross));
-    row.SetCell(9, remaining == Money() ? QString() : RightCell + QStringLiteral("<b>") + MoneyHtmlCell(remaining));
-    row.SetCell(10, remaining > Money() ? FormatDatePastRed(d->GetDate(2)) : QString());
-    row.SetCell(11, RightCell + FormatDateShortIfSet(d->GetDate(5)));
-    row.SetCell(12, RightCell + FormatDateShortIfSet(d->GetDate(6)));
+    row.SetCell(9, remaining == Money() ? QString() : QString(RightCell % u"<b>" % MoneyHtmlCell(remaining)));
+    row.SetCell(10, remaining > Money() ? DueDateCell(DateText(d->GetDate(2)), d->GetDate(2), m_today) : QString());
+    row.SetCell(11, RightDateCell(d->GetDate(5)));
+    row.SetCell(12, RightDateCell(d->GetDate(6)));
     // The lines column is shown only when asked for: not made otherwise.
     row.SetCell(13, cbListaTowarow->isChecked() ? d->GetLinesHtml() : QString());
     sums[6] += net;

@@ -5,6 +5,7 @@
 // delete, payments, printouts and the move to the archive.
 #include "documents/ModulListy.h"
 
+#include <QHash>
 #include <QList>
 
 class QCheckBox;
@@ -61,6 +62,15 @@ protected:
 private:
     int KindFlags() const;
     int PaymentFlags() const;
+
+    // The short text of a date; one listing formats each date once.
+    QString DateText(double date);
+    // A right-aligned date cell; the bare alignment for an unset date.
+    QString RightDateCell(double date);
+
+    // Today's date, read once per listing (each row compares its due date).
+    double m_today = 0;
+    QHash<double, QString> m_dateTexts;
 };
 
 void RegisterInvoicesModule();

@@ -88,6 +88,9 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     cbTowary = new QComboBox(pGora);
     cbTowary->setObjectName(QStringLiteral("cbTowary"));
     SetAlign(cbTowary, alClient);
+    // The chooser fills the panel's width: its size is never measured over
+    // every goods name (thousands of them in a warehouse).
+    cbTowary->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     pGora->setFixedHeight(cbTowary->sizeHint().height() + 4);
 
     pSuma = new TvqxPanel(this, alBottom);
@@ -249,8 +252,12 @@ void TePanelTowary::SetGrossPrices(bool gross)
 
 void TePanelTowary::SetPriceLevel(int level)
 {
+    // The goods list names its prices at the level: an unchanged level
+    // leaves it as it is (the dialog sets its level when first shown).
+    const bool changed = level != m_priceLevel || cbTowary->count() == 0;
     m_priceLevel = level;
-    RefreshGoodsCombo();
+    if (changed)
+        RefreshGoodsCombo();
     Recalculate();
 }
 

@@ -2,6 +2,7 @@
 // 100,000 invoices of three lines, all in the period and a one-month period
 // of about 1,000; the dialog made and shown with 20,000 goods and 20,000
 // contractors; OK of a 10-line invoice into a list of 100,000.
+#include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -156,15 +157,4 @@ BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

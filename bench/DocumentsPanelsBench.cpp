@@ -2,6 +2,7 @@
 // of 500 rows after one edit, FilterDokumenty over 100,000 invoices of three
 // lines (a year's period, a contractor text, the unpaid flag), and a refresh
 // of the contractor chooser over 20,000 contractors (text filter and grid).
+#include "GuiBenchMain.h"
 #include "contacts/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -138,15 +139,4 @@ BENCHMARK(BM_GoodsPanelFooter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDokumenty)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ContractorChooserRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

@@ -10,6 +10,7 @@
 // cells are laid out ("layouts" per page). Sorting 100,000 rows by the amount
 // and by the document number: under 150 ms each (also shown at 1,000 and
 // 10,000 rows).
+#include "GuiBenchMain.h"
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
@@ -216,16 +217,4 @@ BENCHMARK(BM_SortByAmount)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)
 BENCHMARK(BM_SortByDocumentNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kRows)->Iterations(2);
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(kRows)->Iterations(2);
 
-// The grid needs an application object: offscreen unless a platform was chosen.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

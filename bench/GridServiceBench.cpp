@@ -4,6 +4,7 @@
 // are built beforehand (they are the objects' cost, not the service's).
 //
 // Target: under 400 ms on one core (taskset -c 0 bench_GridServiceBench).
+#include "GuiBenchMain.h"
 #include "core/Money.h"
 #include "data/CommonObject.h"
 #include "data/VqxList.h"
@@ -55,15 +56,4 @@ void BM_FillGridFromList(benchmark::State &state)
 
 BENCHMARK(BM_FillGridFromList)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kRows)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

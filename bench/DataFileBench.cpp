@@ -7,6 +7,7 @@
 // report, from a child process, how far one load from the file or one save
 // raises the peak resident memory, against the file size (the file's own
 // bytes, read into memory by a load, are part of that rise).
+#include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Scrambler.h"
@@ -27,29 +28,12 @@
 
 namespace {
 
-const char16_t *const kFirms[] = {u"Przedsiębiorstwo Handlowo-Usługowe", u"Zakład Usług Remontowych",
-                                  u"Firma Transportowa", u"Biuro Rachunkowe", u"Hurtownia Spożywcza",
-                                  u"Sklep Wielobranżowy", u"Pracownia Krawiecka", u"Gabinet Stomatologiczny"};
-const char16_t *const kNames[] = {u"Kowalski", u"Nowak", u"Wiśniewski", u"Wójcik", u"Kowalczyk",
-                                  u"Kamiński", u"Lewandowski", u"Zieliński", u"Szymański", u"Woźniak",
-                                  u"Dąbrowski", u"Kozłowski", u"Jankowski", u"Mazur", u"Krawczyk"};
-const char16_t *const kStreets[] = {u"Marszałkowska", u"Piotrkowska", u"Długa", u"Świętokrzyska", u"Grunwaldzka",
-                                    u"Kościuszki", u"Mickiewicza", u"Słowackiego", u"Żeromskiego", u"Polna"};
-const char16_t *const kCities[] = {u"Warszawa", u"Kraków", u"Łódź", u"Wrocław", u"Poznań", u"Gdańsk",
-                                   u"Szczecin", u"Bydgoszcz", u"Lublin", u"Białystok", u"Zielona Góra"};
-
-template <size_t N> QString Pick(std::mt19937 &rng, const char16_t *const (&pool)[N])
-{
-    return QString::fromUtf16(pool[rng() % N]);
-}
-
-QString Digits(std::mt19937 &rng, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + int(rng() % 10));
-    return s;
-}
+using bench::Digits;
+using bench::kCities;
+using bench::kFirms;
+using bench::kNames;
+using bench::kStreets;
+using bench::Pick;
 
 // A party as a contractors list holds it: name, address, tax number, phone,
 // account, a few amounts, dates and flags.

@@ -9,6 +9,7 @@
 // are the same. Throughput is bytes of the image per second; the peak
 // benchmarks report how far one load or one save raises the peak resident
 // memory, against the image size.
+#include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "data/GenericItems.h"
@@ -27,28 +28,15 @@
 
 namespace {
 
-const char16_t *const kFirms[] = {u"Przedsiębiorstwo Handlowo-Usługowe", u"Zakład Usług Remontowych",
-                                  u"Firma Transportowa", u"Biuro Rachunkowe", u"Hurtownia Spożywcza",
-                                  u"Sklep Wielobranżowy", u"Pracownia Krawiecka"};
-const char16_t *const kNames[] = {u"Kowalski", u"Nowak", u"Wiśniewski", u"Wójcik", u"Kowalczyk", u"Kamiński",
-                                  u"Lewandowski", u"Zieliński", u"Szymański", u"Woźniak"};
-const char16_t *const kCities[] = {u"Warszawa", u"Kraków", u"Łódź", u"Wrocław", u"Poznań", u"Gdańsk", u"Lublin"};
+using bench::Digits;
+using bench::kCities;
+using bench::kFirms;
+using bench::kNames;
+using bench::Pick;
+
 const char16_t *const kGoods[] = {u"Śruba stalowa M8", u"Wkręt do drewna", u"Farba emulsyjna biała 10 l",
                                   u"Kabel miedziany 3x2,5", u"Usługa montażu", u"Papier ksero A4",
                                   u"Młotek ślusarski", u"Taśma izolacyjna", u"Zawias meblowy", u"Klej montażowy"};
-
-template <size_t N> QString Pick(std::mt19937 &rng, const char16_t *const (&pool)[N])
-{
-    return QString::fromUtf16(pool[rng() % N]);
-}
-
-QString Digits(std::mt19937 &rng, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + int(rng() % 10));
-    return s;
-}
 
 TDane NewParty(std::mt19937 &rng)
 {

@@ -15,11 +15,40 @@
 #include "core/Money.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 #include <utility>
+
+// The letters of InvoiceLetter.
+enum TInvoiceLetter {
+    PaymentReminderPrint,
+    PaymentReminderMail,
+    OrderConfirmationPrint,
+    OrderConfirmationMail,
+    IssueConfirmationPrint,
+    IssueConfirmationMail,
+    PaymentConfirmationPrint,
+    PaymentConfirmationMail,
+    ShippingConfirmationPrint,
+    ShippingConfirmationMail,
+    InvoiceAsEmfMail,
+};
+
+// The commands of InvoiceBatch.
+enum TInvoiceBatch {
+    BatchAddressLabels,
+    BatchSaveToCrm,
+    BatchMoveToArchive,
+    BatchMoveOlderToArchive,
+    BatchSortByNumber,
+    BatchSortByIssueDate,
+    BatchQuickActionAll,
+    BatchQuickActionChosen,
+    BatchPrint,
+};
 
 // Raises the error of a call to a service that is not registered.
 [[noreturn]] void RaiseServiceUnavailable(const char16_t *description);
@@ -164,6 +193,25 @@ struct TVqxServices {
     // The goods record editor; true when confirmed.
     TService<bool(tVqxObject *towar)> EditTowar{u"edycja towarów"};
 
+    // The new-document dialogs that have no entry of their own in the
+    // new-document registry: a bill and a VAT margin invoice, empty (nullptr)
+    // or on the basis of a document; true when one was made.
+    TService<bool(tVqxObject *source)> NowyRachunek{u"rachunki"};
+    TService<bool(tVqxObject *source)> NowaFakturaVATmarzaFrom{u"faktury VAT marża"};
+    // The final invoice for the advance invoice; true when one was made.
+    TService<bool(tVqxObject *advance)> NowaFakturaDoZaliczek{u"faktury końcowe do zaliczek"};
+    // A correcting note for the document; true when one was made.
+    TService<bool(tVqxObject *document)> NowaNotaKorygujacaDla{u"noty korygujące"};
+    // The letters of a document printed or mailed to its buyer, by kind (see
+    // TInvoiceLetter).
+    TService<void(tVqxObject *document, int letter)> InvoiceLetter{u"pisma do faktur"};
+    // A collective payment reminder started from the document.
+    TService<void(tVqxObject *document)> NoweWezwanieDoFaktur{u"zbiorcze wezwania do zapłaty"};
+    // The batch commands over the listed documents (see TInvoiceBatch).
+    TService<void(int command, const QList<tVqxObject *> &documents)> InvoiceBatch{u"polecenia zbiorcze faktur"};
+    // The goods base shown modally.
+    TService<void()> ShowModulTowary{u"baza towarów i usług"};
+
     // ---- Printing (registered by printing/) ----
 
     // Prints, previews or saves the print markup as one printout of its own
@@ -196,6 +244,15 @@ struct TVqxServices {
     // The stocktaking's counting sheet and its valued sheet.
     TService<bool(tVqxObject *remanent)> PrintSpisZNatury{u"wydruk faktury"};
     TService<bool(tVqxObject *remanent)> PrintRemanent{u"wydruk faktury"};
+    // The print and document settings form.
+    TService<void()> ShowPrintSettings{u"ustawienia wydruków"};
+    // The envelope form for the party (nullptr: without a party).
+    TService<void(const TDane *dane)> ShowEnvelopeForm{u"koperty"};
+    // The address page of the document (the page count, text and extra
+    // lines) and the address-page form for the party; true when printed.
+    TService<bool(tVqxObject *document, int pages, const QString &text, const QString &extra)> PrintAddressPage{
+        u"strony adresowe"};
+    TService<bool(const TDane &dane)> ShowAddressPageForm{u"strony adresowe"};
 
     // ---- Internet services (registered by net/) ----
 
@@ -210,6 +267,11 @@ struct TVqxServices {
     // The entries of the text list kept in the file of that bare name
     // ("Towary-JM.dat"), in their order.
     TService<QStringList(const QString &fileName)> TextListEntries{u"listy podpowiedzi"};
+
+    // ---- Contractors' dossiers (registered by contacts/) ----
+
+    // The dossier of the party: its documents, payments and correspondence.
+    TService<void(const TDane &dane)> ShowContractorDossier{u"dossier kontrahenta"};
 };
 
 // The services in force.

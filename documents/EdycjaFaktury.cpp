@@ -4,7 +4,10 @@
 #include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
 #include "core/TextMarkup.h"
+#include "contacts/WyborKontrahenta.h"
 #include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyRecord.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
@@ -41,6 +44,14 @@ template <class T> T *Named(T *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// A widget filling the panel, to hold a layout of its own.
+QWidget *Client(TvqxPanel *panel)
+{
+    auto *client = new QWidget(panel);
+    SetAlign(client, alClient);
+    return client;
 }
 
 TvqxColorButton *Button(QWidget *parent, const char *name, TBitBtnKind kind, const QString &caption)
@@ -94,6 +105,17 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     gridNabywca = Named(new TvqxUserData(pageStrony), "gridNabywca");
     strony->addWidget(gridWystawca);
     strony->addWidget(gridNabywca);
+    auto *platnik = new QVBoxLayout;
+    cbInnyPlatnik = Named(new QCheckBox(QStringLiteral(u"inny płatnik")), "cbInnyPlatnik");
+    bWstawPlatnika = Named(new TvqxColorButton(pageStrony), "bWstawPlatnika");
+    bWstawPlatnika->SetCaptionGlyph(QStringLiteral(u"Wstaw płatnika"), b_None);
+    gridPlatnik = Named(new TvqxUserData(pageStrony), "gridPlatnik");
+    platnik->addWidget(cbInnyPlatnik);
+    platnik->addWidget(bWstawPlatnika);
+    platnik->addWidget(gridPlatnik);
+    strony->addLayout(platnik);
+    connect(cbInnyPlatnik, &QCheckBox::toggled, this, [this] { cbInnyPlatnikClick(); });
+    bWstawPlatnika->SetOnClick([this] { bWstawPlatnikaClick(); });
 
     auto *daty = new QFormLayout(pageDaty);
     ceNumerFaktury = Named(new QLineEdit, "ceNumerFaktury");
@@ -122,6 +144,29 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     daty->addRow(QStringLiteral("Forma dostawy:"), eFormaDostawy);
     daty->addRow(QStringLiteral("Rabat %:"), eRabat);
     daty->addRow(QStringLiteral("Do faktury:"), eDoFaktury);
+    eHandlowiec = NewDictionaryCombo(nullptr, "eHandlowiec", u"Handlowcy.dat");
+    daty->addRow(QStringLiteral("Handlowiec:"), eHandlowiec);
+    cbFaZaliczkowa = Named(new QCheckBox(QStringLiteral("faktura zaliczkowa")), "cbFaZaliczkowa");
+    cbZamykajacaZaliczki = Named(new QCheckBox(QStringLiteral(u"zamykająca zaliczki")), "cbZamykajacaZaliczki");
+    daty->addRow(QString(), cbFaZaliczkowa);
+    daty->addRow(QString(), cbZamykajacaZaliczki);
+    pKsiegowanie = Named(new TvqxPanel(pageDaty), "pKsiegowanie");
+    auto *ksiegowanie = new QFormLayout(Client(pKsiegowanie));
+    eInnaDataKsiegowaniaDoKPiR = Named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoKPiR");
+    eInnaDataKsiegowaniaDoVAT = Named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoVAT");
+    ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do KPiR:"), eInnaDataKsiegowaniaDoKPiR);
+    ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do VAT:"), eInnaDataKsiegowaniaDoVAT);
+    daty->addRow(pKsiegowanie);
+    pZakupowa = Named(new TvqxPanel(pageDaty), "pZakupowa");
+    auto *zakupowa = new QVBoxLayout(Client(pZakupowa));
+    rbKsiegujBrutto = Named(new QRadioButton(QStringLiteral(u"księguj brutto")), "rbKsiegujBrutto");
+    rbKsiegujNettoVAT = Named(new QRadioButton(QStringLiteral(u"księguj netto i VAT")), "rbKsiegujNettoVAT");
+    rbKsiegujNetto = Named(new QRadioButton(QStringLiteral(u"księguj netto")), "rbKsiegujNetto");
+    rbKsiegujVAT = Named(new QRadioButton(QStringLiteral(u"księguj VAT")), "rbKsiegujVAT");
+    rbNieKsieguj = Named(new QRadioButton(QStringLiteral(u"nie księguj")), "rbNieKsieguj");
+    for (QRadioButton *rb : {rbKsiegujBrutto, rbKsiegujNettoVAT, rbKsiegujNetto, rbKsiegujVAT, rbNieKsieguj})
+        zakupowa->addWidget(rb);
+    daty->addRow(pZakupowa);
     for (QCheckBox *b : {cbZaplacono, cbRozliczony, cbWgCenBrutto, cbDrukujKwotyVAT, cbStanyMagazynowe})
         daty->addRow(QString(), b);
 
@@ -193,6 +238,12 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     cbStanyMagazynowe->setChecked(m_stockBooked);
     gridWystawca->ShowDane(d.DaneFirmy);
     gridNabywca->ShowDane(d.DaneKontrahenta);
+    TDane payer;
+    if (!d.GetStr(6).isEmpty())
+        DaneFromTextRow(d.GetStr(6), payer);
+    gridPlatnik->ShowDane(payer);
+    cbInnyPlatnik->setChecked(!d.GetStr(6).isEmpty());
+    cbInnyPlatnikClick();
     ceNumerFaktury->setText(d.GetStr(0));
     defDataWystawienia->SetDate(d.GetDate(0));
     defDataSprzedazy->SetDate(d.GetDate(1));
@@ -205,6 +256,21 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     cbRozliczony->setChecked(d.GetBool(6));
     eRabat->SetValue(d.GetCurr(3));
     eDoFaktury->setText(d.GetStr(4));
+    eHandlowiec->setCurrentText(d.GetStr(9));
+    cbFaZaliczkowa->setChecked(d.GetExtFlag(5) != 0);
+    cbZamykajacaZaliczki->setChecked(d.GetExtFlag(6) != 0);
+    eInnaDataKsiegowaniaDoKPiR->SetDate(d.GetDate(8));
+    eInnaDataKsiegowaniaDoVAT->SetDate(d.GetDate(10));
+    const bool purchase = dynamic_cast<TFakturaZakupowa *>(m_document) != nullptr;
+    pZakupowa->setVisible(purchase);
+    pKsiegowanie->setVisible(purchase || d.IsSprzedaz());
+    switch (d.GetInt(3)) {
+    case 1: rbKsiegujBrutto->setChecked(true); break;
+    case 2: rbKsiegujNettoVAT->setChecked(true); break;
+    case 3: rbKsiegujNetto->setChecked(true); break;
+    case 4: rbKsiegujVAT->setChecked(true); break;
+    default: rbNieKsieguj->setChecked(true); break;
+    }
     eDodatkowyTekstPrzed->setPlainText(d.GetStr(7));
     eDodatkowyTekstPo->setPlainText(d.GetStr(3));
     eDodatkowyTekstNaDole->setPlainText(d.GetStr(8));
@@ -380,12 +446,34 @@ void TeEdycjaFaktury::bOKClick()
     d.SetStr(8, eDodatkowyTekstNaDole->toPlainText());
     d.SetStr(4, eDoFaktury->text());
     d.SetCurr(3, eRabat->Value());
+    d.SetStr(9, eHandlowiec->currentText());
+    d.SetExtFlag(6, cbZamykajacaZaliczki->isChecked());
+    d.SetExtFlag(5, cbFaZaliczkowa->isChecked());
+    d.SetDate(8, eInnaDataKsiegowaniaDoKPiR->Date());
+    d.SetDate(10, eInnaDataKsiegowaniaDoVAT->Date());
+    if (!pZakupowa->isHidden())
+        d.SetInt(3, rbKsiegujNetto->isChecked()      ? 3
+                    : rbKsiegujNettoVAT->isChecked() ? 2
+                    : rbKsiegujVAT->isChecked()      ? 4
+                    : rbKsiegujBrutto->isChecked()   ? 1
+                                                     : 0);
     gridWystawca->GetDane(d.DaneFirmy);
     gridNabywca->GetDane(d.DaneKontrahenta);
+    TDane payer;
+    gridPlatnik->GetDane(payer);
+    d.SetStr(6, cbInnyPlatnik->isChecked() ? DaneToTextRow(payer) : QString());
     d.RebuildPodsumowanie();
     d.Changed();
     SetModalResult(mrOk);
 }
+
+void TeEdycjaFaktury::cbInnyPlatnikClick()
+{
+    bWstawPlatnika->setVisible(cbInnyPlatnik->isChecked());
+    gridPlatnik->setVisible(cbInnyPlatnik->isChecked());
+}
+
+void TeEdycjaFaktury::bWstawPlatnikaClick() { gridPlatnik->ShowDane(SelectContractor()->Dane); }
 
 // ---- The line editor ---------------------------------------------------------
 

@@ -22,6 +22,7 @@ class TvqxCurrencyEdit;
 class TvqxDateEdit;
 class TvqxPanel;
 class TvqxUserData;
+class QRadioButton;
 
 class TeEdycjaFaktury : public TVqxForm {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     void bUsunClick();
     void MoveLine(bool up);
     void bOKClick();
+    void cbInnyPlatnikClick();
+    void bWstawPlatnikaClick();
     // The line of the current row, else "Zaznacz wiersz faktury!".
     TTowaryItem *SelectedLine() const;
 
@@ -50,7 +53,16 @@ public:
     TvqxCurrencyEdit *eKurs, *eRabat;
     QPlainTextEdit *eDodatkowyTekstPrzed, *eDodatkowyTekstPo, *eDodatkowyTekstNaDole;
     TvqxPanel *pWaluta;
-    TvqxUserData *gridWystawca, *gridNabywca;
+    TvqxUserData *gridWystawca, *gridNabywca, *gridPlatnik;
+    // Another payer than the buyer, kept in the document as one exchange row.
+    QCheckBox *cbInnyPlatnik, *cbFaZaliczkowa, *cbZamykajacaZaliczki;
+    TvqxColorButton *bWstawPlatnika;
+    QComboBox *eHandlowiec;
+    // Other booking dates for the book and the VAT register.
+    TvqxPanel *pKsiegowanie, *pZakupowa;
+    TvqxDateEdit *eInnaDataKsiegowaniaDoKPiR, *eInnaDataKsiegowaniaDoVAT;
+    // How a purchase is booked.
+    QRadioButton *rbKsiegujBrutto, *rbKsiegujNettoVAT, *rbKsiegujNetto, *rbKsiegujVAT, *rbNieKsieguj;
     TVqxGrid *sg;
     TvqxColorButton *bDodaj, *bEdytuj, *bUsun, *bWgore, *bWdol, *bOK, *bAnuluj;
 

@@ -193,6 +193,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
          [this] { Przeniezaznaczonfakturdoarchiwum1Click(); });
     item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });
     item("ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"), [this] { ExportToHtml(); });
+    AddMenuCommands();
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });

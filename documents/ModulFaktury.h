@@ -38,6 +38,14 @@ public:
     void cbNazwaNabywcyClick();
     void sgClick();
     void sgAnchorClick(int row, const QString &link);
+    void pmFakturyPopup();
+    void WystawfakturVATdotejproformy2Click();
+    void Potwierdzapatmaile1Click();
+    // Runs the popup command of that item name, as its menu item does (the
+    // errors raised reach the caller).
+    void Command(const QString &itemName);
+    // The documents of the last collection (ConfirmBatchSize), in list order.
+    QList<tVqxObject *> ListedDocuments() const;
 
     QCheckBox *cbFAktury, *cbRachunki, *cbProFormy, *cbParagony, *cbKorekty, *cbFaWewnetrzne, *cbFaVATmarza,
         *cbFaUnijne;
@@ -60,6 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void AddMenuCommands();
     int KindFlags() const;
     int PaymentFlags() const;
 

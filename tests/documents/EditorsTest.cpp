@@ -6,17 +6,21 @@
 #include "core/Cp1250.h"
 #include "core/Currencies.h"
 #include "core/ExchangeRates.h"
+#include "data/PartyRecord.h"
 #include "data/SmallRows.h"
 #include "documents/EdycjaFaktury.h"
 #include "shell/GridService.h"
 #include "documents/ZaplataZaFakture.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/VqxPanel.h"
 #include "ui/VqxGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -65,6 +69,52 @@ TEST_F(Editors, CurrencyIsKeptOrClearedOnOk)
     EXPECT_EQ(d->GetInt(1), 0);
     EXPECT_EQ(d->GetCurr(6), Money());
     EXPECT_EQ(d->GetStr(5), QString());
+}
+
+TEST_F(Editors, PayerSalespersonAdvanceAndBookingAreWrittenBack)
+{
+    TFaktura *d = Invoice("10");
+    TDane payer;
+    payer.Firma = QStringLiteral(u"Płatnik sp. z o.o.");
+    payer.NIP = QStringLiteral("1234567890");
+    d->SetStr(6, DaneToTextRow(payer));
+    d->SetStr(9, QStringLiteral("Jan"));
+    {
+        TeEdycjaFaktury editor(d);
+        EXPECT_TRUE(editor.cbInnyPlatnik->isChecked());
+        EXPECT_TRUE(editor.pZakupowa->isHidden()) << "only for a purchase invoice";
+        EXPECT_FALSE(editor.pKsiegowanie->isHidden());
+        EXPECT_EQ(editor.eHandlowiec->currentText(), QStringLiteral("Jan"));
+        editor.eHandlowiec->setCurrentText(QStringLiteral("Anna"));
+        editor.cbFaZaliczkowa->setChecked(true);
+        editor.eInnaDataKsiegowaniaDoVAT->SetDate(Today() + 5);
+        editor.bOKClick();
+    }
+    TDane kept;
+    DaneFromTextRow(d->GetStr(6), kept);
+    EXPECT_EQ(kept.Firma, payer.Firma) << "the payer kept";
+    EXPECT_EQ(kept.NIP, payer.NIP);
+    EXPECT_EQ(d->GetStr(9), QStringLiteral("Anna"));
+    EXPECT_EQ(d->GetExtFlag(5), 1);
+    EXPECT_EQ(d->GetExtFlag(6), 0);
+    EXPECT_EQ(d->GetDate(10), Today() + 5);
+    EXPECT_EQ(d->GetDate(8), TDateTime());
+    {
+        TeEdycjaFaktury editor(d);
+        editor.cbInnyPlatnik->setChecked(false);
+        editor.bOKClick();
+    }
+    EXPECT_EQ(d->GetStr(6), QString()) << "no other payer";
+
+    TFakturaZakupowa purchase;
+    AddLine(purchase, "1", "10", 22, QStringLiteral("Alfa"));
+    purchase.SetInt(3, 1);
+    TeEdycjaFaktury editor(&purchase);
+    EXPECT_FALSE(editor.pZakupowa->isHidden());
+    EXPECT_TRUE(editor.rbKsiegujBrutto->isChecked());
+    editor.rbKsiegujNetto->setChecked(true);
+    editor.bOKClick();
+    EXPECT_EQ(purchase.GetInt(3), 3);
 }
 
 TEST_F(Editors, LineCommandsKeepTheStockInStep)

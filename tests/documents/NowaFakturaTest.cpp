@@ -29,6 +29,7 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -358,6 +359,37 @@ TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
     EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/2"));
     EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("Archiwum Faktur.dat")));
     EXPECT_EQ(m->sg->RowCount(), 3);
+}
+
+TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
+{
+    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    const QString missing = QStringLiteral(u"Ta część programu jest niedostępna: ");
+    const QString later = QStringLiteral(u"” nie jest jeszcze dostępny w tej wersji programu.");
+    const struct {
+        const char *item;
+        QString error;
+    } cases[] = {
+        {"kopertdowysaniafaktury1", missing + QStringLiteral("koperty.")},
+        {"Wydrukujwezwaniedozapaty1", missing + QStringLiteral("pisma do faktur.")},
+        {"Nalepkiadresowe1", missing + QStringLiteral("polecenia zbiorcze faktur.")},
+        {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
+        {"Zaliczkidofaktur1", QStringLiteral(u"Moduł „Zaliczki") + later},
+        {"Nowafakturaproforma1", QStringLiteral(u"Dokument „Faktura pro-forma") + later},
+        {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
+        {"WystawfakturVATdotejproformy2", QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ErrorTextOf([&] { m->Command(QString::fromLatin1(c.item)); }), c.error) << c.item;
+        EXPECT_NE(m->pmFaktury->findChild<QAction *>(QString::fromLatin1(c.item)), nullptr) << c.item;
+    }
+    // The pro-forma and advance items show only for such a document.
+    m->pmFakturyPopup();
+    EXPECT_FALSE(m->pmFaktury->findChild<QAction *>(QStringLiteral("WystawfakturVATdotejproformy2"))->isVisible());
+    EXPECT_FALSE(m->pmFaktury->findChild<QAction *>(QStringLiteral("Wystawfakturkocowdotejzaliczki1"))->isVisible());
+    EXPECT_EQ(InvoicesList()->Count(), 1);
 }
 
 } // namespace

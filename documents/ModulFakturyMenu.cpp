@@ -1,0 +1,268 @@
+// The invoices module's further commands: the new-document dialogs, the
+// printouts, letters, envelopes and mails of one document, the batch commands
+// over the listed documents and the links to the neighbouring modules. Each
+// reaches its dialog through the new-document registry, the module registry
+// or a service slot, so a part not built yet says so plainly.
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/UiHooks.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
+#include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+
+namespace {
+
+using TCommand = std::function<void(TeModulFaktury &)>;
+
+struct TMenuCommand {
+    const char *Name;
+    const char16_t *Caption;
+    TCommand Run;
+};
+
+struct TMenuGroup {
+    const char16_t *Caption;
+    std::vector<TMenuCommand> Commands;
+};
+
+// A new document of a registry entry; the list is refreshed when one was made.
+TCommand NewDocument(int index)
+{
+    return [index](TeModulFaktury &m) {
+        if (OpenNewDocument(index))
+            m.RefreshList();
+    };
+}
+
+TCommand Module(int id)
+{
+    return [id](TeModulFaktury &) { ShowModuleForm(ModuleFormClass(id)); };
+}
+
+TCommand Letter(TInvoiceLetter letter)
+{
+    return [letter](TeModulFaktury &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
+}
+
+TCommand Batch(TInvoiceBatch command)
+{
+    return [command](TeModulFaktury &m) {
+        m.ConfirmBatchSize();
+        Services().InvoiceBatch(command, m.ListedDocuments());
+        m.RefreshList();
+    };
+}
+
+// Made when the first command needs it (the captions and handlers are fixed).
+const std::vector<TMenuGroup> &MenuGroups()
+{
+    static const std::vector<TMenuGroup> groups = {
+        {u"Nowy dokument",
+         {
+             {"Mojanowafaktura1", u"Moja nowa faktura", NewDocument(14)},
+             {"Mjnowyrachunek1", u"Mój nowy rachunek", NewDocument(15)},
+             {"Nowafakturaproforma1", u"Nowa faktura pro-forma", NewDocument(11)},
+             {"Nowafakturawewntrzna1", u"Nowa faktura wewnętrzna", NewDocument(10)},
+             {"Nowafakturaunijna1", u"Nowa faktura unijna", NewDocument(8)},
+             {"NowafakturaVATmara1", u"Nowa faktura VAT marża", NewDocument(7)},
+             {"Nowydowddostawy1", u"Nowy dowód dostawy", NewDocument(3)},
+             {"Nowyparagon1", u"Nowy paragon", NewDocument(9)},
+             {"Nowafakturazaliczkowa1", u"Nowa faktura zaliczkowa", NewDocument(6)},
+             {"Nowyrachunek1", u"Nowy rachunek",
+              [](TeModulFaktury &m) {
+                  if (Services().NowyRachunek(nullptr))
+                      m.RefreshList();
+              }},
+             {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
+              [](TeModulFaktury &m) {
+                  NowaKorekta(m.SelectedFaktura());
+                  m.RefreshList();
+              }},
+             {"Wydrukujnotkorygujc1", u"Wydrukuj notę korygującą",
+              [](TeModulFaktury &m) {
+                  if (Services().NowaNotaKorygujacaDla(m.SelectedFaktura()))
+                      m.RefreshList();
+              }},
+             {"WystawfakturVATdotejproformy2", u"Wystaw fakturę VAT do tej pro-formy",
+              [](TeModulFaktury &m) { m.WystawfakturVATdotejproformy2Click(); }},
+             {"Wystawfakturkocowdotejzaliczki1", u"Wystaw fakturę końcową do tej zaliczki",
+              [](TeModulFaktury &m) {
+                  if (Services().NowaFakturaDoZaliczek(m.SelectedFaktura()))
+                      m.RefreshList();
+              }},
+         }},
+        {u"Drukuj",
+         {
+             {"duplikatfaktury1", u"Duplikat faktury", [](TeModulFaktury &m) { m.SelectedFaktura()->PrintDuplicate(); }},
+             {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintOriginalOnly(); }},
+             {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintCopyOnly(); }},
+             {"Drukujstandardowgwarancjdofaktury1", u"Drukuj standardową gwarancję do faktury",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintWarrantyCard(); }},
+             {"DrukujfakturpoangielskuInvoice1", u"Drukuj fakturę po angielsku (Invoice)",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintEnglishInvoice(0); }},
+             {"DrukujfakturponiemieckuRechnung1", u"Drukuj fakturę po niemiecku (Rechnung)",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintGermanInvoice(0); }},
+             {"bDrukujKPdoFaktury", u"Drukuj KP do faktury",
+              [](TeModulFaktury &m) {
+                  TCustomFaktura *d = m.SelectedFaktura();
+                  if (d->CreateKP(d->GetRemaining()))
+                      m.RefreshList();
+              }},
+             {"stronadresowdofaktury1", u"Stronę adresową do faktury",
+              [](TeModulFaktury &m) { Services().PrintAddressPage(m.SelectedFaktura(), 1, QString(), QString()); }},
+             {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
+              [](TeModulFaktury &m) {
+                  if (Services().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
+                      m.RefreshList();
+              }},
+             {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
+              [](TeModulFaktury &m) { Services().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta); }},
+             {"Nowakoperta1", u"Nowa koperta", [](TeModulFaktury &) { Services().ShowEnvelopeForm(nullptr); }},
+             {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
+             {"Zbiorczewezwaniedokilkufaktur1", u"Zbiorcze wezwanie do kilku faktur",
+              [](TeModulFaktury &m) { Services().NoweWezwanieDoFaktur(m.SelectedFaktura()); }},
+             {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
+             {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
+              Letter(IssueConfirmationPrint)},
+             {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
+             {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
+             {"wykazfaktur1", u"Wykaz faktur", [](TeModulFaktury &m) { m.PrintListing(QStringLiteral("Wykaz faktur")); }},
+             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulFaktury &) { Services().ShowPrintSettings(); }},
+         }},
+        {u"Poczta",
+         {
+             {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintEnglishInvoice(1); }},
+             {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintGermanInvoice(1); }},
+             {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
+             {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
+              [](TeModulFaktury &m) { m.Potwierdzapatmaile1Click(); }},
+             {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+             {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
+              Letter(IssueConfirmationMail)},
+             {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
+             {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
+         }},
+        {u"Zaawansowane",
+         {
+             {"Nalepkiadresowe1", u"Nalepki adresowe", Batch(BatchAddressLabels)},
+             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM", Batch(BatchSaveToCrm)},
+             {"Przeniedoarchiwum1", u"Przenieś do archiwum", Batch(BatchMoveToArchive)},
+             {"Przeniedoarchiwumfakturystarszeni1", u"Przenieś do archiwum faktury starsze niż…",
+              Batch(BatchMoveOlderToArchive)},
+             {"Posortujfakturywgnumeru1", u"Posortuj faktury wg numeru", Batch(BatchSortByNumber)},
+             {"Posortujfakturywgdatywystawienia1", u"Posortuj faktury wg daty wystawienia",
+              Batch(BatchSortByIssueDate)},
+             {"Dlawszystkichfaktur2", u"Szybka akcja dla wszystkich faktur", Batch(BatchQuickActionAll)},
+             {"Dlawybranychfaktur1", u"Szybka akcja dla wybranych faktur", Batch(BatchQuickActionChosen)},
+             {"Drukujfaktury1", u"Drukuj faktury", Batch(BatchPrint)},
+         }},
+        {u"Moduły",
+         {
+             {"Pokaarchiwumfaktur1", u"Pokaż archiwum faktur", Module(202)},
+             {"Zaliczkidofaktur1", u"Zaliczki do faktur", Module(247)},
+             {"Rozliczenia1", u"Rozliczenia", Module(229)},
+             {"UE1", u"UE", Module(237)},
+             {"Rejestrmary1", u"Rejestr marży", Module(221)},
+             {"Rejestrsprzeday1", u"Rejestr sprzedaży", Module(233)},
+             {"Bazatowarwiusug1", u"Baza towarów i usług", Module(236)},
+             {"Towaryiusugi1", u"Towary i usługi", [](TeModulFaktury &) { Services().ShowModulTowary(); }},
+         }},
+    };
+    return groups;
+}
+
+const TMenuCommand *FindCommand(const QString &name)
+{
+    for (const TMenuGroup &group : MenuGroups())
+        for (const TMenuCommand &command : group.Commands)
+            if (QLatin1String(command.Name) == name)
+                return &command;
+    return nullptr;
+}
+
+} // namespace
+
+void TeModulFaktury::AddMenuCommands()
+{
+    for (const TMenuGroup &group : MenuGroups()) {
+        QMenu *sub = pmFaktury->addMenu(QString::fromUtf16(group.Caption));
+        for (const TMenuCommand &command : group.Commands) {
+            QAction *a = sub->addAction(QString::fromUtf16(command.Caption));
+            a->setObjectName(QString::fromLatin1(command.Name));
+            const QString name = a->objectName();
+            connect(a, &QAction::triggered, this, [this, name] { GuardedCall([this, name] { Command(name); }); });
+        }
+    }
+    connect(pmFaktury, &QMenu::aboutToShow, this, [this] { pmFakturyPopup(); });
+}
+
+void TeModulFaktury::Command(const QString &itemName)
+{
+    const TMenuCommand *command = FindCommand(itemName);
+    if (!command)
+        RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
+    command->Run(*this);
+}
+
+void TeModulFaktury::pmFakturyPopup()
+{
+    auto *f = dynamic_cast<TFaktura *>(GridSelectedObject(sg));
+    const bool proForma = f && f->GetBool(1) && !f->GetBool(4);
+    const bool advance = f && f->GetExtFlag(5);
+    if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("WystawfakturVATdotejproformy2")))
+        a->setVisible(proForma);
+    if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("Wystawfakturkocowdotejzaliczki1")))
+        a->setVisible(advance);
+}
+
+void TeModulFaktury::WystawfakturVATdotejproformy2Click()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    auto *f = dynamic_cast<TFaktura *>(d);
+    if (!f || !f->GetBool(1))
+        RaiseError(QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!"));
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać teraz nową fakturę VAT z tej faktury pro-forma?\r\n") +
+                                 d->OpisHtmlDoListy()))
+        return;
+    NowaFakturaVATFrom(d);
+    RefreshList();
+}
+
+void TeModulFaktury::Potwierdzapatmaile1Click()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    if (!d->GetBool(6))
+        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
+    const QString email = d->DaneKontrahenta.Email;
+    if (!IsValidEmail(email))
+        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
+        return;
+    Services().InvoiceLetter(d, PaymentConfirmationMail);
+}
+
+QList<tVqxObject *> TeModulFaktury::ListedDocuments() const
+{
+    QList<tVqxObject *> documents;
+    documents.reserve(m_items.size());
+    for (const TStringWithObject &item : m_items)
+        documents.append(item.Object);
+    return documents;
+}

@@ -369,7 +369,15 @@ void TeModulFaktury::bNowaFakturaClick()
 void TeModulFaktury::bSklonujClick()
 {
     TCustomFaktura *d = SelectedFaktura();
-    if (NowaFakturaVATFrom(d))
+    // A bill and a margin invoice are cloned by their own dialogs.
+    bool made;
+    if (d->IsRachunek())
+        made = Services().NowyRachunek(d);
+    else if (d->InheritsFrom(TFaVATmarza::Class))
+        made = Services().NowaFakturaVATmarzaFrom(d);
+    else
+        made = NowaFakturaVATFrom(d);
+    if (made)
         RefreshList();
 }
 
@@ -467,11 +475,13 @@ void TeModulFaktury::sgClick()
 void TeModulFaktury::sgAnchorClick(int row, const QString &link)
 {
     const QString kind = link.section(QLatin1Char(':'), 0, 0);
-    if (kind.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
-        RaiseServiceUnavailable(u"dossier kontrahenta");
+    if (kind.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0) {
+        if (auto *d = dynamic_cast<TCustomFaktura *>(sg->RowObject(row)))
+            Services().ShowContractorDossier(d->DaneKontrahenta);
+        return;
+    }
     if (kind.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0)
         RaiseServiceUnavailable(u"dossier towaru");
-    Q_UNUSED(row);
     // Other links only through the safe desktop route (http, https, mailto).
     OpenUrl(link);
 }

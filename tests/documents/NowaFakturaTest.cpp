@@ -363,7 +363,7 @@ TEST_F(ModulFaktury, ArchiveMoveSavesTheArchiveFirst)
 
 TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
 {
-    Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TFaktura *invoice = Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
     const QString missing = QStringLiteral(u"Ta część programu jest niedostępna: ");
@@ -389,6 +389,16 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     m->pmFakturyPopup();
     EXPECT_FALSE(m->pmFaktury->findChild<QAction *>(QStringLiteral("WystawfakturVATdotejproformy2"))->isVisible());
     EXPECT_FALSE(m->pmFaktury->findChild<QAction *>(QStringLiteral("Wystawfakturkocowdotejzaliczki1"))->isVisible());
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+
+    // A contractor's NIP link asks the contractor's dossier; a bill is cloned
+    // by the bills' own dialog.
+    const int row = m->sg->RowCount() > 1 ? 1 : 0;
+    EXPECT_EQ(ErrorTextOf([&] { m->sgAnchorClick(row, QStringLiteral("N:1234567890")); }),
+              missing + QStringLiteral("dossier kontrahenta."));
+    invoice->SetBool(0, false);
+    invoice->SetBool(4, true);
+    EXPECT_EQ(ErrorTextOf([&] { m->bSklonujClick(); }), missing + QStringLiteral("rachunki."));
     EXPECT_EQ(InvoicesList()->Count(), 1);
 }
 

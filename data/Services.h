@@ -211,6 +211,25 @@ struct TVqxServices {
     TService<void(int command, const QList<tVqxObject *> &documents)> InvoiceBatch{u"polecenia zbiorcze faktur"};
     // The goods base shown modally.
     TService<void()> ShowModulTowary{u"baza towarów i usług"};
+    // The goods record's dossier: the documents that moved it, with balances.
+    TService<void(tVqxObject *towar)> ShowDossierTowaru{u"kartoteka towaru"};
+
+    // The warehouse note dialogs; true when a note (a move) was made.
+    TService<bool()> ShowNoweWZ{u"wydania magazynowe WZ"};
+    TService<bool()> ShowNowePZ{u"przyjęcia magazynowe PZ"};
+    TService<bool()> ShowNoweMM{u"przesunięcia międzymagazynowe MM"};
+    // The invoice for the WZ note (collective: for several WZ notes of one
+    // buyer, the note preselected); true when an invoice was made.
+    TService<bool(tVqxObject *wz, bool collective)> NowaFakturaDoWztki{u"faktury do WZ"};
+    // The delivery note and the purchase invoice dialogs, empty (nullptr) or
+    // filled from a document (a PZ note for the purchase invoice); true when
+    // one was made.
+    TService<bool(tVqxObject *source)> NowyDowodDostawy{u"dowody dostawy"};
+    TService<bool(tVqxObject *source)> NowaFakturaZakupowa{u"faktury zakupowe"};
+    // Starts a stocktaking from the goods base (true when one was added), and
+    // settles a stocktaking (true when it was settled).
+    TService<bool()> PrzygotujRemanent{u"remanenty"};
+    TService<bool(tVqxObject *remanent)> RozliczRemanent{u"remanenty"};
 
     // ---- Printing (registered by printing/) ----
 

@@ -84,6 +84,13 @@ void AfterAdded(tVqxList *notes, TCustomFaktura &note, const std::function<void(
     GuardedCall([notes, &note] { notes->SetCurrent(&note); });
 }
 
+// The dates panel of the notes: the issue date alone.
+void WarehouseDates(QWidget *host)
+{
+    if (TePanelDaty *dates = PanelDatyCreate(host, false, false, false, false))
+        dates->pDostawa->hide();
+}
+
 tVqxList &NotesListOrError()
 {
     tVqxList *notes = WarehouseNotesList();
@@ -140,7 +147,7 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
 {
     setObjectName(wz ? QStringLiteral("TeNoweWZ") : QStringLiteral("TeNowePZ"));
     setWindowTitle(wz ? QStringLiteral("Wydanie magazynowe - WZ") : QStringLiteral(u"Przyjęcie magazynowe - PZ"));
-    resize(900, 640);
+    resize(1000, 660);
 
     MakeButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
@@ -211,7 +218,7 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     PanelPlatnosciClear();
     PanelKontrahentCreate(pLewy, 6, true);
     PanelNumerCreate(pNumer, wz ? &Opcje().NumerWZ : &Opcje().NumerPZ, WarehouseNotesList());
-    PanelDatyCreate(pDaty, false, false, false, false);
+    WarehouseDates(pDaty);
     PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister, kGoodsInStock, kWarehouseColumns, false);
 
     connect(cbDodatkoweTeksty, &QCheckBox::toggled, this,
@@ -363,7 +370,7 @@ TeNoweMM::TeNoweMM(QWidget *parent) : TVqxForm(parent)
     pTowary = Host(pSrodek, "pTowary", alClient);
     PanelPlatnosciClear();
     PanelNumerCreate(pNumer, &Opcje().NumerMM, WarehouseNotesList());
-    PanelDatyCreate(pDaty, false, false, false, false);
+    WarehouseDates(pDaty);
     PanelTowaryCreate(pTowary, 12, kPriceModeRegister, kGoodsInStock, kWarehouseColumns, false);
 
     for (QComboBox *box : {static_cast<QComboBox *>(cbMMskad), static_cast<QComboBox *>(cbMMdokad)})

@@ -26,7 +26,6 @@
 #include "ui/WaitCursor.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -231,20 +230,6 @@ void TeNowyDokumentMagazynowy::showEvent(QShowEvent *event)
     GuardedCall([this] { cbDodatkoweTekstyClick(); });
 }
 
-void TeNowyDokumentMagazynowy::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget *focus = focusWidget();
-    if (enter && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) && focus &&
-        !qobject_cast<QPlainTextEdit *>(focus) &&
-        (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus) || qobject_cast<QCheckBox *>(focus))) {
-        FocusNextControl();
-        event->accept();
-        return;
-    }
-    TVqxForm::keyPressEvent(event);
-}
-
 void TeNowyDokumentMagazynowy::cbDodatkoweTekstyClick()
 {
     pDodatkoweTeksty->setVisible(cbDodatkoweTeksty->isChecked());
@@ -255,9 +240,8 @@ namespace {
 // The pick of an earlier text; a chosen one replaces the memo's text.
 void PickEarlierText(QPlainTextEdit *memo, bool before)
 {
+    // An empty list is refused by the pick dialog with its own message.
     const QStringList texts = EarlierWarehouseTexts(before);
-    if (texts.isEmpty())
-        return;
     QString chosen;
     PickString(texts, QStringLiteral(u"Wybierz jeden z tekstów"), QStringLiteral("Dodatkowy tekst"), QString(),
                chosen);
@@ -283,8 +267,8 @@ void TeNowyDokumentMagazynowy::bZnajdzFaktureClick()
     }
     TCustomFaktura *invoice =
         ChooseFakturaZakupowa(QStringLiteral(u"Do której faktury wystawić PZtkę?"), 0, 0);
-    // Each line goes below the current row: from the last line to the first
-    // they end up in the invoice's order under the row that was current.
+    // A purchase invoice's lines are taken from the last to the first, each
+    // below the one added before.
     for (qsizetype i = invoice->LineCount() - 1; i >= 0; --i)
         if (TTowaryItem *line = invoice->Line(i))
             PanelTowaryAddItem(line, true);

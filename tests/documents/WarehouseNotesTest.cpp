@@ -267,6 +267,22 @@ TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)
     EXPECT_EQ(Record(1, QStringLiteral("CUK"))->GetCurr(2), Money());
 }
 
+TEST_F(WarehouseNotes, ALongNoteFindsTheFirstRecordOfACodeAndMakesAMissingOneOnce)
+{
+    TTowaryItem *first = AddGoods(QStringLiteral("abc"), QStringLiteral("Pierwszy"), "100");
+    TTowaryItem *second = AddGoods(QStringLiteral("ABC"), QStringLiteral("Drugi"), "100");
+    TWZtka wz;
+    wz.SetStr(0, QStringLiteral("WZ/9/2007"));
+    for (int i = 0; i < 20; ++i)
+        AddLine(wz, "1", "10", 22)->SetStr(4, i % 2 ? QStringLiteral("Abc") : QStringLiteral("NOWY"));
+    wz.TakeStockOff();
+    EXPECT_EQ(first->GetCurr(2), Zl("90"));
+    EXPECT_EQ(second->GetCurr(2), Zl("100"));
+    ASSERT_EQ(WarehouseList(1)->Count(), 3) << "one record made for the ten lines of a new code";
+    // Made with the first line's quantity, then each line taken off.
+    EXPECT_EQ(Record(1, QStringLiteral("NOWY"))->GetCurr(2), Zl("-9"));
+}
+
 class WzInvoice : public WarehouseNotes {
 protected:
     TWZtka *Note(const QString &number, const QString &nip, const char *quantity, const QString &code)

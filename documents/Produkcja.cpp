@@ -411,46 +411,47 @@ TeModulProdukcja::TeModulProdukcja(QWidget *parent) : TeModulListy(parent)
     // Products are not dated: no period bar.
     pFiltr->hide();
 
-    pPrzyciski = new TvqxPanel(this, alTop);
+    // The commands in a column at the left, as in the other list modules.
+    pPrzyciski = new TvqxPanel(this, alLeft);
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    const auto link = [](QWidget *parent, const char *name, const QString &caption, TAlign align) {
+    pPrzyciski->setFixedWidth(190);
+    const auto link = [](QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph) {
         auto *label = new TvqxClickableLabel(parent);
         label->setObjectName(QString::fromLatin1(name));
-        label->SetCaption(caption);
-        SetAlign(label, align);
+        label->SetTextAndGlyph(caption, glyph);
+        SetAlign(label, alTop);
         return label;
     };
-    bNowyProdukt = link(pPrzyciski, "bNowyProdukt", QStringLiteral("<u>Nowy produkt</u>"), alLeft);
-    bEdycja = link(pPrzyciski, "bEdycja", QStringLiteral("<u>Edytuj</u>"), alLeft);
-    bUsun = link(pPrzyciski, "bUsun", QStringLiteral(u"<u>Usuń</u>"), alLeft);
-    bDrukuj = link(pPrzyciski, "bDrukuj", QStringLiteral("<u>Drukuj</u>"), alLeft);
-    bDrukujWykaz = link(pPrzyciski, "bDrukujWykaz", QStringLiteral("<u>Drukuj wykaz</u>"), alLeft);
+    bNowyProdukt = link(pPrzyciski, "bNowyProdukt", QStringLiteral("Nowy produkt"), b_Write);
+    bEdycja = link(pPrzyciski, "bEdycja", QStringLiteral("Edytuj"), b_Write);
+    bUsun = link(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun);
+    bDrukuj = link(pPrzyciski, "bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);
+    bDrukujWykaz = link(pPrzyciski, "bDrukujWykaz", QStringLiteral(u"Wykaz produktów"), b_Drukuj_Wykaz);
     bWyprodukujNaMagazyn =
-        link(pPrzyciski, "bWyprodukujNaMagazyn", QStringLiteral("<u>Wyprodukuj na magazyn</u>"), alLeft);
-    bSprzedajNaFakture = link(pPrzyciski, "bSprzedajNaFakture", QStringLiteral(u"<u>Sprzedaj na fakturę</u>"), alLeft);
+        link(pPrzyciski, "bWyprodukujNaMagazyn", QStringLiteral("Wyprodukuj na magazyn"), b_Dodaj);
+    bSprzedajNaFakture = link(pPrzyciski, "bSprzedajNaFakture", QStringLiteral(u"Sprzedaj na fakturę"), b_Copy);
     cbPokazPanel = new QCheckBox(QStringLiteral(u"skład produktu"), pPrzyciski);
     cbPokazPanel->setObjectName(QStringLiteral("cbPokazPanel"));
     cbPokazPanel->setChecked(true);
-    SetAlign(cbPokazPanel, alRight);
-    pPrzyciski->setFixedHeight(26);
+    SetAlign(cbPokazPanel, alTop);
 
     pPanel = new TvqxPanel(this, alRight);
     pPanel->setObjectName(QStringLiteral("pPanel"));
-    pPanel->setFixedWidth(340);
+    pPanel->setFixedWidth(420);
     lbProdukt = new QLabel(pPanel);
     lbProdukt->setObjectName(QStringLiteral("lbProdukt"));
     lbProdukt->setWordWrap(true);
     lbProdukt->setTextFormat(Qt::RichText);
     SetAlign(lbProdukt, alTop);
-    auto *pSklad = new TvqxPanel(pPanel, alTop);
+    auto *pSklad = new TvqxPanel(pPanel, alLeft);
     pSklad->setObjectName(QStringLiteral("pSklad"));
-    bDodajSklad = link(pSklad, "bDodajSklad", QStringLiteral("<u>Dodaj</u>"), alLeft);
-    vqxClickableLabel2 = link(pSklad, "vqxClickableLabel2", QStringLiteral(u"<u>Z bazy towarów</u>"), alLeft);
-    bZmienSklad = link(pSklad, "bZmienSklad", QStringLiteral(u"<u>Zmień</u>"), alLeft);
-    bUsunSklad = link(pSklad, "bUsunSklad", QStringLiteral(u"<u>Usuń</u>"), alLeft);
-    bWgore = link(pSklad, "bWgore", QStringLiteral(u"<u>W górę</u>"), alLeft);
-    bWdol = link(pSklad, "bWdol", QStringLiteral(u"<u>W dół</u>"), alLeft);
-    pSklad->setFixedHeight(24);
+    pSklad->setFixedWidth(130);
+    bDodajSklad = link(pSklad, "bDodajSklad", QStringLiteral("Dodaj"), b_Dodaj);
+    vqxClickableLabel2 = link(pSklad, "vqxClickableLabel2", QStringLiteral(u"Z bazy towarów"), b_Dodaj);
+    bZmienSklad = link(pSklad, "bZmienSklad", QStringLiteral(u"Zmień"), b_Write);
+    bUsunSklad = link(pSklad, "bUsunSklad", QStringLiteral(u"Usuń"), b_Usun);
+    bWgore = link(pSklad, "bWgore", QStringLiteral(u"W górę"), b_None);
+    bWdol = link(pSklad, "bWdol", QStringLiteral(u"W dół"), b_None);
     iFoto = new TVqxImage(pPanel);
     iFoto->setObjectName(QStringLiteral("iFoto"));
     SetAlign(iFoto, alBottom);

@@ -17,6 +17,7 @@
 #include "documents/PanelPlatnosci.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
+#include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
@@ -338,6 +339,7 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
 
 TFaktura *NowaFakturaDoWztki(TCustomFaktura *wz, bool collective)
 {
+    RequireAddRight(InvoicesList());
     std::unique_ptr<TeNowaFakturaDoWztki> form(CreateForm<TeNowaFakturaDoWztki>(wz, collective));
     form->ShowModal();
     // Once added the invoice stands, whatever the modal result says.

@@ -371,8 +371,10 @@ TEST_F(WzInvoice, TwoNotesOfOneBuyerGiveOneInvoiceWithTheFirstFreeNumber)
 TEST_F(WzInvoice, StepZeroRefusesNothingTickedAndNoValue)
 {
     TWZtka *empty = Note(QStringLiteral("WZ/1/2007"), QStringLiteral("1234563218"), "0", QStringLiteral("A"));
+    Note(QStringLiteral("WZ/2/2007"), QStringLiteral("1234563218"), "1", QStringLiteral("B"));
     seam.ExpectForm(QStringLiteral("TeNowaFakturaDoWztki"), [&](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaDoWztki &>(form);
+        ASSERT_EQ(w.lbWZtki->Count(), 1) << "single mode: the start note alone";
         w.lbWZtki->SetChecked(0, false);
         w.lbWZtkiClickCheck();
         seam.ExpectMessage(true, QStringLiteral(u"Musisz wybrać przynajmniej 1 WZtkę!"));

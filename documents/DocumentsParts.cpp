@@ -10,6 +10,9 @@
 #include "documents/ZaplataZaFakture.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/NowaFakturaDoWztki.h"
+#include "documents/NoweWZ.h"
+#include "documents/Produkcja.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -86,4 +89,7 @@ void RegisterDocumentsParts()
         // No list, nothing to add (a null source would mean the invoices).
         return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
     });
+    RegisterNoweDokumentyMagazynowe();
+    RegisterNowaFakturaDoWztki();
+    RegisterProdukcja();
 }

@@ -10,6 +10,11 @@
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
 #include "documents/TowaryItem.h"
+#include "core/TextCase.h"
+
+#include <QHash>
+
+#include <map>
 
 namespace {
 
@@ -31,6 +36,76 @@ void EnsureLineCode(TTowaryItem &line)
         line.SetStr(4, MakeKodTowaru(line.GetStr(0), true));
 }
 
+// While a document with many lines changes stock, the goods records of the
+// lists it works on are found by code in an index built once per list, not
+// by a walk of the list per line. Like FindTowar it keeps the first record of
+// a code (codes compared ignoring case); records made meanwhile join it.
+class TCodeIndexScope {
+public:
+    explicit TCodeIndexScope(bool wanted) : m_active(wanted && !s_current)
+    {
+        if (m_active)
+            s_current = this;
+    }
+    ~TCodeIndexScope()
+    {
+        if (m_active)
+            s_current = nullptr;
+    }
+    TCodeIndexScope(const TCodeIndexScope &) = delete;
+    TCodeIndexScope &operator=(const TCodeIndexScope &) = delete;
+
+    static TCodeIndexScope *Current() { return s_current; }
+
+    TTowaryItem *Find(tVqxList &list, const QString &code)
+    {
+        if (code.isEmpty())
+            return nullptr;
+        return Index(list).value(UpperText(code), nullptr);
+    }
+    void Added(tVqxList &list, TTowaryItem *record)
+    {
+        auto it = m_indexes.find(&list);
+        if (it == m_indexes.end() || record->GetStr(4).isEmpty())
+            return;
+        const QString key = UpperText(record->GetStr(4));
+        if (!it->second.contains(key))
+            it->second.insert(key, record);
+    }
+
+private:
+    QHash<QString, TTowaryItem *> &Index(tVqxList &list)
+    {
+        auto it = m_indexes.find(&list);
+        if (it != m_indexes.end())
+            return it->second;
+        QHash<QString, TTowaryItem *> &index = m_indexes[&list];
+        const qsizetype count = list.Count();
+        index.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->GetStr(4).isEmpty()) {
+                const QString key = UpperText(t->GetStr(4));
+                if (!index.contains(key))
+                    index.insert(key, t);
+            }
+        return index;
+    }
+
+    static inline TCodeIndexScope *s_current = nullptr;
+    bool m_active;
+    std::map<const tVqxList *, QHash<QString, TTowaryItem *>> m_indexes;
+};
+
+// Below this many lines a walk of the list per line costs less than an index.
+constexpr qsizetype kIndexFromLines = 16;
+
+TTowaryItem *FindByCode(tVqxList &list, const QString &code)
+{
+    if (TCodeIndexScope *scope = TCodeIndexScope::Current())
+        return scope->Find(list, code);
+    return FindTowar(&list, code, false);
+}
+
 // A new goods record copied from the line (no owner document), added to list.
 TTowaryItem *NewGoodsRecord(tVqxList &list, const TTowaryItem &line, Money stock, bool serviceByLine)
 {
@@ -40,6 +115,8 @@ TTowaryItem *NewGoodsRecord(tVqxList &list, const TTowaryItem &line, Money stock
         record->SetBool(0, line.GetCurr(2) == Money::FromInteger(1) && line.GetStr(3) == QStringLiteral("-"));
     record->SetCurr(2, stock);
     list.Add(record);
+    if (TCodeIndexScope *scope = TCodeIndexScope::Current())
+        scope->Added(list, record);
     return record;
 }
 
@@ -60,7 +137,7 @@ TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLi
         record = nullptr;
     if (!record) {
         EnsureLineCode(line);
-        record = FindTowar(&warehouse, line.GetStr(4), false);
+        record = FindByCode(warehouse, line.GetStr(4));
     }
     if (!record) {
         record = NewGoodsRecord(warehouse, line, newStock, true);
@@ -73,6 +150,7 @@ TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLi
 void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int &added)
 {
     changed = added = 0;
+    TCodeIndexScope index(LineCount() >= kIndexFromLines);
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
@@ -154,18 +232,19 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
     if (o.PytajoMagazyn && !Ask(QStringLiteral(u"Czy przenieść stany magazynowe?")))
         return;
     int changed = 0, added = 0;
+    TCodeIndexScope index(LineCount() >= kIndexFromLines);
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
             continue;
         EnsureLineCode(*line);
         const QString code = line->GetStr(4);
-        TTowaryItem *from = FindTowar(source, code, false);
+        TTowaryItem *from = FindByCode(*source, code);
         if (!from) {
             from = NewGoodsRecord(*source, *line, Money(), false);
             ++added;
         }
-        TTowaryItem *to = FindTowar(target, code, false);
+        TTowaryItem *to = FindByCode(*target, code);
         if (!to) {
             to = NewGoodsRecord(*target, *line, Money(), false);
             ++added;

@@ -14,10 +14,12 @@ TTowaryItem *FindByCode(tVqxList *list, const QString &code, bool stop, bool fro
 {
     if (!list || code.isEmpty())
         return nullptr;
+    // Count loads (or reloads) the list once; each GetItem would ask the
+    // file system again whether the file changed.
     const qsizetype count = list->Count();
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = fromEnd ? count - 1 - n : n;
-        if (auto *t = dynamic_cast<TTowaryItem *>(list->GetItem(i)); t && SameTextIgnoringCase(t->GetStr(4), code))
+        if (auto *t = dynamic_cast<TTowaryItem *>(list->RawItem(i)); t && SameTextIgnoringCase(t->GetStr(4), code))
             return t;
     }
     if (stop)
@@ -63,7 +65,7 @@ bool IsKodTowaruUsed(tVqxList *list, const TTowaryItem *item, const QString &cod
     if (!list)
         return false;
     for (qsizetype i = 0, c = list->Count(); i < c; ++i)
-        if (auto *t = dynamic_cast<TTowaryItem *>(list->GetItem(i));
+        if (auto *t = dynamic_cast<TTowaryItem *>(list->RawItem(i));
             t && t != item && SameTextIgnoringCase(t->GetStr(4), code))
             return true;
     return false;

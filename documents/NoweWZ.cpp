@@ -1,0 +1,465 @@
+#include "documents/NoweWZ.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/PanelDaty.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelPlatnosci.h"
+#include "documents/PanelTowary.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DockLayout.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/PickDialog.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+#include "ui/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The goods panel of the warehouse notes: kinds 10 (WZ), 11 (PZ), 12 (MM),
+// register prices, goods in stock offered, the warehouse columns.
+constexpr int kPriceModeRegister = 2;
+constexpr int kGoodsInStock = 3;
+constexpr quint16 kWarehouseColumns = 0x003F;
+constexpr int kMaxEarlierTexts = 51;
+
+TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+{
+    auto *panel = new TvqxPanel(parent, align);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+// The OK, print and cancel buttons in a bottom panel; OK and print run the
+// finishing step (print first with the print button).
+void MakeButtons(TVqxForm *form, TvqxColorButton *&ok, TvqxColorButton *&print, TvqxColorButton *&cancel,
+                 const std::function<void(bool)> &finish)
+{
+    auto *bottom = Host(form, "pDolny", alBottom);
+    cancel = new TvqxColorButton(bkCancel, bottom);
+    cancel->setObjectName(QStringLiteral("bAnuluj"));
+    SetAlign(cancel, alRight);
+    ok = new TvqxColorButton(bkOK, bottom);
+    ok->setObjectName(QStringLiteral("bOK"));
+    SetAlign(ok, alRight);
+    ok->SetModalResult(mrNone);
+    ok->SetOnClick([finish] { finish(false); });
+    print = new TvqxColorButton(bottom);
+    print->setObjectName(QStringLiteral("bDrukuj"));
+    print->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
+    SetAlign(print, alRight);
+    print->SetOnClick([finish] { finish(true); });
+    bottom->setFixedHeight(ok->sizeHint().height() + 6);
+}
+
+// The steps after the note is in its list: each runs, each failure shown on
+// its own, so the dialog can close with OK whatever happens to one of them.
+void AfterAdded(tVqxList *notes, TCustomFaktura &note, const std::function<void()> &stock)
+{
+    GuardedCall([] { PanelNumerCommit(); });
+    GuardedCall([&stock] {
+        if (Opcje().StanyMagazynowe)
+            stock();
+    });
+    GuardedCall([notes, &note] { notes->SetCurrent(&note); });
+}
+
+// The dates panel of the notes: the issue date alone.
+void WarehouseDates(QWidget *host)
+{
+    if (TePanelDaty *dates = PanelDatyCreate(host, false, false, false, false))
+        dates->pDostawa->hide();
+}
+
+tVqxList &NotesListOrError()
+{
+    tVqxList *notes = WarehouseNotesList();
+    if (!notes)
+        RaiseError(QStringLiteral(u"Lista dokumentów magazynowych nie została jeszcze utworzona."));
+    return *notes;
+}
+
+QString StockOffMessage(const QString &what)
+{
+    return QStringLiteral(u"Obsługa stanów magazynowych jest wyłączona. ") + what +
+           QStringLiteral(u" nie jest możliwe.\r\nPrzejdź do ustawień fakturowania i włącz obsługę magazynu.");
+}
+
+// Stock handling must be on for the warehouse notes.
+void RequireStock(const QString &what)
+{
+    if (!Opcje().StanyMagazynowe)
+        RaiseError(StockOffMessage(what));
+}
+
+const QString &WzWhat()
+{
+    static const QString text = QStringLiteral("Drukowanie WZ");
+    return text;
+}
+const QString &PzWhat()
+{
+    static const QString text = QStringLiteral("Drukowanie PZ");
+    return text;
+}
+const QString &MmWhat()
+{
+    static const QString text = QStringLiteral(u"Wykonanie przesunięcia MM");
+    return text;
+}
+
+template <class T> bool RunDialog(const QString &what)
+{
+    RequireStock(what);
+    RequireAddRight(WarehouseNotesList());
+    SetWaitCursor();
+    std::unique_ptr<T> form(CreateForm<T>());
+    RestoreDefaultCursor();
+    return form->ShowModal() == mrOk;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// WZ and PZ
+
+TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : TVqxForm(parent), m_wz(wz)
+{
+    setObjectName(wz ? QStringLiteral("TeNoweWZ") : QStringLiteral("TeNowePZ"));
+    setWindowTitle(wz ? QStringLiteral("Wydanie magazynowe - WZ") : QStringLiteral(u"Przyjęcie magazynowe - PZ"));
+    resize(1000, 660);
+
+    MakeButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
+
+    auto *pOpcje = Host(this, "pOpcje", alBottom);
+    auto *lbRodzaj = new QLabel(QStringLiteral("Rodzaj:"), pOpcje);
+    SetAlign(lbRodzaj, alLeft);
+    cbRodzaj = new TvqxHTMLComboBox(pOpcje);
+    cbRodzaj->setObjectName(QStringLiteral("cbRodzaj"));
+    if (wz)
+        cbRodzaj->SetItems({QStringLiteral(u"WZ: Wydanie na zewnątrz"), QStringLiteral(u"W: Magazyn wyda"),
+                            QStringLiteral(u"RW: Rozchód wewnętrzny")});
+    else
+        cbRodzaj->SetItems({QStringLiteral(u"PZ: Przyjęcie z zewnątrz"), QStringLiteral(u"P: Magazyn przyjmie"),
+                            QStringLiteral(u"PW: Przyjęcie z produkcji")});
+    cbRodzaj->SetItemIndex(0);
+    cbRodzaj->setMinimumWidth(240);
+    SetAlign(cbRodzaj, alLeft);
+    cbDodatkoweTeksty = new QCheckBox(QStringLiteral("dodatkowe teksty"), pOpcje);
+    cbDodatkoweTeksty->setObjectName(QStringLiteral("cbDodatkoweTeksty"));
+    SetAlign(cbDodatkoweTeksty, alLeft);
+    pOpcje->setFixedHeight(cbRodzaj->sizeHint().height() + 6);
+
+    pDoFaktury = Host(this, "pDoFaktury", alBottom);
+    auto *lbDoFaktury = new QLabel(QStringLiteral("Do faktury nr:"), pDoFaktury);
+    SetAlign(lbDoFaktury, alLeft);
+    eDoFaktury = new TvqxLuEdit(pDoFaktury);
+    eDoFaktury->setObjectName(QStringLiteral("eDoFaktury"));
+    eDoFaktury->setMinimumWidth(200);
+    SetAlign(eDoFaktury, alLeft);
+    bZnajdzFakture = new TvqxClickableLabel(pDoFaktury);
+    bZnajdzFakture->setObjectName(QStringLiteral("bZnajdzFakture"));
+    bZnajdzFakture->SetCaption(wz ? QStringLiteral(u"<u>Znajdź fakturę</u> (pozycje z faktury)")
+                                  : QStringLiteral(u"<u>Znajdź fakturę zakupową</u> (pozycje z faktury)"));
+    SetAlign(bZnajdzFakture, alLeft);
+    bZnajdzFakture->SetOnClick([this] { bZnajdzFaktureClick(); });
+    pDoFaktury->setFixedHeight(eDoFaktury->sizeHint().height() + 6);
+
+    pDodatkoweTeksty = Host(this, "pDodatkoweTeksty", alBottom);
+    const auto memo = [this](const char *name, const char *pick, const QString &caption,
+                             TvqxClickableLabel *&label) {
+        auto *column = new TvqxPanel(pDodatkoweTeksty, alLeft);
+        column->setMinimumWidth(300);
+        label = new TvqxClickableLabel(column);
+        label->setObjectName(QString::fromLatin1(pick));
+        label->SetCaption(caption);
+        SetAlign(label, alTop);
+        auto *edit = new QPlainTextEdit(column);
+        edit->setObjectName(QString::fromLatin1(name));
+        SetAlign(edit, alClient);
+        return edit;
+    };
+    mDodatkowyTekstPrzed = memo("mDodatkowyTekstPrzed", "bPoprzedniTekstPrzed",
+                                QStringLiteral(u"<u>Tekst przed pozycjami</u> (poprzedni…)"), bPoprzedniTekstPrzed);
+    mDodatkowyTekstPo = memo("mDodatkowyTekstPo", "bPoprzedniTekstPo",
+                             QStringLiteral(u"<u>Tekst po pozycjach</u> (poprzedni…)"), bPoprzedniTekstPo);
+    pDodatkoweTeksty->setFixedHeight(90);
+    bPoprzedniTekstPrzed->SetOnClick([this] { bPoprzedniTekstPrzedClick(); });
+    bPoprzedniTekstPo->SetOnClick([this] { bPoprzedniTekstPoClick(); });
+
+    auto *pDuzyLewy = Host(this, "pDuzyLewy", alLeft);
+    pDuzyLewy->setMinimumWidth(280);
+    pLewy = Host(pDuzyLewy, "pLewy", alClient);
+    auto *pSrodek = Host(this, "pSrodek", alClient);
+    pNumer = Host(pSrodek, "pNumer", alTop);
+    pDaty = Host(pSrodek, "pDaty", alTop);
+    pTowary = Host(pSrodek, "pTowary", alClient);
+
+    PanelPlatnosciClear();
+    PanelKontrahentCreate(pLewy, 6, true);
+    PanelNumerCreate(pNumer, wz ? &Opcje().NumerWZ : &Opcje().NumerPZ, WarehouseNotesList());
+    WarehouseDates(pDaty);
+    PanelTowaryCreate(pTowary, wz ? 10 : 11, kPriceModeRegister, kGoodsInStock, kWarehouseColumns, false);
+
+    connect(cbDodatkoweTeksty, &QCheckBox::toggled, this,
+            [this] { GuardedCall([this] { cbDodatkoweTekstyClick(); }); });
+}
+
+void TeNowyDokumentMagazynowy::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    GuardedCall([this] { cbDodatkoweTekstyClick(); });
+}
+
+void TeNowyDokumentMagazynowy::cbDodatkoweTekstyClick()
+{
+    pDodatkoweTeksty->setVisible(cbDodatkoweTeksty->isChecked());
+}
+
+namespace {
+
+// The pick of an earlier text; a chosen one replaces the memo's text.
+void PickEarlierText(QPlainTextEdit *memo, bool before)
+{
+    // An empty list is refused by the pick dialog with its own message.
+    const QStringList texts = EarlierWarehouseTexts(before);
+    QString chosen;
+    PickString(texts, QStringLiteral(u"Wybierz jeden z tekstów"), QStringLiteral("Dodatkowy tekst"), QString(),
+               chosen);
+    if (!chosen.isEmpty())
+        memo->setPlainText(chosen);
+}
+
+} // namespace
+
+void TeNowyDokumentMagazynowy::bPoprzedniTekstPrzedClick() { PickEarlierText(mDodatkowyTekstPrzed, true); }
+
+void TeNowyDokumentMagazynowy::bPoprzedniTekstPoClick() { PickEarlierText(mDodatkowyTekstPo, false); }
+
+void TeNowyDokumentMagazynowy::bZnajdzFaktureClick()
+{
+    if (m_wz) {
+        TCustomFaktura *invoice = ChooseFaktura(QStringLiteral(u"Do której faktury wystawić WZtkę?"), 0, 0);
+        for (qsizetype i = 0; i < invoice->LineCount(); ++i)
+            if (TTowaryItem *line = invoice->Line(i))
+                PanelTowaryAddItem(line, true);
+        eDoFaktury->setText(invoice->GetStr(0));
+        return;
+    }
+    TCustomFaktura *invoice =
+        ChooseFakturaZakupowa(QStringLiteral(u"Do której faktury wystawić PZtkę?"), 0, 0);
+    // A purchase invoice's lines are taken from the last to the first, each
+    // below the one added before.
+    for (qsizetype i = invoice->LineCount() - 1; i >= 0; --i)
+        if (TTowaryItem *line = invoice->Line(i))
+            PanelTowaryAddItem(line, true);
+    eDoFaktury->setText(invoice->GetStr(0));
+}
+
+void TeNowyDokumentMagazynowy::bZakoncz(bool print)
+{
+    tVqxList &notes = NotesListOrError();
+    tVqxItem *user = GetOrCreateCurrentUser();
+    RequireCurrentContractor();
+    SetModalResult(mrNone);
+    PanelNumerSprawdz();
+    PanelTowaryValidate();
+
+    std::unique_ptr<TCustomFaktura> document;
+    if (m_wz)
+        document = std::make_unique<TWZtka>();
+    else
+        document = std::make_unique<TPZtka>();
+    TCustomFaktura &d = *document;
+    d.DaneFirmy = user->Dane;
+    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelTowaryFillDocument(d);
+    PanelDatyApply(d);
+    QString number;
+    PanelNumerGetNumer(number);
+    d.SetStr(0, number);
+    d.SetBool(9, cbRodzaj->ItemIndex() == 1);
+    d.SetBool(0, cbRodzaj->ItemIndex() == 2);
+    if (pDoFaktury->isVisibleTo(this))
+        d.SetStr(4, eDoFaktury->text());
+    if (m_wz)
+        d.SetBool(6, true);
+    d.SetStr(7, mDodatkowyTekstPrzed->toPlainText());
+    d.SetStr(3, mDodatkowyTekstPo->toPlainText());
+    if (print)
+        d.Drukuj();
+
+    notes.Add(document.release());
+    m_document = &d;
+    AfterAdded(&notes, d, [this, &d] {
+        if (m_wz)
+            d.TakeStockOff();
+        else
+            d.AddStock();
+    });
+    SetModalResult(mrOk);
+}
+
+// ---------------------------------------------------------------------------
+// MM
+
+TeNoweMM::TeNoweMM(QWidget *parent) : TVqxForm(parent)
+{
+    setObjectName(QStringLiteral("TeNoweMM"));
+    setWindowTitle(QStringLiteral(u"Przesunięcie magazynowe - MM"));
+    resize(860, 600);
+
+    MakeButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
+
+    auto *pMagazyny = Host(this, "pMagazyny", alTop);
+    const auto combo = [pMagazyny](const char *name, const QString &caption) {
+        auto *label = new QLabel(caption, pMagazyny);
+        SetAlign(label, alLeft);
+        auto *box = new TvqxLuCombo(pMagazyny);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(false);
+        box->setMinimumWidth(220);
+        SetAlign(box, alLeft);
+        FillWarehouseCombo(box);
+        return box;
+    };
+    cbMMskad = combo("cbMMskad", QStringLiteral("Z magazynu:"));
+    cbMMdokad = combo("cbMMdokad", QStringLiteral("Do magazynu:"));
+    if (cbMMdokad->count() > 1)
+        cbMMdokad->setCurrentIndex(1);
+    pMagazyny->setFixedHeight(cbMMskad->sizeHint().height() + 8);
+
+    auto *pSrodek = Host(this, "pSrodek", alClient);
+    pNumer = Host(pSrodek, "pNumer", alTop);
+    pDaty = Host(pSrodek, "pDaty", alTop);
+    pTowary = Host(pSrodek, "pTowary", alClient);
+    PanelPlatnosciClear();
+    PanelNumerCreate(pNumer, &Opcje().NumerMM, WarehouseNotesList());
+    WarehouseDates(pDaty);
+    PanelTowaryCreate(pTowary, 12, kPriceModeRegister, kGoodsInStock, kWarehouseColumns, false);
+
+    for (QComboBox *box : {static_cast<QComboBox *>(cbMMskad), static_cast<QComboBox *>(cbMMdokad)})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { GuardedCall([this] { cbMMchange(); }); });
+}
+
+void TeNoweMM::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    GuardedCall([this] { cbMMchange(); });
+}
+
+void TeNoweMM::cbMMchange()
+{
+    tVqxList *source = GetWarehouseList(cbMMskad);
+    tVqxList *target = GetWarehouseList(cbMMdokad);
+    const bool warn = !source || !target || source == target;
+    const QColor colour = warn ? QColor(0xFF, 0xFF, 0x00) : QColor(0xFF, 0xFF, 0xFF);
+    for (QComboBox *box : {static_cast<QComboBox *>(cbMMskad), static_cast<QComboBox *>(cbMMdokad)}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, colour);
+        palette.setColor(QPalette::Button, colour);
+        box->setPalette(palette);
+    }
+    PanelTowarySetGoodsList(source);
+}
+
+void TeNoweMM::bZakoncz(bool print)
+{
+    tVqxList &notes = NotesListOrError();
+    tVqxItem *user = GetOrCreateCurrentUser();
+    RequireCurrentContractor();
+    PanelNumerSprawdz();
+    PanelTowaryValidate();
+    SetModalResult(mrNone);
+
+    const int from = SelectedWarehouse(cbMMskad);
+    const int to = SelectedWarehouse(cbMMdokad);
+    auto document = std::make_unique<TMMka>();
+    TMMka &d = *document;
+    d.DaneFirmy = user->Dane;
+    d.DaneKontrahenta = user->Dane;
+    PanelTowaryFillDocument(d);
+    PanelDatyApply(d);
+    QString number;
+    PanelNumerGetNumer(number);
+    d.SetStr(0, number);
+    d.SetBool(9, false);
+    d.SetBool(0, true);
+    d.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: ") + cbMMskad->currentText() +
+                    QStringLiteral("\r\ndo magazynu: ") + cbMMdokad->currentText());
+    d.SetStr(3, QString());
+    d.SetInt(5, from);
+    d.SetInt(6, to);
+    if (print)
+        d.Drukuj();
+
+    notes.Add(document.release());
+    m_document = &d;
+    AfterAdded(&notes, d, [&d, from, to] { d.MoveStock(WarehouseList(from), WarehouseList(to)); });
+    SetModalResult(mrOk);
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList EarlierWarehouseTexts(bool before)
+{
+    QStringList texts;
+    tVqxList *notes = WarehouseNotesList();
+    if (!notes)
+        return texts;
+    QSet<QString> seen;
+    const qsizetype count = notes->Count();
+    for (qsizetype i = 0; i < count && texts.size() < kMaxEarlierTexts; ++i) {
+        const auto *note = dynamic_cast<const TCustomFaktura *>(notes->GetItem(i));
+        if (!note)
+            continue;
+        const QString text = note->GetStr(before ? 7 : 3);
+        if (text.isEmpty() || seen.contains(text))
+            continue;
+        seen.insert(text);
+        texts << text;
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+bool ShowNoweWZ() { return RunDialog<TeNoweWZ>(WzWhat()); }
+bool ShowNowePZ() { return RunDialog<TeNowePZ>(PzWhat()); }
+bool ShowNoweMM() { return RunDialog<TeNoweMM>(MmWhat()); }
+
+void RegisterNoweDokumentyMagazynowe()
+{
+    const auto entry = [](int index, const QMetaObject *meta, const QString &what,
+                          std::function<TVqxForm *()> make) {
+        RegisterNewDocumentForm(index, {meta, [what, make] {
+                                            RequireStock(what);
+                                            RequireAddRight(WarehouseNotesList());
+                                            return make();
+                                        }});
+    };
+    entry(38, &TeNowePZ::staticMetaObject, PzWhat(), [] { return static_cast<TVqxForm *>(new TeNowePZ); });
+    entry(39, &TeNoweWZ::staticMetaObject, WzWhat(), [] { return static_cast<TVqxForm *>(new TeNoweWZ); });
+    entry(40, &TeNoweMM::staticMetaObject, MmWhat(), [] { return static_cast<TVqxForm *>(new TeNoweMM); });
+    Services().ShowNoweWZ.Register([] { return ShowNoweWZ(); });
+    Services().ShowNowePZ.Register([] { return ShowNowePZ(); });
+    Services().ShowNoweMM.Register([] { return ShowNoweMM(); });
+}

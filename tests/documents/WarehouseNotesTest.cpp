@@ -1,0 +1,553 @@
+// The warehouse notes (WZ, PZ, MM), the invoice for WZ notes and production:
+// the warehouse road from a PZ to an MM and back after a restart, the notes'
+// kinds and texts, one invoice for several notes, producing and selling.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentFilters.h"
+#include "documents/DocumentsParts.h"
+#include "documents/GoodsLookup.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFakturaDoWztki.h"
+#include "documents/NoweWZ.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelTowary.h"
+#include "documents/Produkcja.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxGrid.h"
+
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+
+class WarehouseNotes : public DocumentTest {
+protected:
+    WarehouseNotes()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        Start();
+        Opcje().StanyMagazynowe = true;
+        Opcje().PytajoMagazyn = false;
+        Opcje().PoFakturzeKPjesliGotowka = false;
+        auto *user = new tVqxItem;
+        user->Dane.Firma = QStringLiteral("Moja Firma");
+        UsersList()->Add(user);
+        TDane buyer;
+        buyer.Firma = QStringLiteral("Odbiorca");
+        buyer.NIP = QStringLiteral("123-456-32-18");
+        AddContractor(buyer);
+        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+            ++printed;
+            return true;
+        });
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+        host->show();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+    ~WarehouseNotes() override
+    {
+        ResetModuleHost();
+        FreeModuleRegistry();
+        UnregisterModuleForms();
+        UnregisterNewDocumentForms();
+        ResetPermissionLogins();
+        host.reset();
+        Finish();
+    }
+    void Start()
+    {
+        StartDocumentLists();
+        StartProducts();
+        CreatePartyLists();
+    }
+    void Finish()
+    {
+        FreeProducts();
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+
+    static TePanelTowary &Goods(TVqxForm &form) { return *form.findChild<TePanelTowary *>(); }
+    // A row of the goods panel: name, code, quantity, unit, price.
+    static void TypeLine(TePanelTowary &t, int row, const QString &name, const QString &code, const QString &quantity,
+                         const QString &price)
+    {
+        if (t.RowCount() <= row)
+            t.sg->setRowCount(row + 1);
+        t.SetCell(row, TePanelTowary::colNazwa, name);
+        t.SetCell(row, TePanelTowary::colKod, code);
+        t.SetCell(row, TePanelTowary::colIlosc, quantity);
+        t.SetCell(row, TePanelTowary::colJm, QStringLiteral("kg"));
+        t.SetCell(row, TePanelTowary::colCena, price);
+        t.SetCell(row, TePanelTowary::colVAT, QStringLiteral("22"));
+        t.Recalculate();
+    }
+    static TTowaryItem *Record(int warehouse, const QString &code)
+    {
+        return FindTowarByCode(WarehouseList(warehouse), code, false);
+    }
+    static QString Log() { return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())); }
+    static TTowaryItem *AddGoods(const QString &code, const QString &name, const char *stock)
+    {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, name);
+        t->SetStr(4, code);
+        t->SetStr(3, QStringLiteral("kg"));
+        t->SetCurr(0, Zl("2"));
+        t->SetCurr(1, Money::FromInteger(22));
+        t->SetCurr(2, Zl(stock));
+        WarehouseList(1)->Add(t);
+        return t;
+    }
+
+    std::unique_ptr<QWidget> host;
+    TScriptedDialogSeam seam;
+    int printed = 0;
+};
+
+TEST_F(WarehouseNotes, StockHandlingOffRefusesEveryNoteAndOpensNothing)
+{
+    Opcje().StanyMagazynowe = false;
+    const QString tail = QStringLiteral(u" nie jest możliwe.\r\nPrzejdź do ustawień fakturowania i włącz obsługę "
+                                        u"magazynu.");
+    const QString wz = QStringLiteral(u"Obsługa stanów magazynowych jest wyłączona. Drukowanie WZ") + tail;
+    const QString pz = QStringLiteral(u"Obsługa stanów magazynowych jest wyłączona. Drukowanie PZ") + tail;
+    const QString mm =
+        QStringLiteral(u"Obsługa stanów magazynowych jest wyłączona. Wykonanie przesunięcia MM") + tail;
+    EXPECT_EQ(ErrorTextOf([] { ShowNoweWZ(); }), wz);
+    EXPECT_EQ(ErrorTextOf([] { ShowNowePZ(); }), pz);
+    EXPECT_EQ(ErrorTextOf([] { ShowNoweMM(); }), mm);
+    EXPECT_EQ(ErrorTextOf([] { Services().ShowNoweWZ(); }), wz);
+    EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(38); }), pz);
+    EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(39); }), wz);
+    EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(40); }), mm);
+    EXPECT_TRUE(seam.Shown().isEmpty());
+    EXPECT_EQ(WarehouseNotesList()->Count(), 0);
+}
+
+TEST_F(WarehouseNotes, RoadFromPzThroughWzToMmAndBackAfterARestart)
+{
+    seam.ExpectForm(QStringLiteral("TeNowePZ"), [](TVqxForm &form) {
+        TypeLine(Goods(form), 1, QStringLiteral("Mąka"), QStringLiteral("MAKA"), QStringLiteral("10"),
+                 QStringLiteral("2"));
+        PressButton(form, QStringLiteral("bOK"));
+        // A second OK would make a second note: the dialog has closed.
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(ShowNowePZ());
+    TTowaryItem *maka = Record(1, QStringLiteral("MAKA"));
+    ASSERT_NE(maka, nullptr);
+    EXPECT_EQ(maka->GetCurr(2), Zl("10"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tMAKA\t0\t10\t10\t"))) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tTPZtka#PZ/1/2007\t")));
+    EXPECT_EQ(Opcje().NumerPZ.Numer, 1);
+
+    seam.ExpectForm(QStringLiteral("TeNoweWZ"), [maka](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        t.sg->setCurrentCell(0, 1);
+        t.AddItem(maka, false);
+        t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("3"));
+        t.Recalculate();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNoweWZ());
+    EXPECT_EQ(maka->GetCurr(2), Zl("7"));
+    auto *wz = dynamic_cast<TWZtka *>(WarehouseNotesList()->GetCurrent());
+    ASSERT_NE(wz, nullptr);
+    EXPECT_EQ(wz->GetKindName(), QStringLiteral(u"WZ: Wydanie na zewnątrz"));
+    EXPECT_TRUE(wz->GetBool(3));
+    EXPECT_TRUE(wz->GetBool(6));
+
+    seam.ExpectForm(QStringLiteral("TeNoweMM"), [maka](TVqxForm &form) {
+        auto &mm = static_cast<TeNoweMM &>(form);
+        EXPECT_EQ(mm.cbMMskad->currentText(), QStringLiteral("Magazyn podstawowy"));
+        EXPECT_EQ(mm.cbMMdokad->currentText(), QStringLiteral("Magazyn dodatkowy nr 2"));
+        EXPECT_EQ(mm.cbMMskad->palette().color(QPalette::Base), QColor(Qt::white));
+        mm.cbMMdokad->setCurrentIndex(0);
+        EXPECT_EQ(mm.cbMMskad->palette().color(QPalette::Base), QColor(Qt::yellow));
+        mm.cbMMdokad->setCurrentIndex(1);
+        TePanelTowary &t = Goods(form);
+        t.sg->setCurrentCell(0, 1);
+        t.AddItem(maka, false);
+        t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("2"));
+        t.Recalculate();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNoweMM());
+    auto *mm = dynamic_cast<TMMka *>(WarehouseNotesList()->GetCurrent());
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(mm->GetStr(7), QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\n"
+                                            u"do magazynu: Magazyn dodatkowy nr 2"));
+    EXPECT_EQ(mm->GetInt(5), 1);
+    EXPECT_EQ(mm->GetInt(6), 2);
+    EXPECT_EQ(maka->GetCurr(2), Zl("5"));
+    ASSERT_NE(Record(2, QStringLiteral("MAKA")), nullptr);
+    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->GetCurr(2), Zl("2"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tMAKA\t0\t2\t2\t"))) << Log().toStdString();
+
+    // A restart reads the notes and both warehouses back.
+    ASSERT_TRUE(SaveAllLists());
+    const QString folder = CurrentIdentityFolder;
+    Finish();
+    for (const char *file : {"WuZetki.dat", "Towary.dat", "Towary2.dat"})
+        EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(file))) << file;
+    Start();
+    ASSERT_EQ(WarehouseNotesList()->Count(), 3);
+    EXPECT_EQ(Record(1, QStringLiteral("MAKA"))->GetCurr(2), Zl("5"));
+    EXPECT_EQ(Record(2, QStringLiteral("MAKA"))->GetCurr(2), Zl("2"));
+    auto *again = dynamic_cast<TMMka *>(WarehouseNotesList()->GetItem(2));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInt(5), 1);
+    EXPECT_EQ(again->GetInt(6), 2);
+    EXPECT_TRUE(again->GetBool(3));
+}
+
+TEST_F(WarehouseNotes, KindsTheInvoiceFinderAndEarlierTexts)
+{
+    auto *invoice = new TFaktura;
+    invoice->SetBool(0, true);
+    invoice->SetStr(0, QStringLiteral("Faktura/5/2007"));
+    invoice->SetDate(0, Today());
+    AddLine(*invoice, "4", "10", 22, QStringLiteral("Cukier"))->SetStr(4, QStringLiteral("CUK"));
+    AddLine(*invoice, "1", "3", 22, QStringLiteral("Sól"))->SetStr(4, QStringLiteral("SOL"));
+    InvoicesList()->Add(invoice);
+    for (int i = 0; i < 60; ++i) {
+        auto *old = new TWZtka;
+        old->SetStr(0, QStringLiteral("WZ/%1/2006").arg(i + 100));
+        old->SetStr(7, QStringLiteral("Tekst %1").arg(59 - i, 2, 10, QLatin1Char('0')));
+        old->SetStr(3, i % 2 ? QStringLiteral("Po A") : QStringLiteral("Po B"));
+        WarehouseNotesList()->Add(old);
+    }
+    const QStringList before = EarlierWarehouseTexts(true);
+    ASSERT_EQ(before.size(), 51);
+    EXPECT_EQ(before.first(), QStringLiteral("Tekst 09")) << "the first 51 notes, sorted";
+    EXPECT_EQ(EarlierWarehouseTexts(false), QStringList({QStringLiteral("Po A"), QStringLiteral("Po B")}));
+
+    seam.ExpectForm(QStringLiteral("TeNoweWZ"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowyDokumentMagazynowy &>(form);
+        seam.ExpectPick(0, QStringLiteral(u"Wybierz fakturę"));
+        dialog.bZnajdzFaktureClick();
+        EXPECT_EQ(dialog.eDoFaktury->text(), QStringLiteral("Faktura/5/2007"));
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(t.Cell(1, TePanelTowary::colNazwa), QStringLiteral("Cukier"));
+        EXPECT_EQ(t.Cell(2, TePanelTowary::colNazwa), QStringLiteral(u"Sól"));
+        seam.ExpectPick(1, QStringLiteral(u"Wybierz jeden z tekstów"));
+        dialog.bPoprzedniTekstPoClick();
+        EXPECT_EQ(dialog.mDodatkowyTekstPo->toPlainText(), QStringLiteral("Po B"));
+        dialog.cbRodzaj->SetItemIndex(2);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(ShowNoweWZ());
+    auto *rw = dynamic_cast<TWZtka *>(WarehouseNotesList()->GetCurrent());
+    ASSERT_NE(rw, nullptr);
+    EXPECT_EQ(rw->GetKindName(), QStringLiteral(u"RW: Rozchód wewnętrzny"));
+    EXPECT_EQ(rw->GetStr(4), QStringLiteral("Faktura/5/2007"));
+    EXPECT_EQ(rw->GetStr(3), QStringLiteral("Po B"));
+    ASSERT_EQ(rw->LineCount(), 2);
+    EXPECT_EQ(rw->Line(0)->GetCurr(2), Zl("4"));
+    EXPECT_EQ(rw->Line(1)->GetStr(4), QStringLiteral("SOL"));
+    // Goods missing from the base are added as they are issued.
+    ASSERT_NE(Record(1, QStringLiteral("CUK")), nullptr);
+    EXPECT_EQ(Record(1, QStringLiteral("CUK"))->GetCurr(2), Money());
+}
+
+TEST_F(WarehouseNotes, ALongNoteFindsTheFirstRecordOfACodeAndMakesAMissingOneOnce)
+{
+    TTowaryItem *first = AddGoods(QStringLiteral("abc"), QStringLiteral("Pierwszy"), "100");
+    TTowaryItem *second = AddGoods(QStringLiteral("ABC"), QStringLiteral("Drugi"), "100");
+    TWZtka wz;
+    wz.SetStr(0, QStringLiteral("WZ/9/2007"));
+    for (int i = 0; i < 20; ++i)
+        AddLine(wz, "1", "10", 22)->SetStr(4, i % 2 ? QStringLiteral("Abc") : QStringLiteral("NOWY"));
+    wz.TakeStockOff();
+    EXPECT_EQ(first->GetCurr(2), Zl("90"));
+    EXPECT_EQ(second->GetCurr(2), Zl("100"));
+    ASSERT_EQ(WarehouseList(1)->Count(), 3) << "one record made for the ten lines of a new code";
+    // Made with the first line's quantity, then each line taken off.
+    EXPECT_EQ(Record(1, QStringLiteral("NOWY"))->GetCurr(2), Zl("-9"));
+}
+
+class WzInvoice : public WarehouseNotes {
+protected:
+    TWZtka *Note(const QString &number, const QString &nip, const char *quantity, const QString &code)
+    {
+        auto *wz = new TWZtka;
+        wz->SetStr(0, number);
+        wz->SetDate(0, Today() - 3);
+        wz->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
+        wz->DaneKontrahenta.NIP = nip;
+        AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetStr(4, code);
+        wz->SetBool(3, true);
+        WarehouseNotesList()->Add(wz);
+        return wz;
+    }
+    static void Next(TVqxForm &form) { PressButton(form, QStringLiteral("bDalej1")); }
+};
+
+TEST_F(WzInvoice, TwoNotesOfOneBuyerGiveOneInvoiceWithTheFirstFreeNumber)
+{
+    AddGoods(QStringLiteral("A"), QStringLiteral("Towar A"), "5");
+    auto *taken = new TFaktura;
+    taken->SetBool(0, true);
+    taken->SetStr(0, QStringLiteral("Faktura/1/2007"));
+    InvoicesList()->Add(taken);
+    TWZtka *first = Note(QStringLiteral("WZ/1/2007"), QStringLiteral("123-456-32-18"), "2", QStringLiteral("A"));
+    TWZtka *second = Note(QStringLiteral("WZ/2/2007"), QStringLiteral("1234563218"), "3", QStringLiteral("B"));
+    TWZtka *other = Note(QStringLiteral("WZ/3/2007"), QStringLiteral("999-999-99-99"), "1", QStringLiteral("C"));
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoWztki"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoWztki &>(form);
+        ASSERT_EQ(w.lbWZtki->Count(), 3);
+        EXPECT_TRUE(w.lbWZtki->Checked(w.lbWZtki->IndexOfObject(first)));
+        // A buyer of another NIP is refused.
+        w.lbWZtki->SetChecked(w.lbWZtki->IndexOfObject(other), true);
+        w.lbWZtkiClickCheck();
+        EXPECT_TRUE(w.bUwaga->isVisibleTo(&w));
+        seam.ExpectMessage(true, QStringLiteral(u"Wszystkie WZtki muszą być dla tego samego odbiorcy"));
+        Next(form);
+        EXPECT_EQ(w.nb->PageIndex(), 0);
+        w.lbWZtki->SetChecked(w.lbWZtki->IndexOfObject(other), false);
+        w.lbWZtki->SetChecked(w.lbWZtki->IndexOfObject(second), true);
+        w.lbWZtkiClickCheck();
+        EXPECT_FALSE(w.bUwaga->isVisibleTo(&w));
+        Next(form);
+        ASSERT_EQ(w.nb->PageIndex(), 1);
+        EXPECT_EQ(w.Invoice()->LineCount(), 2);
+        Next(form);
+        ASSERT_EQ(w.nb->PageIndex(), 2);
+        // Whatever the panel says, the invoice takes the first free number.
+        form.findChild<TePanelNumer *>()->eNumer->setText(QStringLiteral("7"));
+        Next(form);
+    });
+    TFaktura *invoice = NowaFakturaDoWztki(first, true);
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_EQ(Opcje().NumerFa.Numer, 2);
+    EXPECT_FALSE(invoice->GetBool(3));
+    EXPECT_TRUE(invoice->GetBool(0));
+    EXPECT_EQ(invoice->LineCount(), 2);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(first->GetStr(4), invoice->GetStr(0));
+    EXPECT_EQ(second->GetStr(4), invoice->GetStr(0));
+    EXPECT_TRUE(other->GetStr(4).isEmpty());
+    TStringsWithObjects open;
+    FilterWarehouseDocs(nullptr, open, true, false, false, true, false, QString(), QString(), QString(), QString(),
+                        Today() - 60, Today(), false);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first().Object, other);
+
+    // Deleting the invoice puts no stock back: only the first question.
+    OpenModule(212);
+    auto *module = qobject_cast<TeModulFaktury *>(EmbeddedForm());
+    ASSERT_NE(module, nullptr);
+    for (int row = 1; row < module->sg->RowCount(); ++row)
+        if (module->sg->RowObject(row) == invoice)
+            module->sg->setCurrentIndex(module->sg->model()->index(row, 1));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    module->bUsunFaktureClick();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(Record(1, QStringLiteral("A"))->GetCurr(2), Zl("5"));
+}
+
+TEST_F(WzInvoice, StepZeroRefusesNothingTickedAndNoValue)
+{
+    TWZtka *empty = Note(QStringLiteral("WZ/1/2007"), QStringLiteral("1234563218"), "0", QStringLiteral("A"));
+    Note(QStringLiteral("WZ/2/2007"), QStringLiteral("1234563218"), "1", QStringLiteral("B"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoWztki"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoWztki &>(form);
+        ASSERT_EQ(w.lbWZtki->Count(), 1) << "single mode: the start note alone";
+        w.lbWZtki->SetChecked(0, false);
+        w.lbWZtkiClickCheck();
+        seam.ExpectMessage(true, QStringLiteral(u"Musisz wybrać przynajmniej 1 WZtkę!"));
+        Next(form);
+        w.lbWZtki->SetChecked(0, true);
+        w.lbWZtkiClickCheck();
+        seam.ExpectMessage(true, QStringLiteral(u"Faktura musi mieć jakąś wartość!"));
+        Next(form);
+        EXPECT_EQ(w.nb->PageIndex(), 0);
+        PressButton(form, QStringLiteral("bCofnij"));
+    });
+    EXPECT_EQ(NowaFakturaDoWztki(empty, false), nullptr);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    EXPECT_TRUE(empty->GetStr(4).isEmpty());
+}
+
+class Production : public WarehouseNotes {
+protected:
+    TProdukt *Bread()
+    {
+        auto *p = new TProdukt;
+        p->SetStr(0, QStringLiteral("Chleb"));
+        p->SetStr(1, QStringLiteral("szt."));
+        p->SetStr(5, QStringLiteral("CHLEB"));
+        p->SetCurr(0, Zl("150"));
+        p->SetCurr(1, Money::FromInteger(22));
+        TTowarUslugaFields flour;
+        flour.Name = QStringLiteral("Mąka");
+        flour.Code = QStringLiteral("MAKA");
+        flour.Unit = QStringLiteral("kg");
+        flour.Price = Zl("50");
+        flour.Quantity = Zl("2");
+        p->Skladniki().Add(NewTowarUsluga(flour).release());
+        TTowarUslugaFields work;
+        work.Name = QStringLiteral("Praca");
+        work.Code = QStringLiteral("PRACA");
+        work.Price = Zl("0");
+        work.Quantity = Zl("1");
+        std::unique_ptr<TTowarUsluga> service = NewTowarUsluga(work);
+        service->SetBool(0, true);
+        p->Skladniki().Add(service.release());
+        ProductsList()->Add(p);
+        return p;
+    }
+    TeModulProdukcja *OpenProduction()
+    {
+        OpenModule(226);
+        auto *module = qobject_cast<TeModulProdukcja *>(EmbeddedForm());
+        EXPECT_NE(module, nullptr);
+        if (module)
+            module->sg->setCurrentIndex(module->sg->model()->index(1, 2));
+        return module;
+    }
+};
+
+TEST_F(Production, ProducingTakesComponentsOffWithThePwReceiptInTheLog)
+{
+    TTowaryItem *flour = AddGoods(QStringLiteral("MAKA"), QStringLiteral("Mąka"), "10");
+    TProdukt *bread = Bread();
+    EXPECT_EQ(bread->GetComponentsCost(), Zl("100"));
+    EXPECT_EQ(ProductMarkupText(Zl("150"), Zl("100")), QStringLiteral("50%"));
+    EXPECT_EQ(ProductMarkupText(Zl("150"), Zl("0")), QString());
+    TeModulProdukcja *module = OpenProduction();
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->sg->Cell(1, 6).contains(QStringLiteral("50%")));
+    EXPECT_TRUE(module->sg->Cell(1, 5).contains(QStringLiteral("100,00")));
+
+    seam.ExpectInputBox(
+        [](const TInputBoxRequest &request, TInputBoxResult &result) {
+            EXPECT_TRUE(request.Bool[0]) << "no matching goods record yet";
+            EXPECT_FALSE(request.Bool[1]);
+            result.Bool[1] = true;
+            result.Amount[0] = Zl("3").Units();
+        },
+        QStringLiteral("Wyprodukuj na magazyn"));
+    seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
+    module->bWyprodukujNaMagazynClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(flour->GetCurr(2), Zl("4"));
+    EXPECT_EQ(Record(1, QStringLiteral("PRACA")), nullptr) << "a service changes no stock";
+    TTowaryItem *record = Record(1, QStringLiteral("CHLEB"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetCurr(2), Zl("3"));
+    EXPECT_EQ(record->GetCurr(4), Zl("100"));
+    EXPECT_EQ(record->GetInt(1), 2);
+    auto *pw = dynamic_cast<TPZtka *>(WarehouseNotesList()->GetCurrent());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(pw->GetKindName(), QStringLiteral(u"PW: Przyjęcie z produkcji"));
+    ASSERT_EQ(pw->LineCount(), 1);
+    EXPECT_EQ(pw->Line(0)->GetCurr(2), Zl("3"));
+    EXPECT_TRUE(pw->GetBool(3));
+    EXPECT_EQ(pw->GetExtFlag(4), 1);
+    EXPECT_EQ(pw->GetStr(10), QStringLiteral("produkcja"));
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tMAKA\t10\t-6\t4\t"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tCHLEB\t0\t3\t3\t"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("TPZtka#") + pw->GetStr(0)), 2);
+
+    // Producing again into the matching record adds to it.
+    seam.ExpectInputBox(
+        [](const TInputBoxRequest &request, TInputBoxResult &result) {
+            EXPECT_FALSE(request.Bool[0]);
+            result.Amount[0] = Zl("1").Units();
+        },
+        QStringLiteral("Wyprodukuj na magazyn"));
+    seam.ExpectMessage(true, QStringLiteral(u"Dodałem produkcję do magazynu."));
+    module->bWyprodukujNaMagazynClick();
+    EXPECT_EQ(record->GetCurr(2), Zl("4"));
+    EXPECT_EQ(flour->GetCurr(2), Zl("2"));
+    EXPECT_EQ(WarehouseList(1)->Count(), 2);
+}
+
+TEST_F(Production, SellingAProductWithoutStockTakesItsComponentsOff)
+{
+    TTowaryItem *flour = AddGoods(QStringLiteral("MAKA"), QStringLiteral("Mąka"), "10");
+    Bread();
+    TeModulProdukcja *module = OpenProduction();
+    ASSERT_NE(module, nullptr);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(t.Cell(1, TePanelTowary::colNazwa), QStringLiteral("Chleb"));
+        t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("2"));
+        t.Recalculate();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    module->bSprzedajNaFaktureClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(flour->GetCurr(2), Zl("6"));
+    auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(invoice, nullptr);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tMAKA\t10\t-4\t6\t"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TFaktura#") + invoice->GetStr(0))) << log.toStdString();
+}
+
+TEST_F(Production, ProductsAndTheirComponentsReadBackAfterARestart)
+{
+    Bread();
+    ProductsList()->MarkModified();
+    ASSERT_TRUE(SaveAllLists());
+    const QString folder = CurrentIdentityFolder;
+    Finish();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Produkcja.dat")));
+    Start();
+    ASSERT_EQ(ProductsList()->Count(), 1);
+    auto *bread = dynamic_cast<TProdukt *>(ProductsList()->GetItem(0));
+    ASSERT_NE(bread, nullptr);
+    EXPECT_EQ(bread->GetStr(5), QStringLiteral("CHLEB"));
+    ASSERT_EQ(bread->Skladniki().Count(), 2);
+    EXPECT_EQ(bread->GetComponentsCost(), Zl("100"));
+}
+
+TEST_F(Production, TheCardRequiresNameAndCode)
+{
+    TProdukt product;
+    seam.ExpectForm(QStringLiteral("TeNowyProdukt"), [this](TVqxForm &form) {
+        auto &card = static_cast<TeNowyProdukt &>(form);
+        seam.ExpectMessage(true, QStringLiteral(u"Musisz podać nazwę gotowego produktu!"));
+        PressButton(form, QStringLiteral("bOK"));
+        card.eNazwa->setEditText(QStringLiteral("Chleb"));
+        seam.ExpectMessage(true, QStringLiteral(u"Musisz podać unikalny kod gotowego produktu!\r\nNajlepiej kod "
+                                                u"kreskowy EAN-13."));
+        PressButton(form, QStringLiteral("bOK"));
+        card.eEAN->setEditText(QStringLiteral("5900000000001"));
+        card.eCena->setText(QStringLiteral("12,5"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(EditProdukt(&product));
+    EXPECT_EQ(product.GetStr(0), QStringLiteral("Chleb"));
+    EXPECT_EQ(product.GetStr(5), QStringLiteral("5900000000001"));
+    EXPECT_EQ(product.GetCurr(0), Zl("12,5"));
+}
+
+} // namespace

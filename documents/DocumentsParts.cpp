@@ -10,6 +10,8 @@
 #include "documents/ZaplataZaFakture.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/MojaNowaFaktura.h"
+#include "documents/NowaFakturaKorygujaca.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -86,4 +88,6 @@ void RegisterDocumentsParts()
         // No list, nothing to add (a null source would mean the invoices).
         return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
     });
+    RegisterNowaFakturaKorygujaca();
+    RegisterMojaNowaFaktura();
 }

@@ -67,6 +67,7 @@ TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &capti
 {
     auto *label = new TvqxClickableLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->SetHtmlAware(true);
     label->SetCaption(caption);
     return label;
 }

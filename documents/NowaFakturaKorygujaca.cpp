@@ -112,33 +112,42 @@ TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget
                                    QStringLiteral("J.m."), QStringLiteral("Cena"), QStringLiteral("VAT"),
                                    QStringLiteral("Rabat %")});
     sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
+    const int widths[colCount] = {0, 80, 70, 60, 100, 60, 70};
+    for (int col = colPKWiU; col < colCount; ++col)
+        sg->setColumnWidth(col, widths[col]);
     sg->verticalHeader()->hide();
     column->addWidget(sg, 1);
     auto *under = new QHBoxLayout;
     bDodaj = new TvqxColorButton(page);
     bDodaj->setObjectName(QStringLiteral("bDodaj"));
     bDodaj->SetCaptionGlyph(QStringLiteral(u"Dodaj pozycję"), b_Dodaj);
+    bDodaj->setMinimumWidth(bDodaj->sizeHint().width() + 24);
     bDodaj->SetOnClick([this] { bDodajClick(); });
     under->addWidget(bDodaj);
     under->addStretch(1);
-    under->addWidget(new QLabel(QStringLiteral("Rabat %:"), page));
+    under->addWidget(new QLabel(QStringLiteral("Rabat od dokumentu %:"), page));
     ceRabatProcent = new TvqxRxCalcEdit(page);
     ceRabatProcent->setObjectName(QStringLiteral("ceRabatProcent"));
-    ceRabatProcent->setFixedWidth(70);
+    ceRabatProcent->setFixedWidth(80);
     under->addWidget(ceRabatProcent);
+    column->addLayout(under);
+    auto *sums = new QHBoxLayout;
+    sums->addWidget(new QLabel(QStringLiteral("Korekta razem:"), page));
+    sums->addStretch(1);
     const auto sum = [&](const char *name, const QString &caption) {
-        under->addWidget(new QLabel(caption, page));
+        sums->addSpacing(12);
+        sums->addWidget(new QLabel(caption, page));
         auto *edit = new TvqxCurrencyEdit(page);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setReadOnly(true);
-        edit->setFixedWidth(100);
-        under->addWidget(edit);
+        edit->setFixedWidth(110);
+        sums->addWidget(edit);
         return edit;
     };
     ceSumaNetto = sum("ceSumaNetto", QStringLiteral("netto:"));
     ceSumaVAT = sum("ceSumaVAT", QStringLiteral("VAT:"));
     ceSumaBrutto = sum("ceSumaBrutto", QStringLiteral("brutto:"));
-    column->addLayout(under);
+    column->addLayout(sums);
 
     // Page 2: date, payment, reason and number.
     page = nb->AddPage(QStringLiteral(u"Płatność|Data, płatność i przyczyna korekty"));
@@ -236,10 +245,14 @@ void TeNowaFakturaKorygujaca::FormShow()
     if (!m_source)
         return;
     lbFaktura->SetCaption(m_source->OpisHtmlDoListy());
-    lbSprzedawcaOpis->SetCaption(QStringLiteral("<b>") + m_source->GetFirmaCaption() + QStringLiteral(":</b><br>") +
-                                 m_source->GetFirmaBlock());
-    lbNabywcaOpis->SetCaption(QStringLiteral("<b>") + m_source->GetKontrahentCaption() +
-                              QStringLiteral(":</b><br>") + m_source->GetKontrahentBlock());
+    const auto block = [](const QString &caption, const QString &markup) {
+        QString heading = caption.trimmed();
+        if (!heading.endsWith(QLatin1Char(':')))
+            heading += QLatin1Char(':');
+        return QStringLiteral("<b>") + heading + QStringLiteral("</b><br>") + markup;
+    };
+    lbSprzedawcaOpis->SetCaption(block(m_source->GetFirmaCaption(), m_source->GetFirmaBlock()));
+    lbNabywcaOpis->SetCaption(block(m_source->GetKontrahentCaption(), m_source->GetKontrahentBlock()));
     ceRabatProcent->SetValue(m_source->GetCurr(3));
     eTerminPlatnosci->SetDate(m_source->GetDate(2));
     eFormaPlatnosci->setEditText(m_source->GetStr(2));

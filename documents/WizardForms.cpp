@@ -45,6 +45,7 @@ TvqxClickableLabel *WizardLabel(QWidget *page, const char *name, QBoxLayout *col
 {
     auto *label = new TvqxClickableLabel(page);
     label->setObjectName(QString::fromLatin1(name));
+    label->SetHtmlAware(true);
     label->SetWordWrap(true);
     label->SetCaption(caption);
     column->addWidget(label);

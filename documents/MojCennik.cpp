@@ -7,6 +7,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
 #include "documents/TowaryItem.h"
+#include "shell/Permissions.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
@@ -135,7 +136,7 @@ TTowaryItem *TQuickGoodsEdits::Store()
     return record;
 }
 
-TeMojCennik::TeMojCennik(QWidget *parent) : TVqxForm(parent)
+TeMojCennik::TeMojCennik(QWidget *parent) : TeDocumentWizard(parent)
 {
     setObjectName(QStringLiteral("TeMojCennik"));
     setWindowTitle(QStringLiteral("Cennik"));
@@ -173,15 +174,6 @@ TeMojCennik::TeMojCennik(QWidget *parent) : TVqxForm(parent)
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
     ConnectGuarded(lbTowary, &TvqxHTMListbox::Click, this, [this] { lbTowaryClick(); });
     ConnectGuarded(eTowar, &QComboBox::currentTextChanged, this, [this] { eTowarChange(); });
-}
-
-void TeMojCennik::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { Refill(); });
-    }
 }
 
 void TeMojCennik::Refill()
@@ -258,6 +250,7 @@ void TeMojCennik::bDrukujClick()
 
 void MojCennik()
 {
+    RequireAddRight(WarehouseList(1));
     std::unique_ptr<TeMojCennik> form(CreateForm<TeMojCennik>());
     form->ShowModal();
 }

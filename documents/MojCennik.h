@@ -3,7 +3,7 @@
 // PKWiU, unit, price, VAT rate), also used by the quick invoice and bill
 // wizards, which store the goods typed on their lines page the same way.
 #include "core/Money.h"
-#include "ui/VqxForm.h"
+#include "documents/WizardForms.h"
 
 class QLineEdit;
 class TTowaryItem;
@@ -34,11 +34,12 @@ struct TQuickGoodsEdits {
     TTowaryItem *Store();
 };
 
-class TeMojCennik : public TVqxForm {
+class TeMojCennik : public TeDocumentWizard {
     Q_OBJECT
 public:
     explicit TeMojCennik(QWidget *parent = nullptr);
 
+    void FormShow() override { Refill(); }
     void Refill();
     void lbTowaryClick();
     void eTowarChange();
@@ -55,12 +56,6 @@ public:
     QLineEdit *&ePKWiU = edits.ePKWiU;
     TvqxColorButton *bDodaj, *bEdytuj, *bUsun, *bDrukuj, *bZamknij;
     TvqxPanel *pTop;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_shown = false;
 };
 
 void MojCennik();

@@ -55,12 +55,22 @@ void Mark(QLineEdit *edit, bool missing)
     edit->setPalette(palette);
 }
 
-QLineEdit *Edit(QWidget *parent, QFormLayout *rows, const char *name, const QString &caption)
+QLineEdit *Edit(QWidget *parent, QFormLayout *rows, const QString &name, const QString &caption)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    edit->setObjectName(name);
     rows->addRow(caption, edit);
     return edit;
+}
+
+// A party's name and address edits, named "e" + who + "Nazwa" and so on.
+void AddressEdits(QWidget *box, QFormLayout *rows, const QString &who, QLineEdit *(&edits)[4])
+{
+    const char *const names[4] = {"Nazwa", "Adres", "Kod", "Miasto"};
+    const QString captions[4] = {QStringLiteral("Nazwa:"), QStringLiteral("Adres:"), QStringLiteral("Kod pocztowy:"),
+                                 QStringLiteral("Miasto:")};
+    for (int i = 0; i < 4; ++i)
+        edits[i] = Edit(box, rows, QStringLiteral("e") + who + QLatin1String(names[i]), captions[i]);
 }
 
 TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption)
@@ -123,7 +133,7 @@ void MoveLines(TCustomFaktura &from, TCustomFaktura &to)
 } // namespace
 
 TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
-    : TVqxForm(parent), m_bill(bill), m_work(std::make_unique<TFaktura>())
+    : TeDocumentWizard(parent), m_bill(bill), m_work(std::make_unique<TFaktura>())
 {
     setObjectName(bill ? QStringLiteral("TeMojNowyRachunek") : QStringLiteral("TeMojaNowaFaktura"));
     setWindowTitle(bill ? QStringLiteral(u"Mój nowy rachunek") : QStringLiteral(u"Moja nowa faktura"));
@@ -172,31 +182,28 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     auto *sides = new QHBoxLayout(page);
     auto *buyerBox = new QGroupBox(QStringLiteral("Nabywca"), page);
     auto *buyer = new QFormLayout(buyerBox);
-    eNazwa = Edit(buyerBox, buyer, "eNazwa", QStringLiteral("Nazwa:"));
-    eAdres = Edit(buyerBox, buyer, "eAdres", QStringLiteral("Adres:"));
-    eKod = Edit(buyerBox, buyer, "eKod", QStringLiteral("Kod pocztowy:"));
-    eMiasto = Edit(buyerBox, buyer, "eMiasto", QStringLiteral("Miasto:"));
-    eNIP = Edit(buyerBox, buyer, "eNIP", QStringLiteral("NIP:"));
+    QLineEdit *address[4];
+    AddressEdits(buyerBox, buyer, QString(), address);
+    eNazwa = address[0], eAdres = address[1], eKod = address[2], eMiasto = address[3];
+    eNIP = Edit(buyerBox, buyer, QStringLiteral("eNIP"), QStringLiteral("NIP:"));
     iZlyNIP = Link(buyerBox, "iZlyNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
     buyer->addRow(QString(), iZlyNIP);
     sides->addWidget(buyerBox, 1);
     auto *sellerBox = new QGroupBox(QStringLiteral("Sprzedawca (Twoje dane)"), page);
     auto *seller = new QFormLayout(sellerBox);
-    eJaNazwa = Edit(sellerBox, seller, "eJaNazwa", QStringLiteral("Nazwa:"));
-    eJaAdres = Edit(sellerBox, seller, "eJaAdres", QStringLiteral("Adres:"));
-    eJaKod = Edit(sellerBox, seller, "eJaKod", QStringLiteral("Kod pocztowy:"));
-    eJaMiasto = Edit(sellerBox, seller, "eJaMiasto", QStringLiteral("Miasto:"));
-    eJaKonto = Edit(sellerBox, seller, "eJaKonto", QStringLiteral("Konto:"));
+    AddressEdits(sellerBox, seller, QStringLiteral("Ja"), address);
+    eJaNazwa = address[0], eJaAdres = address[1], eJaKod = address[2], eJaMiasto = address[3];
+    eJaKonto = Edit(sellerBox, seller, QStringLiteral("eJaKonto"), QStringLiteral("Konto:"));
     lbJaBank = Link(sellerBox, "lbJaBank", QString());
     lbJaKonto = Link(sellerBox, "lbJaKonto", QString());
     iZlyJaKonto = Link(sellerBox, "iZlyJaKonto", QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
     seller->addRow(QString(), lbJaBank);
     seller->addRow(QString(), lbJaKonto);
     seller->addRow(QString(), iZlyJaKonto);
-    eJaNIP = Edit(sellerBox, seller, "eJaNIP", QStringLiteral("NIP:"));
+    eJaNIP = Edit(sellerBox, seller, QStringLiteral("eJaNIP"), QStringLiteral("NIP:"));
     iZlyJaNIP = Link(sellerBox, "iZlyJaNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
     seller->addRow(QString(), iZlyJaNIP);
-    eJaRegon = Edit(sellerBox, seller, "eJaRegon", QStringLiteral("REGON:"));
+    eJaRegon = Edit(sellerBox, seller, QStringLiteral("eJaRegon"), QStringLiteral("REGON:"));
     iZlyJaRegon = Link(sellerBox, "iZlyJaRegon", QStringLiteral(u"<u>nieprawidłowy REGON!</u>"));
     seller->addRow(QString(), iZlyJaRegon);
     sides->addWidget(sellerBox, 1);
@@ -295,7 +302,7 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     cbZaplacono = new QCheckBox(QStringLiteral(u"zapłacono"), page);
     cbZaplacono->setObjectName(QStringLiteral("cbZaplacono"));
     pay->addRow(QString(), cbZaplacono);
-    eDodatkowaAdnotacja = Edit(page, pay, "eDodatkowaAdnotacja", QStringLiteral("Uwagi:"));
+    eDodatkowaAdnotacja = Edit(page, pay, QStringLiteral("eDodatkowaAdnotacja"), QStringLiteral("Uwagi:"));
     iWiecejOpcji = Link(page, "iWiecejOpcji", QStringLiteral(u"<u>Więcej możliwości programu…</u>"));
     pay->addRow(QString(), iWiecejOpcji);
     iFaqPL = Link(page, "iFaqPL", QStringLiteral(u"<u>Najczęściej zadawane pytania (FAQ)</u>"));
@@ -344,22 +351,6 @@ TeMojaNowaFaktura::~TeMojaNowaFaktura()
 {
     // The list box refers to the work document's lines: empty it first.
     lbTowary->Clear();
-}
-
-void TeMojaNowaFaktura::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { FormShow(); });
-    }
-}
-
-void TeMojaNowaFaktura::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterMovesFocus(*this, event))
-        return;
-    TVqxForm::keyPressEvent(event);
 }
 
 void TeMojaNowaFaktura::FormShow()

@@ -9,7 +9,7 @@
 // lines list shows them, the totals are that document's, and at the end the
 // lines move to the new document. Once the document is in the list the
 // counter is stored whatever happens and the wizard closes with OK.
-#include "ui/VqxForm.h"
+#include "documents/WizardForms.h"
 
 #include "documents/MojCennik.h"
 
@@ -34,7 +34,7 @@ class TvqxNumberEdit;
 class TvqxPanel;
 class TvqxTabSetFlat;
 
-class TeMojaNowaFaktura : public TVqxForm {
+class TeMojaNowaFaktura : public TeDocumentWizard {
     Q_OBJECT
 public:
     explicit TeMojaNowaFaktura(QWidget *parent = nullptr) : TeMojaNowaFaktura(false, parent) {}
@@ -42,7 +42,7 @@ public:
 
     bool IsBill() const { return m_bill; }
 
-    void FormShow();
+    void FormShow() override;
     // Field marks; sender: the edit that changed (nullptr: none).
     void eChange(QObject *sender);
     // The step checks, by the index of the page being left.
@@ -92,8 +92,6 @@ public:
 
 protected:
     TeMojaNowaFaktura(bool bill, QWidget *parent);
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The work document's flags as the document will have them.
@@ -103,7 +101,6 @@ private:
     void CopyContractor();
 
     bool m_bill;
-    bool m_shown = false;
     std::unique_ptr<TFaktura> m_work;
     TFaktura *m_document = nullptr;
 };

@@ -79,7 +79,7 @@ QString CellText(const QTableWidget &sg, int row, int col)
 } // namespace
 
 TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget *parent)
-    : TVqxForm(parent), m_source(source)
+    : TeDocumentWizard(parent), m_source(source)
 {
     setObjectName(QStringLiteral("TeNowaFakturaKorygujaca"));
     setWindowTitle(QStringLiteral(u"Nowa faktura korygująca"));
@@ -222,22 +222,6 @@ void TeNowaFakturaKorygujaca::DropKorekta()
     if (!m_added)
         delete m_korekta;
     m_korekta = nullptr;
-}
-
-void TeNowaFakturaKorygujaca::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { FormShow(); });
-    }
-}
-
-void TeNowaFakturaKorygujaca::keyPressEvent(QKeyEvent *event)
-{
-    if (EnterMovesFocus(*this, event))
-        return;
-    TVqxForm::keyPressEvent(event);
 }
 
 void TeNowaFakturaKorygujaca::FormShow()

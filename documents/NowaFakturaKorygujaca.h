@@ -9,12 +9,13 @@
 // Once the correction is in the list the remaining steps all run, each
 // failure reported on its own, and the wizard closes with OK: finishing
 // again would add a second correction and move the stock twice.
-#include "ui/VqxForm.h"
+#include "documents/WizardForms.h"
 
 class QRadioButton;
 class QTableWidget;
 class TCustomFaktura;
 class TFaktura;
+class TTowaryItem;
 class TMonthCalendar;
 class TvqxClickableLabel;
 class TvqxColorButton;
@@ -27,7 +28,7 @@ class TvqxRxCalcEdit;
 class TvqxTabSetFlat;
 class TNotebook;
 
-class TeNowaFakturaKorygujaca : public TVqxForm {
+class TeNowaFakturaKorygujaca : public TeDocumentWizard {
     Q_OBJECT
 public:
     // Grid columns; only the quantity, price, rate and discount are edited.
@@ -36,7 +37,7 @@ public:
     explicit TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget *parent = nullptr);
     ~TeNowaFakturaKorygujaca() override;
 
-    void FormShow();
+    void FormShow() override;
     // Leaving a page (its index): page 0 builds the correction anew from the
     // source, page 1 recalculates.
     void vqxDalejWsteczButton2Dalej(int page);
@@ -67,19 +68,14 @@ public:
     QRadioButton *rbZaplacono, *rbFakturaDrukujTErminPlatnosci;
     TvqxPanel *pNumerFa;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void BuildKorekta();
-    void AppendRow(class TTowaryItem &line);
+    void AppendRow(TTowaryItem &line);
     void DropKorekta();
 
     TCustomFaktura *m_source;
     TFaktura *m_korekta = nullptr;
     bool m_added = false;
-    bool m_shown = false;
     bool m_filling = false;
 };
 

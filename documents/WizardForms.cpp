@@ -4,6 +4,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxPanel.h"
 #include "ui/WizardSteps.h"
@@ -64,4 +65,20 @@ bool EnterMovesFocus(TVqxForm &form, QKeyEvent *event)
     form.FocusNextControl();
     event->accept();
     return true;
+}
+
+void TeDocumentWizard::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        GuardedCall([this] { FormShow(); });
+    }
+}
+
+void TeDocumentWizard::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterMovesFocus(*this, event))
+        return;
+    TVqxForm::keyPressEvent(event);
 }

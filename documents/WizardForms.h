@@ -2,6 +2,7 @@
 // The frame of the document wizards: the flat tab set at the top, the steps
 // listed at the left, the pages in the middle and the Back/Next strip at the
 // bottom; and the small pieces their pages share.
+#include "ui/VqxForm.h"
 #include "ui/WizardButton.h"
 
 class QBoxLayout;
@@ -33,3 +34,19 @@ TvqxClickableLabel *WizardLabel(QWidget *page, const char *name, QBoxLayout *col
 // Enter in a one-line edit, a combo box or a check box moves to the next
 // control; true when the key was taken.
 bool EnterMovesFocus(TVqxForm &form, QKeyEvent *event);
+
+// The base of the document wizards and their small forms: FormShow runs once,
+// at the first show (inside the slot guard), and Enter moves on as above.
+class TeDocumentWizard : public TVqxForm {
+    Q_OBJECT
+public:
+    using TVqxForm::TVqxForm;
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_shown = false;
+};

@@ -1,14 +1,11 @@
 // The correcting-invoice wizard: the road from an invoice to a stored
 // correction with its stock and payment, a currency invoice, rebuilding on
 // the way back, and one correction even when a step after the add fails.
-#include "ScriptedDialogSeam.h"
-#include "documents/DocumentTestSupport.h"
+#include "documents/WizardTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
-#include "data/PartyItem.h"
 #include "data/SmallRows.h"
-#include "documents/DocumentsParts.h"
 #include "documents/NowaFakturaKorygujaca.h"
 #include "ui/CurrencyEdit.h"
 
@@ -17,25 +14,8 @@
 
 namespace {
 
-class Correction : public DocumentTest {
+class Correction : public WizardTest {
 protected:
-    Correction()
-    {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        StartDocumentLists();
-        CreatePartyLists();
-        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
-            ++printed;
-            return true;
-        });
-    }
-    ~Correction() override
-    {
-        FreeDocumentLists();
-        FreePartyLists();
-    }
-
     // An invoice of quantity × price net at 22 %, in the invoices list.
     TFaktura *Invoice(const char *quantity, const char *price)
     {
@@ -60,8 +40,6 @@ protected:
     }
     TFaktura *Made() const { return dynamic_cast<TFaktura *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1)); }
 
-    TScriptedDialogSeam seam;
-    int printed = 0;
 };
 
 TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)

@@ -1,14 +1,10 @@
 // The quick invoice and bill wizards and the simple price list: the road to a
 // stored document, the copy of an earlier buyer, the field marks and the
 // goods of warehouse 1.
-#include "ScriptedDialogSeam.h"
-#include "documents/DocumentTestSupport.h"
+#include "documents/WizardTestSupport.h"
 
 #include "core/TextMarkup.h"
-#include "data/PartyItem.h"
-#include "documents/DocumentsParts.h"
 #include "documents/MojaNowaFaktura.h"
-#include "shell/NewDocRegistry.h"
 #include "shell/ToolbarPanel.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -23,26 +19,8 @@
 
 namespace {
 
-class QuickWizards : public DocumentTest {
+class QuickWizards : public WizardTest {
 protected:
-    QuickWizards()
-    {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        StartDocumentLists();
-        CreatePartyLists();
-        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
-            ++printed;
-            return true;
-        });
-    }
-    ~QuickWizards() override
-    {
-        UnregisterNewDocumentForms();
-        FreeDocumentLists();
-        FreePartyLists();
-    }
-
     static void Next(TVqxForm &form) { PressButton(form, QStringLiteral("bDalej1")); }
     static void TypeBuyer(TeMojaNowaFaktura &w)
     {
@@ -64,8 +42,6 @@ protected:
     }
     static QString Text(const TvqxClickableLabel *label) { return HtmlToText(label->Caption()).simplified(); }
 
-    TScriptedDialogSeam seam;
-    int printed = 0;
 };
 
 TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)

@@ -261,3 +261,40 @@ TEST_F(QuickWizards, TheToolbarOpensTheQuickInvoice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuickWizards, AnUnprintedDocumentIsNotStoredAndKeepsItsLines)
+{
+    bool print = false;
+    Services().PrintFakturaFormAuto.Register([&](tVqxObject *, bool) {
+        ++printed;
+        return print;
+    });
+    bool closedByOk = false;
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        Next(form);
+        TypeBuyer(w);
+        Next(form);
+        AddLine(w, QStringLiteral("Projekt strony"), "33,33", "3");
+        Next(form);
+        // A printout that did not happen stores nothing and keeps the lines.
+        Next(form);
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_EQ(InvoicesList()->Count(), 0);
+        EXPECT_EQ(w.Lines().LineCount(), 1);
+        EXPECT_EQ(w.lbTowary->Count(), 1);
+        print = true;
+        Next(form);
+        closedByOk = form.ModalResult() == mrOk;
+    });
+    MojaNowaFaktura();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(closedByOk);
+    EXPECT_EQ(printed, 2);
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0))->LineCount(), 1);
+}
+
+} // namespace

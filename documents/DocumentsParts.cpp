@@ -13,6 +13,8 @@
 #include "documents/NowaFakturaDoWztki.h"
 #include "documents/NoweWZ.h"
 #include "documents/Produkcja.h"
+#include "documents/MojaNowaFaktura.h"
+#include "documents/NowaFakturaKorygujaca.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -92,4 +94,6 @@ void RegisterDocumentsParts()
     RegisterNoweDokumentyMagazynowe();
     RegisterNowaFakturaDoWztki();
     RegisterProdukcja();
+    RegisterNowaFakturaKorygujaca();
+    RegisterMojaNowaFaktura();
 }

@@ -1,0 +1,442 @@
+#include "documents/NowaFakturaKorygujaca.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/Money.h"
+#include "core/Options.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/EdycjaFaktury.h"
+#include "documents/Faktura.h"
+#include "documents/PanelNumer.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "documents/WizardForms.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/FlatTabSet.h"
+#include "ui/LookupCombo.h"
+#include "ui/MonthCal.h"
+#include "ui/Notebook.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+#include "ui/WaitCursor.h"
+#include "ui/WizardButton.h"
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The row's line is kept in the name cell.
+constexpr int kLineRole = Qt::UserRole + 1;
+
+// The reasons offered; any other may be typed.
+const char16_t *const kReasons[] = {
+    u"zwrot towaru", u"udzielenie rabatu", u"obniżka ceny", u"błędna cena", u"błędna ilość",
+    u"błędna stawka VAT", u"pomyłka w fakturze",
+};
+
+// The rate of column 5: empty is 22 %, "zw" in any case exempt, otherwise
+// the number typed (raises for anything else).
+Money RateOfCell(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Money::FromInteger(22);
+    if (t.contains(QStringLiteral("zw"), Qt::CaseInsensitive))
+        return Money::FromInteger(kVatExempt);
+    return StrToMoney(QString(t).remove(QLatin1Char('%')));
+}
+
+TTowaryItem *LineOfRow(const QTableWidget &sg, int row)
+{
+    const QTableWidgetItem *cell = sg.item(row, TeNowaFakturaKorygujaca::colNazwa);
+    return cell ? reinterpret_cast<TTowaryItem *>(cell->data(kLineRole).value<quintptr>()) : nullptr;
+}
+
+QString CellText(const QTableWidget &sg, int row, int col)
+{
+    const QTableWidgetItem *cell = sg.item(row, col);
+    return cell ? cell->text() : QString();
+}
+
+} // namespace
+
+TeNowaFakturaKorygujaca::TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget *parent)
+    : TeDocumentWizard(parent), m_source(source)
+{
+    setObjectName(QStringLiteral("TeNowaFakturaKorygujaca"));
+    setWindowTitle(QStringLiteral(u"Nowa faktura korygująca"));
+    resize(820, 560);
+
+    TWizardFrame frame = AddWizardFrame(this);
+    ts = frame.Tabs;
+    nb = frame.Pages;
+    vqxDalejWsteczButton2 = frame.Buttons.Next;
+    vqxDalejWsteczButton1 = frame.Buttons.Back;
+
+    // Page 0: the invoice corrected.
+    QWidget *page = nb->AddPage(QStringLiteral(u"Faktura|Faktura, którą korygujesz"));
+    auto *column = new QVBoxLayout(page);
+    lbFaktura = WizardLabel(page, "lbFaktura", column);
+    lbSprzedawcaOpis = WizardLabel(page, "lbSprzedawcaOpis", column);
+    lbNabywcaOpis = WizardLabel(page, "lbNabywcaOpis", column);
+    column->addStretch(1);
+    WizardLabel(page, "", column)
+        ->SetCaption(QStringLiteral(u"Naciśnij <b>Dalej</b>, aby skopiować pozycje faktury do korekty."));
+
+    // Page 1: the lines after the correction.
+    page = nb->AddPage(QStringLiteral(u"Pozycje|Pozycje po korekcie"));
+    column = new QVBoxLayout(page);
+    WizardLabel(page, "", column)
+        ->SetCaption(QStringLiteral(u"Wpisz ilość, cenę, stawkę VAT lub rabat <b>po korekcie</b>:"));
+    sg = new QTableWidget(0, colCount, page);
+    sg->setObjectName(QStringLiteral("sg"));
+    sg->setHorizontalHeaderLabels({QStringLiteral("Nazwa"), Opcje().NazwaPKWiU, QStringLiteral(u"Ilość"),
+                                   QStringLiteral("J.m."), QStringLiteral("Cena"), QStringLiteral("VAT"),
+                                   QStringLiteral("Rabat %")});
+    sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
+    const int widths[colCount] = {0, 80, 70, 60, 100, 60, 70};
+    for (int col = colPKWiU; col < colCount; ++col)
+        sg->setColumnWidth(col, widths[col]);
+    sg->verticalHeader()->hide();
+    column->addWidget(sg, 1);
+    auto *under = new QHBoxLayout;
+    bDodaj = new TvqxColorButton(page);
+    bDodaj->setObjectName(QStringLiteral("bDodaj"));
+    bDodaj->SetCaptionGlyph(QStringLiteral(u"Dodaj pozycję"), b_Dodaj);
+    bDodaj->setMinimumWidth(bDodaj->sizeHint().width() + 24);
+    bDodaj->SetOnClick([this] { bDodajClick(); });
+    under->addWidget(bDodaj);
+    under->addStretch(1);
+    under->addWidget(new QLabel(QStringLiteral("Rabat od dokumentu %:"), page));
+    ceRabatProcent = new TvqxRxCalcEdit(page);
+    ceRabatProcent->setObjectName(QStringLiteral("ceRabatProcent"));
+    ceRabatProcent->setFixedWidth(80);
+    under->addWidget(ceRabatProcent);
+    column->addLayout(under);
+    auto *sums = new QHBoxLayout;
+    sums->addWidget(new QLabel(QStringLiteral("Korekta razem:"), page));
+    sums->addStretch(1);
+    const auto sum = [&](const char *name, const QString &caption) {
+        sums->addSpacing(12);
+        sums->addWidget(new QLabel(caption, page));
+        auto *edit = new TvqxCurrencyEdit(page);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edit->setFixedWidth(110);
+        sums->addWidget(edit);
+        return edit;
+    };
+    ceSumaNetto = sum("ceSumaNetto", QStringLiteral("netto:"));
+    ceSumaVAT = sum("ceSumaVAT", QStringLiteral("VAT:"));
+    ceSumaBrutto = sum("ceSumaBrutto", QStringLiteral("brutto:"));
+    column->addLayout(sums);
+
+    // Page 2: date, payment, reason and number.
+    page = nb->AddPage(QStringLiteral(u"Płatność|Data, płatność i przyczyna korekty"));
+    auto *columns = new QHBoxLayout(page);
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Data wystawienia korekty:"), page));
+    deDataWystawienia = new TMonthCalendar(page);
+    deDataWystawienia->setObjectName(QStringLiteral("deDataWystawienia"));
+    left->addWidget(deDataWystawienia);
+    pNumerFa = new TvqxPanel(page, alNone);
+    pNumerFa->setObjectName(QStringLiteral("pNumerFa"));
+    pNumerFa->setMinimumHeight(60);
+    left->addWidget(pNumerFa);
+    left->addStretch(1);
+    columns->addLayout(left);
+    auto *form = new QFormLayout;
+    const auto combo = [&](const char *name, const QString &caption) {
+        auto *c = new TvqxLuCombo(page);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        form->addRow(caption, c);
+        return c;
+    };
+    cbTytulKorekty = combo("cbTytulKorekty", QStringLiteral("Przyczyna korekty:"));
+    for (const char16_t *reason : kReasons)
+        cbTytulKorekty->AddItem(QString::fromUtf16(reason));
+    cbTytulKorekty->setCurrentIndex(0);
+    pTerminPlatnosci = new QWidget(page);
+    pTerminPlatnosci->setObjectName(QStringLiteral("pTerminPlatnosci"));
+    auto *payment = new QFormLayout(pTerminPlatnosci);
+    rbZaplacono = new QRadioButton(QStringLiteral(u"rozliczona przy wystawieniu (gotówką)"), pTerminPlatnosci);
+    rbZaplacono->setObjectName(QStringLiteral("rbZaplacono"));
+    rbFakturaDrukujTErminPlatnosci = new QRadioButton(QStringLiteral(u"z terminem płatności"), pTerminPlatnosci);
+    rbFakturaDrukujTErminPlatnosci->setObjectName(QStringLiteral("rbFakturaDrukujTErminPlatnosci"));
+    rbFakturaDrukujTErminPlatnosci->setChecked(true);
+    payment->addRow(rbZaplacono);
+    payment->addRow(rbFakturaDrukujTErminPlatnosci);
+    eTerminPlatnosci = new TvqxDateEdit(pTerminPlatnosci);
+    eTerminPlatnosci->setObjectName(QStringLiteral("eTerminPlatnosci"));
+    payment->addRow(QStringLiteral(u"Termin płatności:"), eTerminPlatnosci);
+    eFormaPlatnosci = new TvqxLuCombo(pTerminPlatnosci);
+    eFormaPlatnosci->setObjectName(QStringLiteral("eFormaPlatnosci"));
+    eFormaPlatnosci->setEditable(true);
+    eFormaPlatnosci->AddItem(QStringLiteral("przelewem"));
+    eFormaPlatnosci->AddItem(QStringLiteral(u"gotówką"));
+    payment->addRow(QStringLiteral(u"Forma płatności:"), eFormaPlatnosci);
+    form->addRow(pTerminPlatnosci);
+    eFormaDostawy = combo("eFormaDostawy", QStringLiteral("Forma dostawy:"));
+    columns->addLayout(form, 1);
+
+    LinkWizardFrame(frame);
+    vqxDalejWsteczButton2->SetOnDalej(
+        [this](int pageIndex, TvqxDAlejWstecz, bool &) { vqxDalejWsteczButton2Dalej(pageIndex); });
+    vqxDalejWsteczButton2->SetOnAfterFastEnd([this] { bDrukujKorekte(); });
+
+    ConnectGuarded(sg, &QTableWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            Recalculate();
+    });
+    ConnectGuarded(ceRabatProcent, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+
+    // FormCreate: the number panel, today as the issue date, the first page.
+    PanelNumerCreate(pNumerFa, &Opcje().NumerFaKor, InvoicesList());
+    deDataWystawienia->SetDate(Today());
+}
+
+TeNowaFakturaKorygujaca::~TeNowaFakturaKorygujaca() { DropKorekta(); }
+
+void TeNowaFakturaKorygujaca::DropKorekta()
+{
+    // Once in the invoices list the correction is the list's.
+    if (!m_added)
+        delete m_korekta;
+    m_korekta = nullptr;
+}
+
+void TeNowaFakturaKorygujaca::FormShow()
+{
+    if (!m_source)
+        return;
+    lbFaktura->SetCaption(m_source->OpisHtmlDoListy());
+    const auto block = [](const QString &caption, const QString &markup) {
+        QString heading = caption.trimmed();
+        if (!heading.endsWith(QLatin1Char(':')))
+            heading += QLatin1Char(':');
+        return QStringLiteral("<b>") + heading + QStringLiteral("</b><br>") + markup;
+    };
+    lbSprzedawcaOpis->SetCaption(block(m_source->GetFirmaCaption(), m_source->GetFirmaBlock()));
+    lbNabywcaOpis->SetCaption(block(m_source->GetKontrahentCaption(), m_source->GetKontrahentBlock()));
+    ceRabatProcent->SetValue(m_source->GetCurr(3));
+    eTerminPlatnosci->SetDate(m_source->GetDate(2));
+    eFormaPlatnosci->setEditText(m_source->GetStr(2));
+    eFormaDostawy->setEditText(m_source->GetStr(10));
+    Recalculate();
+}
+
+void TeNowaFakturaKorygujaca::vqxDalejWsteczButton2Dalej(int page)
+{
+    if (page == 0)
+        BuildKorekta();
+    else
+        Recalculate();
+}
+
+void TeNowaFakturaKorygujaca::BuildKorekta()
+{
+    if (!m_source)
+        RaiseError(QStringLiteral(u"Nie wybrano faktury do korekty!"));
+    DropKorekta();
+    m_korekta = new TFaktura;
+    TFaktura &k = *m_korekta;
+    // A correction from the start: its totals are after minus before.
+    k.SetBool(2, true);
+    k.SetCurr(4, m_source->GetCurr(3));
+    m_filling = true;
+    sg->setRowCount(0);
+    for (qsizetype i = 0; i < m_source->LineCount(); ++i) {
+        const TTowaryItem *from = m_source->Line(i);
+        if (!from)
+            continue;
+        auto *line = new TTowaryItem(&k);
+        line->CopyDataFrom(from);
+        line->SetCurr(7, from->GetCurr(2));
+        line->SetCurr(5, from->GetCurr(0));
+        line->SetCurr(6, from->GetCurr(1));
+        line->SetDate(2, from->GetDate(1));
+        k.Pozycje().Add(line);
+        AppendRow(*line);
+    }
+    m_filling = false;
+    Recalculate();
+}
+
+void TeNowaFakturaKorygujaca::AppendRow(TTowaryItem &line)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    const int row = sg->rowCount();
+    sg->setRowCount(row + 1);
+    const QString texts[colCount] = {
+        line.GetStr(0),
+        line.GetStr(2),
+        TowaryItemGetIloscText(line),
+        line.GetStr(3),
+        m_korekta->FormatAmount(line.GetCurr(0)),
+        MoneyToNumberText(line.GetCurr(1)),
+        MoneyToNumberText(Money::FromValue(line.GetDate(1))),
+    };
+    for (int col = 0; col < colCount; ++col) {
+        auto *cell = new QTableWidgetItem(texts[col]);
+        if (col != colIlosc && col != colCena && col != colVAT && col != colRabat)
+            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        sg->setItem(row, col, cell);
+    }
+    sg->item(row, colNazwa)->setData(kLineRole, QVariant::fromValue(reinterpret_cast<quintptr>(&line)));
+    m_filling = filling;
+}
+
+void TeNowaFakturaKorygujaca::Recalculate()
+{
+    if (!m_source || !m_korekta)
+        return;
+    TFaktura &k = *m_korekta;
+    for (int flag : {7, 1, 4, 0})
+        k.SetBool(flag, m_source->GetBool(flag));
+    // A currency invoice is corrected in its currency at its rate: without
+    // these the złoty totals came out at rate 1.
+    k.SetInt(1, m_source->GetInt(1));
+    k.SetCurr(6, m_source->GetCurr(6));
+    k.SetStr(5, m_source->GetStr(5));
+    k.SetBool(10, m_source->GetBool(10));
+    k.SetCurr(3, ceRabatProcent->Value());
+    const bool withoutVat = k.GetBool(4);
+    for (int row = 0; row < sg->rowCount(); ++row) {
+        TTowaryItem *line = LineOfRow(*sg, row);
+        if (!line)
+            continue;
+        // A row whose cells do not convert keeps its previous values.
+        try {
+            const Money quantity = StrToMoney(CellText(*sg, row, colIlosc));
+            const Money price = StrToMoney(CellText(*sg, row, colCena));
+            const Money rate = withoutVat ? Money() : RateOfCell(CellText(*sg, row, colVAT));
+            const Money discount = StrToMoneyOrZero(CellText(*sg, row, colRabat));
+            line->SetCurr(2, quantity);
+            line->SetStr(3, CellText(*sg, row, colJm));
+            line->SetCurr(0, price);
+            line->SetDate(1, double(discount.Value()));
+            line->SetCurr(1, rate);
+        } catch (const std::exception &) {
+        }
+    }
+    Money net, vat, gross;
+    k.GetTotals(net, vat, gross);
+    ceSumaNetto->SetValue(net);
+    ceSumaVAT->SetValue(vat);
+    ceSumaBrutto->SetValue(gross);
+}
+
+void TeNowaFakturaKorygujaca::bDodajClick()
+{
+    if (!m_korekta)
+        RaiseError(QStringLiteral(u"Najpierw wybierz fakturę i przejdź do pozycji korekty."));
+    if (TTowaryItem *line = NowaPozycja(m_korekta))
+        AppendRow(*line);
+    Recalculate();
+}
+
+void TeNowaFakturaKorygujaca::bDrukujKorekte()
+{
+    SetModalResult(mrNone);
+    // The last page's check: the lines recalculated, and there must be some.
+    Recalculate();
+    if (!m_korekta)
+        RaiseInternalError(QStringLiteral("3034"), QStringLiteral("NFA2334"));
+    if (m_korekta->LineCount() == 0)
+        RaiseError(QStringLiteral(u"Dokument sprzedaży musi zawierać przynajmniej jedną pozycję!"));
+    tVqxList *invoices = InvoicesList();
+    if (!invoices)
+        RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
+    PanelNumerSprawdz();
+
+    TFaktura &k = *m_korekta;
+    const TCustomFaktura &s = *m_source;
+    k.DaneFirmy = s.DaneFirmy;
+    k.DaneKontrahenta = s.DaneKontrahenta;
+    k.SetStr(6, s.GetStr(6));
+    QString number;
+    PanelNumerGetNumer(number);
+    k.SetStr(0, number);
+    k.SetDate(0, deDataWystawienia->Date());
+    k.SetDate(1, s.GetDate(1));
+    k.SetBool(2, true);
+    k.SetStr(4, s.GetStr(0));
+    k.SetDate(4, s.GetDate(0));
+    k.SetBool(5, s.GetBool(5));
+    k.Wplaty().Clear();
+    k.SetExtFlag(3, 0);
+    if (rbZaplacono->isChecked()) {
+        k.SetDate(2, k.GetDate(0));
+        k.SetBool(6, true);
+        k.Wplaty().AddRaw(
+            NewWplata(QStringLiteral("rozliczenie korekty"), k.GetGrossTotal(), k.GetDate(0), true, false, false)
+                .release());
+        k.SetExtFlag(3, 1);
+        k.SetStr(2, QStringLiteral(u"gotówką"));
+    } else {
+        k.SetDate(2, eTerminPlatnosci->CheckedDate());
+        k.SetBool(6, false);
+        const QString form = eFormaPlatnosci->currentText().trimmed();
+        k.SetStr(2, form.isEmpty() ? QStringLiteral("przelewem") : form);
+    }
+    k.SetStr(10, eFormaDostawy->currentText());
+    k.SetStr(1, cbTytulKorekty->currentText());
+    k.SetStr(7, QStringLiteral("Korekta dokumentu: ") +
+                    Format(u"%s nr <b>%s</b> z dnia %s",
+                           {s.GetKindName(), s.GetStr(0), FormatDateLong(s.GetDate(0))}));
+    k.SetStr(3, QString());
+    // A cancelled printout stops here: nothing is stored.
+    if (!k.PrintDocument(0))
+        RaiseUserAbort();
+
+    invoices->Add(&k);
+    m_added = true;
+    // From here on the correction exists: every step runs, each failure shown.
+    GuardedCall([] { PanelNumerCommit(); });
+    TCustomFaktura *source = m_source;
+    GuardedCall([source, &k] {
+        if (source->GetBool(3)) {
+            source->RestoreStock();
+            k.TakeStockOff();
+        }
+    });
+    GuardedCall([invoices, &k] { invoices->SetCurrent(&k); });
+    SetModalResult(mrOk);
+}
+
+bool ShowNowaFakturaKorygujaca(TCustomFaktura *source)
+{
+    RequireAddRight(InvoicesList());
+    if (!source)
+        source = ChooseFaktura(QStringLiteral(u"Wybierz fakturę"), 0, 0x01);
+    SetWaitCursor();
+    std::unique_ptr<TeNowaFakturaKorygujaca> form(CreateForm<TeNowaFakturaKorygujaca>(source));
+    RestoreDefaultCursor();
+    return form->ShowModal() == mrOk;
+}
+
+void RegisterNowaFakturaKorygujaca()
+{
+    Services().NowaKorekta.Register(
+        [](tVqxObject *document) { ShowNowaFakturaKorygujaca(dynamic_cast<TCustomFaktura *>(document)); });
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The correcting-invoice wizard: the invoice to correct, its lines with the
+// values after the correction typed next to the copied ones, then the issue
+// date, the payment, the reason and the number. Finishing prints the
+// correction, adds it to the invoices list, stores the number counter and,
+// when the invoice had taken the goods off stock, puts its quantities back
+// and takes the corrected ones off.
+//
+// Once the correction is in the list the remaining steps all run, each
+// failure reported on its own, and the wizard closes with OK: finishing
+// again would add a second correction and move the stock twice.
+#include "documents/WizardForms.h"
+
+class QRadioButton;
+class QTableWidget;
+class TCustomFaktura;
+class TFaktura;
+class TTowaryItem;
+class TMonthCalendar;
+class TvqxClickableLabel;
+class TvqxColorButton;
+class TvqxCurrencyEdit;
+class TvqxDalejWsteczButton;
+class TvqxDateEdit;
+class TvqxLuCombo;
+class TvqxPanel;
+class TvqxRxCalcEdit;
+class TvqxTabSetFlat;
+class TNotebook;
+
+class TeNowaFakturaKorygujaca : public TeDocumentWizard {
+    Q_OBJECT
+public:
+    // Grid columns; only the quantity, price, rate and discount are edited.
+    enum { colNazwa, colPKWiU, colIlosc, colJm, colCena, colVAT, colRabat, colCount };
+
+    explicit TeNowaFakturaKorygujaca(TCustomFaktura *source, QWidget *parent = nullptr);
+    ~TeNowaFakturaKorygujaca() override;
+
+    void FormShow() override;
+    // Leaving a page (its index): page 0 builds the correction anew from the
+    // source, page 1 recalculates.
+    void vqxDalejWsteczButton2Dalej(int page);
+    // The values of the grid rows and the document discount into the
+    // correction, then its totals into the sum boxes.
+    void Recalculate();
+    void bDodajClick();
+    // Finishes: prints, adds, stores the number, moves the stock.
+    void bDrukujKorekte();
+
+    TCustomFaktura *Source() const { return m_source; }
+    // The correction under construction (owned by the invoices list once added).
+    TFaktura *Korekta() const { return m_korekta; }
+
+    TvqxTabSetFlat *ts;
+    TNotebook *nb;
+    TvqxDalejWsteczButton *vqxDalejWsteczButton1, *vqxDalejWsteczButton2;
+    TvqxClickableLabel *lbFaktura, *lbSprzedawcaOpis, *lbNabywcaOpis;
+    QTableWidget *sg;
+    TvqxColorButton *bDodaj;
+    TvqxRxCalcEdit *ceRabatProcent;
+    TvqxCurrencyEdit *ceSumaNetto, *ceSumaVAT, *ceSumaBrutto;
+    TMonthCalendar *deDataWystawienia;
+    TvqxLuCombo *cbTytulKorekty;
+    QWidget *pTerminPlatnosci;
+    TvqxDateEdit *eTerminPlatnosci;
+    TvqxLuCombo *eFormaPlatnosci, *eFormaDostawy;
+    QRadioButton *rbZaplacono, *rbFakturaDrukujTErminPlatnosci;
+    TvqxPanel *pNumerFa;
+
+private:
+    void BuildKorekta();
+    void AppendRow(TTowaryItem &line);
+    void DropKorekta();
+
+    TCustomFaktura *m_source;
+    TFaktura *m_korekta = nullptr;
+    bool m_added = false;
+    bool m_filling = false;
+};
+
+// The wizard for the document (nullptr: the user picks a VAT invoice first),
+// after checking the right to add to the invoices list; true on OK.
+bool ShowNowaFakturaKorygujaca(TCustomFaktura *source);
+inline bool NewCorrection(TCustomFaktura *source) { return ShowNowaFakturaKorygujaca(source); }
+
+// The document's correction command (Services().NowaKorekta).
+void RegisterNowaFakturaKorygujaca();

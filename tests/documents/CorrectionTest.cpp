@@ -1,0 +1,224 @@
+// The correcting-invoice wizard: the road from an invoice to a stored
+// correction with its stock and payment, a currency invoice, rebuilding on
+// the way back, and one correction even when a step after the add fails.
+#include "documents/WizardTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/ErrorRoutines.h"
+#include "data/SmallRows.h"
+#include "documents/NowaFakturaKorygujaca.h"
+#include "ui/CurrencyEdit.h"
+
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+class Correction : public WizardTest {
+protected:
+    // An invoice of quantity × price net at 22 %, in the invoices list.
+    TFaktura *Invoice(const char *quantity, const char *price)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("Faktura/1/2007"));
+        d->SetDate(0, EncodeDate(2007, 6, 1));
+        d->SetDate(1, EncodeDate(2007, 6, 1));
+        d->DaneKontrahenta.Firma = QStringLiteral(u"Nabywca Łąka");
+        d->DaneFirmy.Firma = QStringLiteral("Moja Firma");
+        AddLine(*d, quantity, price, 22, QStringLiteral("Krzesło"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+    static void Type(TeNowaFakturaKorygujaca &w, int row, int col, const QString &text)
+    {
+        w.sg->item(row, col)->setText(text);
+    }
+    static int LogLines()
+    {
+        return DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile())).count(QLatin1Char('\n'));
+    }
+    TFaktura *Made() const { return dynamic_cast<TFaktura *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1)); }
+
+};
+
+TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
+{
+    TFaktura *source = Invoice("5", "10");
+    source->TakeStockOff();
+    ASSERT_EQ(WarehouseList(1)->Count(), 1);
+    auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    const Money afterInvoice = goods->GetCurr(2);
+    const int logBefore = LogLines();
+
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled);
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            ASSERT_EQ(w.sg->rowCount(), 1);
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QStringLiteral("5"));
+            Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("3"));
+            EXPECT_EQ(w.ceSumaNetto->Value(), Zl("-20"));
+            EXPECT_EQ(w.ceSumaVAT->Value(), Zl("-4,40"));
+            EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-24,40"));
+            // An unreadable cell keeps the line as it was.
+            Type(w, 0, TeNowaFakturaKorygujaca::colCena, QStringLiteral("dziesięć"));
+            EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-24,40"));
+            Type(w, 0, TeNowaFakturaKorygujaca::colCena, QStringLiteral("10,00"));
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            w.rbZaplacono->setChecked(settled);
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        });
+        NowaKorekta(source);
+        ASSERT_TRUE(seam.AllAnswered());
+        TFaktura *k = Made();
+        ASSERT_NE(k, source);
+        EXPECT_EQ(k->GetStr(0), QStringLiteral("FV-Kor/%1/2007").arg(settled ? 2 : 1));
+        EXPECT_EQ(k->GetKindName(), QStringLiteral("Faktura VAT korekta"));
+        EXPECT_EQ(k->GetStr(4), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(k->GetDate(4), source->GetDate(0));
+        EXPECT_EQ(k->DaneKontrahenta.Firma, QStringLiteral(u"Nabywca Łąka"));
+        EXPECT_TRUE(k->GetStr(7).contains(QStringLiteral("nr <b>Faktura/1/2007</b> z dnia 1 czerwca 2007")));
+        EXPECT_EQ(k->GetNetTotal(), Zl("-20"));
+        EXPECT_EQ(k->GetVatTotal(), Zl("-4,40"));
+        EXPECT_EQ(k->GetGrossTotal(), Zl("-24,40"));
+        if (settled) {
+            ASSERT_EQ(k->Wplaty().Count(), 1);
+            auto *payment = dynamic_cast<TWplata *>(k->Wplaty().GetItem(0));
+            ASSERT_NE(payment, nullptr);
+            EXPECT_EQ(payment->GetStr(0), QStringLiteral("rozliczenie korekty"));
+            EXPECT_TRUE(payment->GetBool(0)) << "cash";
+            EXPECT_EQ(k->GetPaymentsTotal(), Zl("-24,40"));
+            EXPECT_EQ(k->GetStr(2), QStringLiteral(u"gotówką"));
+            EXPECT_TRUE(k->GetBool(6));
+        } else {
+            EXPECT_EQ(k->Wplaty().Count(), 0);
+            EXPECT_FALSE(k->GetBool(6));
+        }
+    }
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(InvoicesList()->Count(), 3);
+    EXPECT_EQ(Opcje().NumerFaKor.Numer, 2);
+    // The first correction put the 5 back and took 3 off; the second found
+    // the invoice's stock already put back.
+    EXPECT_EQ(goods->GetCurr(2), afterInvoice + Zl("2"));
+    EXPECT_EQ(LogLines(), logBefore + 2);
+}
+
+TEST_F(Correction, EuroInvoiceIsCorrectedAtItsRate)
+{
+    TFaktura *source = Invoice("2", "100");
+    source->SetInt(1, 1);
+    source->SetCurr(6, Zl("4"));
+    source->SetStr(5, QStringLiteral("Tabela 1/A/NBP/2007"));
+    EXPECT_EQ(source->GetNetTotal(), Zl("800"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("1"));
+        EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-488"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+    });
+    EXPECT_TRUE(ShowNowaFakturaKorygujaca(source));
+    TFaktura *k = Made();
+    EXPECT_EQ(k->GetInt(1), 1);
+    EXPECT_EQ(k->GetStr(5), QStringLiteral("Tabela 1/A/NBP/2007"));
+    EXPECT_EQ(k->GetNetTotalInCurrency(), Zl("-100"));
+    EXPECT_EQ(k->GetNetTotal(), Zl("-400"));
+    EXPECT_EQ(k->GetVatTotal(), Zl("-88"));
+    EXPECT_EQ(k->GetGrossTotal(), Zl("-488"));
+}
+
+TEST_F(Correction, GoingBackRebuildsAndWithoutVatTheRateStaysZero)
+{
+    TFaktura *source = Invoice("5", "10");
+    source->SetBool(4, true);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("4"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colVAT, QStringLiteral("22"));
+        EXPECT_EQ(w.Korekta()->Line(0)->GetCurr(1), Money());
+        EXPECT_EQ(w.ceSumaBrutto->Value(), Zl("-10"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colIlosc)->text(), QStringLiteral("5"));
+        EXPECT_EQ(w.ceSumaBrutto->Value(), Money());
+        // Without lines the last page refuses and nothing is stored.
+        w.sg->setRowCount(0);
+        w.Korekta()->Pozycje().FreeItems();
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        seam.ExpectMessage(true, QStringLiteral(u"Dokument sprzedaży musi zawierać przynajmniej jedną pozycję!"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        EXPECT_EQ(InvoicesList()->Count(), 1);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
+    });
+    EXPECT_FALSE(ShowNowaFakturaKorygujaca(source));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(Opcje().NumerFaKor.Numer, 0);
+    EXPECT_EQ(printed, 0);
+}
+
+// A seam whose answer to the stock question fails, as a stock operation that
+// breaks half-way would.
+class TFailingStockSeam : public TScriptedDialogSeam {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        if (text.startsWith(QStringLiteral(u"Czy przywrócić stany magazynowe?")))
+            RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
+        return TScriptedDialogSeam::MessageDialog(text);
+    }
+};
+
+TEST_F(Correction, AFailureAfterTheAddClosesWithOneCorrection)
+{
+    TFaktura *source = Invoice("5", "10");
+    source->TakeStockOff();
+    Opcje().PytajoMagazyn = true;
+    TFailingStockSeam failing;
+    bool closedByOk = false;
+    failing.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        Type(w, 0, TeNowaFakturaKorygujaca::colIlosc, QStringLiteral("3"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+        closedByOk = form.ModalResult() == mrOk;
+    });
+    EXPECT_TRUE(ShowNowaFakturaKorygujaca(source));
+    EXPECT_TRUE(failing.AllAnswered());
+    EXPECT_TRUE(closedByOk);
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(Made()->GetStr(0), QStringLiteral("FV-Kor/1/2007"));
+    EXPECT_EQ(Opcje().NumerFaKor.Numer, 1);
+}
+
+TEST_F(Correction, WithoutASourceTheUserPicksAVatInvoice)
+{
+    Invoice("1", "10");
+    auto *bill = new TFaktura;
+    bill->SetBool(4, true);
+    bill->SetStr(0, QStringLiteral("RK/1/2007"));
+    AddLine(*bill, "1", "5", -2);
+    InvoicesList()->Add(bill);
+    // The bill is newer, yet the first (only) entry offered is the invoice.
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz fakturę"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+        ASSERT_NE(w.Source(), nullptr);
+        EXPECT_EQ(w.Source()->GetStr(0), QStringLiteral("Faktura/1/2007"));
+        PressButton(form, QStringLiteral("vqxDalejWsteczButton1"));
+    });
+    EXPECT_FALSE(ShowNowaFakturaKorygujaca(nullptr));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The quick invoice and bill wizards and the simple price list: the road to a
+// stored document, the copy of an earlier buyer, the field marks and the
+// goods of warehouse 1.
+#include "documents/WizardTestSupport.h"
+
+#include "core/TextMarkup.h"
+#include "documents/MojaNowaFaktura.h"
+#include "shell/ToolbarPanel.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/HtmlListBox.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxComboBox.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+class QuickWizards : public WizardTest {
+protected:
+    static void Next(TVqxForm &form) { PressButton(form, QStringLiteral("bDalej1")); }
+    static void TypeBuyer(TeMojaNowaFaktura &w)
+    {
+        w.eNazwa->setText(QStringLiteral(u"Pracownia Łąka"));
+        w.eAdres->setText(QStringLiteral("ul. Polna 1"));
+        w.eKod->setText(QStringLiteral("45-001"));
+        w.eMiasto->setText(QStringLiteral("Opole"));
+        w.eNIP->setText(QStringLiteral("5260250274"));
+    }
+    static void AddLine(TeMojaNowaFaktura &w, const QString &name, const char *price, const char *quantity)
+    {
+        w.goods.eTowar->setEditText(name);
+        w.goods.cbJM->setEditText(QStringLiteral("szt."));
+        w.goods.eCena->SetValue(Zl(price));
+        w.eIlosc->SetValue(Zl(quantity));
+        if (w.goods.cbVAT)
+            w.goods.cbVAT->setEditText(QStringLiteral("22%"));
+        w.vqxClickableLabel6Click();
+    }
+    static QString Text(const TvqxClickableLabel *label) { return HtmlToText(label->Caption()).simplified(); }
+
+};
+
+TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral(u"Moja Firma Żółć");
+    user->Dane.Nazwa = QStringLiteral("Inna nazwa");
+    user->Dane.Miasto = QStringLiteral(u"Łódź");
+    UsersList()->Add(user);
+    Opcje().PotwierdzMailemWystawienieFaktury = true;
+
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        EXPECT_FALSE(w.rbKopiujKontrahenta->isEnabled()) << "no contractors";
+        EXPECT_TRUE(w.rbKopiujKontrahenta->isHidden());
+        EXPECT_EQ(w.eJaNazwa->text(), QStringLiteral(u"Moja Firma Żółć"));
+        EXPECT_EQ(w.eJaMiasto->text(), QStringLiteral(u"Łódź"));
+        Next(form);
+        TypeBuyer(w);
+        Next(form);
+        // The lines page refuses to be left empty.
+        EXPECT_EQ(Text(w.lbIlePozycji), QStringLiteral("- pusta faktura"));
+        seam.ExpectMessage(true, QStringLiteral(u"Faktura musi mieć przynajmniej jedna pozycję!"));
+        Next(form);
+        seam.ExpectMessage(true, QStringLiteral(u"Podaj przynajmniej ilość, nazwę, jednostkę miary i cenę towaru!"));
+        GuardedCall([&] { AddLine(w, QStringLiteral("Projekt strony"), "33,33", "0"); });
+        for (int i = 0; i < 3; ++i)
+            AddLine(w, QStringLiteral("Projekt strony"), "33,33", "1");
+        EXPECT_EQ(Text(w.lbIlePozycji), QStringLiteral("3 pozycje"));
+        EXPECT_EQ(Text(w.lbNetto), QStringLiteral(u"netto: 99,99 zł"));
+        EXPECT_EQ(Text(w.lbVAT), QStringLiteral(u"VAT: 22,00 zł"));
+        EXPECT_EQ(Text(w.lbBrutto), QStringLiteral(u"brutto: 121,99 zł"));
+        EXPECT_EQ(w.eRazem->Value(), Zl("121,99"));
+        // Removing the selected line asks first.
+        w.lbTowary->SetItemIndex(2);
+        seam.ExpectMessage(false, QStringLiteral(u"Czy usunąć tę pozycję z faktury?"));
+        w.vqxClickableLabel7Click();
+        EXPECT_EQ(w.lbTowary->Count(), 3);
+        Next(form);
+        w.rbGotowka->setChecked(true);
+        Next(form);
+    });
+    OpenNewDocument(14);
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(printed, 1);
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(d->GetKindName(), QStringLiteral("Faktura VAT"));
+    EXPECT_EQ(d->LineCount(), 3);
+    EXPECT_EQ(d->Line(0)->Faktura, d);
+    EXPECT_EQ(d->GetNetTotal(), Zl("99,99"));
+    EXPECT_EQ(d->GetVatTotal(), Zl("22"));
+    EXPECT_EQ(d->GetGrossTotal(), Zl("121,99"));
+    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral(u"Pracownia Łąka"));
+    EXPECT_EQ(d->DaneKontrahenta.Nazwa, QStringLiteral(u"Pracownia Łąka"));
+    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral(u"Moja Firma Żółć"));
+    EXPECT_EQ(d->GetDate(0), Today());
+    EXPECT_EQ(d->GetDate(2), Today());
+    EXPECT_EQ(d->GetStr(2), QStringLiteral(u"gotówką"));
+    EXPECT_EQ(d->Wplaty().Count(), 0) << "no payment";
+    EXPECT_FALSE(d->GetBool(6));
+    EXPECT_EQ(WarehouseList(1)->Count(), 0) << "no stock change";
+    EXPECT_EQ(Opcje().NumerFa.Numer, 1);
+}
+
+TEST_F(QuickWizards, ABillIsGrossWithoutVatAndPaidWhenTicked)
+{
+    seam.ExpectForm(QStringLiteral("TeMojNowyRachunek"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        EXPECT_TRUE(w.IsBill());
+        EXPECT_EQ(w.goods.cbVAT, nullptr);
+        Next(form);
+        TypeBuyer(w);
+        Next(form);
+        AddLine(w, QStringLiteral("Naprawa"), "50", "2");
+        EXPECT_EQ(w.eRazem->Value(), Zl("100"));
+        Next(form);
+        w.cbZaplacono->setChecked(true);
+        w.cbTylkoMiesiac->setChecked(true);
+        Next(form);
+    });
+    MojNowyRachunek();
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *d = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("RK/1/2007"));
+    EXPECT_FALSE(d->GetBool(0));
+    EXPECT_TRUE(d->GetBool(7));
+    EXPECT_TRUE(d->GetBool(4));
+    EXPECT_TRUE(d->GetBool(5));
+    EXPECT_TRUE(d->GetBool(6));
+    EXPECT_EQ(d->GetExtFlag(4), 1);
+    EXPECT_EQ(d->Line(0)->GetCurr(1), Money::FromInteger(kVatNotSubject));
+    EXPECT_EQ(VatRateText(d->Line(0)->GetCurr(1)), QStringLiteral("nie podl."));
+    EXPECT_EQ(d->GetGrossTotal(), Zl("100"));
+    EXPECT_EQ(d->Wplaty().Count(), 0);
+    EXPECT_EQ(Opcje().NumerRku.Numer, 1);
+    EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+}
+
+TEST_F(QuickWizards, EarlierBuyersComeOnlyFromTheWizardsOwnKind)
+{
+    const auto stored = [](bool bill, const QString &buyer, const QString &nip) {
+        auto *d = new TFaktura;
+        d->SetBool(0, !bill);
+        d->SetBool(4, bill);
+        d->SetStr(0, bill ? QStringLiteral("RK/9/2007") : QStringLiteral("Faktura/9/2007"));
+        d->DaneKontrahenta.Nazwa = d->DaneKontrahenta.Firma = buyer;
+        d->DaneKontrahenta.NIP = nip;
+        d->DaneKontrahenta.Miasto = QStringLiteral("Nysa");
+        DocumentTest::AddLine(*d, "1", "10", 22);
+        InvoicesList()->Add(d);
+    };
+    stored(true, QStringLiteral("Rachunkowy"), QStringLiteral("1111111111"));
+    stored(false, QStringLiteral("Fakturowy"), QStringLiteral("2222222222"));
+
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        w.rbKopiujNabywce->setChecked(true);
+        w.eSzukajNIP->setText(QStringLiteral("1111111111"));
+        seam.ExpectMessage(true, QStringLiteral(u"Nie było żadnych faktur dla tego nabywcy!"));
+        Next(form);
+        w.eSzukajNIP->setText(QStringLiteral("2222"));
+        seam.ExpectPick(0, QStringLiteral(u"Wybierz fakturę"));
+        Next(form);
+        EXPECT_EQ(w.eNazwa->text(), QStringLiteral("Fakturowy"));
+        EXPECT_EQ(w.eMiasto->text(), QStringLiteral("Nysa"));
+        PressButton(form, QStringLiteral("bCofnij"));
+        PressButton(form, QStringLiteral("bCofnij"));
+    });
+    MojaNowaFaktura();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+}
+
+TEST_F(QuickWizards, FieldMarksColourAndNeverBlock)
+{
+    std::unique_ptr<TeMojaNowaFaktura> w(CreateForm<TeMojaNowaFaktura>());
+    const QColor yellow(0xFF, 0xD9, 0x3D);
+    const auto colour = [](const QLineEdit *e) { return e->palette().color(QPalette::Base); };
+    w->eChange(nullptr);
+    EXPECT_EQ(colour(w->eNazwa), yellow);
+    w->eNazwa->setText(QStringLiteral("Firma"));
+    EXPECT_NE(colour(w->eNazwa), yellow);
+    w->eNIP->setText(QStringLiteral("1234567890"));
+    EXPECT_EQ(colour(w->eNIP), yellow);
+    EXPECT_FALSE(w->iZlyNIP->isHidden());
+    w->eNIP->setText(QStringLiteral("5260250274"));
+    EXPECT_TRUE(w->iZlyNIP->isHidden());
+    w->eJaKonto->setText(QStringLiteral("12 3456"));
+    EXPECT_FALSE(w->iZlyJaKonto->isHidden());
+    // Without the bank tables nothing is looked up and no error is raised.
+    EXPECT_EQ(w->lbJaBank->Caption(), QString());
+    Services().BankBranchName.Register([](const QString &) { return QStringLiteral(u"Oddział w Łodzi"); });
+    w->eJaKonto->setText(QStringLiteral("12 3457"));
+    EXPECT_EQ(w->lbJaKonto->Caption(), QStringLiteral(u"Oddział w Łodzi"));
+    EXPECT_EQ(w->lbJaBank->Caption(), QString());
+    // A six-character code fills an empty town only.
+    Services().MiastaForKodPocztowy.Register([](const QString &) { return QStringLiteral("Opole"); });
+    w->eKod->setText(QStringLiteral("45-001"));
+    EXPECT_EQ(w->eMiasto->text(), QStringLiteral("Opole"));
+    w->eJaMiasto->setText(QStringLiteral("Nysa"));
+    w->eJaKod->setText(QStringLiteral("45-001"));
+    EXPECT_EQ(w->eJaMiasto->text(), QStringLiteral("Nysa"));
+    seam.ExpectMessage(true, QStringLiteral(u"Podany numer NIP jest nieprawidłowy!"));
+    w->iZlyNIPClick();
+}
+
+TEST_F(QuickWizards, ThePriceListAddsChangesAndRemovesGoods)
+{
+    seam.ExpectForm(QStringLiteral("TeMojCennik"), [&](TVqxForm &form) {
+        auto &c = static_cast<TeMojCennik &>(form);
+        seam.ExpectMessage(true, QStringLiteral(u"Podaj przynajmniej nazwę, jednostkę miary i cenę towaru!"));
+        PressButton(form, QStringLiteral("bDodaj"));
+        c.eTowar->setEditText(QStringLiteral(u"Śruba stalowa"));
+        c.cbJM->setEditText(QStringLiteral("szt."));
+        c.eCena->SetValue(Zl("1,50"));
+        c.cbVAT->setEditText(QStringLiteral("7%"));
+        c.ePKWiU->setText(QStringLiteral("25.94"));
+        seam.ExpectMessage(true, QStringLiteral(u"Czy dodać nowy towar do bazy?"));
+        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        PressButton(form, QStringLiteral("bDodaj"));
+        ASSERT_EQ(WarehouseList(1)->Count(), 1);
+        auto *record = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+        EXPECT_EQ(record->GetCurr(1), Money::FromInteger(7));
+        EXPECT_EQ(c.lbTowary->Count(), 1);
+        EXPECT_TRUE(c.bEdytuj->isVisibleTo(&c));
+        c.eCena->SetValue(Zl("2"));
+        seam.ExpectMessage(true, QStringLiteral(u"Czy zmodyfikować dane tego towaru?"));
+        seam.ExpectMessage(true, QStringLiteral(u"Dane towaru zostały ustawione."));
+        PressButton(form, QStringLiteral("bEdytuj"));
+        EXPECT_EQ(WarehouseList(1)->Count(), 1);
+        EXPECT_EQ(record->GetCurr(0), Zl("2"));
+        c.lbTowary->SetItemIndex(0);
+        seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten towar z cennika?"));
+        PressButton(form, QStringLiteral("bUsun"));
+        EXPECT_EQ(WarehouseList(1)->Count(), 0);
+        EXPECT_EQ(c.lbTowary->Count(), 0);
+        seam.ExpectMessage(true, QStringLiteral(u"Zaznacz towar do usunięcia!"));
+        PressButton(form, QStringLiteral("bUsun"));
+        PressButton(form, QStringLiteral("bZamknij"));
+    });
+    MojCennik();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(QuickWizards, TheToolbarOpensTheQuickInvoice)
+{
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [](TVqxForm &form) {
+        PressButton(form, QStringLiteral("bCofnij"));
+    });
+    ToolbarServices().QuickInvoice();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuickWizards, AnUnprintedDocumentIsNotStoredAndKeepsItsLines)
+{
+    bool print = false;
+    Services().PrintFakturaFormAuto.Register([&](tVqxObject *, bool) {
+        ++printed;
+        return print;
+    });
+    bool closedByOk = false;
+    seam.ExpectForm(QStringLiteral("TeMojaNowaFaktura"), [&](TVqxForm &form) {
+        auto &w = static_cast<TeMojaNowaFaktura &>(form);
+        Next(form);
+        TypeBuyer(w);
+        Next(form);
+        AddLine(w, QStringLiteral("Projekt strony"), "33,33", "3");
+        Next(form);
+        // A printout that did not happen stores nothing and keeps the lines.
+        Next(form);
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_EQ(InvoicesList()->Count(), 0);
+        EXPECT_EQ(w.Lines().LineCount(), 1);
+        EXPECT_EQ(w.lbTowary->Count(), 1);
+        print = true;
+        Next(form);
+        closedByOk = form.ModalResult() == mrOk;
+    });
+    MojaNowaFaktura();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(closedByOk);
+    EXPECT_EQ(printed, 2);
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0))->LineCount(), 1);
+}
+
+} // namespace

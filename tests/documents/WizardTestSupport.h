@@ -1,0 +1,34 @@
+#pragma once
+// The fixture of the document wizard tests: the documents' parts registered,
+// the document and party lists made, the invoice printout a fake that counts
+// its printouts, and a scripted dialog seam.
+#include "ScriptedDialogSeam.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "shell/NewDocRegistry.h"
+
+class WizardTest : public DocumentTest {
+protected:
+    WizardTest()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        StartDocumentLists();
+        CreatePartyLists();
+        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+            ++printed;
+            return true;
+        });
+    }
+    ~WizardTest() override
+    {
+        UnregisterNewDocumentForms();
+        FreeDocumentLists();
+        FreePartyLists();
+    }
+
+    TScriptedDialogSeam seam;
+    int printed = 0;
+};

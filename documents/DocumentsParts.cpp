@@ -10,6 +10,7 @@
 #include "documents/ZaplataZaFakture.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/NowaFakturaWarianty.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -70,6 +71,7 @@ void RegisterDocumentsParts()
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
     RegisterNowaFaktura();
     RegisterInvoicesModule();
+    RegisterNowaFakturaWarianty();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

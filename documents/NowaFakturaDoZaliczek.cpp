@@ -152,8 +152,8 @@ void TeNowaFakturaDoZaliczek::FormShow()
 {
     QList<TStringWithObject> entries;
     if (tVqxList *invoices = InvoicesList(); invoices && (!m_start || m_all))
-        for (qsizetype i = 0; i < invoices->Count(); ++i)
-            if (auto *d = dynamic_cast<TCustomFaktura *>(invoices->GetItem(i)); IsOpenAdvance(d))
+        for (qsizetype i = 0, n = invoices->Count(); i < n; ++i)
+            if (auto *d = dynamic_cast<TCustomFaktura *>(invoices->RawItem(i)); IsOpenAdvance(d))
                 entries.append({d->OpisHtmlDoListy(), d});
     const auto listed = [&entries](const TCustomFaktura *d) {
         return std::any_of(entries.begin(), entries.end(), [d](const TStringWithObject &e) { return e.Object == d; });

@@ -199,8 +199,9 @@ QStringList EarlierTexts(bool before)
     if (!invoices)
         return texts;
     const int field = before ? 7 : 3;
+    // Loaded (and checked against its file) once; then walked as it is.
     for (qsizetype i = invoices->Count() - 1; i >= 0; --i) {
-        const auto *doc = dynamic_cast<const TCustomFaktura *>(invoices->GetItem(i));
+        const auto *doc = dynamic_cast<const TCustomFaktura *>(invoices->RawItem(i));
         if (!doc)
             continue;
         const QString text = doc->GetStr(field);

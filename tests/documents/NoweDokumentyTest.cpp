@@ -229,6 +229,7 @@ TEST_F(NoweDokumenty, DeliveryNoteGoesToTheWarehouseNotesAndIsNumberedThere)
         seam.ExpectForm(QStringLiteral("TeNowyDowodDostawy"), [this](TVqxForm &form) {
             PanelKontrahentSetDane(buyer);
             TypeLine(form, 1, QStringLiteral("Paleta"), QStringLiteral("1"), QStringLiteral("40"));
+            PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
             // Typed again as the first number.
             Opcje().NumerDD.Numer = 0;
             PanelNumerSetScheme(&Opcje().NumerDD, WarehouseNotesList());
@@ -318,7 +319,8 @@ class TFailingStockSeam : public TScriptedDialogSeam {
 public:
     bool MessageDialog(const QString &text) override
     {
-        if (text.startsWith(QStringLiteral(u"Czy zdjąć stany magazynowe?")))
+        if (text.startsWith(QStringLiteral(u"Czy zdjąć stany magazynowe?")) ||
+            text.startsWith(QStringLiteral(u"Czy dodać stany magazynowe?")))
             RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
         return TScriptedDialogSeam::MessageDialog(text);
     }
@@ -353,6 +355,48 @@ TEST_F(NoweDokumenty, AFailureAfterTheAddClosesTheDialogWithOneDocument)
         EXPECT_TRUE(closedByOk) << c.form;
         EXPECT_EQ(c.list()->Count(), before + 1) << c.form;
     }
+}
+
+TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocument)
+{
+    Opcje().StanyMagazynowe = true;
+    Opcje().PytajoMagazyn = true;
+    MakeCurrentContractor(buyer);
+    {
+        TFailingStockSeam failing;
+        failing.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [&](TVqxForm &form) {
+            auto &dialog = static_cast<TeNowaFakturaZakupowa &>(form);
+            dialog.eNumer->setText(QStringLiteral("77/2007"));
+            dialog.cbDodajDoMagazynu->setChecked(true);
+            TypeLine(form, 1, QStringLiteral("Papier"), QStringLiteral("1"), QStringLiteral("10"));
+            failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(NowaFakturaZakupowaDialog());
+        EXPECT_TRUE(failing.AllAnswered());
+        EXPECT_EQ(PurchasesList()->Count(), 1);
+    }
+
+    TFaktura *advance = Advance(QStringLiteral("Faktura/1/2007"), "100", false, QStringLiteral("2222222222"));
+    Services().PrintFakturaFormAuto.Register(
+        [](tVqxObject *, bool) -> bool { RaiseError(QStringLiteral(u"Drukarka nie odpowiada.")); });
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+        PressButton(form, QStringLiteral("bDalej1"));
+        w.Faktura()->Line(0)->SetCurr(0, Zl("300"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        seam.ExpectMessage(true, QStringLiteral(u"Drukarka nie odpowiada."));
+        PressButton(form, QStringLiteral("bDalej1"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    TFaktura *final = NowaFakturaDoZaliczek(advance, true);
+    ASSERT_NE(final, nullptr);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(advance->GetStr(4), final->GetStr(0));
+    EXPECT_EQ(final->GetGrossTotal(), Zl("244"));
 }
 
 TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)

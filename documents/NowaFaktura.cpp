@@ -120,6 +120,27 @@ const TNowaFakturaWariant &NowaFakturaWariant(TNowaFakturaRodzaj rodzaj)
 
 TeNowaFakturaVAT *NowaFakturaVATInstance() { return Instance().data(); }
 
+TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
+                                 TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk)
+{
+    TvqxPanel *pDolny = Host(form, "pDolny", alBottom);
+    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
+    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
+    SetAlign(bAnuluj, alRight);
+    bOK = new TvqxColorButton(bkOK, pDolny);
+    bOK->setObjectName(QStringLiteral("bOK"));
+    SetAlign(bOK, alRight);
+    bOK->SetModalResult(mrNone);
+    bOK->SetOnClick([onOk] { onOk(false); });
+    bDrukuj = new TvqxColorButton(pDolny);
+    bDrukuj->setObjectName(QStringLiteral("bDrukuj"));
+    bDrukuj->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
+    SetAlign(bDrukuj, alRight);
+    bDrukuj->SetOnClick([onOk] { onOk(true); });
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+    return pDolny;
+}
+
 TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TeNowaFakturaVAT(kWarianty[0], parent) {}
 
 TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *parent)
@@ -131,22 +152,8 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *
     resize(900, 640);
     Instance() = this;
 
-    pDolny = Host(this, "pDolny", alBottom);
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bDrukujClick(false); });
-    bDrukuj = new TvqxColorButton(pDolny);
-    bDrukuj->setObjectName(QStringLiteral("bDrukuj"));
-    bDrukuj->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
-    SetAlign(bDrukuj, alRight);
-    bDrukuj->SetOnClick([this] { bDrukujClick(true); });
+    pDolny = AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bDrukujClick(print); });
     bDrukuj->setVisible(w.HasDrukuj);
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
     // Options of the document over the buttons.
     auto *pOpcje = Host(this, "vqxPanel7", alBottom);

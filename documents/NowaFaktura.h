@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QPlainTextEdit;
 class TCustomFaktura;
@@ -120,6 +122,12 @@ private:
     const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;
 };
+
+// The bottom strip of a new-document dialog ("pDolny"): Anuluj, OK and
+// Drukuj at the right; OK runs onOk(false) and Drukuj onOk(true), and OK
+// leaves the modal result to onOk.
+TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
+                                 TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk);
 
 // The earlier texts before (true) or after the lines, the dialogs' own
 // short list: the newest invoices' texts, at most 11 distinct, sorted. The

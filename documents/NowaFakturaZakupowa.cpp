@@ -7,6 +7,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
+#include "documents/NowaFaktura.h"
 #include "documents/Faktura.h"
 #include "documents/PanelDaty.h"
 #include "documents/PanelKontrahent.h"
@@ -79,20 +80,7 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     setWindowTitle(QStringLiteral("Nowa faktura zakupowa"));
     resize(900, 640);
 
-    auto *pDolny = Host(this, "pDolny", alBottom);
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(false); });
-    bDrukuj = new TvqxColorButton(pDolny);
-    bDrukuj->setObjectName(QStringLiteral("bDrukuj"));
-    bDrukuj->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
-    SetAlign(bDrukuj, alRight);
-    bDrukuj->SetOnClick([this] { bOKClick(true); });
+    TvqxPanel *pDolny = AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bOKClick(print); });
     vqxColorButton1 = new TvqxColorButton(pDolny);
     vqxColorButton1->setObjectName(QStringLiteral("vqxColorButton1"));
     vqxColorButton1->SetCaptionGlyph(QStringLiteral("Towary"), b_Dodaj);
@@ -106,7 +94,6 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     Nowytowar1 = pm->addAction(QStringLiteral("Nowy towar"), this, [this] { GuardedCall([this] { Nowytowar1Click(); }); });
     Nowytowar1->setObjectName(QStringLiteral("Nowytowar1"));
     vqxColorButton1->SetOnClick([this] { pm->popup(vqxColorButton1->mapToGlobal(QPoint(0, 0))); });
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
     // The number, the booking and the stock at the right.
     pDane = Host(this, "pDane", alRight);

@@ -280,10 +280,13 @@ void TeNowaFakturaVAT::cbDodatkoweTekstyClick()
     PanelTowarySetVatPerLine(cbKwotyVATdlaKazdejPozycji->isChecked());
 }
 
+// The remembered texts keep their line breaks as "<br>": back to lines.
+static QString FromRememberedText(QString text) { return text.replace(QStringLiteral("<br>"), QStringLiteral("\n")); }
+
 void TeNowaFakturaVAT::bPoprzedniTekstPrzedClick()
 {
     if (m_wariant->SharedTextBefore) {
-        mDodatkowyTekstPrzed->setPlainText(ChooseTextBeforeLines());
+        mDodatkowyTekstPrzed->setPlainText(FromRememberedText(ChooseTextBeforeLines()));
         return;
     }
     QString text;
@@ -294,7 +297,7 @@ void TeNowaFakturaVAT::bPoprzedniTekstPrzedClick()
 void TeNowaFakturaVAT::bPoprzedniTekstPoClick()
 {
     if (m_wariant->SharedTextAfter) {
-        mDodatkowyTekstPo->setPlainText(ChooseTextAfterLines());
+        mDodatkowyTekstPo->setPlainText(FromRememberedText(ChooseTextAfterLines()));
         return;
     }
     QString text;

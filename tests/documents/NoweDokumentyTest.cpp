@@ -20,6 +20,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "documents/PanelTowary.h"
+#include "documents/Pickers.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
@@ -489,6 +490,18 @@ TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NowyRachunekDialog());
+
+    // The internal invoice offers the remembered texts, back in lines too.
+    ClearExtraTexts();
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaWewnetrzna"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+        dialog.bPoprzedniTekstPrzedClick();
+        EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(NowaFakturaWewnetrzna());
+    ClearExtraTexts();
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -37,10 +37,11 @@ TvqxClickableLabel *Label(QWidget *parent, const char *name, TAlign align = alTo
     return label;
 }
 
-TvqxClickableLabel *Command(QWidget *parent, const char *name, const QString &caption, std::function<void()> click)
+TvqxClickableLabel *Command(QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph,
+                            std::function<void()> click)
 {
     TvqxClickableLabel *label = Label(parent, name);
-    label->SetCaption(QStringLiteral("<u>") + caption + QStringLiteral("</u>"));
+    label->SetTextAndGlyph(caption, glyph);
     label->SetOnClick(std::move(click));
     return label;
 }
@@ -90,7 +91,7 @@ TeNowaFakturaDoZaliczek::TeNowaFakturaDoZaliczek(TCustomFaktura *start, bool all
                                       u"odbiorcy z numerem NIP.</font>"));
     bUwaga->SetWordWrap(true);
     pSuma->setFixedHeight(120);
-    bDodajFakture = Command(page, "bDodajFakture", QStringLiteral(u"Dodaj fakturę do listy"),
+    bDodajFakture = Command(page, "bDodajFakture", QStringLiteral(u"Dodaj fakturę do listy"), b_Dodaj,
                             [this] { bDodajFaktureClick(); });
     auto *pSzczegoly = new TvqxPanel(page, alRight);
     pSzczegoly->setFixedWidth(250);
@@ -109,10 +110,10 @@ TeNowaFakturaDoZaliczek::TeNowaFakturaDoZaliczek(TCustomFaktura *start, bool all
     lbFaNetto = Label(pFa, "lbFaNetto");
     lbFaBrutto = Label(pFa, "lbFaBrutto");
     pFa->setFixedHeight(66);
-    bKompaktuj = Command(page, "bKompaktuj", QStringLiteral(u"Kompaktuj pozycje"), [this] { bKompaktujClick(); });
-    bEdytujPozycje = Command(page, "bEdytujPozycje", QStringLiteral(u"Edytuj zaznaczoną pozycję"),
+    bKompaktuj = Command(page, "bKompaktuj", QStringLiteral(u"Kompaktuj pozycje"), b_Write, [this] { bKompaktujClick(); });
+    bEdytujPozycje = Command(page, "bEdytujPozycje", QStringLiteral(u"Edytuj zaznaczoną pozycję"), b_Write,
                              [this] { bEdytujPozycjeClick(); });
-    vqxClickableLabel3 = Command(page, "vqxClickableLabel3", QStringLiteral(u"Dodaj pozycję"),
+    vqxClickableLabel3 = Command(page, "vqxClickableLabel3", QStringLiteral(u"Dodaj pozycję"), b_Dodaj,
                                  [this] { vqxClickableLabel3Click(); });
     lbPoprzednieZaliczki = new TvqxHTMListbox(page);
     lbPoprzednieZaliczki->setObjectName(QStringLiteral("lbPoprzednieZaliczki"));

@@ -13,7 +13,6 @@
 // sales documents (pro-forma, internal, EU, margin and advance invoices,
 // delivery notes, bills and receipts): what the panels show, the document's
 // class, list, numbering and flags, and which steps follow the add.
-#include "core/Options.h"
 #include "ui/VqxForm.h"
 
 #include <QPointer>
@@ -31,6 +30,8 @@ class TvqxPanel;
 class tVqxItem;
 class tVqxList;
 struct TDane;
+struct TNumerFaktury;
+struct TOpcje;
 
 // The documents the new-document form makes.
 enum class TNowaFakturaRodzaj {

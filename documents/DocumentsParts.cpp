@@ -15,6 +15,7 @@
 #include "documents/Produkcja.h"
 #include "documents/MojaNowaFaktura.h"
 #include "documents/NowaFakturaKorygujaca.h"
+#include "documents/NowaFakturaWarianty.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -75,6 +76,7 @@ void RegisterDocumentsParts()
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
     RegisterNowaFaktura();
     RegisterInvoicesModule();
+    RegisterNowaFakturaWarianty();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,18 +67,63 @@ template <class Prepare> bool RunNowaFaktura(Prepare prepare)
     return form->ShowModal() == mrOk;
 }
 
+template <class T> TCustomFaktura *Make() { return new T; }
+
+using R = TNowaFakturaRodzaj;
+using W = TNowaFakturaWariant;
+
+// The member table. Columns: kind, class, caption, document, list, numbering,
+// party layout; price variants (count, captions, goods codes), price mode,
+// goods filter, columns, discount box; dates panel (currency, price level,
+// sale date, order date); b[0], b[4], b[1]; bDrukuj, contractor required,
+// lines before dates; shared earlier texts before / after; mail; stock,
+// stock before mail; payment follow-ups.
+const TNowaFakturaWariant kWarianty[] = {
+    {R::FakturaVAT, "TeNowaFakturaVAT", u"Nowa faktura VAT", Make<TFaktura>, InvoicesList, &TOpcje::NumerFa, 6,
+     2, {u"netto", u"brutto"}, {0, 1}, 0, 5, 0x05FF, true, true, true, true, true, true, false, false, true, false,
+     false, true, true, W::mailIssue, true, false, true},
+    {R::ProForma, "TeNowaFakturaProForma", u"Nowa faktura pro-forma", Make<TFaktura>, InvoicesList,
+     &TOpcje::NumerProForma, 6, 2, {u"netto", u"brutto"}, {6, 7}, 0, 5, 0x05FF, true, true, true, true, false, true,
+     false, true, true, false, false, true, false, W::mailIssue, false, false, true},
+    {R::Wewnetrzna, "TeNowaFakturaWewnetrzna", u"Nowa faktura wewnętrzna", Make<TFaktura>, InvoicesList,
+     &TOpcje::NumerFaWew, 8, 1, {}, {4}, 1, 6, 0x05FF, false, true, false, true, true, true, false, false, true,
+     false, false, true, true, W::mailNone, false, false, false},
+    {R::UE, "TeNowaFakturaUE", u"Nowa faktura UE", Make<TFaktura>, InvoicesList, &TOpcje::NumerFa, 8, 2,
+     {u"dostawa wewnątrzwspólnotowa", u"VAT rozlicza nabywca"}, {8, 9}, 0, 5, 0x05FF, true, true, true, true, true,
+     true, false, false, true, false, false, true, true, W::mailIssue, true, false, true},
+    {R::VATmarza, "TeNowaFakturaVATmarza", u"Nowa faktura VAT marża", Make<TFaVATmarza>, InvoicesList,
+     &TOpcje::NumerFaMarza, 6, 1, {}, {2}, 0, 5, 0x07FF, false, true, true, true, true, true, false, false, true,
+     true, true, true, true, W::mailIssue, true, false, true},
+    {R::DowodDostawy, "TeNowyDowodDostawy", u"Nowy dowód dostawy", Make<TDowodDostawy>, WarehouseNotesList,
+     &TOpcje::NumerDD, 6, 2, {u"netto", u"brutto"}, {19, 20}, 0, 5, 0x05FF, true, true, true, true, true, true,
+     false, true, false, false, false, false, false, W::mailShipping, true, false, false},
+    {R::Rachunek, "TeNowyRachunek", u"Nowy rachunek", Make<TFaktura>, InvoicesList, &TOpcje::NumerRku, 6, 1, {},
+     {23}, 0, 5, 0x04FF, true, true, true, true, true, false, true, false, false, false, false, false, false,
+     W::mailIssue, true, false, false},
+    {R::Paragon, "TeNowyParagon", u"Nowy paragon", Make<TParagon>, InvoicesList, &TOpcje::NumerParagon, 6, 3,
+     {u"netto", u"brutto", u"brutto, bez nabywcy"}, {21, 22, 22}, 0, 5, 0x05FF, true, true, true, true, true,
+     true, false, false, false, false, false, false, false, W::mailIssue, true, true, true},
+    {R::Zaliczkowa, "TeNowaFakturaZaliczkowa", u"Nowa faktura zaliczkowa", Make<TFaktura>, InvoicesList,
+     &TOpcje::NumerFa, 6, 1, {}, {3}, 0, 5, 0x05FF, false, true, true, true, true, true, false, false, false, true,
+     false, false, false, W::mailIssue, false, false, false},
+};
+
 } // namespace
+
+const TNowaFakturaWariant &NowaFakturaWariant(TNowaFakturaRodzaj rodzaj)
+{
+    for (const TNowaFakturaWariant &w : kWarianty)
+        if (w.Rodzaj == rodzaj)
+            return w;
+    return kWarianty[0];
+}
 
 TeNowaFakturaVAT *NowaFakturaVATInstance() { return Instance().data(); }
 
-TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TVqxForm(parent)
+TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
+                                 TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk)
 {
-    setObjectName(QStringLiteral("TeNowaFakturaVAT"));
-    setWindowTitle(QStringLiteral("Nowa faktura VAT"));
-    resize(900, 640);
-    Instance() = this;
-
-    pDolny = Host(this, "pDolny", alBottom);
+    TvqxPanel *pDolny = Host(form, "pDolny", alBottom);
     bAnuluj = new TvqxColorButton(bkCancel, pDolny);
     bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
     SetAlign(bAnuluj, alRight);
@@ -85,13 +131,29 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TVqxForm(parent)
     bOK->setObjectName(QStringLiteral("bOK"));
     SetAlign(bOK, alRight);
     bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bDrukujClick(false); });
+    bOK->SetOnClick([onOk] { onOk(false); });
     bDrukuj = new TvqxColorButton(pDolny);
     bDrukuj->setObjectName(QStringLiteral("bDrukuj"));
     bDrukuj->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
     SetAlign(bDrukuj, alRight);
-    bDrukuj->SetOnClick([this] { bDrukujClick(true); });
+    bDrukuj->SetOnClick([onOk] { onOk(true); });
     pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+    return pDolny;
+}
+
+TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TeNowaFakturaVAT(kWarianty[0], parent) {}
+
+TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *parent)
+    : TVqxForm(parent), m_wariant(&wariant)
+{
+    const TNowaFakturaWariant &w = wariant;
+    setObjectName(QString::fromLatin1(w.FormClass));
+    setWindowTitle(QString::fromUtf16(w.Caption));
+    resize(900, 640);
+    Instance() = this;
+
+    pDolny = AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bDrukujClick(print); });
+    bDrukuj->setVisible(w.HasDrukuj);
 
     // Options of the document over the buttons.
     auto *pOpcje = Host(this, "vqxPanel7", alBottom);
@@ -100,11 +162,16 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TVqxForm(parent)
     cbRodzaj = new TvqxLuCombo(pOpcje);
     cbRodzaj->setObjectName(QStringLiteral("cbRodzaj"));
     cbRodzaj->setEditable(false);
-    cbRodzaj->AddItem(QStringLiteral("netto"));
-    cbRodzaj->AddItem(QStringLiteral("brutto"));
+    for (int i = 0; i < w.KodyCount && w.KodyCount > 1; ++i)
+        cbRodzaj->AddItem(QString::fromUtf16(w.Pozycje[i]));
     SetAlign(cbRodzaj, alLeft);
+    lbRodzaj->setVisible(w.KodyCount > 1);
+    cbRodzaj->setVisible(w.KodyCount > 1);
+    cbUnijna = CheckBox(pOpcje, "cbUnijna", QStringLiteral(u"wewnątrzwspólnotowe nabycie (unijna)"));
+    cbUnijna->setVisible(w.Rodzaj == R::Wewnetrzna);
     cbKwotyVATdlaKazdejPozycji =
         CheckBox(pOpcje, "cbKwotyVATdlaKazdejPozycji", QStringLiteral(u"kwoty VAT dla każdej pozycji"));
+    cbKwotyVATdlaKazdejPozycji->setVisible(w.Rodzaj == R::FakturaVAT);
     cbDodatkoweTeksty = CheckBox(pOpcje, "cbDodatkoweTeksty", QStringLiteral("dodatkowe teksty"));
     pOpcje->setFixedHeight(cbRodzaj->sizeHint().height() + 6);
 
@@ -139,14 +206,15 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(QWidget *parent) : TVqxForm(parent)
     pPlatnosc = Host(pSrodek, "pPlatnosc", alBottom);
     pTowary = Host(pSrodek, "pTowary", alClient);
 
-    PanelKontrahentCreate(pLewy, 6, true);
-    PanelTowaryCreate(pTowary, 0, 0, 5, 0x05FF, true);
+    PanelKontrahentCreate(pLewy, w.PartyLayout, true);
+    PanelTowaryCreate(pTowary, w.Kody[0], w.PriceMode, w.GoodsFilter, w.Columns, w.Discount);
     PanelPlatnosciCreate(pPlatnosc);
-    PanelDatyCreate(pDaty, true, true, true, true);
-    PanelNumerCreate(pNumer, &Opcje().NumerFa, InvoicesList());
+    PanelDatyCreate(pDaty, w.Currency, w.PriceLevel, w.SaleDate, w.OrderDate);
+    PanelNumerCreate(pNumer, &(Opcje().*w.Numer), w.List());
     cbRodzaj->setCurrentIndex(0);
 
     connect(cbRodzaj, &QComboBox::currentIndexChanged, this, [this] { GuardedCall([this] { rbCzyFakturaClick(); }); });
+    connect(cbUnijna, &QCheckBox::toggled, this, [this] { GuardedCall([this] { cbUnijnaClick(); }); });
     connect(cbDodatkoweTeksty, &QCheckBox::toggled, this,
             [this] { GuardedCall([this] { cbDodatkoweTekstyClick(); }); });
     // The state reaches the goods panel at once: OK takes the flag from there.
@@ -164,8 +232,13 @@ void TeNowaFakturaVAT::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
     GuardedCall([this] {
+        // A delivery note always starts at net prices.
+        if (m_wariant->Rodzaj == R::DowodDostawy)
+            cbRodzaj->setCurrentIndex(0);
         cbDodatkoweTekstyClick();
         rbCzyFakturaClick();
+        if (m_wariant->Rodzaj == R::Wewnetrzna)
+            cbUnijnaClick();
     });
 }
 
@@ -183,7 +256,23 @@ void TeNowaFakturaVAT::keyPressEvent(QKeyEvent *event)
     TVqxForm::keyPressEvent(event);
 }
 
-void TeNowaFakturaVAT::rbCzyFakturaClick() { PanelTowarySetKind(cbRodzaj->currentIndex() == 1 ? 1 : 0); }
+void TeNowaFakturaVAT::rbCzyFakturaClick()
+{
+    const TNowaFakturaWariant &w = *m_wariant;
+    if (w.KodyCount <= 1)
+        return;
+    const int item = std::clamp(cbRodzaj->currentIndex(), 0, w.KodyCount - 1);
+    PanelTowarySetKind(w.Kody[item]);
+    // A receipt for an anonymous buyer has no party.
+    if (w.Rodzaj == R::Paragon)
+        pLewy->setVisible(item != 2);
+}
+
+void TeNowaFakturaVAT::cbUnijnaClick()
+{
+    pLewy->setVisible(cbUnijna->isChecked());
+    PanelTowarySetKind(cbUnijna->isChecked() ? 5 : 4);
+}
 
 void TeNowaFakturaVAT::cbDodatkoweTekstyClick()
 {
@@ -191,35 +280,100 @@ void TeNowaFakturaVAT::cbDodatkoweTekstyClick()
     PanelTowarySetVatPerLine(cbKwotyVATdlaKazdejPozycji->isChecked());
 }
 
-void TeNowaFakturaVAT::bPoprzedniTekstPrzedClick() { mDodatkowyTekstPrzed->setPlainText(ChooseTextBeforeLines()); }
+// The remembered texts keep their line breaks as "<br>": back to lines.
+static QString FromRememberedText(QString text) { return text.replace(QStringLiteral("<br>"), QStringLiteral("\n")); }
 
-void TeNowaFakturaVAT::bPoprzedniTekstPoClick() { mDodatkowyTekstPo->setPlainText(ChooseTextAfterLines()); }
+void TeNowaFakturaVAT::bPoprzedniTekstPrzedClick()
+{
+    if (m_wariant->SharedTextBefore) {
+        mDodatkowyTekstPrzed->setPlainText(FromRememberedText(ChooseTextBeforeLines()));
+        return;
+    }
+    QString text;
+    if (PickEarlierText(true, text))
+        mDodatkowyTekstPrzed->setPlainText(text);
+}
+
+void TeNowaFakturaVAT::bPoprzedniTekstPoClick()
+{
+    if (m_wariant->SharedTextAfter) {
+        mDodatkowyTekstPo->setPlainText(FromRememberedText(ChooseTextAfterLines()));
+        return;
+    }
+    QString text;
+    if (PickEarlierText(false, text))
+        mDodatkowyTekstPo->setPlainText(text);
+}
+
+void TeNowaFakturaVAT::FillParties(TCustomFaktura &d, const tVqxItem &user) const
+{
+    const R rodzaj = m_wariant->Rodzaj;
+    if (rodzaj == R::Wewnetrzna) {
+        // The buyer documents an intra-Community acquisition: the party of
+        // the panel sells; otherwise the firm invoices itself.
+        if (cbUnijna->isChecked())
+            PanelKontrahentGetDane(d.DaneFirmy);
+        else
+            d.DaneFirmy = user.Dane;
+        d.DaneKontrahenta = user.Dane;
+        return;
+    }
+    d.DaneFirmy = user.Dane;
+    if (tVqxItem *contractor = GetCurrentContractor(); contractor && !contractor->GetStr(7).isEmpty())
+        d.DaneFirmy.Konto = contractor->GetStr(7);
+    if (rodzaj == R::UE && !user.Dane.euNIP.isEmpty())
+        d.DaneFirmy.NIP = user.Dane.euNIP;
+    d.DaneKontrahenta = TDane();
+    if (!(rodzaj == R::Paragon && cbRodzaj->currentIndex() == 2))
+        PanelKontrahentGetDane(d.DaneKontrahenta);
+}
+
+void TeNowaFakturaVAT::FillLines(TCustomFaktura &d) const
+{
+    PanelTowaryFillDocument(d);
+    // A document without VAT carries "nie podl." on every line, as reading
+    // it back would set.
+    if (d.GetBool(4)) {
+        const Money notSubject = Money::FromInteger(kVatNotSubject);
+        for (qsizetype i = 0; i < d.LineCount(); ++i)
+            if (TTowaryItem *line = d.Line(i))
+                line->SetCurr(1, notSubject);
+        d.RebuildPodsumowanie();
+    }
+}
 
 void TeNowaFakturaVAT::bDrukujClick(bool print)
 {
-    tVqxList *invoices = InvoicesList();
-    if (!invoices)
-        RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
+    const TNowaFakturaWariant &w = *m_wariant;
+    tVqxList *list = w.List();
+    if (!list)
+        RaiseError(QStringLiteral(u"Lista dokumentów nie została jeszcze utworzona."));
     tVqxItem *user = GetOrCreateCurrentUser();
+    if (w.RequireContractor)
+        RequireCurrentContractor();
     PanelTowaryValidate();
     PanelNumerSprawdz();
     SetModalResult(mrNone);
 
-    auto document = std::make_unique<TFaktura>();
-    TFaktura &d = *document;
-    d.DaneFirmy = user->Dane;
-    if (tVqxItem *contractor = GetCurrentContractor(); contractor && !contractor->GetStr(7).isEmpty())
-        d.DaneFirmy.Konto = contractor->GetStr(7);
-    PanelKontrahentGetDane(d.DaneKontrahenta);
-    for (int flag : {0, 1, 2, 5})
-        d.SetExtFlag(flag, 0);
-    PanelDatyApply(d);
-    d.SetBool(0, true);
-    d.SetBool(4, false);
-    d.SetBool(7, cbRodzaj->currentIndex() == 1);
-    d.SetBool(1, false);
-    d.SetBool(10, cbKwotyVATdlaKazdejPozycji->isChecked());
-    PanelTowaryFillDocument(d);
+    std::unique_ptr<TCustomFaktura> document(w.Create());
+    TCustomFaktura &d = *document;
+    FillParties(d, *user);
+    d.SetExtFlag(0, w.Rodzaj == R::UE || (w.Rodzaj == R::Wewnetrzna && cbUnijna->isChecked()));
+    d.SetExtFlag(1, w.Rodzaj == R::UE && cbRodzaj->currentIndex() == 1);
+    d.SetExtFlag(2, w.Rodzaj == R::Wewnetrzna);
+    d.SetExtFlag(5, w.Rodzaj == R::Zaliczkowa);
+    if (!w.LinesBeforeDates)
+        PanelDatyApply(d);
+    d.SetBool(0, w.B0);
+    d.SetBool(4, w.B4);
+    d.SetBool(1, w.B1);
+    if (w.Rodzaj == R::FakturaVAT) {
+        d.SetBool(7, cbRodzaj->currentIndex() == 1);
+        d.SetBool(10, cbKwotyVATdlaKazdejPozycji->isChecked());
+    }
+    FillLines(d);
+    if (w.LinesBeforeDates)
+        PanelDatyApply(d);
     if (pDodatkoweTeksty->isVisibleTo(this)) {
         d.SetStr(7, mDodatkowyTekstPrzed->toPlainText());
         d.SetStr(3, mDodatkowyTekstPo->toPlainText());
@@ -228,24 +382,44 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     PanelNumerGetNumer(number);
     d.SetStr(0, number);
     PanelPlatnosciApply(d);
-    if (print)
+    if (print || !w.HasDrukuj)
         d.Drukuj();
 
-    invoices->Add(document.release());
+    list->Add(document.release());
     m_document = &d;
-    // From here on the invoice exists: every step runs, each failure shown.
+    RunAfterAdd(d, list);
+}
+
+void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list)
+{
+    const TNowaFakturaWariant &w = *m_wariant;
+    // From here on the document exists: every step runs, each failure shown,
+    // and the dialog closes with OK.
     GuardedCall([] { PanelNumerCommit(); });
-    GuardedCall([&d] {
-        if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(d.DaneKontrahenta.Email))
-            RaiseServiceUnavailable(u"wysyłanie poczty");
+    const auto stock = [&w, &d] {
+        GuardedCall([&w, &d] {
+            if (w.Stock && Opcje().StanyMagazynowe)
+                d.TakeStockOff();
+        });
+    };
+    if (w.StockFirst)
+        stock();
+    GuardedCall([&w, &d] {
+        auto *f = dynamic_cast<TFaktura *>(&d);
+        if (!f)
+            return;
+        if (w.Mail == TNowaFakturaWariant::mailIssue && Opcje().PotwierdzMailemWystawienieFaktury &&
+            IsValidEmail(d.DaneKontrahenta.Email))
+            f->MailIssueConfirmation();
+        else if (w.Mail == TNowaFakturaWariant::mailShipping && Opcje().PotwierdzMailemWyslanieFaktury)
+            f->MailShippingConfirmation();
     });
-    GuardedCall([&d] {
-        if (Opcje().StanyMagazynowe)
-            d.TakeStockOff();
-    });
-    GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
+    if (!w.StockFirst)
+        stock();
+    GuardedCall([list, &d] { list->SetCurrent(&d); });
     SetModalResult(mrOk);
-    PanelPlatnosciAfterAdd(d);
+    if (w.PaymentFollowUps)
+        GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });
 }
 
 bool NowaFakturaVATDialog()

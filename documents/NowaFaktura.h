@@ -8,9 +8,16 @@
 // Once the invoice is in the list the remaining steps all run, each failure
 // reported on its own, and the dialog closes with OK: a second OK would
 // otherwise make a second invoice and take the goods off stock twice.
+//
+// The same form, varied by a row of TNowaFakturaWariant, makes the other
+// sales documents (pro-forma, internal, EU, margin and advance invoices,
+// delivery notes, bills and receipts): what the panels show, the document's
+// class, list, numbering and flags, and which steps follow the add.
 #include "ui/VqxForm.h"
 
 #include <QPointer>
+
+#include <functional>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -20,14 +27,68 @@ class TvqxClickableLabel;
 class TvqxColorButton;
 class TvqxLuCombo;
 class TvqxPanel;
+class tVqxItem;
 class tVqxList;
 struct TDane;
+struct TNumerFaktury;
+struct TOpcje;
+
+// The documents the new-document form makes.
+enum class TNowaFakturaRodzaj {
+    FakturaVAT,
+    ProForma,
+    Wewnetrzna,
+    UE,
+    VATmarza,
+    DowodDostawy,
+    Rachunek,
+    Paragon,
+    Zaliczkowa,
+};
+
+// One row of the form's member table.
+struct TNowaFakturaWariant {
+    enum TMail { mailNone, mailIssue, mailShipping };
+
+    TNowaFakturaRodzaj Rodzaj;
+    const char *FormClass;      // the form's objectName
+    const char16_t *Caption;
+    TCustomFaktura *(*Create)(); // a new document of the member's class
+    tVqxList *(*List)();         // the list it goes to (and its number is unique in)
+    TNumerFaktury TOpcje::*Numer;
+    int PartyLayout;
+    // The price variants of cbRodzaj with their goods codes (no combo with
+    // one variant; then Kody[0] is the goods code).
+    int KodyCount;
+    const char16_t *Pozycje[3];
+    int Kody[3];
+    int PriceMode, GoodsFilter;
+    quint16 Columns;
+    bool Discount;
+    bool Currency, PriceLevel, SaleDate, OrderDate;
+    bool B0, B4, B1;
+    bool HasDrukuj;        // false: always printed
+    bool RequireContractor;
+    bool LinesBeforeDates;
+    // The earlier-texts pickers: the shared remembered texts, else the
+    // dialog's own short list (PickEarlierText).
+    bool SharedTextBefore, SharedTextAfter;
+    TMail Mail;
+    bool Stock, StockFirst;
+    bool PaymentFollowUps;
+};
+
+// The member rows; the VAT invoice's is the first.
+const TNowaFakturaWariant &NowaFakturaWariant(TNowaFakturaRodzaj rodzaj);
 
 class TeNowaFakturaVAT : public TVqxForm {
     Q_OBJECT
 public:
     explicit TeNowaFakturaVAT(QWidget *parent = nullptr);
     ~TeNowaFakturaVAT() override;
+
+    const TNowaFakturaWariant &Wariant() const { return *m_wariant; }
+    void cbUnijnaClick();
 
     void rbCzyFakturaClick();
     void cbDodatkoweTekstyClick();
@@ -45,14 +106,36 @@ public:
     QPlainTextEdit *mDodatkowyTekstPrzed, *mDodatkowyTekstPo;
     TvqxClickableLabel *bPoprzedniTekstPrzed, *bPoprzedniTekstPo;
     TvqxColorButton *bOK, *bDrukuj, *bAnuluj;
+    // The internal invoice's intra-Community switch (hidden elsewhere).
+    QCheckBox *cbUnijna;
 
 protected:
+    TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The parties of the document by the member.
+    void FillParties(TCustomFaktura &d, const tVqxItem &user) const;
+    void FillLines(TCustomFaktura &d) const;
+    void RunAfterAdd(TCustomFaktura &d, tVqxList *list);
+
+    const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;
 };
+
+// The bottom strip of a new-document dialog ("pDolny"): Anuluj, OK and
+// Drukuj at the right; OK runs onOk(false) and Drukuj onOk(true), and OK
+// leaves the modal result to onOk.
+TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
+                                 TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk);
+
+// The earlier texts before (true) or after the lines, the dialogs' own
+// short list: the newest invoices' texts, at most 11 distinct, sorted. The
+// chosen text in text; false (text unchanged) when none was chosen.
+bool PickEarlierText(bool before, QString &text);
+// The list PickEarlierText offers (as cell lines).
+QStringList EarlierTexts(bool before);
 
 // The dialog while it runs; null otherwise.
 TeNowaFakturaVAT *NowaFakturaVATInstance();

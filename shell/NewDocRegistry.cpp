@@ -37,7 +37,7 @@ const TRow rows[NowModulCount] = {
     {u"Abonament", "TeNowyAbonament", 1, u"Nowa umowa abonamentowa", 62, b_Dodaj}, // 0
     {u"CRM", "TeNowyCRM", 1, u"Nowe pismo, zgłoszenie lub wpis do CRM", 67, b_Dodaj}, // 1
     {u"Delegacja", "TeNowaDelegacja", 6, u"Nowa delegacja krajowa", 29, b_Dodaj}, // 2
-    {u"Dowód dostawy", "TeNowyDowodDostawy", 2, u"Nowy dowód dostawy", 7, b_Write}, // 3
+    {u"Dowód dostawy", "TeNowyDowodDostawy", 2, u"Nowy dowód dostawy", 25, b_Write}, // 3
     {u"Dowód wewnętrzny", "TeNowyDowodWewnetrzny", 7, u"Nowy dowód wewnętrzny", 0, b_Write}, // 4
     {u"Faktura VAT", "TeNowaFakturaVAT", 0, u"Nowa faktura VAT", 7, b_Write}, // 5
     {u"Faktura zaliczkowa", "TeNowaFakturaZaliczkowa", 0, u"Nowa faktura zaliczkowa", 7, b_Write}, // 6

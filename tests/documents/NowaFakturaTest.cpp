@@ -377,7 +377,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         {"Nalepkiadresowe1", missing + QStringLiteral("polecenia zbiorcze faktur.")},
         {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
         {"Zaliczkidofaktur1", QStringLiteral(u"Moduł „Zaliczki") + later},
-        {"Nowafakturaproforma1", QStringLiteral(u"Dokument „Faktura pro-forma") + later},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
         {"WystawfakturVATdotejproformy2", QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!")},
     };
@@ -398,7 +397,10 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
               missing + QStringLiteral("dossier kontrahenta."));
     invoice->SetBool(0, false);
     invoice->SetBool(4, true);
-    EXPECT_EQ(ErrorTextOf([&] { m->bSklonujClick(); }), missing + QStringLiteral("rachunki."));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));
+    seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    m->bSklonujClick();
+    EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 1);
 }
 

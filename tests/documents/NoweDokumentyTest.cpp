@@ -1,0 +1,675 @@
+// The new-document dialogs of the invoice variants, the purchase invoice,
+// the earlier-texts picker, and the advance and final invoices.
+#include "ScriptedDialogSeam.h"
+#include "documents/DocumentTestSupport.h"
+#include "support/ErrorText.h"
+
+#include "contacts/ContactsParts.h"
+#include "core/Cp1250.h"
+#include "core/TextMarkup.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "documents/NowaFakturaDoZaliczek.h"
+#include "documents/NowaFakturaWarianty.h"
+#include "documents/NowaFakturaZakupowa.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelPlatnosci.h"
+#include "core/ErrorRoutines.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "documents/PanelTowary.h"
+#include "documents/Pickers.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/HtmlCheckListBox.h"
+#include "ui/HtmlListBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+
+class NoweDokumenty : public DocumentTest {
+protected:
+    NoweDokumenty()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        RegisterContactsParts();
+        Start();
+        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+            ++printed;
+            return true;
+        });
+        Opcje().PoFakturzeKPjesliGotowka = false;
+        Opcje().PytajoMagazyn = false;
+        user = new tVqxItem;
+        user->Dane.Firma = QStringLiteral("Moja Firma");
+        user->Dane.NIP = QStringLiteral("111-111-11-11");
+        UsersList()->Add(user);
+        buyer.Firma = QStringLiteral("Odbiorca");
+        buyer.NIP = QStringLiteral("222-222-22-22");
+    }
+    ~NoweDokumenty() override
+    {
+        UnregisterNewDocumentForms();
+        ResetPermissionLogins();
+        Finish();
+    }
+    void Start()
+    {
+        StartDocumentLists();
+        CreatePartyLists();
+    }
+    void Finish()
+    {
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+    void Restart()
+    {
+        SaveAllLists();
+        Finish();
+        Start();
+    }
+    static TePanelTowary &Goods(TVqxForm &form) { return *form.findChild<TePanelTowary *>(); }
+    static void TypeLine(TVqxForm &form, int row, const QString &name, const QString &quantity, const QString &price,
+                         const QString &vat = QString(), const QString &code = QString())
+    {
+        TePanelTowary &t = Goods(form);
+        if (t.RowCount() <= row)
+            t.sg->setRowCount(row + 1);
+        t.SetCell(row, TePanelTowary::colNazwa, name);
+        t.SetCell(row, TePanelTowary::colKod, code);
+        t.SetCell(row, TePanelTowary::colIlosc, quantity);
+        t.SetCell(row, TePanelTowary::colJm, QStringLiteral("szt."));
+        t.SetCell(row, TePanelTowary::colCena, price);
+        t.SetCell(row, TePanelTowary::colVAT, vat);
+        t.Recalculate();
+    }
+    // A contractor made current in the contractors list.
+    void MakeCurrentContractor(const TDane &dane)
+    {
+        const qsizetype at = AddContractor(dane);
+        ContractorsList()->SetCurrent(ContractorsList()->GetItem(at));
+    }
+    TCustomFaktura *LastOf(tVqxList *list) { return dynamic_cast<TCustomFaktura *>(list->GetItem(list->Count() - 1)); }
+    // A stored advance invoice: one line at a gross or net price.
+    TFaktura *Advance(const QString &number, const char *price, bool gross, const QString &nip, int rate = 22)
+    {
+        auto *d = new TFaktura;
+        d->SetStr(0, number);
+        d->SetBool(0, true);
+        d->SetBool(7, gross);
+        d->SetExtFlag(5, 1);
+        d->SetDate(0, Today());
+        d->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
+        d->DaneKontrahenta.NIP = nip;
+        AddLine(*d, "1", price, rate, QStringLiteral("Dom"));
+        InvoicesList()->Add(d);
+        return d;
+    }
+
+    TScriptedDialogSeam seam;
+    tVqxItem *user = nullptr;
+    TDane buyer;
+    int printed = 0;
+};
+
+TEST_F(NoweDokumenty, ProFormaIsNumberedAsSuchAndTakesNoStock)
+{
+    Opcje().StanyMagazynowe = true;
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaProForma"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        EXPECT_TRUE(dialog.bDrukuj->isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.cbRodzaj->count(), 2);
+        for (const char *panel : {"pLewy", "pTowary", "pPlatnosc", "pDaty", "pNumer"})
+            EXPECT_FALSE(form.findChild<TvqxPanel *>(QString::fromLatin1(panel))->children().isEmpty()) << panel;
+        dialog.cbRodzaj->setCurrentIndex(1);
+        EXPECT_EQ(Goods(form).Kind(), 7);
+        dialog.cbRodzaj->setCurrentIndex(0);
+        EXPECT_EQ(Goods(form).Kind(), 6);
+        PanelKontrahentSetDane(buyer);
+        TypeLine(form, 1, QStringLiteral("Projekt"), QStringLiteral("2"), QStringLiteral("100"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaProForma(nullptr, nullptr));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    TCustomFaktura *d = LastOf(InvoicesList());
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("FP/1/2007"));
+    EXPECT_TRUE(d->GetBool(1));
+    EXPECT_TRUE(d->GetBool(0));
+    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(Opcje().NumerProForma.Numer, 1);
+    EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+    EXPECT_EQ(WarehouseList(1)->Count(), 0) << "a pro-forma moves no goods";
+    EXPECT_EQ(printed, 0);
+}
+
+TEST_F(NoweDokumenty, InternalInvoiceParties)
+{
+    MakeCurrentContractor(buyer);
+    for (const bool unijna : {false, true}) {
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaWewnetrzna"), [&](TVqxForm &form) {
+            auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+            EXPECT_FALSE(dialog.pLewy->isVisibleTo(&dialog));
+            EXPECT_EQ(Goods(form).Kind(), 4);
+            dialog.cbUnijna->setChecked(unijna);
+            EXPECT_EQ(dialog.pLewy->isVisibleTo(&dialog), unijna);
+            EXPECT_EQ(Goods(form).Kind(), unijna ? 5 : 4);
+            TypeLine(form, 1, QStringLiteral("Materiał"), QStringLiteral("1"), QStringLiteral("50"));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        ASSERT_TRUE(NowaFakturaWewnetrzna());
+        TCustomFaktura *d = LastOf(InvoicesList());
+        EXPECT_EQ(d->GetExtFlag(2), 1);
+        EXPECT_EQ(d->GetExtFlag(0), unijna ? 1 : 0);
+        EXPECT_EQ(d->DaneFirmy.Firma, unijna ? QStringLiteral("Odbiorca") : QStringLiteral("Moja Firma"));
+        EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Moja Firma"));
+    }
+    EXPECT_EQ(LastOf(InvoicesList())->GetStr(0), QStringLiteral("FVW/2/2007"));
+}
+
+TEST_F(NoweDokumenty, EuInvoiceShowsTheEuNipAndTakesStock)
+{
+    Opcje().StanyMagazynowe = true;
+    user->Dane.euNIP = QStringLiteral("PL1111111111");
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaUE"), [this](TVqxForm &form) {
+        static_cast<TeNowaFakturaVAT &>(form).cbRodzaj->setCurrentIndex(1);
+        PanelKontrahentSetDane(buyer);
+        TypeLine(form, 1, QStringLiteral("Maszyna"), QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("0"),
+                 QStringLiteral("MAS1"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaUE(nullptr, nullptr));
+    TCustomFaktura *d = LastOf(InvoicesList());
+    EXPECT_EQ(d->DaneFirmy.NIP, QStringLiteral("PL1111111111"));
+    EXPECT_EQ(d->GetExtFlag(0), 1);
+    EXPECT_EQ(d->GetExtFlag(1), 1);
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(WarehouseList(1)->Count(), 1) << "the goods were taken off stock";
+}
+
+TEST_F(NoweDokumenty, AnonymousReceiptHasNoPartyAndGrossPrices)
+{
+    seam.ExpectForm(QStringLiteral("TeNowyParagon"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        PanelKontrahentSetDane(buyer);
+        dialog.cbRodzaj->setCurrentIndex(2);
+        EXPECT_FALSE(dialog.pLewy->isVisibleTo(&dialog));
+        TypeLine(form, 1, QStringLiteral("Chleb"), QStringLiteral("2"), QStringLiteral("3,05"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowyParagon(nullptr, nullptr));
+    auto *d = dynamic_cast<TParagon *>(LastOf(InvoicesList()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->DaneKontrahenta.Firma.isEmpty());
+    EXPECT_TRUE(d->DaneKontrahenta.NIP.isEmpty());
+    EXPECT_TRUE(d->GetBool(7));
+    EXPECT_EQ(d->GetGrossTotal(), Zl("6,10"));
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("PAR/1/2007"));
+    EXPECT_EQ(printed, 1) << "a receipt is always printed";
+}
+
+TEST_F(NoweDokumenty, DeliveryNoteGoesToTheWarehouseNotesAndIsNumberedThere)
+{
+    Opcje().PoFakturzeKPjesliGotowka = true;
+    Opcje().PoFakturzeRozliczenieZaplaty = true;
+    Opcje().NumerDD.Numer = 0;
+    const auto makeNote = [this] {
+        seam.ExpectForm(QStringLiteral("TeNowyDowodDostawy"), [this](TVqxForm &form) {
+            PanelKontrahentSetDane(buyer);
+            TypeLine(form, 1, QStringLiteral("Paleta"), QStringLiteral("1"), QStringLiteral("40"));
+            PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
+            // Typed again as the first number.
+            Opcje().NumerDD.Numer = 0;
+            PanelNumerSetScheme(&Opcje().NumerDD, WarehouseNotesList());
+            QString number;
+            PanelNumerGetNumer(number);
+            EXPECT_EQ(number, QStringLiteral("DD/1/2007"));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+    };
+    makeNote();
+    ASSERT_TRUE(OpenNewDocument(3));
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    ASSERT_EQ(WarehouseNotesList()->Count(), 1);
+    EXPECT_TRUE(QFile::exists(CurrentIdentityFolder + QStringLiteral("WuZetki.dat")));
+    makeNote();
+    seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
+    ASSERT_TRUE(NowyDowodDostawy(nullptr, nullptr));
+    ASSERT_EQ(WarehouseNotesList()->Count(), 2);
+    EXPECT_EQ(LastOf(WarehouseNotesList())->GetStr(0), QStringLiteral("DD/2/2007"));
+    for (qsizetype i = 0; i < 2; ++i) {
+        auto *d = dynamic_cast<TDowodDostawy *>(WarehouseNotesList()->GetItem(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Wplaty().Count(), 0) << "no payment recorded";
+    }
+    EXPECT_EQ(printed, 2);
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
+{
+    Opcje().PoFakturzeKPjesliGotowka = true;
+    seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [this](TVqxForm &form) {
+        EXPECT_FALSE(static_cast<TeNowaFakturaVAT &>(form).cbRodzaj->isVisibleTo(&form));
+        PanelKontrahentSetDane(buyer);
+        TypeLine(form, 1, QStringLiteral("Porada"), QStringLiteral("1"), QStringLiteral("200"));
+        PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(Services().NowyRachunek(nullptr));
+    EXPECT_TRUE(seam.AllAnswered()) << "no cash receipt asked for";
+    TCustomFaktura *d = LastOf(InvoicesList());
+    EXPECT_TRUE(d->GetBool(4));
+    EXPECT_FALSE(d->GetBool(0));
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("RK/1/2007"));
+    ASSERT_EQ(d->LineCount(), 1);
+    EXPECT_EQ(VatRateText(d->Line(0)->GetCurr(1)), QStringLiteral("nie podl."));
+    EXPECT_EQ(d->GetGrossTotal(), Zl("200"));
+    EXPECT_EQ(d->GetVatTotal(), Money());
+    EXPECT_EQ(d->Wplaty().Count(), 0);
+    EXPECT_EQ(printed, 1);
+
+    // Cloned by its own dialog; only a bill can be its source.
+    auto *vat = new TFaktura;
+    vat->SetBool(0, true);
+    InvoicesList()->Add(vat);
+    EXPECT_EQ(ErrorTextOf([vat] { NowyRachunekFrom(vat); }),
+              QStringLiteral(u"Dokument źródłowy nie jest rachunkiem bez VAT!"));
+    EXPECT_EQ(ErrorTextOf([vat] { NowaFakturaVATmarzaFrom(vat); }),
+              QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT marża!"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));
+    seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [](TVqxForm &form) {
+        EXPECT_EQ(Goods(form).Cell(1, TePanelTowary::colNazwa), QStringLiteral("Porada"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(Services().NowyRachunek(d));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(NoweDokumenty, MarginInvoiceNeedsAContractor)
+{
+    MakeCurrentContractor(buyer);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVATmarza"), [](TVqxForm &form) {
+        EXPECT_EQ(Goods(form).Kind(), 2);
+        TypeLine(form, 1, QStringLiteral("Samochód"), QStringLiteral("1"), QStringLiteral("12200"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(OpenNewDocument(7));
+    auto *d = dynamic_cast<TFaVATmarza *>(LastOf(InvoicesList()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("FVM/1/2007"));
+    EXPECT_TRUE(d->GetBool(7));
+}
+
+// A seam whose answer to the stock question fails, as a stock operation
+// that breaks half-way would.
+class TFailingStockSeam : public TScriptedDialogSeam {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        if (text.startsWith(QStringLiteral(u"Czy zdjąć stany magazynowe?")) ||
+            text.startsWith(QStringLiteral(u"Czy dodać stany magazynowe?")))
+            RaiseError(QStringLiteral(u"Baza towarów nie jest dostępna."));
+        return TScriptedDialogSeam::MessageDialog(text);
+    }
+};
+
+TEST_F(NoweDokumenty, AFailureAfterTheAddClosesTheDialogWithOneDocument)
+{
+    Opcje().StanyMagazynowe = true;
+    Opcje().PytajoMagazyn = true;
+    const struct {
+        const char *form;
+        std::function<bool()> open;
+        tVqxList *(*list)();
+    } cases[] = {
+        {"TeNowyDowodDostawy", [] { return NowyDowodDostawy(nullptr, nullptr); }, WarehouseNotesList},
+        {"TeNowaFakturaUE", [] { return NowaFakturaUE(nullptr, nullptr); }, InvoicesList},
+        {"TeNowyRachunek", [] { return NowyRachunekDialog(); }, InvoicesList},
+    };
+    for (const auto &c : cases) {
+        TFailingStockSeam failing;
+        bool closedByOk = false;
+        failing.ExpectForm(QString::fromLatin1(c.form), [&](TVqxForm &form) {
+            PanelKontrahentSetDane(buyer);
+            TypeLine(form, 1, QStringLiteral("Paleta"), QStringLiteral("1"), QStringLiteral("40"));
+            failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+            PressButton(form, QStringLiteral("bOK"));
+            closedByOk = form.ModalResult() == mrOk;
+        });
+        const qsizetype before = c.list()->Count();
+        EXPECT_TRUE(c.open()) << c.form;
+        EXPECT_TRUE(failing.AllAnswered()) << c.form;
+        EXPECT_TRUE(closedByOk) << c.form;
+        EXPECT_EQ(c.list()->Count(), before + 1) << c.form;
+    }
+}
+
+TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocument)
+{
+    Opcje().StanyMagazynowe = true;
+    Opcje().PytajoMagazyn = true;
+    MakeCurrentContractor(buyer);
+    {
+        TFailingStockSeam failing;
+        failing.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), [&](TVqxForm &form) {
+            auto &dialog = static_cast<TeNowaFakturaZakupowa &>(form);
+            dialog.eNumer->setText(QStringLiteral("77/2007"));
+            dialog.cbDodajDoMagazynu->setChecked(true);
+            TypeLine(form, 1, QStringLiteral("Papier"), QStringLiteral("1"), QStringLiteral("10"));
+            failing.ExpectMessage(true, QStringLiteral(u"Baza towarów nie jest dostępna."));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_TRUE(NowaFakturaZakupowaDialog());
+        EXPECT_TRUE(failing.AllAnswered());
+        EXPECT_EQ(PurchasesList()->Count(), 1);
+    }
+
+    TFaktura *advance = Advance(QStringLiteral("Faktura/1/2007"), "100", false, QStringLiteral("2222222222"));
+    Services().PrintFakturaFormAuto.Register(
+        [](tVqxObject *, bool) -> bool { RaiseError(QStringLiteral(u"Drukarka nie odpowiada.")); });
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+        PressButton(form, QStringLiteral("bDalej1"));
+        w.Faktura()->Line(0)->SetCurr(0, Zl("300"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        seam.ExpectMessage(true, QStringLiteral(u"Drukarka nie odpowiada."));
+        PressButton(form, QStringLiteral("bDalej1"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    TFaktura *final = NowaFakturaDoZaliczek(advance, true);
+    ASSERT_NE(final, nullptr);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(advance->GetStr(4), final->GetStr(0));
+    EXPECT_EQ(final->GetGrossTotal(), Zl("244"));
+}
+
+TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
+{
+    Opcje().StanyMagazynowe = true;
+    MakeCurrentContractor(buyer);
+    auto *earlier = new TFakturaZakupowa;
+    earlier->SetStr(0, QStringLiteral("123/2007"));
+    earlier->SetDate(0, Today());
+    PurchasesList()->Add(earlier);
+    const TOpcje before = Opcje();
+    const auto drive = [this](bool answer) {
+        return [this, answer](TVqxForm &form) {
+            auto &dialog = static_cast<TeNowaFakturaZakupowa &>(form);
+            EXPECT_EQ(Goods(form).Kind(), 13);
+            dialog.cbBrutto->setChecked(true);
+            EXPECT_EQ(Goods(form).Kind(), 14);
+            seam.ExpectMessage(true, QStringLiteral(u"Musisz podać unikalny numer faktury zakupowej!"));
+            TypeLine(form, 1, QStringLiteral("Papier"), QStringLiteral("10"), QStringLiteral("12,20"),
+                     QStringLiteral("22"), QStringLiteral("PAP"));
+            PressButton(form, QStringLiteral("bOK"));
+            dialog.eNumer->setText(QStringLiteral("123/2007"));
+            dialog.cbRodzajKsiazka->setCurrentIndex(2);
+            dialog.cbDodajDoMagazynu->setChecked(true);
+            seam.ExpectMessage(answer, QStringLiteral(u"Dokument o tym numerze już istnieje! Czy na pewno zapisać "
+                                                      u"kolejny taki dokument?"));
+            if (!answer) {
+                seam.ExpectMessage(true, QStringLiteral(u"Przerwałem wprowadzanie dokumentu."));
+                PressButton(form, QStringLiteral("bOK"));
+                EXPECT_EQ(PurchasesList()->Count(), 1);
+                PressButton(form, QStringLiteral("bAnuluj"));
+                return;
+            }
+            PressButton(form, QStringLiteral("bOK"));
+        };
+    };
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), drive(false));
+    EXPECT_FALSE(NowaFakturaZakupowaDialog());
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZakupowa"), drive(true));
+    ASSERT_TRUE(OpenNewDocument(13));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(PurchasesList()->Count(), 2);
+    auto *d = dynamic_cast<TFakturaZakupowa *>(LastOf(PurchasesList()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("123/2007"));
+    EXPECT_TRUE(d->GetBool(7));
+    ASSERT_EQ(d->LineCount(), 1);
+    // Item 2 of the columns "-", 3, 4 … is column 4.
+    EXPECT_EQ(d->Line(0)->GetInt(2), 4);
+    for (const auto &[numer, name] : {std::pair{&TOpcje::NumerFa, "NumerFa"}, {&TOpcje::NumerKorIn, "NumerKorIn"}})
+        EXPECT_EQ((Opcje().*numer).Numer, (before.*numer).Numer) << name;
+    ASSERT_EQ(WarehouseList(1)->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0))->GetCurr(2), Zl("10"));
+    const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(StockLogFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tPAP\t0\t10\t10\t"))) << log.toStdString();
+}
+
+TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)
+{
+    for (int i = 1; i <= 15; ++i) {
+        auto *d = new TFaktura;
+        // Texts "t01" … "t15", each of the newest given twice, one in two lines.
+        d->SetStr(7, i == 15 ? QStringLiteral("t15\r\ndruga") : QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
+        InvoicesList()->Add(d);
+        if (i >= 13) {
+            auto *twin = new TFaktura;
+            twin->SetStr(7, d->GetStr(7));
+            InvoicesList()->Add(twin);
+        }
+        InvoicesList()->Add(new TFaktura); // no text
+    }
+    const QStringList texts = EarlierTexts(true);
+    QStringList expected;
+    for (int i = 5; i <= 14; ++i)
+        expected << TextToCellLine(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
+    expected << TextToCellLine(QStringLiteral("t15\r\ndruga"));
+    EXPECT_TRUE(expected.last().startsWith(QStringLiteral("t15<br>druga")));
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(EarlierTexts(false).isEmpty());
+
+    // The bill's own picker puts the chosen text back into plain lines.
+    seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        seam.ExpectPick(10, QStringLiteral(u"Wybierz jeden z tekstów"));
+        dialog.bPoprzedniTekstPrzedClick();
+        EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        seam.ExpectPick(-1);
+        dialog.bPoprzedniTekstPrzedClick();
+        EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(NowyRachunekDialog());
+
+    // The internal invoice offers the remembered texts, back in lines too.
+    ClearExtraTexts();
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaWewnetrzna"), [this](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+        dialog.bPoprzedniTekstPrzedClick();
+        EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(NowaFakturaWewnetrzna());
+    ClearExtraTexts();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// ---- Advance and final invoices ----
+
+TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
+{
+    MakeCurrentContractor(buyer);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaZaliczkowa"), [](TVqxForm &form) {
+        auto &dialog = static_cast<TeNowaFakturaVAT &>(form);
+        EXPECT_FALSE(dialog.bDrukuj->isVisibleTo(&form));
+        EXPECT_FALSE(dialog.cbRodzaj->isVisibleTo(&form));
+        EXPECT_FALSE(dialog.pPlatnosc->isVisibleTo(&form));
+        TePanelTowary &t = Goods(form);
+        EXPECT_EQ(t.Kind(), 3);
+        TypeLine(form, 1, QStringLiteral("Dom"), QStringLiteral("1"), QStringLiteral("1220"), QStringLiteral("22"));
+        EXPECT_EQ(t.lbNetto->Caption(), QStringLiteral(u"netto:|1.000,00 zł"));
+        EXPECT_EQ(t.lbVAT->Caption(), QStringLiteral(u"VAT:|220,00 zł"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(NowaFakturaZaliczkowa(nullptr, &buyer));
+    ASSERT_TRUE(seam.AllAnswered());
+    TCustomFaktura *advance = LastOf(InvoicesList());
+    EXPECT_EQ(advance->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(advance->GetExtFlag(5), 1);
+    EXPECT_TRUE(advance->GetBool(7));
+    EXPECT_EQ(advance->GetNetTotal(), Zl("1000"));
+    EXPECT_EQ(advance->GetVatTotal(), Zl("220"));
+    EXPECT_EQ(printed, 1) << "an advance invoice is always printed";
+    // A paid advance: the final invoice must not inherit that.
+    advance->SetBool(6, true);
+    advance->SetExtFlag(4, 1);
+
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
+        auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+        ASSERT_EQ(w.lbZaliczki->Count(), 1);
+        EXPECT_TRUE(w.lbZaliczki->Checked(0));
+        EXPECT_TRUE(w.lbNIP->Caption().contains(QStringLiteral("222-222-22-22")));
+        EXPECT_FALSE(w.bUwaga->isVisibleTo(&form));
+        PressButton(form, QStringLiteral("bDalej1"));
+        TFaktura &f = *w.Faktura();
+        ASSERT_EQ(f.LineCount(), 2);
+        EXPECT_EQ(f.Line(1)->GetStr(0), QStringLiteral("zaliczka z faktury Faktura/1/2007"));
+        EXPECT_EQ(f.Line(1)->GetCurr(0), Zl("-1220"));
+        EXPECT_EQ(w.lbPozycje->Count(), 1);
+        EXPECT_EQ(w.lbPoprzednieZaliczki->Count(), 1);
+        seam.ExpectMessage(true, QStringLiteral(u"Faktura zamykająca ma sens tylko wtedy, gdy pozostała należność "
+                                                u"do zapłaty!"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        f.Line(0)->SetCurr(0, Zl("3660"));
+        PressButton(form, QStringLiteral("bDalej1"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"),
+                        [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
+        PressButton(form, QStringLiteral("bDalej1"));
+    });
+    ASSERT_TRUE(Services().NowaFakturaDoZaliczek(advance));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(printed, 2);
+
+    const auto check = [](TCustomFaktura &advance, TCustomFaktura &final) {
+        EXPECT_EQ(final.GetStr(0), QStringLiteral("Faktura/2/2007"));
+        EXPECT_EQ(final.GetGrossTotal(), Zl("2440"));
+        EXPECT_EQ(final.GetVatTotal(), Zl("440"));
+        EXPECT_EQ(final.GetNetTotal(), Zl("2000"));
+        EXPECT_FALSE(final.GetBool(6));
+        EXPECT_EQ(final.GetExtFlag(4), 0);
+        EXPECT_EQ(final.GetExtFlag(5), 0);
+        EXPECT_EQ(final.GetExtFlag(6), 1);
+        EXPECT_EQ(advance.GetExtFlag(6), 1);
+        EXPECT_EQ(advance.GetStr(4), QStringLiteral("Faktura/2/2007"));
+    };
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    check(*dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)), *LastOf(InvoicesList()));
+    Restart();
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    check(*dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)), *LastOf(InvoicesList()));
+
+    // Settled now: not offered again.
+    TCustomFaktura *settled = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
+    EXPECT_EQ(ErrorTextOf([settled] { NowaFakturaDoZaliczek(settled, true); }),
+              QStringLiteral(u"Do tej faktury zaliczkowej już wystawiono fakturę końcową!\r\n") +
+                  settled->OpisHtmlDoListy());
+    TCustomFaktura *final = LastOf(InvoicesList());
+    EXPECT_TRUE(ErrorTextOf([final] { NowaFakturaDoZaliczek(final, true); })
+                    .startsWith(QStringLiteral(u"Możesz wystawić fakturę końcową tylko do faktury zaliczkowej!")));
+}
+
+TEST_F(NoweDokumenty, FinalInvoiceRefusesMixedAdvances)
+{
+    const QString sameBuyer = QStringLiteral(u"Wszystkie faktury zaliczkowe muszą być dla tego samego odbiorcy");
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        QString error;
+    } cases[] = {
+        {"net and gross",
+         [this] {
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"));
+             Advance(QStringLiteral("Z/2"), "122", true, QStringLiteral("222-222-22-22"));
+         },
+         QStringLiteral(u"Wszystkie faktury zaliczkowe muszą być ALBO w cenie netto, ALBO w cenie brutto.")},
+        {"other buyer",
+         [this] {
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"));
+             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("3333333333"));
+         },
+         sameBuyer},
+        {"no NIP",
+         [this] {
+             Advance(QStringLiteral("Z/1"), "100", false, QString());
+             Advance(QStringLiteral("Z/2"), "100", false, QString());
+         },
+         sameBuyer},
+        {"currencies",
+         [this] {
+             Advance(QStringLiteral("Z/1"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 1);
+             Advance(QStringLiteral("Z/2"), "100", false, QStringLiteral("2222222222"))->SetInt(1, 2);
+         },
+         QStringLiteral(u"Wszystkie wybrane faktury zaliczkowe muszą być w tej samej walucie!")},
+    };
+    for (const auto &c : cases) {
+        InvoicesList()->Clear();
+        c.make();
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
+            ASSERT_EQ(w.lbZaliczki->Count(), 2);
+            w.lbZaliczki->SetChecked(1, true);
+            w.lbZaliczkiClickCheck();
+            EXPECT_EQ(ErrorTextOf([&w] {
+                          bool allow = true;
+                          w.bDalej1Dalej(0, allow);
+                      }).startsWith(c.error),
+                      true)
+                << c.name;
+            PressButton(form, QStringLiteral("bCofnij"));
+        });
+        EXPECT_EQ(NowaFakturaDoZaliczek(dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)), true), nullptr);
+        EXPECT_TRUE(seam.AllAnswered()) << c.name;
+        EXPECT_EQ(InvoicesList()->Count(), 2) << c.name;
+    }
+}
+
+TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
+{
+    for (const char *number : {"Z/1", "Z/2"}) {
+        TFaktura *a = Advance(QString::fromLatin1(number), "100", false, QStringLiteral("2222222222"), 7);
+        a->SetInt(1, 1);
+        a->SetCurr(6, Zl("4"));
+        AddLine(*a, "2", "50", 22, QStringLiteral("Okno"));
+    }
+    TeNowaFakturaDoZaliczek w(nullptr, true);
+    w.show();
+    ASSERT_EQ(w.lbZaliczki->Count(), 2);
+    w.lbZaliczki->SetChecked(0, true);
+    w.lbZaliczki->SetChecked(1, true);
+    bool allow = true;
+    w.bDalej1Dalej(0, allow);
+    TFaktura &f = *w.Faktura();
+    // Two lines and two deductions (22 % and 7 %) per advance.
+    ASSERT_EQ(f.LineCount(), 8);
+    EXPECT_EQ(f.GetInt(1), 1);
+    EXPECT_EQ(f.Line(0)->GetCurr(0), Zl("100"));
+    Money deductions;
+    for (qsizetype i = 0; i < f.LineCount(); ++i)
+        if (f.Line(i)->GetCurr(0) < Money())
+            deductions += f.Line(i)->GetCurr(0);
+    EXPECT_EQ(deductions, Zl("-400"));
+    EXPECT_EQ(f.GetGrossTotalInCurrency(), Money());
+}
+
+} // namespace

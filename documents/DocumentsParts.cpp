@@ -10,6 +10,9 @@
 #include "documents/ZaplataZaFakture.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/NowaNotaKorygujaca.h"
+#include "documents/NoweZamowienieOgolne.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -70,6 +73,9 @@ void RegisterDocumentsParts()
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
     RegisterNowaFaktura();
     RegisterInvoicesModule();
+    RegisterNowaNotaKorygujaca();
+    RegisterNoweZamowienieOgolne();
+    RegisterUstawieniaOpcjiFaktur();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

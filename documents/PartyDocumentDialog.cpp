@@ -8,6 +8,7 @@
 #include "documents/SmallDocuments.h"
 #include "ui/ColorButton.h"
 #include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
 namespace {
@@ -104,6 +105,7 @@ void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)>
     if (numbered) {
         // The stored document keeps its number from now on.
         pNumer->setEnabled(false);
-        PanelNumerCommit();
+        // The document is stored: a failure here is shown, nothing undone.
+        GuardedCall([] { PanelNumerCommit(); });
     }
 }

@@ -286,8 +286,7 @@ TeUstawieniaOpcjiFaktur::TeUstawieniaOpcjiFaktur(QWidget *parent)
     tree = new TvqxNotebookTreeView(this);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->SetInfozPrawej(true);
-    tree->setFixedWidth(230);
+    tree->setFixedWidth(150);
     SetAlign(tree, alLeft);
     ts = new TvqxTabSetFlat(this);
     ts->setObjectName(QStringLiteral("ts"));
@@ -379,7 +378,29 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
         }
     }
 
+    // E-mail: how mail is sent, then the account.
+    {
+        QWidget *content = grids[pgEmail]->parentWidget();
+        rbEmailSimpleMAPI = new QRadioButton(QStringLiteral(u"Wysyłaj maile przez program pocztowy"), content);
+        rbEmailSimpleMAPI->setObjectName(QStringLiteral("rbEmailSimpleMAPI"));
+        rbEmailSerwer = new QRadioButton(QStringLiteral(u"Wysyłaj maile bezpośrednio przez serwer SMTP"), content);
+        rbEmailSerwer->setObjectName(QStringLiteral("rbEmailSerwer"));
+        auto *group = new QButtonGroup(this);
+        group->addButton(rbEmailSimpleMAPI);
+        group->addButton(rbEmailSerwer);
+        place(pgEmail, none, rbEmailSimpleMAPI);
+        place(pgEmail, none, rbEmailSerwer);
+        bEmailWstawDane = new TvqxClickableLabel(content);
+        bEmailWstawDane->setObjectName(QStringLiteral("bEmailWstawDane"));
+        bEmailWstawDane->SetCaption(QStringLiteral(u"<u>Wstaw dane z mojego adresu e-mail</u>"));
+        bEmailWstawDane->SetOnClick([this] { bEmailWstawDaneClick(); });
+        bEmailPrzetestuj = new TvqxClickableLabel(content);
+        bEmailPrzetestuj->setObjectName(QStringLiteral("bEmailPrzetestuj"));
+        bEmailPrzetestuj->SetCaption(QStringLiteral(u"<u>Wyślij mail testowy</u>"));
+        bEmailPrzetestuj->SetOnClick([this] { bEmailPrzetestujClick(); });
+    }
     QHash<int, QButtonGroup *> groups;
+    QHash<int, int> pairs;
     for (const TSwitchDef &def : Switches) {
         QWidget *content = grids[def.Page]->parentWidget();
         QAbstractButton *button;
@@ -394,7 +415,14 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
             button = new QCheckBox(QString::fromUtf16(def.Caption), content);
         }
         button->setObjectName(QString::fromLatin1(def.Name));
-        place(def.Page, none, button);
+        // Check boxes two to a row; radio buttons one under another.
+        QGridLayout *grid = grids[def.Page];
+        int &placed = pairs[def.Page];
+        if (def.Group || placed % 2 == 0)
+            grid->addWidget(button, grid->rowCount(), 0, 1, def.Group ? 4 : 2);
+        else
+            grid->addWidget(button, grid->rowCount() - 1, 2, 1, 2);
+        placed = def.Group ? 0 : placed + 1;
         m_switches.insert(button->objectName(), button);
     }
     ConnectGuarded(static_cast<QCheckBox *>(m_switches.value(u"cbNiePrzetwarzajPrefiksu"_s)), &QCheckBox::toggled,
@@ -428,28 +456,6 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
         }
     }
 
-    // E-mail: how mail is sent, then the account.
-    {
-        QWidget *content = grids[pgEmail]->parentWidget();
-        rbEmailSimpleMAPI = new QRadioButton(QStringLiteral(u"Wysyłaj maile przez program pocztowy"), content);
-        rbEmailSimpleMAPI->setObjectName(QStringLiteral("rbEmailSimpleMAPI"));
-        rbEmailSerwer = new QRadioButton(QStringLiteral(u"Wysyłaj maile bezpośrednio przez serwer SMTP"), content);
-        rbEmailSerwer->setObjectName(QStringLiteral("rbEmailSerwer"));
-        auto *group = new QButtonGroup(this);
-        group->addButton(rbEmailSimpleMAPI);
-        group->addButton(rbEmailSerwer);
-        QGridLayout *grid = grids[pgEmail];
-        grid->addWidget(rbEmailSimpleMAPI, 0, 0, 1, 4);
-        grid->addWidget(rbEmailSerwer, 1, 0, 1, 4);
-        bEmailWstawDane = new TvqxClickableLabel(content);
-        bEmailWstawDane->setObjectName(QStringLiteral("bEmailWstawDane"));
-        bEmailWstawDane->SetCaption(QStringLiteral(u"<u>Wstaw dane z mojego adresu e-mail</u>"));
-        bEmailWstawDane->SetOnClick([this] { bEmailWstawDaneClick(); });
-        bEmailPrzetestuj = new TvqxClickableLabel(content);
-        bEmailPrzetestuj->setObjectName(QStringLiteral("bEmailPrzetestuj"));
-        bEmailPrzetestuj->SetCaption(QStringLiteral(u"<u>Wyślij mail testowy</u>"));
-        bEmailPrzetestuj->SetOnClick([this] { bEmailPrzetestujClick(); });
-    }
     for (const TTextDef &def : Texts) {
         QWidget *content = grids[def.Page]->parentWidget();
         auto *edit = new QLineEdit(content);

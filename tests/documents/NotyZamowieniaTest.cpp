@@ -143,6 +143,19 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
 
 TEST_F(NotyZamowienia, NoteWithoutItsPrintoutOrWithATakenNumberIsNotStored)
 {
+    // A note for a purchase invoice is not a returned one; closed unstored: Cancel.
+    auto *purchase = new TFakturaZakupowa;
+    purchase->SetStr(0, QStringLiteral("ZAK/5"));
+    PurchasesList()->Add(purchase);
+    seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
+        auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
+        EXPECT_FALSE(f.cbZwrotna->isChecked());
+        EXPECT_EQ(f.eNumerDokumentu->text(), QStringLiteral("ZAK/5"));
+        PressButton(form, QStringLiteral("vqxColorButton1"));
+    });
+    EXPECT_FALSE(NowaNotaKorygujacaDo(purchase));
+    EXPECT_EQ(CorrectionNotesList()->Count(), 0);
+
     // A note numbered as one in the list is refused unless renumbered.
     auto *taken = new TNotaKorygujaca;
     taken->SetStr(0, QStringLiteral("Nota/1/2007"));

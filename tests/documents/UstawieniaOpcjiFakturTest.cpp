@@ -12,6 +12,7 @@
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModuleHost.h"
+#include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/InputBoxes.h"
 
@@ -124,7 +125,10 @@ TEST_F(UstawieniaOpcjiFaktur, CancelAfterFactorySettingsChangesNothing)
     const TOpcje before = Opcje();
     EXPECT_FALSE(Open([this](TeUstawieniaOpcjiFaktur &f) {
         // The preview takes the prefix switch of the form for the moment only.
+        SetText(f, "eNumerFaPrzed", QStringLiteral("yyyy/"));
+        EXPECT_EQ(FindControl<QLabel>(f, QStringLiteral("lbNumerFa"))->text(), QStringLiteral("yyyy/41/2007"));
         FindControl<QCheckBox>(f, QStringLiteral("cbNiePrzetwarzajPrefiksu"))->setChecked(false);
+        EXPECT_EQ(FindControl<QLabel>(f, QStringLiteral("lbNumerFa"))->text(), QStringLiteral("2007/41/2007"));
         EXPECT_TRUE(Opcje().NiePrzetwarzajPrefiksu);
         seam.ExpectMessage(true, QStringLiteral(u"Czy przywrócić ustawienia fabryczne WSZYSTKICH opcji?"));
         PressButton(f, QStringLiteral("bPrzywroc"));
@@ -200,6 +204,31 @@ TEST_F(UstawieniaOpcjiFaktur, DirectSendingNeedsTheAccountAndTheTestMailGoesToTh
         EXPECT_EQ(ErrorTextOf([&f] { f.bEmailPrzetestujClick(); }),
                   QStringLiteral(u"Ta część programu jest niedostępna: wysyłanie poczty przez serwer SMTP."));
         PressButton(f, QStringLiteral("bOK"));
+    }));
+}
+
+TEST_F(UstawieniaOpcjiFaktur, TheUsersMailAddressFillsTheAccount)
+{
+    EXPECT_FALSE(Open([](TeUstawieniaOpcjiFaktur &f) {
+        EXPECT_TRUE(f.bEmailWstawDane->isHidden());
+        EXPECT_EQ(ErrorTextOf([&f] { f.bEmailWstawDaneClick(); }),
+                  QStringLiteral(u"Nie ma danych bieżącego użytkownika"));
+        PressButton(f, QStringLiteral("bAnuluj"));
+    }));
+    auto *user = new tVqxItem;
+    user->Dane.Nazwa = QStringLiteral("Biuro Rachunkowe");
+    user->Dane.Email = QStringLiteral("jan.nowak@firma.pl");
+    UsersList()->Add(user);
+    EXPECT_FALSE(Open([](TeUstawieniaOpcjiFaktur &f) {
+        f.eEmailHaslo->setText(QStringLiteral("stare"));
+        EXPECT_FALSE(f.bEmailWstawDane->isHidden());
+        f.bEmailWstawDaneClick();
+        EXPECT_EQ(f.eEmailSerwerSMTP->text(), QStringLiteral("firma.pl"));
+        EXPECT_EQ(f.eEmailLogin->text(), QStringLiteral("jan.nowak"));
+        EXPECT_TRUE(f.eEmailHaslo->text().isEmpty());
+        EXPECT_EQ(f.eEmailAdresZwrotny->text(), QStringLiteral("jan.nowak@firma.pl"));
+        EXPECT_EQ(f.eEmailNazwaNadawcy->text(), QStringLiteral("Biuro Rachunkowe"));
+        PressButton(f, QStringLiteral("bAnuluj"));
     }));
 }
 

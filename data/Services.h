@@ -291,6 +291,23 @@ struct TVqxServices {
 
     // The dossier of the party: its documents, payments and correspondence.
     TService<void(const TDane &dane)> ShowContractorDossier{u"dossier kontrahenta"};
+
+    // ---- Added later (appended to keep merges simple) ----
+
+    // One mail sent directly through an SMTP server with the settings given
+    // (not those stored in the options): server, login, password, sender's
+    // name and address, reply-to address, recipient's name and address,
+    // subject, body and the attached files. True on success; log receives
+    // the SMTP dialogue in both cases. Registered by net/ (the mail
+    // subsystem).
+    TService<bool(const QString &server, const QString &login, const QString &password, const QString &senderName,
+                  const QString &senderAddress, const QString &replyTo, const QString &recipientName,
+                  const QString &recipientAddress, const QString &subject, const QString &body,
+                  const QStringList &attachments, QString &log)>
+        SendMailSmtpDirect{u"wysyłanie poczty przez serwer SMTP"};
+    // The fiscal-register daily report editor; true on OK. Registered by the
+    // cash-desk part of payments/.
+    TService<bool(tVqxObject *raport)> EditRaportFiskalny{u"raporty kasy fiskalnej"};
 };
 
 // The services in force.

@@ -16,6 +16,9 @@
 #include "documents/MojaNowaFaktura.h"
 #include "documents/NowaFakturaKorygujaca.h"
 #include "documents/NowaFakturaWarianty.h"
+#include "documents/NowaNotaKorygujaca.h"
+#include "documents/NoweZamowienieOgolne.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
@@ -77,6 +80,9 @@ void RegisterDocumentsParts()
     RegisterNowaFaktura();
     RegisterInvoicesModule();
     RegisterNowaFakturaWarianty();
+    RegisterNowaNotaKorygujaca();
+    RegisterNoweZamowienieOgolne();
+    RegisterUstawieniaOpcjiFaktur();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -3,8 +3,14 @@
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/NowaNotaKorygujaca.h"
+#include "documents/NoweZamowienieOgolne.h"
 
 VQX_DEFINE_CLASS(TPartyGenericItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(TNotaKorygujaca, TPartyGenericItem)
@@ -41,6 +47,10 @@ void TNotaKorygujaca::GetStdDane(TvqxStdDane &dane) const
     dane.Znacznik = GetBool(3) ? 1 : 0;
 }
 
+bool TNotaKorygujaca::Edytuj() { return EdytujNoteKorygujaca(this); }
+
+void TNotaKorygujaca::Drukuj() { Services().PrintDocument(this); }
+
 QString TZamowienieOgolne::OpisHtmlDoListy() const
 {
     return Format(u"Zamówienie %s z dnia<br>%s<br>%s",
@@ -55,6 +65,52 @@ void TZamowienieOgolne::GetStdDane(TvqxStdDane &dane) const
     dane.Tytul = GetStr(1);
     dane.Numer = GetStr(0);
     dane.Dokument = QStringLiteral(u"Zamówienie ogólne");
+}
+
+bool TZamowienieOgolne::Edytuj() { return EdytujZamowienieOgolne(this); }
+
+QString TZamowienieOgolne::LetterText() const
+{
+    const TDane *user = CurrentUserDane();
+    const TDane none;
+    const TDane &firm = user ? *user : none;
+    const QString br = QStringLiteral("\r\n");
+    return QStringLiteral("<opisfont>Zamawiający:") + br + QStringLiteral("<textfont>") +
+           DaneHtmlForDocument(firm, false) + br + br + QStringLiteral("<textfont>Data zamówienia: ") +
+           FormatDateShort(GetDate(0)) + br + br + QStringLiteral("<titlefont>Zamówienie nr ") +
+           EscapeMarkup(GetStr(0)) + br + br + QStringLiteral("<opisfont>Treść zamówienia:") + br +
+           QStringLiteral("<textfont>") + EscapeMarkup(GetStr(1)) + br + br + QStringLiteral("<opisfont>Uwagi:") + br +
+           QStringLiteral("<textfont>") + EscapeMarkup(GetStr(2)) + br + br + QStringLiteral("<textfont>Wystawił: ") +
+           EscapeMarkup(DanePersonName(firm));
+}
+
+void TZamowienieOgolne::Drukuj()
+{
+    Services().PrintLetter(Dane, QStringLiteral(u"Zamówienie ogólne ") + GetStr(0), LetterText());
+}
+
+qsizetype SelectZamowieniaOgolne(TStringsWithObjects &target, const QString &partyText, const QString &text,
+                                 TDateTime from, TDateTime to)
+{
+    target.clear();
+    tVqxList *orders = GeneralOrdersList();
+    if (!orders)
+        return 0;
+    const bool byDate = from != 0 && to != 0;
+    for (qsizetype i = 0; i < orders->Count(); ++i) {
+        auto *order = dynamic_cast<TZamowienieOgolne *>(orders->GetItem(i));
+        if (!order)
+            continue;
+        if (!partyText.isEmpty() && !TextContains(partyText, DaneToTabRow(order->Dane)))
+            continue;
+        if (!text.isEmpty() && !TextContains(text, order->GetStr(1)))
+            continue;
+        const TDateTime day = DateOnly(order->GetDate(0));
+        if (byDate && (day < DateOnly(from) || day > DateOnly(to)))
+            continue;
+        target.append({order->GetKrotkaNazwa(), order});
+    }
+    return target.size();
 }
 
 Money TRaportFiskalny::GetSumaKwot1() const
@@ -74,3 +130,5 @@ Money TRaportFiskalny::GetSumaLiczb() const
         sum += GetDate(i);
     return Money::FromValue(sum);
 }
+
+bool TRaportFiskalny::Edytuj() { return Services().EditRaportFiskalny(this); }

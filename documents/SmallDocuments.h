@@ -4,6 +4,7 @@
 // daily report (a generic record alone).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
+#include "data/VqxList.h"
 
 // A generic record followed by one party (its stored form); not stored
 // under an identifier of its own.
@@ -17,20 +18,51 @@ public:
 
 // s[0] number, s[1] wrong text, s[2] correct text, s[3] number of the
 // corrected invoice, d[0] date, b[3] a flag handed on in the summary.
+// Further fields written by its dialog: s[4] kind name of the corrected
+// document, b[0] returned (a note for a sale), d[1] and d[2] issue and sale
+// date of the corrected document.
 class TNotaKorygujaca : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
+    // The correcting-note dialog on this note; true on OK.
+    bool Edytuj() override;
+    // The note's printout (Services().PrintDocument, which raises while the
+    // printout of notes is not available).
+    void Drukuj() override;
 };
 
 // s[0] number, s[1] text of the order, s[2] remarks, d[0] order date.
+// b[0] done.
 class TZamowienieOgolne : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
+    // The general-order dialog on this order; true on OK.
+    bool Edytuj() override;
+    // A letter to the order's party (Services().PrintLetter) with the heading
+    // "Zamówienie ogólne " + number and LetterText as its body.
+    void Drukuj() override;
+    // The letter's body in print markup: the ordering firm (the current
+    // user), the date, the number, the text and the remarks (data escaped),
+    // and the issuing person.
+    QString LetterText() const;
 };
+
+// Clears target and adds, in list order, every general order of the general
+// orders list whose party data contain partyText, whose text s[1] contains
+// text (both ignoring case; empty texts do not filter) and, when both dates
+// are set, whose date d[0] lies within them (whole days, both ends
+// included): its short name with the order as object. Returns the count.
+qsizetype SelectZamowieniaOgolne(TStringsWithObjects &target, const QString &partyText, const QString &text,
+                                 TDateTime from, TDateTime to);
+inline qsizetype SelectGeneralOrders(TStringsWithObjects &target, const QString &partyText, const QString &text,
+                                     TDateTime from, TDateTime to)
+{
+    return SelectZamowieniaOgolne(target, partyText, text, from, to);
+}
 
 // Money values c[0]..c[8] and numbers d[1]..d[6] of the cash register.
 class TRaportFiskalny : public TvqxGenericItem {
@@ -39,4 +71,6 @@ public:
     Money GetSumaKwot1() const;
     Money GetSumaKwot2() const;
     Money GetSumaLiczb() const;
+    // The fiscal-report editor (Services().EditRaportFiskalny).
+    bool Edytuj() override;
 };

@@ -733,6 +733,10 @@ void RegisterFakturaPrint()
     s.PrintSpisZNatury.Register([doc](tVqxObject *o) { return PrintSpisZNatury(doc(o)); });
     s.PrintRemanent.Register([doc](tVqxObject *o) { return PrintRemanent(doc(o)); });
     s.PrintDocument.Register([doc](tVqxObject *o) {
+        // Only the invoice printout is here; other documents' printouts
+        // (the correcting note's two copies …) come with their own part.
+        if (!doc(o))
+            RaiseServiceUnavailable(u"wydruk tego rodzaju dokumentu");
         PrintState().Printed = false;
         return PrintFakturaFormAuto(doc(o), false) || PrintState().Printed;
     });

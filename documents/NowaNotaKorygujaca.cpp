@@ -1,0 +1,175 @@
+#include "documents/NowaNotaKorygujaca.h"
+
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/SmallDocuments.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/DateEdit.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+// The checks every way into a new note makes.
+void RequireNewNote()
+{
+    GetOrCreateCurrentUser();
+    RequireCurrentContractor();
+    RequireAddRight(CorrectionNotesList());
+}
+
+template <class Prepare> bool RunNota(Prepare prepare)
+{
+    std::unique_ptr<TeNowaNotaKorygujaca> form(CreateForm<TeNowaNotaKorygujaca>());
+    prepare(*form);
+    return form->ShowModal() == mrOk;
+}
+
+} // namespace
+
+TeNowaNotaKorygujaca::TeNowaNotaKorygujaca(QWidget *parent)
+    : TePartyDocumentDialog([] { return std::make_unique<TNotaKorygujaca>(); }, parent)
+{
+    setObjectName(QStringLiteral("TeNowaNotaKorygujaca"));
+    setWindowTitle(QStringLiteral(u"Nota korygująca"));
+    resize(880, 520);
+
+    bDrukujNoteKorygujaca = BottomButton("bDrukujNoteKorygujaca", QStringLiteral("Drukuj i zapisz"), b_Drukuj);
+    bDrukujNoteKorygujaca->SetOnClick([this] { bDrukujNoteKorygujacaClick(); });
+
+    auto *grid = new QGridLayout(pSrodek);
+    int row = 0;
+    const auto add = [&](const QString &caption, QWidget *control) {
+        grid->addWidget(new QLabel(caption, pSrodek), row, 0);
+        grid->addWidget(control, row, 1);
+        ++row;
+    };
+    const auto dateEdit = [this](const char *name) {
+        auto *edit = new TvqxDateEdit(pSrodek);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->SetDate(Today());
+        return edit;
+    };
+    cbRodzajDokumentu = new TvqxLuCombo(pSrodek);
+    cbRodzajDokumentu->setObjectName(QStringLiteral("cbRodzajDokumentu"));
+    for (const char16_t *kind : {u"Faktura VAT", u"Faktura VAT korekta", u"Faktura VAT marża", u"Rachunek",
+                                 u"Faktura zaliczkowa", u"Faktura wewnętrzna"})
+        cbRodzajDokumentu->AddItem(QString::fromUtf16(kind));
+    cbRodzajDokumentu->setCurrentIndex(0);
+    add(QStringLiteral(u"Rodzaj korygowanego dokumentu:"), cbRodzajDokumentu);
+    eNumerDokumentu = new QLineEdit(pSrodek);
+    eNumerDokumentu->setObjectName(QStringLiteral("eNumerDokumentu"));
+    add(QStringLiteral(u"Numer dokumentu:"), eNumerDokumentu);
+    eDataWystawienia = dateEdit("eDataWystawienia");
+    add(QStringLiteral(u"Data wystawienia dokumentu:"), eDataWystawienia);
+    eDataSprzedazy = dateEdit("eDataSprzedazy");
+    add(QStringLiteral(u"Data sprzedaży:"), eDataSprzedazy);
+    mTrescDoSprostowania = NewDictionaryCombo(pSrodek, "mTrescDoSprostowania", u"Noty-Teksty Przed.dat");
+    add(QStringLiteral(u"Treść korygowana:"), mTrescDoSprostowania);
+    mTrescPrawidlowa = NewDictionaryCombo(pSrodek, "mTrescPrawidlowa", u"Noty-Teksty Po.dat");
+    add(QStringLiteral(u"Treść prawidłowa:"), mTrescPrawidlowa);
+    deNotaKorygujacaData = dateEdit("deNotaKorygujacaData");
+    add(QStringLiteral(u"Data noty:"), deNotaKorygujacaData);
+    cbZwrotna = new QCheckBox(QStringLiteral(u"nota do faktury sprzedaży (wystawiona przez nas)"), pSrodek);
+    cbZwrotna->setObjectName(QStringLiteral("cbZwrotna"));
+    grid->addWidget(cbZwrotna, row++, 1);
+    cbZalatwione = new QCheckBox(QStringLiteral(u"załatwione"), pSrodek);
+    cbZalatwione->setObjectName(QStringLiteral("cbZalatwione"));
+    grid->addWidget(cbZalatwione, row++, 1);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+
+    CreatePanels(6, &Opcje().NumerNota, CorrectionNotesList());
+}
+
+void TeNowaNotaKorygujaca::SetNote(TNotaKorygujaca *note)
+{
+    SetDocument(note);
+    if (!note)
+        return;
+    mTrescDoSprostowania->setCurrentText(note->GetStr(1));
+    mTrescPrawidlowa->setCurrentText(note->GetStr(2));
+    eNumerDokumentu->setText(note->GetStr(3));
+    cbRodzajDokumentu->setCurrentText(note->GetStr(4));
+    cbZwrotna->setChecked(note->GetBool(0));
+    cbZalatwione->setChecked(note->GetBool(3));
+    deNotaKorygujacaData->SetDate(note->GetDate(0));
+    eDataWystawienia->SetDate(note->GetDate(1));
+    eDataSprzedazy->SetDate(note->GetDate(2));
+}
+
+void TeNowaNotaKorygujaca::SetSource(const TCustomFaktura *source)
+{
+    if (!source)
+        return;
+    setWindowTitle(source->GetKindName() + u' ' + source->GetStr(0) + QStringLiteral(u" - Nota korygująca"));
+    PanelKontrahentSetDane(source->DaneKontrahenta);
+    cbRodzajDokumentu->setCurrentText(source->GetKindName());
+    eNumerDokumentu->setText(source->GetStr(0));
+    eDataWystawienia->SetDate(source->GetDate(0));
+    eDataSprzedazy->SetDate(source->GetDate(1));
+    cbZwrotna->setChecked(!source->IsFakturaZakupowa());
+}
+
+void TeNowaNotaKorygujaca::bDrukujNoteKorygujacaClick()
+{
+    Store(
+        [this](TPartyGenericItem &note) {
+            note.SetStr(1, mTrescDoSprostowania->currentText());
+            note.SetStr(2, mTrescPrawidlowa->currentText());
+            note.SetStr(3, eNumerDokumentu->text());
+            note.SetStr(4, cbRodzajDokumentu->currentText());
+            note.SetBool(0, cbZwrotna->isChecked());
+            note.SetBool(3, cbZalatwione->isChecked());
+            note.SetDate(0, deNotaKorygujacaData->CheckedDate());
+            note.SetDate(1, eDataWystawienia->CheckedDate());
+            note.SetDate(2, eDataSprzedazy->CheckedDate());
+        },
+        [](TPartyGenericItem &note) { return Services().PrintDocument(&note); });
+}
+
+bool NowaNotaKorygujaca()
+{
+    RequireNewNote();
+    return RunNota([](TeNowaNotaKorygujaca &) {});
+}
+
+bool NowaNotaKorygujacaDo(tVqxObject *source)
+{
+    RequireNewNote();
+    const auto *document = dynamic_cast<const TCustomFaktura *>(source);
+    return RunNota([document](TeNowaNotaKorygujaca &form) { form.SetSource(document); });
+}
+
+bool EdytujNoteKorygujaca(TNotaKorygujaca *note)
+{
+    if (!note)
+        return false;
+    return RunNota([note](TeNowaNotaKorygujaca &form) { form.SetNote(note); });
+}
+
+void RegisterNowaNotaKorygujaca()
+{
+    RegisterNewDocumentForm(28, {&TeNowaNotaKorygujaca::staticMetaObject, [] {
+                                     RequireNewNote();
+                                     return static_cast<TVqxForm *>(new TeNowaNotaKorygujaca);
+                                 }});
+    Services().NowaNotaKorygujacaDla.Register([](tVqxObject *document) { return NowaNotaKorygujacaDo(document); });
+}

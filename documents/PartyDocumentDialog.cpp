@@ -1,0 +1,111 @@
+#include "documents/PartyDocumentDialog.h"
+
+#include "core/ErrorRoutines.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/SmallDocuments.h"
+#include "ui/ColorButton.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+namespace {
+
+TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+{
+    auto *panel = new TvqxPanel(parent, align);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+} // namespace
+
+TePartyDocumentDialog::TePartyDocumentDialog(std::function<std::unique_ptr<TPartyGenericItem>()> make,
+                                             QWidget *parent)
+    : TVqxForm(parent), m_make(std::move(make))
+{
+    pDolny = Host(this, "pDolny", alBottom);
+    vqxColorButton1 = BottomButton("vqxColorButton1", QStringLiteral("&Zamknij"), b_Anuluj);
+    vqxColorButton1->SetCancel(true);
+    vqxColorButton1->SetOnClick([this] { SetModalResult(m_stored ? mrOk : mrCancel); });
+    pDolny->setFixedHeight(vqxColorButton1->sizeHint().height() + 8);
+    pLewy = Host(this, "pLewy", alLeft);
+    pLewy->setMinimumWidth(300);
+    auto *pPrawy = Host(this, "pPrawy", alClient);
+    pNumer = Host(pPrawy, "pNumer", alTop);
+    pSrodek = new QWidget(pPrawy);
+    pSrodek->setObjectName(QStringLiteral("pSrodek"));
+    SetAlign(pSrodek, alClient);
+}
+
+TvqxColorButton *TePartyDocumentDialog::BottomButton(const char *name, const QString &caption, int glyph)
+{
+    auto *button = new TvqxColorButton(pDolny);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaptionGlyph(caption, TVqxGlyphType(glyph));
+    button->SetModalResult(mrNone);
+    SetAlign(button, alRight);
+    return button;
+}
+
+void TePartyDocumentDialog::CreatePanels(int partyMode, TNumerFaktury *scheme, tVqxList *list)
+{
+    m_list = list;
+    PanelKontrahentCreate(pLewy, partyMode, false);
+    PanelNumerCreate(pNumer, scheme, list);
+}
+
+void TePartyDocumentDialog::SetDocument(TPartyGenericItem *document)
+{
+    m_document = document;
+    if (!document)
+        return;
+    pNumer->hide();
+    PanelKontrahentSetDane(document->Dane);
+}
+
+void TePartyDocumentDialog::Store(const std::function<void(TPartyGenericItem &)> &fill,
+                                  const std::function<bool(TPartyGenericItem &)> &print)
+{
+    if (!m_list)
+        RaiseError(QStringLiteral(u"Lista dokumentów nie została jeszcze utworzona."));
+    GetOrCreateCurrentUser();
+    const bool numbered = !m_document && pNumer->isVisibleTo(this);
+    if (numbered)
+        PanelNumerSprawdz();
+
+    std::unique_ptr<TPartyGenericItem> work = m_make();
+    if (m_document) {
+        work->CopyDataFrom(m_document);
+        work->Dane = m_document->Dane;
+    }
+    PanelKontrahentGetDane(work->Dane);
+    if (numbered) {
+        QString number;
+        PanelNumerGetNumer(number);
+        work->SetStr(0, number);
+    }
+    fill(*work);
+    if (print && !print(*work))
+        return;
+
+    if (m_document) {
+        m_document->CopyDataFrom(work.get());
+        if (!(m_document->Dane == work->Dane)) {
+            m_document->Dane = work->Dane;
+            m_document->Changed();
+        }
+    } else {
+        m_list->Add(work.get());
+        m_document = work.release();
+    }
+    m_stored = true;
+    if (numbered) {
+        // The stored document keeps its number from now on.
+        pNumer->setEnabled(false);
+        // The document is stored: a failure here is shown, nothing undone.
+        GuardedCall([] { PanelNumerCommit(); });
+    }
+}

@@ -62,7 +62,7 @@ const TRow rows[NowModulCount] = {
     {u"Kody pocztowe", "TeWyszukajKodPocztowy", 5, u"Wyszukaj kod pocztowy dla podanego adresu", 0, b_Mail}, // 25
     {u"Korespondencja", "TeNowaKorespondencja", 5, u"Nowa korespondencja", 28, b_Mail}, // 26
     {u"List", "TeDrukowanieListow", 5, u"Nowy list lub pismo dla kontrahenta", 0, b_Write}, // 27
-    {u"Nota korygujaca", "TeNowaNotaKorygujaca", 7, u"Nowa nota korygująca do faktury", 0, b_Write}, // 28
+    {u"Nota korygujaca", "TeNowaNotaKorygujaca", 7, u"Nowa nota korygująca do faktury", 75, b_Write}, // 28
     {u"Polecenie księgowania", "TeNowePolecenieKsiegowania", 7, u"Nowe polecenie księgowania", 0, b_Write}, // 29
     {u"PIT roczny za 2006", "TeNowyPITroczny", 7, u"Roczny PIT-36 za rok 2006", 0, b_Wizard}, // 30
     {u"Przekaz pocztowy", "TeNowyPrzekazPocztowy", 3, u"Nowe przekaz pocztowy", 1, b_Drukuj}, // 31

@@ -182,6 +182,21 @@ TEST_F(NotyZamowienia, NoteWithoutItsPrintoutOrWithATakenNumberIsNotStored)
     EXPECT_EQ(Opcje().NumerNota.Numer, 0);
 }
 
+TEST_F(NotyZamowienia, ANoteFromTheNewDocumentMenuIsSavedToItsFileAtOnce)
+{
+    FakeNotePrintout();
+    seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
+        PressButton(form, QStringLiteral("bDrukujNoteKorygujaca"));
+        PressButton(form, QStringLiteral("vqxColorButton1"));
+    });
+    const QString file = CurrentIdentityFolder + QStringLiteral("NotyKorygujace.dat");
+    QFile::remove(file);
+    EXPECT_TRUE(OpenNewDocument(28));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(QFile::exists(file)) << "the notes list is saved when the dialog closes, not at program end";
+}
+
 TEST_F(NotyZamowienia, GeneralOrderSavesWithoutPrintingAndPrintsAsALetter)
 {
     QStringList letters;

@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStringBuilder>
 
 namespace {
@@ -50,30 +49,76 @@ template <class F> void ForEachVatRow(const TCustomFaktura &d, F &&f)
             f(*r);
 }
 
+// The plain text of one line of a cell. Most lines carry only the grid's
+// alignment and bold marks around plain text: those are dropped without the
+// whole conversion, which is the export's main cost over a large register;
+// anything else goes through HtmlToText.
+QString CellLineText(QStringView part)
+{
+    static const QStringView marks[] = {u"<p align=\"alRight\"></>", u"<b></>", u"<b>", u"</b>", u"</>"};
+    QString text;
+    text.reserve(part.size());
+    qsizetype i = 0;
+    while (i < part.size()) {
+        const QChar ch = part.at(i);
+        if (ch == u'<') {
+            bool known = false;
+            for (QStringView mark : marks)
+                if (part.mid(i).startsWith(mark)) {
+                    i += mark.size();
+                    known = true;
+                    break;
+                }
+            if (known)
+                continue;
+            return HtmlToText(part);
+        }
+        // What HtmlToText would change: entities, breaks, runs of blanks,
+        // dashes, bullets and hard spaces.
+        if (ch == u'&' || ch < u' ' || ch == u'\u2013' || ch == u'\u2014' || ch == u'\u2022' || ch == u'\u00B7' ||
+            ch == u'\u00A0' || (ch == u' ' && (text.isEmpty() || text.endsWith(u' '))))
+            return HtmlToText(part);
+        text += ch;
+        ++i;
+    }
+    if (text.endsWith(u' '))
+        return HtmlToText(part);
+    return text;
+}
+
 // One grid row as TAB-separated cells (columns in display order, hidden
 // ones left out); cleaned: every "<br>" starts a further field and the
 // markup is removed, so no field carries a tab or a line break of its own.
 QString TabRow(const TVqxGrid &grid, int row, const std::vector<int> &columns, bool clean)
 {
-    static const QRegularExpression br(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
-    QStringList cells;
-    cells.reserve(qsizetype(columns.size()));
+    QString line;
+    bool first = true;
+    const auto add = [&](const QString &field) {
+        if (!first)
+            line += u'\t';
+        first = false;
+        line += field;
+    };
     for (int col : columns) {
         const QString cell = grid.Cell(row, col);
         if (!clean) {
-            cells << cell;
+            add(cell);
             continue;
         }
-        const QStringList parts = cell.split(br);
-        for (const QString &part : parts) {
-            QString text = HtmlToText(part);
+        QStringView rest(cell);
+        for (;;) {
+            const qsizetype br = rest.indexOf(u"<br>", 0, Qt::CaseInsensitive);
+            QString text = CellLineText(br < 0 ? rest : rest.left(br));
             for (QChar &ch : text)
                 if (ch == u'\t' || ch == u'\r' || ch == u'\n')
                     ch = u' ';
-            cells << text;
+            add(text);
+            if (br < 0)
+                break;
+            rest = rest.mid(br + 4);
         }
     }
-    return cells.join(u'\t');
+    return line;
 }
 
 } // namespace
@@ -202,9 +247,18 @@ void TeModulRejestrSprzedazy::SetLayoutTitles()
                    QStringLiteral("VAT"), QStringLiteral("Brutto"), QStringLiteral(u"Do zapłaty")});
 }
 
+const QString &TeModulRejestrSprzedazy::DateText(double date)
+{
+    auto it = m_dateTexts.constFind(date);
+    if (it == m_dateTexts.constEnd())
+        it = m_dateTexts.insert(date, FormatDateShort(date));
+    return it.value();
+}
+
 void TeModulRejestrSprzedazy::CollectItems(TStringsWithObjects &strings)
 {
     SetLayoutTitles();
+    m_dateTexts.clear();
     int payment = 0, kinds = 0;
     if (cbNieRozliczone->isChecked())
         payment |= 1;
@@ -242,7 +296,7 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         row.SetCell(1, u"<b></>" % Esc(d->GetStr(0)));
         row.SetCell(2, Esc(DaneDisplayName(k)));
         row.SetCell(3, Esc(k.NIP));
-        row.SetCell(4, Right % FormatDateShort(d->GetDate(0)));
+        row.SetCell(4, Right % DateText(d->GetDate(0)));
         row.SetCell(5, RightBold % MoneyHtmlCell(net));
         QString rate;
         int rates = 0;
@@ -259,8 +313,8 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         row.SetCell(2, TwoLines(DaneDisplayName(k), DaneAddressLine(k)));
         row.SetCell(3, TwoLines(k.NIP, k.Regon));
         const QString sale = d->GetBool(5) ? FormatDateTime(u"mmmm yyyy", d->GetDate(1))
-                                           : FormatDateShort(d->GetDate(1));
-        row.SetCell(4, Right % CellTwoLines(0, FormatDateShort(d->GetDate(0)), sale, true));
+                                           : DateText(d->GetDate(1));
+        row.SetCell(4, Right % CellTwoLines(0, DateText(d->GetDate(0)), sale, true));
         QString nets = RightBold % MoneyHtmlCell(net), rates = RightBold % u"-",
                 vats = RightBold % MoneyHtmlCell(vat), grosses = RightBold % MoneyHtmlCell(gross);
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {

@@ -7,6 +7,8 @@
 // shown and deleted.
 #include "documents/ModulListy.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QMenu;
 class TFaktura;
@@ -59,7 +61,12 @@ private:
     void ApplyPreset(bool paid, bool unpaid, std::initializer_list<QCheckBox *> kindsOn);
     void AddVatSummaryRow();
     void SetLayoutTitles();
+    // The short text of a date, made once per listing (a register's
+    // documents share few dates).
+    const QString &DateText(double date);
+
     bool m_presetting = false;
+    QHash<double, QString> m_dateTexts;
 };
 
 void RegisterSalesRegisterModule();

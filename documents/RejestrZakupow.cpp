@@ -32,6 +32,7 @@
 #include <QStringBuilder>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -94,9 +95,16 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
 
 void SortDocumentsByDate(tVqxList &list, int dateIndex)
 {
-    const auto day = [dateIndex](tVqxObject *o) -> qint64 {
-        auto *d = dynamic_cast<TvqxGenericItem *>(o);
-        return d ? qint64(std::floor(d->GetDate(dateIndex))) : 0;
+    // Each entry's day is read once; the sort compares the numbers.
+    std::unordered_map<const tVqxObject *, qint64> days;
+    days.reserve(size_t(list.Count()));
+    for (qsizetype i = 0, c = list.Count(); i < c; ++i)
+        if (tVqxObject *o = list.GetItem(i))
+            if (auto *d = dynamic_cast<TvqxGenericItem *>(o))
+                days.emplace(o, qint64(std::floor(d->GetDate(dateIndex))));
+    const auto day = [&days](const tVqxObject *o) -> qint64 {
+        const auto it = days.find(o);
+        return it == days.end() ? 0 : it->second;
     };
     list.Sort([&day](tVqxObject *a, tVqxObject *b) {
         const qint64 x = day(a), y = day(b);

@@ -190,6 +190,16 @@ TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
     // The number, then the kind as a field of its own; the name's tab kept out.
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1\tA/1\tFaktura VAT\tA|B C\t"))) << lines.at(1).toStdString();
     EXPECT_TRUE(lines.at(4).contains(QStringLiteral("Podsumowanie stawek VAT:")));
+    // Every field is the plain text of one line of its cell.
+    for (int row = 0; row < m->sg->RowCount(); ++row) {
+        QStringList fields;
+        for (int col = 0; col < m->sg->ColCount(); ++col)
+            if (!m->sg->IsHiddenColumn(col))
+                for (const QString &part : m->sg->Cell(row, col).split(QStringLiteral("<br>"), Qt::KeepEmptyParts,
+                                                                       Qt::CaseInsensitive))
+                    fields << HtmlToText(part).replace(u'\t', u' ');
+        EXPECT_EQ(lines.at(row), fields.join(u'\t'));
+    }
 
     m->SaveRegisterToFile(folder + QStringLiteral("rejestr.HTM"));
     EXPECT_TRUE(Read(folder + QStringLiteral("rejestr.HTM")).contains(QStringLiteral("<html"), Qt::CaseInsensitive));

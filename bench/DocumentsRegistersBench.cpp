@@ -2,16 +2,9 @@
 // (filter and grid fill, with the VAT-rate summary row, the cleaned text
 // export), the suppliers to pay from 10,000 unpaid purchase invoices of
 // 1,000 suppliers, and sorting 100,000 purchase invoices by a date.
+#include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
-#include "core/Options.h"
-#include "core/Settings.h"
-#include "data/DataLists.h"
-#include "data/GenericItems.h"
-#include "data/PartyItem.h"
-#include "data/SmallRows.h"
-#include "documents/DocumentLists.h"
-#include "documents/Faktura.h"
 #include "documents/RejestrSprzedazy.h"
 #include "documents/RejestrZakupow.h"
 #include "ui/VqxGrid.h"
@@ -19,32 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCheckBox>
-#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
-struct TBenchData {
-    QTemporaryDir home;
-    TBenchData()
-    {
-        CurrentIdentityName = QStringLiteral("Bench");
-        CurrentIdentityFolder = home.path() + QStringLiteral("/");
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        StartDocumentLists();
-        CreatePartyLists();
-        Opcje().StanyMagazynowe = false;
-    }
-    ~TBenchData()
-    {
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-    }
-};
+using TBenchData = TBenchDocumentLists;
 
 // count documents of three lines (two rates) in the list, issued today,
 // due and paid on dates spread over the year.
@@ -77,20 +50,27 @@ template <class T> void FillDocuments(tVqxList *list, int count, int suppliers, 
     }
 }
 
+// The register over 100,000 invoices, shown in the layout asked for.
+std::unique_ptr<TeModulRejestrSprzedazy> ShownSalesRegister(bool summary, bool full)
+{
+    FillDocuments<TFaktura>(InvoicesList(), 100000, 5000, false);
+    auto module = std::make_unique<TeModulRejestrSprzedazy>();
+    module->resize(1200, 800);
+    module->show();
+    module->cbPelneDane->setChecked(full);
+    module->cbPodsumujStawkiVAT->setChecked(summary);
+    return module;
+}
+
 void SalesRegister(benchmark::State &state, bool summary, bool full)
 {
     TBenchData data;
-    FillDocuments<TFaktura>(InvoicesList(), 100000, 5000, false);
-    TeModulRejestrSprzedazy module;
-    module.resize(1200, 800);
-    module.show();
-    module.cbPelneDane->setChecked(full);
-    module.cbPodsumujStawkiVAT->setChecked(summary);
+    const auto module = ShownSalesRegister(summary, full);
     for (auto _ : state) {
-        module.RefreshList();
-        benchmark::DoNotOptimize(module.sg->RowCount());
+        module->RefreshList();
+        benchmark::DoNotOptimize(module->sg->RowCount());
     }
-    state.counters["rows"] = module.sg->RowCount() - 2;
+    state.counters["rows"] = module->sg->RowCount() - 2;
 }
 
 void BM_SalesRegister(benchmark::State &state) { SalesRegister(state, false, false); }
@@ -100,15 +80,11 @@ void BM_SalesRegisterWithVatSummary(benchmark::State &state) { SalesRegister(sta
 void BM_SalesRegisterCleanTextExport(benchmark::State &state)
 {
     TBenchData data;
-    FillDocuments<TFaktura>(InvoicesList(), 100000, 5000, false);
-    TeModulRejestrSprzedazy module;
-    module.resize(1200, 800);
-    module.show();
-    module.cbPelneDane->setChecked(true);
+    const auto module = ShownSalesRegister(false, true);
     const QString file = data.home.path() + QStringLiteral("/rejestr.txt");
     for (auto _ : state)
-        module.SaveRegisterToFile(file);
-    state.counters["rows"] = module.sg->RowCount();
+        module->SaveRegisterToFile(file);
+    state.counters["rows"] = module->sg->RowCount();
 }
 
 void BM_SuppliersToPay(benchmark::State &state)

@@ -27,6 +27,17 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
     return true;
 }
 
+bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
+{
+    if (!list || !document)
+        return false;
+    RequireRight(list, TRight::Edit);
+    if (!document->Edytuj())
+        return false;
+    list->MarkModified();
+    return true;
+}
+
 QString DocumentDetailsHtml(const TCustomFaktura &d)
 {
     const TDane &k = d.DaneKontrahenta;

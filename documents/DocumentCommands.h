@@ -14,6 +14,10 @@ class TCustomFaktura;
 // the list (journal, change mark) and returns true.
 bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question);
 
+// Asks RequireRight(Edit) of the list, then opens the document's editor;
+// on OK marks the list modified and returns true.
+bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
+
 // The details panel's text: kind and number, issue and due date, payment
 // form, the contractor with address and a mail link (data escaped).
 QString DocumentDetailsHtml(const TCustomFaktura &document);

@@ -384,12 +384,8 @@ void TeModulFaktury::bSklonujClick()
 
 void TeModulFaktury::Edycjafaktury1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    RequireRight(InvoicesList(), TRight::Edit);
-    if (d->Edytuj()) {
-        InvoicesList()->MarkModified();
+    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
         RefreshList();
-    }
 }
 
 void TeModulFaktury::bUsunFaktureClick()

@@ -197,12 +197,8 @@ void TeModulRejestrMarzy::bFakturaVARmarzaClick()
 
 void TeModulRejestrMarzy::Edycjafaktury1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    RequireRight(InvoicesList(), TRight::Edit);
-    if (d->Edytuj()) {
-        InvoicesList()->MarkModified();
+    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
         RefreshList();
-    }
 }
 
 void TeModulRejestrMarzy::bUsunFaktureClick()

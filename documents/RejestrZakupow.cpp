@@ -261,12 +261,8 @@ void TeModulRejestrZakupow::bNowaClick()
 
 void TeModulRejestrZakupow::bZmienClick()
 {
-    TFakturaZakupowa *d = SelectedFaktura();
-    RequireRight(PurchasesList(), TRight::Edit);
-    if (d->Edytuj()) {
-        PurchasesList()->MarkModified();
+    if (EditDocumentChecked(PurchasesList(), SelectedFaktura()))
         RefreshList();
-    }
 }
 
 void TeModulRejestrZakupow::bUsunClick()

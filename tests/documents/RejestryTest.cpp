@@ -7,6 +7,7 @@
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
+#include "core/ShellOpen.h"
 #include "core/DateTimeFormat.h"
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
@@ -136,6 +137,7 @@ TEST_F(Rejestry, SalesRegisterFilters)
     auto *bill = Document(InvoicesList(), QStringLiteral("R/1"), QStringLiteral("Delta"));
     bill->SetBool(0, false);
     bill->SetBool(4, true);
+    bill->DaneKontrahenta.Firma = QStringLiteral("<a href=\"file:///etc\">Delta</a>");
     AddLine(*bill, "1", "10", 22);
     TFaktura *correction = Document(InvoicesList(), QStringLiteral("K/1"), QStringLiteral("Alfa"));
     correction->SetBool(2, true);
@@ -147,6 +149,7 @@ TEST_F(Rejestry, SalesRegisterFilters)
     ASSERT_NE(m, nullptr);
     TVqxGrid &sg = *m->sg;
     EXPECT_EQ(sg.RowCount(), 7) << "no kind box: every kind";
+    EXPECT_EQ(sg.Cell(4, 2), QStringLiteral("&lt;a href=\"file:///etc\">Delta&lt;/a>")) << "data escaped";
     EXPECT_EQ(Plain(sg.Cell(5, 8)), QStringLiteral(u"-24,40 zł")) << "a correction shows its difference";
     m->cbPelneDane->setChecked(true);
     EXPECT_EQ(sg.Cell(5, 5), RightBold + MoneyHtmlCell(Zl("-20")) + QStringLiteral("<br>") + MoneyHtmlCell(Zl("-20")));
@@ -395,6 +398,47 @@ TEST_F(Rejestry, MarginRegisterShowsTheMarginAndStrikesSettledAdvances)
     EXPECT_TRUE(sg.Cell(1, 4).contains(QStringLiteral("<s>"), Qt::CaseInsensitive)) << sg.Cell(1, 4).toStdString();
     EXPECT_TRUE(Plain(sg.Cell(4, 4)).contains(QStringLiteral("270,00"))) << "the struck-through one still counts";
     EXPECT_TRUE(Plain(sg.Cell(4, 5)).contains(QStringLiteral("190,00")));
+}
+
+class TRecordingLauncher : public TDesktopLauncher {
+public:
+    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
+    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
+    bool OpenUrl(const QString &url) override
+    {
+        Opened += url;
+        return true;
+    }
+    bool PrintFile(const QString &) override { return false; }
+    bool StartProgram(const QString &, const QStringList &) override { return false; }
+    QStringList Opened;
+
+private:
+    TDesktopLauncher *m_previous = nullptr;
+};
+
+TEST_F(Rejestry, PurchaseRegisterLinksOpenTheirPartsOrOnlySafeAddresses)
+{
+    auto *d = Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("Z/1"), QStringLiteral("Hurt"));
+    AddLine(*d, "1", "10", 22, QStringLiteral("Cegła"));
+    d->DaneKontrahenta.NIP = QStringLiteral("123");
+    QString dossier;
+    tVqxObject *goods = nullptr;
+    Services().ShowContractorDossier.Register([&dossier](const TDane &dane) { dossier = dane.Firma; });
+    Services().ShowDossierTowaru.Register([&goods](tVqxObject *towar) { goods = towar; });
+    TRecordingLauncher launcher;
+    auto *m = Open<TeModulRejestrZakupow>(243);
+    ASSERT_NE(m, nullptr);
+    m->sgAnchorClick(1, QStringLiteral("N:123"));
+    EXPECT_EQ(dossier, QStringLiteral("Hurt"));
+    m->sgAnchorClick(1, QStringLiteral("T:0"));
+    EXPECT_EQ(goods, d->Line(0));
+    seam.ExpectMessage(true, QStringLiteral("Z/1"));
+    m->sgAnchorClick(1, QStringLiteral("F:1"));
+    m->sgAnchorClick(1, QStringLiteral("smb://host/share/program.exe"));
+    m->sgAnchorClick(1, QStringLiteral("https://example.com/"));
+    EXPECT_EQ(launcher.Opened, QStringList{QStringLiteral("https://example.com/")});
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "documents/DocumentCommands.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
 #include "core/EmailAddress.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
+#include "data/Services.h"
 #include "documents/Faktura.h"
 #include "shell/Permissions.h"
 
@@ -36,6 +38,18 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
         return false;
     list->MarkModified();
     return true;
+}
+
+void ConfirmPaymentByMail(TCustomFaktura *d)
+{
+    if (!d->GetBool(6))
+        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
+    const QString email = d->DaneKontrahenta.Email;
+    if (!IsValidEmail(email))
+        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
+        return;
+    Services().InvoiceLetter(d, PaymentConfirmationMail);
 }
 
 QString DocumentDetailsHtml(const TCustomFaktura &d)

@@ -18,6 +18,11 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
 // on OK marks the list modified and returns true.
 bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
 
+// The payment confirmation mailed to the buyer: only for a document marked
+// paid (b[6]) whose contractor has a valid e-mail address (else the error),
+// after asking.
+void ConfirmPaymentByMail(TCustomFaktura *document);
+
 // The details panel's text: kind and number, issue and due date, payment
 // form, the contractor with address and a mail link (data escaped).
 QString DocumentDetailsHtml(const TCustomFaktura &document);

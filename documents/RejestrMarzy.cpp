@@ -111,6 +111,8 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
          [this] { Services().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
     item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { Services().ShowEnvelopeForm(nullptr); });
+    item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
+         [this] { ConfirmPaymentByMail(SelectedFaktura()); });
     item("Potwierdzamwieniemailem1", QStringLiteral(u"Potwierdź zamówienie mailem"), letter(OrderConfirmationMail));
     item("Potwierdwystawieniefakturymailem1", QStringLiteral(u"Potwierdź wystawienie faktury mailem"),
          letter(IssueConfirmationMail));

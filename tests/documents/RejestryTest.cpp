@@ -400,6 +400,32 @@ TEST_F(Rejestry, MarginRegisterShowsTheMarginAndStrikesSettledAdvances)
     EXPECT_TRUE(Plain(sg.Cell(4, 5)).contains(QStringLiteral("190,00")));
 }
 
+TEST_F(Rejestry, RegistersPrintWithTheirTitles)
+{
+    AddThreeInvoices();
+    auto *user = new tVqxItem;
+    user->Dane.Nazwa = QStringLiteral("Moja Firma");
+    UsersList()->Add(user);
+    QStringList printed;
+    Services().PrintGridTable.Register([&printed](TVqxGrid &, const QString &title, const QString &subtitle,
+                                                  bool landscape, int) {
+        printed << title + QStringLiteral(" | ") + subtitle + (landscape ? QStringLiteral(" | poziomo") : QString());
+        return true;
+    });
+    auto *sales = Open<TeModulRejestrSprzedazy>(233);
+    ASSERT_NE(sales, nullptr);
+    sales->bDrukujRejestrSprzedazyClick();
+    auto *purchases = Open<TeModulRejestrZakupow>(243);
+    ASSERT_NE(purchases, nullptr);
+    purchases->bDrukujWykazClick();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(printed.at(0).startsWith(QStringLiteral(u"Rejestr sprzedaży | "))) << printed.at(0).toStdString();
+    EXPECT_TRUE(printed.at(0).contains(QStringLiteral("Moja Firma")));
+    EXPECT_TRUE(printed.at(0).contains(QStringLiteral("<br>za okres: ")));
+    EXPECT_TRUE(printed.at(0).endsWith(QStringLiteral(" | poziomo")));
+    EXPECT_TRUE(printed.at(1).contains(QStringLiteral(u"<br>Rejestr zakupów na ") + FormatDateFull(Today())));
+}
+
 class TRecordingLauncher : public TDesktopLauncher {
 public:
     TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }

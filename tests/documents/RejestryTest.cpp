@@ -12,6 +12,7 @@
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
+#include "documents/ModulFaktury.h"
 #include "documents/RejestrMarzy.h"
 #include "documents/RejestrSprzedazy.h"
 #include "documents/RejestrZakupow.h"
@@ -153,6 +154,8 @@ TEST_F(Rejestry, SalesRegisterFilters)
     EXPECT_EQ(Plain(sg.Cell(5, 8)), QStringLiteral(u"-24,40 zł")) << "a correction shows its difference";
     m->cbPelneDane->setChecked(true);
     EXPECT_EQ(sg.Cell(5, 5), RightBold + MoneyHtmlCell(Zl("-20")) + QStringLiteral("<br>") + MoneyHtmlCell(Zl("-20")));
+    m->cbUkryjNieFiskalne->setChecked(true);
+    EXPECT_TRUE(sg.IsHiddenColumn(9));
     m->cbGotowkowe->setChecked(true);
     ASSERT_EQ(sg.RowCount(), 3);
     EXPECT_TRUE(Plain(sg.Cell(1, 1)).startsWith(QStringLiteral("C/1")));
@@ -424,6 +427,18 @@ TEST_F(Rejestry, RegistersPrintWithTheirTitles)
     EXPECT_TRUE(printed.at(0).contains(QStringLiteral("<br>za okres: ")));
     EXPECT_TRUE(printed.at(0).endsWith(QStringLiteral(" | poziomo")));
     EXPECT_TRUE(printed.at(1).contains(QStringLiteral(u"<br>Rejestr zakupów na ") + FormatDateFull(Today())));
+}
+
+TEST_F(Rejestry, TheInvoicesModuleOpensTheRegisters)
+{
+    auto *invoices = Open<TeModulFaktury>(212);
+    ASSERT_NE(invoices, nullptr);
+    invoices->Command(QStringLiteral("Rejestrsprzeday1"));
+    EXPECT_NE(qobject_cast<TeModulRejestrSprzedazy *>(EmbeddedForm()), nullptr);
+    auto *again = Open<TeModulFaktury>(212);
+    ASSERT_NE(again, nullptr);
+    again->Command(QStringLiteral("Rejestrmary1"));
+    EXPECT_NE(qobject_cast<TeModulRejestrMarzy *>(EmbeddedForm()), nullptr);
 }
 
 class TRecordingLauncher : public TDesktopLauncher {

@@ -2,6 +2,7 @@
 // 100,000 invoices of three lines, all in the period and a one-month period
 // of about 1,000; the dialog made and shown with 20,000 goods and 20,000
 // contractors; OK of a 10-line invoice into a list of 100,000.
+#include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -27,29 +28,7 @@
 
 namespace {
 
-struct TBenchData {
-    QTemporaryDir home;
-    TBenchData()
-    {
-        CurrentIdentityName = QStringLiteral("Bench");
-        CurrentIdentityFolder = home.path() + QStringLiteral("/");
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        StartDocumentLists();
-        CreatePartyLists();
-        Opcje().StanyMagazynowe = false;
-        Opcje().PoFakturzeKPjesliGotowka = false;
-    }
-    ~TBenchData()
-    {
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-    }
-};
+using TBenchData = TBenchDocumentLists;
 
 // 100,000 invoices of three lines; monthsBack spreads them over that many
 // months back from today (0: all today).

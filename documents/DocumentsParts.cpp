@@ -8,6 +8,9 @@
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
 #include "documents/ZaplataZaFakture.h"
+#include "documents/RejestrMarzy.h"
+#include "documents/RejestrSprzedazy.h"
+#include "documents/RejestrZakupow.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
 #include "documents/NowaFakturaDoWztki.h"
@@ -83,6 +86,9 @@ void RegisterDocumentsParts()
     RegisterNowaNotaKorygujaca();
     RegisterNoweZamowienieOgolne();
     RegisterUstawieniaOpcjiFaktur();
+    RegisterSalesRegisterModule();
+    RegisterPurchaseRegisterModule();
+    RegisterMarginRegisterModule();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -9,6 +9,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -383,29 +384,15 @@ void TeModulFaktury::bSklonujClick()
 
 void TeModulFaktury::Edycjafaktury1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    RequireRight(InvoicesList(), TRight::Edit);
-    if (d->Edytuj()) {
-        InvoicesList()->MarkModified();
+    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
         RefreshList();
-    }
 }
 
 void TeModulFaktury::bUsunFaktureClick()
 {
     TCustomFaktura *d = SelectedFaktura();
-    RequireRight(InvoicesList(), TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
-        return;
-    if (d->GetBool(3)) {
-        if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno usunąć ten dokument?\r\nStany magazynowe zostaną "
-                                                    u"zaktulizowane.\r\n") +
-                                     d->OpisHtmlDoListy()))
-            return;
-        d->RestoreStock();
-    }
-    RetireObject(InvoicesList()->Remove(d));
-    RefreshList();
+    if (DeleteDocumentAsked(InvoicesList(), d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
+        RefreshList();
 }
 
 void TeModulFaktury::Zapacono1Click()
@@ -461,14 +448,7 @@ void TeModulFaktury::sgClick()
     pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
     if (!pSzczegoly->isVisible() || !d)
         return;
-    const TDane &k = d->DaneKontrahenta;
-    QString details = QStringLiteral("<b>") + EscapeMarkup(d->GetKindName()) + QStringLiteral(" ") +
-                      EscapeMarkup(d->GetStr(0)) + QStringLiteral("</b><br>") + FormatDateLong(d->GetDate(0)) +
-                      QStringLiteral(u", termin płatności: ") + FormatDateLong(d->GetDate(2)) +
-                      QStringLiteral(", ") + EscapeMarkup(d->GetStr(2)) + QStringLiteral("<br>") +
-                      EscapeMarkup(DaneDisplayName(k)) + QStringLiteral("<br>") + EscapeMarkup(DaneAddressLine(k));
-    if (IsValidEmail(k.Email))
-        details += QStringLiteral("<br>") + MailtoLink(k.Email, false);
+    const QString details = DocumentDetailsHtml(*d);
     lbSzczegoly->SetCaption(details);
 }
 

@@ -7,6 +7,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 #include "data/Services.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
@@ -245,18 +246,7 @@ void TeModulFaktury::WystawfakturVATdotejproformy2Click()
     RefreshList();
 }
 
-void TeModulFaktury::Potwierdzapatmaile1Click()
-{
-    TCustomFaktura *d = SelectedFaktura();
-    if (!d->GetBool(6))
-        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
-    const QString email = d->DaneKontrahenta.Email;
-    if (!IsValidEmail(email))
-        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
-        return;
-    Services().InvoiceLetter(d, PaymentConfirmationMail);
-}
+void TeModulFaktury::Potwierdzapatmaile1Click() { ConfirmPaymentByMail(SelectedFaktura()); }
 
 QList<tVqxObject *> TeModulFaktury::ListedDocuments() const
 {

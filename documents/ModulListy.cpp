@@ -45,7 +45,7 @@ void TeModulListy::resizeEvent(QResizeEvent *event)
 {
     TVqxForm::resizeEvent(event);
     if (m_shown)
-        FitGridColumns(sg, StretchColumn(), true, false);
+        FitGridColumns(sg, StretchColumn(), true, WrapRows());
 }
 
 void TeModulListy::RefreshList()
@@ -63,7 +63,7 @@ void TeModulListy::RefreshList()
     for (int i = 0; i < m_titles.size(); ++i)
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
-    FitGridColumns(sg, StretchColumn(), true, false);
+    FitGridColumns(sg, StretchColumn(), true, WrapRows());
 }
 
 void TeModulListy::SetTitles(const QStringList &titles)

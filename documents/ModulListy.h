@@ -51,6 +51,8 @@ protected:
     virtual QString SelectionError() const;
     // The stretch column of FitGridColumns.
     virtual int StretchColumn() const { return 1; }
+    // Whether the rows are sized to their wrapped content.
+    virtual bool WrapRows() const { return false; }
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

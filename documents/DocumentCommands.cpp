@@ -1,0 +1,72 @@
+#include "documents/DocumentCommands.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/EmailAddress.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/Faktura.h"
+#include "shell/Permissions.h"
+
+bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question)
+{
+    if (!list || !document)
+        return false;
+    RequireRight(list, TRight::Delete);
+    if (!UiHooks().MessageDialog(question))
+        return false;
+    if (document->GetBool(3)) {
+        if (!UiHooks().MessageDialog(QStringLiteral(u"!Czy na pewno usunąć ten dokument?\r\nStany magazynowe zostaną "
+                                                    u"zaktulizowane.\r\n") +
+                                     document->OpisHtmlDoListy()))
+            return false;
+        document->RestoreStock();
+    }
+    RetireObject(list->Remove(document));
+    return true;
+}
+
+bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
+{
+    if (!list || !document)
+        return false;
+    RequireRight(list, TRight::Edit);
+    if (!document->Edytuj())
+        return false;
+    list->MarkModified();
+    return true;
+}
+
+void ConfirmPaymentByMail(TCustomFaktura *d)
+{
+    if (!d->GetBool(6))
+        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
+    const QString email = d->DaneKontrahenta.Email;
+    if (!IsValidEmail(email))
+        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
+        return;
+    Services().InvoiceLetter(d, PaymentConfirmationMail);
+}
+
+QString DocumentDetailsHtml(const TCustomFaktura &d)
+{
+    const TDane &k = d.DaneKontrahenta;
+    QString details = QStringLiteral("<b>") + EscapeMarkup(d.GetKindName()) + QStringLiteral(" ") +
+                      EscapeMarkup(d.GetStr(0)) + QStringLiteral("</b><br>") + FormatDateLong(d.GetDate(0)) +
+                      QStringLiteral(u", termin płatności: ") + FormatDateLong(d.GetDate(2)) + QStringLiteral(", ") +
+                      EscapeMarkup(d.GetStr(2)) + QStringLiteral("<br>") + EscapeMarkup(DaneDisplayName(k)) +
+                      QStringLiteral("<br>") + EscapeMarkup(DaneAddressLine(k));
+    if (IsValidEmail(k.Email))
+        details += QStringLiteral("<br>") + MailtoLink(k.Email, false);
+    return details;
+}
+
+QString CurrentUserShortHtml()
+{
+    auto *user = UsersList() ? dynamic_cast<tVqxItem *>(UsersList()->GetCurrent()) : nullptr;
+    return user ? DaneShortHtml(user->Dane) : QString();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What the document list modules do alike: deleting a document (the right,
+// the module's question and the undoing of its stock effect) and the short
+// details of the selected document.
+#include <QString>
+
+class tVqxList;
+class TCustomFaktura;
+
+// Asks RequireRight(Delete) of the list, then question; when the document's
+// stock was settled (b[3]), asks again and undoes it (RestoreStock: a
+// document that added goods takes them back off, any other puts them back).
+// A No to either question changes nothing (false). Removes the document from
+// the list (journal, change mark) and returns true.
+bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question);
+
+// Asks RequireRight(Edit) of the list, then opens the document's editor;
+// on OK marks the list modified and returns true.
+bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
+
+// The payment confirmation mailed to the buyer: only for a document marked
+// paid (b[6]) whose contractor has a valid e-mail address (else the error),
+// after asking.
+void ConfirmPaymentByMail(TCustomFaktura *document);
+
+// The details panel's text: kind and number, issue and due date, payment
+// form, the contractor with address and a mail link (data escaped).
+QString DocumentDetailsHtml(const TCustomFaktura &document);
+
+// The current user's short party text for the subtitles of printed
+// registers; empty without a current user.
+QString CurrentUserShortHtml();

@@ -1,0 +1,230 @@
+#include "documents/RejestrMarzy.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/EmailAddress.h"
+#include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFilters.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/RejestryKontrolki.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QMenu>
+#include <QStringBuilder>
+
+namespace {
+
+const QString Right = QStringLiteral("<p align=\"alRight\"></>");
+const QString RightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
+
+QString Esc(const QString &text) { return EscapeMarkup(text); }
+
+// The new-document entry of the VAT margin invoice.
+constexpr int NewMarginInvoiceEntry = 7;
+
+} // namespace
+
+TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
+{
+    setObjectName(QStringLiteral("TeModulRejestrMarzy"));
+    setWindowTitle(QStringLiteral(u"Rejestr marży"));
+
+    auto *boxes = new QWidget(pFiltr);
+    SetAlign(boxes, alTop);
+    auto *layout = new QGridLayout(boxes);
+    layout->setContentsMargins(4, 0, 0, 0);
+    cbPanelSzczegoly = AddRegisterCheckBox(boxes, layout, "cbPanelSzczegoly", QStringLiteral(u"szczegóły"), 0, 0,
+                                           [this] { sgClick(); });
+    pFiltr->setFixedHeight(28 + boxes->sizeHint().height() + 4);
+
+    pPrzyciski = new TvqxPanel(this, alLeft);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski->setFixedWidth(170);
+    bFakturaVARmarza = AddRegisterButton(pPrzyciski, "bFakturaVARmarza", QStringLiteral(u"Nowa faktura VAT marża"),
+                                         b_Nowy, [this] { bFakturaVARmarzaClick(); });
+    bEdytuj = AddRegisterButton(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write,
+                                [this] { Edycjafaktury1Click(); });
+    bUsunFakture = AddRegisterButton(pPrzyciski, "bUsunFakture", QStringLiteral(u"Usuń"), b_Usun,
+                                     [this] { bUsunFaktureClick(); });
+    bDrukuj = AddRegisterButton(pPrzyciski, "bDrukuj", QStringLiteral("Drukuj"), b_Drukuj,
+                                [this] { SelectedFaktura()->Drukuj(); });
+    bDrukujWykaz = AddRegisterButton(pPrzyciski, "bDrukujWykaz", QStringLiteral(u"Wykaz faktur"), b_Drukuj_Wykaz,
+                                     [this] { PrintListing(QStringLiteral(u"Rejestr marży")); });
+    pSzczegoly = new TvqxPanel(this, alBottom);
+    pSzczegoly->setObjectName(QStringLiteral("pSzczegoly"));
+    lbSzczegoly = new TvqxClickableLabel(pSzczegoly);
+    lbSzczegoly->setObjectName(QStringLiteral("lbSzczegoly"));
+    SetAlign(lbSzczegoly, alClient);
+    pSzczegoly->setFixedHeight(110);
+    pSzczegoly->hide();
+    sg->raise();
+    sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
+    connect(sg, &TVqxGrid::AnchorClicked, this, [](int, int, const QString &address) {
+        // Only the safe desktop route (http, https, mailto).
+        GuardedCall([address] { OpenUrl(address); });
+    });
+
+    pmFaktury = new QMenu(this);
+    pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
+    const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
+        AddRegisterMenuItem(pmFaktury, name, caption, std::move(click));
+    };
+    const auto letter = [this](TInvoiceLetter kind) {
+        return [this, kind] { Services().InvoiceLetter(SelectedFaktura(), kind); };
+    };
+    item("Nowafakturazaliczkowa1", QStringLiteral(u"Nowa faktura VAT marża"), [this] { bFakturaVARmarzaClick(); });
+    item("Edycjafaktury1", QStringLiteral("Edycja faktury"), [this] { Edycjafaktury1Click(); });
+    item("Usufaktur2", QStringLiteral(u"Usuń fakturę"), [this] { bUsunFaktureClick(); });
+    item("Zapacono1", QStringLiteral(u"Zapłacono…"), [this] { Zapacono1Click(); });
+    item("Nowafakturakorygujca1", QStringLiteral(u"Nowa faktura korygująca"), [this] {
+        NowaKorekta(SelectedFaktura());
+        RefreshList();
+    });
+    pmFaktury->addSeparator();
+    item("Drukujzamwienie1", QStringLiteral("Drukuj"), [this] { SelectedFaktura()->Drukuj(); });
+    item("Drukujsamoryginafaktury1", QStringLiteral(u"Drukuj sam oryginał faktury"),
+         [this] { SelectedFaktura()->PrintOriginalOnly(); });
+    item("Drukujsamkopifaktury1", QStringLiteral(u"Drukuj samą kopię faktury"),
+         [this] { SelectedFaktura()->PrintCopyOnly(); });
+    item("stronadresowdofaktury1", QStringLiteral(u"Strona adresowa do faktury"),
+         [this] { Services().PrintAddressPage(SelectedFaktura(), 1, QString(), QString()); });
+    item("Stronaadresowadowezwaniadozapaty1", QStringLiteral(u"Strona adresowa do wezwania do zapłaty"), [this] {
+        if (Services().ShowAddressPageForm(SelectedFaktura()->DaneKontrahenta))
+            RefreshList();
+    });
+    item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
+         [this] { Services().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
+    item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { Services().ShowEnvelopeForm(nullptr); });
+    item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
+         [this] { ConfirmPaymentByMail(SelectedFaktura()); });
+    item("Potwierdzamwieniemailem1", QStringLiteral(u"Potwierdź zamówienie mailem"), letter(OrderConfirmationMail));
+    item("Potwierdwystawieniefakturymailem1", QStringLiteral(u"Potwierdź wystawienie faktury mailem"),
+         letter(IssueConfirmationMail));
+    item("WylijmailemfakturwformacieEMF1", QStringLiteral(u"Wyślij mailem fakturę jako stronę"),
+         letter(InvoiceAsEmfMail));
+    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    pmFaktury->addSeparator();
+    item("wykazfaktur1", QStringLiteral("Wykaz faktur"), [this] { PrintListing(QStringLiteral(u"Rejestr marży")); });
+    item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });
+    item("ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"), [this] { ExportToHtml(); });
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmFaktury->popup(sg->mapToGlobal(p)); });
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Data"), QStringLiteral("Nabywca"),
+               QStringLiteral("Brutto"), QStringLiteral("Koszt zakupu"), QStringLiteral(u"Marża brutto"),
+               QStringLiteral("Stawka"), QStringLiteral("VAT"), QStringLiteral(u"Marża netto"),
+               QStringLiteral("Netto")});
+}
+
+tVqxList *TeModulRejestrMarzy::List() const { return InvoicesList(); }
+
+QString TeModulRejestrMarzy::SelectionError() const { return QStringLiteral(u"Nie zaznaczono żadnej faktury!"); }
+
+void TeModulRejestrMarzy::CollectItems(TStringsWithObjects &strings)
+{
+    TDocumentTexts texts;
+    const TOkres period = belka->GetRange();
+    texts.From = period.Start;
+    texts.To = period.End;
+    TStringsWithObjects all;
+    SelectDokumentyToStrings(InvoicesList(), all, 0, true, false, texts, 0);
+    for (const TStringWithObject &entry : all)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(entry.Object); d && d->InheritsFrom(TFaVATmarza::Class))
+            strings.append(entry);
+}
+
+void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *d = dynamic_cast<TFaVATmarza *>(object);
+    if (!d)
+        return;
+    Money net, vat, gross;
+    d->GetTotals(net, vat, gross);
+    const Money cost = d->GetKosztZakupu();
+    const Money marginGross = RoundMoney(gross) - cost;
+    const Money marginNet = RoundMoney(net) - cost;
+    const bool advance = d->GetExtFlag(5);
+    const TDane &k = d->DaneKontrahenta;
+    QStringList cells;
+    cells << (advance ? QString(Right % u"<i></>" % CellTwoLines(0, Esc(d->GetStr(0)), Esc(d->GetKindName()), false))
+                      : QString(Right % CellTwoLines(0, Esc(d->GetStr(0)), Esc(d->GetKindName()), true)))
+          << Right % CellTwoLines(0, FormatDateShort(d->GetDate(0)), FormatDateShort(d->GetDate(1)), true)
+          << CellThreeLines(0, Esc(DaneDisplayName(k)), Esc(DaneAddressLine(k)), Esc(k.NIP), true)
+          << Right % MoneyHtmlCell(gross) << Right % MoneyHtmlCell(cost) << RightBold % MoneyHtmlCell(marginGross)
+          << Right % VatRateText(d->GetCommonVatRate()) << RightBold % MoneyHtmlCell(vat)
+          << RightBold % MoneyHtmlCell(marginNet) << Right % MoneyHtmlCell(net);
+    // A settled advance invoice: its final invoice took it over.
+    if (advance && d->GetExtFlag(6))
+        StrikeOutLines(cells);
+    for (int i = 0; i < cells.size(); ++i)
+        row.SetCell(i + 1, cells.at(i));
+    sums[4] += gross;
+    sums[5] += cost;
+    sums[6] += marginGross;
+    sums[8] += vat;
+    sums[9] += marginNet;
+    sums[10] += net;
+}
+
+TCustomFaktura *TeModulRejestrMarzy::SelectedFaktura()
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
+    if (!d)
+        RaiseError(SelectionError());
+    return d;
+}
+
+void TeModulRejestrMarzy::bFakturaVARmarzaClick()
+{
+    if (OpenNewDocument(NewMarginInvoiceEntry))
+        RefreshList();
+}
+
+void TeModulRejestrMarzy::Edycjafaktury1Click()
+{
+    if (EditDocumentChecked(InvoicesList(), SelectedFaktura()))
+        RefreshList();
+}
+
+void TeModulRejestrMarzy::bUsunFaktureClick()
+{
+    TCustomFaktura *d = SelectedFaktura();
+    if (DeleteDocumentAsked(InvoicesList(), d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle()))
+        RefreshList();
+}
+
+void TeModulRejestrMarzy::Zapacono1Click()
+{
+    SelectedFaktura()->ShowPayments();
+    RefreshList();
+}
+
+void TeModulRejestrMarzy::sgClick()
+{
+    ExpandCurrentGridRow(sg);
+    auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
+    if (d)
+        InvoicesList()->SetCurrent(d);
+    pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
+    if (pSzczegoly->isVisible() && d)
+        lbSzczegoly->SetCaption(DocumentDetailsHtml(*d));
+}
+
+void RegisterMarginRegisterModule() { RegisterModuleForm(221, FormClassOf<TeModulRejestrMarzy>()); }

@@ -1,0 +1,370 @@
+#include "documents/RejestrZakupow.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/ShellOpen.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/DataLists.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentFilters.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/RejestryKontrolki.h"
+#include "documents/TowaryItem.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringBuilder>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+const QString Right = QStringLiteral("<p align=\"alRight\"></>");
+
+QString Esc(const QString &text) { return EscapeMarkup(text); }
+
+QString VatKindText(int kind)
+{
+    switch (kind) {
+    case 1:
+        return QStringLiteral("brutto");
+    case 2:
+        return QStringLiteral("netto+VAT");
+    case 3:
+        return QStringLiteral("netto");
+    case 4:
+        return QStringLiteral("vat");
+    default:
+        return QStringLiteral("-");
+    }
+}
+
+} // namespace
+
+QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
+{
+    QList<TDostawcaDoZaplaty> result;
+    if (!purchases)
+        return result;
+    TStringsWithObjects found;
+    SelectDokumentyToStrings(purchases, found, 1, true, false, TDocumentTexts(), 0);
+    const TDateTime bound = Today() + 7;
+    QHash<QString, qsizetype> bySupplier;
+    for (const TStringWithObject &entry : found) {
+        auto *d = dynamic_cast<TFakturaZakupowa *>(entry.Object);
+        if (!d)
+            continue;
+        const TDateTime due = d->GetDate(2);
+        if (due != 0 && DateOnly(due) > bound)
+            continue;
+        const Money amount = d->GetRemaining();
+        if (amount <= Money())
+            continue;
+        const TDane &s = d->DaneKontrahenta;
+        const QString key = UpperText(QString(s.Nazwa % u'|' % s.NIP % u'|' % s.Adres % u' ' % s.Kod % u' ' % s.Miasto %
+                                      u'|' % s.Konto));
+        auto it = bySupplier.constFind(key);
+        if (it == bySupplier.constEnd()) {
+            bySupplier.insert(key, result.size());
+            result.append({d, amount, QStringLiteral("Faktura ") + d->GetStr(0)});
+        } else {
+            TDostawcaDoZaplaty &e = result[it.value()];
+            e.Amount += amount;
+            e.Title += QStringLiteral(", ") + d->GetStr(0);
+        }
+    }
+    return result;
+}
+
+void SortDocumentsByDate(tVqxList &list, int dateIndex)
+{
+    // Each entry's day is read once; the sort compares the numbers.
+    std::unordered_map<const tVqxObject *, qint64> days;
+    days.reserve(size_t(list.Count()));
+    for (qsizetype i = 0, c = list.Count(); i < c; ++i)
+        if (tVqxObject *o = list.GetItem(i))
+            if (auto *d = dynamic_cast<TvqxGenericItem *>(o))
+                days.emplace(o, qint64(std::floor(d->GetDate(dateIndex))));
+    const auto day = [&days](const tVqxObject *o) -> qint64 {
+        const auto it = days.find(o);
+        return it == days.end() ? 0 : it->second;
+    };
+    list.Sort([&day](tVqxObject *a, tVqxObject *b) {
+        const qint64 x = day(a), y = day(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    });
+    list.MarkModified();
+}
+
+TeModulRejestrZakupow::TeModulRejestrZakupow(QWidget *parent) : TeModulListy(parent)
+{
+    setObjectName(QStringLiteral("TeModulRejestrZakupow"));
+    setWindowTitle(QStringLiteral(u"Rejestr zakupów"));
+    const auto refresh = [this] { RefreshList(); };
+
+    auto *boxes = new QWidget(pFiltr);
+    SetAlign(boxes, alTop);
+    auto *layout = new QGridLayout(boxes);
+    layout->setContentsMargins(4, 0, 0, 0);
+    const auto edit = [&](const char *name, const QString &placeholder, int column) {
+        auto *e = new QLineEdit(boxes);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setPlaceholderText(placeholder);
+        layout->addWidget(e, 0, column);
+        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedCall([this] { RefreshList(); }); });
+        return e;
+    };
+    eDostawca = edit("eDostawca", QStringLiteral("dostawca"), 0);
+    eTowar = edit("eTowar", QStringLiteral("towar"), 1);
+    eNumer = edit("eNumer", QStringLiteral("numer"), 2);
+    cbTylkoNieZaplacone = AddRegisterCheckBox(boxes, layout, "cbTylkoNieZaplacone",
+                                              QStringLiteral(u"tylko niezapłacone"), 0, 3, refresh);
+    cbTresc = AddRegisterCheckBox(boxes, layout, "cbTresc", QStringLiteral(u"treść faktur"), 0, 4, refresh);
+    pFiltr->setFixedHeight(28 + boxes->sizeHint().height() + 4);
+
+    pPrzyciski = new TvqxPanel(this, alLeft);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski->setFixedWidth(170);
+    bNowa = AddRegisterButton(pPrzyciski, "bNowa", QStringLiteral("Nowa faktura"), b_Nowy, [this] { bNowaClick(); });
+    bZmien = AddRegisterButton(pPrzyciski, "bZmien", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienClick(); });
+    bUsun = AddRegisterButton(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    bZaplacDostawcy = AddRegisterButton(pPrzyciski, "bZaplacDostawcy", QStringLiteral(u"Zapłać dostawcom"),
+                                        b_Przelew, [this] { bZaplacDostawcyClick(); });
+    bPrzelewDlaDostawcy = AddRegisterButton(pPrzyciski, "bPrzelewDlaDostawcy", QStringLiteral("Przelew do faktury"),
+                                            b_Przelew, [this] { Przelewdofaktury1Click(); });
+    bDrukujWykaz = AddRegisterButton(pPrzyciski, "bDrukujWykaz", QStringLiteral("Drukuj wykaz"), b_Drukuj_Wykaz,
+                                     [this] { bDrukujWykazClick(); });
+    bWgore = AddRegisterButton(pPrzyciski, "bWgore", QStringLiteral(u"W górę"), b_Strzalka_Gora,
+                               [this] { bWgoreClick(); });
+    bWdol = AddRegisterButton(pPrzyciski, "bWdol", QStringLiteral(u"W dół"), b_Strzalka_Dol, [this] { bWdolClick(); });
+    sg->raise();
+
+    pmZakupy = new QMenu(this);
+    pmZakupy->setObjectName(QStringLiteral("pmZakupy"));
+    const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
+        AddRegisterMenuItem(pmZakupy, name, caption, std::move(click));
+    };
+    item("Drukuj1", QStringLiteral("Drukuj"), [this] { SelectedFaktura()->Drukuj(); });
+    item("duplikatfaktury1", QStringLiteral("Duplikat faktury"), [this] { SelectedFaktura()->PrintDuplicate(); });
+    item("Przelewdofaktury1", QStringLiteral("Przelew do faktury"), [this] { Przelewdofaktury1Click(); });
+    item("Rozliczzapatzafaktur1", QStringLiteral(u"Rozlicz zapłatę za fakturę"),
+         [this] { Rozliczzapatzafaktur1Click(); });
+    item("Wydrukujnotkorygujc1", QStringLiteral(u"Wydrukuj notę korygującą"), [this] {
+        if (Services().NowaNotaKorygujacaDla(SelectedFaktura()))
+            RefreshList();
+    });
+    pmZakupy->addSeparator();
+    item("Ustawposortowankolejnonastae1", QStringLiteral(u"Posortuj według daty wystawienia"),
+         [this] { Ustawposortowankolejnonastae1Click(); });
+    item("Posortujfakturywgdaty1", QStringLiteral(u"Posortuj według terminu płatności"),
+         [this] { Posortujfakturywgdaty1Click(); });
+    item("Posort1", QStringLiteral(u"Posortuj według daty zapłaty"), [this] { Posort1Click(); });
+    pmZakupy->addSeparator();
+    item("Wylijmailem1", QStringLiteral(u"Wyślij mailem"), [this] {
+        MailGridAsHtml(sg, QStringLiteral("Wykaz faktur zakupowych"), FormatDateLong(Today()));
+    });
+    item("Zapiszjakopliktekstowy1", QStringLiteral("Zapisz jako plik tekstowy"), [this] { ExportToTxt(); });
+    item("ZapiszjakoplikHTML1", QStringLiteral("Zapisz jako plik HTML"),
+         [this] { ExportGridToHtml(sg, QStringLiteral(u"Rejestr zakupów"), belka->GetPeriodText()); });
+    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { Services().ShowModulTowary(); });
+    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmZakupy->popup(sg->mapToGlobal(p)); });
+    sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
+    connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
+        GuardedCall([this, row, address] { sgAnchorClick(row, address); });
+    });
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Dostawca"), QStringLiteral("Numer"),
+               QStringLiteral("Netto"), QStringLiteral("Brutto / VAT"), QStringLiteral(u"Termin / forma"),
+               QStringLiteral(u"Do zapłaty"), QStringLiteral("Rodzaj VAT"), QStringLiteral(u"Treść")});
+}
+
+tVqxList *TeModulRejestrZakupow::List() const { return PurchasesList(); }
+
+QString TeModulRejestrZakupow::SelectionError() const { return QStringLiteral(u"Nie zaznaczono żadnej faktury!"); }
+
+void TeModulRejestrZakupow::CollectItems(TStringsWithObjects &strings)
+{
+    TDocumentTexts texts;
+    texts.Number = eNumer->text();
+    texts.Lines = eTowar->text();
+    texts.Contractor = eDostawca->text();
+    const TOkres period = belka->GetRange();
+    texts.From = period.Start;
+    texts.To = period.End;
+    SelectDokumentyToStrings(PurchasesList(), strings, cbTylkoNieZaplacone->isChecked() ? 1 : 0, true, false, texts,
+                             0);
+}
+
+void TeModulRejestrZakupow::AfterFill() { ShowGridColumn(cbTresc->isChecked(), sg, 9); }
+
+void TeModulRejestrZakupow::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return;
+    Money net, vat, gross;
+    d->GetTotals(net, vat, gross);
+    const bool paid = d->GetBool(6);
+    const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
+    const TDane &k = d->DaneKontrahenta;
+    row.SetCell(1, FormatDateShort(d->GetDate(0)));
+    const QString nip = k.NIP.isEmpty() ? QString() : QString(u"NIP: " % HtmlSchemeLink(u"N", Esc(k.NIP)));
+    row.SetCell(2, CellThreeLines(0, Esc(DaneDisplayName(k)), Esc(DaneAddressLine(k)), nip, true));
+    row.SetCell(3, Esc(d->GetStr(0)));
+    row.SetCell(4, Right % MoneyToText(net));
+    row.SetCell(5, Right % CellTwoLines(0, MoneyToText(gross), MoneyToText(vat), true));
+    row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->GetDate(2)), Esc(d->GetStr(2)), true));
+    row.SetCell(7, u"<b></><p align=\"alRight\"></>" % MoneyPriceHtml(remaining));
+    row.SetCell(8, VatKindText(d->GetInt(3)));
+    // The lines are made only while their column is shown.
+    row.SetCell(9, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
+    sums[4] += net;
+    sums[5] += gross;
+    if (!paid)
+        sums[7] += remaining;
+}
+
+TFakturaZakupowa *TeModulRejestrZakupow::SelectedFaktura()
+{
+    auto *d = dynamic_cast<TFakturaZakupowa *>(GridSelectedObject(sg));
+    if (!d)
+        RaiseError(SelectionError());
+    PurchasesList()->SetCurrent(d);
+    return d;
+}
+
+void TeModulRejestrZakupow::bNowaClick()
+{
+    if (Services().NowaFakturaZakupowa(nullptr))
+        RefreshList();
+}
+
+void TeModulRejestrZakupow::bZmienClick()
+{
+    if (EditDocumentChecked(PurchasesList(), SelectedFaktura()))
+        RefreshList();
+}
+
+void TeModulRejestrZakupow::bUsunClick()
+{
+    TFakturaZakupowa *d = SelectedFaktura();
+    if (DeleteDocumentAsked(PurchasesList(), d, QStringLiteral(u"Czy usunąć to zamówienie?\r\n") + d->GetTitle()))
+        RefreshList();
+}
+
+void TeModulRejestrZakupow::bZaplacDostawcyClick()
+{
+    const QList<TDostawcaDoZaplaty> entries = DostawcyDoZaplaty(PurchasesList());
+    if (entries.isEmpty())
+        RaiseError(QStringLiteral(u"Nie mam nic do zapłacenia w ciągu 7 dni."));
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const TDostawcaDoZaplaty &e : entries) {
+        const TDane &s = e.Invoice->DaneKontrahenta;
+        texts << DaneDisplayName(s) % u" | " % MoneyToText(e.Amount) % u" | " % e.Title;
+    }
+    const int chosen = UiHooks().PickFromList(texts, QStringLiteral(u"Dostawcy do opłacenia"),
+                                              QStringLiteral(u"Wybierz zobowiązanie, które chcesz opłacić"), 0);
+    if (chosen < 0 || chosen >= entries.size())
+        return;
+    const TDostawcaDoZaplaty &e = entries.at(chosen);
+    if (Services().ShowNewPrzelewFor(e.Invoice->DaneKontrahenta, e.Title, e.Amount, Today()))
+        RefreshList();
+}
+
+void TeModulRejestrZakupow::Przelewdofaktury1Click()
+{
+    if (SelectedFaktura()->NewPrzelewDialog())
+        RefreshList();
+}
+
+void TeModulRejestrZakupow::Rozliczzapatzafaktur1Click()
+{
+    SelectedFaktura()->ShowPayments();
+    RefreshList();
+}
+
+void TeModulRejestrZakupow::bDrukujWykazClick()
+{
+    QString subtitle = CurrentUserShortHtml();
+    subtitle += u"<br>Rejestr zakupów na " % FormatDateFull(Today());
+    PrintGrid(sg, QStringLiteral(u"Rejestr zakupów"), subtitle, true);
+}
+
+void TeModulRejestrZakupow::MoveSelected(bool up)
+{
+    TFakturaZakupowa *d = SelectedFaktura();
+    MoveGridItem(sg, PurchasesList(), d, up);
+    RefreshList();
+}
+
+void TeModulRejestrZakupow::bWgoreClick() { MoveSelected(true); }
+
+void TeModulRejestrZakupow::bWdolClick() { MoveSelected(false); }
+
+void TeModulRejestrZakupow::SortStoredList(int dateIndex)
+{
+    tVqxList *list = PurchasesList();
+    // The list is read again under the lock, so no other program's change is
+    // lost, and written at once; the module keeps holding it afterwards.
+    list->Relock();
+    SortDocumentsByDate(*list, dateIndex);
+    const bool saved = list->Save();
+    RefreshList();
+    if (!saved)
+        RaiseError(QStringLiteral(u"Nie udało się zapisać rejestru zakupów."));
+}
+
+void TeModulRejestrZakupow::Ustawposortowankolejnonastae1Click() { SortStoredList(0); }
+
+void TeModulRejestrZakupow::Posortujfakturywgdaty1Click() { SortStoredList(2); }
+
+void TeModulRejestrZakupow::Posort1Click() { SortStoredList(3); }
+
+void TeModulRejestrZakupow::sgAnchorClick(int row, const QString &link)
+{
+    const QString kind = UpperText(link.section(QLatin1Char(':'), 0, 0).left(1));
+    auto *d = dynamic_cast<TCustomFaktura *>(sg->RowObject(row));
+    if (kind == u"F" || kind == u"K" || kind == u"P") {
+        if (d)
+            UiHooks().MessageDialog(d->OpisHtmlDoListy());
+        return;
+    }
+    if (kind == u"N") {
+        if (d)
+            Services().ShowContractorDossier(d->DaneKontrahenta);
+        return;
+    }
+    if (kind == u"T") {
+        bool ok = false;
+        const int index = link.section(QLatin1Char(':'), 1).toInt(&ok);
+        if (d && ok && index >= 0 && index < d->LineCount())
+            if (TTowaryItem *line = d->Line(index))
+                Services().ShowDossierTowaru(line);
+        return;
+    }
+    // Other links only through the safe desktop route (http, https, mailto).
+    OpenUrl(link);
+}
+
+void RegisterPurchaseRegisterModule() { RegisterModuleForm(243, FormClassOf<TeModulRejestrZakupow>()); }

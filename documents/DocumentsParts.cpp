@@ -7,6 +7,8 @@
 #include "documents/EdycjaDanychTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
+#include "documents/MagazynEdycjaRemanentu.h"
+#include "documents/ModulMagazyn.h"
 #include "documents/ZaplataZaFakture.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
@@ -75,7 +77,7 @@ void RegisterDocumentsParts()
             auto *d = dynamic_cast<TCustomFaktura *>(document);
             // A stocktaking has an editor of its own.
             if (d && d->IsRemanent())
-                RaiseServiceUnavailable(u"edycja remanentu");
+                return EdytujRemanent(d);
             return EdytujFakture(d);
         });
     Services().ShowDocumentPayments.Register(
@@ -86,4 +88,6 @@ void RegisterDocumentsParts()
         // No list, nothing to add (a null source would mean the invoices).
         return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
     });
+    RegisterRemanent();
+    RegisterWarehouseModule();
 }

@@ -175,7 +175,7 @@ void TeModulMagazyn::CollectItems(TStringsWithObjects &strings)
     }
     FilterWarehouseDocs(WarehouseNotesList(), strings, cbWZ->isChecked(), cbPZ->isChecked(), cbRemanent->isChecked(),
                         cbNiePokryteFaktura->isChecked(), cbPokryteFaktura->isChecked(), eSprzedawca->text(),
-                        eNabywca->text(), eTowar->text(), eNumer->text(), from, to, cbWstecz->isChecked());
+                        eNabywca->text(), eTowar->text(), eNumer->text(), from, to, cbWstecz->isChecked(), false);
 }
 
 void TeModulMagazyn::AfterFill() { ShowGridColumn(cbTresc->isChecked(), sg, colTresc); }

@@ -175,6 +175,21 @@ TvqxDateEdit *DateEdit(QWidget *parent, const char *name)
     return e;
 }
 
+// A one-line label in cell markup, docked with a margin on both sides.
+TvqxClickableLabel *Padded(QWidget *parent, TAlign align, const char *name)
+{
+    auto *host = new QWidget(parent);
+    SetAlign(host, align);
+    host->setFixedHeight(26);
+    auto *layout = new QHBoxLayout(host);
+    layout->setContentsMargins(6, 0, 6, 0);
+    auto *label = new TvqxClickableLabel(host);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetHtmlAware(true);
+    layout->addWidget(label);
+    return label;
+}
+
 // A new goods record of warehouse 1 made from a stocktaking line, its stock
 // then set to the counted quantity through the stock log.
 TTowaryItem *AddGoodsFromLine(tVqxList &goods, const TTowaryItem &line)
@@ -263,11 +278,7 @@ TeMagazynEdycjaRemanentu::TeMagazynEdycjaRemanentu(TCustomFaktura *remanent, TRe
 
     auto *pGora = new TvqxPanel(this, alTop);
     pGora->setObjectName(QStringLiteral("pGora"));
-    lbRemanent = new TvqxClickableLabel(pGora);
-    lbRemanent->setObjectName(QStringLiteral("lbRemanent"));
-    lbRemanent->SetHtmlAware(true);
-    SetAlign(lbRemanent, alTop);
-    lbRemanent->setFixedHeight(26);
+    lbRemanent = Padded(pGora, alTop, "lbRemanent");
     auto *daty = new QWidget(pGora);
     SetAlign(daty, alTop);
     auto *datyLayout = new QHBoxLayout(daty);
@@ -306,11 +317,7 @@ TeMagazynEdycjaRemanentu::TeMagazynEdycjaRemanentu(TCustomFaktura *remanent, TRe
     bWprowadzArkuszRoznic->setVisible(mode == TRemanentMode::Settle);
     pPrzyciski->setFixedHeight(bZmien->sizeHint().height() + 8);
 
-    lbSuma = new TvqxClickableLabel(this);
-    lbSuma->setObjectName(QStringLiteral("lbSuma"));
-    lbSuma->SetHtmlAware(true);
-    SetAlign(lbSuma, alBottom);
-    lbSuma->setFixedHeight(26);
+    lbSuma = Padded(this, alBottom, "lbSuma");
 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));
@@ -422,6 +429,9 @@ void TeMagazynEdycjaRemanentu::sgUpdateItems()
             continue;
         line->SetCurr(2, StrToMoneyDef(sg->PlainCell(row, colIlosc).trimmed(), line->GetCurr(2)));
         line->SetCurr(3, StrToMoneyDef(sg->PlainCell(row, colCena).trimmed(), line->GetCurr(3)));
+        // The cells show what was read (an unreadable entry its old value).
+        sg->SetCell(row, colIlosc, RightCell + NumberText(line->GetCurr(2)));
+        sg->SetCell(row, colCena, RightCell + NumberText(line->GetCurr(3)));
         const Money counted = Product(line->GetCurr(2), line->GetCurr(3));
         sg->SetCell(row, colWartosc, RightCell + MoneyHtmlCell(counted));
         total += counted;

@@ -86,7 +86,7 @@ TeModulMagazyn::TeModulMagazyn(QWidget *parent) : TeModulListy(parent)
 
     pPrzyciski = new TvqxPanel(this, alLeft);
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    pPrzyciski->setFixedWidth(170);
+    pPrzyciski->setFixedWidth(200);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
         auto *label = new TvqxClickableLabel(pPrzyciski);
@@ -178,7 +178,10 @@ void TeModulMagazyn::CollectItems(TStringsWithObjects &strings)
                         eNabywca->text(), eTowar->text(), eNumer->text(), from, to, cbWstecz->isChecked(), false);
 }
 
-void TeModulMagazyn::AfterFill() { ShowGridColumn(cbTresc->isChecked(), sg, colTresc); }
+void TeModulMagazyn::AfterFill()
+{
+    ShowGridColumn(cbTresc->isChecked(), sg, colTresc);
+}
 
 QString TeModulMagazyn::DateText(double date)
 {
@@ -401,7 +404,17 @@ void TeModulMagazyn::Posortujwgdat1Click()
     });
 }
 
-void TeModulMagazyn::sgClick() { ExpandCurrentGridRow(sg); }
+void TeModulMagazyn::sgClick()
+{
+    // Every row shows its two or three lines whole, the current one too: the
+    // rows are sized to their content, each when it first comes into view.
+    // (Fitting the columns sets the rows back to the default height and
+    // then clicks, so this runs after every fill and resize.)
+    if (!sg->AutoSizingRows())
+        sg->AutoSizeRows(4);
+    if (auto *d = GridSelectedObject(sg))
+        WarehouseNotesList()->SetCurrent(d);
+}
 
 void TeModulMagazyn::sgAnchorClick(int row, const QString &link)
 {

@@ -595,7 +595,8 @@ bool RozliczRemanent(TCustomFaktura *remanent)
     remanent->Changed();
     if (tVqxList *notes = WarehouseNotesList())
         notes->MarkModified();
-    return true;
+    // OK with the settled box cleared leaves it unsettled.
+    return remanent->GetBool(6);
 }
 
 bool EdytujRemanent(TCustomFaktura *remanent)

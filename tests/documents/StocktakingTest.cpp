@@ -6,9 +6,11 @@
 
 #include "core/Cp1250.h"
 #include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
 #include "documents/GoodsLookup.h"
 #include "documents/MagazynEdycjaRemanentu.h"
 #include "documents/WarehouseStock.h"
+#include "shell/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 
@@ -200,6 +202,33 @@ TEST_F(Stocktaking, RenamedOrMissingGoodsAskForANewRecord)
     EXPECT_EQ(made->GetCurr(2), Zl("2"));
     EXPECT_EQ(made->GetStr(0), QStringLiteral("Towar BBB"));
     EXPECT_TRUE(LogLines().last().contains(QStringLiteral("\tBBB\t0\t2\t2\t")));
+}
+
+TEST_F(Stocktaking, ReachedThroughTheRegistries)
+{
+    RegisterDocumentsParts();
+    EXPECT_TRUE(IsModuleFormRegistered(220));
+    EXPECT_EQ(ModuleFormClass(220).Name(), QStringLiteral("TeModulMagazyn"));
+    TTowaryItem *goods = Goods(1, QStringLiteral("MAKA"), "10", "5");
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bPrzygotuj")); });
+    seam.ExpectMessage(false, QStringLiteral(u"Czy wydrukować arkusz spisu?"));
+    EXPECT_TRUE(Services().PrzygotujRemanent());
+    auto *r = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
+    ASSERT_TRUE(r);
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+        static_cast<TeMagazynEdycjaRemanentu &>(form).sg->SetCell(1, 8, QStringLiteral("9"));
+        PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
+    EXPECT_TRUE(Services().RozliczRemanent(r));
+    EXPECT_EQ(goods->GetCurr(2), Zl("9"));
+    // The document editor gives a stocktaking its own dialog.
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
+    EXPECT_TRUE(Services().EditDocument(r));
+    UnregisterModuleForms();
 }
 
 // The warehouse road's move: 2 of MAKA from warehouse 1 (7) to warehouse 2,

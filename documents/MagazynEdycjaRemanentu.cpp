@@ -286,18 +286,21 @@ TeMagazynEdycjaRemanentu::TeMagazynEdycjaRemanentu(TCustomFaktura *remanent, TRe
     datyLayout->addWidget(new QLabel(QStringLiteral(u"Stan magazynowy na dzień:"), daty));
     deDataStanowMag = DateEdit(daty, "deDataStanowMag");
     datyLayout->addWidget(deDataStanowMag);
-    datyLayout->addSpacing(16);
-    cbSporzadzony = new QCheckBox(QStringLiteral(u"sporządzony dnia:"), daty);
-    cbSporzadzony->setObjectName(QStringLiteral("cbSporzadzony"));
-    datyLayout->addWidget(cbSporzadzony);
-    deDataSporzadzenia = DateEdit(daty, "deDataSporzadzenia");
-    datyLayout->addWidget(deDataSporzadzenia);
-    datyLayout->addSpacing(16);
-    cbRozliczony = new QCheckBox(QStringLiteral(u"rozliczony dnia:"), daty);
-    cbRozliczony->setObjectName(QStringLiteral("cbRozliczony"));
-    datyLayout->addWidget(cbRozliczony);
-    deDataRozliczenia = DateEdit(daty, "deDataRozliczenia");
-    datyLayout->addWidget(deDataRozliczenia);
+    // A check box with the date edit it switches.
+    const auto datedBox = [&](const char *boxName, const QString &caption, const char *editName,
+                              TvqxDateEdit *&edit) {
+        datyLayout->addSpacing(16);
+        auto *box = new QCheckBox(caption, daty);
+        box->setObjectName(QString::fromLatin1(boxName));
+        datyLayout->addWidget(box);
+        edit = DateEdit(daty, editName);
+        datyLayout->addWidget(edit);
+        return box;
+    };
+    cbSporzadzony = datedBox("cbSporzadzony", QStringLiteral(u"sporządzony dnia:"), "deDataSporzadzenia",
+                             deDataSporzadzenia);
+    cbRozliczony =
+        datedBox("cbRozliczony", QStringLiteral(u"rozliczony dnia:"), "deDataRozliczenia", deDataRozliczenia);
     datyLayout->addStretch(1);
     pGora->setFixedHeight(26 + daty->sizeHint().height() + 4);
 

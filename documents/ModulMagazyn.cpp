@@ -89,12 +89,7 @@ TeModulMagazyn::TeModulMagazyn(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(200);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
-        auto *label = new TvqxClickableLabel(pPrzyciski);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetTextAndGlyph(caption, glyph);
-        SetAlign(label, alTop);
-        label->SetOnClick(std::move(click));
-        return label;
+        return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNoweWZ = button("bNoweWZ", QStringLiteral("Nowe WZ"), b_Write, [this] { bNoweWZClick(); });
     bNowePZ = button("bNowePZ", QStringLiteral("Nowe PZ"), b_Write, [this] { bNowePZClick(); });
@@ -126,9 +121,7 @@ TeModulMagazyn::TeModulMagazyn(QWidget *parent) : TeModulListy(parent)
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        QAction *a = pm->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [click] { GuardedCall(click); });
+        AddMenuCommand(pm, name, caption, std::move(click));
     };
     item("NoweWZ1", QStringLiteral("Nowe WZ"), [this] { bNoweWZClick(); });
     item("NowePZ1", QStringLiteral("Nowe PZ"), [this] { bNowePZClick(); });

@@ -60,50 +60,47 @@ bool GetMMWarehouses(const TCustomFaktura &mm, int &source, int &target)
     return IsWarehouseNumber(source) && IsWarehouseNumber(target) && WarehouseList(source) && WarehouseList(target);
 }
 
-bool UndoMMStock(TCustomFaktura &mm)
-{
-    if (!Opcje().StanyMagazynowe)
-        return false;
-    int source = 0, target = 0;
-    if (!GetMMWarehouses(mm, source, target)) {
-        UiHooks().MessageDialog(QStringLiteral(u"%Nie mogę cofnąć przesunięcia MM!\r\nNie rozpoznaję magazynów tego "
-                                               u"dokumentu, więc stany magazynowe pozostały bez zmian.\r\n") +
-                                mm.GetStr(7));
-        return false;
-    }
-    // MoveStock sets b[3] only when it moved something: it tells whether the
-    // user agreed and the lines went back.
-    const bool before = mm.GetBool(3);
-    mm.SetBool(3, false);
-    mm.MoveStock(WarehouseList(target), WarehouseList(source));
-    const bool moved = mm.GetBool(3);
-    mm.SetBool(3, moved ? false : before);
-    return moved;
-}
+namespace {
 
-bool RedoMMStock(TCustomFaktura &mm)
+// Moves an MM's lines between its warehouses, back (target to source) or
+// again (source to target). b[3] tells afterwards whether the stock stands
+// moved; a move the user declined leaves it as it was. True when moved.
+bool MoveMMStock(TCustomFaktura &mm, bool back)
 {
     if (!Opcje().StanyMagazynowe)
         return false;
     int source = 0, target = 0;
     if (!GetMMWarehouses(mm, source, target)) {
-        UiHooks().MessageDialog(QStringLiteral(u"%Nie mogę wykonać przesunięcia MM!\r\nNie rozpoznaję magazynów tego "
-                                               u"dokumentu.\r\n") +
+        UiHooks().MessageDialog((back ? QStringLiteral(u"%Nie mogę cofnąć przesunięcia MM!\r\nNie rozpoznaję "
+                                                       u"magazynów tego dokumentu, więc stany magazynowe pozostały "
+                                                       u"bez zmian.\r\n")
+                                      : QStringLiteral(u"%Nie mogę wykonać przesunięcia MM!\r\nNie rozpoznaję "
+                                                       u"magazynów tego dokumentu.\r\n")) +
                                 mm.GetStr(7));
         return false;
     }
-    if (mm.GetBool(3) &&
+    if (!back && mm.GetBool(3) &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. Rozliczyć mimo wszystko?")))
         return false;
+    // MoveStock sets b[3] only when it moved something: it tells whether the
+    // user agreed and the lines went.
     const bool before = mm.GetBool(3);
     mm.SetBool(3, false);
-    mm.MoveStock(WarehouseList(source), WarehouseList(target));
+    if (back)
+        mm.MoveStock(WarehouseList(target), WarehouseList(source));
+    else
+        mm.MoveStock(WarehouseList(source), WarehouseList(target));
     const bool moved = mm.GetBool(3);
-    if (!moved)
-        mm.SetBool(3, before);
+    mm.SetBool(3, moved ? !back : before);
     return moved;
 }
+
+} // namespace
+
+bool UndoMMStock(TCustomFaktura &mm) { return MoveMMStock(mm, true); }
+
+bool RedoMMStock(TCustomFaktura &mm) { return MoveMMStock(mm, false); }
 
 void UndoDocumentStock(TCustomFaktura &document)
 {

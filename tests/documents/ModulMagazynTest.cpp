@@ -195,6 +195,11 @@ TEST_F(ModulMagazyn, SortingByNumberAndDateKeepsEqualKeysInOrder)
                                      QStringLiteral("PZ/1/2007"), QStringLiteral("WZ/2/2007")}));
     // The period shown (this year) leaves out the undated one.
     EXPECT_EQ(ListedNumbers(), stored().mid(1));
+    // The whole period filters no date: the undated one is listed too.
+    Opcje().WybierajWszystko = true;
+    module.reset(CreateForm<TeModulMagazyn>());
+    Show();
+    EXPECT_EQ(ListedNumbers(), stored());
 }
 
 } // namespace

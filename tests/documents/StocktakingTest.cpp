@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -115,12 +116,27 @@ TEST_F(Stocktaking, CountingCorrectsTheStockThroughTheLog)
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
         auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
         EXPECT_FALSE(f.sg->IsHiddenColumn(8));
-        f.sg->SetCell(1, 8, QStringLiteral("8"));
+        // Only the counted columns take typing; the editor shows the number.
+        QAbstractItemDelegate *delegate = f.sg->itemDelegate();
+        const QStyleOptionViewItem option;
+        EXPECT_EQ(delegate->createEditor(f.sg->viewport(), option, f.sg->Model().index(1, 2)), nullptr);
+        EXPECT_EQ(delegate->createEditor(f.sg->viewport(), option, f.sg->Model().index(1, 10)), nullptr);
+        const QModelIndex counted = f.sg->Model().index(1, 8);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(f.sg->viewport(), option, counted));
+        auto *edit = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_TRUE(edit);
+        delegate->setEditorData(edit, counted);
+        EXPECT_EQ(edit->text(), QStringLiteral("10"));
+        edit->setText(QStringLiteral("8"));
+        delegate->setModelData(edit, &f.sg->Model(), counted);
         const QString line = f.lbSuma->Caption();
         EXPECT_TRUE(line.contains(QStringLiteral("50,00"))) << line.toStdString();
         EXPECT_TRUE(line.contains(QStringLiteral("<b>40,00"))) << line.toStdString();
         EXPECT_TRUE(line.contains(QStringLiteral("-10,00"))) << line.toStdString();
         EXPECT_TRUE(f.sg->PlainCell(1, 10).contains(QStringLiteral("40,00")));
+        // A price that is no number keeps the one before.
+        f.sg->SetCell(1, 9, QStringLiteral("pięć"));
+        EXPECT_EQ(f.sg->PlainCell(1, 9), QStringLiteral("5"));
         PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
     });
     seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));

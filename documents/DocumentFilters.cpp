@@ -185,7 +185,8 @@ qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString 
 
 qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, bool wz, bool pz, bool stocktaking,
                               bool open, bool takenOver, const QString &ownFirm, const QString &contractor,
-                              const QString &lines, const QString &number, TDateTime from, TDateTime to, bool atTop)
+                              const QString &lines, const QString &number, TDateTime from, TDateTime to, bool atTop,
+                              bool listTexts)
 {
     target.clear();
     if (!source)
@@ -205,7 +206,7 @@ qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, boo
             return;
         if (from <= to && (DateOnly(doc.GetDate(0)) < DateOnly(from) || DateOnly(doc.GetDate(0)) > DateOnly(to)))
             return;
-        const TStringWithObject entry{doc.OpisHtmlDoListy(), &doc};
+        const TStringWithObject entry{listTexts ? doc.OpisHtmlDoListy() : QString(), &doc};
         if (atTop)
             target.prepend(entry);
         else

@@ -63,10 +63,12 @@ qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString 
 // Warehouse notes (source nullptr: the notes list) as list texts: the kind
 // flags (any given: WZ, PZ, stocktaking need theirs), open / taken over (by
 // the follow-up reference s[4]), the texts and the range (when the start is
-// not after the end); at the top or appended.
+// not after the end); at the top or appended. Without listTexts the entries
+// get only their documents (a grid with its own row formatter needs no text).
 qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, bool wz, bool pz, bool stocktaking,
                               bool open, bool takenOver, const QString &ownFirm, const QString &contractor,
-                              const QString &lines, const QString &number, TDateTime from, TDateTime to, bool atTop);
+                              const QString &lines, const QString &number, TDateTime from, TDateTime to, bool atTop,
+                              bool listTexts = true);
 // The customer orders (confirmed only when asked) in the period (each end
 // when given) whose contractor data contain the buyer text.
 qsizetype SelectZamowienia(tVqxList &target, bool confirmedOnly, TDateTime from, TDateTime to, const QString &buyer);

@@ -7,6 +7,8 @@
 #include "documents/EdycjaDanychTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
+#include "documents/MagazynEdycjaRemanentu.h"
+#include "documents/ModulMagazyn.h"
 #include "documents/ZaplataZaFakture.h"
 #include "documents/RejestrMarzy.h"
 #include "documents/RejestrSprzedazy.h"
@@ -94,7 +96,7 @@ void RegisterDocumentsParts()
             auto *d = dynamic_cast<TCustomFaktura *>(document);
             // A stocktaking has an editor of its own.
             if (d && d->IsRemanent())
-                RaiseServiceUnavailable(u"edycja remanentu");
+                return EdytujRemanent(d);
             return EdytujFakture(d);
         });
     Services().ShowDocumentPayments.Register(
@@ -110,4 +112,6 @@ void RegisterDocumentsParts()
     RegisterProdukcja();
     RegisterNowaFakturaKorygujaca();
     RegisterMojaNowaFaktura();
+    RegisterRemanent();
+    RegisterWarehouseModule();
 }

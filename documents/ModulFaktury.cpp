@@ -142,12 +142,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(150);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
-        auto *label = new TvqxClickableLabel(pPrzyciski);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetTextAndGlyph(caption, glyph);
-        SetAlign(label, alTop);
-        label->SetOnClick(std::move(click));
-        return label;
+        return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNowaFaktura = button("bNowaFaktura", QStringLiteral("Nowa faktura VAT"), b_Write, [this] { bNowaFakturaClick(); });
     bSklonuj = button("bSklonuj", QStringLiteral("Sklonuj"), b_Copy, [this] { bSklonujClick(); });
@@ -182,9 +177,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        QAction *a = pmFaktury->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [click] { GuardedCall(click); });
+        AddMenuCommand(pmFaktury, name, caption, std::move(click));
     };
     item("Nowafaktura1", QStringLiteral("Nowa faktura VAT"), [this] { bNowaFakturaClick(); });
     item("Edycjafaktury1", QStringLiteral("Edycja faktury"), [this] { Edycjafaktury1Click(); });

@@ -2,12 +2,16 @@
 
 #include "core/ErrorRoutines.h"
 #include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QMenu>
 
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
@@ -91,3 +95,23 @@ void TeModulListy::ExportToTxt() { ExportGridToTxt(sg); }
 void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText()); }
 
 void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
+
+TvqxClickableLabel *TeModulListy::AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
+                                                  TVqxGlyphType glyph, std::function<void()> click)
+{
+    auto *label = new TvqxClickableLabel(panel);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetTextAndGlyph(caption, glyph);
+    SetAlign(label, alTop);
+    label->SetOnClick(std::move(click));
+    return label;
+}
+
+QAction *TeModulListy::AddMenuCommand(QMenu *menu, const char *name, const QString &caption,
+                                      std::function<void()> click)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [click = std::move(click)] { GuardedCall(click); });
+    return a;
+}

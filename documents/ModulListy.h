@@ -9,9 +9,15 @@
 // listing go through the grid service; the window placement is kept.
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
+#include "ui/GlyphStore.h"
 #include "ui/VqxForm.h"
 
+#include <functional>
+
+class QAction;
+class QMenu;
 class TFormPlacement;
+class TvqxClickableLabel;
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
 class TvqxPanel;
@@ -59,6 +65,12 @@ protected:
 
     // The title row, written again after every fill (the fill clears it).
     void SetTitles(const QStringList &titles);
+    // A command of the form: a clickable label docked at the top of the
+    // panel, with its component name, caption and glyph.
+    TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
+                                        TVqxGlyphType glyph, std::function<void()> click);
+    // A command of a menu, its action named; its errors go to the slot guard.
+    QAction *AddMenuCommand(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
 
     TStringsWithObjects m_items;
 

@@ -1,0 +1,125 @@
+// The stocktaking and the warehouse module: a stocktaking prepared from
+// 50,000 goods (the code check included), and RefreshList of the warehouse
+// module over 50,000 WZ, PZ, MM notes and stocktakings of three lines.
+#include "GuiBenchMain.h"
+#include "core/Dates.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "data/PartyItem.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/MagazynEdycjaRemanentu.h"
+#include "documents/ModulMagazyn.h"
+#include "documents/TowaryItem.h"
+#include "ui/VqxGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+struct TBenchData {
+    QTemporaryDir home;
+    TBenchData()
+    {
+        CurrentIdentityName = QStringLiteral("Bench");
+        CurrentIdentityFolder = home.path() + QStringLiteral("/");
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterSmallRowClasses();
+        RegisterDocumentClasses();
+        RegisterPartyItemClass();
+        StartDocumentLists();
+        CreatePartyLists();
+        auto *user = new tVqxItem;
+        user->Dane.Firma = QStringLiteral("Moja Firma");
+        UsersList()->Add(user);
+    }
+    ~TBenchData()
+    {
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+};
+
+void BM_PrepareStocktaking50k(benchmark::State &state)
+{
+    TBenchData data;
+    for (int i = 0; i < 50000; ++i) {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, QStringLiteral(u"Towar nr %1").arg(i));
+        t->SetStr(3, QStringLiteral("szt."));
+        t->SetStr(4, QStringLiteral("KOD%1").arg(i));
+        t->SetCurr(0, Money::FromInteger(i % 300 + 1));
+        t->SetCurr(2, Money::FromInteger(i % 7));
+        t->SetCurr(3, Money::FromInteger(i % 200 + 1));
+        WarehouseList(1)->AddRaw(t);
+    }
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TCustomFaktura> remanent = BuildRemanent();
+        lines = remanent->LineCount();
+        benchmark::DoNotOptimize(remanent.get());
+    }
+    state.counters["lines"] = double(lines);
+}
+
+void BM_WarehouseModule50k(benchmark::State &state)
+{
+    TBenchData data;
+    tVqxList *notes = WarehouseNotesList();
+    for (int i = 0; i < 50000; ++i) {
+        TCustomFaktura *doc;
+        switch (i % 4) {
+        case 0:
+            doc = new TWZtka;
+            break;
+        case 1:
+            doc = new TPZtka;
+            break;
+        case 2:
+            doc = new TMMka;
+            break;
+        default:
+            doc = new TRemanent;
+            break;
+        }
+        doc->SetStr(0, QStringLiteral("WZ/%1/2007").arg(i));
+        doc->SetDate(0, Today() - i % 300);
+        doc->SetBool(3, true);
+        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.NIP = QStringLiteral("123-456-78-%1").arg(i % 90 + 10);
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(l + 1);
+            f.Price = Money::FromInteger(i % 500 + 1);
+            f.VatRate = Money::FromInteger(22);
+            doc->AddPozycja(f);
+        }
+        notes->AddRaw(doc);
+    }
+    TeModulMagazyn module;
+    module.FinishConstruction();
+    module.resize(1200, 800);
+    module.show();
+    for (auto _ : state) {
+        module.RefreshList();
+        benchmark::DoNotOptimize(module.sg->RowCount());
+    }
+    state.counters["rows"] = module.sg->RowCount() - 2;
+}
+
+} // namespace
+
+BENCHMARK(BM_PrepareStocktaking50k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WarehouseModule50k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

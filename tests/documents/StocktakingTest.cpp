@@ -1,0 +1,314 @@
+// Stocktaking (prepared, counted, settled, its stock corrected through the
+// stock log) and the undo of an inter-warehouse move.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "documents/GoodsLookup.h"
+#include "documents/MagazynEdycjaRemanentu.h"
+#include "documents/WarehouseStock.h"
+#include "shell/ModuleRegistry.h"
+#include "ui/ClickableLabel.h"
+#include "ui/VqxGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class Stocktaking : public DocumentTest {
+protected:
+    Stocktaking()
+    {
+        StartDocumentLists();
+        CreatePartyLists();
+        auto *user = new tVqxItem;
+        user->Dane.Firma = QStringLiteral("Moja Firma");
+        UsersList()->Add(user);
+        Opcje().StanyMagazynowe = true;
+        Opcje().PytajoMagazyn = false;
+    }
+    ~Stocktaking() override
+    {
+        FreeDocumentLists();
+        FreePartyLists();
+    }
+    static TTowaryItem *Goods(int warehouse, const QString &code, const char *stock, const char *price = "5",
+                              const QString &name = QString())
+    {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, name.isEmpty() ? QStringLiteral("Towar ") + code : name);
+        t->SetStr(3, QStringLiteral("szt."));
+        t->SetStr(4, code);
+        t->SetCurr(2, Zl(stock));
+        t->SetCurr(3, Zl(price));
+        WarehouseList(warehouse)->Add(t);
+        return t;
+    }
+    static QStringList LogLines()
+    {
+        QFile f(StockLogFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return DecodeCp1250(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // A stocktaking prepared through its dialog (its print question answered No).
+    TCustomFaktura *Prepare()
+    {
+        seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+            PressButton(form, QStringLiteral("bPrzygotuj"));
+        });
+        seam.ExpectMessage(false, QStringLiteral(u"Czy wydrukować arkusz spisu?"));
+        EXPECT_TRUE(PrzygotujRemanent());
+        return dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(WarehouseNotesList()->Count() - 1));
+    }
+    static void PressKey(QWidget &form, int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&form, &press);
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(Stocktaking, NothingToCountIsRefused)
+{
+    Goods(1, QStringLiteral("USL"), "5")->SetBool(0, true);
+    Goods(1, QStringLiteral("ZERO"), "0");
+    const QString error = ErrorTextOf([] { PrzygotujRemanent(); });
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Nie znalazłem w bazie żadnych towarów o niezerowym stanie")));
+    EXPECT_EQ(WarehouseNotesList()->Count(), 0);
+}
+
+TEST_F(Stocktaking, SharedCodesAskAndNoPreparesAnyway)
+{
+    Goods(1, QStringLiteral("KOD"), "2");
+    Goods(1, QStringLiteral("kod"), "3");
+    Goods(1, QStringLiteral("INNY"), "1");
+    seam.ExpectMessage(false, QStringLiteral(u"Nie mogę przygotować remanentu. Jeden z towarów nie ma kodu"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy chcesz teraz poprawić ten towar?"));
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->IsRemanent());
+    EXPECT_EQ(r->LineCount(), 3);
+    EXPECT_EQ(r->GetDate(7), Today());
+    EXPECT_EQ(r->DaneFirmy.Firma, QStringLiteral("Moja Firma"));
+    EXPECT_FALSE(r->GetBool(6));
+    EXPECT_EQ(r->Line(1)->GetCurr(7), Zl("3"));
+    EXPECT_EQ(r->Line(1)->GetCurr(5), Zl("5"));
+
+    // Cancel in the goods editor ends the preparation without a stocktaking.
+    seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz teraz poprawić ten towar?"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [](TVqxForm &form) { form.SetModalResult(mrCancel); });
+    EXPECT_FALSE(PrzygotujRemanent());
+    EXPECT_EQ(WarehouseNotesList()->Count(), 1);
+}
+
+TEST_F(Stocktaking, CountingCorrectsTheStockThroughTheLog)
+{
+    TTowaryItem *goods = Goods(1, QStringLiteral("MAKA"), "10", "5");
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+        auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
+        EXPECT_FALSE(f.sg->IsHiddenColumn(8));
+        // Only the counted columns take typing; the editor shows the number.
+        QAbstractItemDelegate *delegate = f.sg->itemDelegate();
+        const QStyleOptionViewItem option;
+        EXPECT_EQ(delegate->createEditor(f.sg->viewport(), option, f.sg->Model().index(1, 2)), nullptr);
+        EXPECT_EQ(delegate->createEditor(f.sg->viewport(), option, f.sg->Model().index(1, 10)), nullptr);
+        const QModelIndex counted = f.sg->Model().index(1, 8);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(f.sg->viewport(), option, counted));
+        auto *edit = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_TRUE(edit);
+        delegate->setEditorData(edit, counted);
+        EXPECT_EQ(edit->text(), QStringLiteral("10"));
+        edit->setText(QStringLiteral("8"));
+        delegate->setModelData(edit, &f.sg->Model(), counted);
+        const QString line = f.lbSuma->Caption();
+        EXPECT_TRUE(line.contains(QStringLiteral("50,00"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("<b>40,00"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("-10,00"))) << line.toStdString();
+        EXPECT_TRUE(f.sg->PlainCell(1, 10).contains(QStringLiteral("40,00")));
+        // A price that is no number keeps the one before.
+        f.sg->SetCell(1, 9, QStringLiteral("pięć"));
+        EXPECT_EQ(f.sg->PlainCell(1, 9), QStringLiteral("5"));
+        PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem i rozliczyłem stany magazynowe."));
+    EXPECT_TRUE(RozliczRemanent(r));
+    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
+    EXPECT_TRUE(r->GetBool(6));
+    EXPECT_TRUE(r->GetBool(3));
+    EXPECT_EQ(r->GetKindName(), QStringLiteral("RM: Remanent rozliczony"));
+    const TRemanentValues v = RemanentValues(*r);
+    EXPECT_EQ(v.Book, Zl("50"));
+    EXPECT_EQ(v.Counted, Zl("40"));
+    EXPECT_EQ(v.Difference, Zl("-10"));
+    ASSERT_EQ(LogLines().size(), 1);
+    EXPECT_TRUE(LogLines()[0].contains(QStringLiteral("\tMAKA\t10\t-2\t8\t")));
+    EXPECT_TRUE(LogLines()[0].contains(QStringLiteral("\tTRemanent#")));
+
+    // Settled once: refused for settling, and its editor no longer asks.
+    EXPECT_EQ(ErrorTextOf([r] { RozliczRemanent(r); }), QStringLiteral(u"Ten remanent jest już rozliczony!"));
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
+    EXPECT_TRUE(EdytujRemanent(r));
+    EXPECT_EQ(goods->GetCurr(2), Zl("8"));
+    EXPECT_EQ(LogLines().size(), 1);
+}
+
+TEST_F(Stocktaking, ClosingTheSettlingDialogLeavesItUnsettled)
+{
+    Goods(1, QStringLiteral("MAKA"), "10", "5");
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    // Esc, and the window closed: both leave the stocktaking as it was.
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+        auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
+        f.sg->SetCell(1, 8, QStringLiteral("3"));
+        PressKey(form, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(RozliczRemanent(r));
+    EXPECT_FALSE(r->GetBool(6));
+    EXPECT_EQ(r->GetDate(3), 0);
+    EXPECT_EQ(r->Line(0)->GetCurr(2), Zl("10"));
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) { form.close(); });
+    EXPECT_FALSE(RozliczRemanent(r));
+    EXPECT_FALSE(r->GetBool(6));
+    // Still open for settling.
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWprowadzArkuszRoznic")); });
+    seam.ExpectMessage(false, QStringLiteral(u"Poprawić stany magazynowe?"));
+    EXPECT_TRUE(RozliczRemanent(r));
+    EXPECT_TRUE(r->GetBool(6));
+    EXPECT_FALSE(r->GetBool(3));
+}
+
+TEST_F(Stocktaking, RenamedOrMissingGoodsAskForANewRecord)
+{
+    TTowaryItem *renamed = Goods(1, QStringLiteral("AAA"), "4", "2");
+    TTowaryItem *gone = Goods(1, QStringLiteral("BBB"), "1", "3");
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    renamed->SetStr(0, QStringLiteral("Nowa nazwa"));
+    RetireObject(WarehouseList(1)->Remove(gone));
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+        auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
+        // The renamed record's name cell and the missing one's code cell are yellow.
+        EXPECT_EQ(f.sg->CellStyle(1, 2).Background, QColor(255, 255, 0));
+        EXPECT_NE(f.sg->CellStyle(1, 1).Background, QColor(255, 255, 0));
+        EXPECT_EQ(f.sg->CellStyle(2, 1).Background, QColor(255, 255, 0));
+        f.sg->SetCell(2, 8, QStringLiteral("2"));
+        PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
+    seam.ExpectMessage(false, QStringLiteral(u"o innej nazwie niż podczas rozpoczynania remanentu"));
+    seam.ExpectMessage(true, QStringLiteral(u"nie udało się znaleźć odpowiednika"));
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
+    EXPECT_TRUE(RozliczRemanent(r));
+    EXPECT_EQ(renamed->GetCurr(2), Zl("4"));
+    TTowaryItem *made = FindTowarByCode(WarehouseList(1), QStringLiteral("BBB"), false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetCurr(2), Zl("2"));
+    EXPECT_EQ(made->GetStr(0), QStringLiteral("Towar BBB"));
+    EXPECT_TRUE(LogLines().last().contains(QStringLiteral("\tBBB\t0\t2\t2\t")));
+}
+
+TEST_F(Stocktaking, ReachedThroughTheRegistries)
+{
+    RegisterDocumentsParts();
+    EXPECT_TRUE(IsModuleFormRegistered(220));
+    EXPECT_EQ(ModuleFormClass(220).Name(), QStringLiteral("TeModulMagazyn"));
+    TTowaryItem *goods = Goods(1, QStringLiteral("MAKA"), "10", "5");
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bPrzygotuj")); });
+    seam.ExpectMessage(false, QStringLiteral(u"Czy wydrukować arkusz spisu?"));
+    EXPECT_TRUE(Services().PrzygotujRemanent());
+    auto *r = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
+    ASSERT_TRUE(r);
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+        static_cast<TeMagazynEdycjaRemanentu &>(form).sg->SetCell(1, 8, QStringLiteral("9"));
+        PressButton(form, QStringLiteral("bWprowadzArkuszRoznic"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
+    EXPECT_TRUE(Services().RozliczRemanent(r));
+    EXPECT_EQ(goods->GetCurr(2), Zl("9"));
+    // The document editor gives a stocktaking its own dialog.
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
+    EXPECT_TRUE(Services().EditDocument(r));
+    UnregisterModuleForms();
+}
+
+// The warehouse road's move: 2 of MAKA from warehouse 1 (7) to warehouse 2,
+// stored, read back after a restart and undone.
+TEST_F(Stocktaking, MoveIsUndoneByTheReverseMove)
+{
+    TTowaryItem *maka = Goods(1, QStringLiteral("MAKA"), "7");
+    auto *mm = new TMMka;
+    mm->SetStr(0, QStringLiteral("MM/1/2007"));
+    mm->SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Magazyn podstawowy\r\ndo magazynu: "
+                                 u"Magazyn dodatkowy nr 2"));
+    mm->SetInt(5, 1);
+    mm->SetInt(6, 2);
+    TTowaryItem *line = AddLine(*mm, "2", "5", 22, QStringLiteral("Mąka"));
+    line->SetStr(4, QStringLiteral("MAKA"));
+    WarehouseNotesList()->Add(mm);
+    mm->MoveStock(WarehouseList(1), WarehouseList(2));
+    EXPECT_EQ(maka->GetCurr(2), Zl("5"));
+    for (int kind : {1, 2})
+        ASSERT_TRUE(WarehouseList(kind)->Save());
+    ASSERT_TRUE(WarehouseNotesList()->Save());
+    FreeDocumentLists();
+    StartDocumentLists();
+
+    auto *stored = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
+    ASSERT_TRUE(stored && stored->IsMMka());
+    EXPECT_TRUE(stored->GetBool(3));
+    EXPECT_TRUE(UndoMMStock(*stored));
+    EXPECT_FALSE(stored->GetBool(3));
+    EXPECT_EQ(FindTowarByCode(WarehouseList(1), QStringLiteral("MAKA"), false)->GetCurr(2), Zl("7"));
+    EXPECT_EQ(FindTowarByCode(WarehouseList(2), QStringLiteral("MAKA"), false)->GetCurr(2), Zl("0"));
+    const QStringList log = LogLines();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[2].contains(QStringLiteral("\tMAKA\t2\t-2\t0\t")));
+    EXPECT_TRUE(log[3].contains(QStringLiteral("\tMAKA\t5\t2\t7\t")));
+    EXPECT_TRUE(log[3].contains(QStringLiteral("TMMka#MM/1/2007")));
+}
+
+TEST_F(Stocktaking, OlderMovesAreMatchedByTheirWarehouseNames)
+{
+    Opcje().JestMagazyn3 = true;
+    TTowaryItem *from = Goods(3, QStringLiteral("X"), "1");
+    TTowaryItem *to = Goods(1, QStringLiteral("X"), "4");
+    TMMka mm;
+    mm.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: MAGAZYN DODATKOWY NR 3\r\ndo magazynu: "
+                                u"Magazyn podstawowy"));
+    mm.SetBool(3, true);
+    AddLine(mm, "3", "5", 22, QStringLiteral("Towar X"))->SetStr(4, QStringLiteral("X"));
+    int source = 0, target = 0;
+    ASSERT_TRUE(GetMMWarehouses(mm, source, target));
+    EXPECT_EQ(source, 3);
+    EXPECT_EQ(target, 1);
+    UndoDocumentStock(mm);
+    EXPECT_EQ(from->GetCurr(2), Zl("4"));
+    EXPECT_EQ(to->GetCurr(2), Zl("1"));
+
+    // Names no warehouse bears: the stock stays and the user is told.
+    mm.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: Piwnica\r\ndo magazynu: Strych"));
+    mm.SetBool(3, true);
+    seam.ExpectMessage(true, QStringLiteral(u"Nie mogę cofnąć przesunięcia MM!"));
+    EXPECT_FALSE(UndoMMStock(mm));
+    EXPECT_TRUE(mm.GetBool(3));
+    EXPECT_EQ(from->GetCurr(2), Zl("4"));
+    EXPECT_EQ(to->GetCurr(2), Zl("1"));
+}
+
+} // namespace

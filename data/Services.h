@@ -308,6 +308,11 @@ struct TVqxServices {
     // The fiscal-register daily report editor; true on OK. Registered by the
     // cash-desk part of payments/.
     TService<bool(tVqxObject *raport)> EditRaportFiskalny{u"raporty kasy fiskalnej"};
+    // A registered letter to the recipient added to the last dispatch list
+    // of the post book (a first list offered when the book is empty), each
+    // through its editor; true when the item was added. Registered with the
+    // post book.
+    TService<bool(const TDane &recipient)> AddToPostBook{u"książka nadawcza"};
 };
 
 // The services in force.

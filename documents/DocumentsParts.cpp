@@ -4,7 +4,9 @@
 #include "data/Services.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/EdycjaBazyTowarow.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/ERP_DossierTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
 #include "documents/ZaplataZaFakture.h"
@@ -86,4 +88,6 @@ void RegisterDocumentsParts()
         // No list, nothing to add (a null source would mean the invoices).
         return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
     });
+    RegisterModulTowary();
+    RegisterDossierTowaru();
 }

@@ -369,12 +369,11 @@ QString EscapeMarkup(QStringView text)
     return out;
 }
 
-QString TextToCellLine(QStringView text)
+namespace {
+
+// TextToCellLine of a non-empty text, appended to out.
+void AppendCellLine(QString &out, QStringView text)
 {
-    if (text.isEmpty())
-        return QString();
-    QString out;
-    out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
@@ -386,7 +385,19 @@ QString TextToCellLine(QStringView text)
             out.append(ch);
         }
     }
-    return out + kCellEnd;
+    out += kCellEnd;
+}
+
+} // namespace
+
+QString TextToCellLine(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString out;
+    out.reserve(text.size() + 8);
+    AppendCellLine(out, text);
+    return out;
 }
 
 QString TruncateWithEllipsis(int max, QStringView text)
@@ -432,14 +443,41 @@ QString cellLines(int width, std::initializer_list<QStringView> parts, bool bold
 {
     QString out;
     bool first = true;
-    for (QStringView part : parts) {
-        QString line = TruncateWithEllipsis(width, TextToCellLine(StripAffix(part, kCrLf)));
-        if (first && boldFirst && !line.isEmpty())
-            line = QStringLiteral("<b>") + line + QStringLiteral("</b>");
-        first = false;
-        AppendWithSeparator(out, line, u"<br>");
+    if (width > 0) {
+        for (QStringView part : parts) {
+            QString line = TruncateWithEllipsis(width, TextToCellLine(StripAffix(part, kCrLf)));
+            if (first && boldFirst && !line.isEmpty())
+                line = QStringLiteral("<b>") + line + QStringLiteral("</b>");
+            first = false;
+            AppendWithSeparator(out, line, u"<br>");
+        }
+        return out + kCellEnd;
     }
-    return out + kCellEnd;
+    // Nothing to shorten: the lines are written straight into one text (a
+    // list of many rows makes one such cell for each).
+    qsizetype size = 16;
+    for (QStringView part : parts)
+        size += part.size() + 16;
+    out.reserve(size);
+    for (QStringView part : parts) {
+        const bool bold = first && boldFirst;
+        first = false;
+        if (part.startsWith(u"\r\n"))
+            part = part.mid(2);
+        if (part.endsWith(u"\r\n"))
+            part.chop(2);
+        if (part.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QStringLiteral("<br>");
+        if (bold)
+            out += QStringLiteral("<b>");
+        AppendCellLine(out, part);
+        if (bold)
+            out += QStringLiteral("</b>");
+    }
+    out += kCellEnd;
+    return out;
 }
 
 } // namespace

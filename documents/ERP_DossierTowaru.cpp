@@ -37,21 +37,19 @@ QString QuantityCell(Money quantity, const char16_t *color)
 
 void CollectFrom(tVqxList *documents, const QString &code, double from, double to, TStringsWithObjects &into)
 {
-    if (!documents)
-        return;
-    for (qsizetype i = 0, count = documents->Count(); i < count; ++i) {
-        auto *d = dynamic_cast<TCustomFaktura *>(documents->GetItem(i));
+    ForEachListObject(documents, [&](tVqxObject *object) {
+        auto *d = dynamic_cast<TCustomFaktura *>(object);
         if (!d || d->IsRemanent())
-            continue;
+            return;
         const double date = d->GetDate(0);
         if ((from != 0 && date < from) || (to != 0 && date > to))
-            continue;
+            return;
         for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
             TTowaryItem *line = d->Line(n);
             if (line && line->GetStr(4) == code)
                 into.append({QString(), line});
         }
-    }
+    });
 }
 
 } // namespace

@@ -64,6 +64,16 @@ constexpr int EuroIndex = 22;
 
 TTowaryItem *AsTowar(tVqxObject *object) { return dynamic_cast<TTowaryItem *>(object); }
 
+// The text made safe for markup; shared, not copied, when nothing needs it
+// (a listing escapes half a million texts).
+QString Escaped(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<')
+            return EscapeMarkup(text);
+    return text;
+}
+
 Money MinimumStock(const TTowaryItem &t) { return Money::FromValue(t.GetDate(3)); }
 
 bool BelowMinimum(const TTowaryItem &t)
@@ -111,25 +121,25 @@ void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObject
     if (!list)
         return;
     const bool kinds = filter.Services || filter.Goods;
-    for (qsizetype i = 0, count = list->Count(); i < count; ++i) {
-        TTowaryItem *t = AsTowar(list->GetItem(i));
+    ForEachListObject(list, [&](tVqxObject *object) {
+        TTowaryItem *t = AsTowar(object);
         if (!t)
-            continue;
+            return;
         const bool service = t->GetBool(0);
         if (kinds && !(service ? filter.Services : filter.Goods))
-            continue;
+            return;
         if (!service && filter.OnlyInStock && t->GetCurr(2) <= Money())
-            continue;
+            return;
         if (!filter.Name.isEmpty() && !TextContains(filter.Name, t->GetStr(0)))
-            continue;
+            return;
         if (!filter.Code.isEmpty() && !TextContains(filter.Code, t->GetStr(4)))
-            continue;
+            return;
         if (!filter.Group.isEmpty() && !TextStartsWith(filter.Group, t->GetStr(6)))
-            continue;
+            return;
         if (!filter.Producer.isEmpty() && !TextContains(filter.Producer, t->GetStr(7)))
-            continue;
+            return;
         into.append({QString(), t});
-    }
+    });
 }
 
 QString PriceChangeFieldName(int field)
@@ -156,12 +166,12 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
     if (!list)
         return 0;
     int changed = 0;
-    for (qsizetype i = 0, count = list->Count(); i < count; ++i) {
-        TTowaryItem *t = AsTowar(list->GetItem(i));
+    ForEachListObject(list, [&](tVqxObject *object) {
+        TTowaryItem *t = AsTowar(object);
         if (!t)
-            continue;
+            return;
         if (change.OnlyInStock && (t->GetBool(0) || t->GetCurr(2) <= Money()))
-            continue;
+            return;
         Money base = t->GetCurr(change.Field);
         if (change.FromPurchase) {
             base = t->GetCurr(4);
@@ -175,7 +185,7 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
             price = RoundUpToEnding(price, change.RoundTo);
         t->SetCurr(change.Field, price);
         ++changed;
-    }
+    });
     if (changed)
         list->MarkModified();
     return changed;
@@ -191,7 +201,7 @@ qsizetype CompactTowary(tVqxList *list)
     survivors.reserve(count);
     QHash<const tVqxObject *, TTowaryItem *> joinInto;
     for (qsizetype i = count - 1; i >= 0; --i) {
-        TTowaryItem *t = AsTowar(list->GetItem(i));
+        TTowaryItem *t = AsTowar(list->RawItem(i)->AsObject());
         if (!t)
             continue;
         TCompactKey key{t->GetStr(0), t->GetStr(2), t->GetStr(3), t->GetStr(4), t->GetCurr(0).Units(),
@@ -213,7 +223,7 @@ qsizetype CompactTowary(tVqxList *list)
     });
     qsizetype removed = 0;
     for (qsizetype i = list->Count() - 1; i >= 0; --i) {
-        tVqxObject *o = list->GetItem(i);
+        tVqxObject *o = list->RawItem(i)->AsObject();
         TTowaryItem *into = joinInto.value(o);
         if (!into)
             break;
@@ -233,11 +243,10 @@ void SortTowary(tVqxList *list, int key)
     const qsizetype count = list->Count();
     std::vector<std::pair<QCollatorSortKey, tVqxObject *>> keys;
     keys.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        tVqxObject *o = list->GetItem(i);
+    ForEachListObject(list, [&](tVqxObject *o) {
         const TTowaryItem *t = AsTowar(o);
         keys.emplace_back(PolishSortKey(UpperText(t ? SortKey(*t, key) : QString())), o);
-    }
+    });
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     QHash<const tVqxObject *, qsizetype> rank;
@@ -466,9 +475,10 @@ void TeModulTowary::FillDictionaries()
         if (!list)
             continue;
         QStringList texts;
-        for (qsizetype i = 0, count = goods->Count(); i < count; ++i)
-            if (const TTowaryItem *t = AsTowar(goods->GetItem(i)); t && !t->GetStr(field).isEmpty())
+        ForEachListObject(goods, [&](tVqxObject *object) {
+            if (const TTowaryItem *t = AsTowar(object); t && !t->GetStr(field).isEmpty())
                 texts << t->GetStr(field);
+        });
         texts.removeDuplicates();
         list->AddStrings(texts);
     }
@@ -545,17 +555,17 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
         row.SetCell(1, QStringLiteral("K"));
     else if (t->GetBool(2))
         row.SetCell(1, QStringLiteral("S"));
-    row.SetCell(2, CellThreeLines(0, EscapeMarkup(t->GetStr(0)), EscapeMarkup(t->GetStr(1)),
-                                  EscapeMarkup(t->GetStr(7)), true));
-    row.SetCell(3, EscapeMarkup(t->GetStr(6)));
+    row.SetCell(2, CellThreeLines(0, Escaped(t->GetStr(0)), Escaped(t->GetStr(1)),
+                                  Escaped(t->GetStr(7)), true));
+    row.SetCell(3, Escaped(t->GetStr(6)));
     if (!t->GetStr(4).isEmpty()) {
-        const QString code = EscapeMarkup(t->GetStr(4));
+        const QString code = Escaped(t->GetStr(4));
         QString target = code;
         target.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
         row.SetCell(4, u"<A HREF=\"" % target % u"\">" % code % u"</A>");
     }
-    row.SetCell(5, EscapeMarkup(t->GetStr(2)));
-    row.SetCell(6, EscapeMarkup(t->GetStr(3)));
+    row.SetCell(5, Escaped(t->GetStr(2)));
+    row.SetCell(6, Escaped(t->GetStr(3)));
     row.SetCell(7, TowaryItemGetStawkaText(*t));
     const bool euro = m_field == 10;
     const Money price = ChosenPrice(*t);
@@ -709,11 +719,10 @@ void TeModulTowary::zjuwystawionychfaktur1Click()
     SetWaitCursor();
     TStringsWithObjects entries;
     QSet<QString> seen;
-    tVqxList *invoices = InvoicesList();
-    for (qsizetype i = 0, count = invoices ? invoices->Count() : 0; i < count; ++i) {
-        auto *d = dynamic_cast<TCustomFaktura *>(invoices->GetItem(i));
+    ForEachListObject(InvoicesList(), [&](tVqxObject *object) {
+        auto *d = dynamic_cast<TCustomFaktura *>(object);
         if (!d)
-            continue;
+            return;
         for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
             TTowaryItem *line = d->Line(n);
             if (!line)
@@ -726,7 +735,7 @@ void TeModulTowary::zjuwystawionychfaktur1Click()
             seen.insert(key);
             entries.append({EscapeMarkup(text), line});
         }
-    }
+    });
     RestoreDefaultCursor();
     if (entries.isEmpty())
         RaiseError(QStringLiteral(u"Nie znalazłem żadnych towarów! :-("));

@@ -94,11 +94,8 @@ TGoodsCodeIndex::TGoodsCodeIndex(tVqxList *list)
 {
     if (!list)
         return;
-    const qsizetype count = list->Count();
-    m_codes.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        if (auto *t = dynamic_cast<TTowaryItem *>(list->GetItem(i)))
-            Add(t);
+    m_codes.reserve(list->Count());
+    ForEachListObject(list, [this](tVqxObject *object) { Add(dynamic_cast<TTowaryItem *>(object)); });
 }
 
 TTowaryItem *TGoodsCodeIndex::Find(const QString &code) const

@@ -399,6 +399,8 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
     SetTitles({QStringLiteral("Lp"), QString(), QStringLiteral("Nazwa"), QStringLiteral("Grupa"),
                QStringLiteral("Kod"), Opcje().NazwaPKWiU, QStringLiteral("J.m."), QStringLiteral("VAT"),
                QStringLiteral("Cena"), QStringLiteral(u"Ilość"), QStringLiteral(u"Wartość")});
+    // Three lines (name, description, producer) fit every row.
+    sg->SetDefaultRowHeight(3 * sg->fontMetrics().lineSpacing() + 6);
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
@@ -532,6 +534,7 @@ void TeModulTowary::CollectItems(TStringsWithObjects &strings)
 {
     m_field = ChosenPriceField();
     m_plusVat = cbPlusVAT->isChecked();
+    m_quantities = Money();
     TGoodsFilter filter;
     filter.Services = cbUslugi->isChecked();
     filter.Goods = cbTowary->isChecked();
@@ -582,10 +585,15 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     }
     sums[9] += quantity;
     sums[10] += value;
+    m_quantities += quantity;
 }
 
 void TeModulTowary::AfterFill()
 {
+    // The grid service writes every sum as money; the quantities are no money.
+    if (sg->FixedFooters() > 0)
+        sg->SetCell(sg->RowCount() - 1, 9,
+                    m_quantities == Money() ? QString() : GridFooterCell(CurrToStrShort(m_quantities)));
     ShowGridColumn(cbPokazGrupe->isChecked(), sg, 3);
     ShowGridColumn(cbPokazKod->isChecked(), sg, 4);
     ShowGridColumn(cbPokazPKWiU->isChecked(), sg, 5);

@@ -127,6 +127,7 @@ private:
     // Of the listing under way: the price field and the VAT switch.
     int m_field = 0;
     bool m_plusVat = false;
+    Money m_quantities;
 };
 
 // The goods base modally (warehouse 1 relocked, saved and unlocked after);

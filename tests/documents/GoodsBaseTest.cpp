@@ -124,7 +124,7 @@ TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)
     EXPECT_TRUE(f->sg->Cell(serviceRow, 10).isEmpty());
     const int footer = f->sg->RowCount() - 1;
     EXPECT_TRUE(f->sg->PlainCell(footer, 10).contains(QStringLiteral("220,00")));
-    EXPECT_TRUE(f->sg->PlainCell(footer, 9).contains(QStringLiteral("12,00")));
+    EXPECT_EQ(f->sg->PlainCell(footer, 9).trimmed(), QStringLiteral("12"));
 }
 
 TEST_F(GoodsBase, CellsEscapeTheGoodsTexts)

@@ -101,14 +101,10 @@ TeERP_DossierTowaru::TeERP_DossierTowaru(QWidget *parent) : TeModulListy(parent)
     auto *buttons = new TvqxPanel(this, alBottom);
     buttons->setObjectName(QStringLiteral("pPrzyciski"));
     buttons->setFixedHeight(30);
-    const auto button = [buttons](const char *name, const QString &caption, TVqxGlyphType glyph,
-                                  std::function<void()> click) {
-        auto *label = new TvqxClickableLabel(buttons);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetTextAndGlyph(caption, glyph);
-        SetAlign(label, alLeft);
+    const auto button = [this, buttons](const char *name, const QString &caption, TVqxGlyphType glyph,
+                                        std::function<void()> click) {
+        TvqxClickableLabel *label = AddCommandLabel(buttons, name, caption, glyph, alLeft, std::move(click));
         label->setFixedWidth(150);
-        label->SetOnClick(std::move(click));
         return label;
     };
     bZmien = button("bZmien", QStringLiteral(u"Edytuj dokument"), b_Write, [this] { bZmienClick(); });

@@ -359,12 +359,7 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(160);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
-        auto *label = new TvqxClickableLabel(pPrzyciski);
-        label->setObjectName(QString::fromLatin1(name));
-        label->SetTextAndGlyph(caption, glyph);
-        SetAlign(label, alTop);
-        label->SetOnClick(std::move(click));
-        return label;
+        return AddCommandLabel(pPrzyciski, name, caption, glyph, alTop, std::move(click));
     };
     bNowyTowar = button("bNowyTowar", QStringLiteral("Nowy towar"), b_Nowy, [this] { bNowyTowarClick(); });
     bZmienTowar = button("bZmienTowar", QStringLiteral("Edytuj"), b_Write, [this] { bZmienTowarClick(); });
@@ -416,9 +411,7 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
     pmTowary = new QMenu(this);
     pmTowary->setObjectName(QStringLiteral("pmTowary"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        QAction *a = pmTowary->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [click] { GuardedCall(click); });
+        AddMenuCommand(pmTowary, name, caption, std::move(click));
     };
     item("Informacjaotowarze1", QStringLiteral(u"Informacja o towarze"), [this] { Informacjaotowarze1Click(); });
     item("Nowytowar1", QStringLiteral("Nowy towar"), [this] { bNowyTowarClick(); });
@@ -823,41 +816,17 @@ void TeModulTowary::Kompaktujbaztowarw1Click()
     RefreshList();
 }
 
-void TeModulTowary::bImportCennikaClick()
-{
-    ShowImportCennikaDostawcy();
-    RefreshList();
-}
+void TeModulTowary::bImportCennikaClick() { AfterCommand(ShowImportCennikaDostawcy()); }
 
-void TeModulTowary::bPZClick()
-{
-    Services().ShowNowePZ();
-    RefreshList();
-}
+void TeModulTowary::bPZClick() { AfterCommand(Services().ShowNowePZ()); }
 
-void TeModulTowary::bWZClick()
-{
-    Services().ShowNoweWZ();
-    RefreshList();
-}
+void TeModulTowary::bWZClick() { AfterCommand(Services().ShowNoweWZ()); }
 
-void TeModulTowary::bMMClick()
-{
-    Services().ShowNoweMM();
-    RefreshList();
-}
+void TeModulTowary::bMMClick() { AfterCommand(Services().ShowNoweMM()); }
 
-void TeModulTowary::Rozpocznijspisznatury1Click()
-{
-    Services().PrzygotujRemanent();
-    RefreshList();
-}
+void TeModulTowary::Rozpocznijspisznatury1Click() { AfterCommand(Services().PrzygotujRemanent()); }
 
-void TeModulTowary::lbSprzedajTenTowarClick()
-{
-    NowaFakturaVATForTowar(SelectedTowar(), nullptr);
-    RefreshList();
-}
+void TeModulTowary::lbSprzedajTenTowarClick() { AfterCommand(NowaFakturaVATForTowar(SelectedTowar(), nullptr)); }
 
 void TeModulTowary::bDrukujWykazClick() { PrintGrid(sg, QStringLiteral(u"Wykaz towarów i usług"), QString(), true); }
 

@@ -376,8 +376,8 @@ void TeImportCennikaDostawcy::bDalejDalej(int page, bool &allow)
 
 void TeImportCennikaDostawcy::bDalejAfterFastEnd() { SetModalResult(mrOk); }
 
-void ShowImportCennikaDostawcy()
+bool ShowImportCennikaDostawcy()
 {
     std::unique_ptr<TeImportCennikaDostawcy> form(CreateForm<TeImportCennikaDostawcy>());
-    form->ShowModal();
+    return form->ShowModal() == mrOk;
 }

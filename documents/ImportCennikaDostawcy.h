@@ -96,5 +96,5 @@ private:
     bool m_shown = false;
 };
 
-// The wizard modally.
-void ShowImportCennikaDostawcy();
+// The wizard modally; true when it ended with OK (after an import).
+bool ShowImportCennikaDostawcy();

@@ -2,12 +2,15 @@
 
 #include "core/ErrorRoutines.h"
 #include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+
+#include <QMenu>
 
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
 {
@@ -91,3 +94,23 @@ void TeModulListy::ExportToTxt() { ExportGridToTxt(sg); }
 void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText()); }
 
 void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
+
+TvqxClickableLabel *TeModulListy::AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
+                                                  TVqxGlyphType glyph, TAlign align, std::function<void()> click)
+{
+    auto *label = new TvqxClickableLabel(panel);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetTextAndGlyph(caption, glyph);
+    SetAlign(label, align);
+    label->SetOnClick(std::move(click));
+    return label;
+}
+
+QAction *TeModulListy::AddMenuCommand(QMenu *menu, const char *name, const QString &caption,
+                                      std::function<void()> click)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [click = std::move(click)] { GuardedCall(click); });
+    return action;
+}

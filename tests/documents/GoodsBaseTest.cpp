@@ -8,6 +8,7 @@
 #include "core/FileHelpers.h"
 #include "documents/EdycjaBazyTowarow.h"
 #include "shell/CommandRegistry.h"
+#include "ui/HtmlListBox.h"
 #include "ui/VqxGrid.h"
 #include "ui/WinColors.h"
 
@@ -314,6 +315,37 @@ TEST_F(GoodsBase, ServicesReachTheOtherParts)
     f->bPZClick();
     EXPECT_EQ(notes, 1);
     EXPECT_TRUE(ErrorTextOf([&] { f->bWZClick(); }).contains(QStringLiteral(u"niedostępna")));
+}
+
+TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
+{
+    for (const char *number : {"FV/1", "FV/2"}) {
+        auto *d = new TFaktura;
+        d->SetStr(0, QString::fromLatin1(number));
+        AddLine(*d, "2", "10", 22, QStringLiteral("Cegła"));
+        AddLine(*d, "1", "10", 22, QStringLiteral("CEGŁA"));
+        AddLine(*d, "1", "12", 22, QStringLiteral("Cegła"));
+        InvoicesList()->Add(d);
+    }
+    auto f = Module();
+    seam.ExpectForm(QStringLiteral("TvqxSelectForm"), [](TVqxForm &form) {
+        auto *rows = form.findChild<TvqxHTMListbox *>(QStringLiteral("sg"));
+        ASSERT_EQ(rows->Count(), 2);
+        rows->SetItemIndex(0);
+        rows->SetSelected(0, true);
+        rows->SetSelected(1, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    f->zjuwystawionychfaktur1Click();
+    tVqxList &goods = *WarehouseList(1);
+    ASSERT_EQ(goods.Count(), 2);
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetCurr(0), Zl("10"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(1))->GetCurr(0), Zl("12"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetStr(0), QStringLiteral("Cegła"));
+
+    InvoicesList()->Clear();
+    EXPECT_EQ(ErrorTextOf([&] { f->zjuwystawionychfaktur1Click(); }),
+              QStringLiteral(u"Nie znalazłem żadnych towarów! :-("));
 }
 
 } // namespace

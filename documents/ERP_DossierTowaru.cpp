@@ -90,6 +90,9 @@ TeERP_DossierTowaru::TeERP_DossierTowaru(QWidget *parent) : TeModulListy(parent)
     SetAlign(lbTowar, alLeft);
     lbTowar->setFixedWidth(220);
     lbTowar->SetOnClick([this] { lbTowarClick(); });
+    auto *gap = new QWidget(top);
+    SetAlign(gap, alLeft);
+    gap->setFixedWidth(12);
     lbTowar_Dane = new TvqxClickableLabel(top);
     lbTowar_Dane->setObjectName(QStringLiteral("lbTowar_Dane"));
     lbTowar_Dane->SetHtmlAware(true);
@@ -121,6 +124,8 @@ TeERP_DossierTowaru::TeERP_DossierTowaru(QWidget *parent) : TeModulListy(parent)
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Dokument"), QStringLiteral("M"), QStringLiteral("Data"),
                QStringLiteral("Cena"), QStringLiteral(u"Przychód"), QStringLiteral(u"Rozchód"),
                QStringLiteral("Stan"), QStringLiteral(u"Wartość"), QStringLiteral("Saldo")});
+    // The document cell's four lines fit every row.
+    sg->SetDefaultRowHeight(4 * sg->fontMetrics().lineSpacing() + 6);
     sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });

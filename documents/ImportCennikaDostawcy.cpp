@@ -189,6 +189,7 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     const auto field = [&](const char *name, const QString &caption) {
         auto *c = new TvqxLuCombo(p1);
         c->setObjectName(QString::fromLatin1(name));
+        c->setMinimumWidth(200);
         form->addRow(caption, c);
         connect(c, &QComboBox::currentIndexChanged, this, [this] { GuardedCall([this] { PokazGotowe(); }); });
         return c;
@@ -221,6 +222,7 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     form->addRow(cbWygenerujPoleOpis);
     cbDostawca = NewDictionaryCombo(p1, "cbDostawca", u"Towary-Producenci.dat");
     cbDostawca->setEditable(true);
+    cbDostawca->setMinimumWidth(200);
     form->addRow(QStringLiteral("Dostawca:"), cbDostawca);
     rbPominTowar = new QRadioButton(QStringLiteral(u"Towar o istniejącym indeksie: pomiń"), p1);
     rbPominTowar->setObjectName(QStringLiteral("rbPominTowar"));
@@ -234,17 +236,18 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     preview->addWidget(new QLabel(QStringLiteral(u"Pierwsze pozycje po imporcie:"), p1));
     auto *previewRow = new QHBoxLayout;
     preview->addLayout(previewRow);
-    const auto effect = [&](const char *name) {
+    const auto effect = [&](const char *name, int stretch) {
         auto *label = new TvqxClickableLabel(p1);
         label->setObjectName(QString::fromLatin1(name));
+        label->SetWordWrap(false);
         label->setMinimumHeight(110);
-        previewRow->addWidget(label, 1);
+        previewRow->addWidget(label, stretch);
         return label;
     };
-    lbEfektNazwa = effect("lbEfektNazwa");
-    lbEfektIndeks = effect("lbEfektIndeks");
-    lbEfektCenaZakupu = effect("lbEfektCenaZakupu");
-    lbEfektCenaSprzedazy = effect("lbEfektCenaSprzedazy");
+    lbEfektNazwa = effect("lbEfektNazwa", 3);
+    lbEfektIndeks = effect("lbEfektIndeks", 1);
+    lbEfektCenaZakupu = effect("lbEfektCenaZakupu", 1);
+    lbEfektCenaSprzedazy = effect("lbEfektCenaSprzedazy", 1);
     preview->addStretch(1);
 
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Wynik|Wynik importu"));
@@ -267,7 +270,7 @@ TeImportCennikaDostawcy::TeImportCennikaDostawcy(QWidget *parent) : TVqxForm(par
     main->addLayout(buttons);
     bDalej->SetOnDalej([this](int page, TvqxDAlejWstecz, bool &allow) { bDalejDalej(page, allow); });
     bDalej->SetOnAfterFastEnd([this] { bDalejAfterFastEnd(); });
-    resize(760, 460);
+    resize(900, 460);
 }
 
 void TeImportCennikaDostawcy::showEvent(QShowEvent *event)

@@ -350,16 +350,25 @@ void TeImportCennikaDostawcy::Import()
         RaiseUserAbort();
     ShellCommands().MakeBackup(true, true, false, false, false);
     tVqxList *goods = WarehouseList(1);
-    goods->Relock();
+    // Opened from the goods base the list is locked already and stays so.
+    const bool locked = goods->Locked;
+    if (!locked)
+        goods->Relock();
+    const auto finish = [goods, locked] {
+        if (locked)
+            goods->SaveIfNeeded();
+        else
+            goods->SaveAndUnlock();
+    };
     int created = 0;
     try {
         created = ImportPriceListLines(m_lines, Settings());
     } catch (...) {
         UiHooks().ClearProgress();
-        goods->SaveAndUnlock();
+        finish();
         throw;
     }
-    goods->SaveAndUnlock();
+    finish();
     const QString text = QStringLiteral("Zakończyłem import.\r\nPlik: ") + ePlik->FileName() + CrLf +
                          QStringLiteral(u"Ilość elementów w pliku: ") + QString::number(items) + CrLf +
                          QStringLiteral("Zaimportowałem do bazy: ") + QString::number(created) + CrLf +

@@ -374,17 +374,21 @@ namespace {
 // TextToCellLine of a non-empty text, appended to out.
 void AppendCellLine(QString &out, QStringView text)
 {
+    // Runs of ordinary characters are appended whole.
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+        if (text[i].unicode() >= 32)
+            continue;
+        out.append(text.mid(start, i - start));
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
             out += QStringLiteral("<br>");
             ++i;
-        } else if (ch.unicode() < 32) {
-            out.append(QLatin1Char(' '));
         } else {
-            out.append(ch);
+            out.append(QLatin1Char(' '));
         }
+        start = i + 1;
     }
+    out.append(text.mid(start));
     out += kCellEnd;
 }
 

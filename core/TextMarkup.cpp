@@ -369,24 +369,39 @@ QString EscapeMarkup(QStringView text)
     return out;
 }
 
+namespace {
+
+// TextToCellLine of a non-empty text, appended to out.
+void AppendCellLine(QString &out, QStringView text)
+{
+    // Runs of ordinary characters are appended whole.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 32)
+            continue;
+        out.append(text.mid(start, i - start));
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            out += QStringLiteral("<br>");
+            ++i;
+        } else {
+            out.append(QLatin1Char(' '));
+        }
+        start = i + 1;
+    }
+    out.append(text.mid(start));
+    out += kCellEnd;
+}
+
+} // namespace
+
 QString TextToCellLine(QStringView text)
 {
     if (text.isEmpty())
         return QString();
     QString out;
     out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-            out += QStringLiteral("<br>");
-            ++i;
-        } else if (ch.unicode() < 32) {
-            out.append(QLatin1Char(' '));
-        } else {
-            out.append(ch);
-        }
-    }
-    return out + kCellEnd;
+    AppendCellLine(out, text);
+    return out;
 }
 
 QString TruncateWithEllipsis(int max, QStringView text)
@@ -432,14 +447,41 @@ QString cellLines(int width, std::initializer_list<QStringView> parts, bool bold
 {
     QString out;
     bool first = true;
-    for (QStringView part : parts) {
-        QString line = TruncateWithEllipsis(width, TextToCellLine(StripAffix(part, kCrLf)));
-        if (first && boldFirst && !line.isEmpty())
-            line = QStringLiteral("<b>") + line + QStringLiteral("</b>");
-        first = false;
-        AppendWithSeparator(out, line, u"<br>");
+    if (width > 0) {
+        for (QStringView part : parts) {
+            QString line = TruncateWithEllipsis(width, TextToCellLine(StripAffix(part, kCrLf)));
+            if (first && boldFirst && !line.isEmpty())
+                line = QStringLiteral("<b>") + line + QStringLiteral("</b>");
+            first = false;
+            AppendWithSeparator(out, line, u"<br>");
+        }
+        return out + kCellEnd;
     }
-    return out + kCellEnd;
+    // Nothing to shorten: the lines are written straight into one text (a
+    // list of many rows makes one such cell for each).
+    qsizetype size = 16;
+    for (QStringView part : parts)
+        size += part.size() + 16;
+    out.reserve(size);
+    for (QStringView part : parts) {
+        const bool bold = first && boldFirst;
+        first = false;
+        if (part.startsWith(u"\r\n"))
+            part = part.mid(2);
+        if (part.endsWith(u"\r\n"))
+            part.chop(2);
+        if (part.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QStringLiteral("<br>");
+        if (bold)
+            out += QStringLiteral("<b>");
+        AppendCellLine(out, part);
+        if (bold)
+            out += QStringLiteral("</b>");
+    }
+    out += kCellEnd;
+    return out;
 }
 
 } // namespace

@@ -69,3 +69,15 @@ inline qsizetype ListTowaryForPicker(tVqxList *goods, TStringsWithObjects &targe
 {
     return ListTowaryEx(goods, target, priceMode, goodsFilter, priceLevel, search, sortOrder);
 }
+
+// Calls f(object) for every object of the list in order, the list's file
+// checked once (GetItem checks it for every entry). f must not change the
+// list.
+template <class F> void ForEachListObject(tVqxList *list, F &&f)
+{
+    if (!list)
+        return;
+    for (qsizetype i = 0, count = list->Count(); i < count; ++i)
+        if (tVqxObject *object = list->RawItem(i)->AsObject())
+            f(object);
+}

@@ -4,7 +4,9 @@
 #include "data/Services.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
+#include "documents/EdycjaBazyTowarow.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/ERP_DossierTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
 #include "documents/MagazynEdycjaRemanentu.h"
@@ -114,4 +116,6 @@ void RegisterDocumentsParts()
     RegisterMojaNowaFaktura();
     RegisterRemanent();
     RegisterWarehouseModule();
+    RegisterModulTowary();
+    RegisterDossierTowaru();
 }

@@ -40,12 +40,11 @@ TvqxNumberEdit *NumberEdit(QWidget *parent, const char *name, const QString &for
     return edit;
 }
 
-QComboBox *CategoryCombo(QWidget *parent, const char *name, std::initializer_list<const char16_t *> entries)
+QComboBox *CategoryCombo(QWidget *parent, const char *name, const QStringList &entries)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
-    for (const char16_t *entry : entries)
-        combo->addItem(QString::fromUtf16(entry));
+    combo->addItems(entries);
     return combo;
 }
 
@@ -56,6 +55,29 @@ QString ValueText(bool none, Money quantity, Money price)
 }
 
 } // namespace
+
+const QStringList &LumpSumCategoryNames()
+{
+    static const QStringList names{QStringLiteral("-"),           QStringLiteral(u"sprzedaż"),
+                                   QStringLiteral(u"produkcja"),  QStringLiteral(u"usługi"),
+                                   QStringLiteral(u"ryczałt 17%"), QStringLiteral(u"ryczałt 20%"),
+                                   QStringLiteral(u"ryczałt 10%")};
+    return names;
+}
+
+const QStringList &BookColumnNames()
+{
+    static const QStringList names{QStringLiteral("-"),
+                                   QStringLiteral(u"sprzedaż towarów handlowych"),
+                                   QStringLiteral(u"pozostałe przychody"),
+                                   QStringLiteral(u"zakup towarów"),
+                                   QStringLiteral(u"koszty uboczne zakupu"),
+                                   QStringLiteral(u"reprezentacja i reklama"),
+                                   QStringLiteral(u"wynagrodzenia"),
+                                   QStringLiteral(u"pozostałe wydatki"),
+                                   QStringLiteral(u"inne")};
+    return names;
+}
 
 TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, QWidget *parent)
     : TVqxForm(parent), m_towar(towar), m_list(list)
@@ -155,13 +177,8 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     eOpakowanie = NewDictionaryCombo(page3, "eOpakowanie", u"Towary-Opakowania.dat");
     eIleSztuk = NumberEdit(page3, "eIleSztuk", QStringLiteral("0"));
     eIleCzesci = NumberEdit(page3, "eIleCzesci", QStringLiteral("0"));
-    cbRodzajRyczalt = CategoryCombo(page3, "cbRodzajRyczalt",
-                                    {u"-", u"sprzedaż", u"produkcja", u"usługi", u"ryczałt 17%", u"ryczałt 20%",
-                                     u"ryczałt 10%"});
-    cbRodzajKsiazka = CategoryCombo(page3, "cbRodzajKsiazka",
-                                    {u"-", u"sprzedaż towarów handlowych", u"pozostałe przychody", u"zakup towarów",
-                                     u"koszty uboczne zakupu", u"reprezentacja i reklama", u"wynagrodzenia",
-                                     u"pozostałe wydatki", u"inne"});
+    cbRodzajRyczalt = CategoryCombo(page3, "cbRodzajRyczalt", LumpSumCategoryNames());
+    cbRodzajKsiazka = CategoryCombo(page3, "cbRodzajKsiazka", BookColumnNames());
     mUwagi = new QPlainTextEdit(page3);
     mUwagi->setObjectName(QStringLiteral("mUwagi"));
     ePlikFoto = new QLineEdit(page3);

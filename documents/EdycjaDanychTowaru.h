@@ -3,6 +3,7 @@
 // checks the stocktaking and the documents rely on (a name, a unit, a code
 // that no other record of its list bears, the prices its kind needs).
 #include "ui/VqxForm.h"
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -63,3 +64,8 @@ private:
 TTowaryItem *NewTowar(bool add, tVqxList *list);
 // Edits the record; true on OK. The record is marked changed either way.
 bool EditTowar(TTowaryItem *towar);
+
+// The names of the lump-sum categories (i[1]) and of the book columns (i[2]),
+// "-" for 0.
+const QStringList &LumpSumCategoryNames();
+const QStringList &BookColumnNames();

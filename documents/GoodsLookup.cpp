@@ -91,3 +91,25 @@ QString MakeKodTowaru(const QString &name, bool unique)
     tVqxList *first = WarehouseList(1);
     return MakeKodTowaru(name, [first](const QString &code) { return FindTowarByCode(first, code, false) != nullptr; });
 }
+
+TGoodsCodeIndex::TGoodsCodeIndex(tVqxList *list)
+{
+    if (!list)
+        return;
+    m_codes.reserve(list->Count());
+    ForEachListObject(list, [this](tVqxObject *object) { Add(dynamic_cast<TTowaryItem *>(object)); });
+}
+
+TTowaryItem *TGoodsCodeIndex::Find(const QString &code) const
+{
+    return code.isEmpty() ? nullptr : m_codes.value(UpperText(code));
+}
+
+void TGoodsCodeIndex::Add(TTowaryItem *towar)
+{
+    if (!towar || towar->GetStr(4).isEmpty())
+        return;
+    const QString key = UpperText(towar->GetStr(4));
+    if (!m_codes.contains(key))
+        m_codes.insert(key, towar);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Finding goods by code and making goods codes. Codes compare ignoring case;
 // the goods list may be any goods base.
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -34,3 +35,20 @@ bool IsKodTowaruUsed(tVqxList *list, const TTowaryItem *item, const QString &cod
 QString MakeKodTowaru(const QString &name, bool unique);
 // The same with the test of a used code given (an index).
 QString MakeKodTowaru(const QString &name, const std::function<bool(const QString &code)> &used);
+
+// The codes of a goods list gathered once, ignoring case, each with the
+// first record bearing it: a run over many codes (an import) looks them up
+// here instead of walking the list for each.
+class TGoodsCodeIndex {
+public:
+    explicit TGoodsCodeIndex(tVqxList *list);
+    // The first record of the code; nullptr for an empty or unknown code.
+    TTowaryItem *Find(const QString &code) const;
+    bool IsUsed(const QString &code) const { return Find(code) != nullptr; }
+    // A record joining the list: its code is known from now on (the first
+    // record of a code stays the one found).
+    void Add(TTowaryItem *towar);
+
+private:
+    QHash<QString, TTowaryItem *> m_codes;
+};

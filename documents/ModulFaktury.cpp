@@ -14,6 +14,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/NowaFaktura.h"
+#include "documents/TowaryItem.h"
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Permissions.h"
@@ -453,8 +454,15 @@ void TeModulFaktury::sgAnchorClick(int row, const QString &link)
             Services().ShowContractorDossier(d->DaneKontrahenta);
         return;
     }
-    if (kind.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0)
-        RaiseServiceUnavailable(u"dossier towaru");
+    if (kind.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0) {
+        // The link carries the line's position in the row's document.
+        auto *d = dynamic_cast<TCustomFaktura *>(sg->RowObject(row));
+        bool ok = false;
+        const int line = link.section(QLatin1Char(':'), 1).toInt(&ok);
+        if (d && ok && line >= 0 && line < d->LineCount())
+            Services().ShowDossierTowaru(d->Line(line));
+        return;
+    }
     // Other links only through the safe desktop route (http, https, mailto).
     OpenUrl(link);
 }

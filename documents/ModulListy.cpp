@@ -97,12 +97,12 @@ void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->G
 void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
 
 TvqxClickableLabel *TeModulListy::AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
-                                                  TVqxGlyphType glyph, std::function<void()> click)
+                                                  TVqxGlyphType glyph, TAlign align, std::function<void()> click)
 {
     auto *label = new TvqxClickableLabel(panel);
     label->setObjectName(QString::fromLatin1(name));
     label->SetTextAndGlyph(caption, glyph);
-    SetAlign(label, alTop);
+    SetAlign(label, align);
     label->SetOnClick(std::move(click));
     return label;
 }
@@ -110,8 +110,8 @@ TvqxClickableLabel *TeModulListy::AddCommandLabel(QWidget *panel, const char *na
 QAction *TeModulListy::AddMenuCommand(QMenu *menu, const char *name, const QString &caption,
                                       std::function<void()> click)
 {
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [click = std::move(click)] { GuardedCall(click); });
-    return a;
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [click = std::move(click)] { GuardedCall(click); });
+    return action;
 }

@@ -9,7 +9,7 @@
 // listing go through the grid service; the window placement is kept.
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
-#include "ui/GlyphStore.h"
+#include "ui/DockLayout.h"
 #include "ui/VqxForm.h"
 
 #include <functional>
@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class TFormPlacement;
 class TvqxClickableLabel;
+enum TVqxGlyphType : int;
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
 class TvqxPanel;
@@ -65,11 +66,17 @@ protected:
 
     // The title row, written again after every fill (the fill clears it).
     void SetTitles(const QStringList &titles);
-    // A command of the form: a clickable label docked at the top of the
-    // panel, with its component name, caption and glyph.
+    // A command label of that component name in the panel, docked there,
+    // whose click runs the command.
     TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
-                                        TVqxGlyphType glyph, std::function<void()> click);
-    // A command of a menu, its action named; its errors go to the slot guard.
+                                        TVqxGlyphType glyph, TAlign align, std::function<void()> click);
+    // The same docked at the top.
+    TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
+                                        TVqxGlyphType glyph, std::function<void()> click)
+    {
+        return AddCommandLabel(panel, name, caption, glyph, alTop, std::move(click));
+    }
+    // A menu item of that component name whose command runs guarded.
     QAction *AddMenuCommand(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
 
     TStringsWithObjects m_items;

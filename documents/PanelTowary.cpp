@@ -191,8 +191,10 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
                         item->Edytuj();
                     RefreshGoodsCombo();
                 });
-    AddMenuItem("Edytujbaztowarwiusug1", QStringLiteral(u"Edytuj bazę towarów i usług"),
-                [] { RaiseServiceUnavailable(u"baza towarów"); });
+    AddMenuItem("Edytujbaztowarwiusug1", QStringLiteral(u"Edytuj bazę towarów i usług"), [this] {
+        Services().ShowModulTowary();
+        RefreshGoodsCombo();
+    });
     AddMenuItem("KopiujopisdoSchowka1", QStringLiteral("Kopiuj opis do Schowka"), [this] {
         if (auto *item = dynamic_cast<TTowaryItem *>(ComboItemObject(cbTowary, cbTowary->currentIndex())))
             CopyTextToClipboard(HtmlToText(item->OpisHtmlDoListy()));

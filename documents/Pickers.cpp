@@ -168,14 +168,24 @@ int WarehouseFromKindIndex(int index)
 
 TTowaryItem *FindOrCreateTowar(const QString &name, const QString &pkwiu, const QString &unit,
                                const QString &description, const QString &code, Money price, Money rate,
-                               Money quantity, Money purchasePrice, const QString &producer)
+                               Money quantity, Money purchasePrice, const QString &producer,
+                               TGoodsCodeIndex *index)
 {
     tVqxList *goods = WarehouseList(1);
-    TTowaryItem *towar = code.isEmpty() ? nullptr : FindTowar(goods, code, false);
+    TTowaryItem *towar = nullptr;
+    if (!code.isEmpty())
+        towar = index ? index->Find(code) : FindTowar(goods, code, false);
     if (!towar) {
         towar = new TTowaryItem;
-        towar->SetStr(4, code.isEmpty() ? MakeKodTowaru(name, true) : code);
+        if (!code.isEmpty())
+            towar->SetStr(4, code);
+        else if (index)
+            towar->SetStr(4, MakeKodTowaru(name, [index](const QString &made) { return index->IsUsed(made); }));
+        else
+            towar->SetStr(4, MakeKodTowaru(name, true));
         goods->Add(towar);
+        if (index)
+            index->Add(towar);
     }
     towar->SetStr(0, name);
     towar->SetStr(2, pkwiu);

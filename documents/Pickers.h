@@ -15,6 +15,7 @@ class tVqxList;
 class tVqxMikroItem;
 class TCustomFaktura;
 class TTowaryItem;
+class TGoodsCodeIndex;
 
 // The texts before (kind 1) or after (kind 0) the lines of the invoices,
 // gathered once from the newest invoice on; the chosen one in text.
@@ -42,8 +43,11 @@ int WarehouseFromKindIndex(int index);
 
 // The warehouse-1 record of the code, else a new one (code made from the
 // name when empty) added to warehouse 1; its fields set from the arguments.
+// With an index of warehouse 1's codes the code is looked up (and a new one
+// made unique) there, and a new record is entered in it.
 TTowaryItem *FindOrCreateTowar(const QString &name, const QString &pkwiu, const QString &unit,
                                const QString &description, const QString &code, Money price, Money rate,
-                               Money quantity, Money purchasePrice, const QString &producer);
+                               Money quantity, Money purchasePrice, const QString &producer,
+                               TGoodsCodeIndex *index = nullptr);
 // Service flag, name, PKWiU, unit, code, price, quantity and rate of a row.
 void SetFromMikroItem(TTowaryItem &towar, const tVqxMikroItem &row);

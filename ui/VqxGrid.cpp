@@ -487,7 +487,7 @@ void TVqxGrid::AutoSizeColumn(int col, int margin)
         using TCandidate = std::pair<int, int>; // length, row
         std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>> longest;
         for (int row = first; row <= last; ++row) {
-            const QString text = m_model->Cell(row, col);
+            const QString &text = m_model->CellRef(row, col);
             if (text.isEmpty())
                 continue;
             const int length = LongestLineLength(text);

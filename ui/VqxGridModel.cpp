@@ -90,6 +90,15 @@ QString TVqxGridModel::Cell(int row, int col) const
     return col < cells.size() ? cells.at(col) : QString();
 }
 
+const QString &TVqxGridModel::CellRef(int row, int col) const
+{
+    static const QString empty;
+    if (!Valid(row, col))
+        return empty;
+    const QList<QString> &cells = m_rows[size_t(row)].Cells;
+    return col < cells.size() ? cells.at(col) : empty;
+}
+
 void TVqxGridModel::SetCell(int row, int col, const QString &text)
 {
     if (!Valid(row, col))

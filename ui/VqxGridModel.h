@@ -55,6 +55,9 @@ public:
     // ---- Cells and objects ----
     // The text of a cell; empty outside the grid.
     QString Cell(int row, int col) const;
+    // The same without a copy (a scan over many cells); valid until the cell
+    // changes.
+    const QString &CellRef(int row, int col) const;
     // Sets a cell's text; nothing outside the grid.
     void SetCell(int row, int col, const QString &text);
     // The row's object; nullptr for none, a marker row or a row outside the grid.

@@ -395,6 +395,11 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     const int row = m->sg->RowCount() > 1 ? 1 : 0;
     EXPECT_EQ(ErrorTextOf([&] { m->sgAnchorClick(row, QStringLiteral("N:1234567890")); }),
               missing + QStringLiteral("dossier kontrahenta."));
+    // A line's link opens the goods dossier on that line.
+    tVqxObject *dossier = nullptr;
+    Services().ShowDossierTowaru.Register([&](tVqxObject *towar) { dossier = towar; });
+    m->sgAnchorClick(row, QStringLiteral("T:0"));
+    EXPECT_EQ(dossier, invoice->Line(0));
     invoice->SetBool(0, false);
     invoice->SetBool(4, true);
     seam.ExpectMessage(false, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));

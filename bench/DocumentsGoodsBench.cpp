@@ -1,0 +1,181 @@
+// The goods base and its neighbours over large bases: the goods module's
+// filter and grid fill over 50,000 records, compaction of 50,000 records in
+// 5,000 groups of duplicates, a price change over them, a 10,000-line
+// supplier price list imported into a base of 10,000 records, and the goods
+// dossier over 100,000 invoices of three lines.
+#include "GuiBenchMain.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/GenericItems.h"
+#include "data/SmallRows.h"
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/ERP_DossierTowaru.h"
+#include "documents/EdycjaBazyTowarow.h"
+#include "documents/Faktura.h"
+#include "documents/ImportCennikaDostawcy.h"
+#include "documents/TowaryItem.h"
+#include "ui/VqxGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// The document lists of a temporary identity, for the life of one benchmark.
+class TBenchLists {
+public:
+    TBenchLists()
+    {
+        ResetOpcjeToDefaults();
+        CurrentIdentityName = QStringLiteral("Bench");
+        CurrentIdentityFolder = m_home.path() + QStringLiteral("/");
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterSmallRowClasses();
+        RegisterDocumentClasses();
+        StartDocumentLists();
+    }
+    ~TBenchLists()
+    {
+        FreeDocumentLists();
+        FreeRetiredObjects();
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+TTowaryItem *NewGoods(int n, int group)
+{
+    auto *t = new TTowaryItem;
+    t->SetStr(0, QStringLiteral(u"Wkręt stalowy ocynkowany %1").arg(group));
+    t->SetStr(1, QStringLiteral(u"opakowanie zbiorcze"));
+    t->SetStr(3, QStringLiteral("szt."));
+    t->SetStr(4, QStringLiteral("WKR%1").arg(group));
+    t->SetStr(6, QStringLiteral("Grupa %1").arg(group % 40));
+    t->SetStr(7, QStringLiteral("Producent %1").arg(group % 90));
+    t->SetCurr(0, Money::FromUnits(10000 + (group % 977) * 100));
+    t->SetCurr(1, Money::FromInteger(22));
+    t->SetCurr(2, Money::FromInteger(n % 13));
+    t->SetCurr(4, Money::FromUnits(8000 + (group % 977) * 100));
+    t->SetDate(3, n % 50 == 0 ? 20 : 0);
+    t->SetBool(0, n % 100 == 0);
+    return t;
+}
+
+void FillGoods(int count, int groups)
+{
+    tVqxList *goods = WarehouseList(1);
+    for (int n = 0; n < count; ++n)
+        goods->AddRaw(NewGoods(n, groups ? n % groups : n));
+}
+
+void BM_GoodsModuleRefresh(benchmark::State &state)
+{
+    TBenchLists lists;
+    FillGoods(50000, 0);
+    std::unique_ptr<TeModulTowary> form(CreateForm<TeModulTowary>());
+    form->resize(1200, 800);
+    form->show();
+    for (auto _ : state) {
+        form->RefreshList();
+        benchmark::DoNotOptimize(form->sg->RowCount());
+    }
+}
+
+void BM_GoodsCompaction(benchmark::State &state)
+{
+    TBenchLists lists;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WarehouseList(1)->ClearQuiet();
+        FreeRetiredObjects();
+        FillGoods(50000, 5000);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CompactTowary(WarehouseList(1)));
+    }
+}
+
+void BM_GoodsPriceChange(benchmark::State &state)
+{
+    TBenchLists lists;
+    FillGoods(50000, 5000);
+    TGoodsPriceChange change;
+    change.Margin = Money::FromInteger(15);
+    change.RoundTo = Money::FromUnits(99000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyPriceChange(WarehouseList(1), change));
+}
+
+void BM_PriceListImport(benchmark::State &state)
+{
+    TBenchLists lists;
+    QStringList lines{QStringLiteral("Indeks\tNazwa\tCena netto\tCena detal")};
+    // Every other line names a code the base holds.
+    for (int n = 0; n < 10000; ++n)
+        lines << QStringLiteral(u"WKR%1\tWkręt nr %1\t%2,50\t%3,90").arg(n * 2).arg(n % 300 + 1).arg(n % 400 + 2);
+    TPriceListSettings settings;
+    settings.PoleIndeks = 1;
+    settings.PoleNazwa = 2;
+    settings.PoleCenaZakupu = 3;
+    settings.PoleCenaSprzedazy = 4;
+    settings.Zaokraglij = true;
+    settings.ZaokraglijDo = Money::FromUnits(-100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WarehouseList(1)->ClearQuiet();
+        FreeRetiredObjects();
+        FillGoods(10000, 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ImportPriceListLines(lines, settings));
+    }
+}
+
+void BM_GoodsDossier(benchmark::State &state)
+{
+    TBenchLists lists;
+    tVqxList *invoices = InvoicesList();
+    for (int i = 0; i < 100000; ++i) {
+        auto *doc = new TFaktura;
+        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        doc->SetBool(0, true);
+        doc->SetDate(0, EncodeDate(2007, i % 12 + 1, i % 28 + 1));
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg((i * 3 + l) % 500);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(l + 1);
+            f.Price = Money::FromInteger(i % 300 + 1);
+            f.VatRate = Money::FromInteger(22);
+            doc->AddPozycja(f)->SetStr(4, QStringLiteral("T%1").arg((i * 3 + l) % 500));
+        }
+        invoices->AddRaw(doc);
+    }
+    auto *item = new TTowaryItem;
+    item->SetStr(0, QStringLiteral("Towar 7"));
+    item->SetStr(4, QStringLiteral("T7"));
+    WarehouseList(1)->AddRaw(item);
+    std::unique_ptr<TeERP_DossierTowaru> form(CreateForm<TeERP_DossierTowaru>());
+    form->show();
+    for (auto _ : state) {
+        // The year 2007: the 600 lines of the item among 300,000.
+        form->SetTowar(item);
+        benchmark::DoNotOptimize(form->sg->RowCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GoodsModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GoodsCompaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsPriceChange)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PriceListImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsDossier)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

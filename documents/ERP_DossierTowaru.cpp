@@ -1,0 +1,268 @@
+#include "documents/ERP_DossierTowaru.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/EmailAddress.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/TextMarkup.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/Pickers.h"
+#include "documents/TowaryItem.h"
+#include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QStringBuilder>
+
+#include <memory>
+
+namespace {
+
+const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
+
+QString QuantityCell(Money quantity, const char16_t *color)
+{
+    if (quantity == Money())
+        return RightCell;
+    return RightCell % u"<b><font color=\"" % QStringView(color) % u"\">" % CurrToStrShort(quantity) %
+           u"</font></b>";
+}
+
+void CollectFrom(tVqxList *documents, const QString &code, double from, double to, TStringsWithObjects &into)
+{
+    ForEachListObject(documents, [&](tVqxObject *object) {
+        auto *d = dynamic_cast<TCustomFaktura *>(object);
+        if (!d || d->IsRemanent())
+            return;
+        const double date = d->GetDate(0);
+        if ((from != 0 && date < from) || (to != 0 && date > to))
+            return;
+        for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
+            TTowaryItem *line = d->Line(n);
+            if (line && line->GetStr(4) == code)
+                into.append({QString(), line});
+        }
+    });
+}
+
+} // namespace
+
+void CollectDossierLines(const QString &code, double from, double to, TStringsWithObjects &into)
+{
+    if (code.isEmpty())
+        return;
+    for (tVqxList *list : {WarehouseNotesList(), PurchasesList(), InvoicesList(), InvoiceArchiveList(),
+                           RrInvoicesList()})
+        CollectFrom(list, code, from, to, into);
+}
+
+int DossierDirection(const TTowaryItem &line)
+{
+    const TCustomFaktura *d = line.Document();
+    if (!d)
+        return -1;
+    if (d->IsMMka())
+        return 0;
+    if (d->IsPZtka() || d->IsFakturaZakupowa() || d->IsRR())
+        return 1;
+    return -1;
+}
+
+TeERP_DossierTowaru::TeERP_DossierTowaru(QWidget *parent) : TeModulListy(parent)
+{
+    setObjectName(QStringLiteral("TeERP_DossierTowaru"));
+    setWindowTitle(QStringLiteral("Dossier towaru"));
+    resize(900, 560);
+
+    auto *top = new TvqxPanel(pFiltr, alTop);
+    top->setObjectName(QStringLiteral("pTowar"));
+    top->setFixedHeight(40);
+    lbTowar = new TvqxClickableLabel(top);
+    lbTowar->setObjectName(QStringLiteral("lbTowar"));
+    lbTowar->SetHtmlAware(true);
+    SetAlign(lbTowar, alLeft);
+    lbTowar->setFixedWidth(220);
+    lbTowar->SetOnClick([this] { lbTowarClick(); });
+    auto *gap = new QWidget(top);
+    SetAlign(gap, alLeft);
+    gap->setFixedWidth(12);
+    lbTowar_Dane = new TvqxClickableLabel(top);
+    lbTowar_Dane->setObjectName(QStringLiteral("lbTowar_Dane"));
+    lbTowar_Dane->SetHtmlAware(true);
+    SetAlign(lbTowar_Dane, alClient);
+    // The item above the period bar.
+    belka->raise();
+    pFiltr->setFixedHeight(28 + 40 + 2);
+
+    auto *buttons = new TvqxPanel(this, alBottom);
+    buttons->setObjectName(QStringLiteral("pPrzyciski"));
+    buttons->setFixedHeight(30);
+    const auto button = [this, buttons](const char *name, const QString &caption, TVqxGlyphType glyph,
+                                        std::function<void()> click) {
+        TvqxClickableLabel *label = AddCommandLabel(buttons, name, caption, glyph, alLeft, std::move(click));
+        label->setFixedWidth(150);
+        return label;
+    };
+    bZmien = button("bZmien", QStringLiteral(u"Edytuj dokument"), b_Write, [this] { bZmienClick(); });
+    bDrukuj = button("bDrukuj", QStringLiteral(u"Drukuj dokument"), b_Drukuj, [this] { bDrukujClick(); });
+    bInfo = button("bInfo", QStringLiteral(u"Szczegóły"), b_INfo, [this] { bInfoClick(); });
+    bDrukujWykaz = button("bDrukujWykaz", QStringLiteral(u"Drukuj wykaz"), b_Drukuj_Wykaz,
+                          [this] { bDrukujWykazClick(); });
+    lbInfo = new TvqxClickableLabel(this);
+    lbInfo->setObjectName(QStringLiteral("lbInfo"));
+    SetAlign(lbInfo, alBottom);
+    lbInfo->setFixedHeight(40);
+    sg->raise();
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Dokument"), QStringLiteral("M"), QStringLiteral("Data"),
+               QStringLiteral("Cena"), QStringLiteral(u"Przychód"), QStringLiteral(u"Rozchód"),
+               QStringLiteral("Stan"), QStringLiteral(u"Wartość"), QStringLiteral("Saldo")});
+    // The document cell's four lines fit every row.
+    sg->SetDefaultRowHeight(4 * sg->fontMetrics().lineSpacing() + 6);
+    sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
+    connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
+        GuardedCall([this, row, address] { sgAnchorClick(row, address); });
+    });
+}
+
+void TeERP_DossierTowaru::SetTowar(TTowaryItem *towar)
+{
+    m_towar = towar;
+    RefreshList();
+}
+
+QString TeERP_DossierTowaru::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś dokument!"); }
+
+void TeERP_DossierTowaru::CollectItems(TStringsWithObjects &strings)
+{
+    m_in = m_out = m_value = Money();
+    if (!m_towar) {
+        lbTowar->SetCaption(QStringLiteral("|wybierz towar"));
+        lbTowar_Dane->SetCaption(QString());
+        return;
+    }
+    const TTowaryItem &t = *m_towar;
+    lbTowar->SetCaption(Format(u"%s|wybierz inny towar", {EscapeMarkup(t.GetStr(4))}));
+    lbTowar_Dane->SetCaption(Format(u"<b>%s</b>|%s, %s, %s",
+                                    {EscapeMarkup(t.GetStr(0)), EscapeMarkup(t.GetStr(3)),
+                                     EscapeMarkup(t.GetStr(7)), EscapeMarkup(t.GetStr(6))}));
+    const TOkres period = belka->GetRange();
+    CollectDossierLines(t.GetStr(4), period.Start, period.End, strings);
+}
+
+void TeERP_DossierTowaru::AfterFill()
+{
+    if (!m_items.isEmpty() && m_towar)
+        lbInfo->ShowInfo(QStringLiteral(u"Ilość znalezionych dokumentów: ") + QString::number(m_items.size()) +
+                         QStringLiteral("\r\n") + m_towar->GetStr(4) + QStringLiteral(" ") + m_towar->GetStr(0) +
+                         QStringLiteral("|") + belka->GetPeriodText());
+    else
+        lbInfo->ShowWarning(QStringLiteral(u"Dla tego towaru nie znalazłem żadnych informacji w wybranym okresie.\r\n"
+                                           u"Wybierz inny okres lub inny towar"));
+}
+
+void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
+{
+    auto *line = dynamic_cast<TTowaryItem *>(object);
+    const TCustomFaktura *d = line ? line->Document() : nullptr;
+    if (!d)
+        return;
+    const TDane &k = d->DaneKontrahenta;
+    QString document = MailtoLink(k.Email, false) % EscapeMarkup(DaneDisplayName(k));
+    if (!k.NIP.isEmpty()) {
+        const QString nip = EscapeMarkup(k.NIP);
+        document += u"<br><A HREF=\"N:" % nip % u"\">NIP: " % nip % u"</A>";
+    }
+    const QString number = EscapeMarkup(d->GetStr(0));
+    document += u"<br>" % EscapeMarkup(d->GetKindName()) % u"<br><A HREF=\"F:" % number % u"\">" % number %
+                u"</A>";
+    row.SetCell(1, document);
+    row.SetCell(2, d->GetBool(3) ? QStringLiteral("M") : QString());
+    row.SetCell(3, RightCell % FormatDateShort(d->GetDate(0)));
+    const Money price = line->GetCurr(0);
+    row.SetCell(4, price == Money() ? RightCell : QString(RightCell % EscapeMarkup(d->FormatPrice(price))));
+    const Money quantity = line->GetCurr(2);
+    Money value;
+    switch (DossierDirection(*line)) {
+    case 1:
+        row.SetCell(5, QuantityCell(quantity, u"#008000"));
+        value = line->GetWartosc();
+        m_in += quantity;
+        break;
+    case -1:
+        row.SetCell(6, QuantityCell(quantity, u"#800000"));
+        value = -line->GetWartosc();
+        m_out += quantity;
+        break;
+    default:
+        // A move between the firm's own warehouses: shown, counted nowhere.
+        row.SetCell(5, QuantityCell(quantity, u"#808080"));
+        break;
+    }
+    row.SetCell(7, RightCell % CurrToStrShort(m_in - m_out));
+    m_value += value;
+    row.SetCell(8, RightCell % u"<b>" % EscapeMarkup(d->FormatAmount(value)) % u"</b>");
+    row.SetCell(9, RightCell % EscapeMarkup(d->FormatAmount(m_value)));
+}
+
+TTowaryItem *TeERP_DossierTowaru::SelectedLine()
+{
+    auto *line = dynamic_cast<TTowaryItem *>(SelectedObject());
+    if (!line || !line->Document())
+        RaiseError(SelectionError());
+    return line;
+}
+
+void TeERP_DossierTowaru::lbTowarClick()
+{
+    if (TTowaryItem *t = ChooseTowar(1))
+        SetTowar(t);
+}
+
+void TeERP_DossierTowaru::bZmienClick()
+{
+    if (SelectedLine()->Document()->Edytuj())
+        RefreshList();
+}
+
+void TeERP_DossierTowaru::bDrukujClick() { SelectedLine()->Document()->Drukuj(); }
+
+void TeERP_DossierTowaru::bInfoClick() { SelectedLine()->Document()->PokazSzczegoly(); }
+
+void TeERP_DossierTowaru::bDrukujWykazClick()
+{
+    const QString item = m_towar ? m_towar->OpisHtmlDoListy() : QString();
+    PrintGrid(sg, QStringLiteral("Dossier towaru"), belka->GetPeriodText() + QStringLiteral("<br>") + item, false);
+}
+
+void TeERP_DossierTowaru::sgAnchorClick(int row, const QString &link)
+{
+    auto *line = dynamic_cast<TTowaryItem *>(GridRowObject(sg, row));
+    TCustomFaktura *d = line ? line->Document() : nullptr;
+    if (!d)
+        return;
+    if (link.startsWith(QStringLiteral("N:"), Qt::CaseInsensitive))
+        Services().ShowContractorDossier(d->DaneKontrahenta);
+    else
+        d->PokazSzczegoly();
+}
+
+void ShowDossierTowaru(TTowaryItem *towar)
+{
+    std::unique_ptr<TeERP_DossierTowaru> form(CreateForm<TeERP_DossierTowaru>());
+    form->SetTowar(towar);
+    form->ShowModal();
+}
+
+void RegisterDossierTowaru()
+{
+    Services().ShowDossierTowaru.Register(
+        [](tVqxObject *towar) { ShowDossierTowaru(dynamic_cast<TTowaryItem *>(towar)); });
+}

@@ -1,0 +1,351 @@
+// The goods base module: filter, grid cells and colours, price change,
+// compaction, sorting, deleting and the price lists saved as files.
+#include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/ExchangeRates.h"
+#include "core/FileHelpers.h"
+#include "documents/EdycjaBazyTowarow.h"
+#include "shell/CommandRegistry.h"
+#include "ui/HtmlListBox.h"
+#include "ui/VqxGrid.h"
+#include "ui/WinColors.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+class GoodsBase : public DocumentTest {
+protected:
+    GoodsBase()
+    {
+        StartDocumentLists();
+        ShellCommands().MakeBackup.Register([this](bool, bool, bool, bool, bool) { ++backups; });
+    }
+    ~GoodsBase() override
+    {
+        ResetShellCommands();
+        FinishExchangeRates();
+    }
+
+    static TTowaryItem *Goods(const QString &name, const char *price, const char *stock, int warehouse = 1)
+    {
+        auto *t = new TTowaryItem;
+        t->SetStr(0, name);
+        t->SetStr(3, QStringLiteral("szt."));
+        t->SetStr(4, name.left(3).toUpper());
+        t->SetCurr(0, Zl(price));
+        t->SetCurr(1, Money::FromInteger(22));
+        t->SetCurr(2, Zl(stock));
+        WarehouseList(warehouse)->Add(t);
+        return t;
+    }
+    std::unique_ptr<TeModulTowary> Module()
+    {
+        std::unique_ptr<TeModulTowary> f(CreateForm<TeModulTowary>());
+        f->show();
+        return f;
+    }
+    static QList<tVqxObject *> Listed(const TGoodsFilter &filter)
+    {
+        TStringsWithObjects found;
+        FilterTowary(WarehouseList(1), filter, found);
+        QList<tVqxObject *> objects;
+        for (const auto &e : found)
+            objects << e.Object;
+        return objects;
+    }
+
+    TScriptedDialogSeam seam;
+    int backups = 0;
+};
+
+TEST_F(GoodsBase, FilterByKindStockAndTexts)
+{
+    TTowaryItem *nails = Goods(QStringLiteral("Gwoździe"), "1", "5");
+    nails->SetStr(6, QStringLiteral("Metale"));
+    TTowaryItem *empty = Goods(QStringLiteral("Śruby"), "2", "0");
+    TTowaryItem *service = Goods(QStringLiteral("Montaż"), "50", "0");
+    service->SetBool(0, true);
+
+    TGoodsFilter f;
+    EXPECT_EQ(Listed(f), (QList<tVqxObject *>{nails, empty, service}));
+    f.Services = true;
+    EXPECT_EQ(Listed(f), (QList<tVqxObject *>{service}));
+    f.Services = false;
+    f.Goods = true;
+    f.OnlyInStock = true;
+    EXPECT_EQ(Listed(f), (QList<tVqxObject *>{nails}));
+    TGoodsFilter texts;
+    texts.Name = QStringLiteral("ŚRU");
+    EXPECT_EQ(Listed(texts), (QList<tVqxObject *>{empty}));
+    texts.Name.clear();
+    texts.Group = QStringLiteral("met");
+    EXPECT_EQ(Listed(texts), (QList<tVqxObject *>{nails}));
+    texts.Group = QStringLiteral("tal");
+    EXPECT_TRUE(Listed(texts).isEmpty());
+}
+
+TEST_F(GoodsBase, BelowMinimumRowsShowTheWarningAndTheColour)
+{
+    const struct {
+        const char *stock;
+        double minimum;
+        bool image, colour;
+        bool emptyCell;
+    } cases[] = {{"3", 5, true, true, false}, {"-1", 0, true, false, false}, {"0", 5, false, true, true},
+                 {"8", 5, false, false, false}};
+    QList<TTowaryItem *> goods;
+    for (const auto &c : cases) {
+        TTowaryItem *t = Goods(QStringLiteral("Towar %1").arg(goods.size()), "2", c.stock);
+        t->SetDate(3, c.minimum);
+        goods << t;
+    }
+    TTowaryItem *service = Goods(QStringLiteral("Usługa"), "100", "2");
+    service->SetBool(0, true);
+    auto f = Module();
+    const QColor below = ColorFromWin(0x3DD9FF);
+    for (int i = 0; i < goods.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int row = f->sg->RowOfObject(goods[i]);
+        ASSERT_GT(row, 0);
+        const QString cell = f->sg->Cell(row, 9);
+        EXPECT_EQ(cell.contains(QStringLiteral("res://GRID_UWAGA")), cases[i].image);
+        EXPECT_EQ(cell.isEmpty(), cases[i].emptyCell);
+        EXPECT_EQ(f->sg->CellStyle(row, 2).Background == below, cases[i].colour);
+    }
+    // A service shows no quantity or value, yet both enter the footer.
+    const int serviceRow = f->sg->RowOfObject(service);
+    EXPECT_TRUE(f->sg->Cell(serviceRow, 9).isEmpty());
+    EXPECT_TRUE(f->sg->Cell(serviceRow, 10).isEmpty());
+    const int footer = f->sg->RowCount() - 1;
+    EXPECT_TRUE(f->sg->PlainCell(footer, 10).contains(QStringLiteral("220,00")));
+    EXPECT_EQ(f->sg->PlainCell(footer, 9).trimmed(), QStringLiteral("12"));
+}
+
+TEST_F(GoodsBase, CellsEscapeTheGoodsTexts)
+{
+    TTowaryItem *t = Goods(QStringLiteral("<b>Młotek & co"), "10", "1");
+    t->SetStr(6, QStringLiteral("<i>grupa"));
+    auto f = Module();
+    const int row = f->sg->RowOfObject(t);
+    EXPECT_TRUE(f->sg->Cell(row, 2).contains(QStringLiteral("&lt;b>Młotek &amp; co")));
+    EXPECT_EQ(f->sg->Cell(row, 3), QStringLiteral("&lt;i>grupa"));
+}
+
+TEST_F(GoodsBase, PriceChangeByMarginAndRounding)
+{
+    const struct {
+        const char *margin;
+        bool round;
+        const char *expected;
+    } cases[] = {{"15", false, "11,5"}, {"15", true, "19,9"}, {"-10", false, "9"}, {"0", false, "10"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.margin);
+        WarehouseList(1)->Clear();
+        TTowaryItem *t = Goods(QStringLiteral("Towar"), "10", "1");
+        TGoodsPriceChange change;
+        change.Field = 0;
+        change.FromPurchase = false;
+        change.Margin = Zl(c.margin);
+        change.Round = c.round;
+        change.RoundTo = Zl("9,9");
+        EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 1);
+        EXPECT_EQ(t->GetCurr(0), Zl(c.expected));
+    }
+}
+
+TEST_F(GoodsBase, PriceChangeThroughTheFormOffersTheBackupAndCounts)
+{
+    TTowaryItem *a = Goods(QStringLiteral("Aaa"), "10", "1");
+    a->SetCurr(4, Zl("8"));
+    TTowaryItem *b = Goods(QStringLiteral("Bbb"), "10", "0");
+    b->SetCurr(3, Zl("4"));
+    TTowaryItem *s = Goods(QStringLiteral("Ccc"), "10", "5");
+    s->SetBool(0, true);
+    auto f = Module();
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.Bool[0] = false; },
+                        QStringLiteral("Zmiana ceny: cena podstawowa"));
+    seam.ExpectMessage(true, QStringLiteral(u"Zmieniłem ceny 3 towarów"));
+    f->bPrzecenaClick();
+    EXPECT_EQ(backups, 1);
+    // From the purchase price (the register price when there is none) + 15 %.
+    EXPECT_EQ(a->GetCurr(0), Zl("9,2"));
+    EXPECT_EQ(b->GetCurr(0), Zl("4,6"));
+
+    // Only goods in stock: the service and the empty record stay.
+    seam.ExpectInputBox(
+        [](const TInputBoxRequest &, TInputBoxResult &r) {
+            r.Bool[0] = false;
+            r.Bool[2] = true;
+        },
+        QStringLiteral("Zmiana ceny"));
+    seam.ExpectMessage(true, QStringLiteral(u"Zmieniłem ceny 1 towarów"));
+    f->bPrzecenaClick();
+    EXPECT_EQ(b->GetCurr(0), Zl("4,6"));
+
+    // A purchase or register price column is not a sales price.
+    f->rbCenaZakupu->setChecked(true);
+    EXPECT_TRUE(ErrorTextOf([&] { f->bPrzecenaClick(); }).startsWith(QStringLiteral("Wybierz na ekranie")));
+    // Cancel changes nothing and offers nothing.
+    f->rbCena->setChecked(true);
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.OK = false; });
+    f->bPrzecenaClick();
+    EXPECT_EQ(backups, 2);
+}
+
+TEST_F(GoodsBase, EuroPriceWithoutARateStopsBeforeTheBackup)
+{
+    TTowaryItem *t = Goods(QStringLiteral("Towar"), "10", "1");
+    t->SetCurr(4, Zl("8"));
+    t->SetCurr(10, Zl("3"));
+    auto f = Module();
+    f->rbCenaEUR->setChecked(true);
+    seam.ExpectInputBox(nullptr, QStringLiteral("cena EUR po kursie"));
+    EXPECT_EQ(ErrorTextOf([&] { f->bPrzecenaClick(); }),
+              QStringLiteral(u"Brak kursu euro w bieżącej tabeli kursów. Pobierz lub wpisz kursy walut."));
+    EXPECT_EQ(backups, 0);
+    EXPECT_EQ(t->GetCurr(10), Zl("3"));
+
+    // With a rate of 4 zł the purchase price 8 + 15 % is 2,30 EUR, rounded up to 9,90.
+    CurrentRates.SetRate(22, Zl("4"));
+    TGoodsPriceChange change;
+    change.Field = 10;
+    change.Margin = Zl("15");
+    change.Round = false;
+    EXPECT_EQ(ApplyPriceChange(WarehouseList(1), change), 1);
+    EXPECT_EQ(t->GetCurr(10), Zl("2,3"));
+}
+
+TEST_F(GoodsBase, CompactionJoinsDuplicatesIntoTheLast)
+{
+    TTowaryItem *first = Goods(QStringLiteral("Mąka"), "3", "1");
+    TTowaryItem *other = Goods(QStringLiteral("Mąka"), "3,5", "7"); // another price
+    TTowaryItem *second = Goods(QStringLiteral("Mąka"), "3", "2");
+    TTowaryItem *lower = Goods(QStringLiteral("Mąka"), "3", "9");
+    lower->SetStr(4, QStringLiteral("mąk")); // the code compares with its case
+    TTowaryItem *last = Goods(QStringLiteral("Mąka"), "3", "3");
+    // A document line linked to a record that goes keeps no dangling link.
+    TFaktura doc;
+    TTowaryItem *line = AddLine(doc, "1", "3", 22, QStringLiteral("Mąka"));
+    line->SetPowiazanyTowar(second);
+
+    auto f = Module();
+    seam.ExpectMessage(true, QStringLiteral(u"Czy kompaktować bazę towarów?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Było pozycji w bazie: 5\r\nPozostało pozycji: 3"));
+    f->Kompaktujbaztowarw1Click();
+    tVqxList &list = *WarehouseList(1);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetItem(0), other);
+    EXPECT_EQ(list.GetItem(1), lower);
+    EXPECT_EQ(list.GetItem(2), last);
+    EXPECT_EQ(last->GetCurr(2), Zl("6"));
+    EXPECT_EQ(line->GetPowiazanyTowar(), nullptr);
+    EXPECT_TRUE(list.NeedsSave());
+    (void)first;
+}
+
+TEST_F(GoodsBase, SortingIsStableAndIgnoresCase)
+{
+    TTowaryItem *b1 = Goods(QStringLiteral("beton"), "1", "1");
+    TTowaryItem *a = Goods(QStringLiteral("Żwir"), "1", "1");
+    TTowaryItem *b2 = Goods(QStringLiteral("Beton"), "1", "1");
+    TTowaryItem *c = Goods(QStringLiteral("cegła"), "1", "1");
+    a->SetStr(6, QStringLiteral("A"));
+    c->SetStr(6, QStringLiteral("B"));
+    SortTowary(WarehouseList(1), 0);
+    tVqxList &list = *WarehouseList(1);
+    EXPECT_EQ((QList<tVqxObject *>{list.GetItem(0), list.GetItem(1), list.GetItem(2), list.GetItem(3)}),
+              (QList<tVqxObject *>{b1, b2, c, a}));
+    SortTowary(WarehouseList(1), 2);
+    EXPECT_EQ((QList<tVqxObject *>{list.GetItem(0), list.GetItem(1), list.GetItem(2), list.GetItem(3)}),
+              (QList<tVqxObject *>{b1, b2, a, c}));
+}
+
+TEST_F(GoodsBase, DeletingAsksAndRetires)
+{
+    TTowaryItem *t = Goods(QStringLiteral("Cement"), "20", "1");
+    auto f = Module();
+    f->sg->SetCurrentCell(f->sg->RowOfObject(t), 2);
+    seam.ExpectMessage(false, QStringLiteral(u"Czy usunąć ten towar z listy?"));
+    f->bUsunTowarClick();
+    EXPECT_EQ(WarehouseList(1)->Count(), 1);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten towar z listy?"));
+    f->bUsunTowarClick();
+    EXPECT_EQ(WarehouseList(1)->Count(), 0);
+    EXPECT_EQ(RetiredObjectCount(), 1);
+    EXPECT_EQ(ErrorTextOf([&] { f->SelectedTowar(); }), QStringLiteral(u"Zaznacz na liście jakiś towar!"));
+}
+
+TEST_F(GoodsBase, PriceListsSaveAsTextAndHtml)
+{
+    Goods(QStringLiteral("Cement"), "20", "1");
+    auto f = Module();
+    const QString txt = m_home.Root() + QStringLiteral("cennik.txt");
+    seam.ExpectSaveFile(txt, QStringLiteral(u"Gdzie zapisać cennik?"));
+    f->Zapiszcennikdoplikutekstowego1Click();
+    EXPECT_TRUE(ReadTextFile(txt).contains(QStringLiteral("Cement")));
+    const QString htm = m_home.Root() + QStringLiteral("cennik.htm");
+    seam.ExpectSaveFile(htm);
+    seam.ExpectMessage(false);
+    f->ZapiszcennikjakostronWWW1Click();
+    QFile page(htm);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Cement"));
+}
+
+TEST_F(GoodsBase, ServicesReachTheOtherParts)
+{
+    RegisterModulTowary();
+    EXPECT_TRUE(Services().ShowModulTowary.IsRegistered());
+    TTowaryItem *t = Goods(QStringLiteral("Cement"), "20", "1");
+    auto f = Module();
+    f->sg->SetCurrentCell(f->sg->RowOfObject(t), 2);
+    tVqxObject *shown = nullptr;
+    Services().ShowDossierTowaru.Register([&](tVqxObject *towar) { shown = towar; });
+    f->sgAnchorClick(f->sg->RowOfObject(t), QStringLiteral("zzz"));
+    EXPECT_EQ(shown, t);
+    int notes = 0;
+    Services().ShowNowePZ.Register([&] { return ++notes > 0; });
+    f->bPZClick();
+    EXPECT_EQ(notes, 1);
+    EXPECT_TRUE(ErrorTextOf([&] { f->bWZClick(); }).contains(QStringLiteral(u"niedostępna")));
+}
+
+TEST_F(GoodsBase, GoodsFromIssuedInvoicesKeepEachDistinctTextOnce)
+{
+    for (const char *number : {"FV/1", "FV/2"}) {
+        auto *d = new TFaktura;
+        d->SetStr(0, QString::fromLatin1(number));
+        AddLine(*d, "2", "10", 22, QStringLiteral("Cegła"));
+        AddLine(*d, "1", "10", 22, QStringLiteral("CEGŁA"));
+        AddLine(*d, "1", "12", 22, QStringLiteral("Cegła"));
+        InvoicesList()->Add(d);
+    }
+    auto f = Module();
+    seam.ExpectForm(QStringLiteral("TvqxSelectForm"), [](TVqxForm &form) {
+        auto *rows = form.findChild<TvqxHTMListbox *>(QStringLiteral("sg"));
+        ASSERT_EQ(rows->Count(), 2);
+        rows->SetItemIndex(0);
+        rows->SetSelected(0, true);
+        rows->SetSelected(1, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    f->zjuwystawionychfaktur1Click();
+    tVqxList &goods = *WarehouseList(1);
+    ASSERT_EQ(goods.Count(), 2);
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetCurr(0), Zl("10"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(1))->GetCurr(0), Zl("12"));
+    EXPECT_EQ(static_cast<TTowaryItem *>(goods.GetItem(0))->GetStr(0), QStringLiteral("Cegła"));
+
+    InvoicesList()->Clear();
+    EXPECT_EQ(ErrorTextOf([&] { f->zjuwystawionychfaktur1Click(); }),
+              QStringLiteral(u"Nie znalazłem żadnych towarów! :-("));
+}
+
+} // namespace

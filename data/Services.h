@@ -291,6 +291,17 @@ struct TVqxServices {
 
     // The dossier of the party: its documents, payments and correspondence.
     TService<void(const TDane &dane)> ShowContractorDossier{u"dossier kontrahenta"};
+
+    // ---- The CRM journal (registered by contacts/) ----
+
+    // Adds one entry to the CRM list (journal entry, change marking): the
+    // case name, the salesperson, the description (plain text), the remarks,
+    // the document's number, the party, whether it is important, its date
+    // and its amount.
+    TService<void(const QString &caseName, const QString &salesperson, const QString &description,
+                  const QString &remarks, const QString &number, const TDane &dane, bool important, TDateTime date,
+                  Money amount)>
+        AddCrmEntry{u"dziennik CRM"};
 };
 
 // The services in force.

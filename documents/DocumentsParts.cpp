@@ -13,6 +13,9 @@
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
+#include "documents/FakturaRR.h"
+#include "documents/ModulArchiwumFaktur.h"
+#include "documents/ModulRozliczenia.h"
 #include "shell/RaporcikDokumenty.h"
 
 namespace {
@@ -70,6 +73,9 @@ void RegisterDocumentsParts()
     AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
     RegisterNowaFaktura();
     RegisterInvoicesModule();
+    RegisterInvoiceArchiveModule();
+    RegisterRrInvoices();
+    RegisterSettlementsModule();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -1,0 +1,68 @@
+#pragma once
+// Pieces the document list modules share: their command labels, menu items,
+// check boxes and text filters made alike, the details panel of the selected
+// document, and deleting a document after asking (with its stock undone when
+// it had settled stock).
+#include "ui/GlyphStore.h"
+
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class TCustomFaktura;
+class TvqxHTMListbox;
+class TvqxClickableLabel;
+class TvqxPanel;
+class tVqxList;
+
+// A clickable command label docked at the top of the panel; its click runs
+// guarded (an error is shown, the form stays).
+TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
+                                    std::function<void()> click);
+// A menu item of that component name whose click runs guarded.
+QAction *AddCommandItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
+// A named check box docked at the left of the panel.
+QCheckBox *AddFilterBox(QWidget *panel, const char *name, const QString &caption, bool checked);
+// A named text filter docked at the left of the panel, with the hint text;
+// Enter runs the refresh (guarded).
+QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeholder,
+                         std::function<void()> refresh);
+
+// The details of one document: kind, number, currency (optional), the dates,
+// the payment form and the contractor, and its lines. Every text from data
+// is escaped before it reaches a label.
+class TFakturaDetails {
+public:
+    // Builds the labels in the panel (which it fills).
+    void Build(TvqxPanel *panel, bool withCurrency);
+    void Show(const TCustomFaktura &document);
+    // "mailto:" + the shown address when it is valid; nothing otherwise.
+    void lbEmailClick();
+
+    TvqxClickableLabel *lbRodzajDokumentu = nullptr, *lbNumer = nullptr, *lbWaluta = nullptr,
+                       *lbDataWystawienia = nullptr, *lbDataSprzedazy = nullptr, *lbDataDostawy = nullptr,
+                       *lbTerminPlatnosci = nullptr, *lbFormaPlatnosci = nullptr, *lbDataZaplaty = nullptr,
+                       *lbFirma = nullptr, *lbAdres = nullptr, *lbAdres2 = nullptr, *lbNIP = nullptr,
+                       *lbTelefon = nullptr, *lbKomorka = nullptr, *lbFaks = nullptr, *lbEmail = nullptr;
+    TvqxHTMListbox *lbTowary = nullptr;
+
+private:
+    QString m_email;
+};
+
+// "<number>" anchors of the program's own lists: for the document at that
+// position of the list (from 0), its title, a line break and its lines as
+// text in the message dialog; anything else (or a position outside the
+// list) shows nothing. True when the anchor was a number.
+bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor);
+
+// Deletes the document from its list after the question "Czy usunąć tę
+// fakturę?" with its title; when its stock was settled (b[3]) the second
+// question follows and Yes undoes the stock (RestoreStock) first. The right
+// to delete from the list is asked before anything. True when removed.
+bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *document);

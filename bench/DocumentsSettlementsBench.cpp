@@ -1,6 +1,8 @@
-// The settlements module over 100,000 invoices of three lines, a third of
-// them paid: RefreshList of every document in the period, and with a typed
-// contractor text (every contractor's data searched).
+// The settlements module over 100,000 invoices of three lines: RefreshList
+// of every document in the period over the plain list of the invoices
+// module's benchmark, over one with contacts and a third of them paid (a
+// payment each), and with a typed contractor text (every contractor's data
+// searched).
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -23,7 +25,7 @@ namespace {
 
 struct TBenchData {
     QTemporaryDir home;
-    TBenchData()
+    explicit TBenchData(bool paymentsAndContacts)
     {
         CurrentIdentityName = QStringLiteral("Bench");
         CurrentIdentityFolder = home.path() + QStringLiteral("/");
@@ -44,8 +46,10 @@ struct TBenchData {
             doc->SetStr(2, i % 2 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
             doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-            doc->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
-            doc->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
+            if (paymentsAndContacts) {
+                doc->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
+                doc->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
+            }
             for (int l = 0; l < 3; ++l) {
                 TPozycjaFields f;
                 f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
@@ -55,8 +59,9 @@ struct TBenchData {
                 f.VatRate = Money::FromInteger(22);
                 doc->AddPozycja(f);
             }
-            if (i % 3 == 0) {
+            if (i % 3 == 0)
                 doc->SetBool(6, true);
+            if (i % 3 == 0 && paymentsAndContacts) {
                 doc->Wplaty().AddRaw(
                     NewWplata(QStringLiteral("wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());
                 doc->SetExtFlag(3, 1);
@@ -72,9 +77,9 @@ struct TBenchData {
     }
 };
 
-void RefreshBench(benchmark::State &state, const QString &contractor)
+void RefreshBench(benchmark::State &state, bool paymentsAndContacts, const QString &contractor)
 {
-    TBenchData data;
+    TBenchData data(paymentsAndContacts);
     TeModulRozliczenia module;
     module.resize(1200, 800);
     module.show();
@@ -86,12 +91,17 @@ void RefreshBench(benchmark::State &state, const QString &contractor)
     state.counters["rows"] = module.sg->RowCount() - 2;
 }
 
-void BM_SettlementsAll(benchmark::State &state) { RefreshBench(state, QString()); }
-void BM_SettlementsTypedContractor(benchmark::State &state) { RefreshBench(state, QStringLiteral(u"zakład nr 42")); }
+void BM_SettlementsPlainList(benchmark::State &state) { RefreshBench(state, false, QString()); }
+void BM_SettlementsWithPayments(benchmark::State &state) { RefreshBench(state, true, QString()); }
+void BM_SettlementsTypedContractor(benchmark::State &state)
+{
+    RefreshBench(state, true, QStringLiteral(u"zakład nr 42"));
+}
 
 } // namespace
 
-BENCHMARK(BM_SettlementsAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SettlementsPlainList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SettlementsWithPayments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SettlementsTypedContractor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

@@ -298,6 +298,7 @@ void TeModulFakturyRR::CollectItems(TStringsWithObjects &strings)
     const TOkres period = belka->GetRange();
     texts.From = period.Start;
     texts.To = period.End;
+    m_dates.Start();
     SelectDokumentyToStrings(RrInvoicesList(), strings, cbTylkoNieZaplacone->isChecked() ? 1 : 0, true, false, texts,
                              0);
 }
@@ -314,7 +315,7 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     }
     const TDane &farmer = d->DaneFirmy;
     row.SetCell(1, u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
-    row.SetCell(2, FormatDateShort(d->GetDate(0)) % u"<br>" % FormatDateShort(d->GetDate(6)));
+    row.SetCell(2, m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(6)));
     row.SetCell(3, u"<b>" % EscapeMarkup(DaneDisplayName(farmer)) % u"</b><br>" %
                        EscapeMarkup(DaneAddressLine(farmer)));
     Money net, vat, gross;
@@ -323,7 +324,7 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     row.SetCell(4, RightCell % MoneyToText(net) % u"<br>" % MoneyToText(vat));
     row.SetCell(5, RightCell % u"<b>" % MoneyToText(gross) % u"</b>");
     row.SetCell(6, RightCell % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->GetStr(2)));
-    row.SetCell(7, d->GetBool(6) ? FormatDateShort(d->GetDate(3)) : DueDateHtml(d->GetDate(2)));
+    row.SetCell(7, d->GetBool(6) ? m_dates.Short(d->GetDate(3)) : DueDateHtml(d->GetDate(2)));
     row.SetCell(8, EscapeMarkup(d->GetLinesText()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
     sums[4] += net;
     sums[5] += gross;

@@ -5,6 +5,7 @@
 // second (the buyer), every line at the flat-rate refund of 5 %, and the
 // goods are added to stock. The module (230) lists them with the farmer's
 // statement, pays them by transfer, prints and exports them.
+#include "documents/ListModuleParts.h"
 #include "documents/ModulListy.h"
 
 class QCheckBox;
@@ -79,6 +80,9 @@ protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     int StretchColumn() const override { return 3; }
+
+private:
+    TListingDates m_dates;
 };
 
 // Entry 12 of the new-document registry and module 230.

@@ -2,6 +2,7 @@
 
 #include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
+#include "core/Dates.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
 #include "core/Money.h"
@@ -61,6 +62,30 @@ QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeh
     SetAlign(edit, alLeft);
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [refresh = std::move(refresh)] { GuardedCall(refresh); });
     return edit;
+}
+
+// ---- dates of a listing ----------------------------------------------------------
+
+void TListingDates::Start()
+{
+    m_texts.clear();
+    m_today = Today();
+}
+
+QString TListingDates::Short(double date)
+{
+    auto it = m_texts.constFind(date);
+    if (it == m_texts.constEnd())
+        it = m_texts.insert(date, FormatDateShort(date));
+    return it.value();
+}
+
+QString TListingDates::PastRed(double date)
+{
+    const QString text = Short(date);
+    if (date > 0 && DateOnly(date) < m_today)
+        return QStringLiteral("<font color=\"#A61A32\">") + text + QStringLiteral("</font>");
+    return text;
 }
 
 // ---- details ----------------------------------------------------------------------

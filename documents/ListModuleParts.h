@@ -5,6 +5,7 @@
 // it had settled stock).
 #include "ui/GlyphStore.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,22 @@ QCheckBox *AddFilterBox(QWidget *panel, const char *name, const QString &caption
 // Enter runs the refresh (guarded).
 QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeholder,
                          std::function<void()> refresh);
+
+// The dates of one listing: each date formatted once, and today read once
+// (a listing of thousands of rows compares every due date with it).
+class TListingDates {
+public:
+    // Forgets the texts and reads today's date; at the start of a listing.
+    void Start();
+    // "d-mm-yyyy" (FormatDateShort).
+    QString Short(double date);
+    // The short date, in red when it is before today (FormatDatePastRed).
+    QString PastRed(double date);
+
+private:
+    double m_today = 0;
+    QHash<double, QString> m_texts;
+};
 
 // The details of one document: kind, number, currency (optional), the dates,
 // the payment form and the contractor, and its lines. Every text from data

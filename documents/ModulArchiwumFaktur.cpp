@@ -91,6 +91,7 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
 {
     const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
     const TOkres period = belka->GetRange();
+    m_dates.Start();
     FilterArchiwum(*found, eNumer->text(), eNabywca->text(), eTowar->text(), period.Start, period.End);
     const qsizetype n = found->RawCount();
     strings.reserve(n);
@@ -108,7 +109,7 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(1, RightCell % u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
     row.SetCell(2, EscapeMarkup(DaneDisplayName(k)) % u"<br>" % EscapeMarkup(DaneAddressLine(k)) % u"<br>" %
                        EscapeMarkup(k.NIP));
-    row.SetCell(3, RightCell % FormatDateShort(d->GetDate(0)) % u"<br>" % FormatDateShort(d->GetDate(1)));
+    row.SetCell(3, RightCell % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     row.SetCell(4, RightCell % u"<b>" % MoneyHtmlCell(gross) % u"<br>" % MoneyHtmlCell(net) % u"<br>" %

@@ -36,6 +36,9 @@ protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     int StretchColumn() const override { return 2; }
+
+private:
+    TListingDates m_dates;
 };
 
 void RegisterInvoiceArchiveModule();

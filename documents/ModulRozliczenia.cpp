@@ -319,6 +319,8 @@ void TeModulRozliczenia::CollectItems(TStringsWithObjects &strings)
     const TOkres period = belka->GetRange();
     texts.From = period.Start;
     texts.To = period.End;
+    m_dates.Start();
+    m_mailLinks.clear();
     SelectDokumentyToStrings(InvoicesList(), strings, PaymentFlags(), true, false, texts, 0);
 }
 
@@ -326,6 +328,16 @@ void TeModulRozliczenia::AfterFill()
 {
     if (cbSumyuGoryTabeli->isChecked())
         MoveGridTotalsToTop(sg);
+}
+
+QString TeModulRozliczenia::MailLink(const QString &email)
+{
+    if (email.isEmpty())
+        return QString();
+    auto it = m_mailLinks.constFind(email);
+    if (it == m_mailLinks.constEnd())
+        it = m_mailLinks.insert(email, MailtoLink(email, false));
+    return it.value();
 }
 
 void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -341,18 +353,21 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
         row.SetCell(1, RightCell % u"<b>" % number % u"</b><br>" % kind);
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(2, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
-    row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Komorka));
-    row.SetCell(4, RightCell % FormatDateShort(d->GetDate(0)) % u"<br>" % FormatDateShort(d->GetDate(1)));
+    if (!k.Telefon.isEmpty() || !k.Email.isEmpty() || !k.Komorka.isEmpty())
+        row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailLink(k.Email) % EscapeMarkup(k.Komorka));
+    row.SetCell(4, RightCell % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
     const Money gross = RoundMoney(d->GetGrossTotal());
     const Money paid = d->GetPaymentsTotal();
     const Money remaining = gross - paid;
     row.SetCell(5, RightCell % MoneyPriceHtml(gross));
-    QString payments = EscapeMarkup(d->GetPaymentsText());
-    payments.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    row.SetCell(6, RightCell % MoneyPriceHtml(paid) % u"<br>" % payments);
+    if (d->Wplaty().RawCount() > 0) {
+        QString payments = EscapeMarkup(d->GetPaymentsText());
+        payments.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        row.SetCell(6, RightCell % MoneyPriceHtml(paid) % u"<br>" % payments);
+    }
     row.SetCell(7, RightCell % MoneyTextOrEmpty(remaining));
     if (remaining > Money())
-        row.SetCell(8, RightCell % u"<b>" % FormatDatePastRed(d->GetDate(2)) % u"</b><br>" %
+        row.SetCell(8, RightCell % u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" %
                            EscapeMarkup(d->GetStr(2)));
     sums[5] += gross;
     sums[6] += paid;

@@ -99,6 +99,7 @@ TeNowaFakturaRR::TeNowaFakturaRR(QWidget *parent) : TVqxForm(parent)
     cbRodzaj->AddItem(QStringLiteral("faktura VAT RR"));
     cbRodzaj->AddItem(QStringLiteral("faktura pro-forma RR"));
     cbRodzaj->setCurrentIndex(0);
+    cbRodzaj->setMinimumWidth(cbRodzaj->fontMetrics().horizontalAdvance(QStringLiteral("faktura pro-forma RR")) + 40);
     SetAlign(cbRodzaj, alLeft);
     pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
@@ -239,6 +240,7 @@ TeModulFakturyRR::TeModulFakturyRR(QWidget *parent) : TeModulListy(parent)
     cbPowitanie->SetWordWrap(true);
     cbPowitanie->SetCaption(QStringLiteral(u"Faktury VAT RR wystawiasz rolnikom ryczałtowym, od których kupujesz "
                                            u"produkty rolne. <a href=\"NOWAFAKTURA\">Nowa faktura RR</a>"));
+    cbPowitanie->setFixedHeight(cbPowitanie->fontMetrics().lineSpacing() * 6 + 4);
     SetAlign(cbPowitanie, alTop);
     connect(cbPowitanie, &TvqxClickableLabel::LinkClicked, this,
             [this](const QString &link) { GuardedCall([this, link] { LabelAnchorClick(link); }); });
@@ -259,6 +261,7 @@ TeModulFakturyRR::TeModulFakturyRR(QWidget *parent) : TeModulListy(parent)
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Data"), QStringLiteral("Sprzedawca"),
                QStringLiteral("Netto / VAT"), QStringLiteral("Brutto"), QStringLiteral(u"Do zapłaty"),
                QStringLiteral("Termin"), QStringLiteral("Towary")});
+    SetGridRowLines(sg, 2);
     sg->SetOnClick([this] { GuardedCall([this] { sgFakturyClick(); }); });
 
     pmFaktury = new QMenu(this);

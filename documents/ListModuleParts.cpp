@@ -16,6 +16,7 @@
 #include "ui/DockLayout.h"
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
 #include <QAction>
@@ -62,6 +63,11 @@ QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeh
     SetAlign(edit, alLeft);
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [refresh = std::move(refresh)] { GuardedCall(refresh); });
     return edit;
+}
+
+void SetGridRowLines(TVqxGrid *grid, int lines)
+{
+    grid->SetDefaultRowHeight(grid->fontMetrics().lineSpacing() * lines + 6);
 }
 
 // ---- dates of a listing ----------------------------------------------------------

@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QWidget;
 class TCustomFaktura;
+class TVqxGrid;
 class TvqxHTMListbox;
 class TvqxClickableLabel;
 class TvqxPanel;
@@ -33,6 +34,10 @@ QCheckBox *AddFilterBox(QWidget *panel, const char *name, const QString &caption
 // Enter runs the refresh (guarded).
 QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeholder,
                          std::function<void()> refresh);
+
+// Every row of the grid as high as that many lines of its font (the cells
+// of a list module hold two or three lines each).
+void SetGridRowLines(TVqxGrid *grid, int lines);
 
 // The dates of one listing: each date formatted once, and today read once
 // (a listing of thousands of rows compares every due date with it).

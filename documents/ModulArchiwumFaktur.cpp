@@ -60,6 +60,7 @@ TeModulArchiwumFaktur::TeModulArchiwumFaktur(QWidget *parent) : TeModulListy(par
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Nabywca"), QStringLiteral("Data"),
                QStringLiteral("Kwota")});
+    SetGridRowLines(sg, 3);
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
 
     PopupMenu1 = new QMenu(this);

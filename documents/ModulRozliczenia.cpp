@@ -248,6 +248,7 @@ TeModulRozliczenia::TeModulRozliczenia(QWidget *parent) : TeModulListy(parent)
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Kontrahent"), QStringLiteral("Kontakt"),
                QStringLiteral("Data"), QStringLiteral("Brutto"), QStringLiteral(u"Zapłacono"),
                QStringLiteral(u"Do zapłaty"), QStringLiteral("Termin")});
+    SetGridRowLines(sg, 2);
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int, int, const QString &address) {
         GuardedCall([this, address] { lbFakturyAnchorClick(address); });

@@ -334,13 +334,7 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     sums[6] += remaining;
 }
 
-TCustomFaktura *TeModulFakturyRR::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulFakturyRR::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
 
 void TeModulFakturyRR::bNowaFakturaRRClick()
 {
@@ -380,11 +374,8 @@ void TeModulFakturyRR::duplikatfaktury1Click() { SelectedFaktura()->PrintDuplica
 
 void TeModulFakturyRR::EdytujfakturRR1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    RequireRight(RrInvoicesList(), TRight::Edit);
-    if (d->Edytuj())
-        RrInvoicesList()->MarkModified();
-    RefreshList();
+    if (EditFakturaInList(RrInvoicesList(), SelectedFaktura()))
+        RefreshList();
 }
 
 void TeModulFakturyRR::Rozliczzapatzafaktur1Click()

@@ -9,7 +9,9 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "data/Services.h"
 #include "documents/Faktura.h"
+#include "shell/GridService.h"
 #include "documents/TowaryItem.h"
 #include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringBuilder>
 
 TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
                                     std::function<void()> click)
@@ -104,6 +107,7 @@ QString Escaped(const QString &text) { return EscapeMarkup(text); }
 
 void TFakturaDetails::Build(TvqxPanel *panel, bool withCurrency)
 {
+    m_panel = panel;
     auto *host = new QWidget(panel);
     SetAlign(host, alLeft);
     host->setMinimumWidth(640);
@@ -191,6 +195,17 @@ void TFakturaDetails::Show(const TCustomFaktura &d)
             lbTowary->Add(Escaped(line->GetKrotkaNazwa()), line);
 }
 
+void TFakturaDetails::GridClick(TVqxGrid *grid, tVqxList *list, bool on)
+{
+    ExpandCurrentGridRow(grid);
+    auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(grid));
+    if (d)
+        list->SetCurrent(d);
+    m_panel->setVisible(on && d);
+    if (d && on)
+        Show(*d);
+}
+
 void TFakturaDetails::lbEmailClick()
 {
     if (IsValidEmail(m_email))
@@ -207,6 +222,62 @@ bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor)
         return true;
     if (auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(index)))
         UiHooks().MessageDialog(d->GetTitle() + QStringLiteral("\r\n") + d->GetLinesText());
+    return true;
+}
+
+TCustomFaktura *FakturaOrError(tVqxObject *object, const QString &error)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        RaiseError(error);
+    return d;
+}
+
+bool EditFakturaInList(tVqxList *list, TCustomFaktura *d)
+{
+    RequireRight(list, TRight::Edit);
+    if (!d->Edytuj())
+        return false;
+    list->MarkModified();
+    return true;
+}
+
+void ConfirmPaymentByMail(TCustomFaktura *d)
+{
+    if (!d->GetBool(6))
+        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
+    const QString email = d->DaneKontrahenta.Email;
+    if (!IsValidEmail(email))
+        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
+    if (UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
+        Services().InvoiceLetter(d, PaymentConfirmationMail);
+}
+
+QString NumberKindCell(const TCustomFaktura &d)
+{
+    const QString number = EscapeMarkup(d.GetStr(0));
+    const QString kind = EscapeMarkup(d.GetKindName());
+    if (d.GetExtFlag(5))
+        return u"<p align=\"alRight\"></><i>" % number % u"<br>" % kind % u"</i>";
+    return u"<p align=\"alRight\"></><b>" % number % u"</b><br>" % kind;
+}
+
+bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
+{
+    to->Relock();
+    from->Relock();
+    const qsizetype index = from->IndexOf(d);
+    std::unique_ptr<TVqxPersistent> taken = from->Remove(d);
+    to->Add(taken.release());
+    if (!to->Save()) {
+        std::unique_ptr<TVqxPersistent> back = to->Remove(d);
+        from->Insert(index, back.release());
+        to->Unlock();
+        return false;
+    }
+    from->Save();
+    to->Unlock();
+    from->Relock();
     return true;
 }
 

@@ -21,6 +21,7 @@ class TvqxHTMListbox;
 class TvqxClickableLabel;
 class TvqxPanel;
 class tVqxList;
+class tVqxObject;
 
 // A clickable command label docked at the top of the panel; its click runs
 // guarded (an error is shown, the form stays).
@@ -63,6 +64,10 @@ public:
     // Builds the labels in the panel (which it fills).
     void Build(TvqxPanel *panel, bool withCurrency);
     void Show(const TCustomFaktura &document);
+    // A click on the grid: the current row sized to its content, its
+    // document made the list's current item, and the panel shown with it
+    // exactly when asked (on) and a document is selected.
+    void GridClick(TVqxGrid *grid, tVqxList *list, bool on);
     // "mailto:" + the shown address when it is valid; nothing otherwise.
     void lbEmailClick();
 
@@ -74,6 +79,7 @@ public:
     TvqxHTMListbox *lbTowary = nullptr;
 
 private:
+    TvqxPanel *m_panel = nullptr;
     QString m_email;
 };
 
@@ -82,6 +88,28 @@ private:
 // text in the message dialog; anything else (or a position outside the
 // list) shows nothing. True when the anchor was a number.
 bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor);
+
+// The object as a document; else the error (the module's selection error).
+TCustomFaktura *FakturaOrError(tVqxObject *object, const QString &error);
+
+// The document editor after the right to edit the list was asked; on OK the
+// list is marked modified. True when confirmed.
+bool EditFakturaInList(tVqxList *list, TCustomFaktura *document);
+
+// The payment confirmation by e-mail: only for a document marked paid and a
+// contractor with a valid address, after asking.
+void ConfirmPaymentByMail(TCustomFaktura *document);
+
+// The number (bold) and kind name of a document, right-aligned; an advance
+// invoice in italics without bold.
+QString NumberKindCell(const TCustomFaktura &document);
+
+// Moves the document from one list to another (both relocked first): the
+// receiving list is saved first, and only once it holds the document on disk
+// is the other saved without it; when that first save fails the document
+// goes back to its place and the result is false. The receiving list is
+// unlocked and the giving list (the module's own) relocked at the end.
+bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
 
 // Deletes the document from its list after the question "Czy usunąć tę
 // fakturę?" with its title; when its stock was settled (b[3]) the second

@@ -119,23 +119,11 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     sums[4] += net;
 }
 
-TCustomFaktura *TeModulArchiwumFaktur::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulArchiwumFaktur::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
 
 void TeModulArchiwumFaktur::sgClick()
 {
-    ExpandCurrentGridRow(sg);
-    auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
-    if (d)
-        InvoiceArchiveList()->SetCurrent(d);
-    pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
-    if (d && pSzczegoly->isVisibleTo(this))
-        Szczegoly.Show(*d);
+    Szczegoly.GridClick(sg, InvoiceArchiveList(), cbPanelSzczegoly->isChecked());
 }
 
 void TeModulArchiwumFaktur::bDrukujFaktureClick() { SelectedFaktura()->Drukuj(); }
@@ -160,26 +148,12 @@ void TeModulArchiwumFaktur::Przeniefakturzpowrotemdowykazufaktur1Click()
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?\r\n") +
                                  d->OpisHtmlDoListy()))
         return;
-    tVqxList *invoices = InvoicesList();
-    tVqxList *archive = InvoiceArchiveList();
-    invoices->Relock();
-    archive->Relock();
-    const qsizetype index = archive->IndexOf(d);
-    std::unique_ptr<TVqxPersistent> taken = archive->Remove(d);
-    invoices->Add(taken.release());
     // The invoice leaves the archive's file only once the invoices list
     // holds it on disk.
-    if (!invoices->Save()) {
-        std::unique_ptr<TVqxPersistent> back = invoices->Remove(d);
-        archive->Insert(index, back.release());
-        invoices->Unlock();
-        RefreshList();
-        RaiseError(QStringLiteral(u"Nie udało się zapisać wykazu faktur; faktura została w archiwum."));
-    }
-    archive->Save();
-    invoices->Unlock();
-    archive->Relock();
+    const bool moved = MoveFakturaSaved(d, InvoiceArchiveList(), InvoicesList());
     RefreshList();
+    if (!moved)
+        RaiseError(QStringLiteral(u"Nie udało się zapisać wykazu faktur; faktura została w archiwum."));
 }
 
 void TeModulArchiwumFaktur::Usutfaktur1Click()

@@ -9,6 +9,7 @@
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
 #include "shell/GridService.h"
@@ -245,18 +246,7 @@ void TeModulFaktury::WystawfakturVATdotejproformy2Click()
     RefreshList();
 }
 
-void TeModulFaktury::Potwierdzapatmaile1Click()
-{
-    TCustomFaktura *d = SelectedFaktura();
-    if (!d->GetBool(6))
-        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
-    const QString email = d->DaneKontrahenta.Email;
-    if (!IsValidEmail(email))
-        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
-        return;
-    Services().InvoiceLetter(d, PaymentConfirmationMail);
-}
+void TeModulFaktury::Potwierdzapatmaile1Click() { ConfirmPaymentByMail(SelectedFaktura()); }
 
 QList<tVqxObject *> TeModulFaktury::ListedDocuments() const
 {

@@ -346,12 +346,7 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     auto *d = dynamic_cast<TCustomFaktura *>(object);
     if (!d)
         return;
-    const QString number = EscapeMarkup(d->GetStr(0));
-    const QString kind = EscapeMarkup(d->GetKindName());
-    if (d->GetExtFlag(5))
-        row.SetCell(1, RightCell % u"<i>" % number % u"<br>" % kind % u"</i>");
-    else
-        row.SetCell(1, RightCell % u"<b>" % number % u"</b><br>" % kind);
+    row.SetCell(1, NumberKindCell(*d));
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(2, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
     if (!k.Telefon.isEmpty() || !k.Email.isEmpty() || !k.Komorka.isEmpty())
@@ -375,24 +370,9 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     sums[7] += remaining;
 }
 
-TCustomFaktura *TeModulRozliczenia::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulRozliczenia::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
 
-void TeModulRozliczenia::sgClick()
-{
-    ExpandCurrentGridRow(sg);
-    auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
-    if (d)
-        InvoicesList()->SetCurrent(d);
-    pSzczegoly->setVisible(cbPanelSzczegoly->isChecked() && d);
-    if (d && pSzczegoly->isVisibleTo(this))
-        Szczegoly.Show(*d);
-}
+void TeModulRozliczenia::sgClick() { Szczegoly.GridClick(sg, InvoicesList(), cbPanelSzczegoly->isChecked()); }
 
 void TeModulRozliczenia::bUsunFaktureClick()
 {
@@ -402,25 +382,11 @@ void TeModulRozliczenia::bUsunFaktureClick()
 
 void TeModulRozliczenia::Edycjafaktury1Click()
 {
-    TCustomFaktura *d = SelectedFaktura();
-    RequireRight(InvoicesList(), TRight::Edit);
-    if (d->Edytuj()) {
-        InvoicesList()->MarkModified();
+    if (EditFakturaInList(InvoicesList(), SelectedFaktura()))
         RefreshList();
-    }
 }
 
-void TeModulRozliczenia::Potwierdzapatmaile1Click()
-{
-    TCustomFaktura *d = SelectedFaktura();
-    if (!d->GetBool(6))
-        RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
-    const QString email = d->DaneKontrahenta.Email;
-    if (!IsValidEmail(email))
-        RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
-    if (UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
-        Services().InvoiceLetter(d, PaymentConfirmationMail);
-}
+void TeModulRozliczenia::Potwierdzapatmaile1Click() { ConfirmPaymentByMail(SelectedFaktura()); }
 
 void TeModulRozliczenia::ZapiszfiltrowanefakturydoCRM1Click() { ZapiszFakturyDoCRM(sg); }
 

@@ -1,10 +1,12 @@
 // The invoice archive module: moving a document back (both files saved at
 // once), deleting without any stock question, the net totals in the footer.
 #include "documents/ListModuleTestSupport.h"
+#include "support/ErrorText.h"
 
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/TowaryItem.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -37,6 +39,28 @@ TEST_F(ModulArchiwumFaktur, MovingBackSavesBothListsAndLeavesTheArchive)
     EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(1))->GetStr(0), QStringLiteral("F/2"));
     ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
     EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/1"));
+}
+
+TEST_F(ModulArchiwumFaktur, ADocumentLeavesTheArchiveOnlyOnceTheInvoicesListIsSaved)
+{
+    TFaktura *d = Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    InvoicesList()->Count();
+    auto *m = Open<TeModulArchiwumFaktur>(202);
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(1);
+    // The data folder is gone and the user does not want it made again.
+    ASSERT_TRUE(QDir(CurrentIdentityFolder).removeRecursively());
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_EQ(ErrorTextOf([m] { m->Przeniefakturzpowrotemdowykazufaktur1Click(); }),
+              QStringLiteral(u"Nie udało się zapisać wykazu faktur; faktura została w archiwum."));
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(InvoiceArchiveList()->GetItem(0), d);
+    QDir().mkpath(CurrentIdentityFolder);
 }
 
 TEST_F(ModulArchiwumFaktur, DeletingNeverTouchesStockAndTheFooterSumsNetTotals)

@@ -201,3 +201,25 @@ TEST_F(ModulRozliczenia, TheCrmCopyTakesTheListedDocumentsOnly)
 }
 
 } // namespace
+
+#include "documents/FakturaRR.h"
+#include "documents/ModulArchiwumFaktur.h"
+#include "documents/ModulFaktury.h"
+
+namespace {
+
+TEST_F(ModulRozliczenia, TheInvoicesModuleLinksAndTheRegistryReachTheModules)
+{
+    auto *invoices = Open<TeModulFaktury>(212);
+    ASSERT_NE(invoices, nullptr);
+    invoices->Command(QStringLiteral("Rozliczenia1"));
+    EXPECT_NE(qobject_cast<TeModulRozliczenia *>(EmbeddedForm()), nullptr);
+    invoices = Open<TeModulFaktury>(212);
+    ASSERT_NE(invoices, nullptr);
+    invoices->Command(QStringLiteral("Pokaarchiwumfaktur1"));
+    EXPECT_NE(qobject_cast<TeModulArchiwumFaktur *>(EmbeddedForm()), nullptr);
+    EXPECT_NE(Open<TeModulFakturyRR>(230), nullptr);
+    EXPECT_TRUE(IsNewDocumentFormRegistered(12));
+}
+
+} // namespace

@@ -321,7 +321,6 @@ void TeModulRozliczenia::CollectItems(TStringsWithObjects &strings)
     texts.From = period.Start;
     texts.To = period.End;
     m_dates.Start();
-    m_mailLinks.clear();
     SelectDokumentyToStrings(InvoicesList(), strings, PaymentFlags(), true, false, texts, 0);
 }
 
@@ -329,16 +328,6 @@ void TeModulRozliczenia::AfterFill()
 {
     if (cbSumyuGoryTabeli->isChecked())
         MoveGridTotalsToTop(sg);
-}
-
-QString TeModulRozliczenia::MailLink(const QString &email)
-{
-    if (email.isEmpty())
-        return QString();
-    auto it = m_mailLinks.constFind(email);
-    if (it == m_mailLinks.constEnd())
-        it = m_mailLinks.insert(email, MailtoLink(email, false));
-    return it.value();
 }
 
 void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -350,7 +339,7 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(2, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
     if (!k.Telefon.isEmpty() || !k.Email.isEmpty() || !k.Komorka.isEmpty())
-        row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailLink(k.Email) % EscapeMarkup(k.Komorka));
+        row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Komorka));
     row.SetCell(4, RightCell % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
     const Money gross = RoundMoney(d->GetGrossTotal());
     const Money paid = d->GetPaymentsTotal();

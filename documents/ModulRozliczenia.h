@@ -53,12 +53,7 @@ private:
     int PaymentFlags() const;
     void FillContractors();
 
-    // The mail link of an address, made once per listing (a contractor's
-    // documents repeat it).
-    QString MailLink(const QString &email);
-
     TListingDates m_dates;
-    QHash<QString, QString> m_mailLinks;
 };
 
 void RegisterSettlementsModule();

@@ -313,6 +313,16 @@ struct TVqxServices {
     // through its editor; true when the item was added. Registered with the
     // post book.
     TService<bool(const TDane &recipient)> AddToPostBook{u"książka nadawcza"};
+    // ---- The CRM journal (registered by contacts/) ----
+
+    // Adds one entry to the CRM list (journal entry, change marking): the
+    // case name, the salesperson, the description (plain text), the remarks,
+    // the document's number, the party, whether it is important, its date
+    // and its amount.
+    TService<void(const QString &caseName, const QString &salesperson, const QString &description,
+                  const QString &remarks, const QString &number, const TDane &dane, bool important, TDateTime date,
+                  Money amount)>
+        AddCrmEntry{u"dziennik CRM"};
 };
 
 // The services in force.

@@ -29,6 +29,9 @@
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
 #include "printing/ModulWykresy.h"
+#include "documents/FakturaRR.h"
+#include "documents/ModulArchiwumFaktur.h"
+#include "documents/ModulRozliczenia.h"
 #include "shell/RaporcikDokumenty.h"
 
 namespace {
@@ -93,6 +96,9 @@ void RegisterDocumentsParts()
     RegisterSalesRegisterModule();
     RegisterPurchaseRegisterModule();
     RegisterMarginRegisterModule();
+    RegisterInvoiceArchiveModule();
+    RegisterRrInvoices();
+    RegisterSettlementsModule();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -411,7 +411,7 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
     pmTowary = new QMenu(this);
     pmTowary->setObjectName(QStringLiteral("pmTowary"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        AddMenuCommand(pmTowary, name, caption, std::move(click));
+        AddCommandItem(pmTowary, name, caption, std::move(click));
     };
     item("Informacjaotowarze1", QStringLiteral(u"Informacja o towarze"), [this] { Informacjaotowarze1Click(); });
     item("Nowytowar1", QStringLiteral("Nowy towar"), [this] { bNowyTowarClick(); });

@@ -13,6 +13,7 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
 #include "documents/NowaFaktura.h"
 #include "documents/TowaryItem.h"
 #include "shell/GridService.h"
@@ -178,7 +179,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        AddMenuCommand(pmFaktury, name, caption, std::move(click));
+        AddCommandItem(pmFaktury, name, caption, std::move(click));
     };
     item("Nowafaktura1", QStringLiteral("Nowa faktura VAT"), [this] { bNowaFakturaClick(); });
     item("Edycjafaktury1", QStringLiteral("Edycja faktury"), [this] { Edycjafaktury1Click(); });
@@ -303,12 +304,7 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         return;
     // Each cell is put together in one allocation (QStringBuilder's %): the
     // listing makes a dozen cells for every one of thousands of rows.
-    const QString number = EscapeMarkup(d->GetStr(0));
-    const QString kind = EscapeMarkup(d->GetKindName());
-    if (d->GetExtFlag(5))
-        row.SetCell(1, RightCell % u"<i>" % number % u"<br>" % kind % u"</i>");
-    else
-        row.SetCell(1, RightCell % u"<b>" % number % u"</b><br>" % kind);
+    row.SetCell(1, NumberKindCell(*d));
     row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
@@ -412,25 +408,11 @@ void TeModulFaktury::Przeniezaznaczonfakturdoarchiwum1Click()
     TCustomFaktura *d = SelectedFaktura();
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść tę fakturę do archium?\r\n") + d->OpisHtmlDoListy()))
         return;
-    tVqxList *invoices = InvoicesList();
-    tVqxList *archive = InvoiceArchiveList();
-    archive->Relock();
-    invoices->Relock();
-    const qsizetype index = invoices->IndexOf(d);
-    std::unique_ptr<TVqxPersistent> taken = invoices->Remove(d);
-    archive->Add(taken.release());
     // The invoice leaves its file only once the archive holds it on disk.
-    if (!archive->Save()) {
-        std::unique_ptr<TVqxPersistent> back = archive->Remove(d);
-        invoices->Insert(index, back.release());
-        archive->Unlock();
-        RefreshList();
-        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktura została na liście."));
-    }
-    invoices->Save();
-    archive->Unlock();
-    invoices->Relock();
+    const bool moved = MoveFakturaSaved(d, InvoicesList(), InvoiceArchiveList());
     RefreshList();
+    if (!moved)
+        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktura została na liście."));
 }
 
 void TeModulFaktury::sgClick()

@@ -10,6 +10,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
 #include "shell/GridService.h"

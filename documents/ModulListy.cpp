@@ -96,22 +96,3 @@ void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->G
 
 void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
 
-TvqxClickableLabel *TeModulListy::AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
-                                                  TVqxGlyphType glyph, TAlign align, std::function<void()> click)
-{
-    auto *label = new TvqxClickableLabel(panel);
-    label->setObjectName(QString::fromLatin1(name));
-    label->SetTextAndGlyph(caption, glyph);
-    SetAlign(label, align);
-    label->SetOnClick(std::move(click));
-    return label;
-}
-
-QAction *TeModulListy::AddMenuCommand(QMenu *menu, const char *name, const QString &caption,
-                                      std::function<void()> click)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [click = std::move(click)] { GuardedCall(click); });
-    return action;
-}

@@ -9,6 +9,7 @@
 // listing go through the grid service; the window placement is kept.
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
+#include "documents/ListModuleParts.h"
 #include "ui/DockLayout.h"
 #include "ui/VqxForm.h"
 
@@ -18,7 +19,7 @@ class QAction;
 class QMenu;
 class TFormPlacement;
 class TvqxClickableLabel;
-enum TVqxGlyphType : int;
+
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
 class TvqxPanel;
@@ -66,18 +67,6 @@ protected:
 
     // The title row, written again after every fill (the fill clears it).
     void SetTitles(const QStringList &titles);
-    // A command label of that component name in the panel, docked there,
-    // whose click runs the command.
-    TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
-                                        TVqxGlyphType glyph, TAlign align, std::function<void()> click);
-    // The same docked at the top.
-    TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
-                                        TVqxGlyphType glyph, std::function<void()> click)
-    {
-        return AddCommandLabel(panel, name, caption, glyph, alTop, std::move(click));
-    }
-    // A menu item of that component name whose command runs guarded.
-    QAction *AddMenuCommand(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
 
     TStringsWithObjects m_items;
 

@@ -121,7 +121,7 @@ TeModulMagazyn::TeModulMagazyn(QWidget *parent) : TeModulListy(parent)
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
     const auto item = [this](const char *name, const QString &caption, std::function<void()> click) {
-        AddMenuCommand(pm, name, caption, std::move(click));
+        AddCommandItem(pm, name, caption, std::move(click));
     };
     item("NoweWZ1", QStringLiteral("Nowe WZ"), [this] { bNoweWZClick(); });
     item("NowePZ1", QStringLiteral("Nowe PZ"), [this] { bNowePZClick(); });

@@ -1,0 +1,36 @@
+#include "documents/CrmExport.h"
+
+#include "core/Dates.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/Services.h"
+#include "documents/Faktura.h"
+#include "ui/InputBoxes.h"
+#include "ui/VqxGrid.h"
+
+int ZapiszFakturyDoCRM(TVqxGrid *grid)
+{
+    auto &addEntry = Services().AddCrmEntry;
+    if (!addEntry.IsRegistered())
+        RaiseServiceUnavailable(addEntry.Description());
+    TvqxInputBoxResult answer;
+    InputBoxMulti(QStringLiteral("Zapisz faktury do CRM"), QStringLiteral("Nazwa sprawy"), QString(),
+                  QStringLiteral("Uwagi"), QString(), QStringLiteral("Handlowiec"), QString(), QStringLiteral("Data"),
+                  Today(), QString(), Money(), QStringLiteral(u"odnotuj kwotę do zapłaty"), false,
+                  QStringLiteral(u"oznacz jako WAŻNE"), false, QString(), false, answer);
+    int count = 0;
+    if (answer.OK && grid) {
+        // Fixed rows (titles, totals at the top) and the footer hold no document.
+        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+            auto *f = dynamic_cast<TFaktura *>(grid->RowObject(row));
+            if (!f)
+                continue;
+            const Money amount = answer.Bool1 ? f->GetRemaining() : f->GetGrossTotal();
+            addEntry(answer.Text1, answer.Text3, HtmlToText(f->OpisHtmlDoListy()), answer.Text2, f->GetStr(0),
+                     f->DaneKontrahenta, answer.Bool2, answer.Data, amount);
+            ++count;
+        }
+    }
+    UiHooks().MessageDialog(QStringLiteral(u"Ilość wpisów dodanych do CRM: ") + QString::number(count));
+    return count;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Pieces the document list modules share: their command labels, menu items,
+// check boxes and text filters made alike, the details panel of the selected
+// document, and deleting a document after asking (with its stock undone when
+// it had settled stock).
+#include "documents/DocumentCommands.h"
+#include "ui/DockLayout.h"
+#include "ui/GlyphStore.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class TCustomFaktura;
+class TVqxGrid;
+class TvqxHTMListbox;
+class TvqxClickableLabel;
+class TvqxPanel;
+class tVqxList;
+class tVqxObject;
+
+// A clickable command label docked in the panel (at the top unless told);
+// its click runs guarded (an error is shown, the form stays).
+TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
+                                    TAlign align, std::function<void()> click);
+inline TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
+                                           TVqxGlyphType glyph, std::function<void()> click)
+{
+    return AddCommandLabel(panel, name, caption, glyph, alTop, std::move(click));
+}
+// A menu item of that component name whose click runs guarded.
+QAction *AddCommandItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
+// A named check box docked at the left of the panel.
+QCheckBox *AddFilterBox(QWidget *panel, const char *name, const QString &caption, bool checked);
+// A named text filter docked at the left of the panel, with the hint text;
+// Enter runs the refresh (guarded).
+QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeholder,
+                         std::function<void()> refresh);
+
+// Every row of the grid as high as that many lines of its font (the cells
+// of a list module hold two or three lines each).
+void SetGridRowLines(TVqxGrid *grid, int lines);
+
+// The dates of one listing: each date formatted once, and today read once
+// (a listing of thousands of rows compares every due date with it).
+class TListingDates {
+public:
+    // Forgets the texts and reads today's date; at the start of a listing.
+    void Start();
+    // "d-mm-yyyy" (FormatDateShort).
+    QString Short(double date);
+    // The short date, in red when it is before today (FormatDatePastRed).
+    QString PastRed(double date);
+
+private:
+    double m_today = 0;
+    QHash<double, QString> m_texts;
+};
+
+// The details of one document: kind, number, currency (optional), the dates,
+// the payment form and the contractor, and its lines. Every text from data
+// is escaped before it reaches a label.
+class TFakturaDetails {
+public:
+    // Builds the labels in the panel (which it fills).
+    void Build(TvqxPanel *panel, bool withCurrency);
+    void Show(const TCustomFaktura &document);
+    // A click on the grid: the current row sized to its content, its
+    // document made the list's current item, and the panel shown with it
+    // exactly when asked (on) and a document is selected.
+    void GridClick(TVqxGrid *grid, tVqxList *list, bool on);
+    // "mailto:" + the shown address when it is valid; nothing otherwise.
+    void lbEmailClick();
+
+    TvqxClickableLabel *lbRodzajDokumentu = nullptr, *lbNumer = nullptr, *lbWaluta = nullptr,
+                       *lbDataWystawienia = nullptr, *lbDataSprzedazy = nullptr, *lbDataDostawy = nullptr,
+                       *lbTerminPlatnosci = nullptr, *lbFormaPlatnosci = nullptr, *lbDataZaplaty = nullptr,
+                       *lbFirma = nullptr, *lbAdres = nullptr, *lbAdres2 = nullptr, *lbNIP = nullptr,
+                       *lbTelefon = nullptr, *lbKomorka = nullptr, *lbFaks = nullptr, *lbEmail = nullptr;
+    TvqxHTMListbox *lbTowary = nullptr;
+
+private:
+    TvqxPanel *m_panel = nullptr;
+    QString m_email;
+};
+
+// "<number>" anchors of the program's own lists: for the document at that
+// position of the list (from 0), its title, a line break and its lines as
+// text in the message dialog; anything else (or a position outside the
+// list) shows nothing. True when the anchor was a number.
+bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor);
+
+// The object as a document; else the error (the module's selection error).
+TCustomFaktura *FakturaOrError(tVqxObject *object, const QString &error);
+
+
+
+// The number (bold) and kind name of a document, right-aligned; an advance
+// invoice in italics without bold.
+QString NumberKindCell(const TCustomFaktura &document);
+
+// Moves the document from one list to another (both relocked first): the
+// receiving list is saved first, and only once it holds the document on disk
+// is the other saved without it; when that first save fails the document
+// goes back to its place and the result is false. The receiving list is
+// unlocked and the giving list (the module's own) relocked at the end.
+bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
+
+// Deletes the document from its list after the question "Czy usunąć tę
+// fakturę?" with its title; when its stock was settled (b[3]) the second
+// question follows and Yes undoes the stock (RestoreStock) first. The right
+// to delete from the list is asked before anything. True when removed.
+bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *document);

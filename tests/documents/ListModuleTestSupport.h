@@ -1,0 +1,82 @@
+#pragma once
+// The fixture of the list-module tests: the document fixture with the party
+// lists, the document unit's registrations and a host window for the modules,
+// a scripted dialog seam, and documents made in one line.
+#include "ScriptedDialogSeam.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "contacts/ContactsParts.h"
+#include "core/TextMarkup.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/VqxGrid.h"
+
+#include <QWidget>
+
+class ListModuleTest : public DocumentTest {
+protected:
+    ListModuleTest()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        RegisterContactsParts();
+        StartDocumentLists();
+        CreatePartyLists();
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 700);
+        host->show();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+    ~ListModuleTest() override
+    {
+        ResetModuleHost();
+        FreeModuleRegistry();
+        UnregisterModuleForms();
+        UnregisterNewDocumentForms();
+        ResetPermissionLogins();
+        host.reset();
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+
+    // Opens the module in the host and gives its form.
+    template <class T> T *Open(int id)
+    {
+        OpenModule(id);
+        auto *module = qobject_cast<T *>(EmbeddedForm());
+        EXPECT_NE(module, nullptr);
+        return module;
+    }
+    // A VAT invoice of one line (1 × 10,00 at 22 %) for the contractor,
+    // issued today, added to the list.
+    TFaktura *Invoice(tVqxList *list, const QString &number, const QString &contractor, TDateTime due = 0)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, number);
+        d->SetDate(0, Today());
+        d->SetDate(2, due);
+        d->DaneKontrahenta.Firma = contractor;
+        d->DaneKontrahenta.Nazwa = contractor;
+        AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
+        list->Add(d);
+        return d;
+    }
+    // The body row of the grid holding the object; -1 when none.
+    static int RowOf(const TVqxGrid &sg, const tVqxObject *object)
+    {
+        for (int row = 0; row < sg.RowCount(); ++row)
+            if (sg.RowObject(row) == object)
+                return row;
+        return -1;
+    }
+    static QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
+
+    std::unique_ptr<QWidget> host;
+    TScriptedDialogSeam seam;
+};

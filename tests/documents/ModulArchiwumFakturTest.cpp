@@ -1,0 +1,97 @@
+// The invoice archive module: moving a document back (both files saved at
+// once), deleting without any stock question, the net totals in the footer.
+#include "documents/ListModuleTestSupport.h"
+#include "support/ErrorText.h"
+
+#include "documents/ModulArchiwumFaktur.h"
+#include "documents/TowaryItem.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using ModulArchiwumFaktur = ListModuleTest;
+
+TEST_F(ModulArchiwumFaktur, MovingBackSavesBothListsAndLeavesTheArchive)
+{
+    Invoice(InvoicesList(), QStringLiteral("F/9"), QStringLiteral("Gamma"));
+    Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    TFaktura *back = Invoice(InvoiceArchiveList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
+    auto *m = Open<TeModulArchiwumFaktur>(202);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->sg->RowCount(), 4);
+    m->sg->SelectRow(RowOf(*m->sg, back));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?"));
+    m->Przeniefakturzpowrotemdowykazufaktur1Click();
+    EXPECT_EQ(InvoiceArchiveList()->Count(), 2);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?"));
+    m->Przeniefakturzpowrotemdowykazufaktur1Click();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(m->sg->RowCount(), 3);
+
+    // What is on disk, read again from the files.
+    ResetModuleHost();
+    FreeDocumentLists();
+    FreeRetiredObjects();
+    StartDocumentLists();
+    ASSERT_EQ(InvoicesList()->Count(), 2);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->GetItem(1))->GetStr(0), QStringLiteral("F/2"));
+    ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoiceArchiveList()->GetItem(0))->GetStr(0), QStringLiteral("F/1"));
+}
+
+TEST_F(ModulArchiwumFaktur, ADocumentLeavesTheArchiveOnlyOnceTheInvoicesListIsSaved)
+{
+    TFaktura *d = Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    InvoicesList()->Count();
+    auto *m = Open<TeModulArchiwumFaktur>(202);
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(1);
+    // The data folder is gone and the user does not want it made again.
+    ASSERT_TRUE(QDir(CurrentIdentityFolder).removeRecursively());
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść tę fakturę z powrotem do wykazu faktur?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować utworzyć taką ścieżkę?"));
+    seam.ExpectMessage(false, QStringLiteral(u"Czy mam spróbować zapisać plik w bieżącym katalogu programu?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
+    EXPECT_EQ(ErrorTextOf([m] { m->Przeniefakturzpowrotemdowykazufaktur1Click(); }),
+              QStringLiteral(u"Nie udało się zapisać wykazu faktur; faktura została w archiwum."));
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    ASSERT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(InvoiceArchiveList()->GetItem(0), d);
+    QDir().mkpath(CurrentIdentityFolder);
+}
+
+TEST_F(ModulArchiwumFaktur, DeletingNeverTouchesStockAndTheFooterSumsNetTotals)
+{
+    Opcje().StanyMagazynowe = true;
+    TFaktura *sold = Invoice(InvoiceArchiveList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    sold->TakeStockOff();
+    ASSERT_TRUE(sold->GetBool(3));
+    auto *goods = dynamic_cast<TTowaryItem *>(WarehouseList(1)->GetItem(0));
+    ASSERT_NE(goods, nullptr);
+    const Money stock = goods->GetCurr(2);
+    TFaktura *other = Invoice(InvoiceArchiveList(), QStringLiteral("F/2"), QStringLiteral("<b>Beta</b>"));
+    AddLine(*other, "2", "50", 7);
+
+    auto *m = Open<TeModulArchiwumFaktur>(202);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 4);
+    const int footer = sg.RowCount() - 1;
+    // Gross first in each cell, the net totals summed: 10,00 + 110,00.
+    EXPECT_TRUE(Plain(sg.Cell(1, 4)).startsWith(QStringLiteral(u"12,20 zł"))) << sg.Cell(1, 4).toStdString();
+    EXPECT_TRUE(Plain(sg.Cell(footer, 4)).contains(QStringLiteral("120,00"))) << sg.Cell(footer, 4).toStdString();
+    EXPECT_TRUE(Plain(sg.Cell(2, 2)).startsWith(QStringLiteral("<b>Beta</b>"))) << "names are escaped";
+
+    sg.SelectRow(RowOf(sg, sold));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć tę fakturę?"));
+    m->Usutfaktur1Click();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(InvoiceArchiveList()->Count(), 1);
+    EXPECT_EQ(goods->GetCurr(2), stock);
+    EXPECT_EQ(sg.RowCount(), 3);
+}
+
+} // namespace

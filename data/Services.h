@@ -323,6 +323,8 @@ struct TVqxServices {
                   const QString &remarks, const QString &number, const TDane &dane, bool important, TDateTime date,
                   Money amount)>
         AddCrmEntry{u"dziennik CRM"};
+    // The address-label form filled with the parties, in their order.
+    TService<void(const QList<TDane> &parties)> ShowAddressLabelsFor{u"nalepki adresowe"};
 };
 
 // The services in force.

@@ -18,9 +18,11 @@
 #include "data/Services.h"
 #include "documents/TowaryItem.h"
 #include "printing/FakturaPrint.h"
+#include "printing/LetterPrint.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintTemplates.h"
+#include "printing/WezwaniePrint.h"
 
 #include <QFileInfo>
 
@@ -202,9 +204,7 @@ bool TCustomFaktura::PrintAsLetter(bool force, const QString &body, const QStrin
 {
     if (!IsFakturaVAT() && !IsRachunek() && !force)
         return false;
-    Q_UNUSED(body);
-    Q_UNUSED(senderBlock);
-    RaiseServiceUnavailable(u"drukowanie listów");
+    return PrintLetterEx(DaneKontrahenta, GetTitle(), body, senderBlock, GetKindName() + QLatin1Char(' ') + GetStr(0));
 }
 
 bool TCustomFaktura::ShowHtmlPreview(const QString &markup)
@@ -292,5 +292,5 @@ bool TFaktura::EmailOfferForOrder()
     return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + GetStr(0), HtmlToText(FillOfferForOrder()),
                             QString());
 }
-bool TFaktura::PrintPaymentDemand() { RaiseServiceUnavailable(u"wezwania do zapłaty"); }
-bool TFaktura::EmailPaymentDemand() { RaiseServiceUnavailable(u"wezwania do zapłaty"); }
+bool TFaktura::PrintPaymentDemand() { return AskWezwanieDoZaplaty(this, false); }
+bool TFaktura::EmailPaymentDemand() { return AskWezwanieDoZaplaty(this, true); }

@@ -10,6 +10,7 @@
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "printing/WezwaniePrint.h"
 #include "shell/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -89,9 +90,9 @@ TeZaplataZaFakture::TeZaplataZaFakture(TCustomFaktura *document, QWidget *parent
     bDrukujKP = button("bDrukujKP", QStringLiteral("KP"), b_Drukuj, [this] { bDrukujKPClick(); });
     bDrukujKW = button("bDrukujKW", QStringLiteral("KW"), b_Drukuj, [this] { bDrukujKWClick(); });
     bWezwanieDoZaplaty = button("bWezwanieDoZaplaty", QStringLiteral(u"Wezwanie do zapłaty"), b_Drukuj,
-                                [] { RaiseServiceUnavailable(u"wezwania do zapłaty"); });
+                                [this] { AskWezwanieDoZaplaty(m_document, false); });
     bWezwanieDoZaplatyMailem = button("bWezwanieDoZaplatyMailem", QStringLiteral(u"Wezwanie mailem"), b_Mail,
-                                      [] { RaiseServiceUnavailable(u"wysyłanie poczty"); });
+                                      [this] { AskWezwanieDoZaplaty(m_document, true); });
 
     sg = new TVqxGrid(this);
     sg->setObjectName(QStringLiteral("sg"));

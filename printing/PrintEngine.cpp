@@ -330,12 +330,15 @@ bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
     ReadPrinterMetrics();
     s.OutputFile.clear();
     s.EmfFileName.clear();
+    // The copies a caller set on the printer (template printouts) are the
+    // dialog's proposal.
+    const int presetCopies = std::max(1, CurrentPrinter().copyCount());
     if (s.DialogSuppressed) {
         s.PreviewMode = s.EmfRequested;
         s.NotPrinted = false;
-        s.Copies = 1;
+        s.Copies = presetCopies;
     } else {
-        s.Copies = 1;
+        s.Copies = presetCopies;
         const bool chosen = e.Dialog ? e.Dialog(title) : false;
         if (!chosen) {
             RestorePrintCursor();

@@ -29,6 +29,7 @@ const TProgramTemplate ProgramTemplates[] = {
     {"wzorzec_potwierdzenie_zaplaty.vqx", u"wzorzec_potwierdzenie_zapłaty.vqx"},
     {"wzorzec_potwierdzenie_wysylki.vqx", u"wzorzec_potwierdzenie_wysyłki.vqx"},
     {"wzorzec_oferta_do_zamowienia.vqx", u"wzorzec_oferta_do_zamówienia.vqx"},
+    {"wzorzec_wezwanie_do_zaplaty.vqx", u"wzorzec_wezwanie_do_zaplaty.vqx"},
 };
 
 QString ReadTemplateFile(const QString &path, bool utf8)

@@ -6,6 +6,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "printing/GridExport.h"
+#include "printing/LetterPrint.h"
 #include "printing/ModulWykresy.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
@@ -46,4 +47,5 @@ void RegisterPrintingParts()
     RegisterChartsModule();
     RegisterFakturaPrint();
     InstallPrzelewTemplates();
+    RegisterLetterPrint();
 }

@@ -197,6 +197,9 @@ TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
     auto d = MainRoadInvoice();
     for (const QString &name : ProgramTemplateNames()) {
         ASSERT_TRUE(QFile::exists(ProgramFolder() + name)) << name.toStdString();
+        // The payment reminder is filled with the reminder's fields, not a document's.
+        if (name.startsWith(QStringLiteral("wzorzec_wezwanie_do_zaplaty")))
+            continue;
         const QString text = d->FillTemplate(name);
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]"))))
             << name.toStdString() << "\n" << text.toStdString();

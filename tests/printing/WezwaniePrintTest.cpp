@@ -1,0 +1,217 @@
+#include "PrintTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "data/PrintFields.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+#include "printing/PrintTemplates.h"
+#include "printing/WezwaniePrint.h"
+#include "shell/CommandRegistry.h"
+
+#include <QDate>
+#include <QPrinter>
+
+namespace {
+
+Money Zl(const char *text) { return Money::FromValue(std::stold(text)); }
+TDateTime D(int y, int m, int d) { return DateValue(QDate(y, m, d)); }
+
+struct TMail {
+    QString Name, Address, Subject, Body;
+    int Count = 0;
+};
+
+class WezwaniePrintTest : public TPrintTest {
+protected:
+    WezwaniePrintTest()
+    {
+        InstallProgramTemplates();
+        w.Issuer.Firma = QStringLiteral("Moja Firma");
+        w.Debtor.Firma = QStringLiteral("Dłużnik");
+        w.Debtor.Nazwa = QStringLiteral("Dłużnik");
+        w.Debtor.Email = QStringLiteral("dluznik@example.com");
+        w.Description = QStringLiteral("Faktura VAT 1/2007");
+        w.ReminderDate = D(2005, 10, 16);
+        w.DueDate = D(2005, 10, 14);
+        w.MainAmount = Zl("1000");
+    }
+    ~WezwaniePrintTest() override { ShellCommands().SendMail.Register(nullptr); }
+
+    void RegisterMail()
+    {
+        ShellCommands().SendMail.Register([this](const QString &name, const QString &address, const QString &subject,
+                                                 const QString &body, const QString &) {
+            mail = {name, address, subject, body, mail.Count + 1};
+            return true;
+        });
+    }
+
+    // An invoice of that gross amount (no VAT) due that many days before today.
+    static std::unique_ptr<TFaktura> Invoice(const char *gross, int daysOverdue)
+    {
+        auto doc = std::make_unique<TFaktura>();
+        doc->SetStr(0, QStringLiteral("7/2007"));
+        doc->DaneKontrahenta.Firma = QStringLiteral("Kupiec");
+        doc->DaneKontrahenta.Email = QStringLiteral("kupiec@example.com");
+        doc->SetDate(2, daysOverdue < 0 ? 0 : Today() - daysOverdue);
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Usługa");
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl("1");
+        f.Price = Zl(gross);
+        f.VatRate = Money::FromInteger(0);
+        doc->AddPozycja(f);
+        return doc;
+    }
+
+    TWezwanie w;
+    TMail mail;
+};
+
+} // namespace
+
+TEST_F(WezwaniePrintTest, FieldsFollowTheKindAndTheInterest)
+{
+    w.AddInterest = true;
+    QStringList f = WezwaniePola(w);
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("NAZWA")), QStringLiteral("Monit"));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("UPRZEJME")), QStringLiteral("TAK"));
+    EXPECT_TRUE(PrintFieldValue(f, QStringLiteral(u"GROŹNE")).isEmpty());
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("RODZAJ-ODSETEK")), QStringLiteral("ustawowe"));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("KWOTA-ODSETEK")), MoneyToText(Zl("0.63")));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(Zl("1000.63")));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("PODPISANE")), QStringLiteral("TAK"));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("WYSTAWCA-FIRMA")), QStringLiteral("Moja Firma"));
+
+    // an interest note: the interest alone, even without "add interest"
+    w.AddInterest = false;
+    w.InterestOnly = true;
+    w.FinalDemand = true;
+    f = WezwaniePola(w);
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("NAZWA")), QStringLiteral("Nota odsetkowa"));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral(u"GROŹNE")), QStringLiteral("TAK"));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(Zl("0.63")));
+
+    // no interest before the due date; contractual rates in their shortest form
+    w.ReminderDate = D(2005, 10, 1);
+    w.InterestKind = 0;
+    Opcje().StawkaOdsetek = Zl("13.5");
+    f = WezwaniePola(w);
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("KWOTA-ODSETEK")), MoneyToText(Money()));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("RODZAJ-ODSETEK")), QStringLiteral("umowne wg stopy 13,5% rocznie"));
+    Opcje().StawkaOdsetek = Zl("12");
+    EXPECT_EQ(PrintFieldValue(WezwaniePola(w), QStringLiteral("RODZAJ-ODSETEK")),
+              QStringLiteral("umowne wg stopy 12% rocznie"));
+    w.InterestKind = 1;
+    EXPECT_EQ(PrintFieldValue(WezwaniePola(w), QStringLiteral("RODZAJ-ODSETEK")),
+              QStringLiteral(u"wg stopy dla należności podatkowych"));
+}
+
+TEST_F(WezwaniePrintTest, TheDeliveredTemplateShowsEveryBlock)
+{
+    w.FinalDemand = true;
+    w.RegisterClause = true;
+    w.ProsecutionClause = true;
+    w.AddInterest = true;
+    QString text;
+    FillWezwaniePola(w, text);
+    EXPECT_TRUE(text.contains(QStringLiteral("rejestr"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(u"przestępstwa")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Wzywamy")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Uprzejmie")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[")));
+    for (const char16_t *key : {u"DATA", u"GÓRA", u"KWOTA-GŁÓWNA", u"KWOTA-ZAPŁACONO", u"KWOTA", u"ILEDNI", u"DOTYCZY",
+                                u"TERMIN-PŁATNOŚCI", u"KIEDY", u"RODZAJ-ODSETEK", u"KWOTA-ODSETEK", u"SUMA",
+                                u"SUMA-SŁOWNIE", u"DÓŁ", u"DODATKOWE", u"NAZWA"}) {
+        const QString mark = QLatin1Char('[') + QString::fromUtf16(key) + QLatin1Char(']');
+        EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("wzorzec_wezwanie_do_zaplaty.vqx")))
+                        .contains(mark))
+            << mark.toStdString();
+    }
+    w.FinalDemand = false;
+    w.RegisterClause = w.ProsecutionClause = false;
+    FillWezwaniePola(w, text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Uprzejmie")));
+    EXPECT_FALSE(text.contains(QStringLiteral("rejestr")));
+}
+
+TEST_F(WezwaniePrintTest, MailWithoutTheMailServiceStopsBeforeFillingAnything)
+{
+    QFile::remove(tmp.Program() + QStringLiteral("wzorzec_wezwanie_do_zaplaty.vqx"));
+    try {
+        PrintWezwanieFromTemplate(w, true);
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Ta część programu jest niedostępna: poczta elektroniczna.")))
+            << e.Message().toStdString();
+    }
+}
+
+TEST_F(WezwaniePrintTest, MailedReminderIsPlainText)
+{
+    RegisterMail();
+    w.FinalDemand = true;
+    w.AddInterest = true;
+    EXPECT_TRUE(PrintWezwanieFromTemplate(w, true));
+    EXPECT_EQ(mail.Subject, QStringLiteral(u"Wezwanie do zapłaty"));
+    EXPECT_EQ(mail.Address, QStringLiteral("dluznik@example.com"));
+    EXPECT_FALSE(mail.Body.contains(QLatin1Char('<'))) << mail.Body.toStdString();
+    EXPECT_TRUE(mail.Body.contains(QStringLiteral("\r\n")));
+    EXPECT_TRUE(mail.Body.contains(QStringLiteral("0,63")));
+}
+
+TEST_F(WezwaniePrintTest, PrintedReminderIsALetterToTheDebtor)
+{
+    TPrintSwitches switches(true, true);
+    EXPECT_TRUE(PrintWezwanieFromTemplate(w, false));
+    const QString page = Texts(0).join(QLatin1Char(' '));
+    EXPECT_TRUE(page.contains(QStringLiteral("Monit"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral(u"Dłużnik")));
+    EXPECT_EQ(CurrentPrinter().copyCount(), 1);
+}
+
+TEST_F(WezwaniePrintTest, QuickReminderPresetsTheKindAndTheClauses)
+{
+    RegisterMail();
+    struct {
+        const char *gross;
+        int daysOverdue; // -1: no due date
+        bool finalDemand, registerClause, prosecutionClause;
+    } const cases[] = {
+        {"400", 70, true, false, true},
+        {"600", 70, true, true, true},
+        {"600", 30, false, false, false},
+        {"300", -1, true, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.gross) + " " + std::to_string(c.daysOverdue));
+        std::unique_ptr<TFaktura> doc = Invoice(c.gross, c.daysOverdue);
+        TScriptedDialogSeam seam;
+        bool preset = false;
+        qint64 outstanding = 0;
+        seam.ExpectInputBox(
+            [&](const TInputBoxRequest &request, TInputBoxResult &) {
+                preset = request.Bool[2];
+                outstanding = request.Amount[0];
+                EXPECT_EQ(request.Text[0], QStringLiteral("Wezw/7/2007"));
+                EXPECT_TRUE(request.Bool[0]);
+                EXPECT_FALSE(request.Bool[1]);
+            },
+            QStringLiteral(u"Wezwanie do zapłaty"));
+        EXPECT_TRUE(AskWezwanieDoZaplaty(doc.get(), true));
+        EXPECT_EQ(preset, c.finalDemand);
+        EXPECT_EQ(outstanding, Zl(c.gross).Units());
+        EXPECT_EQ(mail.Subject, c.finalDemand ? QStringLiteral(u"Wezwanie do zapłaty") : QStringLiteral("Monit"));
+        EXPECT_EQ(mail.Body.contains(QStringLiteral(u"rejestr dłużników")), c.registerClause);
+        EXPECT_EQ(mail.Body.contains(QStringLiteral(u"przestępstwa")), c.prosecutionClause);
+    }
+    // a cancelled box does nothing
+    std::unique_ptr<TFaktura> doc = Invoice("100", 10);
+    TScriptedDialogSeam seam;
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; });
+    const int before = mail.Count;
+    EXPECT_FALSE(AskWezwanieDoZaplaty(doc.get(), true));
+    EXPECT_FALSE(AskWezwanieDoZaplaty(nullptr, true));
+    EXPECT_EQ(mail.Count, before);
+}

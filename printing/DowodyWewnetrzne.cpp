@@ -6,7 +6,6 @@
 #include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
-#include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/PrintEngine.h"
@@ -43,7 +42,7 @@ bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &d)
     DrawDaneText(&y, partyRect, party, false, false, size);
     DrawMarkupAt(&y,
                  Format(u"<right>%s, dnia <b>%s<br>",
-                        {esc(DaneWithShippingAddress(party).Miasto), FormatDateLong(d.DataWystawienia)}),
+                        {esc(party.MiastoWysylki), FormatDateLong(d.DataWystawienia)}),
                  text, &o.TextFont, -1, 0, size);
     if (!d.Kolumna.isEmpty() || !d.Pozycja.isEmpty())
         DrawMarkupAt(&y,

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -276,6 +277,10 @@ TEST_F(DwaOdcinki, InternalEvidencePrintsItsBookingLineOnlyWithAColumnOrPosition
     EXPECT_TRUE(all.contains(u"pod pozycją:"_qs));
     EXPECT_TRUE(all.contains(u"Zestawienie sprzedaży nieudokumentowanej"_qs));
     EXPECT_TRUE(all.contains(u"bez paragonu"_qs));
+
+    // No correspondence address: the town stays empty.
+    Quietly([&] { return PrintDowodWewnetrzny(client, d); });
+    EXPECT_TRUE(Texts(0).contains(u", dnia "_qs));
 }
 
 class Zgloszenia : public DwaOdcinki {
@@ -343,9 +348,10 @@ TEST_F(Zgloszenia, TheComplaintIsStoredInItsListAndPrintedWithItsCopy)
     }
 
     Quietly([&] { z->Drukuj(); return true; });
-    EXPECT_TRUE(QFile::exists(tmp.Root() + u"Zgłoszenie rekl R1.pdf"_qs) ||
-                QFile::exists(PrintState().EmfFileName));
-    EXPECT_TRUE(PrintState().EmfFileName.contains(u"Kopia zgłoszenia rekl"_qs)) << "the copy printed last";
+    const QFileInfo copyFile(PrintState().EmfFileName);
+    EXPECT_EQ(copyFile.fileName(), u"Kopia zgłoszenia rekl R1.pdf"_qs) << "the copy printed last";
+    EXPECT_TRUE(copyFile.exists());
+    EXPECT_TRUE(QFile::exists(copyFile.dir().filePath(u"Zgłoszenie rekl R1.pdf"_qs)));
     EXPECT_TRUE(AllPages().contains(u"Czajnik <Lux>"_qs));
 }
 

@@ -28,8 +28,7 @@ public:
     void GetStdDane(TvqxStdDane &dane) const override;
     // The correcting-note dialog on this note; true on OK.
     bool Edytuj() override;
-    // The note's printout (Services().PrintDocument, which raises while the
-    // printout of notes is not available).
+    // The note's printout, its two copies (Services().PrintDocument).
     void Drukuj() override;
 };
 

@@ -1,4 +1,5 @@
 #include "printing/FakturaPrint.h"
+#include "printing/DokumentyDwaOdcinki.h"
 
 #include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
@@ -733,10 +734,9 @@ void RegisterFakturaPrint()
     s.PrintSpisZNatury.Register([doc](tVqxObject *o) { return PrintSpisZNatury(doc(o)); });
     s.PrintRemanent.Register([doc](tVqxObject *o) { return PrintRemanent(doc(o)); });
     s.PrintDocument.Register([doc](tVqxObject *o) {
-        // Only the invoice printout is here; other documents' printouts
-        // (the correcting note's two copies …) come with their own part.
+        // Correction notes and complaints have printouts of their own.
         if (!doc(o))
-            RaiseServiceUnavailable(u"wydruk tego rodzaju dokumentu");
+            return PrintOtherDocument(o);
         PrintState().Printed = false;
         return PrintFakturaFormAuto(doc(o), false) || PrintState().Printed;
     });

@@ -3,6 +3,7 @@
 #include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
+#include "modules/ModulesParts.h"
 
 #include "shell/About.h"
 #include "shell/BackupArchives.h"
@@ -225,6 +226,7 @@ void InstallProgramUi()
     RegisterPrintingParts();
     RegisterContactsParts();
     RegisterPaymentsParts();
+    RegisterModulesParts();
 }
 
 void RegisterShellParts()

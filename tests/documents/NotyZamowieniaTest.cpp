@@ -16,6 +16,9 @@
 #include "documents/SmallDocuments.h"
 #include "documents/WybierzTowary.h"
 #include "printing/FakturaPrint.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintingStartup.h"
 #include "shell/ModuleHost.h"
 #include "shell/NewDocRegistry.h"
 #include "ui/ColorButton.h"
@@ -170,9 +173,10 @@ TEST_F(NotyZamowienia, NoteWithoutItsPrintoutOrWithATakenNumberIsNotStored)
         seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: drukowanie dokumentów."));
         PressButton(form, QStringLiteral("bDrukujNoteKorygujaca"));
         EXPECT_EQ(CorrectionNotesList()->Count(), 1);
-        // The invoice printout's service refuses a note too.
-        RegisterFakturaPrint();
-        seam.ExpectMessage(true, QStringLiteral(u"Ta część programu jest niedostępna: wydruk tego rodzaju dokumentu."));
+        // With the printout there, a cancelled printer dialog stores nothing either.
+        RegisterPrintingParts();
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                        [](TVqxForm &printer) { PressButton(printer, QStringLiteral("bAnuluj")); });
         PressButton(form, QStringLiteral("bDrukujNoteKorygujaca"));
         EXPECT_EQ(CorrectionNotesList()->Count(), 1);
         PressButton(form, QStringLiteral("vqxColorButton1"));
@@ -195,6 +199,30 @@ TEST_F(NotyZamowienia, ANoteFromTheNewDocumentMenuIsSavedToItsFileAtOnce)
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(QFile::exists(file)) << "the notes list is saved when the dialog closes, not at program end";
+}
+
+TEST_F(NotyZamowienia, ANoteMadeInItsDialogPrintsBothCopiesAndIsStored)
+{
+    RegisterPrintingParts();
+    seam.ExpectForm(QStringLiteral("TeNowaNotaKorygujaca"), [](TVqxForm &form) {
+        auto &f = static_cast<TeNowaNotaKorygujaca &>(form);
+        f.eNumerDokumentu->setText(QStringLiteral("FV/3/2007"));
+        f.mTrescDoSprostowania->setCurrentText(QStringLiteral("ul. Polna 1"));
+        f.mTrescPrawidlowa->setCurrentText(QStringLiteral("ul. Polna 11"));
+        TPrintSwitches quiet(true, true);
+        PressButton(form, QStringLiteral("bDrukujNoteKorygujaca"));
+        PressButton(form, QStringLiteral("vqxColorButton1"));
+    });
+    EXPECT_TRUE(OpenNewDocument(28));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(CorrectionNotesList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TNotaKorygujaca *>(CorrectionNotesList()->GetItem(0))->GetStr(3), QStringLiteral("FV/3/2007"));
+    ASSERT_EQ(LastPrintoutPages().size(), 1u);
+    const QString page = PageTexts(*LastPrintoutPages().front()).join(u'\n');
+    for (const char16_t *text : {u"Nota korygująca Nota/1/2007", u"Potwierdzenie noty korygującej Nota/1/2007",
+                                 u"FV/3/2007", u"ul. Polna 11", u"Odbiorca", u"Jan Nowak"})
+        EXPECT_TRUE(page.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+    EXPECT_TRUE(QFile::exists(PrintState().EmfFileName));
 }
 
 TEST_F(NotyZamowienia, GeneralOrderSavesWithoutPrintingAndPrintsAsALetter)

@@ -1,0 +1,10 @@
+#include "modules/ModulesParts.h"
+
+#include "data/DataLayerStartup.h"
+#include "modules/ZgloszenieReklamacyjne.h"
+
+void RegisterModulesParts()
+{
+    RegisterComplaintClasses();
+    AddDataLayerStep(StartComplaintsList, FreeComplaintsList);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Start-up registration of the further business modules.
+void RegisterModulesParts();

@@ -1,0 +1,57 @@
+#include "modules/ZgloszenieReklamacyjne.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Format.h"
+#include "core/TextMarkup.h"
+#include "data/ClassRegistry.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+
+#include <memory>
+
+VQX_DEFINE_CLASS(TZgloszenieReklamacyjne, TPartyGenericItem)
+
+namespace {
+
+std::unique_ptr<tVqxList> &complaints()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+} // namespace
+
+QString TZgloszenieReklamacyjne::OpisHtmlDoListy() const
+{
+    return Format(u"Zgłoszenie reklamacyjne %s z %s<br>%s<br>%s",
+                  {EscapeMarkup(GetStr(0)), FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(7)),
+                   DaneShortHtml(Dane)});
+}
+
+void TZgloszenieReklamacyjne::GetStdDane(TvqxStdDane &dane) const
+{
+    dane = TvqxStdDane();
+    dane.Dane = Dane;
+    dane.Data = GetDate(0);
+    dane.Tytul = GetStr(7);
+    dane.Numer = GetStr(0);
+    dane.Kwota = GetCurr(0);
+    dane.Dokument = QStringLiteral(u"Zgłoszenie reklamacyjne");
+    dane.Znacznik = GetBool(3) ? 1 : 0;
+}
+
+void TZgloszenieReklamacyjne::Drukuj() { Services().PrintDocument(this); }
+
+tVqxList *ComplaintsList() { return complaints().get(); }
+
+void RegisterComplaintClasses() { RegisterStreamClass(TZgloszenieReklamacyjne::Class, 11766); }
+
+void StartComplaintsList()
+{
+    RegisterComplaintClasses();
+    if (!complaints())
+        complaints() = tVqxList::CreateForKind(76);
+}
+
+void FreeComplaintsList() { complaints().reset(); }

@@ -325,18 +325,6 @@ struct TVqxServices {
         AddCrmEntry{u"dziennik CRM"};
     // The address-label form filled with the parties, in their order.
     TService<void(const QList<TDane> &parties)> ShowAddressLabelsFor{u"nalepki adresowe"};
-    // The ten kinds of window envelope offered for an address page, in the
-    // order of their indexes 0..9 (FillEnvelopeKinds). Registered with the
-    // letters and address pages.
-    TService<QStringList()> EnvelopeKinds{u"strony adresowe"};
-    // A window-envelope letter to the party laid out for an explicit envelope
-    // (paper code and window position code of the letter page): the heading,
-    // the body in print markup, the side text and the line above the
-    // address; true when printed. Registered with the letters and address
-    // pages.
-    TService<bool(const TDane &dane, const QString &heading, const QString &body, const QString &sideText,
-                  const QString &lineAbove, int paper, int position)>
-        PrintLetterForEnvelope{u"strony adresowe"};
 };
 
 // The services in force.

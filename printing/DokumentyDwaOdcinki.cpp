@@ -9,6 +9,7 @@
 #include "documents/SmallDocuments.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/DowodyWewnetrzne.h"
+#include "printing/LetterPrint.h"
 #include "printing/TablePrint.h"
 #include "ui/PickDialog.h"
 
@@ -170,15 +171,6 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
                           first, second, true, false);
 }
 
-TEnvelopeLayout EnvelopeLayoutForKind(int kind)
-{
-    // DL left/right; C5/B5 left top, middle, bottom, right top, middle,
-    // bottom; C4/B4 left/right top.
-    static constexpr TEnvelopeLayout layouts[] = {{4, 2}, {4, 5}, {3, 0}, {3, 1}, {3, 2},
-                                                  {3, 3}, {3, 4}, {3, 5}, {0, 0}, {0, 3}};
-    return kind >= 0 && kind < int(std::size(layouts)) ? layouts[kind] : TEnvelopeLayout{};
-}
-
 bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const QString &title,
                              TDateTime issueDate, Money due, Money received, const QString &dueAccount,
                              const QString &receivedAccount, bool withAddressPage)
@@ -250,11 +242,12 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
         return printed;
 
     // The address page: the envelope picked drives the letter's layout.
-    const int kind = PickIndex(Services().EnvelopeKinds(), QStringLiteral("Okienko"),
-                               QStringLiteral("Wybierz rodzaj strony adresowej"), -1);
-    const TEnvelopeLayout layout = EnvelopeLayoutForKind(kind);
-    if (layout.Paper < 0)
+    QStringList kinds;
+    FillEnvelopeKinds(kinds);
+    const int kind = PickIndex(kinds, QStringLiteral("Okienko"), QStringLiteral("Wybierz rodzaj strony adresowej"), -1);
+    if (kind < 0 || kind >= kinds.size())
         return printed;
+    const TLetterLayout layout = LetterLayoutOfEnvelopeKind(kind);
     const QString body =
         QStringLiteral(u"<titlefont>Wezwanie do potwierdzenia salda<br><textfont>Zgodnie z ustawą o rachunkowości, "
                        u"przesyłamy w załączeniu wezwanie do potwierdzenie salda naszych rozliczeń.<br>   "
@@ -265,9 +258,9 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
                        u"Z góry dziękujemy za terminowe odesłanie potwierdzenia.<br><ind x=\"50%%\">Z poważaniem<br>"
                        u"<ind x=\"50%%\">") +
         personName(issuer) + QStringLiteral("<br><ind x=\"50%%\">") + esc(issuer.Firma);
-    Services().PrintLetterForEnvelope(addressee, kBalanceHeading, body,
-                                      QStringLiteral("nadawca:<br>") + DaneAddressBlockHtml(issuer), kBalanceHeading,
-                                      layout.Paper, layout.Position);
+    SetPrinterLandscape(false);
+    DrawLetterPage(layout.Paper, layout.Position, kBalanceHeading, DaneAddressBlockHtml(addressee), body,
+                   QStringLiteral("nadawca:<br>") + DaneAddressBlockHtml(issuer), kBalanceHeading);
     return printed;
 }
 

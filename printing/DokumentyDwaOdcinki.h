@@ -44,14 +44,6 @@ bool PrintZlecenieSerwisowe(const TDane &firm, const TDane &client, const TZlece
 // note (b[0]) the other way round.
 bool PrintNotaKorygujaca(const TNotaKorygujaca &note);
 
-// The paper code and window position code of the letter page for the
-// envelope kind 0..9 of the address page; {-1, -1} for any other index.
-struct TEnvelopeLayout {
-    int Paper = -1;
-    int Position = -1;
-};
-TEnvelopeLayout EnvelopeLayoutForKind(int kind);
-
 // Balance = due − received. With withAddressPage, once the confirmation
 // printed, the user picks an envelope kind and the address page to the
 // addressee follows (laid out for that envelope); the result is still the

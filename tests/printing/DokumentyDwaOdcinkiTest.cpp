@@ -16,6 +16,7 @@
 #include "documents/SmallDocuments.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/DokumentyDwaOdcinki.h"
+#include "printing/LetterPrint.h"
 #include "printing/DowodyWewnetrzne.h"
 #include "support/ErrorText.h"
 #include "ui/VqxForm.h"
@@ -124,47 +125,34 @@ TEST_F(DwaOdcinki, BalanceShowsTheSameBalanceFromBothSidesAndDemandsPaymentOnlyW
 
 TEST_F(DwaOdcinki, TheAddressPageFollowsOnlyAPrintedConfirmationLaidOutForThePickedEnvelope)
 {
-    QList<std::pair<int, int>> letters;
-    QString heading, side;
-    Services().EnvelopeKinds.Register([] {
-        QStringList kinds;
-        for (int i = 0; i < 10; ++i)
-            kinds << QString::number(i);
-        return kinds;
-    });
-    Services().PrintLetterForEnvelope.Register([&](const TDane &dane, const QString &h, const QString &, const QString &s,
-                                                   const QString &, int paper, int position) {
-        EXPECT_EQ(dane.Firma, u"Klient & Syn"_qs);
-        heading = h;
-        side = s;
-        letters << std::pair{paper, position};
-        return true;
-    });
     const auto confirm = [&] {
         return PrintPotwierdzenieSalda(Firm(), client, u"saldo"_qs, 0, Zl("10"), Zl("0"), QString(), QString(), true);
+    };
+    // The last printout is the address page when one followed.
+    const auto lastIsAddressPage = [&] {
+        const QString text = Texts(0).join(u' ');
+        return text.contains(u"Klient & Syn"_qs) && text.contains(u"nadawca:"_qs) &&
+               !text.contains(u"SALDO"_qs);
     };
     TScriptedDialogSeam seam;
     seam.ExpectPick(3, u"Okienko"_qs);
     EXPECT_TRUE(Quietly(confirm));
-    ASSERT_EQ(letters.size(), 1);
-    EXPECT_EQ(letters[0], (std::pair{3, 1})) << "C5/B5, left middle";
-    EXPECT_EQ(heading, u"Wezwanie do potwierdzenia salda"_qs);
-    EXPECT_TRUE(side.startsWith(u"nadawca:<br>"_qs));
+    EXPECT_TRUE(lastIsAddressPage()) << Texts(0).join(u' ').toStdString();
 
     seam.ExpectPick(-1);
     EXPECT_TRUE(Quietly(confirm)) << "Cancel in the envelope choice ends there";
-    EXPECT_EQ(letters.size(), 1);
+    EXPECT_FALSE(lastIsAddressPage());
 
     // The printer dialog cancelled: no envelope choice, no letter.
     seam.ExpectForm(u"TeVqxPrinterDialog"_qs, [](TVqxForm &form) { PressButton(form, u"bAnuluj"_qs); });
     EXPECT_THROW(confirm(), EVqxIntBreak);
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(letters.size(), 1);
 
+    // The envelope picked drives the letter's layout.
     const std::pair<int, int> expected[] = {{4, 2}, {4, 5}, {3, 0}, {3, 1}, {3, 2},
                                             {3, 3}, {3, 4}, {3, 5}, {0, 0}, {0, 3}};
     for (int kind = 0; kind < 10; ++kind) {
-        const TEnvelopeLayout l = EnvelopeLayoutForKind(kind);
+        const TLetterLayout l = LetterLayoutOfEnvelopeKind(kind);
         EXPECT_EQ((std::pair{l.Paper, l.Position}), expected[kind]) << kind;
     }
 }

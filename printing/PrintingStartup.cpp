@@ -1,6 +1,7 @@
 #include "printing/PrintingStartup.h"
 #include "printing/FakturaPrint.h"
 #include "printing/PrzelewForms.h"
+#include "printing/DrukowanieKopert.h"
 
 #include "data/CommonObject.h"
 #include "data/DataLayerStartup.h"
@@ -46,4 +47,5 @@ void RegisterPrintingParts()
     RegisterChartsModule();
     RegisterFakturaPrint();
     InstallPrzelewTemplates();
+    RegisterPostalPrintouts();
 }

@@ -57,6 +57,14 @@ Money amountOf(const QString &text) { return StrToMoneyDef(text.trimmed(), Money
 
 QString cleanCell(const QString &text) { return text.trimmed(); }
 
+// A plain widget filling a docking panel, for a layout of its own.
+QWidget *PanelContent(QWidget *panel)
+{
+    auto *content = new QWidget(panel);
+    SetAlign(content, alClient);
+    return content;
+}
+
 const QString kFill = QStringLiteral(u"To pole musi być wypełnione!");
 
 } // namespace
@@ -69,7 +77,7 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     new TDockLayout(this);
     auto *bottom = new TvqxPanel(this, alBottom);
     bottom->setObjectName(QStringLiteral("pDol"));
-    auto *row = new QHBoxLayout(bottom);
+    auto *row = new QHBoxLayout(PanelContent(bottom));
     row->setContentsMargins(8, 6, 8, 6);
     vqxColorButton2 = new TvqxColorButton(bottom);
     vqxColorButton2->setObjectName(QStringLiteral("vqxColorButton2"));
@@ -91,8 +99,10 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     row->addStretch(1);
     row->addWidget(bWydrukuj);
 
-    m_choices = new TvqxPanel(this, alTop);
-    m_choices->setObjectName(QStringLiteral("pWybor"));
+    auto *choices = new TvqxPanel(this, alTop);
+    choices->setObjectName(QStringLiteral("pWybor"));
+    m_choicePanel = choices;
+    m_choices = PanelContent(choices);
     lbBiezacy = new QLabel(this);
     lbBiezacy->setObjectName(QStringLiteral("lbBiezacy"));
     lbBiezacy->setMinimumHeight(2 * lbBiezacy->fontMetrics().height() + 6);
@@ -123,6 +133,8 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     vqxColorButton2->SetOnClick([this] { vqxColorButton2Click(); });
     bWydrukuj->SetOnClick([this] { bWydrukujClick(); });
 }
+
+void TeDrukowaniePrzelewow::FitChoicePanel(int height) { m_choicePanel->setFixedHeight(height); }
 
 void TeDrukowaniePrzelewow::Build()
 {
@@ -296,7 +308,7 @@ TeDrukowaniePrzelewowStandardowych::TeDrukowaniePrzelewowStandardowych(QWidget *
     row->addWidget(rbNormalne);
     row->addWidget(rbZwrotne);
     row->addStretch(1);
-    ChoicePanel()->setFixedHeight(row->sizeHint().height());
+    FitChoicePanel(row->sizeHint().height());
     Build();
 }
 
@@ -380,7 +392,7 @@ TeDrukowaniePrzelewowPodatkowych::TeDrukowaniePrzelewowPodatkowych(QWidget *pare
     row->addWidget(cbOkres, 1);
     row->addWidget(new QLabel(QStringLiteral("Konto:"), ChoicePanel()));
     row->addWidget(cbKonto, 2);
-    ChoicePanel()->setFixedHeight(row->sizeHint().height());
+    FitChoicePanel(row->sizeHint().height());
     ConnectGuarded(cbFormularz, &QComboBox::currentIndexChanged, this, [this] { cbFormularzChange(); });
     ConnectGuarded(cbKonto, &QComboBox::currentIndexChanged, this, [this] { FillGrid(); });
     Build();
@@ -501,7 +513,7 @@ TeDrukowaniePrzelewowZUS::TeDrukowaniePrzelewowZUS(QWidget *parent) : TeDrukowan
     row->addWidget(ceRR);
     row->addWidget(new QLabel(QStringLiteral(u"Typ wpłaty:"), ChoicePanel()));
     row->addWidget(luTypWplaty, 1);
-    ChoicePanel()->setFixedHeight(row->sizeHint().height());
+    FitChoicePanel(row->sizeHint().height());
     Build();
 }
 
@@ -534,7 +546,7 @@ const char16_t *identifierName(int col) { return col == 6 ? u"NIP" : col == 7 ? 
 
 bool TeDrukowaniePrzelewowZUS::IsCellValid(int row, int col) const
 {
-    if (row < 1 || row == sg->RowCount() - 1 || col == 0)
+    if (row < 1 || row == sg->RowCount() - 1 || col == 0 || col == 5)
         return true;
     if (col >= 6 && col <= 8)
         return !badIdentifier(col, sg->Cell(row, col));

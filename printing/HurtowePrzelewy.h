@@ -64,8 +64,10 @@ protected:
     // Builds the bottom strip; the dialog's own choices go into the returned widget.
     QWidget *ChoicePanel() const { return m_choices; }
     void Build();
+    void FitChoicePanel(int height);
 
 private:
+    QWidget *m_choicePanel = nullptr;
     TStringsWithObjects m_parties;
     QWidget *m_choices = nullptr;
 };

@@ -430,6 +430,7 @@ void TeDrukowanieNalepekAdresowycH::FillGrid()
     }
     sg->EndUpdate();
     sg->AutoSizeColumns(false, 8);
+    ceChange();
 }
 
 QList<QStringList> TeDrukowanieNalepekAdresowycH::AddressRows() const

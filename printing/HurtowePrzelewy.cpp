@@ -98,6 +98,12 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     row->addWidget(rbSkrocony);
     row->addStretch(1);
     row->addWidget(bWydrukuj);
+    auto *bZamknij = new TvqxColorButton(bottom);
+    bZamknij->setObjectName(QStringLiteral("bZamknij"));
+    bZamknij->setText(QStringLiteral("Zamknij"));
+    SetButtonModalResult(bZamknij, mrCancel);
+    SetCancelButton(bZamknij);
+    row->addWidget(bZamknij);
 
     auto *choices = new TvqxPanel(this, alTop);
     choices->setObjectName(QStringLiteral("pWybor"));
@@ -117,8 +123,10 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     sg->SetEditing(true);
     sg->SetOnClick([this] { sgClick(); });
     sg->SetCellColorHook([this](int r, int c, bool, TGridCellStyle &style) {
-        if (!IsCellValid(r, c))
+        if (!IsCellValid(r, c)) {
             style.Background = ColorFromWin(clYellow);
+            style.TextColor = Qt::black;
+        }
     });
     ConnectGuarded(sg->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { sgClick(); });
     ConnectGuarded(&sg->Model(), &QAbstractItemModel::dataChanged, this, [this] { sgClick(); });
@@ -172,6 +180,9 @@ void TeDrukowaniePrzelewow::FillGrid()
     }
     sg->EndUpdate();
     sg->AutoSizeColumns(false, 8);
+    // The columns typed into get room for what is typed.
+    for (int c : EditableColumns())
+        sg->SetColWidth(c, std::max(sg->ColWidth(c), titles.at(c).startsWith(QStringLiteral("Kwota")) ? 90 : 200));
     sgClick();
 }
 

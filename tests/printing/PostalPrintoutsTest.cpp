@@ -17,6 +17,7 @@
 #include "printing/HurtowePrzelewy.h"
 #include "printing/NalepkiAdresowe.h"
 #include "printing/PlatnosciPrint.h"
+#include "shell/NewDocRegistry.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
 
@@ -563,4 +564,18 @@ TEST_F(PostalPrintouts, AZusBatchGoesOnAfterARowErrorAndReportsItAtTheEnd)
     EXPECT_EQ(zus->zusTypIDuzup(), QStringLiteral("R"));
     EXPECT_EQ(zus->zusIDuzup(), QStringLiteral("123456785"));
     EXPECT_EQ(zus->Kwota(), StrToMoney(QStringLiteral("300")));
+}
+
+TEST_F(PostalPrintouts, TheDialogsAreRegisteredForTheirEntries)
+{
+    for (int entry : {24, 35, 36, 37, 42})
+        EXPECT_TRUE(IsNewDocumentFormRegistered(entry)) << entry;
+    EXPECT_TRUE(Services().ShowEnvelopeForm.IsRegistered());
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeDrukowaniePrzelewowZUS"), [](TVqxForm &form) {
+        EXPECT_EQ(form.Control<QComboBox>(QStringLiteral("luTypWplaty"))->currentText().left(1), QStringLiteral("S"));
+        PressButton(form, QStringLiteral("bZamknij"));
+    });
+    EXPECT_FALSE(OpenNewDocument(37));
+    EXPECT_TRUE(seam.AllAnswered());
 }

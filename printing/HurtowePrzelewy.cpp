@@ -130,14 +130,8 @@ TeDrukowaniePrzelewow::TeDrukowaniePrzelewow(QWidget *parent) : TVqxForm(parent)
     });
     ConnectGuarded(sg->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { sgClick(); });
     ConnectGuarded(&sg->Model(), &QAbstractItemModel::dataChanged, this, [this] { sgClick(); });
-    auto *menu = new QMenu(sg);
-    QAction *save = menu->addAction(QStringLiteral(u"Zachowaj listę adresów do pliku..."));
-    save->setObjectName(QStringLiteral("Zachowajlistadreswdopliku1"));
-    QAction *load = menu->addAction(QStringLiteral(u"Odczytaj listę z pliku..."));
-    load->setObjectName(QStringLiteral("Odczytajlistzpliku1"));
-    ConnectGuarded(save, &QAction::triggered, this, [this] { Zachowajlistadreswdopliku1Click(); });
-    ConnectGuarded(load, &QAction::triggered, this, [this] { Odczytajlistzpliku1Click(); });
-    sg->SetPopupMenu(menu);
+    AddAddressListMenu(*sg, this, [this] { Zachowajlistadreswdopliku1Click(); },
+                       [this] { Odczytajlistzpliku1Click(); });
     vqxColorButton2->SetOnClick([this] { vqxColorButton2Click(); });
     bWydrukuj->SetOnClick([this] { bWydrukujClick(); });
 }

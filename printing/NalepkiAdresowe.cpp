@@ -212,6 +212,18 @@ bool LoadAddressGridFrom(TVqxGrid &grid, const QString &title)
     return true;
 }
 
+void AddAddressListMenu(TVqxGrid &grid, QObject *context, std::function<void()> save, std::function<void()> load)
+{
+    auto *menu = new QMenu(&grid);
+    QAction *saveItem = menu->addAction(QStringLiteral(u"Zachowaj listę adresów do pliku..."));
+    saveItem->setObjectName(QStringLiteral("Zachowajlistadreswdopliku1"));
+    QAction *loadItem = menu->addAction(QStringLiteral(u"Odczytaj listę z pliku..."));
+    loadItem->setObjectName(QStringLiteral("Odczytajlistzpliku1"));
+    ConnectGuarded(saveItem, &QAction::triggered, context, [save] { save(); });
+    ConnectGuarded(loadItem, &QAction::triggered, context, [load] { load(); });
+    grid.SetPopupMenu(menu);
+}
+
 // ---- The wizard ------------------------------------------------------------------
 
 namespace {
@@ -291,14 +303,8 @@ TeDrukowanieNalepekAdresowycH::TeDrukowanieNalepekAdresowycH(QWidget *parent) : 
         sg->SetCell(0, c, kLabelTitles.at(c));
     sg->SetEditing(true);
     sg->SetOnClick([this] { sgClick(); });
-    auto *menu = new QMenu(sg);
-    QAction *save = menu->addAction(QStringLiteral(u"Zachowaj listę adresów do pliku..."));
-    save->setObjectName(QStringLiteral("Zachowajlistadreswdopliku1"));
-    QAction *load = menu->addAction(QStringLiteral(u"Odczytaj listę z pliku..."));
-    load->setObjectName(QStringLiteral("Odczytajlistzpliku1"));
-    ConnectGuarded(save, &QAction::triggered, this, [this] { Zachowajlistadreswdopliku1Click(); });
-    ConnectGuarded(load, &QAction::triggered, this, [this] { Odczytajlistzpliku1Click(); });
-    sg->SetPopupMenu(menu);
+    AddAddressListMenu(*sg, this, [this] { Zachowajlistadreswdopliku1Click(); },
+                       [this] { Odczytajlistzpliku1Click(); });
     ConnectGuarded(&sg->Model(), &QAbstractItemModel::rowsRemoved, this, [this] { ceChange(); });
 
     // Page 1: the sheet.

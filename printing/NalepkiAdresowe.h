@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -77,6 +79,10 @@ void LoadAddressGrid(TVqxGrid &grid, const QString &fileName);
 void SaveAddressGridAs(const TVqxGrid &grid);
 // True when a file was read.
 bool LoadAddressGridFrom(TVqxGrid &grid, const QString &title);
+
+// The grid's popup menu with "Zachowajlistadreswdopliku1" and
+// "Odczytajlistzpliku1", calling save and load (guarded) in the context.
+void AddAddressListMenu(TVqxGrid &grid, QObject *context, std::function<void()> save, std::function<void()> load);
 
 // ---- The wizard ------------------------------------------------------------------
 

@@ -399,7 +399,7 @@ TeDrukowaniePrzelewowPodatkowych::TeDrukowaniePrzelewowPodatkowych(QWidget *pare
     row->addWidget(cbKonto, 2);
     FitChoicePanel(row->sizeHint().height());
     ConnectGuarded(cbFormularz, &QComboBox::currentIndexChanged, this, [this] { cbFormularzChange(); });
-    ConnectGuarded(cbKonto, &QComboBox::currentIndexChanged, this, [this] { FillGrid(); });
+    ConnectGuarded(cbKonto, &QComboBox::currentIndexChanged, this, [this] { cbKontoChange(); });
     Build();
 }
 
@@ -454,12 +454,27 @@ void TeDrukowaniePrzelewowPodatkowych::FillRow(int row, tVqxItem *party)
     const QString cells[] = {d.Nazwa, d.Adres, d.Kod, d.Miasto, d.Konto, d.NIP, QStringLiteral("0,00")};
     for (int c = 0; c < 7; ++c)
         sg->SetCell(row, c + 1, cells[c]);
+    FillOffice(row);
+}
+
+void TeDrukowaniePrzelewowPodatkowych::FillOffice(int row)
+{
+    const QString nip = cleanCell(sg->Cell(row, 6));
     std::optional<TUrzadSkarbowyInfo> office;
-    if (!d.NIP.trimmed().isEmpty())
-        office = Services().FindUrzadSkarbowy(d.NIP, TaxKind());
+    if (!nip.isEmpty())
+        office = Services().FindUrzadSkarbowy(nip, TaxKind());
     sg->SetCell(row, 8, office ? office->Nazwa : QString());
     sg->SetCell(row, 9, office ? office->Adres + QStringLiteral(", ") + office->Kod + u' ' + office->Miasto : QString());
     sg->SetCell(row, 10, office && office->Konto ? office->Konto(TaxKind()) : QString());
+}
+
+void TeDrukowaniePrzelewowPodatkowych::cbKontoChange()
+{
+    // The offices and their accounts follow the tax kind; typed amounts stay.
+    for (int r = 1; r < sg->RowCount(); ++r)
+        if (sg->RowObject(r))
+            FillOffice(r);
+    sgClick();
 }
 
 void TeDrukowaniePrzelewowPodatkowych::CheckChoices()

@@ -93,6 +93,8 @@ public:
     bool IsCellValid(int row, int col) const override;
     QString CellHint(int row, int col) const override;
     void cbFormularzChange();
+    // The rows' offices looked up again for the chosen tax kind.
+    void cbKontoChange();
     // The tax kind ("-222-1", "-222-2", "-222-3") of cbKonto.
     QString TaxKind() const;
     QComboBox *cbFormularz, *cbOkres, *cbKonto;
@@ -102,6 +104,7 @@ protected:
     bool SpareRow() const override { return false; }
     QList<int> EditableColumns() const override { return {7}; }
     void FillRow(int row, tVqxItem *party) override;
+    void FillOffice(int row);
     void CheckChoices() override;
     TCustomPrzelew *MakeTransfer(int row, const TDane &firm) override;
 };

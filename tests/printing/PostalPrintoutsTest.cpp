@@ -521,8 +521,11 @@ TEST_F(PostalPrintouts, TaxBatchesNameTheOfficeOrSayItIsUnknown)
     EXPECT_FALSE(form->IsCellValid(2, 8));
 
     EXPECT_EQ(ErrorTextOf([&] { form->bWydrukujClick(); }), QStringLiteral("Wybierz rodzaj formularza!"));
+    sg.SetCell(1, 7, QStringLiteral("55,00"));
     form->cbFormularz->setCurrentIndex(0); // VAT-7
     EXPECT_EQ(form->TaxKind(), QStringLiteral("-222-2"));
+    EXPECT_EQ(sg.Cell(1, 10), QStringLiteral("konto-222-2"));
+    EXPECT_EQ(sg.Cell(1, 7), QStringLiteral("55,00"));
     EXPECT_EQ(ErrorTextOf([&] { form->bWydrukujClick(); }),
               S(u"Wybierz okres, za który ma być dokonana wpłata!"));
 }

@@ -8,6 +8,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "printing/PlatnosciPrint.h"
 #include "printing/PrzelewForms.h"
 #include "ui/InputBoxes.h"
 
@@ -121,7 +122,7 @@ QString TCustomPrzelew::GetIconHtml() const
 bool TPrzelew::PrintStandardForm()
 {
     if (dynamic_cast<TPrzekazPocztowy *>(this))
-        RaiseServiceUnavailable(u"druk przekazów pocztowych");
+        return PrintPostalOrder(*this);
     return PrintPrzelewStandardForm(this);
 }
 

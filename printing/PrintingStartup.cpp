@@ -1,6 +1,7 @@
 #include "printing/PrintingStartup.h"
 #include "printing/FakturaPrint.h"
 #include "printing/PrzelewForms.h"
+#include "printing/DrukowanieKopert.h"
 
 #include "data/CommonObject.h"
 #include "data/DataLayerStartup.h"
@@ -48,4 +49,5 @@ void RegisterPrintingParts()
     RegisterFakturaPrint();
     InstallPrzelewTemplates();
     RegisterLetterPrint();
+    RegisterPostalPrintouts();
 }

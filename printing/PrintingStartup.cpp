@@ -12,6 +12,9 @@
 #include "printing/PrintPreview.h"
 #include "printing/PrintTemplates.h"
 #include "printing/PrinterDialog.h"
+#include "printing/DeklaracjeHtml.h"
+#include "printing/UstawieniaDrukowania.h"
+#include "printing/WzorceWydrukow.h"
 #include "shell/CommandRegistry.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/VqxGrid.h"
@@ -46,4 +49,7 @@ void RegisterPrintingParts()
     RegisterChartsModule();
     RegisterFakturaPrint();
     InstallPrzelewTemplates();
+    AddDataLayerStep([] { InstallDeclarationStyleSheet(); }, [] {});
+    RegisterUstawieniaDrukowania();
+    RegisterWzorceWydrukow();
 }

@@ -18,6 +18,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Pictures.h"
+#include "ui/SettingsPages.h"
 #include "ui/SlotGuard.h"
 #include "ui/TabSet.h"
 #include "ui/VqxPanel.h"
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -220,28 +219,10 @@ const int CustomColours[16] = {0x00C9FD, 0x3DD9FF, 0x18BAEF, 0x737C2E, 0x4A9F93,
 QColor WinToColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 int ColorToWin(const QColor &color) { return ColorRGB(color.red(), color.green(), color.blue()); }
 
-// Sets the option for the scope and gives it its value back on every way out.
-class TPrefiksScope {
-public:
-    explicit TPrefiksScope(bool value) : m_previous(Opcje().NiePrzetwarzajPrefiksu)
-    {
-        Opcje().NiePrzetwarzajPrefiksu = value;
-    }
-    ~TPrefiksScope() { Opcje().NiePrzetwarzajPrefiksu = m_previous; }
-    TPrefiksScope(const TPrefiksScope &) = delete;
-    TPrefiksScope &operator=(const TPrefiksScope &) = delete;
-
-private:
-    bool m_previous;
-};
 
 TvqxNumberEdit *NumberEdit(QWidget *parent, const QString &name, const QString &format, int width = 70)
 {
-    auto *edit = new TvqxNumberEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDisplayFormat(format);
-    edit->setMaximumWidth(width);
-    return edit;
+    return SettingsNumberEdit(parent, name, format, width);
 }
 
 TPaleta PaletteAt(int index) { return index == 0 ? BuiltInPalette() : PaletteChoices().value(index - 1); }
@@ -308,44 +289,18 @@ TeUstawieniaDrukowania::TeUstawieniaDrukowania(QWidget *parent)
     setWindowTitle(QStringLiteral(u"Ustawienia ogólne programu"));
     resize(960, 640);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->SetModalResult(mrNone);
+    const TSettingsFrame frame = BuildSettingsFrame(this, 170);
+    pLewy = frame.pLewy;
+    bOK = frame.bOK;
+    bAnuluj = frame.bAnuluj;
+    bPrzywroc = frame.bPrzywroc;
+    tree = frame.tree;
+    ts = frame.ts;
+    nb = frame.nb;
     bOK->SetOnClick([this] { bOKClick(); });
-    SetAlign(bOK, alRight);
-    bPrzywroc = new TvqxColorButton(pDolny);
-    bPrzywroc->setObjectName(QStringLiteral("bPrzywroc"));
-    bPrzywroc->SetCaptionGlyph(QStringLiteral("Ustawienia fabryczne"), b_Powtorz);
     bPrzywroc->SetOnClick([this] { bPrzywrocClick(); });
-    SetAlign(bPrzywroc, alLeft);
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
-
-    pLewy = new TvqxPanel(this, alLeft);
-    pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->setFixedWidth(170);
-    tree = new TvqxNotebookTreeView(pLewy);
-    tree->setObjectName(QStringLiteral("tree"));
-    // Tree items are never edited.
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SetAlign(tree, alClient);
-    ts = new TvqxTabSetFlat(this);
-    ts->setObjectName(QStringLiteral("ts"));
-    SetAlign(ts, alTop);
-    nb = new TNotebook(this);
-    nb->setObjectName(QStringLiteral("nb"));
-    SetAlign(nb, alClient);
-
     BuildPages();
-    ts->SetNotebook(nb);
-    tree->SetTabSetFlat(ts);
-    tree->SetNotebook(nb);
-    ts->SetTabIndex(0);
-    nb->SetPageIndex(0);
+    BindSettingsFrame(frame);
 }
 
 TeUstawieniaDrukowania::~TeUstawieniaDrukowania()
@@ -364,22 +319,8 @@ TeUstawieniaDrukowania::~TeUstawieniaDrukowania()
 void TeUstawieniaDrukowania::BuildPages()
 {
     QList<QGridLayout *> grids;
-    for (int page = 0; page < pgCount; ++page) {
-        QWidget *host = nb->AddPage(QString::fromUtf16(PageNames[page]));
-        auto *outer = new QVBoxLayout(host);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new QScrollArea(host);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto *content = new QWidget(scroll);
-        content->setObjectName(QStringLiteral("pStrona%1").arg(page));
-        auto *grid = new QGridLayout(content);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        scroll->setWidget(content);
-        outer->addWidget(scroll);
-        grids << grid;
-    }
+    for (int page = 0; page < pgCount; ++page)
+        grids << AddSettingsPage(nb, QString::fromUtf16(PageNames[page]));
     const auto content = [&](TPage page) { return grids[page]->parentWidget(); };
     const auto place = [&](TPage page, QWidget *label, QWidget *control) {
         QGridLayout *grid = grids[page];
@@ -483,19 +424,8 @@ void TeUstawieniaDrukowania::BuildPages()
     QHash<int, int> pairs;
     QHash<int, int> lastGroups;
     for (const TSwitchDef &def : Switches) {
-        QWidget *parent = content(def.Page);
-        QAbstractButton *button;
-        if (def.Group) {
-            auto *radio = new QRadioButton(QString::fromUtf16(def.Caption), parent);
-            QButtonGroup *&group = groups[def.Group];
-            if (!group)
-                group = new QButtonGroup(this);
-            group->addButton(radio);
-            button = radio;
-        } else {
-            button = new QCheckBox(QString::fromUtf16(def.Caption), parent);
-        }
-        button->setObjectName(QString::fromLatin1(def.Name));
+        QAbstractButton *button = SettingsSwitch(content(def.Page), QString::fromLatin1(def.Name),
+                                                 QString::fromUtf16(def.Caption), def.Group, groups, this);
         // Two to a row; a group of radio buttons starts a row of its own, and
         // on the numbering page every switch has a whole row.
         QGridLayout *grid = grids[def.Page];
@@ -536,20 +466,11 @@ void TeUstawieniaDrukowania::BuildPages()
 
     // Fonts: the families installed.
     {
-        const QStringList families = QFontDatabase::families();
         for (const TFontDef &def : Fonts) {
-            QWidget *parent = content(def.Page);
-            auto *combo = new QComboBox(parent);
-            combo->setObjectName(QString::fromLatin1(def.Name));
-            combo->addItems(families);
-            TvqxNumberEdit *size =
-                NumberEdit(parent, QString::fromLatin1(def.Name) + QStringLiteral("Size"), QStringLiteral("0"));
-            auto *row = new QWidget(parent);
-            auto *rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->addWidget(combo, 1);
-            rowLayout->addWidget(new QLabel(QStringLiteral("rozmiar:"), row));
-            rowLayout->addWidget(size);
+            QComboBox *combo;
+            TvqxNumberEdit *size;
+            QWidget *row = SettingsFontRow(content(def.Page), QString::fromLatin1(def.Name),
+                                           QString::fromLatin1(def.Name) + QStringLiteral("Size"), combo, size);
             place(def.Page, label(def.Page, QString::fromUtf16(def.Caption)), row);
             m_fonts << combo;
             m_fontSizes << size;
@@ -678,14 +599,8 @@ void TeUstawieniaDrukowania::showEvent(QShowEvent *event)
 
 void TeUstawieniaDrukowania::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier) &&
-        ts->isVisible()) {
-        const int count = nb->count();
-        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        ts->SetTabIndex((ts->TabIndex() + (back ? count - 1 : 1)) % count);
-        event->accept();
+    if (ts->isVisible() && CycleSettingsTabs(event, ts, nb->count()))
         return;
-    }
     TVqxForm::keyPressEvent(event);
 }
 

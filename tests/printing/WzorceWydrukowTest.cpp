@@ -8,6 +8,7 @@
 #include "printing/PrintTemplates.h"
 #include "printing/WzorceWydrukow.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ModuleHost.h"
 #include "ui/DialogSeam.h"
 #include "ui/HtmlListBox.h"
 #include "ui/VqxPanel.h"
@@ -21,7 +22,11 @@ namespace {
 
 class WzorceWydrukow : public TPrintTest {
 protected:
-    ~WzorceWydrukow() override { ResetShellCommands(); }
+    ~WzorceWydrukow() override
+    {
+        ResetModuleHost();
+        ResetShellCommands();
+    }
 
     static void Write(const QString &name, const QString &text)
     {
@@ -63,6 +68,16 @@ TEST_F(WzorceWydrukow, AUserCopyTakesItsTemplatesPlaceInTheList)
         if (!ProgramTemplateNames().contains(QFileInfo(path).fileName()))
             names << QFileInfo(path).fileName();
     EXPECT_EQ(names, (QStringList{QStringLiteral("moj_wzorzec_x.vqx"), QStringLiteral("wzorzec_y.vqx")}));
+
+    // The shell's command opens the chooser with the list filled.
+    seam.ExpectForm(QStringLiteral("TeWzorceWydrukow"), [](TVqxForm &form) {
+        auto &f = static_cast<TeWzorceWydrukow &>(form);
+        EXPECT_TRUE(f.lbWzorce->Items().join(QString()).contains(QStringLiteral("moj_wzorzec_x.vqx</Z>")));
+        EXPECT_FALSE(f.lbWzorce->Items().join(QString()).contains(QStringLiteral("/wzorzec_x.vqx</Z>")));
+        f.close();
+    });
+    ShowModuleForm(ShellCommands().PrintTemplates.Required());
+    EXPECT_TRUE(seam.AllAnswered());
 
     auto form = OpenOn(QStringLiteral("moj_wzorzec_x.vqx"));
     const QString item = form->lbWzorce->Items().at(form->lbWzorce->ItemIndex());

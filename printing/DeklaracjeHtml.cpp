@@ -183,9 +183,11 @@ void RenderDeclarationHtml(const QString &templateFile, const QString &outputFil
     values.reserve(keys.size());
     for (const QString &key : std::as_const(keys)) {
         // The data are text, never markup; only the stand-in for an empty
-        // value is.
+        // value is. A '[' is written as its entity so that a value holding
+        // "[5]" shows as it is instead of taking the value of field 5.
         const QString value = ReadIniString(dataFile, QStringLiteral("Dane"), key, QString());
-        values << (value.isEmpty() ? QStringLiteral(" &nbsp;") : value.toHtmlEscaped());
+        values << (value.isEmpty() ? QStringLiteral(" &nbsp;")
+                                   : value.toHtmlEscaped().replace(u'[', QStringLiteral("&#91;")));
     }
     RenderDeclarationTemplate(templateFile, outputFile, keys, values, bold);
     // What the browser's page set-up asks for; our own printout of the page

@@ -15,7 +15,8 @@
 // "[key:comment]") are filled from the data afterwards.
 //
 // The data's values are text: '&', '<', '>' and '"' are escaped before they
-// enter the page; an empty or missing value prints as " &nbsp;".
+// enter the page ('[' too, so that a value is never taken for a field); an
+// empty or missing value prints as " &nbsp;".
 #include <QString>
 #include <QStringList>
 

@@ -74,9 +74,10 @@ TEST_F(DeklaracjeHtml, ThePageIsWrittenWithEscapedValuesAndOffered)
 {
     const QString folder = ProgramFolder();
     Write(folder + QStringLiteral("PIT-X.vqx"), QStringLiteral("<table1>\r\nrow=Nazwa: [1]\r\nrow=[2:pusty]\r\n"
-                                                               "col=40,Kwota [3]\r\n</table1>\r\n"));
-    const QStringList data{QStringLiteral("[Dane]"), QStringLiteral("1=A & B <i>\"x\""), QStringLiteral("2="),
-                           QStringLiteral("3=1.234,50")};
+                                                               "col=40,Kwota [3]\r\nrow=[4]\r\n</table1>\r\n"));
+    // Field 4 comes first: its value passes field 3 before that is filled.
+    const QStringList data{QStringLiteral("[Dane]"), QStringLiteral("4=[3] zostaje"),
+                           QStringLiteral("1=A & B <i>\"x\""), QStringLiteral("2="), QStringLiteral("3=1.234,50")};
     QString offered;
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [&](TVqxForm &form) {
         offered = FindControl<QLabel>(form, QStringLiteral("lbNazwaWydruku"))->text();
@@ -96,6 +97,7 @@ TEST_F(DeklaracjeHtml, ThePageIsWrittenWithEscapedValuesAndOffered)
     EXPECT_FALSE(page.contains(QStringLiteral("<i>")));
     EXPECT_TRUE(page.contains(QStringLiteral("valign=top><b> &nbsp;</b></td>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=col1 valign=top width=40%>Kwota <b>1.234,50</b></td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>&#91;3] zostaje</b>"))) << "a value is never a field";
     EXPECT_TRUE(page.trimmed().endsWith(QStringLiteral("</body></html>")));
     EXPECT_EQ(ReadIniString(folder + QStringLiteral("dane_PIT-X.vqx"), QStringLiteral("Dane"), QStringLiteral("3"),
                             QString()),

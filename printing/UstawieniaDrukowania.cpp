@@ -540,10 +540,9 @@ void TeUstawieniaDrukowania::BuildPages()
             rb->setObjectName(QString::fromLatin1(PaletteButtons[i]));
             group->addButton(rb);
             grid->addWidget(rb, i / 4, i % 4);
-            ConnectGuarded(rb, &QRadioButton::toggled, this, [this, rb](bool on) {
+            ConnectGuarded(rb, &QRadioButton::toggled, this, [this](bool on) {
                 if (on)
                     rbPaletaClick();
-                (void)rb;
             });
             m_palettes << rb;
         }

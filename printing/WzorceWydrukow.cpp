@@ -136,6 +136,8 @@ TeWzorceWydrukow::TeWzorceWydrukow(QWidget *parent) : TVqxForm(parent)
     lbPlik->setWordWrap(true);
     lbPlik->setTextFormat(Qt::PlainText);
     lbPlik->setMargin(4);
+    // The file information takes four lines.
+    lbPlik->setFixedHeight(lbPlik->fontMetrics().lineSpacing() * 4 + 12);
     SetAlign(lbPlik, alBottom);
     lbWzorce = new TvqxHTMListbox(pLewy);
     lbWzorce->setObjectName(QStringLiteral("lbWzorce"));
@@ -155,6 +157,8 @@ TeWzorceWydrukow::TeWzorceWydrukow(QWidget *parent) : TVqxForm(parent)
     bEdytuj->SetCaption(QStringLiteral(u"<u>Edytuj wzorzec</u>"));
     bEdytuj->SetOnClick([this] { bEdytujClick(); });
     SetAlign(bEdytuj, alLeft);
+    for (TvqxClickableLabel *link : {bDrukuj, bEdytuj})
+        link->setFixedWidth(link->sizeHint().width() + 24);
     cbPokazOstatnieDane = new QCheckBox(QStringLiteral(u"Pokaż z przykładowymi danymi"), pPrawyGora);
     cbPokazOstatnieDane->setObjectName(QStringLiteral("cbPokazOstatnieDane"));
     SetAlign(cbPokazOstatnieDane, alRight);

@@ -18,6 +18,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/InputBoxes.h"
+#include "ui/SettingsPages.h"
 #include "ui/SlotGuard.h"
 #include "ui/TabSet.h"
 #include "ui/VqxPanel.h"
@@ -25,7 +26,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -33,7 +33,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -223,28 +222,10 @@ const TFontDef Fonts[] = {
     {"fontFaOpisy", "fontFaOpisySize", &TOpcje::FakturaOpisFont, u"Czcionka opisów:"},
 };
 
-// Sets the option for the scope and gives it its value back on every way out.
-class TPrefiksScope {
-public:
-    explicit TPrefiksScope(bool value) : m_previous(Opcje().NiePrzetwarzajPrefiksu)
-    {
-        Opcje().NiePrzetwarzajPrefiksu = value;
-    }
-    ~TPrefiksScope() { Opcje().NiePrzetwarzajPrefiksu = m_previous; }
-    TPrefiksScope(const TPrefiksScope &) = delete;
-    TPrefiksScope &operator=(const TPrefiksScope &) = delete;
-
-private:
-    bool m_previous;
-};
 
 TvqxNumberEdit *IntegerEdit(QWidget *parent, const QString &name)
 {
-    auto *edit = new TvqxNumberEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDisplayFormat(QStringLiteral("0"));
-    edit->setMaximumWidth(90);
-    return edit;
+    return SettingsNumberEdit(parent, name, QStringLiteral("0"), 90);
 }
 
 // The scheme from its three edits.
@@ -266,41 +247,17 @@ TeUstawieniaOpcjiFaktur::TeUstawieniaOpcjiFaktur(QWidget *parent)
     setWindowTitle(QStringLiteral(u"Ustawienia faktur i dokumentów"));
     resize(940, 620);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->SetModalResult(mrNone);
+    const TSettingsFrame frame = BuildSettingsFrame(this);
+    bOK = frame.bOK;
+    bAnuluj = frame.bAnuluj;
+    bPrzywroc = frame.bPrzywroc;
+    tree = frame.tree;
+    ts = frame.ts;
+    nb = frame.nb;
     bOK->SetOnClick([this] { bOKClick(); });
-    SetAlign(bOK, alRight);
-    bPrzywroc = new TvqxColorButton(pDolny);
-    bPrzywroc->setObjectName(QStringLiteral("bPrzywroc"));
-    bPrzywroc->SetCaptionGlyph(QStringLiteral("Ustawienia fabryczne"), b_Powtorz);
     bPrzywroc->SetOnClick([this] { bPrzywrocClick(); });
-    SetAlign(bPrzywroc, alLeft);
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
-
-    tree = new TvqxNotebookTreeView(this);
-    tree->setObjectName(QStringLiteral("tree"));
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setFixedWidth(150);
-    SetAlign(tree, alLeft);
-    ts = new TvqxTabSetFlat(this);
-    ts->setObjectName(QStringLiteral("ts"));
-    SetAlign(ts, alTop);
-    nb = new TNotebook(this);
-    nb->setObjectName(QStringLiteral("nb"));
-    SetAlign(nb, alClient);
-
     BuildPages();
-    ts->SetNotebook(nb);
-    tree->SetTabSetFlat(ts);
-    tree->SetNotebook(nb);
-    ts->SetTabIndex(0);
-    nb->SetPageIndex(0);
+    BindSettingsFrame(frame);
 }
 
 TeUstawieniaOpcjiFaktur::~TeUstawieniaOpcjiFaktur()
@@ -315,22 +272,8 @@ TeUstawieniaOpcjiFaktur::~TeUstawieniaOpcjiFaktur()
 void TeUstawieniaOpcjiFaktur::BuildPages()
 {
     QList<QGridLayout *> grids;
-    for (int page = 0; page < pgCount; ++page) {
-        QWidget *host = nb->AddPage(QString::fromUtf16(PageNames[page]));
-        auto *outer = new QVBoxLayout(host);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new QScrollArea(host);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto *content = new QWidget(scroll);
-        content->setObjectName(QStringLiteral("pStrona%1").arg(page));
-        auto *grid = new QGridLayout(content);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        scroll->setWidget(content);
-        outer->addWidget(scroll);
-        grids << grid;
-    }
+    for (int page = 0; page < pgCount; ++page)
+        grids << AddSettingsPage(nb, QString::fromUtf16(PageNames[page]));
     // Rows are filled in two columns of label and control pairs: column 0
     // takes the first half of a page's rows.
     const auto place = [&](TPage page, QWidget *label, QWidget *control) {
@@ -402,19 +345,8 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
     QHash<int, QButtonGroup *> groups;
     QHash<int, int> pairs;
     for (const TSwitchDef &def : Switches) {
-        QWidget *content = grids[def.Page]->parentWidget();
-        QAbstractButton *button;
-        if (def.Group) {
-            auto *radio = new QRadioButton(QString::fromUtf16(def.Caption), content);
-            QButtonGroup *&group = groups[def.Group];
-            if (!group)
-                group = new QButtonGroup(this);
-            group->addButton(radio);
-            button = radio;
-        } else {
-            button = new QCheckBox(QString::fromUtf16(def.Caption), content);
-        }
-        button->setObjectName(QString::fromLatin1(def.Name));
+        QAbstractButton *button = SettingsSwitch(grids[def.Page]->parentWidget(), QString::fromLatin1(def.Name),
+                                                 QString::fromUtf16(def.Caption), def.Group, groups, this);
         // Check boxes two to a row; radio buttons one under another.
         QGridLayout *grid = grids[def.Page];
         int &placed = pairs[def.Page];
@@ -438,18 +370,11 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
     // The fonts offered are those installed.
     {
         QWidget *content = grids[pgCzcionki]->parentWidget();
-        const QStringList families = QFontDatabase::families();
         for (const TFontDef &def : Fonts) {
-            auto *combo = new QComboBox(content);
-            combo->setObjectName(QString::fromLatin1(def.Name));
-            combo->addItems(families);
-            TvqxNumberEdit *size = IntegerEdit(content, QString::fromLatin1(def.SizeName));
-            auto *row = new QWidget(content);
-            auto *rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->addWidget(combo, 1);
-            rowLayout->addWidget(new QLabel(QStringLiteral("rozmiar:"), row));
-            rowLayout->addWidget(size);
+            QComboBox *combo;
+            TvqxNumberEdit *size;
+            QWidget *row = SettingsFontRow(content, QString::fromLatin1(def.Name), QString::fromLatin1(def.SizeName),
+                                           combo, size);
             place(pgCzcionki, new QLabel(QString::fromUtf16(def.Caption), content), row);
             m_fonts << combo;
             m_fontSizes << size;
@@ -530,15 +455,8 @@ void TeUstawieniaOpcjiFaktur::showEvent(QShowEvent *event)
 
 void TeUstawieniaOpcjiFaktur::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        if (event->modifiers() & Qt::ControlModifier) {
-            const int count = nb->count();
-            const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-            ts->SetTabIndex((ts->TabIndex() + (back ? count - 1 : 1)) % count);
-            event->accept();
-            return;
-        }
-    }
+    if (CycleSettingsTabs(event, ts, nb->count()))
+        return;
     TVqxForm::keyPressEvent(event);
 }
 

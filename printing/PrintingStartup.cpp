@@ -14,6 +14,9 @@
 #include "printing/PrintPreview.h"
 #include "printing/PrintTemplates.h"
 #include "printing/PrinterDialog.h"
+#include "printing/DeklaracjeHtml.h"
+#include "printing/UstawieniaDrukowania.h"
+#include "printing/WzorceWydrukow.h"
 #include "shell/CommandRegistry.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/VqxGrid.h"
@@ -50,4 +53,7 @@ void RegisterPrintingParts()
     InstallPrzelewTemplates();
     RegisterLetterPrint();
     RegisterPostalPrintouts();
+    AddDataLayerStep([] { InstallDeclarationStyleSheet(); }, [] {});
+    RegisterUstawieniaDrukowania();
+    RegisterWzorceWydrukow();
 }

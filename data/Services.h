@@ -207,6 +207,9 @@ struct TVqxServices {
     TService<void(tVqxObject *document, int letter)> InvoiceLetter{u"pisma do faktur"};
     // A collective payment reminder started from the document.
     TService<void(tVqxObject *document)> NoweWezwanieDoFaktur{u"zbiorcze wezwania do zapłaty"};
+    // The payment reminder dialog for the document (nullptr: the current
+    // contractor, nothing preset).
+    TService<void(tVqxObject *document)> NoweWezwanieDoZaplaty{u"wezwania do zapłaty"};
     // The batch commands over the listed documents (see TInvoiceBatch).
     TService<void(int command, const QList<tVqxObject *> &documents)> InvoiceBatch{u"polecenia zbiorcze faktur"};
     // The goods base shown modally.

@@ -236,14 +236,21 @@ void TVqxForm::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
         return;
     }
-    event->accept();
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *b : buttons) {
         if (IsCancelButton(b) && ParentForm(b) == this && b->isVisibleTo(this) && b->isEnabled()) {
+            event->accept();
             b->click();
             return;
         }
     }
+    // A form inside another (a dialog's panel) without a Cancel button of its
+    // own leaves Esc to the form around it, so Esc anywhere in a dialog
+    // cancels the dialog.
+    if (ParentForm(parentWidget()))
+        event->ignore();
+    else
+        event->accept();
 }
 
 void TVqxForm::closeEvent(QCloseEvent *event)

@@ -24,8 +24,9 @@
 // default button, and only it: no other push button of a form takes Enter
 // for itself when it has the focus (Qt's autoDefault is off for all of
 // them). A grid or list passes Enter on to the form. Esc presses the first visible, enabled button
-// marked as the Cancel button (SetCancelButton); without one Esc does
-// nothing. Both work the same in an embedded form.
+// marked as the Cancel button (SetCancelButton); a form inside another form
+// without such a button leaves Esc to the form around it; otherwise without
+// one Esc does nothing. Both work the same in an embedded form.
 //
 // Modal runs go through the dialog seam (DialogSeam.h), so that tests answer
 // them without a nested event loop.

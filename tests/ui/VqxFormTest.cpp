@@ -279,6 +279,21 @@ TEST(VqxForm, EscPressesOnlyAVisibleEnabledCancelButton)
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
 
+TEST(VqxForm, EscInAPanelFormWithoutCancelCancelsTheDialogAroundIt)
+{
+    TScriptedDialogSeam seam;
+    TEntryForm form;
+    auto *panel = new TVqxForm(&form);
+    panel->setWindowFlags(Qt::Widget);
+    auto *edit = new QLineEdit(panel);
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [&](TVqxForm &f) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(f.ModalResult(), mrCancel);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
 TEST(VqxForm, AnEmbeddedFormFillsItsHostKeepsItsResultAndCannotBeShownModally)
 {
     TScriptedDialogSeam seam;

@@ -30,6 +30,9 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <unordered_set>
+#include <vector>
+
 TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
                                     TAlign align, std::function<void()> click)
 {
@@ -259,6 +262,53 @@ bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
     from->Save();
     to->Unlock();
     from->Relock();
+    return true;
+}
+
+bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+{
+    to->Relock();
+    from->Relock();
+    const std::unordered_set<const TVqxPersistent *> moving(documents.begin(), documents.end());
+    std::vector<TVqxPersistent *> before, moved;
+    before.reserve(size_t(from->RawCount()));
+    for (qsizetype i = 0; i < from->RawCount(); ++i) {
+        TVqxPersistent *item = from->RawItem(i);
+        before.push_back(item);
+        if (moving.count(item))
+            moved.push_back(item);
+    }
+    const qsizetype archived = to->RawCount();
+    // Rebuilt whole: taking the entries out one by one costs a search each.
+    const auto refill = [](tVqxList *list, const std::vector<TVqxPersistent *> &items) {
+        list->ClearQuiet();
+        for (TVqxPersistent *item : items)
+            list->AddRaw(item);
+    };
+    std::vector<TVqxPersistent *> kept;
+    kept.reserve(before.size() - moved.size());
+    for (TVqxPersistent *item : before)
+        if (!moving.count(item))
+            kept.push_back(item);
+    refill(from, kept);
+    for (TVqxPersistent *item : moved)
+        to->AddRaw(item);
+    from->MarkModified();
+    to->MarkModified();
+    if (!to->Save()) {
+        std::vector<TVqxPersistent *> archive;
+        archive.reserve(size_t(archived));
+        for (qsizetype i = 0; i < archived; ++i)
+            archive.push_back(to->RawItem(i));
+        refill(to, archive);
+        refill(from, before);
+        to->Unlock();
+        from->Unlock();
+        return false;
+    }
+    from->Save();
+    to->Unlock();
+    from->Unlock();
     return true;
 }
 

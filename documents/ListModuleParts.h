@@ -8,6 +8,7 @@
 #include "ui/GlyphStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -111,6 +112,12 @@ QString NumberKindCell(const TCustomFaktura &document);
 // goes back to its place and the result is false. The receiving list is
 // unlocked and the giving list (the module's own) relocked at the end.
 bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
+// The same for many documents at once (those of from, in their order; what
+// is not in from is left alone), as one save of each list; membership is
+// looked up in a set, so the cost grows with the lists, not with their
+// product. Both lists are unlocked at the end; on a failed save of to both
+// hold what they held before.
+bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to);
 
 // Deletes the document from its list after the question "Czy usunąć tę
 // fakturę?" with its title; when its stock was settled (b[3]) the second

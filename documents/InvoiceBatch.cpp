@@ -267,31 +267,39 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which)
 {
     tVqxList *from = InvoicesList(), *to = InvoiceArchiveList();
-    // Saved and unlocked on every path (a move that failed leaves both as they were).
+    // Unlocked on every path; the move saves what it changed (a move that
+    // failed leaves both as they were).
     struct TListsReleased {
         tVqxList *From, *To;
         ~TListsReleased()
         {
             for (tVqxList *list : {To, From})
                 try {
-                    list->SaveAndUnlock();
+                    list->Unlock();
                 } catch (...) {
                 }
         }
     } released{from, to};
     to->Relock();
     from->Relock();
-    QList<TCustomFaktura *> moving;
-    const qsizetype count = from->Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (auto *d = dynamic_cast<TCustomFaktura *>(from->RawItem(i)))
-            if (which(*d))
-                moving.append(d);
+    const QList<TCustomFaktura *> moving = InvoicesPicked(which);
     if (moving.isEmpty())
         return 0;
     if (!MoveFakturySaved(moving, from, to))
         RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktury zostały na liście."));
     return moving.size();
+}
+
+QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which)
+{
+    tVqxList *list = InvoicesList();
+    QList<TCustomFaktura *> picked;
+    const qsizetype count = list->Count();
+    for (qsizetype i = 0; i < count; ++i)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+            if (which(*d))
+                picked.append(d);
+    return picked;
 }
 
 void MoveEarlierYearsToArchive()
@@ -337,23 +345,10 @@ void MoveOlderInvoicesToArchive()
     UiHooks().MessageDialog(MoveReport(moved));
 }
 
-void SortInvoicesList(bool byNumber)
+void SortInvoicesInMemory(bool byNumber)
 {
-    const TProgressCleared progress;
-    ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
-    tVqxList *list = InvoicesList();
-    struct TListReleased {
-        tVqxList *List;
-        ~TListReleased()
-        {
-            try {
-                List->SaveAndUnlock();
-            } catch (...) {
-            }
-        }
-    } released{list};
-    list->Relock();
     ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
+    tVqxList *list = InvoicesList();
     const qsizetype count = list->Count();
     std::vector<std::pair<QString, TVqxPersistent *>> keys;
     keys.reserve(size_t(count));
@@ -377,6 +372,25 @@ void SortInvoicesList(bool byNumber)
     list->ClearQuiet();
     for (const auto &entry : keys)
         list->AddRaw(entry.second);
+}
+
+void SortInvoicesList(bool byNumber)
+{
+    const TProgressCleared progress;
+    ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
+    tVqxList *list = InvoicesList();
+    struct TListReleased {
+        tVqxList *List;
+        ~TListReleased()
+        {
+            try {
+                List->Unlock();
+            } catch (...) {
+            }
+        }
+    } released{list};
+    list->Relock();
+    SortInvoicesInMemory(byNumber);
     ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
     // A failed save (shown by the list) leaves the new order to the next one.
     if (!list->Save())

@@ -52,6 +52,8 @@ void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocument
 // error, nothing moved); both lists saved and unlocked on every path. The
 // number moved.
 qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which);
+// The documents of the invoices list that the predicate picks, in order.
+QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which);
 
 // The two archive commands: the question, a backup (cancelling its file
 // dialog ends the command before anything moves), the move and its report.
@@ -64,6 +66,8 @@ void MoveOlderInvoicesToArchive();
 // number's fields read as numbers) or by issue date; equal keys keep their
 // order. The list is relocked first, then saved and unlocked.
 void SortInvoicesList(bool byNumber);
+// The reordering alone, in memory (no lock, no save, no journal entries).
+void SortInvoicesInMemory(bool byNumber);
 
 // The batch commands of the invoices module's service slot (TInvoiceBatch).
 void RunInvoiceBatch(int command, const QList<tVqxObject *> &documents);

@@ -265,51 +265,63 @@ bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
     return true;
 }
 
-bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+namespace {
+
+// Rebuilt whole: taking many entries out one by one costs a search each.
+void RefillList(tVqxList *list, const std::vector<TVqxPersistent *> &items)
 {
-    to->Relock();
-    from->Relock();
+    list->ClearQuiet();
+    for (TVqxPersistent *item : items)
+        list->AddRaw(item);
+}
+
+} // namespace
+
+TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+{
     const std::unordered_set<const TVqxPersistent *> moving(documents.begin(), documents.end());
-    std::vector<TVqxPersistent *> before, moved;
-    before.reserve(size_t(from->RawCount()));
-    for (qsizetype i = 0; i < from->RawCount(); ++i) {
+    TFakturyTransfer transfer;
+    transfer.ToBefore = to->RawCount();
+    const qsizetype count = from->RawCount();
+    transfer.FromBefore.reserve(size_t(count));
+    std::vector<TVqxPersistent *> kept, moved;
+    kept.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
         TVqxPersistent *item = from->RawItem(i);
-        before.push_back(item);
-        if (moving.count(item))
-            moved.push_back(item);
+        transfer.FromBefore.push_back(item);
+        (moving.count(item) ? moved : kept).push_back(item);
     }
-    const qsizetype archived = to->RawCount();
-    // Rebuilt whole: taking the entries out one by one costs a search each.
-    const auto refill = [](tVqxList *list, const std::vector<TVqxPersistent *> &items) {
-        list->ClearQuiet();
-        for (TVqxPersistent *item : items)
-            list->AddRaw(item);
-    };
-    std::vector<TVqxPersistent *> kept;
-    kept.reserve(before.size() - moved.size());
-    for (TVqxPersistent *item : before)
-        if (!moving.count(item))
-            kept.push_back(item);
-    refill(from, kept);
+    RefillList(from, kept);
     for (TVqxPersistent *item : moved)
         to->AddRaw(item);
     from->MarkModified();
     to->MarkModified();
-    if (!to->Save()) {
-        std::vector<TVqxPersistent *> archive;
-        archive.reserve(size_t(archived));
-        for (qsizetype i = 0; i < archived; ++i)
-            archive.push_back(to->RawItem(i));
-        refill(to, archive);
-        refill(from, before);
-        to->Unlock();
-        from->Unlock();
-        return false;
-    }
-    from->Save();
+    return transfer;
+}
+
+void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to)
+{
+    std::vector<TVqxPersistent *> archive;
+    archive.reserve(size_t(transfer.ToBefore));
+    for (qsizetype i = 0; i < transfer.ToBefore; ++i)
+        archive.push_back(to->RawItem(i));
+    RefillList(to, archive);
+    RefillList(from, transfer.FromBefore);
+}
+
+bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+{
+    to->Relock();
+    from->Relock();
+    const TFakturyTransfer transfer = TransferFaktury(documents, from, to);
+    const bool saved = to->Save();
+    if (saved)
+        from->Save();
+    else
+        UndoTransferFaktury(transfer, from, to);
     to->Unlock();
     from->Unlock();
-    return true;
+    return saved;
 }
 
 bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *d)

@@ -218,6 +218,35 @@ TEST_F(InvoiceBatch, EarlierYearsMoveToTheArchiveOnNewYearsDayAfterTheBackup)
     EXPECT_TRUE(seam.AllAnswered());
 }
 
+TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesList)
+{
+    TFaktura *old = Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 5, 1));
+    Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 5, 1));
+    // A full archive: one more document does not fit its file.
+    tVqxList *archive = InvoiceArchiveList();
+    archive->Count();
+    for (int i = 0; i < 32767; ++i) {
+        auto *d = new TFaktura;
+        d->SetStr(0, QStringLiteral("A/%1").arg(i));
+        archive->AddRaw(d);
+    }
+    ASSERT_TRUE(archive->Save());
+    seam.ExpectMessage(true, QStringLiteral("32767"));
+    try {
+        MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < 2007; });
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"faktury zostały na liście"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Numbers(InvoicesList()), (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007")}));
+    EXPECT_EQ(InvoicesList()->GetItem(0), old);
+    EXPECT_EQ(archive->Count(), 32767);
+    EXPECT_LT(archive->IndexOf(old), 0);
+    EXPECT_FALSE(archive->Locked);
+    EXPECT_FALSE(InvoicesList()->Locked);
+}
+
 TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)
 {
     TFaktura *paid = Dated(QStringLiteral("F/1"), EncodeDate(2007, 3, 10));

@@ -15,6 +15,7 @@
 #include "printing/PrintEngine.h"
 #include "shell/CommandRegistry.h"
 
+#include <QCheckBox>
 #include <QFile>
 
 namespace {
@@ -128,6 +129,41 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
             << e.Message().toStdString();
     }
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(InvoiceBatch, PrintingAsksForThePrinterOnceAndNoDocumentAsksAgain)
+{
+    Invoices(3);
+    QList<tVqxObject *> all;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        all.append(InvoicesList()->GetItem(i));
+    QStringList printed;
+    Services().PrintFakturaFormAuto.Register([&printed](tVqxObject *document, bool duplicate) {
+        EXPECT_TRUE(PrintState().DialogSuppressed);
+        EXPECT_TRUE(duplicate);
+        auto *d = static_cast<TCustomFaktura *>(document);
+        if (d->GetStr(0) == QStringLiteral("F/2"))
+            throw Exception(QStringLiteral("Brak papieru"));
+        printed.append(d->GetStr(0));
+        return true;
+    });
+    // Cancelling the printer dialog ends the action before any document.
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Duplikaty faktur"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_EQ(RunQuickAction(qaDuplikaty, all, false), 0);
+    EXPECT_TRUE(printed.isEmpty());
+
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Duplikaty faktur"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        FindControl<QCheckBox>(form, QStringLiteral("cbNieDrukuj"))->setChecked(true);
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość faktur: 3\r\nIlość wykonanych operacji: 2\r\n"));
+    EXPECT_EQ(RunQuickAction(qaDuplikaty, all, false), 2);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("F/1"), QStringLiteral("F/3")}));
+    EXPECT_FALSE(PrintState().DialogSuppressed);
+    EXPECT_TRUE(ErrorLogLines().last().endsWith(QStringLiteral("\tBrak papieru")));
 }
 
 TEST_F(InvoiceBatch, AddressLabelsOfChosenDocumentsReachTheLabelFormInTheirOrder)

@@ -10,6 +10,16 @@
 
 int ZapiszFakturyDoCRM(TVqxGrid *grid)
 {
+    // Fixed rows (titles, totals at the top) and the footer hold no document.
+    QList<tVqxObject *> objects;
+    if (grid)
+        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+            objects.append(grid->RowObject(row));
+    return ZapiszFakturyDoCRM(objects);
+}
+
+int ZapiszFakturyDoCRM(const QList<tVqxObject *> &objects)
+{
     auto &addEntry = Services().AddCrmEntry;
     if (!addEntry.IsRegistered())
         RaiseServiceUnavailable(addEntry.Description());
@@ -19,10 +29,9 @@ int ZapiszFakturyDoCRM(TVqxGrid *grid)
                   Today(), QString(), Money(), QStringLiteral(u"odnotuj kwotę do zapłaty"), false,
                   QStringLiteral(u"oznacz jako WAŻNE"), false, QString(), false, answer);
     int count = 0;
-    if (answer.OK && grid) {
-        // Fixed rows (titles, totals at the top) and the footer hold no document.
-        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
-            auto *f = dynamic_cast<TFaktura *>(grid->RowObject(row));
+    if (answer.OK) {
+        for (tVqxObject *object : objects) {
+            auto *f = dynamic_cast<TFaktura *>(object);
             if (!f)
                 continue;
             const Money amount = answer.Bool1 ? f->GetRemaining() : f->GetGrossTotal();

@@ -1,6 +1,9 @@
 #pragma once
 // Copying the documents of a list module into the CRM journal.
+#include <QList>
+
 class TVqxGrid;
+class tVqxObject;
 
 // Asks the case name, whether to note the amount still to pay, whether the
 // entries are important, their date, remarks and salesperson; on OK adds one
@@ -9,3 +12,6 @@ class TVqxGrid;
 // list is reached through its service: without it nothing is asked or added.
 // Returns the count added.
 int ZapiszFakturyDoCRM(TVqxGrid *grid);
+
+// The same over the objects given (those that are no TFaktura are skipped).
+int ZapiszFakturyDoCRM(const QList<tVqxObject *> &objects);

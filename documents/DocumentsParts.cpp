@@ -6,6 +6,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaBazyTowarow.h"
 #include "documents/EdycjaDanychTowaru.h"
+#include "documents/InvoiceBatch.h"
 #include "documents/ERP_DossierTowaru.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
@@ -124,4 +125,5 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterModulTowary();
     RegisterDossierTowaru();
+    Services().InvoiceBatch.Register(RunInvoiceBatch);
 }

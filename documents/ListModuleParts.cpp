@@ -30,6 +30,9 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <unordered_set>
+#include <vector>
+
 TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
                                     TAlign align, std::function<void()> click)
 {
@@ -260,6 +263,65 @@ bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
     to->Unlock();
     from->Relock();
     return true;
+}
+
+namespace {
+
+// Rebuilt whole: taking many entries out one by one costs a search each.
+void RefillList(tVqxList *list, const std::vector<TVqxPersistent *> &items)
+{
+    list->ClearQuiet();
+    for (TVqxPersistent *item : items)
+        list->AddRaw(item);
+}
+
+} // namespace
+
+TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+{
+    const std::unordered_set<const TVqxPersistent *> moving(documents.begin(), documents.end());
+    TFakturyTransfer transfer;
+    transfer.ToBefore = to->RawCount();
+    const qsizetype count = from->RawCount();
+    transfer.FromBefore.reserve(size_t(count));
+    std::vector<TVqxPersistent *> kept, moved;
+    kept.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        TVqxPersistent *item = from->RawItem(i);
+        transfer.FromBefore.push_back(item);
+        (moving.count(item) ? moved : kept).push_back(item);
+    }
+    RefillList(from, kept);
+    for (TVqxPersistent *item : moved)
+        to->AddRaw(item);
+    from->MarkModified();
+    to->MarkModified();
+    return transfer;
+}
+
+void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to)
+{
+    std::vector<TVqxPersistent *> archive;
+    archive.reserve(size_t(transfer.ToBefore));
+    for (qsizetype i = 0; i < transfer.ToBefore; ++i)
+        archive.push_back(to->RawItem(i));
+    RefillList(to, archive);
+    RefillList(from, transfer.FromBefore);
+}
+
+bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
+{
+    to->Relock();
+    from->Relock();
+    const TFakturyTransfer transfer = TransferFaktury(documents, from, to);
+    const bool saved = to->Save();
+    if (saved)
+        from->Save();
+    else
+        UndoTransferFaktury(transfer, from, to);
+    to->Unlock();
+    from->Unlock();
+    return saved;
 }
 
 bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *d)

@@ -8,15 +8,18 @@
 #include "ui/GlyphStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QWidget;
+class TVqxPersistent;
 class TCustomFaktura;
 class TVqxGrid;
 class TvqxHTMListbox;
@@ -111,6 +114,23 @@ QString NumberKindCell(const TCustomFaktura &document);
 // goes back to its place and the result is false. The receiving list is
 // unlocked and the giving list (the module's own) relocked at the end.
 bool MoveFakturaSaved(TCustomFaktura *document, tVqxList *from, tVqxList *to);
+// The same for many documents at once (those of from, in their order; what
+// is not in from is left alone), as one save of each list; membership is
+// looked up in a set, so the cost grows with the lists, not with their
+// product. Both lists are unlocked at the end; on a failed save of to both
+// hold what they held before.
+bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to);
+
+// The two halves of MoveFakturySaved in memory: the documents (those of from)
+// taken out of from and appended to to, without journal entries (they stay
+// the same documents); and the undo of that, which gives both lists back
+// what they held before.
+struct TFakturyTransfer {
+    std::vector<TVqxPersistent *> FromBefore;
+    qsizetype ToBefore = 0;
+};
+TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to);
+void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
 
 // Deletes the document from its list after the question "Czy usunąć tę
 // fakturę?" with its title; when its stock was settled (b[3]) the second

@@ -47,6 +47,20 @@ public:
     // The documents of the last collection (ConfirmBatchSize), in list order.
     QList<tVqxObject *> ListedDocuments() const;
 
+    // The batch commands over the listed documents. The quick action of that
+    // number (InvoiceBatch.h) and the address labels concern all listed
+    // documents or, with Dlawybranychfaktur1 ticked, those chosen in a dialog.
+    void Drukujfaktury1Click(int action);
+    void Dlawszystkichfaktur2Click();
+    void Dlawybranychfaktur1Click();
+    bool QuickActionForChosen() const { return m_quickActionChosen; }
+    void Nalepkiadresowe1Click();
+    void ZapiszfiltrowanefakturydoCRM1Click();
+    void Przeniedoarchiwum1Click();
+    void Przeniedoarchiwumfakturystarszeni1Click();
+    void Posortujfakturywgnumeru1Click();
+    void Posortujfakturywgdatywystawienia1Click();
+
     QCheckBox *cbFAktury, *cbRachunki, *cbProFormy, *cbParagony, *cbKorekty, *cbFaWewnetrzne, *cbFaVATmarza,
         *cbFaUnijne;
     QCheckBox *cbNieRozliczone, *cbRozliczone, *cbGotowkowe, *cbPrzelewem;
@@ -79,6 +93,7 @@ private:
 
     // Today's date, read once per listing (each row compares its due date).
     double m_today = 0;
+    bool m_quickActionChosen = false;
     QHash<double, QString> m_dateTexts;
 };
 

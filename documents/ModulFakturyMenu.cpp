@@ -10,6 +10,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/InvoiceBatch.h"
 #include "documents/ListModuleParts.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
@@ -21,6 +22,7 @@
 #include "ui/VqxGrid.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 #include <functional>
@@ -59,13 +61,9 @@ TCommand Letter(TInvoiceLetter letter)
     return [letter](TeModulFaktury &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
 }
 
-TCommand Batch(TInvoiceBatch command)
+TCommand QuickAction(int action)
 {
-    return [command](TeModulFaktury &m) {
-        m.ConfirmBatchSize();
-        Services().InvoiceBatch(command, m.ListedDocuments());
-        m.RefreshList();
-    };
+    return [action](TeModulFaktury &m) { m.Drukujfaktury1Click(action); };
 }
 
 // Made when the first command needs it (the captions and handlers are fixed).
@@ -163,17 +161,36 @@ const std::vector<TMenuGroup> &MenuGroups()
          }},
         {u"Zaawansowane",
          {
-             {"Nalepkiadresowe1", u"Nalepki adresowe", Batch(BatchAddressLabels)},
-             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM", Batch(BatchSaveToCrm)},
-             {"Przeniedoarchiwum1", u"Przenieś do archiwum", Batch(BatchMoveToArchive)},
+             {"Nalepkiadresowe1", u"Nalepki adresowe", [](TeModulFaktury &m) { m.Nalepkiadresowe1Click(); }},
+             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
+              [](TeModulFaktury &m) { m.ZapiszfiltrowanefakturydoCRM1Click(); }},
+             {"Przeniedoarchiwum1", u"Przenieś do archiwum faktury z zeszłych lat",
+              [](TeModulFaktury &m) { m.Przeniedoarchiwum1Click(); }},
              {"Przeniedoarchiwumfakturystarszeni1", u"Przenieś do archiwum faktury starsze niż…",
-              Batch(BatchMoveOlderToArchive)},
-             {"Posortujfakturywgnumeru1", u"Posortuj faktury wg numeru", Batch(BatchSortByNumber)},
+              [](TeModulFaktury &m) { m.Przeniedoarchiwumfakturystarszeni1Click(); }},
+             {"Posortujfakturywgnumeru1", u"Posortuj faktury wg numeru",
+              [](TeModulFaktury &m) { m.Posortujfakturywgnumeru1Click(); }},
              {"Posortujfakturywgdatywystawienia1", u"Posortuj faktury wg daty wystawienia",
-              Batch(BatchSortByIssueDate)},
-             {"Dlawszystkichfaktur2", u"Szybka akcja dla wszystkich faktur", Batch(BatchQuickActionAll)},
-             {"Dlawybranychfaktur1", u"Szybka akcja dla wybranych faktur", Batch(BatchQuickActionChosen)},
-             {"Drukujfaktury1", u"Drukuj faktury", Batch(BatchPrint)},
+              [](TeModulFaktury &m) { m.Posortujfakturywgdatywystawienia1Click(); }},
+         }},
+        {u"Szybka akcja",
+         {
+             {"Dlawszystkichfaktur2", u"Dla wszystkich faktur", [](TeModulFaktury &m) { m.Dlawszystkichfaktur2Click(); }},
+             {"Dlawybranychfaktur1", u"Dla wybranych faktur", [](TeModulFaktury &m) { m.Dlawybranychfaktur1Click(); }},
+             {"Drukujfaktury1", u"Drukuj faktury", QuickAction(qaFaktury)},
+             {"Drukujoryginayfaktur1", u"Drukuj oryginały faktur", QuickAction(qaOryginaly)},
+             {"Drukujkopiefaktur1", u"Drukuj kopie faktur", QuickAction(qaKopie)},
+             {"Drukujduplikaty1", u"Drukuj duplikaty faktur", QuickAction(qaDuplikaty)},
+             {"Drukujstronadresow1", u"Drukuj strony adresowe", QuickAction(qaStronyAdresowe)},
+             {"DrukujPrzelewy1", u"Drukuj przelewy", QuickAction(qaPrzelewy)},
+             {"Drukujwezwaniadozapaty1", u"Drukuj wezwania do zapłaty", QuickAction(qaWezwania)},
+             {"Drukujwezwaniadlatychconiemajmaila1", u"Drukuj wezwania dla tych, co nie mają maila",
+              QuickAction(qaWezwaniaNiemailowe)},
+             {"Wezwaniamailemdlatychcomajmail1", u"Wezwania mailem dla tych, co mają mail",
+              QuickAction(qaWezwaniaMailowe)},
+             {"Potwierd1", u"Potwierdzenia wystawienia mailem", QuickAction(qaPotwierdzeniaMailem)},
+             {"Wysanieprzesyki1", u"Potwierdzenia wysyłki mailem", QuickAction(qaPotwierdzeniaWysylki)},
+             {"Otrzymaniezapaty1", u"Potwierdzenia zapłaty mailem", QuickAction(qaPotwierdzeniaZaplaty)},
          }},
         {u"Moduły",
          {
@@ -212,6 +229,20 @@ void TeModulFaktury::AddMenuCommands()
             connect(a, &QAction::triggered, this, [this, name] { GuardedCall([this, name] { Command(name); }); });
         }
     }
+    // The scope of the quick actions and the address labels: two radio items.
+    auto *scope = new QActionGroup(pmFaktury);
+    for (const char *name : {"Dlawszystkichfaktur2", "Dlawybranychfaktur1"})
+        if (auto *a = pmFaktury->findChild<QAction *>(QString::fromLatin1(name))) {
+            a->setCheckable(true);
+            scope->addAction(a);
+        }
+    if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("Dlawybranychfaktur1"))) {
+        a->setChecked(QuickActionForChosen());
+        if (QMenu *quick = qobject_cast<QMenu *>(a->parent()))
+            quick->insertSeparator(quick->actions().value(2));
+    }
+    if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("Dlawszystkichfaktur2")))
+        a->setChecked(!QuickActionForChosen());
     connect(pmFaktury, &QMenu::aboutToShow, this, [this] { pmFakturyPopup(); });
 }
 

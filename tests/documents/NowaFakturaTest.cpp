@@ -374,7 +374,7 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     } cases[] = {
         {"kopertdowysaniafaktury1", missing + QStringLiteral("koperty.")},
         {"Wydrukujwezwaniedozapaty1", missing + QStringLiteral("pisma do faktur.")},
-        {"Nalepkiadresowe1", missing + QStringLiteral("polecenia zbiorcze faktur.")},
+        {"Nalepkiadresowe1", missing + QStringLiteral("nalepki adresowe.")},
         {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
         {"Zaliczkidofaktur1", QStringLiteral(u"Moduł „Zaliczki") + later},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},

@@ -1,0 +1,427 @@
+#include "documents/InvoiceBatch.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/EmailAddress.h"
+#include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/Money.h"
+#include "core/RelativeDates.h"
+#include "core/UiHooks.h"
+#include "data/Services.h"
+#include "documents/CrmExport.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrinterDialog.h"
+#include "shell/CommandRegistry.h"
+#include "ui/ListDialogs.h"
+#include "ui/ProgressStrip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The progress strip of a batch, cleared on every way out.
+struct TProgressCleared {
+    TProgressCleared() = default;
+    TProgressCleared(const TProgressCleared &) = delete;
+    TProgressCleared &operator=(const TProgressCleared &) = delete;
+    ~TProgressCleared() { ClearProgress(); }
+};
+
+struct TQuickActionDef {
+    const char16_t *Name;
+    bool Printer; // the printer dialog once before the documents
+};
+
+const TQuickActionDef QuickActions[qaCount] = {
+    {u"Faktury", true},
+    {u"Oryginały faktur", true},
+    {u"Kopie faktur", true},
+    {u"Duplikaty faktur", true},
+    {u"Strony adresowe", true},
+    {u"Przelewy", true},
+    {u"Wezwania do zapłaty", true},
+    {u"Wezwania niemailowe", true},
+    {u"Wezwania mailowe", false},
+    {u"Potwierdzenia mailem", false},
+    {u"Potwierdzenia wysyłki", false},
+    {u"Potwierdzenia zapłaty", false},
+};
+
+// The service the action's documents go through; raised before the first
+// document when it is not there yet, rather than once per document.
+void RequireQuickActionService(int action)
+{
+    const auto require = [](const auto &service) {
+        if (!service.IsRegistered())
+            RaiseServiceUnavailable(service.Description());
+    };
+    TVqxServices &s = Services();
+    switch (action) {
+    case qaFaktury:
+    case qaOryginaly:
+    case qaKopie:
+    case qaDuplikaty:
+        require(s.PrintFakturaFormAuto);
+        break;
+    case qaStronyAdresowe:
+        require(s.PrintAddressPage);
+        break;
+    case qaPrzelewy:
+        require(s.NewPrzelew);
+        require(s.PrintStandardForm);
+        break;
+    case qaWezwania:
+    case qaWezwaniaNiemailowe:
+    case qaWezwaniaMailowe:
+        require(s.InvoiceLetter);
+        break;
+    default:
+        require(s.SendMailMapi);
+        break;
+    }
+}
+
+// The action on one document: whether an operation was done.
+bool RunQuickActionOn(int action, TCustomFaktura &d)
+{
+    switch (action) {
+    case qaFaktury:
+        return d.PrintDocument(0);
+    case qaOryginaly:
+        return d.PrintOriginalOnly();
+    case qaKopie:
+        return d.PrintCopyOnly();
+    case qaDuplikaty:
+        return d.PrintDuplicate();
+    case qaStronyAdresowe:
+        return Services().PrintAddressPage(&d, 1, QString(), QString());
+    case qaPrzelewy:
+        return d.CreatePrzelew(d.GetCaptionWithDue(), d.IsCashPayment(), false, d.GetRemaining());
+    default:
+        break;
+    }
+    // The letters and mails are the invoices' own.
+    auto *f = dynamic_cast<TFaktura *>(&d);
+    if (!f)
+        return false;
+    const bool mail = IsValidEmail(f->DaneKontrahenta.Email);
+    switch (action) {
+    case qaWezwania:
+        Services().InvoiceLetter(f, PaymentReminderPrint);
+        return true;
+    case qaWezwaniaNiemailowe:
+        if (mail)
+            return false;
+        Services().InvoiceLetter(f, PaymentReminderPrint);
+        return true;
+    case qaWezwaniaMailowe:
+        if (!mail)
+            return false;
+        Services().InvoiceLetter(f, PaymentReminderMail);
+        return true;
+    case qaPotwierdzeniaMailem:
+        return mail && f->MailIssueConfirmation();
+    case qaPotwierdzeniaWysylki:
+        return f->GetDate(6) != 0 && f->MailShippingConfirmation();
+    case qaPotwierdzeniaZaplaty:
+        // Nothing paid yet: no confirmation.
+        if (f->GetGrossTotal() <= f->GetRemaining() && !f->GetBool(6))
+            return false;
+        return f->MailPaymentConfirmation();
+    default:
+        return false;
+    }
+}
+
+// The documents the command concerns: all given, or those ticked in the
+// multi-select dialog (all ticked at first; Cancel ends silently). None is
+// the error.
+QList<TCustomFaktura *> ChosenDocuments(const QList<tVqxObject *> &documents, bool choose, const QString &caption,
+                                        const QString &prompt)
+{
+    TStringsWithObjects items;
+    items.reserve(documents.size());
+    for (tVqxObject *object : documents)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(object))
+            items.append({d->GetStr(0), d});
+    if (choose && !items.isEmpty()) {
+        TStringsWithObjects selection;
+        if (!MultiSelectDialog(&items, &selection, caption, prompt, true))
+            RaiseUserAbort();
+        items = std::move(selection);
+    }
+    if (items.isEmpty())
+        RaiseError(QStringLiteral(u"Nie wybrano żadnych faktur!"));
+    QList<TCustomFaktura *> chosen;
+    chosen.reserve(items.size());
+    for (const TStringWithObject &item : items)
+        chosen.append(static_cast<TCustomFaktura *>(item.Object));
+    return chosen;
+}
+
+QString QuickActionReport(qsizetype documents, int operations, TDateTime elapsed)
+{
+    QString text = QStringLiteral(u"Zakończyłem Szybką Akcję™.") + CrLf;
+    if (operations == 0)
+        return text + QStringLiteral(u"Nie wykonałem żadnych czynności.") + CrLf +
+               QStringLiteral(u"Ilość przetworzonych faktur: ") + QString::number(documents) + CrLf +
+               QStringLiteral(u"Sprawdź komunikaty w logu programu.");
+    const double seconds = elapsed * 86400.0 / operations;
+    return text + QStringLiteral(u"Ilość faktur: ") + QString::number(documents) + CrLf +
+           QStringLiteral(u"Ilość wykonanych operacji: ") + QString::number(operations) + CrLf +
+           QStringLiteral("Czas trwania: ") + DurationText(elapsed) + CrLf + QStringLiteral(u"Średni czas: ") +
+           CurrToStrShort(Money::FromValue(std::round(seconds * 100) / 100)) + QStringLiteral(u" sek/fakturę");
+}
+
+QString MoveReport(qsizetype moved)
+{
+    if (moved == 0)
+        return QStringLiteral(u"Nie przeniosłem żadnych faktur.");
+    return QStringLiteral(u"Operacja wykonana pomyślnie, przeniosłem do archiwum %1 faktur.").arg(moved) + CrLf +
+           QStringLiteral(u"W archiwum masz teraz %1 faktur, a na liście faktur zostało %2 pozycji.")
+               .arg(InvoiceArchiveList()->Count())
+               .arg(InvoicesList()->Count());
+}
+
+const QString MoveSentences = QStringLiteral(u"Operacja pozwoli zaoszczędzić miejsce i przyspieszy pracę programu. "
+                                             u"Archiwalnych faktur nie można edytować, ale będziesz mógł wydrukować "
+                                             u"duplikaty i zobaczyć podsumowania miesięczne.");
+
+// The backup before a move; cancelling its file dialog ends the command.
+void BackupBeforeMove(bool dictionaries)
+{
+    ShellCommands().MakeBackup(true, true, false, dictionaries, true);
+}
+
+} // namespace
+
+QString QuickActionName(int action)
+{
+    if (action < 0 || action >= qaCount)
+        RaiseInternalError(QStringLiteral("3043"), QStringLiteral(u"Nieznana akcja Szybkiej Akcji."));
+    return QStringLiteral("Vizive Vevev - ") + QString::fromUtf16(QuickActions[action].Name);
+}
+
+int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool chooseDocuments)
+{
+    const QString name = QuickActionName(action);
+    RequireQuickActionService(action);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać następującą akcję?") + CrLf + name + CrLf +
+                                 QStringLiteral(u"- faktury do przerobienia: ") + QString::number(documents.size())))
+        return 0;
+    const QList<TCustomFaktura *> chosen =
+        ChosenDocuments(documents, chooseDocuments, name, QStringLiteral(u"Wybierz, których faktur ma dotyczyć"));
+    const TDateTime start = Now();
+    if (QuickActions[action].Printer && !ShowPrinterDialog(name))
+        return 0;
+    int operations = 0;
+    {
+        // Each document prints where the one dialog said, without asking again.
+        const TPrintSwitches switches(QuickActions[action].Printer, false);
+        const TProgressCleared progress;
+        const qsizetype count = chosen.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            TCustomFaktura *d = chosen[i];
+            ShowProgress(int(i), int(count), d->GetTitle());
+            try {
+                if (RunQuickActionOn(action, *d))
+                    ++operations;
+            } catch (const EVqxIntBreak &) {
+                // The user cancelled (a preview closed): the batch ends here.
+                break;
+            } catch (const std::exception &e) {
+                const auto *ours = dynamic_cast<const Exception *>(&e);
+                LogError(d->GetTitle() + QLatin1Char('\t') + (ours ? ours->Message() : QString::fromUtf8(e.what())));
+            }
+        }
+    }
+    UiHooks().MessageDialog(QuickActionReport(chosen.size(), operations, Now() - start));
+    return operations;
+}
+
+void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocuments)
+{
+    auto &labels = Services().ShowAddressLabelsFor;
+    if (!labels.IsRegistered())
+        RaiseServiceUnavailable(labels.Description());
+    const QList<TCustomFaktura *> chosen = ChosenDocuments(documents, chooseDocuments, QStringLiteral("Vizive Vevev"),
+                                                           QStringLiteral("Wybierz nalepki adresowe"));
+    // Copies of the parties: the documents stay as they are.
+    QList<TDane> parties;
+    parties.reserve(chosen.size());
+    for (TCustomFaktura *d : chosen)
+        parties.append(d->DaneKontrahenta);
+    labels(parties);
+}
+
+qsizetype MoveInvoicesToArchive(const std::function<bool(const TCustomFaktura &)> &which)
+{
+    tVqxList *from = InvoicesList(), *to = InvoiceArchiveList();
+    // Unlocked on every path; the move saves what it changed (a move that
+    // failed leaves both as they were).
+    struct TListsReleased {
+        tVqxList *From, *To;
+        ~TListsReleased()
+        {
+            for (tVqxList *list : {To, From})
+                try {
+                    list->Unlock();
+                } catch (...) {
+                }
+        }
+    } released{from, to};
+    to->Relock();
+    from->Relock();
+    const QList<TCustomFaktura *> moving = InvoicesPicked(which);
+    if (moving.isEmpty())
+        return 0;
+    if (!MoveFakturySaved(moving, from, to))
+        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum faktur; faktury zostały na liście."));
+    return moving.size();
+}
+
+QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFaktura &)> &which)
+{
+    tVqxList *list = InvoicesList();
+    QList<TCustomFaktura *> picked;
+    const qsizetype count = list->Count();
+    for (qsizetype i = 0; i < count; ++i)
+        if (auto *d = dynamic_cast<TCustomFaktura *>(list->RawItem(i)))
+            if (which(*d))
+                picked.append(d);
+    return picked;
+}
+
+void MoveEarlierYearsToArchive()
+{
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?") + CrLf +
+                                 MoveSentences + CrLf + QStringLiteral(u"Czy kontynuować?")))
+        return;
+    BackupBeforeMove(false);
+    const int year = YearOf(Today());
+    const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < year; });
+    UiHooks().MessageDialog(MoveReport(moved));
+}
+
+void MoveOlderInvoicesToArchive()
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Today(), year, month, day);
+    month -= 2;
+    if (month < 1) {
+        month += 12;
+        --year;
+    }
+    TInputBoxRequest request;
+    request.Caption = QStringLiteral(u"Jakie faktury przenieść?");
+    request.BoolCaption[0] = QStringLiteral(u"Tylko rozliczone i zapłacone");
+    request.DateCaption = QStringLiteral(u"Faktury starsze niż");
+    request.Date = LastDayOfMonth(EncodeDate(year, month, 1));
+    const TInputBoxResult answer = UiHooks().InputBox(request);
+    if (!answer.OK)
+        return;
+    const TDateTime limit = answer.Date;
+    const bool paidOnly = answer.Bool[0];
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż ") +
+                                 RelativeDateText(limit) + QStringLiteral("?") + CrLf + MoveSentences + CrLf +
+                                 QStringLiteral(u"Czy kontynuować?")))
+        return;
+    BackupBeforeMove(true);
+    const qsizetype moved = MoveInvoicesToArchive([limit, paidOnly](const TCustomFaktura &d) {
+        if (std::floor(d.GetDate(0)) > std::floor(limit))
+            return false;
+        return !paidOnly || (d.GetBool(6) && d.GetExtFlag(4));
+    });
+    UiHooks().MessageDialog(MoveReport(moved));
+}
+
+void SortInvoicesInMemory(bool byNumber)
+{
+    ShowProgress(1, 5, QStringLiteral(u"Przygotowuję listę faktur"));
+    tVqxList *list = InvoicesList();
+    const qsizetype count = list->Count();
+    std::vector<std::pair<QString, TVqxPersistent *>> keys;
+    keys.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        TVqxPersistent *item = list->RawItem(i);
+        QString key;
+        if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
+            const TDateTime date = d->GetDate(0);
+            // Fixed widths, so that the text order is the order of the numbers.
+            key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->GetStr(0))
+                           : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
+        }
+        keys.emplace_back(std::move(key), item);
+    }
+    ShowProgress(2, 5, QStringLiteral(u"Sortuję faktury"));
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    ShowProgress(3, 5, QStringLiteral(u"Przygotowuję posortowaną listę faktur"));
+    // Refilled as it is, without journal entries: the documents stay the same.
+    list->ClearQuiet();
+    for (const auto &entry : keys)
+        list->AddRaw(entry.second);
+}
+
+void SortInvoicesList(bool byNumber)
+{
+    const TProgressCleared progress;
+    ShowProgress(0, 5, QStringLiteral(u"Przygotowuję operację sortowania"));
+    tVqxList *list = InvoicesList();
+    struct TListReleased {
+        tVqxList *List;
+        ~TListReleased()
+        {
+            try {
+                List->Unlock();
+            } catch (...) {
+            }
+        }
+    } released{list};
+    list->Relock();
+    SortInvoicesInMemory(byNumber);
+    ShowProgress(4, 5, QStringLiteral(u"Zapisuję zmiany"));
+    // A failed save (shown by the list) leaves the new order to the next one.
+    if (!list->Save())
+        list->MarkModified();
+}
+
+void RunInvoiceBatch(int command, const QList<tVqxObject *> &documents)
+{
+    switch (command) {
+    case BatchAddressLabels:
+        ShowAddressLabels(documents, false);
+        break;
+    case BatchSaveToCrm:
+        ZapiszFakturyDoCRM(documents);
+        break;
+    case BatchMoveToArchive:
+        MoveEarlierYearsToArchive();
+        break;
+    case BatchMoveOlderToArchive:
+        MoveOlderInvoicesToArchive();
+        break;
+    case BatchSortByNumber:
+    case BatchSortByIssueDate:
+        SortInvoicesList(command == BatchSortByNumber);
+        break;
+    case BatchQuickActionAll:
+    case BatchQuickActionChosen:
+    case BatchPrint:
+        RunQuickAction(qaFaktury, documents, command == BatchQuickActionChosen);
+        break;
+    default:
+        RaiseInternalError(QStringLiteral("3043"), QStringLiteral(u"Nieznana akcja Szybkiej Akcji."));
+    }
+}

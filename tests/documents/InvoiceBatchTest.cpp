@@ -1,0 +1,342 @@
+// The invoices module's batch commands: quick actions over many documents,
+// address labels of chosen documents, the archive moves and the reordering of
+// the invoices list.
+#include "documents/ListModuleTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "data/DataLists.h"
+#include "core/ErrorLog.h"
+#include "core/Exceptions.h"
+#include "core/ErrorRoutines.h"
+#include "documents/DocumentLists.h"
+#include "documents/InvoiceBatch.h"
+#include "documents/ModulFaktury.h"
+#include "platform/Clock.h"
+#include "printing/PrintEngine.h"
+#include "shell/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QFile>
+
+namespace {
+
+class InvoiceBatch : public ListModuleTest {
+protected:
+    ~InvoiceBatch() override { ResetShellCommands(); }
+
+    // Invoices "F/1" … "F/<count>" for buyers with a valid e-mail address.
+    void Invoices(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            TFaktura *d = Invoice(InvoicesList(), QStringLiteral("F/%1").arg(i), QStringLiteral("Nabywca %1").arg(i));
+            d->DaneKontrahenta.Email = QStringLiteral("nabywca%1@example.pl").arg(i);
+        }
+    }
+    TFaktura *Dated(const QString &number, TDateTime issued)
+    {
+        TFaktura *d = Invoice(InvoicesList(), number, QStringLiteral("Alfa"));
+        d->SetDate(0, issued);
+        return d;
+    }
+    static QStringList Numbers(tVqxList *list)
+    {
+        QStringList numbers;
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            numbers.append(static_cast<TCustomFaktura *>(list->GetItem(i))->GetStr(0));
+        return numbers;
+    }
+    static QStringList ErrorLogLines()
+    {
+        QFile f(ErrorLogFileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return DecodeCp1250(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(InvoiceBatch, MailedRemindersOverFortyDocumentsLogEveryFailureAndReportNothingDone)
+{
+    Invoices(40);
+    QStringList letters;
+    Services().InvoiceLetter.Register([&letters](tVqxObject *document, int letter) {
+        auto *d = static_cast<TCustomFaktura *>(document);
+        letters.append(d->GetStr(0));
+        EXPECT_EQ(letter, PaymentReminderMail);
+        EXPECT_FALSE(PrintState().DialogSuppressed); // no printer dialog, none suppressed
+        throw Exception(QStringLiteral("Brak serwera poczty"));
+    });
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    // The size first, then the action; no printer dialog comes between.
+    seam.ExpectMessage(true, QStringLiteral(u"Bardzo dużo faktur - 40."));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać następującą akcję?\r\nVizive Vevev - Wezwania mailowe\r\n"
+                                            u"- faktury do przerobienia: 40"));
+    seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem Szybką Akcję™.\r\nNie wykonałem żadnych czynności.\r\n"
+                                            u"Ilość przetworzonych faktur: 40\r\nSprawdź komunikaty w logu programu."));
+    m->Command(QStringLiteral("Wezwaniamailemdlatychcomajmail1"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(letters.size(), 40);
+    EXPECT_FALSE(PrintState().DialogSuppressed);
+    // One line per document: its title, a TAB and the message.
+    int logged = 0;
+    for (const QString &line : ErrorLogLines())
+        if (line.contains(QStringLiteral("\tBrak serwera poczty"))) {
+            ++logged;
+            EXPECT_TRUE(line.contains(QStringLiteral(u"Faktura VAT nr F/"))) << line.toStdString();
+        }
+    EXPECT_EQ(logged, 40);
+}
+
+TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQuietlyOnCancel)
+{
+    Invoices(3);
+    // The second buyer has no mail: the mailed reminder skips it.
+    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Email = QStringLiteral("brak");
+    int sent = 0;
+    Services().InvoiceLetter.Register([&sent](tVqxObject *, int) { ++sent; });
+    QList<tVqxObject *> all;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        all.append(InvoicesList()->GetItem(i));
+    // No to the question: nothing done.
+    seam.ExpectMessage(false, QStringLiteral(u"Czy wykonać"));
+    EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 0);
+    EXPECT_EQ(sent, 0);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać"));
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość faktur: 3\r\nIlość wykonanych operacji: 2\r\nCzas trwania: "));
+    EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 2);
+    EXPECT_EQ(sent, 2);
+
+    // The user's cancel ends the batch after the first document, unlogged.
+    const qsizetype logBefore = ErrorLogLines().size();
+    sent = 0;
+    Services().InvoiceLetter.Register([&sent](tVqxObject *, int) {
+        ++sent;
+        RaiseUserAbort();
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać"));
+    seam.ExpectMessage(true, QStringLiteral(u"Nie wykonałem żadnych czynności."));
+    EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 0);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(ErrorLogLines().size(), logBefore);
+
+    // Without the service the action stops before the question.
+    ResetServices();
+    try {
+        RunQuickAction(qaWezwania, all, false);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(u"Ta część programu jest niedostępna: pisma do faktur.")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(InvoiceBatch, PrintingAsksForThePrinterOnceAndNoDocumentAsksAgain)
+{
+    Invoices(3);
+    QList<tVqxObject *> all;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        all.append(InvoicesList()->GetItem(i));
+    QStringList printed;
+    Services().PrintFakturaFormAuto.Register([&printed](tVqxObject *document, bool duplicate) {
+        EXPECT_TRUE(PrintState().DialogSuppressed);
+        EXPECT_TRUE(duplicate);
+        auto *d = static_cast<TCustomFaktura *>(document);
+        if (d->GetStr(0) == QStringLiteral("F/2"))
+            throw Exception(QStringLiteral("Brak papieru"));
+        printed.append(d->GetStr(0));
+        return true;
+    });
+    // Cancelling the printer dialog ends the action before any document.
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Duplikaty faktur"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_EQ(RunQuickAction(qaDuplikaty, all, false), 0);
+    EXPECT_TRUE(printed.isEmpty());
+
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Duplikaty faktur"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        FindControl<QCheckBox>(form, QStringLiteral("cbNieDrukuj"))->setChecked(true);
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość faktur: 3\r\nIlość wykonanych operacji: 2\r\n"));
+    EXPECT_EQ(RunQuickAction(qaDuplikaty, all, false), 2);
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("F/1"), QStringLiteral("F/3")}));
+    EXPECT_FALSE(PrintState().DialogSuppressed);
+    EXPECT_TRUE(ErrorLogLines().last().endsWith(QStringLiteral("\tBrak papieru")));
+}
+
+TEST_F(InvoiceBatch, AddressLabelsOfChosenDocumentsReachTheLabelFormInTheirOrder)
+{
+    Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"));
+    Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"));
+    Invoice(InvoicesList(), QStringLiteral("F/3"), QStringLiteral("Gamma"));
+    Invoice(InvoicesList(), QStringLiteral("F/4"), QStringLiteral("Delta"));
+    QStringList labels;
+    Services().ShowAddressLabelsFor.Register([&labels](const QList<TDane> &parties) {
+        for (const TDane &d : parties)
+            labels.append(d.Firma);
+    });
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->Command(QStringLiteral("Dlawybranychfaktur1"));
+    EXPECT_TRUE(m->QuickActionForChosen());
+    QStringList listed;
+    m->CollectFilteredDocuments();
+    for (tVqxObject *o : m->ListedDocuments())
+        listed.append(static_cast<TCustomFaktura *>(o)->DaneKontrahenta.Firma);
+    ASSERT_EQ(listed.size(), 4);
+    seam.ExpectMultiSelect(true, {0, 2, 3}, QStringLiteral("Vizive Vevev"));
+    m->Command(QStringLiteral("Nalepkiadresowe1"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(labels, (QStringList{listed[0], listed[2], listed[3]}));
+
+    // Cancelling the choice shows nothing.
+    labels.clear();
+    seam.ExpectMultiSelect(false, {}, QStringLiteral("Vizive Vevev"));
+    EXPECT_THROW(m->Command(QStringLiteral("Nalepkiadresowe1")), EVqxIntBreak);
+    EXPECT_TRUE(labels.isEmpty());
+}
+
+TEST_F(InvoiceBatch, EarlierYearsMoveToTheArchiveOnNewYearsDayAfterTheBackup)
+{
+    Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 12, 31));
+    Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 1, 1));
+    Dated(QStringLiteral("F/2/2007"), EncodeDate(2007, 12, 31));
+    Dated(QStringLiteral("F/1/2008"), EncodeDate(2008, 1, 1));
+    SaveAllLists();
+    SetFixedClock(QDateTime(QDate(2008, 1, 1), QTime(9, 0)));
+    int backups = 0;
+    bool cancelBackup = true;
+    ShellCommands().MakeBackup.Register([&](bool ask, bool place, bool exe, bool dictionaries, bool archives) {
+        ++backups;
+        EXPECT_TRUE(ask && place && archives);
+        EXPECT_FALSE(exe || dictionaries);
+        if (cancelBackup)
+            RaiseUserAbort();
+    });
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+
+    // Cancelling the backup's file dialog ends the move before anything moves.
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?"));
+    EXPECT_THROW(m->Command(QStringLiteral("Przeniedoarchiwum1")), EVqxIntBreak);
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(InvoicesList()->Count(), 4);
+    EXPECT_EQ(InvoiceArchiveList()->Count(), 0);
+
+    cancelBackup = false;
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Operacja wykonana pomyślnie, przeniosłem do archiwum 3 faktur.\r\n"
+                                            u"W archiwum masz teraz 3 faktur, a na liście faktur zostało 1 pozycji."));
+    m->Command(QStringLiteral("Przeniedoarchiwum1"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/1/2008")});
+    EXPECT_EQ(Numbers(InvoiceArchiveList()),
+              (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007"), QStringLiteral("F/2/2007")}));
+    for (qsizetype i = 0; i < InvoiceArchiveList()->Count(); ++i)
+        EXPECT_LT(InvoicesList()->IndexOf(InvoiceArchiveList()->GetItem(i)), 0);
+    // Both saved and unlocked: read back from their files, they say the same.
+    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_FALSE(InvoiceArchiveList()->Locked);
+    EXPECT_FALSE(InvoicesList()->IsModified());
+    ResetModuleHost();
+    FreeDocumentLists();
+    FreeRetiredObjects();
+    StartDocumentLists();
+    EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/1/2008")});
+    EXPECT_EQ(InvoiceArchiveList()->Count(), 3);
+
+    // Nothing left to move: said so.
+    seam.ExpectMessage(true, QStringLiteral(u"zeszłych lat"));
+    seam.ExpectMessage(true, QStringLiteral(u"Nie przeniosłem żadnych faktur."));
+    MoveEarlierYearsToArchive();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesList)
+{
+    TFaktura *old = Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 5, 1));
+    Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 5, 1));
+    // A full archive: one more document does not fit its file.
+    tVqxList *archive = InvoiceArchiveList();
+    archive->Count();
+    for (int i = 0; i < 32767; ++i) {
+        auto *d = new TFaktura;
+        d->SetStr(0, QStringLiteral("A/%1").arg(i));
+        archive->AddRaw(d);
+    }
+    ASSERT_TRUE(archive->Save());
+    seam.ExpectMessage(true, QStringLiteral("32767"));
+    try {
+        MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < 2007; });
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(u"faktury zostały na liście"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Numbers(InvoicesList()), (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007")}));
+    EXPECT_EQ(InvoicesList()->GetItem(0), old);
+    EXPECT_EQ(archive->Count(), 32767);
+    EXPECT_LT(archive->IndexOf(old), 0);
+    EXPECT_FALSE(archive->Locked);
+    EXPECT_FALSE(InvoicesList()->Locked);
+}
+
+TEST_F(InvoiceBatch, OlderThanADateMovesOnlyThePaidOnesWhenAsked)
+{
+    TFaktura *paid = Dated(QStringLiteral("F/1"), EncodeDate(2007, 3, 10));
+    paid->SetBool(6, true);
+    paid->SetExtFlag(4, 1);
+    Dated(QStringLiteral("F/2"), EncodeDate(2007, 4, 30));
+    Dated(QStringLiteral("F/3"), EncodeDate(2007, 5, 1));
+    ShellCommands().MakeBackup.Register([](bool, bool, bool, bool dictionaries, bool) { EXPECT_TRUE(dictionaries); });
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
+        EXPECT_EQ(request.Date, EncodeDate(2007, 4, 30)); // two months back, its last day
+        result.OK = true;
+        result.Date = request.Date;
+        result.Bool[0] = true;
+    }, QStringLiteral(u"Jakie faktury przenieść?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż "));
+    seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1 faktur."));
+    MoveOlderInvoicesToArchive();
+    EXPECT_EQ(Numbers(InvoiceArchiveList()), QStringList{QStringLiteral("F/1")});
+
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral(u"Jakie faktury przenieść?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum"));
+    seam.ExpectMessage(true, QStringLiteral(u"przeniosłem do archiwum 1 faktur."));
+    MoveOlderInvoicesToArchive();
+    EXPECT_EQ(Numbers(InvoicesList()), QStringList{QStringLiteral("F/3")});
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(InvoiceBatch, SortingByNumberReadsTheFieldsAsNumbersWithinTheMonthAndKeepsEqualKeysInOrder)
+{
+    TFaktura *first = Dated(QStringLiteral("Faktura/10/2007"), EncodeDate(2007, 6, 2));
+    Dated(QStringLiteral("Faktura/1/2007"), EncodeDate(2007, 7, 1));
+    Dated(QStringLiteral("Faktura/2/2007"), EncodeDate(2007, 6, 20));
+    TFaktura *twin = Dated(QStringLiteral("Faktura/10/2007"), EncodeDate(2007, 6, 1));
+    Dated(QStringLiteral("Faktura/3/2007"), EncodeDate(2007, 5, 31));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    m->Command(QStringLiteral("Posortujfakturywgnumeru1"));
+    EXPECT_EQ(Numbers(InvoicesList()),
+              (QStringList{"Faktura/3/2007", "Faktura/2/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/1/2007"}));
+    EXPECT_EQ(InvoicesList()->GetItem(2), first);
+    EXPECT_EQ(InvoicesList()->GetItem(3), twin);
+    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_EQ(seam.Messages().size(), 0);
+
+    m->Command(QStringLiteral("Posortujfakturywgdatywystawienia1"));
+    EXPECT_EQ(Numbers(InvoicesList()),
+              (QStringList{"Faktura/3/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/2/2007", "Faktura/1/2007"}));
+    EXPECT_EQ(InvoicesList()->GetItem(1), twin);
+    ResetModuleHost();
+    FreeDocumentLists();
+    FreeRetiredObjects();
+    StartDocumentLists();
+    EXPECT_EQ(Numbers(InvoicesList()),
+              (QStringList{"Faktura/3/2007", "Faktura/10/2007", "Faktura/10/2007", "Faktura/2/2007", "Faktura/1/2007"}));
+}
+
+} // namespace

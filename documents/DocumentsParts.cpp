@@ -33,6 +33,10 @@
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
 #include "shell/RaporcikDokumenty.h"
+#include "documents/ModulUE.h"
+#include "documents/ModulZaliczki.h"
+#include "documents/ModulDostawcyZamowienia.h"
+#include "documents/NoweZamowienieDlaDostawcy.h"
 
 namespace {
 
@@ -124,4 +128,8 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterModulTowary();
     RegisterDossierTowaru();
+    RegisterEuInvoicesModule();
+    RegisterAdvanceInvoicesModule();
+    RegisterNoweZamowienieDlaDostawcy();
+    RegisterSupplierOrdersModule();
 }

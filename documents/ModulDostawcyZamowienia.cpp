@@ -113,6 +113,7 @@ tVqxList *TeModulDostawcyZamowienia::List() const { return SupplierOrdersList();
 
 void TeModulDostawcyZamowienia::CollectItems(TStringsWithObjects &strings)
 {
+    m_done = 0;
     const TOkres period = belka->GetRange();
     TDocumentTexts texts;
     texts.From = period.Start;
@@ -132,7 +133,7 @@ void TeModulDostawcyZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, T
         row.SetCell(1, FormatDateShort(d->GetDate(5)));
         if (settled) {
             row.SetCell(2, QStringLiteral("OK"));
-            sums[2] += Money::FromInteger(1);
+            ++m_done;
         }
         row.SetCell(3, PartyCell(d->DaneKontrahenta));
         row.SetCell(4, RightCell % DueDateHtml(d->GetDate(1)));
@@ -150,11 +151,18 @@ void TeModulDostawcyZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, T
         row.SetCell(1, FormatDateShort(o->GetDate(0)));
         if (o->GetBool(0)) {
             row.SetCell(2, QStringLiteral("OK"));
-            sums[2] += Money::FromInteger(1);
+            ++m_done;
         }
         row.SetCell(3, PartyCell(o->Dane));
         row.SetCell(8, LinesCell(o->GetStr(1)));
     }
+}
+
+void TeModulDostawcyZamowienia::AfterFill()
+{
+    // The footer counts the rows marked "OK": a count, not an amount.
+    if (sg->RowCount() > 1)
+        sg->SetCell(sg->RowCount() - 1, 2, m_done ? GridFooterCell(QString::number(m_done)) : QString());
 }
 
 void TeModulDostawcyZamowienia::bNoweClick()

@@ -38,9 +38,13 @@ public:
 protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
+    void AfterFill() override;
     int StretchColumn() const override { return 8; }
 
 private:
+    // The rows marked "OK" of the listing (settled supplier orders and done
+    // general orders), for the footer.
+    int m_done = 0;
     QString Subtitle(const QString &prefix) const;
 };
 

@@ -60,24 +60,35 @@ TeModulUE::TeModulUE(QWidget *parent) : TeModulFaktury(parent)
     for (QCheckBox *b : {cbFAktury, cbRachunki, cbProFormy, cbParagony, cbKorekty, cbFaWewnetrzne, cbFaVATmarza,
                          cbFaUnijne, cbNieRozliczone, cbRozliczone, cbGotowkowe, cbPrzelewem, cbSumyuGoryTabeli})
         b->setChecked(false);
-    auto *columns = qobject_cast<QGridLayout *>(cbNazwaNabywcy->parentWidget()->layout());
-    int at = columns->count();
-    const auto box = [&](const char *name, const QString &caption, bool on) {
-        auto *b = new QCheckBox(caption, cbNazwaNabywcy->parentWidget());
+    // The column boxes laid out again without the hidden ones.
+    QWidget *columnsHost = cbNazwaNabywcy->parentWidget();
+    auto *columns = qobject_cast<QGridLayout *>(columnsHost->layout());
+    const auto box = [columnsHost](const char *name, const QString &caption, bool on) {
+        auto *b = new QCheckBox(caption, columnsHost);
         b->setObjectName(QString::fromLatin1(name));
         b->setChecked(on);
-        columns->addWidget(b, 1 + at / 6, at % 6);
-        ++at;
         return b;
     };
     cbNIPnabywcy = box("cbNIPnabywcy", QStringLiteral("NIP nabywcy"), true);
     cbNettoVAT = box("cbNettoVAT", QStringLiteral("netto i VAT"), true);
     cbDaneWysylki = box("cbDaneWysylki", QStringLiteral(u"wysyłka"), false);
     cbWszystkieSzczegoly = box("cbWszystkieSzczegoly", QStringLiteral(u"wszystkie szczegóły"), false);
+    for (QCheckBox *b : {cbNetto, cbVAT, cbDataZamowienia, cbDataDostawy, cbSumyuGoryTabeli})
+        columns->removeWidget(b);
+    int at = 0;
+    for (QCheckBox *b : {cbIDnabywcy, cbNazwaNabywcy, cbNIPnabywcy, cbNettoVAT, cbDanePlatnosci, cbDaneWysylki,
+                         cbListaTowarow, cbWszystkieSzczegoly, cbPanelSzczegoly}) {
+        columns->removeWidget(b);
+        columns->addWidget(b, at / 5, at % 5);
+        ++at;
+    }
     for (QCheckBox *b : {cbNIPnabywcy, cbNettoVAT, cbDaneWysylki})
         connect(b, &QCheckBox::toggled, this, [this] { GuardedCall([this] { cbNazwaNabywcyClick(); }); });
     connect(cbWszystkieSzczegoly, &QCheckBox::toggled, this, [this] { GuardedCall([this] { RefreshList(); }); });
-    pFiltr->setFixedHeight(28 + pFiltrJakie->parentWidget()->sizeHint().height() + 4);
+    QWidget *boxes = pFiltrJakie->parentWidget();
+    columns->invalidate();
+    boxes->layout()->invalidate();
+    pFiltr->setFixedHeight(28 + eNumer->sizeHint().height() + 2 * (cbNIPnabywcy->sizeHint().height() + 2) + 6);
 
     bNowaFaktura->SetCaption(QStringLiteral("Nowa faktura UE"));
     bNowaFaktura->SetOnClick([this] { GuardedCall([this] { NowaFakturaUEClick(); }); });

@@ -11,6 +11,7 @@
 #include "core/UiHooks.h"
 #include "data/Services.h"
 #include "documents/DocumentCommands.h"
+#include "documents/ListModuleMenu.h"
 #include "documents/Faktura.h"
 #include "shell/GridService.h"
 #include "documents/TowaryItem.h"
@@ -265,4 +266,17 @@ bool MoveFakturaSaved(TCustomFaktura *d, tVqxList *from, tVqxList *to)
 bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *d)
 {
     return DeleteDocumentAsked(list, d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle());
+}
+
+// ---- The command tables of the list modules ----------------------------------------
+
+
+void RaiseUnknownModuleCommand(const QString &itemName)
+{
+    RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
+}
+
+std::function<void(TCustomFaktura &)> InvoiceLetterFor(int letter)
+{
+    return [letter](TCustomFaktura &d) { Services().InvoiceLetter(&d, letter); };
 }

@@ -13,6 +13,7 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleMenu.h"
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Permissions.h"
@@ -41,36 +42,20 @@ const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString AllContractors = QStringLiteral("- wszyscy");
 
 using TCommand = std::function<void(TeModulRozliczenia &)>;
-
-struct TMenuCommand {
-    const char *Name;
-    const char16_t *Caption;
-    TCommand Run;
-};
-
-struct TMenuGroup {
-    const char16_t *Caption;
-    std::vector<TMenuCommand> Commands;
-};
-
-TCommand Letter(TInvoiceLetter letter)
-{
-    return [letter](TeModulRozliczenia &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
-}
+using TMenuGroup = TModuleCommandGroup<TeModulRozliczenia>;
 
 TCommand OnDocument(std::function<void(TCustomFaktura &)> run)
 {
-    return [run = std::move(run)](TeModulRozliczenia &m) { run(*m.SelectedFaktura()); };
+    return OnSelectedDocument<TeModulRozliczenia>(std::move(run));
 }
 
 // The same, then the list is refreshed.
 TCommand OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 {
-    return [run = std::move(run)](TeModulRozliczenia &m) {
-        run(*m.SelectedFaktura());
-        m.RefreshList();
-    };
+    return OnSelectedDocument<TeModulRozliczenia>(std::move(run), true);
 }
+
+TCommand Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(letter)); }
 
 TCommand Reminder()
 {
@@ -156,15 +141,6 @@ const std::vector<TMenuGroup> &MenuGroups()
          }},
     };
     return groups;
-}
-
-const TMenuCommand *FindCommand(const QString &name)
-{
-    for (const TMenuGroup &group : MenuGroups())
-        for (const TMenuCommand &command : group.Commands)
-            if (QLatin1String(command.Name) == name)
-                return &command;
-    return nullptr;
 }
 
 } // namespace
@@ -259,13 +235,7 @@ TeModulRozliczenia::TeModulRozliczenia(QWidget *parent) : TeModulListy(parent)
 
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
-    for (const TMenuGroup &group : MenuGroups()) {
-        QMenu *sub = pmFaktury->addMenu(QString::fromUtf16(group.Caption));
-        for (const TMenuCommand &command : group.Commands) {
-            const QString name = QString::fromLatin1(command.Name);
-            AddCommandItem(sub, command.Name, QString::fromUtf16(command.Caption), [this, name] { Command(name); });
-        }
-    }
+    AddModuleCommands(pmFaktury, MenuGroups(), this);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
@@ -387,12 +357,6 @@ void TeModulRozliczenia::lbFakturyAnchorClick(const QString &anchor)
         OpenUrl(anchor);
 }
 
-void TeModulRozliczenia::Command(const QString &itemName)
-{
-    const TMenuCommand *command = FindCommand(itemName);
-    if (!command)
-        RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
-    command->Run(*this);
-}
+void TeModulRozliczenia::Command(const QString &itemName) { RunModuleCommand(MenuGroups(), *this, itemName); }
 
 void RegisterSettlementsModule() { RegisterModuleForm(229, FormClassOf<TeModulRozliczenia>()); }

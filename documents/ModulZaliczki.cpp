@@ -12,6 +12,7 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleMenu.h"
 #include "documents/NowaFakturaDoZaliczek.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "shell/GridService.h"
@@ -36,40 +37,24 @@ namespace {
 
 const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 
-using TCommand = std::function<void(TeModulZaliczki &)>;
+using TCommandRun = std::function<void(TeModulZaliczki &)>;
+using TGroup = TModuleCommandGroup<TeModulZaliczki>;
 
-struct TMenuCommand {
-    const char *Name;
-    const char16_t *Caption;
-    TCommand Run;
-};
-
-struct TMenuGroup {
-    const char16_t *Caption;
-    std::vector<TMenuCommand> Commands;
-};
-
-TCommand Letter(TInvoiceLetter letter)
+TCommandRun OnDocument(std::function<void(TCustomFaktura &)> run)
 {
-    return [letter](TeModulZaliczki &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
+    return OnSelectedDocument<TeModulZaliczki>(std::move(run));
 }
 
-TCommand OnDocument(std::function<void(TCustomFaktura &)> run)
+TCommandRun OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 {
-    return [run = std::move(run)](TeModulZaliczki &m) { run(*m.SelectedFaktura()); };
+    return OnSelectedDocument<TeModulZaliczki>(std::move(run), true);
 }
 
-TCommand OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
-{
-    return [run = std::move(run)](TeModulZaliczki &m) {
-        run(*m.SelectedFaktura());
-        m.RefreshList();
-    };
-}
+TCommandRun Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(letter)); }
 
-const std::vector<TMenuGroup> &MenuGroups()
+const std::vector<TGroup> &MenuGroups()
 {
-    static const std::vector<TMenuGroup> groups = {
+    static const std::vector<TGroup> groups = {
         {u"Faktura",
          {
              {"Nowafakturazaliczkowa1", u"Nowa faktura zaliczkowa",
@@ -123,15 +108,6 @@ const std::vector<TMenuGroup> &MenuGroups()
          }},
     };
     return groups;
-}
-
-const TMenuCommand *FindCommand(const QString &name)
-{
-    for (const TMenuGroup &group : MenuGroups())
-        for (const TMenuCommand &command : group.Commands)
-            if (QLatin1String(command.Name) == name)
-                return &command;
-    return nullptr;
 }
 
 bool IsAdvance(const tVqxObject *object)
@@ -197,13 +173,7 @@ TeModulZaliczki::TeModulZaliczki(QWidget *parent) : TeModulListy(parent)
 
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
-    for (const TMenuGroup &group : MenuGroups()) {
-        QMenu *sub = pmFaktury->addMenu(QString::fromUtf16(group.Caption));
-        for (const TMenuCommand &command : group.Commands) {
-            const QString name = QString::fromLatin1(command.Name);
-            AddCommandItem(sub, command.Name, QString::fromUtf16(command.Caption), [this, name] { Command(name); });
-        }
-    }
+    AddModuleCommands(pmFaktury, MenuGroups(), this);
     connect(pmFaktury, &QMenu::aboutToShow, this, [this] { pmFakturyPopup(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
@@ -325,12 +295,6 @@ void TeModulZaliczki::bUsunFaktureClick()
         RefreshList();
 }
 
-void TeModulZaliczki::Command(const QString &itemName)
-{
-    const TMenuCommand *command = FindCommand(itemName);
-    if (!command)
-        RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
-    command->Run(*this);
-}
+void TeModulZaliczki::Command(const QString &itemName) { RunModuleCommand(MenuGroups(), *this, itemName); }
 
 void RegisterAdvanceInvoicesModule() { RegisterModuleForm(247, FormClassOf<TeModulZaliczki>()); }

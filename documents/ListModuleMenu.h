@@ -64,3 +64,32 @@ std::function<void(TModule &)> OnSelectedDocument(std::function<void(TCustomFakt
 
 // The invoice letter of that kind (TInvoiceLetter) for the document.
 std::function<void(TCustomFaktura &)> InvoiceLetterFor(int letter);
+
+// What the address-page and envelope items do with the document.
+void PrintAddressPageOf(TCustomFaktura &document);
+bool ShowAddressPageFormFor(TCustomFaktura &document);
+void ShowEnvelopeFormFor(TCustomFaktura &document);
+void ShowNewEnvelopeForm();
+
+// The address-page and envelope items the document modules share, put in
+// the group's commands after the item of that name (at the end when none).
+template <class TModule> void InsertAddressCommands(std::vector<TModuleCommand<TModule>> &commands, const char *after)
+{
+    auto at = commands.begin();
+    while (at != commands.end() && QLatin1String(at->Name) != QLatin1String(after))
+        ++at;
+    if (at != commands.end())
+        ++at;
+    const auto envelope = OnSelectedDocument<TModule>(ShowEnvelopeFormFor);
+    commands.insert(at, {
+        {"stronadresowdofaktury1", u"Stronę adresową do faktury", OnSelectedDocument<TModule>(PrintAddressPageOf)},
+        {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
+         [](TModule &m) {
+             if (ShowAddressPageFormFor(*m.SelectedFaktura()))
+                 m.RefreshList();
+         }},
+        {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury", envelope},
+        {"Kopertadowezwania1", u"Kopertę do wezwania", envelope},
+        {"Nowakoperta1", u"Nowa koperta", [](TModule &) { ShowNewEnvelopeForm(); }},
+    });
+}

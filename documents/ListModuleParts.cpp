@@ -280,3 +280,14 @@ std::function<void(TCustomFaktura &)> InvoiceLetterFor(int letter)
 {
     return [letter](TCustomFaktura &d) { Services().InvoiceLetter(&d, letter); };
 }
+
+void PrintAddressPageOf(TCustomFaktura &document) { Services().PrintAddressPage(&document, 1, QString(), QString()); }
+
+bool ShowAddressPageFormFor(TCustomFaktura &document)
+{
+    return Services().ShowAddressPageForm(document.DaneKontrahenta);
+}
+
+void ShowEnvelopeFormFor(TCustomFaktura &document) { Services().ShowEnvelopeForm(&document.DaneKontrahenta); }
+
+void ShowNewEnvelopeForm() { Services().ShowEnvelopeForm(nullptr); }

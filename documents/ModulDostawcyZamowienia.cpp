@@ -44,7 +44,7 @@ QString PartyCell(const TDane &k)
            u"</b><br>" % EscapeMarkup(TruncateWithEllipsis(50, DaneAddressLine(k))) % u"</>";
 }
 
-QString LinesCell(const QString &text) { return TextToCellLine(text) % u"<b></>"; }
+QString LinesCell(const QString &text) { return TextToCellLine(EscapeMarkup(text)) % u"<b></>"; }
 
 } // namespace
 

@@ -64,82 +64,75 @@ TCommand Reminder()
 
 const std::vector<TMenuGroup> &MenuGroups()
 {
-    static const std::vector<TMenuGroup> groups = {
-        {u"Faktura",
-         {
-             {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
-             {"Edycjafaktury1", u"Edycja faktury", [](TeModulRozliczenia &m) { m.Edycjafaktury1Click(); }},
-             {"Usufaktur2", u"Usuń fakturę", [](TeModulRozliczenia &m) { m.bUsunFaktureClick(); }},
-             {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
-              OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
-             {"bDrukujKPdoFaktury", u"KP do faktury",
-              OnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
-             {"Przelewdofaktury1", u"Przelew do faktury", OnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
-         }},
-        {u"Drukuj",
-         {
-             {"bDrukujFaktury", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
-             {"duplikatfaktury1", u"Duplikat faktury", OnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
-             {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
-              OnDocument([](TCustomFaktura &d) {
-                  TDowodDostawy note;
-                  note.CopyDataFrom(&d);
-                  note.Drukuj();
-              })},
-             {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
-             {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
-              Letter(IssueConfirmationPrint)},
-             {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
-             {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
-             {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
-             {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
-             {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
-              OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
-             {"stronadresowdofaktury1", u"Stronę adresową do faktury",
-              OnDocument([](TCustomFaktura &d) { Services().PrintAddressPage(&d, 1, QString(), QString()); })},
-             {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
-              [](TeModulRozliczenia &m) {
-                  if (Services().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
-                      m.RefreshList();
-              }},
-             {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Kopertadowezwania1", u"Kopertę do wezwania",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Nowakoperta1", u"Nowa koperta", [](TeModulRozliczenia &) { Services().ShowEnvelopeForm(nullptr); }},
-             {"wykazfaktur1", u"Wykaz faktur",
-              [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
-             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
-         }},
-        {u"Poczta",
-         {
-             {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
-              OnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
-             {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
-              OnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
-             {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
-             {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
-             {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
-              [](TeModulRozliczenia &m) { m.Potwierdzapatmaile1Click(); }},
-             {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
-             {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
-              Letter(IssueConfirmationMail)},
-             {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", Letter(PaymentConfirmationMail)},
-             {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
-         }},
-        {u"Zapisz",
-         {
-             {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego",
-              [](TeModulRozliczenia &m) { m.ExportToTxt(); }},
-             {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulRozliczenia &m) { m.ExportToHtml(); }},
-             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
-              [](TeModulRozliczenia &m) { m.ZapiszfiltrowanefakturydoCRM1Click(); }},
-         }},
-        {u"Moduły",
-         {
-             {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { Services().ShowModulTowary(); }},
-         }},
-    };
+    static const std::vector<TMenuGroup> groups = [] {
+        std::vector<TMenuGroup> made = {
+            {u"Faktura",
+             {
+                 {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
+                 {"Edycjafaktury1", u"Edycja faktury", [](TeModulRozliczenia &m) { m.Edycjafaktury1Click(); }},
+                 {"Usufaktur2", u"Usuń fakturę", [](TeModulRozliczenia &m) { m.bUsunFaktureClick(); }},
+                 {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
+                  OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
+                 {"bDrukujKPdoFaktury", u"KP do faktury",
+                  OnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
+                 {"Przelewdofaktury1", u"Przelew do faktury", OnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
+             }},
+            {u"Drukuj",
+             {
+                 {"bDrukujFaktury", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
+                 {"duplikatfaktury1", u"Duplikat faktury", OnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
+                 {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
+                  OnDocument([](TCustomFaktura &d) {
+                      TDowodDostawy note;
+                      note.CopyDataFrom(&d);
+                      note.Drukuj();
+                  })},
+                 {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
+                 {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
+                  Letter(IssueConfirmationPrint)},
+                 {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
+                 {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
+                 {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
+                 {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
+                 {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
+                  OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
+                 {"wykazfaktur1", u"Wykaz faktur",
+                  [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
+             }},
+            {u"Poczta",
+             {
+                 {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
+                  OnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
+                 {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
+                  OnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
+                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
+                 {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
+                 {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
+                  [](TeModulRozliczenia &m) { m.Potwierdzapatmaile1Click(); }},
+                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+                 {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
+                  Letter(IssueConfirmationMail)},
+                 {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", Letter(PaymentConfirmationMail)},
+                 {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
+             }},
+            {u"Zapisz",
+             {
+                 {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego",
+                  [](TeModulRozliczenia &m) { m.ExportToTxt(); }},
+                 {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulRozliczenia &m) { m.ExportToHtml(); }},
+                 {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
+                  [](TeModulRozliczenia &m) { m.ZapiszfiltrowanefakturydoCRM1Click(); }},
+             }},
+            {u"Moduły",
+             {
+                 {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { Services().ShowModulTowary(); }},
+             }},
+        };
+        // The address-page and envelope items under "Drukuj".
+        InsertAddressCommands(made[1].Commands, "bZbiorczeWezwanie");
+        return made;
+    }();
     return groups;
 }
 

@@ -168,7 +168,7 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     const Money paid = d->GetPaidAmount();
     const Money remaining = RoundMoney(gross) - paid;
     const QString number = EscapeMarkup(d->GetStr(0));
-    const QString lines = TextToCellLine(d->GetLinesText());
+    const QString lines = TextToCellLine(EscapeMarkup(d->GetLinesText()));
     row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
     row.SetCell(5, EscapeMarkup(k.NIP));
     row.SetCell(8, Right(MoneyHtmlCell(gross)));
@@ -197,7 +197,9 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
         row.SetCell(10, Right(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->GetDate(2))
                                                             : m_dates.Short(d->GetDate(3)))));
         row.SetCell(11, Right(m_dates.Short(d->GetDate(5))));
-        row.SetCell(12, TruncateWithEllipsis(40, d->GetLinesText().replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+        QString text = d->GetLinesText();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        row.SetCell(12, EscapeMarkup(TruncateWithEllipsis(40, text)));
     }
     sums[7] += net;
     sums[8] += gross;

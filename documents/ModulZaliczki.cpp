@@ -54,59 +54,52 @@ TCommandRun Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(l
 
 const std::vector<TGroup> &MenuGroups()
 {
-    static const std::vector<TGroup> groups = {
-        {u"Faktura",
-         {
-             {"Nowafakturazaliczkowa1", u"Nowa faktura zaliczkowa",
-              [](TeModulZaliczki &m) { m.Nowafakturazaliczkowa1Click(); }},
-             {"Wystawfakturkocowdotejzaliczki1", u"Wystaw fakturę końcową do tej zaliczki",
-              [](TeModulZaliczki &m) { m.Wystawfakturkocowdotejzaliczki1Click(); }},
-             {"Edycjafaktury1", u"Edycja faktury", [](TeModulZaliczki &m) { m.Edycjafaktury1Click(); }},
-             {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
-             {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
-              OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
-             {"Usufaktur2", u"Usuń fakturę", [](TeModulZaliczki &m) { m.bUsunFaktureClick(); }},
-         }},
-        {u"Drukuj",
-         {
-             {"Drukujzamwienie1", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
-             {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
-              OnDocument([](TCustomFaktura &d) { d.PrintOriginalOnly(); })},
-             {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
-              OnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
-             {"stronadresowdofaktury1", u"Stronę adresową do faktury",
-              OnDocument([](TCustomFaktura &d) { Services().PrintAddressPage(&d, 1, QString(), QString()); })},
-             {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
-              [](TeModulZaliczki &m) {
-                  if (Services().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
-                      m.RefreshList();
-              }},
-             {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Kopertadowezwania1", u"Kopertę do wezwania",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Nowakoperta1", u"Nowa koperta", [](TeModulZaliczki &) { Services().ShowEnvelopeForm(nullptr); }},
-             {"wykazfaktur1", u"Wykaz faktur",
-              [](TeModulZaliczki &m) { m.PrintListing(QStringLiteral("Faktury zaliczkowe")); }},
-             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { Services().ShowPrintSettings(); }},
-         }},
-        {u"Poczta",
-         {
-             {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
-             {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
-              OnDocument([](TCustomFaktura &d) { ConfirmPaymentByMail(&d); })},
-             {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
-             {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
-              Letter(IssueConfirmationMail)},
-         }},
-        {u"Zapisz",
-         {
-             {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego", [](TeModulZaliczki &m) { m.ExportToTxt(); }},
-             {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulZaliczki &m) { m.ExportToHtml(); }},
-             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
-              [](TeModulZaliczki &m) { ZapiszFakturyDoCRM(m.sg); }},
-         }},
-    };
+    static const std::vector<TGroup> groups = [] {
+        std::vector<TGroup> made = {
+            {u"Faktura",
+             {
+                 {"Nowafakturazaliczkowa1", u"Nowa faktura zaliczkowa",
+                  [](TeModulZaliczki &m) { m.Nowafakturazaliczkowa1Click(); }},
+                 {"Wystawfakturkocowdotejzaliczki1", u"Wystaw fakturę końcową do tej zaliczki",
+                  [](TeModulZaliczki &m) { m.Wystawfakturkocowdotejzaliczki1Click(); }},
+                 {"Edycjafaktury1", u"Edycja faktury", [](TeModulZaliczki &m) { m.Edycjafaktury1Click(); }},
+                 {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
+                 {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
+                  OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
+                 {"Usufaktur2", u"Usuń fakturę", [](TeModulZaliczki &m) { m.bUsunFaktureClick(); }},
+             }},
+            {u"Drukuj",
+             {
+                 {"Drukujzamwienie1", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
+                 {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
+                  OnDocument([](TCustomFaktura &d) { d.PrintOriginalOnly(); })},
+                 {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
+                  OnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
+                 {"wykazfaktur1", u"Wykaz faktur",
+                  [](TeModulZaliczki &m) { m.PrintListing(QStringLiteral("Faktury zaliczkowe")); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { Services().ShowPrintSettings(); }},
+             }},
+            {u"Poczta",
+             {
+                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
+                 {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
+                  OnDocument([](TCustomFaktura &d) { ConfirmPaymentByMail(&d); })},
+                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+                 {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
+                  Letter(IssueConfirmationMail)},
+             }},
+            {u"Zapisz",
+             {
+                 {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego", [](TeModulZaliczki &m) { m.ExportToTxt(); }},
+                 {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulZaliczki &m) { m.ExportToHtml(); }},
+                 {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
+                  [](TeModulZaliczki &m) { ZapiszFakturyDoCRM(m.sg); }},
+             }},
+        };
+        // The address-page and envelope items under "Drukuj".
+        InsertAddressCommands(made[1].Commands, "Drukujsamkopifaktury1");
+        return made;
+    }();
     return groups;
 }
 

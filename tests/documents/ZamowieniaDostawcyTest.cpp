@@ -104,7 +104,7 @@ TEST_F(ZamowieniaDostawcy, TheSettledFilterKeepsGeneralOrdersAndTheFooterCountsB
     TZamowienieDlaDostawcy *done = Order(QStringLiteral("Rozliczony"), true, true);
     TZamowienieDlaDostawcy *owing = Order(QStringLiteral("Dłużny"), true, false);
     TZamowienieOgolne *generalDone = General(QStringLiteral("papier"), true);
-    TZamowienieOgolne *generalOpen = General(QStringLiteral("toner"), false);
+    TZamowienieOgolne *generalOpen = General(QStringLiteral("toner <i>"), false);
 
     auto *m = Open<TeModulDostawcyZamowienia>(210);
     ASSERT_NE(m, nullptr);
@@ -119,6 +119,8 @@ TEST_F(ZamowieniaDostawcy, TheSettledFilterKeepsGeneralOrdersAndTheFooterCountsB
     EXPECT_TRUE(party.startsWith(TruncateWithEllipsis(50, longName))) << party.toStdString();
     EXPECT_TRUE(party.contains(QStringLiteral(u"…")));
     EXPECT_FALSE(party.contains(QStringLiteral("Kowalski")));
+    // The ordered text is data: shown as it is, never read as markup.
+    EXPECT_EQ(Plain(sg.Cell(RowOf(sg, generalOpen), 8)), QStringLiteral("toner <i>"));
 
     m->cbTylkoNieRozliczone->setChecked(true);
     EXPECT_EQ(RowOf(sg, done), -1);

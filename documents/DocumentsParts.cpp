@@ -34,6 +34,10 @@
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
 #include "shell/RaporcikDokumenty.h"
+#include "documents/ModulUE.h"
+#include "documents/ModulZaliczki.h"
+#include "documents/ModulDostawcyZamowienia.h"
+#include "documents/NoweZamowienieDlaDostawcy.h"
 
 namespace {
 
@@ -126,4 +130,8 @@ void RegisterDocumentsParts()
     RegisterModulTowary();
     RegisterDossierTowaru();
     Services().InvoiceBatch.Register(RunInvoiceBatch);
+    RegisterEuInvoicesModule();
+    RegisterAdvanceInvoicesModule();
+    RegisterNoweZamowienieDlaDostawcy();
+    RegisterSupplierOrdersModule();
 }

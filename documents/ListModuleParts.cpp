@@ -11,6 +11,7 @@
 #include "core/UiHooks.h"
 #include "data/Services.h"
 #include "documents/DocumentCommands.h"
+#include "documents/ListModuleMenu.h"
 #include "documents/Faktura.h"
 #include "shell/GridService.h"
 #include "documents/TowaryItem.h"
@@ -328,3 +329,27 @@ bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *d)
 {
     return DeleteDocumentAsked(list, d, QStringLiteral(u"Czy usunąć tę fakturę?\r\n") + d->GetTitle());
 }
+
+// ---- The command tables of the list modules ----------------------------------------
+
+
+void RaiseUnknownModuleCommand(const QString &itemName)
+{
+    RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
+}
+
+std::function<void(TCustomFaktura &)> InvoiceLetterFor(int letter)
+{
+    return [letter](TCustomFaktura &d) { Services().InvoiceLetter(&d, letter); };
+}
+
+void PrintAddressPageOf(TCustomFaktura &document) { Services().PrintAddressPage(&document, 1, QString(), QString()); }
+
+bool ShowAddressPageFormFor(TCustomFaktura &document)
+{
+    return Services().ShowAddressPageForm(document.DaneKontrahenta);
+}
+
+void ShowEnvelopeFormFor(TCustomFaktura &document) { Services().ShowEnvelopeForm(&document.DaneKontrahenta); }
+
+void ShowNewEnvelopeForm() { Services().ShowEnvelopeForm(nullptr); }

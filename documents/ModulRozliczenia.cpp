@@ -13,6 +13,7 @@
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleMenu.h"
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Permissions.h"
@@ -41,36 +42,20 @@ const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString AllContractors = QStringLiteral("- wszyscy");
 
 using TCommand = std::function<void(TeModulRozliczenia &)>;
-
-struct TMenuCommand {
-    const char *Name;
-    const char16_t *Caption;
-    TCommand Run;
-};
-
-struct TMenuGroup {
-    const char16_t *Caption;
-    std::vector<TMenuCommand> Commands;
-};
-
-TCommand Letter(TInvoiceLetter letter)
-{
-    return [letter](TeModulRozliczenia &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
-}
+using TMenuGroup = TModuleCommandGroup<TeModulRozliczenia>;
 
 TCommand OnDocument(std::function<void(TCustomFaktura &)> run)
 {
-    return [run = std::move(run)](TeModulRozliczenia &m) { run(*m.SelectedFaktura()); };
+    return OnSelectedDocument<TeModulRozliczenia>(std::move(run));
 }
 
 // The same, then the list is refreshed.
 TCommand OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 {
-    return [run = std::move(run)](TeModulRozliczenia &m) {
-        run(*m.SelectedFaktura());
-        m.RefreshList();
-    };
+    return OnSelectedDocument<TeModulRozliczenia>(std::move(run), true);
 }
+
+TCommand Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(letter)); }
 
 TCommand Reminder()
 {
@@ -79,92 +64,76 @@ TCommand Reminder()
 
 const std::vector<TMenuGroup> &MenuGroups()
 {
-    static const std::vector<TMenuGroup> groups = {
-        {u"Faktura",
-         {
-             {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
-             {"Edycjafaktury1", u"Edycja faktury", [](TeModulRozliczenia &m) { m.Edycjafaktury1Click(); }},
-             {"Usufaktur2", u"Usuń fakturę", [](TeModulRozliczenia &m) { m.bUsunFaktureClick(); }},
-             {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
-              OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
-             {"bDrukujKPdoFaktury", u"KP do faktury",
-              OnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
-             {"Przelewdofaktury1", u"Przelew do faktury", OnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
-         }},
-        {u"Drukuj",
-         {
-             {"bDrukujFaktury", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
-             {"duplikatfaktury1", u"Duplikat faktury", OnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
-             {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
-              OnDocument([](TCustomFaktura &d) {
-                  TDowodDostawy note;
-                  note.CopyDataFrom(&d);
-                  note.Drukuj();
-              })},
-             {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
-             {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
-              Letter(IssueConfirmationPrint)},
-             {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
-             {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
-             {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
-             {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
-             {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
-              OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
-             {"stronadresowdofaktury1", u"Stronę adresową do faktury",
-              OnDocument([](TCustomFaktura &d) { Services().PrintAddressPage(&d, 1, QString(), QString()); })},
-             {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
-              [](TeModulRozliczenia &m) {
-                  if (Services().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
-                      m.RefreshList();
-              }},
-             {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Kopertadowezwania1", u"Kopertę do wezwania",
-              OnDocument([](TCustomFaktura &d) { Services().ShowEnvelopeForm(&d.DaneKontrahenta); })},
-             {"Nowakoperta1", u"Nowa koperta", [](TeModulRozliczenia &) { Services().ShowEnvelopeForm(nullptr); }},
-             {"wykazfaktur1", u"Wykaz faktur",
-              [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
-             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
-         }},
-        {u"Poczta",
-         {
-             {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
-              OnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
-             {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
-              OnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
-             {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
-             {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
-             {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
-              [](TeModulRozliczenia &m) { m.Potwierdzapatmaile1Click(); }},
-             {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
-             {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
-              Letter(IssueConfirmationMail)},
-             {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", Letter(PaymentConfirmationMail)},
-             {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
-         }},
-        {u"Zapisz",
-         {
-             {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego",
-              [](TeModulRozliczenia &m) { m.ExportToTxt(); }},
-             {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulRozliczenia &m) { m.ExportToHtml(); }},
-             {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
-              [](TeModulRozliczenia &m) { m.ZapiszfiltrowanefakturydoCRM1Click(); }},
-         }},
-        {u"Moduły",
-         {
-             {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { Services().ShowModulTowary(); }},
-         }},
-    };
+    static const std::vector<TMenuGroup> groups = [] {
+        std::vector<TMenuGroup> made = {
+            {u"Faktura",
+             {
+                 {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
+                 {"Edycjafaktury1", u"Edycja faktury", [](TeModulRozliczenia &m) { m.Edycjafaktury1Click(); }},
+                 {"Usufaktur2", u"Usuń fakturę", [](TeModulRozliczenia &m) { m.bUsunFaktureClick(); }},
+                 {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
+                  OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
+                 {"bDrukujKPdoFaktury", u"KP do faktury",
+                  OnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
+                 {"Przelewdofaktury1", u"Przelew do faktury", OnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
+             }},
+            {u"Drukuj",
+             {
+                 {"bDrukujFaktury", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
+                 {"duplikatfaktury1", u"Duplikat faktury", OnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
+                 {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
+                  OnDocument([](TCustomFaktura &d) {
+                      TDowodDostawy note;
+                      note.CopyDataFrom(&d);
+                      note.Drukuj();
+                  })},
+                 {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
+                 {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
+                  Letter(IssueConfirmationPrint)},
+                 {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
+                 {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
+                 {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
+                 {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
+                 {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
+                  OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
+                 {"wykazfaktur1", u"Wykaz faktur",
+                  [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
+             }},
+            {u"Poczta",
+             {
+                 {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
+                  OnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
+                 {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
+                  OnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
+                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
+                 {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
+                 {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
+                  [](TeModulRozliczenia &m) { m.Potwierdzapatmaile1Click(); }},
+                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+                 {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
+                  Letter(IssueConfirmationMail)},
+                 {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", Letter(PaymentConfirmationMail)},
+                 {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
+             }},
+            {u"Zapisz",
+             {
+                 {"Zapiszdoplikutekstowego1", u"Zapisz do pliku tekstowego",
+                  [](TeModulRozliczenia &m) { m.ExportToTxt(); }},
+                 {"ZapiszdoplikuHTM1", u"Zapisz do pliku HTM", [](TeModulRozliczenia &m) { m.ExportToHtml(); }},
+                 {"ZapiszfiltrowanefakturydoCRM1", u"Zapisz filtrowane faktury do CRM",
+                  [](TeModulRozliczenia &m) { m.ZapiszfiltrowanefakturydoCRM1Click(); }},
+             }},
+            {u"Moduły",
+             {
+                 {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { Services().ShowModulTowary(); }},
+             }},
+        };
+        // The address-page and envelope items under "Drukuj".
+        InsertAddressCommands(made[1].Commands, "bZbiorczeWezwanie");
+        return made;
+    }();
     return groups;
-}
-
-const TMenuCommand *FindCommand(const QString &name)
-{
-    for (const TMenuGroup &group : MenuGroups())
-        for (const TMenuCommand &command : group.Commands)
-            if (QLatin1String(command.Name) == name)
-                return &command;
-    return nullptr;
 }
 
 } // namespace
@@ -259,13 +228,7 @@ TeModulRozliczenia::TeModulRozliczenia(QWidget *parent) : TeModulListy(parent)
 
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
-    for (const TMenuGroup &group : MenuGroups()) {
-        QMenu *sub = pmFaktury->addMenu(QString::fromUtf16(group.Caption));
-        for (const TMenuCommand &command : group.Commands) {
-            const QString name = QString::fromLatin1(command.Name);
-            AddCommandItem(sub, command.Name, QString::fromUtf16(command.Caption), [this, name] { Command(name); });
-        }
-    }
+    AddModuleCommands(pmFaktury, MenuGroups(), this);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
@@ -387,12 +350,6 @@ void TeModulRozliczenia::lbFakturyAnchorClick(const QString &anchor)
         OpenUrl(anchor);
 }
 
-void TeModulRozliczenia::Command(const QString &itemName)
-{
-    const TMenuCommand *command = FindCommand(itemName);
-    if (!command)
-        RaiseInternalError(QStringLiteral("3048"), QStringLiteral(u"Nieznane polecenie: ") + itemName);
-    command->Run(*this);
-}
+void TeModulRozliczenia::Command(const QString &itemName) { RunModuleCommand(MenuGroups(), *this, itemName); }
 
 void RegisterSettlementsModule() { RegisterModuleForm(229, FormClassOf<TeModulRozliczenia>()); }

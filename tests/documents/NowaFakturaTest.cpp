@@ -367,7 +367,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
     const QString missing = QStringLiteral(u"Ta część programu jest niedostępna: ");
-    const QString later = QStringLiteral(u"” nie jest jeszcze dostępny w tej wersji programu.");
     const struct {
         const char *item;
         QString error;
@@ -376,7 +375,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         {"Wydrukujwezwaniedozapaty1", missing + QStringLiteral("pisma do faktur.")},
         {"Nalepkiadresowe1", missing + QStringLiteral("nalepki adresowe.")},
         {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
-        {"Zaliczkidofaktur1", QStringLiteral(u"Moduł „Zaliczki") + later},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
         {"WystawfakturVATdotejproformy2", QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!")},
     };

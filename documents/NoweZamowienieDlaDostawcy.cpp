@@ -1,0 +1,124 @@
+#include "documents/NoweZamowienieDlaDostawcy.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/NowaFaktura.h"
+#include "documents/PanelDaty.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelPlatnosci.h"
+#include "documents/PanelTowary.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/DockLayout.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+#include "ui/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+{
+    auto *panel = new TvqxPanel(parent, align);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+} // namespace
+
+TeNoweZamowienieDlaDostawcy::TeNoweZamowienieDlaDostawcy(QWidget *parent) : TVqxForm(parent)
+{
+    setObjectName(QStringLiteral("TeNoweZamowienieDlaDostawcy"));
+    setWindowTitle(QStringLiteral(u"Nowe zamówienie dla dostawcy"));
+    resize(900, 640);
+
+    AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
+
+    pLewy = Host(this, "pLewy", alLeft);
+    pLewy->setMinimumWidth(280);
+    auto *pSrodek = Host(this, "pSrodek", alClient);
+    auto *pGora = Host(pSrodek, "pGora", alTop);
+    pNumer = Host(pGora, "pNumer", alTop);
+    pDaty = Host(pGora, "pDaty", alTop);
+    auto *pUwagi = Host(pSrodek, "pUwagi", alBottom);
+    pPlatnosc = Host(pSrodek, "pPlatnosc", alBottom);
+    pTowary = Host(pSrodek, "pTowary", alClient);
+
+    PanelKontrahentCreate(pLewy, 6, true);
+    PanelNumerCreate(pNumer, &Opcje().NumerZamDostawca, SupplierOrdersList());
+    PanelDatyCreate(pDaty, true, false, false, true);
+    PanelPlatnosciCreate(pPlatnosc);
+    PanelTowaryCreate(pTowary, 18, 1, 6, 0x073F, false);
+
+    auto *lbUwagi = new QLabel(QStringLiteral("Uwagi:"), pUwagi);
+    SetAlign(lbUwagi, alLeft);
+    eUwagi = NewDictionaryCombo(pUwagi, "eUwagi", u"Zamowienia-Uwagi.dat");
+    SetAlign(eUwagi, alClient);
+    pUwagi->setFixedHeight(eUwagi->sizeHint().height() + 6);
+    cbBrutto = new QCheckBox(QStringLiteral("ceny brutto"), pUwagi);
+    cbBrutto->setObjectName(QStringLiteral("cbBrutto"));
+    cbBrutto->hide();
+    pGora->setFixedHeight(pNumer->sizeHint().height() + pDaty->sizeHint().height());
+}
+
+void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
+{
+    tVqxList *list = SupplierOrdersList();
+    if (!list)
+        RaiseError(QStringLiteral(u"Lista zamówień dla dostawców nie została jeszcze utworzona."));
+    tVqxItem *user = GetOrCreateCurrentUser();
+    RequireCurrentContractor();
+    SetModalResult(mrNone);
+    PanelTowaryValidate();
+    PanelNumerSprawdz();
+
+    auto document = std::make_unique<TZamowienieDlaDostawcy>();
+    TZamowienieDlaDostawcy &d = *document;
+    d.DaneFirmy = user->Dane;
+    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelPlatnosciFillDocument(d);
+    PanelDatyFillDocument(d);
+    PanelTowaryFillDocument(d);
+    QString number;
+    PanelNumerGetNumer(number);
+    d.SetStr(0, number);
+    d.SetStr(3, eUwagi->currentText());
+    if (print)
+        d.Drukuj();
+
+    list->Add(document.release());
+    m_document = &d;
+    // The order exists: what follows runs to the end and the dialog closes,
+    // so a second OK cannot make a second order.
+    GuardedCall([] { PanelNumerCommit(); });
+    GuardedCall([list, &d] { list->SetCurrent(&d); });
+    SetModalResult(mrOk);
+}
+
+bool NoweZamowienieDlaDostawcy()
+{
+    RequireAddRight(SupplierOrdersList());
+    SetWaitCursor();
+    std::unique_ptr<TeNoweZamowienieDlaDostawcy> form(CreateForm<TeNoweZamowienieDlaDostawcy>());
+    RestoreDefaultCursor();
+    return form->ShowModal() == mrOk;
+}
+
+void RegisterNoweZamowienieDlaDostawcy()
+{
+    RegisterNewDocumentForm(53, {&TeNoweZamowienieDlaDostawcy::staticMetaObject, [] {
+                                     RequireAddRight(SupplierOrdersList());
+                                     return static_cast<TVqxForm *>(new TeNoweZamowienieDlaDostawcy);
+                                 }});
+}

@@ -32,6 +32,8 @@
 #include "documents/FakturaRR.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
+#include "documents/ModulZamowienia.h"
+#include "documents/Zamowienia.h"
 #include "shell/RaporcikDokumenty.h"
 
 namespace {
@@ -99,6 +101,8 @@ void RegisterDocumentsParts()
     RegisterInvoiceArchiveModule();
     RegisterRrInvoices();
     RegisterSettlementsModule();
+    RegisterZamowienia();
+    RegisterOrdersModule();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -173,6 +173,7 @@ void TeModulZamowienia::CollectItems(TStringsWithObjects &strings)
     const TOkres period = belka->GetRange();
     const QString client = LowerText(eKlient->text().trimmed());
     m_dates.Start();
+    m_fulfilled = m_advances = 0;
     const qsizetype count = list->Count();
     for (qsizetype i = 0; i < count; ++i) {
         auto *order = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
@@ -187,7 +188,16 @@ void TeModulZamowienia::CollectItems(TStringsWithObjects &strings)
     }
 }
 
-void TeModulZamowienia::AfterFill() { ShowGridColumn(cbTresc->isChecked(), sg, 10); }
+void TeModulZamowienia::AfterFill()
+{
+    ShowGridColumn(cbTresc->isChecked(), sg, 10);
+    // Columns 3 and 7 count (fulfilled orders, advances): numbers, not money.
+    const int footer = sg->RowCount() - 1;
+    if (footer < 1)
+        return;
+    sg->SetCell(footer, 3, GridFooterCell(QString::number(m_fulfilled)));
+    sg->SetCell(footer, 7, GridFooterCell(QString::number(m_advances)));
+}
 
 void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
@@ -199,7 +209,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     row.SetCell(2, m_dates.Short(o->GetDate(5)));
     if (!pending) {
         row.SetCell(3, QStringLiteral("<b></>OK"));
-        sums[3] += Money::FromInteger(1);
+        ++m_fulfilled;
     }
     const TDane &k = o->DaneKontrahenta;
     row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)) %
@@ -218,7 +228,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
         if (advances > 0) {
             row.SetCell(7, RightCell % QString::number(advances));
             row.SetCell(8, RightCell % MoneyPriceHtml(ZaliczkiSum(*o)));
-            sums[7] += Money::FromInteger(advances);
+            m_advances += advances;
         }
     }
     row.SetCell(9, EscapeMarkup(o->GetStr(4)));
@@ -258,6 +268,13 @@ void TeModulZamowienia::sgClick()
                                 QStringLiteral(u"Zamówienie")};
     for (int i = 0; i < titles.size(); ++i)
         sgZaliczki->SetCell(0, i, titles.at(i));
+    // The paid advances are counted: a number, not money.
+    int paid = 0;
+    for (const TStringWithObject &a : advances)
+        if (const auto *advance = dynamic_cast<const TRata *>(a.Object))
+            paid += advance->GetBool(0) && !advance->GetBool(1);
+    sgZaliczki->SetCell(sgZaliczki->RowCount() - 1, 2, GridFooterCell(QString::number(paid)));
+    FitGridColumns(sgZaliczki, 5, true, false);
 }
 
 void TeModulZamowienia::Changed(TCustomFaktura &order)

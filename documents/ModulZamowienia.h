@@ -62,6 +62,7 @@ private:
     void EditOrder(bool checkPending);
     void Changed(TCustomFaktura &order);
     TListingDates m_dates;
+    int m_fulfilled = 0, m_advances = 0;
 };
 
 void RegisterOrdersModule();

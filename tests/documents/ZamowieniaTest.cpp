@@ -325,6 +325,7 @@ TEST_F(Zamowienia, AdvancesInTheModule)
     EXPECT_TRUE(Plain(m->sg->Cell(cardRow, 8)).isEmpty());
     EXPECT_EQ(Plain(m->sg->Cell(row, 7)), QStringLiteral("2"));
     EXPECT_EQ(Plain(m->sg->Cell(row, 8)), Plain(MoneyPriceHtml(Zl("30"))));
+    EXPECT_EQ(Plain(m->sg->Cell(m->sg->RowCount() - 1, 7)), QStringLiteral("2")) << "a count, not money";
 
     m->sg->SetCurrentCell(cardRow, 1);
     m->sgClick();
@@ -366,6 +367,8 @@ TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)
     m->cbTylkoOczekujace->setChecked(true);
     EXPECT_EQ(RowOf(*m->sg, order), -1);
     EXPECT_GE(RowOf(*m->sg, copy), 1);
+    m->cbTylkoOczekujace->setChecked(false);
+    EXPECT_EQ(Plain(m->sg->Cell(m->sg->RowCount() - 1, 3)), QStringLiteral("1")) << "fulfilled orders counted";
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -174,9 +174,12 @@ void TeModulZamowienia::CollectItems(TStringsWithObjects &strings)
     const QString client = LowerText(eKlient->text().trimmed());
     m_dates.Start();
     m_fulfilled = m_advances = 0;
-    const qsizetype count = list->Count();
+    // Count loads the list once; the entries are then read directly (each
+    // GetItem would ask the disk again whether the file changed).
+    list->Count();
+    const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count; ++i) {
-        auto *order = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
+        auto *order = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
         if (!order || (pendingOnly && !order->GetBool(8)))
             continue;
         const TDateTime entered = order->GetDate(0);
@@ -215,7 +218,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)) %
                        u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Telefon));
     if (pending)
-        row.SetCell(5, DueDateHtml(o->GetDate(1)));
+        row.SetCell(5, m_dates.Due(o->GetDate(1)));
     Money net, vat, gross;
     o->GetTotals(net, vat, gross);
     row.SetCell(6, RightCell % u"<b>" % MoneyToText(gross) % u"</b><br>" % MoneyToText(vat) % u"<br>" %

@@ -2,15 +2,9 @@
 // with two advances and a card payment: RefreshList of the whole period,
 // with only the pending ones, and with a typed client text (every buyer's
 // data searched).
+#include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
-#include "core/Settings.h"
-#include "data/DataLists.h"
-#include "data/GenericItems.h"
-#include "data/PartyItem.h"
-#include "data/SmallRows.h"
-#include "documents/DocumentLists.h"
-#include "documents/Faktura.h"
 #include "documents/ModulZamowienia.h"
 #include "ui/VqxGrid.h"
 
@@ -18,23 +12,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-struct TBenchData {
-    QTemporaryDir home;
+struct TBenchData : TBenchDocumentLists {
     TBenchData()
     {
-        CurrentIdentityName = QStringLiteral("Bench");
-        CurrentIdentityFolder = home.path() + QStringLiteral("/");
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        StartDocumentLists();
-        CreatePartyLists();
         tVqxList *list = CustomerOrdersList();
         for (int i = 0; i < 50000; ++i) {
             auto *order = new TFaktura;
@@ -71,12 +54,6 @@ struct TBenchData {
             }
             list->AddRaw(order);
         }
-    }
-    ~TBenchData()
-    {
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
     }
 };
 

@@ -76,6 +76,12 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
         NowaFakturaProForma(&o->Pozycje(), &o->DaneKontrahenta);
     });
     button("bDrukujFakture", QStringLiteral(u"Drukuj zamówienie"), b_Drukuj, [this] { SelectedOrder()->Drukuj(); });
+    // The offer and the cost estimate printouts belong to the print
+    // templates, not built yet: they say so.
+    button("bDrukujOferte", QStringLiteral(u"Drukuj ofertę"), b_Drukuj,
+           [] { RaiseServiceUnavailable(u"wydruk oferty do zamówienia"); });
+    button("bKosztorys", QStringLiteral(u"Kosztorys"), b_Drukuj,
+           [] { RaiseServiceUnavailable(u"wydruk kosztorysu do zamówienia"); });
     button("bPotwierdzenieMailem", QStringLiteral(u"Potwierdź mailem"), b_Koperta, [this] {
         if (auto *f = dynamic_cast<TFaktura *>(SelectedOrder()))
             f->MailOrderConfirmation();
@@ -327,6 +333,7 @@ void TeModulZamowienia::bDrukujZaliczkiClick()
 void TeModulZamowienia::bZaplaconoClick()
 {
     TCustomFaktura *o = SelectedOrder();
+    RequireRight(CustomerOrdersList(), TRight::Edit);
     if (ZaliczkaZaplacono(*o, *SelectedZaliczka()))
         Changed(*o);
 }
@@ -334,6 +341,7 @@ void TeModulZamowienia::bZaplaconoClick()
 void TeModulZamowienia::bKPClick()
 {
     TCustomFaktura *o = SelectedOrder();
+    RequireRight(CustomerOrdersList(), TRight::Edit);
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
     if (!Services().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0), Today()))

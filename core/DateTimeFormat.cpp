@@ -355,13 +355,14 @@ QString FormatDatePastRed(TDateTime date)
     return text;
 }
 
-QString DueDateHtml(TDateTime date)
+QString DueDateHtml(TDateTime date) { return DueDateHtml(date, Today()); }
+
+QString DueDateHtml(TDateTime date, TDateTime today)
 {
     const QString text = FormatDateShort(date);
     if (text.isEmpty())
         return text;
     const TDateTime day = DateOnly(date);
-    const TDateTime today = Today();
     if (day < today)
         return QStringLiteral("<font color=\"#A61A32\"><b>") + text + QStringLiteral("</b></font>");
     if (day - 14 < today)

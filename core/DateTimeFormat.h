@@ -103,6 +103,8 @@ QString FormatDatePastRed(TDateTime date);
 // The short date of a due date: red and bold before today, navy and bold from
 // today up to 13 days ahead, plain later.
 QString DueDateHtml(TDateTime date);
+// The same against a given today (a listing reads the clock once).
+QString DueDateHtml(TDateTime date, TDateTime today);
 // FormatDateShort when plain, else DueDateHtml.
 QString FormatDueDate(bool plain, TDateTime date);
 

@@ -33,6 +33,8 @@
 #include "documents/FakturaRR.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
+#include "documents/ModulZamowienia.h"
+#include "documents/Zamowienia.h"
 #include "shell/RaporcikDokumenty.h"
 #include "documents/ModulUE.h"
 #include "documents/ModulZaliczki.h"
@@ -104,6 +106,8 @@ void RegisterDocumentsParts()
     RegisterInvoiceArchiveModule();
     RegisterRrInvoices();
     RegisterSettlementsModule();
+    RegisterZamowienia();
+    RegisterOrdersModule();
     Services().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);

@@ -94,6 +94,8 @@ QString TListingDates::Short(double date)
     return it.value();
 }
 
+QString TListingDates::Due(double date) const { return DueDateHtml(date, m_today); }
+
 QString TListingDates::PastRed(double date)
 {
     const QString text = Short(date);

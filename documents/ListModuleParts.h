@@ -60,6 +60,8 @@ public:
     QString Short(double date);
     // The short date, in red when it is before today (FormatDatePastRed).
     QString PastRed(double date);
+    // The due date coloured by how near it is (DueDateHtml).
+    QString Due(double date) const;
 
 private:
     double m_today = 0;

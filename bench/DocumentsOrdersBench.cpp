@@ -1,0 +1,85 @@
+// The customer orders module over 50,000 orders of three lines, every third
+// with two advances and a card payment: RefreshList of the whole period,
+// with only the pending ones, and with a typed client text (every buyer's
+// data searched).
+#include "BenchDocumentLists.h"
+#include "GuiBenchMain.h"
+#include "core/Dates.h"
+#include "documents/ModulZamowienia.h"
+#include "ui/VqxGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+struct TBenchData : TBenchDocumentLists {
+    TBenchData()
+    {
+        tVqxList *list = CustomerOrdersList();
+        for (int i = 0; i < 50000; ++i) {
+            auto *order = new TFaktura;
+            order->SetStr(0, QStringLiteral("Zam/%1/2007").arg(i + 1));
+            order->SetBool(0, true);
+            order->SetBool(8, i % 2 == 0);
+            order->SetDate(0, Today());
+            order->SetDate(5, Today());
+            order->SetDate(1, Today() + 14 - i % 30);
+            order->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+            order->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+            order->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
+            order->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
+            for (int l = 0; l < 3; ++l) {
+                TPozycjaFields f;
+                f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
+                f.Unit = QStringLiteral("szt.");
+                f.Quantity = Money::FromInteger(l + 1);
+                f.Price = Money::FromInteger(i % 500 + 1);
+                f.VatRate = Money::FromInteger(22);
+                order->AddPozycja(f);
+            }
+            if (i % 3 == 0) {
+                for (int a = 0; a < 2; ++a) {
+                    auto *advance = new TRata;
+                    advance->SetInt(0, a + 1);
+                    advance->SetCurr(0, Money::FromInteger(50));
+                    advance->SetBool(0, a == 0);
+                    order->Wplaty().AddRaw(advance);
+                }
+                order->Wplaty().AddRaw(
+                    NewWplata(QStringLiteral("karta"), Money::FromInteger(10), Today(), false, true, false).release());
+                order->SetExtFlag(3, 1);
+            }
+            list->AddRaw(order);
+        }
+    }
+};
+
+void RefreshBench(benchmark::State &state, bool pendingOnly, const QString &client)
+{
+    TBenchData data;
+    TeModulZamowienia module;
+    module.resize(1200, 800);
+    module.show();
+    module.cbTylkoOczekujace->setChecked(pendingOnly);
+    module.eKlient->setText(client);
+    for (auto _ : state) {
+        module.RefreshList();
+        benchmark::DoNotOptimize(module.sg->RowCount());
+    }
+    state.counters["rows"] = module.sg->RowCount() - 2;
+}
+
+void BM_OrdersAll(benchmark::State &state) { RefreshBench(state, false, QString()); }
+void BM_OrdersPendingOnly(benchmark::State &state) { RefreshBench(state, true, QString()); }
+void BM_OrdersTypedClient(benchmark::State &state) { RefreshBench(state, false, QStringLiteral(u"zakład nr 42")); }
+
+} // namespace
+
+BENCHMARK(BM_OrdersAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrdersPendingOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrdersTypedClient)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

@@ -103,11 +103,14 @@ TeModulPoczta::TeModulPoczta(QWidget *parent) : TVqxForm(parent)
             &TeModulPoczta::bDrukujNalepkiAdresoweClick);
     command("bKalkulator", QStringLiteral("Kalkulator pocztowy"), b_Calc, &TeModulPoczta::bKalkulatorClick);
 
-    sgZbiorowki = NewGrid(this, "sgZbiorowki", ListTitles);
+    // The lists above, the items of the selected list below them.
+    auto *pGridy = new TvqxPanel(this, alClient);
+    pGridy->setObjectName(QStringLiteral("pGridy"));
+    sgZbiorowki = NewGrid(pGridy, "sgZbiorowki", ListTitles);
     SetAlign(sgZbiorowki, alTop);
     sgZbiorowki->setFixedHeight(220);
     sgZbiorowki->SetOnClick([this] { sgZbiorowkiClick(); });
-    pPrawy = new TvqxPanel(this, alClient);
+    pPrawy = new TvqxPanel(pGridy, alClient);
     pPrawy->setObjectName(QStringLiteral("pPrawy"));
     sg = NewGrid(pPrawy, "sg", ItemTitles);
     SetAlign(sg, alClient);
@@ -211,6 +214,9 @@ void TeModulPoczta::FillPozycje()
     tVqxList &items = *z->Pozycje;
     FillGridFromList(sg, &items, false, items.GetCurrent());
     WriteTitles(sg, ItemTitles);
+    // Two lines a row: the addressee over the address, the transaction
+    // number under the row's number.
+    SetGridRowLines(sg, 2);
     for (int row = 1; row < sg->RowCount(); ++row) {
         const auto *p = dynamic_cast<const TPozycjaZbiorowki *>(GridRowObject(sg, row));
         if (p && !p->GetStr(1).isEmpty())

@@ -4,6 +4,7 @@
 #include "core/Dane.h"
 #include "documents/PanelKontrahent.h"
 #include "modules/PostalFee.h"
+#include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
@@ -99,8 +100,11 @@ void TeNowaPozycjaZbiorowki::SetItem(TPozycjaZbiorowki *item)
     m_item = item;
     if (!item)
         return;
-    if (panel && !DaneIsEmpty(item->Dane))
+    if (panel && !DaneIsEmpty(item->Dane)) {
         panel->SetDane(item->Dane);
+        // "Kontrahent" with its glyph needs more than the panel's browsing label.
+        panel->lbKontrahent->setFixedWidth(panel->lbKontrahent->sizeHint().width() + 8);
+    }
     cbPriorytet->setChecked(item->GetBool(2));
     (item->GetBool(1) ? rbPobranie : item->GetBool(3) ? rbPaczka : rbPolecony)->setChecked(true);
     cbZPO->setChecked(item->GetBool(4));

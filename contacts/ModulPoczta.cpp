@@ -343,6 +343,13 @@ void TeModulPoczta::bKalkulatorClick()
     OpenNewDocument(PostalCalculatorEntry);
 }
 
-void TeModulPoczta::Zamknijokienko1Click() { close(); }
+void TeModulPoczta::Zamknijokienko1Click()
+{
+    // An embedded module gives its place back to the start page.
+    if (IsEmbedded())
+        ShowStartPage();
+    else
+        SetModalResult(mrCancel);
+}
 
 void RegisterPostBookModule() { RegisterModuleForm(223, FormClassOf<TeModulPoczta>()); }

@@ -1,0 +1,160 @@
+#include "contacts/NowaPozycjaZbiorowki.h"
+
+#include "contacts/Zbiorowki.h"
+#include "core/Dane.h"
+#include "documents/PanelKontrahent.h"
+#include "modules/PostalFee.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(parent)
+{
+    setWindowTitle(QStringLiteral(u"Pozycja zbiorówki"));
+    resize(860, 430);
+
+    auto *pDolny = Named(new TvqxPanel(this, alBottom), "pDolny");
+    const auto button = [pDolny](const char *name, const QString &caption, TVqxGlyphType glyph) {
+        auto *b = Named(new TvqxColorButton(pDolny), name);
+        b->SetCaptionGlyph(caption, glyph);
+        b->SetModalResult(mrNone);
+        SetAlign(b, alRight);
+        return b;
+    };
+    bAnuluj = button("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
+    bAnuluj->SetCancel(true);
+    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    bOK = button("bOK", QStringLiteral("OK"), b_OK);
+    bOK->SetDefault(true);
+    bOK->SetOnClick([this] { bOKClick(); });
+    pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
+
+    pLewy = Named(new TvqxPanel(this, alLeft), "pLewy");
+    pLewy->setMinimumWidth(380);
+    auto *pSrodek = Named(new QWidget(this), "pSrodek");
+    SetAlign(pSrodek, alClient);
+    auto *grid = new QGridLayout(pSrodek);
+
+    rbPolecony = Named(new QRadioButton(QStringLiteral("list polecony"), pSrodek), "rbPolecony");
+    rbPaczka = Named(new QRadioButton(QStringLiteral("paczka"), pSrodek), "rbPaczka");
+    rbPobranie = Named(new QRadioButton(QStringLiteral("pobranie"), pSrodek), "rbPobranie");
+    rbPolecony->setChecked(true);
+    cbPriorytet = Named(new QCheckBox(QStringLiteral("priorytet"), pSrodek), "cbPriorytet");
+    cbZPO = Named(new QCheckBox(QStringLiteral(u"potwierdzenie odbioru (ZPO)"), pSrodek), "cbZPO");
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral(u"Rodzaj przesyłki:"), pSrodek), row, 0);
+    grid->addWidget(rbPolecony, row++, 1);
+    grid->addWidget(rbPaczka, row++, 1);
+    grid->addWidget(rbPobranie, row++, 1);
+    grid->addWidget(cbPriorytet, row++, 1);
+    grid->addWidget(cbZPO, row++, 1);
+
+    const auto edit = [&](const QString &caption, auto *control) {
+        auto *label = new QLabel(caption, pSrodek);
+        label->setBuddy(control);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row++, 1);
+        return control;
+    };
+    ePobranie = edit(QStringLiteral("Kwota pobrania:"), Named(new TvqxRxCalcEdit(pSrodek), "ePobranie"));
+    eWaga = edit(QStringLiteral("Waga (g):"), Named(new TvqxRxCalcEdit(pSrodek), "eWaga"));
+    eWaga->SetDisplayFormat(QStringLiteral("0"));
+    eOplata = edit(QStringLiteral(u"Opłata:"), Named(new TvqxRxCalcEdit(pSrodek), "eOplata"));
+    bWyliczOplate = Named(new TvqxColorButton(pSrodek), "bWyliczOplate");
+    bWyliczOplate->SetCaptionGlyph(QStringLiteral(u"Wylicz opłatę"), b_Calc);
+    bWyliczOplate->SetModalResult(mrNone);
+    bWyliczOplate->SetOnClick([this] { bWyliczOplateClick(); });
+    grid->addWidget(bWyliczOplate, row++, 1, Qt::AlignLeft);
+    eNumerR = edit(QStringLiteral("Numer nadawczy (R):"), Named(new QLineEdit(pSrodek), "eNumerR"));
+    eNrTransakcji = edit(QStringLiteral("Numer transakcji:"), Named(new QLineEdit(pSrodek), "eNrTransakcji"));
+    eOpis = edit(QStringLiteral("Opis:"), Named(new QLineEdit(pSrodek), "eOpis"));
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+
+    panel = PanelKontrahentCreate(pLewy, 3, false);
+}
+
+void TeNowaPozycjaZbiorowki::SetItem(TPozycjaZbiorowki *item)
+{
+    m_item = item;
+    if (!item)
+        return;
+    if (panel && !DaneIsEmpty(item->Dane)) {
+        panel->SetDane(item->Dane);
+        // "Kontrahent" with its glyph needs more than the panel's browsing label.
+        panel->lbKontrahent->setFixedWidth(panel->lbKontrahent->sizeHint().width() + 8);
+    }
+    cbPriorytet->setChecked(item->GetBool(2));
+    (item->GetBool(1) ? rbPobranie : item->GetBool(3) ? rbPaczka : rbPolecony)->setChecked(true);
+    cbZPO->setChecked(item->GetBool(4));
+    eNumerR->setText(item->GetStr(0));
+    ePobranie->SetValue(item->GetCurr(1));
+    eOplata->SetValue(item->OplataRazem());
+    eWaga->SetValue(item->GetCurr(4));
+    eNrTransakcji->setText(item->GetStr(1));
+    eOpis->setText(item->GetStr(2));
+}
+
+void TeNowaPozycjaZbiorowki::bWyliczOplateClick()
+{
+    // The post book's cash on delivery is always paid to the firm's account.
+    eOplata->SetValue(PostalFee(eWaga->CheckedInteger(), rbPaczka->isChecked(), rbPolecony->isChecked(),
+                                ePobranie->CheckedValue(), true, rbPobranie->isChecked(), cbZPO->isChecked(),
+                                cbPriorytet->isChecked()));
+}
+
+void TeNowaPozycjaZbiorowki::bOKClick()
+{
+    const int weight = eWaga->CheckedInteger();
+    if (eOplata->CheckedValue() == Money() && weight > 0)
+        bWyliczOplateClick();
+    if (!m_item)
+        return;
+    TDane dane;
+    if (panel)
+        panel->GetDane(dane);
+    m_item->Dane = dane;
+    m_item->Changed();
+    m_item->SetBool(0, rbPolecony->isChecked());
+    m_item->SetBool(1, rbPobranie->isChecked());
+    m_item->SetBool(2, cbPriorytet->isChecked());
+    m_item->SetBool(3, rbPaczka->isChecked());
+    m_item->SetBool(4, cbZPO->isChecked());
+    m_item->SetStr(0, eNumerR->text());
+    m_item->SetCurr(1, ePobranie->CheckedValue());
+    m_item->SetCurr(2, eOplata->CheckedValue());
+    m_item->SetCurr(3, Money());
+    m_item->SetCurr(4, Money::FromInteger(weight));
+    m_item->SetStr(1, eNrTransakcji->text());
+    m_item->SetStr(2, eOpis->text());
+    SetLastPostBookWeight(weight);
+    SetModalResult(mrOk);
+}
+
+bool EditPozycjaZbiorowki(TPozycjaZbiorowki *item)
+{
+    std::unique_ptr<TeNowaPozycjaZbiorowki> form(CreateForm<TeNowaPozycjaZbiorowki>());
+    form->SetItem(item);
+    return form->ShowModal() == mrOk;
+}

@@ -6,6 +6,7 @@
 #include "contacts/ModulKontrahenci.h"
 #include "contacts/NumeryKierunkowe.h"
 #include "contacts/UrzedySkarbowe.h"
+#include "contacts/WezwaniaDoZaplaty.h"
 #include "contacts/WyborKontrahenta.h"
 #include "contacts/WyszukajKodPocztowy.h"
 #include "data/Services.h"
@@ -25,6 +26,7 @@ void RegisterContactsParts()
     RegisterPostalCodes();
     RegisterNumeryKierunkowe();
     RegisterPostalCodeForms();
+    RegisterWezwania();
 }
 
 void FreeContactsLists()

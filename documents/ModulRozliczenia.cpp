@@ -74,7 +74,7 @@ TCommand OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 
 TCommand Reminder()
 {
-    return [](TeModulRozliczenia &) { RaiseServiceUnavailable(u"wezwania do zapłaty"); };
+    return OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoZaplaty(&d); });
 }
 
 const std::vector<TMenuGroup> &MenuGroups()

@@ -2,21 +2,13 @@
 // for 5,000 buyers (NIPs written with and without hyphens, a third paid,
 // due dates spread around today): the invoices of one buyer collected, and
 // the whole first page of the dialog filled.
+#include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "contacts/WezwaniaDoZaplaty.h"
 #include "core/Dates.h"
-#include "core/Settings.h"
-#include "data/DataLists.h"
-#include "data/GenericItems.h"
-#include "data/PartyItem.h"
-#include "data/SmallRows.h"
-#include "documents/DocumentLists.h"
-#include "documents/Faktura.h"
 #include "ui/HtmlCheckListBox.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -30,20 +22,10 @@ QString Nip(int buyer, bool hyphens)
     return digits.left(3) + u'-' + digits.mid(3, 3) + u'-' + digits.mid(6, 2) + u'-' + digits.mid(8);
 }
 
-struct TBenchData {
-    QTemporaryDir home;
+struct TBenchData : TBenchDocumentLists {
     TFaktura *chosen = nullptr;
     TBenchData()
     {
-        CurrentIdentityName = QStringLiteral("Bench");
-        CurrentIdentityFolder = home.path() + QStringLiteral("/");
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        StartDocumentLists();
-        CreatePartyLists();
         tVqxList *list = InvoicesList();
         for (int i = 0; i < 100000; ++i) {
             auto *doc = new TFaktura;
@@ -71,12 +53,6 @@ struct TBenchData {
             if (!chosen && i % 5000 == 42 && doc->GetDate(2) < Today() && i % 3 != 0)
                 chosen = doc;
         }
-    }
-    ~TBenchData()
-    {
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
     }
 };
 

@@ -381,6 +381,12 @@ void TeNoweWezwanieDozaplaty::WezwanierDoZaplatyOdswiez(QObject *sender)
 
 void TeNoweWezwanieDozaplaty::bDrukujClick()
 {
+    // Opened from the table the debtor is the current contractor: there must be one.
+    if (m_restore && !GetCurrentContractor()) {
+        RequireCurrentContractor();
+        if (m_panel)
+            m_panel->Refresh();
+    }
     const TDane debtor = DebtorOf(m_panel);
     const bool mail = cbMailem->isChecked();
     if (mail && !IsValidEmail(debtor.Email))

@@ -7,6 +7,7 @@
 #include "contacts/NumeryKierunkowe.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/Zbiorowki.h"
+#include "contacts/WezwaniaDoZaplaty.h"
 #include "contacts/WyborKontrahenta.h"
 #include "contacts/WyszukajKodPocztowy.h"
 #include "data/Services.h"
@@ -27,6 +28,7 @@ void RegisterContactsParts()
     RegisterNumeryKierunkowe();
     RegisterPostalCodeForms();
     RegisterPostBook();
+    RegisterWezwania();
 }
 
 void FreeContactsLists()

@@ -59,7 +59,7 @@ TCommand Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(lett
 
 TCommand Reminder()
 {
-    return [](TeModulRozliczenia &) { RaiseServiceUnavailable(u"wezwania do zapłaty"); };
+    return OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoZaplaty(&d); });
 }
 
 const std::vector<TMenuGroup> &MenuGroups()

@@ -9,6 +9,7 @@
 #include "data/SmallRows.h"
 #include "documents/ModulRozliczenia.h"
 #include "documents/TowaryItem.h"
+#include "shell/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxPanel.h"
@@ -223,3 +224,15 @@ TEST_F(ModulRozliczenia, TheInvoicesModuleLinksAndTheRegistryReachTheModules)
 }
 
 } // namespace
+
+TEST_F(ModulRozliczenia, TheReminderWithOptionsGoesThroughItsService)
+{
+    TFaktura *d = Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa"), Today() - 30);
+    auto *m = Open<TeModulRozliczenia>(229);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(SelectGridObject(m->sg, d));
+    tVqxObject *asked = nullptr;
+    Services().NoweWezwanieDoZaplaty.Register([&asked](tVqxObject *document) { asked = document; });
+    m->Command(QStringLiteral("Wezwaniedozapatyzopcjami1"));
+    EXPECT_EQ(asked, d);
+}

@@ -2,12 +2,16 @@
 
 #include "contacts/EdycjaDanych.h"
 #include "contacts/KodyPocztowe.h"
+#include "contacts/Korespondencja.h"
+#include "contacts/ModulKorespondencja.h"
+#include "contacts/NowaKorespondencja.h"
 #include "contacts/ModulBazaUrzedow.h"
 #include "contacts/ModulKontrahenci.h"
 #include "contacts/NumeryKierunkowe.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyborKontrahenta.h"
 #include "contacts/WyszukajKodPocztowy.h"
+#include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModuleHost.h"
@@ -25,6 +29,10 @@ void RegisterContactsParts()
     RegisterPostalCodes();
     RegisterNumeryKierunkowe();
     RegisterPostalCodeForms();
+    RegisterCorrespondenceClasses();
+    AddDataLayerStep([] { StartCorrespondenceLists(); }, [] { FreeCorrespondenceLists(); });
+    RegisterCorrespondenceModule();
+    RegisterNowaKorespondencja();
 }
 
 void FreeContactsLists()

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "data/TextLists.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
@@ -60,6 +61,15 @@ template <class T> T *Row(QGridLayout *grid, int row, int column, const QString 
     grid->addWidget(new QLabel(caption, control->parentWidget()), row, column);
     grid->addWidget(control, row, column + 1);
     return control;
+}
+
+// The texts typed in the dictionary combos are offered the next time.
+void RememberTexts(std::initializer_list<std::pair<int, QWidget *>> combos)
+{
+    for (const auto &[list, combo] : combos)
+        if (combo)
+            if (TVqxStringList *l = FindRegisteredStringList(CorrespondenceTextListNames().at(list)))
+                RememberComboText(*l, combo);
 }
 
 } // namespace
@@ -285,6 +295,12 @@ void TeKorespondencjaForm::WriteFields(TKorespondencja &k) const
     }
 }
 
+void TeKorespondencjaForm::RememberTypedTexts() const
+{
+    RememberTexts({{0, eMiejsceSporzadzenia}, {1, eUrzadNadania}, {2, cbDotyczy}, {3, cbGrupa}, {4, cbKategoria},
+                   {5, cbOsobaOdpowiedzialna}, {6, cbSposobZalatwienia}});
+}
+
 void TeKorespondencjaForm::bDrukujUmoweClick()
 {
     SetModalResult(mrNone);
@@ -303,6 +319,7 @@ void TeKorespondencjaForm::bDrukujUmoweClick()
     item->SetBStr(TKorespondencja::sNumer, number);
     list->Add(item.get());
     m_added = item.release();
+    RememberTypedTexts();
     SetCurrentCorrespondence(m_added);
     // The item is stored: a failure to store the counter is shown, nothing undone.
     GuardedCall([] { PanelNumerCommit(); });
@@ -371,6 +388,7 @@ void TeKorespondencjaForm::bOKClick()
     PanelKontrahentGetDane(work.Korespondent);
     work.SetBStr(TKorespondencja::sNumer, lbNumer->text());
     m_item->CopyDataFrom(&work);
+    RememberTypedTexts();
     SetModalResult(mrOk);
 }
 

@@ -63,6 +63,7 @@ private:
     // The fields of the form written into the item (the direction flags and
     // the number are the callers').
     void WriteFields(TKorespondencja &item) const;
+    void RememberTypedTexts() const;
 
     TMode m_mode;
     TKorespondencja *m_item = nullptr;

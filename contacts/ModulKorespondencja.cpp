@@ -193,16 +193,13 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(2, TwoLines(k->Numer(), CorrespondenceArrows(*k)));
     row.SetCell(3, TwoLines(k->GetBStr(K::sGrupa), k->GetBStr(K::sOdpowiedzialny)));
     const Money amount = k->GetBCurr(K::cKwota), fee = k->GetBCurr(K::cOplata);
-    row.SetCell(4, u"<b>" % EscapeMarkup(k->GetBStr(K::sKategoria)) % u"</b><br>" % RightCell %
-                       MoneyTextOrEmpty(amount));
+    row.SetCell(4, RightCell % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
     row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), DateText(k->GetBDate(K::dSporzadzenia))));
     row.SetCell(6, RightCell % DateText(k->GetBDate(K::dWplywu)));
     row.SetCell(7, RightCell % TwoLines(DateText(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
-    row.SetCell(8, u"<b>" % EscapeMarkup(k->GetBStr(K::sUrzadNadania)) % u"</b><br>" % RightCell %
-                       EscapeMarkup(k->GetBStr(K::sNalepkaR)));
+    row.SetCell(8, TwoLines(k->GetBStr(K::sUrzadNadania), k->GetBStr(K::sNalepkaR)));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
-    row.SetCell(10, u"<b>" % EscapeMarkup(TruncateWithEllipsis(32, k->GetBStr(K::sSposobZalatwienia))) %
-                        u"</b><br>" % RightCell % DateText(k->GetBDate(K::dZalatwienia)));
+    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), DateText(k->GetBDate(K::dZalatwienia)), 32));
     row.SetCell(11, TwoLines(k->GetBStr(K::sDotyczy), k->GetBStr(K::sTresc), 60));
     sums[4] += amount;
     sums[7] += fee;

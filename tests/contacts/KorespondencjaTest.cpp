@@ -299,7 +299,6 @@ TEST_F(Korespondencja, ModuleCommandsDeletesAndErrors)
     auto *m = Open<TeModulKorespondencja>(218);
     ASSERT_NE(m, nullptr);
     m->RefreshList();
-    EXPECT_EQ(ErrorTextOf([&] { m->vqxClickableLabel6Click(); }), u"Nie zaznaczono żadnego elementu korespondencji!"_qs);
 
     ASSERT_TRUE(SelectGridObject(m->sg, in));
     EXPECT_EQ(ErrorTextOf([&] { m->vqxClickableLabel6Click(); }), u"To nie jest korespondencja wychodząca!"_qs);
@@ -314,6 +313,7 @@ TEST_F(Korespondencja, ModuleCommandsDeletesAndErrors)
     m->cbWewnetrzne->setChecked(true);
     EXPECT_EQ(RowOf(*m->sg, in), -1);
     EXPECT_EQ(RowOf(*m->sg, out), -1);
+    EXPECT_EQ(ErrorTextOf([&] { m->vqxClickableLabel6Click(); }), u"Nie zaznaczono żadnego elementu korespondencji!"_qs);
     m->cbPrzychodzace->setChecked(false);
     m->cbWychodzace->setChecked(false);
     m->cbWewnetrzne->setChecked(false);

@@ -53,8 +53,6 @@ QString EscLines(const QString &text)
     return s;
 }
 
-QString DateText(TDateTime date) { return date == 0 ? QString() : FormatDateShort(date); }
-
 // A short field of the cover sheet: padded to 20, or 20 underscores.
 QString Padded(const QString &text) { return Esc(PadOrUnderline(20, text)); }
 
@@ -123,9 +121,9 @@ QString TKorespondencja::OpisHtmlDoListy() const
         if (!part.isEmpty())
             who << Esc(TruncateWithEllipsis(20, part));
     return Esc(CorrespondenceKindText(*this)) + QStringLiteral(" nr ") + Esc(Numer()) + QStringLiteral("<br>") +
-           Esc(GetBStr(sMiejsce)) + QStringLiteral(", dnia ") + DateText(GetBDate(dSporzadzenia)) +
-           QStringLiteral(", wysłano ") + DateText(GetBDate(dNadania)) + QStringLiteral(u", wpłynęło ") +
-           DateText(GetBDate(dWplywu)) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
+           Esc(GetBStr(sMiejsce)) + QStringLiteral(", dnia ") + FormatDateShort(GetBDate(dSporzadzenia)) +
+           QStringLiteral(", wysłano ") + FormatDateShort(GetBDate(dNadania)) + QStringLiteral(u", wpłynęło ") +
+           FormatDateShort(GetBDate(dWplywu)) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
            QStringLiteral("<br>dotyczy: ") + Esc(TruncateWithEllipsis(30, GetBStr(sTresc)));
 }
 
@@ -169,7 +167,7 @@ bool TKorespondencja::PrintCoverSheet()
         {Esc(CorrespondenceKindText(*this)), Esc(Numer()), Esc(GetBStr(sDotyczy)), Padded(GetBStr(sGrupa)),
          Esc(GetBStr(sKategoria))});
     QString left = FormatSafe(u"<opisfont>data i miejsce sporządzenia:<br><textfont>%s, %s<br>",
-                              {DateText(GetBDate(dSporzadzenia)), Padded(GetBStr(sMiejsce))});
+                              {FormatDateShort(GetBDate(dSporzadzenia)), Padded(GetBStr(sMiejsce))});
     if (Incoming())
         left += FormatSafe(u"<opisfont>nadawca:<br><textfont>%s<br>", {DaneAddressBlockHtml(Korespondent)});
     else
@@ -186,7 +184,7 @@ bool TKorespondencja::PrintCoverSheet()
     QString dispatch = FormatSafe(
         u"<opisfont>data nadania: <textfont> %s<br><opisfont>urząd nadania: <textfont> %s<br><opisfont>numer "
         u"nadania: <textfont> %s<br>",
-        {Padded(DateText(GetBDate(dNadania))), Padded(GetBStr(sUrzadNadania)), Padded(GetBStr(sNalepkaR))});
+        {Padded(FormatDateShort(GetBDate(dNadania))), Padded(GetBStr(sUrzadNadania)), Padded(GetBStr(sNalepkaR))});
     const Money fee = GetBCurr(cOplata), cod = GetBCurr(cPobranie);
     if (out || fee > Money() || cod > Money())
         dispatch += FormatSafe(u"<opisfont>opłata: <textfont>%s<br><opisfont>pobranie: <textfont>%s<br>",
@@ -204,8 +202,8 @@ bool TKorespondencja::PrintCoverSheet()
         rows << QStringLiteral(u"termin załatwienia|osoba odpowiedzialna|data załatwienia|odpowiedź numer|sposób "
                                u"załatwienia");
         rows << FormatSafe(u"%s|%s|%s|%s|%s",
-                           {DateText(GetBDate(dTermin)), Cell(GetBStr(sOdpowiedzialny)),
-                            DateText(GetBDate(dZalatwienia)), Cell(GetBStr(sNumerOdpowiedzi)),
+                           {FormatDateShort(GetBDate(dTermin)), Cell(GetBStr(sOdpowiedzialny)),
+                            FormatDateShort(GetBDate(dZalatwienia)), Cell(GetBStr(sNumerOdpowiedzi)),
                             Cell(GetBStr(sSposobZalatwienia)) + QStringLiteral("<br>") +
                                 CheckboxMark(QStringLiteral("pozytywnie"), GetBBool(bPozytywnie)) + u' ' +
                                 CheckboxMark(QStringLiteral("negatywnie"), GetBBool(bNegatywnie))});

@@ -32,8 +32,6 @@ namespace {
 
 const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 
-QString DateText(TDateTime date) { return date == 0 ? QString() : FormatDateShort(date); }
-
 // A two-line cell, the first line bold, each line cut to the width (0: whole)
 // before it is escaped.
 QString TwoLines(const QString &first, const QString &second, int width = 0)
@@ -194,12 +192,12 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(3, TwoLines(k->GetBStr(K::sGrupa), k->GetBStr(K::sOdpowiedzialny)));
     const Money amount = k->GetBCurr(K::cKwota), fee = k->GetBCurr(K::cOplata);
     row.SetCell(4, RightCell % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
-    row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), DateText(k->GetBDate(K::dSporzadzenia))));
-    row.SetCell(6, RightCell % DateText(k->GetBDate(K::dWplywu)));
-    row.SetCell(7, RightCell % TwoLines(DateText(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
+    row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), FormatDateShort(k->GetBDate(K::dSporzadzenia))));
+    row.SetCell(6, RightCell % FormatDateShort(k->GetBDate(K::dWplywu)));
+    row.SetCell(7, RightCell % TwoLines(FormatDateShort(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
     row.SetCell(8, TwoLines(k->GetBStr(K::sUrzadNadania), k->GetBStr(K::sNalepkaR)));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
-    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), DateText(k->GetBDate(K::dZalatwienia)), 32));
+    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), FormatDateShort(k->GetBDate(K::dZalatwienia)), 32));
     row.SetCell(11, TwoLines(k->GetBStr(K::sDotyczy), k->GetBStr(K::sTresc), 60));
     sums[4] += amount;
     sums[7] += fee;

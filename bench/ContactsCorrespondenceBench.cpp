@@ -9,6 +9,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
+#include "ui/VqxGrid.h"
 
 #include "GuiBenchMain.h"
 

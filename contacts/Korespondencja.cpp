@@ -274,7 +274,7 @@ bool CorrespondenceMatches(const TKorespondencja &k, const TKorespondencjaFilter
     return true;
 }
 
-int FilterCorrespondence(TStringsWithObjects &result, const TKorespondencjaFilter &filter)
+int FilterCorrespondence(TStringsWithObjects &result, const TKorespondencjaFilter &filter, bool withTexts)
 {
     result.clear();
     tVqxList *list = CorrespondenceList();
@@ -284,7 +284,7 @@ int FilterCorrespondence(TStringsWithObjects &result, const TKorespondencjaFilte
     for (qsizetype i = 0; i < count; ++i) {
         auto *k = dynamic_cast<TKorespondencja *>(list->GetItem(i));
         if (k && CorrespondenceMatches(*k, filter))
-            result.append({k->OpisHtmlDoListy(), k});
+            result.append({withTexts ? k->OpisHtmlDoListy() : QString(), k});
     }
     return int(result.size());
 }

@@ -82,8 +82,9 @@ struct TKorespondencjaFilter {
 };
 bool CorrespondenceMatches(const TKorespondencja &item, const TKorespondencjaFilter &filter);
 // Adds every item of the list passing the filter with its list description
-// (the result is emptied first); the count.
-int FilterCorrespondence(TStringsWithObjects &result, const TKorespondencjaFilter &filter);
+// (without it when withTexts is off: a grid formats its own rows); the
+// result is emptied first; the count.
+int FilterCorrespondence(TStringsWithObjects &result, const TKorespondencjaFilter &filter, bool withTexts = true);
 
 // The correspondence list; nullptr before the data layer started.
 tVqxList *CorrespondenceList();

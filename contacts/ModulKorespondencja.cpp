@@ -38,9 +38,13 @@ QString TwoLines(const QString &first, const QString &second, int width = 0)
 {
     const auto cut = [width](const QString &t) {
         QString line = t;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        line.replace(u'\n', u' ');
-        return EscapeMarkup(width > 0 ? TruncateWithEllipsis(width, line) : line);
+        if (line.contains(u'\n')) {
+            line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            line.replace(u'\n', u' ');
+        }
+        if (width > 0 && line.size() > width)
+            line = TruncateWithEllipsis(width, line);
+        return line.contains(u'&') || line.contains(u'<') ? EscapeMarkup(line) : line;
     };
     return u"<b>" % cut(first) % u"</b><br>" % cut(second);
 }
@@ -177,7 +181,8 @@ void TeModulKorespondencja::CollectItems(TStringsWithObjects &strings)
     // The item picked elsewhere (the copy of a content) is selected.
     if (TKorespondencja *chosen = CurrentCorrespondence())
         CorrespondenceList()->SetCurrent(chosen);
-    FilterCorrespondence(strings, f);
+    m_dates.Start();
+    FilterCorrespondence(strings, f, false);
 }
 
 void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -192,12 +197,12 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(3, TwoLines(k->GetBStr(K::sGrupa), k->GetBStr(K::sOdpowiedzialny)));
     const Money amount = k->GetBCurr(K::cKwota), fee = k->GetBCurr(K::cOplata);
     row.SetCell(4, RightCell % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
-    row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), FormatDateShort(k->GetBDate(K::dSporzadzenia))));
-    row.SetCell(6, RightCell % FormatDateShort(k->GetBDate(K::dWplywu)));
-    row.SetCell(7, RightCell % TwoLines(FormatDateShort(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
+    row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), m_dates.Short(k->GetBDate(K::dSporzadzenia))));
+    row.SetCell(6, RightCell % m_dates.Short(k->GetBDate(K::dWplywu)));
+    row.SetCell(7, RightCell % TwoLines(m_dates.Short(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
     row.SetCell(8, TwoLines(k->GetBStr(K::sUrzadNadania), k->GetBStr(K::sNalepkaR)));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
-    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), FormatDateShort(k->GetBDate(K::dZalatwienia)), 32));
+    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), m_dates.Short(k->GetBDate(K::dZalatwienia)), 32));
     row.SetCell(11, TwoLines(k->GetBStr(K::sDotyczy), k->GetBStr(K::sTresc), 60));
     sums[4] += amount;
     sums[7] += fee;

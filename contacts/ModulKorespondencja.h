@@ -4,6 +4,7 @@
 // and the dictionary fields; new incoming and outgoing items, editing,
 // deleting, the cover sheet, the letter, the cash-on-delivery transfer, the
 // printed listing and envelopes.
+#include "documents/ListModuleParts.h"
 #include "documents/ModulListy.h"
 
 class QCheckBox;
@@ -44,6 +45,9 @@ protected:
     QString SelectionError() const override;
     int StretchColumn() const override { return -1; }
     bool WrapRows() const override { return false; }
+
+private:
+    TListingDates m_dates;
 };
 
 void RegisterCorrespondenceModule();

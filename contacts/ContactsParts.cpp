@@ -2,6 +2,9 @@
 
 #include "contacts/EdycjaDanych.h"
 #include "contacts/KodyPocztowe.h"
+#include "contacts/Korespondencja.h"
+#include "contacts/ModulKorespondencja.h"
+#include "contacts/NowaKorespondencja.h"
 #include "contacts/ModulBazaUrzedow.h"
 #include "contacts/ModulKontrahenci.h"
 #include "contacts/NumeryKierunkowe.h"
@@ -10,6 +13,7 @@
 #include "contacts/WezwaniaDoZaplaty.h"
 #include "contacts/WyborKontrahenta.h"
 #include "contacts/WyszukajKodPocztowy.h"
+#include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ModuleHost.h"
@@ -29,6 +33,10 @@ void RegisterContactsParts()
     RegisterPostalCodeForms();
     RegisterPostBook();
     RegisterWezwania();
+    RegisterCorrespondenceClasses();
+    AddDataLayerStep([] { StartCorrespondenceLists(); }, [] { FreeCorrespondenceLists(); });
+    RegisterCorrespondenceModule();
+    RegisterNowaKorespondencja();
 }
 
 void FreeContactsLists()

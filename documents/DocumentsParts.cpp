@@ -33,6 +33,7 @@
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
 #include "shell/RaporcikDokumenty.h"
+#include "documents/Crm.h"
 
 namespace {
 
@@ -124,4 +125,5 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterModulTowary();
     RegisterDossierTowaru();
+    RegisterCrmParts();
 }

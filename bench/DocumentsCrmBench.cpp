@@ -1,6 +1,7 @@
 // The CRM journal: the module's refresh (filter and grid) over 20,000
 // entries, and the dossier search of one party over 100,000 invoices (half
 // in the archive) and the 20,000 entries, the lists loaded.
+#include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -15,8 +16,6 @@
 #include "ui/VqxGrid.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -33,19 +32,10 @@ TDane party(int i)
 }
 
 struct TBenchData {
-    QTemporaryDir home;
+    TBenchDocumentLists lists;
     explicit TBenchData(bool invoices)
     {
-        CurrentIdentityName = QStringLiteral("Bench");
-        CurrentIdentityFolder = home.path() + QStringLiteral("/");
         Opcje().WybierajWszystko = true;
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        StartDocumentLists();
-        CreatePartyLists();
         StartCrm();
         for (int i = 0; i < 20000; ++i)
             AddCrmEntryToList(QStringLiteral("Rozmowa %1").arg(i), QStringLiteral("Jan"),
@@ -67,13 +57,7 @@ struct TBenchData {
             (i % 2 ? InvoiceArchiveList() : InvoicesList())->AddRaw(doc);
         }
     }
-    ~TBenchData()
-    {
-        FreeCrm();
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-    }
+    ~TBenchData() { FreeCrm(); }
 };
 
 void BM_CrmModuleRefresh(benchmark::State &state)

@@ -15,6 +15,8 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/ModulCRM.h"
+#include "documents/ModulFaktury.h"
+#include "contacts/ModulKontrahenci.h"
 #include "documents/NowyCRM.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPage.h"
@@ -298,6 +300,30 @@ TEST_F(Crm, DossierMergesTheListsOldestFirstAndNamesAListThatFailed)
     });
     DigestSources().ContractorDossier(QStringLiteral("999"));
     ASSERT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Crm, TheInvoicesAndContractorsModulesOpenTheDossier)
+{
+    TFaktura *f = Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa Sp."));
+    f->DaneKontrahenta = client;
+    QStringList opened;
+    const auto expectDossier = [&] {
+        seam.ExpectForm(QStringLiteral("TeCRM_DossierKlienta"), [&opened](TVqxForm &form) {
+            opened << static_cast<TeCRM_DossierKlienta &>(form).Party().Firma;
+            form.SetModalResult(mrOk);
+        });
+    };
+    auto *invoices = Open<TeModulFaktury>(212);
+    ASSERT_NE(invoices, nullptr);
+    expectDossier();
+    invoices->sgAnchorClick(RowOf(*invoices->sg, f), QStringLiteral("N:1"));
+    std::unique_ptr<TeModulKontrahenci> contractors(CreateForm<TeModulKontrahenci>());
+    contractors->show();
+    contractors->sg->SetCurrentCell(1, 1);
+    expectDossier();
+    contractors->bDossierClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Alfa Sp."), QStringLiteral("Alfa Sp.")}));
 }
 
 } // namespace

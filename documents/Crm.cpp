@@ -14,6 +14,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/Faktura.h"
 #include "documents/NowyCRM.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintTemplates.h"
@@ -186,7 +187,16 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
             const qsizetype count = list->Count();
             for (qsizetype i = 0; i < count; ++i) {
                 auto *object = dynamic_cast<TVqxCommonObject *>(list->RawItem(i));
-                if (!object || !object->Pasuje(party, from, to) || seen.contains(object))
+                if (!object)
+                    continue;
+                // The party of a document and of a journal entry is at hand:
+                // most objects are passed over without their summary.
+                if (const auto *f = dynamic_cast<const TCustomFaktura *>(object);
+                    f && !PartyMatches(party, f->DaneKontrahenta))
+                    continue;
+                if (const auto *g = dynamic_cast<const TPartyGenericItem *>(object); g && !PartyMatches(party, g->Dane))
+                    continue;
+                if (!object->Pasuje(party, from, to) || seen.contains(object))
                     continue;
                 seen.insert(object);
                 TvqxStdDane std;

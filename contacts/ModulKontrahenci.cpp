@@ -205,11 +205,7 @@ void TeModulKontrahenci::bEdytujDaneSkarboweClick()
     RaiseServiceUnavailable(u"edycja danych skarbowych");
 }
 
-void TeModulKontrahenci::bDossierClick()
-{
-    SelectedOrError(sg);
-    RaiseServiceUnavailable(u"dossier klienta");
-}
+void TeModulKontrahenci::bDossierClick() { Services().ShowContractorDossier(SelectedOrError(sg)->Dane); }
 
 bool RunContractorsModule()
 {

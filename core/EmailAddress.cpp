@@ -1,6 +1,8 @@
 #include "core/EmailAddress.h"
 
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 
 #include <QUrl>
 
@@ -55,14 +57,26 @@ bool IsValidEmail(QStringView text)
     return domainLength > 3;
 }
 
-QString MailtoLink(QStringView address, bool iconFirst)
+QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body, bool iconFirst)
 {
     if (!IsValidEmail(address))
         return QString();
     const QStringView trimmed = trimmedAddress(address);
-    const QString href = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed.toString(), "@+"));
+    QString href = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed.toString(), "@+"));
+    // Subject and body are reduced to safe characters and still encoded, so
+    // neither can add a header ("&bcc=") nor leave the attribute.
+    const auto part = [](QStringView text, int max) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(TruncateWithEllipsis(max, SafeTextWithBlanks(text))));
+    };
+    if (!subject.isEmpty()) {
+        href += QStringLiteral("?SUBJECT=") + part(subject, 50);
+        if (!body.isEmpty())
+            href += QStringLiteral("&BODY=") + part(body, 200);
+    }
     const QString open = QStringLiteral("<A HREF=\"") + href + QStringLiteral("\">");
     if (iconFirst)
         return kMailIcon + QLatin1Char(' ') + open + escapeMarkup(trimmed) + QStringLiteral("</A>");
     return open + kMailIcon + QStringLiteral("</A> ");
 }
+
+QString MailtoLink(QStringView address, bool iconFirst) { return MailtoLinkEx(address, {}, {}, iconFirst); }

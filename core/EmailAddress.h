@@ -20,3 +20,9 @@ bool IsValidEmail(QStringView text);
 // so it can neither add headers ('?', '&') nor leave the attribute, and the
 // shown text is escaped for the markup.
 QString MailtoLink(QStringView address, bool iconFirst);
+
+// MailtoLink whose link also carries a subject ("?SUBJECT=") and, with a
+// subject, a body ("&BODY="): each reduced to letters, digits, blanks, '-',
+// '.', '_', cut with an ellipsis to 50 (subject) and 200 (body) characters
+// and percent-encoded. An empty subject leaves both out.
+QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body, bool iconFirst);

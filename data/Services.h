@@ -328,6 +328,13 @@ struct TVqxServices {
         AddCrmEntry{u"dziennik CRM"};
     // The address-label form filled with the parties, in their order.
     TService<void(const QList<TDane> &parties)> ShowAddressLabelsFor{u"nalepki adresowe"};
+    // The scheduler's entry of kind 1 linked to the party, with the text,
+    // the date as first date, no second date and the amount. add false:
+    // finds one and gives its list description (empty when none); add true:
+    // adds one (flag 0 = important, flag 3 set, flag 4 clear) and gives its
+    // description. Registered with the scheduler.
+    TService<QString(bool add, bool important, TDateTime date, Money amount, const QString &text, const TDane &party)>
+        CrmSchedulerEntry{u"terminarz"};
 };
 
 // The services in force.

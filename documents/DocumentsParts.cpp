@@ -40,6 +40,7 @@
 #include "documents/ModulZaliczki.h"
 #include "documents/ModulDostawcyZamowienia.h"
 #include "documents/NoweZamowienieDlaDostawcy.h"
+#include "documents/Crm.h"
 
 namespace {
 
@@ -138,4 +139,5 @@ void RegisterDocumentsParts()
     RegisterAdvanceInvoicesModule();
     RegisterNoweZamowienieDlaDostawcy();
     RegisterSupplierOrdersModule();
+    RegisterCrmParts();
 }

@@ -30,6 +30,7 @@ const TProgramTemplate ProgramTemplates[] = {
     {"wzorzec_potwierdzenie_wysylki.vqx", u"wzorzec_potwierdzenie_wysyłki.vqx"},
     {"wzorzec_oferta_do_zamowienia.vqx", u"wzorzec_oferta_do_zamówienia.vqx"},
     {"wzorzec_wezwanie_do_zaplaty.vqx", u"wzorzec_wezwanie_do_zaplaty.vqx"},
+    {"wzorzec_pisma.vqx", u"wzorzec_pisma.vqx"},
 };
 
 QString ReadTemplateFile(const QString &path, bool utf8)

@@ -56,3 +56,18 @@ TEST(EmailAddress, MailtoLinkCannotAddHeadersOrMarkup)
               QStringLiteral("<IMG src=\"res://GRID_MAIL\"> <A HREF=\"mailto:%C5%82ucja@firma.pl\">") +
                   QString::fromUtf16(u"łucja@firma.pl</A>"));
 }
+
+TEST(EmailAddress, MailtoLinkExCarriesSafeSubjectAndBody)
+{
+    // A subject trying to add a recipient loses its '&' and '='; the blanks
+    // are encoded; the body comes only with a subject.
+    EXPECT_EQ(MailtoLinkEx(u"jan@firma.pl", u"Oferta &bcc=ola@obcy.pl", u"Dzień dobry!\r\nCena: 5", false),
+              QString::fromUtf16(u"<A HREF=\"mailto:jan@firma.pl?SUBJECT=Oferta%20bccolaobcy.pl&BODY=Dzie%C5%84%20dobry"
+                                 u"Cena%205\"><IMG src=\"res://GRID_MAIL\"></A> "));
+    EXPECT_EQ(MailtoLinkEx(u"jan@firma.pl", u"", u"tresc", true), MailtoLink(u"jan@firma.pl", true));
+    EXPECT_EQ(MailtoLinkEx(u"zly", u"x", u"y", true), QString());
+    // Cut to 50 characters with an ellipsis.
+    const QString link = MailtoLinkEx(u"jan@firma.pl", QString(60, QLatin1Char('a')), u"", true);
+    EXPECT_TRUE(link.contains(QStringLiteral("?SUBJECT=") + QString(47, QLatin1Char('a')) + QStringLiteral("%E2%80%A6\"")))
+        << link.toStdString();
+}

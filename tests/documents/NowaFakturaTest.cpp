@@ -391,8 +391,10 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     // A contractor's NIP link asks the contractor's dossier; a bill is cloned
     // by the bills' own dialog.
     const int row = m->sg->RowCount() > 1 ? 1 : 0;
-    EXPECT_EQ(ErrorTextOf([&] { m->sgAnchorClick(row, QStringLiteral("N:1234567890")); }),
-              missing + QStringLiteral("dossier kontrahenta."));
+    QString dossierOf = QStringLiteral("-");
+    Services().ShowContractorDossier.Register([&](const TDane &dane) { dossierOf = dane.Firma; });
+    m->sgAnchorClick(row, QStringLiteral("N:1234567890"));
+    EXPECT_NE(dossierOf, QStringLiteral("-"));
     // A line's link opens the goods dossier on that line.
     tVqxObject *dossier = nullptr;
     Services().ShowDossierTowaru.Register([&](tVqxObject *towar) { dossier = towar; });

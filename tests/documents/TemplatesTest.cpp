@@ -200,6 +200,9 @@ TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
         // The payment reminder is filled with the reminder's fields, not a document's.
         if (name.startsWith(QStringLiteral("wzorzec_wezwanie_do_zaplaty")))
             continue;
+        // The CRM letter is filled with a journal entry's fields.
+        if (name.startsWith(QStringLiteral("wzorzec_pisma")))
+            continue;
         const QString text = d->FillTemplate(name);
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]"))))
             << name.toStdString() << "\n" << text.toStdString();

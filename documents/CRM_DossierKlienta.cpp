@@ -1,0 +1,204 @@
+#include "documents/CRM_DossierKlienta.h"
+
+#include "contacts/WyborKontrahenta.h"
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/Money.h"
+#include "core/TextMarkup.h"
+#include "data/CommonObject.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "documents/Crm.h"
+#include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/FormPlacement.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QFileInfo>
+#include <QStringBuilder>
+
+#include <memory>
+
+namespace {
+
+TvqxClickableLabel *label(QWidget *parent, const char *name, TAlign align)
+{
+    auto *l = new TvqxClickableLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    SetAlign(l, align);
+    return l;
+}
+
+TvqxPanel *panel(QWidget *parent, const char *name, TAlign align)
+{
+    auto *p = new TvqxPanel(parent, align);
+    p->setObjectName(QString::fromLatin1(name));
+    return p;
+}
+
+} // namespace
+
+TeCRM_DossierKlienta::TeCRM_DossierKlienta(const TDane &party, QWidget *parent) : TVqxForm(parent), m_party(party)
+{
+    setObjectName(QStringLiteral("TeCRM_DossierKlienta"));
+    setWindowTitle(QStringLiteral("Dossier kontrahenta"));
+    resize(900, 600);
+    pGorny = panel(this, "pGorny", alTop);
+    lbKlient = label(pGorny, "lbKlient", alTop);
+    lbKlient->SetOnClick([this] { GuardedCall([this] { lbKlientClick(); }); });
+    lbKlient_Dane = label(pGorny, "lbKlient_Dane", alTop);
+    belka = new TVqxBelkaFiltrujaca(pGorny);
+    belka->setObjectName(QStringLiteral("belka"));
+    SetAlign(belka, alTop);
+    belka->SetAllowWszystko(true);
+    belka->SetAllowKwartal(true);
+    belka->SetAllowInnaData(true);
+    belka->setFixedHeight(28);
+    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { GuardedCall([this] { Refresh(); }); });
+    pGorny->setFixedHeight(2 * 24 + 28 + 8);
+
+    pInfo = panel(this, "pInfo", alBottom);
+    lbInfo = label(pInfo, "lbInfo", alClient);
+    pInfo->setFixedHeight(52);
+
+    pPrzyciski = panel(this, "pPrzyciski", alLeft);
+    pPrzyciski->setFixedWidth(150);
+    const auto button = [this](const char *name, const QString &caption, std::function<void()> click) {
+        TvqxClickableLabel *b = label(pPrzyciski, name, alTop);
+        b->SetCaption(QStringLiteral("<u>") + caption + QStringLiteral("</u>"));
+        b->SetOnClick([click] { GuardedCall(click); });
+        return b;
+    };
+    bInfo = button("bInfo", QStringLiteral(u"Szczegóły"), [this] { bInfoClick(); });
+    bZmien = button("bZmien", QStringLiteral("Edytuj"), [this] { bZmienClick(); });
+    bDrukuj = button("bDrukuj", QStringLiteral("Drukuj"), [this] { bDrukujClick(); });
+    bDrukujWykaz = button("bDrukujWykaz", QStringLiteral("Drukuj wykaz"), [this] { bDrukujWykazClick(); });
+
+    sg = new TVqxGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetColCount(5);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
+    connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &) {
+        GuardedCall([this, row] {
+            if (auto *object = dynamic_cast<TVqxCommonObject *>(GridRowObject(sg, row)))
+                object->PokazSzczegoly();
+        });
+    });
+    fs = new TFormPlacement(this);
+    fs->setObjectName(QStringLiteral("fs"));
+}
+
+void TeCRM_DossierKlienta::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    FormShow();
+}
+
+void TeCRM_DossierKlienta::resizeEvent(QResizeEvent *event)
+{
+    TVqxForm::resizeEvent(event);
+    if (m_shown)
+        FitGridColumns(sg, 3, true, false);
+}
+
+void TeCRM_DossierKlienta::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    GuardedCall([this] { Refresh(); });
+}
+
+void TeCRM_DossierKlienta::Refresh()
+{
+    if (!m_shown)
+        return;
+    lbKlient->SetCaption(FormatSafe(u"%s|wybierz innego klienta", {EscapeMarkup(m_party.Nazwa)}));
+    lbKlient_Dane->SetCaption(FormatSafe(u"NIP: <b>%s</b>|%s, kontakt: <b>%s</b>",
+                                         {EscapeMarkup(m_party.NIP), EscapeMarkup(DaneAddressLine(m_party)),
+                                          EscapeMarkup(DanePersonName(m_party))}));
+    const TOkres period = belka->GetRange();
+    QStringList failed;
+    CollectPartyDocuments(m_items, m_party, period.Start, period.End, &failed);
+    const QString right = QStringLiteral("<p align=\"alRight\"></>");
+    FillGridFromStringsEx(sg, &m_items, false, nullptr, [&](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+        const auto *common = dynamic_cast<const TVqxCommonObject *>(object);
+        if (!common)
+            return;
+        TvqxStdDane d;
+        common->GetStdDane(d);
+        row.SetCell(1, QStringLiteral("<A HREF=\"F:X\">") + EscapeMarkup(d.Dokument) + QStringLiteral("</A> ") +
+                           EscapeMarkup(d.Numer));
+        row.SetCell(2, FormatDateShort(d.Data));
+        row.SetCell(3, EscapeMarkup(d.Tytul));
+        row.SetCell(4, right % QStringLiteral("<b></>") % MoneyPriceHtml(d.Kwota));
+        sums[4] += d.Kwota;
+    });
+    const QStringList titles{QStringLiteral("Lp"), QStringLiteral("Dokument"), QStringLiteral("Data"),
+                             QStringLiteral("Opis"), QStringLiteral("Kwota")};
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles.at(i));
+    FitGridColumns(sg, 3, true, false);
+    QString failure;
+    if (!failed.isEmpty())
+        failure = QStringLiteral("\r\n") + QString::fromUtf16(u"Nie udało się przeszukać: ") +
+                  failed.join(QStringLiteral(", "));
+    if (m_items.isEmpty()) {
+        lbInfo->ShowWarning(QString::fromUtf16(u"Dla tego klienta nie znalazłem żadnych informacji.\r\n"
+                                               u"Wybierz inny okres lub innego kontrahenta.") +
+                            EscapeMarkup(failure));
+        return;
+    }
+    const QString name = !m_party.Firma.isEmpty() ? m_party.Firma
+                                                  : (m_party.Nazwisko + QLatin1Char(' ') + m_party.Imie).trimmed();
+    lbInfo->ShowInfo(QString::fromUtf16(u"Ilość znalezionych dokumentów: ") + QString::number(m_items.size()) +
+                     QStringLiteral("\r\n") + EscapeMarkup(m_party.NIP + QLatin1Char(' ') + name) +
+                     QStringLiteral("|") + belka->GetPeriodText() + EscapeMarkup(failure));
+}
+
+void TeCRM_DossierKlienta::lbKlientClick()
+{
+    tVqxItem *chosen = SelectContractor();
+    if (!chosen)
+        return;
+    m_party = chosen->Dane;
+    Refresh();
+}
+
+TVqxCommonObject *TeCRM_DossierKlienta::Selected()
+{
+    auto *object = dynamic_cast<TVqxCommonObject *>(GridSelectedObject(sg));
+    if (!object)
+        RaiseError(QString::fromUtf16(u"Zaznacz na liście jakiś element!"));
+    return object;
+}
+
+void TeCRM_DossierKlienta::bInfoClick() { Selected()->PokazSzczegoly(); }
+
+void TeCRM_DossierKlienta::bZmienClick()
+{
+    if (Selected()->Edytuj())
+        Refresh();
+}
+
+void TeCRM_DossierKlienta::bDrukujClick() { Selected()->Drukuj(); }
+
+void TeCRM_DossierKlienta::bDrukujWykazClick()
+{
+    PrintGridEx(sg, QStringLiteral("Dossier kontrahenta"),
+                belka->GetPeriodText() + QStringLiteral("<br>") + DaneShortHtml(m_party), false, 4);
+}
+
+void ShowCrmDossier(const TDane &party)
+{
+    std::unique_ptr<TeCRM_DossierKlienta> form(CreateForm<TeCRM_DossierKlienta>(party));
+    form->ShowModal();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The CRM journal: one entry per contact with a client (call, visit, letter,
+// purchase, note) in the list of kind 67 ("CRM.dat"), the module's filter,
+// the search behind a party's dossier, the entry's letter and its export to
+// the scheduler.
+#include "documents/SmallDocuments.h"
+
+// s[0] subject, s[1] group, s[2] sales representative, s[3] content,
+// s[4] remarks, s[5] invoice number; d[0] date; c[0] amount; b[0] done,
+// b[1] cancelled, b[2] important, b[3] letter, b[4] telephone call,
+// b[5] purchase, b[6] visit, b[7] promising client. Dane is the client.
+class TCRM : public TPartyGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    void GetStdDane(TvqxStdDane &dane) const override;
+    // Date, amount (empty for 0) and subject.
+    QString GetKrotkaNazwa() const override;
+    bool Edytuj() override;
+    // Short name as title, then subject, date, amount, the client, the
+    // content and the remarks, through the print markup (data escaped).
+    void Drukuj() override;
+    // Empties strings; the client under "KLIENT", then NAZWA, TREŚĆ, DATA,
+    // KWOTA and one line per set flag (done, important, letter, telephone,
+    // purchase, visit). The prefix is not used.
+    void AddStdPola(const QString &prefix, QStringList &strings) const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+};
+
+// Registers the class (1727) and makes the CRM list (kind 67).
+void StartCrm();
+void FreeCrm();
+tVqxList *CrmList();
+// The entry last edited or clicked in the module (nullptr when none).
+TCRM *CurrentCrmEntry();
+void SetCurrentCrmEntry(TCRM *entry);
+
+struct TCrmFilter {
+    QString Client, Group, Salesperson;
+    TDateTime From = 0, To = 0;
+    bool Promising = false, Letter = false, Visit = false, Telephone = false, Purchase = false;
+    bool OnlyNotDone = false;
+};
+// Clears result and adds, in list order, every entry of the CRM list that
+// passes the filter; the count.
+qsizetype FilterCrmEntries(TStringsWithObjects &result, const TCrmFilter &filter);
+
+// Clears result and adds every object of the party in the period (open ends
+// for 0) from the document, transfer, order, register and CRM lists, each
+// once, sorted by date (oldest first). The base names of the files whose
+// search failed go to failed (the error is logged). The count.
+qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party, TDateTime from, TDateTime to,
+                                QStringList *failed = nullptr);
+
+// The letter's fields: the entry's own, the firm under "UŻYTKOWNIK", the
+// current contractor under "KLIENT" after the entry's (the first line of a
+// key counts).
+QStringList CrmLetterFields(const TCRM &entry);
+// Writes the fields as "ccx.txt" into the identity's folder and prints the
+// letter from the templates "wzorzec_pisma*.vqx".
+void PrintCrmLetter(TCRM *entry);
+// The entry into the scheduler (Services().SchedulerEntry); a second export
+// of the same entry stops with "Ten wpis został już wyeksportowany do
+// Terminarza!".
+void ExportCrmToScheduler(TCRM *entry);
+
+// One entry added to the CRM list (Services().AddCrmEntry, registered while
+// the list exists): case name, salesperson, description, remarks, number,
+// party, important, date and amount.
+void AddCrmEntryToList(const QString &caseName, const QString &salesperson, const QString &description,
+                       const QString &remarks, const QString &number, const TDane &dane, bool important,
+                       TDateTime date, Money amount);
+
+// Registers the CRM's services, its module (208), entry 1 and the dossier.
+void RegisterCrmParts();

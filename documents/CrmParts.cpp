@@ -1,0 +1,67 @@
+#include "core/TextSearch.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "documents/CRM_DossierKlienta.h"
+#include "documents/Crm.h"
+#include "documents/ModulCRM.h"
+#include "documents/NowyCRM.h"
+#include "shell/RaporcikDokumenty.h"
+
+#include <memory>
+
+namespace {
+
+// The contractor of that NIP (its digits compared), else a party with the NIP alone.
+TDane partyOfNip(const QString &nip)
+{
+    const QString digits = DigitsOnly(nip);
+    if (tVqxList *list = ContractorsList(); list && !digits.isEmpty()) {
+        const qsizetype count = list->Count();
+        for (qsizetype i = 0; i < count; ++i)
+            if (const auto *item = dynamic_cast<const tVqxItem *>(list->RawItem(i));
+                item && DigitsOnly(item->Dane.NIP) == digits)
+                return item->Dane;
+    }
+    TDane dane;
+    dane.NIP = nip;
+    return dane;
+}
+
+} // namespace
+
+void AddCrmEntryToList(const QString &caseName, const QString &salesperson, const QString &description,
+                 const QString &remarks, const QString &number, const TDane &dane, bool important, TDateTime date,
+                 Money amount)
+{
+    auto entry = std::make_unique<TCRM>();
+    entry->SetStr(0, caseName);
+    entry->SetStr(2, salesperson);
+    entry->SetStr(3, description);
+    entry->SetStr(4, remarks);
+    entry->SetStr(5, number);
+    entry->Dane = dane;
+    entry->SetBool(2, important);
+    entry->SetDate(0, date);
+    entry->SetCurr(0, amount);
+    CrmList()->Add(entry.release());
+    CrmList()->MarkModified();
+}
+
+void RegisterCrmParts()
+{
+    // The journal's entry service lives with its list.
+    AddDataLayerStep(
+        [] {
+            StartCrm();
+            Services().AddCrmEntry.Register(AddCrmEntryToList);
+        },
+        [] {
+            Services().AddCrmEntry.Register(nullptr);
+            FreeCrm();
+        });
+    RegisterNowyCRM();
+    RegisterCrmModule();
+    Services().ShowContractorDossier.Register(ShowCrmDossier);
+    DigestSources().ContractorDossier.Register([](const QString &nip) { ShowCrmDossier(partyOfNip(nip)); });
+}

@@ -1,4 +1,5 @@
 #include "contacts/ModulKorespondencja.h"
+#include "core/ShellOpen.h"
 
 #include "contacts/Korespondencja.h"
 #include "contacts/NowaKorespondencja.h"
@@ -115,6 +116,7 @@ TeModulKorespondencja::TeModulKorespondencja(QWidget *parent) : TeModulListy(par
                     [] { Services().ShowEnvelopeForm(nullptr); });
     AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz,
                     [this] { bDrukujWykazClick(); });
+    AddCommandLabel(pPrzyciski, "bCalc", QStringLiteral("Kalkulator"), b_Calc, [] { StartDesktopCalculator(); });
     AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
 
     pmKorespondencja = new QMenu(this);

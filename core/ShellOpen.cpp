@@ -1,11 +1,13 @@
 #include "core/ShellOpen.h"
 
+#include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -105,6 +107,18 @@ bool ShellRun(const QString &program, const QStringList &arguments)
     } catch (...) {
         return false;
     }
+}
+
+void StartDesktopCalculator()
+{
+    static const char *const calculators[] = {"gnome-calculator", "kcalc",  "mate-calc",
+                                              "galculator",       "qalculate-gtk", "xcalc"};
+    for (const char *name : calculators) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!path.isEmpty() && ShellRun(path))
+            return;
+    }
+    RaiseError(QStringLiteral(u"Nie znalazłem programu kalkulatora."));
 }
 
 QString NormalizeUrl(const QString &url)

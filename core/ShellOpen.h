@@ -50,6 +50,11 @@ bool ShellPrintFile(const QString &fileName);
 // when it started. Never pass text read from data as the program.
 bool ShellRun(const QString &program, const QStringList &arguments = QStringList());
 
+// Starts the first desktop calculator program of a short fixed list that is
+// found on the path (no arguments, no shell); raises "Nie znalazłem programu
+// kalkulatora." when none is.
+void StartDesktopCalculator();
+
 // Unchanged when it ends in ".exe"; otherwise "http://" is put in front when it
 // contains none of "http://", "https://", "mailto:", "ftp://" and "gg:"
 // (ignoring case); then Polish letters become plain letters and blanks "%20".

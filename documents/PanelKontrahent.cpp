@@ -144,6 +144,8 @@ void TePanelKontrahent::SetDane(const TDane &dane)
         w->hide();
     lbKontrahent->SetCaption(QStringLiteral("Kontrahent|wstaw"));
     lbKontrahent->SetGlyph(b_Wstaw);
+    // With its glyph the caption is wider than the plain one: never cut it.
+    lbKontrahent->setFixedWidth(qMax(90, lbKontrahent->sizeHint().width()));
     lbKontrahent->SetOnClick([this] { ChooseContractor(); });
     gridKlient->ClearModes();
 }

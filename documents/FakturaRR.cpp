@@ -1,4 +1,5 @@
 #include "documents/FakturaRR.h"
+#include "documents/NowaFaktura.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
@@ -104,24 +105,8 @@ TeNowaFakturaRR::TeNowaFakturaRR(QWidget *parent) : TVqxForm(parent)
     pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
     auto *pTeksty = Host(this, "pTeksty", alBottom);
-    const auto memo = [pTeksty](const char *name, const char *pick, const QString &caption,
-                                TvqxClickableLabel *&label) {
-        auto *column = new TvqxPanel(pTeksty, alLeft);
-        column->setMinimumWidth(300);
-        label = new TvqxClickableLabel(column);
-        label->setObjectName(QString::fromLatin1(pick));
-        label->SetCaption(caption);
-        SetAlign(label, alTop);
-        auto *edit = new QPlainTextEdit(column);
-        edit->setObjectName(QString::fromLatin1(name));
-        SetAlign(edit, alClient);
-        return edit;
-    };
-    mTekstPrzed = memo("mTekstPrzed", "bPoprzedniTekstPrzed",
-                       QStringLiteral(u"<u>Tekst przed pozycjami</u> (poprzedni…)"), bPoprzedniTekstPrzed);
-    mTekstPo = memo("mTekstPo", "bPoprzedniTekstPo", QStringLiteral(u"<u>Tekst po pozycjach</u> (poprzedni…)"),
-                    bPoprzedniTekstPo);
-    pTeksty->setFixedHeight(90);
+    AddExtraTextMemos(pTeksty, "mTekstPrzed", mTekstPrzed, bPoprzedniTekstPrzed, "mTekstPo", mTekstPo,
+                      bPoprzedniTekstPo);
     bPoprzedniTekstPrzed->SetOnClick([this] { GuardedCall([this] { bPoprzedniTekstPrzedClick(); }); });
     bPoprzedniTekstPo->SetOnClick([this] { GuardedCall([this] { bPoprzedniTekstPoClick(); }); });
 

@@ -120,6 +120,30 @@ const TNowaFakturaWariant &NowaFakturaWariant(TNowaFakturaRodzaj rodzaj)
 
 TeNowaFakturaVAT *NowaFakturaVATInstance() { return Instance().data(); }
 
+void AddExtraTextMemos(QWidget *panel, const char *beforeName, QPlainTextEdit *&before,
+                       TvqxClickableLabel *&beforePick, const char *afterName, QPlainTextEdit *&after,
+                       TvqxClickableLabel *&afterPick)
+{
+    const auto memo = [panel](const char *name, const char *pick, const QString &caption,
+                              TvqxClickableLabel *&label) {
+        auto *column = new TvqxPanel(panel, alLeft);
+        column->setMinimumWidth(300);
+        label = new TvqxClickableLabel(column);
+        label->setObjectName(QString::fromLatin1(pick));
+        label->SetCaption(caption);
+        SetAlign(label, alTop);
+        auto *edit = new QPlainTextEdit(column);
+        edit->setObjectName(QString::fromLatin1(name));
+        SetAlign(edit, alClient);
+        return edit;
+    };
+    before = memo(beforeName, "bPoprzedniTekstPrzed", QStringLiteral(u"<u>Tekst przed pozycjami</u> (poprzedni…)"),
+                  beforePick);
+    after = memo(afterName, "bPoprzedniTekstPo", QStringLiteral(u"<u>Tekst po pozycjach</u> (poprzedni…)"),
+                 afterPick);
+    panel->setFixedHeight(90);
+}
+
 TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
                                  TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk)
 {
@@ -176,24 +200,8 @@ TeNowaFakturaVAT::TeNowaFakturaVAT(const TNowaFakturaWariant &wariant, QWidget *
     pOpcje->setFixedHeight(cbRodzaj->sizeHint().height() + 6);
 
     pDodatkoweTeksty = Host(this, "pDodatkoweTeksty", alBottom);
-    const auto memo = [this](const char *name, const char *pick, const QString &caption,
-                             TvqxClickableLabel *&label) {
-        auto *column = new TvqxPanel(pDodatkoweTeksty, alLeft);
-        column->setMinimumWidth(300);
-        label = new TvqxClickableLabel(column);
-        label->setObjectName(QString::fromLatin1(pick));
-        label->SetCaption(caption);
-        SetAlign(label, alTop);
-        auto *edit = new QPlainTextEdit(column);
-        edit->setObjectName(QString::fromLatin1(name));
-        SetAlign(edit, alClient);
-        return edit;
-    };
-    mDodatkowyTekstPrzed = memo("mDodatkowyTekstPrzed", "bPoprzedniTekstPrzed",
-                                QStringLiteral(u"<u>Tekst przed pozycjami</u> (poprzedni…)"), bPoprzedniTekstPrzed);
-    mDodatkowyTekstPo = memo("mDodatkowyTekstPo", "bPoprzedniTekstPo",
-                             QStringLiteral(u"<u>Tekst po pozycjach</u> (poprzedni…)"), bPoprzedniTekstPo);
-    pDodatkoweTeksty->setFixedHeight(90);
+    AddExtraTextMemos(pDodatkoweTeksty, "mDodatkowyTekstPrzed", mDodatkowyTekstPrzed, bPoprzedniTekstPrzed,
+                      "mDodatkowyTekstPo", mDodatkowyTekstPo, bPoprzedniTekstPo);
     bPoprzedniTekstPrzed->SetOnClick([this] { bPoprzedniTekstPrzedClick(); });
     bPoprzedniTekstPo->SetOnClick([this] { bPoprzedniTekstPoClick(); });
 

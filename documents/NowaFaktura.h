@@ -130,6 +130,13 @@ private:
 TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
                                  TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk);
 
+// The texts before and after the lines of a new-document dialog: two memos
+// side by side in the panel (fixed at 90 pixels high), each under its link
+// to the earlier texts.
+void AddExtraTextMemos(QWidget *panel, const char *beforeName, QPlainTextEdit *&before,
+                       TvqxClickableLabel *&beforePick, const char *afterName, QPlainTextEdit *&after,
+                       TvqxClickableLabel *&afterPick);
+
 // The earlier texts before (true) or after the lines, the dialogs' own
 // short list: the newest invoices' texts, at most 11 distinct, sorted. The
 // chosen text in text; false (text unchanged) when none was chosen.

@@ -6,6 +6,7 @@
 #include "data/Services.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/NowaFaktura.h"
 #include "documents/PanelDaty.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
@@ -185,24 +186,8 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     pDoFaktury->setFixedHeight(eDoFaktury->sizeHint().height() + 6);
 
     pDodatkoweTeksty = Host(this, "pDodatkoweTeksty", alBottom);
-    const auto memo = [this](const char *name, const char *pick, const QString &caption,
-                             TvqxClickableLabel *&label) {
-        auto *column = new TvqxPanel(pDodatkoweTeksty, alLeft);
-        column->setMinimumWidth(300);
-        label = new TvqxClickableLabel(column);
-        label->setObjectName(QString::fromLatin1(pick));
-        label->SetCaption(caption);
-        SetAlign(label, alTop);
-        auto *edit = new QPlainTextEdit(column);
-        edit->setObjectName(QString::fromLatin1(name));
-        SetAlign(edit, alClient);
-        return edit;
-    };
-    mDodatkowyTekstPrzed = memo("mDodatkowyTekstPrzed", "bPoprzedniTekstPrzed",
-                                QStringLiteral(u"<u>Tekst przed pozycjami</u> (poprzedni…)"), bPoprzedniTekstPrzed);
-    mDodatkowyTekstPo = memo("mDodatkowyTekstPo", "bPoprzedniTekstPo",
-                             QStringLiteral(u"<u>Tekst po pozycjach</u> (poprzedni…)"), bPoprzedniTekstPo);
-    pDodatkoweTeksty->setFixedHeight(90);
+    AddExtraTextMemos(pDodatkoweTeksty, "mDodatkowyTekstPrzed", mDodatkowyTekstPrzed, bPoprzedniTekstPrzed,
+                      "mDodatkowyTekstPo", mDodatkowyTekstPo, bPoprzedniTekstPo);
     bPoprzedniTekstPrzed->SetOnClick([this] { bPoprzedniTekstPrzedClick(); });
     bPoprzedniTekstPo->SetOnClick([this] { bPoprzedniTekstPoClick(); });
 

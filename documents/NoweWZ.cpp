@@ -50,28 +50,6 @@ TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
     return panel;
 }
 
-// The OK, print and cancel buttons in a bottom panel; OK and print run the
-// finishing step (print first with the print button).
-void MakeButtons(TVqxForm *form, TvqxColorButton *&ok, TvqxColorButton *&print, TvqxColorButton *&cancel,
-                 const std::function<void(bool)> &finish)
-{
-    auto *bottom = Host(form, "pDolny", alBottom);
-    cancel = new TvqxColorButton(bkCancel, bottom);
-    cancel->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(cancel, alRight);
-    ok = new TvqxColorButton(bkOK, bottom);
-    ok->setObjectName(QStringLiteral("bOK"));
-    SetAlign(ok, alRight);
-    ok->SetModalResult(mrNone);
-    ok->SetOnClick([finish] { finish(false); });
-    print = new TvqxColorButton(bottom);
-    print->setObjectName(QStringLiteral("bDrukuj"));
-    print->SetCaptionGlyph(QStringLiteral("Drukuj"), b_Drukuj);
-    SetAlign(print, alRight);
-    print->SetOnClick([finish] { finish(true); });
-    bottom->setFixedHeight(ok->sizeHint().height() + 6);
-}
-
 // The steps after the note is in its list: each runs, each failure shown on
 // its own, so the dialog can close with OK whatever happens to one of them.
 void AfterAdded(tVqxList *notes, TCustomFaktura &note, const std::function<void()> &stock)
@@ -149,7 +127,7 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     setWindowTitle(wz ? QStringLiteral("Wydanie magazynowe - WZ") : QStringLiteral(u"Przyjęcie magazynowe - PZ"));
     resize(1000, 660);
 
-    MakeButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
+    AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
     auto *pOpcje = Host(this, "pOpcje", alBottom);
     auto *lbRodzaj = new QLabel(QStringLiteral("Rodzaj:"), pOpcje);
@@ -313,7 +291,7 @@ TeNoweMM::TeNoweMM(QWidget *parent) : TVqxForm(parent)
     setWindowTitle(QStringLiteral(u"Przesunięcie magazynowe - MM"));
     resize(860, 600);
 
-    MakeButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
+    AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
     auto *pMagazyny = Host(this, "pMagazyny", alTop);
     const auto combo = [pMagazyny](const char *name, const QString &caption) {

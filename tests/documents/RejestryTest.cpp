@@ -4,6 +4,7 @@
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
+#include "documents/ListModuleTestSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
@@ -26,39 +27,10 @@
 
 namespace {
 
-class Rejestry : public DocumentTest {
+class Rejestry : public ListModuleTest {
 protected:
-    Rejestry()
-    {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        StartDocumentLists();
-        CreatePartyLists();
-        host = std::make_unique<QWidget>();
-        host->resize(1200, 700);
-        host->show();
-        ModuleHostWindow().HostPanel = host.get();
-    }
-    ~Rejestry() override
-    {
-        ResetModuleHost();
-        FreeModuleRegistry();
-        UnregisterModuleForms();
-        UnregisterNewDocumentForms();
-        ResetPermissionLogins();
-        host.reset();
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-    }
-    template <class T> T *Open(int id)
-    {
-        OpenModule(id);
-        auto *module = qobject_cast<T *>(EmbeddedForm());
-        EXPECT_NE(module, nullptr);
-        return module;
-    }
+    Rejestry() { host->resize(1200, 700); }
+
     template <class T = TFaktura>
     T *Document(tVqxList *list, const QString &number, const QString &contractor, bool grossPrices = false)
     {
@@ -74,7 +46,6 @@ protected:
         list->Add(d);
         return d;
     }
-    static QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
     static QString Read(const QString &file) { return DecodeCp1250(TTempProgramFolder::ReadFile(file)); }
 
     // A, B and C of the register's figures.
@@ -87,9 +58,6 @@ protected:
         AddLine(*c, "1", "10", 22);
         c->SetStr(2, QStringLiteral(u"gotówka"));
     }
-
-    std::unique_ptr<QWidget> host;
-    TScriptedDialogSeam seam;
 };
 
 const QString RightBold = QStringLiteral("<p align=\"alRight\"></><b></>");

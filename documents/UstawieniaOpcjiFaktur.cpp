@@ -293,7 +293,7 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
         grid->setColumnStretch(4, 1);
         const QStringList heads{QStringLiteral("Dokument"), QStringLiteral(u"Tekst przed"),
                                 QStringLiteral("Ostatni numer"), QStringLiteral(u"Tekst po"),
-                                QStringLiteral(u"Następny numer")};
+                                QStringLiteral(u"Podgląd numeru")};
         for (int c = 0; c < heads.size(); ++c)
             grid->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, grid->parentWidget()), 0, c);
         QWidget *content = grid->parentWidget();

@@ -340,7 +340,7 @@ void TeUstawieniaDrukowania::BuildPages()
         grid->setColumnStretch(4, 1);
         const QStringList heads{QStringLiteral("Dokument"), QStringLiteral(u"Tekst przed"),
                                 QStringLiteral("Ostatni numer"), QStringLiteral(u"Tekst po"),
-                                QStringLiteral(u"Następny numer")};
+                                QStringLiteral(u"Podgląd numeru")};
         for (int c = 0; c < heads.size(); ++c)
             grid->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, content(pgNumeracja)), 0, c);
         int row = 1;

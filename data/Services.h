@@ -335,6 +335,16 @@ struct TVqxServices {
     // description. Registered with the scheduler.
     TService<QString(bool add, bool important, TDateTime date, Money amount, const QString &text, const TDane &party)>
         CrmSchedulerEntry{u"terminarz"};
+    // ---- Payments for the books (registered by payments/) ----
+
+    // The full tax-transfer dialog with the quick payment of that code chosen
+    // and the liability amount set; true when a transfer was made.
+    TService<bool(int quickPaymentCode, Money amount)> ShowNewPrzelewPodatkiFor{u"przelewy podatkowe"};
+    // The ZUS transfer dialog for the month of the date with the amounts of
+    // the accounts 51, 52 and 53 (all 0: the defaults); true when a transfer
+    // was made.
+    TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
+        u"przelewy do ZUS"};
 };
 
 // The services in force.

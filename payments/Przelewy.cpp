@@ -22,7 +22,19 @@ VQX_DEFINE_CLASS(TPrzelewPodatki, TCustomPrzelew)
 VQX_DEFINE_CLASS(TPrzekazPocztowy, TPrzelew)
 
 // The print references must never outlive the transfer they name.
-TCustomPrzelew::~TCustomPrzelew() { ForgetPrzelew(this); }
+TCustomPrzelew::~TCustomPrzelew()
+{
+    ForgetPrzelew(this);
+    if (LastPrzelew() == this)
+        SetLastPrzelew(nullptr);
+}
+
+namespace {
+TCustomPrzelew *g_lastPrzelew = nullptr;
+}
+
+TCustomPrzelew *LastPrzelew() { return g_lastPrzelew; }
+void SetLastPrzelew(TCustomPrzelew *przelew) { g_lastPrzelew = przelew; }
 
 void TCustomPrzelew::LoadFromStream(tVqxStream &stream)
 {

@@ -118,6 +118,13 @@ TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane
 TPrzekazPocztowy *NewPrzekazPocztowy(const TDane &sender, const TDane &addressee, const QString &title,
                                      TDateTime date, Money amount);
 
+// The transfer made last by a new-transfer dialog or a document's transfer
+// command (the payments module and the archive select its row); nullptr
+// before the first and once that transfer is freed. The dialogs clear it
+// before they start.
+TCustomPrzelew *LastPrzelew();
+void SetLastPrzelew(TCustomPrzelew *przelew);
+
 // What FilterPrzelewy keeps; empty texts and dates of 0 do not filter.
 struct TPrzelewyFilter {
     bool PlannedOnly = false;

@@ -71,6 +71,38 @@ private:
     bool m_changed = false;
 };
 
+// The entry behind a list slot: the plain cast for the entry class itself,
+// the checked one for anything else.
+TWpisKsiazki *AsEntry(TVqxPersistent *item)
+{
+    if (item && &item->ClassType() == &TWpisKsiazki::Class)
+        return static_cast<TWpisKsiazki *>(item);
+    return dynamic_cast<TWpisKsiazki *>(item);
+}
+
+// Calls f for every live (not cancelled) entry of the month, in list order.
+// A year's entries lie scattered over the heap: the pass asks for the
+// objects a few entries ahead, and for their values once the objects are
+// there, so that the memory's delays overlap instead of adding up.
+template <class F> void ForEachLiveEntry(const TMiesiacKsiazka &month, F f)
+{
+    const tVqxList *list = month.Wpisy.IfMade();
+    if (!list)
+        return;
+    constexpr qsizetype kObjectsAhead = 16, kValuesAhead = 8;
+    const qsizetype count = list->RawCount();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count)
+            __builtin_prefetch(list->RawItem(i + kObjectsAhead));
+        if (i + kValuesAhead < count)
+            if (const TWpisKsiazki *ahead = AsEntry(list->RawItem(i + kValuesAhead)))
+                __builtin_prefetch(ahead->ValuesAddress());
+        const TWpisKsiazki *entry = AsEntry(list->RawItem(i));
+        if (entry && !entry->Anulowany())
+            f(*entry);
+    }
+}
+
 Money NotNegative(Money value) { return value < Money() ? Money() : value; }
 
 // The amount × percent / 100 to the grosz.
@@ -86,21 +118,18 @@ void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previou
     if (previous)
         for (int i = 0; i < 10; ++i)
             totals[i] = previous->V(21 + i);
-    for (qsizetype i = 0; i < month.EntryCount(); ++i) {
-        const TWpisKsiazki *entry = month.Entry(i);
-        if (!entry || entry->Anulowany())
-            continue;
-        totals[0] += entry->Kwota(kkSprzedazTowarow);
-        totals[1] += entry->Kwota(kkPozostalePrzychody);
-        totals[2] += entry->RevenueTotal();
-        totals[3] += entry->Kwota(kkZakupTowarow);
-        totals[4] += entry->Kwota(kkKosztyUboczne);
-        totals[5] += entry->Kwota(kkReprezentacjaReklama);
-        totals[6] += entry->Kwota(kkWynagrodzenia);
-        totals[7] += entry->Kwota(kkPozostaleWydatki);
-        totals[8] += entry->ExpenseTotal();
-        totals[9] += entry->Kwota(kkInne);
-    }
+    ForEachLiveEntry(month, [&totals](const TWpisKsiazki &entry) {
+        totals[0] += entry.Kwota(kkSprzedazTowarow);
+        totals[1] += entry.Kwota(kkPozostalePrzychody);
+        totals[2] += entry.RevenueTotal();
+        totals[3] += entry.Kwota(kkZakupTowarow);
+        totals[4] += entry.Kwota(kkKosztyUboczne);
+        totals[5] += entry.Kwota(kkReprezentacjaReklama);
+        totals[6] += entry.Kwota(kkWynagrodzenia);
+        totals[7] += entry.Kwota(kkPozostaleWydatki);
+        totals[8] += entry.ExpenseTotal();
+        totals[9] += entry.Kwota(kkInne);
+    });
     bool changed = false;
     {
         TQuietScope quiet(month);
@@ -205,7 +234,7 @@ qsizetype TMiesiacKsiazka::EntryCount() const
 TWpisKsiazki *TMiesiacKsiazka::Entry(qsizetype index) const
 {
     const tVqxList *list = Wpisy.IfMade();
-    return list ? dynamic_cast<TWpisKsiazki *>(list->RawItem(index)) : nullptr;
+    return list ? AsEntry(list->RawItem(index)) : nullptr;
 }
 
 TWpisKsiazki *TMiesiacKsiazka::AddEntry(std::unique_ptr<TWpisKsiazki> entry)
@@ -419,13 +448,10 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
         }
 
         Money revenue, costs;
-        for (qsizetype i = 0; i < month->EntryCount(); ++i) {
-            const TWpisKsiazki *entry = month->Entry(i);
-            if (!entry || entry->Anulowany())
-                continue;
-            revenue += entry->RevenueTotal();
-            costs += entry->CostTotal();
-        }
+        ForEachLiveEntry(*month, [&](const TWpisKsiazki &entry) {
+            revenue += entry.RevenueTotal();
+            costs += entry.CostTotal();
+        });
         v.Set(2, revenue);
         v.Set(4, costs);
         v.Set(7, v[44] + v[45] + v[46] + v[49]);

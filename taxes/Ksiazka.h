@@ -88,6 +88,10 @@ public:
     Money ExpenseTotal() const;
     // The month's costs of the entry: columns 10 + 11 + 15.
     Money CostTotal() const;
+
+    // Where the entry's values live (to ask the memory for them ahead of a
+    // long pass); never read through it.
+    const void *ValuesAddress() const { return &Values(); }
 };
 
 class TMiesiacKsiazka : public tVqxMegaItem {

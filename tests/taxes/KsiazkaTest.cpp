@@ -282,10 +282,14 @@ TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
     check(*again);
     EXPECT_TRUE(again->Liniowy());
 
-    // a closed month says nothing of being open; on the scale the small income pays nothing
+    // a closed month says nothing of being open; on the scale the small income
+    // pays nothing, and the changed values are marked for saving
+    EXPECT_FALSE(KsiazkaList()->DataChanged);
     again->SetLiniowy(false);
+    KsiazkaList()->Save();
     GetKsiazka().ComputeMonth(again);
     EXPECT_EQ(again->V(186), Money());
+    EXPECT_TRUE(KsiazkaList()->DataChanged);
     again->SetZamkniety(true);
     again->ShowSettlement();
     ASSERT_EQ(Printed.size(), 2);

@@ -109,6 +109,22 @@ TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30
     GetKsiazka().ComputeMonth(&june);
     EXPECT_EQ(june.V(21), Zl("101"));
     EXPECT_EQ(june.V(2), Zl("100"));
+    EXPECT_TRUE(m_ui.ProgressTexts.contains(QStringLiteral("Przeliczam miesiace... czerwiec 2007")));
+    EXPECT_GT(m_ui.ClearProgressCount, 0);
+}
+
+TEST_F(KsiazkaTest, CopyingAnEntryTakesItsFieldsAndItsCounterparty)
+{
+    TWpisKsiazki source;
+    source.SetOpis(QStringLiteral("Opis"));
+    source.SetKwota(kkWynagrodzenia, Zl("12,34"));
+    source.SetAutomatyczny(true);
+    source.Dane = Party("Dostawca");
+    TWpisKsiazki copy;
+    copy.CopyDataFrom(&source);
+    EXPECT_TRUE(copy.IsSame(&source));
+    EXPECT_EQ(copy.Dane.Nazwa, QStringLiteral("Dostawca"));
+    EXPECT_EQ(copy.ExpenseTotal(), Zl("12,34"));
 }
 
 // ---- The month's computation -------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
+#include "taxes/TaxesParts.h"
 
 #include "shell/About.h"
 #include "shell/BackupArchives.h"
@@ -226,6 +227,7 @@ void InstallProgramUi()
     RegisterPrintingParts();
     RegisterContactsParts();
     RegisterPaymentsParts();
+    RegisterTaxesParts();
     RegisterModulesParts();
 }
 

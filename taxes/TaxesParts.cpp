@@ -1,0 +1,10 @@
+#include "taxes/TaxesParts.h"
+
+#include "data/DataLayerStartup.h"
+#include "taxes/Ksiazka.h"
+
+void RegisterTaxesParts()
+{
+    RegisterKsiazkaClasses();
+    AddDataLayerStep(StartKsiazkaList, FreeKsiazkaList);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The taxes folder's registration: the income and expense book's classes and
+// its list of kind 51.
+void RegisterTaxesParts();

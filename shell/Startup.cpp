@@ -3,6 +3,7 @@
 #include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
+#include "taxes/TaxesParts.h"
 #include "modules/ModulesParts.h"
 
 #include "shell/About.h"
@@ -226,6 +227,7 @@ void InstallProgramUi()
     RegisterPrintingParts();
     RegisterContactsParts();
     RegisterPaymentsParts();
+    RegisterTaxesParts();
     RegisterModulesParts();
 }
 

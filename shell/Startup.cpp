@@ -5,6 +5,7 @@
 #include "payments/PaymentsParts.h"
 #include "taxes/TaxesParts.h"
 #include "modules/ModulesParts.h"
+#include "taxes/TaxesParts.h"
 
 #include "shell/About.h"
 #include "shell/BackupArchives.h"

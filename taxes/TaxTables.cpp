@@ -1,5 +1,7 @@
 #include "taxes/TaxTables.h"
 
+#include "taxes/TaxScale.h"
+
 #include <cmath>
 #include <span>
 #include <utility>
@@ -81,7 +83,8 @@ qint64 RateOn(const TRateDays &table, qint64 day)
 }
 
 // The exact sum of amount × rate(d) / (100 × D) over the days after dateFrom
-// up to dateTo, rounded once to the step.
+// up to dateTo, rounded once to the step (the exact quotient rounded by the
+// money rule, so a sum in whole złoty agrees with RoundToWholeZloty).
 Money DailyInterest(const TRateDays &table, Money amount, TDateTime dateTo, TDateTime dateFrom, qint64 step)
 {
     if (dateFrom == 0)
@@ -147,5 +150,8 @@ Money ComputeInterest(int kind, bool enabled, Money amount, Money annualRate, TD
     value = RoundMoney(value);
     if (value < Money())
         value = Money();
+    // Interest on tax arrears is due in whole złoty.
+    if (kind == ikTaxArrears)
+        value = RoundToWholeZloty(value);
     return value;
 }

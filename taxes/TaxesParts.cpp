@@ -1,10 +1,14 @@
 #include "taxes/TaxesParts.h"
 
+#include "data/DataLayerStartup.h"
+#include "taxes/Ksiazka.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 
 void RegisterTaxesParts()
 {
+    RegisterKsiazkaClasses();
+    AddDataLayerStep(StartKsiazkaList, FreeKsiazkaList);
     RegisterNowePolecenieKsiegowania();
     RegisterNowyDowodWewnetrzny();
 }

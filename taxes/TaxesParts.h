@@ -1,4 +1,5 @@
 #pragma once
-// Registers the parts of the taxes folder: its forms, new-document entries
-// and services. Start-up calls it once.
+// The taxes folder's registration: the income and expense book's classes and
+// its list of kind 51, and the bookkeeping dialogs of the new-document
+// entries.
 void RegisterTaxesParts();

@@ -1,0 +1,161 @@
+// The income and expense book at full size: 12 months of 5,000 entries, each
+// with its counterparty. Prints, one figure a line:
+//   - the file's size, and load and save throughput through real files
+//     (LoadFromFile / SaveToFile, which flushes the file to the disk; medians
+//     of several runs, one core), and the save's image built in memory;
+//   - how far one load from the file raises the peak resident memory (in a
+//     child process of its own), against the file size;
+//   - ComputeMonth of December with its column-total pass over the year, on
+//     the book read from its file.
+#include "BenchParties.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/GenericItems.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
+#include "taxes/Ksiazka.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using bench::Median;
+using bench::Seconds;
+using Clock = std::chrono::steady_clock;
+
+// The CPU time of this thread in seconds: on a busy machine the wall time
+// also counts the time slices other processes took.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+constexpr int kEntriesPerMonth = 5000;
+
+// The book of 2007: every month flat-rate, entries of sales and costs.
+std::unique_ptr<tVqxList> MakeBookList()
+{
+    std::mt19937 rng(2007);
+    auto list = std::make_unique<tVqxList>();
+    auto *book = new TKsiazka;
+    list->AddRaw(book);
+    for (int m = 1; m <= 12; ++m) {
+        TMiesiacKsiazka *month = book->GetMonth(EncodeDate(2007, m, 1), false, true);
+        month->SetLiniowy(true);
+        for (int i = 0; i < kEntriesPerMonth; ++i) {
+            auto entry = std::make_unique<TWpisKsiazki>();
+            std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i));
+            entry->Dane = party->Dane;
+            entry->SetDataWpisu(EncodeDate(2007, m, 1 + i % 28));
+            entry->SetDataZdarzenia(EncodeDate(2007, m, 1 + i % 28));
+            entry->SetNumerDokumentu(QStringLiteral("FV/%1/%2/2007").arg(i + 1).arg(m));
+            entry->SetOpis(i % 2 ? QStringLiteral(u"Sprzedaż towarów") : QStringLiteral(u"Zakup materiałów"));
+            const Money amount = Money::FromUnits(qint64(rng() % 100000000));
+            entry->SetKwota(i % 2 ? kkSprzedazTowarow : (i % 3 ? kkZakupTowarow : kkPozostaleWydatki), amount);
+            entry->SetZFakturyVat(true);
+            month->AddEntry(std::move(entry));
+        }
+        month->RenumberEntries();
+    }
+    return list;
+}
+
+double LoadSeconds(const QString &file)
+{
+    tVqxList list;
+    const auto start = Clock::now();
+    list.LoadFromFile(file, false);
+    return Seconds(start);
+}
+
+// In a child process: how far one load raises the peak resident memory.
+qint64 PeakRiseOfLoad(const QString &file)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        bench::ResetPeak();
+        const qint64 before = bench::StatusBytes("VmRSS:");
+        {
+            tVqxList list;
+            list.LoadFromFile(file, false);
+            const qint64 rise = bench::StatusBytes("VmHWM:") - before;
+            [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
+        }
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    qint64 rise = -1;
+    [[maybe_unused]] auto got = read(pipeFds[0], &rise, sizeof rise);
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return rise;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterKsiazkaClasses();
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral(u"/Książki Przychodów i Rozchodów.dat");
+
+    auto list = MakeBookList();
+    std::vector<double> saves, loads;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        list->SaveToFile(file, false);
+        saves.push_back(Seconds(start));
+    }
+    const double mb = double(QFile(file).size()) / 1e6;
+    // The image alone, without the disk: what the objects' writers cost.
+    std::vector<double> images;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        tVqxStream stream;
+        list->SaveDataImage(stream);
+        images.push_back(Seconds(start));
+    }
+    for (int i = 0; i < 5; ++i)
+        loads.push_back(LoadSeconds(file));
+    std::printf("book file: 12 months x %d entries with parties, %.1f MB\n", kEntriesPerMonth, mb);
+    std::printf("save: %.1f MB/s (median %.3f s)\n", mb / Median(saves), Median(saves));
+    std::printf("save image in memory: %.1f MB/s\n", mb / Median(images));
+    std::printf("load: %.1f MB/s (median %.3f s)\n", mb / Median(loads), Median(loads));
+    const qint64 rise = PeakRiseOfLoad(file);
+    std::printf("peak memory rise of one load: %.1f MB = %.2f x the file\n", double(rise) / 1e6,
+                double(rise) / 1e6 / mb);
+
+    // The book as the program has it after a start: read from its file.
+    list = std::make_unique<tVqxList>();
+    list->LoadFromFile(file, false);
+    auto *book = dynamic_cast<TKsiazka *>(list->GetItem(0));
+    TMiesiacKsiazka *december = book->GetMonth(EncodeDate(2007, 12, 1), true, false);
+    std::vector<double> computes, cpu;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        const double startCpu = ThreadSeconds();
+        book->ComputeMonth(december);
+        cpu.push_back(ThreadSeconds() - startCpu);
+        computes.push_back(Seconds(start));
+    }
+    std::printf("ComputeMonth of December with the column-total pass: %.2f ms wall, %.2f ms CPU (medians)\n",
+                Median(computes) * 1000, Median(cpu) * 1000);
+    return 0;
+}

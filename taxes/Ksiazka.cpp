@@ -1,0 +1,530 @@
+#include "taxes/Ksiazka.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/VqxStream.h"
+#include "taxes/TaxScale.h"
+
+#include <array>
+
+namespace {
+
+std::unique_ptr<tVqxList> &bookList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+template <size_t N> void ReadReserved(TReservedBytes<N> &bytes, tVqxStream &stream)
+{
+    std::array<quint8, N> raw;
+    stream.ReadBuffer(raw.data(), qint64(N));
+    bytes.Assign(raw.data());
+}
+
+template <size_t N> void WriteReserved(const TReservedBytes<N> &bytes, tVqxStream &stream)
+{
+    stream.WriteBuffer(bytes.data(), qint64(N));
+}
+
+// The flag that keeps an object's value changes quiet, restored on leaving.
+class TQuietScope {
+public:
+    explicit TQuietScope(tVqxObject &object) : m_object(object), m_saved(object.SuppressChanged)
+    {
+        object.SuppressChanged = 1;
+    }
+    ~TQuietScope() { m_object.SuppressChanged = m_saved; }
+    TQuietScope(const TQuietScope &) = delete;
+    TQuietScope &operator=(const TQuietScope &) = delete;
+
+private:
+    tVqxObject &m_object;
+    quint8 m_saved;
+};
+
+// Sets the values of a month while it is quiet and remembers whether any of
+// them changed, so the book is marked for saving once afterwards.
+class TMonthValues {
+public:
+    explicit TMonthValues(TMiesiacKsiazka &month) : m_month(month) {}
+    Money operator[](int n) const { return m_month.V(n); }
+    void Set(int n, Money value)
+    {
+        if (m_month.V(n) != value) {
+            m_month.SetV(n, value);
+            m_changed = true;
+        }
+    }
+    void Add(int n, Money value) { Set(n, m_month.V(n) + value); }
+    bool Changed() const { return m_changed; }
+
+private:
+    TMiesiacKsiazka &m_month;
+    bool m_changed = false;
+};
+
+// The entry behind a list slot: the plain cast for the entry class itself,
+// the checked one for anything else.
+TWpisKsiazki *AsEntry(TVqxPersistent *item)
+{
+    if (item && &item->ClassType() == &TWpisKsiazki::Class)
+        return static_cast<TWpisKsiazki *>(item);
+    return dynamic_cast<TWpisKsiazki *>(item);
+}
+
+// Calls f for every live (not cancelled) entry of the month, in list order.
+// A year's entries lie scattered over the heap: the pass asks for the
+// objects a few entries ahead, and for their values once the objects are
+// there, so that the memory's delays overlap instead of adding up.
+template <class F> void ForEachLiveEntry(const TMiesiacKsiazka &month, F f)
+{
+    const tVqxList *list = month.Wpisy.IfMade();
+    if (!list)
+        return;
+    constexpr qsizetype kObjectsAhead = 16, kValuesAhead = 8;
+    const qsizetype count = list->RawCount();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + kObjectsAhead < count)
+            __builtin_prefetch(list->RawItem(i + kObjectsAhead));
+        if (i + kValuesAhead < count)
+            if (const TWpisKsiazki *ahead = AsEntry(list->RawItem(i + kValuesAhead)))
+                __builtin_prefetch(ahead->ValuesAddress());
+        const TWpisKsiazki *entry = AsEntry(list->RawItem(i));
+        if (entry && !entry->Anulowany())
+            f(*entry);
+    }
+}
+
+Money NotNegative(Money value) { return value < Money() ? Money() : value; }
+
+// The amount × percent / 100 to the grosz.
+Money PercentOf(Money amount, int percent) { return RoundMoneyExact(amount.Units(), percent, 100, kStepGrosz); }
+
+// V21..V30 of a month: the previous month's totals and the live entries'
+// columns. A closed month keeps the totals it was closed with.
+void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+{
+    if (month.Zamkniety())
+        return;
+    std::array<Money, 10> totals{};
+    if (previous)
+        for (int i = 0; i < 10; ++i)
+            totals[i] = previous->V(21 + i);
+    ForEachLiveEntry(month, [&totals](const TWpisKsiazki &entry) {
+        totals[0] += entry.Kwota(kkSprzedazTowarow);
+        totals[1] += entry.Kwota(kkPozostalePrzychody);
+        totals[2] += entry.RevenueTotal();
+        totals[3] += entry.Kwota(kkZakupTowarow);
+        totals[4] += entry.Kwota(kkKosztyUboczne);
+        totals[5] += entry.Kwota(kkReprezentacjaReklama);
+        totals[6] += entry.Kwota(kkWynagrodzenia);
+        totals[7] += entry.Kwota(kkPozostaleWydatki);
+        totals[8] += entry.ExpenseTotal();
+        totals[9] += entry.Kwota(kkInne);
+    });
+    bool changed = false;
+    {
+        TQuietScope quiet(month);
+        TMonthValues v(month);
+        for (int i = 0; i < 10; ++i)
+            v.Set(21 + i, totals[i]);
+        changed = v.Changed();
+    }
+    if (changed)
+        month.Changed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TWpisKsiazki
+
+VQX_DEFINE_CLASS(TWpisKsiazki, TvqxGenericItem)
+
+void TWpisKsiazki::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    ReadDane(Dane, stream);
+    ReadReserved(Rezerwa, stream);
+}
+
+void TWpisKsiazki::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    WriteDane(Dane, stream);
+    WriteReserved(Rezerwa, stream);
+}
+
+void TWpisKsiazki::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *entry = dynamic_cast<const TWpisKsiazki *>(other);
+    if (!entry || entry == this || DaneEqual(Dane, entry->Dane))
+        return;
+    Dane = entry->Dane;
+    Changed();
+}
+
+QString TWpisKsiazki::GetKrotkaNazwa() const
+{
+    return FormatSafe(u"%d. %s: %s", {Lp(), NumerDokumentu(), Opis()});
+}
+
+Money TWpisKsiazki::RevenueTotal() const { return Kwota(kkSprzedazTowarow) + Kwota(kkPozostalePrzychody); }
+
+Money TWpisKsiazki::ExpenseTotal() const
+{
+    return Kwota(kkReprezentacjaReklama) + Kwota(kkWynagrodzenia) + Kwota(kkPozostaleWydatki);
+}
+
+Money TWpisKsiazki::CostTotal() const { return Kwota(kkZakupTowarow) + Kwota(kkKosztyUboczne) + ExpenseTotal(); }
+
+// ---------------------------------------------------------------------------
+// TMiesiacKsiazka
+
+VQX_DEFINE_CLASS(TMiesiacKsiazka, tVqxMegaItem)
+
+TMiesiacKsiazka::TMiesiacKsiazka() = default;
+TMiesiacKsiazka::~TMiesiacKsiazka() = default;
+
+void TMiesiacKsiazka::LoadFromStream(tVqxStream &stream)
+{
+    tVqxMegaItem::LoadFromStream(stream);
+    ReadReserved(Rezerwa, stream);
+    Lista1.LoadBody(stream);
+    Lista2.LoadBody(stream);
+    Lista3.LoadBody(stream);
+    Wpisy.LoadBody(stream);
+}
+
+void TMiesiacKsiazka::SaveToStream(tVqxStream &stream) const
+{
+    tVqxMegaItem::SaveToStream(stream);
+    WriteReserved(Rezerwa, stream);
+    Lista1->SaveToStream(stream);
+    Lista2->SaveToStream(stream);
+    Lista3->SaveToStream(stream);
+    Wpisy->SaveToStream(stream);
+}
+
+QString TMiesiacKsiazka::GetKrotkaNazwa() const { return FormatDateTime(u"mmmm yyyy", Miesiac()); }
+
+int TMiesiacKsiazka::Year() const { return YearOf(Miesiac()); }
+int TMiesiacKsiazka::Month() const { return MonthOf(Miesiac()); }
+
+TKsiazka *TMiesiacKsiazka::Ksiazka() const
+{
+    return OwnerList && OwnerList->Owner ? dynamic_cast<TKsiazka *>(OwnerList->Owner->AsObject()) : nullptr;
+}
+
+qsizetype TMiesiacKsiazka::EntryCount() const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TWpisKsiazki *TMiesiacKsiazka::Entry(qsizetype index) const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? AsEntry(list->RawItem(index)) : nullptr;
+}
+
+TWpisKsiazki *TMiesiacKsiazka::AddEntry(std::unique_ptr<TWpisKsiazki> entry)
+{
+    TWpisKsiazki *added = entry.get();
+    if (added && Wpisy->Add(added) >= 0)
+        entry.release();
+    return added;
+}
+
+TMiesiacKsiazka *TMiesiacKsiazka::GetPreviousMonth()
+{
+    if (Month() <= 1)
+        return nullptr;
+    TKsiazka *book = Ksiazka();
+    return book ? book->GetMonth(AddMonths(-1, Miesiac()), false, true) : nullptr;
+}
+
+int TMiesiacKsiazka::FirstNumber()
+{
+    if (!Opcje().CiaglaNumeracjaKPiR)
+        return 1;
+    TMiesiacKsiazka *previous = GetPreviousMonth();
+    return previous ? previous->LastNumber() + 1 : 1;
+}
+
+int TMiesiacKsiazka::LastNumber()
+{
+    for (qsizetype i = EntryCount() - 1; i >= 0; --i)
+        if (const TWpisKsiazki *entry = Entry(i))
+            return entry->Lp();
+    return FirstNumber() - 1;
+}
+
+void TMiesiacKsiazka::RenumberEntries()
+{
+    if (Zamkniety())
+        return;
+    // Each number that changes marks the entry, and through it the month, changed.
+    int number = FirstNumber();
+    for (qsizetype i = 0; i < EntryCount(); ++i)
+        if (TWpisKsiazki *entry = Entry(i))
+            entry->SetInt(2, number++);
+}
+
+QString TMiesiacKsiazka::SettlementMarkup() const
+{
+    const QString month = EscapeMarkup(GetKrotkaNazwa());
+    const QString right = QStringLiteral("|<p align=\"alRight\"></>");
+    const QString boldRight = QStringLiteral("|<b><p align=\"alRight\"></>");
+    QStringList lines;
+    auto row = [&](const QString &label, int n) { lines << label + right + MoneyToText(V(n)); };
+    auto whole = [&](const QString &label, int n) { lines << label + MoneyToText(V(n)); };
+
+    tVqxItem *user = GetCurrentUser();
+    lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
+    lines << QStringLiteral(u"<titlefont>KPiR - Rozliczenie miesiąca ") + month + QStringLiteral("</font><hr>");
+    if (!Zamkniety())
+        lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
+    lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
+    row(QStringLiteral(u"Spis z natury na początek roku:"), 83);
+    row(QStringLiteral(u"Spis z natury na początek miesiąca:"), 81);
+    row(QStringLiteral(u"Spis z natury na koniec miesiąca:"), 82);
+    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), 2);
+    row(QStringLiteral(u"Koszty uzyskania przychodu:"), 4);
+    whole(QStringLiteral(u"<b>Dochód za ") + month + QLatin1Char(':') + boldRight, 5);
+    row(QStringLiteral(u"Odliczenia od dochodu:"), 6);
+    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), 7);
+    row(QStringLiteral(u"- zapłacone składki emerytalne, rentowe i chorobowe:"), 71);
+    row(QStringLiteral(u"- zapłacone składki na FP i FGŚP:"), 73);
+    whole(QStringLiteral(u"Dochód netto za ") + month + QLatin1Char(':') + boldRight, 8);
+    lines << QStringLiteral(u"- Obliczenie należnego podatku") << QStringLiteral(u"Narastająco w ciągu roku:|");
+    row(QStringLiteral(u"Przychód podlegający opodatkowaniu:"), 181);
+    row(QStringLiteral(u"Koszty uzyskania przychodu:"), 182);
+    whole(QStringLiteral(u"<b>Dochód:") + boldRight, 180);
+    row(QStringLiteral(u"Odliczenia od dochodu:"), 183);
+    row(QStringLiteral(u"Odliczenia składek ZUS od dochodu:"), 184);
+    whole(QStringLiteral(u"Dochód netto - podstawa opodatkowania:") + boldRight, 185);
+    whole((Liniowy() ? QStringLiteral(u"Podatek liniowy 19%:") : QStringLiteral(u"Podatek wg skali:")) + boldRight,
+          186);
+    lines << QStringLiteral(u"- Obliczenie zaliczki do zapłaty");
+    whole(QStringLiteral(u"Odliczenia od podatku za ") + month + QLatin1Char(':') + right, 102);
+    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), 43);
+    row(QStringLiteral(u"- zapłacona składka zdrowotna:"), 72);
+    lines << QStringLiteral(u"Narastająco w ciągu roku:|");
+    row(QStringLiteral(u"Odliczenia od podatku:"), 187);
+    row(QStringLiteral(u"Składka zdrowotna do odliczenia:"), 188);
+    lines << QStringLiteral(u"- Obliczenie zaliczki do zapłaty");
+    row(QStringLiteral(u"Podatek należny do zapłaty:"), 192);
+    row(QStringLiteral(u"Suma zaliczek zapłaconych od początku roku:"), 195);
+    whole(QStringLiteral(u"<b>Zaliczka należna za ") + month + QLatin1Char(':') + boldRight, 196);
+    whole(QStringLiteral(u"<b>Do zapłaty za ") + month + QLatin1Char(':') + boldRight, 197);
+    lines << QStringLiteral("</table>");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void TMiesiacKsiazka::ShowSettlement()
+{
+    GetOrCreateCurrentUser();
+    Services().PrintMarkup(this, QStringLiteral("Rozliczenie PIT"), SettlementMarkup());
+}
+
+// ---------------------------------------------------------------------------
+// TKsiazka
+
+VQX_DEFINE_CLASS(TKsiazka, tVqxBigItem)
+
+TKsiazka::TKsiazka() = default;
+TKsiazka::~TKsiazka() = default;
+
+void TKsiazka::LoadFromStream(tVqxStream &stream)
+{
+    tVqxBigItem::LoadFromStream(stream);
+    ReadReserved(Rezerwa, stream);
+    for (TVqxSubList *list : {&Miesiace, &Lista1, &Lista2, &Lista3, &Lista4, &Lista5, &Lista6})
+        list->LoadBody(stream);
+}
+
+void TKsiazka::SaveToStream(tVqxStream &stream) const
+{
+    tVqxBigItem::SaveToStream(stream);
+    WriteReserved(Rezerwa, stream);
+    for (const TVqxSubList *list : {&Miesiace, &Lista1, &Lista2, &Lista3, &Lista4, &Lista5, &Lista6})
+        (*list)->SaveToStream(stream);
+}
+
+qsizetype TKsiazka::MonthCount() const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TMiesiacKsiazka *TKsiazka::MonthAt(qsizetype index) const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list ? dynamic_cast<TMiesiacKsiazka *>(list->RawItem(index)) : nullptr;
+}
+
+TMiesiacKsiazka *TKsiazka::GetMonth(TDateTime date, bool mustExist, bool create)
+{
+    const int year = YearOf(date), month = MonthOf(date);
+    for (qsizetype i = 0; i < MonthCount(); ++i) {
+        TMiesiacKsiazka *m = MonthAt(i);
+        if (m && m->Year() == year && m->Month() == month)
+            return m;
+    }
+    if (mustExist)
+        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
+    if (!create || year == 0)
+        return nullptr;
+    auto created = std::make_unique<TMiesiacKsiazka>();
+    created->SetMDate(1, FirstDayOfMonth(date));
+    TMiesiacKsiazka *added = created.get();
+    if (Miesiace->Add(added) < 0)
+        return nullptr;
+    created.release();
+    return added;
+}
+
+void TKsiazka::RecalcColumnTotals(TMiesiacKsiazka *month)
+{
+    if (!month)
+        return;
+    const TDateTime start = month->Miesiac();
+    const int year = YearOf(start);
+    TMiesiacKsiazka *previous = nullptr;
+    for (int m = 1; m <= MonthOf(start); ++m) {
+        TMiesiacKsiazka *current = GetMonth(EncodeDate(year, m, 1), false, true);
+        if (!current)
+            break;
+        UiHooks().SetProgressText(QStringLiteral("Przeliczam miesiace... ") + current->GetKrotkaNazwa());
+        current->PreviousMonthRef = previous;
+        AddMonthColumnTotals(*current, previous);
+        previous = current;
+    }
+    UiHooks().ClearProgress();
+}
+
+void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
+{
+    if (!month || month->Zamkniety())
+        return;
+    const int year = month->Year(), monthNumber = month->Month();
+    const bool flat = month->Liniowy();
+    // A scale month of a year the scale lacks stops here, before anything changes.
+    if (!flat)
+        IncomeTaxFromScale(year, Money());
+
+    bool changed = false;
+    {
+        TQuietScope quiet(*month);
+        TMonthValues v(*month);
+
+        // The nearest earlier month of the year carries the year-to-date values.
+        TMiesiacKsiazka *q = nullptr;
+        for (int k = monthNumber - 1; k >= 1 && !q; --k)
+            q = GetMonth(EncodeDate(year, k, 1), false, false);
+        static constexpr int kCarried[] = {181, 182, 183, 184, 185, 187, 188};
+        if (q) {
+            if (q->Zamkniety())
+                v.Set(81, q->V(82));
+            for (int n : kCarried)
+                v.Set(n, q->V(n));
+            v.Set(195, q->V(195) + (year < 2006 ? q->V(196) : q->V(197)));
+            v.Set(83, q->V(83));
+        } else {
+            for (int n : kCarried)
+                v.Set(n, Money());
+            v.Set(195, Money());
+            v.Set(83, v[81]);
+        }
+
+        Money revenue, costs;
+        ForEachLiveEntry(*month, [&](const TWpisKsiazki &entry) {
+            revenue += entry.RevenueTotal();
+            costs += entry.CostTotal();
+        });
+        v.Set(2, revenue);
+        v.Set(4, costs);
+        v.Set(7, v[44] + v[45] + v[46] + v[49]);
+        v.Add(181, v[2]);
+        v.Add(182, v[4]);
+        v.Add(183, v[6]);
+        v.Add(184, v[7]);
+
+        // The month's income counts the month's own change of stock.
+        const Money income = v[2] - v[4] + (v[82] - v[81]);
+        v.Set(5, NotNegative(income));
+        v.Set(9, income < Money() ? -income : Money());
+        v.Set(8, NotNegative(flat ? v[5] - v[7] : v[5] - v[7] - v[6]));
+
+        // The year's income counts the change of stock since the start of the year.
+        const Money yearIncome = v[181] - v[182] + (v[82] - v[83]);
+        v.Set(180, NotNegative(yearIncome));
+        v.Set(179, yearIncome < Money() ? -yearIncome : Money());
+        v.Set(185, NotNegative(flat ? v[180] - v[184] : v[180] - v[183] - v[184]));
+        v.Set(198, RoundToWholeZloty(v[185]));
+        v.Set(186, flat ? PercentOf(v[198], 19) : IncomeTaxFromScale(year, v[185]));
+
+        v.Add(187, v[102]);
+        v.Add(188, v[43]);
+        v.Set(192, NotNegative(v[186] - v[187] - v[188]));
+        v.Set(199, RoundToWholeZloty(v[192]));
+        v.Set(196, v[195] >= v[192] ? Money() : v[192] - v[195]);
+        Money toPay = monthNumber == 11 ? v[196] + v[196] : monthNumber == 12 ? Money() : v[196];
+        toPay = year < 2006 ? RoundTo10Grosze(toPay) : RoundToWholeZloty(toPay);
+        v.Set(197, toPay);
+
+        changed = v.Changed();
+    }
+    if (changed)
+        month->Changed();
+    month->RenumberEntries();
+    RecalcColumnTotals(month);
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+TKsiazka &GetKsiazka()
+{
+    tVqxList *list = bookList().get();
+    if (!list)
+        RaiseServiceUnavailable(u"książka przychodów i rozchodów");
+    if (list->Count() > 0)
+        if (auto *book = dynamic_cast<TKsiazka *>(list->GetItem(0)))
+            return *book;
+    if (list->Count() > 0)
+        RaiseError(QStringLiteral(u"Plik książki przychodów i rozchodów nie zawiera książki: ") + list->FileName);
+    auto book = std::make_unique<TKsiazka>();
+    TKsiazka *added = book.get();
+    list->Add(added);
+    book.release();
+    return *added;
+}
+
+tVqxList *KsiazkaList() { return bookList().get(); }
+
+void RegisterKsiazkaClasses()
+{
+    RegisterStreamClass(TKsiazka::Class, 23161);
+    RegisterStreamClass(TMiesiacKsiazka::Class, 23162);
+    RegisterStreamClass(TWpisKsiazki::Class, 23174);
+}
+
+void StartKsiazkaList()
+{
+    RegisterKsiazkaClasses();
+    if (!bookList())
+        bookList() = tVqxList::CreateForKind(51);
+}
+
+void FreeKsiazkaList() { bookList().reset(); }

@@ -1,0 +1,199 @@
+#pragma once
+// The income and expense book: one book per data folder (TKsiazka), its
+// calendar months (TMiesiacKsiazka) and their numbered entries
+// (TWpisKsiazki), kept in the list of kind 51, "Książki Przychodów i
+// Rozchodów.dat". Every part of the program reaches the book only through
+// GetKsiazka.
+//
+// Stored layout (field by field, in this order):
+//   TKsiazka (23161)         the big item's blocks, 199 reserved bytes, seven
+//                            list bodies: the months, then six lists nothing
+//                            fills (kept as read).
+//   TMiesiacKsiazka (23162)  the mega item's blocks, 199 reserved bytes, four
+//                            list bodies: three lists nothing fills, then the
+//                            entries in book order.
+//   TWpisKsiazki (23174)     the generic item's blocks, the counterparty's
+//                            party record, 51 reserved bytes.
+// Reserved bytes are written back as read (zeros in new records).
+//
+// A month: generic boolean 0 the flat 19 % rate (false: the scale), mega
+// boolean 1 closed, mega date 1 the first day of the month (its identity),
+// mega date 3 the day the advance was paid, mega money 1..250 the values
+// V1..V250 (V(n) below).
+//
+// An entry: s[1] description (column 6), s[2] document number (column 3),
+// s[3] remarks ("marża" for a margin invoice), i[2] ordinal number (column 1),
+// d[1] entry date, d[5] event date (column 2), c[1]..c[8] the amounts of
+// the columns (TKolumnaKsiazki), b[0] cancelled, b[1] from a VAT invoice,
+// b[2] made by an import; Dane the counterparty (columns 4 and 5).
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+#include "data/ReservedBytes.h"
+#include "data/VqxList.h"
+
+#include <memory>
+
+class TKsiazka;
+class TMiesiacKsiazka;
+
+// The money fields of an entry and the book columns they fill.
+enum TKolumnaKsiazki {
+    kkSprzedazTowarow = 1,      // column 7: sales of goods and services
+    kkPozostalePrzychody = 2,   // column 8: other revenue
+    kkZakupTowarow = 3,         // column 10: goods and materials at purchase prices
+    kkKosztyUboczne = 4,        // column 11: incidental purchase costs
+    kkReprezentacjaReklama = 5, // column 12: representation and advertising within the limit
+    kkWynagrodzenia = 6,        // column 13: wages in cash and in kind
+    kkPozostaleWydatki = 7,     // column 14: other expenses
+    kkInne = 8,                 // the "other" amount: kept, totalled in V30, neither revenue nor cost
+};
+
+class TWpisKsiazki : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    TDane Dane;                // the counterparty
+    TReservedBytes<51> Rezerwa; // written back as read
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // The generic fields and the counterparty (not the reserved bytes).
+    void CopyDataFrom(const tVqxObject *other) override;
+    // "<number>. <document number>: <description>".
+    QString GetKrotkaNazwa() const override;
+
+    QString Opis() const { return GetStr(1); }
+    void SetOpis(const QString &text) { SetStr(1, text); }
+    QString NumerDokumentu() const { return GetStr(2); }
+    void SetNumerDokumentu(const QString &text) { SetStr(2, text); }
+    QString Uwagi() const { return GetStr(3); }
+    void SetUwagi(const QString &text) { SetStr(3, text); }
+    int Lp() const { return GetInt(2); }
+    TDateTime DataWpisu() const { return GetDate(1); }
+    void SetDataWpisu(TDateTime date) { SetDate(1, date); }
+    TDateTime DataZdarzenia() const { return GetDate(5); }
+    void SetDataZdarzenia(TDateTime date) { SetDate(5, date); }
+    Money Kwota(TKolumnaKsiazki column) const { return GetCurr(column); }
+    void SetKwota(TKolumnaKsiazki column, Money amount) { SetCurr(column, amount); }
+    bool Anulowany() const { return GetBool(0); }
+    void SetAnulowany(bool cancelled) { SetBool(0, cancelled); }
+    bool ZFakturyVat() const { return GetBool(1); }
+    void SetZFakturyVat(bool vat) { SetBool(1, vat); }
+    bool Automatyczny() const { return GetBool(2); }
+    void SetAutomatyczny(bool automatic) { SetBool(2, automatic); }
+
+    // Column 9: columns 7 + 8.
+    Money RevenueTotal() const;
+    // Column 15: columns 12 + 13 + 14 (purchases, columns 10 and 11, are
+    // costs of the month but not expenses of column 15).
+    Money ExpenseTotal() const;
+    // The month's costs of the entry: columns 10 + 11 + 15.
+    Money CostTotal() const;
+
+    // Where the entry's values live (to ask the memory for them ahead of a
+    // long pass); never read through it.
+    const void *ValuesAddress() const { return &Values(); }
+};
+
+class TMiesiacKsiazka : public tVqxMegaItem {
+public:
+    VQX_DECLARE_CLASS()
+    TMiesiacKsiazka();
+    ~TMiesiacKsiazka() override;
+
+    TReservedBytes<199> Rezerwa; // written back as read
+    TVqxSubList Lista1{this}, Lista2{this}, Lista3{this}; // never filled, kept as read
+    TVqxSubList Wpisy{this};                              // the entries, in book order
+    // The previous month as the column-total pass last set it (shown in the
+    // module's footer); in memory only, never stored.
+    TMiesiacKsiazka *PreviousMonthRef = nullptr;
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // The month's long name and year: "czerwiec 2007".
+    QString GetKrotkaNazwa() const override;
+
+    // The month's values V1..V250.
+    Money V(int n) const { return GetMCurr(n); }
+    void SetV(int n, Money value) { SetMCurr(n, value); }
+    // The first day of the month.
+    TDateTime Miesiac() const { return GetMDate(1); }
+    int Year() const;
+    int Month() const;
+    bool Liniowy() const { return GetBool(0); }
+    void SetLiniowy(bool flat) { SetBool(0, flat); }
+    bool Zamkniety() const { return GetMBool(1); }
+    void SetZamkniety(bool closed) { SetMBool(1, closed); }
+    TDateTime DataZaplaty() const { return GetMDate(3); }
+    void SetDataZaplaty(TDateTime date) { SetMDate(3, date); }
+
+    // The book that holds the month; nullptr while it is in none.
+    TKsiazka *Ksiazka() const;
+    // The entries (without making the list when there is none).
+    qsizetype EntryCount() const;
+    TWpisKsiazki *Entry(qsizetype index) const;
+    // Appends an entry at the end of the month (the list marks the change);
+    // its number comes with the next renumbering. Returns it.
+    TWpisKsiazki *AddEntry(std::unique_ptr<TWpisKsiazki> entry);
+
+    // nullptr for January; otherwise the book's month of the previous
+    // calendar month, created when missing.
+    TMiesiacKsiazka *GetPreviousMonth();
+    // The first number of the month: 1 in January or without continuous
+    // numbering (option CiaglaNumeracjaKPiR), else the previous month's
+    // LastNumber + 1.
+    int FirstNumber();
+    // The number of the last entry; for a month without entries
+    // FirstNumber − 1, so that an empty month leaves no gap.
+    int LastNumber();
+    // Nothing on a closed month; otherwise numbers the entries from
+    // FirstNumber in list order (a changed number marks the month changed).
+    void RenumberEntries();
+
+    // The settlement page of the month in the print markup.
+    QString SettlementMarkup() const;
+    // The settlement page "Rozliczenie PIT" to the print preview; the current
+    // user is required first.
+    void ShowSettlement();
+};
+
+class TKsiazka : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TKsiazka();
+    ~TKsiazka() override;
+
+    TReservedBytes<199> Rezerwa; // written back as read
+    TVqxSubList Miesiace{this};  // the months
+    TVqxSubList Lista1{this}, Lista2{this}, Lista3{this}, Lista4{this}, Lista5{this}, Lista6{this};
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+
+    qsizetype MonthCount() const;
+    TMiesiacKsiazka *MonthAt(qsizetype index) const;
+    // The month of the date's month and year. Missing: with mustExist the
+    // error "Nie ma miesiąca dla tej daty! " + the long date; else with
+    // create a new month dated the first day is added; else nullptr.
+    TMiesiacKsiazka *GetMonth(TDateTime date, bool mustExist, bool create);
+    // The month's income, tax, advance and amount to pay, then the column
+    // totals of its year up to it. Nothing for nullptr or a closed month. A
+    // scale month of a year the scale lacks stops with the scale's error
+    // before anything changes.
+    void ComputeMonth(TMiesiacKsiazka *month);
+    // The column totals V21..V30 of every month of the month's year from
+    // January up to it, creating missing months; sets each month's
+    // previous-month reference. Nothing for nullptr.
+    void RecalcColumnTotals(TMiesiacKsiazka *month);
+};
+
+// The book: the first item of the kind-51 list, created when the list is
+// empty. Stops with the "not available" error before the data layer started.
+TKsiazka &GetKsiazka();
+// The kind-51 list; nullptr before the data layer started.
+tVqxList *KsiazkaList();
+
+// Registers the three classes (23161, 23162, 23174).
+void RegisterKsiazkaClasses();
+// The kind-51 list, made at the data layer's start and freed at its end.
+void StartKsiazkaList();
+void FreeKsiazkaList();

@@ -1,0 +1,71 @@
+#include "KsiazkaTestSupport.h"
+
+#include "data/DataLists.h"
+
+#include <QFile>
+
+namespace {
+
+QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/ksiazka.dat"); }
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The golden book: January 2007 on the flat rate, computed, with an entry of
+// a party and a cancelled one; February 2007 on the scale and closed; every
+// block of reserved bytes holds a non-zero byte.
+TEST_F(KsiazkaTest, TheGoldenBookIsReadAndWrittenBackByteForByte)
+{
+    const QByteArray golden = FileBytes(GoldenPath());
+    ASSERT_FALSE(golden.isEmpty());
+    QFile::remove(DataFilePath(51));
+    ASSERT_TRUE(QFile::copy(GoldenPath(), DataFilePath(51)));
+    QFile::setPermissions(DataFilePath(51), QFile::ReadOwner | QFile::WriteOwner);
+
+    TKsiazka &book = GetKsiazka();
+    EXPECT_EQ(book.Rezerwa[198], 0x5a);
+    ASSERT_EQ(book.MonthCount(), 2);
+    TMiesiacKsiazka &january = *book.MonthAt(0);
+    TMiesiacKsiazka &february = *book.MonthAt(1);
+    EXPECT_EQ(january.Miesiac(), EncodeDate(2007, 1, 1));
+    EXPECT_TRUE(january.Liniowy());
+    EXPECT_FALSE(january.Zamkniety());
+    EXPECT_EQ(january.Rezerwa[0], 0x11);
+    EXPECT_EQ(january.V(197), Zl("190"));
+    ASSERT_EQ(january.EntryCount(), 2);
+    const TWpisKsiazki &sale = *january.Entry(0);
+    EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
+    EXPECT_EQ(sale.Kwota(kkSprzedazTowarow), Zl("1000"));
+    EXPECT_EQ(sale.Rezerwa[50], 0x7f);
+    EXPECT_TRUE(january.Entry(1)->Anulowany());
+    EXPECT_EQ(january.Entry(1)->Lp(), 2);
+    EXPECT_FALSE(february.Liniowy());
+    EXPECT_TRUE(february.Zamkniety());
+    EXPECT_EQ(february.EntryCount(), 1);
+
+    // nothing changed: written back, the file is the same to the byte
+    const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
+    ASSERT_TRUE(KsiazkaList()->SaveToFile(copy, false));
+    EXPECT_EQ(FileBytes(copy), golden);
+}
+
+TEST_F(KsiazkaTest, ATruncatedBookGivesTheReadErrorAndIsNeverWrittenOver)
+{
+    const QByteArray cut = FileBytes(GoldenPath()).chopped(100);
+    ASSERT_FALSE(cut.isEmpty());
+    {
+        QFile file(DataFilePath(51));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(cut);
+    }
+    m_ui.ExpectMessage(false, QStringLiteral(u"Wystąpił błąd przy odczycie danych!"));
+    EXPECT_THROW(GetKsiazka(), EReadError);
+    EXPECT_TRUE(KsiazkaList()->Unloaded);
+    EXPECT_FALSE(KsiazkaList()->Save());
+    EXPECT_EQ(FileBytes(DataFilePath(51)), cut);
+}

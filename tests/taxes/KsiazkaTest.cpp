@@ -1,0 +1,314 @@
+#include "KsiazkaTestSupport.h"
+
+#include "core/DateTimeFormat.h"
+#include "taxes/TaxScale.h"
+
+// ---- The book, its months and their numbering --------------------------------------
+
+TEST_F(KsiazkaTest, OneBookWhoseMonthsAreFoundByMonthAndYear)
+{
+    TKsiazka &book = GetKsiazka();
+    EXPECT_EQ(&GetKsiazka(), &book);
+    EXPECT_EQ(KsiazkaList()->Count(), 1);
+
+    const TDateTime march17 = EncodeDate(2006, 3, 17);
+    EXPECT_EQ(ErrorTextOf([&] { book.GetMonth(march17, true, false); }),
+              QStringLiteral(u"Nie ma miesiąca dla tej daty! 17 marca 2006"));
+    EXPECT_EQ(book.GetMonth(march17, false, false), nullptr);
+    TMiesiacKsiazka *march = book.GetMonth(march17, false, true);
+    ASSERT_NE(march, nullptr);
+    EXPECT_EQ(march->Miesiac(), EncodeDate(2006, 3, 1));
+    EXPECT_EQ(march->GetKrotkaNazwa(), QStringLiteral(u"marzec 2006"));
+    EXPECT_EQ(book.GetMonth(EncodeDate(2006, 3, 31), true, false), march);
+    EXPECT_EQ(book.MonthCount(), 1);
+
+    // the previous month of March is February, made when missing; January has none
+    TMiesiacKsiazka *february = march->GetPreviousMonth();
+    ASSERT_NE(february, nullptr);
+    EXPECT_EQ(february->Miesiac(), EncodeDate(2006, 2, 1));
+    TMiesiacKsiazka *january = february->GetPreviousMonth();
+    ASSERT_NE(january, nullptr);
+    EXPECT_EQ(january->GetPreviousMonth(), nullptr);
+    EXPECT_EQ(book.MonthCount(), 3);
+    EXPECT_EQ(january->Ksiazka(), &book);
+}
+
+TEST_F(KsiazkaTest, NumberingContinuesOverAnEmptyMonthWithoutAGap)
+{
+    struct {
+        bool continuous;
+        int marchFirst;
+    } const cases[] = {{true, 11}, {false, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.continuous);
+        Opcje().CiaglaNumeracjaKPiR = c.continuous;
+        KsiazkaList()->Clear();
+        TMiesiacKsiazka &january = Month(2007, 1);
+        for (int i = 0; i < 10; ++i)
+            Entry(january, "10");
+        january.RenumberEntries();
+        TMiesiacKsiazka &february = Month(2007, 2);
+        TMiesiacKsiazka &march = Month(2007, 3);
+        Entry(march, "10");
+        Entry(march, "10");
+        march.RenumberEntries();
+        EXPECT_EQ(january.Entry(0)->Lp(), 1);
+        EXPECT_EQ(january.LastNumber(), 10);
+        EXPECT_EQ(february.FirstNumber(), c.continuous ? 11 : 1);
+        EXPECT_EQ(february.LastNumber(), c.continuous ? 10 : 0);
+        EXPECT_EQ(march.Entry(0)->Lp(), c.marchFirst);
+        EXPECT_EQ(march.Entry(1)->Lp(), c.marchFirst + 1);
+    }
+}
+
+TEST_F(KsiazkaTest, AClosedMonthKeepsItsNumbers)
+{
+    Opcje().CiaglaNumeracjaKPiR = true;
+    TMiesiacKsiazka &january = Month(2007, 1);
+    Entry(january, "1");
+    january.RenumberEntries();
+    TMiesiacKsiazka &february = Month(2007, 2);
+    Entry(february, "1");
+    february.RenumberEntries();
+    EXPECT_EQ(february.Entry(0)->Lp(), 2);
+    Entry(january, "1");
+    february.SetZamkniety(true);
+    january.RenumberEntries();
+    february.RenumberEntries();
+    EXPECT_EQ(january.LastNumber(), 2);
+    EXPECT_EQ(february.Entry(0)->Lp(), 2);
+}
+
+TEST_F(KsiazkaTest, ACancelledEntryKeepsItsNumberAndTheOtherAmountOnlyReachesV30)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Entry(june, "100", "30");
+    TWpisKsiazki &cancelled = Entry(june, "5000", "700");
+    cancelled.SetKwota(kkZakupTowarow, Zl("11"));
+    cancelled.SetKwota(kkInne, Zl("13"));
+    cancelled.SetAnulowany(true);
+    TWpisKsiazki &other = Entry(june, "0");
+    other.SetKwota(kkInne, Zl("250"));
+    TWpisKsiazki &purchase = Entry(june, "0");
+    purchase.SetKwota(kkZakupTowarow, Zl("40"));
+    purchase.SetKwota(kkKosztyUboczne, Zl("2"));
+
+    GetKsiazka().ComputeMonth(&june);
+    EXPECT_EQ(june.EntryCount(), 4);
+    EXPECT_EQ(cancelled.Lp(), 2);
+    EXPECT_EQ(purchase.Lp(), 4);
+    EXPECT_EQ(june.V(2), Zl("100"));
+    EXPECT_EQ(june.V(4), Zl("72")); // columns 10 + 11 + 15
+    const char *totals[] = {"100", "0", "100", "40", "2", "0", "0", "30", "30", "250"}; // V21..V30
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(june.V(21 + i), Zl(totals[i])) << "V" << 21 + i;
+    // the column totals run on from the earlier months of the year
+    TMiesiacKsiazka &may = *GetKsiazka().GetMonth(EncodeDate(2007, 5, 1), true, false);
+    EXPECT_EQ(june.PreviousMonthRef, &may);
+    Entry(may, "1");
+    GetKsiazka().ComputeMonth(&june);
+    EXPECT_EQ(june.V(21), Zl("101"));
+    EXPECT_EQ(june.V(2), Zl("100"));
+    EXPECT_TRUE(m_ui.ProgressTexts.contains(QStringLiteral("Przeliczam miesiace... czerwiec 2007")));
+    EXPECT_GT(m_ui.ClearProgressCount, 0);
+}
+
+TEST_F(KsiazkaTest, CopyingAnEntryTakesItsFieldsAndItsCounterparty)
+{
+    TWpisKsiazki source;
+    source.SetOpis(QStringLiteral("Opis"));
+    source.SetKwota(kkWynagrodzenia, Zl("12,34"));
+    source.SetAutomatyczny(true);
+    source.Dane = Party("Dostawca");
+    TWpisKsiazki copy;
+    copy.CopyDataFrom(&source);
+    EXPECT_TRUE(copy.IsSame(&source));
+    EXPECT_EQ(copy.Dane.Nazwa, QStringLiteral("Dostawca"));
+    EXPECT_EQ(copy.ExpenseTotal(), Zl("12,34"));
+}
+
+// ---- The month's computation -------------------------------------------------------
+
+TEST_F(KsiazkaTest, MonthIncomeTaxAdvanceAndAmountToPay)
+{
+    struct {
+        const char *name;
+        int year, month;
+        bool flat;
+        const char *revenue, *costs, *healthDeductible;
+        const char *v5, *v9, *v180, *v185, *v186, *v196, *v197;
+    } const cases[] = {
+        {"January", 2007, 1, true, "10000", "4000", "0", "6000", "0", "6000", "6000", "1140", "1140", "1140"},
+        {"November doubled", 2007, 11, true, "10000", "4000", "0", "6000", "0", "6000", "6000", "1140", "1140", "2280"},
+        {"December pays nothing", 2007, 12, true, "10000", "4000", "0", "6000", "0", "6000", "6000", "1140", "1140", "0"},
+        {"2005 to 10 grosze", 2005, 6, true, "10000", "0", "665,44", "10000", "0", "10000", "10000", "1900", "1234,56",
+         "1234,60"},
+        {"2006 to the złoty", 2006, 6, true, "10000", "0", "665,44", "10000", "0", "10000", "10000", "1900", "1234,56",
+         "1235"},
+        {"a loss", 2007, 4, true, "1000", "3000", "0", "0", "2000", "0", "0", "0", "0", "0"},
+        {"scale below the free amount", 2007, 5, false, "3000", "0", "0", "3000", "0", "3000", "3000", "0", "0", "0"},
+        {"scale", 2008, 3, false, "44491", "0", "0", "44491", "0", "44491", "44491", "7866,55", "7866,55", "7867"},
+        {"flat rate of 2009", 2009, 2, true, "1000", "0", "0", "1000", "0", "1000", "1000", "190", "190", "190"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KsiazkaList()->Clear();
+        TMiesiacKsiazka &month = Month(c.year, c.month, c.flat);
+        Entry(month, c.revenue, c.costs);
+        month.SetV(43, Zl(c.healthDeductible));
+        GetKsiazka().ComputeMonth(&month);
+        EXPECT_EQ(month.V(2), Zl(c.revenue));
+        EXPECT_EQ(month.V(4), Zl(c.costs));
+        EXPECT_EQ(month.V(5), Zl(c.v5));
+        EXPECT_EQ(month.V(9), Zl(c.v9));
+        EXPECT_EQ(month.V(180), Zl(c.v180));
+        EXPECT_EQ(month.V(179), Zl(c.v9));
+        EXPECT_EQ(month.V(185), Zl(c.v185));
+        EXPECT_EQ(month.V(198), RoundToWholeZloty(Zl(c.v185)));
+        EXPECT_EQ(month.V(186), Zl(c.v186));
+        EXPECT_EQ(month.V(196), Zl(c.v196));
+        EXPECT_EQ(month.V(197), Zl(c.v197));
+        EXPECT_EQ(month.V(199), RoundToWholeZloty(month.V(192)));
+    }
+}
+
+TEST_F(KsiazkaTest, TheYearRunsOnFromTheNearestEarlierMonth)
+{
+    // 2007 from the złoty: January's amount to pay counts as paid in February
+    TMiesiacKsiazka &january = Month(2007, 1);
+    january.SetV(81, Zl("2000"));
+    january.SetV(82, Zl("2000"));
+    Entry(january, "10000", "4000");
+    GetKsiazka().ComputeMonth(&january);
+    EXPECT_EQ(january.V(83), Zl("2000"));
+
+    TMiesiacKsiazka &march = Month(2007, 3); // February missing: March runs on from January
+    Entry(march, "1000");
+    march.SetV(81, Zl("2000"));
+    march.SetV(82, Zl("2000"));
+    GetKsiazka().ComputeMonth(&march);
+    EXPECT_EQ(march.V(83), Zl("2000"));
+    EXPECT_EQ(march.V(181), Zl("11000"));
+    EXPECT_EQ(march.V(182), Zl("4000"));
+    EXPECT_EQ(march.V(185), Zl("7000"));
+    EXPECT_EQ(march.V(186), Zl("1330"));
+    EXPECT_EQ(march.V(195), Zl("1140"));
+    EXPECT_EQ(march.V(196), Zl("190"));
+    // the pass made February on its way to March
+    ASSERT_NE(GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), false, false), nullptr);
+}
+
+TEST_F(KsiazkaTest, StockValues)
+{
+    // the month's income counts the month's own change of stock
+    TMiesiacKsiazka &january = Month(2007, 1);
+    january.SetV(81, Zl("2000"));
+    GetKsiazka().ComputeMonth(&january);
+    TMiesiacKsiazka &february = Month(2007, 2);
+    february.SetV(81, Zl("3000"));
+    february.SetV(82, Zl("3500"));
+    Entry(february, "1000", "400");
+    GetKsiazka().ComputeMonth(&february);
+    EXPECT_EQ(february.V(83), Zl("2000"));
+    EXPECT_EQ(february.V(5), Zl("1100"));
+    EXPECT_EQ(february.V(8), Zl("1100"));
+    // the year's income counts the change since the start of the year
+    EXPECT_EQ(february.V(180), Zl("2100"));
+
+    // March's start-of-year stock is January's start stock
+    TMiesiacKsiazka &march = Month(2007, 3);
+    GetKsiazka().ComputeMonth(&march);
+    EXPECT_EQ(march.V(83), Zl("2000"));
+
+    // a closed previous month hands on its end stock
+    february.SetZamkniety(true);
+    february.SetV(82, Zl("5000"));
+    march.SetV(81, Zl("1234"));
+    GetKsiazka().ComputeMonth(&march);
+    EXPECT_EQ(march.V(81), Zl("5000"));
+}
+
+TEST_F(KsiazkaTest, ClosedMonthsAndYearsWithoutAScaleNeverChange)
+{
+    TMiesiacKsiazka &january = Month(2007, 1);
+    Entry(january, "500");
+    january.SetZamkniety(true);
+    KsiazkaList()->Save();
+    GetKsiazka().ComputeMonth(&january);
+    GetKsiazka().RecalcColumnTotals(&january);
+    EXPECT_EQ(january.V(2), Money());
+    EXPECT_EQ(january.V(21), Money());
+    EXPECT_EQ(january.Entry(0)->Lp(), 0);
+    EXPECT_FALSE(KsiazkaList()->DataChanged);
+
+    TMiesiacKsiazka &scale2009 = Month(2009, 3, false);
+    Entry(scale2009, "50000");
+    EXPECT_EQ(ErrorTextOf([&] { GetKsiazka().ComputeMonth(&scale2009); }),
+              QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008."));
+    EXPECT_EQ(scale2009.V(2), Money());
+    EXPECT_EQ(scale2009.V(21), Money());
+    EXPECT_EQ(scale2009.Entry(0)->Lp(), 0);
+    EXPECT_EQ(GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false), nullptr);
+}
+
+// ---- An entry as the entry dialog makes it, to the settlement page and back -----------
+
+TEST_F(KsiazkaTest, AnEntryOfJuneComputedSettledAndReadAgain)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    auto made = std::make_unique<TWpisKsiazki>();
+    made->SetDataWpisu(Today());
+    made->SetDataZdarzenia(EncodeDate(2007, 6, 14));
+    made->SetNumerDokumentu(QStringLiteral("Faktura/1/2007"));
+    made->SetOpis(QStringLiteral("Projekt strony"));
+    made->SetKwota(kkSprzedazTowarow, Zl("99,99"));
+    made->Dane = Party("Kontrahent <Testowy> & Syn");
+    june.AddEntry(std::move(made));
+    GetKsiazka().ComputeMonth(&june);
+
+    auto check = [](TMiesiacKsiazka &month) {
+        ASSERT_EQ(month.EntryCount(), 1);
+        const TWpisKsiazki &entry = *month.Entry(0);
+        EXPECT_EQ(entry.Lp(), 1);
+        EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(entry.Opis(), QStringLiteral("Projekt strony"));
+        EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 14));
+        EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Kontrahent <Testowy> & Syn"));
+        EXPECT_EQ(month.V(2), Zl("99,99"));
+        EXPECT_EQ(month.V(185), Zl("99,99"));
+        EXPECT_EQ(month.V(198), Zl("100"));
+        for (int n : {186, 196, 197})
+            EXPECT_EQ(month.V(n), Zl("19")) << n;
+    };
+    check(june);
+
+    june.ShowSettlement();
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed[0].Title, QStringLiteral("Rozliczenie PIT"));
+    const QStringList lines = Printed[0].Markup.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"<titlefont>KPiR - Rozliczenie miesiąca czerwiec 2007</font><hr>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Podatek liniowy 19%:|<b><p align=\"alRight\"></>19,00 zł")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"<b>Do zapłaty za czerwiec 2007:|<b><p align=\"alRight\"></>19,00 zł")));
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Moja Firma")));
+    EXPECT_EQ(lines.last(), QStringLiteral("</table>"));
+
+    Restart();
+    TMiesiacKsiazka *again = GetKsiazka().GetMonth(EncodeDate(2007, 6, 1), true, false);
+    check(*again);
+    EXPECT_TRUE(again->Liniowy());
+
+    // a closed month says nothing of being open; on the scale the small income
+    // pays nothing, and the changed values are marked for saving
+    EXPECT_FALSE(KsiazkaList()->DataChanged);
+    again->SetLiniowy(false);
+    KsiazkaList()->Save();
+    GetKsiazka().ComputeMonth(again);
+    EXPECT_EQ(again->V(186), Money());
+    EXPECT_TRUE(KsiazkaList()->DataChanged);
+    again->SetZamkniety(true);
+    again->ShowSettlement();
+    ASSERT_EQ(Printed.size(), 2);
+    EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"jeszcze nie jest zamknięty")));
+    EXPECT_TRUE(Printed[1].Markup.contains(QStringLiteral(u"Podatek wg skali:|<b><p align=\"alRight\"></>0,00 zł")));
+}

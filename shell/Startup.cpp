@@ -3,7 +3,6 @@
 #include "contacts/ContactsParts.h"
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
-#include "taxes/TaxesParts.h"
 #include "modules/ModulesParts.h"
 #include "taxes/TaxesParts.h"
 

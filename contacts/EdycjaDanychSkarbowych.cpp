@@ -10,6 +10,7 @@
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
 #include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
 #include "ui/SlotGuard.h"
@@ -79,16 +80,10 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     setWindowTitle(QStringLiteral("Dane skarbowe"));
     resize(760, 560);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bZastosuj = new TvqxColorButton(bkOK, pDolny);
-    bZastosuj->setObjectName(QStringLiteral("bZastosuj"));
-    SetAlign(bZastosuj, alRight);
-    bZastosuj->SetModalResult(mrNone);
-    bZastosuj->SetOnClick([this] { bZastosujClick(); });
+    const TDialogButtons buttons = AddDialogButtons(this, "bZastosuj", [this] { bZastosujClick(); });
+    TvqxPanel *pDolny = buttons.Panel;
+    bZastosuj = buttons.OK;
+    bAnuluj = buttons.Cancel;
     bSkopiujUzytkownika =
         Button(pDolny, "bSkopiujUzytkownika", QStringLiteral(u"Kopiuj od użytkownika"), b_Copy);
     SetAlign(bSkopiujUzytkownika, alLeft);
@@ -96,7 +91,6 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     bSkopiujKontrahenta = Button(pDolny, "bSkopiujKontrahenta", QStringLiteral("Kopiuj od kontrahenta"), b_Copy);
     SetAlign(bSkopiujKontrahenta, alLeft);
     bSkopiujKontrahenta->SetOnClick([this] { bSkopiujKontrahentaClick(); });
-    pDolny->setFixedHeight(bZastosuj->sizeHint().height() + 8);
 
     auto *pGora = new TvqxPanel(this, alTop);
     pGora->setObjectName(QStringLiteral("pGora"));

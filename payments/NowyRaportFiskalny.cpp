@@ -4,6 +4,7 @@
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
 #include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/EditGrid.h"
 #include "ui/SlotGuard.h"
@@ -26,17 +27,9 @@ TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *par
     setWindowTitle(QStringLiteral("Raport kasy fiskalnej"));
     resize(520, 420);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(); });
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
 
     auto *pGora = new QWidget(this);
     pGora->setObjectName(QStringLiteral("pGora"));

@@ -14,6 +14,7 @@
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -42,23 +43,16 @@ TeNowyWpisKsiazka::TeNowyWpisKsiazka(TMiesiacKsiazka *month, TWpisKsiazki *entry
     setWindowTitle(entry ? QStringLiteral(u"Wpis do książki") : QStringLiteral(u"Nowy wpis do książki"));
     resize(920, 600);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bZapisz = new TvqxColorButton(bkOK, pDolny);
-    bZapisz->setObjectName(QStringLiteral("bZapisz"));
+    const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });
+    TvqxPanel *pDolny = buttons.Panel;
+    bZapisz = buttons.OK;
     bZapisz->SetCaptionGlyph(QStringLiteral("Zapisz"), b_OK);
-    SetAlign(bZapisz, alRight);
-    bZapisz->SetModalResult(mrNone);
-    bZapisz->SetOnClick([this] { bZapiszClick(); });
+    bAnuluj = buttons.Cancel;
     bDrukujJakoDW = new TvqxColorButton(pDolny);
     bDrukujJakoDW->setObjectName(QStringLiteral("bDrukujJakoDW"));
     bDrukujJakoDW->SetCaptionGlyph(QStringLiteral(u"Drukuj jako dowód wewnętrzny"), b_Drukuj);
     SetAlign(bDrukujJakoDW, alLeft);
     bDrukujJakoDW->SetOnClick([this] { bDrukujJakoDWClick(); });
-    pDolny->setFixedHeight(bZapisz->sizeHint().height() + 8);
 
     pLewy = new TvqxPanel(this, alLeft);
     pLewy->setObjectName(QStringLiteral("pLewy"));

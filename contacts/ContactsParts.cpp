@@ -1,6 +1,7 @@
 #include "contacts/ContactsParts.h"
 
 #include "contacts/EdycjaDanych.h"
+#include "contacts/EdycjaDanychSkarbowych.h"
 #include "contacts/KodyPocztowe.h"
 #include "contacts/Korespondencja.h"
 #include "contacts/ModulKorespondencja.h"
@@ -37,6 +38,7 @@ void RegisterContactsParts()
     AddDataLayerStep([] { StartCorrespondenceLists(); }, [] { FreeCorrespondenceLists(); });
     RegisterCorrespondenceModule();
     RegisterNowaKorespondencja();
+    RegisterEdycjaDanychSkarbowych();
 }
 
 void FreeContactsLists()

@@ -47,14 +47,7 @@ QString BankBranch(const QString &konto)
     return Services().BankBranchName.IsRegistered() ? Services().BankBranchName(konto) : QString();
 }
 
-// Marks an identifier edit: yellow when invalid, white otherwise.
-void Mark(QLineEdit *edit, bool invalid)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, invalid ? kInvalid : kValid);
-    edit->setPalette(palette);
-    edit->setProperty("Invalid", invalid);
-}
+void Mark(QLineEdit *edit, bool invalid) { MarkNeedsAttention(edit, invalid); }
 
 QString DigitsOf(const QString &text)
 {
@@ -119,6 +112,14 @@ QWidget *WithMark(QWidget *page, QLineEdit *edit, TvqxClickableLabel *mark)
 }
 
 } // namespace
+
+void MarkNeedsAttention(QWidget *edit, bool invalid)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, invalid ? kInvalid : kValid);
+    edit->setPalette(palette);
+    edit->setProperty("Invalid", invalid);
+}
 
 TAdresRec SplitAddress(const QString &address)
 {
@@ -577,8 +578,7 @@ void TeEdycjaDanych::bDaneSkarboweClick()
 {
     if (!m_item)
         RaiseInternalError(QStringLiteral("3052"), QStringLiteral("Brak elementu."));
-    m_item->Changed();
-    RaiseServiceUnavailable(u"edycja danych skarbowych");
+    Services().EditPartyTaxData(m_item);
 }
 
 void TeEdycjaDanych::bWstawClick()

@@ -30,6 +30,10 @@ struct TAdresRec {
 // "pl." or "ul " is dropped ("ul. Długa 12a" gives "Długa", 12).
 TAdresRec SplitAddress(const QString &address);
 
+// Marks an edit (or an editable combo box): yellow when its entry is invalid
+// or still missing, white otherwise; its property "Invalid" tells which.
+void MarkNeedsAttention(QWidget *edit, bool invalid);
+
 class TeEdycjaDanych : public TVqxForm {
     Q_OBJECT
 public:

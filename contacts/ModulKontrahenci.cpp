@@ -199,10 +199,9 @@ void TeModulKontrahenci::bSprawdzFirmeClick() { SelectedOrError(sg)->Validate(tr
 
 void TeModulKontrahenci::bEdytujDaneSkarboweClick()
 {
-    SelectedOrError(sg);
+    tVqxItem *item = SelectedOrError(sg);
     RequireRight(ContractorsList(), TRight::Edit);
-    // The tax-data editor belongs to the bookkeeping part of the program.
-    RaiseServiceUnavailable(u"edycja danych skarbowych");
+    Services().EditPartyTaxData(item);
 }
 
 void TeModulKontrahenci::bDossierClick() { Services().ShowContractorDossier(SelectedOrError(sg)->Dane); }

@@ -345,6 +345,12 @@ struct TVqxServices {
     // was made.
     TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
         u"przelewy do ZUS"};
+    // ---- Tax data (registered by contacts/) ----
+
+    // The tax-data editor on the party item's tax record (the item's party
+    // for the standard-data fill); true on OK, the item then holds the
+    // edited record. The item is marked changed also after Cancel.
+    TService<bool(tVqxItem *item)> EditPartyTaxData{u"edycja danych skarbowych"};
 };
 
 // The services in force.

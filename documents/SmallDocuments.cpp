@@ -125,10 +125,29 @@ Money TRaportFiskalny::GetSumaKwot2() const { return GetCurr(6) + GetCurr(7) + G
 
 Money TRaportFiskalny::GetSumaLiczb() const
 {
-    long double sum = 0;
-    for (int i = 1; i <= 6; ++i)
-        sum += GetDate(i);
-    return Money::FromValue(sum);
+    Money sum;
+    for (int rate = 0; rate < RateCount; ++rate)
+        sum += GetBrutto(rate);
+    return sum;
+}
+
+void TRaportFiskalny::SetVat(int rate, Money amount)
+{
+    if (rate >= 0 && rate < 3)
+        SetCurr(6 + rate, amount);
+}
+
+Money TRaportFiskalny::GetBrutto(int rate) const
+{
+    if (rate < 0 || rate >= RateCount)
+        return Money();
+    return Money::FromValue(GetDate(1 + rate));
+}
+
+void TRaportFiskalny::SetBrutto(int rate, Money amount)
+{
+    if (rate >= 0 && rate < RateCount)
+        SetDate(1 + rate, double(amount.Value()));
 }
 
 bool TRaportFiskalny::Edytuj() { return Services().EditRaportFiskalny(this); }

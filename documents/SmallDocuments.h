@@ -64,12 +64,31 @@ inline qsizetype SelectGeneralOrders(TStringsWithObjects &target, const QString 
 }
 
 // Money values c[0]..c[8] and numbers d[1]..d[6] of the cash register.
+// A fiscal-register daily report: d[0] date, s[0] number, s[1] remarks; per
+// rate in the order 22 %, 7 %, 3 %, 0 %, exempt, not subject: the net amount
+// c[0..5], the VAT c[6..8] (the first three rates only) and the gross amount,
+// kept as a floating-point number of złoty in d[1..6].
 class TRaportFiskalny : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    static constexpr int RateCount = 6;
+    // The net, VAT and gross totals (GetNetTotal, GetVatTotal and
+    // GetGrossTotal); the gross total is the sum of GetBrutto.
     Money GetSumaKwot1() const;
     Money GetSumaKwot2() const;
     Money GetSumaLiczb() const;
+    Money GetNetTotal() const { return GetSumaKwot1(); }
+    Money GetVatTotal() const { return GetSumaKwot2(); }
+    Money GetGrossTotal() const { return GetSumaLiczb(); }
+    // The amounts of rate 0..5; the VAT of the last three is 0 (none is
+    // kept). The gross amount is read and written through one conversion
+    // rounding to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
+    Money GetNetto(int rate) const { return GetCurr(rate); }
+    void SetNetto(int rate, Money amount) { SetCurr(rate, amount); }
+    Money GetVat(int rate) const { return rate < 3 ? GetCurr(6 + rate) : Money(); }
+    void SetVat(int rate, Money amount);
+    Money GetBrutto(int rate) const;
+    void SetBrutto(int rate, Money amount);
     // The fiscal-report editor (Services().EditRaportFiskalny).
     bool Edytuj() override;
 };

@@ -3,11 +3,13 @@
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "payments/DefBanki.h"
+#include "payments/ModulKasaFiskalna.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
 void RegisterPaymentsParts()
 {
+    RegisterKasaFiskalnaParts();
     RegisterPrzelewyClasses();
     RegisterBankClasses();
     AddDataLayerStep(

@@ -197,9 +197,7 @@ void TUsersFormBase::bSprawdzFirmeClick() { selectedOrError(sg)->Validate(true, 
 
 void TUsersFormBase::bEdytujDaneSkarboweClick()
 {
-    selectedOrError(sg);
-    // The tax-data editor belongs to the bookkeeping part of the program.
-    RaiseServiceUnavailable(u"edycja danych skarbowych");
+    Services().EditPartyTaxData(selectedOrError(sg));
 }
 
 void TUsersFormBase::SearchClick()

@@ -2,9 +2,13 @@
 
 #include "data/DataLayerStartup.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/NowePolecenieKsiegowania.h"
+#include "taxes/NowyDowodWewnetrzny.h"
 
 void RegisterTaxesParts()
 {
     RegisterKsiazkaClasses();
     AddDataLayerStep(StartKsiazkaList, FreeKsiazkaList);
+    RegisterNowePolecenieKsiegowania();
+    RegisterNowyDowodWewnetrzny();
 }

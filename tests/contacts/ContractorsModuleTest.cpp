@@ -96,7 +96,10 @@ TEST_F(ContractorsModule, RowsSortingMovingAndTheDetailsSwitch)
     EXPECT_TRUE(f->pSzczegoly->isHidden());
     EXPECT_EQ(ContractorsList()->GetCurrent(), first);
 
-    EXPECT_TRUE(ErrorTextOf([&] { f->bEdytujDaneSkarboweClick(); }).contains(QStringLiteral(u"niedostępna")));
+    // The tax data of the selected contractor open in their editor.
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    f->bEdytujDaneSkarboweClick();
     EXPECT_TRUE(ErrorTextOf([&] { f->bDossierClick(); }).contains(QStringLiteral(u"niedostępna")));
 }
 

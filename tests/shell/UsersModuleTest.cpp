@@ -261,3 +261,20 @@ TEST_F(UsersModule, EveryRegisteredFormLeavesEnterToItsDeclaredDefault)
     }
     ResetShellCommands();
 }
+
+TEST_F(UsersModule, TheSelectedUsersTaxDataOpenInTheirEditor)
+{
+    ASSERT_TRUE(started);
+    AddUser(QStringLiteral("Anna"));
+    tVqxItem *bozena = AddUser(QStringLiteral(u"Bożena"));
+    std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
+    form->show();
+    QList<tVqxItem *> edited;
+    Services().EditPartyTaxData.Register([&edited](tVqxItem *item) {
+        edited << item;
+        return true;
+    });
+    Select(*form, bozena);
+    form->bEdytujDaneSkarboweClick();
+    EXPECT_EQ(edited, QList<tVqxItem *>{bozena});
+}

@@ -1,3 +1,3 @@
-#include "support/TestMain.h"
+#include "support/GuiTestMain.h"
 
-int main(int argc, char **argv) { return RunAllTests(argc, argv); }
+int main(int argc, char **argv) { return RunAllGuiTests(argc, argv); }

@@ -1,0 +1,153 @@
+#include "payments/ModulKasaFiskalna.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextMarkup.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/ListModuleParts.h"
+#include "documents/SmallDocuments.h"
+#include "payments/NowyRaportFiskalny.h"
+#include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QStringBuilder>
+
+#include <memory>
+
+namespace {
+
+const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
+const QString kBr = QStringLiteral("<br>");
+const char16_t *const kRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
+
+} // namespace
+
+void CollectRaportyFiskalne(tVqxList *list, TDateTime from, TDateTime to, TStringsWithObjects &strings)
+{
+    strings.clear();
+    if (!list)
+        return;
+    const qsizetype count = list->Count();
+    const TDateTime first = DateOnly(from), last = DateOnly(to);
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *report = dynamic_cast<TRaportFiskalny *>(list->GetItem(i));
+        if (!report)
+            continue;
+        const TDateTime day = DateOnly(report->GetDate(0));
+        if ((from != 0 && day < first) || (to != 0 && day > last))
+            continue;
+        strings.append({QString(), report});
+    }
+}
+
+TeModulKasaFiskalna::TeModulKasaFiskalna(QWidget *parent) : TeModulListy(parent)
+{
+    setObjectName(QStringLiteral("TeModulKasaFiskalna"));
+    setWindowTitle(QStringLiteral("Kasa Fiskalna"));
+
+    pPrzyciski = new TvqxPanel(this, alLeft);
+    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski->setFixedWidth(150);
+    AddCommandLabel(pPrzyciski, "bNowy", QStringLiteral("Nowy raport"), b_Dodaj, [this] { bNowyClick(); });
+    AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { bEdytujClick(); });
+    AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz,
+                    [this] { bDrukujWykazClick(); });
+    AddCommandLabel(pPrzyciski, "bZapiszTXT", QStringLiteral("Zapisz jako tekst"), b_Tekst, [this] { ExportToTxt(); });
+    AddCommandLabel(pPrzyciski, "bZapiszHTML", QStringLiteral("Zapisz jako HTML"), b_Tekst, [this] { ExportToHtml(); });
+    AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    sg->raise();
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Numer"), QString(),
+               kRight % QStringLiteral("Netto"), kRight % QStringLiteral("VAT"), kRight % QStringLiteral("Brutto")});
+}
+
+tVqxList *TeModulKasaFiskalna::List() const { return FiscalReportsList(); }
+
+QString TeModulKasaFiskalna::SelectionError() const
+{
+    return QStringLiteral(u"Zaznacz na liście raport kasy fiskalnej!");
+}
+
+void TeModulKasaFiskalna::CollectItems(TStringsWithObjects &strings)
+{
+    const TOkres period = belka->GetRange();
+    CollectRaportyFiskalne(FiscalReportsList(), period.Start, period.End, strings);
+}
+
+void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *report = dynamic_cast<TRaportFiskalny *>(object);
+    if (!report)
+        return;
+    const Money net = report->GetNetTotal(), vat = report->GetVatTotal(), gross = report->GetGrossTotal();
+    row.SetCell(1, kRight % QStringLiteral("<b>") % FormatDateShort(report->GetDate(0)) % QStringLiteral("</b>"));
+    row.SetCell(2, EscapeMarkup(report->GetStr(0)));
+    QString label = QStringLiteral("&nbsp;") % kBr % QStringLiteral("- w tym:");
+    QString nets = MoneyToText(net) % kBr % QStringLiteral("&nbsp;");
+    QString vats = QStringLiteral("<b>") % MoneyToText(vat) % QStringLiteral("</b>") % kBr % QStringLiteral("&nbsp;");
+    QString grosses = MoneyToText(gross) % kBr % QStringLiteral("&nbsp;");
+    for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
+        if (report->GetNetto(rate) == Money())
+            continue;
+        label += kBr % QString::fromUtf16(kRates[rate]);
+        nets += kBr % MoneyToText(report->GetNetto(rate));
+        vats += kBr % (rate < 3 ? QStringLiteral("<b>") % MoneyToText(report->GetVat(rate)) % QStringLiteral("</b>")
+                                : QStringLiteral("&nbsp;"));
+        grosses += kBr % MoneyToText(report->GetBrutto(rate));
+    }
+    row.SetCell(3, kRight % label);
+    row.SetCell(4, kRight % nets);
+    row.SetCell(5, kRight % vats);
+    row.SetCell(6, kRight % grosses);
+    sums[4] += net;
+    sums[5] += vat;
+    sums[6] += gross;
+}
+
+TRaportFiskalny *TeModulKasaFiskalna::SelectedReport()
+{
+    auto *report = dynamic_cast<TRaportFiskalny *>(SelectedObject());
+    if (!report)
+        RaiseError(SelectionError());
+    return report;
+}
+
+void TeModulKasaFiskalna::bNowyClick()
+{
+    RequireRight(FiscalReportsList(), TRight::Add);
+    EditAndAdd(*FiscalReportsList(), std::make_unique<TRaportFiskalny>());
+    RefreshList();
+}
+
+void TeModulKasaFiskalna::bEdytujClick()
+{
+    TRaportFiskalny *report = SelectedReport();
+    RequireRight(FiscalReportsList(), TRight::Edit);
+    report->Edytuj();
+    RefreshList();
+}
+
+void TeModulKasaFiskalna::bUsunClick()
+{
+    TRaportFiskalny *report = SelectedReport();
+    RequireRight(FiscalReportsList(), TRight::Delete);
+    ConfirmAndRemove(*FiscalReportsList(), report);
+    RefreshList();
+}
+
+void TeModulKasaFiskalna::bDrukujWykazClick() { PrintListing(QStringLiteral(u"Wykaz raportów fiskalnych")); }
+
+void RegisterKasaFiskalnaParts()
+{
+    Services().EditRaportFiskalny.Register([](tVqxObject *object) {
+        return EditRaportFiskalny(dynamic_cast<TRaportFiskalny *>(object));
+    });
+    RegisterModuleForm(251, FormClassOf<TeModulKasaFiskalna>());
+}

@@ -1,0 +1,139 @@
+#include "payments/NowyRaportFiskalny.h"
+
+#include "documents/SmallDocuments.h"
+#include "ui/ColorButton.h"
+#include "ui/Cp1250Input.h"
+#include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
+#include "ui/DockLayout.h"
+#include "ui/EditGrid.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+const char16_t *const kRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
+
+} // namespace
+
+TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *parent)
+    : TVqxForm(parent), m_report(report)
+{
+    setWindowTitle(QStringLiteral("Raport kasy fiskalnej"));
+    resize(520, 420);
+
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
+
+    auto *pGora = new QWidget(this);
+    pGora->setObjectName(QStringLiteral("pGora"));
+    SetAlign(pGora, alTop);
+    auto *form = new QFormLayout(pGora);
+    eData = new TvqxDateEdit(pGora);
+    eData->setObjectName(QStringLiteral("eData"));
+    eData->setMaximumWidth(140);
+    form->addRow(QStringLiteral("Data raportu:"), eData);
+    eNumer = new QLineEdit(pGora);
+    eNumer->setObjectName(QStringLiteral("eNumer"));
+    form->addRow(QStringLiteral("Numer raportu:"), eNumer);
+    eUwagi = new QLineEdit(pGora);
+    eUwagi->setObjectName(QStringLiteral("eUwagi"));
+    form->addRow(QStringLiteral("Uwagi:"), eUwagi);
+    pGora->setFixedHeight(pGora->sizeHint().height());
+
+    sg = new TVqxEditGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetColCount(4);
+    sg->SetRowCount(TotalsRow + 1);
+    sg->SetFixedRows(1);
+    sg->SetFixedFooters(1);
+    sg->SetFixedCols(1);
+    sg->RightColumns = {ColNetto, ColVat, ColBrutto};
+    // No field keeps the VAT of 0 %, exempt and not subject sales.
+    sg->CanEditCell = [](int row, int col) {
+        return row >= 1 && row <= TRaportFiskalny::RateCount && col >= ColNetto && col <= ColBrutto &&
+               (col != ColVat || row <= 3);
+    };
+    sg->CellEdited = [this](int, int) { ComputeTotals(); };
+    sg->SetOnClick([this] { ComputeTotals(); });
+    const QStringList titles = {QStringLiteral("Stawka"), QStringLiteral("Netto"), QStringLiteral("VAT"),
+                                QStringLiteral("Brutto")};
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, sg->AlignmentMark(c) + titles.at(c));
+    for (int r = 1; r <= TRaportFiskalny::RateCount; ++r)
+        sg->SetCell(r, 0, QString::fromUtf16(kRates[r - 1]));
+    sg->SetCell(TotalsRow, 0, QStringLiteral("<b>Razem</b>"));
+    sg->SetColWidth(0, 70);
+    for (int c = ColNetto; c <= ColBrutto; ++c)
+        sg->SetColWidth(c, 130);
+
+    for (QLineEdit *edit : {eNumer, eUwagi})
+        edit->setValidator(new TCp1250Validator(edit));
+}
+
+void TeNowyRaportFiskalny::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        GuardedCall([this] { FormShow(); });
+    }
+}
+
+void TeNowyRaportFiskalny::FormShow()
+{
+    for (int r = 1; r <= TotalsRow; ++r)
+        for (int c = ColNetto; c <= ColBrutto; ++c)
+            sg->SetText(r, c, QString());
+    eData->SetDate(m_report->GetDate(0));
+    eNumer->setText(m_report->GetStr(0));
+    eUwagi->setText(m_report->GetStr(1));
+    for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
+        sg->SetText(rate + 1, ColNetto, MoneyToText(m_report->GetNetto(rate)));
+        if (rate < 3)
+            sg->SetText(rate + 1, ColVat, MoneyToText(m_report->GetVat(rate)));
+        sg->SetText(rate + 1, ColBrutto, MoneyToText(m_report->GetBrutto(rate)));
+    }
+    ComputeTotals();
+}
+
+Money TeNowyRaportFiskalny::CellAmount(int row, int col) const { return StrToMoneyOrZero(sg->Text(row, col).trimmed()); }
+
+void TeNowyRaportFiskalny::ComputeTotals()
+{
+    for (int c = ColNetto; c <= ColBrutto; ++c) {
+        Money sum;
+        for (int r = 1; r <= TRaportFiskalny::RateCount; ++r)
+            sum += CellAmount(r, c);
+        sg->SetCell(TotalsRow, c, sg->AlignmentMark(c) + QStringLiteral("<b>") + MoneyToText(sum) + QStringLiteral("</b>"));
+    }
+}
+
+void TeNowyRaportFiskalny::bOKClick()
+{
+    const TDateTime date = eData->CheckedDate();
+    m_report->SetDate(0, date);
+    m_report->SetStr(0, eNumer->text());
+    m_report->SetStr(1, eUwagi->text());
+    for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
+        m_report->SetNetto(rate, CellAmount(rate + 1, ColNetto));
+        m_report->SetVat(rate, CellAmount(rate + 1, ColVat));
+        m_report->SetBrutto(rate, CellAmount(rate + 1, ColBrutto));
+    }
+    SetModalResult(mrOk);
+}
+
+bool EditRaportFiskalny(TRaportFiskalny *report)
+{
+    if (!report)
+        return false;
+    std::unique_ptr<TeNowyRaportFiskalny> form(CreateForm<TeNowyRaportFiskalny>(report));
+    return form->ShowModal() == mrOk;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The book entry dialog: creates, edits or shows one entry of the income and
+// expense book (its dates, document number, description, the amounts of the
+// book columns and the counterparty), and prints it as an internal receipt.
+#include "ui/VqxForm.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TMiesiacKsiazka;
+class TWpisKsiazki;
+class TePanelKontrahent;
+class TvqxColorButton;
+class TvqxCurrencyEdit;
+class TvqxDateEdit;
+class TvqxPanel;
+
+class TeNowyWpisKsiazka : public TVqxForm {
+    Q_OBJECT
+public:
+    // month: the month the entry belongs to; entry: the one edited or shown
+    // (nullptr for a new one).
+    TeNowyWpisKsiazka(TMiesiacKsiazka *month, TWpisKsiazki *entry, QWidget *parent = nullptr);
+
+    // Shows the entry without editing: party and middle panel disabled,
+    // save and print hidden.
+    void SetReadOnly();
+    // The controls from the entry (when there is one), then the totals.
+    void FormShow();
+    // Revenue: columns 7 + 8; expenses: columns 12 + 13 + 14.
+    void ceChange();
+    // A new entry is appended to the month (only when the dialog has none);
+    // the edited one is written over. The automatic flag stays.
+    void bZapiszClick();
+    // Prints the sales document of the typed number.
+    void eNumerDokumentuButtonClick();
+    // The internal receipt of the first amount in the order of the columns.
+    void bDrukujJakoDWClick();
+
+    TWpisKsiazki *Entry() const { return m_entry; }
+
+    TvqxPanel *pLewy;
+    QWidget *pSrodek;
+    TePanelKontrahent *panel = nullptr;
+    QLabel *lbNumer;
+    TvqxDateEdit *eDataWpisu, *eDataZdarzenia;
+    QLineEdit *eNumerDokumentu, *eUwagi;
+    QToolButton *eNumerDokumentuButton;
+    QPlainTextEdit *mTresc;
+    TvqxCurrencyEdit *eSprzedazTowarow, *ePozostalePrzychody, *eZakupTowarow, *eKosztyUboczne,
+        *eReprezentacjaReklama, *eWynagrodzenia, *ePozostaleWydatki, *eInne, *eRazemPrzychody, *eRazemWydatki;
+    TvqxColorButton *bZapisz, *bAnuluj, *bDrukujJakoDW;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TMiesiacKsiazka *m_month;
+    TWpisKsiazki *m_entry;
+    bool m_shown = false;
+};
+
+// A new entry of the month; false for no month. A closed month refuses it.
+// True when saved.
+bool NewBookEntry(TMiesiacKsiazka *month);
+// Edits the entry of the month; a closed month is refused with "Nie wolno
+// edytować wpisów zamkniętego miesiąca!". True when saved.
+bool EditBookEntry(TMiesiacKsiazka *month, TWpisKsiazki *entry);
+// The entry shown without editing, captioned "Szczegóły wpisu (bez edycji)".
+void ShowBookEntryReadOnly(TWpisKsiazki *entry);

@@ -3,6 +3,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "payments/DefBanki.h"
+#include "payments/NowyPrzelew.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
@@ -29,7 +30,10 @@ void RegisterPaymentsParts()
     });
     s.NewPrzelew.Register([](int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
                              bool b8, Money amount, TDateTime date, const QString &title) -> tVqxObject * {
-        return NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);
+        // A document's transfer is the transfer made last, as a dialog's is.
+        TPrzelew *made = NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);
+        SetLastPrzelew(made);
+        return made;
     });
     s.NewPrzelewZUS.Register([](int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
                                 const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
@@ -56,4 +60,5 @@ void RegisterPaymentsParts()
         przelew->Drukuj();
         return przelew->LastPrinted;
     });
+    RegisterPrzelewDialogs();
 }

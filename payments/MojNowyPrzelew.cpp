@@ -179,6 +179,7 @@ TeMojNowyPrzelew::TeMojNowyPrzelew(QWidget *parent) : TeDocumentWizard(parent)
     column->addWidget(bNorma);
     lbPodglad = Named(new QLabel(page), "lbPodglad");
     lbPodglad->setTextFormat(Qt::PlainText);
+    lbPodglad->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lbPodglad->setFrameShape(QFrame::Box);
     lbPodglad->setStyleSheet(QStringLiteral("font-family: monospace; background: #FFF4D6; padding: 6px;"));
     column->addWidget(lbPodglad, 1);

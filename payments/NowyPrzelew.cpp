@@ -140,11 +140,11 @@ TeNowyPrzelewBase::TeNowyPrzelewBase(int partyMode, QWidget *parent) : TeDocumen
     pLewy = Host(this, "pLewy", alLeft);
     pLewy->setMinimumWidth(320);
     auto *pPrawy = Host(this, "pPrawy", alClient);
-    lbUser = Named(new TvqxClickableLabel(pPrawy), "lbUser");
-    SetAlign(lbUser, alTop);
     m_fields = Named(new QWidget(pPrawy), "pPola");
     SetAlign(m_fields, alClient);
     auto *rows = new QFormLayout(m_fields);
+    lbUser = Named(new TvqxClickableLabel(m_fields), "lbUser");
+    rows->addRow(partyMode == 3 ? QStringLiteral("Nadawca:") : QStringLiteral("Zleceniodawca:"), lbUser);
 
     eTYtulem = NewDictionaryCombo(m_fields, "eTYtulem", u"TytulyPrzelewu.dat");
     rows->addRow(QStringLiteral(u"Tytułem:"), eTYtulem);
@@ -270,7 +270,7 @@ TeNowyPrzelew::TeNowyPrzelew(QWidget *parent) : TeNowyPrzelewBase(1, parent)
     lbTytulemWydruk = Named(new QLabel(Fields()), "lbTytulemWydruk");
     lbTytulemWydruk->setTextFormat(Qt::PlainText);
     lbTytulemWydruk->setStyleSheet(QStringLiteral("font-family: monospace;"));
-    rows->insertRow(1, QStringLiteral("Na druku:"), lbTytulemWydruk);
+    rows->insertRow(2, QStringLiteral("Na druku:"), lbTytulemWydruk);
     cbDrukujDate = Named(new QCheckBox(QStringLiteral(u"drukuj datę"), Fields()), "cbDrukujDate");
     rows->addRow(QString(), cbDrukujDate);
     cbPlanuj = Named(new QCheckBox(QStringLiteral(u"planowany (zapisz bez drukowania)"), Fields()), "cbPlanuj");

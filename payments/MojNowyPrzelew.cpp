@@ -34,44 +34,6 @@
 
 namespace {
 
-// The warning colour of a missing or wrong field (BGR 4053503).
-const QColor kMissing(0xFF, 0xD9, 0x3D);
-
-void Mark(QLineEdit *edit, bool missing)
-{
-    QPalette palette = edit->parentWidget() ? edit->parentWidget()->palette() : QPalette();
-    palette.setColor(QPalette::Base, missing ? kMissing : palette.color(QPalette::Base));
-    edit->setPalette(palette);
-}
-
-// The service's answer, or nothing while no part answers it: the marks run
-// at every key press and never stop the typing.
-QString Lookup(const TService<QString(const QString &)> &service, const QString &text)
-{
-    if (!service.IsRegistered())
-        return QString();
-    try {
-        return service(text);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
-QLineEdit *Edit(QWidget *parent, QFormLayout *rows, const char *name, const QString &caption)
-{
-    auto *edit = Named(new QLineEdit(parent), name);
-    rows->addRow(caption, edit);
-    return edit;
-}
-
-TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = Named(new TvqxClickableLabel(parent), name);
-    label->SetHtmlAware(true);
-    label->SetCaption(caption);
-    return label;
-}
-
 QRadioButton *Radio(QWidget *parent, QBoxLayout *layout, const char *name, const QString &caption)
 {
     auto *radio = Named(new QRadioButton(caption, parent), name);
@@ -122,32 +84,34 @@ TeMojNowyPrzelew::TeMojNowyPrzelew(QWidget *parent) : TeDocumentWizard(parent)
     // Page 1: the recipient and the own data.
     page = nb->AddPage(QStringLiteral(u"Dane|Dane odbiorcy i zleceniodawcy"));
     auto *sides = new QHBoxLayout(page);
-    auto *recipientBox = new QGroupBox(QStringLiteral("Odbiorca"), page);
-    auto *recipient = new QFormLayout(recipientBox);
-    eNazwa = Edit(recipientBox, recipient, "eNazwa", QStringLiteral("Nazwa:"));
-    eAdres = Edit(recipientBox, recipient, "eAdres", QStringLiteral("Adres:"));
-    eKod = Edit(recipientBox, recipient, "eKod", QStringLiteral("Kod pocztowy:"));
-    eMiasto = Edit(recipientBox, recipient, "eMiasto", QStringLiteral("Miasto:"));
-    eKonto = Edit(recipientBox, recipient, "eKonto", QStringLiteral("Konto:"));
-    lbBank = Link(recipientBox, "lbBank", QString());
-    recipient->addRow(QString(), lbBank);
-    iZlyKonto = Link(recipientBox, "iZlyKonto", QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
-    iZlyKonto->SetGlyph(b_Uwaga);
-    recipient->addRow(QString(), iZlyKonto);
-    sides->addWidget(recipientBox, 1);
-    auto *ownBox = new QGroupBox(QStringLiteral("Zleceniodawca (Twoje dane)"), page);
-    auto *own = new QFormLayout(ownBox);
-    eJaNazwa = Edit(ownBox, own, "eJaNazwa", QStringLiteral("Nazwa:"));
-    eJaAdres = Edit(ownBox, own, "eJaAdres", QStringLiteral("Adres:"));
-    eJaKod = Edit(ownBox, own, "eJaKod", QStringLiteral("Kod pocztowy:"));
-    eJaMiasto = Edit(ownBox, own, "eJaMiasto", QStringLiteral("Miasto:"));
-    eJaKonto = Edit(ownBox, own, "eJaKonto", QStringLiteral("Konto:"));
-    lbJaBank = Link(ownBox, "lbJaBank", QString());
-    own->addRow(QString(), lbJaBank);
-    iZlyJaKonto = Link(ownBox, "iZlyJaKonto", QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
-    iZlyJaKonto->SetGlyph(b_Uwaga);
-    own->addRow(QString(), iZlyJaKonto);
-    sides->addWidget(ownBox, 1);
+    // Each side: name, street, postal code, town, account, the bank's name
+    // and the wrong-account warning; "e" + who + "Nazwa" and so on.
+    const auto side = [&](const QString &caption, const QString &who, QLineEdit *(&edits)[5],
+                          TvqxClickableLabel *&bank, TvqxClickableLabel *&wrong) {
+        auto *box = new QGroupBox(caption, page);
+        auto *rows = new QFormLayout(box);
+        const char *const names[5] = {"Nazwa", "Adres", "Kod", "Miasto", "Konto"};
+        const QString captions[5] = {QStringLiteral("Nazwa:"), QStringLiteral("Adres:"),
+                                     QStringLiteral("Kod pocztowy:"), QStringLiteral("Miasto:"),
+                                     QStringLiteral("Konto:")};
+        for (int i = 0; i < 5; ++i) {
+            edits[i] = new QLineEdit(box);
+            edits[i]->setObjectName(QStringLiteral("e") + who + QLatin1String(names[i]));
+            rows->addRow(captions[i], edits[i]);
+        }
+        const QByteArray bankName = ("lb" + who + "Bank").toLatin1(), wrongName = ("iZly" + who + "Konto").toLatin1();
+        bank = WizardLink(box, bankName.constData(), QString());
+        rows->addRow(QString(), bank);
+        wrong = WizardLink(box, wrongName.constData(), QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
+        wrong->SetGlyph(b_Uwaga);
+        rows->addRow(QString(), wrong);
+        sides->addWidget(box, 1);
+    };
+    QLineEdit *edits[5];
+    side(QStringLiteral("Odbiorca"), QString(), edits, lbBank, iZlyKonto);
+    eNazwa = edits[0], eAdres = edits[1], eKod = edits[2], eMiasto = edits[3], eKonto = edits[4];
+    side(QStringLiteral("Zleceniodawca (Twoje dane)"), QStringLiteral("Ja"), edits, lbJaBank, iZlyJaKonto);
+    eJaNazwa = edits[0], eJaAdres = edits[1], eJaKod = edits[2], eJaMiasto = edits[3], eJaKonto = edits[4];
 
     // Page 2: the title and the amount.
     page = nb->AddPage(QStringLiteral(u"Kwota|Tytuł i kwota przelewu"));
@@ -174,7 +138,7 @@ TeMojNowyPrzelew::TeMojNowyPrzelew(QWidget *parent) : TeDocumentWizard(parent)
     layouts->addStretch(1);
     rbCzystaKartka->setChecked(true);
     column->addLayout(layouts);
-    bNorma = Link(page, "bNorma", QStringLiteral(u"<u>Czy wydruk na czystej kartce przyjmie bank?</u>"));
+    bNorma = WizardLink(page, "bNorma", QStringLiteral(u"<u>Czy wydruk na czystej kartce przyjmie bank?</u>"));
     bNorma->SetGlyph(b_Uwaga);
     column->addWidget(bNorma);
     lbPodglad = Named(new QLabel(page), "lbPodglad");
@@ -210,37 +174,36 @@ void TeMojNowyPrzelew::FormShow()
     if (UsersList() && UsersList()->Count() > 0)
         if (tVqxItem *user = GetCurrentUser()) {
             const TDane &d = user->Dane;
-            eJaNazwa->setText(d.Firma);
-            eJaAdres->setText(d.Adres);
-            eJaKod->setText(d.Kod);
-            eJaMiasto->setText(d.Miasto);
-            eJaKonto->setText(d.Konto);
+            for (auto [edit, text] : {std::pair{eJaNazwa, d.Firma}, std::pair{eJaAdres, d.Adres},
+                                      std::pair{eJaKod, d.Kod}, std::pair{eJaMiasto, d.Miasto},
+                                      std::pair{eJaKonto, d.Konto}})
+                edit->setText(text);
         }
     eChange(nullptr);
 }
 
 void TeMojNowyPrzelew::eChange(QObject *sender)
 {
-    Mark(eTytul->lineEdit(), eTytul->currentText().trimmed().isEmpty());
-    Mark(eKwota, eKwota->Value() == Money());
+    MarkMissing(eTytul->lineEdit(), eTytul->currentText().trimmed().isEmpty());
+    MarkMissing(eKwota, eKwota->Value() == Money());
     for (QLineEdit *edit : {eNazwa, eAdres, eKod, eMiasto, eJaNazwa, eJaAdres, eJaKod, eJaMiasto})
-        Mark(edit, edit->text().trimmed().isEmpty());
+        MarkMissing(edit, edit->text().trimmed().isEmpty());
     const QString konto = eKonto->text().trimmed(), jaKonto = eJaKonto->text().trimmed();
     const bool kontoWrong = !konto.isEmpty() && !IsValidBankAccount(konto);
     const bool jaKontoWrong = !jaKonto.isEmpty() && !IsValidBankAccount(jaKonto);
-    Mark(eKonto, konto.isEmpty() || kontoWrong);
-    Mark(eJaKonto, jaKontoWrong && rbPrzelew->isChecked());
+    MarkMissing(eKonto, konto.isEmpty() || kontoWrong);
+    MarkMissing(eJaKonto, jaKontoWrong && rbPrzelew->isChecked());
     iZlyKonto->setVisible(kontoWrong);
     iZlyJaKonto->setVisible(jaKontoWrong);
     for (auto [edit, bank] : {std::pair{eKonto, lbBank}, std::pair{eJaKonto, lbJaBank}})
         if (sender == edit || sender == nullptr) {
-            const QString head = Lookup(Services().BankHeadOfficeName, edit->text().trimmed());
-            const QString branch = Lookup(Services().BankBranchName, edit->text().trimmed());
+            const QString head = LookupQuietly(Services().BankHeadOfficeName, edit->text().trimmed());
+            const QString branch = LookupQuietly(Services().BankBranchName, edit->text().trimmed());
             bank->SetCaption(EscapeMarkup(head.isEmpty() ? branch : head + QStringLiteral("<br>") + branch));
         }
     for (auto [code, town] : {std::pair{eKod, eMiasto}, std::pair{eJaKod, eJaMiasto}})
         if (sender == code && town->text().isEmpty() && code->text().length() == 6)
-            town->setText(Lookup(Services().MiastaForKodPocztowy, code->text()));
+            town->setText(LookupQuietly(Services().MiastaForKodPocztowy, code->text()));
     const QString amount = AmountWithStars(eKwota->Value());
     const QString title = eTytul->currentText();
     lbPodglad->setText(
@@ -264,25 +227,11 @@ void TeMojNowyPrzelew::bDalej1Dalej(int page)
 
 void TeMojNowyPrzelew::CopyContractor()
 {
-    const QString none = QStringLiteral(u"Nie masz żadnych kontrahentów w bazie!");
-    if (!ContractorsList() || ContractorsList()->Count() == 0)
-        RaiseError(none);
-    TStringsWithObjects entries;
-    FillAllContractorStrings(&entries);
-    if (entries.isEmpty())
-        RaiseError(none);
-    auto *picked = dynamic_cast<tVqxItem *>(PickItem(entries, QStringLiteral("Wybierz kontrahenta"),
-                                                     QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić "
-                                                                    u"rachunek!"),
-                                                     0));
+    tVqxItem *picked = PickContractorItem(QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!"));
     if (!picked)
         return;
     const TDane &d = picked->Dane;
-    eNazwa->setText(d.Nazwa);
-    eAdres->setText(d.Adres);
-    eKod->setText(d.Kod);
-    eMiasto->setText(d.Miasto);
-    eKonto->setText(d.Konto);
+    SetRecipient(d.Nazwa, d.Adres, d.Kod, d.Miasto, d.Konto);
 }
 
 void TeMojNowyPrzelew::CopyPrzelew()
@@ -298,15 +247,21 @@ void TeMojNowyPrzelew::CopyPrzelew()
     if (!picked)
         return;
     const TDane &d = picked->Odbiorca;
-    eNazwa->setText(d.Nazwa);
-    eAdres->setText(d.Adres);
-    eKod->setText(d.Kod);
-    eMiasto->setText(d.Miasto);
-    eKonto->setText(d.Konto);
+    SetRecipient(d.Nazwa, d.Adres, d.Kod, d.Miasto, d.Konto);
     eTytul->setEditText(picked->Tytul());
     eKwota->SetValue(picked->Kwota());
     rbGotowka->setChecked(picked->GetBool(1));
     rbPrzelew->setChecked(!picked->GetBool(1));
+}
+
+void TeMojNowyPrzelew::SetRecipient(const QString &name, const QString &street, const QString &code,
+                                    const QString &town, const QString &account)
+{
+    eNazwa->setText(name);
+    eAdres->setText(street);
+    eKod->setText(code);
+    eMiasto->setText(town);
+    eKonto->setText(account);
 }
 
 int TeMojNowyPrzelew::FormKind() const

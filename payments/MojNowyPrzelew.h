@@ -56,6 +56,8 @@ public:
     QLabel *lbPodglad;
 
 private:
+    void SetRecipient(const QString &name, const QString &street, const QString &code, const QString &town,
+                      const QString &account);
     void CopyContractor();
     void CopyPrzelew();
     TCustomPrzelew *m_made = nullptr;

@@ -264,14 +264,7 @@ void TeMojNowyPrzelew::SetRecipient(const QString &name, const QString &street, 
     eKonto->setText(account);
 }
 
-int TeMojNowyPrzelew::FormKind() const
-{
-    if (rbO2nadruk->isChecked())
-        return 26;
-    if (rbO4nadruk->isChecked())
-        return 27;
-    return 0;
-}
+int TeMojNowyPrzelew::FormKind() const { return LayoutFormKind(rbO2nadruk, rbO4nadruk); }
 
 void TeMojNowyPrzelew::bDalej1AfterFastEnd()
 {

@@ -339,14 +339,16 @@ void TeNowyPrzelew::LayoutClick()
     }
 }
 
-int TeNowyPrzelew::FormKind() const
+int LayoutFormKind(const QRadioButton *o2, const QRadioButton *o4)
 {
-    if (rbO2nadruk->isChecked())
+    if (o2->isChecked())
         return 26;
-    if (rbO4nadruk->isChecked())
+    if (o4->isChecked())
         return 27;
     return 0;
 }
+
+int TeNowyPrzelew::FormKind() const { return LayoutFormKind(rbO2nadruk, rbO4nadruk); }
 
 void TeNowyPrzelew::bZakonczClick()
 {

@@ -52,6 +52,10 @@ TvqxColorButton *StripButton(QWidget *strip, const char *name, const QString &ca
 // The bottom strip, fitted to the height of its first button later.
 TvqxPanel *BottomStrip(QWidget *form);
 
+// The form kind of the layout radios: 26 for the pre-printed O2 form, 27
+// for the O4 form, else 0 (the whole form on a blank sheet).
+int LayoutFormKind(const QRadioButton *o2, const QRadioButton *o4);
+
 // The right to add to the transfers list (RequireAddRight of kind 1).
 void RequirePrzelewyAddRight();
 // The form class of a transfer dialog: a form is made only once the user may

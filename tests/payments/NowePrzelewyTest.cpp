@@ -178,7 +178,8 @@ TEST_F(NowePrzelewy, ShowNewPrzelewForPrefillsAndCancelMakesNothing)
         TDateTime Given, Shown;
     } cases[] = {{0, EncodeDate(2007, 6, 14)}, {EncodeDate(2007, 6, 20), EncodeDate(2007, 6, 20)}};
     for (const TCase &c : cases) {
-        SetLastPrzelew(nullptr);
+        TPrzelew earlier;
+        SetLastPrzelew(&earlier);
         seam.ExpectForm(QStringLiteral("TeNowyPrzelew"), [&](TVqxForm &form) {
             auto &w = static_cast<TeNowyPrzelew &>(form);
             EXPECT_EQ(w.deData->Date(), c.Shown);

@@ -16,6 +16,7 @@
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
 #include "shell/ToolbarPanel.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -303,6 +304,35 @@ TEST_F(NowePrzelewy, ACancelledPrinterDialogLeavesTheListUnchangedInEveryPrintin
     EXPECT_FALSE(ShowNewPrzelewZUS());
     EXPECT_EQ(Count(), 2);
     ASSERT_TRUE(seam.AllAnswered());
+}
+
+// The ways in from other modules ask the right to add transfers before any
+// dialog is made; a cancelled login makes nothing.
+TEST_F(NowePrzelewy, OutsideEntryPointsAskTheRightToAddTransfersFirst)
+{
+    tVqxList *list = PrzelewyList();
+    list->Count();
+    list->Permissions = std::make_unique<tVqxList>(list);
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("gosc");
+    entry->Haslo = QStringLiteral("tajne");
+    entry->SetLevel(1);
+    list->Permissions->Add(entry);
+    const auto cancelLogin = [&] {
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                            QStringLiteral("Logowanie"));
+    };
+    cancelLogin();
+    EXPECT_THROW(Services().ShowNewPrzelewFor(Testowo(), QStringLiteral("x"), Zl("1"), 0), EVqxIntBreak);
+    cancelLogin();
+    EXPECT_THROW(Services().ShowNewPrzelewZUSFor(0, Zl("1"), Money(), Money()), EVqxIntBreak);
+    cancelLogin();
+    EXPECT_THROW(ShowNewPrzekazPocztowy(), EVqxIntBreak);
+    cancelLogin();
+    EXPECT_THROW(ShowMojNowyPrzelew(), EVqxIntBreak);
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Count(), 0);
+    ResetPermissionLogins();
 }
 
 // ---- The quick wizard ------------------------------------------------------------------------

@@ -88,13 +88,18 @@ TUserLabelBinding::~TUserLabelBinding()
     });
 }
 
-void TUserLabelBinding::Bind(TvqxClickableLabel *label)
+void TUserLabelBinding::Bind(TvqxClickableLabel *label, std::function<void()> changed)
 {
     m_label = label;
     if (TqVqx_dm *dm = TqVqx_dm::Instance()) {
         m_previous = dm->UserLabel();
         m_bound = true;
         AssignLastUser(label);
+        if (changed)
+            label->SetOnClick([dm, label, changed] {
+                dm->goClickLastUzytkownik(label);
+                changed();
+            });
         return;
     }
     tVqxItem *user = GetCurrentUser();

@@ -74,12 +74,13 @@ template <class F> TFormClass PrzelewDialogClass(std::function<void(F &)> prepar
 // Binds a dialog's current-user label for the dialog's life: the shell's
 // user label while the dialog lives (the label the shell used before comes
 // back afterwards); without the shell's data module the label shows the
-// current user's name.
+// current user's name. A click chooses the user, then runs changed (when
+// given).
 class TUserLabelBinding {
 public:
     TUserLabelBinding() = default;
     ~TUserLabelBinding();
-    void Bind(TvqxClickableLabel *label);
+    void Bind(TvqxClickableLabel *label, std::function<void()> changed = {});
 
 private:
     QPointer<TvqxClickableLabel> m_label, m_previous;

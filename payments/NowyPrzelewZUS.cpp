@@ -209,7 +209,7 @@ TeNowyPrzelewZUS::TeNowyPrzelewZUS(QWidget *parent) : TeDocumentWizard(parent)
     rows->addRow(QString(), lbPomoc);
 
     // FormCreate.
-    m_user.Bind(lbUser);
+    m_user.Bind(lbUser, [this] { cbUserChange(); });
     const QDate previous = DateOf(Today()).addMonths(-1);
     ceRR->setValue(previous.year());
     ceMM->setValue(previous.month());

@@ -158,6 +158,7 @@ TeNowyPrzelewBase::TeNowyPrzelewBase(int partyMode, QWidget *parent) : TeDocumen
     rows->addRow(QStringLiteral("Kwota:"), ceKwota);
     lbKwotaSlownie = Named(new QLabel(m_fields), "lbKwotaSlownie");
     lbKwotaSlownie->setWordWrap(true);
+    lbKwotaSlownie->setTextFormat(Qt::PlainText);
     rows->addRow(QStringLiteral(u"Słownie:"), lbKwotaSlownie);
     cbDrukujKwote = Named(new QCheckBox(QStringLiteral(u"drukuj kwotę"), m_fields), "cbDrukujKwote");
     cbDrukujKwote->setChecked(true);

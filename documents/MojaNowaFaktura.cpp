@@ -45,16 +45,6 @@
 
 namespace {
 
-// The colour of a field that is missing or wrong.
-const QColor kMissing(0xFF, 0xD9, 0x3D);
-
-void Mark(QLineEdit *edit, bool missing)
-{
-    QPalette palette = edit->parentWidget() ? edit->parentWidget()->palette() : QPalette();
-    palette.setColor(QPalette::Base, missing ? kMissing : QPalette().color(QPalette::Base));
-    edit->setPalette(palette);
-}
-
 QLineEdit *Edit(QWidget *parent, QFormLayout *rows, const QString &name, const QString &caption)
 {
     auto *edit = new QLineEdit(parent);
@@ -73,34 +63,12 @@ void AddressEdits(QWidget *box, QFormLayout *rows, const QString &who, QLineEdit
         edits[i] = Edit(box, rows, QStringLiteral("e") + who + QLatin1String(names[i]), captions[i]);
 }
 
-TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new TvqxClickableLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->SetHtmlAware(true);
-    label->SetCaption(caption);
-    return label;
-}
-
 // The warning shown by a wrong-number label: the headline, the body and a
 // pointer to the program's pages.
 void ShowWarning(const QString &headline, const QString &body)
 {
     UiHooks().MessageDialog(QStringLiteral("!") + headline + QStringLiteral("\r\n") + body +
                             QStringLiteral(u" Więcej informacji znajdziesz na stronie WWW programu (menu Pomoc)."));
-}
-
-// The service's answer, or nothing while no part answers it: the marks run
-// at every key press and never stop the typing.
-QString Lookup(const TService<QString(const QString &)> &service, const QString &text)
-{
-    if (!service.IsRegistered())
-        return QString();
-    try {
-        return service(text);
-    } catch (const std::exception &) {
-        return QString();
-    }
 }
 
 void OpenProgramPage()
@@ -186,7 +154,7 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     AddressEdits(buyerBox, buyer, QString(), address);
     eNazwa = address[0], eAdres = address[1], eKod = address[2], eMiasto = address[3];
     eNIP = Edit(buyerBox, buyer, QStringLiteral("eNIP"), QStringLiteral("NIP:"));
-    iZlyNIP = Link(buyerBox, "iZlyNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
+    iZlyNIP = WizardLink(buyerBox, "iZlyNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
     buyer->addRow(QString(), iZlyNIP);
     sides->addWidget(buyerBox, 1);
     auto *sellerBox = new QGroupBox(QStringLiteral("Sprzedawca (Twoje dane)"), page);
@@ -194,17 +162,17 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     AddressEdits(sellerBox, seller, QStringLiteral("Ja"), address);
     eJaNazwa = address[0], eJaAdres = address[1], eJaKod = address[2], eJaMiasto = address[3];
     eJaKonto = Edit(sellerBox, seller, QStringLiteral("eJaKonto"), QStringLiteral("Konto:"));
-    lbJaBank = Link(sellerBox, "lbJaBank", QString());
-    lbJaKonto = Link(sellerBox, "lbJaKonto", QString());
-    iZlyJaKonto = Link(sellerBox, "iZlyJaKonto", QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
+    lbJaBank = WizardLink(sellerBox, "lbJaBank", QString());
+    lbJaKonto = WizardLink(sellerBox, "lbJaKonto", QString());
+    iZlyJaKonto = WizardLink(sellerBox, "iZlyJaKonto", QStringLiteral(u"<u>nieprawidłowy numer konta!</u>"));
     seller->addRow(QString(), lbJaBank);
     seller->addRow(QString(), lbJaKonto);
     seller->addRow(QString(), iZlyJaKonto);
     eJaNIP = Edit(sellerBox, seller, QStringLiteral("eJaNIP"), QStringLiteral("NIP:"));
-    iZlyJaNIP = Link(sellerBox, "iZlyJaNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
+    iZlyJaNIP = WizardLink(sellerBox, "iZlyJaNIP", QStringLiteral(u"<u>nieprawidłowy NIP!</u>"));
     seller->addRow(QString(), iZlyJaNIP);
     eJaRegon = Edit(sellerBox, seller, QStringLiteral("eJaRegon"), QStringLiteral("REGON:"));
-    iZlyJaRegon = Link(sellerBox, "iZlyJaRegon", QStringLiteral(u"<u>nieprawidłowy REGON!</u>"));
+    iZlyJaRegon = WizardLink(sellerBox, "iZlyJaRegon", QStringLiteral(u"<u>nieprawidłowy REGON!</u>"));
     seller->addRow(QString(), iZlyJaRegon);
     sides->addWidget(sellerBox, 1);
 
@@ -220,12 +188,12 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     rows->insertRow(bill ? 2 : 3, QStringLiteral(u"Ilość:"), eIlosc);
     top->addLayout(rows, 1);
     auto *actions = new QVBoxLayout;
-    vqxClickableLabel6 = Link(page, "vqxClickableLabel6",
+    vqxClickableLabel6 = WizardLink(page, "vqxClickableLabel6",
                               bill ? QStringLiteral(u"<b><u>DODAJ DO RACHUNKU</u></b>")
                                    : QStringLiteral(u"<b><u>DODAJ DO FAKTURY</u></b>"));
-    vqxClickableLabel7 = Link(page, "vqxClickableLabel7", QStringLiteral(u"<u>usuń zaznaczoną pozycję</u>"));
-    bDodaj1 = Link(page, "bDodaj1", QStringLiteral(u"<u>zapisz towar w cenniku</u>"));
-    bCennik = Link(page, "bCennik", QStringLiteral(u"<u>cennik…</u>"));
+    vqxClickableLabel7 = WizardLink(page, "vqxClickableLabel7", QStringLiteral(u"<u>usuń zaznaczoną pozycję</u>"));
+    bDodaj1 = WizardLink(page, "bDodaj1", QStringLiteral(u"<u>zapisz towar w cenniku</u>"));
+    bCennik = WizardLink(page, "bCennik", QStringLiteral(u"<u>cennik…</u>"));
     for (QWidget *w : {static_cast<QWidget *>(vqxClickableLabel6), static_cast<QWidget *>(vqxClickableLabel7),
                        static_cast<QWidget *>(bDodaj1), static_cast<QWidget *>(bCennik)})
         actions->addWidget(w);
@@ -247,12 +215,12 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     lbTowary->setObjectName(QStringLiteral("lbTowary"));
     column->addWidget(lbTowary, 1);
     auto *totals = new QHBoxLayout;
-    lbIlePozycji = Link(page, "lbIlePozycji", QString());
+    lbIlePozycji = WizardLink(page, "lbIlePozycji", QString());
     totals->addWidget(lbIlePozycji);
     totals->addStretch(1);
-    lbNetto = Link(page, "lbNetto", QString());
-    lbVAT = Link(page, "lbVAT", QString());
-    lbBrutto = Link(page, "lbBrutto", QString());
+    lbNetto = WizardLink(page, "lbNetto", QString());
+    lbVAT = WizardLink(page, "lbVAT", QString());
+    lbBrutto = WizardLink(page, "lbBrutto", QString());
     for (TvqxClickableLabel *l : {lbNetto, lbVAT, lbBrutto}) {
         l->setVisible(!bill);
         totals->addWidget(l);
@@ -264,7 +232,7 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     eRazem->setFixedWidth(110);
     totals->addWidget(eRazem);
     column->addLayout(totals);
-    iStanyMagazynowe = Link(page, "iStanyMagazynowe",
+    iStanyMagazynowe = WizardLink(page, "iStanyMagazynowe",
                             QStringLiteral(u"Uwaga: ten dokument nie zmienia stanów magazynowych."));
     column->addWidget(iStanyMagazynowe);
 
@@ -303,9 +271,9 @@ TeMojaNowaFaktura::TeMojaNowaFaktura(bool bill, QWidget *parent)
     cbZaplacono->setObjectName(QStringLiteral("cbZaplacono"));
     pay->addRow(QString(), cbZaplacono);
     eDodatkowaAdnotacja = Edit(page, pay, QStringLiteral("eDodatkowaAdnotacja"), QStringLiteral("Uwagi:"));
-    iWiecejOpcji = Link(page, "iWiecejOpcji", QStringLiteral(u"<u>Więcej możliwości programu…</u>"));
+    iWiecejOpcji = WizardLink(page, "iWiecejOpcji", QStringLiteral(u"<u>Więcej możliwości programu…</u>"));
     pay->addRow(QString(), iWiecejOpcji);
-    iFaqPL = Link(page, "iFaqPL", QStringLiteral(u"<u>Najczęściej zadawane pytania (FAQ)</u>"));
+    iFaqPL = WizardLink(page, "iFaqPL", QStringLiteral(u"<u>Najczęściej zadawane pytania (FAQ)</u>"));
     iFaqPL->setVisible(bill);
     pay->addRow(QString(), iFaqPL);
     dates->addLayout(pay, 1);
@@ -378,27 +346,27 @@ void TeMojaNowaFaktura::FormShow()
 void TeMojaNowaFaktura::eChange(QObject *sender)
 {
     for (QLineEdit *edit : {eNazwa, eAdres, eKod, eMiasto, eJaNazwa, eJaAdres, eJaKod, eJaMiasto})
-        Mark(edit, edit->text().trimmed().isEmpty());
+        MarkMissing(edit, edit->text().trimmed().isEmpty());
     const QString konto = eJaKonto->text().trimmed();
     iZlyJaKonto->setVisible(!konto.isEmpty() && !IsValidBankAccount(konto));
     const auto nipWrong = [](const QLineEdit *edit) {
         return edit->text().trimmed().isEmpty() || !IsValidNip(edit->text().trimmed());
     };
-    Mark(eNIP, nipWrong(eNIP));
-    Mark(eJaNIP, nipWrong(eJaNIP));
-    Mark(eSzukajNIP, rbKopiujNabywce->isChecked() && nipWrong(eSzukajNIP));
+    MarkMissing(eNIP, nipWrong(eNIP));
+    MarkMissing(eJaNIP, nipWrong(eJaNIP));
+    MarkMissing(eSzukajNIP, rbKopiujNabywce->isChecked() && nipWrong(eSzukajNIP));
     const QString regon = eJaRegon->text().trimmed();
-    Mark(eJaRegon, regon.isEmpty() || !IsValidRegon(regon));
+    MarkMissing(eJaRegon, regon.isEmpty() || !IsValidRegon(regon));
     iZlyNIP->setVisible(!eNIP->text().trimmed().isEmpty() && nipWrong(eNIP));
     iZlyJaNIP->setVisible(!eJaNIP->text().trimmed().isEmpty() && nipWrong(eJaNIP));
     iZlyJaRegon->setVisible(!regon.isEmpty() && !IsValidRegon(regon));
     if (sender == eJaKonto) {
-        lbJaBank->SetCaption(Lookup(Services().BankHeadOfficeName, konto));
-        lbJaKonto->SetCaption(Lookup(Services().BankBranchName, konto));
+        lbJaBank->SetCaption(LookupQuietly(Services().BankHeadOfficeName, konto));
+        lbJaKonto->SetCaption(LookupQuietly(Services().BankBranchName, konto));
     }
     for (auto [code, town] : {std::pair{eKod, eMiasto}, std::pair{eJaKod, eJaMiasto}})
         if (sender == code && town->text().isEmpty() && code->text().length() == 6)
-            town->setText(Lookup(Services().MiastaForKodPocztowy, code->text()));
+            town->setText(LookupQuietly(Services().MiastaForKodPocztowy, code->text()));
 }
 
 void TeMojaNowaFaktura::bDalej1Dalej(int page)
@@ -428,18 +396,7 @@ void TeMojaNowaFaktura::CopyBuyer(const TDane &dane)
 
 void TeMojaNowaFaktura::CopyContractor()
 {
-    const QString none = QStringLiteral(u"Nie masz żadnych kontrahentów w bazie!");
-    if (!ContractorsList() || ContractorsList()->Count() == 0)
-        RaiseError(none);
-    TStringsWithObjects entries;
-    FillAllContractorStrings(&entries);
-    if (entries.isEmpty())
-        RaiseError(none);
-    auto *picked = dynamic_cast<tVqxItem *>(PickItem(entries, QStringLiteral("Wybierz kontrahenta"),
-                                                     QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić "
-                                                                    u"rachunek!"),
-                                                     0));
-    if (picked)
+    if (tVqxItem *picked = PickContractorItem(QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!")))
         CopyBuyer(picked->Dane);
 }
 

@@ -1,9 +1,14 @@
 #include "documents/WizardForms.h"
 
+#include "core/ErrorRoutines.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
+#include "ui/PickDialog.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxPanel.h"
@@ -51,6 +56,46 @@ TvqxClickableLabel *WizardLabel(QWidget *page, const char *name, QBoxLayout *col
     label->SetCaption(caption);
     column->addWidget(label);
     return label;
+}
+
+TvqxClickableLabel *WizardLink(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new TvqxClickableLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetHtmlAware(true);
+    label->SetCaption(caption);
+    return label;
+}
+
+void MarkMissing(QLineEdit *edit, bool missing)
+{
+    static const QColor warning(0xFF, 0xD9, 0x3D);
+    QPalette palette = edit->parentWidget() ? edit->parentWidget()->palette() : QPalette();
+    palette.setColor(QPalette::Base, missing ? warning : QPalette().color(QPalette::Base));
+    edit->setPalette(palette);
+}
+
+QString LookupQuietly(const TService<QString(const QString &)> &service, const QString &text)
+{
+    if (!service.IsRegistered())
+        return QString();
+    try {
+        return service(text);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+tVqxItem *PickContractorItem(const QString &prompt)
+{
+    const QString none = QStringLiteral(u"Nie masz żadnych kontrahentów w bazie!");
+    if (!ContractorsList() || ContractorsList()->Count() == 0)
+        RaiseError(none);
+    TStringsWithObjects entries;
+    FillAllContractorStrings(&entries);
+    if (entries.isEmpty())
+        RaiseError(none);
+    return dynamic_cast<tVqxItem *>(PickItem(entries, QStringLiteral("Wybierz kontrahenta"), prompt, 0));
 }
 
 bool EnterMovesFocus(TVqxForm &form, QKeyEvent *event)

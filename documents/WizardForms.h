@@ -7,6 +7,10 @@
 
 class QBoxLayout;
 class QKeyEvent;
+class QLineEdit;
+class QString;
+class tVqxItem;
+template <class Signature> class TService;
 class TNotebook;
 class TVqxForm;
 class TVqxWizardTree;
@@ -30,6 +34,23 @@ void LinkWizardFrame(const TWizardFrame &frame);
 // A word-wrapped markup label added to the page's column.
 TvqxClickableLabel *WizardLabel(QWidget *page, const char *name, QBoxLayout *column,
                                 const QString &caption = QString());
+
+// A markup link label of that name (not added to any layout).
+TvqxClickableLabel *WizardLink(QWidget *parent, const char *name, const QString &caption);
+
+// An edit in the warning colour of a missing or wrong field (BGR 4053503),
+// or in the normal one.
+void MarkMissing(QLineEdit *edit, bool missing);
+
+// The answer of a text service, empty while no part answers it or when it
+// fails: the marks of the quick wizards run at every key press and never
+// stop the typing.
+QString LookupQuietly(const TService<QString(const QString &)> &service, const QString &text);
+
+// The contractor picked from the whole contractors base ("Wybierz
+// kontrahenta" with the prompt); without contractors the error "Nie masz
+// żadnych kontrahentów w bazie!", a cancel the silent abort.
+tVqxItem *PickContractorItem(const QString &prompt);
 
 // Enter in a one-line edit, a combo box or a check box moves to the next
 // control; true when the key was taken.

@@ -4,6 +4,7 @@
 #include "data/Services.h"
 #include "payments/DefBanki.h"
 #include "payments/ModulKasaFiskalna.h"
+#include "payments/NowyPrzelew.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
@@ -31,7 +32,10 @@ void RegisterPaymentsParts()
     });
     s.NewPrzelew.Register([](int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
                              bool b8, Money amount, TDateTime date, const QString &title) -> tVqxObject * {
-        return NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);
+        // A document's transfer is the transfer made last, as a dialog's is.
+        TPrzelew *made = NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);
+        SetLastPrzelew(made);
+        return made;
     });
     s.NewPrzelewZUS.Register([](int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
                                 const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
@@ -58,4 +62,5 @@ void RegisterPaymentsParts()
         przelew->Drukuj();
         return przelew->LastPrinted;
     });
+    RegisterPrzelewDialogs();
 }

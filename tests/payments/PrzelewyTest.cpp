@@ -58,6 +58,8 @@ TEST_F(PrzelewyTest, MakersAreReachableThroughTheServiceSlots)
                                              EncodeDate(2007, 6, 1), QStringLiteral("t"));
     ASSERT_TRUE(dynamic_cast<TPrzelew *>(made));
     EXPECT_EQ(PrzelewyList()->Count(), 1);
+    // A document's transfer is the one made last.
+    EXPECT_EQ(LastPrzelew(), made);
 }
 
 TEST_F(PrzelewyTest, SummaryReportsTheRecipientAndMoneyGoingOut)

@@ -47,6 +47,12 @@ QString BankBranch(const QString &konto)
     return Services().BankBranchName.IsRegistered() ? Services().BankBranchName(konto) : QString();
 }
 
+// The badge of an account's bank; none while the bank base is not there.
+TVqxGlyphType BankBadge(const QString &konto)
+{
+    return Services().BankLogoGlyph.IsRegistered() ? TVqxGlyphType(Services().BankLogoGlyph(konto)) : b_None;
+}
+
 // Marks an identifier edit: yellow when invalid, white otherwise.
 void Mark(QLineEdit *edit, bool invalid)
 {
@@ -458,6 +464,7 @@ void TeEdycjaDanych::eKontoChange()
     const QString konto = eKonto->text();
     eKonto->setToolTip(Services().FormatAccountNumber.IsRegistered() ? Services().FormatAccountNumber(konto) : konto);
     lbBank->SetCaption(BankBranch(konto).toHtmlEscaped());
+    lbBank->SetGlyph(BankBadge(konto));
     const bool bad = !konto.isEmpty() && !IsValidBankAccount(konto);
     Mark(eKonto, bad);
     iZleKonto->setVisible(bad);

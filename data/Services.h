@@ -345,6 +345,9 @@ struct TVqxServices {
     // was made.
     TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
         u"przelewy do ZUS"};
+    // The badge of the account's bank: a TVqxGlyphType of the glyph store
+    // (b_None, 0, for none). Registered by payments/.
+    TService<int(const QString &konto)> BankLogoGlyph{u"baza banków"};
 };
 
 // The services in force.

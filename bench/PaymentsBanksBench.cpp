@@ -11,9 +11,10 @@
 #include "payments/ModulBazaBankow.h"
 #include "platform/ProgramFolder.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -146,15 +147,8 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     CurrentIdentityFolder = home.path() + QStringLiteral("/");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunGuiBenchmarks(argc, argv);
     FreeBankLists();
-    return 0;
+    return result;
 }

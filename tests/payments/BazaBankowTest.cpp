@@ -171,6 +171,15 @@ TEST_F(BazaBankow, ImportFailuresLeaveTheBaseAsItWas)
     StartBankLists();
     EXPECT_EQ(BankList()->Count(), 4) << "the file on disk is the earlier one";
     EXPECT_FALSE(seam.Messages().join(u'|').contains(QStringLiteral(u"Banków: 0")));
+
+    // A write that fails raises after the save's own message; no count is shown.
+    const QString base = BankList()->FileName;
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/zajete")));
+    seam.ExpectMessage(true, QStringLiteral(u"zapisanie danych nie było możliwe"));
+    EXPECT_TRUE(ErrorTextOf([] { ImportBankList(kFixture); }).startsWith(QStringLiteral(u"Nie udało się zapisać pliku ")));
+    EXPECT_TRUE(BankList()->Unloaded) << "what was not written is not kept either";
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(BazaBankow, ImportReadsWindows1250AndUtf8)

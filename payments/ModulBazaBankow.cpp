@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 const char16_t kTitle[] = u"Baza banków";
@@ -58,6 +60,31 @@ void formatBankRow(tVqxObject *object, TRowWriter &row, TGridSums &)
                                  e(bank->Kod() + u' ' + bank->Miasto()), e(bank->Ulica()), true));
     if (!bank->RozliczaPrzez().isEmpty())
         row.SetCell(3, linkCell(bank->RozliczaPrzez()));
+}
+
+// Columns 0, 1 and 3 sized to their content and column 2 taking the rest
+// of the width (measured only when there is too little left), then the rows
+// sized to their lines: the wide column of a few thousand banks is never
+// measured for a width it does not get.
+void fitColumns(TVqxGrid *grid)
+{
+    try {
+        grid->SetWordWrap(true);
+        grid->SetDefaultRowHeight(grid->DefaultRowHeight());
+        int others = 0;
+        for (int col : {0, 1, 3}) {
+            grid->AutoSizeColumn(col, 4);
+            others += std::max(grid->ColWidth(col), 16);
+        }
+        const int rest = grid->viewport()->width() - others - grid->ColCount() - 4;
+        if (rest > 100)
+            grid->SetColWidth(2, rest);
+        else
+            grid->AutoSizeColumn(2, 4);
+        grid->AutoSizeRows(4);
+        grid->ScrollInView();
+    } catch (...) {
+    }
 }
 
 void showDescription(const TBAnk &bank)
@@ -184,7 +211,7 @@ void TeModulBazaBankow::resizeEvent(QResizeEvent *event)
 {
     TVqxForm::resizeEvent(event);
     if (m_shown)
-        GuardedCall([this] { FitGridColumns(sgBanki, 2, true, true); });
+        GuardedCall([this] { fitColumns(sgBanki); });
 }
 
 void TeModulBazaBankow::bSzukajClick()
@@ -198,7 +225,7 @@ void TeModulBazaBankow::bSzukajClick()
     sgBanki->SetCell(0, 1, QStringLiteral("Numer"));
     sgBanki->SetCell(0, 2, empty ? EmptyBankBaseText() : QStringLiteral("Bank"));
     sgBanki->SetCell(0, 3, QStringLiteral("Rozliczany przez"));
-    FitGridColumns(sgBanki, 2, true, true);
+    fitColumns(sgBanki);
 }
 
 void TeModulBazaBankow::sgBankiClick()

@@ -7,10 +7,13 @@
 #include "contacts/EdycjaDanych.h"
 #include "core/Cp1250.h"
 #include "core/UiHooks.h"
+#include "data/DataFile.h"
 #include "data/PartyRecord.h"
 #include "payments/BazaBankow.h"
 #include "payments/ModulBazaBankow.h"
 #include "shell/GridService.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "support/ErrorText.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
@@ -399,6 +402,27 @@ TEST_F(BazaBankow, ModuleExportEscapesTheData)
     EXPECT_TRUE(page.contains(QStringLiteral("&lt;b&gt;Bank&lt;/b&gt; &amp; Co"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("<b>Bank</b>")));
     EXPECT_TRUE(page.contains(QStringLiteral(u"Baza banków")));
+}
+
+TEST_F(BazaBankow, ModuleOpensInTheHostAndLeavesTheBaseUnlocked)
+{
+    ImportFixture();
+    FreeBankLists();
+    StartBankLists();
+    auto host = std::make_unique<QWidget>();
+    host->resize(1000, 700);
+    host->show();
+    ModuleHostWindow().HostPanel = host.get();
+    OpenModule(204);
+    auto *module = qobject_cast<TeModulBazaBankow *>(EmbeddedForm());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->sgBanki->RowCount(), 1 + 4 + 1) << "read on first use";
+    EXPECT_FALSE(BankList()->Locked) << "reference data are never locked";
+    EXPECT_FALSE(QFileInfo::exists(LockFileNameOf(BankList()->FileName)));
+    ResetModuleHost();
+    FreeModuleRegistry();
+    UnregisterModuleForms();
+    host.reset();
 }
 
 TEST_F(BazaBankow, PartyEditorShowsTheBadgeOfTheAccount)

@@ -47,6 +47,12 @@ QString BankBranch(const QString &konto)
     return Services().BankBranchName.IsRegistered() ? Services().BankBranchName(konto) : QString();
 }
 
+// The badge of an account's bank; none while the bank base is not there.
+TVqxGlyphType BankBadge(const QString &konto)
+{
+    return Services().BankLogoGlyph.IsRegistered() ? TVqxGlyphType(Services().BankLogoGlyph(konto)) : b_None;
+}
+
 void Mark(QLineEdit *edit, bool invalid) { MarkNeedsAttention(edit, invalid); }
 
 QString DigitsOf(const QString &text)
@@ -459,6 +465,7 @@ void TeEdycjaDanych::eKontoChange()
     const QString konto = eKonto->text();
     eKonto->setToolTip(Services().FormatAccountNumber.IsRegistered() ? Services().FormatAccountNumber(konto) : konto);
     lbBank->SetCaption(BankBranch(konto).toHtmlEscaped());
+    lbBank->SetGlyph(BankBadge(konto));
     const bool bad = !konto.isEmpty() && !IsValidBankAccount(konto);
     Mark(eKonto, bad);
     iZleKonto->setVisible(bad);

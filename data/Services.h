@@ -351,6 +351,9 @@ struct TVqxServices {
     // for the standard-data fill); true on OK, the item then holds the
     // edited record. The item is marked changed also after Cancel.
     TService<bool(tVqxItem *item)> EditPartyTaxData{u"edycja danych skarbowych"};
+    // The badge of the account's bank: a TVqxGlyphType of the glyph store
+    // (b_None, 0, for none). Registered by payments/.
+    TService<int(const QString &konto)> BankLogoGlyph{u"baza banków"};
 };
 
 // The services in force.

@@ -4,10 +4,85 @@
 #include "core/Validators.h"
 #include "data/ClassRegistry.h"
 #include "data/VqxStream.h"
+#include "payments/BazaBankow.h"
 
 #include <memory>
 
 VQX_DEFINE_CLASS(TMalyBAnk, tVqxObject)
+
+void TBankReferenceList::MarkModified()
+{
+    ++m_revision;
+    tVqxList::MarkModified();
+}
+
+void TBankReferenceList::Load()
+{
+    ++m_revision;
+    tVqxList::Load();
+    ++m_revision;
+}
+
+bool TBankReferenceList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
+{
+    ++m_revision;
+    const bool read = tVqxList::LoadFromFile(fileName, onlyIfEmpty);
+    ++m_revision;
+    return read;
+}
+
+void TBankReferenceList::Unload()
+{
+    ++m_revision;
+    tVqxList::Unload();
+}
+
+void TBankReferenceList::FreeItems()
+{
+    ++m_revision;
+    tVqxList::FreeItems();
+}
+
+void TBankReferenceList::ClearQuiet()
+{
+    ++m_revision;
+    tVqxList::ClearQuiet();
+}
+
+qsizetype TBankReferenceList::AddRaw(TVqxPersistent *object)
+{
+    ++m_revision;
+    return tVqxList::AddRaw(object);
+}
+
+tVqxObject *TSortCodeIndex::Find(TBankReferenceList &list, const QString &sortCode)
+{
+    list.Count();
+    if (m_list != &list || m_revision != list.Revision() || list.Revision() == 0) {
+        m_entries.clear();
+        const qsizetype count = list.RawCount();
+        m_entries.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            TVqxPersistent *entry = list.RawItem(i);
+            tVqxObject *object = entry ? entry->AsObject() : nullptr;
+            if (!object)
+                continue;
+            const QString key = m_key(entry);
+            if (!m_entries.contains(key)) // the first of a code wins
+                m_entries.insert(key, object);
+        }
+        m_list = &list;
+        m_revision = list.Revision();
+    }
+    return m_entries.value(sortCode, nullptr);
+}
+
+void TSortCodeIndex::Reset()
+{
+    m_entries.clear();
+    m_list = nullptr;
+    m_revision = 0;
+}
 
 void TMalyBAnk::LoadFromStream(tVqxStream &stream)
 {
@@ -25,10 +100,22 @@ void TMalyBAnk::SaveToStream(tVqxStream &stream) const
 
 namespace {
 
-std::unique_ptr<tVqxList> &branches()
+std::unique_ptr<TBankReferenceList> &branches()
 {
-    static std::unique_ptr<tVqxList> list;
+    static std::unique_ptr<TBankReferenceList> list;
     return list;
+}
+
+QString branchSortCode(const TVqxPersistent *entry)
+{
+    const auto *branch = dynamic_cast<const TMalyBAnk *>(entry);
+    return branch ? branch->Numer : QString();
+}
+
+TSortCodeIndex &branchIndex()
+{
+    static TSortCodeIndex index(branchSortCode);
+    return index;
 }
 
 } // namespace
@@ -80,24 +167,32 @@ QString BankBranchName(const QString &account)
         return QString();
     TBankSkladnikiNumeruKonta parts;
     SplitAccountNumber(account, parts);
-    tVqxList *list = BankBranchList();
+    TBankReferenceList *list = BankBranchList();
     if (!list || list->Count() == 0)
         return QStringLiteral("-");
-    for (qsizetype i = 0; i < list->Count(); ++i)
-        if (auto *branch = dynamic_cast<TMalyBAnk *>(list->RawItem(i)); branch && branch->Numer == parts.SortCode)
-            return branch->Nazwa;
-    return QString();
+    const auto *branch = dynamic_cast<TMalyBAnk *>(branchIndex().Find(*list, parts.SortCode));
+    return branch ? branch->Nazwa : QString();
 }
 
-void RegisterBankClasses() { RegisterStreamClass(TMalyBAnk::Class, 32095); }
+void RegisterBankClasses()
+{
+    RegisterStreamClass(TMalyBAnk::Class, 32095);
+    RegisterStreamClass(TBAnk::Class, 32071);
+}
 
-tVqxList *BankBranchList() { return branches().get(); }
+TBankReferenceList *BankBranchList() { return branches().get(); }
 
 void StartBankLists()
 {
     RegisterBankClasses();
     if (!branches())
-        branches() = tVqxList::CreateForKind(37);
+        branches() = tVqxList::CreateForKind<TBankReferenceList>(37);
+    StartBankDatabaseList();
 }
 
-void FreeBankLists() { branches().reset(); }
+void FreeBankLists()
+{
+    branchIndex().Reset();
+    branches().reset();
+    FreeBankDatabaseList();
+}

@@ -7,7 +7,48 @@
 // fills what it can and callers decide.
 #include "data/VqxList.h"
 
+#include <QHash>
 #include <QString>
+
+// The list of a bank reference kind (20 banks, 37 branches): data of the
+// program folder that no copy of the program locks, written only by the bank
+// import and the branch-list rebuild. Every change of its entries (adding,
+// taking out, reading, marking) counts in Revision, so an index over it knows
+// when it must be built again.
+class TBankReferenceList : public tVqxList {
+public:
+    quint64 Revision() const { return m_revision; }
+    void Lock() override {}
+    void MarkModified() override;
+    void Load() override;
+    bool LoadFromFile(const QString &fileName, bool onlyIfEmpty) override;
+    void Unload() override;
+    void FreeItems() override;
+    void ClearQuiet() override;
+    qsizetype AddRaw(TVqxPersistent *object) override;
+
+private:
+    quint64 m_revision = 0;
+};
+
+// An index by sort code over a bank reference list: the first entry of a
+// sort code wins, as a walk from the front would find it. Built on first use
+// and again whenever the list changed since.
+class TSortCodeIndex {
+public:
+    using TKey = QString (*)(const TVqxPersistent *entry);
+    explicit TSortCodeIndex(TKey key) : m_key(key) {}
+    // The entry of the sort code, loading the list first; nullptr when none.
+    tVqxObject *Find(TBankReferenceList &list, const QString &sortCode);
+    // Forgets everything (the list is about to go).
+    void Reset();
+
+private:
+    TKey m_key;
+    const TBankReferenceList *m_list = nullptr;
+    quint64 m_revision = 0;
+    QHash<QString, tVqxObject *> m_entries;
+};
 
 // A small branch record: its sort code and name.
 class TMalyBAnk : public tVqxObject {
@@ -40,9 +81,10 @@ QString FormatAccountNumber(const QString &account);
 // has that sort code.
 QString BankBranchName(const QString &account);
 
-// Registers TMalyBAnk (32095).
+// Registers TMalyBAnk (32095) and TBAnk (32071).
 void RegisterBankClasses();
 // The branch list (kind 37), made at start; nullptr before.
-tVqxList *BankBranchList();
+TBankReferenceList *BankBranchList();
+// Makes the bank list (kind 20) and the branch list (kind 37); reads no file.
 void StartBankLists();
 void FreeBankLists();

@@ -2,6 +2,7 @@
 
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
+#include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/ModulKasaFiskalna.h"
 #include "payments/NowyPrzelew.h"
@@ -55,6 +56,7 @@ void RegisterPaymentsParts()
                                      TDateTime date, Money amount) -> tVqxObject * {
         return NewPrzekazPocztowy(sender, addressee, title, date, amount);
     });
+    RegisterBankDatabaseParts();
     s.PrintStandardForm.Register([](tVqxObject *object) {
         auto *przelew = dynamic_cast<TCustomPrzelew *>(object);
         if (!przelew)

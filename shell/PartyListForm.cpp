@@ -166,6 +166,9 @@ void TPartyListForm::FillDetails(tVqxItem *party)
     lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
     show(lbKonto, d.Konto);
     show(lbBank, PartyBankBranch(d.Konto));
+    lbBank->SetGlyph(d.Konto.isEmpty() || !Services().BankLogoGlyph.IsRegistered()
+                         ? b_None
+                         : TVqxGlyphType(Services().BankLogoGlyph(d.Konto)));
     show(lbNIP, d.NIP);
     const QString offices = TaxOfficesText(d.NIP);
     show(lbNIPinfo, offices);

@@ -54,7 +54,8 @@ const char *const GlyphResourceNames[GlyphTypeCount] = {
     "B_WYKRES_1", "B_WYKRES_2", "B_WYKRES_3", "B_WYKRES_4", "B_ZAPISZ",
     "B_ZIP", "B_ZMIEN", "B_ZODIAK_BARAN", "B_ZODIAK_BYK", "B_ZODIAK_BLIZNIETA",
     "B_ZODIAK_RAK", "B_ZODIAK_LEW", "B_ZODIAK_PANNA", "B_ZODIAK_WAGA", "B_ZODIAK_SKORPION",
-    "B_ZODIAK_STRZELEC", "B_ZODIAK_KOZIOROZEC", "B_ZODIAK_WODNIK", "B_ZODIAK_RYBY",
+    "B_ZODIAK_STRZELEC", "B_ZODIAK_KOZIOROZEC", "B_ZODIAK_WODNIK", "B_ZODIAK_RYBY", "B_BANK_137",
+    "B_BANK_144", "B_BANK_169", "B_BANK_195", "B_BANK_196", "B_BANK_214",
 };
 
 const char *const BigGlyphResourceNames[BigGlyphTypeCount] = {
@@ -120,6 +121,12 @@ const char *BadgeLetters(TVqxGlyphType glyph)
     case b_Bank_SKOK: return "SKOK";
     case b_Bank_Visalogo: return "VISA";
     case b_Bank_VW: return "VW";
+    case b_Bank_137: return "137";
+    case b_Bank_144: return "144";
+    case b_Bank_169: return "169";
+    case b_Bank_195: return "195";
+    case b_Bank_196: return "196";
+    case b_Bank_214: return "214";
     case b_Karta_ECMC: return "EC";
     case b_Karta_VISA: return "VISA";
     case b_KP: return "KP";

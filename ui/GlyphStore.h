@@ -68,8 +68,11 @@ enum TVqxGlyphType : int {
     b_Zodiak_Bliznieta = 184, b_Zodiak_Rak = 185, b_Zodiak_Lew = 186, b_Zodiak_Panna = 187,
     b_Zodiak_Waga = 188, b_Zodiak_Skorpion = 189, b_Zodiak_Strzelec = 190, b_Zodiak_Koziorozec = 191,
     b_Zodiak_Wodnik = 192, b_Zodiak_Ryby = 193,
+    // Banks known only by their three-digit code: badges lettered with it.
+    b_Bank_137 = 194, b_Bank_144 = 195, b_Bank_169 = 196, b_Bank_195 = 197,
+    b_Bank_196 = 198, b_Bank_214 = 199,
 };
-inline constexpr int GlyphTypeCount = 194;
+inline constexpr int GlyphTypeCount = 200;
 
 // The resource name of each value: its name in upper case ("B_OKGREEN"); b_None
 // has "B_", which names no picture.

@@ -10,6 +10,8 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "shell/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/GlyphStore.h"
 #include "ui/ColorButton.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/HtmlListBox.h"
@@ -154,6 +156,24 @@ TEST_F(ContractorsModule, ChoosingSeveral)
     EXPECT_FALSE(SelectContractors(&chosen));
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_FALSE(SelectContractors(nullptr));
+}
+
+TEST_F(ContractorsModule, DetailsShowTheBadgeOfTheAccountsBank)
+{
+    tVqxItem *withAccount = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+    withAccount->Dane.Konto = QStringLiteral("34 1240 1053 0000 1234 5678 9012");
+    tVqxItem *without = Add(QStringLiteral("Bez konta"), QStringLiteral("Opole"));
+    Services().BankLogoGlyph.Register(
+        [](const QString &konto) { return konto.contains(QStringLiteral("1240")) ? int(b_Bank_Pekao) : 0; });
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->cbPanel->setChecked(true);
+    f->show();
+    const std::pair<tVqxItem *, TVqxGlyphType> cases[] = {{withAccount, b_Bank_Pekao}, {without, b_None}};
+    for (const auto &[item, badge] : cases) {
+        ASSERT_TRUE(SelectGridObject(f->sg, item));
+        f->sgClick();
+        EXPECT_EQ(f->lbBank->Glyph(), badge);
+    }
 }
 
 } // namespace

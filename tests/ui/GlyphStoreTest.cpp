@@ -34,11 +34,11 @@ TEST(GlyphStore, OrdinalsAreTheStoredOnes)
     const std::pair<int, int> small[] = {
         {b_None, 0},        {b_Anuluj, 1},        {b_Bank_AIG, 6},      {b_Bank_VW, 43},   {b_OK, 111},
         {b_Help, 73},       {b_INfo, 77},         {b_Info2, 78},        {b_Przelew, 126},  {b_Uwaga, 157},
-        {b_Wait3, 161},     {b_Zodiak_Baran, 182}, {b_Zodiak_Ryby, 193},
+        {b_Wait3, 161},     {b_Zodiak_Baran, 182}, {b_Zodiak_Ryby, 193}, {b_Bank_137, 194}, {b_Bank_214, 199},
     };
     for (const auto &[value, ordinal] : small)
         EXPECT_EQ(value, ordinal);
-    EXPECT_EQ(GlyphTypeCount, b_Zodiak_Ryby + 1);
+    EXPECT_EQ(GlyphTypeCount, b_Bank_214 + 1);
     const std::pair<int, int> big[] = {{g_None, 0}, {g_Web, 19}, {g_Web_Socket, 21}, {gt_None, 22}, {gt_Back, 23}, {gt_X_Cancel, 49}};
     for (const auto &[value, ordinal] : big)
         EXPECT_EQ(value, ordinal);
@@ -104,7 +104,7 @@ TEST(GlyphStore, NoneValuesAndDamagedOrdinalsGiveNoPicture)
     EXPECT_TRUE(GlyphBitmaps(b_None).isNull());
     EXPECT_TRUE(BigGlyphBitmaps(g_None).isNull());
     EXPECT_TRUE(BigGlyphBitmaps(gt_None).isNull());
-    EXPECT_TRUE(GlyphBitmaps(TVqxGlyphType(194)).isNull());
+    EXPECT_TRUE(GlyphBitmaps(TVqxGlyphType(GlyphTypeCount)).isNull());
     EXPECT_TRUE(GlyphBitmaps(TVqxGlyphType(-1)).isNull());
     EXPECT_TRUE(BigGlyphBitmaps(TVqxBigGlyphType(50)).isNull());
 }

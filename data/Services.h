@@ -345,6 +345,9 @@ struct TVqxServices {
     // was made.
     TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
         u"przelewy do ZUS"};
+    // The payments module's import of payees from a dBase table into the
+    // contractors or users list; true when parties were imported.
+    TService<bool()> ShowImportPrzelewowzDbf{u"import odbiorców przelewów"};
 };
 
 // The services in force.

@@ -26,7 +26,7 @@ namespace {
 
 struct TBenchPrzelewy {
     QTemporaryDir home;
-    TBenchPrzelewy()
+    explicit TBenchPrzelewy(int branches = 15000)
     {
         CurrentIdentityName = QStringLiteral("Bench");
         CurrentIdentityFolder = home.path() + QStringLiteral("/");
@@ -34,8 +34,8 @@ struct TBenchPrzelewy {
         RegisterGenericClasses();
         StartPrzelewyLists();
         StartBankLists();
-        // A branch list of 15,000 branches, the transfers' two among them.
-        for (int i = 0; i < 15000; ++i) {
+        // A branch list (15,000 branches unless told), the transfers' two last.
+        for (int i = 0; i < branches; ++i) {
             auto *b = new TMalyBAnk;
             b->Numer = QString::number(10000000 + i * 37);
             b->Nazwa = QStringLiteral(u"Bank Spółdzielczy nr %1").arg(i);
@@ -106,18 +106,21 @@ void BM_ElixirLines10000(benchmark::State &state)
 {
     TBenchPrzelewy data;
     const TDane payer = Party(0, PayerAccount), recipient = Party(1, RecipientAccount);
+    const TDateTime today = Today();
     QString line;
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i)
             ElixirLine(payer, recipient, QStringLiteral(u"Faktura FV 12/2007 za usługi \"różne\""), line,
-                       Money::FromUnits(1234567 + i), Today());
+                       Money::FromUnits(1234567 + i), today);
         benchmark::DoNotOptimize(line);
     }
 }
 
+// The argument is the size of the branch list each line's bank names are
+// looked up in.
 void BM_VideotelFile10000(benchmark::State &state)
 {
-    TBenchPrzelewy data;
+    TBenchPrzelewy data(int(state.range(0)));
     Fill(PrzelewyList(), 10000, false);
     const QString file = data.home.path() + QStringLiteral("/przelewy.txt");
     for (auto _ : state) {
@@ -176,7 +179,7 @@ void BM_Move5000IntoTheArchive(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ElixirLines10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VideotelFile10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideotelFile10000)->Arg(0)->Arg(15000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModulPrzelewyRefresh10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiwumPrzelewowRefresh50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Move5000IntoTheArchive)->Unit(benchmark::kMillisecond);

@@ -135,18 +135,20 @@ TePrzelewyLista::TePrzelewyLista(QWidget *parent) : TeModulListy(parent), m_work
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(1);
     int row = 0, column = 0;
-    const auto add = [&](const char *name, const QString &caption) {
+    // The recipient's block takes three rows beside the account, the bank
+    // and the date.
+    const auto add = [&](const char *name, const QString &caption, int rows = 1) {
         auto *title = new QLabel(caption, host);
         title->setStyleSheet(QStringLiteral("color: #606060"));
         grid->addWidget(title, row, column, Qt::AlignTop);
         auto *value = new TvqxClickableLabel(host);
         value->setObjectName(QString::fromLatin1(name));
         value->setMinimumWidth(220);
-        grid->addWidget(value, row, column + 1, Qt::AlignTop);
-        ++row;
+        grid->addWidget(value, row, column + 1, rows, 1, Qt::AlignTop);
+        row += rows;
         return value;
     };
-    lbOdbiorca = add("lbOdbiorca", QStringLiteral("Odbiorca:"));
+    lbOdbiorca = add("lbOdbiorca", QStringLiteral("Odbiorca:"), 3);
     lbTytulem = add("lbTytulem", QStringLiteral("Tytułem:"));
     row = 0;
     column = 2;

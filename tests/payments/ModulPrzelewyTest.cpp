@@ -8,6 +8,8 @@
 #include "core/TextMarkup.h"
 #include "data/DataFile.h"
 #include "payments/ModulPrzelewy.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintingStartup.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
@@ -313,6 +315,39 @@ TEST_F(ModulPrzelewyTest, TheArchiveListsFourLinesAndMovesATransferBack)
     Restart();
     EXPECT_EQ(PrzelewyList()->Count(), 1);
     EXPECT_EQ(ArchiwumPrzelewowList()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModulPrzelewyTest, PrintingAPlannedTransferAgainOffersToMarkItDone)
+{
+    TPrzelewPodatki *tax = NewPrzelewPodatki(0, Firm(), Contractor(), QStringLiteral("N"),
+                                             QStringLiteral("1239876548"), QStringLiteral("VAT7"), QString(),
+                                             QStringLiteral("07M05"), EncodeDate(2007, 6, 25), Zl("1000"), false,
+                                             true, true, true);
+    OpcjeProgramu().opAutoZapisywaniePoWydruku = false;
+    ResetPrinters();
+    RegisterPrintingParts();
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(RowOf(*m->sg, tax));
+    // A cancelled printer dialog changes nothing.
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_THROW(m->DrukujPonownieClick(), EVqxIntBreak);
+    EXPECT_TRUE(tax->GetBool(8));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    seam.ExpectSaveFile(m_home.Root() + QStringLiteral("podatek.pdf"));
+    seam.ExpectMessage(true, QStringLiteral("Czy oznaczyć ten przelew jako wykonany?"));
+    m->Command(QStringLiteral("Drukujponownie1"));
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(tax->GetBool(8));
+    EXPECT_EQ(Plain(m->sg->Cell(RowOf(*m->sg, tax), 5)), QStringLiteral("25-06-2007"));
+    EXPECT_TRUE(PrzelewyList()->IsModified());
+    ResetPrinters();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 // ---- Elixir-O -------------------------------------------------------------
@@ -26,23 +28,27 @@ namespace {
 // '|' would start another part and a line break would end the record.
 QString Mended(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
+    const auto special = [](QChar c) { return c == u'"' || c == u'|' || c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'"')
-            out += u'\'';
+            *to++ = u'\'';
         else if (c == u'|')
-            out += u'/';
+            *to++ = u'/';
         else if (c == u'\r') {
-            out += u' ';
+            *to++ = u' ';
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
         } else if (c == u'\n' || c == u'\t')
-            out += u' ';
+            *to++ = u' ';
         else
-            out += c;
+            *to++ = c;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -66,26 +72,32 @@ const QString LineMark = QStringLiteral("???");
 
 bool KeptInQ(QChar c)
 {
-    return c.isLetter() || (c >= u'0' && c <= u'9') || c == u' ' || c == u'-' || c == u'.' || c == u'_' ||
-           c == u'?';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' ||
+               u == u'-' || u == u'.' || u == u'_' || u == u'?';
+    return c.isLetter();
 }
 
 // Q: letters, digits, blank, '-', '.', '_' and '?' kept, the rest dropped,
 // then quoted.
 QString Q(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
+    QString out(text.size() + 2, Qt::Uninitialized);
+    QChar *to = out.data();
+    *to++ = u'"';
     for (QChar c : text)
         if (KeptInQ(c))
-            out += c;
-    out += u'"';
+            *to++ = c;
+    *to++ = u'"';
+    out.truncate(to - out.constData());
     return out;
 }
 
 QString LineBreaksTo(const QString &text, const QString &with)
 {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString out = text;
     out.replace(QStringLiteral("\r\n"), with);
     out.replace(u'\r', with);

@@ -130,11 +130,12 @@ void BM_VideotelFile10000(benchmark::State &state)
     }
 }
 
-void BM_ModulPrzelewyRefresh10000(benchmark::State &state)
+// The module shown over count transfers of every kind in its list.
+template <class TModule> void Refresh(benchmark::State &state, tVqxList *(*list)(), int count)
 {
     TBenchPrzelewy data;
-    Fill(PrzelewyList(), 10000, true);
-    auto module = std::make_unique<TeModulPrzelewy>();
+    Fill(list(), count, true);
+    auto module = std::make_unique<TModule>();
     module->resize(1200, 800);
     module->show();
     for (auto _ : state) {
@@ -144,18 +145,14 @@ void BM_ModulPrzelewyRefresh10000(benchmark::State &state)
     state.counters["rows"] = module->sg->RowCount() - 2;
 }
 
+void BM_ModulPrzelewyRefresh10000(benchmark::State &state)
+{
+    Refresh<TeModulPrzelewy>(state, PrzelewyList, 10000);
+}
+
 void BM_ArchiwumPrzelewowRefresh50000(benchmark::State &state)
 {
-    TBenchPrzelewy data;
-    Fill(ArchiwumPrzelewowList(), 50000, true);
-    auto module = std::make_unique<TeModulArchiwumPrzelewow>();
-    module->resize(1200, 800);
-    module->show();
-    for (auto _ : state) {
-        module->RefreshList();
-        benchmark::DoNotOptimize(module->sg->RowCount());
-    }
-    state.counters["rows"] = module->sg->RowCount() - 2;
+    Refresh<TeModulArchiwumPrzelewow>(state, ArchiwumPrzelewowList, 50000);
 }
 
 void BM_Move5000IntoTheArchive(benchmark::State &state)

@@ -299,6 +299,17 @@ void TePrzelewyLista::DrukujWykazClick(bool landscape)
     PrintGrid(sg, QStringLiteral("Wykaz przelewów"), belka->GetPeriodText(), landscape);
 }
 
+void TePrzelewyLista::MoveSelectedAsking(const QString &question, tVqxList *from, tVqxList *to)
+{
+    TCustomPrzelew *p = SelectedPrzelew();
+    RequireRight(from, TRight::Delete);
+    RequireRight(to, TRight::Add);
+    if (!UiHooks().MessageDialog(question % CrLf % p->OpisHtmlDoListy()))
+        return;
+    MoveSaved({p}, from, to);
+    RefreshList();
+}
+
 void TePrzelewyLista::MoveSaved(const QList<TCustomPrzelew *> &moving, tVqxList *from, tVqxList *to)
 {
     const bool saved = MoveItemsSaved(QList<TVqxPersistent *>(moving.begin(), moving.end()), from, to);
@@ -495,14 +506,8 @@ void TeModulPrzelewy::ImportDbfClick()
 
 void TeModulPrzelewy::PrzeniesDoArchiwumClick()
 {
-    TCustomPrzelew *p = SelectedPrzelew();
-    RequireRight(PrzelewyList(), TRight::Delete);
-    RequireRight(ArchiwumPrzelewowList(), TRight::Add);
-    if (!UiHooks().MessageDialog(QStringLiteral("%Czy przenieść ten przelew do archium?") % CrLf %
-                                 p->OpisHtmlDoListy()))
-        return;
-    MoveSaved({p}, PrzelewyList(), ArchiwumPrzelewowList());
-    RefreshList();
+    MoveSelectedAsking(QStringLiteral("%Czy przenieść ten przelew do archium?"), PrzelewyList(),
+                       ArchiwumPrzelewowList());
 }
 
 QString PrzelewyMoveReport(qsizetype moved)
@@ -598,14 +603,8 @@ QString TeModulArchiwumPrzelewow::RecipientCell(const TCustomPrzelew &p) const
 
 void TeModulArchiwumPrzelewow::PrzeniesZPowrotemClick()
 {
-    TCustomPrzelew *p = SelectedPrzelew();
-    RequireRight(ArchiwumPrzelewowList(), TRight::Delete);
-    RequireRight(PrzelewyList(), TRight::Add);
-    if (!UiHooks().MessageDialog(QStringLiteral("Czy przenieść ten przelew z powrotem do wykazu faktur?") % CrLf %
-                                 p->OpisHtmlDoListy()))
-        return;
-    MoveSaved({p}, ArchiwumPrzelewowList(), PrzelewyList());
-    RefreshList();
+    MoveSelectedAsking(QStringLiteral("Czy przenieść ten przelew z powrotem do wykazu faktur?"),
+                       ArchiwumPrzelewowList(), PrzelewyList());
 }
 
 void RegisterPrzelewyModules()

@@ -54,6 +54,9 @@ protected:
     // failed save leaves both as they were and raises); the shown module's
     // list is locked again afterwards.
     void MoveSaved(const QList<TCustomPrzelew *> &moving, tVqxList *from, tVqxList *to);
+    // The selected transfer moved after the question (with its description);
+    // the right to delete from one list and to add to the other first.
+    void MoveSelectedAsking(const QString &question, tVqxList *from, tVqxList *to);
     // A labelled command in the button panel.
     void AddButton(const char *name, const QString &caption, TVqxGlyphType glyph, std::function<void()> click);
 

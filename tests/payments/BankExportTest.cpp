@@ -22,25 +22,12 @@ class BankExportTest : public PrzelewyTest {
 protected:
     static TDane Payer()
     {
-        TDane d;
-        d.Nazwa = d.Firma = QStringLiteral("Alfa Handel Sp. z o.o.");
-        d.Adres = QStringLiteral(u"ul. Łąkowa 3");
-        d.Kod = QStringLiteral("90-001");
-        d.Miasto = QStringLiteral(u"Łódź");
-        d.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+        TDane d = Company(u"Alfa Handel Sp. z o.o.", u"ul. Łąkowa 3", "90-001", u"Łódź",
+                          "61 1090 1014 0000 0712 1981 2874");
         d.NIP = QStringLiteral("123-456-78-90");
         return d;
     }
-    static TDane Recipient()
-    {
-        TDane d;
-        d.Nazwa = d.Firma = QStringLiteral("Testowo Sp. z o.o.");
-        d.Adres = QStringLiteral("ul. Opolska 5");
-        d.Kod = QStringLiteral("45-001");
-        d.Miasto = QStringLiteral("Opole");
-        d.Konto = QStringLiteral("34 1240 1053 0000 1234 5678 9012");
-        return d;
-    }
+    static TDane Recipient() { return Testowo(); }
     static QString Elixir(const TDane &payer, const TDane &recipient, const QString &title, Money amount)
     {
         QString line;

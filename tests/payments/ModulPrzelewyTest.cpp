@@ -61,26 +61,13 @@ protected:
 
     static TDane Firm()
     {
-        TDane d;
-        d.Nazwa = d.Firma = QStringLiteral(u"Pracownia Komputerowa Żagiel");
-        d.Adres = QStringLiteral(u"ul. Żeromskiego 12");
-        d.Kod = QStringLiteral("90-001");
-        d.Miasto = QStringLiteral(u"Łódź");
+        TDane d = Company(u"Pracownia Komputerowa Żagiel", u"ul. Żeromskiego 12", "90-001", u"Łódź",
+                          "61 1090 1014 0000 0712 1981 2874");
         d.NIP = QStringLiteral("123-987-65-48");
         d.Regon = QStringLiteral("123456785");
-        d.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
         return d;
     }
-    static TDane Contractor()
-    {
-        TDane d;
-        d.Nazwa = d.Firma = QStringLiteral("Testowo Sp. z o.o.");
-        d.Adres = QStringLiteral("ul. Opolska 5");
-        d.Kod = QStringLiteral("45-001");
-        d.Miasto = QStringLiteral("Opole");
-        d.Konto = QStringLiteral("34 1240 1053 0000 1234 5678 9012");
-        return d;
-    }
+    static TDane Contractor() { return Testowo(); }
     static TPrzelew *Transfer(const char *amount, TDateTime date, bool ret = false)
     {
         TPrzelew *p = NewPrzelew(0, Firm(), Contractor(), QStringLiteral("Faktura"), date, Zl(amount), false, true,

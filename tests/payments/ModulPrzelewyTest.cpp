@@ -338,3 +338,28 @@ TEST_F(ModulPrzelewyTest, PrintingAPlannedTransferAgainOffersToMarkItDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModulPrzelewyTest, AllShownTransfersOfOneKindGoToOneVideotelFile)
+{
+    Transfer("1", EncodeDate(2007, 6, 1));
+    for (const char *amount : {"300", "20"})
+        NewPrzelewZUS(0, Firm(), EncodeDate(2007, 6, 15), QStringLiteral("R"), QStringLiteral("123456785"),
+                      QStringLiteral("S"), QStringLiteral("01"), QStringLiteral("052007"), QString(), Zl(amount),
+                      Money(), Money(), false, true, true, false);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(ErrorTextOf([m] { m->Command(QStringLiteral("WszystkieVideotel1")); }),
+              QStringLiteral("Wybierz konkretny rodzaj przelewu do eksportu!"));
+    m->rbZUS->setChecked(true);
+    const QString file = m_home.Root() + QStringLiteral("zus.txt");
+    seam.ExpectSaveFile(file, QStringLiteral("Nazwa pliku"));
+    m->Command(QStringLiteral("WszystkieVideotel1"));
+    const QList<QByteArray> lines = TTempProgramFolder::ReadFile(file).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.at(0), QByteArray("\"ZUS\" \"1\"\r"));
+    EXPECT_TRUE(lines.at(1).contains("\"300.00\"") && lines.at(2).contains("\"20.00\""));
+}
+
+} // namespace

@@ -573,6 +573,8 @@ TeModulArchiwumPrzelewow::TeModulArchiwumPrzelewow(QWidget *parent) : TePrzelewy
 {
     setObjectName(QStringLiteral("TeModulArchiwumPrzelewow"));
     setWindowTitle(QStringLiteral("Archiwum przelewów"));
+    // Four lines of the recipient and title in every row.
+    SetGridRowLines(sg, 4);
     AddButton("bDrukujPonownie", QStringLiteral("Drukuj ponownie"), b_Drukuj, [this] { DrukujPonownieClick(); });
     AddButton("bPrzeniesZPowrotem", QStringLiteral("Przywróć do listy"), b_Wroc, [this] { PrzeniesZPowrotemClick(); });
     AddButton("bUsun", QStringLiteral("Usuń"), b_Usun, [this] { UsunClick(); });

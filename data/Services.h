@@ -354,6 +354,9 @@ struct TVqxServices {
     // The badge of the account's bank: a TVqxGlyphType of the glyph store
     // (b_None, 0, for none). Registered by payments/.
     TService<int(const QString &konto)> BankLogoGlyph{u"baza banków"};
+    // The payments module's import of payees from a dBase table into the
+    // contractors or users list; true when parties were imported.
+    TService<bool()> ShowImportPrzelewowzDbf{u"import odbiorców przelewów"};
 };
 
 // The services in force.

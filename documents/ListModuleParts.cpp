@@ -282,7 +282,12 @@ void RefillList(tVqxList *list, const std::vector<TVqxPersistent *> &items)
 
 TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
 {
-    const std::unordered_set<const TVqxPersistent *> moving(documents.begin(), documents.end());
+    return TransferItems(QList<TVqxPersistent *>(documents.begin(), documents.end()), from, to);
+}
+
+TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to)
+{
+    const std::unordered_set<const TVqxPersistent *> moving(items.begin(), items.end());
     TFakturyTransfer transfer;
     transfer.ToBefore = to->RawCount();
     const qsizetype count = from->RawCount();
@@ -314,10 +319,24 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 
 bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
 {
+    return MoveItemsSaved(QList<TVqxPersistent *>(documents.begin(), documents.end()), from, to);
+}
+
+bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to)
+{
     to->Relock();
     from->Relock();
-    const TFakturyTransfer transfer = TransferFaktury(documents, from, to);
-    const bool saved = to->Save();
+    const TFakturyTransfer transfer = TransferItems(items, from, to);
+    bool saved = false;
+    try {
+        saved = to->Save();
+    } catch (...) {
+        // No entry may be left only in a list whose file did not take it.
+        UndoTransferFaktury(transfer, from, to);
+        to->Unlock();
+        from->Unlock();
+        throw;
+    }
     if (saved)
         from->Save();
     else

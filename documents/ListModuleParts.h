@@ -134,6 +134,11 @@ struct TFakturyTransfer {
 TFakturyTransfer TransferFaktury(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to);
 void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxList *to);
 
+// The same three for entries of any list (the transfers and their archive
+// move this way too).
+TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
+bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
+
 // Deletes the document from its list after the question "Czy usunąć tę
 // fakturę?" with its title; when its stock was settled (b[3]) the second
 // question follows and Yes undoes the stock (RestoreStock) first. The right

@@ -5,6 +5,7 @@
 #include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/ModulKasaFiskalna.h"
+#include "payments/ModulPrzelewy.h"
 #include "payments/NowyPrzelew.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
@@ -14,6 +15,7 @@ void RegisterPaymentsParts()
     RegisterKasaFiskalnaParts();
     RegisterPrzelewyClasses();
     RegisterBankClasses();
+    RegisterPrzelewyModules();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -120,8 +120,6 @@ void TCustomPrzelew::CopyDataFrom(const tVqxObject *other)
 
 QString TCustomPrzelew::GetRodzajText() const { return QStringLiteral("przelew"); }
 
-QString TCustomPrzelew::VideoTelString() const { RaiseServiceUnavailable(u"pliki bankowe"); }
-
 QString TCustomPrzelew::GetIconHtml() const
 {
     if (dynamic_cast<const TPrzelewZUS *>(this))
@@ -141,11 +139,6 @@ bool TPrzelew::PrintStandardForm()
 QString TPrzelewZUS::GetRodzajText() const { return QStringLiteral("ZUS"); }
 QString TPrzelewLokator::GetRodzajText() const { return QStringLiteral("lokator"); }
 QString TPrzelewPodatki::GetRodzajText() const { return QStringLiteral("podatki"); }
-
-QString TPrzekazPocztowy::VideoTelString() const
-{
-    throw Exception(QStringLiteral(u"Przekaz pocztowy nie ma zapisu dla programu bankowego."));
-}
 
 // ---------------------------------------------------------------------------
 

@@ -31,7 +31,8 @@ public:
     // All indexed fields, then both parties from another transfer.
     void CopyDataFrom(const tVqxObject *other) override;
     virtual QString GetRodzajText() const;
-    // The kind's bank-file line; comes with the bank files.
+    // The kind's Videotel line (payments/BankExport.cpp): the ordinary
+    // transfer's here; the kinds add their own.
     virtual QString VideoTelString() const;
     QString XMLString() const { return VideoTelString(); }
     QString GetIconHtml() const;
@@ -55,6 +56,7 @@ public:
 class TPrzelewZUS : public TCustomPrzelew {
 public:
     VQX_DECLARE_CLASS()
+    QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString zusTypIDuzup() const { return GetStr(1); }
     QString zusIDuzup() const { return GetStr(2); }
@@ -70,6 +72,7 @@ public:
 class TPrzelewLokator : public TCustomPrzelew {
 public:
     VQX_DECLARE_CLASS()
+    QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString lokNumerEw() const { return GetStr(1); }
     QString lokDodatkowe() const { return GetStr(2); }
@@ -82,6 +85,7 @@ public:
 class TPrzelewPodatki : public TCustomPrzelew {
 public:
     VQX_DECLARE_CLASS()
+    QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString podTypID() const { return GetStr(1); }
     QString podID() const { return GetStr(2); }

@@ -59,6 +59,24 @@ protected:
         return d;
     }
 
+    // A company with its address and account.
+    static TDane Company(const char16_t *name, const char16_t *street, const char *code, const char16_t *town,
+                         const char *konto)
+    {
+        TDane d;
+        d.Nazwa = d.Firma = QString::fromUtf16(name);
+        d.Adres = QString::fromUtf16(street);
+        d.Kod = QString::fromLatin1(code);
+        d.Miasto = QString::fromUtf16(town);
+        d.Konto = QString::fromLatin1(konto);
+        return d;
+    }
+    // The contractor of the bank files' examples.
+    static TDane Testowo()
+    {
+        return Company(u"Testowo Sp. z o.o.", u"ul. Opolska 5", "45-001", u"Opole", "34 1240 1053 0000 1234 5678 9012");
+    }
+
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
 };

@@ -1,0 +1,46 @@
+#pragma once
+// Bank export files: the Elixir-O record of an ordinary transfer, the
+// Videotel line of every transfer kind but the postal order, the single
+// exports that append one line to a file of the user's choice, and the
+// Videotel file of one kind of transfers written whole.
+//
+// Every file is Windows-1250 with CR LF after each line.
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/VqxList.h"
+
+#include <QString>
+
+struct TDane;
+class TCustomPrzelew;
+
+// The Elixir-O record (without the line end). Raises "Brak numeru rachunku
+// zleceniodawcy!" / "Brak numeru rachunku odbiorcy!" when an account yields
+// no sort code.
+void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title, QString &line, Money amount,
+                TDateTime date);
+
+// Appends the transfer's Elixir-O record to a file the user chooses (the
+// program folder + the executable's base name + ".xir" suggested); only an
+// ordinary transfer. True when written; a cancelled dialog is the silent
+// abort; a failed write raises.
+bool ExportPrzelewElixir(TCustomPrzelew *przelew);
+// The same with the transfer's Videotel line and ".imp".
+bool ExportPrzelewVideotel(TCustomPrzelew *przelew);
+
+// The transfer kinds a Videotel file holds.
+enum class TVideotelKind { Ordinary, Tax, Zus, Tenant };
+
+// The lines of a Videotel file of that kind: the header ("ZUS" "1" for ZUS,
+// "PUS" "1" for tax, none otherwise), then the line of every transfer of the
+// list in its order; a transfer whose line cannot be built is skipped.
+// transferLines receives the number of transfer lines.
+QStringList VideotelFileLines(tVqxList *transfers, TVideotelKind kind, qsizetype &transferLines);
+// Writes lines as the whole file (SaveTextFile: a temporary file renamed
+// over it, CR LF after each line); a failed write raises.
+void WriteVideotelFile(const QString &fileName, const QStringList &lines);
+// The whole-kind export: the lines of the list, "Nie wyeksportowałem żadnych
+// przelewów!" without a transfer line, else the file name asked (starting in
+// the desktop folder) and the file written. The number of transfer lines
+// written.
+qsizetype ExportPrzelewyVideotel(tVqxList *transfers, TVideotelKind kind);

@@ -1,0 +1,365 @@
+// The payments module and the transfers' archive: the listing with its
+// selection, details and sums, duplicates, the bank files, and moving
+// transfers into the archive (both files written, the target first).
+#include "PrzelewyTestSupport.h"
+
+#include "ScriptedDialogSeam.h"
+#include "core/Dates.h"
+#include "core/TextMarkup.h"
+#include "data/DataFile.h"
+#include "payments/ModulPrzelewy.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintingStartup.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "support/ErrorText.h"
+#include "ui/ClickableLabel.h"
+#include "ui/VqxGrid.h"
+
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+
+class ModulPrzelewyTest : public PrzelewyTest {
+protected:
+    ModulPrzelewyTest()
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(1100, 700);
+        host->show();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+    ~ModulPrzelewyTest() override
+    {
+        SetDataFileWriteHook({});
+        ResetModuleHost();
+        FreeModuleRegistry();
+        UnregisterModuleForms();
+        UnregisterNewDocumentForms();
+        ResetPermissionLogins();
+        host.reset();
+    }
+    template <class T> T *Open(int id)
+    {
+        OpenModule(id);
+        auto *module = qobject_cast<T *>(EmbeddedForm());
+        EXPECT_NE(module, nullptr);
+        return module;
+    }
+    static int RowOf(const TVqxGrid &sg, const tVqxObject *object)
+    {
+        for (int row = 0; row < sg.RowCount(); ++row)
+            if (sg.RowObject(row) == object)
+                return row;
+        return -1;
+    }
+    static QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
+    static QString Footer(const TVqxGrid &sg) { return Plain(sg.Cell(sg.RowCount() - 1, 6)); }
+
+    static TDane Firm()
+    {
+        TDane d = Company(u"Pracownia Komputerowa Żagiel", u"ul. Żeromskiego 12", "90-001", u"Łódź",
+                          "61 1090 1014 0000 0712 1981 2874");
+        d.NIP = QStringLiteral("123-987-65-48");
+        d.Regon = QStringLiteral("123456785");
+        return d;
+    }
+    static TDane Contractor() { return Testowo(); }
+    static TPrzelew *Transfer(const char *amount, TDateTime date, bool ret = false)
+    {
+        TPrzelew *p = NewPrzelew(0, Firm(), Contractor(), QStringLiteral("Faktura"), date, Zl(amount), false, true,
+                                 true, false);
+        p->SetBool(9, ret);
+        return p;
+    }
+    // The list files read again from disk.
+    void Restart()
+    {
+        ResetModuleHost();
+        FreePrzelewyLists();
+        FreeRetiredObjects();
+        StartPrzelewyLists();
+        ModuleHostWindow().HostPanel = host.get();
+    }
+
+    std::unique_ptr<QWidget> host;
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(ModulPrzelewyTest, TheTransferMadeLastIsSelectedWithItsDetailsAndElixirLine)
+{
+    Transfer("5", EncodeDate(2007, 6, 1));
+    TPrzelew *p = NewPrzelew(0, Firm(), Contractor(), QStringLiteral("Faktura FV 12/2007"), EncodeDate(2007, 6, 14),
+                             Zl("121,99"), false, true, true, false);
+    Transfer("7", EncodeDate(2007, 6, 2));
+    SetLastPrzelew(p);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    const int row = RowOf(sg, p);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(sg.RowObject(sg.currentIndex().row()), p);
+    EXPECT_EQ(Plain(sg.Cell(row, 1)), QStringLiteral("przelew"));
+    EXPECT_TRUE(sg.Cell(row, 4).startsWith(QStringLiteral("<b>Testowo Sp. z o.o.</b><br>"))) << sg.Cell(row, 4).toStdString();
+    EXPECT_TRUE(Plain(sg.Cell(row, 4)).endsWith(QStringLiteral("Faktura FV 12/2007")));
+    EXPECT_EQ(Plain(sg.Cell(row, 5)), QStringLiteral("14-06-2007"));
+    EXPECT_EQ(Plain(sg.Cell(row, 6)), QStringLiteral("121,99 zł"));
+
+    m->sgClick();
+    EXPECT_EQ(m->lbKwota->Caption(), QStringLiteral("**121,99"));
+    EXPECT_EQ(m->lbData->Caption(), QStringLiteral("czwartek, 14 czerwca 2007"));
+
+    const QString file = m_home.Program() + QStringLiteral("morwek.xir");
+    seam.ExpectSaveFile(file, QStringLiteral("Plik Elixir-O"));
+    m->Command(QStringLiteral("DopiszElixir1"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("110,20070614,12199,10901014,0,\"61109010140000071219812874\","
+                                      "\"34124010530000123456789012\",\"Pracownia_Komputerowa_Zagiel||"
+                                      "ul._Zeromskiego_12|90-001_Lodz\",\"_|Testowo_Sp._z_o.o.|ul._Opolska_5|"
+                                      "45-001_Opole\",0,12401053,\"Faktura_FV_12/2007|||\",\"\",\"\",\"51\"\r\n"));
+}
+
+TEST_F(ModulPrzelewyTest, PlannedRowsFiltersAndTheFooterWhereReturnsSubtract)
+{
+    Transfer("121,99", EncodeDate(2007, 6, 14));
+    TPrzelewPodatki *tax = NewPrzelewPodatki(0, Firm(), Contractor(), QStringLiteral("N"),
+                                             QStringLiteral("1239876548"), QStringLiteral("VAT7"), QString(),
+                                             QStringLiteral("07M05"), EncodeDate(2007, 6, 25), Zl("1000"), false,
+                                             true, true, true);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 4);
+    EXPECT_EQ(Plain(sg.Cell(RowOf(sg, tax), 5)), QStringLiteral("25-06-2007 PLAN"));
+    EXPECT_TRUE(Footer(sg).contains(QStringLiteral("1.121,99"))) << Footer(sg).toStdString();
+
+    // Printed only and tax only: the planned tax transfer is not printed.
+    m->rbPodatkowe->setChecked(true);
+    EXPECT_NE(RowOf(sg, tax), -1);
+    m->rbWydrukowane->setChecked(true);
+    EXPECT_EQ(RowOf(sg, tax), -1);
+    m->rbWszystkiePrzelewy->setChecked(true);
+    m->rbWszystkie->setChecked(true);
+
+    Transfer("10", EncodeDate(2007, 6, 3), true);
+    Transfer("10", EncodeDate(2007, 6, 4), true);
+    Transfer("30", EncodeDate(2007, 6, 5));
+    RetireObject(PrzelewyList()->Remove(tax));
+    RetireObject(PrzelewyList()->Remove(PrzelewyList()->RawItem(0)));
+    m->RefreshList();
+    ASSERT_EQ(sg.RowCount(), 5);
+    EXPECT_TRUE(Footer(sg).contains(QStringLiteral("10,00"))) << Footer(sg).toStdString();
+}
+
+TEST_F(ModulPrzelewyTest, DuplicatesAreOrdinaryTaxOrZusAndPlannedUnconfirmedCopies)
+{
+    TPrzelew *confirmed = Transfer("50", EncodeDate(2007, 6, 10));
+    confirmed->SetBool(7, true);
+    confirmed->SetBool(6, true);
+    TPrzekazPocztowy *order = NewPrzekazPocztowy(Firm(), Contractor(), QStringLiteral("t"), EncodeDate(2007, 6, 11),
+                                                 Zl("1"));
+    auto *tenant = new TPrzelewLokator;
+    tenant->SetDate(0, EncodeDate(2007, 6, 12));
+    PrzelewyList()->Add(tenant);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    for (tVqxObject *refused : {static_cast<tVqxObject *>(order), static_cast<tVqxObject *>(tenant)}) {
+        sg.SelectRow(RowOf(sg, refused));
+        EXPECT_EQ(ErrorTextOf([m] { m->Command(QStringLiteral("Duplikuj1")); }),
+                  QStringLiteral("Tego typu przelewu nie mogę duplikować!"));
+    }
+    EXPECT_EQ(PrzelewyList()->Count(), 3);
+
+    sg.SelectRow(RowOf(sg, confirmed));
+    EXPECT_EQ(Plain(sg.Cell(RowOf(sg, confirmed), 2)), QStringLiteral("OK"));
+    m->bDuplikujClick();
+    ASSERT_EQ(PrzelewyList()->Count(), 4);
+    auto *copy = dynamic_cast<TPrzelew *>(PrzelewyList()->RawItem(3));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(&copy->ClassType(), &TPrzelew::Class);
+    EXPECT_EQ(copy->Kwota(), Zl("50"));
+    EXPECT_EQ(copy->Odbiorca, confirmed->Odbiorca);
+    EXPECT_FALSE(copy->GetBool(7) || copy->GetBool(6));
+    EXPECT_TRUE(copy->GetBool(8));
+    const int row = RowOf(sg, copy);
+    EXPECT_EQ(sg.currentIndex().row(), row);
+    EXPECT_EQ(Plain(sg.Cell(row, 2)), QString());
+    EXPECT_TRUE(Plain(sg.Cell(row, 5)).endsWith(QStringLiteral("PLAN")));
+}
+
+TEST_F(ModulPrzelewyTest, DataInCellsAndDetailsShowAsTyped)
+{
+    TDane odd = Contractor();
+    odd.Nazwa = odd.Firma = QStringLiteral("<b>X</b> & Co");
+    TPrzelew *p = NewPrzelew(0, Firm(), odd, QStringLiteral("<i>tytuł</i>"), EncodeDate(2007, 6, 14), Zl("1"),
+                             false, true, true, false);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    const int row = RowOf(*m->sg, p);
+    EXPECT_TRUE(Plain(m->sg->Cell(row, 4)).startsWith(QStringLiteral("<b>X</b> & Co"))) << m->sg->Cell(row, 4).toStdString();
+    EXPECT_TRUE(Plain(m->sg->Cell(row, 4)).endsWith(QStringLiteral("<i>tytuł</i>")));
+    m->sg->SelectRow(row);
+    m->sgClick();
+    EXPECT_TRUE(Plain(m->lbOdbiorca->Caption()).startsWith(QStringLiteral("<b>X</b> & Co")));
+    EXPECT_EQ(Plain(m->lbTytulem->Caption()), QStringLiteral("<i>tytuł</i>"));
+}
+
+TEST_F(ModulPrzelewyTest, MovingOlderTransfersWritesBothFilesAndReportsTheCounts)
+{
+    Transfer("1", EncodeDate(2007, 3, 10));
+    Transfer("2", EncodeDate(2007, 4, 30));
+    Transfer("3", EncodeDate(2007, 5, 2));
+    ASSERT_TRUE(PrzelewyList()->Save());
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    seam.ExpectInputBox(
+        [](const TInputBoxRequest &request, TInputBoxResult &) {
+            EXPECT_EQ(request.Date, EncodeDate(2007, 4, 30));
+            EXPECT_EQ(request.BoolCaption[0], QStringLiteral("Tylko potwierdzone"));
+        },
+        QStringLiteral("Jakie przelewy przenieść?"));
+    seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum przelewy starsze niż "));
+    seam.ExpectMessage(false, QStringLiteral("Pora wykonać kopię zapasową"));
+    seam.ExpectMessage(true, QStringLiteral("Operacja wykonana pomyślnie, przeniosłem do archiwum 2 przelewów.\r\n"
+                                            "W archiwum masz teraz 2 przelewów, a na liście przelewów zostało 1 "
+                                            "pozycji."));
+    m->Command(QStringLiteral("Przeniesstarsze1"));
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+
+    Restart();
+    ASSERT_EQ(PrzelewyList()->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TCustomPrzelew *>(PrzelewyList()->RawItem(0))->Kwota(), Zl("3"));
+    ASSERT_EQ(ArchiwumPrzelewowList()->Count(), 2);
+
+    // Nothing old enough: the message with the counts unchanged.
+    m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {});
+    seam.ExpectMessage(true, QStringLiteral("Czy przenieść do archiwum"));
+    seam.ExpectMessage(false, QStringLiteral("Pora wykonać kopię zapasową"));
+    seam.ExpectMessage(true, QStringLiteral("Nie przeniosłem żadnych przelewów.\r\nW archiwum masz teraz 2 "
+                                            "przelewów, a na liście przelewów zostało 1 pozycji."));
+    m->PrzeniesStarszeClick();
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(ModulPrzelewyTest, AnArchiveThatCannotBeWrittenLeavesBothFilesUnchanged)
+{
+    Transfer("1", EncodeDate(2007, 6, 10));
+    Transfer("3", EncodeDate(2007, 6, 2));
+    ASSERT_TRUE(PrzelewyList()->Save());
+    Transfer("5", EncodeDate(2007, 6, 1));
+    MoveItemsSaved({PrzelewyList()->RawItem(2)}, PrzelewyList(), ArchiwumPrzelewowList());
+    const QString transfersFile = CurrentIdentityFolder + DataFileNames().at(1);
+    const QString archiveFile = CurrentIdentityFolder + DataFileNames().at(2);
+    const QByteArray transfersBefore = TTempProgramFolder::ReadFile(transfersFile);
+    const QByteArray archiveBefore = TTempProgramFolder::ReadFile(archiveFile);
+    ASSERT_FALSE(archiveBefore.isEmpty());
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(1);
+    // The archive's new file vanishes before it can take the old one's place.
+    const QString archiveName = QFileInfo(archiveFile).fileName();
+    SetDataFileWriteHook([archiveName](const char *step) {
+        if (QByteArray(step) != "synced")
+            return;
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(u'.' + archiveName + u'.'))
+                folder.remove(name);
+    });
+    seam.ExpectMessage(true, QStringLiteral("Czy przenieść ten przelew do archium?"));
+    seam.ExpectMessage(true);
+    const QString error = ErrorTextOf([m] { m->PrzeniesDoArchiwumClick(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nie udało się zapisać archiwum przelewów")))
+        << error.toStdString() << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    SetDataFileWriteHook({});
+    EXPECT_EQ(PrzelewyList()->Count(), 2);
+    EXPECT_EQ(ArchiwumPrzelewowList()->Count(), 1);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(transfersFile), transfersBefore);
+    EXPECT_EQ(TTempProgramFolder::ReadFile(archiveFile), archiveBefore);
+    EXPECT_EQ(m->sg->RowCount(), 4);
+}
+
+TEST_F(ModulPrzelewyTest, TheArchiveListsFourLinesAndMovesATransferBack)
+{
+    TPrzelew *p = Transfer("4", EncodeDate(2007, 6, 4));
+    MoveItemsSaved({p}, PrzelewyList(), ArchiwumPrzelewowList());
+    auto *m = Open<TeModulArchiwumPrzelewow>(203);
+    ASSERT_NE(m, nullptr);
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 3);
+    EXPECT_EQ(sg.Cell(1, 4).count(QStringLiteral("<br>")), 3);
+    sg.SelectRow(1);
+    seam.ExpectMessage(true, QStringLiteral("Czy przenieść ten przelew z powrotem do wykazu faktur?"));
+    m->PrzeniesZPowrotemClick();
+    EXPECT_EQ(ArchiwumPrzelewowList()->Count(), 0);
+    Restart();
+    EXPECT_EQ(PrzelewyList()->Count(), 1);
+    EXPECT_EQ(ArchiwumPrzelewowList()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModulPrzelewyTest, PrintingAPlannedTransferAgainOffersToMarkItDone)
+{
+    TPrzelewPodatki *tax = NewPrzelewPodatki(0, Firm(), Contractor(), QStringLiteral("N"),
+                                             QStringLiteral("1239876548"), QStringLiteral("VAT7"), QString(),
+                                             QStringLiteral("07M05"), EncodeDate(2007, 6, 25), Zl("1000"), false,
+                                             true, true, true);
+    OpcjeProgramu().opAutoZapisywaniePoWydruku = false;
+    ResetPrinters();
+    RegisterPrintingParts();
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    m->sg->SelectRow(RowOf(*m->sg, tax));
+    // A cancelled printer dialog changes nothing.
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_THROW(m->DrukujPonownieClick(), EVqxIntBreak);
+    EXPECT_TRUE(tax->GetBool(8));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    seam.ExpectSaveFile(m_home.Root() + QStringLiteral("podatek.pdf"));
+    seam.ExpectMessage(true, QStringLiteral("Czy oznaczyć ten przelew jako wykonany?"));
+    m->Command(QStringLiteral("Drukujponownie1"));
+    EXPECT_TRUE(seam.AllAnswered()) << seam.Messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(tax->GetBool(8));
+    EXPECT_EQ(Plain(m->sg->Cell(RowOf(*m->sg, tax), 5)), QStringLiteral("25-06-2007"));
+    EXPECT_TRUE(PrzelewyList()->IsModified());
+    ResetPrinters();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModulPrzelewyTest, AllShownTransfersOfOneKindGoToOneVideotelFile)
+{
+    Transfer("1", EncodeDate(2007, 6, 1));
+    for (const char *amount : {"300", "20"})
+        NewPrzelewZUS(0, Firm(), EncodeDate(2007, 6, 15), QStringLiteral("R"), QStringLiteral("123456785"),
+                      QStringLiteral("S"), QStringLiteral("01"), QStringLiteral("052007"), QString(), Zl(amount),
+                      Money(), Money(), false, true, true, false);
+    auto *m = Open<TeModulPrzelewy>(227);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(ErrorTextOf([m] { m->Command(QStringLiteral("WszystkieVideotel1")); }),
+              QStringLiteral("Wybierz konkretny rodzaj przelewu do eksportu!"));
+    m->rbZUS->setChecked(true);
+    const QString file = m_home.Root() + QStringLiteral("zus.txt");
+    seam.ExpectSaveFile(file, QStringLiteral("Nazwa pliku"));
+    m->Command(QStringLiteral("WszystkieVideotel1"));
+    const QList<QByteArray> lines = TTempProgramFolder::ReadFile(file).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.at(0), QByteArray("\"ZUS\" \"1\"\r"));
+    EXPECT_TRUE(lines.at(1).contains("\"300.00\"") && lines.at(2).contains("\"20.00\""));
+}
+
+} // namespace

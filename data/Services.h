@@ -345,6 +345,9 @@ struct TVqxServices {
     // was made.
     TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
         u"przelewy do ZUS"};
+    // The import of payees from a dBase table into the users or contractors
+    // list; true when any were imported. Registered by payments/.
+    TService<bool()> ShowImportPrzelewowzDbf{u"import odbiorców przelewów"};
 };
 
 // The services in force.

@@ -1,0 +1,252 @@
+#include "payments/ImportPrzelewowzDbf.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/NumberWords.h"
+#include "core/UiHooks.h"
+#include "ui/ProgressStrip.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FlatTabSet.h"
+#include "ui/LookupCombo.h"
+#include "ui/Notebook.h"
+#include "ui/VqxGrid.h"
+#include "ui/WizardButton.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kNoField = QStringLiteral(u"- (brak) - ");
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Records between two looks at the window while the preview fills.
+constexpr int kProgressStep = 200;
+
+} // namespace
+
+QList<QStringList> PayeePreviewRows(const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
+                                    bool duzeMale)
+{
+    QList<QStringList> rows;
+    rows.reserve(table.Records.size());
+    for (qsizetype r = 0; r < table.Records.size(); ++r) {
+        const QList<QByteArray> &record = table.Records.at(r);
+        QStringList row{QString::number(r + 1)};
+        for (const int f : fields)
+            row.append(f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale) : QString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList PayeeRowToImportRow(const QStringList &row)
+{
+    static const int target[pcColumnCount] = {0,      icImie, icNazwisko, icFirma,   icAdres, icKod,
+                                              icMiasto, icNIP, icTelefon,  icFaks,    icKonto};
+    QStringList cells(icColumnCount);
+    for (int c = 1; c < pcColumnCount && c < row.size(); ++c)
+        cells[target[c]] = row.at(c);
+    return cells;
+}
+
+TeImportPrzelewowzDbf::TeImportPrzelewowzDbf(QWidget *parent) : TVqxForm(parent)
+{
+    setObjectName(QStringLiteral("TeImportPrzelewowzDbf"));
+    setWindowTitle(QStringLiteral(u"Import odbiorców przelewów z bazy dBase"));
+    resize(680, 440);
+    auto *main = new QVBoxLayout(this);
+    ts = Named(new TvqxTabSetFlat(this), "ts");
+    nb = Named(new TNotebook(this), "nb");
+    main->addWidget(ts);
+    main->addWidget(nb, 1);
+
+    QWidget *p0 = nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase"));
+    auto *l0 = new QVBoxLayout(p0);
+    l0->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), p0));
+    fePlik = Named(new TvqxFilenameEdit(p0), "fePlik");
+    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
+    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
+    l0->addWidget(fePlik);
+    rbUsers = Named(new QRadioButton(QStringLiteral(u"Dodaj do listy &użytkowników"), p0), "rbUsers");
+    rbKlienci = Named(new QRadioButton(QStringLiteral(u"Dodaj do listy &kontrahentów"), p0), "rbKlienci");
+    rbKlienci->setChecked(true);
+    cbMazovia = Named(new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), p0), "cbMazovia");
+    cbLatin = Named(new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), p0), "cbLatin");
+    cbDuzeMale = Named(new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), p0),
+                       "cbDuzeMale");
+    for (QWidget *w : {static_cast<QWidget *>(rbUsers), static_cast<QWidget *>(rbKlienci),
+                       static_cast<QWidget *>(cbMazovia), static_cast<QWidget *>(cbLatin),
+                       static_cast<QWidget *>(cbDuzeMale)})
+        l0->addWidget(w);
+    l0->addStretch(1);
+
+    QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
+    auto *l1 = new QGridLayout(p1);
+    const struct {
+        TvqxLuCombo **Combo;
+        const char *Name;
+        const char16_t *Caption;
+    } combos[] = {
+        {&cbImie, "cbImie", u"Imię"},         {&cbNazwisko, "cbNazwisko", u"Nazwisko"},
+        {&cbFirma, "cbFirma", u"Firma"},      {&cbAdres, "cbAdres", u"Ulica"},
+        {&cbKod, "cbKod", u"Kod pocztowy"},   {&cbMiasto, "cbMiasto", u"Miasto"},
+        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
+        {&cbNIP, "cbNIP", u"NIP"},            {&cbKonto, "cbKonto", u"Konto bankowe"},
+    };
+    int row = 0;
+    for (const auto &c : combos) {
+        *c.Combo = Named(new TvqxLuCombo(p1), c.Name);
+        l1->addWidget(new QLabel(QString::fromUtf16(c.Caption) + QLatin1Char(':'), p1), row % 5, (row / 5) * 2);
+        l1->addWidget(*c.Combo, row % 5, (row / 5) * 2 + 1);
+        ++row;
+    }
+    l1->setRowStretch(5, 1);
+
+    QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
+    auto *l2 = new QVBoxLayout(p2);
+    sg = Named(new TVqxGrid(p2), "sg");
+    l2->addWidget(sg);
+    ts->SetNotebook(nb);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bWstecz = Named(new TvqxDalejWsteczButton(this, dwWstecz), "bWstecz");
+    bDalej = Named(new TvqxDalejWsteczButton(this, dwDalej), "bDalej");
+    buttons->addWidget(bWstecz);
+    buttons->addWidget(bDalej);
+    main->addLayout(buttons);
+    bDalej->SetOnDalej([this](int page, TvqxDAlejWstecz, bool &allow) {
+        allow = true;
+        Dalej(page);
+    });
+    bDalej->SetOnAfterDalej([this](int page, TvqxDAlejWstecz, bool &) { AfterDalej(page); });
+    bDalej->SetOnAfterFastEnd([this] { Finish(); });
+
+    sg->SetColCount(pcColumnCount);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(1);
+    const QStringList titles = {QStringLiteral("Lp."),    QStringLiteral(u"Imię"),   QStringLiteral("Nazwisko"),
+                                QStringLiteral("Firma"),  QStringLiteral("Ulica"),   QStringLiteral("Kod"),
+                                QStringLiteral("Miasto"), QStringLiteral("NIP"),     QStringLiteral("Telefon"),
+                                QStringLiteral("Faks"),   QStringLiteral("Konto")};
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c, titles.at(c));
+}
+
+QList<TvqxLuCombo *> TeImportPrzelewowzDbf::Combos() const
+{
+    return {cbImie, cbNazwisko, cbFirma, cbAdres, cbKod, cbMiasto, cbNIP, cbTelefon, cbFaks, cbKonto};
+}
+
+void TeImportPrzelewowzDbf::Dalej(int page)
+{
+    if (page == 0) {
+        const QString fileName = fePlik->FileName();
+        if (fileName.isEmpty() || !QFile::exists(fileName))
+            RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
+        m_table = TDbfTable();
+        m_table = ReadDbfTable(fileName);
+    } else if (page == 1) {
+        bool any = false;
+        for (TvqxLuCombo *combo : Combos())
+            any = any || combo->currentIndex() > 0;
+        if (!any)
+            RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+    }
+}
+
+void TeImportPrzelewowzDbf::AfterDalej(int page)
+{
+    if (page == 1 && nb->PageIndex() == 1) {
+        // Chosen in the preview's column order.
+        static const char16_t *const fragments[] = {u"imi;odb;oso", u"nazwisko;odb;oso", u"firm;nazwa;naz",
+                                                    u"uli;adr",     u"kop;kod",          u"mia;mie",
+                                                    u"nip",         u"tel",              u"faks;fax",
+                                                    u"kon;numer"};
+        const QList<TvqxLuCombo *> combos = Combos();
+        for (int i = 0; i < combos.size(); ++i) {
+            TvqxLuCombo *combo = combos.at(i);
+            combo->clear();
+            combo->AddItem(kNoField);
+            for (const QString &name : m_table.FieldNames)
+                combo->AddItem(name);
+            combo->SelectByPrefixes(QString::fromUtf16(fragments[i]), 0);
+        }
+    } else if (page == 2 && nb->PageIndex() == 2) {
+        if (m_table.Records.isEmpty()) {
+            bDalej->GoToPage(0);
+            TvqxDalejWsteczButton::CaptionButtons(this);
+            RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
+        }
+        FillPreview();
+    }
+}
+
+void TeImportPrzelewowzDbf::FillPreview()
+{
+    QList<int> fields;
+    for (TvqxLuCombo *combo : Combos())
+        fields.append(combo->currentIndex() - 1);
+    const QList<QStringList> rows =
+        PayeePreviewRows(m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked());
+    const int total = int(rows.size());
+    // The window repaints the progress, but takes no click or key until the
+    // preview is full (a second import must not start inside this one).
+    setEnabled(false);
+    sg->BeginUpdate();
+    sg->SetRowCount(total + 1);
+    for (int r = 0; r < total; ++r) {
+        if (r % kProgressStep == 0) {
+            ShowProgress(r, total, Format(QStringLiteral(u"Trwa odczyt danych: %d z %d"), {r, total}));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        const QStringList &cells = rows.at(r);
+        for (int c = 0; c < cells.size(); ++c)
+            sg->SetCell(r + 1, c, cells.at(c));
+    }
+    sg->EndUpdate();
+    ClearProgress();
+    setEnabled(true);
+    sg->AutoSizeColumns(true, 4);
+}
+
+void TeImportPrzelewowzDbf::Finish()
+{
+    const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
+    if (count <= 0)
+        RaiseError(QStringLiteral(u"Nie ma czego importować!"));
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\n") +
+                                 FormatCountWord(u"Mam do wprowadzenia %d %s.", u"pozycję", u"pozycje", count,
+                                                 u"pozycji")))
+        RaiseUserAbort();
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (int r = 1; r <= count; ++r) {
+        QStringList cells;
+        for (int c = 0; c < pcColumnCount; ++c)
+            cells.append(sg->Cell(r, c));
+        rows.append(PayeeRowToImportRow(cells));
+    }
+    m_imported = ImportPartyRows(rows, rbUsers->isChecked());
+    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(m_imported));
+}
+
+bool ShowImportPrzelewowzDbf()
+{
+    std::unique_ptr<TeImportPrzelewowzDbf> form(CreateForm<TeImportPrzelewowzDbf>());
+    return form->ShowModal() == mrOk && form->ImportedCount() > 0;
+}

@@ -15,6 +15,11 @@
 #include "platform/Clock.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
+#include "ui/FileNameEdit.h"
+#include "ui/Notebook.h"
+#include "ui/VqxGrid.h"
+
+#include <shapefil.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,28 +113,51 @@ void BM_CollectiveCandidates(benchmark::State &state)
         benchmark::DoNotOptimize(ZbiorowkaCandidates(PrzelewyList(), EncodeDate(2007, 6, 14), false, true, true));
 }
 
-QList<QStringList> PreviewRows()
+// A table of 20,000 payees in Mazovia, written once.
+QString PayeeTable()
 {
-    TDbfTable table;
-    table.FieldNames = {QStringLiteral("NAZWA"), QStringLiteral("ULICA"), QStringLiteral("KOD"),
-                        QStringLiteral("MIASTO"), QStringLiteral("KONTO")};
-    for (int i = 0; i < 20000; ++i)
-        table.Records.append({QByteArray("ZAKLAD USLUG NR ") + QByteArray::number(i), QByteArray("ul. \xA7wirowa 5a"),
-                              QByteArray("90-001"), QByteArray("\x92\xA2" "d\xA6"),
-                              QByteArray("34124010530000123456789012")});
-    return PayeePreviewRows(table, {-1, -1, 0, 1, 2, 3, -1, -1, -1, 4}, true, false, true);
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = CurrentIdentityFolder + QStringLiteral("odbiorcy.dbf");
+    DBFHandle dbf = DBFCreate(QFile::encodeName(path).constData());
+    for (const char *field : {"NAZWA", "ULICA", "KOD", "MIASTO", "KONTO"})
+        DBFAddField(dbf, field, FTString, 30, 0);
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray name = "ZAKLAD USLUG NR " + QByteArray::number(i);
+        DBFWriteStringAttribute(dbf, i, 0, name.constData());
+        DBFWriteStringAttribute(dbf, i, 1, "ul. \xA7wirowa 5a");
+        DBFWriteStringAttribute(dbf, i, 2, "90-001");
+        DBFWriteStringAttribute(dbf, i, 3, "\x92\xA2" "d\xA6");
+        DBFWriteStringAttribute(dbf, i, 4, "34124010530000123456789012");
+    }
+    DBFClose(dbf);
+    return path;
 }
 
+// Reading the table, guessing the fields and filling the preview grid.
 void BM_PayeePreview20000(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PreviewRows());
+    MakeData();
+    const QString file = PayeeTable();
+    for (auto _ : state) {
+        TeImportPrzelewowzDbf form;
+        form.fePlik->SetFileName(file);
+        form.cbMazovia->setChecked(true);
+        form.cbDuzeMale->setChecked(true);
+        form.Dalej(0);
+        form.nb->SetPageIndex(1);
+        form.AfterDalej(1);
+        form.FillPreview();
+        benchmark::DoNotOptimize(form.sg->RowCount());
+    }
 }
 
 void BM_PayeesAdded20000(benchmark::State &state)
 {
     MakeData();
-    const QList<QStringList> preview = PreviewRows();
+    const TDbfTable table = ReadDbfTable(PayeeTable());
+    const QList<QStringList> preview = PayeePreviewRows(table, {-1, -1, 0, 1, 2, 3, -1, -1, -1, 4}, true, false, true);
     QList<QStringList> rows;
     for (const QStringList &row : preview)
         rows.append(PayeeRowToImportRow(row));

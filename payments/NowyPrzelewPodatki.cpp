@@ -186,6 +186,11 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     recipients->addButton(rbKontrahent);
     cbUrzedySkarbowe = Named(new TvqxLuCombo(p1), "cbUrzedySkarbowe");
     cbKontrahenci = Named(new TvqxLuCombo(p1), "cbKontrahenci");
+    // Thousands of entries: the combos are not sized by measuring each one.
+    for (QComboBox *combo : {static_cast<QComboBox *>(cbUrzedySkarbowe), static_cast<QComboBox *>(cbKontrahenci)}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(30);
+    }
     bSzukajUrzedu = Link(p1, "bSzukajUrzedu", QStringLiteral("szukaj"));
     bSzukajKontrahenta = Link(p1, "bSzukajKontrahenta", QStringLiteral("szukaj"));
     g1->addWidget(rbUrzadSkarbowy, 1, 0);

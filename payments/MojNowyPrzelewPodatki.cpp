@@ -303,11 +303,12 @@ void TeMojNowyPrzelewPodatki::cbSzybkaPlatnoscClick()
         if (cbKonto->itemText(i).startsWith(p.RodzajKonta))
             cbKonto->setCurrentIndex(i);
     // The amount typed is the liability; interest to today is added to it.
-    if (m_liability == Money() || eKwota->Value() != m_liability)
+    if (eKwota->Value() != m_written)
         m_liability = eKwota->Value();
     const TTaxInterest interest = TaxInterest(true, m_liability, Today(), p.Termin);
     cbZobow->setEditText(interest.Zobowiazanie);
     eKwota->SetValue(interest.Kwota);
+    m_written = eKwota->Value();
     lbMaleOdsetki->setText(interest.Opis);
     lbMaleOdsetki->setVisible(interest.Odsetki > Money());
     m_filling = false;

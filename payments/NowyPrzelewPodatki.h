@@ -119,7 +119,8 @@ public:
     TvqxDalejWsteczButton *bDalej1 = nullptr, *bWstecz1 = nullptr;
 
 private:
-    Money m_liability;
+    // The liability typed and the amount written over it with its interest.
+    Money m_liability, m_written;
     bool m_filling = false;
     QString m_lastNip, m_lastKod;
 };

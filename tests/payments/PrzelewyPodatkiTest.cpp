@@ -277,6 +277,18 @@ TEST_F(TaxTransferTest, QuickWizardPaysTheOwnOfficeWithTheNipDigits)
         EXPECT_EQ(form.eJaNazwa->text(), S(u"Pracownia Komputerowa Żagiel"));
         EXPECT_EQ(form.SelectedOffice(), office) << "the office of the NIP";
         EXPECT_FALSE(!form.iZlyJaNIP->isHidden());
+        // The first quarter's VAT is late: its interest is added to the
+        // liability typed, never to an amount that already holds it.
+        form.eKwota->setText(QStringLiteral("1.000,00"));
+        form.cbSzybkaPlatnosc->setCurrentRow(4);
+        const Money withInterest = form.eKwota->Value();
+        EXPECT_GT(withInterest, Zl("1006.6"));
+        EXPECT_TRUE(form.cbZobow->currentText().startsWith(QStringLiteral("W TYM ODS.")));
+        form.cbSzybkaPlatnosc->setCurrentRow(0);
+        EXPECT_EQ(form.eKwota->Value(), Zl("1000"));
+        EXPECT_EQ(form.cbZobow->currentText(), QString());
+        form.cbSzybkaPlatnosc->setCurrentRow(4);
+        EXPECT_EQ(form.eKwota->Value(), withInterest);
         form.eKwota->setText(QStringLiteral("250,00"));
         form.cbSzybkaPlatnosc->setCurrentRow(0);
         EXPECT_EQ(form.eKonto->text(), QStringLiteral("43101010780001232222000000"));

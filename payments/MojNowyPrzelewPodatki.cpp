@@ -69,7 +69,7 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
 {
     setObjectName(QStringLiteral("TeMojNowyPrzelewPodatki"));
     setWindowTitle(QStringLiteral(u"Mój nowy przelew podatkowy"));
-    resize(720, 500);
+    resize(720, 580);
     const TWizardFrame frame = AddWizardFrame(this, QStringLiteral("bDalej1"), QStringLiteral("bWstecz1"));
     ts = frame.Tabs;
     nb = frame.Pages;

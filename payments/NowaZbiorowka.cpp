@@ -146,6 +146,8 @@ TeNowaZbiorowka::TeNowaZbiorowka(QWidget *parent) : TeDocumentWizard(parent)
     mZbiorowka = Named(new QPlainTextEdit(p3), "mZbiorowka");
     lbSumaZbiorowki = Named(new TvqxClickableLabel(p3), "lbSumaZbiorowki");
     lbSumaZbiorowki->SetHtmlAware(true);
+    lbSumaZbiorowki->SetWordWrap(true);
+    lbSumaZbiorowki->setMinimumHeight(2 * lbSumaZbiorowki->fontMetrics().lineSpacing() + 6);
     cbZapamietajCoByloNaZbiorowce =
         Named(new QCheckBox(QStringLiteral(u"zapamiętaj, które przelewy były na tej zbiorówce"), p3),
               "cbZapamietajCoByloNaZbiorowce");

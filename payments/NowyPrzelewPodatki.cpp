@@ -21,6 +21,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
 #include "ui/Notebook.h"
+#include "ui/WizardSteps.h"
 #include "ui/SlotGuard.h"
 
 #include <QButtonGroup>
@@ -168,6 +169,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     nb = frame.Pages;
     bZakonczDalej = frame.Buttons.Next;
     bWstecz = frame.Buttons.Back;
+    frame.Steps->hide(); // two pages: the tabs say enough
 
     // Page 1: who pays, to whom, and the payer's identifier.
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Odbiorca|Odbiorca i nadawca przelewu"));
@@ -175,6 +177,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     lbUser = Named(new TvqxClickableLabel(p1), "lbUser");
     lbUser->SetHtmlAware(true);
     lbUser->SetWordWrap(true);
+    lbUser->setMinimumHeight(3 * lbUser->fontMetrics().lineSpacing() + 6);
     g1->addWidget(new QLabel(QStringLiteral("Nadawca:"), p1), 0, 0);
     g1->addWidget(lbUser, 0, 1, 1, 2);
     bZmienUzytkownika = Link(p1, "bZmienUzytkownika", QStringLiteral(u"zmień"));
@@ -276,8 +279,14 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     auto *tl = new QHBoxLayout(title);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->addWidget(new QLabel(QStringLiteral(u"Tytuł:"), title));
-    for (QLabel **label : {&qrFormularz, &qrOkres, &qrRodzajID, &qrID, &qrZobow})
-        tl->addWidget(*label = new QLabel(title));
+    lbTytul = Named(new QLabel(title), "lbTytul");
+    lbTytul->setTextFormat(Qt::PlainText);
+    tl->addWidget(lbTytul, 1);
+    // The title fields, each as the transfer stores it.
+    for (QLabel **label : {&qrFormularz, &qrOkres, &qrRodzajID, &qrID, &qrZobow}) {
+        *label = new QLabel(title);
+        (*label)->hide();
+    }
     qrFormularz->setObjectName(QStringLiteral("qrFormularz"));
     qrOkres->setObjectName(QStringLiteral("qrOkres"));
     qrRodzajID->setObjectName(QStringLiteral("qrRodzajID"));
@@ -285,7 +294,6 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     qrZobow->setObjectName(QStringLiteral("qrZobow"));
     for (QLabel *label : {qrFormularz, qrOkres, qrRodzajID, qrID, qrZobow})
         label->setTextFormat(Qt::PlainText);
-    tl->addStretch(1);
     g2->addWidget(title, 11, 0, 1, 3);
     g2->setColumnStretch(2, 1);
     g2->setRowStretch(12, 1);
@@ -424,6 +432,7 @@ void TeNowyPrzelewPodatki::eNIPChange(bool fromId)
     eID->setStyleSheet(valid ? QString() : QStringLiteral("background-color: #ffff80"));
     qrID->setText(TaxIdField(IdKind(), eID->text()));
     qrRodzajID->setText(cbRodzajID->currentText().left(1));
+    ShowTitle();
 }
 
 TUrzadSkarbowy *TeNowyPrzelewPodatki::SelectedOffice() const
@@ -513,6 +522,16 @@ void TeNowyPrzelewPodatki::PrzeliczTytul()
     qrOkres->setText(TaxPeriodField(cbRok->currentText().trimmed(), cbOkres->currentText()));
     qrFormularz->setText(TaxFormField(cbFormularz->currentText()));
     qrZobow->setText(TaxLiabilityField(cbZobow->currentText()));
+    ShowTitle();
+}
+
+void TeNowyPrzelewPodatki::ShowTitle()
+{
+    QStringList parts;
+    for (QLabel *label : {qrFormularz, qrOkres, qrRodzajID, qrID, qrZobow})
+        if (!label->text().isEmpty())
+            parts.append(label->text());
+    lbTytul->setText(parts.join(QLatin1Char(' ')));
 }
 
 void TeNowyPrzelewPodatki::PrzeliczKwoteSlownie()

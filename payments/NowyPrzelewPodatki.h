@@ -72,10 +72,13 @@ public:
     QRadioButton *rbCzystaKartka = nullptr, *rbFormularz = nullptr, *rbFormularzSkrocony = nullptr;
     QRadioButton *rbGotowkowy = nullptr, *rbBezgotowkowy = nullptr;
     QLabel *qrID = nullptr, *qrRodzajID = nullptr, *qrOkres = nullptr, *qrFormularz = nullptr, *qrZobow = nullptr;
+    QLabel *lbTytul = nullptr;
     TvqxDalejWsteczButton *bZakonczDalej = nullptr, *bWstecz = nullptr;
 
 private:
     void ShowAccount(const QString &account);
+    // The title line from the title fields.
+    void ShowTitle();
     void SelectAccountKind(const QString &kind);
 
     tVqxItem *m_user = nullptr;

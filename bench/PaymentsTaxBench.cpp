@@ -157,10 +157,13 @@ void BM_PayeesAdded20000(benchmark::State &state)
 {
     MakeData();
     const TDbfTable table = ReadDbfTable(PayeeTable());
-    const QList<QStringList> preview = PayeePreviewRows(table, {-1, -1, 0, 1, 2, 3, -1, -1, -1, 4}, true, false, true);
     QList<QStringList> rows;
-    for (const QStringList &row : preview)
+    for (const QList<QByteArray> &record : table.Records) {
+        QStringList row(pcColumnCount);
+        for (int c : {pcFirma, pcAdres, pcKod, pcMiasto, pcKonto})
+            row[c] = DbfCellText(record.at(c == pcKonto ? 4 : c - pcFirma), true, false, true);
         rows.append(PayeeRowToImportRow(row));
+    }
     for (auto _ : state) {
         state.PauseTiming();
         UsersList()->Clear();

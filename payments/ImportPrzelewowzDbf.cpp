@@ -1,10 +1,6 @@
 #include "payments/ImportPrzelewowzDbf.h"
 
 #include "core/ErrorRoutines.h"
-#include "core/Format.h"
-#include "core/NumberWords.h"
-#include "core/UiHooks.h"
-#include "ui/ProgressStrip.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
@@ -13,7 +9,6 @@
 #include "ui/WizardButton.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,25 +27,7 @@ template <class T> T *Named(T *widget, const char *name)
     return widget;
 }
 
-// Records between two looks at the window while the preview fills.
-constexpr int kProgressStep = 200;
-
 } // namespace
-
-QList<QStringList> PayeePreviewRows(const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
-                                    bool duzeMale)
-{
-    QList<QStringList> rows;
-    rows.reserve(table.Records.size());
-    for (qsizetype r = 0; r < table.Records.size(); ++r) {
-        const QList<QByteArray> &record = table.Records.at(r);
-        QStringList row{QString::number(r + 1)};
-        for (const int f : fields)
-            row.append(f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale) : QString());
-        rows.append(row);
-    }
-    return rows;
-}
 
 QStringList PayeeRowToImportRow(const QStringList &row)
 {
@@ -201,48 +178,12 @@ void TeImportPrzelewowzDbf::FillPreview()
     QList<int> fields;
     for (TvqxLuCombo *combo : Combos())
         fields.append(combo->currentIndex() - 1);
-    const QList<QStringList> rows =
-        PayeePreviewRows(m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked());
-    const int total = int(rows.size());
-    // The window repaints the progress, but takes no click or key until the
-    // preview is full (a second import must not start inside this one).
-    setEnabled(false);
-    sg->BeginUpdate();
-    sg->SetRowCount(total + 1);
-    for (int r = 0; r < total; ++r) {
-        if (r % kProgressStep == 0) {
-            ShowProgress(r, total, Format(QStringLiteral(u"Trwa odczyt danych: %d z %d"), {r, total}));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        const QStringList &cells = rows.at(r);
-        for (int c = 0; c < cells.size(); ++c)
-            sg->SetCell(r + 1, c, cells.at(c));
-    }
-    sg->EndUpdate();
-    ClearProgress();
-    setEnabled(true);
-    sg->AutoSizeColumns(true, 4);
+    FillDbfPreview(*sg, m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
 }
 
 void TeImportPrzelewowzDbf::Finish()
 {
-    const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
-    if (count <= 0)
-        RaiseError(QStringLiteral(u"Nie ma czego importować!"));
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\n") +
-                                 FormatCountWord(u"Mam do wprowadzenia %d %s.", u"pozycję", u"pozycje", count,
-                                                 u"pozycji")))
-        RaiseUserAbort();
-    QList<QStringList> rows;
-    rows.reserve(count);
-    for (int r = 1; r <= count; ++r) {
-        QStringList cells;
-        for (int c = 0; c < pcColumnCount; ++c)
-            cells.append(sg->Cell(r, c));
-        rows.append(PayeeRowToImportRow(cells));
-    }
-    m_imported = ImportPartyRows(rows, rbUsers->isChecked());
-    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(m_imported));
+    m_imported = ConfirmAndImportPreview(*sg, PayeeRowToImportRow, rbUsers->isChecked());
 }
 
 bool ShowImportPrzelewowzDbf()

@@ -3,9 +3,6 @@
 // list, so that transfers can be addressed to them: the table (read by the
 // shell's dBase reader), which field holds which datum, a preview of the
 // records and the import (the shell's party import).
-//
-// The preview fills with the progress shown and the wizard taking no input
-// until it is full.
 #include "ui/VqxForm.h"
 #include "shell/ImportUzytkownikowzDbf.h"
 
@@ -23,10 +20,6 @@ enum TPayeeColumn {
     pcImie = 1, pcNazwisko, pcFirma, pcAdres, pcKod, pcMiasto, pcNIP, pcTelefon, pcFaks, pcKonto, pcColumnCount
 };
 
-// The preview rows of the table's records: the number, then the chosen field
-// of each column (-1: none) recoded and capitalised as asked.
-QList<QStringList> PayeePreviewRows(const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
-                                    bool duzeMale);
 // A preview row as the party import's row (its column order).
 QStringList PayeeRowToImportRow(const QStringList &row);
 

@@ -341,11 +341,7 @@ void TeMojNowyPrzelewPodatki::Finish()
     if (!office)
         RaiseError(QStringLiteral(u"Wybierz odbiorcę przelewu podatkowego."));
     cbOkresChange();
-    if (!TaxAccountMatchesForm(qrFormularz->text(), cbKonto->currentText()))
-        RaiseError(QStringLiteral(u"Wykryłem niezgodność numeru konta z tytułem wpłaty!\r\n"
-                                  u"Cofnij się i sprawdź, czy wpłacasz podatek na właściwe konto."));
-    if (eKonto->text().trimmed().isEmpty())
-        RaiseError(QStringLiteral(u"Urząd skarbowy nie ma numeru konta dla tego rodzaju podatku!"));
+    RequireTaxOfficeAccount(qrFormularz->text(), cbKonto->currentText(), eKonto->text());
     const int formKind = rbP2nadruk->isChecked() ? 40 : rbP4nadruk->isChecked() ? 37 : 36;
     TDane recipient = UrzadSkarbowyToDanePit(*office);
     recipient.Konto = eKonto->text();

@@ -568,11 +568,8 @@ void TeNowyPrzelewPodatki::bDrukujClick()
     TDane recipient;
     if (rbUrzadSkarbowy->isChecked()) {
         TUrzadSkarbowy *office = SelectedOffice();
-        if (!TaxAccountMatchesForm(qrFormularz->text(), cbKonto->currentText()))
-            RaiseError(QStringLiteral(u"Wykryłem niezgodność numeru konta z tytułem wpłaty!\r\n"
-                                      u"Cofnij się i sprawdź, czy wpłacasz podatek na właściwe konto."));
-        if (office->TaxAccount(ItemCode(cbKonto->currentText())).isEmpty())
-            RaiseError(QStringLiteral(u"Urząd skarbowy nie ma numeru konta dla tego rodzaju podatku!"));
+        RequireTaxOfficeAccount(qrFormularz->text(), cbKonto->currentText(),
+                                office->TaxAccount(ItemCode(cbKonto->currentText())));
         recipient = UrzadSkarbowyToDanePit(*office);
     } else {
         recipient = SelectedContractor()->Dane;

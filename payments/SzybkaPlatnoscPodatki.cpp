@@ -1,6 +1,7 @@
 #include "payments/SzybkaPlatnoscPodatki.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/Validators.h"
 #include "core/WorkingDays.h"
@@ -113,6 +114,15 @@ bool TaxAccountMatchesForm(const QString &formSymbol, const QString &accountItem
 {
     const QString kind = ExpectedTaxAccountKind(formSymbol);
     return kind.isEmpty() || accountItem.startsWith(kind);
+}
+
+void RequireTaxOfficeAccount(const QString &formSymbol, const QString &accountItem, const QString &account)
+{
+    if (!TaxAccountMatchesForm(formSymbol, accountItem))
+        RaiseError(QStringLiteral(u"Wykryłem niezgodność numeru konta z tytułem wpłaty!\r\n"
+                                  u"Cofnij się i sprawdź, czy wpłacasz podatek na właściwe konto."));
+    if (account.trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Urząd skarbowy nie ma numeru konta dla tego rodzaju podatku!"));
 }
 
 QString ItemCode(const QString &item)

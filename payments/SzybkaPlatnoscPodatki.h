@@ -44,6 +44,10 @@ QStringList TaxIdKindItems();
 // Whether the form symbol may be paid to the account item (see the module
 // header): true when the symbol expects no kind or the item begins with it.
 bool TaxAccountMatchesForm(const QString &formSymbol, const QString &accountItem);
+// Stops a payment to a tax office whose account item does not suit the form
+// symbol ("Wykryłem niezgodność numeru konta z tytułem wpłaty!…") or whose
+// account for the kind is empty.
+void RequireTaxOfficeAccount(const QString &formSymbol, const QString &accountItem, const QString &account);
 // The kind a form symbol expects ("-222-2" for "VAT-7"); empty for none.
 QString ExpectedTaxAccountKind(const QString &formSymbol);
 

@@ -22,6 +22,7 @@
 #include <shapefil.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -411,33 +412,50 @@ void TeImportzDbf::FillPreview()
     QList<int> fields;
     for (TvqxLuCombo *combo : Combos())
         fields.append(combo->currentIndex() - 1);
-    const bool mazovia = cbMazovia->isChecked();
-    const bool latin = cbLatin->isChecked();
-    const bool duzeMale = cbDuzeMale->isChecked();
-    const int total = int(m_table.Records.size());
-    sg->BeginUpdate();
-    sg->SetRowCount(total + 1);
-    for (int r = 0; r < total; ++r) {
-        if (r % 20 == 0)
-            ShowProgress(r, total, Format(QStringLiteral(u"Trwa import danych: %d z %d"), {r, total}));
-        const QList<QByteArray> &record = m_table.Records.at(r);
-        sg->SetCell(r + 1, 0, QString::number(r + 1));
-        for (int c = 0; c < fields.size(); ++c) {
-            const int f = fields.at(c);
-            sg->SetCell(r + 1, c + 1,
-                        f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale)
-                                                    : QString());
-        }
-    }
-    sg->EndUpdate();
-    ClearProgress();
-    sg->AutoSizeColumns(true, 4);
+    FillDbfPreview(*sg, m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
 }
 
 void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
 {
+    m_imported = ConfirmAndImportPreview(*sg, {}, rbUsers->isChecked());
+}
+
+void FillDbfPreview(TVqxGrid &grid, const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
+                    bool duzeMale, QWidget *form)
+{
+    // Records between two repaints of the window while the grid fills.
+    constexpr int repaintStep = 200;
+    const int total = int(table.Records.size());
+    if (form)
+        form->setEnabled(false);
+    grid.BeginUpdate();
+    grid.SetRowCount(total + 1);
+    for (int r = 0; r < total; ++r) {
+        if (r % 20 == 0)
+            ShowProgress(r, total, Format(QStringLiteral(u"Trwa import danych: %d z %d"), {r, total}));
+        if (form && r % repaintStep == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QList<QByteArray> &record = table.Records.at(r);
+        grid.SetCell(r + 1, 0, QString::number(r + 1));
+        for (int c = 0; c < fields.size(); ++c) {
+            const int f = fields.at(c);
+            grid.SetCell(r + 1, c + 1,
+                         f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale)
+                                                     : QString());
+        }
+    }
+    grid.EndUpdate();
+    ClearProgress();
+    if (form)
+        form->setEnabled(true);
+    grid.AutoSizeColumns(true, 4);
+}
+
+int ConfirmAndImportPreview(const TVqxGrid &grid, const std::function<QStringList(const QStringList &)> &toImportRow,
+                            bool toUsers)
+{
     // The preview holds records when its first data row is numbered.
-    const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
+    const int count = grid.Cell(1, 0).isEmpty() ? 0 : grid.RowCount() - 1;
     if (count <= 0)
         RaiseError(QStringLiteral(u"Nie ma czego importować!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\n") +
@@ -448,12 +466,13 @@ void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
     rows.reserve(count);
     for (int r = 1; r <= count; ++r) {
         QStringList cells;
-        for (int c = 0; c < icColumnCount; ++c)
-            cells.append(sg->Cell(r, c));
-        rows.append(cells);
+        for (int c = 0; c < grid.ColCount(); ++c)
+            cells.append(grid.Cell(r, c));
+        rows.append(toImportRow ? toImportRow(cells) : cells);
     }
-    m_imported = ImportPartyRows(rows, rbUsers->isChecked());
-    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(m_imported));
+    const int imported = ImportPartyRows(rows, toUsers);
+    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(imported));
+    return imported;
 }
 
 bool ImportPartiesFromDbf()

@@ -1,6 +1,5 @@
 #include "payments/ImportPrzelewowzDbf.h"
 
-#include "core/ErrorRoutines.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
@@ -9,7 +8,6 @@
 #include "ui/WizardButton.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -18,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-const QString kNoField = QStringLiteral(u"- (brak) - ");
 
 template <class T> T *Named(T *widget, const char *name)
 {
@@ -132,53 +128,31 @@ QList<TvqxLuCombo *> TeImportPrzelewowzDbf::Combos() const
 void TeImportPrzelewowzDbf::Dalej(int page)
 {
     if (page == 0) {
-        const QString fileName = fePlik->FileName();
-        if (fileName.isEmpty() || !QFile::exists(fileName))
-            RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
         m_table = TDbfTable();
-        m_table = ReadDbfTable(fileName);
+        m_table = OpenChosenDbfTable(fePlik->FileName());
     } else if (page == 1) {
-        bool any = false;
-        for (TvqxLuCombo *combo : Combos())
-            any = any || combo->currentIndex() > 0;
-        if (!any)
-            RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+        RequireDbfFieldChosen(Combos());
     }
 }
 
 void TeImportPrzelewowzDbf::AfterDalej(int page)
 {
     if (page == 1 && nb->PageIndex() == 1) {
-        // Chosen in the preview's column order.
-        static const char16_t *const fragments[] = {u"imi;odb;oso", u"nazwisko;odb;oso", u"firm;nazwa;naz",
-                                                    u"uli;adr",     u"kop;kod",          u"mia;mie",
-                                                    u"nip",         u"tel",              u"faks;fax",
-                                                    u"kon;numer"};
-        const QList<TvqxLuCombo *> combos = Combos();
-        for (int i = 0; i < combos.size(); ++i) {
-            TvqxLuCombo *combo = combos.at(i);
-            combo->clear();
-            combo->AddItem(kNoField);
-            for (const QString &name : m_table.FieldNames)
-                combo->AddItem(name);
-            combo->SelectByPrefixes(QString::fromUtf16(fragments[i]), 0);
-        }
+        // In the preview's column order.
+        FillDbfFieldCombos(Combos(), m_table.FieldNames,
+                           QStringLiteral(u"imi;odb;oso|nazwisko;odb;oso|firm;nazwa;naz|uli;adr|kop;kod|mia;mie|nip|"
+                                          u"tel|faks;fax|kon;numer")
+                               .split(u'|'));
     } else if (page == 2 && nb->PageIndex() == 2) {
-        if (m_table.Records.isEmpty()) {
-            bDalej->GoToPage(0);
-            TvqxDalejWsteczButton::CaptionButtons(this);
-            RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
-        }
+        RequireDbfRecords(m_table, bDalej, this);
         FillPreview();
     }
 }
 
 void TeImportPrzelewowzDbf::FillPreview()
 {
-    QList<int> fields;
-    for (TvqxLuCombo *combo : Combos())
-        fields.append(combo->currentIndex() - 1);
-    FillDbfPreview(*sg, m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
+    FillDbfPreview(*sg, m_table, ChosenDbfFields(Combos()), cbMazovia->isChecked(), cbLatin->isChecked(),
+                   cbDuzeMale->isChecked(), this);
 }
 
 void TeImportPrzelewowzDbf::Finish()

@@ -366,53 +366,76 @@ void TeImportzDbf::vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow)
 {
     allow = true;
     if (tabIndex == 0) {
-        const QString fileName = fePlik->FileName();
-        if (fileName.isEmpty() || !QFile::exists(fileName))
-            RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
         m_table = TDbfTable();
-        m_table = ReadDbfTable(fileName);
+        m_table = OpenChosenDbfTable(fePlik->FileName());
     } else if (tabIndex == 1) {
-        bool any = false;
-        for (TvqxLuCombo *combo : Combos())
-            if (combo != cbID && combo->currentIndex() > 0)
-                any = true;
-        if (!any)
-            RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+        QList<TvqxLuCombo *> combos = Combos();
+        combos.removeOne(cbID); // an identifier alone makes no party
+        RequireDbfFieldChosen(combos);
     }
 }
 
 void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
 {
     if (tabIndex == 1 && nb->PageIndex() == 1) {
-        static const char16_t *const candidates[] = {
-            u"id", u"imi;odb;oso", u"nazwisko;odb;oso", u"firm;nazwa;naz", u"uli;adr", u"kop;kod", u"mia;mie",
-            u"nip", u"tel", u"faks;fax", u"kom;tel", u"email;mail;e-mail", u"www", u"kon;numer"};
-        const QList<TvqxLuCombo *> combos = Combos();
-        for (int i = 0; i < combos.size(); ++i) {
-            TvqxLuCombo *combo = combos.at(i);
-            combo->clear();
-            combo->AddItem(NoField);
-            for (const QString &name : m_table.FieldNames)
-                combo->AddItem(name);
-            combo->SelectByPrefixes(QString::fromUtf16(candidates[i]), 0);
-        }
+        FillDbfFieldCombos(Combos(), m_table.FieldNames,
+                           QStringLiteral(u"id|imi;odb;oso|nazwisko;odb;oso|firm;nazwa;naz|uli;adr|kop;kod|mia;mie|"
+                                          u"nip|tel|faks;fax|kom;tel|email;mail;e-mail|www|kon;numer")
+                               .split(u'|'));
     } else if (tabIndex == 2 && nb->PageIndex() == 2) {
-        if (m_table.Records.isEmpty()) {
-            vqxDalejWsteczButton2->GoToPage(0);
-            TvqxDalejWsteczButton::CaptionButtons(this);
-            RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
-        }
+        RequireDbfRecords(m_table, vqxDalejWsteczButton2, this);
         FillPreview();
     }
 }
 
+TDbfTable OpenChosenDbfTable(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFile::exists(fileName))
+        RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
+    return ReadDbfTable(fileName);
+}
+
+void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
+                        const QStringList &fragments)
+{
+    for (int i = 0; i < combos.size(); ++i) {
+        TvqxLuCombo *combo = combos.at(i);
+        combo->clear();
+        combo->AddItem(NoField);
+        for (const QString &name : fieldNames)
+            combo->AddItem(name);
+        combo->SelectByPrefixes(fragments.value(i), 0);
+    }
+}
+
+QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos)
+{
+    QList<int> fields;
+    for (TvqxLuCombo *combo : combos)
+        fields.append(combo->currentIndex() - 1);
+    return fields;
+}
+
+void RequireDbfFieldChosen(const QList<TvqxLuCombo *> &combos)
+{
+    for (TvqxLuCombo *combo : combos)
+        if (combo->currentIndex() > 0)
+            return;
+    RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+}
+
+void RequireDbfRecords(const TDbfTable &table, TvqxDalejWsteczButton *next, TVqxForm *form)
+{
+    if (!table.Records.isEmpty())
+        return;
+    next->GoToPage(0);
+    TvqxDalejWsteczButton::CaptionButtons(form);
+    RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
+}
+
 void TeImportzDbf::FillPreview()
 {
-    // The field of each column, -1 for "- (brak) - ".
-    QList<int> fields;
-    for (TvqxLuCombo *combo : Combos())
-        fields.append(combo->currentIndex() - 1);
-    FillDbfPreview(*sg, m_table, fields, cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
+    FillDbfPreview(*sg, m_table, ChosenDbfFields(Combos()), cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
 }
 
 void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()

@@ -67,6 +67,20 @@ TDane DaneFromImportRow(const QStringList &cells);
 // rows added.
 int ImportPartyRows(const QList<QStringList> &rows, bool toUsers);
 
+// The pieces of an import wizard's pages. The table of the chosen file
+// ("Wybierz jakiś plik bazy danych!" when there is none); the field combos
+// filled with "- (brak) - " and the field names, each preselected by its
+// fragments (SelectByPrefixes); the field chosen in each combo (-1: none);
+// "Wybierz przynajmniej jedno pole do importu!" unless a combo has one; for a
+// table without records the wizard back on its first page and "Ale niestety
+// nie ma w tej bazie żadnych danych...".
+TDbfTable OpenChosenDbfTable(const QString &fileName);
+void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
+                        const QStringList &fragments);
+QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos);
+void RequireDbfFieldChosen(const QList<TvqxLuCombo *> &combos);
+void RequireDbfRecords(const TDbfTable &table, TvqxDalejWsteczButton *next, TVqxForm *form);
+
 // Fills the preview grid (a title row kept) with one row per record of the
 // table, numbered from 1 in column 0, then the chosen field of each column
 // (-1: none) through DbfCellText. The progress is shown while it fills and

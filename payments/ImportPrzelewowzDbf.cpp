@@ -46,25 +46,8 @@ TeImportPrzelewowzDbf::TeImportPrzelewowzDbf(QWidget *parent) : TVqxForm(parent)
     main->addWidget(ts);
     main->addWidget(nb, 1);
 
-    QWidget *p0 = nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase"));
-    auto *l0 = new QVBoxLayout(p0);
-    l0->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), p0));
-    fePlik = Named(new TvqxFilenameEdit(p0), "fePlik");
-    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
-    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
-    l0->addWidget(fePlik);
-    rbUsers = Named(new QRadioButton(QStringLiteral(u"Dodaj do listy &użytkowników"), p0), "rbUsers");
-    rbKlienci = Named(new QRadioButton(QStringLiteral(u"Dodaj do listy &kontrahentów"), p0), "rbKlienci");
-    rbKlienci->setChecked(true);
-    cbMazovia = Named(new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), p0), "cbMazovia");
-    cbLatin = Named(new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), p0), "cbLatin");
-    cbDuzeMale = Named(new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), p0),
-                       "cbDuzeMale");
-    for (QWidget *w : {static_cast<QWidget *>(rbUsers), static_cast<QWidget *>(rbKlienci),
-                       static_cast<QWidget *>(cbMazovia), static_cast<QWidget *>(cbLatin),
-                       static_cast<QWidget *>(cbDuzeMale)})
-        l0->addWidget(w);
-    l0->addStretch(1);
+    AddDbfFilePage(nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase")), fePlik, rbUsers, rbKlienci,
+                   cbMazovia, cbLatin, cbDuzeMale);
 
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
     auto *l1 = new QGridLayout(p1);

@@ -260,30 +260,8 @@ TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
     main->addWidget(nb, 1);
 
     // Page 0: the table and its code page.
-    QWidget *p0 = nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase"));
-    auto *l0 = new QVBoxLayout(p0);
-    l0->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), p0));
-    fePlik = new TvqxFilenameEdit(p0);
-    fePlik->setObjectName(QStringLiteral("fePlik"));
-    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
-    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
-    l0->addWidget(fePlik);
-    rbUsers = new QRadioButton(QStringLiteral(u"Importuj do listy &użytkowników"), p0);
-    rbUsers->setObjectName(QStringLiteral("rbUsers"));
-    rbKlienci = new QRadioButton(QStringLiteral(u"Importuj do listy &kontrahentów"), p0);
-    rbKlienci->setObjectName(QStringLiteral("rbKlienci"));
-    rbKlienci->setChecked(true);
-    cbMazovia = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), p0);
-    cbMazovia->setObjectName(QStringLiteral("cbMazovia"));
-    cbLatin = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), p0);
-    cbLatin->setObjectName(QStringLiteral("cbLatin"));
-    cbDuzeMale = new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), p0);
-    cbDuzeMale->setObjectName(QStringLiteral("cbDuzeMale"));
-    for (QWidget *w : {static_cast<QWidget *>(rbUsers), static_cast<QWidget *>(rbKlienci),
-                       static_cast<QWidget *>(cbMazovia), static_cast<QWidget *>(cbLatin),
-                       static_cast<QWidget *>(cbDuzeMale)})
-        l0->addWidget(w);
-    l0->addStretch(1);
+    AddDbfFilePage(nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase")), fePlik, rbUsers, rbKlienci,
+                   cbMazovia, cbLatin, cbDuzeMale);
 
     // Page 1: which field holds which datum.
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
@@ -386,6 +364,30 @@ void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
         RequireDbfRecords(m_table, vqxDalejWsteczButton2, this);
         FillPreview();
     }
+}
+
+void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,
+                    QCheckBox *&cbMazovia, QCheckBox *&cbLatin, QCheckBox *&cbDuzeMale)
+{
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), page));
+    fePlik = new TvqxFilenameEdit(page);
+    fePlik->setObjectName(QStringLiteral("fePlik"));
+    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
+    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
+    column->addWidget(fePlik);
+    const auto add = [&](QAbstractButton *button, const char *name) {
+        button->setObjectName(QLatin1String(name));
+        column->addWidget(button);
+    };
+    add(rbUsers = new QRadioButton(QStringLiteral(u"Importuj do listy &użytkowników"), page), "rbUsers");
+    add(rbKlienci = new QRadioButton(QStringLiteral(u"Importuj do listy &kontrahentów"), page), "rbKlienci");
+    rbKlienci->setChecked(true);
+    add(cbMazovia = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), page), "cbMazovia");
+    add(cbLatin = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), page), "cbLatin");
+    add(cbDuzeMale = new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), page),
+        "cbDuzeMale");
+    column->addStretch(1);
 }
 
 TDbfTable OpenChosenDbfTable(const QString &fileName)

@@ -75,6 +75,11 @@ int ImportPartyRows(const QList<QStringList> &rows, bool toUsers);
 // table without records the wizard back on its first page and "Ale niestety
 // nie ma w tej bazie żadnych danych...".
 TDbfTable OpenChosenDbfTable(const QString &fileName);
+// The first page: the file (fePlik), the target list (rbUsers, rbKlienci,
+// the contractors chosen) and the code page and capitalisation switches
+// (cbMazovia, cbLatin, cbDuzeMale).
+void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,
+                    QCheckBox *&cbMazovia, QCheckBox *&cbLatin, QCheckBox *&cbDuzeMale);
 void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
                         const QStringList &fragments);
 QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos);

@@ -7,6 +7,7 @@
 #include "payments/ModulKasaFiskalna.h"
 #include "payments/ModulPrzelewy.h"
 #include "payments/NowyPrzelew.h"
+#include "payments/NowyPrzelewPodatki.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
@@ -16,6 +17,7 @@ void RegisterPaymentsParts()
     RegisterPrzelewyClasses();
     RegisterBankClasses();
     RegisterPrzelewyModules();
+    RegisterPrzelewyPodatkoweParts();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -22,6 +22,7 @@
 #include <shapefil.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -259,30 +260,8 @@ TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
     main->addWidget(nb, 1);
 
     // Page 0: the table and its code page.
-    QWidget *p0 = nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase"));
-    auto *l0 = new QVBoxLayout(p0);
-    l0->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), p0));
-    fePlik = new TvqxFilenameEdit(p0);
-    fePlik->setObjectName(QStringLiteral("fePlik"));
-    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
-    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
-    l0->addWidget(fePlik);
-    rbUsers = new QRadioButton(QStringLiteral(u"Importuj do listy &użytkowników"), p0);
-    rbUsers->setObjectName(QStringLiteral("rbUsers"));
-    rbKlienci = new QRadioButton(QStringLiteral(u"Importuj do listy &kontrahentów"), p0);
-    rbKlienci->setObjectName(QStringLiteral("rbKlienci"));
-    rbKlienci->setChecked(true);
-    cbMazovia = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), p0);
-    cbMazovia->setObjectName(QStringLiteral("cbMazovia"));
-    cbLatin = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), p0);
-    cbLatin->setObjectName(QStringLiteral("cbLatin"));
-    cbDuzeMale = new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), p0);
-    cbDuzeMale->setObjectName(QStringLiteral("cbDuzeMale"));
-    for (QWidget *w : {static_cast<QWidget *>(rbUsers), static_cast<QWidget *>(rbKlienci),
-                       static_cast<QWidget *>(cbMazovia), static_cast<QWidget *>(cbLatin),
-                       static_cast<QWidget *>(cbDuzeMale)})
-        l0->addWidget(w);
-    l0->addStretch(1);
+    AddDbfFilePage(nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase")), fePlik, rbUsers, rbKlienci,
+                   cbMazovia, cbLatin, cbDuzeMale);
 
     // Page 1: which field holds which datum.
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
@@ -365,79 +344,143 @@ void TeImportzDbf::vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow)
 {
     allow = true;
     if (tabIndex == 0) {
-        const QString fileName = fePlik->FileName();
-        if (fileName.isEmpty() || !QFile::exists(fileName))
-            RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
         m_table = TDbfTable();
-        m_table = ReadDbfTable(fileName);
+        m_table = OpenChosenDbfTable(fePlik->FileName());
     } else if (tabIndex == 1) {
-        bool any = false;
-        for (TvqxLuCombo *combo : Combos())
-            if (combo != cbID && combo->currentIndex() > 0)
-                any = true;
-        if (!any)
-            RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+        QList<TvqxLuCombo *> combos = Combos();
+        combos.removeOne(cbID); // an identifier alone makes no party
+        RequireDbfFieldChosen(combos);
     }
 }
 
 void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
 {
     if (tabIndex == 1 && nb->PageIndex() == 1) {
-        static const char16_t *const candidates[] = {
-            u"id", u"imi;odb;oso", u"nazwisko;odb;oso", u"firm;nazwa;naz", u"uli;adr", u"kop;kod", u"mia;mie",
-            u"nip", u"tel", u"faks;fax", u"kom;tel", u"email;mail;e-mail", u"www", u"kon;numer"};
-        const QList<TvqxLuCombo *> combos = Combos();
-        for (int i = 0; i < combos.size(); ++i) {
-            TvqxLuCombo *combo = combos.at(i);
-            combo->clear();
-            combo->AddItem(NoField);
-            for (const QString &name : m_table.FieldNames)
-                combo->AddItem(name);
-            combo->SelectByPrefixes(QString::fromUtf16(candidates[i]), 0);
-        }
+        FillDbfFieldCombos(Combos(), m_table.FieldNames,
+                           QStringLiteral(u"id|imi;odb;oso|nazwisko;odb;oso|firm;nazwa;naz|uli;adr|kop;kod|mia;mie|"
+                                          u"nip|tel|faks;fax|kom;tel|email;mail;e-mail|www|kon;numer")
+                               .split(u'|'));
     } else if (tabIndex == 2 && nb->PageIndex() == 2) {
-        if (m_table.Records.isEmpty()) {
-            vqxDalejWsteczButton2->GoToPage(0);
-            TvqxDalejWsteczButton::CaptionButtons(this);
-            RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
-        }
+        RequireDbfRecords(m_table, vqxDalejWsteczButton2, this);
         FillPreview();
     }
 }
 
+void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,
+                    QCheckBox *&cbMazovia, QCheckBox *&cbLatin, QCheckBox *&cbDuzeMale)
+{
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(QStringLiteral(u"Plik bazy danych dBase (*.dbf):"), page));
+    fePlik = new TvqxFilenameEdit(page);
+    fePlik->setObjectName(QStringLiteral("fePlik"));
+    fePlik->Filter = QStringLiteral(u"Bazy dBase|*.dbf;*.DBF|Wszystkie pliki|*");
+    fePlik->DialogTitle = QStringLiteral(u"Wybierz plik bazy danych");
+    column->addWidget(fePlik);
+    const auto add = [&](QAbstractButton *button, const char *name) {
+        button->setObjectName(QLatin1String(name));
+        column->addWidget(button);
+    };
+    add(rbUsers = new QRadioButton(QStringLiteral(u"Importuj do listy &użytkowników"), page), "rbUsers");
+    add(rbKlienci = new QRadioButton(QStringLiteral(u"Importuj do listy &kontrahentów"), page), "rbKlienci");
+    rbKlienci->setChecked(true);
+    add(cbMazovia = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Mazovia"), page), "cbMazovia");
+    add(cbLatin = new QCheckBox(QStringLiteral(u"Polskie litery w standardzie &Latin 2 (CP852)"), page), "cbLatin");
+    add(cbDuzeMale = new QCheckBox(QStringLiteral(u"Popraw &wielkość liter (Jan Kowalski, ul. Polna)"), page),
+        "cbDuzeMale");
+    column->addStretch(1);
+}
+
+TDbfTable OpenChosenDbfTable(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFile::exists(fileName))
+        RaiseError(QStringLiteral(u"Wybierz jakiś plik bazy danych!"));
+    return ReadDbfTable(fileName);
+}
+
+void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
+                        const QStringList &fragments)
+{
+    for (int i = 0; i < combos.size(); ++i) {
+        TvqxLuCombo *combo = combos.at(i);
+        combo->clear();
+        combo->AddItem(NoField);
+        for (const QString &name : fieldNames)
+            combo->AddItem(name);
+        combo->SelectByPrefixes(fragments.value(i), 0);
+    }
+}
+
+QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos)
+{
+    QList<int> fields;
+    for (TvqxLuCombo *combo : combos)
+        fields.append(combo->currentIndex() - 1);
+    return fields;
+}
+
+void RequireDbfFieldChosen(const QList<TvqxLuCombo *> &combos)
+{
+    for (TvqxLuCombo *combo : combos)
+        if (combo->currentIndex() > 0)
+            return;
+    RaiseError(QStringLiteral(u"Wybierz przynajmniej jedno pole do importu!"));
+}
+
+void RequireDbfRecords(const TDbfTable &table, TvqxDalejWsteczButton *next, TVqxForm *form)
+{
+    if (!table.Records.isEmpty())
+        return;
+    next->GoToPage(0);
+    TvqxDalejWsteczButton::CaptionButtons(form);
+    RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
+}
+
 void TeImportzDbf::FillPreview()
 {
-    // The field of each column, -1 for "- (brak) - ".
-    QList<int> fields;
-    for (TvqxLuCombo *combo : Combos())
-        fields.append(combo->currentIndex() - 1);
-    const bool mazovia = cbMazovia->isChecked();
-    const bool latin = cbLatin->isChecked();
-    const bool duzeMale = cbDuzeMale->isChecked();
-    const int total = int(m_table.Records.size());
-    sg->BeginUpdate();
-    sg->SetRowCount(total + 1);
-    for (int r = 0; r < total; ++r) {
-        if (r % 20 == 0)
-            ShowProgress(r, total, Format(QStringLiteral(u"Trwa import danych: %d z %d"), {r, total}));
-        const QList<QByteArray> &record = m_table.Records.at(r);
-        sg->SetCell(r + 1, 0, QString::number(r + 1));
-        for (int c = 0; c < fields.size(); ++c) {
-            const int f = fields.at(c);
-            sg->SetCell(r + 1, c + 1,
-                        f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale)
-                                                    : QString());
-        }
-    }
-    sg->EndUpdate();
-    ClearProgress();
-    sg->AutoSizeColumns(true, 4);
+    FillDbfPreview(*sg, m_table, ChosenDbfFields(Combos()), cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
 }
 
 void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
 {
+    m_imported = ConfirmAndImportPreview(*sg, {}, rbUsers->isChecked());
+}
+
+void FillDbfPreview(TVqxGrid &grid, const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
+                    bool duzeMale, QWidget *form)
+{
+    // Records between two repaints of the window while the grid fills.
+    constexpr int repaintStep = 200;
+    const int total = int(table.Records.size());
+    if (form)
+        form->setEnabled(false);
+    grid.BeginUpdate();
+    grid.SetRowCount(total + 1);
+    for (int r = 0; r < total; ++r) {
+        if (r % 20 == 0)
+            ShowProgress(r, total, Format(QStringLiteral(u"Trwa import danych: %d z %d"), {r, total}));
+        if (form && r % repaintStep == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QList<QByteArray> &record = table.Records.at(r);
+        grid.SetCell(r + 1, 0, QString::number(r + 1));
+        for (int c = 0; c < fields.size(); ++c) {
+            const int f = fields.at(c);
+            grid.SetCell(r + 1, c + 1,
+                         f >= 0 && f < record.size() ? DbfCellText(record.at(f), mazovia, latin, duzeMale)
+                                                     : QString());
+        }
+    }
+    grid.EndUpdate();
+    ClearProgress();
+    if (form)
+        form->setEnabled(true);
+    grid.AutoSizeColumns(true, 4);
+}
+
+int ConfirmAndImportPreview(const TVqxGrid &grid, const std::function<QStringList(const QStringList &)> &toImportRow,
+                            bool toUsers)
+{
     // The preview holds records when its first data row is numbered.
-    const int count = sg->Cell(1, 0).isEmpty() ? 0 : sg->RowCount() - 1;
+    const int count = grid.Cell(1, 0).isEmpty() ? 0 : grid.RowCount() - 1;
     if (count <= 0)
         RaiseError(QStringLiteral(u"Nie ma czego importować!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno zaimportować wyświetlone dane?\r\n") +
@@ -448,12 +491,13 @@ void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
     rows.reserve(count);
     for (int r = 1; r <= count; ++r) {
         QStringList cells;
-        for (int c = 0; c < icColumnCount; ++c)
-            cells.append(sg->Cell(r, c));
-        rows.append(cells);
+        for (int c = 0; c < grid.ColCount(); ++c)
+            cells.append(grid.Cell(r, c));
+        rows.append(toImportRow ? toImportRow(cells) : cells);
     }
-    m_imported = ImportPartyRows(rows, rbUsers->isChecked());
-    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(m_imported));
+    const int imported = ImportPartyRows(rows, toUsers);
+    UiHooks().MessageDialog(QStringLiteral(u"*Ilość zaimportowanych danych: ") + QString::number(imported));
+    return imported;
 }
 
 bool ImportPartiesFromDbf()

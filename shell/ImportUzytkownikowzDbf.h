@@ -20,7 +20,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
+class QWidget;
 class QRadioButton;
 class TNotebook;
 class TVqxGrid;
@@ -63,6 +66,39 @@ TDane DaneFromImportRow(const QStringList &cells);
 // danych: %d z %d" every 20 rows, then saves and unlocks it. The number of
 // rows added.
 int ImportPartyRows(const QList<QStringList> &rows, bool toUsers);
+
+// The pieces of an import wizard's pages. The table of the chosen file
+// ("Wybierz jakiś plik bazy danych!" when there is none); the field combos
+// filled with "- (brak) - " and the field names, each preselected by its
+// fragments (SelectByPrefixes); the field chosen in each combo (-1: none);
+// "Wybierz przynajmniej jedno pole do importu!" unless a combo has one; for a
+// table without records the wizard back on its first page and "Ale niestety
+// nie ma w tej bazie żadnych danych...".
+TDbfTable OpenChosenDbfTable(const QString &fileName);
+// The first page: the file (fePlik), the target list (rbUsers, rbKlienci,
+// the contractors chosen) and the code page and capitalisation switches
+// (cbMazovia, cbLatin, cbDuzeMale).
+void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,
+                    QCheckBox *&cbMazovia, QCheckBox *&cbLatin, QCheckBox *&cbDuzeMale);
+void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
+                        const QStringList &fragments);
+QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos);
+void RequireDbfFieldChosen(const QList<TvqxLuCombo *> &combos);
+void RequireDbfRecords(const TDbfTable &table, TvqxDalejWsteczButton *next, TVqxForm *form);
+
+// Fills the preview grid (a title row kept) with one row per record of the
+// table, numbered from 1 in column 0, then the chosen field of each column
+// (-1: none) through DbfCellText. The progress is shown while it fills and
+// the form takes no click or key until the grid is full.
+void FillDbfPreview(TVqxGrid &grid, const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,
+                    bool duzeMale, QWidget *form);
+// The finish of an import wizard: "Nie ma czego importować!" for a preview
+// without records; asks whether to import the rows shown (No is the silent
+// abort); adds every row as a party (toImportRow gives a row in the columns
+// of ImportPartyRows; empty: the grid's own) and says how many. The number
+// added.
+int ConfirmAndImportPreview(const TVqxGrid &grid, const std::function<QStringList(const QStringList &)> &toImportRow,
+                            bool toUsers);
 
 // The wizard. Pages: 0 the file (fePlik, rbUsers, rbKlienci, cbMazovia,
 // cbLatin, cbDuzeMale), 1 one combo per party field ("- (brak) - " and the

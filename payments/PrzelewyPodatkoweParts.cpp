@@ -1,0 +1,17 @@
+#include "payments/NowaZbiorowka.h"
+#include "payments/NowyPrzelewPodatki.h"
+#include "payments/ImportPrzelewowzDbf.h"
+
+#include "data/Services.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+
+void RegisterPrzelewyPodatkoweParts()
+{
+    RegisterNewDocumentForm(17, FormClassOf<TeMojNowyPrzelewPodatki>());
+    RegisterNewDocumentForm(33, FormClassOf<TeNowyPrzelewPodatki>());
+    RegisterNewDocumentForm(55, FormClassOf<TeNowaZbiorowka>());
+    TVqxServices &s = Services();
+    s.ShowNewPrzelewPodatkiFor.Register([](int code, Money amount) { return ShowNewPrzelewPodatkiFor(code, amount); });
+    s.ShowImportPrzelewowzDbf.Register([] { return ShowImportPrzelewowzDbf(); });
+}

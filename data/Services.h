@@ -345,6 +345,10 @@ struct TVqxServices {
     // was made.
     TService<bool(TDateTime month, Money kwota51, Money kwota52, Money kwota53)> ShowNewPrzelewZUSFor{
         u"przelewy do ZUS"};
+    // The cash entries of every cash desk that is not closed dated from..to
+    // (0: open end), cancelled ones left out, for the party's dossier.
+    // Registered by payments/ (the cash desk).
+    TService<QList<tVqxObject *>(TDateTime from, TDateTime to)> CollectWpisyKasowe{u"kasa"};
 };
 
 // The services in force.

@@ -52,6 +52,16 @@ constexpr int DossierKinds[] = {1, 2, 7, 8, 17, 19, 25, 26, 33, 34, 44, 45, 46, 
 
 QString amountText(Money amount) { return amount == Money() ? QString() : MoneyToText(amount); }
 
+// A dossier search that failed in one list: logged, and named for the user.
+void searchFailed(const QString &name, const std::exception &e, QStringList *failed)
+{
+    LogError(QStringLiteral("CRM: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    if (const auto *ours = dynamic_cast<const Exception *>(&e))
+        LogError(ours->Message());
+    if (failed)
+        failed->append(name);
+}
+
 } // namespace
 
 void TCRM::GetStdDane(TvqxStdDane &dane) const
@@ -205,15 +215,26 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
             }
         } catch (const std::exception &e) {
             // The other lists are still searched; the user is told which failed.
-            const QString name = QFileInfo(list->FileName).completeBaseName();
-            LogError(QStringLiteral("CRM: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            if (const auto *ours = dynamic_cast<const Exception *>(&e))
-                LogError(ours->Message());
-            if (failed)
-                failed->append(name);
+            searchFailed(QFileInfo(list->FileName).completeBaseName(), e, failed);
         }
     }
-    // The cash entries join once a cash desk exists; none can before it.
+    // The cash entries of every open desk; without the cash desk part no
+    // desk can exist, so there is nothing to add.
+    if (Services().CollectWpisyKasowe.IsRegistered()) {
+        try {
+            for (tVqxObject *entry : Services().CollectWpisyKasowe(from, to)) {
+                auto *object = dynamic_cast<TVqxCommonObject *>(entry);
+                if (!object || seen.contains(object) || !object->Pasuje(party, from, to))
+                    continue;
+                seen.insert(object);
+                TvqxStdDane std;
+                object->GetStdDane(std);
+                found.append({std.Data, object});
+            }
+        } catch (const std::exception &e) {
+            searchFailed(QStringLiteral("Kasa"), e, failed);
+        }
+    }
     std::stable_sort(found.begin(), found.end(), [](const TFound &a, const TFound &b) { return a.Date < b.Date; });
     result.reserve(found.size());
     for (const TFound &f : found)

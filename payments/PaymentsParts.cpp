@@ -3,6 +3,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "payments/DefBanki.h"
+#include "payments/Kasa.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
@@ -10,6 +11,7 @@ void RegisterPaymentsParts()
 {
     RegisterPrzelewyClasses();
     RegisterBankClasses();
+    RegisterKasaParts();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -4,6 +4,7 @@
 #include "data/Services.h"
 #include "payments/DefBanki.h"
 #include "payments/Kasa.h"
+#include "payments/ModulKasa.h"
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 
@@ -12,6 +13,7 @@ void RegisterPaymentsParts()
     RegisterPrzelewyClasses();
     RegisterBankClasses();
     RegisterKasaParts();
+    RegisterModulKasa();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -236,6 +236,7 @@ bool EditRaportKasowy(TRaportKasowy &raport)
 bool EditWpisKasowy(TWpisKasowy &wpis)
 {
     TeKasaEditor form("TeNowyWpisKasowy", QStringLiteral("Wpis kasowy ") + wpis.GetRodzajText());
+    form.resize(900, 560);
     auto *cbAnulowany = form.Check("cbAnulowany", QStringLiteral("Anulowany"), wpis.Anulowany());
     auto *ePozycja = form.Integer("ePozycja", QStringLiteral("Pozycja:"), wpis.GetInt(0));
     auto *eRaport = form.Integer("eRaport", QStringLiteral("Raport:"), wpis.GetInt(1));

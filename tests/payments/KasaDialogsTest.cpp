@@ -23,7 +23,9 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -203,6 +205,78 @@ TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(Report().Wpisy().RawCount(), 2);
     EXPECT_EQ(Report().Wpis(1)->GetInt(0), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDesk)
+{
+    TKasa *current = DefaultKasa();
+    // The current desk cannot be closed in its dialog.
+    seam.ExpectForm(QStringLiteral("TeNowaKasa"), [this](TVqxForm &form) {
+        form.findChild<QLineEdit *>(QStringLiteral("eNazwa"))->setText(QStringLiteral("Kasa sklepu"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(true);
+        seam.ExpectMessage(true, QStringLiteral(u"Nie możesz zamknąć bieżącej kasy!"));
+        PressButton(form, QStringLiteral("bOK"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(false);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(current->Edytuj());
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(current->Nazwa(), QStringLiteral("Kasa sklepu"));
+    EXPECT_FALSE(current->Zamknieta());
+
+    // Another desk closed in its dialog closes its current report too.
+    auto other = NewKasa();
+    TKasa *otherDesk = other.get();
+    KasaList()->Add(other.release());
+    seam.ExpectForm(QStringLiteral("TeNowaKasa"), [](TVqxForm &form) {
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(otherDesk->Edytuj());
+    EXPECT_TRUE(otherDesk->Zamknieta());
+    EXPECT_TRUE(otherDesk->RaportBiezacy().Zamkniety());
+
+    // Closing a report shows the new report's dialog once.
+    DodajWpis(*current, std::make_unique<TKP>())->SetCurr(1, Zl("10"));
+    seam.ExpectForm(QStringLiteral("TeNowyRaportKasowy"), [](TVqxForm &form) {
+        EXPECT_EQ(static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eStanPoczatkowy")))->Value(),
+                  Zl("10"));
+        static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eStanPoczatkowy")))
+            ->setText(QStringLiteral("12,5"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    TRaportKasowy &next = current->ZamknijRaport(true);
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(next.SaldoPoczatkowe(), Zl("12,5"));
+    EXPECT_EQ(next.Numer(), 2);
+
+    // The entry editor: every amount updates the total; Cancel changes nothing.
+    TWpisKasowy *w = DodajWpis(*current, std::make_unique<TKW>());
+    w->SetCurr(1, Zl("5"));
+    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [](TVqxForm &form) {
+        auto amount = [&form](const char *name) {
+            return static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QString::fromLatin1(name)));
+        };
+        amount("eKwota4")->setText(QStringLiteral("2,5"));
+        EXPECT_EQ(amount("eRazem")->Value(), Zl("7,5"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(w->Edytuj());
+    EXPECT_EQ(w->Wyplaty(), Zl("5"));
+    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [](TVqxForm &form) {
+        static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eKwota2")))->setText(QStringLiteral("1"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbAnulowany"))->setChecked(true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(w->Edytuj());
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(w->Wyplaty(), Zl("6"));
+    EXPECT_TRUE(w->Anulowany());
+    EXPECT_EQ(w->GetCurr(6), Zl("12,5")) << "the balances follow the edit";
 }
 
 } // namespace

@@ -242,7 +242,7 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     m->bZamknijRaportClick();
     ASSERT_EQ(m->cbRaportyKasowe->Count(), 2);
     EXPECT_EQ(DefaultKasa()->RaportBiezacy().GetCurr(1), Zl("100"));
-    EXPECT_EQ(m->sg->RowCount(), 2 + 0); // the new report is empty
+    EXPECT_EQ(GridRowObject(m->sg, 1), nullptr); // the new report is empty
     m->cbRaportyKasowe->SetItemIndex(1);
     m->cbRaportyKasoweChange();
     EXPECT_FALSE(m->pWpisy->isVisible());

@@ -33,7 +33,7 @@ TDane party(int i)
 
 struct TBenchKasa {
     TBenchDocumentLists lists;
-    // entries into the current report; everything dated within 2007.
+    // entries into the current report; everything dated within this year.
     TBenchKasa(int entries, int invoices, int transfers)
     {
         RegisterDocumentsParts();
@@ -46,7 +46,7 @@ struct TBenchKasa {
             TWpisKasowy *w = i % 3 == 2 ? static_cast<TWpisKasowy *>(new TKW) : new TKP;
             w->SetStr(0, QStringLiteral("%1/%2/2007").arg(i % 3 == 2 ? u"KW" : u"KP").arg(i + 1));
             w->SetStr(1, QStringLiteral("Faktura VAT nr FV/%1/2007").arg(i + 1));
-            w->SetDate(1, EncodeDate(2007, 1, 1) + i % 365);
+            w->SetDate(1, FirstDayOfYear(Today()) + i % 365);
             w->SetCurr(1, Money::FromInteger(i % 700 + 1));
             w->SetInt(0, i + 1);
             w->SetInt(1, 1);
@@ -59,7 +59,7 @@ struct TBenchKasa {
             auto *doc = new TFaktura;
             doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
             doc->SetBool(0, true);
-            doc->SetDate(0, EncodeDate(2007, 1, 1) + i % 365);
+            doc->SetDate(0, FirstDayOfYear(Today()) + i % 365);
             doc->DaneKontrahenta = party(i);
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar");
@@ -71,7 +71,7 @@ struct TBenchKasa {
             InvoicesList()->AddRaw(doc);
         }
         for (int i = 0; i < transfers; ++i)
-            NewPrzelew(0, party(1), party(i), QStringLiteral("Zapłata %1").arg(i), EncodeDate(2007, 1, 1) + i % 365,
+            NewPrzelew(0, party(1), party(i), QStringLiteral("Zapłata %1").arg(i), FirstDayOfYear(Today()) + i % 365,
                        Money::FromInteger(i % 300 + 1), false, true, true, false);
     }
     ~TBenchKasa()

@@ -11,6 +11,10 @@
 #include "payments/ModulKasa.h"
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintTemplates.h"
+#include "printing/PrintingStartup.h"
 #include "shell/GridService.h"
 #include "shell/RaporcikDokumenty.h"
 #include "support/ErrorText.h"
@@ -32,8 +36,10 @@ protected:
     KasaModule()
     {
         RegisterPaymentsParts();
+        RegisterPrintingParts();
         StartPrzelewyLists();
         StartKasaLists();
+        InstallProgramTemplates();
         Services().PrintGridTable.Register(
             [this](TVqxGrid &, const QString &title, const QString &subtitle, bool, int) {
                 printed << title + QStringLiteral(" | ") + subtitle;
@@ -123,6 +129,15 @@ TEST_F(KasaModule, MainRoadListsTheReceiptWithItsBalanceAndSummary)
     EXPECT_TRUE(m->lbRaport->Caption().endsWith(
         QStringLiteral(u"Saldo początkowe: 0,00 zł · Wpłaty: 121,99 zł · Wypłaty: 0,00 zł · Saldo końcowe: 121,99 zł")))
         << m->lbRaport->Caption().toStdString();
+
+    // The receipt printed again.
+    m->sg->SelectRow(1);
+    {
+        TPrintSwitches quiet(true, true);
+        m->bWydrukujClick();
+    }
+    ASSERT_FALSE(LastPrintoutPages().empty());
+    EXPECT_TRUE(PageTexts(*LastPrintoutPages().front()).join(u'\n').contains(QStringLiteral("KP/1/2007")));
 
     m->bDrukujRaportClick();
     ASSERT_EQ(printed.size(), 1);

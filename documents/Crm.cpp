@@ -189,6 +189,15 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
     };
     QList<TFound> found;
     QSet<const tVqxObject *> seen;
+    // An object of the party in the period, taken once.
+    const auto consider = [&](TVqxCommonObject *object) {
+        if (!object->Pasuje(party, from, to) || seen.contains(object))
+            return;
+        seen.insert(object);
+        TvqxStdDane std;
+        object->GetStdDane(std);
+        found.append({std.Data, object});
+    };
     for (tVqxList *list : DataListRegister()) {
         if (!list || std::find(std::begin(DossierKinds), std::end(DossierKinds), int(list->Kind)) ==
                          std::end(DossierKinds))
@@ -206,12 +215,7 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
                     continue;
                 if (const auto *g = dynamic_cast<const TPartyGenericItem *>(object); g && !PartyMatches(party, g->Dane))
                     continue;
-                if (!object->Pasuje(party, from, to) || seen.contains(object))
-                    continue;
-                seen.insert(object);
-                TvqxStdDane std;
-                object->GetStdDane(std);
-                found.append({std.Data, object});
+                consider(object);
             }
         } catch (const std::exception &e) {
             // The other lists are still searched; the user is told which failed.
@@ -222,15 +226,9 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
     // desk can exist, so there is nothing to add.
     if (Services().CollectWpisyKasowe.IsRegistered()) {
         try {
-            for (tVqxObject *entry : Services().CollectWpisyKasowe(from, to)) {
-                auto *object = dynamic_cast<TVqxCommonObject *>(entry);
-                if (!object || seen.contains(object) || !object->Pasuje(party, from, to))
-                    continue;
-                seen.insert(object);
-                TvqxStdDane std;
-                object->GetStdDane(std);
-                found.append({std.Data, object});
-            }
+            for (tVqxObject *entry : Services().CollectWpisyKasowe(from, to))
+                if (auto *object = dynamic_cast<TVqxCommonObject *>(entry))
+                    consider(object);
         } catch (const std::exception &e) {
             searchFailed(QStringLiteral("Kasa"), e, failed);
         }

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 
 namespace {
@@ -210,6 +211,34 @@ TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
 } // namespace
 
 namespace {
+
+TEST_F(KasaDialogsTest, TheCashTemplatesUseOnlyTheEntrysFields)
+{
+    for (const char *kind : {"kp", "kw"}) {
+        std::unique_ptr<TWpisKasowy> w;
+        if (QByteArray(kind) == "kp")
+            w = std::make_unique<TKP>();
+        else
+            w = std::make_unique<TKW>();
+        w->SetStr(0, QStringLiteral("K/1"));
+        w->SetStr(1, QStringLiteral("Tytuł <b>1</b>"));
+        w->SetCurr(1, Zl("3"));
+        w->SetStr(7, QStringLiteral("P1"));
+        w->SetBool(0, true);
+        w->SetInt(0, 4);
+        w->SetInt(1, 2);
+        w->Klient = Party("Klient");
+        QStringList fields;
+        w->FillStdPola(fields);
+        const QString text =
+            LoadPrintTemplate(QStringLiteral("wzorzec_%1*.vqx").arg(QString::fromLatin1(kind)), fields);
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ0-9#§:-]+\\]"))))
+            << text.toStdString();
+        for (const QString &part : {QStringLiteral("K/1"), QStringLiteral("Tytuł &lt;b>1&lt;/b>"),
+                                    QStringLiteral("ANULOWANY"), QStringLiteral("P1"), QStringLiteral("Klient")})
+            EXPECT_TRUE(text.contains(part)) << kind << " " << part.toStdString();
+    }
+}
 
 TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDesk)
 {

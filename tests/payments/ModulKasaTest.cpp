@@ -83,6 +83,12 @@ protected:
     }
 
     TeModulKasa *OpenKasa() { return Open<TeModulKasa>(214); }
+    static void AddFirm()
+    {
+        auto *user = new tVqxItem;
+        user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
+        UsersList()->Add(user);
+    }
     // The module closed and the desks read again: saved first, or else
     // started afresh without a file.
     void Restart(bool save)
@@ -108,9 +114,7 @@ protected:
 TEST_F(KasaModule, MainRoadListsTheReceiptWithItsBalanceAndSummary)
 {
     // The firm is the cashier: the desk made on first use carries its name.
-    auto *user = new tVqxItem;
-    user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
-    UsersList()->Add(user);
+    AddFirm();
     TKP *kp = Entry<TKP>("121,99", QStringLiteral("KP/1/2007"));
     kp->SetStr(1, QStringLiteral("Faktura VAT nr Faktura/1/2007 z dnia 14 czerwca 2007"));
     TeModulKasa *m = OpenKasa();
@@ -310,13 +314,21 @@ TEST_F(KasaModule, CancellingUpdatesBalancesSummaryAndFooterAtOnce)
 
 TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
 {
+    AddFirm();
     TKasa *first = DefaultKasa();
-    auto *second = new TKasa;
-    KasaList()->Add(second);
     TeModulKasa *m = OpenKasa();
+    seam.ExpectForm(QStringLiteral("TeNowaKasa"), [](TVqxForm &form) {
+        form.findChild<QLineEdit *>(QStringLiteral("eNazwa"))->setText(QStringLiteral("Sklep"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    m->bDodajKaseClick();
     ASSERT_EQ(m->cbKasy->Count(), 2);
+    auto *second = dynamic_cast<TKasa *>(KasaList()->GetItem(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Nazwa(), QStringLiteral("Sklep"));
     // The desk added later did not become current.
     EXPECT_EQ(DefaultKasa(), first);
+    EXPECT_EQ(m->cbKasy->GetSelectedItem(), first);
     m->cbKasy->SetItemIndex(m->cbKasy->IndexOfObject(second));
     m->cbKasyChange();
     EXPECT_TRUE(m->bUstawJakoBiezaca->isEnabled());

@@ -262,6 +262,23 @@ TEST_F(KasaModule, ArchivedReportHidesTheChangingCommandsAndStillPrints)
     ASSERT_EQ(m->cbRaportyKasowe->Count(), 2);
     EXPECT_EQ(DefaultKasa()->RaportBiezacy().GetCurr(1), Zl("100"));
     EXPECT_EQ(GridRowObject(m->sg, 1), nullptr); // the new report is empty
+    // The current report renumbered by hand; a cancelled box changes nothing.
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
+        EXPECT_EQ(request.Caption, QStringLiteral("Raport kasowy"));
+        EXPECT_EQ(request.IntCaption[0], QStringLiteral("Numer"));
+        EXPECT_EQ(request.Int[0], 2);
+        result.Int[0] = 7;
+    });
+    m->ZmienNumerRaportuClick();
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Numer(), 7);
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().SaldoPoczatkowe(), Zl("100"));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) {
+        result.OK = false;
+        result.Int[0] = 9;
+    });
+    m->ZmienNumerRaportuClick();
+    EXPECT_EQ(DefaultKasa()->RaportBiezacy().Numer(), 7);
+
     m->cbRaportyKasowe->SetItemIndex(1);
     m->cbRaportyKasoweChange();
     EXPECT_FALSE(m->pWpisy->isVisible());

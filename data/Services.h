@@ -175,10 +175,11 @@ struct TVqxServices {
     // when not 0); true when a transfer was made.
     TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewPrzelewFor{
         u"przelewy"};
-    // The new cash receipt (KP) and cash payment (KW) dialogs, prefilled;
-    // true when an entry was made.
-    TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewKPFor{u"kasa"};
-    TService<bool(const TDane &dane, const QString &title, Money amount, TDateTime date)> ShowNewKWFor{u"kasa"};
+    // The new cash receipt (KP) and cash payment (KW) wizards, prefilled
+    // with the party (an empty one: none), the title and the amount, dated
+    // today; true when an entry was made.
+    TService<bool(const TDane &dane, const QString &title, Money amount)> ShowNewKPFor{u"kasa"};
+    TService<bool(const TDane &dane, const QString &title, Money amount)> ShowNewKWFor{u"kasa"};
 
     // ---- Sales and warehouse documents (registered by documents/) ----
 
@@ -357,6 +358,15 @@ struct TVqxServices {
     // The payments module's import of payees from a dBase table into the
     // contractors or users list; true when parties were imported.
     TService<bool()> ShowImportPrzelewowzDbf{u"import odbiorców przelewów"};
+    // The cash receipt (KP) and cash payment (KW) a cash wizard recorded
+    // last (a generic item: s[0] number, d[1] date); nullptr before the
+    // first and once that entry is freed.
+    TService<tVqxObject *()> LastKP{u"kasa"};
+    TService<tVqxObject *()> LastKW{u"kasa"};
+    // The cash entries of every cash desk that is not closed dated from..to
+    // (0: open end), cancelled ones left out, for the party's dossier.
+    // Registered by payments/ (the cash desk).
+    TService<QList<tVqxObject *>(TDateTime from, TDateTime to)> CollectWpisyKasowe{u"kasa"};
 };
 
 // The services in force.

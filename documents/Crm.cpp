@@ -52,6 +52,16 @@ constexpr int DossierKinds[] = {1, 2, 7, 8, 17, 19, 25, 26, 33, 34, 44, 45, 46, 
 
 QString amountText(Money amount) { return amount == Money() ? QString() : MoneyToText(amount); }
 
+// A dossier search that failed in one list: logged, and named for the user.
+void searchFailed(const QString &name, const std::exception &e, QStringList *failed)
+{
+    LogError(QStringLiteral("CRM: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    if (const auto *ours = dynamic_cast<const Exception *>(&e))
+        LogError(ours->Message());
+    if (failed)
+        failed->append(name);
+}
+
 } // namespace
 
 void TCRM::GetStdDane(TvqxStdDane &dane) const
@@ -179,6 +189,15 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
     };
     QList<TFound> found;
     QSet<const tVqxObject *> seen;
+    // An object of the party in the period, taken once.
+    const auto consider = [&](TVqxCommonObject *object) {
+        if (!object->Pasuje(party, from, to) || seen.contains(object))
+            return;
+        seen.insert(object);
+        TvqxStdDane std;
+        object->GetStdDane(std);
+        found.append({std.Data, object});
+    };
     for (tVqxList *list : DataListRegister()) {
         if (!list || std::find(std::begin(DossierKinds), std::end(DossierKinds), int(list->Kind)) ==
                          std::end(DossierKinds))
@@ -196,24 +215,24 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
                     continue;
                 if (const auto *g = dynamic_cast<const TPartyGenericItem *>(object); g && !PartyMatches(party, g->Dane))
                     continue;
-                if (!object->Pasuje(party, from, to) || seen.contains(object))
-                    continue;
-                seen.insert(object);
-                TvqxStdDane std;
-                object->GetStdDane(std);
-                found.append({std.Data, object});
+                consider(object);
             }
         } catch (const std::exception &e) {
             // The other lists are still searched; the user is told which failed.
-            const QString name = QFileInfo(list->FileName).completeBaseName();
-            LogError(QStringLiteral("CRM: ") + name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            if (const auto *ours = dynamic_cast<const Exception *>(&e))
-                LogError(ours->Message());
-            if (failed)
-                failed->append(name);
+            searchFailed(QFileInfo(list->FileName).completeBaseName(), e, failed);
         }
     }
-    // The cash entries join once a cash desk exists; none can before it.
+    // The cash entries of every open desk; without the cash desk part no
+    // desk can exist, so there is nothing to add.
+    if (Services().CollectWpisyKasowe.IsRegistered()) {
+        try {
+            for (tVqxObject *entry : Services().CollectWpisyKasowe(from, to))
+                if (auto *object = dynamic_cast<TVqxCommonObject *>(entry))
+                    consider(object);
+        } catch (const std::exception &e) {
+            searchFailed(QStringLiteral("Kasa"), e, failed);
+        }
+    }
     std::stable_sort(found.begin(), found.end(), [](const TFound &a, const TFound &b) { return a.Date < b.Date; });
     result.reserve(found.size());
     for (const TFound &f : found)

@@ -296,14 +296,14 @@ bool TCustomFaktura::CreateKP(Money amount)
 {
     if (!IsSprzedaz() || amount == Money())
         return false;
-    return Services().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount, Today());
+    return Services().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount);
 }
 
 bool TCustomFaktura::CreateKW(Money amount)
 {
     if (!IsZakup() || amount == Money())
         return false;
-    return Services().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount, Today());
+    return Services().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount);
 }
 
 bool TCustomFaktura::ShowPayments() { return Services().ShowDocumentPayments(this); }

@@ -68,6 +68,8 @@ QLineEdit *AddFilterEdit(QWidget *panel, const char *name, const QString &placeh
     edit->setObjectName(QString::fromLatin1(name));
     edit->setPlaceholderText(placeholder);
     edit->setFixedWidth(130);
+    // Enter runs the filter instead of moving on to the next control.
+    edit->setProperty("KeepsEnter", true);
     SetAlign(edit, alLeft);
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [refresh = std::move(refresh)] { GuardedCall(refresh); });
     return edit;

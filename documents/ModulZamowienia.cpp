@@ -344,7 +344,7 @@ void TeModulZamowienia::bKPClick()
     RequireRight(CustomerOrdersList(), TRight::Edit);
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
-    if (!Services().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0), Today()))
+    if (!Services().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0)))
         return;
     advance->SetBool(0, true);
     advance->SetDate(0, Today());

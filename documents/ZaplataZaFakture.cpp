@@ -190,11 +190,25 @@ void TeZaplataZaFakture::bDrukujPrzelewClick()
                               payment->GetCurr(0));
 }
 
+namespace {
+
+// The payment names the cash document that settled it: its number and date.
+void TakeCashDocument(TWplata &payment, tVqxObject *recorded)
+{
+    if (const auto *entry = dynamic_cast<const TvqxGenericItem *>(recorded)) {
+        payment.SetStr(2, entry->GetStr(0));
+        payment.SetDate(1, entry->GetDate(1));
+    }
+}
+
+} // namespace
+
 void TeZaplataZaFakture::bDrukujKPClick()
 {
     TWplata *payment = SelectedPayment();
     if (m_document->CreateKP(payment->GetCurr(0))) {
         payment->SetBool(4, true);
+        TakeCashDocument(*payment, Services().LastKP());
         PaymentsChanged();
     }
 }
@@ -204,6 +218,7 @@ void TeZaplataZaFakture::bDrukujKWClick()
     TWplata *payment = SelectedPayment();
     if (m_document->CreateKW(payment->GetCurr(0))) {
         payment->SetBool(4, true);
+        TakeCashDocument(*payment, Services().LastKW());
         PaymentsChanged();
     }
 }

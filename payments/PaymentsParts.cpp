@@ -4,6 +4,8 @@
 #include "data/Services.h"
 #include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
+#include "payments/Kasa.h"
+#include "payments/ModulKasa.h"
 #include "payments/ModulKasaFiskalna.h"
 #include "payments/ModulPrzelewy.h"
 #include "payments/NowyPrzelew.h"
@@ -18,6 +20,8 @@ void RegisterPaymentsParts()
     RegisterBankClasses();
     RegisterPrzelewyModules();
     RegisterPrzelewyPodatkoweParts();
+    RegisterKasaParts();
+    RegisterModulKasa();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

@@ -31,6 +31,8 @@ const TProgramTemplate ProgramTemplates[] = {
     {"wzorzec_oferta_do_zamowienia.vqx", u"wzorzec_oferta_do_zamówienia.vqx"},
     {"wzorzec_wezwanie_do_zaplaty.vqx", u"wzorzec_wezwanie_do_zaplaty.vqx"},
     {"wzorzec_pisma.vqx", u"wzorzec_pisma.vqx"},
+    {"wzorzec_kp.vqx", u"wzorzec_kp.vqx"},
+    {"wzorzec_kw.vqx", u"wzorzec_kw.vqx"},
 };
 
 QString ReadTemplateFile(const QString &path, bool utf8)

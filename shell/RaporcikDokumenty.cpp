@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -327,11 +328,22 @@ void TeRaporcik_Dokumenty::Refresh()
     }
     }
     lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
-    work.Sort([](tVqxObject *a, tVqxObject *b) {
-        const TDigestEntry ea = DigestSources().Describe(a);
-        const TDigestEntry eb = DigestSources().Describe(b);
-        return DigestEntryBefore(ea, eb) ? -1 : DigestEntryBefore(eb, ea) ? 1 : 0;
-    });
+    // Each object is described once: the sort's comparisons would otherwise
+    // describe (and total) every document again for each comparison.
+    struct TDescribed {
+        TDigestEntry Entry;
+        tVqxObject *Object;
+    };
+    std::vector<TDescribed> described;
+    described.reserve(size_t(work.Count()));
+    for (qsizetype i = 0; i < work.Count(); ++i)
+        if (tVqxObject *object = work.GetItem(i))
+            described.push_back({src.Describe(object), object});
+    std::stable_sort(described.begin(), described.end(),
+                     [](const TDescribed &a, const TDescribed &b) { return DigestEntryBefore(a.Entry, b.Entry); });
+    work.Clear();
+    for (const TDescribed &d : described)
+        work.Add(d.Object);
     lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
     FillGridFromListEx(sg, &work, true, nullptr,
                        [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) { FormatRow(object, row, sums); });

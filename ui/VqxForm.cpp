@@ -19,9 +19,12 @@ namespace {
 const char *const cancelProperty = "Cancel";
 const char *const modalResultProperty = "ModalResult";
 
-// Controls in which Enter moves on to the next control.
+// Controls in which Enter moves on to the next control; an edit marked
+// "KeepsEnter" (a filter that Enter runs) gets its Enter itself.
 bool movesFocusOnEnter(const QWidget *w)
 {
+    if (w->property("KeepsEnter").toBool())
+        return false;
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
            qobject_cast<const QCheckBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }

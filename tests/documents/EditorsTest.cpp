@@ -185,4 +185,37 @@ TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)
               QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
 }
 
+TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)
+{
+    TFaktura *d = Invoice("81,97");
+    AddPayment(*d, "40");
+    auto *payment = dynamic_cast<TWplata *>(d->Wplaty().RawItem(0));
+    ASSERT_TRUE(payment);
+    TvqxGenericItem kp; // stands for the receipt the cash wizard records
+    kp.SetStr(0, QStringLiteral("KP/3/2007"));
+    kp.SetDate(1, EncodeDate(2007, 6, 13));
+    QList<Money> asked;
+    bool recorded = false;
+    Services().ShowNewKPFor.Register([&](const TDane &, const QString &, Money amount) {
+        asked << amount;
+        return recorded;
+    });
+    Services().LastKP.Register([&]() -> tVqxObject * { return recorded ? &kp : nullptr; });
+    seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [&](TVqxForm &form) {
+        auto &z = static_cast<TeZaplataZaFakture &>(form);
+        SelectGridObject(z.sg, payment);
+        // Cancelled in the wizard: the payment stays as it was.
+        z.bDrukujKPClick();
+        EXPECT_FALSE(payment->GetBool(4));
+        recorded = true;
+        z.bDrukujKPClick();
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(ShowZaplataZaFakture(d));
+    EXPECT_EQ(asked, (QList<Money>{Zl("40"), Zl("40")}));
+    EXPECT_TRUE(payment->GetBool(4));
+    EXPECT_EQ(payment->GetStr(2), QStringLiteral("KP/3/2007"));
+    EXPECT_EQ(payment->GetDate(1), EncodeDate(2007, 6, 13));
+}
+
 } // namespace

@@ -203,6 +203,9 @@ TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
         // The CRM letter is filled with a journal entry's fields.
         if (name.startsWith(QStringLiteral("wzorzec_pisma")))
             continue;
+        // The cash documents are filled with a cash entry's fields.
+        if (name == QStringLiteral("wzorzec_kp.vqx") || name == QStringLiteral("wzorzec_kw.vqx"))
+            continue;
         const QString text = d->FillTemplate(name);
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]"))))
             << name.toStdString() << "\n" << text.toStdString();

@@ -1,0 +1,311 @@
+// The cash wizards: the prefilled receipt printed and recorded, refusals,
+// outside operations, a cancelled printer dialog, a taken number, the
+// new-document entries and the entry recorded last.
+#include "PrzelewyTestSupport.h"
+
+#include "ScriptedDialogSeam.h"
+#include "core/Dates.h"
+#include "data/PartyItem.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "payments/Kasa.h"
+#include "payments/KasaDialogs.h"
+#include "payments/NoweKasoweWplata.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintTemplates.h"
+#include "printing/PrintingStartup.h"
+#include "shell/NewDocRegistry.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QLineEdit>
+
+namespace {
+
+class KasaDialogsTest : public PrzelewyTest {
+protected:
+    KasaDialogsTest()
+    {
+        RegisterPartyItemClass();
+        CreatePartyLists();
+        StartKasaLists();
+        RegisterPrintingParts();
+        InstallProgramTemplates();
+        auto *user = new tVqxItem;
+        user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
+        user->Dane.ID = QStringLiteral("FIRMA");
+        UsersList()->Add(user);
+    }
+    ~KasaDialogsTest() override
+    {
+        UnregisterNewDocumentForms();
+        FreeKasaLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+
+    static TeNoweKasoweWplata &Wizard(TVqxForm &form) { return static_cast<TeNoweKasoweWplata &>(form); }
+    static void Fill(TVqxForm &form, const char *title, std::initializer_list<const char *> amounts)
+    {
+        TeNoweKasoweWplata &f = Wizard(form);
+        f.eTytulem[0]->setCurrentText(QString::fromUtf8(title));
+        int i = 0;
+        for (const char *a : amounts)
+            f.eKwota[i++]->setText(QString::fromLatin1(a));
+    }
+    static TRaportKasowy &Report() { return DefaultKasa()->RaportBiezacy(); }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
+{
+    TDane buyer = Party("Hurtownia Zenit");
+    const QString title = QStringLiteral("Faktura VAT nr Faktura/1/2007 z dnia 14 czerwca 2007");
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [&](TVqxForm &form) {
+        TeNoweKasoweWplata &f = Wizard(form);
+        EXPECT_EQ(f.eTytulem[0]->currentText(), title);
+        EXPECT_EQ(f.eKwota[0]->Value(), Zl("121,99"));
+        EXPECT_EQ(f.eRazem->Value(), Zl("121,99"));
+        EXPECT_EQ(f.lbSlownie->text(), QStringLiteral(u"sto dwadzieścia jeden 99/100"));
+        EXPECT_EQ(form.findChild<TvqxClickableLabel *>(QStringLiteral("lbNumer"))->Caption(),
+                  QStringLiteral("KP/1/2007"));
+        TPrintSwitches quiet(true, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(Services().ShowNewKPFor(buyer, title, Zl("121,99")));
+    ASSERT_TRUE(seam.AllAnswered());
+
+    ASSERT_EQ(Report().Wpisy().RawCount(), 1);
+    auto *kp = dynamic_cast<TKP *>(Report().Wpis(0));
+    ASSERT_TRUE(kp);
+    EXPECT_EQ(kp->Numer(), QStringLiteral("KP/1/2007"));
+    EXPECT_EQ(kp->Klient.Firma, buyer.Firma);
+    EXPECT_EQ(kp->Kasjer.Firma, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(kp->Data(), Today());
+    EXPECT_EQ(kp->GetInt(0), 1);
+    EXPECT_EQ(kp->GetInt(1), 1);
+    EXPECT_FALSE(kp->Zewnetrzny());
+    EXPECT_EQ(kp->GetCurr(6), Zl("121,99"));
+    EXPECT_EQ(Opcje().NumerKP.Numer, 1);
+    EXPECT_EQ(LastKP(), kp);
+    EXPECT_EQ(Services().LastKP(), kp);
+    EXPECT_EQ(LastKW(), nullptr);
+    EXPECT_TRUE(KasaList()->IsModified());
+
+    ASSERT_EQ(LastPrintoutPages().size(), 1u);
+    const QString page = PageTexts(*LastPrintoutPages().front()).join(u'\n');
+    for (const QString &text : {QStringLiteral("KP/1/2007"), QStringLiteral(u"121,99 zł"),
+                                QStringLiteral(u"sto dwadzieścia jeden 99/100"), title, QStringLiteral("Moja Firma"),
+                                QStringLiteral("Hurtownia Zenit")})
+        EXPECT_TRUE(page.contains(text)) << text.toStdString();
+
+    // The entry recorded last is forgotten once it is freed.
+    AnulujWpis(*kp);
+    UsunWpis(*kp);
+    FreeRetiredObjects();
+    EXPECT_EQ(LastKP(), nullptr);
+}
+
+TEST_F(KasaDialogsTest, RefusalsKeepTheWizardOpenAndCancelRecordsNothing)
+{
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWyplata"), [this](TVqxForm &form) {
+        seam.ExpectMessage(true, QStringLiteral("Musisz podać kwotę wypłaty!"));
+        PressButton(form, QStringLiteral("bZapisz"));
+        Fill(form, "", {"100", "-20"});
+        EXPECT_EQ(Wizard(form).eRazem->Value(), Zl("80"));
+        seam.ExpectMessage(true, QStringLiteral(u"Musisz podać tytuł płatności!\r\nMoże to być numer faktury"));
+        PressButton(form, QStringLiteral("bZapisz"));
+        EXPECT_EQ(Report().Wpisy().RawCount(), 0);
+        Fill(form, "Zaliczka", {});
+        PressButton(form, QStringLiteral("bZapisz"));
+    });
+    EXPECT_TRUE(ShowNewKW());
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(Report().Wpisy().RawCount(), 1);
+    auto *kw = dynamic_cast<TKW *>(Report().Wpis(0));
+    ASSERT_TRUE(kw);
+    EXPECT_EQ(kw->Wyplaty(), Zl("80"));
+    EXPECT_EQ(kw->Numer(), QStringLiteral("KW/1/2007"));
+    EXPECT_EQ(LastKW(), kw);
+    EXPECT_EQ(Opcje().NumerKW.Numer, 1);
+
+    // An empty party leaves the panel empty; Cancel records nothing.
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [](TVqxForm &form) {
+        TDane shown;
+        PanelKontrahentGetDane(shown);
+        EXPECT_TRUE(DaneIsEmpty(shown));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(ShowNewKPFor(TDane(), QStringLiteral("x"), Zl("1")));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Report().Wpisy().RawCount(), 1);
+    EXPECT_EQ(Opcje().NumerKP.Numer, 0);
+}
+
+TEST_F(KasaDialogsTest, AnOutsideReceiptIsSavedWithoutNumberOrPrintout)
+{
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [](TVqxForm &form) {
+        EXPECT_FALSE(Wizard(form).bOK->isVisibleTo(&form));
+        EXPECT_FALSE(Wizard(form).pNumer->isVisibleTo(&form));
+        Fill(form, "Wpłata z raportu fiskalnego", {"12,50"});
+        PressButton(form, QStringLiteral("bZapisz"));
+    });
+    EXPECT_TRUE(ShowNewWplataBlankietowa());
+    ASSERT_TRUE(seam.AllAnswered());
+    auto *kp = dynamic_cast<TKP *>(Report().Wpis(0));
+    ASSERT_TRUE(kp);
+    EXPECT_TRUE(kp->Numer().isEmpty());
+    EXPECT_TRUE(kp->Zewnetrzny());
+    EXPECT_EQ(kp->GetRodzajText(), QStringLiteral(u"wpłata"));
+    EXPECT_EQ(Opcje().NumerKP.Numer, 0);
+    // Its reprint is refused for every caller.
+    seam.ExpectMessage(true, ZewnetrznyDowodMessage());
+    GuardedCall([kp] { kp->Drukuj(); });
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
+{
+    auto taken = std::make_unique<TKP>();
+    taken->SetStr(0, QStringLiteral("KP/1/2007"));
+    taken->SetCurr(1, Zl("1"));
+    DodajWpis(*DefaultKasa(), std::move(taken));
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [this](TVqxForm &form) {
+        Fill(form, "Sprzedaż", {"40"});
+        seam.ExpectMessage(false, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
+        seam.ExpectMessage(true, QStringLiteral(u"Dokument o tym numerze już istnieje!"));
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(Report().Wpisy().RawCount(), 1);
+        seam.ExpectMessage(true, QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: 2."));
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                        [](TVqxForm &printer) { PressButton(printer, QStringLiteral("bAnuluj")); });
+        PressButton(form, QStringLiteral("bOK"));
+        EXPECT_EQ(Report().Wpisy().RawCount(), 1);
+        EXPECT_EQ(Opcje().NumerKP.Numer, 0);
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(OpenNewDocument(49));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(LastKP(), nullptr);
+
+    // Entry 50 records a payment.
+    seam.ExpectForm(QStringLiteral("TeNoweKasoweWyplata"), [](TVqxForm &form) {
+        Fill(form, "Zakup", {"5"});
+        PressButton(form, QStringLiteral("bZapisz"));
+    });
+    EXPECT_TRUE(OpenNewDocument(50));
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(Report().Wpisy().RawCount(), 2);
+    EXPECT_EQ(Report().Wpis(1)->GetInt(0), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KasaDialogsTest, TheCashTemplatesUseOnlyTheEntrysFields)
+{
+    for (const char *kind : {"kp", "kw"}) {
+        std::unique_ptr<TWpisKasowy> w;
+        if (QByteArray(kind) == "kp")
+            w = std::make_unique<TKP>();
+        else
+            w = std::make_unique<TKW>();
+        w->SetStr(0, QStringLiteral("K/1"));
+        w->SetStr(1, QStringLiteral("Tytuł <b>1</b>"));
+        w->SetCurr(1, Zl("3"));
+        w->SetStr(7, QStringLiteral("P1"));
+        w->SetBool(0, true);
+        w->SetInt(0, 4);
+        w->SetInt(1, 2);
+        w->Klient = Party("Klient");
+        QStringList fields;
+        w->FillStdPola(fields);
+        const QString text =
+            LoadPrintTemplate(QStringLiteral("wzorzec_%1*.vqx").arg(QString::fromLatin1(kind)), fields);
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ0-9#§:-]+\\]"))))
+            << text.toStdString();
+        for (const QString &part : {QStringLiteral("K/1"), QStringLiteral("Tytuł &lt;b>1&lt;/b>"),
+                                    QStringLiteral("ANULOWANY"), QStringLiteral("P1"), QStringLiteral("Klient")})
+            EXPECT_TRUE(text.contains(part)) << kind << " " << part.toStdString();
+    }
+}
+
+TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDesk)
+{
+    TKasa *current = DefaultKasa();
+    // The current desk cannot be closed in its dialog.
+    seam.ExpectForm(QStringLiteral("TeNowaKasa"), [this](TVqxForm &form) {
+        form.findChild<QLineEdit *>(QStringLiteral("eNazwa"))->setText(QStringLiteral("Kasa sklepu"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(true);
+        seam.ExpectMessage(true, QStringLiteral(u"Nie możesz zamknąć bieżącej kasy!"));
+        PressButton(form, QStringLiteral("bOK"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(false);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(current->Edytuj());
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(current->Nazwa(), QStringLiteral("Kasa sklepu"));
+    EXPECT_FALSE(current->Zamknieta());
+
+    // Another desk closed in its dialog closes its current report too.
+    auto other = NewKasa();
+    TKasa *otherDesk = other.get();
+    KasaList()->Add(other.release());
+    seam.ExpectForm(QStringLiteral("TeNowaKasa"), [](TVqxForm &form) {
+        form.findChild<QCheckBox *>(QStringLiteral("cbZamknieta"))->setChecked(true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(otherDesk->Edytuj());
+    EXPECT_TRUE(otherDesk->Zamknieta());
+    EXPECT_TRUE(otherDesk->RaportBiezacy().Zamkniety());
+
+    // Closing a report shows the new report's dialog once.
+    DodajWpis(*current, std::make_unique<TKP>())->SetCurr(1, Zl("10"));
+    seam.ExpectForm(QStringLiteral("TeNowyRaportKasowy"), [](TVqxForm &form) {
+        EXPECT_EQ(static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eStanPoczatkowy")))->Value(),
+                  Zl("10"));
+        static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eStanPoczatkowy")))
+            ->setText(QStringLiteral("12,5"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    TRaportKasowy &next = current->ZamknijRaport(true);
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(next.SaldoPoczatkowe(), Zl("12,5"));
+    EXPECT_EQ(next.Numer(), 2);
+
+    // The entry editor: every amount updates the total; Cancel changes nothing.
+    TWpisKasowy *w = DodajWpis(*current, std::make_unique<TKW>());
+    w->SetCurr(1, Zl("5"));
+    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [](TVqxForm &form) {
+        auto amount = [&form](const char *name) {
+            return static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QString::fromLatin1(name)));
+        };
+        amount("eKwota4")->setText(QStringLiteral("2,5"));
+        EXPECT_EQ(amount("eRazem")->Value(), Zl("7,5"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(w->Edytuj());
+    EXPECT_EQ(w->Wyplaty(), Zl("5"));
+    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [](TVqxForm &form) {
+        static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QStringLiteral("eKwota2")))->setText(QStringLiteral("1"));
+        form.findChild<QCheckBox *>(QStringLiteral("cbAnulowany"))->setChecked(true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    EXPECT_TRUE(w->Edytuj());
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(w->Wyplaty(), Zl("6"));
+    EXPECT_TRUE(w->Anulowany());
+    EXPECT_EQ(w->GetCurr(6), Zl("12,5")) << "the balances follow the edit";
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "payments/DefBanki.h"
 #include "payments/ModulBazaBankow.h"
 #include "platform/AtomicFile.h"
+#include "ui/ClickableLabel.h"
 
 #include <QStringDecoder>
 
@@ -516,4 +517,14 @@ void RegisterBankDatabaseParts()
     s.BankHeadOfficeName.Register([](const QString &konto) { return BankHeadOfficeName(konto); });
     s.BankLogoGlyph.Register([](const QString &konto) { return int(BankLogoGlyph(konto)); });
     RegisterBankDatabaseModule();
+}
+
+void ShowBankOnLabel(TvqxClickableLabel *label, const QString &account, bool withHeadOffice)
+{
+    const QString konto = account.trimmed();
+    const QString branch = BankBranchName(konto);
+    const QString head = withHeadOffice ? BankHeadOfficeName(konto) : QString();
+    label->SetCaption(head.isEmpty() ? EscapeMarkup(branch)
+                                     : EscapeMarkup(head) + QStringLiteral("<br>") + EscapeMarkup(branch));
+    label->SetGlyph(konto.isEmpty() ? b_None : BankLogoGlyph(konto));
 }

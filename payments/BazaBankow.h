@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class TvqxClickableLabel;
+
 class TBankReferenceList;
 class tVqxList;
 
@@ -82,6 +84,9 @@ TVqxGlyphType BankLogoGlyph(const QString &account);
 // The badge of a three-digit bank code as the bank database's grid shows it:
 // the code groups of BankLogoGlyph and code 137, without the whole sort codes.
 TVqxGlyphType BankCodeGlyph(int bankCode);
+// Shows the account's bank on a label: its badge and, escaped, the branch
+// name, under the head office's name when asked and known.
+void ShowBankOnLabel(TvqxClickableLabel *label, const QString &account, bool withHeadOffice);
 // Nazwa, with Skrot and a blank in front unless Nazwa begins with Skrot
 // (ignoring case).
 QString BankBranchDisplayName(const TBAnk &bank);

@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "documents/ListModuleMenu.h"
 #include "payments/BankExport.h"
+#include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/Przelewy.h"
 #include "platform/ProgramFolder.h"
@@ -254,7 +255,7 @@ void TePrzelewyLista::sgClick()
         list->SetCurrent(p);
     lbOdbiorca->SetCaption(IsZus(*p) ? QStringLiteral("ZUS") : DaneShortHtml(p->Odbiorca));
     lbKonto->SetCaption(Esc(FormatAccountNumber(p->Odbiorca.Konto)));
-    lbBank->SetCaption(Esc(BankBranchName(p->Odbiorca.Konto)));
+    ShowBankOnLabel(lbBank, p->Odbiorca.Konto, false);
     lbData->SetCaption(p->GetBool(3) ? FormatDateFull(p->Data()) : QStringLiteral("-"));
     const TVqxGlyphType glyph = IsZus(*p)                                          ? b_Przelew_ZUS
                                 : dynamic_cast<const TPrzelewPodatki *>(p) != nullptr ? b_Przelew_Podatki

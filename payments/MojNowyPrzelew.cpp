@@ -9,6 +9,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
+#include "payments/BazaBankow.h"
 #include "payments/NowyPrzelew.h"
 #include "payments/Przelewy.h"
 #include "shell/NewDocRegistry.h"
@@ -196,11 +197,8 @@ void TeMojNowyPrzelew::eChange(QObject *sender)
     iZlyKonto->setVisible(kontoWrong);
     iZlyJaKonto->setVisible(jaKontoWrong);
     for (auto [edit, bank] : {std::pair{eKonto, lbBank}, std::pair{eJaKonto, lbJaBank}})
-        if (sender == edit || sender == nullptr) {
-            const QString head = LookupQuietly(Services().BankHeadOfficeName, edit->text().trimmed());
-            const QString branch = LookupQuietly(Services().BankBranchName, edit->text().trimmed());
-            bank->SetCaption(EscapeMarkup(head.isEmpty() ? branch : head + QStringLiteral("<br>") + branch));
-        }
+        if (sender == edit || sender == nullptr)
+            ShowBankOnLabel(bank, edit->text(), true);
     for (auto [code, town] : {std::pair{eKod, eMiasto}, std::pair{eJaKod, eJaMiasto}})
         if (sender == code && town->text().isEmpty() && code->text().length() == 6)
             town->setText(LookupQuietly(Services().MiastaForKodPocztowy, code->text()));

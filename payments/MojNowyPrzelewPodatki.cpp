@@ -5,6 +5,7 @@
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/NowyPrzelewPodatki.h"
 #include "payments/Przelewy.h"
@@ -99,8 +100,7 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
     cbKonto->setCurrentIndex(2);
     eKonto = Row(g1, 7, QStringLiteral("Konto urzędu:"), Named(new QLineEdit(p1), "eKonto"));
     iZlyKonto = WarningIcon(p1, "iZlyKonto", g1, 7);
-    lbBank = Named(new QLabel(p1), "lbBank");
-    lbBank->setTextFormat(Qt::PlainText);
+    lbBank = Named(new TvqxClickableLabel(p1), "lbBank");
     g1->addWidget(lbBank, 8, 1);
     cbRok = Row(g1, 9, QStringLiteral("Rok:"), Named(new QComboBox(p1), "cbRok"));
     cbRok->setEditable(true);
@@ -131,8 +131,7 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
     eJaMiasto = Row(g2, 5, QStringLiteral("Miasto:"), Named(new QLineEdit(p2), "eJaMiasto"));
     eJaKonto = Row(g2, 6, QStringLiteral("Twoje konto:"), Named(new QLineEdit(p2), "eJaKonto"));
     iZlyJaKonto = WarningIcon(p2, "iZlyJaKonto", g2, 6);
-    lbJaBank = Named(new QLabel(p2), "lbJaBank");
-    lbJaBank->setTextFormat(Qt::PlainText);
+    lbJaBank = Named(new TvqxClickableLabel(p2), "lbJaBank");
     g2->addWidget(lbJaBank, 7, 1);
     auto *how = new QButtonGroup(p2);
     rbPrzelew = Named(new QRadioButton(QStringLiteral(u"przelew z mojego konta"), p2), "rbPrzelew");
@@ -235,8 +234,8 @@ void TeMojNowyPrzelewPodatki::eChange()
     iZlyKonto->setVisible(badKonto);
     iZlyJaKonto->setVisible(badJaKonto);
     iZlyJaNIP->setVisible(badNip);
-    lbBank->setText(BankBranchName(eKonto->text()));
-    lbJaBank->setText(BankBranchName(eJaKonto->text()));
+    ShowBankOnLabel(lbBank, eKonto->text(), true);
+    ShowBankOnLabel(lbJaBank, eJaKonto->text(), true);
     lbJaNIP->setText(UrzedySkarboweForNip(eJaNIP->text(), QStringLiteral("-222-3")));
     if (eJaKod->text() != m_lastKod) {
         m_lastKod = eJaKod->text();

@@ -8,6 +8,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
+#include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/Przelewy.h"
 #include "payments/SzybkaPlatnoscPodatki.h"
@@ -207,8 +208,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     cbKonto->setCurrentIndex(2);
     lbKonto = Row(g1, 4, QStringLiteral("Na konto:"), Named(new QLabel(p1), "lbKonto"), 2);
     lbKonto->setTextFormat(Qt::PlainText);
-    lbBank = Named(new QLabel(p1), "lbBank");
-    lbBank->setTextFormat(Qt::PlainText);
+    lbBank = Named(new TvqxClickableLabel(p1), "lbBank");
     g1->addWidget(lbBank, 5, 1, 1, 3);
     bUstawNaStale = Link(p1, "bUstawNaStale", QStringLiteral(u"przypisz mój NIP na stałe do tego urzędu"));
     g1->addWidget(bUstawNaStale, 6, 1, 1, 3);
@@ -448,7 +448,7 @@ tVqxItem *TeNowyPrzelewPodatki::SelectedContractor() const
 void TeNowyPrzelewPodatki::ShowAccount(const QString &account)
 {
     lbKonto->setText(account);
-    lbBank->setText(BankBranchName(account));
+    ShowBankOnLabel(lbBank, account, false);
 }
 
 void TeNowyPrzelewPodatki::cbUrzedySkarboweClick(bool office)

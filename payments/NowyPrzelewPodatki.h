@@ -18,6 +18,7 @@ class QListWidget;
 class QRadioButton;
 class TCustomPrzelew;
 class TNotebook;
+class TvqxClickableLabel;
 class TUrzadSkarbowy;
 class TvqxClickableLabel;
 class TvqxCurrencyEdit;
@@ -60,7 +61,8 @@ public:
     TvqxLuCombo *cbUrzedySkarbowe = nullptr, *cbKontrahenci = nullptr;
     TvqxClickableLabel *bSzukajUrzedu = nullptr, *bSzukajKontrahenta = nullptr;
     QComboBox *cbKonto = nullptr, *cbRodzajID = nullptr;
-    QLabel *lbKonto = nullptr, *lbBank = nullptr;
+    QLabel *lbKonto = nullptr;
+    TvqxClickableLabel *lbBank = nullptr;
     QLineEdit *eID = nullptr;
     QComboBox *cbSzybkaPlatnosc = nullptr;
     TvqxDateEdit *deTermin = nullptr, *deData = nullptr;
@@ -110,7 +112,8 @@ public:
     TvqxClickableLabel *bSzukaj = nullptr, *iZlyKonto = nullptr, *iZlyJaKonto = nullptr, *iZlyJaNIP = nullptr;
     QComboBox *cbKonto = nullptr, *cbOkres = nullptr, *cbRok = nullptr;
     QLineEdit *eKonto = nullptr;
-    QLabel *lbAdresUrzedu = nullptr, *lbBank = nullptr, *lbJaBank = nullptr, *lbJaNIP = nullptr;
+    QLabel *lbAdresUrzedu = nullptr, *lbJaNIP = nullptr;
+    TvqxClickableLabel *lbBank = nullptr, *lbJaBank = nullptr;
     TvqxLuCombo *cbFormularz = nullptr, *cbZobow = nullptr;
     TvqxCurrencyEdit *eKwota = nullptr;
     QLabel *lbMaleOdsetki = nullptr, *lbPodglad = nullptr;

@@ -111,6 +111,7 @@ TEST_F(ModulPrzelewyTest, TheTransferMadeLastIsSelectedWithItsDetailsAndElixirLi
     m->sgClick();
     EXPECT_EQ(m->lbKwota->Caption(), QStringLiteral("**121,99"));
     EXPECT_EQ(m->lbData->Caption(), QStringLiteral("czwartek, 14 czerwca 2007"));
+    EXPECT_EQ(m->lbBank->Glyph(), b_Bank_Pekao); // the recipient's bank badge
 
     const QString file = m_home.Program() + QStringLiteral("morwek.xir");
     seam.ExpectSaveFile(file, QStringLiteral("Plik Elixir-O"));

@@ -150,7 +150,9 @@ TeModulKasa::TeModulKasa(QWidget *parent) : TeModulListy(parent)
     lbRaport->SetHtmlAware(true);
     lbRaport->SetInnerBorder(4);
     SetAlign(lbRaport, alTop);
-    lbRaport->setFixedHeight(lbRaport->fontMetrics().lineSpacing() + 10);
+    // The report's title above its sums: side by side they do not fit the
+    // module's width and the title was cut.
+    lbRaport->setFixedHeight(2 * lbRaport->fontMetrics().lineSpacing() + 10);
 
     // The commands beside the grid: those that change entries, then printing.
     pLewy = panel(pSrodek, "pLewy", alLeft);
@@ -284,7 +286,7 @@ void TeModulKasa::CollectItems(TStringsWithObjects &strings)
 void TeModulKasa::AfterFill()
 {
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
-    lbRaport->SetCaption(raport ? labelText(raport->GetTitleText()) + QStringLiteral("|") +
+    lbRaport->SetCaption(raport ? labelText(raport->GetTitleText()) + QStringLiteral("<br>") +
                                       labelText(raport->GetSummaryText())
                                 : QString());
 }

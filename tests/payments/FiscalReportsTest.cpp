@@ -16,7 +16,9 @@
 #include "ui/EditGrid.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -110,6 +112,33 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
     seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(report->Edytuj());
+}
+
+TEST_F(FiscalReports, EnterFinishesTheCellThenConfirmsTheDialog)
+{
+    auto report = std::make_unique<TRaportFiskalny>();
+    seam.ExpectForm(QStringLiteral("TeNowyRaportFiskalny"), [](TVqxForm &form) {
+        auto &f = static_cast<TeNowyRaportFiskalny &>(form);
+        TVqxEditGrid &sg = *f.sg;
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const QModelIndex cell = sg.model()->index(1, 1);
+        sg.setCurrentIndex(cell);
+        static_cast<QAbstractItemView &>(sg).edit(cell);
+        auto *editor = sg.viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("100"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the cell is committed after the key
+        // The focus stays in the grid (it went on to "Anuluj" before, where
+        // the next Enter threw the typed report away).
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &sg);
+        EXPECT_EQ(sg.Text(7, 1), QStringLiteral("100,00 zł"));
+        QTest::keyClick(&sg, Qt::Key_Return);
+    });
+    EXPECT_TRUE(Services().EditRaportFiskalny(report.get())) << "Enter in the grid is OK";
+    EXPECT_EQ(report->GetNetto(0), Zl("100"));
 }
 
 TEST_F(FiscalReports, GrossAmountsSurviveAReloadToTheGrosz)

@@ -78,6 +78,34 @@ public:
     bool Edytuj() override;
 };
 
+// The bases a record's contributions are computed from.
+struct TPodstawyZUS {
+    Money Spoleczna;          // social: accident and Labour Fund always
+    Money Obnizona;           // reduced: pension, disability, sickness when used
+    Money Zdrowotna;          // health and its deductible part
+    bool UzyjObnizonej = false;
+};
+// The base of one contribution.
+Money PodstawaSkladki(TSkladkaZUS which, const TPodstawyZUS &bases);
+// A contribution: the rate (a money value in percent, 19,52) of the base,
+// rounded once to the grosz by the rounding of money.
+Money KwotaSkladki(Money ratePercent, Money base);
+// A rate kept in hundredths of a percent as a money value in percent.
+Money StawkaProcent(int hundredths);
+
+// The rates file "stawki.vqx": the seven rates of section "Procent" (hundredths
+// of a percent, the standard defaults for missing keys) and the month's bases
+// from its section "yyyy-mm" (grosze, 0 when missing).
+struct TStawkiZUS {
+    int Stawka[8] = {};     // indexed by TSkladkaZUS
+    Money Podstawa;         // "podstawa"
+    Money PodstawaObnizona; // "podstawaObnizone"
+    Money PodstawaZdrowotna; // "podstawaZdrowotne"
+};
+TStawkiZUS ReadStawkiZUS(const QString &fileName, TDateTime month);
+// "stawki.vqx" in the program folder.
+QString StawkiZUSFileName();
+
 // The due date of a month's contributions: the 10th of the following month,
 // or the next working day when that is a Saturday, Sunday or holiday.
 TDateTime SkladkiZUSDueDate(TDateTime month);

@@ -33,7 +33,7 @@ TeModulSkladkiZUS::TeModulSkladkiZUS(QWidget *parent) : TeModulListy(parent)
 
     pPrzyciski = new TvqxPanel(this, alLeft);
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    pPrzyciski->setFixedWidth(170);
+    pPrzyciski->setFixedWidth(210);
     AddCommandLabel(pPrzyciski, "bNowyMiesiac", QStringLiteral(u"Nowy miesiąc"), b_Dodaj,
                     [this] { bNowyMiesiacClick(); });
     AddCommandLabel(pPrzyciski, "bEdytujMiesiac", QStringLiteral(u"Edytuj"), b_Write,

@@ -1,7 +1,8 @@
 // The VAT register at full size. Prints, one figure a line:
 //   - "Rejestry VAT.dat" of 24 months x 5,000 entries with contractors: the
 //     file's size, load and save throughput through real files (medians of
-//     several runs, one core), and how far one load raises the peak resident
+//     several runs, one core; the save flushes the file to the disk), the
+//     save's image built in memory, and how far one load raises the peak resident
 //     memory (in a child process of its own), against the file size;
 //   - the sales import of a month from 100,000 three-line documents (2,000
 //     of them booked in the month, two rates each) into an empty month, and
@@ -119,6 +120,14 @@ void FileFigures(const QString &folder)
         list->SaveToFile(file, false);
         saves.push_back(Seconds(start));
     }
+    // The image alone, without the disk: what the objects' writers cost.
+    std::vector<double> images;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        tVqxStream stream;
+        list->SaveDataImage(stream);
+        images.push_back(Seconds(start));
+    }
     list.reset();
     FreeRetiredObjects();
     const double mb = double(QFile(file).size()) / 1e6;
@@ -126,6 +135,7 @@ void FileFigures(const QString &folder)
         loads.push_back(LoadSeconds(file));
     std::printf("register file: %d months x %d entries with contractors, %.1f MB\n", kMonths, kEntriesPerMonth, mb);
     std::printf("save: %.1f MB/s (median %.3f s)\n", mb / Median(saves), Median(saves));
+    std::printf("save image in memory: %.1f MB/s\n", mb / Median(images));
     std::printf("load: %.1f MB/s (median %.3f s)\n", mb / Median(loads), Median(loads));
     const qint64 rise = PeakRiseOfLoad(file);
     std::printf("peak memory rise of one load: %.1f MB = %.2f x the file\n", double(rise) / 1e6,

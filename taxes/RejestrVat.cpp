@@ -140,6 +140,8 @@ private:
     TDateTime m_first, m_next, m_month;
 };
 
+constexpr qsizetype kProgressStep = 64;
+
 TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
@@ -159,7 +161,10 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     const QString progress = QStringLiteral("Zasysam faktury");
     constexpr qsizetype kAhead = 8;
     for (qsizetype i = 0; i < count; ++i) {
-        UiHooks().ShowProgress(int(i), int(count), progress);
+        // The progress strip redraws on every call: a step of the bar is
+        // enough for a long list.
+        if (i % kProgressStep == 0)
+            UiHooks().ShowProgress(int(i), int(count), progress);
         // A long list lies scattered over the heap: ask for the documents a
         // few places ahead so that the memory's delays overlap.
         if (i + kAhead < count)

@@ -1,0 +1,572 @@
+#include "taxes/RejestrVat.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyRecord.h"
+#include "data/Services.h"
+#include "data/VqxStream.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/SmallDocuments.h"
+
+#include <unordered_map>
+
+namespace {
+
+std::unique_ptr<tVqxList> &registerList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+template <size_t N> void ReadReserved(TReservedBytes<N> &bytes, tVqxStream &stream)
+{
+    std::array<quint8, N> raw;
+    stream.ReadBuffer(raw.data(), qint64(N));
+    bytes.Assign(raw.data());
+}
+
+template <size_t N> void WriteReserved(const TReservedBytes<N> &bytes, tVqxStream &stream)
+{
+    stream.WriteBuffer(bytes.data(), qint64(N));
+}
+
+void ReadAmounts(std::array<Money, KategorieVATCount> &amounts, tVqxStream &stream)
+{
+    std::array<qint64, KategorieVATCount> raw;
+    stream.ReadBlock(raw.data(), KategorieVATCount);
+    for (int k = 0; k < KategorieVATCount; ++k)
+        amounts[k] = Money::FromUnits(raw[k]);
+}
+
+void WriteAmounts(const std::array<Money, KategorieVATCount> &amounts, tVqxStream &stream)
+{
+    std::array<qint64, KategorieVATCount> raw;
+    for (int k = 0; k < KategorieVATCount; ++k)
+        raw[k] = amounts[k].Units();
+    stream.WriteBlock(raw.data(), KategorieVATCount);
+}
+
+// The entry behind a list slot: the plain cast for the three entry classes,
+// the checked one for anything else.
+TWpisVAT *AsEntry(TVqxPersistent *item)
+{
+    if (!item)
+        return nullptr;
+    const TVqxClass *type = &item->ClassType();
+    if (type == &TVATodSprzedazy::Class || type == &TVATodZakupow::Class || type == &TVATodKasyFiskalnej::Class)
+        return static_cast<TWpisVAT *>(item);
+    return dynamic_cast<TWpisVAT *>(item);
+}
+
+void RefuseClosed(const TMiesiacVAT &month)
+{
+    if (month.Zamkniety())
+        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+}
+
+// An imported entry that a new import of the same document row finds: same
+// class, not struck out, same number and title (ignoring case), same rate and
+// the same contractor.
+bool IsSameImported(const TWpisVAT &present, const TWpisVAT &candidate)
+{
+    return &present.ClassType() == &candidate.ClassType() && present.Automatyczny() && !present.Skreslony() &&
+           present.Stawka() == candidate.Stawka() &&
+           present.Numer().compare(candidate.Numer(), Qt::CaseInsensitive) == 0 &&
+           present.Tytul().compare(candidate.Tytul(), Qt::CaseInsensitive) == 0 &&
+           DaneEqual(present.Dane, candidate.Dane);
+}
+
+// The month's imported, live entries by class, number, title and rate; the
+// contractor is compared only within a bucket.
+class TImportIndex {
+public:
+    explicit TImportIndex(const TMiesiacVAT &month)
+    {
+        const qsizetype count = month.EntryCount();
+        m_entries.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            if (const TWpisVAT *entry = month.Entry(i))
+                Add(*entry);
+    }
+
+    void Add(const TWpisVAT &entry)
+    {
+        if (entry.Automatyczny() && !entry.Skreslony())
+            m_entries.emplace(Key(entry), &entry);
+    }
+
+    bool Contains(const TWpisVAT &candidate) const
+    {
+        const auto [first, last] = m_entries.equal_range(Key(candidate));
+        for (auto it = first; it != last; ++it)
+            if (IsSameImported(*it->second, candidate))
+                return true;
+        return false;
+    }
+
+private:
+    static size_t Key(const TWpisVAT &entry)
+    {
+        size_t seed = qHash(quintptr(&entry.ClassType()));
+        seed = qHashMulti(seed, entry.Numer().toCaseFolded(), entry.Tytul().toCaseFolded(), entry.Stawka().Units());
+        return seed;
+    }
+
+    std::unordered_multimap<size_t, const TWpisVAT *> m_entries;
+};
+
+// Appends the entry unless the index holds the same one; true when added.
+bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<TWpisVAT> entry)
+{
+    if (index.Contains(*entry))
+        return false;
+    if (TWpisVAT *added = month.AddEntry(std::move(entry))) {
+        index.Add(*added);
+        return true;
+    }
+    return false;
+}
+
+// The import of one document list: each document that take() accepts and
+// whose VAT booking date lies in the month gives one entry per summary row.
+template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVqxList *list, Accept accept)
+{
+    if (!month || !list)
+        return 0;
+    RefuseClosed(*month);
+    const TDateTime monthDate = month->Miesiac();
+    TImportIndex index(*month);
+    int added = 0;
+    const qsizetype count = list->Count();
+    const QString progress = QStringLiteral("Zasysam faktury");
+    for (qsizetype i = 0; i < count; ++i) {
+        UiHooks().ShowProgress(int(i), int(count), progress);
+        auto *document = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
+        if (!document || !IsSameMonth(document->GetVatBookingDate(), monthDate) || !accept(*document))
+            continue;
+        document->RebuildPodsumowanie();
+        tVqxList &rows = document->Podsumowanie();
+        for (qsizetype r = 0; r < rows.RawCount(); ++r) {
+            auto *row = dynamic_cast<const TPodsumowanieStawek *>(rows.RawItem(r));
+            if (!row)
+                continue;
+            auto entry = std::make_unique<Entry>();
+            entry->FillFromVatRow(*document, *row);
+            if (AddUnlessPresent(*month, index, std::move(entry)))
+                ++added;
+        }
+    }
+    UiHooks().ClearProgress();
+    return added;
+}
+
+// The rates of the fiscal report's slots, in the report's order.
+constexpr int kFiscalRates[TRaportFiskalny::RateCount] = {22, 7, 3, 0, -1, -2};
+
+} // namespace
+
+QString KategoriaVATName(int category)
+{
+    static const char16_t *const names[KategorieVATCount] = {
+        u"zwolniony", u"eksport", u"tax free", u"0%", u"3%", u"7%", u"12%",
+        u"nie podlega - wymiana wewnątrzwspólnotowa", u"inne", u"22%"};
+    if (category < 0 || category >= KategorieVATCount)
+        return QString();
+    return QString::fromUtf16(names[category]);
+}
+
+// ---------------------------------------------------------------------------
+// TWpisVAT and its kinds
+
+VQX_DEFINE_CLASS(TWpisVAT, TvqxGenericItem)
+VQX_DEFINE_CLASS(TVATodSprzedazy, TWpisVAT)
+VQX_DEFINE_CLASS(TVATodKasyFiskalnej, TVATodSprzedazy)
+VQX_DEFINE_CLASS(TVATodZakupow, TWpisVAT)
+
+void TWpisVAT::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    ReadDane(Dane, stream);
+    ReadReserved(Rezerwa, stream);
+}
+
+void TWpisVAT::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    WriteDane(Dane, stream);
+    WriteReserved(Rezerwa, stream);
+}
+
+void TWpisVAT::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *entry = dynamic_cast<const TWpisVAT *>(other);
+    if (!entry || entry == this || DaneEqual(Dane, entry->Dane))
+        return;
+    Dane = entry->Dane;
+    Changed();
+}
+
+bool TWpisVAT::IsSprzedaz() const { return dynamic_cast<const TVATodSprzedazy *>(this) != nullptr; }
+
+bool TWpisVAT::IsZakup() const { return dynamic_cast<const TVATodZakupow *>(this) != nullptr; }
+
+int TWpisVAT::GetCategory() const
+{
+    if (Eksport())
+        return kvEksport;
+    if (Wewnatrzwspolnotowa())
+        return kvWewnatrzwspolnotowa;
+    // Whole percent, truncated toward zero (3,5 % is 3 %).
+    switch (Stawka().Units() / 10000) {
+    case 0:
+        return kvStawka0;
+    case 3:
+        return kvStawka3;
+    case 7:
+        return kvStawka7;
+    case 22:
+        return kvStawka22;
+    case -1:
+    case -2:
+    case -3:
+        return kvZwolniony;
+    default:
+        return kvInne;
+    }
+}
+
+void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowanieStawek &row)
+{
+    Dane = document.DaneKontrahenta;
+    SetAutomatyczny(true);
+    SetEksport(dynamic_cast<const TFaEksport *>(&document) != nullptr);
+    SetWewnatrzwspolnotowa(document.GetExtFlag(0) != 0);
+    SetTytul(document.GetKindName());
+    SetNumer(document.GetStr(0));
+    SetUwagi(QString());
+    SetData(document.GetVatBookingDate());
+    // A correction enters with its difference; a plain document has zero
+    // before-correction amounts.
+    SetNetto(row.NettoPln - row.PrzedKorektaNettoPln);
+    SetStawka(row.Stawka);
+    SetVat(row.KwotaPln - row.PrzedKorektaKwotaPln);
+    SetBrutto(row.BruttoPln - row.PrzedKorektaBruttoPln);
+}
+
+// ---------------------------------------------------------------------------
+// TMiesiacVAT
+
+VQX_DEFINE_CLASS(TMiesiacVAT, tVqxMegaItem)
+
+TMiesiacVAT::TMiesiacVAT() = default;
+TMiesiacVAT::~TMiesiacVAT() = default;
+
+void TMiesiacVAT::LoadFromStream(tVqxStream &stream)
+{
+    tVqxMegaItem::LoadFromStream(stream);
+    if (stream.ReadByte() != 0) {
+        ReadReserved(Rezerwa1, stream);
+        ReadReserved(Rezerwa2, stream);
+        ReadAmounts(NettoKategorii, stream);
+        ReadAmounts(VatKategorii, stream);
+    } else {
+        // An older record: no blocks, no category amounts until recomputed.
+        static const std::array<quint8, 64> zeros{};
+        Rezerwa1.Assign(zeros.data());
+        Rezerwa2.Assign(zeros.data());
+        NettoKategorii.fill(Money());
+        VatKategorii.fill(Money());
+    }
+    ReadReserved(Rezerwa3, stream);
+    Lista2.LoadBody(stream);
+    Wpisy.LoadBody(stream);
+}
+
+void TMiesiacVAT::SaveToStream(tVqxStream &stream) const
+{
+    tVqxMegaItem::SaveToStream(stream);
+    stream.WriteByte(1);
+    WriteReserved(Rezerwa1, stream);
+    WriteReserved(Rezerwa2, stream);
+    WriteAmounts(NettoKategorii, stream);
+    WriteAmounts(VatKategorii, stream);
+    WriteReserved(Rezerwa3, stream);
+    Lista2->SaveToStream(stream);
+    Wpisy->SaveToStream(stream);
+}
+
+QString TMiesiacVAT::GetKrotkaNazwa() const
+{
+    return FormatSafe(u"%s %s", {FormatDateTime(u"mmmm yyyy", Miesiac()), Dopisek()});
+}
+
+TRejestrVAT *TMiesiacVAT::Rejestr() const
+{
+    return OwnerList && OwnerList->Owner ? dynamic_cast<TRejestrVAT *>(OwnerList->Owner->AsObject()) : nullptr;
+}
+
+qsizetype TMiesiacVAT::EntryCount() const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TWpisVAT *TMiesiacVAT::Entry(qsizetype index) const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list && index >= 0 && index < list->RawCount() ? AsEntry(list->RawItem(index)) : nullptr;
+}
+
+TWpisVAT *TMiesiacVAT::AddEntry(std::unique_ptr<TWpisVAT> entry)
+{
+    TWpisVAT *added = entry.get();
+    if (!added || Wpisy->Add(added) < 0)
+        return nullptr;
+    entry.release();
+    return added;
+}
+
+TWpisVAT *TMiesiacVAT::InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry)
+{
+    TWpisVAT *added = entry.get();
+    if (!added)
+        return nullptr;
+    tVqxList &list = *Wpisy;
+    list.Insert(qBound(qsizetype(0), index, list.RawCount()), added);
+    if (added->OwnerList != &list)
+        return nullptr;
+    entry.release();
+    return added;
+}
+
+bool TMiesiacVAT::ContainsSame(const TWpisVAT &entry) const
+{
+    for (qsizetype i = 0; i < EntryCount(); ++i)
+        if (const TWpisVAT *present = Entry(i); present && present != &entry && IsSameImported(*present, entry))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TRejestrVAT
+
+VQX_DEFINE_CLASS(TRejestrVAT, tVqxBigItem)
+
+TRejestrVAT::TRejestrVAT() = default;
+TRejestrVAT::~TRejestrVAT() = default;
+
+void TRejestrVAT::LoadFromStream(tVqxStream &stream)
+{
+    tVqxBigItem::LoadFromStream(stream);
+    ReadReserved(Rezerwa, stream);
+    Miesiace.LoadBody(stream);
+    Lista2.LoadBody(stream);
+}
+
+void TRejestrVAT::SaveToStream(tVqxStream &stream) const
+{
+    tVqxBigItem::SaveToStream(stream);
+    WriteReserved(Rezerwa, stream);
+    Miesiace->SaveToStream(stream);
+    Lista2->SaveToStream(stream);
+}
+
+qsizetype TRejestrVAT::MonthCount() const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TMiesiacVAT *TRejestrVAT::MonthAt(qsizetype index) const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list && index >= 0 && index < list->RawCount() ? dynamic_cast<TMiesiacVAT *>(list->RawItem(index))
+                                                          : nullptr;
+}
+
+TMiesiacVAT *TRejestrVAT::FindMonth(bool raiseIfMissing, TDateTime date) const
+{
+    for (qsizetype i = 0; i < MonthCount(); ++i)
+        if (TMiesiacVAT *month = MonthAt(i); month && IsSameMonth(month->Miesiac(), date))
+            return month;
+    if (raiseIfMissing)
+        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
+    return nullptr;
+}
+
+void TRejestrVAT::GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiacVAT *&first, TMiesiacVAT *&second,
+                                   TMiesiacVAT *&third) const
+{
+    const TDateTime start = FirstDayOfQuarter(date);
+    first = FindMonth(raiseIfMissing, start);
+    second = FindMonth(raiseIfMissing, AddMonths(1, start));
+    third = FindMonth(raiseIfMissing, AddMonths(2, start));
+}
+
+TMiesiacVAT *TRejestrVAT::AddMonth(TDateTime date)
+{
+    auto created = std::make_unique<TMiesiacVAT>();
+    created->SetMiesiac(FirstDayOfMonth(date));
+    TMiesiacVAT *added = created.get();
+    if (Miesiace->Add(added) < 0)
+        return nullptr;
+    created.release();
+    return added;
+}
+
+// ---------------------------------------------------------------------------
+// The imports
+
+int ImportSalesInvoices(TMiesiacVAT *month)
+{
+    // Pro-forma invoices (b[1]) carry no VAT to book.
+    return ImportDocuments<TVATodSprzedazy>(month, month ? InvoicesList() : nullptr,
+                                            [](const TCustomFaktura &document) { return !document.GetBool(1); });
+}
+
+int ImportPurchaseInvoices(TMiesiacVAT *month)
+{
+    // Only the booking modes that book the VAT: 2 (net and VAT), 4 (VAT only).
+    return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr,
+                                          [](const TCustomFaktura &document) {
+                                              const qint32 mode = document.GetInt(3);
+                                              return mode == 2 || mode == 4;
+                                          });
+}
+
+int ImportFiscalReports(TMiesiacVAT *month)
+{
+    if (!month)
+        return 0;
+    RefuseClosed(*month);
+    constexpr int slotCount = TRaportFiskalny::RateCount;
+    std::array<TWpisVAT *, slotCount> slots{};
+    for (qsizetype i = 0; i < month->EntryCount(); ++i) {
+        TWpisVAT *entry = month->Entry(i);
+        if (!entry || &entry->ClassType() != &TVATodKasyFiskalnej::Class)
+            continue;
+        for (int s = 0; s < slotCount; ++s)
+            if (!slots[s] && entry->Stawka() == Money::FromInteger(kFiscalRates[s])) {
+                slots[s] = entry;
+                break;
+            }
+    }
+    // The turnover is recomputed from the reports, never added twice.
+    for (TWpisVAT *entry : slots)
+        if (entry) {
+            entry->SetNetto(Money());
+            entry->SetVat(Money());
+            entry->SetBrutto(Money());
+        }
+
+    int created = 0;
+    const TDateTime monthDate = month->Miesiac();
+    const TDateTime lastDay = LastDayOfMonth(monthDate);
+    tVqxList *reports = FiscalReportsList();
+    const qsizetype count = reports ? reports->Count() : 0;
+    const QString progress = QStringLiteral("Zasysam raporty dobowe z kasy fiskalnej");
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *report = dynamic_cast<const TRaportFiskalny *>(reports->RawItem(i));
+        if (!report || !IsSameMonth(report->GetDate(0), monthDate))
+            continue;
+        UiHooks().ShowProgress(int(i), int(count), progress);
+        for (int s = 0; s < slotCount; ++s) {
+            const Money net = report->GetNetto(s), vat = report->GetVat(s), gross = report->GetBrutto(s);
+            if (net == Money() && vat == Money() && gross == Money())
+                continue;
+            TWpisVAT *entry = slots[s];
+            if (!entry) {
+                entry = month->InsertEntry(0, std::make_unique<TVATodKasyFiskalnej>());
+                if (!entry)
+                    continue;
+                slots[s] = entry;
+                ++created;
+            }
+            entry->SetAutomatyczny(true);
+            entry->SetSkreslony(false);
+            entry->SetTytul(QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
+            entry->SetNumer(QString());
+            entry->SetUwagi(QString());
+            entry->SetData(lastDay);
+            entry->SetStawka(Money::FromInteger(kFiscalRates[s]));
+            entry->SetNetto(entry->Netto() + net);
+            entry->SetVat(entry->Vat() + vat);
+            entry->SetBrutto(entry->Brutto() + gross);
+        }
+    }
+    UiHooks().ClearProgress();
+    return created;
+}
+
+int SelectMonthEntries(const TMiesiacVAT *month, tVqxList *target, bool salesOnly, bool fixedAssetsOnly,
+                       bool otherPurchasesOnly, bool purchasesOnly)
+{
+    if (target)
+        target->ClearQuiet();
+    if (!month)
+        return 0;
+    const bool purchases = fixedAssetsOnly || otherPurchasesOnly || purchasesOnly;
+    int count = 0;
+    for (qsizetype i = 0; i < month->EntryCount(); ++i) {
+        TWpisVAT *entry = month->Entry(i);
+        if (!entry || (salesOnly && !entry->IsSprzedaz()) || (purchases && !entry->IsZakup()) ||
+            (otherPurchasesOnly && entry->SrodekTrwaly()) || (fixedAssetsOnly && !entry->SrodekTrwaly()))
+            continue;
+        if (target)
+            target->AddRaw(entry);
+        ++count;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+TRejestrVAT &GetRejestrVAT()
+{
+    tVqxList *list = registerList().get();
+    if (!list)
+        RaiseServiceUnavailable(u"rejestr VAT");
+    if (list->Count() > 0) {
+        if (auto *found = dynamic_cast<TRejestrVAT *>(list->GetItem(0)))
+            return *found;
+        RaiseError(QStringLiteral(u"Plik rejestrów VAT nie zawiera rejestru: ") + list->FileName);
+    }
+    auto created = std::make_unique<TRejestrVAT>();
+    TRejestrVAT *added = created.get();
+    list->Add(added);
+    created.release();
+    return *added;
+}
+
+tVqxList *RejestrVatList() { return registerList().get(); }
+
+void RegisterRejestrVatClasses()
+{
+    RegisterStreamClass(TWpisVAT::Class, 23180);
+    RegisterStreamClass(TVATodSprzedazy::Class, 23181);
+    RegisterStreamClass(TVATodZakupow::Class, 23183);
+    RegisterStreamClass(TVATodKasyFiskalnej::Class, 23185);
+    RegisterStreamClass(TRejestrVAT::Class, 23382);
+    RegisterStreamClass(TMiesiacVAT::Class, 23383);
+}
+
+void StartRejestrVatList()
+{
+    RegisterRejestrVatClasses();
+    if (!registerList())
+        registerList() = tVqxList::CreateForKind(56);
+}
+
+void FreeRejestrVatList() { registerList().reset(); }
+
+void RegisterRejestrVatParts()
+{
+    RegisterRejestrVatClasses();
+    AddDataLayerStep(StartRejestrVatList, FreeRejestrVatList);
+}

@@ -1,0 +1,231 @@
+#pragma once
+// The VAT register: one register per data folder (TRejestrVAT), its calendar
+// months (TMiesiacVAT) and their entries (TWpisVAT: sales, fiscal-register
+// turnover, purchases), kept in the list of kind 56, "Rejestry VAT.dat".
+// Every part of the program reaches the register only through GetRejestrVAT.
+//
+// Stored layout (field by field, in this order):
+//   TRejestrVAT (23382)   the big item's blocks, 199 reserved bytes, the
+//                         months list body, a second list body nothing fills.
+//   TMiesiacVAT (23383)   the mega item's blocks, a layout flag byte (1 is
+//                         written), two 64-byte reserved blocks, net per
+//                         category (10 amounts), VAT per category (10
+//                         amounts), 198 reserved bytes, a list body nothing
+//                         fills, the entries list body. A month read with
+//                         flag 0 (an older layout) has neither the two 64-byte
+//                         blocks nor the category arrays: they read as zeros.
+//   TWpisVAT (23180) and its subclasses TVATodSprzedazy (23181),
+//   TVATodKasyFiskalnej (23185), TVATodZakupow (23183)
+//                         the generic item's blocks, the contractor's party
+//                         record, 19 reserved bytes.
+// Reserved bytes are written back as read (zeros in new records).
+//
+// A month: md[1] the first day (its identity), mb[1] closed, mb[10] the
+// declaration option, ms[1] a text added to the short name, mc[1]..mc[52]
+// the settlement amounts.
+//
+// An entry: s[0] title (the document kind name for imports), s[1] document
+// number, s[2] remarks, d[0] entry date, c[1] net, c[2] rate (percent; -1
+// exempt, -2 not subject, -3 margin), c[3] VAT, c[4] gross, b[0] made by an
+// import, b[1] struck out (kept, left out of every sum), b[5] fixed-asset
+// purchase, b[8] export, b[10] intra-Community supply.
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+#include "data/ReservedBytes.h"
+#include "data/VqxList.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TCustomFaktura;
+class TPodsumowanieStawek;
+class TRejestrVAT;
+
+// The sales categories: the index of a month's per-category arrays.
+enum TKategoriaVAT {
+    kvZwolniony = 0,         // exempt, not subject, margin
+    kvEksport = 1,           // export
+    kvTaxFree = 2,           // never produced
+    kvStawka0 = 3,           // 0 %
+    kvStawka3 = 4,           // 3 %
+    kvStawka7 = 5,           // 7 %
+    kvStawka12 = 6,          // never produced
+    kvWewnatrzwspolnotowa = 7, // intra-Community supply
+    kvInne = 8,              // any other rate
+    kvStawka22 = 9,          // 22 %
+};
+inline constexpr int KategorieVATCount = 10;
+// "zwolniony", "eksport", "tax free", "0%", "3%", "7%", "12%", "nie podlega -
+// wymiana wewnątrzwspólnotowa", "inne", "22%"; empty outside 0..9.
+QString KategoriaVATName(int category);
+
+class TWpisVAT : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    TDane Dane;                  // the contractor: buyer of a sale, supplier of a purchase
+    TReservedBytes<19> Rezerwa;  // written back as read
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // The generic fields and the contractor (not the reserved bytes).
+    void CopyDataFrom(const tVqxObject *other) override;
+
+    QString Tytul() const { return GetStr(0); }
+    void SetTytul(const QString &text) { SetStr(0, text); }
+    QString Numer() const { return GetStr(1); }
+    void SetNumer(const QString &text) { SetStr(1, text); }
+    QString Uwagi() const { return GetStr(2); }
+    void SetUwagi(const QString &text) { SetStr(2, text); }
+    TDateTime Data() const { return GetDate(0); }
+    void SetData(TDateTime date) { SetDate(0, date); }
+    Money Netto() const { return GetCurr(1); }
+    void SetNetto(Money amount) { SetCurr(1, amount); }
+    Money Stawka() const { return GetCurr(2); }
+    void SetStawka(Money rate) { SetCurr(2, rate); }
+    Money Vat() const { return GetCurr(3); }
+    void SetVat(Money amount) { SetCurr(3, amount); }
+    Money Brutto() const { return GetCurr(4); }
+    void SetBrutto(Money amount) { SetCurr(4, amount); }
+    bool Automatyczny() const { return GetBool(0); }
+    void SetAutomatyczny(bool automatic) { SetBool(0, automatic); }
+    bool Skreslony() const { return GetBool(1); }
+    void SetSkreslony(bool struck) { SetBool(1, struck); }
+    bool SrodekTrwaly() const { return GetBool(5); }
+    void SetSrodekTrwaly(bool fixedAsset) { SetBool(5, fixedAsset); }
+    bool Eksport() const { return GetBool(8); }
+    void SetEksport(bool exportSale) { SetBool(8, exportSale); }
+    bool Wewnatrzwspolnotowa() const { return GetBool(10); }
+    void SetWewnatrzwspolnotowa(bool intraCommunity) { SetBool(10, intraCommunity); }
+
+    bool IsSprzedaz() const; // a sale (fiscal turnover included)
+    bool IsZakup() const;    // a purchase
+
+    // The sales category (TKategoriaVAT): export first, then intra-Community,
+    // then the rate truncated to whole percent.
+    int GetCategory() const;
+    // Contractor, flags, title, number, booking date and the złoty amounts
+    // of the summary row less its before-correction amounts; remarks cleared.
+    void FillFromVatRow(const TCustomFaktura &document, const TPodsumowanieStawek &row);
+};
+
+// A sales VAT entry.
+class TVATodSprzedazy : public TWpisVAT {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+// The month's fiscal-register turnover at one rate; a sale everywhere.
+class TVATodKasyFiskalnej : public TVATodSprzedazy {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+// A purchase VAT entry.
+class TVATodZakupow : public TWpisVAT {
+public:
+    VQX_DECLARE_CLASS()
+};
+
+class TMiesiacVAT : public tVqxMegaItem {
+public:
+    VQX_DECLARE_CLASS()
+    TMiesiacVAT();
+    ~TMiesiacVAT() override;
+
+    TReservedBytes<64> Rezerwa1, Rezerwa2; // written back as read
+    TReservedBytes<198> Rezerwa3;          // written back as read
+    // Net and VAT per sales category (TKategoriaVAT), set by the settlement.
+    std::array<Money, KategorieVATCount> NettoKategorii{}, VatKategorii{};
+    TVqxSubList Lista2{this}; // never filled, kept as read
+    TVqxSubList Wpisy{this};  // the entries, in register order
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    // "<month yyyy> <ms[1]>", e.g. "czerwiec 2007 ".
+    QString GetKrotkaNazwa() const override;
+
+    // The month's amounts mc[1]..mc[52].
+    Money Mc(int n) const { return GetMCurr(n); }
+    void SetMc(int n, Money value) { SetMCurr(n, value); }
+    // The first day of the month.
+    TDateTime Miesiac() const { return GetMDate(1); }
+    void SetMiesiac(TDateTime firstDay) { SetMDate(1, firstDay); }
+    bool Zamkniety() const { return GetMBool(1); }
+    void SetZamkniety(bool closed) { SetMBool(1, closed); }
+    bool OpcjaDeklaracji() const { return GetMBool(10); }
+    void SetOpcjaDeklaracji(bool option) { SetMBool(10, option); }
+    QString Dopisek() const { return GetMStr(1); }
+
+    // The register that holds the month; nullptr while it is in none.
+    TRejestrVAT *Rejestr() const;
+    // The entries (without making the list when there is none).
+    qsizetype EntryCount() const;
+    TWpisVAT *Entry(qsizetype index) const;
+    // Appends / inserts an entry (the list marks the change). Returns it.
+    TWpisVAT *AddEntry(std::unique_ptr<TWpisVAT> entry);
+    TWpisVAT *InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry);
+
+    // Whether the month holds an imported entry (b[0]) of the same class,
+    // not struck out, with the same number, title (both ignoring case), rate
+    // and contractor (DaneEqual). The imports keep an index of their own for
+    // the same test.
+    bool ContainsSame(const TWpisVAT &entry) const;
+};
+
+class TRejestrVAT : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TRejestrVAT();
+    ~TRejestrVAT() override;
+
+    TReservedBytes<199> Rezerwa;  // written back as read
+    TVqxSubList Miesiace{this};   // the months, in the order they were made
+    TVqxSubList Lista2{this};     // never filled, kept as read
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+
+    qsizetype MonthCount() const;
+    TMiesiacVAT *MonthAt(qsizetype index) const;
+    // The first month of the date's month and year; missing: with
+    // raiseIfMissing the error "Nie ma miesiąca dla tej daty! " + the long
+    // date, else nullptr.
+    TMiesiacVAT *FindMonth(bool raiseIfMissing, TDateTime date) const;
+    // FindMonth for the first day of the date's quarter and the two months
+    // after it.
+    void GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiacVAT *&first, TMiesiacVAT *&second,
+                          TMiesiacVAT *&third) const;
+    // Appends a new month dated the first day of the date's month (the
+    // module's first opening of a month). Returns it.
+    TMiesiacVAT *AddMonth(TDateTime date);
+};
+
+// The register: the first item of the kind-56 list, created when the list
+// is empty. Stops with the "not available" error before the data layer started.
+TRejestrVAT &GetRejestrVAT();
+// The kind-56 list; nullptr before the data layer started.
+tVqxList *RejestrVatList();
+
+// The imports into a month; each returns the number of entries it added
+// (0 for nullptr). A closed month stops with "Miesiąc jest już zamknięty!".
+// Sales: the documents of the invoices list booked in the month (pro-forma
+// skipped), one entry per summary row unless the month holds the same one.
+int ImportSalesInvoices(TMiesiacVAT *month);
+// Purchases: the same over the purchase invoices of booking mode 2 or 4.
+int ImportPurchaseInvoices(TMiesiacVAT *month);
+// Fiscal-register reports of the month: one entry per rate at the top of
+// the month, recomputed from the reports on every import.
+int ImportFiscalReports(TMiesiacVAT *month);
+// The entries chosen by the view options into target (cleared first; a work
+// list, never the owner), in month order. Returns the count.
+int SelectMonthEntries(const TMiesiacVAT *month, tVqxList *target, bool salesOnly, bool fixedAssetsOnly,
+                       bool otherPurchasesOnly, bool purchasesOnly);
+
+// Registers the six classes (23180, 23181, 23183, 23185, 23382, 23383).
+void RegisterRejestrVatClasses();
+// The kind-56 list, made at the data layer's start and freed at its end.
+void StartRejestrVatList();
+void FreeRejestrVatList();
+// The classes and the list's start-up step.
+void RegisterRejestrVatParts();

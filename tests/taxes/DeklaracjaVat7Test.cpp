@@ -3,6 +3,7 @@
 #include "core/Cp1250.h"
 #include "core/FileHelpers.h"
 #include "platform/ProgramFolder.h"
+#include "printing/PrintTestSupport.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/RozliczenieVat.h"
@@ -106,15 +107,19 @@ TEST_F(VatTest, DecliningTheOpenMonthRendersNothingAndLeavesTheOlderFile)
     EXPECT_EQ(TTempProgramFolder::ReadFile(Vat7File()), older);
     EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("vat_7.htm")));
 
-    // Yes writes this month's data and renders them
+    // Yes writes this month's data, renders them and prints the page to PDF
+    const QString pdf = m_home.Root() + QStringLiteral("vat_7.pdf");
     m_seam.ExpectMessage(true, QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
-    m_seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
-    try {
-        WriteAndShowVAT7(&june);
-    } catch (const std::exception &) {
-        // not printed: the page stays
-    }
+    m_seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                      [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    m_seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
+    EXPECT_TRUE(WriteAndShowVAT7(&june));
     EXPECT_TRUE(m_seam.AllAnswered());
+    EXPECT_TRUE(QFile::exists(pdf));
+    const QString text = PdfText(pdf);
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral(u"22,00 zł"))) << text.toStdString();
+    }
     EXPECT_EQ(ReadIniString(Vat7File(), QStringLiteral("Dane"), QStringLiteral("4"), QString()), QStringLiteral("6"));
     const QString page = DecodeCp1250(TTempProgramFolder::ReadFile(ProgramFolder() + QStringLiteral("vat_7.htm")));
     EXPECT_TRUE(page.contains(QStringLiteral(u"<b>22,00 zł</b>"))) << page.toStdString();

@@ -20,7 +20,10 @@ const QString FileTitle = QStringLiteral("Plik danych");
 const QString Vat7 = QStringLiteral("vat_7");
 const QString Vat7K = QStringLiteral("vat_7K");
 
-QString DataFileOf(const QString &form) { return ProgramFolder() + QStringLiteral("dane_") + form + QStringLiteral(".vqx"); }
+QString DataFileOf(const QString &form)
+{
+    return ProgramFolder() + QStringLiteral("dane_") + form + QStringLiteral(".vqx");
+}
 
 QString SaveNameOf(const QString &fileName, const QString &form)
 {
@@ -54,7 +57,8 @@ TDaneDeklaracji VatDeclarationData(const TMiesiacVAT &m, const QString &period, 
     set(7, QStringLiteral("X"));
     if (tax.Osoba == 1) {
         d.Set(QStringLiteral("8A"), QStringLiteral("X"));
-        set(9, tax.Nazwisko + QStringLiteral(", ") + tax.Imie + QStringLiteral(", ") + FormatDateShort(tax.DataUrodzenia));
+        set(9, tax.Nazwisko + QStringLiteral(", ") + tax.Imie + QStringLiteral(", ") +
+                   FormatDateShort(tax.DataUrodzenia));
     } else {
         set(8, QStringLiteral("X"));
         set(9, tax.Nazwapelna);

@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyRecord.h"
+#include "data/ReservedBytesStream.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -20,18 +21,6 @@ std::unique_ptr<tVqxList> &registerList()
 {
     static std::unique_ptr<tVqxList> list;
     return list;
-}
-
-template <size_t N> void ReadReserved(TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    std::array<quint8, N> raw;
-    stream.ReadBuffer(raw.data(), qint64(N));
-    bytes.Assign(raw.data());
-}
-
-template <size_t N> void WriteReserved(const TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    stream.WriteBuffer(bytes.data(), qint64(N));
 }
 
 void ReadAmounts(std::array<Money, KategorieVATCount> &amounts, tVqxStream &stream)

@@ -4,6 +4,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
+#include "taxes/DeklaracjaVat7.h"
 #include "taxes/RejestrVat.h"
 #include "taxes/SkladkiZUS.h"
 
@@ -15,4 +16,5 @@ void RegisterTaxesParts()
     RegisterNowyDowodWewnetrzny();
     RegisterSkladkiZUSParts();
     RegisterRejestrVatParts();
+    RegisterDeklaracjaVat7();
 }

@@ -367,6 +367,15 @@ struct TVqxServices {
     // (0: open end), cancelled ones left out, for the party's dossier.
     // Registered by payments/ (the cash desk).
     TService<QList<tVqxObject *>(TDateTime from, TDateTime to)> CollectWpisyKasowe{u"kasa"};
+    // ---- Downloads (registered by net/) ----
+
+    // Downloads the address into the local file (messages shown, no stamp
+    // written); true on success.
+    TService<bool(const QString &localFile, const QString &url)> DownloadFile{u"pobieranie plików"};
+    // Tells the makers' web service that the file was fetched (a form post
+    // with the file's name, the product code and the installation
+    // identifier); callers send it only when registered and use no result.
+    TService<void(const QString &fileName)> ReportDownloadToMaker{u"powiadamianie serwisu VQX"};
 };
 
 // The services in force.

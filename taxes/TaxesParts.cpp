@@ -4,6 +4,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
+#include "taxes/SkladkiZUS.h"
 
 void RegisterTaxesParts()
 {
@@ -11,4 +12,5 @@ void RegisterTaxesParts()
     AddDataLayerStep(StartKsiazkaList, FreeKsiazkaList);
     RegisterNowePolecenieKsiegowania();
     RegisterNowyDowodWewnetrzny();
+    RegisterSkladkiZUSParts();
 }

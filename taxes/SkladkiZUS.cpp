@@ -1,0 +1,167 @@
+#include "taxes/SkladkiZUS.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Settings.h"
+#include "core/UiHooks.h"
+#include "core/WorkingDays.h"
+#include "data/ClassRegistry.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "platform/ProgramFolder.h"
+
+#include <memory>
+
+VQX_DEFINE_CLASS(TSkladkiZUS, TvqxGenericItem)
+
+namespace {
+
+std::unique_ptr<tVqxList> &zusList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+TSkladkiZUS *recordAt(tVqxList &list, qsizetype index) { return dynamic_cast<TSkladkiZUS *>(list.GetItem(index)); }
+
+} // namespace
+
+Money TSkladkiZUS::PodstawaObnizona() const { return Money::FromValue(GetDate(4)); }
+
+void TSkladkiZUS::SetPodstawaObnizona(Money base) { SetDate(4, double(base.Value())); }
+
+Money TSkladkiZUS::SocialTotal() const
+{
+    return Kwota(szEmerytalna) + Kwota(szRentowa) + Kwota(szChorobowa) + Kwota(szWypadkowa);
+}
+
+Money TSkladkiZUS::HealthTotal() const { return Kwota(szZdrowotna); }
+
+Money TSkladkiZUS::LabourFundTotal() const { return Kwota(szFunduszPracy); }
+
+QString TSkladkiZUS::GetKrotkaNazwa() const
+{
+    return QStringLiteral(u"Składki ZUS za ") + FormatDateTime(u"mmmm yyyy", Miesiac());
+}
+
+bool TSkladkiZUS::Edytuj() { return EditSkladkiZUS(this); }
+
+Money PodstawaSkladki(TSkladkaZUS which, const TPodstawyZUS &bases)
+{
+    switch (which) {
+    case szEmerytalna:
+    case szRentowa:
+    case szChorobowa:
+        return bases.UzyjObnizonej ? bases.Obnizona : bases.Spoleczna;
+    case szZdrowotna:
+    case szZdrowotnaOdl:
+        return bases.Zdrowotna;
+    case szFunduszPracy:
+    case szWypadkowa:
+        break;
+    }
+    return bases.Spoleczna;
+}
+
+Money KwotaSkladki(Money ratePercent, Money base)
+{
+    // rate / 100 × base, both in units of 0,0001: one more 10 000 to undo.
+    return RoundMoneyExact(ratePercent.Units(), base.Units(), __int128(100) * 10000, kStepGrosz);
+}
+
+Money StawkaProcent(int hundredths) { return Money::FromUnits(qint64(hundredths) * 100); }
+
+TStawkiZUS ReadStawkiZUS(const QString &fileName, TDateTime month)
+{
+    static const struct {
+        TSkladkaZUS Which;
+        const char16_t *Key;
+        int Default;
+    } rates[] = {{szEmerytalna, u"procEmerytalne", 1950}, {szRentowa, u"procRentowe", 1300},
+                 {szChorobowa, u"procChorobowe", 245},    {szWypadkowa, u"procWypadkowe", 193},
+                 {szFunduszPracy, u"procFunduszPracy", 245}, {szZdrowotna, u"procZdrowotne", 850},
+                 {szZdrowotnaOdl, u"procZdrowotneOdl", 775}};
+    TStawkiZUS result;
+    const QString percent = QStringLiteral("Procent");
+    for (const auto &r : rates)
+        result.Stawka[r.Which] = ReadIniInt(fileName, percent, QString::fromUtf16(r.Key), r.Default);
+    const QString section = FormatDateTime(u"yyyy-mm", month);
+    auto grosze = [&](const char16_t *key) {
+        return Money::FromUnits(qint64(ReadIniInt(fileName, section, QString::fromUtf16(key), 0)) * 100);
+    };
+    result.Podstawa = grosze(u"podstawa");
+    result.PodstawaObnizona = grosze(u"podstawaObnizone");
+    result.PodstawaZdrowotna = grosze(u"podstawaZdrowotne");
+    return result;
+}
+
+QString StawkiZUSFileName() { return ProgramFolder() + QStringLiteral("stawki.vqx"); }
+
+TDateTime SkladkiZUSDueDate(TDateTime month)
+{
+    return NextWorkingDay(false, AddMonths(1, FirstDayOfMonth(month)) + 9);
+}
+
+void RegisterSkladkiZUSClasses() { RegisterStreamClass(TSkladkiZUS::Class, 24139); }
+
+void StartSkladkiZUSList()
+{
+    RegisterSkladkiZUSClasses();
+    if (!zusList())
+        zusList() = tVqxList::CreateForKind(53);
+}
+
+void FreeSkladkiZUSList() { zusList().reset(); }
+
+tVqxList &SkladkiZUSList()
+{
+    if (!zusList())
+        RaiseServiceUnavailable(u"składki ZUS");
+    return *zusList();
+}
+
+TSkladkiZUS *FindSkladkiZUS(TDateTime date)
+{
+    tVqxList &list = SkladkiZUSList();
+    for (qsizetype i = 0, n = list.Count(); i < n; ++i)
+        if (TSkladkiZUS *r = recordAt(list, i); r && IsSameMonth(r->Miesiac(), date))
+            return r;
+    return nullptr;
+}
+
+TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date)
+{
+    if (TSkladkiZUS *found = FindSkladkiZUS(date))
+        return found;
+    auto record = std::make_unique<TSkladkiZUS>();
+    const TDateTime month = FirstDayOfMonth(date);
+    record->SetZaplacono(false);
+    record->SetDataZaplaty(0);
+    record->SetMiesiac(month);
+    record->SetTerminPlatnosci(SkladkiZUSDueDate(month));
+    record->SetAutomatyczna(true);
+    TSkladkiZUS *added = record.get();
+    SkladkiZUSList().Add(added);
+    record.release();
+    UiHooks().MessageDialog(QStringLiteral(u"Wprowadziłem nową pozycję składek ZUS za ") +
+                            FormatDateTime(u"mmmm yyyy", month) +
+                            QStringLiteral(u"\r\nWpisz teraz kwoty składek. Możesz je też pobrać automatycznie ze "
+                                           u"strony internetowej VQX."));
+    EditSkladkiZUS(added);
+    return added;
+}
+
+void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime dateFrom)
+{
+    target.clear();
+    tVqxList &list = SkladkiZUSList();
+    for (qsizetype i = 0, n = list.Count(); i < n; ++i) {
+        TSkladkiZUS *r = recordAt(list, i);
+        if (!r)
+            continue;
+        if (dateFrom != 0 && r->Miesiac() < dateFrom)
+            continue;
+        if (dateTo != 0 && r->Miesiac() > dateTo)
+            continue;
+        target.append(r);
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The owner's own monthly ZUS contributions: one TSkladkiZUS per month in the
+// list of kind 53, "Składki ZUS.dat" (data folder). The book and the
+// lump-sum register deduct a month's paid contributions in the following
+// month; the register module pays them by a ZUS transfer.
+//
+// A record keeps everything in the generic fields:
+//   s[1] remarks
+//   c[1] pension, c[2] disability, c[3] sickness, c[4] Labour Fund (FP),
+//   c[5] health, c[6] the deductible part of health, c[7] accident
+//   c[8] the health base, c[9] the social base
+//   i[1..7] the rates of c[1..7] in hundredths of a percent (1952 = 19,52 %)
+//   d[1] payment date, d[2] the month (its first day), d[3] due date,
+//   d[4] the reduced social base, kept as a number of złoty in the date field
+//   b[1] made automatically for a month, b[3] paid
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/GenericItems.h"
+
+#include <QList>
+
+class tVqxList;
+
+// The contributions of a record: the money field and the rate's integer.
+enum TSkladkaZUS {
+    szEmerytalna = 1,   // pension
+    szRentowa = 2,      // disability
+    szChorobowa = 3,    // sickness
+    szFunduszPracy = 4, // Labour Fund and guaranteed-benefits fund
+    szZdrowotna = 5,    // health
+    szZdrowotnaOdl = 6, // the part of health deductible from tax
+    szWypadkowa = 7,    // accident
+};
+
+class TSkladkiZUS : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+
+    Money Kwota(TSkladkaZUS which) const { return GetCurr(which); }
+    void SetKwota(TSkladkaZUS which, Money amount) { SetCurr(which, amount); }
+    // The rate in hundredths of a percent.
+    int Stawka(TSkladkaZUS which) const { return GetInt(which); }
+    void SetStawka(TSkladkaZUS which, int hundredths) { SetInt(which, hundredths); }
+
+    Money PodstawaZdrowotna() const { return GetCurr(8); }
+    void SetPodstawaZdrowotna(Money base) { SetCurr(8, base); }
+    Money PodstawaSpoleczna() const { return GetCurr(9); }
+    void SetPodstawaSpoleczna(Money base) { SetCurr(9, base); }
+    // The reduced social base (0: none), read and written through the one
+    // conversion to the nearest 0,0001 zł, so 1.234,56 stays 1.234,56.
+    Money PodstawaObnizona() const;
+    void SetPodstawaObnizona(Money base);
+
+    QString Uwagi() const { return GetStr(1); }
+    void SetUwagi(const QString &text) { SetStr(1, text); }
+    TDateTime DataZaplaty() const { return GetDate(1); }
+    void SetDataZaplaty(TDateTime date) { SetDate(1, date); }
+    // The first day of the month the contributions are for.
+    TDateTime Miesiac() const { return GetDate(2); }
+    void SetMiesiac(TDateTime month) { SetDate(2, month); }
+    TDateTime TerminPlatnosci() const { return GetDate(3); }
+    void SetTerminPlatnosci(TDateTime date) { SetDate(3, date); }
+    bool Automatyczna() const { return GetBool(1); }
+    void SetAutomatyczna(bool automatic) { SetBool(1, automatic); }
+    bool Zaplacono() const { return GetBool(3); }
+    void SetZaplacono(bool paid) { SetBool(3, paid); }
+
+    // Pension + disability + sickness + accident: the amount for account 51.
+    Money SocialTotal() const;
+    // Health: account 52.
+    Money HealthTotal() const;
+    // Labour Fund: account 53.
+    Money LabourFundTotal() const;
+
+    // "Składki ZUS za <month yyyy>".
+    QString GetKrotkaNazwa() const override;
+    // The contributions dialog on the record; true when confirmed.
+    bool Edytuj() override;
+};
+
+// The bases a record's contributions are computed from.
+struct TPodstawyZUS {
+    Money Spoleczna;          // social: accident and Labour Fund always
+    Money Obnizona;           // reduced: pension, disability, sickness when used
+    Money Zdrowotna;          // health and its deductible part
+    bool UzyjObnizonej = false;
+};
+// The base of one contribution.
+Money PodstawaSkladki(TSkladkaZUS which, const TPodstawyZUS &bases);
+// A contribution: the rate (a money value in percent, 19,52) of the base,
+// rounded once to the grosz by the rounding of money.
+Money KwotaSkladki(Money ratePercent, Money base);
+// A rate kept in hundredths of a percent as a money value in percent.
+Money StawkaProcent(int hundredths);
+
+// The rates file "stawki.vqx": the seven rates of section "Procent" (hundredths
+// of a percent, the standard defaults for missing keys) and the month's bases
+// from its section "yyyy-mm" (grosze, 0 when missing).
+struct TStawkiZUS {
+    int Stawka[8] = {};     // indexed by TSkladkaZUS
+    Money Podstawa;         // "podstawa"
+    Money PodstawaObnizona; // "podstawaObnizone"
+    Money PodstawaZdrowotna; // "podstawaZdrowotne"
+};
+TStawkiZUS ReadStawkiZUS(const QString &fileName, TDateTime month);
+// "stawki.vqx" in the program folder.
+QString StawkiZUSFileName();
+
+// The due date of a month's contributions: the 10th of the following month,
+// or the next working day when that is a Saturday, Sunday or holiday.
+TDateTime SkladkiZUSDueDate(TDateTime month);
+
+void RegisterSkladkiZUSClasses();
+// The list of kind 53, made at start (a data-layer step) and freed at the end.
+void StartSkladkiZUSList();
+void FreeSkladkiZUSList();
+// The list of kind 53; raises "…niedostępna" before the data layer made it.
+tVqxList &SkladkiZUSList();
+
+// The first record (in list order) whose month is the date's month. When
+// there is none one is made (due date by SkladkiZUSDueDate, marked
+// automatic, not paid) and appended, the user is told so and the dialog
+// opens on it. Never nullptr.
+TSkladkiZUS *FindOrCreateSkladkiZUS(TDateTime date);
+// The first record of the date's month, or nullptr; makes nothing.
+TSkladkiZUS *FindSkladkiZUS(TDateTime date);
+// Empties the target, then adds every record whose month lies from dateFrom
+// to dateTo (a bound of 0 is open), in list order.
+void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime dateFrom);
+
+// A new record edited in the dialog, appended on OK.
+bool NewSkladkiZUS();
+// The dialog on the record (nullptr: on a new one, appended on OK); true
+// when confirmed.
+bool EditSkladkiZUS(TSkladkiZUS *record);
+
+// Start-up: the class, the list step, module 245 and the dialog.
+void RegisterSkladkiZUSParts();

@@ -88,14 +88,41 @@ bool OpenForImport(const TMiesiacKsiazka &month, bool quiet)
     return false;
 }
 
+// The start of an import: false for no month or a closed one in a quiet
+// import (an interactive one is refused); the progress text shown.
+bool StartImport(bool quiet, TMiesiacKsiazka *month, const QString &progress)
+{
+    if (!month || !OpenForImport(*month, quiet))
+        return false;
+    UiHooks().SetProgressText(progress);
+    return true;
+}
+
+// The end of an import: the progress cleared and, unless quiet, the summary
+// with the count. The count.
+int FinishImport(bool quiet, const QString &summary, int added)
+{
+    UiHooks().ClearProgress();
+    if (!quiet)
+        UiHooks().MessageDialog(summary + QString::number(added));
+    return added;
+}
+
+// A slot's source must be there, quiet or not.
+template <class Slot> const Slot &RequireSource(const Slot &slot)
+{
+    if (!slot.IsRegistered())
+        RaiseServiceUnavailable(slot.Description());
+    return slot;
+}
+
 // The walk of one document list: documents of the month that pass the
 // filter become candidates.
 int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
                     const std::function<bool(const TCustomFaktura &)> &considered, const QString &summary)
 {
-    if (!month || !OpenForImport(*month, quiet))
+    if (!StartImport(quiet, month, QStringLiteral("Zasysam faktury")))
         return 0;
-    UiHooks().SetProgressText(QStringLiteral("Zasysam faktury"));
     TAutomaticEntries entries(*month);
     const TDateTime monthDate = month->Miesiac();
     int added = 0;
@@ -121,10 +148,7 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
             break;
         }
     }
-    UiHooks().ClearProgress();
-    if (!quiet)
-        UiHooks().MessageDialog(summary + QString::number(added));
-    return added;
+    return FinishImport(quiet, summary, added);
 }
 
 // Runs one record's part of a walk; an error skips that record only (it is
@@ -293,12 +317,9 @@ int ImportPurchases(bool quiet, TMiesiacKsiazka *month)
 
 int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
 {
-    const auto &contracts = ZrodlaKsiazki().Umowy;
-    if (!contracts.IsRegistered())
-        RaiseServiceUnavailable(contracts.Description());
-    if (!month || !OpenForImport(*month, quiet))
+    const auto &contracts = RequireSource(ZrodlaKsiazki().Umowy);
+    if (!StartImport(quiet, month, QStringLiteral("Zasysam umowy")))
         return 0;
-    UiHooks().SetProgressText(QStringLiteral("Zasysam umowy"));
     TAutomaticEntries entries(*month);
     const TDateTime monthDate = month->Miesiac();
     int added = 0;
@@ -318,21 +339,15 @@ int ImportContractWages(bool quiet, TMiesiacKsiazka *month)
             }
         });
     });
-    UiHooks().ClearProgress();
-    if (!quiet)
-        UiHooks().MessageDialog(QStringLiteral(u"*Zassałem wynagrodzenia.\r\nIlość nowych wpisów: ") +
-                                QString::number(added));
-    return added;
+    return FinishImport(quiet, QStringLiteral(u"*Zassałem wynagrodzenia.\r\nIlość nowych wpisów: "), added);
 }
 
 int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
 {
-    const auto &cars = ZrodlaKsiazki().Pojazdy;
-    if (!cars.IsRegistered())
-        RaiseServiceUnavailable(cars.Description());
-    if (!month || !OpenForImport(*month, quiet))
+    const auto &cars = RequireSource(ZrodlaKsiazki().Pojazdy);
+    // The same progress text as the contracts' import.
+    if (!StartImport(quiet, month, QStringLiteral("Zasysam umowy")))
         return 0;
-    UiHooks().SetProgressText(QStringLiteral("Zasysam umowy"));
     TAutomaticEntries entries(*month);
     const TDateTime lastDay = LastDayOfMonth(month->Miesiac());
     int added = 0;
@@ -353,11 +368,7 @@ int ImportMileageCosts(bool quiet, TMiesiacKsiazka *month)
             added += entries.Add(std::move(candidate)) ? 1 : 0;
         });
     });
-    UiHooks().ClearProgress();
-    if (!quiet)
-        UiHooks().MessageDialog(QStringLiteral(u"*Zassałem kilometrówkę.\r\nIlość nowych wpisów: ") +
-                                QString::number(added));
-    return added;
+    return FinishImport(quiet, QStringLiteral(u"*Zassałem kilometrówkę.\r\nIlość nowych wpisów: "), added);
 }
 
 // ---------------------------------------------------------------------------

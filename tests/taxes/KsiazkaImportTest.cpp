@@ -8,8 +8,11 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "shell/ModuleRegistry.h"
+#include "taxes/SkladkiZUS.h"
 #include "taxes/KsiazkaImport.h"
 #include "taxes/ZrodlaKsiazki.h"
+#include "ui/VqxForm.h"
 
 #include <memory>
 
@@ -26,6 +29,7 @@ protected:
     {
         ResetZrodlaKsiazki();
         FreeDocumentLists();
+        UnregisterModuleForms();
     }
 
     // A document of the class in its list: number, issue date, contractor.
@@ -458,10 +462,81 @@ TEST_F(KsiazkaImport, RegisteredSlotsCountInTheCombinedImport)
         each(contract);
     });
     ZrodlaKsiazki().Pojazdy.Register([](const std::function<void(const TPojazdDoKsiazki &)> &) {});
-    seam.ExpectCheckBox([](const TCheckBoxRequest &, TCheckBoxResult &result) { result.State[2] = false; });
-    seam.ExpectMessage(true, QStringLiteral(u"  - wynagrodzenia z umów: 1\r\n  - kilometrówka: 0"));
+    // May's contributions, paid, are deducted in June
+    auto may = std::make_unique<TSkladkiZUS>();
+    may->SetMiesiac(EncodeDate(2007, 5, 1));
+    may->SetKwota(szFunduszPracy, Zl("24,50"));
+    may->SetZaplacono(true);
+    may->SetDataZaplaty(EncodeDate(2007, 6, 8));
+    SkladkiZUSList().Add(may.release());
+    seam.ExpectCheckBox(nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"  - składki ZUS: 1\r\n  - wynagrodzenia z umów: 1\r\n"
+                                            u"  - kilometrówka: 0"));
     ImportCombined(kJune14, nullptr);
-    EXPECT_TRUE(seam.Shown().last().Text.contains(QStringLiteral(u"Wynik: 1\r\n")));
+    EXPECT_TRUE(seam.Shown().last().Text.contains(QStringLiteral(u"Wynik: 2\r\n")));
+    EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->V(73), Zl("24,50"));
+}
+
+// ---- The contributions ---------------------------------------------------------------------
+
+TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContributions)
+{
+    TMiesiacKsiazka &march = Month(2007, 3);
+    auto made = std::make_unique<TSkladkiZUS>();
+    made->SetMiesiac(EncodeDate(2007, 2, 1));
+    made->SetTerminPlatnosci(SkladkiZUSDueDate(made->Miesiac()));
+    const struct {
+        TSkladkaZUS which;
+        const char *amount;
+    } amounts[] = {{szEmerytalna, "195,20"}, {szRentowa, "130"},      {szChorobowa, "24,50"},
+                   {szWypadkowa, "18"},      {szFunduszPracy, "24,50"}, {szZdrowotna, "180"},
+                   {szZdrowotnaOdl, "155"}};
+    for (const auto &a : amounts)
+        made->SetKwota(a.which, Zl(a.amount));
+    TSkladkiZUS *february = made.get();
+    SkladkiZUSList().Add(made.release());
+
+    // February not paid: interactively the editor opens, then the refusal
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }),
+              QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
+    EXPECT_EQ(march.V(71), Money());
+    // a cancelled editor changes nothing
+    february->SetZaplacono(true);
+    february->SetDataZaplaty(EncodeDate(2007, 3, 12));
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_FALSE(ImportZusDeduction(false, &march));
+    EXPECT_EQ(march.V(71), Money());
+
+    EXPECT_TRUE(ImportZusDeduction(true, &march));
+    const struct {
+        int n;
+        const char *amount;
+    } values[] = {{42, "180"}, {43, "155"}, {44, "24,50"}, {45, "195,20"}, {46, "130"}, {47, "24,50"},
+                  {49, "18"},  {71, "367,70"}, {72, "180"}, {73, "24,50"}, {7, "367,70"}};
+    for (const auto &v : values)
+        EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n;
+    ASSERT_EQ(march.EntryCount(), 1);
+    const TWpisKsiazki &entry = *march.Entry(0);
+    EXPECT_EQ(entry.Opis(), QStringLiteral(u"składka FP/FPŚP"));
+    EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("ZUS"));
+    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("24,50"));
+    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 3, 12));
+    EXPECT_TRUE(entry.Automatyczny());
+    // the month was computed: the entry's cost is in, and numbered
+    EXPECT_EQ(march.V(4), Zl("24,50"));
+    EXPECT_EQ(entry.Lp(), 1);
+    // again: the values stay, the entry is not added twice
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
+    EXPECT_EQ(march.EntryCount(), 1);
+
+    // a closed month is refused
+    march.SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+// The contribution import: the previous month's paid ZUS contributions are
+// deducted in the month, and their Labour Fund part is booked in column 14.
+#include "taxes/KsiazkaImport.h"
+
+#include "core/ErrorRoutines.h"
+#include "taxes/Ksiazka.h"
+#include "taxes/SkladkiZUS.h"
+
+bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
+{
+    if (!month)
+        return false;
+    if (month->Zamkniety()) {
+        if (!quiet)
+            RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+        return false;
+    }
+    // The contributions of the previous month are deducted in this one.
+    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, month->Miesiac()));
+    if (!quiet && !record->Edytuj())
+        return false;
+    if (!record->Zaplacono() || record->DataZaplaty() == 0) {
+        if (!quiet)
+            RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+        return false;
+    }
+    const Money pension = record->Kwota(szEmerytalna), disability = record->Kwota(szRentowa),
+                sickness = record->Kwota(szChorobowa), accident = record->Kwota(szWypadkowa),
+                labourFund = record->Kwota(szFunduszPracy), health = record->Kwota(szZdrowotna);
+    month->SetV(45, pension);
+    month->SetV(46, disability);
+    month->SetV(44, sickness);
+    month->SetV(49, accident);
+    month->SetV(47, labourFund);
+    month->SetV(42, health);
+    month->SetV(43, record->Kwota(szZdrowotnaOdl));
+    month->SetV(71, sickness + accident + pension + disability);
+    month->SetV(73, labourFund);
+    month->SetV(72, health);
+
+    bool added = false;
+    if (labourFund != Money()) {
+        auto candidate = std::make_unique<TWpisKsiazki>();
+        candidate->SetAutomatyczny(true);
+        candidate->SetOpis(QStringLiteral(u"składka FP/FPŚP"));
+        candidate->Dane.Nazwa = QStringLiteral("ZUS");
+        candidate->SetDataWpisu(record->DataZaplaty());
+        candidate->SetDataZdarzenia(record->DataZaplaty());
+        candidate->SetKwota(kkPozostaleWydatki, labourFund);
+        added = TAutomaticEntries(*month).Add(std::move(candidate));
+    }
+    GetKsiazka().ComputeMonth(month);
+    month->Changed();
+    return added;
+}

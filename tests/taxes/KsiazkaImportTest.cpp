@@ -1,0 +1,542 @@
+// The automatic imports into a book month: sales and purchases, the
+// duplicate test, deleting automatic entries, contract bills and mileage
+// through their slots, the contribution import and the combined import.
+#include "KsiazkaTestSupport.h"
+#include "ScriptedDialogSeam.h"
+
+#include "core/ErrorRoutines.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+#include "shell/ModuleRegistry.h"
+#include "taxes/SkladkiZUS.h"
+#include "taxes/KsiazkaImport.h"
+#include "taxes/ZrodlaKsiazki.h"
+#include "ui/VqxForm.h"
+
+#include <memory>
+
+namespace {
+
+class KsiazkaImport : public KsiazkaTest {
+protected:
+    KsiazkaImport()
+    {
+        RegisterDocumentClasses();
+        StartDocumentLists();
+    }
+    ~KsiazkaImport() override
+    {
+        ResetZrodlaKsiazki();
+        FreeDocumentLists();
+        UnregisterModuleForms();
+    }
+
+    // A document of the class in its list: number, issue date, contractor.
+    template <class T> static T &Document(tVqxList *list, const char *number, TDateTime issued)
+    {
+        auto doc = std::make_unique<T>();
+        doc->SetStr(0, QString::fromUtf8(number));
+        doc->SetDate(0, issued);
+        doc->SetBool(0, true);
+        doc->DaneKontrahenta = Party("Klient Handlowy");
+        T *added = doc.get();
+        list->Add(doc.release());
+        return *added;
+    }
+    static TFaktura &Invoice(const char *number, TDateTime issued)
+    {
+        return Document<TFaktura>(InvoicesList(), number, issued);
+    }
+    static TFakturaZakupowa &Purchase(const char *number, TDateTime issued, int vatKind = 2)
+    {
+        TFakturaZakupowa &doc = Document<TFakturaZakupowa>(PurchasesList(), number, issued);
+        doc.SetInt(3, vatKind);
+        return doc;
+    }
+    // A line of one piece at the net price with the book code.
+    static TTowaryItem *Line(TCustomFaktura &doc, const char *name, const char *price, int code)
+    {
+        TPozycjaFields f;
+        f.Name = QString::fromUtf8(name);
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl("1");
+        f.Price = Zl(price);
+        f.VatRate = Money::FromInteger(22);
+        f.Int2 = code;
+        return doc.AddPozycjaEx(f);
+    }
+    static std::array<Money, 8> Amounts(const TWpisKsiazki &entry)
+    {
+        std::array<Money, 8> amounts;
+        for (int c = 1; c <= 8; ++c)
+            amounts[size_t(c - 1)] = entry.Kwota(TKolumnaKsiazki(c));
+        return amounts;
+    }
+    static std::array<Money, 8> Column(int column, const char *amount)
+    {
+        std::array<Money, 8> amounts{};
+        amounts[size_t(column - 1)] = Zl(amount);
+        return amounts;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+const TDateTime kJune14 = EncodeDate(2007, 6, 14);
+
+// ---- Sales and purchases ------------------------------------------------------------
+
+TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn)
+{
+    struct {
+        int defaultCode;
+        int column; // of the third line
+    } const cases[] = {{1, 1}, {2, 2}, {8, 8}, {0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.defaultCode);
+        InvoicesList()->Clear();
+        KsiazkaList()->Clear();
+        Opcje().DomyslnaKsiazkaSprzedaz = c.defaultCode;
+        TFaktura &invoice = Invoice("Faktura/1/2007", kJune14);
+        invoice.SetDate(8, EncodeDate(2007, 6, 20)); // the book date
+        Line(invoice, "Projekt strony", "100", 1);
+        Line(invoice, "Odsetki", "20", 2);
+        TTowaryItem *third = Line(invoice, "Hosting", "3,50", 0);
+        ASSERT_TRUE(InvoicesList()->Save());
+        ASSERT_FALSE(InvoicesList()->DataChanged);
+
+        TMiesiacKsiazka &june = Month(2007, 6);
+        seam.ExpectMessage(true, QStringLiteral(u"Zassałem sprzedaż.\r\nIlość nowych wpisów: 1"));
+        EXPECT_EQ(ImportSales(false, &june), 1);
+        ASSERT_EQ(june.EntryCount(), 1);
+        const TWpisKsiazki &entry = *june.Entry(0);
+        std::array<Money, 8> expected = Column(1, "100");
+        expected[1] = Zl("20");
+        expected[size_t(c.column - 1)] += Zl("3,50");
+        EXPECT_EQ(Amounts(entry), expected);
+        EXPECT_TRUE(entry.Automatyczny());
+        EXPECT_TRUE(entry.ZFakturyVat());
+        EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(entry.Opis(), QStringLiteral("Projekt strony\r\nOdsetki\r\nHosting"));
+        EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Klient Handlowy"));
+        EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 6, 20));
+        EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 20));
+        EXPECT_TRUE(entry.Uwagi().isEmpty());
+
+        // the code written into the line is saved with the invoice
+        EXPECT_EQ(third->GetInt(2), c.defaultCode);
+        EXPECT_EQ(InvoicesList()->DataChanged != 0, c.defaultCode != 0);
+        ASSERT_TRUE(InvoicesList()->Save());
+        FreeDocumentLists();
+        FreeRetiredObjects();
+        StartDocumentLists();
+        auto *reread = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->Line(2)->GetInt(2), c.defaultCode);
+    }
+}
+
+TEST_F(KsiazkaImport, PurchaseCodesGoToTheirColumnsAndEightOrNineToTheOtherAmount)
+{
+    struct {
+        int code;
+        int column;
+    } const cases[] = {{1, 3}, {2, 3}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 8}};
+    TMiesiacKsiazka &june = Month(2007, 6);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        PurchasesList()->Clear();
+        DeleteAutomaticEntries(june, true);
+        TFakturaZakupowa &purchase = Purchase("FZ/7", kJune14);
+        Line(purchase, "Papier", "40", c.code);
+        EXPECT_EQ(ImportPurchases(true, &june), 1);
+        ASSERT_EQ(june.EntryCount(), 1);
+        EXPECT_EQ(Amounts(*june.Entry(0)), Column(c.column, "40"));
+    }
+    // the other amount is neither revenue nor cost
+    GetKsiazka().ComputeMonth(&june);
+    EXPECT_EQ(june.V(2), Money());
+    EXPECT_EQ(june.V(4), Money());
+    EXPECT_EQ(june.V(30), Zl("40"));
+
+    // a purchase line without a code takes DomyslnaKsiazkaZakup (3: column 10)
+    PurchasesList()->Clear();
+    DeleteAutomaticEntries(june, true);
+    TTowaryItem *line = Line(Purchase("FZ/8", kJune14), "Towar", "10", 0);
+    EXPECT_EQ(ImportPurchases(true, &june), 1);
+    EXPECT_EQ(Amounts(*june.Entry(0)), Column(3, "10"));
+    EXPECT_EQ(line->GetInt(2), 3);
+}
+
+TEST_F(KsiazkaImport, WhichDocumentsAreImported)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    TFaktura &proForma = Invoice("PF/1", kJune14);
+    proForma.SetBool(1, true);
+    Line(proForma, "Usługa", "11", 1);
+    TParagon &receipt = Document<TParagon>(InvoicesList(), "P/1", kJune14);
+    receipt.SetBool(1, true);
+    Line(receipt, "Usługa", "12", 1);
+    TFaVATmarza &margin = Document<TFaVATmarza>(InvoicesList(), "FM/1", kJune14);
+    Line(margin, "Wycieczka", "13", 1);
+    Line(Invoice("F/2", EncodeDate(2007, 7, 1)), "Usługa", "14", 1); // July
+    Line(Purchase("FZ/1", kJune14, 0), "Towar", "15", 1);             // no VAT kind
+    Line(Purchase("FZ/2", kJune14), "Towar", "16", 1);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 3"));
+    EXPECT_EQ(ImportSales(false, &june), 3);
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem zakupy.\r\nIlość nowych wpisów: 1"));
+    EXPECT_EQ(ImportPurchases(false, &june), 1);
+    QStringList numbers;
+    for (qsizetype i = 0; i < june.EntryCount(); ++i)
+        numbers << june.Entry(i)->NumerDokumentu();
+    EXPECT_EQ(numbers, (QStringList{"F/1", "P/1", "FM/1", "FZ/2"}));
+    EXPECT_EQ(june.Entry(2)->Uwagi(), QStringLiteral(u"marża"));
+    EXPECT_EQ(june.Entry(3)->Kwota(kkZakupTowarow), Zl("16"));
+
+    // a second import adds nothing, also quietly
+    EXPECT_EQ(ImportSales(true, &june), 0);
+    EXPECT_EQ(ImportPurchases(true, &june), 0);
+    EXPECT_EQ(june.EntryCount(), 4);
+
+    // a purchase invoice of VAT kind 0 fills nothing
+    TFakturaZakupowa &noKind = *dynamic_cast<TFakturaZakupowa *>(PurchasesList()->GetItem(0));
+    TWpisKsiazki candidate;
+    EXPECT_FALSE(FillFromInvoice(candidate, noKind));
+    EXPECT_EQ(Amounts(candidate), (std::array<Money, 8>{}));
+}
+
+TEST_F(KsiazkaImport, ADocumentThatGivesNothingIsReportedAndItsEditorOffered)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Document<TRemanent>(InvoicesList(), "R/1", kJune14);
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    seam.ExpectMessage(false, QStringLiteral(u"Uwaga: Dla tej faktury nie udało mi się zassać żadnych danych!"));
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
+    EXPECT_EQ(ImportSales(false, &june), 1);
+    // quietly it is skipped without a word
+    DeleteAutomaticEntries(june, true);
+    EXPECT_EQ(ImportSales(true, &june), 1);
+}
+
+TEST_F(KsiazkaImport, AClosedMonthIsRefused)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    june.SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { ImportSales(false, &june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_EQ(ImportSales(true, &june), 0);
+    EXPECT_EQ(ImportSales(true, nullptr), 0);
+    EXPECT_EQ(june.EntryCount(), 0);
+}
+
+// ---- The duplicate test and deleting -------------------------------------------------
+
+TEST_F(KsiazkaImport, OnlyAutomaticEntriesEqualInEveryComparedFieldAreDuplicates)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    TFaktura &invoice = Invoice("F/1", kJune14);
+    TTowaryItem *line = Line(invoice, "Usługa", "10", 1);
+    // a hand-made entry equal to the invoice's never counts
+    TWpisKsiazki handMade;
+    ASSERT_TRUE(FillFromInvoice(handMade, invoice));
+    auto typed = std::make_unique<TWpisKsiazki>();
+    typed->CopyDataFrom(&handMade);
+    typed->SetAutomatyczny(false);
+    june.AddEntry(std::move(typed));
+    EXPECT_FALSE(HasSameAutomaticEntry(june, handMade));
+    EXPECT_EQ(ImportSales(true, &june), 1);
+    EXPECT_TRUE(HasSameAutomaticEntry(june, handMade));
+
+    // each compared field makes a different candidate
+    struct {
+        const char *what;
+        std::function<void(TWpisKsiazki &)> change;
+        bool same;
+    } const cases[] = {
+        {"number", [](TWpisKsiazki &e) { e.SetNumerDokumentu(QStringLiteral("F/2")); }, false},
+        {"description", [](TWpisKsiazki &e) { e.SetOpis(QStringLiteral("Inna")); }, false},
+        {"party", [](TWpisKsiazki &e) { e.Dane.Miasto = QStringLiteral("Kraków"); }, false},
+        {"party's case", [](TWpisKsiazki &e) { e.Dane.Miasto = QStringLiteral("WARSZAWA"); }, true},
+        {"amount", [](TWpisKsiazki &e) { e.SetKwota(kkInne, Zl("0,01")); }, false},
+        {"remarks", [](TWpisKsiazki &e) { e.SetUwagi(QStringLiteral("x")); }, true},
+        {"date", [](TWpisKsiazki &e) { e.SetDataWpisu(EncodeDate(2007, 6, 1)); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWpisKsiazki candidate;
+        candidate.CopyDataFrom(&handMade);
+        candidate.SetAutomatyczny(true);
+        c.change(candidate);
+        EXPECT_EQ(HasSameAutomaticEntry(june, candidate), c.same);
+        EXPECT_EQ(TAutomaticEntries(june).Contains(candidate), c.same);
+    }
+
+    // a document changed since the import adds a second entry beside the old one
+    line->SetCurr(0, Zl("12"));
+    EXPECT_EQ(ImportSales(true, &june), 1);
+    EXPECT_EQ(june.EntryCount(), 3);
+}
+
+TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    Entry(june, "5");
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    Line(Invoice("F/2", kJune14), "Usługa", "20", 1);
+    Entry(june, "6");
+    EXPECT_EQ(ImportSales(true, &june), 2);
+    ASSERT_TRUE(KsiazkaList()->Save());
+
+    june.SetZamkniety(true);
+    EXPECT_EQ(DeleteAutomaticEntries(june, false), 0);
+    EXPECT_EQ(june.EntryCount(), 4);
+    june.SetZamkniety(false);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Usunąłem wpisy automatyczne z tego miesiąca.\r\nIlość usuniętych "
+                                            u"wpisów: 2, pozostało: 2"));
+    EXPECT_EQ(DeleteAutomaticEntries(june, false), 2);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_FALSE(june.Entry(0)->Automatyczny());
+    EXPECT_EQ(june.Entry(1)->Kwota(kkSprzedazTowarow), Zl("6"));
+    EXPECT_TRUE(KsiazkaList()->IsModified());
+    EXPECT_EQ(DeleteAutomaticEntries(june, false), 0); // nothing to say
+}
+
+// ---- Contract bills and mileage through their slots -----------------------------------
+
+TEST_F(KsiazkaImport, WithoutTheirSlotsContractsAndMileageAreNotAvailable)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    EXPECT_EQ(ErrorTextOf([&] { ImportContractWages(false, &june); }),
+              QStringLiteral(u"Ta część programu jest niedostępna: umowy i rachunki."));
+    EXPECT_EQ(ErrorTextOf([&] { ImportMileageCosts(true, &june); }),
+              QStringLiteral(u"Ta część programu jest niedostępna: ewidencja przebiegu pojazdów."));
+}
+
+TEST_F(KsiazkaImport, PaidBillsOfTheMonthBecomeWagesAndARaisingContractSkipsOnlyItself)
+{
+    auto bill = [](bool paid, TDateTime date, const char *gross, const char *number) {
+        TRachunekDoKsiazki b;
+        b.Zaplacony = paid;
+        b.DataZaplaty = date;
+        b.Brutto = Zl(gross);
+        b.Numer = QString::fromUtf8(number);
+        return b;
+    };
+    ZrodlaKsiazki().Umowy.Register([&](const std::function<void(const TUmowaDoKsiazki &)> &each) {
+        TUmowaDoKsiazki broken;
+        broken.Rachunki = []() -> QList<TRachunekDoKsiazki> { RaiseError(QStringLiteral("uszkodzona")); };
+        each(broken);
+        TUmowaDoKsiazki contract;
+        contract.Dane = Party("Jan Zleceniobiorca");
+        contract.KrotkaNazwa = QStringLiteral("Umowa zlecenia 1/2007");
+        contract.Rachunki = [&] {
+            return QList<TRachunekDoKsiazki>{
+                bill(true, EncodeDate(2007, 6, 10), "1000", "R/1"),
+                bill(false, EncodeDate(2007, 6, 11), "1100", "R/2"), // not paid
+                bill(true, EncodeDate(2007, 5, 31), "1200", "R/3"),  // May
+            };
+        };
+        each(contract);
+    });
+    TMiesiacKsiazka &june = Month(2007, 6);
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem wynagrodzenia.\r\nIlość nowych wpisów: 1"));
+    EXPECT_EQ(ImportContractWages(false, &june), 1);
+    ASSERT_EQ(june.EntryCount(), 1);
+    const TWpisKsiazki &entry = *june.Entry(0);
+    EXPECT_EQ(Amounts(entry), Column(6, "1000"));
+    EXPECT_EQ(entry.NumerDokumentu(), QStringLiteral("R/1"));
+    EXPECT_EQ(entry.Opis(), QStringLiteral("Umowa zlecenia 1/2007"));
+    EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("Jan Zleceniobiorca"));
+    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 10));
+    EXPECT_FALSE(entry.ZFakturyVat());
+    EXPECT_TRUE(entry.Automatyczny());
+    EXPECT_EQ(ImportContractWages(true, &june), 0);
+
+    // a bill of a record that is no contract gives nothing
+    TUmowaDoKsiazki notContract;
+    notContract.JestUmowa = false;
+    TWpisKsiazki candidate;
+    EXPECT_FALSE(FillFromContractBill(candidate, notContract, bill(true, EncodeDate(2007, 6, 1), "1", "R")));
+}
+
+TEST_F(KsiazkaImport, ClosedMileageMonthsAreBookedOnTheLastDayAndYearsWithoutSlotsSkipTheCar)
+{
+    ZrodlaKsiazki().Pojazdy.Register([](const std::function<void(const TPojazdDoKsiazki &)> &each) {
+        for (const char *name : {"WA 12345", "WB 1"}) {
+            TPojazdDoKsiazki car;
+            car.Dane = Party("Właściciel");
+            car.Nazwa = QString::fromUtf8(name);
+            const bool closed = QByteArray(name) == "WA 12345";
+            car.CarMonthRecord = [closed](int year, int) {
+                if (year < 2002 || year > 2010)
+                    RaiseError(QStringLiteral("poza zakresem"));
+                TMiesiacPojazdu record;
+                record.Zamkniety = closed;
+                record.DoZaksiegowania = Zl("321,45");
+                return record;
+            };
+            each(car);
+        }
+    });
+    TMiesiacKsiazka &june = Month(2007, 6);
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem kilometrówkę.\r\nIlość nowych wpisów: 1"));
+    EXPECT_EQ(ImportMileageCosts(false, &june), 1);
+    ASSERT_EQ(june.EntryCount(), 1);
+    const TWpisKsiazki &entry = *june.Entry(0);
+    EXPECT_EQ(Amounts(entry), Column(7, "321,45"));
+    EXPECT_EQ(entry.Opis(), QStringLiteral(u"Koszty użytkowania pojazdu WA 12345 wg ewidencji przebiegu"));
+    EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 6, 30));
+    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 6, 30));
+
+    TMiesiacKsiazka &month2011 = Month(2011, 3);
+    EXPECT_EQ(ImportMileageCosts(true, &month2011), 0);
+    EXPECT_EQ(month2011.EntryCount(), 0);
+}
+
+// ---- The combined import -------------------------------------------------------------------
+
+TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsMissingSourcesAsNotAvailable)
+{
+    Month(2007, 6);
+    Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
+    Line(Invoice("F/2", kJune14), "Usługa", "20", 1);
+    Line(Purchase("FZ/1", kJune14), "Towar", "5", 1);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        seam.ExpectCheckBox([run](const TCheckBoxRequest &request, TCheckBoxResult &result) {
+            EXPECT_EQ(request.BoxCaption[0], QStringLiteral(u"Sprzedaż"));
+            EXPECT_EQ(request.BoxCaption[5], QStringLiteral(u"Najpierw usuń wpisy automatyczne (zalecane!)"));
+            EXPECT_EQ(request.State[2], run == 0); // true by default, then as chosen
+            EXPECT_TRUE(request.State[5]);
+            result.State[2] = false;           // no contributions here
+        }, QStringLiteral("Zasysanie"));
+        const QString deleted = QString::number(run == 0 ? 0 : 3);
+        seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem zasysanie. Wynik: ") + (run == 0 ? "3" : "0") +
+                                     QStringLiteral(u"\r\nIlość usuniętych starych wpisów: ") + deleted +
+                                     QStringLiteral(u"\r\nIlość dodanych nowych wpisów: 3\r\n- w tym:\r\n"
+                                                    u"  - przychody ze sprzedaży: 2\r\n  - koszty z zakupów: 1\r\n"
+                                                    u"  - składki ZUS: 0\r\n  - wynagrodzenia z umów: niedostępne\r\n"
+                                                    u"  - kilometrówka: niedostępne"));
+        int refreshed = 0;
+        ImportCombined(kJune14, [&] { ++refreshed; });
+        EXPECT_EQ(refreshed, 1);
+        EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->EntryCount(), 3);
+    }
+    EXPECT_FALSE(ReadOptionBool(QStringLiteral("Zasysanie-ZUS"), true));
+    EXPECT_TRUE(ReadOptionBool(QStringLiteral(u"Zasysanie-Sprzedaż"), false));
+
+    // without deleting first every candidate is there already: nothing added
+    seam.ExpectCheckBox([](const TCheckBoxRequest &request, TCheckBoxResult &result) {
+        EXPECT_FALSE(request.State[2]); // the choice was kept
+        result.State[5] = false;
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem zasysanie. Wynik: 0\r\nIlość usuniętych starych wpisów: 0"
+                                            u"\r\nIlość dodanych nowych wpisów: 0"));
+    ImportCombined(kJune14, nullptr);
+
+    // Cancel changes nothing; a closed month is refused before the dialog
+    seam.ExpectCheckBox([](const TCheckBoxRequest &, TCheckBoxResult &result) { result.OK = false; });
+    ImportCombined(kJune14, [] { ADD_FAILURE() << "no refresh after Cancel"; });
+    EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->EntryCount(), 3);
+    GetKsiazka().GetMonth(kJune14, true, false)->SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { ImportCombined(kJune14, nullptr); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+}
+
+TEST_F(KsiazkaImport, RegisteredSlotsCountInTheCombinedImport)
+{
+    Month(2007, 6);
+    ZrodlaKsiazki().Umowy.Register([](const std::function<void(const TUmowaDoKsiazki &)> &each) {
+        TUmowaDoKsiazki contract;
+        contract.KrotkaNazwa = QStringLiteral("Umowa");
+        contract.Rachunki = [] {
+            TRachunekDoKsiazki bill;
+            bill.Zaplacony = true;
+            bill.DataZaplaty = EncodeDate(2007, 6, 5);
+            bill.Brutto = Zl("500");
+            return QList<TRachunekDoKsiazki>{bill};
+        };
+        each(contract);
+    });
+    ZrodlaKsiazki().Pojazdy.Register([](const std::function<void(const TPojazdDoKsiazki &)> &) {});
+    // May's contributions, paid, are deducted in June
+    auto may = std::make_unique<TSkladkiZUS>();
+    may->SetMiesiac(EncodeDate(2007, 5, 1));
+    may->SetKwota(szFunduszPracy, Zl("24,50"));
+    may->SetZaplacono(true);
+    may->SetDataZaplaty(EncodeDate(2007, 6, 8));
+    SkladkiZUSList().Add(may.release());
+    seam.ExpectCheckBox(nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"  - składki ZUS: 1\r\n  - wynagrodzenia z umów: 1\r\n"
+                                            u"  - kilometrówka: 0"));
+    ImportCombined(kJune14, nullptr);
+    EXPECT_TRUE(seam.Shown().last().Text.contains(QStringLiteral(u"Wynik: 2\r\n")));
+    EXPECT_EQ(GetKsiazka().GetMonth(kJune14, true, false)->V(73), Zl("24,50"));
+}
+
+// ---- The contributions ---------------------------------------------------------------------
+
+TEST_F(KsiazkaImport, TheContributionImportDeductsThePreviousMonthsPaidContributions)
+{
+    TMiesiacKsiazka &march = Month(2007, 3);
+    auto made = std::make_unique<TSkladkiZUS>();
+    made->SetMiesiac(EncodeDate(2007, 2, 1));
+    made->SetTerminPlatnosci(SkladkiZUSDueDate(made->Miesiac()));
+    const struct {
+        TSkladkaZUS which;
+        const char *amount;
+    } amounts[] = {{szEmerytalna, "195,20"}, {szRentowa, "130"},      {szChorobowa, "24,50"},
+                   {szWypadkowa, "18"},      {szFunduszPracy, "24,50"}, {szZdrowotna, "180"},
+                   {szZdrowotnaOdl, "155"}};
+    for (const auto &a : amounts)
+        made->SetKwota(a.which, Zl(a.amount));
+    TSkladkiZUS *february = made.get();
+    SkladkiZUSList().Add(made.release());
+
+    // February not paid: interactively the editor opens, then the refusal
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+    EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }),
+              QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
+    EXPECT_EQ(march.V(71), Money());
+    // a cancelled editor changes nothing
+    february->SetZaplacono(true);
+    february->SetDataZaplaty(EncodeDate(2007, 3, 12));
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_FALSE(ImportZusDeduction(false, &march));
+    EXPECT_EQ(march.V(71), Money());
+
+    EXPECT_TRUE(ImportZusDeduction(true, &march));
+    const struct {
+        int n;
+        const char *amount;
+    } values[] = {{42, "180"}, {43, "155"}, {44, "24,50"}, {45, "195,20"}, {46, "130"}, {47, "24,50"},
+                  {49, "18"},  {71, "367,70"}, {72, "180"}, {73, "24,50"}, {7, "367,70"}};
+    for (const auto &v : values)
+        EXPECT_EQ(march.V(v.n), Zl(v.amount)) << v.n;
+    ASSERT_EQ(march.EntryCount(), 1);
+    const TWpisKsiazki &entry = *march.Entry(0);
+    EXPECT_EQ(entry.Opis(), QStringLiteral(u"składka FP/FPŚP"));
+    EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral("ZUS"));
+    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("24,50"));
+    EXPECT_EQ(entry.DataZdarzenia(), EncodeDate(2007, 3, 12));
+    EXPECT_TRUE(entry.Automatyczny());
+    // the month was computed: the entry's cost is in, and numbered
+    EXPECT_EQ(march.V(4), Zl("24,50"));
+    EXPECT_EQ(entry.Lp(), 1);
+    // again: the values stay, the entry is not added twice
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
+    EXPECT_EQ(march.EntryCount(), 1);
+
+    // a closed month is refused
+    march.SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { ImportZusDeduction(false, &march); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_FALSE(ImportZusDeduction(true, &march));
+}
+
+} // namespace

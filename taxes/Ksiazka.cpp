@@ -229,8 +229,9 @@ TWpisKsiazki *TMiesiacKsiazka::Entry(qsizetype index) const
 TWpisKsiazki *TMiesiacKsiazka::AddEntry(std::unique_ptr<TWpisKsiazki> entry)
 {
     TWpisKsiazki *added = entry.get();
-    if (added && Wpisy->Add(added) >= 0)
-        entry.release();
+    if (!added || Wpisy->Add(added) < 0)
+        return nullptr; // a refused entry is freed here, never handed back
+    entry.release();
     return added;
 }
 

@@ -132,7 +132,8 @@ public:
     qsizetype EntryCount() const;
     TWpisKsiazki *Entry(qsizetype index) const;
     // Appends an entry at the end of the month (the list marks the change);
-    // its number comes with the next renumbering. Returns it.
+    // its number comes with the next renumbering. Returns it (nullptr when
+    // the list refused it).
     TWpisKsiazki *AddEntry(std::unique_ptr<TWpisKsiazki> entry);
 
     // nullptr for January; otherwise the book's month of the previous

@@ -105,16 +105,17 @@ TePrzelewyLista::TePrzelewyLista(QWidget *parent) : TeModulListy(parent), m_work
     rbPodatkowe = AddRadio(kinds, kindGroup, "rbPodatkowe", QStringLiteral("podatkowe"), false);
     rbZUS = AddRadio(kinds, kindGroup, "rbZUS", QStringLiteral("ZUS"), false);
     rbLokatorskie = AddRadio(kinds, kindGroup, "rbLokatorskie", QStringLiteral("lokatorskie"), false);
-    auto *spacer = new QWidget(kinds);
-    spacer->setFixedWidth(24);
-    SetAlign(spacer, alLeft);
-    auto *stateGroup = new QButtonGroup(kinds);
-    rbWszystkie = AddRadio(kinds, stateGroup, "rbWszystkie", QStringLiteral("wszystkie"), true);
-    rbPotwierdzone = AddRadio(kinds, stateGroup, "rbPotwierdzone", QStringLiteral("potwierdzone"), false);
-    rbWydrukowane = AddRadio(kinds, stateGroup, "rbWydrukowane", QStringLiteral("wydrukowane"), false);
-    rbPlanowane = AddRadio(kinds, stateGroup, "rbPlanowane", QStringLiteral("planowane"), false);
+    // The states on a row of their own: beside the kinds they ran past the
+    // module's right edge.
+    auto *states = new TvqxPanel(pFiltr, alTop);
+    auto *stateGroup = new QButtonGroup(states);
+    rbWszystkie = AddRadio(states, stateGroup, "rbWszystkie", QStringLiteral("wszystkie"), true);
+    rbPotwierdzone = AddRadio(states, stateGroup, "rbPotwierdzone", QStringLiteral("potwierdzone"), false);
+    rbWydrukowane = AddRadio(states, stateGroup, "rbWydrukowane", QStringLiteral("wydrukowane"), false);
+    rbPlanowane = AddRadio(states, stateGroup, "rbPlanowane", QStringLiteral("planowane"), false);
     kinds->setFixedHeight(rbZwykle->sizeHint().height() + 4);
-    pFiltr->setFixedHeight(28 + texts->height() + kinds->height() + 6);
+    states->setFixedHeight(kinds->height());
+    pFiltr->setFixedHeight(28 + texts->height() + kinds->height() + states->height() + 6);
     for (QButtonGroup *group : {kindGroup, stateGroup})
         connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool on) {
             if (on)

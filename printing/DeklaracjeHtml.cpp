@@ -204,12 +204,17 @@ void GenerateDeclaration(const QStringList &lines, const QString &form)
     const QString folder = ProgramFolder();
     const QString dataFile = folder + QStringLiteral("dane_") + form + QStringLiteral(".vqx");
     const QString outputFile = folder + form + QStringLiteral(".htm");
-    SaveTextFile(dataFile, lines.join(QStringLiteral("\r\n")));
+    SaveDeclarationData(dataFile, lines);
     InstallDeclarationStyleSheet();
     RenderDeclarationHtml(folder + form + QStringLiteral(".vqx"), outputFile, dataFile, true);
     if (!QFile::exists(outputFile))
         RaiseError(QStringLiteral(u"Generowanie deklaracji nie powiodło się.\r\n") + outputFile);
     OfferHtmlFile(outputFile);
+}
+
+void SaveDeclarationData(const QString &dataFile, const QStringList &lines)
+{
+    SaveTextFile(dataFile, lines.join(QStringLiteral("\r\n")));
 }
 
 void GenerateDeclarationFromFile(const QString &dataFile, const QString &form)

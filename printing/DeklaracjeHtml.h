@@ -26,6 +26,9 @@
 void GenerateDeclaration(const QStringList &lines, const QString &form);
 // The same with the lines of a data file.
 void GenerateDeclarationFromFile(const QString &dataFile, const QString &form);
+// Saves declaration data lines as a data file: Windows-1250, CR LF, replacing
+// an older file atomically.
+void SaveDeclarationData(const QString &dataFile, const QStringList &lines);
 // The page from the template and the data file's section "Dane", values in
 // bold when asked; then the browser's page set-up in the registry store (no
 // header or footer, 10 mm margins).

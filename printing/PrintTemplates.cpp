@@ -104,18 +104,21 @@ QStringList ProgramTemplateNames()
     return names;
 }
 
+void InstallProgramTemplate(const QString &resource, const QString &name)
+{
+    const QString target = ProgramFolder() + name;
+    if (QFile::exists(target))
+        return;
+    QFile source(QStringLiteral(":/templates/") + resource);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QFile out(target);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(EncodeCp1250(QString::fromUtf8(source.readAll())));
+}
+
 void InstallProgramTemplates()
 {
-    const QString folder = ProgramFolder();
-    for (const TProgramTemplate &t : ProgramTemplates) {
-        const QString target = folder + QString::fromUtf16(t.Name);
-        if (QFile::exists(target))
-            continue;
-        QFile source(QStringLiteral(":/templates/") + QString::fromLatin1(t.Resource));
-        if (!source.open(QIODevice::ReadOnly))
-            continue;
-        QFile out(target);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(EncodeCp1250(QString::fromUtf8(source.readAll())));
-    }
+    for (const TProgramTemplate &t : ProgramTemplates)
+        InstallProgramTemplate(QString::fromLatin1(t.Resource), QString::fromUtf16(t.Name));
 }

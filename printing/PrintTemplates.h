@@ -23,3 +23,7 @@ bool PrintTemplateCopies(tVqxObject *item, const QString &title, const QString &
 void InstallProgramTemplates();
 // Their file names.
 QStringList ProgramTemplateNames();
+// One template authored in the resources (":/templates/" + resource, UTF-8)
+// written into the program folder as name in Windows-1250 when no file of
+// that name is there.
+void InstallProgramTemplate(const QString &resource, const QString &name);

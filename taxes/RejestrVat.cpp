@@ -131,6 +131,31 @@ bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<T
     return false;
 }
 
+// The days of a calendar month, for a test by number instead of by calendar
+// parts (the same answer as IsSameMonth).
+class TMonthSpan {
+public:
+    explicit TMonthSpan(TDateTime anyDay)
+        : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
+    {
+    }
+    bool Contains(TDateTime date) const
+    {
+        // Days before 1900 count their time of day backwards: the calendar decides.
+        if (m_first < 1 || date < 1)
+            return IsSameMonth(date, m_month);
+        return date >= m_first && date < m_next;
+    }
+
+private:
+    TDateTime m_first, m_next, m_month;
+};
+
+TCustomFaktura *AsDocument(TVqxPersistent *item)
+{
+    return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
+}
+
 // The import of one document list: each document that take() accepts and
 // whose VAT booking date lies in the month gives one entry per summary row.
 template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVqxList *list, Accept accept)
@@ -138,15 +163,20 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     if (!month || !list)
         return 0;
     RefuseClosed(*month);
-    const TDateTime monthDate = month->Miesiac();
+    const TMonthSpan span(month->Miesiac());
     TImportIndex index(*month);
     int added = 0;
     const qsizetype count = list->Count();
     const QString progress = QStringLiteral("Zasysam faktury");
+    constexpr qsizetype kAhead = 8;
     for (qsizetype i = 0; i < count; ++i) {
         UiHooks().ShowProgress(int(i), int(count), progress);
-        auto *document = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
-        if (!document || !IsSameMonth(document->GetVatBookingDate(), monthDate) || !accept(*document))
+        // A long list lies scattered over the heap: ask for the documents a
+        // few places ahead so that the memory's delays overlap.
+        if (i + kAhead < count)
+            __builtin_prefetch(list->RawItem(i + kAhead));
+        TCustomFaktura *document = AsDocument(list->RawItem(i));
+        if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
             continue;
         document->RebuildPodsumowanie();
         tVqxList &rows = document->Podsumowanie();

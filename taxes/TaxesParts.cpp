@@ -4,6 +4,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
+#include "taxes/DeklaracjaVat7.h"
 #include "taxes/RejestrVat.h"
 
 void RegisterTaxesParts()
@@ -13,4 +14,5 @@ void RegisterTaxesParts()
     RegisterNowePolecenieKsiegowania();
     RegisterNowyDowodWewnetrzny();
     RegisterRejestrVatParts();
+    RegisterDeklaracjaVat7();
 }

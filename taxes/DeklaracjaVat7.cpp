@@ -1,0 +1,179 @@
+#include "taxes/DeklaracjaVat7.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/FileHelpers.h"
+#include "core/UiHooks.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "data/TaxData.h"
+#include "platform/ProgramFolder.h"
+#include "printing/DeklaracjeHtml.h"
+#include "printing/PrintTemplates.h"
+#include "taxes/DaneDeklaracji.h"
+#include "taxes/RejestrVat.h"
+#include "taxes/RozliczenieVat.h"
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Pliki archiwum VQX|*.vqx|Inne pliki|*.*");
+const QString FileTitle = QStringLiteral("Plik danych");
+const QString Vat7 = QStringLiteral("vat_7");
+const QString Vat7K = QStringLiteral("vat_7K");
+
+QString DataFileOf(const QString &form)
+{
+    return ProgramFolder() + QStringLiteral("dane_") + form + QStringLiteral(".vqx");
+}
+
+QString SaveNameOf(const QString &fileName, const QString &form)
+{
+    return fileName.isEmpty() ? AskSaveFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
+}
+
+void Show(const QString &fileName, const QString &form)
+{
+    const QString file = fileName.isEmpty() ? AskOpenFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
+    if (file.isEmpty())
+        return;
+    InstallVatDeclarationTemplates();
+    GenerateDeclarationFromFile(file, form);
+}
+
+Money Abs(Money amount) { return amount < Money() ? -amount : amount; }
+
+} // namespace
+
+TDaneDeklaracji VatDeclarationData(const TMiesiacVAT &m, const QString &period, int year, const tVqxItem &user)
+{
+    TDaneDeklaracji d(NumberedDeclarationKeys(73, {7, 8, 64, 65}));
+    const auto set = [&d](int key, const QString &value) { d.Set(QString::number(key), value); };
+    const auto amount = [&d](int key, Money value) { d.SetAmount(QString::number(key), value); };
+    const TSkarboweDane &tax = user.Skarbowe.Value();
+
+    set(1, tax.NIP);
+    set(4, period);
+    set(5, QString::number(year).rightJustified(4, u'0'));
+    set(6, tax.UrzadSkarbowy);
+    set(7, QStringLiteral("X"));
+    if (tax.Osoba == 1) {
+        d.Set(QStringLiteral("8A"), QStringLiteral("X"));
+        set(9, tax.Nazwisko + QStringLiteral(", ") + tax.Imie + QStringLiteral(", ") +
+                   FormatDateShort(tax.DataUrodzenia));
+    } else {
+        set(8, QStringLiteral("X"));
+        set(9, tax.Nazwapelna);
+    }
+    const QString address[] = {tax.Kraj,   tax.Wojewodztwo, tax.Powiat,      tax.Gmina,      tax.Ulica,
+                               tax.NrDomu, tax.NrLokalu,    tax.Miejscowosc, tax.KodPocztowy, tax.Poczta};
+    for (int i = 0; i < 10; ++i)
+        set(10 + i, address[i]);
+
+    const auto &net = m.NettoKategorii;
+    const auto &vat = m.VatKategorii;
+    amount(20, net[kvZwolniony]);
+    amount(21, m.Mc(24));
+    amount(22, net[kvStawka0]);
+    amount(23, net[kvTaxFree]);
+    amount(24, net[kvStawka3]);
+    amount(25, vat[kvStawka3]);
+    amount(26, net[kvStawka7]);
+    amount(27, vat[kvStawka7]);
+    amount(28, net[kvStawka22]);
+    amount(29, vat[kvStawka22]);
+    amount(30, net[kvWewnatrzwspolnotowa]);
+    amount(31, net[kvEksport]);
+    for (int key = 32; key <= 37; ++key)
+        amount(key, m.Mc(key - 1));
+    amount(38, m.Mc(12));
+    amount(39, m.Mc(37));
+    amount(40, m.Mc(23));
+    amount(41, m.Mc(38));
+    amount(42, Abs(m.Mc(5)));
+    amount(43, m.Mc(39));
+    for (int key = 44; key <= 47; ++key)
+        amount(key, m.Mc(key - 3));
+    amount(48, m.Mc(49));
+    amount(49, m.Mc(50));
+    amount(50, m.Mc(16));
+    amount(51, m.Mc(18));
+    amount(52, m.Mc(19));
+    amount(53, m.Mc(8));
+    amount(54, m.Mc(21));
+    amount(55, m.Mc(20));
+    amount(56, m.Mc(7));
+    amount(57, m.Mc(25));
+    amount(58, m.Mc(10));
+    amount(59, Abs(m.Mc(6)));
+    for (int key : {60, 61, 62, 63, 68, 71, 72, 73})
+        set(key, QStringLiteral(" "));
+    const bool option = m.OpcjaDeklaracji();
+    for (int key : {64, 65}) {
+        set(key, option ? QStringLiteral("X") : QStringLiteral(" "));
+        d.Set(QString::number(key) + u'A', option ? QStringLiteral(" ") : QStringLiteral("X"));
+    }
+    set(66, tax.Imie);
+    set(67, tax.Nazwisko);
+    set(69, user.Dane.Telefon);
+    d.SetDate(QStringLiteral("70"), Today());
+    return d;
+}
+
+bool WriteVAT7Data(TMiesiacVAT *month, const QString &fileName)
+{
+    if (!month)
+        return false;
+    const QString file = SaveNameOf(fileName, Vat7);
+    tVqxItem *user = GetOrCreateCurrentUser();
+    if (!month->Zamkniety() &&
+        !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
+        return false;
+    RequireCompleteTaxData(user);
+    VatDeclarationData(*month, QString::number(MonthOf(month->Miesiac())), YearOf(month->Miesiac()), *user)
+        .Save(file);
+    return true;
+}
+
+bool WriteVAT7KData(TDateTime date, const QString &fileName)
+{
+    const QString file = SaveNameOf(fileName, Vat7K);
+    tVqxItem *user = GetOrCreateCurrentUser();
+    TMiesiacVAT quarter;
+    if (!SumQuarterOf(date, quarter))
+        return false;
+    RequireCompleteTaxData(user);
+    VatDeclarationData(quarter, RomanNumeral(QuarterOf(date)), YearOf(date), *user).Save(file);
+    return true;
+}
+
+void ShowVAT7(const QString &fileName) { Show(fileName, Vat7); }
+
+void ShowVAT7K(const QString &fileName) { Show(fileName, Vat7K); }
+
+bool WriteAndShowVAT7(TMiesiacVAT *month)
+{
+    const QString file = DataFileOf(Vat7);
+    if (!WriteVAT7Data(month, file))
+        return false;
+    ShowVAT7(file);
+    return true;
+}
+
+bool WriteAndShowVAT7K(TDateTime date)
+{
+    const QString file = DataFileOf(Vat7K);
+    if (!WriteVAT7KData(date, file))
+        return false;
+    ShowVAT7K(file);
+    return true;
+}
+
+void InstallVatDeclarationTemplates()
+{
+    for (const QString &form : {Vat7, Vat7K})
+        InstallProgramTemplate(form + QStringLiteral(".vqx"), form + QStringLiteral(".vqx"));
+}
+
+void RegisterDeklaracjaVat7()
+{
+    AddDataLayerStep([] { InstallVatDeclarationTemplates(); }, [] {});
+}

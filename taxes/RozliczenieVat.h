@@ -1,0 +1,37 @@
+#pragma once
+// The VAT settlement of a month of the register, the sums of a quarter and
+// the settlement page "Rozliczenie VAT".
+//
+// Amounts in whole złoty go through RoundToWholeZloty (halves away from
+// zero): each sales category is rounded and then summed; purchases, the
+// total input VAT (mc[16]) and the total output VAT (mc[38]) are rounded the
+// same way, in the month and in the quarter alike.
+#include "core/Dates.h"
+
+#include <QString>
+
+class TMiesiacVAT;
+
+// The month's settlement: carry-over from the previous month's mc[6], sums
+// per category and of the purchases (struck-out entries left out), the
+// balance, the amount to pay and the excess carried forward. Nothing for
+// nullptr or a closed month. The month is not marked changed.
+void RecalcMonth(TMiesiacVAT *month);
+
+// Fills the quarter record (a month never added to the register) from its
+// three months in calendar order: carry-over of the first, the sums of the
+// three, then the totals as the month computes them.
+void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMiesiacVAT &third,
+                TMiesiacVAT &quarter);
+
+// The quarter of the date summed into the record, for a declaration or a
+// payment: every month of the quarter must exist ("Nie ma miesiąca dla tej
+// daty! " + its first day, long form); when any is open the user is asked
+// "Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?". False
+// (nothing summed) on No.
+bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter);
+
+// The settlement page of the month in the print markup (data escaped).
+QString SettlementMarkup(const TMiesiacVAT &month);
+// The page printed as "Rozliczenie VAT" (the current user is required first).
+void PrintSettlement(TMiesiacVAT *month);

@@ -1,0 +1,153 @@
+#include "RejestrVatTestSupport.h"
+
+#include "data/VqxStream.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/rejestry_vat.dat"); }
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The golden register: June 2007 closed, with its amounts and category
+// arrays, the fiscal turnover on top and a sale of a party; July 2007 with a
+// fixed-asset purchase and a struck-out sale marked export and
+// intra-Community; every reserved block holds a non-zero byte.
+TEST_F(RejestrVatTest, TheGoldenRegisterIsReadAndWrittenBackByteForByte)
+{
+    const QByteArray golden = FileBytes(GoldenPath());
+    ASSERT_FALSE(golden.isEmpty());
+    QFile::remove(DataFilePath(56));
+    ASSERT_TRUE(QFile::copy(GoldenPath(), DataFilePath(56)));
+    QFile::setPermissions(DataFilePath(56), QFile::ReadOwner | QFile::WriteOwner);
+
+    TRejestrVAT &r = GetRejestrVAT();
+    EXPECT_EQ(r.Rezerwa[0], 0x01);
+    EXPECT_EQ(r.Rezerwa[198], 0x5a);
+    ASSERT_EQ(r.MonthCount(), 2);
+    TMiesiacVAT &june = *r.MonthAt(0);
+    TMiesiacVAT &july = *r.MonthAt(1);
+    EXPECT_EQ(june.Miesiac(), EncodeDate(2007, 6, 1));
+    EXPECT_TRUE(june.Zamkniety());
+    EXPECT_FALSE(july.Zamkniety());
+    EXPECT_EQ(june.Mc(1), VatZl("201"));
+    EXPECT_EQ(june.Mc(52), VatZl("1,5"));
+    EXPECT_EQ(june.NettoKategorii[kvStawka22], VatZl("201"));
+    EXPECT_EQ(june.VatKategorii[kvStawka22], VatZl("44"));
+    EXPECT_EQ(june.NettoKategorii[kvInne], VatZl("-0,5"));
+    EXPECT_EQ(june.Rezerwa1[0], 0x11);
+    EXPECT_EQ(june.Rezerwa2[63], 0x22);
+    EXPECT_EQ(june.Rezerwa3[197], 0x33);
+
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_EQ(&june.Entry(0)->ClassType(), &TVATodKasyFiskalnej::Class);
+    const TWpisVAT &sale = *june.Entry(1);
+    EXPECT_EQ(&sale.ClassType(), &TVATodSprzedazy::Class);
+    EXPECT_EQ(sale.Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
+    EXPECT_EQ(sale.Numer(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(sale.Uwagi(), QStringLiteral("uwagi"));
+    EXPECT_EQ(sale.Vat(), VatZl("22,09"));
+    EXPECT_EQ(sale.Rezerwa[18], 0x7f);
+    ASSERT_EQ(july.EntryCount(), 2);
+    const TWpisVAT &purchase = *july.Entry(0);
+    EXPECT_TRUE(purchase.IsZakup());
+    EXPECT_TRUE(purchase.SrodekTrwaly());
+    EXPECT_EQ(purchase.Dane.NIP, QStringLiteral("1111111111"));
+    const TWpisVAT &struck = *july.Entry(1);
+    EXPECT_TRUE(struck.Skreslony());
+    EXPECT_EQ(struck.GetCategory(), kvEksport);
+
+    // the month's blocks in their stored order: flag 1, the two 64-byte
+    // blocks, net and VAT per category (little-endian), then the 198 bytes
+    const qsizetype flag = golden.indexOf(QByteArray("\x01\x11", 2));
+    ASSERT_GT(flag, 0);
+    EXPECT_EQ(golden[flag + 1 + 64 + 63], '\x22');
+    const char *arrays = golden.constData() + flag + 1 + 128;
+    EXPECT_EQ(qFromLittleEndian<qint64>(arrays + 8 * kvStawka22), VatZl("201").Units());
+    EXPECT_EQ(qFromLittleEndian<qint64>(arrays + 80 + 8 * kvStawka22), VatZl("44").Units());
+    EXPECT_EQ(golden[flag + 1 + 128 + 160 + 197], '\x33');
+
+    // nothing changed: written back, the file is the same to the byte
+    const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
+    ASSERT_TRUE(RejestrVatList()->SaveToFile(copy, false));
+    EXPECT_EQ(FileBytes(copy), golden);
+}
+
+TEST_F(RejestrVatTest, AMonthOfTheOlderLayoutLoadsWithZeroCategoriesAndIsWrittenInTheNewOne)
+{
+    TMiesiacVAT old;
+    old.SetMiesiac(EncodeDate(2005, 3, 1));
+    old.SetMc(8, VatZl("12"));
+    auto entry = std::make_unique<TVATodSprzedazy>();
+    entry->SetNumer(QStringLiteral("FA/1"));
+    old.AddEntry(std::move(entry));
+
+    // the older record: flag 0, no blocks of 64 bytes nor category arrays
+    tVqxStream out;
+    old.tVqxMegaItem::SaveToStream(out);
+    out.WriteByte(0);
+    std::array<quint8, 198> block{};
+    block[0] = 0x44;
+    out.WriteBuffer(block.data(), qint64(block.size()));
+    tVqxList().SaveToStream(out);
+    old.Wpisy->SaveToStream(out);
+
+    TMiesiacVAT loaded;
+    loaded.NettoKategorii[kvStawka22] = VatZl("5"); // whatever it held goes
+    tVqxStream in(out.Bytes());
+    loaded.LoadFromStream(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_EQ(loaded.Miesiac(), EncodeDate(2005, 3, 1));
+    EXPECT_EQ(loaded.Mc(8), VatZl("12"));
+    for (int k = 0; k < KategorieVATCount; ++k) {
+        EXPECT_EQ(loaded.NettoKategorii[k], Money()) << k;
+        EXPECT_EQ(loaded.VatKategorii[k], Money()) << k;
+    }
+    EXPECT_FALSE(loaded.Rezerwa1.IsAllocated());
+    EXPECT_EQ(loaded.Rezerwa3[0], 0x44);
+    ASSERT_EQ(loaded.EntryCount(), 1);
+    EXPECT_EQ(loaded.Entry(0)->Numer(), QStringLiteral("FA/1"));
+
+    // written again: flag 1 with the zero blocks, and read back the same
+    tVqxStream again;
+    loaded.SaveToStream(again);
+    EXPECT_EQ(again.Size(), out.Size() + 128 + 160);
+    TMiesiacVAT reread;
+    tVqxStream in2(again.Bytes());
+    reread.LoadFromStream(in2);
+    EXPECT_EQ(in2.Remaining(), 0);
+    EXPECT_EQ(reread.Rezerwa3[0], 0x44);
+    EXPECT_EQ(reread.EntryCount(), 1);
+}
+
+TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
+{
+    TRejestrVAT &r = GetRejestrVAT();
+    EXPECT_EQ(&GetRejestrVAT(), &r);
+    TMiesiacVAT &june = *r.AddMonth(EncodeDate(2007, 6, 17));
+    EXPECT_EQ(june.Miesiac(), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(june.Rejestr(), &r);
+    Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "100", "22");
+    ASSERT_EQ(ImportSalesInvoices(&june), 1);
+    EXPECT_TRUE(RejestrVatList()->IsModified());
+
+    ASSERT_TRUE(RejestrVatList()->Save());
+    FreeRejestrVatList();
+    FreeRetiredObjects();
+    StartRejestrVatList();
+    ASSERT_EQ(RejestrVatList()->Count(), 1);
+    TMiesiacVAT *again = GetRejestrVAT().FindMonth(true, EncodeDate(2007, 6, 30));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->EntryCount(), 1);
+    EXPECT_EQ(again->Entry(0)->Dane.Nazwa, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(again->Entry(0)->Vat(), VatZl("22"));
+    EXPECT_EQ(ImportSalesInvoices(again), 0);
+}

@@ -1,0 +1,266 @@
+#include "RejestrVatTestSupport.h"
+
+#include "core/DateTimeFormat.h"
+
+namespace {
+
+TDateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
+
+} // namespace
+
+TEST(RejestrVatCategory, RatesAndFlagsGiveTheirCategories)
+{
+    struct Case {
+        const char *rate;
+        bool eksport, wewnatrz;
+        int category;
+    } cases[] = {
+        {"22", false, false, kvStawka22}, {"7", false, false, kvStawka7},   {"3", false, false, kvStawka3},
+        {"3,5", false, false, kvStawka3}, {"0", false, false, kvStawka0},   {"12", false, false, kvInne},
+        {"5", false, false, kvInne},      {"-1", false, false, kvZwolniony}, {"-2", false, false, kvZwolniony},
+        {"-3", false, false, kvZwolniony}, {"-4", false, false, kvInne},     {"22", true, true, kvEksport},
+        {"0", false, true, kvWewnatrzwspolnotowa},
+    };
+    for (const Case &c : cases) {
+        TVATodSprzedazy entry;
+        entry.SetStawka(VatZl(c.rate));
+        entry.SetEksport(c.eksport);
+        entry.SetWewnatrzwspolnotowa(c.wewnatrz);
+        EXPECT_EQ(entry.GetCategory(), c.category) << c.rate << " " << c.eksport << c.wewnatrz;
+    }
+    EXPECT_EQ(KategoriaVATName(kvInne), QStringLiteral("inne"));
+    EXPECT_EQ(KategoriaVATName(kvStawka3), QStringLiteral("3%"));
+    EXPECT_EQ(KategoriaVATName(kvWewnatrzwspolnotowa), QStringLiteral(u"nie podlega - wymiana wewnątrzwspólnotowa"));
+    EXPECT_EQ(KategoriaVATName(10), QString());
+}
+
+TEST_F(RejestrVatTest, MonthsAreFoundByYearAndMonthAndAMissingOneIsNamed)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Month(2007, 4);
+    EXPECT_EQ(GetRejestrVAT().FindMonth(true, Day(2007, 6, 30)), &june);
+    EXPECT_EQ(GetRejestrVAT().FindMonth(false, Day(2006, 6, 1)), nullptr);
+    EXPECT_EQ(ErrorTextOf([] { GetRejestrVAT().FindMonth(true, Day(2007, 5, 14)); }),
+              QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(Day(2007, 5, 14)));
+
+    TMiesiacVAT *first = nullptr, *second = nullptr, *third = nullptr;
+    GetRejestrVAT().GetQuarterMonths(false, Day(2007, 5, 20), first, second, third);
+    EXPECT_EQ(first, GetRejestrVAT().FindMonth(false, Day(2007, 4, 1)));
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(third, &june);
+    EXPECT_THROW(GetRejestrVAT().GetQuarterMonths(true, Day(2007, 5, 20), first, second, third), Exception);
+    EXPECT_TRUE(june.GetKrotkaNazwa().startsWith(QStringLiteral("czerwiec 2007")));
+}
+
+TEST_F(RejestrVatTest, SalesOfTheMonthEnterOnceByRowAndProFormaAndOtherMonthsStayOut)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    TFaktura &sale = Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    AddLine(sale, "2", "50", "7");
+    Sale("Faktura/2/2007", Day(2007, 7, 1), "10", "22");
+    TFaktura &booked = Sale("Faktura/3/2007", Day(2007, 7, 1), "30", "22");
+    booked.SetDate(10, Day(2007, 6, 30)); // booked for VAT in June
+    Sale("PF/1/2007", Day(2007, 6, 3), "40", "22").SetBool(1, true);
+
+    EXPECT_EQ(ImportSalesInvoices(&june), 3);
+    ASSERT_EQ(june.EntryCount(), 3);
+    const TWpisVAT &first = *june.Entry(0);
+    EXPECT_TRUE(first.IsSprzedaz());
+    EXPECT_TRUE(first.Automatyczny());
+    EXPECT_EQ(first.Tytul(), sale.GetKindName());
+    EXPECT_EQ(first.Numer(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(first.Data(), Day(2007, 6, 14));
+    EXPECT_EQ(first.Dane.Nazwa, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(june.Entry(2)->Numer(), QStringLiteral("Faktura/3/2007"));
+    EXPECT_EQ(june.Entry(2)->Data(), Day(2007, 6, 30));
+
+    // the 22 % row and the 7 % row, each with its own amounts
+    Money net22, vat22, net7, vat7, gross7;
+    for (qsizetype i = 0; i < 2; ++i) {
+        const TWpisVAT &e = *june.Entry(i);
+        if (e.Stawka() == VatZl("22")) {
+            net22 = e.Netto();
+            vat22 = e.Vat();
+        } else {
+            net7 = e.Netto();
+            vat7 = e.Vat();
+            gross7 = e.Brutto();
+        }
+    }
+    EXPECT_EQ(net22, VatZl("100"));
+    EXPECT_EQ(vat22, VatZl("22"));
+    EXPECT_EQ(net7, VatZl("100"));
+    EXPECT_EQ(vat7, VatZl("7"));
+    EXPECT_EQ(gross7, VatZl("107"));
+
+    // unchanged documents add nothing the second time
+    EXPECT_EQ(ImportSalesInvoices(&june), 0);
+    EXPECT_EQ(june.EntryCount(), 3);
+    EXPECT_EQ(ImportSalesInvoices(nullptr), 0);
+}
+
+TEST_F(RejestrVatTest, EditedEntriesStayFoundAndStruckOutOnesAreImportedAgain)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    ASSERT_EQ(ImportSalesInvoices(&june), 1);
+    TWpisVAT &entry = *june.Entry(0);
+
+    // remarks, date and amounts edited by hand: the document is still in the month
+    entry.SetUwagi(QStringLiteral("zapłacono"));
+    entry.SetData(Day(2007, 6, 20));
+    entry.SetNetto(VatZl("99,99"));
+    EXPECT_TRUE(june.ContainsSame(*june.Entry(0)) == false); // an entry is never its own duplicate
+    EXPECT_EQ(ImportSalesInvoices(&june), 0);
+
+    // struck out: the row comes anew, the struck one stays
+    entry.SetSkreslony(true);
+    EXPECT_EQ(ImportSalesInvoices(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_TRUE(june.Entry(0)->Skreslony());
+    EXPECT_FALSE(june.Entry(1)->Skreslony());
+    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("100"));
+    EXPECT_EQ(ImportSalesInvoices(&june), 0);
+
+    // a typed entry of the same number is no import of it
+    june.Entry(1)->SetAutomatyczny(false);
+    EXPECT_EQ(ImportSalesInvoices(&june), 1);
+}
+
+TEST_F(RejestrVatTest, PurchasesByBookingModeAndSupplier)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    struct Case {
+        int mode;
+        bool imported;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, false}, {4, true}};
+    for (const Case &c : cases) {
+        const QByteArray number = QByteArray::number(c.mode) + "/FZ";
+        Purchase(number.constData(), Day(2007, 6, 5), "10", "22", c.mode);
+    }
+    // two suppliers' invoices of the same number and amounts
+    Purchase("1/2007", Day(2007, 6, 7), "50", "22", 2, Party("Hurtownia A", "1111111111"));
+    Purchase("1/2007", Day(2007, 6, 7), "50", "22", 2, Party("Hurtownia B", "2222222222"));
+
+    EXPECT_EQ(ImportPurchaseInvoices(&june), 4);
+    QStringList numbers;
+    for (qsizetype i = 0; i < june.EntryCount(); ++i) {
+        const TWpisVAT &e = *june.Entry(i);
+        EXPECT_TRUE(e.IsZakup());
+        EXPECT_FALSE(e.IsSprzedaz());
+        EXPECT_FALSE(e.SrodekTrwaly());
+        numbers << e.Numer() + QLatin1Char(' ') + e.Dane.Nazwa;
+    }
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("2/FZ Dostawca"), QStringLiteral("4/FZ Dostawca"),
+                                    QStringLiteral("1/2007 Hurtownia A"), QStringLiteral("1/2007 Hurtownia B")}));
+    EXPECT_EQ(ImportPurchaseInvoices(&june), 0);
+    // the same number as a sale is another entry
+    Sale("1/2007", Day(2007, 6, 7), "50", "22", Party("Hurtownia A", "1111111111"));
+    EXPECT_EQ(ImportSalesInvoices(&june), 1);
+}
+
+TEST_F(RejestrVatTest, ForeignCurrencyAndCorrectionsEnterInZloty)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    TFaktura &euro = Sale("FA/EUR/1", Day(2007, 6, 10), "100", "22");
+    euro.SetInt(1, 1);            // EUR
+    euro.SetCurr(6, VatZl("4")); // 4,0000 zł per euro
+    TFaktura &correction = Sale("KOR/1", Day(2007, 6, 11), "20", "22");
+    TTowaryItem &line = *correction.Line(0);
+    line.SetCurr(2, Money());         // quantity after: 0
+    line.SetCurr(7, VatZl("1"));      // quantity before: 1
+    line.SetCurr(5, VatZl("20"));     // price before
+    line.SetCurr(6, VatZl("22"));     // rate before
+
+    EXPECT_EQ(ImportSalesInvoices(&june), 2);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_EQ(june.Entry(0)->Netto(), VatZl("400"));
+    EXPECT_EQ(june.Entry(0)->Vat(), VatZl("88"));
+    EXPECT_EQ(june.Entry(0)->Brutto(), VatZl("488"));
+    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("-20"));
+    EXPECT_EQ(june.Entry(1)->Vat(), VatZl("-4,40"));
+    EXPECT_EQ(june.Entry(1)->Brutto(), VatZl("-24,40"));
+}
+
+TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    ImportSalesInvoices(&june);
+    Report(Day(2007, 6, 1), "100", "22", "122");
+    TRaportFiskalny &second = Report(Day(2007, 6, 2), "50", "11", "61,01");
+    Report(Day(2007, 7, 1), "1000", "220", "1220");
+
+    EXPECT_EQ(ImportFiscalReports(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 2);
+    const TWpisVAT &fiscal = *june.Entry(0);
+    EXPECT_EQ(&fiscal.ClassType(), &TVATodKasyFiskalnej::Class);
+    EXPECT_TRUE(fiscal.IsSprzedaz());
+    EXPECT_TRUE(fiscal.Automatyczny());
+    EXPECT_EQ(fiscal.Tytul(), QStringLiteral(u"Obrót miesięczny na kasie fiskalnej"));
+    EXPECT_EQ(fiscal.Data(), Day(2007, 6, 30));
+    EXPECT_EQ(fiscal.Stawka(), VatZl("22"));
+    EXPECT_EQ(fiscal.Netto(), VatZl("150"));
+    EXPECT_EQ(fiscal.Vat(), VatZl("33"));
+    EXPECT_EQ(fiscal.Brutto(), VatZl("183,01"));
+
+    // a report deleted: the entry is lowered, never doubled
+    std::unique_ptr<TVqxPersistent> gone = FiscalReportsList()->Remove(&second);
+    EXPECT_EQ(ImportFiscalReports(&june), 0);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_EQ(june.Entry(0)->Netto(), VatZl("100"));
+    EXPECT_EQ(june.Entry(0)->Brutto(), VatZl("122"));
+
+    // a second rate is made on top; a rate without turnover keeps a zeroed entry
+    Report(Day(2007, 6, 3), "0", "0", "0", "10", "0,70", "10,70");
+    EXPECT_EQ(ImportFiscalReports(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 3);
+    EXPECT_EQ(june.Entry(0)->Stawka(), VatZl("7"));
+    EXPECT_EQ(june.Entry(0)->Vat(), VatZl("0,70"));
+    EXPECT_EQ(ImportFiscalReports(nullptr), 0);
+}
+
+TEST_F(RejestrVatTest, AClosedMonthRefusesEveryImport)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    june.SetZamkniety(true);
+    for (auto import : {ImportSalesInvoices, ImportPurchaseInvoices, ImportFiscalReports})
+        EXPECT_EQ(ErrorTextOf([&] { import(&june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_EQ(june.EntryCount(), 0);
+}
+
+TEST_F(RejestrVatTest, TheViewOptionsChooseEntries)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    auto add = [&](std::unique_ptr<TWpisVAT> e, const char *number, bool fixedAsset = false) {
+        e->SetNumer(QString::fromLatin1(number));
+        e->SetSrodekTrwaly(fixedAsset);
+        june.AddEntry(std::move(e));
+    };
+    add(std::make_unique<TVATodSprzedazy>(), "S");
+    add(std::make_unique<TVATodKasyFiskalnej>(), "K");
+    add(std::make_unique<TVATodZakupow>(), "T");
+    add(std::make_unique<TVATodZakupow>(), "ST", true);
+    june.Entry(0)->SetSkreslony(true);
+
+    struct Case {
+        bool sales, fixedAssets, otherPurchases, purchases;
+        const char *numbers;
+    } cases[] = {
+        {false, false, false, false, "S K T ST"}, {true, false, false, false, "S K"},
+        {false, true, false, false, "ST"},        {false, false, true, false, "T"},
+        {false, false, false, true, "T ST"},
+    };
+    auto work = tVqxList::CreateWorkList();
+    for (const Case &c : cases) {
+        const int count = SelectMonthEntries(&june, work.get(), c.sales, c.fixedAssets, c.otherPurchases, c.purchases);
+        QStringList numbers;
+        for (qsizetype i = 0; i < work->RawCount(); ++i)
+            numbers << static_cast<TWpisVAT *>(work->RawItem(i))->Numer();
+        EXPECT_EQ(numbers.join(QLatin1Char(' ')), QString::fromLatin1(c.numbers));
+        EXPECT_EQ(count, numbers.size());
+        EXPECT_EQ(SelectMonthEntries(&june, nullptr, c.sales, c.fixedAssets, c.otherPurchases, c.purchases), count);
+    }
+    EXPECT_EQ(june.Entry(0)->OwnerList, june.Wpisy.IfMade());
+}

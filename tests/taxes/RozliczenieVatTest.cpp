@@ -1,0 +1,204 @@
+#include "VatTestSupport.h"
+
+#include "taxes/DaneDeklaracji.h"
+#include "taxes/DeklaracjaVat7.h"
+#include "taxes/RozliczenieVat.h"
+
+// ---- The month ---------------------------------------------------------------------
+
+TEST_F(VatTest, EachCategoryIsRoundedToWholeZlotyBeforeItIsSummed)
+{
+    struct TSale {
+        const char *net;
+        int rate;
+        const char *vat;
+        bool struck;
+    };
+    struct {
+        std::vector<TSale> sales;
+        int category;
+        const char *net, *vat, *total;
+    } const cases[] = {
+        // summed first (200,80), then rounded: 201, not 100 + 100
+        {{{"100,40", 22, "22,09", false}, {"100,40", 22, "22,09", false}}, kvStawka22, "201", "44", "201"},
+        // halves away from zero on the magnitude
+        {{{"0,50", 7, "0,04", false}}, kvStawka7, "1", "0", "1"},
+        {{{"-0,50", 7, "-0,04", false}}, kvStawka7, "-1", "0", "-1"},
+        {{{"0,49", 3, "0,01", false}}, kvStawka3, "0", "0", "0"},
+        // a struck-out entry changes no total
+        {{{"10,00", 22, "2,20", false}, {"1000,00", 22, "220,00", true}}, kvStawka22, "10", "2", "10"},
+        // categories rounded each: 0,60 + 0,60 in two categories give 2, not 1
+        {{{"0,60", 22, "0,13", false}, {"0,60", 0, "0", false}}, kvStawka0, "1", "0", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.net);
+        GetRejestrVAT().Miesiace->Clear();
+        TMiesiacVAT &june = Month(2007, 6);
+        for (const TSale &s : c.sales)
+            Sale(june, s.net, s.rate, s.vat).SetSkreslony(s.struck);
+        RecalcMonth(&june);
+        EXPECT_EQ(june.NettoKategorii[size_t(c.category)], Zl(c.net));
+        EXPECT_EQ(june.VatKategorii[size_t(c.category)], Zl(c.vat));
+        EXPECT_EQ(june.Mc(1), Zl(c.total));
+    }
+}
+
+TEST_F(VatTest, InputAboveOutputIsCarriedToTheNextMonthWithoutSign)
+{
+    TMiesiacVAT &may = Month(2007, 5);
+    Sale(may, "1000,00", 22, "220,00");
+    Purchase(may, "1500,00", "330,00");
+    Purchase(may, "2000,40", "440,40", true);
+    may.SetMc(50, Zl("10,20")); // a typed correction of the input VAT
+    RecalcMonth(&may);
+    EXPECT_EQ(may.Mc(3), Zl("3500"));
+    EXPECT_EQ(may.Mc(4), Zl("770"));
+    EXPECT_EQ(may.Mc(41), Zl("2000"));
+    EXPECT_EQ(may.Mc(42), Zl("440"));
+    EXPECT_EQ(may.Mc(43), Zl("1500"));
+    EXPECT_EQ(may.Mc(44), Zl("330"));
+    // the rounded purchases 440 + 330 and the typed 10,20, rounded: 780
+    EXPECT_EQ(may.Mc(16), Zl("780"));
+    EXPECT_EQ(may.Mc(38), Zl("220"));
+    EXPECT_EQ(may.Mc(9), Zl("-560"));
+    EXPECT_EQ(may.Mc(17), Money());
+    EXPECT_EQ(may.Mc(8), Money());
+    EXPECT_EQ(may.Mc(20), Zl("560"));
+    EXPECT_EQ(may.Mc(22), Zl("560"));
+    EXPECT_EQ(may.Mc(6), Zl("560"));
+    // a refund leaves the rest to carry
+    may.SetMc(7, Zl("100"));
+    RecalcMonth(&may);
+    EXPECT_EQ(may.Mc(6), Zl("460"));
+
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale(june, "5000,00", 22, "1100,00");
+    RecalcMonth(&june);
+    EXPECT_EQ(june.Mc(5), Zl("460"));
+    EXPECT_EQ(june.Mc(16), Zl("460"));
+    EXPECT_EQ(june.Mc(8), Zl("640"));
+    EXPECT_EQ(june.Mc(23), Zl("5000"));
+    const TDaneDeklaracji data = VatDeclarationData(june, QStringLiteral("6"), 2007, *User);
+    EXPECT_EQ(data.Value(QStringLiteral("42")), QStringLiteral(u"460,00 zł"));
+    EXPECT_EQ(data.Value(QStringLiteral("53")), QStringLiteral(u"640,00 zł"));
+
+    // a carry-over that went below zero is declared without its sign
+    june.SetMc(5, Zl("-12"));
+    june.SetMc(6, Zl("-7"));
+    const TDaneDeklaracji negative = VatDeclarationData(june, QStringLiteral("6"), 2007, *User);
+    EXPECT_EQ(negative.Value(QStringLiteral("42")), QStringLiteral(u"12,00 zł"));
+    EXPECT_EQ(negative.Value(QStringLiteral("59")), QStringLiteral(u"7,00 zł"));
+}
+
+TEST_F(VatTest, TypedAmountsEnterTheTotalsAndTheBase)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale(june, "100,00", 22, "22,00");
+    Sale(june, "50,00", 12, "6,00"); // "inne": no field of the base
+    auto exportSale = &Sale(june, "300,00", 22, "0");
+    exportSale->SetEksport(true);
+    const int typed[][2] = {{31, 40}, {32, 8}, {33, 20}, {34, 4}, {35, 70}, {36, 1}, {37, 3}, {24, 5}};
+    for (const auto &t : typed)
+        june.SetMc(t[0], Money::FromInteger(t[1]));
+    RecalcMonth(&june);
+    EXPECT_EQ(june.NettoKategorii[kvEksport], Zl("300"));
+    EXPECT_EQ(june.NettoKategorii[kvInne], Zl("50"));
+    EXPECT_EQ(june.Mc(1), Zl("450"));
+    EXPECT_EQ(june.Mc(2), Zl("28"));
+    // 28 + 8 + 4 + 1 - 3
+    EXPECT_EQ(june.Mc(38), Zl("38"));
+    // 5 + 100 + 300 + 40 + 20 + 70
+    EXPECT_EQ(june.Mc(23), Zl("535"));
+    EXPECT_EQ(june.Mc(8), Zl("38"));
+}
+
+TEST_F(VatTest, AClosedMonthIsNotRecomputedAndTheRecomputeMarksNothing)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale(june, "100,00", 22, "22,00");
+    ASSERT_TRUE(RejestrVatList()->Save());
+    RecalcMonth(&june);
+    EXPECT_EQ(june.Mc(8), Zl("22"));
+    EXPECT_FALSE(RejestrVatList()->DataChanged);
+    EXPECT_EQ(june.SuppressChanged, 0);
+
+    june.SetZamkniety(true);
+    Sale(june, "100,00", 22, "22,00");
+    RecalcMonth(&june);
+    EXPECT_EQ(june.Mc(8), Zl("22"));
+    RecalcMonth(nullptr);
+}
+
+// ---- The quarter -------------------------------------------------------------------
+
+TEST_F(VatTest, TheQuarterSumsItsMonthsAndRoundsLikeTheMonth)
+{
+    const char *corrections[] = {"3,20", "3,20", "4,20"};
+    const int supply[] = {100, 200, 300};
+    for (int i = 0; i < 3; ++i) {
+        TMiesiacVAT &m = Month(2007, 4 + i);
+        Sale(m, "1000,00", 22, "220,00");
+        m.SetMc(35, Money::FromInteger(supply[i]));
+        m.SetMc(50, Zl(corrections[i]));
+        RecalcMonth(&m);
+        m.SetZamkniety(true);
+    }
+    EXPECT_EQ(Month(2007, 4).Mc(16), Zl("3"));
+    const qsizetype months = GetRejestrVAT().MonthCount();
+
+    TMiesiacVAT quarter;
+    ASSERT_TRUE(SumQuarterOf(EncodeDate(2007, 5, 20), quarter));
+    EXPECT_EQ(quarter.Miesiac(), EncodeDate(2007, 4, 1));
+    EXPECT_EQ(quarter.Mc(35), Zl("600"));
+    EXPECT_EQ(quarter.Mc(50), Zl("10,60"));
+    // 10,60 rounds to 11 (taken by truncation it lost 0,60 of input VAT)
+    EXPECT_EQ(quarter.Mc(16), Zl("11"));
+    EXPECT_EQ(quarter.NettoKategorii[kvStawka22], Zl("3000"));
+    EXPECT_EQ(quarter.Mc(1), Zl("3000"));
+    EXPECT_EQ(quarter.Mc(38), Zl("660"));
+    EXPECT_EQ(quarter.Mc(8), Zl("649"));
+    EXPECT_EQ(quarter.Mc(23), Zl("3600"));
+    EXPECT_EQ(GetRejestrVAT().MonthCount(), months);
+
+    // an open month asks; No sums nothing
+    Month(2007, 6).SetZamkniety(false);
+    m_seam.ExpectMessage(false, QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?"));
+    TMiesiacVAT declined;
+    EXPECT_FALSE(SumQuarterOf(EncodeDate(2007, 4, 1), declined));
+    EXPECT_EQ(declined.Mc(1), Money());
+    EXPECT_TRUE(m_seam.AllAnswered());
+}
+
+// ---- The settlement page -----------------------------------------------------------
+
+TEST_F(VatTest, TheSettlementPageGoesToThePrintoutWithItsDataEscaped)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    june.SetMStr(1, QStringLiteral("<b>&"));
+    Sale(june, "100,00", 22, "22,00");
+    Purchase(june, "10,00", "2,20", true);
+    RecalcMonth(&june);
+    PrintSettlement(&june);
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed[0].Title, QStringLiteral("Rozliczenie VAT"));
+    const QStringList lines = Printed[0].Markup.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Moja Firma")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"<titlefont>VAT - Rozliczenie miesiąca czerwiec 2007 &lt;b>&amp;"
+                                              u"</font><hr>")))
+        << Printed[0].Markup.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty")));
+    for (const char16_t *line : {u"Zakupy środków trwałych:|<right>2,00 zł|<right>10,00 zł",
+                                 u"Razem zakupy:|<right><b>2,00 zł|<right><b>10,00 zł",
+                                 u"Sprzedaż w stawce 22%:|<right>22,00 zł|<right>100,00 zł",
+                                 u"Razem sprzedaż:|<right><b>22,00 zł|<right><b>100,00 zł",
+                                 u"Razem podatek należny:|<right><b>22,00 zł", u"Do zapłaty:|<right><b>20,00 zł",
+                                 u"- zakup środków trwałych:|<right>2,00 zł"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf16(line))) << QString::fromUtf16(line).toStdString();
+    // only the categories with amounts have a line
+    EXPECT_EQ(Printed[0].Markup.count(QStringLiteral(u"Sprzedaż w stawce")), 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("</table>"));
+
+    june.SetZamkniety(true);
+    PrintSettlement(&june);
+    EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"jeszcze nie jest zamknięty")));
+}

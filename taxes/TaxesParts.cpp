@@ -6,6 +6,7 @@
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/ModulRejestrVAT.h"
 
 void RegisterTaxesParts()
 {
@@ -15,4 +16,5 @@ void RegisterTaxesParts()
     RegisterNowyDowodWewnetrzny();
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
+    RegisterModulRejestrVAT();
 }

@@ -105,6 +105,16 @@ const std::vector<TModuleCommandGroup<TeModulRejestrVAT>> &popupCommands()
     return groups;
 }
 
+// The tax transfer of the quick payment for the amount; nothing to pay is
+// said instead.
+void payTax(int quickPayment, Money amount)
+{
+    if (amount == Money())
+        UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
+    else
+        Services().ShowNewPrzelewPodatkiFor(quickPayment, amount);
+}
+
 } // namespace
 
 TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny(parent)
@@ -173,7 +183,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     // The figures at the right.
     pLiczby = new TvqxPanel(this, alRight);
     pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(430);
+    pLiczby->setFixedWidth(360);
     auto *figures = new QWidget(pLiczby);
     SetAlign(figures, alClient);
     auto *grid = new QGridLayout(figures);
@@ -443,11 +453,7 @@ void TeModulRejestrVAT::bPrzelewdlaUSClick()
     TMiesiacVAT &month = MiesiacVAT();
     if (!month.GetMBool(1) && !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
         return;
-    const Money toPay = month.GetMCurr(8);
-    if (toPay == Money())
-        UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
-    else
-        Services().ShowNewPrzelewPodatkiFor(150, toPay);
+    payTax(150, month.GetMCurr(8));
 }
 
 void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
@@ -455,11 +461,7 @@ void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
     TMiesiacVAT quarter;
     if (!SumQuarterOf(MiesiacVAT().GetMDate(1), quarter))
         return;
-    const Money toPay = quarter.GetMCurr(8);
-    if (toPay == Money())
-        UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
-    else
-        Services().ShowNewPrzelewPodatkiFor(151, toPay);
+    payTax(151, quarter.GetMCurr(8));
 }
 
 bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountField> &fields,

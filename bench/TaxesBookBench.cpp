@@ -7,6 +7,7 @@
 //     child process of its own), against the file size;
 //   - ComputeMonth of December with its column-total pass over the year, on
 //     the book read from its file.
+#include "BenchFileLoad.h"
 #include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -21,24 +22,15 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <ctime>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
+using bench::LoadSeconds;
 using bench::Median;
+using bench::PeakRiseOfLoad;
 using bench::Seconds;
+using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
-
-// The CPU time of this thread in seconds: on a busy machine the wall time
-// also counts the time slices other processes took.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 constexpr int kEntriesPerMonth = 5000;
 
@@ -68,41 +60,6 @@ std::unique_ptr<tVqxList> MakeBookList()
         month->RenumberEntries();
     }
     return list;
-}
-
-double LoadSeconds(const QString &file)
-{
-    tVqxList list;
-    const auto start = Clock::now();
-    list.LoadFromFile(file, false);
-    return Seconds(start);
-}
-
-// In a child process: how far one load raises the peak resident memory.
-qint64 PeakRiseOfLoad(const QString &file)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        bench::ResetPeak();
-        const qint64 before = bench::StatusBytes("VmRSS:");
-        {
-            tVqxList list;
-            list.LoadFromFile(file, false);
-            const qint64 rise = bench::StatusBytes("VmHWM:") - before;
-            [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
-        }
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    qint64 rise = -1;
-    [[maybe_unused]] auto got = read(pipeFds[0], &rise, sizeof rise);
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return rise;
 }
 
 } // namespace

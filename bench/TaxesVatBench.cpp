@@ -9,6 +9,7 @@
 //     the same import again with every row already in the month (wall and
 //     CPU time of this thread, medians).
 #include "BenchDocumentLists.h"
+#include "BenchFileLoad.h"
 #include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -21,23 +22,16 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
+using bench::LoadSeconds;
 using bench::Median;
+using bench::PeakRiseOfLoad;
 using bench::Seconds;
+using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 constexpr int kMonths = 24, kEntriesPerMonth = 5000;
 
@@ -74,40 +68,6 @@ std::unique_ptr<tVqxList> MakeRegisterList()
         }
     }
     return list;
-}
-
-double LoadSeconds(const QString &file)
-{
-    tVqxList list;
-    const auto start = Clock::now();
-    list.LoadFromFile(file, false);
-    return Seconds(start);
-}
-
-qint64 PeakRiseOfLoad(const QString &file)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        bench::ResetPeak();
-        const qint64 before = bench::StatusBytes("VmRSS:");
-        {
-            tVqxList list;
-            list.LoadFromFile(file, false);
-            const qint64 rise = bench::StatusBytes("VmHWM:") - before;
-            [[maybe_unused]] auto written = write(pipeFds[1], &rise, sizeof rise);
-        }
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    qint64 rise = -1;
-    [[maybe_unused]] auto got = read(pipeFds[0], &rise, sizeof rise);
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return rise;
 }
 
 void FileFigures(const QString &folder)

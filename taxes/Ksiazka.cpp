@@ -8,6 +8,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
+#include "data/ReservedBytesStream.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
 #include "taxes/TaxScale.h"
@@ -20,18 +21,6 @@ std::unique_ptr<tVqxList> &bookList()
 {
     static std::unique_ptr<tVqxList> list;
     return list;
-}
-
-template <size_t N> void ReadReserved(TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    std::array<quint8, N> raw;
-    stream.ReadBuffer(raw.data(), qint64(N));
-    bytes.Assign(raw.data());
-}
-
-template <size_t N> void WriteReserved(const TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    stream.WriteBuffer(bytes.data(), qint64(N));
 }
 
 // The flag that keeps an object's value changes quiet, restored on leaving.

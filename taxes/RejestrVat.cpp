@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyRecord.h"
+#include "data/ReservedBytesStream.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -20,18 +21,6 @@ std::unique_ptr<tVqxList> &registerList()
 {
     static std::unique_ptr<tVqxList> list;
     return list;
-}
-
-template <size_t N> void ReadReserved(TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    std::array<quint8, N> raw;
-    stream.ReadBuffer(raw.data(), qint64(N));
-    bytes.Assign(raw.data());
-}
-
-template <size_t N> void WriteReserved(const TReservedBytes<N> &bytes, tVqxStream &stream)
-{
-    stream.WriteBuffer(bytes.data(), qint64(N));
 }
 
 void ReadAmounts(std::array<Money, KategorieVATCount> &amounts, tVqxStream &stream)
@@ -151,6 +140,8 @@ private:
     TDateTime m_first, m_next, m_month;
 };
 
+constexpr qsizetype kProgressStep = 64;
+
 TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
@@ -170,7 +161,10 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     const QString progress = QStringLiteral("Zasysam faktury");
     constexpr qsizetype kAhead = 8;
     for (qsizetype i = 0; i < count; ++i) {
-        UiHooks().ShowProgress(int(i), int(count), progress);
+        // The progress strip redraws on every call: a step of the bar is
+        // enough for a long list.
+        if (i % kProgressStep == 0)
+            UiHooks().ShowProgress(int(i), int(count), progress);
         // A long list lies scattered over the heap: ask for the documents a
         // few places ahead so that the memory's delays overlap.
         if (i + kAhead < count)

@@ -150,4 +150,9 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     EXPECT_EQ(again->Entry(0)->Dane.Nazwa, QStringLiteral("Odbiorca"));
     EXPECT_EQ(again->Entry(0)->Vat(), VatZl("22"));
     EXPECT_EQ(ImportSalesInvoices(again), 0);
+
+    // an entry's edit marks the list for saving
+    EXPECT_FALSE(RejestrVatList()->DataChanged);
+    again->Entry(0)->SetUwagi(QStringLiteral("zapłacono"));
+    EXPECT_TRUE(RejestrVatList()->DataChanged);
 }

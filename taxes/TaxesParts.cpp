@@ -1,10 +1,11 @@
 #include "taxes/TaxesParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/ModulRejestrVAT.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
-#include "taxes/DeklaracjaVat7.h"
 #include "taxes/RejestrVat.h"
 #include "taxes/SkladkiZUS.h"
 
@@ -17,4 +18,5 @@ void RegisterTaxesParts()
     RegisterSkladkiZUSParts();
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
+    RegisterModulRejestrVAT();
 }

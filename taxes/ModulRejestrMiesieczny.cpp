@@ -1,0 +1,277 @@
+#include "taxes/ModulRejestrMiesieczny.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/GenericItems.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "shell/GridService.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A question; No ends the command quietly.
+bool confirmed(const QString &question) { return UiHooks().MessageDialog(question); }
+
+double wholeDay(double date) { return std::floor(date); }
+
+} // namespace
+
+TeModulRejestrMiesieczny::TeModulRejestrMiesieczny(QWidget *parent) : TeModulListy(parent)
+{
+    // The month bar takes the place of the period bar.
+    pFiltr->hide();
+    pMiesiac = new TvqxPanel(this, alTop);
+    pMiesiac->setObjectName(QStringLiteral("pMiesiac"));
+    bNastepny = AddCommandLabel(pMiesiac, "bNastepny", QString(), b_None, alRight, [this] { bNastepnyClick(); });
+    bPoprzedni = AddCommandLabel(pMiesiac, "bPoprzedni", QString(), b_None, alLeft, [this] { bPoprzedniClick(); });
+    lbMiesiac = AddCommandLabel(pMiesiac, "lbMiesiac", QString(), b_None, alClient, [this] { lbMiesiacClick(); });
+    lbMiesiac->SetAlignment(Qt::AlignCenter);
+    lbMiesiac->SetHtmlAware(true);
+    for (TvqxClickableLabel *label : {bPoprzedni, bNastepny})
+        label->setMinimumWidth(160);
+    pMiesiac->setFixedHeight(lbMiesiac->fontMetrics().lineSpacing() + 12);
+
+    lbCaption = new TvqxClickableLabel(this);
+    lbCaption->setObjectName(QStringLiteral("lbCaption"));
+    lbCaption->SetInnerBorder(4);
+    SetAlign(lbCaption, alTop);
+    lbCaption->setFixedHeight(lbCaption->fontMetrics().lineSpacing() + 10);
+
+    pLewy = new TvqxPanel(this, alLeft);
+    pLewy->setObjectName(QStringLiteral("pLewy"));
+    pLewy->setFixedWidth(190);
+    lbZamkniety = new TvqxClickableLabel(pLewy);
+    lbZamkniety->setObjectName(QStringLiteral("lbZamkniety"));
+    lbZamkniety->SetInnerBorder(4);
+    SetAlign(lbZamkniety, alTop);
+    bZamknijMiesiac = AddCommandLabel(pLewy, "bZamknijMiesiac", QStringLiteral(u"Zamknij miesiąc"), b_OK,
+                                      [this] { bZamknijMiesiacClick(); });
+
+    sg->SetMultiSelect(true);
+    sg->SetOnClick([this] { GuardedCall([this] { ExpandCurrentGridRow(sg); }); });
+}
+
+TeModulRejestrMiesieczny::~TeModulRejestrMiesieczny() = default;
+
+void TeModulRejestrMiesieczny::showEvent(QShowEvent *event)
+{
+    m_date = Today();
+    TeModulListy::showEvent(event);
+}
+
+void TeModulRejestrMiesieczny::SetCurrentDate(TDateTime date)
+{
+    m_date = date;
+    RefreshList();
+}
+
+bool TeModulRejestrMiesieczny::MonthClosed() const { return m_month && m_month->GetMBool(1); }
+
+tVqxMegaItem &TeModulRejestrMiesieczny::Month()
+{
+    if (!m_month)
+        m_month = OpenMonth(m_date ? m_date : Today());
+    return *m_month;
+}
+
+QString TeModulRejestrMiesieczny::MonthName(tVqxMegaItem &month) const { return month.GetKrotkaNazwa(); }
+
+void TeModulRejestrMiesieczny::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
+{
+    tVqxList &entries = Entries(month);
+    const qsizetype count = entries.Count();
+    strings.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        if (tVqxObject *object = entries.GetItem(i))
+            strings.append({QString(), object});
+}
+
+void TeModulRejestrMiesieczny::CollectItems(TStringsWithObjects &strings)
+{
+    m_keep = GridSelectedObject(sg);
+    lbMiesiac->SetCaption(QStringLiteral("<b></>") + FormatDateTime(u"mmmm yyyy", m_date));
+    bPoprzedni->SetCaption(FormatDateTime(u" « mmmm yyyy", AddMonths(-1, m_date)));
+    bNastepny->SetCaption(FormatDateTime(u"mmmm yyyy » ", AddMonths(1, m_date)));
+    m_month = OpenMonth(m_date);
+    lbCaption->SetCaption(ListingTitle());
+    if (m_month)
+        CollectEntries(*m_month, strings);
+}
+
+void TeModulRejestrMiesieczny::AfterFill()
+{
+    if (m_keep && m_month && Entries(*m_month).IndexOf(m_keep) >= 0)
+        SelectGridObject(sg, m_keep);
+    m_keep = nullptr;
+    const bool closed = MonthClosed();
+    bZamknijMiesiac->setVisible(!closed);
+    lbZamkniety->SetCaption(QStringLiteral(u"Zamknięty: ") + YesNoText(closed));
+    if (m_month)
+        ShowMonth(*m_month);
+}
+
+void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closedMessage)
+{
+    RequireRight(List(), right);
+    if (Month().GetMBool(1))
+        RaiseError(closedMessage);
+}
+
+// ---- The month bar -------------------------------------------------------------------
+
+void TeModulRejestrMiesieczny::bPoprzedniClick() { SetCurrentDate(AddMonths(-1, m_date)); }
+
+void TeModulRejestrMiesieczny::bNastepnyClick() { SetCurrentDate(AddMonths(1, m_date)); }
+
+void TeModulRejestrMiesieczny::lbMiesiacClick() { SetCurrentDate(FirstDayOfMonth(Today())); }
+
+// ---- Closing and reopening ----------------------------------------------------------------
+
+void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
+{
+    RequireChange(TRight::Edit, QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    tVqxMegaItem &month = Month();
+    const TDateTime first = month.GetMDate(1);
+    if (Today() <= LastDayOfMonth(first) &&
+        !confirmed(QStringLiteral(u"Ten miesiąc jeszcze trwa.") + CrLf +
+                   QStringLiteral(u"Czy jesteś pewien, że chcesz go zamknąć?")))
+        return;
+    if (!confirmed(QStringLiteral(u"Czy zamknąć ten miesiąc?") + CrLf + MonthName(month)))
+        return;
+    // Every existing earlier month of the same year must be closed; months
+    // never opened and months of earlier years do not count.
+    for (int back = MonthOf(first) - 1; back >= 1; --back) {
+        tVqxMegaItem *earlier = FindMonth(EncodeDate(YearOf(first), back, 1));
+        if (earlier && earlier != &month && !earlier->GetMBool(1))
+            RaiseError(QStringLiteral(u"Nie mogę zamknąć miesiąca: ") + MonthName(month) + CrLf +
+                       QStringLiteral(u"ponieważ jest nie zamknięty miesiac ") + MonthName(*earlier));
+    }
+    BeforeClosing(month);
+    month.SetMBool(1, true);
+    month.Changed();
+    RefreshList();
+    if (UiHooks().MessageDialog(Texts().PrintAfterClosing))
+        bDrukujClick();
+}
+
+void TeModulRejestrMiesieczny::Otwrzmiesiczpowrotem1Click()
+{
+    RequireRight(List(), TRight::Edit);
+    tVqxMegaItem &month = Month();
+    if (!month.GetMBool(1))
+        RaiseError(QStringLiteral(u"Ten miesiąc nie jest jescze zamknięty!"));
+    if (!confirmed(QStringLiteral(u"Czy odemknąć ten miesiąc?") + CrLf +
+                   QStringLiteral(u"Użyj ten funkcji tylko w razie problemów. Możesz stracić dane.")))
+        return;
+    month.SetMBool(1, false);
+    month.Changed();
+    RefreshList();
+}
+
+// ---- Entries ---------------------------------------------------------------------------------
+
+TvqxGenericItem *TeModulRejestrMiesieczny::SelectedEntry()
+{
+    auto *entry = dynamic_cast<TvqxGenericItem *>(GridSelectedObject(sg));
+    if (!entry)
+        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
+    return entry;
+}
+
+QList<TvqxGenericItem *> TeModulRejestrMiesieczny::SelectedEntries()
+{
+    QList<TvqxGenericItem *> entries;
+    std::vector<int> rows = sg->SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        if (auto *entry = dynamic_cast<TvqxGenericItem *>(GridRowObject(sg, row)))
+            if (!entries.contains(entry))
+                entries << entry;
+    if (entries.isEmpty())
+        entries << SelectedEntry();
+    return entries;
+}
+
+void TeModulRejestrMiesieczny::bUsunClick()
+{
+    RequireChange(TRight::Delete, Texts().DeleteClosed);
+    const QList<TvqxGenericItem *> entries = SelectedEntries();
+    if (!confirmed(QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?") + CrLf + EntryTitle(*SelectedEntry())))
+        return;
+    tVqxList &list = Entries(Month());
+    for (TvqxGenericItem *entry : entries)
+        if (std::unique_ptr<TVqxPersistent> removed = list.Remove(entry))
+            RetireObject(std::move(removed)); // the grid still shows it until the refill
+    RefreshList();
+}
+
+void TeModulRejestrMiesieczny::bWykreslClick()
+{
+    RequireChange(TRight::Edit, Texts().StrikeClosed);
+    const QList<TvqxGenericItem *> entries = SelectedEntries();
+    if (!confirmed(QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?") + CrLf + EntryTitle(*SelectedEntry())))
+        return;
+    for (TvqxGenericItem *entry : entries) {
+        StrikeOut(*entry);
+        entry->Changed();
+    }
+    RefreshList();
+}
+
+void TeModulRejestrMiesieczny::MoveSelected(bool up)
+{
+    RequireChange(TRight::Edit, Texts().MoveClosed);
+    TvqxGenericItem *entry = SelectedEntry();
+    tVqxList &list = Entries(Month());
+    const qsizetype at = list.IndexOf(entry);
+    const qsizetype to = up ? at - 1 : at + 1;
+    if (at >= 0 && to >= 0 && to < list.Count())
+        list.Move(at, to);
+    RefreshList();
+    SelectGridObject(sg, entry);
+}
+
+void TeModulRejestrMiesieczny::bWgoreClick() { MoveSelected(true); }
+
+void TeModulRejestrMiesieczny::bWdolClick() { MoveSelected(false); }
+
+void TeModulRejestrMiesieczny::SortByDay(int dateField)
+{
+    RequireChange(TRight::Edit, Texts().MoveClosed);
+    tVqxMegaItem &month = Month();
+    tVqxList &list = Entries(month);
+    list.Count();
+    list.Sort([dateField](tVqxObject *a, tVqxObject *b) {
+        auto *x = dynamic_cast<TvqxGenericItem *>(a);
+        auto *y = dynamic_cast<TvqxGenericItem *>(b);
+        const double dx = x ? wholeDay(x->GetDate(dateField)) : 0;
+        const double dy = y ? wholeDay(y->GetDate(dateField)) : 0;
+        return dx < dy ? -1 : dx > dy ? 1 : 0;
+    });
+    list.MarkModified();
+    RefreshList();
+}
+
+// ---- Printing and export -----------------------------------------------------------------
+
+void TeModulRejestrMiesieczny::bDrukujClick()
+{
+    tVqxItem *user = GetOrCreateCurrentUser();
+    PrintGrid(sg, ListingTitle(), user ? DaneShortHtml(user->Dane) : QString(), true);
+}
+
+void TeModulRejestrMiesieczny::ExportTxtClick() { ExportGridToTxt(sg); }
+
+void TeModulRejestrMiesieczny::ExportHtmlClick() { ExportGridToHtml(sg, ListingTitle(), ExportSubtitle()); }

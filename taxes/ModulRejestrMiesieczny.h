@@ -1,0 +1,113 @@
+#pragma once
+// The month-register module base: a list module that shows one calendar
+// month of a register at a time (the VAT register, the book, the lump-sum
+// register). A month is a mega item with its first day in md[1] and the
+// closed flag in mb[1]; its entries are generic items in an owned list.
+//
+// The base keeps the current date (today when the form is shown), finds or
+// creates the month of that date on every refresh (the only place a module
+// creates months), fills the grid with the month's entries, reselects the
+// entry selected before, and offers the commands every such register has:
+// the month bar (previous, this month, next), closing (every existing
+// earlier month of the same year must be closed first; a month that has not
+// ended asks once more) and reopening, deleting, striking out and moving the
+// selected entries, sorting them by a date's whole day (stable), printing
+// and exporting the grid. A command that changes the register asks the
+// right of the module's list first and refuses a closed month with the
+// module's own message. Cells of the rows escape the data they show.
+#include "documents/ModulListy.h"
+
+#include "core/Dates.h"
+
+class tVqxMegaItem;
+enum class TRight;
+class TvqxGenericItem;
+
+// The module's own refusals and questions where the registers differ.
+struct TMonthRegisterTexts {
+    QString DeleteClosed;      // delete in a closed month
+    QString StrikeClosed;      // strike out in a closed month
+    QString MoveClosed;        // move or sort in a closed month
+    QString PrintAfterClosing; // the offer to print after closing
+};
+
+class TeModulRejestrMiesieczny : public TeModulListy {
+    Q_OBJECT
+public:
+    explicit TeModulRejestrMiesieczny(QWidget *parent = nullptr);
+    ~TeModulRejestrMiesieczny() override;
+
+    TDateTime CurrentDate() const { return m_date; }
+    void SetCurrentDate(TDateTime date);
+    // The month shown (after the first refresh); nullptr before.
+    tVqxMegaItem *CurrentMonth() const { return m_month; }
+    bool MonthClosed() const;
+    // The month shown, else the error of a missing month.
+    tVqxMegaItem &Month();
+
+    // The month bar.
+    void bPoprzedniClick();
+    void bNastepnyClick();
+    void lbMiesiacClick();
+    // Closing and reopening.
+    void bZamknijMiesiacClick();
+    void Otwrzmiesiczpowrotem1Click();
+    // The selected entries.
+    void bUsunClick();
+    void bWykreslClick();
+    void bWgoreClick();
+    void bWdolClick();
+    // The entries ordered by the whole day of their date field (stable).
+    void SortByDay(int dateField);
+    // The grid printed (landscape) and exported.
+    void bDrukujClick();
+    void ExportTxtClick();
+    void ExportHtmlClick();
+
+    // The entry of the current row, else "Wybierz jakiś wpis!".
+    TvqxGenericItem *SelectedEntry();
+    // The entries of the selected rows, top to bottom.
+    QList<TvqxGenericItem *> SelectedEntries();
+
+    TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr;
+    TvqxClickableLabel *bPoprzedni = nullptr, *lbMiesiac = nullptr, *bNastepny = nullptr;
+    TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
+
+protected:
+    // The register's month of the date; created when missing.
+    virtual tVqxMegaItem *OpenMonth(TDateTime date) = 0;
+    // The register's month of the date, or nullptr (creates nothing).
+    virtual tVqxMegaItem *FindMonth(TDateTime date) = 0;
+    // The month's entries.
+    virtual tVqxList &Entries(tVqxMegaItem &month) = 0;
+    // The entries the grid shows (all of them unless overridden).
+    virtual void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings);
+    // The text of an entry in the delete and strike-out questions.
+    virtual QString EntryTitle(const TvqxGenericItem &entry) const = 0;
+    virtual void StrikeOut(TvqxGenericItem &entry) = 0;
+    // The caption over the grid, the title of the printout and the export.
+    virtual QString ListingTitle() const = 0;
+    virtual QString ExportSubtitle() const { return QString(); }
+    virtual const TMonthRegisterTexts &Texts() const = 0;
+    // Before the closed flag is set (the questions answered).
+    virtual void BeforeClosing(tVqxMegaItem &) {}
+    // After the grid was filled: the month's figures.
+    virtual void ShowMonth(tVqxMegaItem &) {}
+    // The month's name in the questions and refusals.
+    virtual QString MonthName(tVqxMegaItem &month) const;
+
+    // The right of the module's list, then the closed month refused with the
+    // message.
+    void RequireChange(TRight right, const QString &closedMessage);
+
+    void showEvent(QShowEvent *event) override;
+    void CollectItems(TStringsWithObjects &strings) final;
+    void AfterFill() final;
+
+private:
+    void MoveSelected(bool up);
+
+    TDateTime m_date = 0;
+    tVqxMegaItem *m_month = nullptr;
+    const tVqxObject *m_keep = nullptr; // the entry to reselect after a refill
+};

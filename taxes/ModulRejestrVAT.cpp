@@ -1,0 +1,562 @@
+#include "taxes/ModulRejestrVAT.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/Money.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/ListModuleMenu.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "taxes/NowyWpisVAT.h"
+#include "taxes/RejestrVat.h"
+#include "taxes/DeklaracjaVat7.h"
+#include "taxes/RozliczenieVat.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DialogSeam.h"
+#include "ui/InputBoxes.h"
+#include "ui/ListDialogs.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStringBuilder>
+
+namespace {
+
+const QString Right = QStringLiteral("<p align=\"alRight\"></>");
+const QString CrLf = QStringLiteral("\r\n");
+const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
+
+// The figures: label name, caption, and the month's amount (an mc field, or
+// a category of the net or VAT arrays).
+enum TFigureKind { fkField, fkNet, fkVat };
+struct TFigure {
+    const char *Name;
+    const char16_t *Caption;
+    TFigureKind Kind;
+    int Index;
+};
+const TFigure kFigures[] = {
+    {"lbSprzedazNetto", u"Sprzedaż netto:", fkField, 1},
+    {"lbSprzedazVAT", u"VAT ze sprzedaży:", fkField, 2},
+    {"lbSprzedazNettoZw", u"- zwolniona, netto:", fkNet, 0},
+    {"lbSprzedazNetto0", u"- 0%, netto:", fkNet, 3},
+    {"lbSprzedazNetto3", u"- 3%, netto:", fkNet, 4},
+    {"lbSprzedazVAT3", u"- 3%, VAT:", fkVat, 4},
+    {"lbSprzedazNetto7", u"- 7%, netto:", fkNet, 5},
+    {"lbSprzedazVAT7", u"- 7%, VAT:", fkVat, 5},
+    {"lbSprzedazNetto22", u"- 22%, netto:", fkNet, 9},
+    {"lbSprzedazVAT22", u"- 22%, VAT:", fkVat, 9},
+    {"lbSprzedazNettoInne", u"- inne stawki, netto:", fkNet, 8},
+    {"lbSprzedazVATInne", u"- inne stawki, VAT:", fkVat, 8},
+    {"lbDostawaUE", u"Dostawa wewnątrzwspólnotowa (z dokumentów):", fkNet, 7},
+    {"lbDostawaPozaKraj", u"Dostawa poza terytorium kraju:", fkField, 24},
+    {"lbDostawaUEnetto", u"Wspólnotowa dostawa towarów, netto:", fkField, 35},
+    {"lbDostawaUEvat", u"Wspólnotowa dostawa towarów, VAT:", fkField, 36},
+    {"lbNabycieUEnetto", u"Nabycie wspólnotowe, netto:", fkField, 31},
+    {"lbNabycieUEvat", u"Nabycie wspólnotowe, VAT:", fkField, 32},
+    {"lbImportUslugNetto", u"Import usług, netto:", fkField, 33},
+    {"lbImportUslugVAT", u"Import usług, VAT:", fkField, 34},
+    {"lbSrodkiTransportuZaplacone", u"Podatek od nowych środków transportu:", fkField, 37},
+    {"lbRazemVATnalezny", u"Razem podatek należny:", fkField, 38},
+    {"lbZakupyNetto", u"Zakupy netto:", fkField, 3},
+    {"lbZakupyVAT", u"VAT z zakupów:", fkField, 4},
+    {"lbZakupyNettoSrodkiTrwale", u"- środki trwałe, netto:", fkField, 41},
+    {"lbZakupyVATSrodkiTrwale", u"- środki trwałe, VAT:", fkField, 42},
+    {"lbZakupyNettoTowary", u"- towary pozostałe, netto:", fkField, 43},
+    {"lbZakupyVATTowary", u"- towary pozostałe, VAT:", fkField, 44},
+    {"lbKorektaVATsrodkiTrwale", u"Korekta VAT - środki trwałe:", fkField, 49},
+    {"lbKorektaVATtowary", u"Korekta VAT - towary:", fkField, 50},
+    {"lbzprzeniesienia", u"Z przeniesienia:", fkField, 5},
+    {"lbRazemVATnaliczony", u"Razem podatek naliczony:", fkField, 16},
+    {"lbPodatekNaliczonyNieOdliczonyOdPaliw", u"Nie odliczony od paliw:", fkField, 51},
+    {"PodatekNaliczonyNieOdliczonyOdPojazdow", u"Nie odliczony od pojazdów:", fkField, 52},
+    {"lbBilans", u"Bilans miesiąca:", fkField, 9},
+    {"lbDoZaplaty", u"Do zapłaty:", fkField, 8},
+    {"lbDoZwrotu", u"Do zwrotu:", fkField, 7},
+    {"lbDoPrzeniesienia", u"Do przeniesienia:", fkField, 6},
+};
+
+const std::vector<TModuleCommandGroup<TeModulRejestrVAT>> &popupCommands()
+{
+    using M = TeModulRejestrVAT;
+    static const std::vector<TModuleCommandGroup<M>> groups{
+        {u"Miesiąc",
+         {{"Przeliczmiesic1", u"Przelicz miesiąc", [](M &m) { m.Przeliczmiesic1Click(); }},
+          {"Posortujwgdaty1", u"Posortuj wg daty", [](M &m) { m.Posortujwgdaty1Click(); }},
+          {"Wprowadkwotydozwrotu1", u"Wprowadź kwoty do zwrotu…", [](M &m) { m.Wprowadkwotydozwrotu1Click(); }},
+          {"Otwrzmiesiczpowrotem1", u"Otwórz miesiąc z powrotem", [](M &m) { m.Otwrzmiesiczpowrotem1Click(); }}}},
+        {u"Zapisz",
+         {{"ZapiszjakoplikTXT1", u"Zapisz jako plik TXT", [](M &m) { m.ExportTxtClick(); }},
+          {"ZapiszjakoplikHTML1", u"Zapisz jako plik HTML", [](M &m) { m.ExportHtmlClick(); }},
+          {"ZapiszdaneVAT7dopliku1", u"Zapisz dane VAT-7 do pliku…", [](M &m) { m.ZapiszdaneVAT7dopliku1Click(); }},
+          {"WydrukujdeklaracjVAT7zpliku1", u"Wydrukuj deklarację VAT-7 z pliku…",
+           [](M &m) { m.WydrukujdeklaracjVAT7zpliku1Click(); }}}},
+    };
+    return groups;
+}
+
+// The tax transfer of the quick payment for the amount; nothing to pay is
+// said instead.
+void payTax(int quickPayment, Money amount)
+{
+    if (amount == Money())
+        UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
+    else
+        Services().ShowNewPrzelewPodatkiFor(quickPayment, amount);
+}
+
+} // namespace
+
+TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+{
+    setObjectName(QStringLiteral("TeModulRejestrVAT"));
+    setWindowTitle(QStringLiteral("Rejestr VAT"));
+
+    // The view options under the month bar.
+    pWidok = new TvqxPanel(this, alTop);
+    pWidok->setObjectName(QStringLiteral("pWidok"));
+    const auto radio = [this](const char *name, const QString &caption) {
+        auto *button = new QRadioButton(caption, pWidok);
+        button->setObjectName(QString::fromLatin1(name));
+        SetAlign(button, alLeft);
+        ConnectGuarded(button, &QRadioButton::clicked, this, [this] { ViewChanged(); });
+        return button;
+    };
+    rbWszystkie = radio("rbWszystkie", QStringLiteral("wszystkie"));
+    rbWszystkie->setChecked(true);
+    rbTylkoSprzedaz = radio("rbTylkoSprzedaz", QStringLiteral(u"sprzedaż"));
+    rbTylkoZakupy = radio("rbTylkoZakupy", QStringLiteral("zakupy"));
+    rbZakupyTowarow = radio("rbZakupyTowarow", QStringLiteral(u"zakupy towarów"));
+    rbZakupySrodkowTrwalych = radio("rbZakupySrodkowTrwalych", QStringLiteral(u"zakupy środków trwałych"));
+    const auto box = [this](const char *name, const QString &caption) {
+        QCheckBox *b = AddFilterBox(pWidok, name, caption, false);
+        return b;
+    };
+    cbUkryjDaneKontrahenta = box("cbUkryjDaneKontrahenta", QStringLiteral("ukryj kontrahenta"));
+    ConnectGuarded(cbUkryjDaneKontrahenta, &QCheckBox::clicked, this, [this] { RefreshList(); });
+    cbPrzeliczajAutomatycznie = box("cbPrzeliczajAutomatycznie", QStringLiteral("przeliczaj automatycznie"));
+    cbPrzeliczajAutomatycznie->setChecked(true);
+    ConnectGuarded(cbPrzeliczajAutomatycznie, &QCheckBox::clicked, this, [this] {
+        if (IsShown() && cbPrzeliczajAutomatycznie->isChecked())
+            RefreshList();
+    });
+    cbWgDatyKsiegowania = box("cbWgDatyKsiegowania", QStringLiteral(u"wg daty księgowania"));
+    cbWgDatyKsiegowania->setChecked(true);
+    ConnectGuarded(cbWgDatyKsiegowania, &QCheckBox::clicked, this, [this] { RefreshList(); });
+    pWidok->setFixedHeight(rbWszystkie->sizeHint().height() + 6);
+
+    // The commands.
+    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
+                                std::function<void()> click) {
+        AddCommandLabel(pLewy, name, caption, glyph, std::move(click))->SetInnerBorder(3);
+    };
+    command("bZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bZassijClick(); });
+    command("bNowyVATodSprzedazy", QStringLiteral(u"Nowy VAT od sprzedaży"), b_Nowy,
+            [this] { bNowyVATodSprzedazyClick(); });
+    command("bNowyVATodZakupow", QStringLiteral(u"Nowy VAT od zakupów"), b_Nowy,
+            [this] { bNowyVATodZakupowClick(); });
+    command("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
+    command("bPokaz", QStringLiteral(u"Pokaż wpis"), b_None, [this] { bPokazClick(); });
+    command("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
+    command("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
+    command("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
+    command("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
+    command("bDrukuj", QStringLiteral("Drukuj rejestr"), b_Drukuj, [this] { bDrukujClick(); });
+    command("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
+            [this] { bDrukujRozliczenieClick(); });
+    command("bDeklaracjaVAT7", QStringLiteral("Deklaracja VAT-7"), b_Drukuj, [this] { bDeklaracjaVAT7Click(); });
+    command("bDeklaracjaVAT7K", QStringLiteral("Deklaracja VAT-7K"), b_Drukuj, [this] { bDeklaracjaVAT7KClick(); });
+    command("bPrzelewdlaUS", QStringLiteral(u"Przelew VAT za miesiąc"), b_None, [this] { bPrzelewdlaUSClick(); });
+    command("bPrzelewdlaUSkwartalny", QStringLiteral(u"Przelew VAT za kwartał"), b_None,
+            [this] { bPrzelewdlaUSkwartalnyClick(); });
+
+    // The figures at the right.
+    pLiczby = new TvqxPanel(this, alRight);
+    pLiczby->setObjectName(QStringLiteral("pLiczby"));
+    pLiczby->setFixedWidth(360);
+    auto *figures = new QWidget(pLiczby);
+    SetAlign(figures, alClient);
+    auto *grid = new QGridLayout(figures);
+    grid->setVerticalSpacing(1);
+    int row = 0;
+    for (const TFigure &figure : kFigures) {
+        auto *caption = new QLabel(QString::fromUtf16(figure.Caption), figures);
+        auto *value = new TvqxClickableLabel(figures);
+        value->setObjectName(QString::fromLatin1(figure.Name));
+        value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row++, 1);
+    }
+    grid->setRowStretch(row, 1);
+    const auto clickable = [this](const char *name, std::function<void()> click) {
+        auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name));
+        label->SetHover(true);
+        label->SetOnClick([click = std::move(click)] { GuardedCall(click); });
+    };
+    clickable("lbNabycieUEnetto", [this] { lbNabycieUEnettoDblClick(); });
+    clickable("lbImportUslugNetto", [this] { lbImportUslugNettoDblClick(); });
+    clickable("lbDostawaUEnetto", [this] { lbDostawaUEnettoDblClick(); });
+    clickable("lbKorektaVATsrodkiTrwale", [this] { lbKorektaVATsrodkiTrwaleDblClick(); });
+    clickable("lbPodatekNaliczonyNieOdliczonyOdPaliw", [this] { lbPodatekNaliczonyNieOdliczonyOdPaliwClick(); });
+    clickable("lbSrodkiTransportuZaplacone", [this] { lbSrodkiTransportuClick(); });
+    clickable("lbDoZwrotu", [this] { Wprowadkwotydozwrotu1Click(); });
+
+    pmPopup = new QMenu(this);
+    pmPopup->setObjectName(QStringLiteral("pmPopup"));
+    AddModuleCommands(pmPopup, popupCommands(), this);
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmPopup->popup(sg->mapToGlobal(p)); });
+    connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
+    SetGridRowLines(sg, 3);
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Numer"), QStringLiteral(u"Tytułem"),
+               QStringLiteral("Kontrahent"), QStringLiteral("Zakupy netto"), QStringLiteral("Stawka"),
+               QStringLiteral("VAT naliczony"), QStringLiteral(u"Sprzedaż netto"), QStringLiteral("Stawka"),
+               QStringLiteral(u"VAT należny"), QStringLiteral("Uwagi")});
+}
+
+TeModulRejestrVAT::~TeModulRejestrVAT() = default;
+
+void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
+
+// ---- The register ------------------------------------------------------------------------
+
+tVqxList *TeModulRejestrVAT::List() const { return RejestrVatList(); }
+
+tVqxMegaItem *TeModulRejestrVAT::OpenMonth(TDateTime date)
+{
+    TRejestrVAT &rejestr = GetRejestrVAT();
+    if (TMiesiacVAT *month = rejestr.FindMonth(false, date))
+        return month;
+    // The only place months of the register are made.
+    return rejestr.AddMonth(date);
+}
+
+tVqxMegaItem *TeModulRejestrVAT::FindMonth(TDateTime date) { return GetRejestrVAT().FindMonth(false, date); }
+
+tVqxList &TeModulRejestrVAT::Entries(tVqxMegaItem &month) { return *static_cast<TMiesiacVAT &>(month).Wpisy; }
+
+TMiesiacVAT &TeModulRejestrVAT::MiesiacVAT() { return static_cast<TMiesiacVAT &>(Month()); }
+
+void TeModulRejestrVAT::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
+{
+    const bool sales = rbTylkoSprzedaz->isChecked();
+    const bool fixed = rbZakupySrodkowTrwalych->isChecked();
+    const bool goods = rbZakupyTowarow->isChecked();
+    const bool purchases = rbTylkoZakupy->isChecked();
+    ShowGridColumn(!cbUkryjDaneKontrahenta->isChecked(), sg, 4);
+    ShowGridColumns(!sales, sg, 5, 7);
+    ShowGridColumns(!(purchases || goods || fixed), sg, 8, 10);
+    tVqxList &work = VqxWorkList(0);
+    SelectMonthEntries(&static_cast<TMiesiacVAT &>(month), &work, sales, fixed, goods, purchases);
+    strings.reserve(work.RawCount());
+    for (qsizetype i = 0; i < work.RawCount(); ++i)
+        if (auto *object = dynamic_cast<tVqxObject *>(work.RawItem(i)))
+            strings.append({QString(), object});
+    work.ClearQuiet();
+}
+
+QString TeModulRejestrVAT::ListingTitle() const
+{
+    QString title = QStringLiteral("Rejestr VAT");
+    if (rbZakupyTowarow->isChecked())
+        title = QStringLiteral(u"Rejestr VAT - zakupy towarów pozostałych");
+    else if (rbZakupySrodkowTrwalych->isChecked())
+        title = QStringLiteral(u"Rejestr VAT - zakupy środków trwałych");
+    else if (rbTylkoZakupy->isChecked())
+        title = QStringLiteral("Rejestr VAT - Zakupy");
+    else if (rbTylkoSprzedaz->isChecked())
+        title = QStringLiteral(u"Rejestr VAT - Sprzedaż");
+    return title + QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", CurrentDate());
+}
+
+QString TeModulRejestrVAT::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(0); }
+
+void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(1, true); }
+
+const TMonthRegisterTexts &TeModulRejestrVAT::Texts() const
+{
+    static const TMonthRegisterTexts texts{QStringLiteral(u"Miesiąc już został zamknięty!"),
+                                           QStringLiteral(u"Ten miesiąc jest już zamknięty!"), Closed,
+                                           QStringLiteral(u"Czy wydrukować rejestr?")};
+    return texts;
+}
+
+int TeModulRejestrVAT::StretchColumn() const { return cbUkryjDaneKontrahenta->isChecked() ? 3 : 4; }
+
+void TeModulRejestrVAT::ViewChanged() { RefreshList(); }
+
+// ---- Rows and figures --------------------------------------------------------------------
+
+void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *w = dynamic_cast<TWpisVAT *>(object);
+    if (!w)
+        return;
+    const bool sale = dynamic_cast<TVATodSprzedazy *>(w) != nullptr;
+    const TDane &k = w->Dane;
+    QStringList cells;
+    cells << Right % FormatDateShort(w->GetDate(0)) << EscapeMarkup(w->GetStr(1)) << EscapeMarkup(w->GetStr(0))
+          << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)),
+                            EscapeMarkup(k.NIP), true);
+    const QStringList amounts{Right % MoneyPriceHtml(w->GetCurr(1)), Right % VatRateText(w->GetCurr(2)),
+                              Right % MoneyPriceHtml(w->GetCurr(3))};
+    const QStringList empty{QString(), QString(), QString()};
+    cells << (sale ? empty : amounts) << (sale ? amounts : empty)
+          << Right % EscapeMarkup(WordWrapText(50, w->GetStr(2))).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    const bool struck = w->GetBool(1);
+    if (struck)
+        StrikeOutLines(cells);
+    for (int i = 0; i < cells.size(); ++i)
+        row.SetCell(i + 1, cells.at(i));
+    if (struck)
+        return;
+    const int base = sale ? 8 : 5;
+    sums[base] += w->GetCurr(1);
+    sums[base + 2] += w->GetCurr(3);
+}
+
+void TeModulRejestrVAT::SetFigure(const char *name, Money value)
+{
+    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
+        label->SetCaption(MoneyToText(value));
+}
+
+void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
+{
+    auto &m = static_cast<TMiesiacVAT &>(month);
+    if (!m.GetMBool(1) && cbPrzeliczajAutomatycznie->isChecked())
+        RecalcMonth(&m);
+    for (const TFigure &figure : kFigures) {
+        const Money value = figure.Kind == fkField ? m.GetMCurr(figure.Index)
+                            : figure.Kind == fkNet ? m.NettoKategorii[figure.Index]
+                                                   : m.VatKategorii[figure.Index];
+        SetFigure(figure.Name, value);
+    }
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+TWpisVAT *TeModulRejestrVAT::SelectedVatEntry()
+{
+    auto *entry = dynamic_cast<TWpisVAT *>(SelectedEntry());
+    if (!entry)
+        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
+    return entry;
+}
+
+void TeModulRejestrVAT::Przeliczmiesic1Click()
+{
+    RecalcMonth(&MiesiacVAT());
+    RefreshList();
+}
+
+void TeModulRejestrVAT::sgDblClick()
+{
+    if (MonthClosed())
+        bPokazClick();
+    else
+        bEdycjaClick();
+}
+
+void TeModulRejestrVAT::bEdycjaClick()
+{
+    RequireRight(List(), TRight::Edit);
+    if (EditVatEntry(&MiesiacVAT(), SelectedVatEntry()))
+        RefreshList();
+}
+
+void TeModulRejestrVAT::bPokazClick() { ShowVatEntry(SelectedVatEntry()); }
+
+void TeModulRejestrVAT::bNowyVATodSprzedazyClick()
+{
+    RequireChange(TRight::Add, Closed);
+    NewSalesVatEntry(&MiesiacVAT());
+    RefreshList();
+}
+
+void TeModulRejestrVAT::bNowyVATodZakupowClick()
+{
+    RequireChange(TRight::Add, Closed);
+    NewPurchaseVatEntry(&MiesiacVAT());
+    RefreshList();
+}
+
+void TeModulRejestrVAT::Posortujwgdaty1Click() { SortByDay(0); }
+
+void TeModulRejestrVAT::bZassijClick()
+{
+    RequireChange(TRight::Add, Closed);
+    TCheckBoxRequest request;
+    request.Caption = QStringLiteral("Zasysanie");
+    request.BoxCaption[0] = QStringLiteral(u"Sprzedaż");
+    request.BoxCaption[1] = QStringLiteral("Zakupy");
+    request.BoxCaption[2] = QStringLiteral("Raporty dobowe z kasy fiskalnej");
+    request.State = {true, true, true};
+    const TCheckBoxResult answer = CheckBoxDialog(request);
+    if (!answer.OK) {
+        RefreshList();
+        return;
+    }
+    TMiesiacVAT &month = MiesiacVAT();
+    const int sales = answer.State[0] ? ImportSalesInvoices(&month) : 0;
+    const int purchases = answer.State[1] ? ImportPurchaseInvoices(&month) : 0;
+    const int fiscal = answer.State[2] ? ImportFiscalReports(&month) : 0;
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem zasysanie.") % CrLf %
+                            QStringLiteral(u"Ilość dodanych nowych wpisów: ") % QString::number(sales + purchases) %
+                            CrLf % QStringLiteral("- w tym:") % CrLf %
+                            QStringLiteral(u"  - VAT należny (ze sprzedaży): ") % QString::number(sales) % CrLf %
+                            QStringLiteral(u"  - VAT naliczony (z zakupów): ") % QString::number(purchases) % CrLf %
+                            QStringLiteral(u"  - VAT z raportów dobowych: ") % QString::number(fiscal));
+    RefreshList();
+}
+
+void TeModulRejestrVAT::BeforeClosing(tVqxMegaItem &month)
+{
+    // The closed month keeps its figures for its declaration, its payment
+    // and the next month's carry-over: they include every entry it holds,
+    // also those added since the last recompute.
+    RecalcMonth(&static_cast<TMiesiacVAT &>(month));
+}
+
+void TeModulRejestrVAT::bDrukujRozliczenieClick() { PrintSettlement(&MiesiacVAT()); }
+
+void TeModulRejestrVAT::bDeklaracjaVAT7Click()
+{
+    // Only a file this command has just written is shown: after No to a
+    // question the file on disk belongs to another month or firm.
+    WriteAndShowVAT7(&MiesiacVAT());
+}
+
+void TeModulRejestrVAT::bDeklaracjaVAT7KClick()
+{
+    WriteAndShowVAT7K(MiesiacVAT().GetMDate(1));
+}
+
+void TeModulRejestrVAT::ZapiszdaneVAT7dopliku1Click() { WriteVAT7Data(&MiesiacVAT(), QString()); }
+
+void TeModulRejestrVAT::WydrukujdeklaracjVAT7zpliku1Click() { ShowVAT7(QString()); }
+
+void TeModulRejestrVAT::bPrzelewdlaUSClick()
+{
+    TMiesiacVAT &month = MiesiacVAT();
+    if (!month.GetMBool(1) && !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
+        return;
+    payTax(150, month.GetMCurr(8));
+}
+
+void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
+{
+    TMiesiacVAT quarter;
+    if (!SumQuarterOf(MiesiacVAT().GetMDate(1), quarter))
+        return;
+    payTax(151, quarter.GetMCurr(8));
+}
+
+bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountField> &fields,
+                                    const QString &closedMessage)
+{
+    RequireChange(TRight::Edit, closedMessage);
+    TMiesiacVAT &month = MiesiacVAT();
+    TInputBoxExRequest request;
+    request.Caption = caption;
+    for (int i = 0; i < fields.size(); ++i) {
+        request.KwotaCaption[i] = fields.at(i).Caption;
+        request.Kwota[i] = month.GetMCurr(fields.at(i).Field);
+    }
+    TvqxInputBoxResult result;
+    if (!InputBoxEx(request, result).OK)
+        return false;
+    const Money values[] = {result.Kwota1, result.Kwota2, result.Kwota3};
+    for (int i = 0; i < fields.size(); ++i)
+        month.SetMCurr(fields.at(i).Field, values[i]);
+    month.Changed();
+    RefreshList();
+    return true;
+}
+
+void TeModulRejestrVAT::lbNabycieUEnettoDblClick()
+{
+    EditAmounts(QStringLiteral(u"Nabycie wspólnotowe"),
+                {{QStringLiteral(u"Wartość netto"), 31}, {QStringLiteral("Kwota VAT"), 32}}, Closed);
+}
+
+void TeModulRejestrVAT::lbImportUslugNettoDblClick()
+{
+    EditAmounts(QStringLiteral(u"Import usług"),
+                {{QStringLiteral(u"Wartość netto"), 33}, {QStringLiteral("Kwota VAT"), 34}}, Closed);
+}
+
+void TeModulRejestrVAT::lbDostawaUEnettoDblClick()
+{
+    EditAmounts(QStringLiteral(u"Wspólnotowa dostawa towarów"),
+                {{QStringLiteral(u"Wartość netto"), 35}, {QStringLiteral("Kwota VAT"), 36}}, Closed);
+}
+
+void TeModulRejestrVAT::lbKorektaVATsrodkiTrwaleDblClick()
+{
+    EditAmounts(HtmlToText(MonthName(Month())),
+                {{QStringLiteral(u"Korekta podatku naliczonego od zakupów środków trwałych"), 49},
+                 {QStringLiteral(u"Korekta podatku naliczonego od zakupów pozostałych towarów"), 50}},
+                QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
+}
+
+void TeModulRejestrVAT::lbPodatekNaliczonyNieOdliczonyOdPaliwClick()
+{
+    EditAmounts(HtmlToText(MonthName(Month())),
+                {{QStringLiteral(u"Podatek naliczony nie odliczony od paliw"), 51},
+                 {QStringLiteral(u"Podatek naliczony nie odliczony od pojazdów"), 52}},
+                QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
+}
+
+void TeModulRejestrVAT::lbSrodkiTransportuClick()
+{
+    EditAmounts(QStringLiteral(u"Podatek z tytułu nabycia nowych środków transportu"),
+                {{QStringLiteral(u"zapłacony, do odliczenia"), 37}},
+                QStringLiteral(u"Nie można edytować zamkniętego miesiąca!"));
+}
+
+void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
+{
+    RequireChange(TRight::Edit, Closed);
+    TMiesiacVAT &month = MiesiacVAT();
+    // The limit is the month as it stands now.
+    RecalcMonth(&month);
+    const Money maximum = month.GetMCurr(22);
+    TInputBoxExRequest request;
+    request.Caption = QStringLiteral("Kwoty do zwrotu");
+    request.KwotaCaption = {QStringLiteral("Do zwrotu na rachunek bankowy (max. ") + MoneyToTextDash(maximum) +
+                                QStringLiteral(")"),
+                            QStringLiteral(u"- w tym do zwrotu w ciągu 180 dni"),
+                            QStringLiteral(u"- w tym do zwrotu w ciągu 60 dni")};
+    request.Kwota = {month.GetMCurr(7), month.GetMCurr(10), month.GetMCurr(25)};
+    TvqxInputBoxResult result;
+    if (!InputBoxEx(request, result).OK)
+        return;
+    // A refund beyond the excess would carry forward an excess the firm does
+    // not have.
+    if (result.Kwota1 < Money() || result.Kwota1 > maximum)
+        RaiseError(QStringLiteral(u"Kwota do zwrotu musi mieścić się między 0 a ") + MoneyToTextDash(maximum) +
+                   QStringLiteral("!"));
+    if (result.Kwota2 + result.Kwota3 > result.Kwota1)
+        RaiseError(QStringLiteral(u"Kwoty zwrotu w terminach 180 i 60 dni nie mogą przekraczać kwoty do zwrotu!"));
+    month.SetMCurr(7, result.Kwota1);
+    month.SetMCurr(10, result.Kwota2);
+    month.SetMCurr(25, result.Kwota3);
+    RecalcMonth(&month);
+    month.Changed();
+    RefreshList();
+}
+
+void RegisterModulRejestrVAT() { RegisterModuleForm(239, FormClassOf<TeModulRejestrVAT>()); }

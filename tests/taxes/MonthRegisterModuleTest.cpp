@@ -1,0 +1,236 @@
+// The month-register module base over the book's months: the month bar,
+// closing with the earlier-months rule and the question for a month that
+// has not ended, reopening, striking out, deleting, moving and sorting
+// entries, the closed month's refusals, and escaped cells.
+#include "KsiazkaTestSupport.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/TextMarkup.h"
+#include "shell/GridService.h"
+#include "taxes/ModulRejestrMiesieczny.h"
+#include "ui/ClickableLabel.h"
+#include "ui/VqxGrid.h"
+
+#include <QItemSelectionModel>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A register module over the book, as small as the base allows.
+class TeRejestrProbny : public TeModulRejestrMiesieczny {
+public:
+    TeRejestrProbny() { SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Opis")}); }
+
+    void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &) override
+    {
+        auto *entry = static_cast<TWpisKsiazki *>(object);
+        QStringList cells{FormatDateShort(entry->DataWpisu()), EscapeMarkup(entry->Opis())};
+        if (entry->Anulowany())
+            StrikeOutLines(cells);
+        for (int i = 0; i < cells.size(); ++i)
+            row.SetCell(i + 1, cells.at(i));
+    }
+    int FiguresShown = 0;
+    int ClosingHooks = 0;
+
+protected:
+    tVqxList *List() const override { return KsiazkaList(); }
+    tVqxMegaItem *OpenMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, true); }
+    tVqxMegaItem *FindMonth(TDateTime date) override { return GetKsiazka().GetMonth(date, false, false); }
+    tVqxList &Entries(tVqxMegaItem &month) override { return *static_cast<TMiesiacKsiazka &>(month).Wpisy; }
+    QString EntryTitle(const TvqxGenericItem &entry) const override { return entry.GetStr(1); }
+    void StrikeOut(TvqxGenericItem &entry) override { entry.SetBool(0, true); }
+    QString ListingTitle() const override { return QStringLiteral("Rejestr za ") + lbMiesiac->Caption(); }
+    const TMonthRegisterTexts &Texts() const override
+    {
+        static const TMonthRegisterTexts texts{QStringLiteral(u"Miesiąc już został zamknięty!"),
+                                               QStringLiteral(u"Ten miesiąc jest już zamknięty!"),
+                                               QStringLiteral(u"Miesiąc jest już zamknięty!"),
+                                               QStringLiteral(u"Czy wydrukować rejestr?")};
+        return texts;
+    }
+    void BeforeClosing(tVqxMegaItem &) override { ++ClosingHooks; }
+    void ShowMonth(tVqxMegaItem &) override { ++FiguresShown; }
+};
+
+class MonthRegisterModule : public KsiazkaTest {
+protected:
+    MonthRegisterModule()
+    {
+        Services().PrintGridTable.Register([this](TVqxGrid &, const QString &title, const QString &, bool, int) {
+            PrintedGrids << title;
+            return true;
+        });
+        module = std::make_unique<TeRejestrProbny>();
+        module->resize(900, 500);
+        module->show();
+    }
+    ~MonthRegisterModule() override { module.reset(); }
+
+    TWpisKsiazki &Named(TMiesiacKsiazka &month, const QString &text, int day)
+    {
+        TWpisKsiazki &entry = Entry(month, "10");
+        entry.SetOpis(text);
+        entry.SetDataWpisu(EncodeDate(month.Year(), month.Month(), day));
+        return entry;
+    }
+    QStringList Descriptions(TMiesiacKsiazka &month)
+    {
+        QStringList texts;
+        for (qsizetype i = 0; i < month.EntryCount(); ++i)
+            texts << month.Entry(i)->Opis();
+        return texts;
+    }
+    // The first row current, the others added to the selection.
+    void SelectRows(std::initializer_list<int> rows)
+    {
+        TVqxGrid *sg = module->sg;
+        sg->SelectRow(*rows.begin());
+        for (int row : rows)
+            sg->selectionModel()->select(sg->model()->index(row, 1),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QStringList PrintedGrids;
+    std::unique_ptr<TeRejestrProbny> module;
+};
+
+TEST_F(MonthRegisterModule, ShowsTodaysMonthAndMovesByMonths)
+{
+    EXPECT_EQ(module->lbMiesiac->Caption(), QStringLiteral("<b></>lipiec 2007"));
+    EXPECT_EQ(module->bPoprzedni->Caption(), QStringLiteral(u" « czerwiec 2007"));
+    EXPECT_EQ(module->bNastepny->Caption(), QStringLiteral(u"sierpień 2007 » "));
+    ASSERT_NE(module->CurrentMonth(), nullptr);
+    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 7, 1));
+    module->bPoprzedniClick();
+    module->bPoprzedniClick();
+    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 5, 1));
+    EXPECT_EQ(module->lbCaption->Caption(), QStringLiteral("Rejestr za <b></>maj 2007"));
+    module->lbMiesiacClick();
+    EXPECT_EQ(module->CurrentMonth()->GetMDate(1), EncodeDate(2007, 7, 1));
+    // Opening a month made it; May and June were opened on the way.
+    EXPECT_EQ(GetKsiazka().MonthCount(), 3);
+    EXPECT_GT(module->FiguresShown, 0);
+}
+
+TEST_F(MonthRegisterModule, ClosingNeedsEveryExistingEarlierMonthOfTheYearClosed)
+{
+    Month(2006, 12); // an earlier year never blocks
+    TMiesiacKsiazka &february = Month(2007, 2);
+    module->SetCurrentDate(EncodeDate(2007, 3, 15));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nmarzec 2007"));
+    EXPECT_EQ(ErrorTextOf([&] { module->bZamknijMiesiacClick(); }),
+              QStringLiteral(u"Nie mogę zamknąć miesiąca: marzec 2007\r\nponieważ jest nie zamknięty miesiac luty 2007"));
+    EXPECT_FALSE(module->MonthClosed());
+    EXPECT_EQ(module->ClosingHooks, 0);
+
+    // With February closed (January never opened) March closes, without the
+    // question for a month that has not ended, and prints on Yes.
+    february.SetZamkniety(true);
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?")).ExpectMessage(true, QStringLiteral(u"Czy wydrukować rejestr?"));
+    module->bZamknijMiesiacClick();
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_TRUE(module->MonthClosed());
+    EXPECT_FALSE(module->bZamknijMiesiac->isVisibleTo(module.get()));
+    EXPECT_EQ(module->ClosingHooks, 1);
+    EXPECT_EQ(PrintedGrids, QStringList{QStringLiteral("Rejestr za <b></>marzec 2007")});
+    EXPECT_TRUE(KsiazkaList()->IsModified());
+    EXPECT_EQ(ErrorTextOf([&] { module->bZamknijMiesiacClick(); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+}
+
+TEST_F(MonthRegisterModule, TheCurrentMonthAsksWhetherToCloseAMonthThatGoesOn)
+{
+    // No to the first question stops; nothing else is asked.
+    m_ui.ExpectMessage(false, QStringLiteral(u"Ten miesiąc jeszcze trwa.\r\nCzy jesteś pewien, że chcesz go zamknąć?"));
+    module->bZamknijMiesiacClick();
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_FALSE(module->MonthClosed());
+    m_ui.ExpectMessage(true, QStringLiteral(u"Ten miesiąc jeszcze trwa."))
+        .ExpectMessage(true, QStringLiteral(u"lipiec 2007"))
+        .ExpectMessage(false, QStringLiteral(u"Czy wydrukować rejestr?"));
+    module->bZamknijMiesiacClick();
+    EXPECT_TRUE(module->MonthClosed());
+    EXPECT_TRUE(PrintedGrids.isEmpty());
+
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy odemknąć ten miesiąc?\r\nUżyj ten funkcji"));
+    module->Otwrzmiesiczpowrotem1Click();
+    EXPECT_FALSE(module->MonthClosed());
+    EXPECT_EQ(ErrorTextOf([&] { module->Otwrzmiesiczpowrotem1Click(); }),
+              QStringLiteral(u"Ten miesiąc nie jest jescze zamknięty!"));
+}
+
+TEST_F(MonthRegisterModule, StrikesOutDeletesMovesAndSortsSelectedEntries)
+{
+    TMiesiacKsiazka &july = Month(2007, 7);
+    Named(july, QStringLiteral("C"), 20);
+    Named(july, QStringLiteral("A <b>"), 5);
+    Named(july, QStringLiteral("B"), 20);
+    Named(july, QStringLiteral("D"), 5);
+    module->RefreshList();
+    // Cells escape the data.
+    EXPECT_EQ(module->sg->Cell(2, 2), QStringLiteral("A &lt;b>"));
+
+    // Sorting by the entry date keeps the order of one day's entries.
+    july.Entry(0)->SetDataWpisu(EncodeDate(2007, 7, 20) + 0.75); // the time of day does not count
+    module->SortByDay(1);
+    EXPECT_EQ(Descriptions(july), (QStringList{QStringLiteral("A <b>"), QStringLiteral("D"), QStringLiteral("C"),
+                                               QStringLiteral("B")}));
+
+    module->sg->SelectRow(2);
+    module->bWgoreClick();
+    EXPECT_EQ(Descriptions(july).first(), QStringLiteral("D"));
+    EXPECT_EQ(GridSelectedObject(module->sg), july.Entry(0));
+    module->bWgoreClick(); // not past the top
+    EXPECT_EQ(Descriptions(july).first(), QStringLiteral("D"));
+    module->bWdolClick();
+    EXPECT_EQ(Descriptions(july).mid(0, 2), (QStringList{QStringLiteral("A <b>"), QStringLiteral("D")}));
+
+    // Two rows struck out, kept in the month.
+    SelectRows({1, 3});
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?"));
+    module->bWykreslClick();
+    EXPECT_TRUE(july.Entry(0)->Anulowany());
+    EXPECT_FALSE(july.Entry(1)->Anulowany());
+    EXPECT_TRUE(july.Entry(2)->Anulowany());
+    EXPECT_TRUE(module->sg->Cell(1, 2).contains(QStringLiteral("<s>")));
+
+    // Deleting asks with the selected entry's text and removes every selected row.
+    SelectRows({2, 4});
+    m_ui.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?\r\n"));
+    module->bUsunClick();
+    EXPECT_EQ(july.EntryCount(), 4);
+    m_ui.ExpectMessage(true, QStringLiteral(u"usunąć"));
+    module->bUsunClick();
+    EXPECT_EQ(Descriptions(july), (QStringList{QStringLiteral("A <b>"), QStringLiteral("C")}));
+    EXPECT_EQ(module->sg->RowObject(1), july.Entry(0));
+}
+
+TEST_F(MonthRegisterModule, AClosedMonthRefusesEveryChangeWithTheModulesMessages)
+{
+    TMiesiacKsiazka &july = Month(2007, 7);
+    Named(july, QStringLiteral("A"), 1);
+    july.SetZamkniety(true);
+    module->RefreshList();
+    module->sg->SelectRow(1);
+    const struct {
+        std::function<void()> Command;
+        QString Message;
+    } cases[] = {
+        {[&] { module->bUsunClick(); }, QStringLiteral(u"Miesiąc już został zamknięty!")},
+        {[&] { module->bWykreslClick(); }, QStringLiteral(u"Ten miesiąc jest już zamknięty!")},
+        {[&] { module->bWgoreClick(); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
+        {[&] { module->bWdolClick(); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
+        {[&] { module->SortByDay(1); }, QStringLiteral(u"Miesiąc jest już zamknięty!")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorTextOf(c.Command), c.Message);
+    EXPECT_EQ(july.EntryCount(), 1);
+    EXPECT_FALSE(july.Entry(0)->Anulowany());
+    // Printing works on a closed month.
+    module->bDrukujClick();
+    EXPECT_EQ(PrintedGrids.size(), 1);
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStringBuilder>
 
 namespace {
@@ -138,8 +139,12 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     rbTylkoZakupy = radio("rbTylkoZakupy", QStringLiteral("zakupy"));
     rbZakupyTowarow = radio("rbZakupyTowarow", QStringLiteral(u"zakupy towarów"));
     rbZakupySrodkowTrwalych = radio("rbZakupySrodkowTrwalych", QStringLiteral(u"zakupy środków trwałych"));
-    const auto box = [this](const char *name, const QString &caption) {
-        QCheckBox *b = AddFilterBox(pWidok, name, caption, false);
+    // The check boxes on a row of their own: beside the radio buttons they
+    // ran past the module's right edge.
+    auto *pOpcje = new TvqxPanel(this, alTop);
+    pOpcje->setObjectName(QStringLiteral("pOpcje"));
+    const auto box = [pOpcje](const char *name, const QString &caption) {
+        QCheckBox *b = AddFilterBox(pOpcje, name, caption, false);
         return b;
     };
     cbUkryjDaneKontrahenta = box("cbUkryjDaneKontrahenta", QStringLiteral("ukryj kontrahenta"));
@@ -154,6 +159,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     cbWgDatyKsiegowania->setChecked(true);
     ConnectGuarded(cbWgDatyKsiegowania, &QCheckBox::clicked, this, [this] { RefreshList(); });
     pWidok->setFixedHeight(rbWszystkie->sizeHint().height() + 6);
+    pOpcje->setFixedHeight(pWidok->height());
 
     // The commands.
     const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
@@ -183,15 +189,25 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     // The figures at the right.
     pLiczby = new TvqxPanel(this, alRight);
     pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(360);
-    auto *figures = new QWidget(pLiczby);
-    SetAlign(figures, alClient);
+    pLiczby->setFixedWidth(340);
+    // The figures scroll: squeezed into a low window their rows overlapped
+    // and the amounts were cut.
+    auto *scroll = new QScrollArea(pLiczby);
+    scroll->setObjectName(QStringLiteral("sbLiczby"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    SetAlign(scroll, alClient);
+    auto *figures = new QWidget(scroll);
+    scroll->setWidget(figures);
     auto *grid = new QGridLayout(figures);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setVerticalSpacing(1);
     int row = 0;
     for (const TFigure &figure : kFigures) {
         auto *caption = new QLabel(QString::fromUtf16(figure.Caption), figures);
+        caption->setWordWrap(true);
         auto *value = new TvqxClickableLabel(figures);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99 zł")) + 8);
         value->setObjectName(QString::fromLatin1(figure.Name));
         value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(caption, row, 0);

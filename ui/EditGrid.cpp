@@ -31,10 +31,6 @@ public:
         auto *editor = new QLineEdit(parent);
         editor->setAlignment(m_grid->ColumnAlignment(index.column()) | Qt::AlignVCenter);
         editor->setFrame(false);
-        // Enter finishes the cell and leaves the focus in the grid; moved on
-        // to the next control it reached the dialog's buttons, and a second
-        // Enter closed the dialog.
-        editor->setProperty("KeepsEnter", true);
         return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override

@@ -5,6 +5,7 @@
 #include "ui/DockLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,10 +21,16 @@ const char *const cancelProperty = "Cancel";
 const char *const modalResultProperty = "ModalResult";
 
 // Controls in which Enter moves on to the next control; an edit marked
-// "KeepsEnter" (a filter that Enter runs) gets its Enter itself.
+// "KeepsEnter" (a filter that Enter runs) gets its Enter itself, and so does
+// a grid's cell editor, for which Enter finishes the cell and leaves the focus
+// in the grid (moved on, it reached the dialog's buttons, where the next Enter
+// could cancel what was typed).
 bool movesFocusOnEnter(const QWidget *w)
 {
     if (w->property("KeepsEnter").toBool())
+        return false;
+    if (const QWidget *viewport = w->parentWidget();
+        viewport && qobject_cast<const QAbstractItemView *>(viewport->parentWidget()))
         return false;
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
            qobject_cast<const QCheckBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);

@@ -18,7 +18,8 @@
 // Loaded. Until then IsLoading is true.
 //
 // Keyboard: Enter without Shift, Ctrl or Alt in a single-line edit (spin and
-// date edits included; not in one whose property "KeepsEnter" is true), a
+// date edits included; not in one whose property "KeepsEnter" is true nor in
+// a grid's cell editor, where Enter finishes the cell), a
 // combo box or a check box moves the focus to the next control and is swallowed (when that next control is the default button, the
 // Enter presses it); multi-line edits keep Enter; elsewhere Enter presses the
 // default button, and only it: no other push button of a form takes Enter

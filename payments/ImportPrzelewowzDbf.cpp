@@ -49,27 +49,15 @@ TeImportPrzelewowzDbf::TeImportPrzelewowzDbf(QWidget *parent) : TVqxForm(parent)
     AddDbfFilePage(nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase")), fePlik, rbUsers, rbKlienci,
                    cbMazovia, cbLatin, cbDuzeMale);
 
-    QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
-    auto *l1 = new QGridLayout(p1);
-    const struct {
-        TvqxLuCombo **Combo;
-        const char *Name;
-        const char16_t *Caption;
-    } combos[] = {
-        {&cbImie, "cbImie", u"Imię"},         {&cbNazwisko, "cbNazwisko", u"Nazwisko"},
-        {&cbFirma, "cbFirma", u"Firma"},      {&cbAdres, "cbAdres", u"Ulica"},
-        {&cbKod, "cbKod", u"Kod pocztowy"},   {&cbMiasto, "cbMiasto", u"Miasto"},
-        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
-        {&cbNIP, "cbNIP", u"NIP"},            {&cbKonto, "cbKonto", u"Konto bankowe"},
-    };
-    int row = 0;
-    for (const auto &c : combos) {
-        *c.Combo = Named(new TvqxLuCombo(p1), c.Name);
-        l1->addWidget(new QLabel(QString::fromUtf16(c.Caption) + QLatin1Char(':'), p1), row % 5, (row / 5) * 2);
-        l1->addWidget(*c.Combo, row % 5, (row / 5) * 2 + 1);
-        ++row;
-    }
-    l1->setRowStretch(5, 1);
+    AddDbfFieldPage(nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych")),
+                    {
+                        {&cbImie, "cbImie", u"Imię"}, {&cbNazwisko, "cbNazwisko", u"Nazwisko"},
+                        {&cbFirma, "cbFirma", u"Firma"}, {&cbAdres, "cbAdres", u"Ulica"},
+                        {&cbKod, "cbKod", u"Kod pocztowy"}, {&cbMiasto, "cbMiasto", u"Miasto"},
+                        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
+                        {&cbNIP, "cbNIP", u"NIP"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
+                    },
+                    5);
 
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
     auto *l2 = new QVBoxLayout(p2);

@@ -264,29 +264,17 @@ TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
                    cbMazovia, cbLatin, cbDuzeMale);
 
     // Page 1: which field holds which datum.
-    QWidget *p1 = nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych"));
-    auto *l1 = new QGridLayout(p1);
-    const struct {
-        TvqxLuCombo **Combo;
-        const char *Name;
-        const char16_t *Caption;
-    } combos[] = {
-        {&cbID, "cbID", u"Identyfikator"}, {&cbImie, "cbImie", u"Imię"},
-        {&cbNazwisko, "cbNazwisko", u"Nazwisko"}, {&cbFirma, "cbFirma", u"Firma"},
-        {&cbAdres, "cbAdres", u"Adres"}, {&cbKod, "cbKod", u"Kod pocztowy"},
-        {&cbMiasto, "cbMiasto", u"Miasto"}, {&cbNIP, "cbNIP", u"NIP"},
-        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
-        {&cbKomorka, "cbKomorka", u"Komórka"}, {&cbEmail, "cbEmail", u"E-mail"},
-        {&cbWWW, "cbWWW", u"WWW"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
-    };
-    int row = 0;
-    for (const auto &c : combos) {
-        *c.Combo = new TvqxLuCombo(p1);
-        (*c.Combo)->setObjectName(QLatin1String(c.Name));
-        l1->addWidget(new QLabel(QString::fromUtf16(c.Caption) + QLatin1Char(':'), p1), row % 7, (row / 7) * 2);
-        l1->addWidget(*c.Combo, row % 7, (row / 7) * 2 + 1);
-        ++row;
-    }
+    AddDbfFieldPage(nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych")),
+                    {
+                        {&cbID, "cbID", u"Identyfikator"}, {&cbImie, "cbImie", u"Imię"},
+                        {&cbNazwisko, "cbNazwisko", u"Nazwisko"}, {&cbFirma, "cbFirma", u"Firma"},
+                        {&cbAdres, "cbAdres", u"Adres"}, {&cbKod, "cbKod", u"Kod pocztowy"},
+                        {&cbMiasto, "cbMiasto", u"Miasto"}, {&cbNIP, "cbNIP", u"NIP"},
+                        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
+                        {&cbKomorka, "cbKomorka", u"Komórka"}, {&cbEmail, "cbEmail", u"E-mail"},
+                        {&cbWWW, "cbWWW", u"WWW"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
+                    },
+                    7);
 
     // Page 2: the preview.
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
@@ -364,6 +352,21 @@ void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
         RequireDbfRecords(m_table, vqxDalejWsteczButton2, this);
         FillPreview();
     }
+}
+
+void AddDbfFieldPage(QWidget *page, std::initializer_list<TDbfFieldChooser> choosers, int rowsPerColumn)
+{
+    auto *grid = new QGridLayout(page);
+    int row = 0;
+    for (const TDbfFieldChooser &c : choosers) {
+        *c.Combo = new TvqxLuCombo(page);
+        (*c.Combo)->setObjectName(QLatin1String(c.Name));
+        grid->addWidget(new QLabel(QString::fromUtf16(c.Caption) + QLatin1Char(':'), page), row % rowsPerColumn,
+                        (row / rowsPerColumn) * 2);
+        grid->addWidget(*c.Combo, row % rowsPerColumn, (row / rowsPerColumn) * 2 + 1);
+        ++row;
+    }
+    grid->setRowStretch(rowsPerColumn, 1);
 }
 
 void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,

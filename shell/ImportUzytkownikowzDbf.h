@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QWidget;
@@ -80,6 +81,16 @@ TDbfTable OpenChosenDbfTable(const QString &fileName);
 // (cbMazovia, cbLatin, cbDuzeMale).
 void AddDbfFilePage(QWidget *page, TvqxFilenameEdit *&fePlik, QRadioButton *&rbUsers, QRadioButton *&rbKlienci,
                     QCheckBox *&cbMazovia, QCheckBox *&cbLatin, QCheckBox *&cbDuzeMale);
+// One field chooser of the second page: where the combo goes, its name and
+// its caption.
+struct TDbfFieldChooser {
+    TvqxLuCombo **Combo;
+    const char *Name;
+    const char16_t *Caption;
+};
+// The second page: a captioned field chooser for each datum, in columns of
+// rowsPerColumn.
+void AddDbfFieldPage(QWidget *page, std::initializer_list<TDbfFieldChooser> choosers, int rowsPerColumn);
 void FillDbfFieldCombos(const QList<TvqxLuCombo *> &combos, const QStringList &fieldNames,
                         const QStringList &fragments);
 QList<int> ChosenDbfFields(const QList<TvqxLuCombo *> &combos);

@@ -4,6 +4,7 @@
 #include "contacts/WyborKontrahenta.h"
 #include "core/ErrorRoutines.h"
 #include "core/ShellOpen.h"
+#include "core/TextSearch.h"
 #include "core/Validators.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
@@ -22,6 +23,7 @@
 #include "ui/WizardSteps.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,19 +54,20 @@ QList<TRowSpec> IncomeRows()
 {
     QList<TRowSpec> rows;
     for (int i = 1; i <= 2; ++i)
-        rows.append({QStringLiteral("ePraca%1").arg(i), QStringLiteral("Stosunek pracy (%1. pracodawca)").arg(i), 5});
+        rows.append({QStringLiteral("ePraca%1").arg(i), QStringLiteral("Stosunek pracy %1").arg(i), 5});
     for (int i = 1; i <= 5; ++i)
-        rows.append({QStringLiteral("eUmowy%1").arg(i), QStringLiteral(u"Umowa zlecenia lub o dzieło %1").arg(i), 5});
+        rows.append({QStringLiteral("eUmowy%1").arg(i), QStringLiteral(u"Umowa zlec./o dzieło %1").arg(i), 5});
     for (int i = 1; i <= 5; ++i)
         rows.append({QStringLiteral("ePrawa%1").arg(i), QStringLiteral("Prawa autorskie %1").arg(i), 3});
     rows.append({QStringLiteral("eInne"), QStringLiteral(u"Inne źródła"), 5});
-    rows.append({QStringLiteral("Emerytury"), QStringLiteral("Emerytury i renty krajowe"), 2});
+    rows.append({QStringLiteral("Emerytury"), QStringLiteral("Emerytury i renty"), 2});
     return rows;
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, bool bold = false)
 {
     auto *label = new QLabel(bold ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text, parent);
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
 
@@ -96,18 +99,37 @@ TvqxClickableLabel *Warning(QWidget *parent, const char *name, const QString &hi
     return mark;
 }
 
-// A warning glyph with its text beside it, both hidden until the test fails.
+// A warning glyph with its text beside it, on a line of their own; both
+// hidden until the test fails (SetWarning).
 TvqxClickableLabel *WarningLine(QWidget *parent, QVBoxLayout *column, const char *name, const QString &text)
 {
-    auto *mark = new TvqxClickableLabel(parent);
-    mark->setObjectName(QString::fromLatin1(name));
-    mark->SetGlyph(b_Uwaga);
-    mark->SetCaption(text);
-    mark->setToolTip(text);
-    mark->SetWordWrap(true);
-    mark->hide();
-    column->addWidget(mark);
+    auto *line = new QWidget(parent);
+    auto *box = new QHBoxLayout(line);
+    box->setContentsMargins(0, 0, 0, 0);
+    TvqxClickableLabel *mark = Warning(line, name, text);
+    auto *label = new QLabel(text, line);
+    label->setWordWrap(true);
+    box->addWidget(mark, 0, Qt::AlignTop);
+    box->addWidget(label, 1);
+    line->hide();
+    column->addWidget(line);
     return mark;
+}
+
+// A warning glyph shown or hidden with its line.
+void SetWarning(TvqxClickableLabel *mark, bool on)
+{
+    mark->setVisible(on);
+    if (QWidget *line = mark->parentWidget(); line && line->objectName().isEmpty())
+        line->setVisible(on);
+}
+
+QLabel *WrappedText(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    return label;
 }
 
 TvqxClickableLabel *LinkButton(QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph)
@@ -120,13 +142,39 @@ TvqxClickableLabel *LinkButton(QWidget *parent, const char *name, const QString 
     return label;
 }
 
-QString Digits(const QString &text)
+// The NIP, surname, first name and birth date of a person on two rows of a
+// grid, the NIP with its warning and the offices that serve it.
+struct TPersonControls {
+    QLineEdit *NIP, *Nazwisko, *Imie;
+    TvqxClickableLabel *Mark, *Office;
+    TvqxDateEdit *DataUr;
+};
+
+TPersonControls AddPersonRows(QGridLayout *grid, int row, const char *nip, const char *mark, const QString &hint,
+                              const char *office, const char *surname, const char *name, const char *born)
 {
-    QString digits;
-    for (QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
+    QWidget *parent = grid->parentWidget();
+    TPersonControls c;
+    c.NIP = NewEdit(parent, nip, 13);
+    c.Mark = Warning(parent, mark, hint);
+    c.Office = new TvqxClickableLabel(parent);
+    c.Office->setObjectName(QString::fromLatin1(office));
+    c.Nazwisko = NewEdit(parent, surname);
+    c.Imie = NewEdit(parent, name);
+    c.DataUr = NewDate(parent, born);
+    grid->addWidget(Caption(parent, QStringLiteral("NIP:")), row, 0);
+    auto *nipRow = new QHBoxLayout;
+    nipRow->addWidget(c.NIP);
+    nipRow->addWidget(c.Mark);
+    grid->addLayout(nipRow, row, 1);
+    grid->addWidget(c.Office, row, 2, 1, 4);
+    grid->addWidget(Caption(parent, QStringLiteral("Nazwisko:")), row + 1, 0);
+    grid->addWidget(c.Nazwisko, row + 1, 1);
+    grid->addWidget(Caption(parent, QStringLiteral(u"Imię:")), row + 1, 2);
+    grid->addWidget(c.Imie, row + 1, 3);
+    grid->addWidget(Caption(parent, QStringLiteral("Data urodzenia:")), row + 1, 4);
+    grid->addWidget(c.DataUr, row + 1, 5);
+    return c;
 }
 
 // A panel holding a grid: the panel docks, the grid lays out its contents.
@@ -145,8 +193,9 @@ void FitPanel(TvqxPanel *panel)
     int height = 0;
     for (QWidget *child : children)
         height = std::max(height, child->sizeHint().height());
-    panel->setMinimumHeight(height);
+    panel->setFixedHeight(height);
 }
+
 
 QWidget *NewPage(TNotebook *nb, const QString &name, QVBoxLayout *&column)
 {
@@ -170,7 +219,7 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
     Frame.Buttons.Next->SetOnAfterFastEnd([this] { bDalejAfterFastEnd(); });
     auto *pStrony = new TvqxPanel(this, alLeft);
     pStrony->setObjectName(QStringLiteral("pStrony"));
-    pStrony->setFixedWidth(180);
+    pStrony->setFixedWidth(170);
     auto *pLinki = new TvqxPanel(pStrony, alBottom);
     pLinki->setObjectName(QStringLiteral("pLinki"));
     Image1 = LinkButton(pLinki, "Image1", QStringLiteral("Strona programu"), b_Home);
@@ -197,27 +246,18 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
     // ---- Page 0: the taxpayer -------------------------------------------------------------
     QWidget *page = NewPage(nb, QStringLiteral(u"Podatnik|Dane podatnika i małżonka"), column);
     {
-        auto *grid = new QGridLayout;
-        column->addLayout(grid);
-        eNIP = NewEdit(page, "eNIP", 13);
-        iZlyNIP = Warning(page, "iZlyNIP", QStringLiteral(u"Błędny NIP"));
-        lbUrzad = new TvqxClickableLabel(page);
-        lbUrzad->setObjectName(QStringLiteral("lbUrzad"));
-        eNazwisko = NewEdit(page, "eNazwisko");
-        eImie = NewEdit(page, "eImie");
-        eDataUr = NewDate(page, "eDataUr");
-        grid->addWidget(Caption(page, QStringLiteral("NIP:")), 0, 0);
-        auto *nipRow = new QHBoxLayout;
-        nipRow->addWidget(eNIP);
-        nipRow->addWidget(iZlyNIP);
-        grid->addLayout(nipRow, 0, 1);
-        grid->addWidget(lbUrzad, 0, 2, 1, 4);
-        grid->addWidget(Caption(page, QStringLiteral("Nazwisko:")), 1, 0);
-        grid->addWidget(eNazwisko, 1, 1);
-        grid->addWidget(Caption(page, QStringLiteral(u"Imię:")), 1, 2);
-        grid->addWidget(eImie, 1, 3);
-        grid->addWidget(Caption(page, QStringLiteral("Data urodzenia:")), 1, 4);
-        grid->addWidget(eDataUr, 1, 5);
+        auto *top = new QWidget(page);
+        auto *grid = new QGridLayout(top);
+        grid->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(top);
+        const TPersonControls taxpayer = AddPersonRows(grid, 0, "eNIP", "iZlyNIP", QStringLiteral(u"Błędny NIP"),
+                                                       "lbUrzad", "eNazwisko", "eImie", "eDataUr");
+        eNIP = taxpayer.NIP;
+        iZlyNIP = taxpayer.Mark;
+        lbUrzad = taxpayer.Office;
+        eNazwisko = taxpayer.Nazwisko;
+        eImie = taxpayer.Imie;
+        eDataUr = taxpayer.DataUr;
 
         eWoj = NewEdit(page, "eWoj");
         ePowiat = NewEdit(page, "ePowiat");
@@ -274,27 +314,16 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
         pMalzonek = new TvqxPanel(page);
         pMalzonek->setObjectName(QStringLiteral("pMalzonek"));
         QGridLayout *sg = PanelGrid(pMalzonek);
-        QWidget *in = sg->parentWidget();
-        eNIPmalzonka = NewEdit(in, "eNIPmalzonka", 13);
-        iZlyNIPmalzonka = Warning(in, "iZlyNIPmalzonka", QStringLiteral(u"Błędny NIP małżonka"));
-        lbUrzadMalzonka = new TvqxClickableLabel(in);
-        lbUrzadMalzonka->setObjectName(QStringLiteral("lbUrzadMalzonka"));
-        eNazwiskoMalzonka = NewEdit(in, "eNazwiskoMalzonka");
-        eImieMalzonka = NewEdit(in, "eImieMalzonka");
-        eDataUrMalzonka = NewDate(in, "eDataUrMalzonka");
-        sg->addWidget(Caption(in, QStringLiteral(u"Dane małżonka"), true), 0, 0, 1, 6);
-        sg->addWidget(Caption(in, QStringLiteral("NIP:")), 1, 0);
-        auto *nipRow2 = new QHBoxLayout;
-        nipRow2->addWidget(eNIPmalzonka);
-        nipRow2->addWidget(iZlyNIPmalzonka);
-        sg->addLayout(nipRow2, 1, 1);
-        sg->addWidget(lbUrzadMalzonka, 1, 2, 1, 4);
-        sg->addWidget(Caption(in, QStringLiteral("Nazwisko:")), 2, 0);
-        sg->addWidget(eNazwiskoMalzonka, 2, 1);
-        sg->addWidget(Caption(in, QStringLiteral(u"Imię:")), 2, 2);
-        sg->addWidget(eImieMalzonka, 2, 3);
-        sg->addWidget(Caption(in, QStringLiteral("Data urodzenia:")), 2, 4);
-        sg->addWidget(eDataUrMalzonka, 2, 5);
+        sg->addWidget(Caption(sg->parentWidget(), QStringLiteral(u"Dane małżonka"), true), 0, 0, 1, 6);
+        const TPersonControls spouse =
+            AddPersonRows(sg, 1, "eNIPmalzonka", "iZlyNIPmalzonka", QStringLiteral(u"Błędny NIP małżonka"),
+                          "lbUrzadMalzonka", "eNazwiskoMalzonka", "eImieMalzonka", "eDataUrMalzonka");
+        eNIPmalzonka = spouse.NIP;
+        iZlyNIPmalzonka = spouse.Mark;
+        lbUrzadMalzonka = spouse.Office;
+        eNazwiskoMalzonka = spouse.Nazwisko;
+        eImieMalzonka = spouse.Imie;
+        eDataUrMalzonka = spouse.DataUr;
         FitPanel(pMalzonek);
         column->addWidget(pMalzonek);
         column->addStretch();
@@ -360,28 +389,11 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
     // ---- Page 3: the taxpayer's totals -----------------------------------------------------
     page = NewPage(nb, QStringLiteral(u"Dochody|Twoje dochody razem"), column);
     {
-        auto *grid = new QGridLayout;
-        column->addLayout(grid);
-        const QStringList titles = {QStringLiteral(u"Przychód"), QStringLiteral("Koszty"), QStringLiteral(u"Dochód"),
-                                    QStringLiteral("Strata"), QStringLiteral("Zaliczka")};
-        for (int c = 0; c < titles.size(); ++c)
-            grid->addWidget(Caption(page, titles.at(c), true), 0, c + 1);
-        const QStringList captions = {QStringLiteral("Stosunek pracy"), QStringLiteral("Umowy zlecenia i o dzieło"),
-                                      QStringLiteral("Prawa autorskie"), QStringLiteral(u"Inne źródła")};
-        for (int r = 0; r < Sources.size(); ++r) {
-            grid->addWidget(Caption(page, captions.at(r)), r + 1, 0);
-            for (int c = 0; c < SourceColumns.size(); ++c)
-                grid->addWidget(NewAmount(page, Sources.at(r) + SourceColumns.at(c), false), r + 1, c + 1);
-        }
-        grid->addWidget(Caption(page, QStringLiteral("Emerytury i renty")), 5, 0);
-        grid->addWidget(NewAmount(page, QStringLiteral("Emerytury_Dochod"), false), 5, 3);
-        grid->addWidget(Caption(page, QStringLiteral("Razem"), true), 6, 0);
-        for (int c : {0, 1, 2, 4})
-            grid->addWidget(NewAmount(page, QStringLiteral("Razem") + SourceColumns.at(c), false), 6, c + 1);
-        grid->addWidget(Caption(page, QStringLiteral(u"Składki na ubezpieczenia społeczne:")), 7, 0);
-        grid->addWidget(NewAmount(page, QStringLiteral("Skladki_Spoleczne"), false), 7, 1);
-        grid->addWidget(Caption(page, QStringLiteral(u"Składki na ubezpieczenie zdrowotne:")), 8, 0);
-        grid->addWidget(NewAmount(page, QStringLiteral("Skladki_Zdrowotne"), false), 8, 1);
+        auto *totals = new QWidget(page);
+        auto *grid = new QGridLayout(totals);
+        grid->setContentsMargins(0, 0, 0, 0);
+        AddSourcesGrid(grid, QString());
+        column->addWidget(totals);
         iPraca_Koszty_ZaDuzo = WarningLine(page, column, "iPraca_Koszty_ZaDuzo",
                                            QStringLiteral(u"Koszty uzyskania przychodów ze stosunku pracy są "
                                                           u"wyższe niż 2.300,94 zł. Sprawdź, czy to prawidłowa "
@@ -394,41 +406,15 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
     // ---- Page 4: the spouse's incomes ------------------------------------------------------
     page = NewPage(nb, QStringLiteral(u"Małżonek|Dochody małżonka"), column);
     {
-        lbBezMalzonka = new TvqxClickableLabel(page);
-        lbBezMalzonka->setObjectName(QStringLiteral("lbBezMalzonka"));
-        lbBezMalzonka->SetWordWrap(true);
-        lbBezMalzonka->SetCaption(QStringLiteral(u"Nie rozliczasz się wspólnie z małżonkiem. Aby wpisać dochody "
-                                                 u"małżonka, zaznacz wspólne rozliczenie na pierwszej stronie."));
+        lbBezMalzonka =
+            WrappedText(page, "lbBezMalzonka",
+                        QStringLiteral(u"Nie rozliczasz się wspólnie z małżonkiem. Aby wpisać dochody małżonka, "
+                                       u"zaznacz wspólne rozliczenie na pierwszej stronie."));
         column->addWidget(lbBezMalzonka);
         pMalzonek1 = new TvqxPanel(page);
         pMalzonek1->setObjectName(QStringLiteral("pMalzonek1"));
         QGridLayout *grid = PanelGrid(pMalzonek1);
-        QWidget *in = grid->parentWidget();
-        const QStringList titles = {QStringLiteral(u"Przychód"), QStringLiteral("Koszty"), QStringLiteral(u"Dochód"),
-                                    QStringLiteral("Strata"), QStringLiteral("Zaliczka")};
-        for (int c = 0; c < titles.size(); ++c)
-            grid->addWidget(Caption(in, titles.at(c), true), 0, c + 1);
-        const QStringList captions = {QStringLiteral("Stosunek pracy"), QStringLiteral("Umowy zlecenia i o dzieło"),
-                                      QStringLiteral("Prawa autorskie"), QStringLiteral(u"Inne źródła")};
-        for (int r = 0; r < Sources.size(); ++r) {
-            grid->addWidget(Caption(in, captions.at(r)), r + 1, 0);
-            for (int c = 0; c < SourceColumns.size(); ++c) {
-                const bool typed = c != 2 && c != 3;
-                grid->addWidget(NewAmount(in, Sources.at(r) + QStringLiteral("_Malz") + SourceColumns.at(c), typed),
-                                r + 1, c + 1);
-            }
-        }
-        grid->addWidget(Caption(in, QStringLiteral("Emerytury i renty")), 5, 0);
-        grid->addWidget(NewAmount(in, QStringLiteral("Emerytury_Malz_Przychod"), true), 5, 1);
-        grid->addWidget(NewAmount(in, QStringLiteral("Emerytury_Malz_Dochod"), false), 5, 3);
-        grid->addWidget(NewAmount(in, QStringLiteral("Emerytury_Malz_Zaliczka"), true), 5, 5);
-        grid->addWidget(Caption(in, QStringLiteral("Razem"), true), 6, 0);
-        for (int c : {0, 1, 2, 4})
-            grid->addWidget(NewAmount(in, QStringLiteral("Razem_Malz") + SourceColumns.at(c), false), 6, c + 1);
-        grid->addWidget(Caption(in, QStringLiteral(u"Składki na ubezpieczenia społeczne:")), 7, 0);
-        grid->addWidget(NewAmount(in, QStringLiteral("Skladki_Malz_Spoleczne"), true), 7, 1);
-        grid->addWidget(Caption(in, QStringLiteral(u"Składki na ubezpieczenie zdrowotne:")), 8, 0);
-        grid->addWidget(NewAmount(in, QStringLiteral("Skladki_Malz_Zdrowotne"), true), 8, 1);
+        AddSourcesGrid(grid, QStringLiteral("_Malz"));
         FitPanel(pMalzonek1);
         column->addWidget(pMalzonek1);
         iSpoleczne_Malz_ZaDuzo =
@@ -500,10 +486,7 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
         int row = 0;
         for (const TResult &r : results) {
             *r.Edit = NewAmount(page, QString::fromLatin1(r.Name), false);
-            auto *caption = new TvqxClickableLabel(page);
-            caption->SetCaption(QString::fromUtf16(r.Caption));
-            caption->setMinimumWidth(300);
-            caption->setFixedHeight((*r.Edit)->sizeHint().height());
+            QLabel *caption = Caption(page, QString::fromUtf16(r.Caption));
             if (*r.Edit == Wynik_DoZaplaty)
                 lbDoZaplaty = caption;
             if (*r.Edit == Wynik_Nadplata)
@@ -525,12 +508,10 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
         iZdrowotne_ZaDuzo = WarningLine(page, column, "iZdrowotne_ZaDuzo",
                                         QStringLiteral(u"Składki na ubezpieczenie zdrowotne są wyższe niż "
                                                        u"podatek: odliczono tylko kwotę podatku."));
-        auto *info = new TvqxClickableLabel(page);
-        info->setObjectName(QStringLiteral("lbZakoncz"));
-        info->SetWordWrap(true);
-        info->SetCaption(QStringLiteral(u"Naciśnij „Zakończ”, aby zapisać dane zeznania PIT-37 (i informacji PIT-O, "
-                                        u"gdy są odliczenia) i wyświetlić formularze do wydruku."));
-        column->addWidget(info);
+        column->addWidget(WrappedText(page, "lbZakoncz",
+                                      QStringLiteral(u"Naciśnij „Zakończ”, aby zapisać dane zeznania PIT-37 (i "
+                                                     u"informacji PIT-O, gdy są odliczenia) i wyświetlić formularze "
+                                                     u"do wydruku.")));
         column->addStretch();
     }
     LinkWizardFrame(Frame);
@@ -552,11 +533,48 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
     eChange();
 }
 
+void TeNowyPITroczny::AddSourcesGrid(QGridLayout *grid, const QString &malz)
+{
+    // The taxpayer's totals are computed from the rows; the spouse's revenue,
+    // costs, advances and contributions are typed here.
+    QWidget *parent = grid->parentWidget();
+    const bool typed = !malz.isEmpty();
+    const QStringList titles = {QStringLiteral(u"Przychód"), QStringLiteral("Koszty"), QStringLiteral(u"Dochód"),
+                                QStringLiteral("Strata"), QStringLiteral("Zaliczka")};
+    for (int c = 0; c < titles.size(); ++c)
+        grid->addWidget(Caption(parent, titles.at(c), true), 0, c + 1);
+    const QStringList captions = {QStringLiteral("Stosunek pracy"), QStringLiteral(u"Umowy zlecenia i o dzieło"),
+                                  QStringLiteral("Prawa autorskie"), QStringLiteral(u"Inne źródła")};
+    for (int r = 0; r < Sources.size(); ++r) {
+        grid->addWidget(Caption(parent, captions.at(r)), r + 1, 0);
+        for (int c = 0; c < SourceColumns.size(); ++c)
+            grid->addWidget(NewAmount(parent, Sources.at(r) + malz + SourceColumns.at(c), typed && c != 2 && c != 3),
+                            r + 1, c + 1);
+    }
+    const QString pensions = QStringLiteral("Emerytury") + malz;
+    grid->addWidget(Caption(parent, QStringLiteral("Emerytury i renty")), 5, 0);
+    if (typed)
+        grid->addWidget(NewAmount(parent, pensions + QStringLiteral("_Przychod"), true), 5, 1);
+    grid->addWidget(NewAmount(parent, pensions + QStringLiteral("_Dochod"), false), 5, 3);
+    if (typed)
+        grid->addWidget(NewAmount(parent, pensions + QStringLiteral("_Zaliczka"), true), 5, 5);
+    grid->addWidget(Caption(parent, QStringLiteral("Razem"), true), 6, 0);
+    for (int c : {0, 1, 2, 4})
+        grid->addWidget(NewAmount(parent, QStringLiteral("Razem") + malz + SourceColumns.at(c), false), 6, c + 1);
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    grid->addLayout(form, 7, 0, 1, 6);
+    form->addRow(QStringLiteral(u"Składki na ubezpieczenia społeczne:"),
+                 NewAmount(parent, QStringLiteral("Skladki") + malz + QStringLiteral("_Spoleczne"), typed));
+    form->addRow(QStringLiteral(u"Składki na ubezpieczenie zdrowotne:"),
+                 NewAmount(parent, QStringLiteral("Skladki") + malz + QStringLiteral("_Zdrowotne"), typed));
+}
+
 TvqxCurrencyEdit *TeNowyPITroczny::NewAmount(QWidget *parent, const QString &name, bool typed)
 {
     auto *edit = new TvqxCurrencyEdit(parent);
     edit->setObjectName(name);
-    edit->setMinimumWidth(90);
+    edit->setMinimumWidth(80);
     edit->setMaximumWidth(130);
     edit->setAlignment(Qt::AlignRight);
     if (typed) {
@@ -691,13 +709,13 @@ void TeNowyPITroczny::eChange()
             edit->setVisible(shown);
             label->setVisible(shown);
         }
-        iPraca_Koszty_ZaDuzo->setVisible(w.PracaKosztyZaDuzo);
-        iSpoleczne_ZaDuzo->setVisible(w.SpoleczneZaDuzo);
-        iSpoleczne_Malz_ZaDuzo->setVisible(w.SpoleczneMalzZaDuzo);
-        iPITO_ZaDuzo->setVisible(w.PITOZaDuzo);
-        iInternet_ZaDuzo->setVisible(w.InternetZaDuzo);
-        iRehabilitacyjne_ZaDuzo->setVisible(w.RehabilitacyjneZaDuzo);
-        iZdrowotne_ZaDuzo->setVisible(w.ZdrowotneZaDuzo);
+        SetWarning(iPraca_Koszty_ZaDuzo, w.PracaKosztyZaDuzo);
+        SetWarning(iSpoleczne_ZaDuzo, w.SpoleczneZaDuzo);
+        SetWarning(iSpoleczne_Malz_ZaDuzo, w.SpoleczneMalzZaDuzo);
+        SetWarning(iPITO_ZaDuzo, w.PITOZaDuzo);
+        SetWarning(iInternet_ZaDuzo, w.InternetZaDuzo);
+        SetWarning(iRehabilitacyjne_ZaDuzo, w.RehabilitacyjneZaDuzo);
+        SetWarning(iZdrowotne_ZaDuzo, w.ZdrowotneZaDuzo);
     } catch (...) {
         m_computing = false;
         throw;
@@ -725,7 +743,7 @@ void TeNowyPITroczny::eNIPChange()
     } nips[] = {{eNIP, lbUrzad, iZlyNIP}, {eNIPmalzonka, lbUrzadMalzonka, iZlyNIPmalzonka}};
     for (const auto &n : nips) {
         const QString nip = n.Edit->text().trimmed();
-        const bool bad = !nip.isEmpty() && !IsValidNip(Digits(nip));
+        const bool bad = !nip.isEmpty() && !IsValidNip(DigitsOnly(nip));
         MarkMissing(n.Edit, bad);
         n.Mark->setVisible(bad);
         const QString offices = bad ? QStringLiteral(u"BŁĘDNY NIP")
@@ -763,7 +781,7 @@ void TeNowyPITroczny::eKodButtonClick()
     const QString town = eMiejscowosc->text().trimmed();
     if (town.isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać przynajmniej nazwę miasta."));
-    const QString house = Digits(eNrDomu->text());
+    const QString house = DigitsOnly(eNrDomu->text());
     eKod->setText(Services().FindKodPocztowyForAdres(town, eUlica->text().trimmed(), house.toInt()));
 }
 
@@ -778,7 +796,7 @@ void TeNowyPITroczny::cbMalzonekClick()
 
 void TeNowyPITroczny::bWybierzUSClick()
 {
-    TUrzadSkarbowy *office = ChooseUrzadSkarbowy(Digits(eNIP->text()));
+    TUrzadSkarbowy *office = ChooseUrzadSkarbowy(DigitsOnly(eNIP->text()));
     if (!office)
         return;
     eNazwaUrzedu->setText(office->ShortName());

@@ -22,6 +22,8 @@
 #include <QHash>
 
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class TvqxClickableLabel;
@@ -70,12 +72,13 @@ public:
     TvqxPanel *pMalzonek, *pMalzonek1, *pMalzonek2;
     QLineEdit *eNIPmalzonka, *eNazwiskoMalzonka, *eImieMalzonka;
     TvqxDateEdit *eDataUrMalzonka;
-    TvqxClickableLabel *lbUrzadMalzonka, *lbBezMalzonka;
+    TvqxClickableLabel *lbUrzadMalzonka;
+    QLabel *lbBezMalzonka;
     // results
     TvqxCurrencyEdit *eDochod, *ePodstawaPodatku, *ePodatekWgUstawy, *Podatek_PoOdliczeniach, *Podatek_Nalezny,
         *Odliczenie_1proc, *Podatek_Nalezny_Po1proc, *Suma_Zaliczek, *Wynik_DoZaplaty, *Wynik_Nadplata;
     QCheckBox *cbOdliczenie1proc;
-    TvqxClickableLabel *lbDoZaplaty, *lbNadplata;
+    QLabel *lbDoZaplaty, *lbNadplata;
     // warnings
     TvqxClickableLabel *iZlyNIP, *iZlyNIPmalzonka, *iZleKonto, *iPraca_Koszty_ZaDuzo, *iSpoleczne_ZaDuzo,
         *iSpoleczne_Malz_ZaDuzo, *iPITO_ZaDuzo, *iInternet_ZaDuzo, *iRehabilitacyjne_ZaDuzo, *iZdrowotne_ZaDuzo;
@@ -84,6 +87,8 @@ public:
 
 private:
     TvqxCurrencyEdit *NewAmount(QWidget *parent, const QString &name, bool typed);
+    // The sources, pensions, totals and contributions of a person ("_Malz": the spouse).
+    void AddSourcesGrid(QGridLayout *grid, const QString &malz);
     Money Value(const QString &name) const;
     void Show(const QString &name, Money value);
     void ShowSource(const QString &prefix, const TPITZrodlo &source);

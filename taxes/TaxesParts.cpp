@@ -6,6 +6,7 @@
 #include "taxes/ModulRejestrVAT.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
+#include "taxes/NowyPITroczny.h"
 #include "taxes/RejestrVat.h"
 #include "taxes/SkladkiZUS.h"
 
@@ -19,4 +20,5 @@ void RegisterTaxesParts()
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
+    RegisterNowyPITroczny();
 }

@@ -3,6 +3,7 @@
 #include "data/DataLayerStartup.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/ModulKsiega.h"
 #include "taxes/ModulRejestrVAT.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
@@ -19,4 +20,5 @@ void RegisterTaxesParts()
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
+    RegisterModulKsiega();
 }

@@ -36,6 +36,8 @@
 #include <QScrollArea>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 const QString Right = QStringLiteral("<p align=\"alRight\"></>");
@@ -50,28 +52,28 @@ struct TFigure {
     int V;
 };
 const TFigure kFigures[] = {
-    {"lbRemanentPoczatek", u"Remanent na początek miesiąca:", 81},
-    {"lbRemanentKoniec", u"Remanent na koniec miesiąca:", 82},
+    {"lbRemanentPoczatek", u"Remanent na początek:", 81},
+    {"lbRemanentKoniec", u"Remanent na koniec:", 82},
     {"lbPrzychodMc", u"Przychód w miesiącu:", 2},
-    {"lbPrzychodNar", u"Przychód od początku roku:", 181},
+    {"lbPrzychodNar", u"Przychód narastająco:", 181},
     {"lbKosztyMc", u"Koszty w miesiącu:", 4},
-    {"lbKosztyNar", u"Koszty od początku roku:", 182},
+    {"lbKosztyNar", u"Koszty narastająco:", 182},
     {"lbDochodMc", u"Dochód w miesiącu:", 5},
-    {"lbDochodNar", u"Dochód od początku roku:", 180},
+    {"lbDochodNar", u"Dochód narastająco:", 180},
     {"lbStrataMc", u"Strata w miesiącu:", 9},
-    {"lbStrataNar", u"Strata od początku roku:", 179},
+    {"lbStrataNar", u"Strata narastająco:", 179},
     {"lbDochodOdlMc", u"Odliczenia od dochodu w miesiącu:", 6},
-    {"lbDochodOdlNar", u"Odliczenia od dochodu od początku roku:", 183},
-    {"lbDochodZUSOdlMc", u"Składki ZUS odliczone od dochodu w miesiącu:", 7},
-    {"lbDochodZUSOdlNar", u"Składki ZUS odliczone od dochodu od początku roku:", 184},
+    {"lbDochodOdlNar", u"Odliczenia od dochodu narastająco:", 183},
+    {"lbDochodZUSOdlMc", u"ZUS odliczony od dochodu w miesiącu:", 7},
+    {"lbDochodZUSOdlNar", u"ZUS odliczony od dochodu narastająco:", 184},
     {"lbDochodMcNetto", u"Dochód do opodatkowania w miesiącu:", 8},
-    {"lbDochodNettoOdPoczatkuRoku", u"Dochód do opodatkowania od początku roku:", 185},
-    {"lbPodatekWgSkali", u"Podatek od dochodu od początku roku:", 186},
+    {"lbDochodNettoOdPoczatkuRoku", u"Dochód do opodatkowania narastająco:", 185},
+    {"lbPodatekWgSkali", u"Podatek od dochodu narastająco:", 186},
     {"lbOdliczeniaPodMc", u"Odliczenia od podatku w miesiącu:", 102},
-    {"lbOdliczeniaPodNar", u"Odliczenia od podatku od początku roku:", 187},
-    {"lbZdrowotnaOdlMc", u"Składka zdrowotna odliczona w miesiącu:", 43},
-    {"lbZdrowotnaOdlNar", u"Składka zdrowotna odliczona od początku roku:", 188},
-    {"lbNaleznyPodatek", u"Podatek należny od początku roku:", 192},
+    {"lbOdliczeniaPodNar", u"Odliczenia od podatku narastająco:", 187},
+    {"lbZdrowotnaOdlMc", u"Zdrowotna odliczona w miesiącu:", 43},
+    {"lbZdrowotnaOdlNar", u"Zdrowotna odliczona narastająco:", 188},
+    {"lbNaleznyPodatek", u"Podatek należny narastająco:", 192},
     {"lbZaliczkiNarastajaco", u"Zaliczki za poprzednie miesiące:", 195},
     {"lbZaliczkaWyliczona", u"Zaliczka wyliczona:", 196},
     {"lbZaliczkaZaplacona", u"Zaliczka do zapłaty:", 197},
@@ -199,7 +201,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     // The figures at the right; they scroll in a low window.
     pLiczby = new TvqxPanel(this, alRight);
     pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(340);
+    pLiczby->setFixedWidth(300);
     auto *scroll = new QScrollArea(pLiczby);
     scroll->setObjectName(QStringLiteral("sbLiczby"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -213,6 +215,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     int row = 0;
     const auto addRow = [&](const QString &caption, QWidget *value) {
         auto *label = new QLabel(caption, figures);
+        label->setObjectName(value->objectName() + QStringLiteral("Opis"));
         label->setWordWrap(true);
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row++, 1);
@@ -220,7 +223,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     const auto valueLabel = [&](const char *name) {
         auto *value = new TvqxClickableLabel(figures);
         value->setObjectName(QString::fromLatin1(name));
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99 zł")) + 8);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99 zł")) + 4);
         value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return value;
     };
@@ -232,6 +235,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     addRow(QStringLiteral(u"Poprzedni miesiąc:"), valueLabel("lbPoprzedniMiesiac"));
     eDataZaplaty = new TvqxDateEdit(figures);
     eDataZaplaty->setObjectName(QStringLiteral("eDataZaplaty"));
+    eDataZaplaty->setFixedWidth(eDataZaplaty->fontMetrics().horizontalAdvance(QStringLiteral("30-12-2007")) + 34);
     const auto acceptDate = [this] {
         if (eDataZaplaty->Date() != MiesiacKsiazki().DataZaplaty())
             eDataZaplatyAcceptDate(eDataZaplaty->CheckedDate());
@@ -241,6 +245,10 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     addRow(QStringLiteral(u"Data zapłaty zaliczki:"), eDataZaplaty);
     for (const TFigure &figure : kFigures)
         addRow(QString::fromUtf16(figure.Caption), valueLabel(figure.Name));
+    m_figures = grid;
+    auto *tax = findChild<TvqxClickableLabel *>(QStringLiteral("lbPodatekWgSkali"));
+    tax->SetWordWrap(true);
+    tax->SetAutoSize(false); // the message wraps in the width it is given
     grid->setRowStretch(row, 1);
     auto *warning = new TvqxClickableLabel(pLiczby);
     warning->setObjectName(QStringLiteral("lbBrakPelnychDanych"));
@@ -279,6 +287,13 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
 }
 
 TeModulKsiega::~TeModulKsiega() = default;
+
+void TeModulKsiega::resizeEvent(QResizeEvent *event)
+{
+    // The figures give way to the grid in a narrow window.
+    pLiczby->setFixedWidth(std::clamp(width() / 3, 260, 320));
+    TeModulRejestrMiesieczny::resizeEvent(event);
+}
 
 void TeModulKsiega::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
 
@@ -390,6 +405,27 @@ void TeModulKsiega::SetFigure(const char *name, const QString &text)
         label->SetCaption(text);
 }
 
+void TeModulKsiega::ShowScaleMessage(const QString &message)
+{
+    // The message takes the whole row of the tax, wrapped, in place of its
+    // caption and amount.
+    auto *tax = findChild<TvqxClickableLabel *>(QStringLiteral("lbPodatekWgSkali"));
+    auto *caption = findChild<QLabel *>(QStringLiteral("lbPodatekWgSkaliOpis"));
+    const bool shown = !message.isEmpty();
+    if (shown != caption->isHidden()) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        m_figures->getItemPosition(m_figures->indexOf(tax), &row, &column, &rowSpan, &columnSpan);
+        m_figures->removeWidget(tax);
+        m_figures->addWidget(tax, row, shown ? 0 : 1, 1, shown ? 2 : 1);
+        caption->setVisible(!shown);
+        tax->SetAlignment(shown ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignRight | Qt::AlignVCenter);
+        tax->setFixedHeight(tax->fontMetrics().lineSpacing() * (shown ? 3 : 1) + 4);
+        m_figures->activate();
+    }
+    if (shown)
+        tax->SetCaption(message);
+}
+
 void TeModulKsiega::SetShown(const char *name, bool shown)
 {
     if (auto *widget = findChild<QWidget *>(QString::fromLatin1(name)))
@@ -408,6 +444,7 @@ void TeModulKsiega::ShowCommands(const TMiesiacKsiazka &month)
     SetShown("bPITB", december);
     SetShown("bPIT36", december && !flat);
     SetShown("bPIT36L", december && flat);
+    pLewy->layout()->activate();
     for (const char *name : {"ZapiszdanePIT5dopliku1", "WygenerujPIT5zdanychzpliku1"})
         SetShown(name, !flat);
     for (const char *name : {"ZapiszdanePIT5Ldopliku1", "WygenerujPIT5Lzdanychzpliku1"})
@@ -417,12 +454,6 @@ void TeModulKsiega::ShowCommands(const TMiesiacKsiazka &month)
 void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
 {
     auto &month = static_cast<TMiesiacKsiazka &>(megaMonth);
-    // The entries' own numbers in column 0 (empty for none).
-    for (int row = sg->FixedRows(); row < sg->RowCount() - sg->FixedFooters(); ++row)
-        if (auto *entry = dynamic_cast<TWpisKsiazki *>(GridRowObject(sg, row)))
-            sg->SetCell(row, 0,
-                        entry->Lp() ? Right % u"<b>" % QString::number(entry->Lp()) % u"</b>" : QString());
-
     const bool automatic = cbPrzeliczajAutomatycznie->isChecked();
     TKsiazka &book = GetKsiazka();
     if (automatic)
@@ -432,6 +463,12 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     const QString missingScale = MissingScaleText(month);
     if (automatic && !month.Zamkniety() && missingScale.isEmpty())
         book.ComputeMonth(&month);
+    // The entries' own numbers in column 0 (empty for none), as the
+    // computation has just numbered them.
+    for (int row = sg->FixedRows(); row < sg->RowCount() - sg->FixedFooters(); ++row)
+        if (auto *entry = dynamic_cast<TWpisKsiazki *>(GridRowObject(sg, row)))
+            sg->SetCell(row, 0,
+                        entry->Lp() ? Right % u"<b>" % QString::number(entry->Lp()) % u"</b>" : QString());
     ShowFooter(month);
     ShowGridColumns(cbOpisy->isChecked(), sg, 3, 5);
     ShowGridColumns(cbPrzychody->isChecked(), sg, 6, 8);
@@ -447,8 +484,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     SetShown("lbBrakPelnychDanych", !user || SkarboweDaneIncomplete(user->Skarbowe.Value()));
     for (const TFigure &figure : kFigures)
         SetFigure(figure.Name, MoneyToText(month.V(figure.V)));
-    if (!missingScale.isEmpty())
-        SetFigure("lbPodatekWgSkali", missingScale);
+    ShowScaleMessage(missingScale);
     eDataZaplaty->SetDate(month.DataZaplaty());
     ShowCommands(month);
 }

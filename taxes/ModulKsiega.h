@@ -15,6 +15,7 @@
 #include "taxes/ModulRejestrMiesieczny.h"
 
 class QCheckBox;
+class QGridLayout;
 class QMenu;
 class TMiesiacKsiazka;
 class TWpisKsiazki;
@@ -90,6 +91,7 @@ protected:
     void ShowMonth(tVqxMegaItem &month) override;
     int StretchColumn() const override { return 5; }
     bool WrapRows() const override { return true; }
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowFooter(TMiesiacKsiazka &month);
@@ -100,8 +102,11 @@ private:
     void RefuseDecember();
     void SetFigure(const char *name, const QString &text);
     void SetShown(const char *name, bool shown);
+    // The scale's message (empty: none) in the tax's place.
+    void ShowScaleMessage(const QString &message);
 
     TGridSums m_sums{};
+    QGridLayout *m_figures = nullptr;
 };
 
 // Registers the module's form (219) and the templates of its tax forms.

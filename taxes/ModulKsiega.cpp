@@ -33,7 +33,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -198,34 +197,11 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     command("bPrzelewdlaUS", QStringLiteral(u"Przelew zaliczki"), b_None, [this] { bPrzelewdlaUSClick(); });
     command("bPrzelewZUS", QStringLiteral("Przelew ZUS"), b_None, [this] { bPrzelewZUSClick(); });
 
-    // The figures at the right; they scroll in a low window.
-    pLiczby = new TvqxPanel(this, alRight);
-    pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(300);
-    auto *scroll = new QScrollArea(pLiczby);
-    scroll->setObjectName(QStringLiteral("sbLiczby"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    SetAlign(scroll, alClient);
-    auto *figures = new QWidget(scroll);
-    scroll->setWidget(figures);
-    auto *grid = new QGridLayout(figures);
-    grid->setSizeConstraint(QLayout::SetMinimumSize);
-    grid->setVerticalSpacing(1);
-    int row = 0;
-    const auto addRow = [&](const QString &caption, QWidget *value) {
-        auto *label = new QLabel(caption, figures);
-        label->setObjectName(value->objectName() + QStringLiteral("Opis"));
-        label->setWordWrap(true);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(value, row++, 1);
-    };
-    const auto valueLabel = [&](const char *name) {
-        auto *value = new TvqxClickableLabel(figures);
-        value->setObjectName(QString::fromLatin1(name));
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99 zł")) + 4);
-        value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return value;
+    // The figures at the right.
+    QGridLayout *grid = AddFiguresPanel(this, pLiczby, 300);
+    const auto addRow = [grid](const QString &caption, QWidget *value) { AddFigureRow(grid, caption, value); };
+    const auto valueLabel = [grid](const char *name) {
+        return NewFigureLabel(grid, name, QStringLiteral("9.999.999,99 zł"));
     };
     TvqxClickableLabel *numbering = valueLabel("lbNumeracja");
     numbering->SetHover(true);
@@ -233,7 +209,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     addRow(QStringLiteral("Numeracja:"), numbering);
     addRow(QStringLiteral("Podatek liniowy 19%:"), valueLabel("lbLiniowy"));
     addRow(QStringLiteral(u"Poprzedni miesiąc:"), valueLabel("lbPoprzedniMiesiac"));
-    eDataZaplaty = new TvqxDateEdit(figures);
+    eDataZaplaty = new TvqxDateEdit(grid->parentWidget());
     eDataZaplaty->setObjectName(QStringLiteral("eDataZaplaty"));
     eDataZaplaty->setFixedWidth(eDataZaplaty->fontMetrics().horizontalAdvance(QStringLiteral("30-12-2007")) + 34);
     const auto acceptDate = [this] {
@@ -249,7 +225,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     auto *tax = findChild<TvqxClickableLabel *>(QStringLiteral("lbPodatekWgSkali"));
     tax->SetWordWrap(true);
     tax->SetAutoSize(false); // the message wraps in the width it is given
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
     auto *warning = new TvqxClickableLabel(pLiczby);
     warning->setObjectName(QStringLiteral("lbBrakPelnychDanych"));
     warning->SetCaption(QStringLiteral(u"Brak pełnych danych skarbowych użytkownika - kliknij, aby uzupełnić."));
@@ -542,40 +518,25 @@ void TeModulKsiega::Przeliczmiesic1Click()
 
 // ---- Imports -----------------------------------------------------------------------------
 
-void TeModulKsiega::bZassijSprzedazClick()
+void TeModulKsiega::RunImport(const std::function<void(TMiesiacKsiazka *)> &import)
 {
     RequireChange(TRight::Add, Closed);
-    ImportSales(false, &MiesiacKsiazki());
+    import(&MiesiacKsiazki());
     RefreshList();
 }
 
-void TeModulKsiega::bZassijZakupyClick()
-{
-    RequireChange(TRight::Add, Closed);
-    ImportPurchases(false, &MiesiacKsiazki());
-    RefreshList();
-}
+void TeModulKsiega::bZassijSprzedazClick() { RunImport([](TMiesiacKsiazka *m) { ImportSales(false, m); }); }
 
-void TeModulKsiega::bZassijZUSClick()
-{
-    RequireChange(TRight::Add, Closed);
-    ImportZusDeduction(false, &MiesiacKsiazki());
-    RefreshList();
-}
+void TeModulKsiega::bZassijZakupyClick() { RunImport([](TMiesiacKsiazka *m) { ImportPurchases(false, m); }); }
+
+void TeModulKsiega::bZassijZUSClick() { RunImport([](TMiesiacKsiazka *m) { ImportZusDeduction(false, m); }); }
 
 void TeModulKsiega::Zassijwynagrodzeniazumw1Click()
 {
-    RequireChange(TRight::Add, Closed);
-    ImportContractWages(false, &MiesiacKsiazki());
-    RefreshList();
+    RunImport([](TMiesiacKsiazka *m) { ImportContractWages(false, m); });
 }
 
-void TeModulKsiega::Zassijkilometrwk1Click()
-{
-    RequireChange(TRight::Add, Closed);
-    ImportMileageCosts(false, &MiesiacKsiazki());
-    RefreshList();
-}
+void TeModulKsiega::Zassijkilometrwk1Click() { RunImport([](TMiesiacKsiazka *m) { ImportMileageCosts(false, m); }); }
 
 void TeModulKsiega::bWstawiZassijClick()
 {

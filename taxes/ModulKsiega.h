@@ -14,6 +14,8 @@
 // command and the tax transfer raise it).
 #include "taxes/ModulRejestrMiesieczny.h"
 
+#include <functional>
+
 class QCheckBox;
 class QGridLayout;
 class QMenu;
@@ -98,6 +100,8 @@ private:
     void ShowCommands(const TMiesiacKsiazka &month);
     // One of the month's stock values in the input box; stored on OK.
     void EditStock(const QString &caption, int field);
+    // An import into the month (closed: refused), then the refresh.
+    void RunImport(const std::function<void(TMiesiacKsiazka *)> &import);
     // The advance forms are not printed for December.
     void RefuseDecember();
     void SetFigure(const char *name, const QString &text);

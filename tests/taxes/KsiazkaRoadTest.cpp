@@ -7,6 +7,7 @@
 #include "ScriptedDialogSeam.h"
 #include "support/ErrorText.h"
 #include "documents/DocumentTestSupport.h"
+#include "documents/InvoiceDialogSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
@@ -17,7 +18,6 @@
 #include "documents/DocumentsParts.h"
 #include "documents/NowaFaktura.h"
 #include "documents/PanelKontrahent.h"
-#include "documents/PanelTowary.h"
 #include "payments/NowyPrzelewPodatki.h"
 #include "payments/PaymentsParts.h"
 #include "platform/Clock.h"
@@ -37,7 +37,6 @@
 #include "ui/VqxGrid.h"
 
 #include <QComboBox>
-#include <QTableWidget>
 #include <QFile>
 
 namespace {
@@ -97,14 +96,8 @@ protected:
         buyer.Miasto = QStringLiteral("Opole");
         seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
             PanelKontrahentSetDane(buyer);
-            TePanelTowary &t = *form.findChild<TePanelTowary *>();
-            if (t.RowCount() <= 1)
-                t.sg->setRowCount(2);
-            t.SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Projekt strony"));
-            t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("3"));
-            t.SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
-            t.SetCell(1, TePanelTowary::colCena, QStringLiteral("33,33"));
-            t.Recalculate();
+            TypeGoodsLine(form, 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
+                          QStringLiteral("33,33"));
             TPrintSwitches quiet(true, true);
             PressButton(form, QStringLiteral("bOK"));
         });

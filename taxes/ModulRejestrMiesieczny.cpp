@@ -14,6 +14,10 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+
 #include <algorithm>
 #include <cmath>
 
@@ -275,3 +279,44 @@ void TeModulRejestrMiesieczny::bDrukujClick()
 void TeModulRejestrMiesieczny::ExportTxtClick() { ExportGridToTxt(sg); }
 
 void TeModulRejestrMiesieczny::ExportHtmlClick() { ExportGridToHtml(sg, ListingTitle(), ExportSubtitle()); }
+
+// ---- The figures panel ---------------------------------------------------------------------
+
+QGridLayout *AddFiguresPanel(QWidget *form, TvqxPanel *&panel, int width)
+{
+    panel = new TvqxPanel(form, alRight);
+    panel->setObjectName(QStringLiteral("pLiczby"));
+    panel->setFixedWidth(width);
+    // The figures scroll: squeezed into a low window their rows overlapped
+    // and the amounts were cut.
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("sbLiczby"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    SetAlign(scroll, alClient);
+    auto *figures = new QWidget(scroll);
+    scroll->setWidget(figures);
+    auto *grid = new QGridLayout(figures);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
+    grid->setVerticalSpacing(1);
+    return grid;
+}
+
+void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value)
+{
+    auto *label = new QLabel(caption, grid->parentWidget());
+    label->setObjectName(value->objectName() + QStringLiteral("Opis"));
+    label->setWordWrap(true);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(value, row, 1);
+}
+
+TvqxClickableLabel *NewFigureLabel(QGridLayout *grid, const char *name, const QString &widest)
+{
+    auto *value = new TvqxClickableLabel(grid->parentWidget());
+    value->setObjectName(QString::fromLatin1(name));
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(widest) + 8);
+    value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return value;
+}

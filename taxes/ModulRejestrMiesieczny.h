@@ -19,6 +19,7 @@
 
 #include "core/Dates.h"
 
+class QGridLayout;
 class tVqxMegaItem;
 enum class TRight;
 class TvqxGenericItem;
@@ -111,3 +112,13 @@ private:
     tVqxMegaItem *m_month = nullptr;
     const tVqxObject *m_keep = nullptr; // the entry to reselect after a refill
 };
+
+// The panel of a register's month figures docked at the right of the form
+// (panel, of that width): its rows scroll in a low window, so that they never
+// overlap or get cut. Returns the grid the rows go into.
+QGridLayout *AddFiguresPanel(QWidget *form, TvqxPanel *&panel, int width);
+// A row of the figures: the wrapped caption (named after the value + "Opis")
+// and the value.
+void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
+// A right-aligned amount label of that name, as wide as the widest text.
+TvqxClickableLabel *NewFigureLabel(QGridLayout *grid, const char *name, const QString &widest);

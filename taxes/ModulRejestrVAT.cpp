@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStringBuilder>
 
 namespace {
@@ -187,33 +186,11 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
             [this] { bPrzelewdlaUSkwartalnyClick(); });
 
     // The figures at the right.
-    pLiczby = new TvqxPanel(this, alRight);
-    pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(340);
-    // The figures scroll: squeezed into a low window their rows overlapped
-    // and the amounts were cut.
-    auto *scroll = new QScrollArea(pLiczby);
-    scroll->setObjectName(QStringLiteral("sbLiczby"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    SetAlign(scroll, alClient);
-    auto *figures = new QWidget(scroll);
-    scroll->setWidget(figures);
-    auto *grid = new QGridLayout(figures);
-    grid->setSizeConstraint(QLayout::SetMinimumSize);
-    grid->setVerticalSpacing(1);
-    int row = 0;
-    for (const TFigure &figure : kFigures) {
-        auto *caption = new QLabel(QString::fromUtf16(figure.Caption), figures);
-        caption->setWordWrap(true);
-        auto *value = new TvqxClickableLabel(figures);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99 zł")) + 8);
-        value->setObjectName(QString::fromLatin1(figure.Name));
-        value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row++, 1);
-    }
-    grid->setRowStretch(row, 1);
+    QGridLayout *grid = AddFiguresPanel(this, pLiczby, 340);
+    for (const TFigure &figure : kFigures)
+        AddFigureRow(grid, QString::fromUtf16(figure.Caption),
+                     NewFigureLabel(grid, figure.Name, QStringLiteral("-99.999.999,99 zł")));
+    grid->setRowStretch(grid->rowCount(), 1);
     const auto clickable = [this](const char *name, std::function<void()> click) {
         auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name));
         label->SetHover(true);

@@ -3,6 +3,7 @@
 #include "data/DataLayerStartup.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
+#include "taxes/ModulKsiega.h"
 #include "taxes/ModulRejestrVAT.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
@@ -21,4 +22,5 @@ void RegisterTaxesParts()
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
     RegisterNowyPITroczny();
+    RegisterModulKsiega();
 }

@@ -3,6 +3,7 @@
 // printed and recorded in the current desk, and read back after a restart.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
+#include "documents/InvoiceDialogSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Dates.h"
@@ -69,14 +70,8 @@ TEST_F(KasaRoad, ACashInvoiceEndsInItsPrintedAndRecordedReceipt)
     bool wizardSeen = false;
     seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
         PanelKontrahentSetDane(buyer);
-        TePanelTowary &t = *form.findChild<TePanelTowary *>();
-        if (t.RowCount() <= 1)
-            t.sg->setRowCount(2);
-        t.SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Projekt strony"));
-        t.SetCell(1, TePanelTowary::colIlosc, QStringLiteral("3"));
-        t.SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
-        t.SetCell(1, TePanelTowary::colCena, QStringLiteral("33,33"));
-        t.Recalculate();
+        TypeGoodsLine(form, 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
+                      QStringLiteral("33,33"));
         // The default terms: cash, paid at issue.
         PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
         seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [&](TVqxForm &wizard) {

@@ -1,0 +1,263 @@
+#include "taxes/DeklaracjePIT.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
+#include "data/PartyItem.h"
+#include "data/TaxData.h"
+#include "platform/ProgramFolder.h"
+#include "printing/DeklaracjeHtml.h"
+#include "printing/PrintTemplates.h"
+#include "taxes/DaneDeklaracji.h"
+#include "taxes/Ksiazka.h"
+#include "taxes/TaxScale.h"
+
+#include <map>
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Pliki archiwum VQX|*.vqx|Inne pliki|*.*");
+const QString FileTitle = QStringLiteral("Plik danych");
+
+using TBuilder = TDaneDeklaracji (*)(const TMiesiacKsiazka &, const TSkarboweDane &);
+
+struct TPitForm {
+    const char *Name;              // the form's name given to the renderer
+    const char16_t *DecemberError; // annual forms: the refusal outside December
+    bool NeedsScale;               // refused for a year the scale lacks
+    bool NeedsYear;                // every month of the year must be in the book
+    TBuilder Build;
+};
+
+const TPitForm Pit5{"pit_5", nullptr, true, false, Pit5Data};
+const TPitForm Pit5L{"pit_5L", nullptr, false, false, Pit5LData};
+const TPitForm PitB{"pit_B", u"PIT-B drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false, false,
+                   PitBData};
+const TPitForm Pit36{"pit_36", u"PIT-36 drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", true,
+                     true, Pit36Data};
+const TPitForm Pit36L{"pit_36L", u"PIT-36L drukuje się tylko do rozliczenia rocznego, czyli za grudzień!", false,
+                      true, Pit36LData};
+
+QString DataFileOf(const TPitForm &form)
+{
+    return ProgramFolder() + QStringLiteral("dane_") + QLatin1String(form.Name) + QStringLiteral(".vqx");
+}
+
+// The keys 1 .. last, each number followed by its lettered keys.
+QStringList LetteredKeys(int last, const std::map<int, const char *> &letters)
+{
+    QStringList keys;
+    keys.reserve(last + 16);
+    for (int n = 1; n <= last; ++n) {
+        keys << QString::number(n);
+        if (const auto it = letters.find(n); it != letters.end())
+            for (const char *c = it->second; *c; ++c)
+                keys << QString::number(n) + QLatin1Char(*c);
+    }
+    return keys;
+}
+
+// Filling the data by key numbers.
+class TFill {
+public:
+    TFill(TDaneDeklaracji &data, const TMiesiacKsiazka &month) : d(data), m(month) {}
+    void Text(int key, const QString &value) { d.Set(QString::number(key), value); }
+    void Amount(int key, Money value) { d.SetAmount(QString::number(key), value); }
+    void V(int key, int n) { Amount(key, m.V(n)); }
+    void V(std::initializer_list<std::pair<int, int>> keysAndValues)
+    {
+        for (const auto &[key, n] : keysAndValues)
+            V(key, n);
+    }
+    // Consecutive keys from first: the texts in order.
+    void Texts(int first, const QStringList &values)
+    {
+        for (const QString &value : values)
+            Text(first++, value);
+    }
+
+private:
+    TDaneDeklaracji &d;
+    const TMiesiacKsiazka &m;
+};
+
+// Voivodeship .. post office, the address of the forms.
+QStringList Address(const TSkarboweDane &u)
+{
+    return {u.Wojewodztwo, u.Powiat,      u.Gmina,       u.Ulica, u.NrDomu,
+            u.NrLokalu,    u.Miejscowosc, u.KodPocztowy, u.Poczta};
+}
+
+QString MonthAndYear(const TMiesiacKsiazka &m)
+{
+    return QString::number(m.Month()) + u'-' + QString::number(m.Year());
+}
+
+// The keys the two monthly forms share: NIP, the period, the office, and the
+// taxpayer from the surname to the post office.
+void MonthlyHead(TFill &f, const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    f.Text(1, u.NIP);
+    f.Text(4, MonthAndYear(m));
+    f.Texts(5, {u.UrzadSkarbowy, u.Nazwisko, u.Imie, FormatDateShort(u.DataUrodzenia), u.Kraj});
+    f.Texts(10, Address(u));
+}
+
+// The amount to pay and the overpayment of the year: V199 against V195.
+Money ToPay(const TMiesiacKsiazka &m) { return m.V(199) > m.V(195) ? m.V(199) - m.V(195) : Money(); }
+Money Overpaid(const TMiesiacKsiazka &m) { return m.V(199) < m.V(195) ? m.V(195) - m.V(199) : Money(); }
+
+bool Write(const TPitForm &form, TMiesiacKsiazka *month, const QString &fileName)
+{
+    if (!month)
+        return false;
+    if (form.DecemberError && month->Month() != 12)
+        RaiseError(QString::fromUtf16(form.DecemberError));
+    if (form.NeedsScale)
+        IncomeTaxFromScale(month->Year(), Money()); // the scale's own error for a year it lacks
+    const QString file = fileName.isEmpty() ? AskSaveFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
+    if (file.isEmpty())
+        return false;
+    tVqxItem *user = GetOrCreateCurrentUser();
+    RequireCompleteTaxData(user);
+    if (form.NeedsYear)
+        for (int m = 1; m <= 12; ++m)
+            GetKsiazka().GetMonth(EncodeDate(month->Year(), m, 1), true, false);
+    form.Build(*month, user->Skarbowe.Value()).Save(file);
+    return true;
+}
+
+void Generate(const TPitForm &form, const QString &fileName)
+{
+    const QString file = fileName.isEmpty() ? AskOpenFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
+    if (file.isEmpty())
+        return;
+    InstallPitTemplates();
+    GenerateDeclarationFromFile(file, QLatin1String(form.Name));
+}
+
+bool WriteAndGenerate(const TPitForm &form, TMiesiacKsiazka *month)
+{
+    const QString file = DataFileOf(form);
+    if (!Write(form, month, file))
+        return false;
+    Generate(form, file);
+    return true;
+}
+
+} // namespace
+
+TDaneDeklaracji Pit5Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    TDaneDeklaracji d(LetteredKeys(153, {}));
+    TFill f(d, m);
+    MonthlyHead(f, m, u);
+    f.V({{19, 181}, {20, 182}, {21, 180}, {22, 179}, {27, 181}, {28, 182}, {29, 180}, {30, 179}, {33, 180},
+         {34, 184}, {35, 183}, {42, 185}});
+    f.Amount(44, RoundToWholeZloty(m.V(185)));
+    f.V({{45, 186}, {46, 188}, {51, 192}, {52, 195}, {53, 196}});
+    f.Amount(54, m.V(195) + m.V(196));
+    f.V({{60, 196}, {62, 196}});
+    f.Texts(64, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
+    f.V({{69, 181}, {70, 182}, {71, 180}, {72, 179}});
+    return d;
+}
+
+TDaneDeklaracji Pit5LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    TDaneDeklaracji d(LetteredKeys(85, {}));
+    TFill f(d, m);
+    MonthlyHead(f, m, u);
+    f.V({{19, 181}, {20, 182}, {21, 180}, {22, 179}, {24, 184}, {25, 185}});
+    f.Amount(27, RoundToWholeZloty(m.V(185)));
+    f.V({{28, 186}, {29, 188}, {30, 192}, {31, 195}, {32, 197}});
+    f.Amount(33, m.V(195) + m.V(197));
+    f.V({{39, 197}, {41, 197}});
+    f.Texts(43, {u.NIP, u.REGON, u.Nazwapelna, u.ResString(1), QStringLiteral("100%")});
+    f.V({{48, 181}, {49, 182}, {50, 180}, {51, 179}});
+    return d;
+}
+
+TDaneDeklaracji PitBData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    TDaneDeklaracji d(LetteredKeys(55, {}));
+    TFill f(d, m);
+    f.Texts(1, {u.NIP, QString::number(m.Year()), QStringLiteral("1"), u.Nazwisko, u.Imie,
+                FormatDateShort(u.DataUrodzenia), u.ResString(2), u.REGON, u.ResString(1)});
+    f.V({{10, 181}, {11, 182}});
+    // The year's income, or its loss as a negative amount.
+    f.Amount(12, m.V(180) > Money() ? m.V(180) : -m.V(179));
+    f.V({{52, 181}, {53, 182}, {54, 180}, {55, 179}});
+    return d;
+}
+
+TDaneDeklaracji Pit36Data(const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    TDaneDeklaracji d(LetteredKeys(
+        210, {{6, "ABC"}, {8, "A"}, {33, "A"}, {34, "A"}, {35, "A"}, {36, "A"}, {203, "A"}, {204, "AB"}, {205, "AB"}}));
+    TFill f(d, m);
+    f.Text(1, u.NIP);
+    f.Texts(5, {QString::number(m.Year()), QStringLiteral("X"), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko,
+                u.Imie, FormatDateShort(u.DataUrodzenia)});
+    f.Texts(12, Address(u));
+    f.V({{47, 181}, {48, 182}, {49, 180}, {50, 179}, {51, 195}, {78, 181}, {79, 182}, {80, 180}, {81, 195},
+         {133, 184}, {135, 185}, {159, 185}, {162, 198}, {163, 186}, {167, 186}, {168, 188}, {175, 192},
+         {178, 199}, {180, 199}, {181, 195}});
+    f.Amount(182, ToPay(m));
+    f.Amount(183, Overpaid(m));
+    f.V(184, 195);
+    f.Amount(189, ToPay(m));
+    f.Amount(190, Overpaid(m));
+    f.Text(193, QStringLiteral("1"));
+    return d;
+}
+
+TDaneDeklaracji Pit36LData(const TMiesiacKsiazka &m, const TSkarboweDane &u)
+{
+    TDaneDeklaracji d(LetteredKeys(110, {{6, "A"}, {108, "A"}}));
+    TFill f(d, m);
+    f.Text(1, u.NIP);
+    f.Texts(4, {QString::number(m.Year()), u.UrzadSkarbowy, QStringLiteral("X"), u.Nazwisko, u.Imie,
+                FormatDateShort(u.DataUrodzenia)});
+    f.Texts(10, Address(u));
+    f.V({{22, 181}, {23, 182}, {24, 180}, {25, 179}, {26, 195}, {28, 184}, {29, 185}, {33, 179}, {34, 185},
+         {35, 198}, {36, 186}, {39, 186}, {40, 188}, {41, 192}, {43, 199}, {44, 195}});
+    f.Amount(45, ToPay(m));
+    f.Amount(46, Overpaid(m));
+    f.V(47, 195);
+    f.Amount(50, ToPay(m));
+    f.Amount(51, Overpaid(m));
+    f.Texts(53, {u.ResString(2), u.REGON, u.ResString(1)});
+    f.V({{56, 181}, {57, 182}});
+    // The year's loss as a negative amount, else the income.
+    f.Amount(58, m.V(179) != Money() ? -m.V(179) : m.V(180));
+    f.V({{98, 181}, {99, 182}, {100, 180}, {101, 179}});
+    f.Text(102, QStringLiteral("1"));
+    return d;
+}
+
+bool WritePit5Data(TMiesiacKsiazka *month, const QString &fileName) { return Write(Pit5, month, fileName); }
+bool WritePit5LData(TMiesiacKsiazka *month, const QString &fileName) { return Write(Pit5L, month, fileName); }
+bool WritePitBData(TMiesiacKsiazka *month, const QString &fileName) { return Write(PitB, month, fileName); }
+bool WritePit36Data(TMiesiacKsiazka *month, const QString &fileName) { return Write(Pit36, month, fileName); }
+bool WritePit36LData(TMiesiacKsiazka *month, const QString &fileName) { return Write(Pit36L, month, fileName); }
+
+void GeneratePit5(const QString &fileName) { Generate(Pit5, fileName); }
+void GeneratePit5L(const QString &fileName) { Generate(Pit5L, fileName); }
+void GeneratePitB(const QString &fileName) { Generate(PitB, fileName); }
+void GeneratePit36(const QString &fileName) { Generate(Pit36, fileName); }
+void GeneratePit36L(const QString &fileName) { Generate(Pit36L, fileName); }
+
+bool WriteAndGeneratePit5(TMiesiacKsiazka *month) { return WriteAndGenerate(Pit5, month); }
+bool WriteAndGeneratePit5L(TMiesiacKsiazka *month) { return WriteAndGenerate(Pit5L, month); }
+bool WriteAndGeneratePitB(TMiesiacKsiazka *month) { return WriteAndGenerate(PitB, month); }
+bool WriteAndGeneratePit36(TMiesiacKsiazka *month) { return WriteAndGenerate(Pit36, month); }
+bool WriteAndGeneratePit36L(TMiesiacKsiazka *month) { return WriteAndGenerate(Pit36L, month); }
+
+void InstallPitTemplates()
+{
+    for (const TPitForm *form : {&Pit5, &Pit5L, &PitB, &Pit36, &Pit36L}) {
+        const QString name = QLatin1String(form->Name) + QStringLiteral(".vqx");
+        InstallProgramTemplate(name, name);
+    }
+}

@@ -1,0 +1,189 @@
+// The PIT-5, PIT-5L, PIT-B, PIT-36 and PIT-36L data of a book month: the
+// refusals, the keys filled from the month's values and the user's tax data,
+// the whole-złoty key, the forms' key orders, the file dialog's Cancel, and
+// the templates.
+#include "BookTestSupport.h"
+
+#include "core/Cp1250.h"
+#include "core/FileHelpers.h"
+#include "platform/ProgramFolder.h"
+#include "taxes/DaneDeklaracji.h"
+#include "taxes/DeklaracjePIT.h"
+#include "taxes/Ksiazka.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+class PitTest : public BookTest {
+protected:
+    static QString File(const char *form) { return ProgramFolder() + QStringLiteral("dane_") + QLatin1String(form) + QStringLiteral(".vqx"); }
+    static QString Key(const char *form, const QString &key)
+    {
+        return ReadIniString(File(form), QStringLiteral("Dane"), key, QStringLiteral("<brak>"));
+    }
+};
+
+TEST_F(PitTest, AnnualFormsOutsideDecemberAndWithoutEveryMonthAreRefused)
+{
+    TMiesiacKsiazka &november = BookMonth(2006, 11);
+    struct {
+        bool (*write)(TMiesiacKsiazka *, const QString &);
+        const char16_t *message;
+    } const cases[] = {
+        {WritePitBData, u"PIT-B drukuje się tylko do rozliczenia rocznego, czyli za grudzień!"},
+        {WritePit36Data, u"PIT-36 drukuje się tylko do rozliczenia rocznego, czyli za grudzień!"},
+        {WritePit36LData, u"PIT-36L drukuje się tylko do rozliczenia rocznego, czyli za grudzień!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorTextOf([&] { c.write(&november, File("pit_B")); }), QString::fromUtf16(c.message));
+
+    TMiesiacKsiazka &december = WholeYear(2006);
+    GetKsiazka().Miesiace->Remove(&BookMonth(2006, 3)).reset();
+    for (auto write : {WritePit36Data, WritePit36LData})
+        EXPECT_EQ(ErrorTextOf([&] { write(&december, File("pit_36")); }),
+                  QStringLiteral(u"Nie ma miesiąca dla tej daty! 1 marca 2006"));
+    EXPECT_FALSE(QFile::exists(File("pit_36")));
+    EXPECT_TRUE(WritePitBData(&december, File("pit_B"))) << "PIT-B needs December only";
+}
+
+TEST_F(PitTest, TheYearsBalanceGoesToPayOrOverpaid)
+{
+    TMiesiacKsiazka &december = WholeYear(2006);
+    december.SetV(199, Zl("5000"));
+    december.SetV(195, Zl("5600"));
+    ASSERT_TRUE(WritePit36Data(&december, File("pit_36")));
+    ASSERT_TRUE(WritePit36LData(&december, File("pit_36L")));
+    for (const char *key : {"182", "189"})
+        EXPECT_EQ(Key("pit_36", QLatin1String(key)), QStringLiteral("-")) << key;
+    for (const char *key : {"183", "190"})
+        EXPECT_EQ(Key("pit_36", QLatin1String(key)), QStringLiteral(u"600,00 zł")) << key;
+    EXPECT_EQ(Key("pit_36L", QStringLiteral("45")), QStringLiteral("-"));
+    EXPECT_EQ(Key("pit_36L", QStringLiteral("46")), QStringLiteral(u"600,00 zł"));
+
+    december.SetV(199, Zl("6000"));
+    const TDaneDeklaracji owed = Pit36Data(december, User->Skarbowe.Value());
+    EXPECT_EQ(owed.Value(QStringLiteral("182")), QStringLiteral(u"400,00 zł"));
+    EXPECT_EQ(owed.Value(QStringLiteral("183")), QStringLiteral("-"));
+}
+
+TEST_F(PitTest, ALossYearIsNegativeAndZeroIsADash)
+{
+    TMiesiacKsiazka &december = WholeYear(2006, true);
+    december.SetV(179, Zl("1250,50"));
+    december.SetV(181, Zl("1000"));
+    const TSkarboweDane &tax = User->Skarbowe.Value();
+    EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("12")), QStringLiteral(u"-1.250,50 zł"));
+    EXPECT_EQ(Pit36LData(december, tax).Value(QStringLiteral("58")), QStringLiteral(u"-1.250,50 zł"));
+    EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("10")), QStringLiteral(u"1.000,00 zł"));
+    EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("11")), QStringLiteral("-"));
+    december.SetV(179, Money());
+    december.SetV(180, Zl("700"));
+    EXPECT_EQ(PitBData(december, tax).Value(QStringLiteral("12")), QStringLiteral(u"700,00 zł"));
+    EXPECT_EQ(Pit36LData(december, tax).Value(QStringLiteral("58")), QStringLiteral(u"700,00 zł"));
+}
+
+TEST_F(PitTest, MonthlyFormsCarryThePeriodTheWholeZlotyBaseAndTheTaxpayer)
+{
+    TMiesiacKsiazka &march = BookMonth(2006, 3);
+    march.SetV(185, Zl("1234,50"));
+    march.SetV(196, Zl("120"));
+    march.SetV(195, Zl("80"));
+    ASSERT_TRUE(WritePit5Data(&march, File("pit_5")));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("4")), QStringLiteral("3-2006"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("42")), QStringLiteral(u"1.234,50 zł"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("44")), QStringLiteral(u"1.235,00 zł"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("54")), QStringLiteral(u"200,00 zł"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("20")), QStringLiteral("-"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("23")), QString());
+    EXPECT_EQ(Key("pit_5", QStringLiteral("5")), QStringLiteral(u"Urząd Skarbowy Warszawa-Mokotów"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("18")), QStringLiteral("Warszawa"));
+    EXPECT_EQ(Key("pit_5", QStringLiteral("68")), QStringLiteral("100%"));
+
+    const TDaneDeklaracji flat = Pit5LData(march, User->Skarbowe.Value());
+    EXPECT_EQ(flat.Value(QStringLiteral("4")), QStringLiteral("3-2006"));
+    EXPECT_EQ(flat.Value(QStringLiteral("27")), QStringLiteral(u"1.235,00 zł"));
+    EXPECT_EQ(flat.Value(QStringLiteral("45")), QStringLiteral("Moja Firma Sp. z o.o."));
+}
+
+TEST_F(PitTest, EveryFormWritesItsKeysInTheFormsOrder)
+{
+    TMiesiacKsiazka &december = WholeYear(2006);
+    const TSkarboweDane &tax = User->Skarbowe.Value();
+    const auto around = [](const TDaneDeklaracji &d, const char *key, int after) {
+        const qsizetype at = d.Keys().indexOf(QLatin1String(key));
+        return at < 0 ? QStringList() : d.Keys().mid(at, after);
+    };
+    const TDaneDeklaracji pit36 = Pit36Data(december, tax);
+    EXPECT_EQ(pit36.Keys().size(), 223);
+    EXPECT_EQ(around(pit36, "6", 7).join(u' '), QStringLiteral("6 6A 6B 6C 7 8 8A"));
+    EXPECT_EQ(around(pit36, "33", 8).join(u' '), QStringLiteral("33 33A 34 34A 35 35A 36 36A"));
+    EXPECT_EQ(around(pit36, "203", 9).join(u' '), QStringLiteral("203 203A 204 204A 204B 205 205A 205B 206"));
+    EXPECT_EQ(pit36.Keys().last(), QStringLiteral("210"));
+    const TDaneDeklaracji pit36L = Pit36LData(december, tax);
+    EXPECT_EQ(pit36L.Keys().size(), 112);
+    EXPECT_EQ(around(pit36L, "6", 3).join(u' '), QStringLiteral("6 6A 7"));
+    EXPECT_EQ(around(pit36L, "108", 4).join(u' '), QStringLiteral("108 108A 109 110"));
+    EXPECT_EQ(Pit5Data(december, tax).Keys().size(), 153);
+    EXPECT_EQ(Pit5LData(december, tax).Keys().size(), 85);
+    EXPECT_EQ(PitBData(december, tax).Keys().size(), 55);
+}
+
+TEST_F(PitTest, AYearTheScaleLacksStopsOnlyTheScaleForms)
+{
+    TMiesiacKsiazka &may = BookMonth(2009, 5);
+    const QString scale = QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008.");
+    EXPECT_EQ(ErrorTextOf([&] { WritePit5Data(&may, File("pit_5")); }), scale);
+    EXPECT_TRUE(WritePit5LData(&may, File("pit_5L")));
+    TMiesiacKsiazka &december = WholeYear(2009);
+    EXPECT_EQ(ErrorTextOf([&] { WritePit36Data(&december, File("pit_36")); }), scale);
+    EXPECT_TRUE(WritePitBData(&december, File("pit_B")));
+    EXPECT_TRUE(WritePit36LData(&december, File("pit_36L")));
+    EXPECT_FALSE(QFile::exists(File("pit_5")));
+    EXPECT_FALSE(QFile::exists(File("pit_36")));
+}
+
+TEST_F(PitTest, CancelledFileDialogsEndSilently)
+{
+    TMiesiacKsiazka &june = BookMonth(2007, 6, true);
+    m_seam.ExpectSaveFile(QString(), QStringLiteral("Plik danych"));
+    EXPECT_THROW(WritePit5LData(&june, QString()), EVqxIntBreak);
+    m_seam.ExpectOpenFile(QString(), QStringLiteral("Plik danych"));
+    EXPECT_THROW(GeneratePit5L(QString()), EVqxIntBreak);
+    EXPECT_TRUE(m_seam.AllAnswered());
+    EXPECT_TRUE(m_seam.Messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(File("pit_5L")));
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("pit_5L.htm")));
+
+    // A chosen file is written there.
+    const QString chosen = m_home.Root() + QStringLiteral("moje.vqx");
+    m_seam.ExpectSaveFile(chosen, QStringLiteral("Plik danych"));
+    EXPECT_TRUE(WritePit5LData(&june, QString()));
+    EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(chosen)).startsWith(QStringLiteral("[Dane]\r\n1=526")));
+}
+
+TEST_F(PitTest, TheTemplatesNameEveryKeyAndAreSeededOnlyWhereMissing)
+{
+    TMiesiacKsiazka &december = WholeYear(2006);
+    const TSkarboweDane &tax = User->Skarbowe.Value();
+    const struct {
+        const char *name;
+        TDaneDeklaracji data;
+    } forms[] = {{"pit_5.vqx", Pit5Data(december, tax)},
+                 {"pit_5L.vqx", Pit5LData(december, tax)},
+                 {"pit_B.vqx", PitBData(december, tax)},
+                 {"pit_36.vqx", Pit36Data(december, tax)},
+                 {"pit_36L.vqx", Pit36LData(december, tax)}};
+    for (const auto &form : forms) {
+        const QString text = ReadTextFile(ProgramFolder() + QString::fromLatin1(form.name));
+        for (const QString &key : form.data.Keys())
+            EXPECT_TRUE(text.contains(u'[' + key + u']')) << form.name << " " << key.toStdString();
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\[[0-9]+[A-C]?\\]"))), form.data.Keys().size())
+            << form.name;
+    }
+    m_home.WriteFile(QStringLiteral("program/pit_5L.vqx"), "moja");
+    InstallPitTemplates();
+    EXPECT_EQ(TTempProgramFolder::ReadFile(ProgramFolder() + QStringLiteral("pit_5L.vqx")), QByteArray("moja"));
+}
+
+} // namespace

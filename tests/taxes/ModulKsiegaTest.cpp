@@ -1,0 +1,193 @@
+// The book module: closing in order (computed first), the commands of the
+// month's method and of December, the payment day, the tax and ZUS
+// transfers, a year the scale lacks, the stock value and the stable sort.
+#include "BookTestSupport.h"
+#include "ScriptedDialogSeam.h"
+
+#include "core/DateTimeFormat.h"
+#include "taxes/ModulKsiega.h"
+#include "ui/ClickableLabel.h"
+
+#include <QCheckBox>
+
+namespace {
+
+class BookModule : public BookTest {
+protected:
+    BookModule()
+    {
+        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+            Taxes << qMakePair(code, amount);
+            return true;
+        });
+        Services().ShowNewPrzelewZUSFor.Register([this](TDateTime month, Money a, Money b, Money c) {
+            Zus << QStringList{FormatDateShort(month), MoneyToText(a), MoneyToText(b), MoneyToText(c)};
+            return true;
+        });
+    }
+    // The module shown on the month; automatic computation as told.
+    TeModulKsiega &Open(int year, int month, bool automatic = true)
+    {
+        m = std::make_unique<TeModulKsiega>();
+        m->cbPrzeliczajAutomatycznie->setChecked(automatic);
+        m->resize(1200, 700);
+        m->show();
+        m->SetCurrentDate(EncodeDate(year, month, 1));
+        return *m;
+    }
+    static TWpisKsiazki &Entry(TMiesiacKsiazka &month, int day, const char *description, const char *revenue = "0")
+    {
+        auto entry = std::make_unique<TWpisKsiazki>();
+        entry->SetDataWpisu(month.Miesiac());
+        entry->SetDataZdarzenia(month.Miesiac() + day - 1);
+        entry->SetOpis(QString::fromUtf8(description));
+        entry->SetKwota(kkSprzedazTowarow, Zl(revenue));
+        return *month.AddEntry(std::move(entry));
+    }
+    QString Figure(const char *name) const
+    {
+        return m->findChild<TvqxClickableLabel *>(QString::fromLatin1(name))->Caption();
+    }
+    bool Shown(const char *name) const { return !m->findChild<QWidget *>(QString::fromLatin1(name))->isHidden(); }
+
+    std::unique_ptr<TeModulKsiega> m;
+    QList<QPair<int, Money>> Taxes;
+    QList<QStringList> Zus;
+};
+
+TEST_F(BookModule, ClosingWaitsForEarlierOpenMonthsAndComputesFirst)
+{
+    TMiesiacKsiazka &january = BookMonth(2006, 1);
+    BookMonth(2006, 2);
+    TeModulKsiega &module = Open(2006, 3, false);
+    const auto close = [&](const char *month) {
+        m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\n") + QString::fromUtf8(month));
+        return ErrorTextOf([&] { module.bZamknijMiesiacClick(); });
+    };
+    EXPECT_EQ(close("marzec 2006"),
+              QStringLiteral(u"Nie mogę zamknąć miesiąca: marzec 2006\r\nponieważ jest nie zamknięty miesiac luty 2006"));
+    GetKsiazka().Miesiace->Remove(&BookMonth(2006, 2)).reset();
+    EXPECT_EQ(close("marzec 2006"), QStringLiteral(u"Nie mogę zamknąć miesiąca: marzec 2006\r\nponieważ jest nie "
+                                                   u"zamknięty miesiac styczeń 2006"));
+    EXPECT_FALSE(module.MonthClosed());
+
+    // January closes with the figures of an entry added since the last computation.
+    Entry(january, 5, "Sprzedaż", "100");
+    module.SetCurrentDate(EncodeDate(2006, 1, 1));
+    EXPECT_EQ(january.V(2), Money());
+    m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nstyczeń 2006"))
+        .ExpectMessage(false, QStringLiteral(u"Czy wydrukować książkę?"));
+    module.bZamknijMiesiacClick();
+    EXPECT_TRUE(january.Zamkniety());
+    EXPECT_EQ(january.V(2), Zl("100"));
+
+    // The running month asks once more; No leaves it open.
+    module.lbMiesiacClick();
+    m_seam.ExpectMessage(false, QStringLiteral(u"Ten miesiąc jeszcze trwa.\r\nCzy jesteś pewien, że chcesz go zamknąć?"));
+    module.bZamknijMiesiacClick();
+    EXPECT_TRUE(m_seam.AllAnswered());
+    EXPECT_FALSE(module.MonthClosed());
+}
+
+TEST_F(BookModule, TheFormsShownFollowTheMonthAndTheMethod)
+{
+    const struct {
+        int month;
+        bool flat;
+        const char *shown;
+    } cases[] = {{11, false, "bDrukujPIT5"}, {11, true, "bDrukujPIT5L"},
+                 {12, false, "bPITB bPIT36"}, {12, true, "bPITB bPIT36L"}};
+    for (const auto &c : cases) {
+        BookMonth(2006, c.month, c.flat);
+        Open(2006, c.month, false);
+        QStringList shown;
+        for (const char *name : {"bDrukujPIT5", "bDrukujPIT5L", "bPITB", "bPIT36", "bPIT36L"})
+            if (Shown(name))
+                shown << QLatin1String(name);
+        EXPECT_EQ(shown.join(u' '), QLatin1String(c.shown)) << c.month << c.flat;
+    }
+    EXPECT_EQ(ErrorTextOf([&] { m->bDrukujPIT5LClick(); }),
+              QStringLiteral(u"Za grudzień nie drukuje się PIT-5.\r\nWydrukuj PIT-B, a następnie rozliczenie roczne."));
+}
+
+TEST_F(BookModule, PaymentDayTaxAndZusTransfers)
+{
+    TMiesiacKsiazka &june = BookMonth(2007, 6, true);
+    Entry(june, 14, "Projekt", "1000");
+    june.SetV(71, Zl("100"));
+    june.SetV(72, Zl("50"));
+    june.SetV(73, Zl("10"));
+    TeModulKsiega &module = Open(2007, 6);
+    EXPECT_EQ(Figure("lbZaliczkaZaplacona"), QStringLiteral(u"190,00 zł"));
+
+    EXPECT_EQ(ErrorTextOf([&] { module.eDataZaplatyAcceptDate(EncodeDate(2007, 5, 31)); }),
+              QStringLiteral(u"Wybrana data zapłaty jest wcześniejsza niż początek miesiąca!"));
+    EXPECT_EQ(june.DataZaplaty(), 0);
+    module.eDataZaplatyAcceptDate(EncodeDate(2007, 6, 1));
+    EXPECT_EQ(june.DataZaplaty(), EncodeDate(2007, 6, 1));
+
+    module.bPrzelewdlaUSClick();
+    m_seam.ExpectMessage(true, QStringLiteral("Czy na pewno? ZUS powinien"));
+    module.bPrzelewZUSClick();
+    m_seam.ExpectMessage(true, QStringLiteral("Czy ustawić podatek na standardowy?"))
+        .ExpectMessage(true, QStringLiteral(u"Nie ma nic do zapłaty!"));
+    module.PIT5standardowywgstawek1Click();
+    EXPECT_FALSE(june.Liniowy());
+    module.bPrzelewdlaUSClick(); // the scale leaves 1.000,00 zł of the year untaxed
+    EXPECT_TRUE(m_seam.AllAnswered());
+    ASSERT_EQ(Taxes.size(), 1);
+    EXPECT_EQ(Taxes.front(), qMakePair(171, Zl("190")));
+    ASSERT_EQ(Zus.size(), 1);
+    EXPECT_EQ(Zus.front(), (QStringList{QStringLiteral("1-05-2007"), QStringLiteral(u"100,00 zł"),
+                                        QStringLiteral(u"50,00 zł"), QStringLiteral(u"10,00 zł")}));
+    EXPECT_EQ(ErrorTextOf([&] { module.PIT5standardowywgstawek1Click(); }),
+              QStringLiteral(u"Podatek jest już liczony standardowo!"));
+}
+
+TEST_F(BookModule, AYearTheScaleLacksIsLeftAsItIsAndNamedByTheCommands)
+{
+    TMiesiacKsiazka &may = BookMonth(2009, 5);
+    Entry(may, 3, "Projekt", "1000");
+    TeModulKsiega &module = Open(2009, 5);
+    const QString scale = QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008.");
+    EXPECT_EQ(Figure("lbPodatekWgSkali"), scale);
+    EXPECT_EQ(may.V(2), Money()) << "not computed";
+    EXPECT_EQ(ErrorTextOf([&] { module.Przeliczmiesic1Click(); }), scale);
+    EXPECT_EQ(ErrorTextOf([&] { module.bPrzelewdlaUSClick(); }), scale);
+
+    // The flat rate needs no scale.
+    m_seam.ExpectMessage(true, QStringLiteral(u"Czy ustawić podatek na liniowy 19%?"));
+    module.PIT5Lliniowy191Click();
+    EXPECT_EQ(may.V(2), Zl("1000"));
+    EXPECT_EQ(Figure("lbPodatekWgSkali"), QStringLiteral(u"190,00 zł"));
+}
+
+TEST_F(BookModule, StockValueAndAStableSortByDate)
+{
+    TMiesiacKsiazka &june = BookMonth(2007, 6);
+    for (const auto &[day, name] : {std::pair{5, "A"}, {3, "B"}, {5, "C"}, {3, "D"}})
+        Entry(june, day, name);
+    TeModulKsiega &module = Open(2007, 6, false);
+    module.Posortujwgdatyzdarzenia1Click();
+    QString order;
+    for (qsizetype i = 0; i < june.EntryCount(); ++i)
+        order += june.Entry(i)->Opis();
+    EXPECT_EQ(order, QStringLiteral("BDAC"));
+
+    m_seam.ExpectInputBox(
+        [](const TInputBoxRequest &request, TInputBoxResult &result) {
+            EXPECT_EQ(request.AmountCaption[0], QStringLiteral(u"Wartość inwentaryzacji"));
+            result.OK = true;
+            result.Amount[0] = Zl("2500").Units();
+        },
+        QStringLiteral(u"Inwentaryzacja na koniec miesiąca"));
+    module.Wprowadinwentaryzacjpocztkow1Click();
+    EXPECT_EQ(june.V(82), Zl("2500"));
+    EXPECT_EQ(Figure("lbRemanentKoniec"), QStringLiteral(u"2.500,00 zł"));
+
+    june.SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { module.Posortujwgdat1Click(); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_EQ(ErrorTextOf([&] { module.bNowyWpisClick(); }), QStringLiteral(u"Ten miesiąc jest już zamknięty!"));
+}
+
+} // namespace

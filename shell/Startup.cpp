@@ -41,6 +41,7 @@
 #include "data/DataLists.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/SystemInfo.h"
 #include "printing/PrintingStartup.h"
 #include "shell/CommandRegistry.h"
@@ -265,8 +266,20 @@ void RegisterShellParts()
 
 int RunMorwek(TVqxApplication &app)
 {
+    // The session ending (logout, shutdown) keeps what was changed: the lists
+    // are saved at once, then every loop ends and the program finishes the
+    // normal way.
+    InstallTerminationHandler([&app] {
+        try {
+            if (!DontSaveOnExit && AnyListNeedsSave())
+                SaveAllLists();
+        } catch (...) {
+        }
+        app.RequestQuit();
+        QCoreApplication::exit(0);
+    });
     int code = 0;
-    if (StartProgramUnits()) {
+    if (StartProgramUnits() && !TerminationRequested()) {
         auto *form = CreateForm<TeMain_Morwek>();
         QObject::connect(form, &TeMain_Morwek::Closed, &app, [&app] { app.RequestQuit(); });
         form->show();

@@ -10,10 +10,12 @@
 #include "shell/GridService.h"
 #include "shell/Permissions.h"
 #include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -53,9 +55,19 @@ TeModulRejestrMiesieczny::TeModulRejestrMiesieczny(QWidget *parent) : TeModulLis
     SetAlign(lbCaption, alTop);
     lbCaption->setFixedHeight(lbCaption->fontMetrics().lineSpacing() + 10);
 
-    pLewy = new TvqxPanel(this, alLeft);
+    // The command column scrolls: in a low window its last commands fell
+    // below the edge.
+    sbLewy = new QScrollArea(this);
+    sbLewy->setObjectName(QStringLiteral("sbLewy"));
+    sbLewy->setFrameShape(QFrame::NoFrame);
+    sbLewy->setWidgetResizable(true);
+    sbLewy->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbLewy->setFixedWidth(190);
+    SetAlign(sbLewy, alLeft);
+    pLewy = new TvqxPanel(sbLewy);
     pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->setFixedWidth(190);
+    sbLewy->setWidget(pLewy);
+    pLewy->installEventFilter(this);
     lbZamkniety = new TvqxClickableLabel(pLewy);
     lbZamkniety->setObjectName(QStringLiteral("lbZamkniety"));
     lbZamkniety->SetInnerBorder(4);
@@ -68,6 +80,16 @@ TeModulRejestrMiesieczny::TeModulRejestrMiesieczny(QWidget *parent) : TeModulLis
 }
 
 TeModulRejestrMiesieczny::~TeModulRejestrMiesieczny() = default;
+
+bool TeModulRejestrMiesieczny::eventFilter(QObject *watched, QEvent *event)
+{
+    // A command shown, hidden or added: the column is as tall as its commands,
+    // so the scroll area scrolls when the window is lower.
+    if (watched == pLewy && event->type() == QEvent::LayoutRequest)
+        if (auto *dock = qobject_cast<TDockLayout *>(pLewy->layout()))
+            pLewy->setMinimumHeight(dock->StackedHeight());
+    return TeModulListy::eventFilter(watched, event);
+}
 
 void TeModulRejestrMiesieczny::showEvent(QShowEvent *event)
 {

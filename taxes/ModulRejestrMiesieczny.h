@@ -20,6 +20,7 @@
 #include "core/Dates.h"
 
 class QGridLayout;
+class QScrollArea;
 class tVqxMegaItem;
 enum class TRight;
 class TvqxGenericItem;
@@ -71,6 +72,7 @@ public:
     QList<TvqxGenericItem *> SelectedEntries();
 
     TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr;
+    QScrollArea *sbLewy = nullptr;
     TvqxClickableLabel *bPoprzedni = nullptr, *lbMiesiac = nullptr, *bNastepny = nullptr;
     TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
 
@@ -102,6 +104,7 @@ protected:
     void RequireChange(TRight right, const QString &closedMessage);
 
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void CollectItems(TStringsWithObjects &strings) final;
     void AfterFill() final;
 

@@ -146,6 +146,18 @@ QSize TDockLayout::minimumSize() const
     return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+int TDockLayout::StackedHeight() const
+{
+    const QMargins m = contentsMargins();
+    int height = m.top() + m.bottom();
+    for (const QLayoutItem *item : m_items) {
+        const TAlign align = alignOfItem(item);
+        if (!item->isEmpty() && (align == alTop || align == alBottom))
+            height += keptExtent(item, true);
+    }
+    return height;
+}
+
 Qt::Orientations TDockLayout::expandingDirections() const { return Qt::Horizontal | Qt::Vertical; }
 
 void TDockLayout::setGeometry(const QRect &rect)

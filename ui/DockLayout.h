@@ -44,6 +44,9 @@ public:
     int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
+    // The height the visible top and bottom children keep, with the margins:
+    // what a column of stacked children needs to show them all.
+    int StackedHeight() const;
     Qt::Orientations expandingDirections() const override;
     void setGeometry(const QRect &rect) override;
 

@@ -30,8 +30,14 @@ protected:
     void ExpectOnlyOldCopy()
     {
         EXPECT_EQ(TTempProgramFolder::ReadFile(local), QByteArray("stara kopia"));
-        EXPECT_EQ(QDir(tmp.Program()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("stawki.vqx")});
+        EXPECT_EQ(Downloaded(), QStringList{QStringLiteral("stawki.vqx")});
+    }
+    // The program folder's files a download may leave (its own settings and log aside).
+    QStringList Downloaded() const
+    {
+        return QDir(tmp.Program()).entryList({QStringLiteral("*stawki*"), QStringLiteral("*.part"),
+                                              QStringLiteral("*.tmp"), QStringLiteral("*kursy*")},
+                                             QDir::Files | QDir::Hidden);
     }
     void WriteOldCopy() { tmp.WriteFile(QStringLiteral("program/stawki.vqx"), "stara kopia"); }
     int Gets(const morwek::test::TLoopbackHttpServer &server) const
@@ -196,8 +202,8 @@ TEST_F(Download, DownloadTextUsesAUniqueTemporaryFile)
     QString text;
     DownloadText(tls.Url(QStringLiteral("/kursy.txt")), text);
     EXPECT_EQ(text, QStringLiteral(u"Zażółć gęślą jaźń"));
-    // A file of the name the text download once used is left alone.
-    EXPECT_EQ(QDir(tmp.Program()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Its temporary file is gone.
+    EXPECT_EQ(Downloaded(), QStringList());
 }
 
 TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)

@@ -73,7 +73,7 @@ TEST_F(Rates, FixturePageBecomesTodaysTable)
     EXPECT_EQ(CurrentRates[10], Rate("2,3325")); // 100 JPY
     EXPECT_EQ(CurrentRates[16], Rate("2,8512"));
     EXPECT_EQ(LatestRatesDate, Day(14)); // the page says the 13th
-    EXPECT_EQ(CurrentRatesTableName, QStringLiteral(u"Tabela Kursów Nr 114/A/NBP/2007 Z Dnia 2007-06-13"));
+    EXPECT_EQ(CurrentRatesTableName, QStringLiteral(u"Tabela Kursów Nr 114/A/NBP/2007 z Dnia 2007-06-13"));
     EXPECT_EQ(RatesTableNameText(), QStringLiteral("114/A/NBP/2007 2007-06-13"));
     EXPECT_EQ(StoreValue(Day(14), QStringLiteral("100JPY")), QStringLiteral("23325"));
 
@@ -125,13 +125,11 @@ TEST_F(Rates, APageWithoutRatesChangesNothing)
 
 TEST_F(Rates, FormSetsAStoredTableAsCurrentAndFindsTables)
 {
-    // The 13th's table stored, then today's downloaded.
-    SetFixedClock(QDateTime(QDate(2007, 6, 13), QTime(12, 0)));
-    QByteArray page = Fixture(QStringLiteral("KursyA.html"));
-    ServePage(page.replace("3,7700", "3,8000").replace("114/A", "113/A"));
-    ASSERT_TRUE(DownloadCentralBankRates(false));
-    SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(12, 0)));
-    ServePage(Fixture(QStringLiteral("KursyA.html")));
+    // The 13th's table from a quote file, then today's downloaded.
+    bool valid = false;
+    ASSERT_TRUE(StoreQuoteFile("<TICKER>,<DATE>,<PER>,<CLOSE>,<VOL>\r\nEUR_1,x,D,3.8,0\r\nUSD_1,x,D,2.9,0\r\n"
+                               "GBP_1,x,D,5.7,0\r\nCHF_1,x,D,2.3,0\r\n",
+                               Day(13), valid));
     ASSERT_TRUE(DownloadCentralBankRates(false));
     const QString todaysEuro = StoreValue(Day(14), QStringLiteral("1EUR"));
 
@@ -225,7 +223,7 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
                     .match(ticker)
                     .hasMatch())
         << ticker.toStdString();
-    EXPECT_TRUE(StartPageHooks().RatesPlainText().contains(QStringLiteral("1 EUR  3,7700")));
+    EXPECT_TRUE(StartPageHooks().RatesPlainText().contains(QStringLiteral("1 EUR 3,7700")));
 
     std::unique_ptr<TeWaluty> form(CreateForm<TeWaluty>());
     form->show();

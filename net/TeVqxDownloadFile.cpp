@@ -15,6 +15,7 @@ TeVqxDownloadFile::TeVqxDownloadFile(QWidget *parent) : TVqxForm(parent)
     setWindowTitle(QStringLiteral(u"Pobieranie pliku"));
     setWindowModality(Qt::ApplicationModal);
     resize(460, 118);
+    setMinimumSize(360, 118);
 
     vqxPanel1 = new TvqxPanel(this, alTop);
     vqxPanel1->setObjectName(QStringLiteral("vqxPanel1"));
@@ -39,11 +40,12 @@ TeVqxDownloadFile::TeVqxDownloadFile(QWidget *parent) : TVqxForm(parent)
     lbCurSpeed->setVisible(false);
     SetAlign(lbCurSpeed, alClient);
 
-    vqxPanel3 = new TvqxPanel(this, alClient);
+    vqxPanel3 = new TvqxPanel(this, alTop);
     vqxPanel3->setObjectName(QStringLiteral("vqxPanel3"));
+    vqxPanel3->setFixedHeight(32);
     cbPrzerwij = new QCheckBox(QStringLiteral(u"Przerwij pobieranie"), vqxPanel3);
     cbPrzerwij->setObjectName(QStringLiteral("cbPrzerwij"));
-    cbPrzerwij->setContentsMargins(8, 0, 8, 0);
+    cbPrzerwij->setStyleSheet(QStringLiteral("QCheckBox { margin-left: 8px; }"));
     SetAlign(cbPrzerwij, alClient);
     connect(cbPrzerwij, &QCheckBox::toggled, this, [this](bool on) {
         if (on)

@@ -109,7 +109,11 @@ TeWaluty::TeWaluty(QWidget *parent) : TVqxForm(parent)
     ch = new TSChart(pWykres);
     ch->setObjectName(QStringLiteral("ch"));
     ch->SetKind(ckLine);
-    ch->SetOptions(coRotateBottomLabel);
+    ch->SetChart3D(false);
+    ch->SetLineWidth(2);
+    // Thirty labels of a day and its table do not fit under the axis: they
+    // show in the hint of each point.
+    ch->SetXAxis(aoTick | aoGrid);
     ch->SetHintOptions(hoSeries | hoPoint | hoValue | hoFocus);
     ch->SetShowHint(true);
     SetAlign(ch, alClient);
@@ -228,7 +232,7 @@ void TeWaluty::ShowSelectedTable()
         if (rate != Money()) {
             sg->SetCell(i + 1, 2, QStringLiteral("<b></><p align=\"alRight\"></>") + FormatSafe(u"%.04f", {rate.Value()}));
             sg->SetCell(i + 1, 4, QStringLiteral("<p align=\"alRight\"></>") +
-                                      FormatSafe(u"%.4g", {double(c.Jednostki) / double(rate.Value())}));
+                                      FormatSafe(u"%.4g", {1.0 / double(rate.Value())}));
         }
     }
     FinishGridNoTotals(sg, true, nullptr);
@@ -294,6 +298,8 @@ void TeWaluty::bPokazWykresClick()
     if (day == 0)
         day = Today();
     pWykres->setVisible(day > 0 && day <= Today());
+    // The chart takes half of the table's place.
+    pWykres->setFixedHeight(qMax(240, pMain->height() / 2));
     if (day < Today() - 7)
         day -= 7;
     ch->SetNSeries(4);

@@ -226,9 +226,9 @@ void RatesTickerText(QString &text)
            one(16) + QStringLiteral("</b> :: ") + one(17) + QStringLiteral("|") + RatesTableNameText();
 }
 
-QList<TRateTableEntry> RateTableList(bool withArchives)
+void FillRateTableList(QList<TRateTableEntry> &list, bool withArchives)
 {
-    QList<TRateTableEntry> list;
+    list.clear();
     list.append({QStringLiteral(u"- bieżąca: ") + CurrentRatesTableName, 0});
     const QString store = ExchangeRatesFileName();
     TIniReadScope scope;
@@ -242,7 +242,7 @@ QList<TRateTableEntry> RateTableList(bool withArchives)
             list.append({name, TDateTime(day)});
     }
     if (!withArchives)
-        return list;
+        return;
     const QString archives[3] = {RateArchive2006FileName(), RateArchive2005FileName(), RateArchive2004FileName()};
     for (const QString &file : archives) {
         const QStringList keys = IniReadSectionKeys(file, QStringLiteral(u"Kurs średni"));
@@ -255,7 +255,6 @@ QList<TRateTableEntry> RateTableList(bool withArchives)
                          0});
         }
     }
-    return list;
 }
 
 QString QuoteFileUrl(TDateTime day)

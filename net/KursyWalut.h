@@ -54,7 +54,7 @@ struct TRateTableEntry {
 };
 // "- bieżąca: " + the current name, then the stored tables, then (withArchives)
 // the archive tables of 2006, 2005 and 2004 from the last to the first.
-QList<TRateTableEntry> RateTableList(bool withArchives);
+void FillRateTableList(QList<TRateTableEntry> &list, bool withArchives);
 
 // The address of the financial data server's quote file of the day.
 QString QuoteFileUrl(TDateTime day);

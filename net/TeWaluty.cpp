@@ -157,7 +157,7 @@ void TeWaluty::FormShow()
 
 void TeWaluty::RefreshTableList()
 {
-    m_entries = RateTableList(true);
+    FillRateTableList(m_entries, true);
     QStringList texts;
     for (const TRateTableEntry &entry : m_entries)
         texts.append(entry.Text);

@@ -191,6 +191,8 @@ bool IsServerFileNewer(const QString &url, const QString &localFile)
 
 bool DownloadRunning() { return state().Running; }
 
+QString DownloadRunningUrl() { return state().Url; }
+
 void StopDownload() { state().Cancel = true; }
 
 bool LastDownloadCancelled() { return state().LastCancelled; }

@@ -59,8 +59,9 @@ void DownloadText(const QString &url, QString &text);
 // DownloadFile). Raises only through EnsureOnline.
 QByteArray DownloadBytes(const QString &url, bool showMessages);
 
-// True while a download runs (a second one is refused, never nested).
+// True while a download runs (a second one is refused, never nested), and its address.
 bool DownloadRunning();
+QString DownloadRunningUrl();
 // Asks the running download to stop (the cancel box; the information panel).
 void StopDownload();
 // Whether the last download ended by a cancel (a loop of downloads stops then).

@@ -115,6 +115,15 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("INET@04: Nie znaleziono zasobu! - ") + tls.Url(QStringLiteral("/brak"))));
     ExpectOnlyOldCopy();
 
+    // A server that never answers: the time-out (shortened here).
+    THttpRoute silent = FileRoute();
+    silent.AnswerDelayMs = 2500;
+    tls.SetRoute("/cisza", silent);
+    SetHttpTimeoutsForTests(1, 1);
+    seam.ExpectMessage(true, QStringLiteral(u"INET@10: Połączenie wygasło!"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/cisza"))));
+    SetHttpTimeoutsForTests(0, 0);
+
     // Addresses that are not http or https are never read.
     const QString secret = tmp.WriteFile(QStringLiteral("sekret.txt"), "tajne");
     for (const QString &url : {QStringLiteral("file://") + secret, QStringLiteral("ftp://127.0.0.1/x")}) {

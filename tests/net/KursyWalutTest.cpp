@@ -16,12 +16,15 @@
 #include "printing/PrintingStartup.h"
 #include "printing/SChart.h"
 #include "shell/InfoPanels.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/TeStart.h"
 #include "support/ErrorText.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+
+#include <QTimer>
 
 #include <memory>
 
@@ -207,6 +210,30 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
     EXPECT_EQ(form->cbTabele->Count(), 3);
 }
 
+TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
+{
+    THttpRoute slow;
+    slow.Body = QByteArray(400000, 'x');
+    slow.LastModified = "Wed, 13 Jun 2007 12:00:00 GMT";
+    slow.ChunkSize = 4000;
+    slow.ChunkPauseMs = 10;
+    tls.SetRoute("/dane/danesesji/archiwum/waluty/pr/c110607.prn", slow);
+    // The information panel's stop, while the 11th's file comes in.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (DownloadRunning() && DownloadRunningUrl().endsWith(QStringLiteral("c110607.prn")))
+            InfoPanelServices().StopNetwork();
+    });
+    InfoPanelServices().StopNetwork.Register(&StopDownload);
+    timer.start(20);
+    const TRatesArchiveFill fill = FillRatesArchive({});
+    EXPECT_TRUE(fill.Cancelled);
+    EXPECT_EQ(fill.WorkingDays, 249); // the 12th and 13th never reached
+    EXPECT_EQ(fill.Files, 0);
+    EXPECT_EQ(tls.Requests().last().Path, QByteArray("/dane/danesesji/archiwum/waluty/pr/c110607.prn"));
+    InfoPanelServices().StopNetwork.Register(nullptr);
+}
+
 TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
 {
     RegisterPrintingParts();
@@ -244,5 +271,7 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
     ResetPrinters();
     ResetServices();
     ResetStartPageHooks();
+    ResetShellCommands();
+    InfoPanelServices() = TInfoPanelServices();
     UnregisterModuleForms();
 }

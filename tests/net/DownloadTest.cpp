@@ -112,6 +112,7 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     // 404: the INET text shown and logged.
     seam.ExpectMessage(true, QStringLiteral("INET@04: Nie znaleziono zasobu!"));
     EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/brak"))));
+    EXPECT_TRUE(seam.Messages().last().contains(QStringLiteral(u"Być może serwer 127.0.0.1:")));
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("INET@04: Nie znaleziono zasobu! - ") + tls.Url(QStringLiteral("/brak"))));
     ExpectOnlyOldCopy();
 
@@ -243,6 +244,15 @@ TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)
     // A plain-HTTP makers' host in the settings is not taken.
     Deploy(TDeployment::MakerSecondHost, plain.Base());
     EXPECT_EQ(DeploymentValue(TDeployment::MakerSecondHost), DeploymentDefault(TDeployment::MakerSecondHost));
+
+    // The ZUS rates' fetch is reported over HTTPS through the registered slot.
+    {
+        TNetPartsRegistered parts;
+        tls.SetRoute("/listaplik.php", ok);
+        Services().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
+        EXPECT_EQ(tls.Requests().last().Path, QByteArray("/listaplik.php"));
+        EXPECT_EQ(tls.Requests().last().Body, QByteArray("plik=stawki.vqx&prog=MRW07&ean="));
+    }
 
     EXPECT_TRUE(HttpPost(plain.Url(QStringLiteral("/log.php")), FormField(QStringLiteral("nazwa"), QStringLiteral("A&B=C"))));
     EXPECT_EQ(plain.Requests().last().Body, QByteArray("nazwa=A%26B%3DC"));

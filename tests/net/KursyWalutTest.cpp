@@ -237,7 +237,7 @@ TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
 TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
 {
     RegisterPrintingParts();
-    RegisterNetParts();
+    TNetPartsRegistered parts;
     ResetOpcjeToDefaults();
     for (TPrintFont *font : {&Opcje().TitleFont, &Opcje().TextFont, &Opcje().BTableFont, &Opcje().BTableHeaderFont})
         font->Name = QStringLiteral("DejaVu Sans");
@@ -269,9 +269,4 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
     InitExchangeRates();
     EXPECT_EQ(StartPageHooks().RatesShortText(), ticker);
     ResetPrinters();
-    ResetServices();
-    ResetStartPageHooks();
-    ResetShellCommands();
-    InfoPanelServices() = TInfoPanelServices();
-    UnregisterModuleForms();
 }

@@ -158,7 +158,7 @@ TEST_F(Download, HttpsIsVerifiedAgainstTheDeploymentAuthority)
 
 TEST_F(Download, CancelBoxStopsTheDownloadAndANestedOneIsRefused)
 {
-    THttpRoute slow = FileRoute(400000);
+    THttpRoute slow = FileRoute(4000000);
     slow.ChunkSize = 4000;
     slow.ChunkPauseMs = 10;
     tls.SetRoute("/stawki.vqx", slow);

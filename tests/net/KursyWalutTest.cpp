@@ -213,7 +213,7 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
 TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
 {
     THttpRoute slow;
-    slow.Body = QByteArray(400000, 'x');
+    slow.Body = QByteArray(4000000, 'x');
     slow.LastModified = "Wed, 13 Jun 2007 12:00:00 GMT";
     slow.ChunkSize = 4000;
     slow.ChunkPauseMs = 10;

@@ -145,6 +145,32 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     ExpectOnlyOldCopy();
 }
 
+TEST_F(Download, StatusesGiveTheirInetCodes)
+{
+    const struct {
+        int status;
+        int inet;
+    } cases[] = {{200, InetOk}, {404, InetResourceNotFound}, {410, InetResourceNotFound},
+                 {401, InetAuthenticationRequired}, {407, InetAuthenticationRequired}, {500, InetCannotLoadData}};
+    for (const auto &c : cases) {
+        THttpRoute route = FileRoute();
+        route.Status = c.status;
+        route.Reason = "X";
+        plain.SetRoute("/s", route);
+        THttpRequest request;
+        request.Url = plain.Url(QStringLiteral("/s"));
+        const THttpResponse answer = HttpRequest(request);
+        EXPECT_EQ(answer.Inet, c.inet) << c.status;
+        EXPECT_EQ(answer.Status, c.status);
+        EXPECT_EQ(answer.Received, c.status == 200 ? 1234 : 0) << c.status;
+    }
+    THttpRequest nowhere;
+    nowhere.Url = QStringLiteral("http://127.0.0.1:1/x");
+    EXPECT_EQ(HttpRequest(nowhere).Inet, InetCannotConnect);
+    nowhere.Url = QStringLiteral("nie adres");
+    EXPECT_EQ(HttpRequest(nowhere).Inet, InetInvalidUrl);
+}
+
 TEST_F(Download, HttpsIsVerifiedAgainstTheDeploymentAuthority)
 {
     tls.SetRoute("/stawki.vqx", FileRoute());

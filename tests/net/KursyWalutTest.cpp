@@ -264,9 +264,12 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
     for (const char16_t *text : {u"Tabela średnich kursów walut", u"3,7700", u"2,3325", u"funt"})
         EXPECT_TRUE(printed.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
 
-    // After a restart the same rates show.
+    // After a restart the same rates show; a day later they are dated.
     FinishExchangeRates();
     InitExchangeRates();
     EXPECT_EQ(StartPageHooks().RatesShortText(), ticker);
+    EXPECT_TRUE(IsModuleFormRegistered(240));
+    SetFixedClock(QDateTime(QDate(2007, 6, 15), QTime(9, 0)));
+    EXPECT_TRUE(StartPageHooks().RatesPlainText().startsWith(QStringLiteral("Kursy walut z 14 czerwca 2007:")));
     ResetPrinters();
 }

@@ -243,6 +243,13 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
         font->Name = QStringLiteral("DejaVu Sans");
     ResetPrinters();
 
+    // No command of these says its part is not available any more.
+    for (bool registered : {Services().DownloadFile.IsRegistered(), Services().ReportDownloadToMaker.IsRegistered(),
+                            InfoPanelServices().DownloadRates.IsRegistered(), InfoPanelServices().StopNetwork.IsRegistered(),
+                            StartPageHooks().RatesShortText.IsRegistered(), StartPageHooks().RatesPlainText.IsRegistered(),
+                            StartPageHooks().ShowRates.IsRegistered(), StartPageHooks().UpdateRates.IsRegistered(),
+                            ShellCommands().SendLogToMaker.IsRegistered()})
+        EXPECT_TRUE(registered);
     seam.ExpectMessage(true, QStringLiteral(u"Pobrałem kursy walut."));
     StartPageHooks().UpdateRates();
     const QString ticker = StartPageHooks().RatesShortText();

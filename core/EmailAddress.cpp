@@ -80,3 +80,13 @@ QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body,
 }
 
 QString MailtoLink(QStringView address, bool iconFirst) { return MailtoLinkEx(address, {}, {}, iconFirst); }
+
+QString UrlHostText(QStringView url)
+{
+    QString text = url.toString().toLower();
+    for (const QString &prefix : {QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("www.")})
+        if (text.startsWith(prefix))
+            text.remove(0, prefix.size());
+    text = text.section(u'?', 0, 0);
+    return text.section(u'/', 0, 0);
+}

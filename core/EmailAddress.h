@@ -26,3 +26,8 @@ QString MailtoLink(QStringView address, bool iconFirst);
 // '.', '_', cut with an ellipsis to 50 (subject) and 200 (body) characters
 // and percent-encoded. An empty subject leaves both out.
 QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body, bool iconFirst);
+
+// The host of an address, for messages: lower case; a leading "http://", then
+// "https://", then "www." removed; cut before the first '?', then before the
+// first '/'.
+QString UrlHostText(QStringView url);

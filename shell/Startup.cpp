@@ -4,6 +4,7 @@
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
+#include "net/NetParts.h"
 #include "taxes/TaxesParts.h"
 
 #include "shell/About.h"
@@ -230,6 +231,7 @@ void InstallProgramUi()
     RegisterPaymentsParts();
     RegisterTaxesParts();
     RegisterModulesParts();
+    RegisterNetParts();
 }
 
 void RegisterShellParts()

@@ -279,21 +279,9 @@ bool TMiesiacRyczalt::ContainsDocument(const TCustomFaktura &document) const
     return false;
 }
 
-void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &zus)
+void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &contributions)
 {
-    const Money pension = zus.Kwota(szEmerytalna), disability = zus.Kwota(szRentowa),
-                sickness = zus.Kwota(szChorobowa), accident = zus.Kwota(szWypadkowa),
-                labourFund = zus.Kwota(szFunduszPracy), health = zus.Kwota(szZdrowotna);
-    SetMc(42, health);
-    SetMc(43, zus.Kwota(szZdrowotnaOdl));
-    SetMc(49, accident);
-    SetMc(44, sickness);
-    SetMc(45, pension);
-    SetMc(46, disability);
-    SetMc(47, labourFund);
-    SetMc(71, sickness + accident + pension + disability);
-    SetMc(73, labourFund);
-    SetMc(72, health);
+    SetZusMonthAmounts(*this, contributions);
 }
 
 QString TMiesiacRyczalt::SettlementMarkup() const

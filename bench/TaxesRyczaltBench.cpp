@@ -1,0 +1,91 @@
+// The lump-sum register's import at full size. Prints, one figure a line, the
+// import of a month from 100,000 three-line sales documents (2,000 of them
+// issued in the month; lines in three categories, one line without a
+// category taking the default) into an empty month, and the same import
+// again with every document already in the month (wall and CPU time of this
+// thread, medians of seven runs).
+#include "BenchDocumentLists.h"
+#include "BenchFileLoad.h"
+#include "BenchParties.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "documents/TowaryItem.h"
+#include "taxes/Ryczalt.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using bench::Median;
+using bench::Seconds;
+using bench::ThreadSeconds;
+using Clock = std::chrono::steady_clock;
+
+// 100,000 documents of three lines: 2,000 issued in June 2007, the others
+// spread over other months; every 100th a pro-forma.
+void MakeInvoices()
+{
+    std::mt19937 rng(14);
+    tVqxList *list = InvoicesList();
+    list->Count();
+    for (int i = 0; i < 100000; ++i) {
+        auto doc = std::make_unique<TFaktura>();
+        const bool june = i % 50 == 0;
+        doc->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
+        doc->SetDate(0, june ? EncodeDate(2007, 6, 1 + i % 28) : EncodeDate(2006 + i % 2, 1 + i % 5, 1 + i % 28));
+        doc->SetDate(1, doc->GetDate(0));
+        doc->SetBool(1, i % 100 == 50);
+        std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i % 500));
+        doc->DaneKontrahenta = party->Dane;
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg(l);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(1 + l);
+            f.Price = Money::FromUnits(1 + qint64(rng() % 10000000));
+            f.VatRate = Money::FromInteger(l == 2 ? 7 : 22);
+            f.Int1 = l == 0 ? 0 : (l == 1 ? 3 : 5);
+            doc->AddPozycjaEx(f);
+        }
+        list->AddRaw(doc.release());
+    }
+}
+
+void ImportFigures()
+{
+    MakeInvoices();
+    std::vector<double> empty, emptyCpu, again, againCpu;
+    int added = 0, addedAgain = -1;
+    for (int run = 0; run < 7; ++run) {
+        TMiesiacRyczalt month;
+        month.SetMiesiac(EncodeDate(2007, 6, 1));
+        auto start = Clock::now();
+        double startCpu = ThreadSeconds();
+        added = ImportRyczaltInvoices(&month);
+        emptyCpu.push_back(ThreadSeconds() - startCpu);
+        empty.push_back(Seconds(start));
+        start = Clock::now();
+        startCpu = ThreadSeconds();
+        addedAgain = ImportRyczaltInvoices(&month);
+        againCpu.push_back(ThreadSeconds() - startCpu);
+        again.push_back(Seconds(start));
+    }
+    std::printf("lump-sum import, 100,000 documents, into an empty month: %d entries, %.1f ms wall, %.1f ms CPU\n",
+                added, Median(empty) * 1000, Median(emptyCpu) * 1000);
+    std::printf("lump-sum import again, every document present: %d entries, %.1f ms wall, %.1f ms CPU\n",
+                addedAgain, Median(again) * 1000, Median(againCpu) * 1000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TBenchDocumentLists lists;
+    RegisterRyczaltClasses();
+    ImportFigures();
+    return 0;
+}

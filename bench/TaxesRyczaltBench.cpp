@@ -25,7 +25,7 @@ using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
 
 // 100,000 documents of three lines: 2,000 issued in June 2007, the others
-// spread over other months; every 100th a pro-forma.
+// spread over other months; a pro-forma now and then among those.
 void MakeInvoices()
 {
     std::mt19937 rng(14);
@@ -37,7 +37,7 @@ void MakeInvoices()
         doc->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
         doc->SetDate(0, june ? EncodeDate(2007, 6, 1 + i % 28) : EncodeDate(2006 + i % 2, 1 + i % 5, 1 + i % 28));
         doc->SetDate(1, doc->GetDate(0));
-        doc->SetBool(1, i % 100 == 50);
+        doc->SetBool(1, i % 100 == 7);
         std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, i % 500));
         doc->DaneKontrahenta = party->Dane;
         for (int l = 0; l < 3; ++l) {

@@ -5,7 +5,7 @@
 // again with every document already in the month (wall and CPU time of this
 // thread, medians of seven runs).
 #include "BenchDocumentLists.h"
-#include "BenchFileLoad.h"
+#include "BenchMonthImport.h"
 #include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -13,16 +13,9 @@
 #include "taxes/Ryczalt.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <cstdio>
 #include <random>
 
 namespace {
-
-using bench::Median;
-using bench::Seconds;
-using bench::ThreadSeconds;
-using Clock = std::chrono::steady_clock;
 
 // 100,000 documents of three lines: 2,000 issued in June 2007, the others
 // spread over other months; a pro-forma now and then among those.
@@ -54,31 +47,6 @@ void MakeInvoices()
     }
 }
 
-void ImportFigures()
-{
-    MakeInvoices();
-    std::vector<double> empty, emptyCpu, again, againCpu;
-    int added = 0, addedAgain = -1;
-    for (int run = 0; run < 7; ++run) {
-        TMiesiacRyczalt month;
-        month.SetMiesiac(EncodeDate(2007, 6, 1));
-        auto start = Clock::now();
-        double startCpu = ThreadSeconds();
-        added = ImportRyczaltInvoices(&month);
-        emptyCpu.push_back(ThreadSeconds() - startCpu);
-        empty.push_back(Seconds(start));
-        start = Clock::now();
-        startCpu = ThreadSeconds();
-        addedAgain = ImportRyczaltInvoices(&month);
-        againCpu.push_back(ThreadSeconds() - startCpu);
-        again.push_back(Seconds(start));
-    }
-    std::printf("lump-sum import, 100,000 documents, into an empty month: %d entries, %.1f ms wall, %.1f ms CPU\n",
-                added, Median(empty) * 1000, Median(emptyCpu) * 1000);
-    std::printf("lump-sum import again, every document present: %d entries, %.1f ms wall, %.1f ms CPU\n",
-                addedAgain, Median(again) * 1000, Median(againCpu) * 1000);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,6 +54,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TBenchDocumentLists lists;
     RegisterRyczaltClasses();
-    ImportFigures();
+    MakeInvoices();
+    bench::PrintMonthImportFigures<TMiesiacRyczalt>("lump-sum import", EncodeDate(2007, 6, 1), &ImportRyczaltInvoices);
     return 0;
 }

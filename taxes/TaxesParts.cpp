@@ -9,6 +9,7 @@
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/NowyPITroczny.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/Ryczalt.h"
 #include "taxes/SkladkiZUS.h"
 
 void RegisterTaxesParts()
@@ -23,4 +24,5 @@ void RegisterTaxesParts()
     RegisterModulRejestrVAT();
     RegisterNowyPITroczny();
     RegisterModulKsiega();
+    RegisterRyczaltParts();
 }

@@ -49,8 +49,8 @@ TEST_F(CarsTest, AMonthRecordKeepsEachFieldAtItsOffsetAndItsReservedBytes)
 }
 
 // The golden car: an owner, entries in January and February 2007, January
-// closed after a settlement, and non-zero bytes in the reserved block, in a
-// month record's reserved bytes and in a reserved list's value.
+// closed after a settlement, and non-zero bytes in the reserved block, in
+// month records' reserved bytes and in a reserved list's value.
 TEST_F(CarsTest, TheGoldenCarIsReadAndWrittenBackByteForByte)
 {
     const QByteArray golden = FileBytes(GoldenPath());
@@ -61,7 +61,7 @@ TEST_F(CarsTest, TheGoldenCarIsReadAndWrittenBackByteForByte)
     QFile::setPermissions(DataFilePath(35), QFile::ReadOwner | QFile::WriteOwner);
     StartCarLists();
 
-    ASSERT_EQ(CarsList()->Count(), 2);
+    ASSERT_EQ(CarsList()->Count(), 1);
     auto *car = dynamic_cast<TSamochod *>(CarsList()->GetItem(0));
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->NumerRejestracyjny(), QStringLiteral("WX 12345"));
@@ -82,13 +82,13 @@ TEST_F(CarsTest, TheGoldenCarIsReadAndWrittenBackByteForByte)
     EXPECT_FALSE(february.Record.Closed());
     EXPECT_EQ(february.TripsIfMade()->RawCount(), 1);
     EXPECT_EQ(february.CostsIfMade(), nullptr);
-    EXPECT_EQ(CarMonth(*car, 2007, 3).TripsIfMade(), nullptr);
-    auto *empty = dynamic_cast<TSamochod *>(CarsList()->GetItem(1));
-    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(CarMonth(*car, 2009, 6).Record.Reserved26[1], 0x26);
+    // lists are made for the months that hold entries only
     for (int slot = 0; slot < kCarMonthCount; ++slot)
         for (int kind = 0; kind < TSamochod::ListsPerMonth; ++kind)
-            ASSERT_EQ(empty->MonthListIfMade(slot, kind), nullptr);
-
+            if (slot < 60 || slot > 61 || kind > 1) {
+                ASSERT_EQ(car->MonthListIfMade(slot, kind), nullptr) << slot << " " << kind;
+            }
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
     ASSERT_TRUE(CarsList()->SaveToFile(copy, false));
     const QByteArray written = FileBytes(copy);

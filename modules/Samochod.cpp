@@ -313,7 +313,7 @@ void TSamochod::CopyDataFrom(const tVqxObject *other)
 {
     tVqxMegaItem::CopyDataFrom(other);
     const auto *car = dynamic_cast<const TSamochod *>(other);
-    if (car && car != this && !DaneEqual(Dane, car->Dane)) {
+    if (car && car != this && !(Dane == car->Dane)) {
         Dane = car->Dane;
         Changed();
     }

@@ -155,7 +155,7 @@ private:
 // raises "Ewidencja przebiegu pojazdów obejmuje lata 2002-2010. Rok %d jest
 // poza nią."; a month outside 1..12 raises as well.
 TCarMonth CarMonth(TSamochod &car, int year, int month);
-// The month of the entry's date (d[1]); the same refusal for other years.
+// The month of a date; the same refusal for dates of other years.
 TCarMonth CarMonthOfDate(TSamochod &car, TDateTime date);
 // Files a trip or a cost entry into the costs or trips list of the month of
 // its date (the car takes it over); refused as CarMonthOfDate, the entry

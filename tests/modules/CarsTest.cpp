@@ -178,4 +178,16 @@ TEST_F(CarsTest, LookupsTextsAndRows)
     EXPECT_EQ(sums[7], Zl("100,30"));
     EXPECT_TRUE(CarsList()->DataChanged);
     EXPECT_EQ(trip.OpisHtmlDoListy(), QStringLiteral(u"<b>Przejazd</b> Przejazd, 100,30 zł"));
+
+    // a copy takes the fields and the owner, never the entries nor the month records
+    CarMonth(car, 2007, 1).Record.SetClosed(true);
+    TSamochod copy;
+    EXPECT_FALSE(copy.IsSame(&car));
+    copy.CopyDataFrom(&car);
+    EXPECT_EQ(copy.Dane, car.Dane);
+    EXPECT_TRUE(copy.IsSame(&car));
+    EXPECT_EQ(CarMonth(copy, 2007, 1).TripsIfMade(), nullptr);
+    EXPECT_FALSE(CarMonth(copy, 2007, 1).Record.Closed());
+    copy.Dane.NIP.clear();
+    EXPECT_FALSE(copy.IsSame(&car));
 }

@@ -8,6 +8,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "modules/Samochod.h"
 #include "shell/ModuleRegistry.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/KsiazkaImport.h"
@@ -24,9 +25,11 @@ protected:
     {
         RegisterDocumentClasses();
         StartDocumentLists();
+        StartCarLists(); // the cars source of the book
     }
     ~KsiazkaImport() override
     {
+        FreeCarLists();
         ResetZrodlaKsiazki();
         FreeDocumentLists();
         UnregisterModuleForms();
@@ -307,13 +310,50 @@ TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
 
 // ---- Contract bills and mileage through their slots -----------------------------------
 
-TEST_F(KsiazkaImport, WithoutTheirSlotsContractsAndMileageAreNotAvailable)
+TEST_F(KsiazkaImport, WithoutItsSlotContractsAreNotAvailableAndMileageReadsTheCarsList)
 {
     TMiesiacKsiazka &june = Month(2007, 6);
     EXPECT_EQ(ErrorTextOf([&] { ImportContractWages(false, &june); }),
               QStringLiteral(u"Ta część programu jest niedostępna: umowy i rachunki."));
+    EXPECT_EQ(ImportMileageCosts(true, &june), 0); // no cars yet
+    FreeCarLists();
     EXPECT_EQ(ErrorTextOf([&] { ImportMileageCosts(true, &june); }),
               QStringLiteral(u"Ta część programu jest niedostępna: ewidencja przebiegu pojazdów."));
+}
+
+TEST_F(KsiazkaImport, AClosedMileageMonthOfACarBooksItsSettledAmount)
+{
+    auto added = std::make_unique<TSamochod>();
+    TSamochod &car = *added;
+    car.SetMStr(1, QStringLiteral("WX 12345"));
+    car.Dane = Party("Właściciel Auta");
+    CarsList()->Add(added.release());
+    auto cost = std::make_unique<TKosztSamochodu>();
+    cost->SetDate(1, EncodeDate(2007, 1, 10));
+    cost->SetCurr(1, Zl("500"));
+    AddCarEntry(car, std::move(cost));
+    auto trip = std::make_unique<TWpisPrzebiegu>();
+    trip->SetDate(1, EncodeDate(2007, 1, 12));
+    trip->SetInt(1, 359);
+    trip->SetCurr(1, Zl("300"));
+    AddCarEntry(car, std::move(trip));
+    RecalculateCarYear(car, 2007);
+
+    TMiesiacKsiazka &january = Month(2007, 1);
+    EXPECT_EQ(ImportMileageCosts(true, &january), 0); // January open: nothing
+    EXPECT_EQ(january.EntryCount(), 0);
+
+    CarMonth(car, 2007, 1).Record.SetClosed(true);
+    seam.ExpectMessage(true, QStringLiteral(u"Zassałem kilometrówkę.\r\nIlość nowych wpisów: 1"));
+    EXPECT_EQ(ImportMileageCosts(false, &january), 1);
+    ASSERT_EQ(january.EntryCount(), 1);
+    const TWpisKsiazki &entry = *january.Entry(0);
+    EXPECT_EQ(entry.Opis(), QStringLiteral(u"Koszty użytkowania pojazdu WX 12345 wg ewidencji przebiegu"));
+    EXPECT_EQ(Amounts(entry), Column(7, "300"));
+    EXPECT_EQ(entry.Kwota(kkPozostaleWydatki), Zl("300"));
+    EXPECT_EQ(entry.Dane.Nazwa, QStringLiteral(u"Właściciel Auta"));
+    EXPECT_EQ(entry.DataWpisu(), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(ImportMileageCosts(true, &january), 0); // once only
 }
 
 TEST_F(KsiazkaImport, PaidBillsOfTheMonthBecomeWagesAndARaisingContractSkipsOnlyItself)
@@ -399,7 +439,7 @@ TEST_F(KsiazkaImport, ClosedMileageMonthsAreBookedOnTheLastDayAndYearsWithoutSlo
 
 // ---- The combined import -------------------------------------------------------------------
 
-TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsMissingSourcesAsNotAvailable)
+TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsAMissingSourceAsNotAvailable)
 {
     Month(2007, 6);
     Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
@@ -420,7 +460,7 @@ TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsMissingSource
                                      QStringLiteral(u"\r\nIlość dodanych nowych wpisów: 3\r\n- w tym:\r\n"
                                                     u"  - przychody ze sprzedaży: 2\r\n  - koszty z zakupów: 1\r\n"
                                                     u"  - składki ZUS: 0\r\n  - wynagrodzenia z umów: niedostępne\r\n"
-                                                    u"  - kilometrówka: niedostępne"));
+                                                    u"  - kilometrówka: 0"));
         int refreshed = 0;
         ImportCombined(kJune14, [&] { ++refreshed; });
         EXPECT_EQ(refreshed, 1);
@@ -461,7 +501,6 @@ TEST_F(KsiazkaImport, RegisteredSlotsCountInTheCombinedImport)
         };
         each(contract);
     });
-    ZrodlaKsiazki().Pojazdy.Register([](const std::function<void(const TPojazdDoKsiazki &)> &) {});
     // May's contributions, paid, are deducted in June
     auto may = std::make_unique<TSkladkiZUS>();
     may->SetMiesiac(EncodeDate(2007, 5, 1));

@@ -1,0 +1,80 @@
+#pragma once
+// The fixture of the car tests: a temporary program folder with an identity,
+// the clock fixed on 10-01-2007 and the data layer started with the cars'
+// classes and lists; helpers that file trips and costs.
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "modules/Samochod.h"
+#include "support/ErrorText.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
+
+class CarsTest : public ::testing::Test {
+protected:
+    CarsTest() : m_clock(2007, 1, 10, 9, 0, 0)
+    {
+        ResetOpcjeToDefaults();
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterPartyItemClass();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+        AddDataLayerStep(StartCarLists, FreeCarLists);
+        StartDataLayer();
+    }
+    ~CarsTest() override
+    {
+        FinishDataLayer();
+        ClearDataLayerSteps();
+        FreeRetiredObjects();
+        ResetServices();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName.clear();
+        CurrentIdentityFolder.clear();
+    }
+
+    // A car of the cars list with its name and registration number.
+    static TSamochod &NewCar(const char *registration, const char *name = "Osobowy")
+    {
+        auto car = std::make_unique<TSamochod>();
+        car->SetMStr(0, QString::fromUtf8(name));
+        car->SetMStr(1, QString::fromUtf8(registration));
+        TSamochod *added = car.get();
+        CarsList()->Add(car.release());
+        return *added;
+    }
+    static TWpisPrzebiegu &Trip(TSamochod &car, TDateTime date, int km, const char *cost, bool cancelled = false)
+    {
+        auto trip = std::make_unique<TWpisPrzebiegu>();
+        trip->SetStr(1, QStringLiteral("Przejazd"));
+        trip->SetDate(1, date);
+        trip->SetInt(1, km);
+        trip->SetCurr(1, Zl(cost));
+        trip->SetBool(7, cancelled);
+        return static_cast<TWpisPrzebiegu &>(*AddCarEntry(car, std::move(trip)));
+    }
+    static TKosztSamochodu &Cost(TSamochod &car, TDateTime date, const char *amount)
+    {
+        auto cost = std::make_unique<TKosztSamochodu>();
+        cost->SetStr(1, QStringLiteral("Paliwo"));
+        cost->SetDate(1, date);
+        cost->SetCurr(1, Zl(amount));
+        return static_cast<TKosztSamochodu &>(*AddCarEntry(car, std::move(cost)));
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock;
+    TScriptedUiHooks m_ui;
+};

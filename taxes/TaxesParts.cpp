@@ -4,6 +4,7 @@
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
 #include "taxes/ModulRejestrVAT.h"
+#include "taxes/ModulSrodkiTrwale.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/RejestrVat.h"
@@ -19,4 +20,5 @@ void RegisterTaxesParts()
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
+    RegisterSrodkiTrwaleParts();
 }

@@ -1,0 +1,40 @@
+#include "taxes/ModulWyposazenie.h"
+
+#include "documents/ListModuleParts.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "taxes/NoweWyposazenie.h"
+#include "taxes/SrodkiTrwale.h"
+#include "ui/VqxGrid.h"
+
+#include <QRadioButton>
+#include <QStringBuilder>
+
+TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
+    : TeModulEwidencji({QStringLiteral(u"Wybierz jakiś element wyposażenia!"),
+                        QStringLiteral(u"Czy na pewno usunąć? Powinieneś raczej sprzedać wyposażenie."),
+                        QStringLiteral(u"Wykaz wyposażenia")},
+                       WyposazenieList, NewEquipmentItem, parent)
+{
+    setObjectName(QStringLiteral("TeModulWyposazenie"));
+    setWindowTitle(QStringLiteral(u"Wyposażenie"));
+    sg->setObjectName(QStringLiteral("sgWyposazenie"));
+    sgWyposazenie = sg;
+    rbUzytkowane = rbWszystkie;
+    rbUzytkowane->setObjectName(QStringLiteral("rbUzytkowane"));
+    AddCommandLabel(pPrzyciski, "bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj,
+                    [this] { bNoweWyposazenieClick(); });
+    AddCommandLabel(pPrzyciski, "bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write,
+                    [this] { bEdycjaWyposazeniaClick(); });
+    AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz,
+                    [this] { bDrukujWykazClick(); });
+    AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    sg->raise();
+    const QString right = QStringLiteral("<p align=\"alRight\"></>");
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Nabyte"), QStringLiteral(u"Przyjęte"), QStringLiteral("Nr inw."),
+               QStringLiteral("Nazwa"), right % QStringLiteral(u"Wartość netto"), QStringLiteral("Dostawca"),
+               QStringLiteral("Faktura zakupu"), QStringLiteral(u"Użytkowanie do"), QStringLiteral("Sprzedane"),
+               QStringLiteral("Zlikwidowane")});
+}
+
+void RegisterModulWyposazenie() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }

@@ -100,6 +100,10 @@ TeHarmonogramAmortyzacji::TeHarmonogramAmortyzacji(const THarmonogramAmortyzacji
     lbInfoMaxHarm->setObjectName(QStringLiteral("lbInfoMaxHarm"));
     lbInfoMaxHarm->setStyleSheet(QStringLiteral("color: #c00000;"));
     lbInfoMaxHarm->setWordWrap(true);
+    // the warning's row is kept, so nothing moves when it shows
+    QSizePolicy policy = lbInfoMaxHarm->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    lbInfoMaxHarm->setSizePolicy(policy);
     lbInfoMaxHarm->hide();
     grid->addWidget(lbInfoMaxHarm, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
@@ -131,6 +135,13 @@ void TeHarmonogramAmortyzacji::showEvent(QShowEvent *event)
         m_shown = true;
         GuardedCall([this] { FormShow(); });
     }
+}
+
+void TeHarmonogramAmortyzacji::resizeEvent(QResizeEvent *event)
+{
+    TVqxForm::resizeEvent(event);
+    if (sgRaty->isVisible())
+        FitGridColumns(sgRaty, 1, true, false);
 }
 
 void TeHarmonogramAmortyzacji::FormShow()

@@ -32,19 +32,25 @@ TeModulEwidencji::TeModulEwidencji(const TTeksty &texts, std::function<tVqxList 
     : TeModulListy(parent), m_texts(texts), m_list(std::move(list)), m_newItem(std::move(newItem))
 {
     // every item is listed whatever its date: no period to choose
-    belka->hide();
-    rbWszystkie = new QRadioButton(QStringLiteral("Wszystkie"), pFiltr);
-    SetAlign(rbWszystkie, alLeft);
+    pFiltr->hide();
+    // the commands in a row above the grid, which keeps the whole width
+    auto *panel = new TvqxPanel(this, alTop);
+    panel->setObjectName(QStringLiteral("pPrzyciski"));
+    pPrzyciski = panel;
+    rbWszystkie = new QRadioButton(QStringLiteral("Wszystkie"), panel);
+    SetAlign(rbWszystkie, alRight);
     rbWszystkie->setChecked(true);
     ConnectGuarded(rbWszystkie, &QRadioButton::clicked, this, [this] { RefreshList(); });
-    pFiltr->setFixedHeight(rbWszystkie->sizeHint().height() + 8);
-
-    auto *panel = new TvqxPanel(this, alLeft);
-    panel->setObjectName(QStringLiteral("pPrzyciski"));
-    panel->setFixedWidth(210);
-    pPrzyciski = panel;
+    panel->setFixedHeight(qMax(26, rbWszystkie->sizeHint().height() + 6));
     SetGridRowLines(sg, 1);
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { GridDblClick(); }); });
+}
+
+void TeModulEwidencji::AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph,
+                                  std::function<void()> click)
+{
+    TvqxClickableLabel *label = AddCommandLabel(pPrzyciski, name, caption, glyph, alLeft, std::move(click));
+    label->setFixedWidth(label->sizeHint().width() + 16);
 }
 
 tVqxList *TeModulEwidencji::List() const { return &m_list(); }
@@ -126,24 +132,24 @@ TeModulSrodkiTrwale::TeModulSrodkiTrwale(QWidget *parent)
     sgSrodkiTrwale = sg;
     rbSrodkiTrwaleUzywane = rbWszystkie;
     rbSrodkiTrwaleUzywane->setObjectName(QStringLiteral("rbSrodkiTrwaleUzywane"));
-    AddCommandLabel(pPrzyciski, "bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
+    AddCommand("bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
                     [this] { bNowySrodekTrwalyClick(); });
-    AddCommandLabel(pPrzyciski, "bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write,
+    AddCommand("bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write,
                     [this] { bEdycjaSrodkaTrwalegoClick(); });
-    AddCommandLabel(pPrzyciski, "vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
+    AddCommand("vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
                     [this] { vqxClickableLabel1Click(); });
-    AddCommandLabel(pPrzyciski, "Kalkulatoramortyzacji1", QStringLiteral("Kalkulator amortyzacji"), b_Kalendarz,
+    AddCommand("Kalkulatoramortyzacji1", QStringLiteral("Kalkulator amortyzacji"), b_Kalendarz,
                     [this] { Kalkulatoramortyzacji1Click(); });
-    AddCommandLabel(pPrzyciski, "Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw,
+    AddCommand("Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw,
                     [this] { Opcjedrukowania1Click(); });
-    AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nabyty"), QStringLiteral(u"Przyjęty"), QStringLiteral("Nazwa"),
-               QStringLiteral(u"KŚT"), QStringLiteral("Nr inw."), right % QStringLiteral("Cena brutto"),
-               right % QStringLiteral(u"Wartość początkowa"), right % QStringLiteral("Umorzenie"),
-               right % QStringLiteral(u"Wartość księgowa"), QStringLiteral("Sprzedany"),
-               QStringLiteral("Zlikwidowany")});
+               QStringLiteral(u"KŚT"), QStringLiteral("Nr inw."), right % QStringLiteral("Brutto"),
+               right % QStringLiteral(u"Wart. pocz."), right % QStringLiteral("Umorzenie"),
+               right % QStringLiteral(u"Wart. księgowa"), QStringLiteral(u"Sprzedaż"),
+               QStringLiteral("Likwidacja")});
 }
 
 void TeModulSrodkiTrwale::Opcjedrukowania1Click() { Services().ShowPrintSettings(); }

@@ -6,6 +6,7 @@
 // question that advises selling instead) and the printed list, landscape,
 // under the current user's name. The radio button "Wszystkie" refreshes.
 #include "documents/ModulListy.h"
+#include "ui/GlyphStore.h"
 
 #include <functional>
 
@@ -42,6 +43,8 @@ protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     QString SelectionError() const override { return m_texts.Wybierz; }
+    // A command label in the row of commands.
+    void AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph, std::function<void()> click);
 
 private:
     TTeksty m_texts;

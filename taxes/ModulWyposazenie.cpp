@@ -22,19 +22,19 @@ TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
     sgWyposazenie = sg;
     rbUzytkowane = rbWszystkie;
     rbUzytkowane->setObjectName(QStringLiteral("rbUzytkowane"));
-    AddCommandLabel(pPrzyciski, "bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj,
+    AddCommand("bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj,
                     [this] { bNoweWyposazenieClick(); });
-    AddCommandLabel(pPrzyciski, "bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write,
+    AddCommand("bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write,
                     [this] { bEdycjaWyposazeniaClick(); });
-    AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz,
+    AddCommand("bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz,
                     [this] { bDrukujWykazClick(); });
-    AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nabyte"), QStringLiteral(u"Przyjęte"), QStringLiteral("Nr inw."),
                QStringLiteral("Nazwa"), right % QStringLiteral(u"Wartość netto"), QStringLiteral("Dostawca"),
-               QStringLiteral("Faktura zakupu"), QStringLiteral(u"Użytkowanie do"), QStringLiteral("Sprzedane"),
-               QStringLiteral("Zlikwidowane")});
+               QStringLiteral("Faktura zakupu"), QStringLiteral(u"Używane do"), QStringLiteral(u"Sprzedaż"),
+               QStringLiteral("Likwidacja")});
 }
 
 void RegisterModulWyposazenie() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }

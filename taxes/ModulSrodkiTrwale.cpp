@@ -31,6 +31,9 @@ TeModulEwidencji::TeModulEwidencji(const TTeksty &texts, std::function<tVqxList 
                                    std::function<bool()> newItem, QWidget *parent)
     : TeModulListy(parent), m_texts(texts), m_list(std::move(list)), m_newItem(std::move(newItem))
 {
+    setObjectName(texts.Formularz);
+    setWindowTitle(texts.Tytul);
+    sg->setObjectName(texts.Siatka);
     // every item is listed whatever its date: no period to choose
     pFiltr->hide();
     // the commands in a row above the grid, which keeps the whole width
@@ -38,6 +41,7 @@ TeModulEwidencji::TeModulEwidencji(const TTeksty &texts, std::function<tVqxList 
     panel->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski = panel;
     rbWszystkie = new QRadioButton(QStringLiteral("Wszystkie"), panel);
+    rbWszystkie->setObjectName(texts.Przycisk);
     SetAlign(rbWszystkie, alRight);
     rbWszystkie->setChecked(true);
     ConnectGuarded(rbWszystkie, &QRadioButton::clicked, this, [this] { RefreshList(); });
@@ -121,27 +125,23 @@ void TeModulEwidencji::PrintListClick()
 // ---- Fixed assets --------------------------------------------------------------------
 
 TeModulSrodkiTrwale::TeModulSrodkiTrwale(QWidget *parent)
-    : TeModulEwidencji({QStringLiteral(u"Wybierz jakiś środek trwały!"),
+    : TeModulEwidencji({QStringLiteral("TeModulSrodkiTrwale"), QStringLiteral(u"Środki trwałe"),
+                        QStringLiteral("sgSrodkiTrwale"), QStringLiteral("rbSrodkiTrwaleUzywane"),
+                        QStringLiteral(u"Wybierz jakiś środek trwały!"),
                         QStringLiteral(u"Czy na pewno usunąć? Powinieneś raczej sprzedać środek trwały."),
                         QStringLiteral(u"Wykaz środków trwałych")},
                        SrodkiTrwaleList, NewFixedAsset, parent)
 {
-    setObjectName(QStringLiteral("TeModulSrodkiTrwale"));
-    setWindowTitle(QStringLiteral(u"Środki trwałe"));
-    sg->setObjectName(QStringLiteral("sgSrodkiTrwale"));
     sgSrodkiTrwale = sg;
     rbSrodkiTrwaleUzywane = rbWszystkie;
-    rbSrodkiTrwaleUzywane->setObjectName(QStringLiteral("rbSrodkiTrwaleUzywane"));
     AddCommand("bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
-                    [this] { bNowySrodekTrwalyClick(); });
-    AddCommand("bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write,
-                    [this] { bEdycjaSrodkaTrwalegoClick(); });
+               [this] { bNowySrodekTrwalyClick(); });
+    AddCommand("bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaSrodkaTrwalegoClick(); });
     AddCommand("vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
-                    [this] { vqxClickableLabel1Click(); });
+               [this] { vqxClickableLabel1Click(); });
     AddCommand("Kalkulatoramortyzacji1", QStringLiteral("Kalkulator amortyzacji"), b_Kalendarz,
-                    [this] { Kalkulatoramortyzacji1Click(); });
-    AddCommand("Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw,
-                    [this] { Opcjedrukowania1Click(); });
+               [this] { Kalkulatoramortyzacji1Click(); });
+    AddCommand("Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw, [this] { Opcjedrukowania1Click(); });
     AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");

@@ -18,6 +18,10 @@ class TeModulEwidencji : public TeModulListy {
     Q_OBJECT
 public:
     struct TTeksty {
+        QString Formularz;    // the form's name
+        QString Tytul;        // its caption
+        QString Siatka;       // the grid's name
+        QString Przycisk;     // the radio button's name
         QString Wybierz;      // the selection error
         QString Usun;         // the delete question before the description
         QString Wykaz;        // the printed list's title

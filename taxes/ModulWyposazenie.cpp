@@ -11,23 +11,18 @@
 #include <QStringBuilder>
 
 TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
-    : TeModulEwidencji({QStringLiteral(u"Wybierz jakiś element wyposażenia!"),
+    : TeModulEwidencji({QStringLiteral("TeModulWyposazenie"), QStringLiteral(u"Wyposażenie"),
+                        QStringLiteral("sgWyposazenie"), QStringLiteral("rbUzytkowane"),
+                        QStringLiteral(u"Wybierz jakiś element wyposażenia!"),
                         QStringLiteral(u"Czy na pewno usunąć? Powinieneś raczej sprzedać wyposażenie."),
                         QStringLiteral(u"Wykaz wyposażenia")},
                        WyposazenieList, NewEquipmentItem, parent)
 {
-    setObjectName(QStringLiteral("TeModulWyposazenie"));
-    setWindowTitle(QStringLiteral(u"Wyposażenie"));
-    sg->setObjectName(QStringLiteral("sgWyposazenie"));
     sgWyposazenie = sg;
     rbUzytkowane = rbWszystkie;
-    rbUzytkowane->setObjectName(QStringLiteral("rbUzytkowane"));
-    AddCommand("bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj,
-                    [this] { bNoweWyposazenieClick(); });
-    AddCommand("bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write,
-                    [this] { bEdycjaWyposazeniaClick(); });
-    AddCommand("bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz,
-                    [this] { bDrukujWykazClick(); });
+    AddCommand("bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj, [this] { bNoweWyposazenieClick(); });
+    AddCommand("bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaWyposazeniaClick(); });
+    AddCommand("bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
     AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");

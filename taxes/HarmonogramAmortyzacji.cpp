@@ -181,6 +181,9 @@ void TeHarmonogramAmortyzacji::bPokazClick()
     THarmonogramAmortyzacji &h = m_schedule;
     h.IleMiesiecy = eIleMcy->CheckedInteger();
     h.EwidencjaOd = ewEwidencjiOd->CheckedDate();
+    // without a date the rows would start in 1900
+    if (h.EwidencjaOd == 0)
+        RaiseError(QStringLiteral(u"Podaj datę wprowadzenia do ewidencji!"));
     h.WartoscPoczatkowa = eWartoscPoczatkowa->CheckedValue();
     h.WczesniejUmorzono = eWczesniejUmorzono->CheckedValue();
     h.Stawka = eStawka->CheckedValue();

@@ -178,6 +178,9 @@ TEST_F(SrodkiTrwaleForms, TheScheduleFormRefusesWarnsAndClears)
         EXPECT_EQ(h.eIleMcy->Value(), Zl("60"));
         EXPECT_FALSE(h.bWyczysc->isVisibleTo(&h));
         EXPECT_EQ(ErrorTextOf([&] { h.bOKClick(); }), QStringLiteral("Najpierw przelicz raty!"));
+        h.ewEwidencjiOd->clear();
+        EXPECT_EQ(ErrorTextOf([&] { h.bPokazClick(); }), QStringLiteral(u"Podaj datę wprowadzenia do ewidencji!"));
+        h.ewEwidencjiOd->SetDate(EncodeDate(2007, 7, 2));
         h.eWartoscPoczatkowa->setText(QStringLiteral("12000"));
         h.eStawka->setText(QStringLiteral("20"));
         h.cbFormula->setCurrentIndex(1);

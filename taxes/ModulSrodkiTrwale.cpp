@@ -36,24 +36,32 @@ TeModulEwidencji::TeModulEwidencji(const TTeksty &texts, std::function<tVqxList 
     sg->setObjectName(texts.Siatka);
     // every item is listed whatever its date: no period to choose
     pFiltr->hide();
-    // the commands in a row above the grid, which keeps the whole width
-    auto *panel = new TvqxPanel(this, alTop);
-    panel->setObjectName(QStringLiteral("pPrzyciski"));
-    pPrzyciski = panel;
-    rbWszystkie = new QRadioButton(QStringLiteral("Wszystkie"), panel);
+    // the commands in two short rows above the grid, which keeps the whole
+    // width of a narrow module window
+    const auto commandRow = [this](const QString &name) {
+        auto *panel = new TvqxPanel(this, alTop);
+        panel->setObjectName(name);
+        panel->setFixedHeight(26);
+        return panel;
+    };
+    pPrzyciski = commandRow(QStringLiteral("pPrzyciski"));
+    pPrzyciski2 = commandRow(QStringLiteral("pPrzyciski2"));
+    pPrzyciski2->hide();
+    rbWszystkie = new QRadioButton(QStringLiteral("Wszystkie"), pPrzyciski);
     rbWszystkie->setObjectName(texts.Przycisk);
     SetAlign(rbWszystkie, alRight);
     rbWszystkie->setChecked(true);
     ConnectGuarded(rbWszystkie, &QRadioButton::clicked, this, [this] { RefreshList(); });
-    panel->setFixedHeight(qMax(26, rbWszystkie->sizeHint().height() + 6));
     SetGridRowLines(sg, 1);
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { GridDblClick(); }); });
 }
 
-void TeModulEwidencji::AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph,
+void TeModulEwidencji::AddCommand(int row, const char *name, const QString &caption, TVqxGlyphType glyph,
                                   std::function<void()> click)
 {
-    TvqxClickableLabel *label = AddCommandLabel(pPrzyciski, name, caption, glyph, alLeft, std::move(click));
+    QWidget *panel = row == 1 ? pPrzyciski : pPrzyciski2;
+    panel->show();
+    TvqxClickableLabel *label = AddCommandLabel(panel, name, caption, glyph, alLeft, std::move(click));
     label->setFixedWidth(label->sizeHint().width() + 16);
 }
 
@@ -134,15 +142,15 @@ TeModulSrodkiTrwale::TeModulSrodkiTrwale(QWidget *parent)
 {
     sgSrodkiTrwale = sg;
     rbSrodkiTrwaleUzywane = rbWszystkie;
-    AddCommand("bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
+    AddCommand(1, "bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
                [this] { bNowySrodekTrwalyClick(); });
-    AddCommand("bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaSrodkaTrwalegoClick(); });
-    AddCommand("vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
+    AddCommand(1, "bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaSrodkaTrwalegoClick(); });
+    AddCommand(2, "vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
                [this] { vqxClickableLabel1Click(); });
-    AddCommand("Kalkulatoramortyzacji1", QStringLiteral("Kalkulator amortyzacji"), b_Kalendarz,
+    AddCommand(2, "Kalkulatoramortyzacji1", QStringLiteral("Kalkulator amortyzacji"), b_Kalendarz,
                [this] { Kalkulatoramortyzacji1Click(); });
-    AddCommand("Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw, [this] { Opcjedrukowania1Click(); });
-    AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    AddCommand(2, "Opcjedrukowania1", QStringLiteral("Opcje drukowania"), b_Ustaw, [this] { Opcjedrukowania1Click(); });
+    AddCommand(1, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nabyty"), QStringLiteral(u"Przyjęty"), QStringLiteral("Nazwa"),

@@ -41,14 +41,14 @@ public:
     void PrintListClick();
 
     QRadioButton *rbWszystkie = nullptr;
-    QWidget *pPrzyciski = nullptr;
+    QWidget *pPrzyciski = nullptr, *pPrzyciski2 = nullptr; // the rows of commands
 
 protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     QString SelectionError() const override { return m_texts.Wybierz; }
-    // A command label in the row of commands.
-    void AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph, std::function<void()> click);
+    // A command label in the first or second row of commands.
+    void AddCommand(int row, const char *name, const QString &caption, TVqxGlyphType glyph, std::function<void()> click);
 
 private:
     TTeksty m_texts;

@@ -20,10 +20,10 @@ TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
 {
     sgWyposazenie = sg;
     rbUzytkowane = rbWszystkie;
-    AddCommand("bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj, [this] { bNoweWyposazenieClick(); });
-    AddCommand("bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaWyposazeniaClick(); });
-    AddCommand("bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
-    AddCommand("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
+    AddCommand(1, "bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj, [this] { bNoweWyposazenieClick(); });
+    AddCommand(1, "bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaWyposazeniaClick(); });
+    AddCommand(1, "bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
+    AddCommand(1, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     sg->raise();
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nabyte"), QStringLiteral(u"Przyjęte"), QStringLiteral("Nr inw."),

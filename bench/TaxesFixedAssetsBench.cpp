@@ -122,7 +122,7 @@ void ScheduleFigures()
         const char *name, *rate, *coefficient;
         bool degressive;
     } cases[] = {{"linear 2,5 % (245 rows, cut)", "2,5", "1", false},
-                 {"degressive 10 % x 2 (120 rows)", "10", "2", true}};
+                 {"degressive 10 % x 2", "10", "2", true}};
     for (const auto &c : cases) {
         THarmonogramAmortyzacji h;
         h.WartoscPoczatkowa = Money::FromInteger(123456);

@@ -5,6 +5,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/ModulKsiega.h"
 #include "taxes/ModulRejestrVAT.h"
+#include "taxes/ModulSrodkiTrwale.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/NowyPITroczny.h"
@@ -25,4 +26,5 @@ void RegisterTaxesParts()
     RegisterNowyPITroczny();
     RegisterModulKsiega();
     RegisterRyczaltParts();
+    RegisterSrodkiTrwaleParts();
 }

@@ -80,3 +80,24 @@ QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body,
 }
 
 QString MailtoLink(QStringView address, bool iconFirst) { return MailtoLinkEx(address, {}, {}, iconFirst); }
+
+bool IsValidUrl(QStringView text)
+{
+    const QString url = LowerText(text.trimmed());
+    return url.size() >= 4 && !url.contains(QLatin1Char(' ')) && url.contains(QLatin1Char('.'));
+}
+
+QString UrlHostText(QStringView url)
+{
+    QString host = LowerText(url);
+    for (const QLatin1StringView prefix : {QLatin1StringView("http://"), QLatin1StringView("https://"),
+                                           QLatin1StringView("www.")})
+        if (host.startsWith(prefix))
+            host.remove(0, prefix.size());
+    for (const QChar stop : {QLatin1Char('?'), QLatin1Char('/')}) {
+        const qsizetype at = host.indexOf(stop);
+        if (at >= 0)
+            host.truncate(at);
+    }
+    return host;
+}

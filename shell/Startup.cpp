@@ -4,6 +4,7 @@
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
+#include "net/Poczta.h"
 #include "taxes/TaxesParts.h"
 
 #include "shell/About.h"
@@ -229,6 +230,7 @@ void InstallProgramUi()
     RegisterPaymentsParts();
     RegisterTaxesParts();
     RegisterModulesParts();
+    RegisterNetMailParts();
 }
 
 void RegisterShellParts()

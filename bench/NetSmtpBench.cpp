@@ -4,7 +4,10 @@
 #include "SmtpLoopbackServer.h"
 #include "TestTls.h"
 
+#include "core/Settings.h"
+#include "net/DeploymentValues.h"
 #include "net/SmtpMail.h"
+#include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +29,9 @@ void BM_SmtpSend10MbAttachment(benchmark::State &state)
         out.open(QIODevice::WriteOnly);
         out.write(content);
     }
-    SetSmtpCaFile(morwek::test::TestCaFile());
+    // The program's settings in a folder of their own, the test authority trusted.
+    TTempProgramFolder tmp;
+    WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), morwek::test::TestCaFile());
     morwek::test::SmtpLoopbackServer server;
     for (auto _ : state) {
         const bool sent = SendMailSmtp(server.Address(), QStringLiteral("jan"), QStringLiteral("tajne"),

@@ -12,6 +12,7 @@
 TCurrencyRates CurrentRates;
 TDateTime LatestRatesDate = 0;
 TDateTime PreviousRatesDate = 0;
+TCurrencyRates PreviousRates;
 QString CurrentRatesTableName;
 
 namespace {
@@ -128,6 +129,7 @@ void InitExchangeRates()
 void FinishExchangeRates()
 {
     CurrentRates.Clear();
+    PreviousRates.Clear();
     LatestRatesDate = 0;
     PreviousRatesDate = 0;
     CurrentRatesTableName.clear();
@@ -159,6 +161,28 @@ void LoadLatestRates()
     if (PreviousRatesDate == LatestRatesDate)
         PreviousRatesDate = 0;
     LoadRatesOfDay(CurrentRates, CurrentRatesTableName, LatestRatesDate);
+    PreviousRates.Clear();
+    QString previousName;
+    if (PreviousRatesDate != 0)
+        LoadRatesOfDay(PreviousRates, previousName, PreviousRatesDate);
+}
+
+bool MakeRatesTableCurrent(const TCurrencyRates &rates, const QString &tableName, TDateTime day)
+{
+    const QString file = ExchangeRatesFileName();
+    const QString section = daySection(DateOnly(day));
+    const bool stored = !ReadIniString(file, section, kNameKey, QString()).isEmpty();
+    PreviousRates = CurrentRates;
+    PreviousRatesDate = LatestRatesDate;
+    CurrentRates = rates;
+    CurrentRatesTableName = tableName;
+    LatestRatesDate = DateOnly(day);
+    if (!stored)
+        return SaveCurrentRates();
+    TIniWriteBatch batch;
+    WriteIniString(file, kUpdateSection, kLatestKey, daySection(LatestRatesDate));
+    WriteIniString(file, kUpdateSection, kPreviousKey, daySection(PreviousRatesDate));
+    return batch.Commit();
 }
 
 bool LoadRatesOfDay(TCurrencyRates &rates, QString &tableName, TDateTime date)

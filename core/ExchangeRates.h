@@ -48,6 +48,9 @@ extern TCurrencyRates CurrentRates;
 extern TDateTime LatestRatesDate;
 // Day of the table before it; 0 when there is none or it equals the latest.
 extern TDateTime PreviousRatesDate;
+// The table before the current one (the rise and fall marks compare with it):
+// loaded from PreviousRatesDate at start-up, set by the rate download.
+extern TCurrencyRates PreviousRates;
 // The latest table's name (the bank's table number text); empty when neither
 // the store nor an archive has that day.
 extern QString CurrentRatesTableName;
@@ -80,9 +83,15 @@ QString RateArchive2006FileName();
 // and the keys of rows 0..36 of CurrentRates, zero rates included. False when
 // the store could not be written.
 bool SaveCurrentRates();
+// Makes a stored table current with its own day, the former current table
+// becoming the previous one, and saves: "Aktualizacja" always, the day's
+// section only when the store has none yet (a table of an archive); no other
+// section changes. False when the store could not be written.
+bool MakeRatesTableCurrent(const TCurrencyRates &rates, const QString &tableName, TDateTime day);
 // Reads the latest and the previous day (0 when unreadable; a previous day
 // equal to the latest becomes 0), then the latest day's table into
-// CurrentRates and CurrentRatesTableName (LoadRatesOfDay).
+// CurrentRates and CurrentRatesTableName (LoadRatesOfDay), and the previous
+// day's into PreviousRates.
 void LoadLatestRates();
 // Clears the rates and loads the table of the day: from the store when its
 // section there has a name (a missing rate is 0), else from the yearly archive

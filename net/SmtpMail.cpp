@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
+#include "net/HttpRequest.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -19,7 +20,6 @@
 namespace {
 
 int g_stepTimeout = 5;
-QString g_caFile;
 QString g_lastLog;
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
@@ -307,14 +307,12 @@ bool perform(const QByteArray &url, const QString &login, const QString &passwor
     const QByteArray from = '<' + sender.trimmed().toLatin1() + '>';
     const QByteArray to = '<' + recipient.trimmed().toLatin1() + '>';
     const QByteArray user = login.toUtf8(), pass = password.toUtf8();
-    const QByteArray ca = QFile::encodeName(g_caFile);
     curl_slist *recipients = curl_slist_append(nullptr, to.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // Certificates are checked as for every connection of the program; TLS
+    // whenever the server offers STARTTLS (a failed handshake fails the send).
+    ApplyCurlSecurity(curl);
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     if (!login.isEmpty() && !password.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
@@ -328,9 +326,7 @@ bool perform(const QByteArray &url, const QString &login, const QString &passwor
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(session.Message.size()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(g_stepTimeout));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(g_stepTimeout));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(g_stepTimeout));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
@@ -444,5 +440,3 @@ bool SendMailSmtp(const QString &server, const QString &login, const QString &pa
 QString LastSmtpLog() { return g_lastLog; }
 
 void SetSmtpStepTimeout(int seconds) { g_stepTimeout = seconds > 0 ? seconds : 5; }
-
-void SetSmtpCaFile(const QString &fileName) { g_caFile = fileName; }

@@ -47,7 +47,6 @@ bool SendMailSmtp(const QString &server, const QString &login, const QString &pa
 QString LastSmtpLog();
 
 // The seconds each step of the dialogue may wait for the server (5); tests
-// shorten it. The authority file that certificates are checked against
-// (empty: the system's store).
+// shorten it. Certificates are checked against the system's authorities or
+// the deployment values' CA file, as for every connection of the program.
 void SetSmtpStepTimeout(int seconds);
-void SetSmtpCaFile(const QString &fileName);

@@ -1,6 +1,7 @@
 #include "shell/InfoPanels.h"
 
 #include "shell/BackupArchives.h"
+#include "net/VqxDownloadFile.h"
 
 #include "core/CalendarTexts.h"
 #include "core/Cp1250.h"

@@ -4,6 +4,7 @@
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
+#include "net/NetParts.h"
 #include "net/Poczta.h"
 #include "taxes/TaxesParts.h"
 
@@ -230,6 +231,7 @@ void InstallProgramUi()
     RegisterPaymentsParts();
     RegisterTaxesParts();
     RegisterModulesParts();
+    RegisterNetParts();
     RegisterNetMailParts();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/BackupArchives.h"
 #include "shell/GridService.h"
+#include "net/VqxDownloadFile.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
@@ -471,7 +472,7 @@ void TqVqx_dm::ToggleOffline()
                       CrLf() + QStringLiteral(u"W trybie offline nie są pobierane dane z internetu.") + CrLf() +
                       lastLine;
     if (UiHooks().MessageDialog(question))
-        RegWriteString(1, kInternetSettings, QStringLiteral("GlobalUserOffline"), BoolText(!offline));
+        SetOffline(!offline);
     // The item's own check mark changed with the click: it follows the state again.
     FileMenuPopup();
 }
@@ -870,8 +871,6 @@ void ApplyColourScheme(QWidget *form)
 }
 
 // ---- Registry ------------------------------------------------------------------------
-
-bool IsOffline() { return RegReadBool(1, kInternetSettings, QStringLiteral("GlobalUserOffline"), false); }
 
 void RegisterUninstall()
 {

@@ -203,8 +203,6 @@ quint32 DarkerColor(quint32 color);
 // The uninstall entry and the program's path in the registry store, and the
 // mark in the browser's user agent; errors are logged ("Uninstall: ").
 void RegisterUninstall();
-// The offline state kept in the registry store.
-bool IsOffline();
 
 // Asks the timer to save all data at its next tick (after a printout).
 void RequestDeferredSave();

@@ -5,7 +5,11 @@
 
 #include "core/Options.h"
 #include "data/DataLayerStartup.h"
+#include "core/IniFile.h"
+#include "core/Settings.h"
+#include "net/DeploymentValues.h"
 #include "net/Poczta.h"
+#include "net/SendToMaker.h"
 #include "net/SmtpMail.h"
 #include "shell/CommandRegistry.h"
 #include "support/ErrorText.h"
@@ -254,6 +258,54 @@ TEST_F(MailTest, TheSlotsReachTheMail)
                                               {}, log));
     EXPECT_TRUE(log.contains(QStringLiteral("queued")));
     EXPECT_TRUE(ShellCommands().SendMail.IsRegistered());
+}
+
+} // namespace
+
+namespace {
+
+void Deploy(TDeployment which, const QString &value)
+{
+    WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(which), value);
+}
+
+TEST_F(MailTest, MessagesToTheMakersGoThroughTheirAccountOrTheUsersOwnWay)
+{
+    SmtpLoopbackServer makers, users;
+    UseServer(users);
+    Deploy(TDeployment::MakerMailHost, makers.Address());
+    Deploy(TDeployment::MakerMailDomain, QStringLiteral("morwek.example"));
+    // Nothing answers the web service: both posts fail.
+    for (TDeployment host : {TDeployment::MakerSecureHost, TDeployment::MakerSecondHost})
+        Deploy(host, QStringLiteral("https://127.0.0.1:1"));
+    EXPECT_EQ(ErrorTextOf([] {
+                  SendMailInternal(QStringLiteral("Jan"), QStringLiteral("jan@firma.example"), QStringLiteral("VQX"),
+                                   QStringLiteral("ktos@inna.example"), QStringLiteral("T"), QStringLiteral("B"), {});
+              }),
+              QStringLiteral(u"Usługa dostępna tylko wewnętrznie na serwerze VQX!"));
+
+    // Without the makers' account the user's own way takes the message.
+    seam.ExpectMessage(true, QStringLiteral(u"Mail wysłano pomyślnie."));
+    EXPECT_TRUE(SendToMaker(QStringLiteral("Jan"), QStringLiteral("jan@firma.example"),
+                            QStringLiteral("autorzy@morwek.example"), QStringLiteral("<b>Uwagi</b>"),
+                            QStringLiteral("Treść")));
+    EXPECT_TRUE(makers.Mails().isEmpty());
+    ASSERT_EQ(users.Mails().size(), 1);
+    EXPECT_TRUE(users.Mails().at(0).Data.contains("To: VQX <autorzy@morwek.example>\r\nSubject: Uwagi\r\n"));
+
+    // With the account kept among the user's secrets it goes by the makers' server.
+    QDir().mkpath(QFileInfo(SecretsFileName()).absolutePath());
+    WriteIniString(SecretsFileName(), QStringLiteral("Serwery"), QStringLiteral("KontoPocztyVQX"),
+                   QStringLiteral("program"));
+    WriteIniString(SecretsFileName(), QStringLiteral("Serwery"), QStringLiteral("HasloPocztyVQX"),
+                   QStringLiteral("sekret"));
+    EXPECT_TRUE(SendToMaker(QStringLiteral("Jan"), QStringLiteral("jan@firma.example"),
+                            QStringLiteral("autorzy@morwek.example"), QStringLiteral("Uwagi"), QStringLiteral("Treść")));
+    ASSERT_EQ(makers.Mails().size(), 1);
+    EXPECT_EQ(makers.Mails().at(0).From, QStringLiteral("FROM:<program@morwek.example>"));
+    EXPECT_TRUE(makers.Mails().at(0).Data.contains("Reply-To: jan@firma.example\r\n"));
+    EXPECT_TRUE(makers.Commands().contains(Base64("sekret")));
+    EXPECT_EQ(users.Mails().size(), 1);
 }
 
 } // namespace

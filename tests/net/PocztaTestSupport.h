@@ -11,6 +11,8 @@
 
 #include "core/ErrorLog.h"
 #include "core/Options.h"
+#include "core/Settings.h"
+#include "net/DeploymentValues.h"
 #include "data/Services.h"
 #include "shell/CommandRegistry.h"
 #include "net/SmtpMail.h"
@@ -28,7 +30,7 @@ protected:
         Opcje().EmailKopiaDoMnie = false;
         Opcje().EmailMAPIjakNieDziala = false;
         SetSmtpStepTimeout(1);
-        SetSmtpCaFile(morwek::test::TestCaFile());
+        WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), morwek::test::TestCaFile());
         m_path = qgetenv("PATH");
         QDir().mkpath(Bin());
         qputenv("PATH", QFile::encodeName(Bin()) + ':' + m_path);
@@ -38,7 +40,6 @@ protected:
     {
         qputenv("PATH", m_path);
         SetSmtpStepTimeout(5);
-        SetSmtpCaFile(QString());
         ResetOpcjeToDefaults();
         ResetServices();
         ResetShellCommands();

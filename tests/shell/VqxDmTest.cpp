@@ -10,6 +10,7 @@
 #include "data/PartyItem.h"
 #include "data/TextLists.h"
 #include "net/CabFile.h"
+#include "net/VqxDownloadFile.h"
 #include "shell/IdentityChoice.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"

@@ -1,0 +1,59 @@
+#include "net/NetParts.h"
+
+#include "core/ShellOpen.h"
+#include "data/Services.h"
+#include "net/DeploymentValues.h"
+#include "net/HttpRequest.h"
+#include "net/KursyWalut.h"
+#include "net/TeWaluty.h"
+#include "net/VqxDownloadFile.h"
+#include "shell/CommandRegistry.h"
+#include "shell/InfoPanels.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/TeStart.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+
+namespace {
+
+// Tells the makers' service that a file was fetched; the result is not used.
+void reportDownloadToMaker(const QString &fileName)
+{
+    // The installation identifier is not kept by this program: sent empty.
+    const QByteArray body = FormField(QStringLiteral("plik"), fileName) + '&' +
+                            FormField(QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)) + '&' +
+                            FormField(QStringLiteral("ean"), QString());
+    HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("listaplik.php")), body);
+}
+
+void registerRates()
+{
+    TStartPageHooks &hooks = StartPageHooks();
+    hooks.RatesShortText.Register([] {
+        QString text;
+        RatesTickerText(text);
+        return text;
+    });
+    hooks.RatesPlainText.Register([] {
+        QString text;
+        RatesInfoText(text);
+        return HtmlToText(text);
+    });
+    hooks.ShowRates.Register([] { ShowModuleForm(ModuleFormClass(240)); });
+    hooks.UpdateRates.Register([] { UpdateRatesAndReport(); });
+    InfoPanelServices().DownloadRates.Register([] { DownloadCentralBankRates(false); });
+    RegisterTeWaluty();
+}
+
+} // namespace
+
+void RegisterNetParts()
+{
+    Services().DownloadFile.Register(&DownloadFile);
+    Services().ReportDownloadToMaker.Register(&reportDownloadToMaker);
+    ShellCommands().SendLogToMaker.Register(
+        [](const QString &name, const QString &text) { SendLogToMaker(name, text); });
+    InfoPanelServices().StopNetwork.Register(&StopDownload);
+    registerRates();
+}

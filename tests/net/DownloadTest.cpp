@@ -1,0 +1,250 @@
+// Downloads, stamps, the offline mode and posts, against loopback servers.
+#include "NetTestSupport.h"
+
+#include "net/TeVqxDownloadFile.h"
+#include "support/ErrorText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTimer>
+
+using morwek::test::THttpRoute;
+
+namespace {
+
+const QByteArray kLastModified = "Thu, 14 Jun 2007 10:20:30 GMT";
+
+THttpRoute FileRoute(int size = 1234, const QByteArray &lastModified = kLastModified)
+{
+    THttpRoute route;
+    route.Body = QByteArray(size, 'x');
+    route.LastModified = lastModified;
+    return route;
+}
+
+class Download : public TNetTest {
+protected:
+    QString local = tmp.Program() + QStringLiteral("stawki.vqx");
+    // The program folder holds the old copy only: no partial or temporary file.
+    void ExpectOnlyOldCopy()
+    {
+        EXPECT_EQ(TTempProgramFolder::ReadFile(local), QByteArray("stara kopia"));
+        EXPECT_EQ(Downloaded(), QStringList{QStringLiteral("stawki.vqx")});
+    }
+    // The program folder's files a download may leave (its own settings and log aside).
+    QStringList Downloaded() const
+    {
+        return QDir(tmp.Program()).entryList({QStringLiteral("*stawki*"), QStringLiteral("*.part"),
+                                              QStringLiteral("*.tmp"), QStringLiteral("*kursy*")},
+                                             QDir::Files | QDir::Hidden);
+    }
+    void WriteOldCopy() { tmp.WriteFile(QStringLiteral("program/stawki.vqx"), "stara kopia"); }
+    int Gets(const morwek::test::TLoopbackHttpServer &server) const
+    {
+        int n = 0;
+        for (const auto &r : server.Requests())
+            n += r.Method == "GET";
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Download, StampTextFileAndNewerChecks)
+{
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    TServerFileStamp stamp;
+    GetServerFileStamp(tls.Url(QStringLiteral("/stawki.vqx")), stamp);
+    const QString text = QStringLiteral(u"Typ pliku: text/plain\r\nDługość pliku: 1234\r\nData pliku: 14-06-2007");
+    EXPECT_TRUE(stamp.valid);
+    EXPECT_EQ(stamp.status, 200);
+    EXPECT_EQ(stamp.text, text);
+
+    ASSERT_TRUE(DownloadFileEx(local, tls.Url(QStringLiteral("/stawki.vqx")), true, true));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(local), QByteArray(1234, 'x'));
+    EXPECT_EQ(DecodeCp1250(TTempProgramFolder::ReadFile(local + QStringLiteral(".stamp"))), text + QStringLiteral("\r\n"));
+
+    const struct {
+        const char *what;
+        THttpRoute route;
+        bool newer;
+    } cases[] = {
+        {"same", FileRoute(), false},
+        {"another hour", FileRoute(1234, "Thu, 14 Jun 2007 16:00:00 GMT"), false},
+        {"another length", FileRoute(1235), true},
+        {"another day", FileRoute(1234, "Fri, 15 Jun 2007 10:20:30 GMT"), true},
+        {"no Last-Modified", FileRoute(1234, QByteArray()), false},
+    };
+    for (const auto &c : cases) {
+        tls.SetRoute("/stawki.vqx", c.route);
+        EXPECT_EQ(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local), c.newer) << c.what;
+    }
+    // Offline: never newer, nothing asked.
+    const int requests = tls.RequestCount();
+    SetOffline(true);
+    EXPECT_FALSE(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local));
+    EXPECT_EQ(tls.RequestCount(), requests);
+}
+
+TEST_F(Download, NoLastModifiedMeansNotAvailableAndNoGet)
+{
+    tls.SetRoute("/stawki.vqx", FileRoute(1234, QByteArray()));
+    seam.ExpectMessage(true, QStringLiteral(u"Żądany obiekt nie jest dostępny."));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/stawki.vqx"))));
+    EXPECT_EQ(Gets(tls), 0);
+    EXPECT_FALSE(QFile::exists(local));
+}
+
+TEST_F(Download, FailuresKeepTheOldCopy)
+{
+    THttpRoute shortGet = FileRoute();
+    shortGet.ShortGet = true;
+    tls.SetRoute("/krotki", shortGet);
+    WriteOldCopy();
+    seam.ExpectMessage(true, QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/krotki"))));
+    ASSERT_EQ(seam.Messages().size(), 1);
+    EXPECT_TRUE(seam.Messages().last().contains(QStringLiteral("Oczekiwany rozmiar: 1234")));
+    EXPECT_TRUE(seam.Messages().last().contains(QStringLiteral("Pobrano: 1233")));
+    ExpectOnlyOldCopy();
+
+    // 404: the INET text shown and logged.
+    seam.ExpectMessage(true, QStringLiteral("INET@04: Nie znaleziono zasobu!"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/brak"))));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("INET@04: Nie znaleziono zasobu! - ") + tls.Url(QStringLiteral("/brak"))));
+    ExpectOnlyOldCopy();
+
+    // A server that never answers: the time-out (shortened here).
+    THttpRoute silent = FileRoute();
+    silent.AnswerDelayMs = 2500;
+    tls.SetRoute("/cisza", silent);
+    SetHttpTimeoutsForTests(1, 1);
+    seam.ExpectMessage(true, QStringLiteral(u"INET@10: Połączenie wygasło!"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/cisza"))));
+    SetHttpTimeoutsForTests(0, 0);
+
+    // Addresses that are not http or https are never read.
+    const QString secret = tmp.WriteFile(QStringLiteral("sekret.txt"), "tajne");
+    for (const QString &url : {QStringLiteral("file://") + secret, QStringLiteral("ftp://127.0.0.1/x")}) {
+        seam.ExpectMessage(true, QStringLiteral("INET@12: Nieznany protok"));
+        EXPECT_FALSE(DownloadFile(local, url));
+    }
+    ExpectOnlyOldCopy();
+    // Not even by a redirect, and https never falls back to http.
+    THttpRoute redirect;
+    redirect.Status = 302;
+    redirect.Reason = "Found";
+    redirect.ExtraHeaders = {"Location: " + plain.Url(QStringLiteral("/stawki.vqx")).toLatin1()};
+    plain.SetRoute("/stawki.vqx", FileRoute());
+    tls.SetRoute("/przekieruj", redirect);
+    seam.ExpectMessage(true, QStringLiteral("INET@12"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/przekieruj"))));
+    EXPECT_EQ(plain.RequestCount(), 0);
+    ExpectOnlyOldCopy();
+}
+
+TEST_F(Download, HttpsIsVerifiedAgainstTheDeploymentAuthority)
+{
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    Deploy(TDeployment::CaFile, QString());
+    const QString url = tls.Url(QStringLiteral("/stawki.vqx"));
+    seam.ExpectMessage(true, QStringLiteral("INET@13: Problem zabezpiecze"));
+    EXPECT_FALSE(DownloadFile(local, url));
+    Deploy(TDeployment::CaFile, morwek::test::TestCaFile());
+    EXPECT_TRUE(DownloadFile(local, url));
+}
+
+TEST_F(Download, CancelBoxStopsTheDownloadAndANestedOneIsRefused)
+{
+    THttpRoute slow = FileRoute(400000);
+    slow.ChunkSize = 4000;
+    slow.ChunkPauseMs = 10;
+    tls.SetRoute("/stawki.vqx", slow);
+    WriteOldCopy();
+    bool nestedRefused = false;
+    bool sawWindow = false;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<TeVqxDownloadFile *>(w);
+            if (!window || !window->isVisible())
+                continue;
+            sawWindow = true;
+            // A timer's download while one runs is refused, not nested.
+            nestedRefused = !DownloadFile(tmp.Program() + QStringLiteral("inny"), tls.Url(QStringLiteral("/stawki.vqx")));
+            window->cbPrzerwij->setChecked(true);
+            timer.stop();
+        }
+    });
+    timer.start();
+    seam.ExpectMessage(true, QStringLiteral("Przerwano"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/stawki.vqx"))));
+    EXPECT_TRUE(sawWindow);
+    EXPECT_TRUE(nestedRefused);
+    EXPECT_TRUE(LastDownloadCancelled());
+    ExpectOnlyOldCopy();
+}
+
+TEST_F(Download, OfflineAsksAndRefusesWithoutARequest)
+{
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    SetOffline(true);
+    seam.ExpectMessage(false, QStringLiteral(u"Aktualnie pracujesz w trybie offline."));
+    EXPECT_EQ(ErrorTextOf([&] { DownloadFile(local, tls.Url(QStringLiteral("/stawki.vqx"))); }),
+              QStringLiteral(u"Użytkownik pracuje w trybie offline.\r\nPołączenie z internetem nie jest możliwe."));
+    EXPECT_EQ(tls.RequestCount(), 0);
+    EXPECT_TRUE(IsOffline());
+    // Yes goes online and on.
+    seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz teraz przejść do trybu online?"));
+    EXPECT_TRUE(DownloadFile(local, tls.Url(QStringLiteral("/stawki.vqx"))));
+    EXPECT_FALSE(IsOffline());
+}
+
+TEST_F(Download, DownloadTextUsesAUniqueTemporaryFile)
+{
+    THttpRoute page;
+    page.Body = EncodeCp1250(u"Zażółć gęślą jaźń");
+    page.LastModified = kLastModified;
+    tls.SetRoute("/kursy.txt", page);
+    QString text;
+    DownloadText(tls.Url(QStringLiteral("/kursy.txt")), text);
+    EXPECT_EQ(text, QStringLiteral(u"Zażółć gęślą jaźń"));
+    // Its temporary file is gone.
+    EXPECT_EQ(Downloaded(), QStringList());
+}
+
+TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)
+{
+    THttpRoute ok;
+    ok.Body = "OK";
+    tls.SetRoute("/dodaj_nowykanalrss.php", ok);
+    plain.SetRoute("/log.php", ok);
+    THttpRoute fails;
+    fails.Status = 500;
+    fails.Reason = "Internal Server Error";
+    tls.SetRoute("/log.php", fails);
+
+    EXPECT_FALSE(ProposeRssChannel(QStringLiteral("A&B=C"), QStringLiteral("https://example.pl/kanal")));
+    EXPECT_EQ(tls.RequestCount(), 0);
+    EXPECT_TRUE(ProposeRssChannel(QStringLiteral("A&B=C"), QStringLiteral("https://example.pl/RSS?a=1&b=2")));
+    ASSERT_EQ(tls.RequestCount(), 1);
+    const QByteArray body = tls.Requests().last().Body;
+    EXPECT_TRUE(body.contains("&nazwa=A%26B%3DC&")) << body.constData();
+    EXPECT_TRUE(body.endsWith("&url=https%3A%2F%2Fexample.pl%2FRSS%3Fa%3D1%26b%3D2")) << body.constData();
+
+    // Both makers' hosts fail: false, the status kept, nothing over plain HTTP.
+    EXPECT_FALSE(SendLogToMaker(QStringLiteral("polecone"), QStringLiteral(u"Zażółć & co")));
+    EXPECT_EQ(LastHttpStatus, QStringLiteral("500 Internal Server Error"));
+    EXPECT_EQ(tls.RequestCount(), 3);
+    EXPECT_TRUE(tls.Requests().last().Body.contains("txt=Za%BF%F3%B3%E6%20%26%20co"));
+    EXPECT_EQ(plain.RequestCount(), 0);
+    // A plain-HTTP makers' host in the settings is not taken.
+    Deploy(TDeployment::MakerSecondHost, plain.Base());
+    EXPECT_EQ(DeploymentValue(TDeployment::MakerSecondHost), DeploymentDefault(TDeployment::MakerSecondHost));
+
+    EXPECT_TRUE(HttpPost(plain.Url(QStringLiteral("/log.php")), FormField(QStringLiteral("nazwa"), QStringLiteral("A&B=C"))));
+    EXPECT_EQ(plain.Requests().last().Body, QByteArray("nazwa=A%26B%3DC"));
+    EXPECT_EQ(LastHttpStatus, QStringLiteral("200 OK"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the download and rate tests share: a temporary program folder, the
+// clock fixed at 14-06-2007, the scripted dialogs, a plain and a TLS loopback
+// server, and the deployment values pointed at them (the test authority as
+// the CA file).
+#include "LoopbackHttpServer.h"
+#include "ScriptedDialogSeam.h"
+#include "TestTls.h"
+
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "net/DeploymentValues.h"
+#include "net/HttpRequest.h"
+#include "net/VqxDownloadFile.h"
+#include "support/FixedClock.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+class TNetTest : public ::testing::Test {
+protected:
+    TNetTest()
+    {
+        Deploy(TDeployment::CaFile, morwek::test::TestCaFile());
+        for (TDeployment host : {TDeployment::MakerSecureHost, TDeployment::MakerSecondHost, TDeployment::BankRatesHost,
+                                 TDeployment::QuoteHost})
+            Deploy(host, tls.Base());
+    }
+    ~TNetTest() override { SetOffline(false); }
+
+    static void Deploy(TDeployment which, const QString &value)
+    {
+        WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(which), value);
+    }
+    static QString ErrorLog() { return DecodeCp1250(TTempProgramFolder::ReadFile(ErrorLogFileName())); }
+
+    TTempProgramFolder tmp;
+    ScopedFixedClock clock{2007, 6, 14};
+    TScriptedDialogSeam seam;
+    morwek::test::TLoopbackHttpServer plain{false};
+    morwek::test::TLoopbackHttpServer tls{true};
+};

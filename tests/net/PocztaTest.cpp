@@ -10,6 +10,9 @@
 #include "net/DeploymentValues.h"
 #include "net/Poczta.h"
 #include "net/SendToMaker.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "LoopbackHttpServer.h"
 #include "net/SmtpMail.h"
 #include "shell/CommandRegistry.h"
 #include "support/ErrorText.h"
@@ -306,6 +309,56 @@ TEST_F(MailTest, MessagesToTheMakersGoThroughTheirAccountOrTheUsersOwnWay)
     EXPECT_TRUE(makers.Mails().at(0).Data.contains("Reply-To: jan@firma.example\r\n"));
     EXPECT_TRUE(makers.Commands().contains(Base64("sekret")));
     EXPECT_EQ(users.Mails().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailTest, ANipBindingIsReportedByPostAndMailAfterTwoYes)
+{
+    SmtpLoopbackServer users;
+    UseServer(users);
+    morwek::test::TLoopbackHttpServer web(true);
+    web.SetRoute("/dopisz_us.php", {});
+    // The current user's details follow the report.
+    CurrentIdentityName = QStringLiteral("Firma");
+    CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
+    QDir().mkpath(CurrentIdentityFolder);
+    RegisterListClasses();
+    RegisterPartyItemClass();
+    CreatePartyLists();
+    const struct TFree {
+        ~TFree()
+        {
+            FreePartyLists();
+            FreeRetiredObjects();
+            CurrentIdentityName.clear();
+            CurrentIdentityFolder.clear();
+        }
+    } freeLists;
+    seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
+    tVqxItem *user = GetOrCreateCurrentUser();
+    ASSERT_TRUE(user);
+    user->Dane.Firma = QStringLiteral("Biuro Jana");
+    Deploy(TDeployment::MakerSecureHost, web.Base());
+    Deploy(TDeployment::MakerContactAddress, QStringLiteral("autorzy@morwek.example"));
+    // No to the first question: nothing leaves.
+    seam.ExpectMessage(false, QStringLiteral(u"Czy wysłać informację o tym przypisaniu do VQX?"));
+    ReportNipBindingToMaker(QStringLiteral("1234563218"), QStringLiteral("10101078-123"), QStringLiteral("-222-2"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać informację"))
+        .ExpectMessage(true, QStringLiteral(u"Czy wysłać taki mail do VQX?\r\nProszę ustawić następujące "
+                                            u"przyporządkowanie:\r\nNIP: 1234563218\r\nKonto urzędu: 10101078-123"))
+        .ExpectMessage(true, QStringLiteral(u"Mail wysłano pomyślnie."));
+    ReportNipBindingToMaker(QStringLiteral("1234563218"), QStringLiteral("10101078-123"), QStringLiteral("-222-2"));
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(web.Requests().size(), 1);
+    EXPECT_EQ(web.Requests().at(0).Body, QByteArray("nip=1234563218&konto=10101078-123&konc=-222-2"));
+    ASSERT_EQ(users.Mails().size(), 1);
+    const QByteArray data = users.Mails().at(0).Data;
+    EXPECT_TRUE(data.contains("To: VQX <autorzy@morwek.example>\r\nSubject: US [-222-2] 1234563218=10101078-123\r\n"));
+    EXPECT_TRUE(data.contains("\r\n\r\n[OK] Prosz=EA ustawi=E6")) << data.constData();
+    EXPECT_TRUE(data.contains("Biuro Jana"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // One SMTP send with a 10 MB attachment to the loopback server (STARTTLS,
 // the test authority trusted): building the MIME message, base64 and the
 // transfer. Target: under 1 s a send on one core.
+#include "GuiBenchMain.h"
+
 #include "SmtpLoopbackServer.h"
 #include "TestTls.h"
 
@@ -9,11 +11,8 @@
 #include "net/SmtpMail.h"
 #include "support/TempFolder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -47,11 +46,4 @@ BENCHMARK(BM_SmtpSend10MbAttachment)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

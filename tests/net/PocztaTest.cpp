@@ -362,3 +362,24 @@ TEST_F(MailTest, ANipBindingIsReportedByPostAndMailAfterTwoYes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailTest, AnAddressIsAskedForUntilAValidOneOrAnEmptyCancel)
+{
+    seam.ExpectInputBox([](const TInputBoxRequest &r, TInputBoxResult &a) {
+            EXPECT_EQ(r.Prompt[0], QStringLiteral("Podaj adres e-mail"));
+            a.Text[0] = QStringLiteral("zly@x");
+        }, QStringLiteral("Adres odbiorcy"))
+        .ExpectMessage(true, QStringLiteral("To nie jest poprawny adres e-mail!"))
+        .ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &a) { a.Text[0] = QStringLiteral(" a@b.example "); });
+    QString address = QStringLiteral("stary@b.example");
+    AskEmailAddress(QStringLiteral("Adres odbiorcy"), address);
+    EXPECT_EQ(address, QStringLiteral("a@b.example"));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &a) { a.OK = false; });
+    EXPECT_EQ(ErrorTextOf([&] { AskEmailAddress(QStringLiteral("Adres"), address); }),
+              QStringLiteral(u"Nie podano adresu e-mail!"));
+    EXPECT_TRUE(address.isEmpty());
+}
+
+} // namespace

@@ -314,3 +314,14 @@ QByteArray FormField(const QString &key, const QString &value)
 {
     return EncodeCp1250(key).toPercentEncoding() + '=' + EncodeCp1250(value).toPercentEncoding();
 }
+
+QByteArray FormBody(std::initializer_list<std::pair<QString, QString>> fields)
+{
+    QByteArray body;
+    for (const auto &[key, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += FormField(key, value);
+    }
+    return body;
+}

@@ -16,6 +16,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 enum class THttpMethod { Head, Get, Post };
 
@@ -80,6 +82,8 @@ QString InetErrorText(int code);
 // One "key=value" pair of a form body, the value in Windows-1250 and
 // percent-encoded (so '&' or '=' in a value cannot split the fields).
 QByteArray FormField(const QString &key, const QString &value);
+// The fields joined by '&', each as FormField makes it.
+QByteArray FormBody(std::initializer_list<std::pair<QString, QString>> fields);
 
 // The security settings every libcurl handle of the program uses (peer and
 // host verified, the deployment values' CA file when set, the time-outs);

@@ -21,9 +21,9 @@ namespace {
 void reportDownloadToMaker(const QString &fileName)
 {
     // The installation identifier is not kept by this program: sent empty.
-    const QByteArray body = FormField(QStringLiteral("plik"), fileName) + '&' +
-                            FormField(QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)) + '&' +
-                            FormField(QStringLiteral("ean"), QString());
+    const QByteArray body = FormBody({{QStringLiteral("plik"), fileName},
+                                      {QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)},
+                                      {QStringLiteral("ean"), QString()}});
     HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("listaplik.php")), body);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 
 #include <climits>
 
@@ -55,6 +56,12 @@ TeVqxDownloadFile::TeVqxDownloadFile(QWidget *parent) : TVqxForm(parent)
 }
 
 void TeVqxDownloadFile::bPrzerwijClick() { StopDownload(); }
+
+void TeVqxDownloadFile::closeEvent(QCloseEvent *event)
+{
+    cbPrzerwij->setChecked(true);
+    event->ignore();
+}
 
 bool TeVqxDownloadFile::CancelAsked() const { return cbPrzerwij->isChecked(); }
 

@@ -29,6 +29,10 @@ public:
     // Ticked cancel box.
     bool CancelAsked() const;
 
+protected:
+    // Closing the window cancels the download (the window goes with it).
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void bPrzerwijClick();
     int m_glyphStep = 0;

@@ -93,6 +93,27 @@ QString failureText(const QString &url, int inet)
            crLf() + InetErrorText(inet) + crLf() + url;
 }
 
+// A failed request: the message (when shown) and always the error log line.
+void reportInetFailure(bool show, const QString &url, int inet)
+{
+    message(show, failureText(url, inet));
+    LogError(InetErrorText(inet) + QStringLiteral(" - ") + url);
+}
+
+void reportWriteFailure(bool show, const QString &localFile)
+{
+    const QString text = QStringLiteral(u"Nie można zapisać pliku ") + localFile;
+    message(show, text);
+    LogError(text);
+}
+
+QString wrongSizeText(const QString &url, qint64 expected, qint64 received)
+{
+    return QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!") + crLf() + QStringLiteral("Url: ") + url +
+           crLf() + QStringLiteral("Oczekiwany rozmiar: ") + QString::number(expected) + crLf() +
+           QStringLiteral("Pobrano: ") + QString::number(received);
+}
+
 // The progress callback: repaints the window at most every 50 ms and answers
 // whether to go on.
 bool onProgress(qint64 received, qint64 total)
@@ -216,8 +237,7 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
 
     GetServerFileStamp(url, LastServerFileStamp);
     if (lastStampInet() != InetOk) {
-        message(showMessages, failureText(url, lastStampInet()));
-        LogError(InetErrorText(lastStampInet()) + QStringLiteral(" - ") + url);
+        reportInetFailure(showMessages, url, lastStampInet());
         return false;
     }
     if (!LastServerFileStamp.valid) {
@@ -231,8 +251,7 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX.part"));
     if (!temp.open()) {
-        message(showMessages, QStringLiteral(u"Nie można zapisać pliku ") + localFile);
-        LogError(QStringLiteral(u"Nie można zapisać pliku ") + localFile);
+        reportWriteFailure(showMessages, localFile);
         return false;
     }
     temp.close();
@@ -263,21 +282,13 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
         message(showMessages, QStringLiteral("Przerwano"));
     } else if ((answer.Inet == InetOk || answer.Inet == InetDownloadFailure) && answer.Received != expected &&
                (answer.Inet == InetOk || answer.Received > 0)) {
-        message(showMessages, QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!") + crLf() +
-                                  QStringLiteral("Url: ") + url + crLf() + QStringLiteral("Oczekiwany rozmiar: ") +
-                                  QString::number(expected) + crLf() + QStringLiteral("Pobrano: ") +
-                                  QString::number(answer.Received));
+        message(showMessages, wrongSizeText(url, expected, answer.Received));
     } else if (answer.Inet != InetOk) {
-        message(showMessages, failureText(url, answer.Inet));
-        LogError(InetErrorText(answer.Inet) + QStringLiteral(" - ") + url);
+        reportInetFailure(showMessages, url, answer.Inet);
     } else if (FileSizeOf(temp.fileName()) != expected) {
-        message(showMessages, QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!") + crLf() +
-                                  QStringLiteral("Url: ") + url + crLf() + QStringLiteral("Oczekiwany rozmiar: ") +
-                                  QString::number(expected) + crLf() + QStringLiteral("Pobrano: ") +
-                                  QString::number(FileSizeOf(temp.fileName())));
+        message(showMessages, wrongSizeText(url, expected, FileSizeOf(temp.fileName())));
     } else if (!replaceFile(temp.fileName(), localFile)) {
-        message(showMessages, QStringLiteral(u"Nie można zapisać pliku ") + localFile);
-        LogError(QStringLiteral(u"Nie można zapisać pliku ") + localFile);
+        reportWriteFailure(showMessages, localFile);
     } else {
         temp.setAutoRemove(false);
         ok = true;
@@ -341,10 +352,10 @@ QString ProgramBuildDateText() { return QStringLiteral("2007.06.14"); }
 
 bool SendLogToMaker(const QString &fileName, const QString &text)
 {
-    const QByteArray body = FormField(QStringLiteral("plik"), fileName) + '&' +
-                            FormField(QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)) + '&' +
-                            FormField(QStringLiteral("ver"), ProgramBuildDateText()) + '&' +
-                            FormField(QStringLiteral("txt"), text);
+    const QByteArray body = FormBody({{QStringLiteral("plik"), fileName},
+                                      {QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)},
+                                      {QStringLiteral("ver"), ProgramBuildDateText()},
+                                      {QStringLiteral("txt"), text}});
     return HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("log.php")), body) ||
            HttpPost(DeploymentUrl(TDeployment::MakerSecondHost, QStringLiteral("log.php")), body);
 }
@@ -354,9 +365,10 @@ bool ProposeRssChannel(const QString &name, const QString &url)
     if (!url.contains(QStringLiteral("rss"), Qt::CaseInsensitive))
         return false;
     // The installation identifier is not kept by this program: sent empty.
-    const QByteArray body = FormField(QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)) + '&' +
-                            FormField(QStringLiteral("ver"), ProgramBuildDateText()) + '&' +
-                            FormField(QStringLiteral("ean"), QString()) + '&' + FormField(QStringLiteral("nazwa"), name) +
-                            '&' + FormField(QStringLiteral("url"), url);
+    const QByteArray body = FormBody({{QStringLiteral("prog"), DeploymentValue(TDeployment::ProductShortCode)},
+                                      {QStringLiteral("ver"), ProgramBuildDateText()},
+                                      {QStringLiteral("ean"), QString()},
+                                      {QStringLiteral("nazwa"), name},
+                                      {QStringLiteral("url"), url}});
     return HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("dodaj_nowykanalrss.php")), body);
 }

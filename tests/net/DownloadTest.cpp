@@ -112,6 +112,7 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     // 404: the INET text shown and logged.
     seam.ExpectMessage(true, QStringLiteral("INET@04: Nie znaleziono zasobu!"));
     EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/brak"))));
+    EXPECT_TRUE(seam.Messages().last().contains(QStringLiteral(u"Być może serwer 127.0.0.1:")));
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("INET@04: Nie znaleziono zasobu! - ") + tls.Url(QStringLiteral("/brak"))));
     ExpectOnlyOldCopy();
 
@@ -144,6 +145,32 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     ExpectOnlyOldCopy();
 }
 
+TEST_F(Download, StatusesGiveTheirInetCodes)
+{
+    const struct {
+        int status;
+        int inet;
+    } cases[] = {{200, InetOk}, {404, InetResourceNotFound}, {410, InetResourceNotFound},
+                 {401, InetAuthenticationRequired}, {407, InetAuthenticationRequired}, {500, InetCannotLoadData}};
+    for (const auto &c : cases) {
+        THttpRoute route = FileRoute();
+        route.Status = c.status;
+        route.Reason = "X";
+        plain.SetRoute("/s", route);
+        THttpRequest request;
+        request.Url = plain.Url(QStringLiteral("/s"));
+        const THttpResponse answer = HttpRequest(request);
+        EXPECT_EQ(answer.Inet, c.inet) << c.status;
+        EXPECT_EQ(answer.Status, c.status);
+        EXPECT_EQ(answer.Received, c.status == 200 ? 1234 : 0) << c.status;
+    }
+    THttpRequest nowhere;
+    nowhere.Url = QStringLiteral("http://127.0.0.1:1/x");
+    EXPECT_EQ(HttpRequest(nowhere).Inet, InetCannotConnect);
+    nowhere.Url = QStringLiteral("nie adres");
+    EXPECT_EQ(HttpRequest(nowhere).Inet, InetInvalidUrl);
+}
+
 TEST_F(Download, HttpsIsVerifiedAgainstTheDeploymentAuthority)
 {
     tls.SetRoute("/stawki.vqx", FileRoute());
@@ -157,7 +184,7 @@ TEST_F(Download, HttpsIsVerifiedAgainstTheDeploymentAuthority)
 
 TEST_F(Download, CancelBoxStopsTheDownloadAndANestedOneIsRefused)
 {
-    THttpRoute slow = FileRoute(400000);
+    THttpRoute slow = FileRoute(4000000);
     slow.ChunkSize = 4000;
     slow.ChunkPauseMs = 10;
     tls.SetRoute("/stawki.vqx", slow);
@@ -243,6 +270,15 @@ TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)
     // A plain-HTTP makers' host in the settings is not taken.
     Deploy(TDeployment::MakerSecondHost, plain.Base());
     EXPECT_EQ(DeploymentValue(TDeployment::MakerSecondHost), DeploymentDefault(TDeployment::MakerSecondHost));
+
+    // The ZUS rates' fetch is reported over HTTPS through the registered slot.
+    {
+        TNetPartsRegistered parts;
+        tls.SetRoute("/listaplik.php", ok);
+        Services().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
+        EXPECT_EQ(tls.Requests().last().Path, QByteArray("/listaplik.php"));
+        EXPECT_EQ(tls.Requests().last().Body, QByteArray("plik=stawki.vqx&prog=MRW07&ean="));
+    }
 
     EXPECT_TRUE(HttpPost(plain.Url(QStringLiteral("/log.php")), FormField(QStringLiteral("nazwa"), QStringLiteral("A&B=C"))));
     EXPECT_EQ(plain.Requests().last().Body, QByteArray("nazwa=A%26B%3DC"));

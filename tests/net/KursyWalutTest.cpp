@@ -213,7 +213,7 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
 TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
 {
     THttpRoute slow;
-    slow.Body = QByteArray(400000, 'x');
+    slow.Body = QByteArray(4000000, 'x');
     slow.LastModified = "Wed, 13 Jun 2007 12:00:00 GMT";
     slow.ChunkSize = 4000;
     slow.ChunkPauseMs = 10;
@@ -237,12 +237,19 @@ TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
 TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
 {
     RegisterPrintingParts();
-    RegisterNetParts();
+    TNetPartsRegistered parts;
     ResetOpcjeToDefaults();
     for (TPrintFont *font : {&Opcje().TitleFont, &Opcje().TextFont, &Opcje().BTableFont, &Opcje().BTableHeaderFont})
         font->Name = QStringLiteral("DejaVu Sans");
     ResetPrinters();
 
+    // No command of these says its part is not available any more.
+    for (bool registered : {Services().DownloadFile.IsRegistered(), Services().ReportDownloadToMaker.IsRegistered(),
+                            InfoPanelServices().DownloadRates.IsRegistered(), InfoPanelServices().StopNetwork.IsRegistered(),
+                            StartPageHooks().RatesShortText.IsRegistered(), StartPageHooks().RatesPlainText.IsRegistered(),
+                            StartPageHooks().ShowRates.IsRegistered(), StartPageHooks().UpdateRates.IsRegistered(),
+                            ShellCommands().SendLogToMaker.IsRegistered()})
+        EXPECT_TRUE(registered);
     seam.ExpectMessage(true, QStringLiteral(u"Pobrałem kursy walut."));
     StartPageHooks().UpdateRates();
     const QString ticker = StartPageHooks().RatesShortText();
@@ -264,14 +271,12 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
     for (const char16_t *text : {u"Tabela średnich kursów walut", u"3,7700", u"2,3325", u"funt"})
         EXPECT_TRUE(printed.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
 
-    // After a restart the same rates show.
+    // After a restart the same rates show; a day later they are dated.
     FinishExchangeRates();
     InitExchangeRates();
     EXPECT_EQ(StartPageHooks().RatesShortText(), ticker);
+    EXPECT_TRUE(IsModuleFormRegistered(240));
+    SetFixedClock(QDateTime(QDate(2007, 6, 15), QTime(9, 0)));
+    EXPECT_TRUE(StartPageHooks().RatesPlainText().startsWith(QStringLiteral("Kursy walut z 14 czerwca 2007:")));
     ResetPrinters();
-    ResetServices();
-    ResetStartPageHooks();
-    ResetShellCommands();
-    InfoPanelServices() = TInfoPanelServices();
-    UnregisterModuleForms();
 }

@@ -10,13 +10,32 @@
 #include "core/Cp1250.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "data/Services.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
+#include "net/NetParts.h"
 #include "net/VqxDownloadFile.h"
+#include "shell/CommandRegistry.h"
+#include "shell/InfoPanels.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/TeStart.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+// The internet parts registered for the object's life (every slot emptied after).
+struct TNetPartsRegistered {
+    TNetPartsRegistered() { RegisterNetParts(); }
+    ~TNetPartsRegistered()
+    {
+        ResetServices();
+        ResetStartPageHooks();
+        ResetShellCommands();
+        InfoPanelServices() = TInfoPanelServices();
+        UnregisterModuleForms();
+    }
+};
 
 class TNetTest : public ::testing::Test {
 protected:

@@ -383,3 +383,33 @@ TEST_F(MailTest, AnAddressIsAskedForUntilAValidOneOrAnEmptyCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailTest, TlsIsUsedWhenOfferedAndAnUntrustedCertificateFailsWithoutAPlainRetry)
+{
+    SmtpLoopbackServer::Options plainOnly;
+    plainOnly.OfferStartTls = false;
+    SmtpLoopbackServer plain(plainOnly);
+    ASSERT_TRUE(SendMailSmtp(plain.Address(), {}, {}, {}, QStringLiteral("a@firma.example"), {}, {},
+                             QStringLiteral("b@firma.example"), QStringLiteral("T"), QStringLiteral("B"), {}));
+    ASSERT_EQ(plain.Mails().size(), 1);
+    EXPECT_FALSE(plain.Mails().at(0).Tls);
+
+    // The test authority no longer trusted: the handshake fails the send.
+    WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), QString());
+    SmtpLoopbackServer server;
+    QString log;
+    EXPECT_FALSE(SendMailSmtp(server.Address(), QStringLiteral("jan"), QStringLiteral("tajne"), {},
+                              QStringLiteral("a@firma.example"), {}, {}, QStringLiteral("b@firma.example"),
+                              QStringLiteral("T"), QStringLiteral("B"), {}, &log));
+    EXPECT_TRUE(server.Mails().isEmpty());
+    const QStringList commands = server.Commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("STARTTLS")));
+    for (const QString &command : commands)
+        EXPECT_FALSE(command.startsWith(QStringLiteral("AUTH")) || command.startsWith(QStringLiteral("MAIL")))
+            << command.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERR "))) << log.toStdString();
+}
+
+} // namespace

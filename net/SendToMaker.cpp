@@ -60,12 +60,12 @@ bool SendToMaker(const QString &senderName, const QString &senderAddress, const 
 {
     const QString plainTitle = HtmlToText(title), plainText = HtmlToText(text);
     // The installation identifier is not kept by this program: sent empty.
-    const QByteArray body = FormField(QStringLiteral("ean"), QString()) + '&' +
-                            FormField(QStringLiteral("mailto"), recipientAddress) + '&' +
-                            FormField(QStringLiteral("nadawca"), senderName) + '&' +
-                            FormField(QStringLiteral("email"), senderAddress) + '&' +
-                            FormField(QStringLiteral("tytul"), plainTitle) + '&' +
-                            FormField(QStringLiteral("tresc"), plainText);
+    const QByteArray body = FormBody({{QStringLiteral("ean"), QString()},
+                                      {QStringLiteral("mailto"), recipientAddress},
+                                      {QStringLiteral("nadawca"), senderName},
+                                      {QStringLiteral("email"), senderAddress},
+                                      {QStringLiteral("tytul"), plainTitle},
+                                      {QStringLiteral("tresc"), plainText}});
     if (HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("mail.php")), body) ||
         HttpPost(DeploymentUrl(TDeployment::MakerSecondHost, QStringLiteral("mail.php")), body))
         return true;
@@ -92,9 +92,8 @@ void ReportNipBindingToMaker(const QString &nip, const QString &account, const Q
             report += QStringLiteral("\r\n") + DaneDetailsText(user->Dane);
         if (!ui.MessageDialog(QStringLiteral(u"Czy wysłać taki mail do VQX?\r\n") + EscapeMarkup(report)))
             return;
-        const QByteArray body = FormField(QStringLiteral("nip"), nip) + '&' +
-                                FormField(QStringLiteral("konto"), account) + '&' +
-                                FormField(QStringLiteral("konc"), taxKind);
+        const QByteArray body = FormBody(
+            {{QStringLiteral("nip"), nip}, {QStringLiteral("konto"), account}, {QStringLiteral("konc"), taxKind}});
         if (HttpPost(DeploymentUrl(TDeployment::MakerSecureHost, QStringLiteral("dopisz_us.php")), body))
             report.prepend(QStringLiteral("[OK] "));
         SendMail(QStringLiteral("VQX"), DeploymentValue(TDeployment::MakerContactAddress),

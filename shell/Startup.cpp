@@ -5,7 +5,6 @@
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
 #include "net/NetParts.h"
-#include "net/Poczta.h"
 #include "taxes/TaxesParts.h"
 
 #include "shell/About.h"
@@ -232,7 +231,6 @@ void InstallProgramUi()
     RegisterTaxesParts();
     RegisterModulesParts();
     RegisterNetParts();
-    RegisterNetMailParts();
 }
 
 void RegisterShellParts()

@@ -65,7 +65,10 @@ QByteArray quotedPrintable(const QByteArray &text)
             const bool last = i + 1 == line.size();
             char encoded[3];
             int length = 1;
-            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last)) {
+            // A '.' opening a line is encoded too: a line of "." alone
+            // would end the message in the SMTP dialogue.
+            if ((c >= 33 && c <= 126 && c != '=' && !(c == '.' && width == 0)) ||
+                ((c == ' ' || c == '\t') && !last)) {
                 encoded[0] = char(c);
             } else {
                 encoded[0] = '=';

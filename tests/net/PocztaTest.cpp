@@ -52,6 +52,12 @@ TEST_F(MailTest, TheSmtpDialogueGreetsSwitchesToTlsSignsInAndDelivers)
     EXPECT_TRUE(mail.Data.contains("To: Klient <klient@odbiorca.example>\r\n"));
     EXPECT_TRUE(mail.Data.contains("Content-Type: text/plain; charset=iso-8859-2"));
     EXPECT_TRUE(mail.Data.contains("\r\n\r\n=BF=F3=B3w\r\nlinia 2\r\n"));
+    // No line of a body can end the message early.
+    TMailMessage dots;
+    dots.SenderAddress = QStringLiteral("a@firma.example");
+    dots.Body = QStringLiteral("a\r\n.\r\n.b");
+    QString error;
+    EXPECT_TRUE(BuildMailMessage(dots, error).endsWith("\r\n\r\na\r\n=2E\r\n=2Eb\r\n"));
     // The log holds what the server said, never what the program sent.
     EXPECT_TRUE(log.contains(QStringLiteral("250 2.0.0 Ok: queued")));
     EXPECT_FALSE(log.contains(Base64("tajne"))) << log.toStdString();

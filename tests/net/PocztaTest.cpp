@@ -1,6 +1,7 @@
 // Mail: the SMTP dialogue against a loopback server with STARTTLS, the MIME
 // message, refused headers, the copy to oneself, the mail program (a fake
 // xdg-email first on PATH) and the e-mail entry's questions.
+#include "NetTestSupport.h"
 #include "PocztaTestSupport.h"
 
 #include "core/Options.h"
@@ -246,7 +247,8 @@ TEST_F(MailTest, TheMailEntryAsksForAMissingRecipient)
 
 TEST_F(MailTest, TheSlotsReachTheMail)
 {
-    RegisterNetMailParts();
+    // Registered with the program's internet parts.
+    const TNetPartsRegistered parts;
     ClearDataLayerSteps();
     Opcje().EmailSimpleMAPI = true;
     const QString pdf = tmp.WriteFile(QStringLiteral("podglad.pdf"), "PDF");

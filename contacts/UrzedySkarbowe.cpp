@@ -13,6 +13,8 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
+#include "net/SendToMaker.h"
+#include "shell/CommandRegistry.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -353,8 +355,10 @@ bool AssignNipToUrzadSkarbowy(const QString &defaultNip, TUrzadSkarbowy *office,
         return false;
     WriteIniString(NipExceptionsFileName(), kind.isEmpty() ? QString::fromUtf16(kAllTaxes) : kind, digits,
                    office->Konto);
-    // The report of the binding to the makers needs the mail and post
-    // services; without them nothing is asked and nothing leaves the machine.
+    // The report of the binding to the makers goes by post and mail; while
+    // mail cannot go, nothing is asked and nothing leaves the machine.
+    if (ShellCommands().SendMail.IsRegistered())
+        ReportNipBindingToMaker(digits, office->Konto, kind);
     return true;
 }
 

@@ -81,12 +81,23 @@ QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body,
 
 QString MailtoLink(QStringView address, bool iconFirst) { return MailtoLinkEx(address, {}, {}, iconFirst); }
 
+bool IsValidUrl(QStringView text)
+{
+    const QString url = LowerText(text.trimmed());
+    return url.size() >= 4 && !url.contains(QLatin1Char(' ')) && url.contains(QLatin1Char('.'));
+}
+
 QString UrlHostText(QStringView url)
 {
-    QString text = url.toString().toLower();
-    for (const QString &prefix : {QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("www.")})
-        if (text.startsWith(prefix))
-            text.remove(0, prefix.size());
-    text = text.section(u'?', 0, 0);
-    return text.section(u'/', 0, 0);
+    QString host = LowerText(url);
+    for (const QLatin1StringView prefix : {QLatin1StringView("http://"), QLatin1StringView("https://"),
+                                           QLatin1StringView("www.")})
+        if (host.startsWith(prefix))
+            host.remove(0, prefix.size());
+    for (const QChar stop : {QLatin1Char('?'), QLatin1Char('/')}) {
+        const qsizetype at = host.indexOf(stop);
+        if (at >= 0)
+            host.truncate(at);
+    }
+    return host;
 }

@@ -27,7 +27,11 @@ QString MailtoLink(QStringView address, bool iconFirst);
 // and percent-encoded. An empty subject leaves both out.
 QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body, bool iconFirst);
 
-// The host of an address, for messages: lower case; a leading "http://", then
-// "https://", then "www." removed; cut before the first '?', then before the
-// first '/'.
+// A web address worth offering: trimmed and in lower case, at least 4
+// characters, no blank, at least one '.'.
+bool IsValidUrl(QStringView text);
+
+// The host of a web address for messages: lower case, a leading "http://",
+// then "https://", then "www." removed, cut before the first '?' and then
+// before the first '/'.
 QString UrlHostText(QStringView url);

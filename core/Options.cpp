@@ -421,7 +421,11 @@ private:
 // section named after the shared settings file it belongs to (by a hash of its
 // path, since a path may hold characters a section name cannot).
 
+} // namespace
+
 QString SecretsFileName() { return RegistryStoreFolder() + u"hasla.ini"_s; }
+
+namespace {
 
 QString SecretsSection()
 {

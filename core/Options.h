@@ -317,6 +317,9 @@ TPrintFont CreateFirstAvailableFont(const QStringList &names, int size);
 const QStringList &FontListA();
 const QStringList &FontListB();
 
+// The per-user secrets file (owner-only, in the registry store's folder).
+QString SecretsFileName();
+
 // Reads the palette and sections "-Faktury" and "-Druki" of the shared
 // settings file; a missing key keeps the current value. The mail password
 // comes from the per-user secrets file (an old scrambled value still found in

@@ -7,6 +7,7 @@
 #include "core/Dates.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
 #include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
@@ -16,6 +17,7 @@
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
 #include "data/Services.h"
+#include "shell/CommandRegistry.h"
 #include "documents/TowaryItem.h"
 #include "printing/FakturaPrint.h"
 #include "printing/LetterPrint.h"
@@ -231,9 +233,9 @@ bool TCustomFaktura::SendEmailToBuyer(const QString &subject, const QString &bod
                           subject + QStringLiteral("\r\n") + body))
         return false;
     try {
-        Services().SendMailMapi(QString(), body, subject, attachment.isEmpty() ? QStringList() : QStringList{attachment},
-                                address, DaneDisplayName(DaneKontrahenta));
-        return true;
+        return ShellCommands().SendMail(DaneDisplayName(DaneKontrahenta), address, subject, body, attachment);
+    } catch (const EVqxIntBreak &) {
+        return false; // the user cancelled: nothing to show
     } catch (const std::exception &e) {
         ui.MessageDialog(QStringLiteral("%") + QString::fromUtf8(e.what()).remove(0, e.what()[0] == '%' ? 1 : 0));
         return false;

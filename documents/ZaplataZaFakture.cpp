@@ -234,7 +234,8 @@ void TeZaplataZaFakture::bOKClick()
         invoices->MarkModified();
     if (cbPotwierdzMailem->isEnabled() && cbPotwierdzMailem->isChecked() &&
         IsValidEmail(m_document->DaneKontrahenta.Email))
-        RaiseServiceUnavailable(u"wysyłanie poczty");
+        if (auto *invoice = dynamic_cast<TFaktura *>(m_document))
+            invoice->EmailPaymentConfirmation();
 }
 
 bool ShowZaplataZaFakture(TCustomFaktura *document)

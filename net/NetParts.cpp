@@ -5,6 +5,7 @@
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
 #include "net/KursyWalut.h"
+#include "net/Poczta.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
 #include "shell/CommandRegistry.h"
@@ -56,4 +57,5 @@ void RegisterNetParts()
         [](const QString &name, const QString &text) { SendLogToMaker(name, text); });
     InfoPanelServices().StopNetwork.Register(&StopDownload);
     registerRates();
+    RegisterNetMailParts();
 }

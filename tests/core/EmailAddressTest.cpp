@@ -71,3 +71,27 @@ TEST(EmailAddress, MailtoLinkExCarriesSafeSubjectAndBody)
     EXPECT_TRUE(link.contains(QStringLiteral("?SUBJECT=") + QString(47, QLatin1Char('a')) + QStringLiteral("%E2%80%A6\"")))
         << link.toStdString();
 }
+
+TEST(EmailAddress, UrlChecksAndHostText)
+{
+    struct Case {
+        const char16_t *url;
+        bool valid;
+        const char16_t *host;
+    };
+    const Case cases[] = {
+        {u"a.pl", true, u"a.pl"},
+        {u"a.p", false, u"a.p"},
+        {u" HTTP://WWW.Morwek.example/strona?x=1 ", true, u" http:"},
+        {u"HTTP://WWW.Morwek.example/strona?x=1", true, u"morwek.example"},
+        {u"https://www.morwek.example/a/b", true, u"morwek.example"},
+        {u"http://x.pl?q=/a", true, u"x.pl"},
+        {u"bez kropki", false, u"bez kropki"},
+        {u"ma blank.pl", false, u"ma blank.pl"},
+    };
+    for (const Case &c : cases) {
+        const QString url = QString::fromUtf16(c.url);
+        EXPECT_EQ(IsValidUrl(url), c.valid) << url.toStdString();
+        EXPECT_EQ(UrlHostText(url), QString::fromUtf16(c.host)) << url.toStdString();
+    }
+}

@@ -7,14 +7,13 @@
 #include "modules/ModulTester.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/DialogSeam.h"
 #include "ui/FlatTabSet.h"
 #include "ui/HtmlListBox.h"
 #include "ui/Notebook.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -44,23 +43,20 @@ protected:
     std::unique_ptr<TeKalkulatorPocztowy> form;
 };
 
-// Accepts (OK) the next modal form shown and remembers its class.
-class TModalAccepter {
+// Runs no modal form: records its class and answers OK.
+class TAcceptingSeam : public TRealDialogSeam {
 public:
-    TModalAccepter()
+    TAcceptingSeam() : m_previous(InstallDialogSeam(this)) {}
+    ~TAcceptingSeam() override { InstallDialogSeam(m_previous); }
+    int RunModal(TVqxForm &form) override
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *modal = qobject_cast<TVqxForm *>(QApplication::activeModalWidget())) {
-                Shown << QString::fromLatin1(modal->metaObject()->className());
-                modal->SetModalResult(mrOk);
-            }
-        });
-        m_timer.start(10);
+        Shown << QString::fromLatin1(form.metaObject()->className());
+        return mrOk;
     }
     QStringList Shown;
 
 private:
-    QTimer m_timer;
+    TDialogSeam *m_previous;
 };
 
 } // namespace
@@ -134,7 +130,7 @@ TEST_F(CalculatorsTest, MenuItemsAndEntriesOpenTheCalculators)
     EXPECT_TRUE(IsNewDocumentFormRegistered(23));
     EXPECT_EQ(ModuleFormClass(246).Name(), QStringLiteral("TeModulTester"));
 
-    TModalAccepter accepter;
+    TAcceptingSeam accepter;
     EXPECT_TRUE(ShellCommands().PostalCalculator());
     ShellCommands().CurrencyCalculator();
     EXPECT_TRUE(OpenNewDocument(20));

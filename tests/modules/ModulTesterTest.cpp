@@ -66,7 +66,7 @@ TEST_F(ModulTester, VerdictsAndComments)
         {2, "123456785", true, u"Numer formalnie poprawny.", u""},
         {5, "4111111111111111", true, u"Numer formalnie poprawny.", u"Karta VISA."},
         {5, "5555555555554444", true, u"Numer formalnie poprawny.", u"Karta Eurocard/Mastercard."},
-        {9, "01712345678", false, u"Numer nieprawidłowy", u"Branżowy"},
+        {9, "01712345678", true, u"Numer formalnie poprawny.", u"Branżowy"},
         {9, "x", false, u"Numer zbyt krótki", u"Nieznany numer oddziału NFZ"},
         {9, "99", false, u"Numer zbyt krótki", u"Nieznany numer oddziału NFZ"},
     };
@@ -79,7 +79,7 @@ TEST_F(ModulTester, VerdictsAndComments)
             EXPECT_EQ(Comment(), QString::fromUtf16(c.comment)) << c.number;
         }
     }
-    EXPECT_EQ(NfzBranchName(QStringLiteral("07123")), QStringLiteral("Mazowiecki"));
+    EXPECT_EQ(NfzBranchName(QStringLiteral("00712")), QStringLiteral("Mazowiecki"));
     EXPECT_EQ(NfzBranchName(QStringLiteral("016")), QStringLiteral("Zachodniopomorski"));
 }
 

@@ -35,7 +35,7 @@ TeKalkulatorPocztowy::TeKalkulatorPocztowy(QWidget *parent) : TVqxForm(parent)
 {
     setObjectName(QStringLiteral("eKalkulatorPocztowy"));
     setWindowTitle(QStringLiteral(u"Kalkulator pocztowy"));
-    resize(620, 420);
+    resize(640, 420);
     new TFormPlacement(this);
 
     AddDialogButtons(this, "bOK", [this] { SetModalResult(mrOk); });
@@ -95,7 +95,7 @@ TeKalkulatorPocztowy::TeKalkulatorPocztowy(QWidget *parent) : TVqxForm(parent)
     nb->setObjectName(QStringLiteral("nb"));
     right->addWidget(nb, 1);
     QWidget *pageFee = nb->AddPage(QStringLiteral(u"Opłata|Opłata za przesyłkę"));
-    QWidget *pagePrices = nb->AddPage(QStringLiteral(u"Cennik|Cennik wybranego rodzaju przesyłki"));
+    QWidget *pagePrices = nb->AddPage(QStringLiteral(u"Cennik|Ceny według wagi"));
     auto *feeLayout = new QVBoxLayout(pageFee);
     lbOplata = new TvqxClickableLabel(pageFee);
     lbOplata->setObjectName(QStringLiteral("lbOplata"));

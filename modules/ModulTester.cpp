@@ -146,7 +146,7 @@ TeModulTester::TeModulTester(QWidget *parent) : TVqxForm(parent)
 {
     setObjectName(QStringLiteral("eModulTester"));
     setWindowTitle(QStringLiteral("Tester"));
-    resize(640, 420);
+    resize(780, 440);
     new TFormPlacement(this);
 
     auto *pDolny = new TvqxPanel(this, alBottom);
@@ -171,6 +171,8 @@ TeModulTester::TeModulTester(QWidget *parent) : TVqxForm(parent)
     auto *column = new QVBoxLayout(pMain);
     ts = new TvqxTabSetFlat(pMain);
     ts->setObjectName(QStringLiteral("ts"));
+    // Ten tabs need the whole strip; the tree beside names each kind.
+    ts->SetInfoZprawej(false);
     column->addWidget(ts);
     nb = new TNotebook(pMain);
     nb->setObjectName(QStringLiteral("nb"));

@@ -71,6 +71,9 @@ void BM_CurrencyCalculatorKeystrokes(benchmark::State &state)
         form->ceIn->setText(QString::number(100 + (++i % 900)) + QStringLiteral(",25"));
         benchmark::DoNotOptimize(form->ceOut->text());
     }
+    // The day's row was found: the result is not zero.
+    if (form->ceOut->Value() == Money())
+        state.SkipWithError("no rate table found for the day");
 }
 BENCHMARK(BM_CurrencyCalculatorKeystrokes)->Unit(benchmark::kMicrosecond);
 

@@ -262,3 +262,13 @@ Money ConvertCurrencyOnDay(QString &tableName, int fromIndex, int toIndex, Money
         return fromIndex == 0 && toIndex == 0 ? amount : Money();
     return convert(rates, fromIndex, toIndex, amount);
 }
+
+bool RatesForConversionOnDay(TCurrencyRates &rates, QString &tableName, TDateTime date)
+{
+    return ratesForConversion(rates, tableName, date);
+}
+
+Money ConvertCurrencyWith(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount)
+{
+    return convert(rates, fromIndex, toIndex, amount);
+}

@@ -128,3 +128,12 @@ Money ConvertCurrency(int fromIndex, int toIndex, Money amount);
 // previous working day; 0 when neither exists (a złoty amount converted to
 // złoty needs no table and comes back unchanged).
 Money ConvertCurrencyOnDay(QString &tableName, int fromIndex, int toIndex, Money amount, TDateTime date);
+
+// The table a conversion on a day uses (ConvertCurrencyOnDay): the day's
+// table when it is a working day and has one, else the previous working day's.
+// False when neither exists. Lets a caller that converts often on one day load
+// the table once.
+bool RatesForConversionOnDay(TCurrencyRates &rates, QString &tableName, TDateTime date);
+// The amount converted with a given table, as ConvertCurrency does with the
+// current one.
+Money ConvertCurrencyWith(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount);

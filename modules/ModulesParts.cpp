@@ -1,6 +1,9 @@
 #include "modules/ModulesParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "modules/KalkulatorPocztowy.h"
+#include "modules/KalkulatorWalutowy.h"
+#include "modules/ModulTester.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -10,4 +13,7 @@ void RegisterModulesParts()
     AddDataLayerStep(StartComplaintsList, FreeComplaintsList);
     RegisterCarClasses();
     AddDataLayerStep(StartCarLists, FreeCarLists);
+    RegisterKalkulatorPocztowy();
+    RegisterModulTester();
+    RegisterKalkulatorWalutowy();
 }

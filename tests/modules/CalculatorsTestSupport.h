@@ -1,0 +1,52 @@
+#pragma once
+// The fixture of the calculator and tester tests: a temporary program folder
+// with an identity, the clock fixed on Thursday 14-06-2007, scripted dialogs
+// and the further modules registered as at start-up.
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "modules/ModulesParts.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
+
+class CalculatorsTest : public ::testing::Test {
+protected:
+    CalculatorsTest() : m_clock(2007, 6, 14, 10, 0, 0)
+    {
+        ResetOpcjeToDefaults();
+        RegisterListClasses();
+        RegisterGenericClasses();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+        RegisterModulesParts();
+    }
+    ~CalculatorsTest() override
+    {
+        ClearDataLayerSteps();
+        FreeRetiredObjects();
+        UnregisterNewDocumentForms();
+        UnregisterModuleForms();
+        ResetShellCommands();
+        ResetServices();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName.clear();
+        CurrentIdentityFolder.clear();
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock;
+    TScriptedUiHooks hooks;
+};

@@ -24,6 +24,7 @@
 #include "ui/VqxWarningDialog.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,7 @@ TeKalkulatorKredytowy::TeKalkulatorKredytowy(QWidget *parent) : TVqxForm(parent)
 {
     setObjectName(QStringLiteral("TeKalkulatorKredytowy"));
     setWindowTitle(QStringLiteral("Kalkulator kredytowy"));
-    resize(760, 560);
+    resize(800, 560);
     new TFormPlacement(this);
 
     auto *pDolny = new TvqxPanel(this, alBottom);
@@ -160,6 +161,15 @@ TeKalkulatorKredytowy::TeKalkulatorKredytowy(QWidget *parent) : TVqxForm(parent)
     sgRaty->SetColCount(8);
     sgRaty->SetRowCount(1);
     sgRaty->SetFixedRows(1);
+    sgRaty->SetFixedFooters(1);
+    // Room for the longest texts of a schedule: the date and a sum in millions.
+    const QFontMetrics fm(sgRaty->font());
+    const int date = fm.horizontalAdvance(QStringLiteral("30-12-2047")) + 12;
+    const int money = fm.horizontalAdvance(QStringLiteral("10.000.000,00 zł")) + 12;
+    const int widths[] = {fm.horizontalAdvance(QStringLiteral("500")) + 16, date,
+                          fm.horizontalAdvance(QStringLiteral("15000")) + 12, money, money, money, money, money};
+    for (int c = 0; c < 8; ++c)
+        sgRaty->SetColWidth(c, widths[c]);
     sgRaty->SetPopupMenu(pmDrukuj);
     sgRaty->setVisible(false);
 

@@ -1,5 +1,6 @@
 #include "modules/KalkulatorKredytowy.h"
 
+#include "modules/KalkulatorForm.h"
 #include "modules/KalkulatorOdsetkowy.h"
 #include "modules/KalkulatorPodatkowy.h"
 #include "shell/CommandRegistry.h"
@@ -41,14 +42,6 @@ constexpr long double kMaxCalculatorValue = 9.0e13L;
 
 QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\">") + text; }
 
-QLabel *ResultLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 } // namespace
 
 Money CalculatorMoney(long double value)
@@ -60,16 +53,8 @@ Money CalculatorMoney(long double value)
 
 TeKalkulatorKredytowy::TeKalkulatorKredytowy(QWidget *parent) : TVqxForm(parent)
 {
-    setObjectName(QStringLiteral("TeKalkulatorKredytowy"));
-    setWindowTitle(QStringLiteral("Kalkulator kredytowy"));
-    resize(800, 560);
-    new TFormPlacement(this);
-
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bZamknij = new TvqxColorButton(bkClose, pDolny);
-    bZamknij->setObjectName(QStringLiteral("bZamknij"));
-    SetAlign(bZamknij, alRight);
+    SetUpCalculatorForm(*this, "TeKalkulatorKredytowy", QStringLiteral("Kalkulator kredytowy"), 800, 560);
+    TvqxPanel *pDolny = AddCalculatorButtonBar(*this, bZamknij);
     bWprowadz = new TvqxColorButton(pDolny);
     bWprowadz->setObjectName(QStringLiteral("bWprowadz"));
     bWprowadz->SetCaptionGlyph(QStringLiteral(u"Wprowadź"), b_OK);
@@ -85,7 +70,7 @@ TeKalkulatorKredytowy::TeKalkulatorKredytowy(QWidget *parent) : TVqxForm(parent)
     bOblicz->SetDefault(true);
     SetAlign(bOblicz, alRight);
     bOblicz->SetOnClick([this] { bObliczClick(); });
-    pDolny->setFixedHeight(bOblicz->sizeHint().height() + 8);
+    FitButtonBar(pDolny, bOblicz);
 
     pmDrukuj = new QMenu(this);
     pmDrukuj->setObjectName(QStringLiteral("pmDrukuj"));
@@ -140,11 +125,11 @@ TeKalkulatorKredytowy::TeKalkulatorKredytowy(QWidget *parent) : TVqxForm(parent)
     pInfo->setObjectName(QStringLiteral("pInfo"));
     SetAlign(pInfo, alTop);
     auto *info = new QGridLayout(pInfo);
-    lbKredytProcent = ResultLabel(pInfo, "lbKredytProcent");
-    lbProwizja = ResultLabel(pInfo, "lbProwizja");
-    lbDoWziecia = ResultLabel(pInfo, "lbDoWziecia");
-    lbKosztCalkowity = ResultLabel(pInfo, "lbKosztCalkowity");
-    lbKosztCalkProc = ResultLabel(pInfo, "lbKosztCalkProc");
+    lbKredytProcent = CalculatorReadOut(pInfo, "lbKredytProcent");
+    lbProwizja = CalculatorReadOut(pInfo, "lbProwizja");
+    lbDoWziecia = CalculatorReadOut(pInfo, "lbDoWziecia");
+    lbKosztCalkowity = CalculatorReadOut(pInfo, "lbKosztCalkowity");
+    lbKosztCalkProc = CalculatorReadOut(pInfo, "lbKosztCalkProc");
     info->addWidget(new QLabel(QStringLiteral("Oprocentowanie:"), pInfo), 0, 0);
     info->addWidget(lbKredytProcent, 0, 1, 1, 3);
     info->addWidget(new QLabel(QStringLiteral("Prowizja:"), pInfo), 1, 0);

@@ -1,5 +1,7 @@
 #include "modules/KalkulatorOdsetkowy.h"
 
+#include "modules/KalkulatorForm.h"
+
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -26,14 +28,6 @@
 
 namespace {
 
-QLabel *ReadOut(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 // The rate list of a tab: newest first, rows without a rate or a date left out.
 QStringList RateListItems(int tab)
 {
@@ -52,17 +46,10 @@ QStringList RateListItems(int tab)
 
 TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
 {
-    setObjectName(QStringLiteral("TeKalkulatorOdsetkowy"));
-    setWindowTitle(QStringLiteral("Kalkulator odsetkowy"));
-    resize(620, 420);
-    new TFormPlacement(this);
+    SetUpCalculatorForm(*this, "TeKalkulatorOdsetkowy", QStringLiteral("Kalkulator odsetkowy"), 620, 420);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    auto *bZamknij = new TvqxColorButton(bkClose, pDolny);
-    bZamknij->setObjectName(QStringLiteral("bZamknij"));
-    SetAlign(bZamknij, alRight);
-    pDolny->setFixedHeight(bZamknij->sizeHint().height() + 8);
+    TvqxColorButton *bZamknij = nullptr;
+    AddCalculatorButtonBar(*this, bZamknij);
 
     ts = new TvqxTabSet(this);
     ts->setObjectName(QStringLiteral("ts"));
@@ -95,7 +82,7 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
         auto *e = new TvqxDateEdit(pDane);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaximumWidth(140);
-        when = ReadOut(pDane, whenName);
+        when = CalculatorReadOut(pDane, whenName);
         grid->addWidget(new QLabel(caption, pDane), row, 0);
         grid->addWidget(e, row, 1);
         grid->addWidget(when, row, 2);
@@ -106,7 +93,7 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
     ceJuzZaplacono = number("ceJuzZaplacono", QStringLiteral(u"Już zapłacono:"));
     deTErminPlatnosci = date("deTErminPlatnosci", QStringLiteral(u"Termin płatności:"), lbKiedy, "lbKiedy");
     deDataWystawienia = date("deDataWystawienia", QStringLiteral(u"Odsetki do dnia:"), lbKiedy2, "lbKiedy2");
-    lbIleDni = ReadOut(pDane, "lbIleDni");
+    lbIleDni = CalculatorReadOut(pDane, "lbIleDni");
     grid->addWidget(new QLabel(QStringLiteral(u"Liczba dni zwłoki:"), pDane), row, 0);
     grid->addWidget(lbIleDni, row++, 1);
     ceStopaOdsetek = new TvqxRxCalcEdit(pDane);
@@ -116,13 +103,13 @@ TeKalkulatorOdsetkowy::TeKalkulatorOdsetkowy(QWidget *parent) : TVqxForm(parent)
     lbStopa = new QLabel(QStringLiteral(u"Stopa roczna:"), pDane);
     grid->addWidget(lbStopa, row, 0);
     grid->addWidget(ceStopaOdsetek, row++, 1);
-    lbOdsetki = ReadOut(pDane, "lbOdsetki");
+    lbOdsetki = CalculatorReadOut(pDane, "lbOdsetki");
     grid->addWidget(new QLabel(QStringLiteral("Odsetki:"), pDane), row, 0);
     grid->addWidget(lbOdsetki, row++, 1);
-    lbRazem = ReadOut(pDane, "lbRazem");
+    lbRazem = CalculatorReadOut(pDane, "lbRazem");
     grid->addWidget(new QLabel(QStringLiteral("Razem:"), pDane), row, 0);
     grid->addWidget(lbRazem, row++, 1);
-    lbRazemSlownie = ReadOut(pDane, "lbRazemSlownie");
+    lbRazemSlownie = CalculatorReadOut(pDane, "lbRazemSlownie");
     lbRazemSlownie->setWordWrap(true);
     grid->addWidget(lbRazemSlownie, row++, 0, 1, 3);
     bPrzelicz = new TvqxClickableLabel(pDane);

@@ -1,5 +1,7 @@
 #include "modules/KalkulatorPodatkowy.h"
 
+#include "modules/KalkulatorForm.h"
+
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
@@ -43,30 +45,14 @@ Money KosztyFormuly(int formula)
     }
 }
 
-QLabel *ReadOut(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 } // namespace
 
 TeKalkulatorPodatkowy::TeKalkulatorPodatkowy(QWidget *parent) : TVqxForm(parent)
 {
-    setObjectName(QStringLiteral("TeKalkulatorPodatkowy"));
-    setWindowTitle(QStringLiteral("Kalkulator podatkowy"));
-    resize(640, 470);
-    new TFormPlacement(this);
+    SetUpCalculatorForm(*this, "TeKalkulatorPodatkowy", QStringLiteral("Kalkulator podatkowy"), 640, 470);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    auto *bZamknij = new TvqxColorButton(bkClose, pDolny);
-    bZamknij->setObjectName(QStringLiteral("bZamknij"));
-    SetAlign(bZamknij, alRight);
-    pDolny->setFixedHeight(bZamknij->sizeHint().height() + 8);
+    TvqxColorButton *bZamknij = nullptr;
+    AddCalculatorButtonBar(*this, bZamknij);
 
     auto *pDane = new QWidget(this);
     pDane->setObjectName(QStringLiteral("pDane"));
@@ -131,19 +117,16 @@ TeKalkulatorPodatkowy::TeKalkulatorPodatkowy(QWidget *parent) : TVqxForm(parent)
     contribution(QStringLiteral("Zdrowotna:"), "eZUSzdrowotnyProc", "eZUSzdrowotny", DefaultZdrowotnyProc,
                  eZUSzdrowotnyProc, eZUSzdrowotny);
     const auto readOut = [&](const QString &caption, QLabel *&label, const char *name) {
-        label = ReadOut(pDane, name);
+        label = CalculatorReadOut(pDane, name);
         grid->addWidget(new QLabel(caption, pDane), row, 0);
         grid->addWidget(label, row++, 1, 1, 3);
     };
     readOut(QStringLiteral("Rok:"), lbRok, "lbRok");
-    lbRok->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     readOut(QStringLiteral(u"Składki ZUS razem:"), lbZUS, "lbZUS");
     readOut(QStringLiteral(u"Dochód:"), lbDochod, "lbDochod");
     readOut(QStringLiteral("Podatek:"), lbPodatek, "lbPodatek");
     lbPodatek->setWordWrap(true);
     readOut(QStringLiteral("Dochód netto:"), lbNetto, "lbNetto");
-    for (QLabel *l : {lbZUS, lbDochod, lbPodatek, lbNetto})
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
 

@@ -170,7 +170,12 @@ TEST_F(Calculators, CreditPrintsAndSavesItsTextFile)
     const QString pdf = tmp.Root() + QStringLiteral("harmonogram.pdf");
     ExpectPdf(pdf);
     f->Drukujharmonogram1Click();
-    EXPECT_TRUE(QFile::exists(pdf));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = PdfText(pdf); // empty without poppler-utils
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("788,49"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Suma kredytu"))) << text.toStdString();
+    }
     const QString info = tmp.Root() + QStringLiteral("informacje.pdf");
     ExpectPdf(info);
     f->Drukujinformacj1Click();

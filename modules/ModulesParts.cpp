@@ -4,6 +4,7 @@
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulTester.h"
+#include "modules/KalkulatorKredytowy.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -16,4 +17,5 @@ void RegisterModulesParts()
     RegisterKalkulatorPocztowy();
     RegisterModulTester();
     RegisterKalkulatorWalutowy();
+    RegisterKalkulatoryFinansowe();
 }

@@ -155,3 +155,17 @@ Money ComputeInterest(int kind, bool enabled, Money amount, Money annualRate, TD
         value = RoundToWholeZloty(value);
     return value;
 }
+
+QList<TInterestRateRow> InterestRateRows(int kind)
+{
+    std::span<const TRateRow> table;
+    if (kind == ikTaxArrears)
+        table = TaxArrearsRates;
+    else if (kind == ikStatutory)
+        table = StatutoryRates;
+    QList<TInterestRateRow> rows;
+    rows.reserve(qsizetype(table.size()));
+    for (const TRateRow &row : table)
+        rows.append({row.Date > 0 ? DateFromYmdInt(row.Date) : 0, Money::FromUnits(row.Rate)});
+    return rows;
+}

@@ -11,6 +11,7 @@
 // is computed exactly and rounded once.
 #include "core/Dates.h"
 #include "core/Money.h"
+#include <QList>
 
 // The kinds of interest.
 enum TInterestKind {
@@ -38,3 +39,13 @@ Money TaxArrearsInterest(Money amount, TDateTime dateTo, TDateTime dateFrom);
 // over the whole days between the dates. Never negative; kind 1 in whole
 // złoty, the others to the grosz.
 Money ComputeInterest(int kind, bool enabled, Money amount, Money annualRate, TDateTime dateTo, TDateTime dateFrom);
+
+// One row of a rate history: the first day it is in force (0 when the row
+// has no date) and its rate in percent per year.
+struct TInterestRateRow {
+    TDateTime From = 0;
+    Money Rate;
+};
+// The rows of the tax-arrears (ikTaxArrears) or statutory (ikStatutory)
+// history, oldest first, as the tables hold them; empty for other kinds.
+QList<TInterestRateRow> InterestRateRows(int kind);

@@ -1,10 +1,10 @@
 #include "modules/ModulesParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "modules/KalkulatorKredytowy.h"
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulTester.h"
-#include "modules/KalkulatorKredytowy.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 

@@ -433,8 +433,7 @@ TeModulKosztySamochodu::TeModulKosztySamochodu(QWidget *parent) : TeModulWpisySa
 
 int DuplicateEntries(TGenKilometrowka &entry)
 {
-    TSamochod *car = CurrentCar();
-    if (!car)
+    if (!CurrentCar())
         RaiseError(kNoCar);
     const TDateTime today = Today();
     TvqxInputBoxResult answer;
@@ -444,7 +443,21 @@ int DuplicateEntries(TGenKilometrowka &entry)
                   false, QStringLiteral(u"skopiuj co miesiąc"), false, answer);
     if (!answer.OK)
         return 0;
-    const TDateTime until = std::floor(answer.Data);
+    const int count = DuplicateEntryTo(entry, answer.Data, answer.Bool1, answer.Bool2, answer.Bool3);
+    UiHooks().MessageDialog(QStringLiteral(u"Dodałem ") % QString::number(count) %
+                            (entry.InheritsFrom(TKosztSamochodu::Class) ? QStringLiteral(u" nowych kosztów. ")
+                                                                        : QStringLiteral(u" nowych przejazdów. ")) %
+                            QStringLiteral(u"Sprawdź ręcznie poszczególne miesiące i popraw ewentualne błędy."));
+    return count;
+}
+
+int DuplicateEntryTo(TGenKilometrowka &entry, TDateTime until, bool workingDays, bool weekly, bool monthly)
+{
+    TSamochod *car = CurrentCar();
+    if (!car)
+        RaiseError(kNoCar);
+    const TDateTime today = Today();
+    until = std::floor(until);
     if (until > today + 360)
         RaiseError(QStringLiteral(u"Duplikować można tylko na rok naprzód!"));
     TDateTime base = std::floor(entry.GetDate(1));
@@ -455,8 +468,8 @@ int DuplicateEntries(TGenKilometrowka &entry)
     const bool isCost = entry.InheritsFrom(TKosztSamochodu::Class);
     int count = 0;
     for (TDateTime d = base + 1; d <= until; d += 1) {
-        const bool taken = (answer.Bool1 && IsWorkingDay(d)) || (answer.Bool2 && DateOf(d).dayOfWeek() == baseWeekday) ||
-                           (answer.Bool3 && DayOf(d) == baseDay);
+        const bool taken = (workingDays && IsWorkingDay(d)) || (weekly && DateOf(d).dayOfWeek() == baseWeekday) ||
+                           (monthly && DayOf(d) == baseDay);
         if (!taken || !InLogYears(YearOf(d)))
             continue; // days outside the log's years are not copied
         const TCarMonth month = CarMonthOfDate(*car, d);
@@ -474,9 +487,6 @@ int DuplicateEntries(TGenKilometrowka &entry)
     }
     if (count)
         car->Changed();
-    UiHooks().MessageDialog(QStringLiteral(u"Dodałem ") % QString::number(count) %
-                            (isCost ? QStringLiteral(u" nowych kosztów. ") : QStringLiteral(u" nowych przejazdów. ")) %
-                            QStringLiteral(u"Sprawdź ręcznie poszczególne miesiące i popraw ewentualne błędy."));
     return count;
 }
 

@@ -4,6 +4,7 @@
 // under a period bar) and the yearly mileage log of one car, where months
 // are settled and closed. Every form works on CurrentCar; every change asks
 // the matching right of the cars list.
+#include "core/Dates.h"
 #include "documents/ModulListy.h"
 
 class QComboBox;
@@ -115,9 +116,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The copies of an entry on the days the user chooses (see the form); the
-// number of copies made.
+// The copies of an entry on the days the user chooses in the input box,
+// then the message of how many were made; the number of copies.
 int DuplicateEntries(TGenKilometrowka &entry);
+// The copies themselves: from the day after the entry's date (or after the
+// first day of last month, when that is later) to until, on every working
+// day, on the base day's weekday or on its day of the month as chosen, into
+// the lists of CurrentCar. Days of closed months and of years the log keeps
+// no slots for are skipped uncounted. A date later than today + 360 is
+// refused.
+int DuplicateEntryTo(TGenKilometrowka &entry, TDateTime until, bool workingDays, bool weekly, bool monthly);
 
 bool ShowTripsList();
 bool ShowCostsList();

@@ -576,11 +576,11 @@ void TeModulKilometrowka::Fill()
     static const char16_t *const titles[] = {u"",
                                              u"Miesiąc",
                                              u"Km",
-                                             u"Km od pocz. roku",
+                                             u"Km w roku",
                                              u"Kilometrówka",
-                                             u"Kilometrówka od pocz. roku",
+                                             u"Kilometrówka w roku",
                                              u"Koszty",
-                                             u"Koszty od pocz. roku",
+                                             u"Koszty w roku",
                                              u"Do zaksięgowania",
                                              u"Zamknięty"};
     for (int c = 0; c < 10; ++c)

@@ -99,7 +99,12 @@ tVqxList *OwningList(TSamochod &car, TGenKilometrowka &entry)
     return nullptr;
 }
 
-bool RunDialog(TVqxForm &form) { return form.ShowModal() == mrOk; }
+// The dialog of the class on the object, modally; true on OK.
+template <class TForm, class TObject> bool RunDialog(TObject *object)
+{
+    TForm form(object);
+    return form.ShowModal() == mrOk;
+}
 
 } // namespace
 
@@ -514,38 +519,24 @@ bool EditCar(TSamochod *car)
     if (!car)
         return false;
     CurrentCar() = car;
-    TeNowySamochod form(car);
-    return RunDialog(form);
+    return RunDialog<TeNowySamochod>(car);
 }
 
-bool NewCar()
-{
-    TeNowySamochod form(nullptr);
-    return RunDialog(form);
-}
+bool NewCar() { return RunDialog<TeNowySamochod>(static_cast<TSamochod *>(nullptr)); }
 
+// A new entry needs a car to go to.
 bool NewTripEntry()
 {
     RequireCurrentCar();
-    TeEdycjaWpisuPrzejazdu form(nullptr);
-    return RunDialog(form);
+    return RunDialog<TeEdycjaWpisuPrzejazdu>(static_cast<TWpisPrzebiegu *>(nullptr));
 }
 
-bool EditTripEntry(TWpisPrzebiegu *entry)
-{
-    TeEdycjaWpisuPrzejazdu form(entry);
-    return RunDialog(form);
-}
+bool EditTripEntry(TWpisPrzebiegu *entry) { return RunDialog<TeEdycjaWpisuPrzejazdu>(entry); }
 
 bool NewCostEntry()
 {
     RequireCurrentCar();
-    TeEdycjaKosztuSamochodu form(nullptr);
-    return RunDialog(form);
+    return RunDialog<TeEdycjaKosztuSamochodu>(static_cast<TKosztSamochodu *>(nullptr));
 }
 
-bool EditCostEntry(TKosztSamochodu *entry)
-{
-    TeEdycjaKosztuSamochodu form(entry);
-    return RunDialog(form);
-}
+bool EditCostEntry(TKosztSamochodu *entry) { return RunDialog<TeEdycjaKosztuSamochodu>(entry); }

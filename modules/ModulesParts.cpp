@@ -5,6 +5,7 @@
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulTester.h"
+#include "modules/ModulSamochody.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -18,4 +19,5 @@ void RegisterModulesParts()
     RegisterModulTester();
     RegisterKalkulatorWalutowy();
     RegisterKalkulatoryFinansowe();
+    RegisterCarModules();
 }

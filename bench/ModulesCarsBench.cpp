@@ -1,0 +1,121 @@
+// The forms of the mileage log at size: the trips list of a month holding
+// 2,000 trips opened and shown; an entry duplicated to every working day of
+// a year; the year settled and the mileage log filled for a car with 12,000
+// trips in the year (1,000 a month).
+#include "GuiBenchMain.h"
+
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "data/GenericItems.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "modules/ModulSamochody.h"
+#include "modules/Samochod.h"
+#include "platform/Clock.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace {
+
+void Setup()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterPartyItemClass();
+    RegisterCarClasses();
+    SetFixedClock(QDateTime(QDate(2007, 1, 2), QTime(9, 0)));
+}
+
+TWpisPrzebiegu *NewTrip(TDateTime date, int km)
+{
+    auto *trip = new TWpisPrzebiegu;
+    trip->SetStr(1, QStringLiteral("Wyjazd do klienta"));
+    trip->SetStr(3, QStringLiteral("Warszawa"));
+    trip->SetStr(4, QStringLiteral(u"Łódź"));
+    trip->SetStr(5, QStringLiteral("Spotkanie handlowe"));
+    trip->SetStr(6, QStringLiteral("Wyjazd do klienta"));
+    trip->SetDate(1, date);
+    trip->SetInt(1, km);
+    trip->SetCurr(3, Money::FromUnits(7846));
+    trip->SetCurr(1, Money::FromUnits(7846 * km));
+    return trip;
+}
+
+// A car with trips a month in every month of 2007.
+std::unique_ptr<TSamochod> MakeCar(int tripsAMonth, int months)
+{
+    auto car = std::make_unique<TSamochod>();
+    car->SetMStr(0, QStringLiteral(u"Samochód służbowy"));
+    car->SetMStr(1, QStringLiteral("WA 12345"));
+    for (int m = 1; m <= months; ++m) {
+        const TCarMonth month = CarMonth(*car, 2007, m);
+        for (int i = 0; i < tripsAMonth; ++i)
+            month.Trips().AddRaw(NewTrip(EncodeDate(2007, m, 1 + i % 28), 10 + i % 90));
+        auto *cost = new TKosztSamochodu;
+        cost->SetStr(1, QStringLiteral("Paliwo"));
+        cost->SetDate(1, EncodeDate(2007, m, 3));
+        cost->SetCurr(1, Money::FromInteger(900));
+        month.Costs().AddRaw(cost);
+    }
+    return car;
+}
+
+void BM_TripsListOf2000Opens(benchmark::State &state)
+{
+    Setup();
+    std::unique_ptr<TSamochod> car = MakeCar(2000, 1);
+    CurrentCar() = car.get();
+    for (auto _ : state) {
+        TeModulPrzejazdySamochodu form;
+        form.resize(900, 640);
+        form.show();
+        benchmark::DoNotOptimize(form.sg);
+    }
+    CurrentCar() = nullptr;
+}
+BENCHMARK(BM_TripsListOf2000Opens)->Unit(benchmark::kMillisecond);
+
+void BM_DuplicateToEveryWorkingDayOfAYear(benchmark::State &state)
+{
+    Setup();
+    int copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto car = std::make_unique<TSamochod>();
+        CurrentCar() = car.get();
+        TWpisPrzebiegu *trip = NewTrip(EncodeDate(2007, 1, 2), 37);
+        CarMonth(*car, 2007, 1).Trips().AddRaw(trip);
+        state.ResumeTiming();
+        copies = DuplicateEntryTo(*trip, Today() + 360, true, false, false);
+        state.PauseTiming();
+        CurrentCar() = nullptr;
+        car.reset();
+        state.ResumeTiming();
+    }
+    state.counters["copies"] = copies;
+}
+BENCHMARK(BM_DuplicateToEveryWorkingDayOfAYear)->Unit(benchmark::kMillisecond);
+
+void BM_SettleAndFillTheLogOf12000Trips(benchmark::State &state)
+{
+    Setup();
+    std::unique_ptr<TSamochod> car = MakeCar(1000, 12);
+    CurrentCar() = car.get();
+    TeModulKilometrowka log;
+    log.resize(900, 640);
+    log.show();
+    for (auto _ : state)
+        log.bPrzeliczWpisyClick();
+    CurrentCar() = nullptr;
+}
+BENCHMARK(BM_SettleAndFillTheLogOf12000Trips)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

@@ -1,0 +1,542 @@
+#include "modules/SamochodDialogi.h"
+
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "modules/Samochod.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
+#include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
+#include "ui/UserDataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kNoCar = QStringLiteral(u"Nie ma żadnego samochodu na liście!");
+const QString kClosedMonth = QStringLiteral(u"Nie można edytować zamkniętego miesiąca!");
+
+template <class T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+TvqxNumberEdit *numberEdit(QWidget *parent, const char *name, const char *format)
+{
+    auto *edit = named(new TvqxRxCalcEdit(parent), name);
+    edit->SetDisplayFormat(QString::fromLatin1(format));
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(120);
+    return edit;
+}
+
+TvqxDateEdit *dateEdit(QWidget *parent, const char *name)
+{
+    auto *edit = named(new TvqxDateEdit(parent), name);
+    edit->setMaximumWidth(130);
+    return edit;
+}
+
+QComboBox *placeCombo(QWidget *parent, const char *name)
+{
+    auto *combo = named(new QComboBox(parent), name);
+    combo->setEditable(true);
+    return combo;
+}
+
+// A form's client area with a grid of labelled controls.
+QGridLayout *clientGrid(QWidget *form)
+{
+    auto *client = new QWidget(form);
+    client->setObjectName(QStringLiteral("pSrodek"));
+    SetAlign(client, alClient);
+    return new QGridLayout(client);
+}
+
+void addRow(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, int span = 1)
+{
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, column);
+    grid->addWidget(control, row, column + 1, 1, span);
+}
+
+TvqxClickableLabel *link(QWidget *parent, const char *name, const QString &caption, std::function<void()> click)
+{
+    auto *label = named(new TvqxClickableLabel(parent), name);
+    label->SetCaption(caption);
+    label->SetOnClick(std::move(click));
+    return label;
+}
+
+TSamochod &RequireCurrentCar()
+{
+    if (!CurrentCar())
+        RaiseError(kNoCar);
+    return *CurrentCar();
+}
+
+// The list of the car holding the entry: the month of its date first, else
+// any month (an entry filed before its date was moved).
+tVqxList *OwningList(TSamochod &car, TGenKilometrowka &entry)
+{
+    const int kind = entry.InheritsFrom(TKosztSamochodu::Class) ? 0 : 1;
+    for (int slot = 0; slot < kCarMonthCount; ++slot)
+        if (tVqxList *list = car.MonthListIfMade(slot, kind); list && list->IndexOf(&entry) >= 0)
+            return list;
+    return nullptr;
+}
+
+// The dialog of the class on the object, modally; true on OK.
+template <class TForm, class TObject> bool RunDialog(TObject *object)
+{
+    TForm form(object);
+    return form.ShowModal() == mrOk;
+}
+
+} // namespace
+
+Money StatutoryMileageRate(int capacity)
+{
+    return Money::FromUnits(capacity > 900 ? 7846 : 4894);
+}
+
+// ---- The car -----------------------------------------------------------------------------
+
+TeNowySamochod::TeNowySamochod(TSamochod *car, QWidget *parent) : TVqxForm(parent), m_car(car)
+{
+    setObjectName(QStringLiteral("TeNowySamochod"));
+    setWindowTitle(car ? QStringLiteral(u"Samochód") : QStringLiteral(u"Nowy samochód"));
+    const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });
+    bZapisz = buttons.OK;
+    bZapisz->setText(QStringLiteral("Zapisz"));
+    bAnuluj = buttons.Cancel;
+
+    QGridLayout *g = clientGrid(this);
+    QWidget *client = g->parentWidget();
+    auto line = [client](const char *name) { return named(new QLineEdit(client), name); };
+    eNazwa = line("eNazwa");
+    eNumerRej = line("eNumerRej");
+    eMarkaModel = line("eMarkaModel");
+    eNumerNadwozia = line("eNumerNadwozia");
+    eNumerSilnika = line("eNumerSilnika");
+    eDataRejestracji = dateEdit(client, "eDataRejestracji");
+    eBadanieDo = dateEdit(client, "eBadanieDo");
+    eUbezpieczenieDo = dateEdit(client, "eUbezpieczenieDo");
+    eOstatniPrzeglad = dateEdit(client, "eOstatniPrzeglad");
+    eStanLicznikaData = dateEdit(client, "eStanLicznikaData");
+    ePrzegladDo = dateEdit(client, "ePrzegladDo");
+    eSumaPolisy = numberEdit(client, "eSumaPolisy", ",0.00");
+    eStawkaKilometrowki = numberEdit(client, "eStawkaKilometrowki", "0.0000");
+    ePojemnosc = numberEdit(client, "ePojemnosc", "0");
+    eIleOsob = numberEdit(client, "eIleOsob", "0");
+    eLadownosc = numberEdit(client, "eLadownosc", "0");
+    eStanLicznika = numberEdit(client, "eStanLicznika", "0");
+    ePrzegladCoMcy = numberEdit(client, "ePrzegladCoMcy", "0");
+    ePrzegladCoKM = numberEdit(client, "ePrzegladCoKM", "0");
+    eRyczaltPrac = numberEdit(client, "eRyczaltPrac", "0");
+    cbUzywany = named(new QCheckBox(QStringLiteral(u"Samochód używany"), client), "cbUzywany");
+    cbCiezarowy = named(new QCheckBox(QStringLiteral(u"Samochód ciężarowy"), client), "cbCiezarowy");
+    cbSrodekTrwaly = named(new QCheckBox(QStringLiteral(u"Środek trwały firmy"), client), "cbSrodekTrwaly");
+    bStawkaKilometrowki = link(client, "bStawkaKilometrowki", QStringLiteral(u"stawka ustawowa"),
+                               [this] { GuardedCall([this] { bStawkaKilometrowkiClick(); }); });
+    Label2 = link(client, "Label2", QStringLiteral(u"Właściciel: moja firma"),
+                  [this] { GuardedCall([this] { Label2Click(); }); });
+    grid = named(new TvqxUserData(client), "grid");
+    grid->SetTylkoPrzelew(true);
+    grid->setMinimumHeight(120);
+
+    int row = 0;
+    addRow(g, row, 0, QStringLiteral("Nazwa:"), eNazwa, 3);
+    ++row;
+    addRow(g, row, 0, QStringLiteral("Nr rejestracyjny:"), eNumerRej);
+    addRow(g, row, 2, QStringLiteral("Marka i model:"), eMarkaModel);
+    ++row;
+    addRow(g, row, 0, QStringLiteral("Nr nadwozia:"), eNumerNadwozia);
+    addRow(g, row, 2, QStringLiteral("Nr silnika:"), eNumerSilnika);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Pojemność (ccm):"), ePojemnosc);
+    addRow(g, row, 2, QStringLiteral(u"Stawka za km (zł):"), eStawkaKilometrowki);
+    ++row;
+    g->addWidget(bStawkaKilometrowki, row, 3);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Liczba osób:"), eIleOsob);
+    addRow(g, row, 2, QStringLiteral(u"Ładowność (kg):"), eLadownosc);
+    ++row;
+    addRow(g, row, 0, QStringLiteral("Data rejestracji:"), eDataRejestracji);
+    addRow(g, row, 2, QStringLiteral("Badanie techniczne do:"), eBadanieDo);
+    ++row;
+    addRow(g, row, 0, QStringLiteral("Ubezpieczenie do:"), eUbezpieczenieDo);
+    addRow(g, row, 2, QStringLiteral("Suma polisy:"), eSumaPolisy);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Stan licznika (km):"), eStanLicznika);
+    addRow(g, row, 2, QStringLiteral("z dnia:"), eStanLicznikaData);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Ostatni przegląd:"), eOstatniPrzeglad);
+    addRow(g, row, 2, QStringLiteral(u"Następny przegląd:"), ePrzegladDo);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Przegląd co (mies.):"), ePrzegladCoMcy);
+    addRow(g, row, 2, QStringLiteral(u"Przegląd co (km):"), ePrzegladCoKM);
+    ++row;
+    addRow(g, row, 0, QStringLiteral(u"Ryczałt pracownika:"), eRyczaltPrac);
+    ++row;
+    g->addWidget(cbUzywany, row, 0, 1, 2);
+    g->addWidget(cbCiezarowy, row, 2);
+    g->addWidget(cbSrodekTrwaly, row, 3);
+    ++row;
+    g->addWidget(Label2, row, 0, 1, 4);
+    ++row;
+    g->addWidget(grid, row, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    if (car) {
+        grid->ShowDane(car->Dane);
+        eNazwa->setText(car->GetMStr(0));
+        eNumerRej->setText(car->GetMStr(1));
+        eMarkaModel->setText(car->GetMStr(2));
+        eNumerNadwozia->setText(car->GetMStr(3));
+        eNumerSilnika->setText(car->GetMStr(4));
+    }
+    const struct {
+        TvqxDateEdit *Edit;
+        int Field;
+    } dates[] = {{eDataRejestracji, 1}, {eBadanieDo, 3},        {eUbezpieczenieDo, 4},
+                 {eOstatniPrzeglad, 5}, {eStanLicznikaData, 6}, {ePrzegladDo, 9}};
+    const struct {
+        TvqxNumberEdit *Edit;
+        int Field;
+    } ints[] = {{ePojemnosc, 1},    {eIleOsob, 2},      {eLadownosc, 3},  {eStanLicznika, 4},
+                {ePrzegladCoMcy, 5}, {ePrzegladCoKM, 6}, {eRyczaltPrac, 8}};
+    const struct {
+        QCheckBox *Box;
+        int Field;
+    } bools[] = {{cbUzywany, 1}, {cbCiezarowy, 2}, {cbSrodekTrwaly, 5}};
+    if (car) {
+        for (const auto &d : dates)
+            d.Edit->SetDate(car->GetMDate(d.Field));
+        for (const auto &i : ints)
+            i.Edit->SetInteger(car->GetMInt(i.Field));
+        for (const auto &b : bools)
+            b.Box->setChecked(car->GetMBool(b.Field));
+        eSumaPolisy->SetValue(car->GetMCurr(1));
+        eStawkaKilometrowki->SetValue(car->GetMCurr(5));
+    }
+    resize(sizeHint().expandedTo(QSize(640, 0)));
+}
+
+void TeNowySamochod::Label2Click()
+{
+    if (tVqxItem *user = GetOrCreateCurrentUser())
+        grid->ShowDane(user->Dane);
+}
+
+void TeNowySamochod::bStawkaKilometrowkiClick()
+{
+    eStawkaKilometrowki->SetValue(StatutoryMileageRate(ePojemnosc->Value().Units() / 10000));
+}
+
+void TeNowySamochod::bZapiszClick()
+{
+    RaiseIf(eNumerRej->text().trimmed().isEmpty(), QStringLiteral(u"Musisz podać numer rejestracyjny samochodu!"));
+    RaiseIf(eMarkaModel->text().trimmed().isEmpty(), QStringLiteral(u"Musisz podać markę i model samochodu!"));
+    // read every number first: a text that is no number stops before anything changes
+    const int capacity = ePojemnosc->CheckedInteger(), seats = eIleOsob->CheckedInteger(),
+              load = eLadownosc->CheckedInteger(), odometer = eStanLicznika->CheckedInteger(),
+              months = ePrzegladCoMcy->CheckedInteger(), km = ePrzegladCoKM->CheckedInteger(),
+              lump = eRyczaltPrac->CheckedInteger();
+    const Money insurance = eSumaPolisy->CheckedValue(), rate = eStawkaKilometrowki->CheckedValue();
+    TSamochod *car = m_car;
+    if (car) {
+        CurrentCar() = car;
+    } else {
+        RaiseIf(!GetOrCreateCurrentUser(), QStringLiteral(u"Nie ma danych firmy!"));
+        if (FindCarByRegistration(eNumerRej->text().trimmed()))
+            RaiseError(QStringLiteral(u"Samochód o takim numerze jest już w bazie!"));
+        tVqxList *cars = CarsList();
+        RaiseIf(!cars, QStringLiteral(u"Ta część programu jest niedostępna: lista samochodów."));
+        car = new TSamochod;
+        cars->Add(car);
+        m_car = CurrentCar() = car;
+    }
+    grid->ReadDane(car->Dane);
+    car->SetMStr(0, eNazwa->text());
+    car->SetMStr(1, eNumerRej->text().trimmed());
+    car->SetMStr(2, eMarkaModel->text());
+    car->SetMStr(3, eNumerNadwozia->text());
+    car->SetMStr(4, eNumerSilnika->text());
+    car->SetMDate(1, eDataRejestracji->Date());
+    car->SetMDate(3, eBadanieDo->Date());
+    car->SetMDate(4, eUbezpieczenieDo->Date());
+    car->SetMDate(5, eOstatniPrzeglad->Date());
+    car->SetMDate(6, eStanLicznikaData->Date());
+    car->SetMDate(9, ePrzegladDo->Date());
+    car->SetMCurr(1, RoundMoneyTo(insurance, kStepUnit));
+    car->SetMCurr(5, RoundMoneyTo(rate, kStepUnit));
+    car->SetMInt(1, capacity);
+    car->SetMInt(2, seats);
+    car->SetMInt(3, load);
+    car->SetMInt(4, odometer);
+    car->SetMInt(5, months);
+    car->SetMInt(6, km);
+    car->SetMInt(8, lump);
+    car->SetMBool(1, cbUzywany->isChecked());
+    car->SetMBool(2, cbCiezarowy->isChecked());
+    car->SetMBool(5, cbSrodekTrwaly->isChecked());
+    car->Changed();
+    SetModalResult(mrOk);
+}
+
+// ---- Entries ----------------------------------------------------------------------------------
+
+TeEdycjaWpisuKilometrowki::TeEdycjaWpisuKilometrowki(TGenKilometrowka *entry, QWidget *parent)
+    : TVqxForm(parent), m_entry(entry)
+{
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
+}
+
+void TeEdycjaWpisuKilometrowki::eNazwaExit()
+{
+    if (m_entry && !m_entry->GetStr(6).isEmpty())
+        return;
+    eOpisPodatkowy->setText(eNazwa->text());
+}
+
+void TeEdycjaWpisuKilometrowki::Store(const std::function<TGenKilometrowka *()> &make,
+                                      const std::function<void(TGenKilometrowka &)> &write)
+{
+    TSamochod &car = RequireCurrentCar();
+    const TDateTime date = std::floor(eData->Date());
+    const TCarMonth month = CarMonthOfDate(car, date); // refuses years outside the log
+    const bool isCost = !dynamic_cast<TeEdycjaWpisuPrzejazdu *>(this);
+    tVqxList &target = isCost ? month.Costs() : month.Trips();
+    tVqxList *source = m_entry ? OwningList(car, *m_entry) : nullptr;
+    const bool moves = !m_entry || source != &target;
+    if (moves && month.Record.Closed())
+        RaiseError(kClosedMonth);
+    TGenKilometrowka *entry = m_entry;
+    if (!entry) {
+        entry = make();
+        target.Add(entry);
+        m_entry = entry;
+    } else if (moves) {
+        std::unique_ptr<TVqxPersistent> taken = source ? source->Remove(entry) : nullptr;
+        target.Add(taken ? taken.release() : entry);
+    }
+    write(*entry);
+    entry->SetDate(1, date);
+    entry->Changed();
+    SetModalResult(mrOk);
+}
+
+TeEdycjaWpisuPrzejazdu::TeEdycjaWpisuPrzejazdu(TWpisPrzebiegu *entry, QWidget *parent)
+    : TeEdycjaWpisuKilometrowki(entry, parent)
+{
+    setObjectName(QStringLiteral("TeEdycjaWpisuPrzejazdu"));
+    setWindowTitle(entry ? QStringLiteral(u"Przejazd") : QStringLiteral(u"Nowy przejazd"));
+    QGridLayout *g = clientGrid(this);
+    QWidget *client = g->parentWidget();
+    eNazwa = named(new QLineEdit(client), "eNazwa");
+    eOpisPodatkowy = named(new QLineEdit(client), "eOpisPodatkowy");
+    eKomentarz = named(new QPlainTextEdit(client), "eKomentarz");
+    eKomentarz->setMaximumHeight(70);
+    cbSkad = placeCombo(client, "cbSkad");
+    cbDokad = placeCombo(client, "cbDokad");
+    cbCel = placeCombo(client, "cbCel");
+    eOdlegosc = numberEdit(client, "eOdlegosc", "0");
+    eStawkaKilometrowki = numberEdit(client, "eStawkaKilometrowki", "0.0000");
+    eKoszt = numberEdit(client, "eKoszt", ",0.00");
+    eData = dateEdit(client, "eData");
+    cbPrywatna = named(new QCheckBox(QStringLiteral("Przejazd prywatny"), client), "cbPrywatna");
+    bsklonuj = link(client, "bsklonuj", QStringLiteral(u"Wybierz stałą trasę"),
+                    [this] { GuardedCall([this] { bsklonujClick(); }); });
+    int row = 0;
+    addRow(g, row++, 0, QStringLiteral("Nazwa trasy:"), eNazwa, 3);
+    addRow(g, row++, 0, QStringLiteral("Opis dla US:"), eOpisPodatkowy, 3);
+    addRow(g, row, 0, QStringLiteral("Data:"), eData);
+    g->addWidget(bsklonuj, row++, 3);
+    addRow(g, row, 0, QStringLiteral("Skąd:"), cbSkad);
+    addRow(g, row++, 2, QStringLiteral("Dokąd:"), cbDokad);
+    addRow(g, row++, 0, QStringLiteral("Cel wyjazdu:"), cbCel, 3);
+    addRow(g, row, 0, QStringLiteral(u"Odległość (km):"), eOdlegosc);
+    addRow(g, row++, 2, QStringLiteral(u"Stawka za km:"), eStawkaKilometrowki);
+    addRow(g, row, 0, QStringLiteral("Koszt (zł):"), eKoszt);
+    g->addWidget(cbPrywatna, row++, 3);
+    addRow(g, row++, 0, QStringLiteral("Komentarz:"), eKomentarz, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    eData->SetDate(Today());
+    bsklonuj->setVisible(!entry);
+    if (entry) {
+        eNazwa->setText(entry->GetStr(1));
+        eKomentarz->setPlainText(entry->GetStr(2));
+        cbSkad->setEditText(entry->GetStr(3));
+        cbDokad->setEditText(entry->GetStr(4));
+        cbCel->setEditText(entry->GetStr(5));
+        eOpisPodatkowy->setText(entry->GetStr(6));
+        eOdlegosc->SetInteger(entry->GetInt(1));
+        eStawkaKilometrowki->SetValue(entry->GetCurr(3));
+        eKoszt->SetValue(entry->GetCurr(1));
+        cbPrywatna->setChecked(entry->GetBool(1));
+        eData->SetDate(std::floor(entry->GetDate(1)));
+    } else if (CurrentCar()) {
+        eStawkaKilometrowki->SetValue(CurrentCar()->GetMCurr(5));
+    }
+    connect(eNazwa, &QLineEdit::editingFinished, this, [this] { eNazwaExit(); });
+    ConnectGuarded(eOdlegosc, &QLineEdit::textEdited, this, [this] { eOdlegoscChange(); });
+    ConnectGuarded(eStawkaKilometrowki, &QLineEdit::textEdited, this, [this] { eOdlegoscChange(); });
+    resize(sizeHint().expandedTo(QSize(560, 0)));
+}
+
+void TeEdycjaWpisuPrzejazdu::bsklonujClick()
+{
+    TStalaTrasa *route = PickFixedRoute();
+    eNazwa->setText(route->GetStr(1));
+    eKomentarz->setPlainText(route->GetStr(2));
+    cbSkad->setEditText(route->GetStr(3));
+    cbDokad->setEditText(route->GetStr(4));
+    cbCel->setEditText(route->GetStr(5));
+    eOpisPodatkowy->setText(route->GetStr(6));
+    eOdlegosc->SetInteger(route->GetInt(1));
+    cbPrywatna->setChecked(route->GetBool(1));
+}
+
+void TeEdycjaWpisuPrzejazdu::eOdlegoscChange()
+{
+    eKoszt->SetValue(RoundMoney(Money::FromInteger(eOdlegosc->Value().Units() / 10000) * eStawkaKilometrowki->Value()));
+}
+
+void TeEdycjaWpisuPrzejazdu::bOKClick()
+{
+    RaiseIf(eNazwa->text().trimmed().isEmpty(), QStringLiteral(u"Musisz podać nazwę trasy!"));
+    const int distance = eOdlegosc->CheckedInteger();
+    RaiseIf(distance < 1, QStringLiteral(u"Musisz podać odległość!"));
+    RaiseIf(cbSkad->currentText().trimmed().isEmpty(), QStringLiteral(u"Musisz podać miejsce wyjazdu!"));
+    RaiseIf(cbDokad->currentText().trimmed().isEmpty(), QStringLiteral(u"Musisz podać miejsce przyjazdu!"));
+    const Money rate = eStawkaKilometrowki->CheckedValue(), cost = eKoszt->CheckedValue();
+    Store([] { return new TWpisPrzebiegu; },
+          [&](TGenKilometrowka &e) {
+              e.SetStr(1, eNazwa->text());
+              e.SetStr(2, eKomentarz->toPlainText());
+              e.SetStr(3, cbSkad->currentText());
+              e.SetStr(4, cbDokad->currentText());
+              e.SetStr(5, cbCel->currentText());
+              e.SetInt(1, distance);
+              e.SetBool(1, cbPrywatna->isChecked());
+              e.SetCurr(3, rate);
+              e.SetStr(6, eOpisPodatkowy->text());
+              e.SetCurr(1, cost);
+          });
+}
+
+TeEdycjaKosztuSamochodu::TeEdycjaKosztuSamochodu(TKosztSamochodu *entry, QWidget *parent)
+    : TeEdycjaWpisuKilometrowki(entry, parent)
+{
+    setObjectName(QStringLiteral("TeEdycjaKosztuSamochodu"));
+    setWindowTitle(entry ? QStringLiteral(u"Koszt samochodu") : QStringLiteral(u"Nowy koszt samochodu"));
+    QGridLayout *g = clientGrid(this);
+    QWidget *client = g->parentWidget();
+    eNazwa = named(new QLineEdit(client), "eNazwa");
+    eOpisPodatkowy = named(new QLineEdit(client), "eOpisPodatkowy");
+    eKomentarz = named(new QPlainTextEdit(client), "eKomentarz");
+    eKomentarz->setMaximumHeight(70);
+    eSprzedawca = named(new QLineEdit(client), "eSprzedawca");
+    eDokument = named(new QLineEdit(client), "eDokument");
+    eKwota = numberEdit(client, "eKwota", ",0.00");
+    eData = dateEdit(client, "eData");
+    cbPrywatna = named(new QCheckBox(QStringLiteral("Koszt prywatny"), client), "cbPrywatna");
+    cbAnulowano = named(new QCheckBox(QStringLiteral("Anulowano"), client), "cbAnulowano");
+    // no routes for costs: the link stays without action
+    bsklonuj = link(client, "bsklonuj", QString(), [] {});
+    bsklonuj->hide();
+    int row = 0;
+    addRow(g, row++, 0, QStringLiteral("Nazwa kosztu:"), eNazwa, 3);
+    addRow(g, row++, 0, QStringLiteral("Opis dla US:"), eOpisPodatkowy, 3);
+    addRow(g, row, 0, QStringLiteral("Data:"), eData);
+    addRow(g, row++, 2, QStringLiteral("Kwota (zł):"), eKwota);
+    addRow(g, row, 0, QStringLiteral("Sprzedawca:"), eSprzedawca);
+    addRow(g, row++, 2, QStringLiteral("Dokument:"), eDokument);
+    g->addWidget(cbPrywatna, row, 1);
+    g->addWidget(cbAnulowano, row++, 3);
+    addRow(g, row++, 0, QStringLiteral("Komentarz:"), eKomentarz, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    eData->SetDate(Today());
+    if (entry) {
+        eNazwa->setText(entry->GetStr(1));
+        eKomentarz->setPlainText(entry->GetStr(2));
+        eOpisPodatkowy->setText(entry->GetStr(6));
+        eDokument->setText(entry->GetStr(7));
+        eSprzedawca->setText(entry->GetStr(8));
+        cbPrywatna->setChecked(entry->GetBool(1));
+        cbAnulowano->setChecked(entry->GetBool(7));
+        eKwota->SetValue(entry->GetCurr(1));
+        eData->SetDate(std::floor(entry->GetDate(1)));
+    }
+    connect(eNazwa, &QLineEdit::editingFinished, this, [this] { eNazwaExit(); });
+    resize(sizeHint().expandedTo(QSize(560, 0)));
+}
+
+void TeEdycjaKosztuSamochodu::bOKClick()
+{
+    RaiseIf(eNazwa->text().trimmed().isEmpty(), QStringLiteral(u"Musisz podać nazwę kosztu!"));
+    const Money amount = eKwota->CheckedValue();
+    RaiseIf(amount.Units() / 10000 <= 0, QStringLiteral(u"Musisz podać kwotę!"));
+    RaiseIf(eData->Date() == 0, QStringLiteral(u"Musisz podać datę!"));
+    Store([] { return new TKosztSamochodu; },
+          [&](TGenKilometrowka &e) {
+              e.SetStr(1, eNazwa->text());
+              e.SetStr(2, eKomentarz->toPlainText());
+              e.SetStr(6, eOpisPodatkowy->text());
+              e.SetStr(7, eDokument->text());
+              e.SetStr(8, eSprzedawca->text());
+              e.SetBool(1, cbPrywatna->isChecked());
+              e.SetBool(7, cbAnulowano->isChecked());
+              e.SetCurr(1, amount);
+          });
+}
+
+// ---- The operations ------------------------------------------------------------------------
+
+bool EditCar(TSamochod *car)
+{
+    if (!car)
+        return false;
+    CurrentCar() = car;
+    return RunDialog<TeNowySamochod>(car);
+}
+
+bool NewCar() { return RunDialog<TeNowySamochod>(static_cast<TSamochod *>(nullptr)); }
+
+// A new entry needs a car to go to.
+bool NewTripEntry()
+{
+    RequireCurrentCar();
+    return RunDialog<TeEdycjaWpisuPrzejazdu>(static_cast<TWpisPrzebiegu *>(nullptr));
+}
+
+bool EditTripEntry(TWpisPrzebiegu *entry) { return RunDialog<TeEdycjaWpisuPrzejazdu>(entry); }
+
+bool NewCostEntry()
+{
+    RequireCurrentCar();
+    return RunDialog<TeEdycjaKosztuSamochodu>(static_cast<TKosztSamochodu *>(nullptr));
+}
+
+bool EditCostEntry(TKosztSamochodu *entry) { return RunDialog<TeEdycjaKosztuSamochodu>(entry); }

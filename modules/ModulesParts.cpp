@@ -4,8 +4,8 @@
 #include "modules/KalkulatorKredytowy.h"
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
-#include "modules/ModulTester.h"
 #include "modules/ModulSamochody.h"
+#include "modules/ModulTester.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 

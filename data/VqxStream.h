@@ -129,6 +129,8 @@ public:
         return ReadStringBytesHere();
     }
     // Windows-1250 bytes as text.
+    // Moves past a string record without looking at its text.
+    void SkipString() { m_pos += ReadStringLength(); }
     static QString DecodeText(QByteArrayView bytes);
     // The same, but when likely already holds that text it is returned
     // itself: the two share one copy and nothing is allocated.

@@ -10,7 +10,8 @@
 //
 //   bench_StartupBench [parties per list] [runs]
 //   bench_StartupBench --prepare <folder/> <parties per list>, then
-//   bench_StartupBench --start <folder/> (one start, for a profiler)
+//   bench_StartupBench --start <folder/> [only] (one start, for a profiler;
+//   with "only" the parties are not made afterwards)
 #include "bench/BenchParties.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -51,7 +52,7 @@ void PrepareHome(const QString &root, int count)
     bench::WritePartyLists(count);
 }
 
-int RunStart(const QString &root)
+int RunStart(const QString &root, bool makeParties)
 {
     UseHome(root);
     const auto start = Clock::now();
@@ -59,7 +60,7 @@ int RunStart(const QString &root)
     const double seconds = bench::Seconds(start);
     const auto making = Clock::now();
     for (tVqxList *list : {UsersList(), ContractorsList()})
-        for (qsizetype i = 0; i < list->RawCount(); ++i)
+        for (qsizetype i = 0; makeParties && i < list->RawCount(); ++i)
             list->RawItem(i);
     std::printf("seconds=%.5f\nmaking=%.5f\nusers=%lld\ncontractors=%lld\n", seconds, bench::Seconds(making),
                 static_cast<long long>(UsersList()->RawCount()), static_cast<long long>(ContractorsList()->RawCount()));
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
     InstallUiHooks(&hooks);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--start"))
-        return RunStart(args.value(2));
+        return RunStart(args.value(2), args.value(3) != QLatin1String("only"));
     if (args.value(1) == QLatin1String("--read"))
         return RunRead(args.value(2));
     // A home kept for profiling one start: --prepare <folder/> <parties per list>.

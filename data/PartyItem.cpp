@@ -54,18 +54,18 @@ tVqxItem *DefaultOf(tVqxList *list)
     qsizetype first = -1;
     qsizetype found = -1;
     // Loaded once; the entries are then walked without asking the file again.
-    // An entry still waiting to be made is read from its stored body, whose
-    // first byte is Domyslny: only the entry chosen is made.
+    // An entry still waiting to be made tells the first byte of its stored
+    // body, which is Domyslny: only the entry chosen is made.
     list->Count();
     const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count && found < 0; ++i) {
         const TVqxClass *cls = nullptr;
-        QByteArrayView body;
+        quint8 firstByte = 0;
         bool isDefault = false;
-        if (list->DeferredBody(i, cls, body)) {
+        if (list->WaitingEntry(i, cls, firstByte)) {
             if (!cls->InheritsFrom(tVqxItem::Class))
                 continue;
-            isDefault = body[0] != 0;
+            isDefault = firstByte != 0;
         } else if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i))) {
             isDefault = item->Domyslny != 0;
         } else {

@@ -24,6 +24,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 // ---------------------------------------------------------------------------
@@ -204,18 +205,20 @@ void RegisterDeferredReading(const TVqxClass &cls, TVqxBodySkipper skipBody)
     deferredClasses().push_back({&cls, skipBody});
 }
 
-// The waiting records of a list, in blocks of kBlockBytes: each record is a
-// header (its class, the body's length) followed by the body. A block is
-// freed as soon as every record in it has been made, so making the entries
-// one after another never holds more than one block beside the objects.
-// An entry's Where is its block's number times kBlockBytes plus the
-// record's offset in the block.
+// The waiting records of a list: their bodies (the bytes after the class
+// identifier) one after another in blocks of kBlockBytes, and a table with
+// each record's class, place and first byte; an entry's Where is its
+// record's number in the table. A block is freed as soon as every record in
+// it has been made, so making the entries one after another never holds
+// more than one block beside the objects; the whole goes when none waits.
 struct tVqxList::TDeferredRecords {
     static constexpr qint64 kBlockBytes = qint64(1) << 20;
-    static constexpr quint32 kMaxBlocks = quint32((qint64(1) << 32) / kBlockBytes);
-    struct THeader {
+    struct TRecord {
         const TVqxClass *Class;
-        qint64 Length;
+        quint32 Block;
+        quint32 Offset;
+        quint32 Length;
+        quint8 FirstByte;
     };
     struct TBlock {
         std::unique_ptr<char[]> Bytes; // kBlockBytes, filled up to Used
@@ -223,14 +226,8 @@ struct tVqxList::TDeferredRecords {
         qsizetype Waiting = 0;
     };
     std::vector<TBlock> Blocks;
+    std::vector<TRecord> Records;
     qsizetype Waiting = 0;
-
-    const char *Record(quint32 where, THeader &header) const
-    {
-        const char *p = Blocks[where / kBlockBytes].Bytes.get() + where % kBlockBytes;
-        std::memcpy(&header, p, sizeof header);
-        return p + sizeof header;
-    }
 };
 
 bool tVqxList::DeferRecord(tVqxStream &stream)
@@ -253,41 +250,35 @@ bool tVqxList::DeferRecord(tVqxStream &stream)
     }
     using TRecords = TDeferredRecords;
     const qint64 body = stream.Position() - start - 2;
-    const qint64 size = qint64(sizeof(TRecords::THeader)) + body;
-    if (!cls || body <= 0 || size > TRecords::kBlockBytes) {
+    if (!cls || body <= 0 || body > TRecords::kBlockBytes ||
+        (m_deferred && m_deferred->Records.size() >= size_t(std::numeric_limits<quint32>::max()))) {
         stream.SetPosition(start);
         return false;
     }
     if (!m_deferred)
         m_deferred = std::make_unique<TRecords>();
     std::vector<TRecords::TBlock> &blocks = m_deferred->Blocks;
-    if (blocks.empty() || !blocks.back().Bytes || blocks.back().Used + size > TRecords::kBlockBytes) {
-        if (blocks.size() >= TRecords::kMaxBlocks) {
-            stream.SetPosition(start);
-            return false;
-        }
+    if (blocks.empty() || !blocks.back().Bytes || blocks.back().Used + body > TRecords::kBlockBytes) {
         blocks.emplace_back();
         blocks.back().Bytes.reset(new char[size_t(TRecords::kBlockBytes)]);
     }
     TRecords::TBlock &block = blocks.back();
-    const qint64 offset = block.Used;
-    const TRecords::THeader header{cls, body};
-    char *p = block.Bytes.get() + offset;
-    std::memcpy(p, &header, sizeof header);
+    char *p = block.Bytes.get() + block.Used;
     stream.SetPosition(start + 2);
     try {
-        stream.ReadBuffer(p + sizeof header, body);
+        stream.ReadBuffer(p, body);
     } catch (const EReadError &) {
         // The file became shorter while it was read: reading it at once
         // reports that as always.
         stream.SetPosition(start);
         return false;
     }
-    block.Used += size;
+    m_deferred->Records.push_back(
+        {cls, quint32(blocks.size() - 1), quint32(block.Used), quint32(body), quint8(p[0])});
+    block.Used += body;
     ++block.Waiting;
     ++m_deferred->Waiting;
-    const quint32 where = quint32((blocks.size() - 1) * size_t(TRecords::kBlockBytes) + size_t(offset));
-    m_items.push_back({nullptr, true, where});
+    m_items.push_back({nullptr, true, quint32(m_deferred->Records.size() - 1)});
     return true;
 }
 
@@ -297,23 +288,22 @@ TVqxPersistent *tVqxList::EntryItem(size_t index) const
     if (e.Item)
         return e.Item;
     using TRecords = TDeferredRecords;
-    TRecords::THeader header;
-    const char *body = m_deferred->Record(e.Where, header);
+    const TRecords::TRecord &record = m_deferred->Records[e.Where];
+    TRecords::TBlock &block = m_deferred->Blocks[record.Block];
     // As the object stream makes an object: a blank one of the class, owned
     // by this list, then its body.
-    std::unique_ptr<TVqxPersistent> object(header.Class->CreateBlank());
+    std::unique_ptr<TVqxPersistent> object(record.Class->CreateBlank());
     tVqxObject *o = object->AsObject();
     if (!o)
         throw EvqxException(QStringLiteral(u"Klasa %1 nie jest obiektem i nie może być odczytana.")
-                                .arg(header.Class->ClassName()));
+                                .arg(record.Class->ClassName()));
     o->OwnerList = const_cast<tVqxList *>(this);
-    tVqxStream stream(QByteArray::fromRawData(body, qsizetype(header.Length)));
+    tVqxStream stream(QByteArray::fromRawData(block.Bytes.get() + record.Offset, qsizetype(record.Length)));
     o->LoadFromStream(stream);
     if (stream.Remaining() != 0)
         throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: obiekt klasy %1 nie zajął całego zapisu.")
-                             .arg(header.Class->ClassName()));
+                             .arg(record.Class->ClassName()));
     e.Item = object.release();
-    TRecords::TBlock &block = m_deferred->Blocks[e.Where / TRecords::kBlockBytes];
     if (--block.Waiting == 0)
         block.Bytes.reset();
     if (--m_deferred->Waiting == 0)
@@ -327,14 +317,13 @@ void tVqxList::MakeDeferredEntries() const
         EntryItem(i);
 }
 
-bool tVqxList::DeferredBody(qsizetype index, const TVqxClass *&cls, QByteArrayView &body) const
+bool tVqxList::WaitingEntry(qsizetype index, const TVqxClass *&cls, quint8 &firstByte) const
 {
     if (index < 0 || index >= RawCount() || m_items[size_t(index)].Item)
         return false;
-    TDeferredRecords::THeader header;
-    const char *p = m_deferred->Record(m_items[size_t(index)].Where, header);
-    cls = header.Class;
-    body = QByteArrayView(p, qsizetype(header.Length));
+    const TDeferredRecords::TRecord &record = m_deferred->Records[m_items[size_t(index)].Where];
+    cls = record.Class;
+    firstByte = record.FirstByte;
     return true;
 }
 

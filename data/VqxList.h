@@ -44,7 +44,6 @@
 #include "data/ReservedBytes.h"
 #include "platform/AtomicFile.h"
 
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -228,10 +227,12 @@ public:
     // An entry whose making was put off (see RegisterDeferredReading) is
     // made now.
     TVqxPersistent *RawItem(qsizetype index) const;
-    // For an entry whose making is still put off: its class and stored body
-    // (the bytes after the class identifier), and true. False for an entry
+    // For an entry whose making is still put off: its class and the first
+    // byte of its stored body (the byte after the class identifier), and
+    // true. That byte is kept beside the entry, so a walk over the waiting
+    // entries for it touches none of their stored bytes. False for an entry
     // that is made (or an index out of range); nothing is made either way.
-    bool DeferredBody(qsizetype index, const TVqxClass *&cls, QByteArrayView &body) const;
+    bool WaitingEntry(qsizetype index, const TVqxClass *&cls, quint8 &firstByte) const;
     // The position of object, or -1.
     virtual qsizetype IndexOf(const TVqxPersistent *object);
     // Save when NeedsSave.
@@ -351,8 +352,8 @@ protected:
     bool m_wideCount = false;
 
 private:
-    // Item is nullptr while the entry's making is put off: Where then tells
-    // where its stored record waits (see TDeferredRecords in the .cpp).
+    // Item is nullptr while the entry's making is put off: Where is then the
+    // number of its waiting record (see TDeferredRecords in the .cpp).
     struct TEntry {
         TVqxPersistent *Item;
         bool Owned;

@@ -64,8 +64,8 @@ QList<bool> WaitingEntries(const tVqxList &list)
     QList<bool> waiting;
     for (qsizetype i = 0; i < list.RawCount(); ++i) {
         const TVqxClass *cls = nullptr;
-        QByteArrayView body;
-        waiting << list.DeferredBody(i, cls, body);
+        quint8 firstByte = 0;
+        waiting << list.WaitingEntry(i, cls, firstByte);
     }
     return waiting;
 }

@@ -230,6 +230,21 @@ struct tVqxList::TDeferredRecords {
     qsizetype Waiting = 0;
 };
 
+namespace {
+
+// The skipper of the class an identifier names, or nullptr.
+TVqxBodySkipper SkipperOf(quint16 id)
+{
+    const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
+    if (entry)
+        for (const TDeferredClass &d : deferredClasses())
+            if (d.Class == entry->Class)
+                return d.Skip;
+    return nullptr;
+}
+
+} // namespace
+
 bool tVqxList::DeferRecord(tVqxStream &stream)
 {
     const qint64 start = stream.Position();
@@ -238,14 +253,8 @@ bool tVqxList::DeferRecord(tVqxStream &stream)
     const TVqxClass *cls = nullptr;
     try {
         const quint16 id = stream.ReadWord();
-        const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
-        TVqxBodySkipper skip = nullptr;
-        if (entry)
-            for (const TDeferredClass &d : deferredClasses())
-                if (d.Class == entry->Class)
-                    skip = d.Skip;
-        if (skip && skip(stream))
-            cls = entry->Class;
+        if (TVqxBodySkipper skip = SkipperOf(id); skip && skip(stream))
+            cls = FindStreamClassById(id)->Class;
     } catch (const EReadError &) {
     }
     using TRecords = TDeferredRecords;
@@ -1250,10 +1259,23 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
             if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
                 m_current = o;
     };
+    // Only records of a class registered for it may wait: the identifier
+    // last looked up is remembered, as lists mostly hold one class.
+    int lastId = -1;
+    bool lastMayWait = false;
     for (qint64 i = 0; i < count; ++i) {
-        if (defer && DeferRecord(stream)) {
-            lastWaits = true;
-            continue;
+        if (defer && stream.Remaining() >= 2) {
+            const qint64 at = stream.Position();
+            const quint16 id = stream.ReadWord();
+            stream.SetPosition(at);
+            if (id != lastId) {
+                lastId = id;
+                lastMayWait = SkipperOf(id) != nullptr;
+            }
+            if (lastMayWait && DeferRecord(stream)) {
+                lastWaits = true;
+                continue;
+            }
         }
         std::unique_ptr<TVqxPersistent> object;
         if (askOnFailure) {

@@ -5,7 +5,8 @@
 // Every load runs in a fresh process: "cold" is its first load (the file is
 // in the page cache, the process's heap is new), "warm" the best of three
 // loads after it in the same process. Both sides build the same party items
-// in a 32-bit list. The child also reports how far the first load raised the
+// in a 32-bit list (the data file's parties all made, none left waiting for
+// first use). The child also reports how far the first load raised the
 // peak resident memory and how many heap bytes each party holds, against the
 // file's bytes.
 //
@@ -144,10 +145,15 @@ std::unique_ptr<TVqxList32> LoadFromSqlite(const QString &path)
     return list;
 }
 
+// Reading may leave parties waiting as their stored bytes until the list
+// hands them out: every party is made here, so both sides hold the same
+// objects when measured.
 std::unique_ptr<TVqxList32> LoadFromDataFile(const QString &path)
 {
     auto list = std::make_unique<TVqxList32>();
     list->LoadFromFile(path, false);
+    for (qsizetype i = 0; i < list->RawCount(); ++i)
+        list->RawItem(i);
     return list;
 }
 

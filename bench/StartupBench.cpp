@@ -5,9 +5,13 @@
 // times the empty start plus the time to read the two files (their bytes,
 // from the page cache, also in a fresh process).
 //
+// Reading may leave parties waiting as their stored bytes until a list hands
+// them out; what making all of them afterwards costs is shown beside it.
+//
 //   bench_StartupBench [parties per list] [runs]
 //   bench_StartupBench --prepare <folder/> <parties per list>, then
-//   bench_StartupBench --start <folder/> (one start, for a profiler)
+//   bench_StartupBench --start <folder/> [only] (one start, for a profiler;
+//   with "only" the parties are not made afterwards)
 #include "bench/BenchParties.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -48,13 +52,17 @@ void PrepareHome(const QString &root, int count)
     bench::WritePartyLists(count);
 }
 
-int RunStart(const QString &root)
+int RunStart(const QString &root, bool makeParties)
 {
     UseHome(root);
     const auto start = Clock::now();
     StartDataLayer();
     const double seconds = bench::Seconds(start);
-    std::printf("seconds=%.5f\nusers=%lld\ncontractors=%lld\n", seconds,
+    const auto making = Clock::now();
+    for (tVqxList *list : {UsersList(), ContractorsList()})
+        for (qsizetype i = 0; makeParties && i < list->RawCount(); ++i)
+            list->RawItem(i);
+    std::printf("seconds=%.5f\nmaking=%.5f\nusers=%lld\ncontractors=%lld\n", seconds, bench::Seconds(making),
                 static_cast<long long>(UsersList()->RawCount()), static_cast<long long>(ContractorsList()->RawCount()));
     // Freeing the lists is not part of the start: a profile shows the start alone.
     std::fflush(stdout);
@@ -83,7 +91,7 @@ int main(int argc, char **argv)
     InstallUiHooks(&hooks);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--start"))
-        return RunStart(args.value(2));
+        return RunStart(args.value(2), args.value(3) != QLatin1String("only"));
     if (args.value(1) == QLatin1String("--read"))
         return RunRead(args.value(2));
     // A home kept for profiling one start: --prepare <folder/> <parties per list>.
@@ -100,11 +108,12 @@ int main(int argc, char **argv)
     PrepareHome(full, count);
     PrepareHome(empty, 0);
 
-    std::vector<double> fullTimes, emptyTimes, readTimes;
+    std::vector<double> fullTimes, makingTimes, emptyTimes, readTimes;
     double parties = 0, fileBytes = 0;
     for (int r = 0; r < runs; ++r) {
         QByteArray out = bench::RunChild({QStringLiteral("--start"), full});
         fullTimes.push_back(bench::Figure(out, "seconds"));
+        makingTimes.push_back(bench::Figure(out, "making"));
         parties = bench::Figure(out, "users") + bench::Figure(out, "contractors");
         emptyTimes.push_back(bench::Figure(bench::RunChild({QStringLiteral("--start"), empty}), "seconds"));
         out = bench::RunChild({QStringLiteral("--read"), full});
@@ -114,6 +123,7 @@ int main(int argc, char **argv)
     const double tFull = bench::Median(fullTimes), tEmpty = bench::Median(emptyTimes), tRead = bench::Median(readTimes);
     std::printf("Start-up of the data layer (no window), median of %d fresh processes\n", runs);
     std::printf("  %.0f parties in %.1f MB of files:   %8.1f ms\n", parties, fileBytes / 1e6, tFull * 1e3);
+    std::printf("  then making every party:          %8.1f ms\n", bench::Median(makingTimes) * 1e3);
     std::printf("  empty lists:                      %8.1f ms\n", tEmpty * 1e3);
     std::printf("  reading the two files:            %8.1f ms\n", tRead * 1e3);
     const double ratio = tFull / (tEmpty + tRead);

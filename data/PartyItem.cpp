@@ -51,21 +51,35 @@ tVqxItem *DefaultOf(tVqxList *list)
 {
     if (!list)
         return nullptr;
-    tVqxItem *first = nullptr;
-    tVqxItem *result = nullptr;
+    qsizetype first = -1;
+    qsizetype found = -1;
     // Loaded once; the entries are then walked without asking the file again.
+    // An entry still waiting to be made tells the first byte of its stored
+    // body, which is Domyslny: only the entry chosen is made.
     list->Count();
     const qsizetype count = list->RawCount();
-    for (qsizetype i = 0; i < count && !result; ++i)
-        if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i))) {
-            if (!first)
-                first = item;
-            if (item->Domyslny)
-                result = item;
+    for (qsizetype i = 0; i < count && found < 0; ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 firstByte = 0;
+        bool isDefault = false;
+        if (list->WaitingEntry(i, cls, firstByte)) {
+            if (!cls->InheritsFrom(tVqxItem::Class))
+                continue;
+            isDefault = firstByte != 0;
+        } else if (auto *item = dynamic_cast<tVqxItem *>(list->RawItem(i))) {
+            isDefault = item->Domyslny != 0;
+        } else {
+            continue;
         }
-    if (!result && first) {
-        first->Domyslny = 1; // not a change of the data: the list stays unmarked
-        result = first;
+        if (first < 0)
+            first = i;
+        if (isDefault)
+            found = i;
+    }
+    tVqxItem *result = found >= 0 ? static_cast<tVqxItem *>(list->RawItem(found)) : nullptr;
+    if (!result && first >= 0) {
+        result = static_cast<tVqxItem *>(list->RawItem(first));
+        result->Domyslny = 1; // not a change of the data: the list stays unmarked
     }
     list->SetCurrent(result);
     return result;
@@ -170,6 +184,48 @@ void tVqxItem::LoadFromStream(tVqxStream &stream)
     if (hasList2)
         Lista2.LoadBody(stream);
 }
+
+namespace {
+
+// Moves past a stored party item as LoadFromStream reads it, making nothing,
+// and accepts only what reading makes from these bytes alone: no field of an
+// older file to move (that marks the list), no sub-list, no tax record or
+// one of empty fields, and every block whole. Keep it in step with
+// LoadFromStream.
+bool SkipPlainPartyBody(tVqxStream &stream)
+{
+    stream.ReadByte(); // Domyslny
+    for (int i = 0; i < DaneStringRecordCount; ++i)
+        stream.SkipString();
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i) {
+        if (i != 1 && i != 3)
+            stream.SkipString();
+        else if (!stream.ReadStringBytes().isEmpty())
+            return false;
+    }
+    using V = TvqxGenericValues;
+    constexpr qint64 beforeDates = qint64(sizeof(V::Int) + sizeof(V::ExtFlag) + sizeof(qint32) + sizeof(V::Curr) +
+                                          sizeof(V::Bool));
+    if (stream.Remaining() < beforeDates + qint64(sizeof(V::Date)))
+        return false;
+    stream.SetPosition(stream.Position() + beforeDates);
+    if (!(stream.ReadDouble() <= 0)) // generic date 0 that reading would move (or not a number)
+        return false;
+    stream.SetPosition(stream.Position() + qint64(sizeof(V::Date)) - 8);
+    stream.ReadInt32(); // StalyRabat
+    stream.ReadInt32(); // StalaMarza
+    const quint8 hasTaxRecord = stream.ReadByte();
+    stream.ReadInt32(); // StalyTerminPlatnosci
+    if (stream.ReadByte() != 0 || stream.ReadByte() != 0) // sub-lists
+        return false;
+    constexpr qint64 reserved = qint64(decltype(tVqxItem::Rezerwa)::size());
+    if (stream.Remaining() < reserved)
+        return false;
+    stream.SetPosition(stream.Position() + reserved);
+    return !hasTaxRecord || SkipEmptySkarboweDane(stream);
+}
+
+} // namespace
 
 void tVqxItem::SaveToStream(tVqxStream &stream) const
 {
@@ -297,6 +353,8 @@ void RegisterPartyItemClass()
 {
     if (!FindStreamClassById(4021))
         RegisterStreamClass(tVqxItem::Class, 4021);
+    // Large party lists start without making every party at once.
+    RegisterDeferredReading(tVqxItem::Class, SkipPlainPartyBody);
 }
 
 // ---------------------------------------------------------------------------

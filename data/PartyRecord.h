@@ -21,6 +21,9 @@ class tVqxStream;
 
 // ---- Stored form ---------------------------------------------------------
 
+// The number of string records of the stored form.
+inline constexpr int DaneStringRecordCount = 18;
+
 // Writes the 18 string records ('|' inside a field written as '/').
 void WriteDane(const TDane &dane, tVqxStream &stream);
 // Reads the 18 string records into a cleared record and repairs what older

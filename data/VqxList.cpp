@@ -24,6 +24,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 // ---------------------------------------------------------------------------
@@ -176,6 +177,168 @@ bool tVqxObject::SaveToFile(const QString &fileName) const
 // ---------------------------------------------------------------------------
 // tVqxList: entries and ownership
 
+// ---------------------------------------------------------------------------
+// Deferred reading
+
+namespace {
+
+struct TDeferredClass {
+    const TVqxClass *Class;
+    TVqxBodySkipper Skip;
+};
+
+std::vector<TDeferredClass> &deferredClasses()
+{
+    static std::vector<TDeferredClass> value;
+    return value;
+}
+
+} // namespace
+
+void RegisterDeferredReading(const TVqxClass &cls, TVqxBodySkipper skipBody)
+{
+    for (TDeferredClass &d : deferredClasses())
+        if (d.Class == &cls) {
+            d.Skip = skipBody;
+            return;
+        }
+    deferredClasses().push_back({&cls, skipBody});
+}
+
+// The waiting records of a list: their bodies (the bytes after the class
+// identifier) one after another in blocks of kBlockBytes, and a table with
+// each record's class, place and first byte; an entry's Where is its
+// record's number in the table. A block is freed as soon as every record in
+// it has been made, so making the entries one after another never holds
+// more than one block beside the objects; the whole goes when none waits.
+struct tVqxList::TDeferredRecords {
+    static constexpr qint64 kBlockBytes = qint64(1) << 20;
+    struct TRecord {
+        const TVqxClass *Class;
+        quint32 Block;
+        quint32 Offset;
+        quint32 Length;
+        quint8 FirstByte;
+    };
+    struct TBlock {
+        std::unique_ptr<char[]> Bytes; // kBlockBytes, filled up to Used
+        qint64 Used = 0;
+        qsizetype Waiting = 0;
+    };
+    std::vector<TBlock> Blocks;
+    std::vector<TRecord> Records;
+    qsizetype Waiting = 0;
+};
+
+namespace {
+
+// The skipper of the class an identifier names, or nullptr.
+TVqxBodySkipper SkipperOf(quint16 id)
+{
+    const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
+    if (entry)
+        for (const TDeferredClass &d : deferredClasses())
+            if (d.Class == entry->Class)
+                return d.Skip;
+    return nullptr;
+}
+
+} // namespace
+
+bool tVqxList::DeferRecord(tVqxStream &stream)
+{
+    const qint64 start = stream.Position();
+    if (stream.Remaining() < 2)
+        return false;
+    const TVqxClass *cls = nullptr;
+    try {
+        const quint16 id = stream.ReadWord();
+        if (TVqxBodySkipper skip = SkipperOf(id); skip && skip(stream))
+            cls = FindStreamClassById(id)->Class;
+    } catch (const EReadError &) {
+    }
+    using TRecords = TDeferredRecords;
+    const qint64 body = stream.Position() - start - 2;
+    if (!cls || body <= 0 || body > TRecords::kBlockBytes ||
+        (m_deferred && m_deferred->Records.size() >= size_t(std::numeric_limits<quint32>::max()))) {
+        stream.SetPosition(start);
+        return false;
+    }
+    if (!m_deferred)
+        m_deferred = std::make_unique<TRecords>();
+    std::vector<TRecords::TBlock> &blocks = m_deferred->Blocks;
+    if (blocks.empty() || !blocks.back().Bytes || blocks.back().Used + body > TRecords::kBlockBytes) {
+        blocks.emplace_back();
+        blocks.back().Bytes.reset(new char[size_t(TRecords::kBlockBytes)]);
+    }
+    TRecords::TBlock &block = blocks.back();
+    char *p = block.Bytes.get() + block.Used;
+    stream.SetPosition(start + 2);
+    try {
+        stream.ReadBuffer(p, body);
+    } catch (const EReadError &) {
+        // The file became shorter while it was read: reading it at once
+        // reports that as always.
+        stream.SetPosition(start);
+        return false;
+    }
+    m_deferred->Records.push_back(
+        {cls, quint32(blocks.size() - 1), quint32(block.Used), quint32(body), quint8(p[0])});
+    block.Used += body;
+    ++block.Waiting;
+    ++m_deferred->Waiting;
+    m_items.push_back({nullptr, true, quint32(m_deferred->Records.size() - 1)});
+    return true;
+}
+
+TVqxPersistent *tVqxList::EntryItem(size_t index) const
+{
+    TEntry &e = m_items[index];
+    if (e.Item)
+        return e.Item;
+    using TRecords = TDeferredRecords;
+    const TRecords::TRecord &record = m_deferred->Records[e.Where];
+    TRecords::TBlock &block = m_deferred->Blocks[record.Block];
+    // As the object stream makes an object: a blank one of the class, owned
+    // by this list, then its body.
+    std::unique_ptr<TVqxPersistent> object(record.Class->CreateBlank());
+    tVqxObject *o = object->AsObject();
+    if (!o)
+        throw EvqxException(QStringLiteral(u"Klasa %1 nie jest obiektem i nie może być odczytana.")
+                                .arg(record.Class->ClassName()));
+    o->OwnerList = const_cast<tVqxList *>(this);
+    tVqxStream stream(QByteArray::fromRawData(block.Bytes.get() + record.Offset, qsizetype(record.Length)));
+    o->LoadFromStream(stream);
+    if (stream.Remaining() != 0)
+        throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: obiekt klasy %1 nie zajął całego zapisu.")
+                             .arg(record.Class->ClassName()));
+    e.Item = object.release();
+    if (--block.Waiting == 0)
+        block.Bytes.reset();
+    if (--m_deferred->Waiting == 0)
+        m_deferred.reset();
+    return e.Item;
+}
+
+void tVqxList::MakeDeferredEntries() const
+{
+    for (size_t i = 0; m_deferred && i < m_items.size(); ++i)
+        EntryItem(i);
+}
+
+bool tVqxList::WaitingEntry(qsizetype index, const TVqxClass *&cls, quint8 &firstByte) const
+{
+    if (index < 0 || index >= RawCount() || m_items[size_t(index)].Item)
+        return false;
+    const TDeferredRecords::TRecord &record = m_deferred->Records[m_items[size_t(index)].Where];
+    cls = record.Class;
+    firstByte = record.FirstByte;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// tVqxList
+
 tVqxList::tVqxList(TVqxPersistent *owner) { Owner = owner; }
 
 std::unique_ptr<tVqxList> tVqxList::CreateWorkList()
@@ -215,8 +378,9 @@ void tVqxList::FreeOwnedEntries()
     std::vector<TEntry> items;
     items.swap(m_items);
     m_current = nullptr;
+    m_deferred.reset();
     for (const TEntry &e : items) {
-        if (!e.Owned)
+        if (!e.Owned || !e.Item)
             continue;
         try {
             delete e.Item;
@@ -230,8 +394,9 @@ void tVqxList::GiveUpEntries()
     std::vector<TEntry> items;
     items.swap(m_items);
     m_current = nullptr;
+    m_deferred.reset();
     for (const TEntry &e : items) {
-        if (!e.Owned)
+        if (!e.Owned || !e.Item)
             continue;
         if (tVqxObject *o = e.Item->AsObject())
             o->OwnerList = nullptr;
@@ -247,7 +412,7 @@ void tVqxList::CheckIndex(qsizetype index, qsizetype limit) const
 
 TVqxPersistent *tVqxList::RawItem(qsizetype index) const
 {
-    return index >= 0 && index < RawCount() ? m_items[size_t(index)].Item : nullptr;
+    return index >= 0 && index < RawCount() ? EntryItem(size_t(index)) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +421,7 @@ TVqxPersistent *tVqxList::RawItem(qsizetype index) const
 tVqxObject *tVqxList::GetItem(qsizetype index)
 {
     if (index >= 0 && index < Count())
-        return m_items[size_t(index)].Item->AsObject();
+        return EntryItem(size_t(index))->AsObject();
     return nullptr;
 }
 
@@ -313,7 +478,7 @@ qsizetype tVqxList::IndexOf(const TVqxPersistent *object)
 {
     if (NotLoaded())
         Load();
-    auto it = std::find_if(m_items.begin(), m_items.end(), [object](const TEntry &e) { return e.Item == object; });
+    auto it = std::find_if(m_items.begin(), m_items.end(), [object](const TEntry &e) { return object && e.Item == object; });
     return it == m_items.end() ? -1 : qsizetype(it - m_items.begin());
 }
 
@@ -572,8 +737,12 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
             throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + error);
         if (ReadHeader(stream))
             CheckPassword();
+        // Objects of classes registered for it may be made on first use.
+        m_deferReading = true;
         LoadFromStream(stream);
+        m_deferReading = false;
     } catch (...) {
+        m_deferReading = false;
         // What was read must never be saved over the file.
         Unloaded = 1;
         m_file->SourceName.clear();
@@ -859,11 +1028,11 @@ tVqxObject *tVqxList::FindFirst(const TVqxPredicate &predicate, int direction)
     const qsizetype n = Count();
     if (direction == 0) {
         for (qsizetype i = 0; i < n && i < RawCount(); ++i)
-            if (tVqxObject *o = m_items[size_t(i)].Item->AsObject(); predicate(o))
+            if (tVqxObject *o = EntryItem(size_t(i))->AsObject(); predicate(o))
                 return o;
     } else if (direction == 1) {
         for (qsizetype i = qMin(n, RawCount()) - 1; i >= 0; --i)
-            if (tVqxObject *o = m_items[size_t(i)].Item->AsObject(); predicate(o))
+            if (tVqxObject *o = EntryItem(size_t(i))->AsObject(); predicate(o))
                 return o;
     }
     return nullptr;
@@ -874,7 +1043,7 @@ qsizetype tVqxList::Filter(tVqxList &target, const TVqxPredicate &predicate)
     target.Clear();
     const qsizetype n = Count();
     for (qsizetype i = 0; i < n && i < RawCount(); ++i) {
-        tVqxObject *o = m_items[size_t(i)].Item->AsObject();
+        tVqxObject *o = EntryItem(size_t(i))->AsObject();
         if (o && predicate(o))
             target.AddRaw(o);
     }
@@ -887,11 +1056,11 @@ void tVqxList::ForEach(const TVqxProcedure &procedure, int direction)
     const qsizetype n = Count();
     if (direction == 0) {
         for (qsizetype i = 0; i < n && i < RawCount(); ++i)
-            procedure(m_items[size_t(i)].Item->AsObject());
+            procedure(EntryItem(size_t(i))->AsObject());
     } else if (direction == 1) {
         for (qsizetype i = qMin(n, RawCount()) - 1; i >= 0; --i)
             if (i < RawCount())
-                procedure(m_items[size_t(i)].Item->AsObject());
+                procedure(EntryItem(size_t(i))->AsObject());
     }
 }
 
@@ -900,7 +1069,7 @@ void tVqxList::FillStrings(TStringsWithObjects &strings, bool shortNames)
     strings.clear();
     const qsizetype n = Count();
     for (qsizetype i = 0; i < n && i < RawCount(); ++i) {
-        auto *o = dynamic_cast<TVqxCustomCommonObject *>(m_items[size_t(i)].Item);
+        auto *o = dynamic_cast<TVqxCustomCommonObject *>(EntryItem(size_t(i)));
         if (o)
             strings.append({shortNames ? o->GetKrotkaNazwa() : o->OpisHtmlDoListy(), o});
     }
@@ -910,7 +1079,7 @@ void tVqxList::AddStdPola(const QString &prefix, QStringList &strings)
 {
     const qsizetype n = Count();
     for (qsizetype i = 0; i < n && i < RawCount(); ++i)
-        if (auto *o = dynamic_cast<TVqxCommonObject *>(m_items[size_t(i)].Item))
+        if (auto *o = dynamic_cast<TVqxCommonObject *>(EntryItem(size_t(i))))
             o->AddStdPola(prefix, strings);
 }
 
@@ -934,8 +1103,8 @@ void tVqxList::AddAll(const tVqxList *list)
 {
     if (!list || list == this)
         return;
-    for (const TEntry &e : list->m_items)
-        AddRaw(e.Item);
+    for (size_t i = 0; i < list->m_items.size(); ++i)
+        AddRaw(list->EntryItem(i));
 }
 
 qsizetype tVqxList::Add(TVqxPersistent *object)
@@ -995,6 +1164,7 @@ void tVqxList::Insert(qsizetype index, TVqxPersistent *object)
 
 std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index, bool journalErrorsStop)
 {
+    EntryItem(size_t(index));
     const TEntry e = m_items[size_t(index)];
     tVqxObject *o = e.Item->AsObject();
     if (o && !o->CanDelete())
@@ -1049,6 +1219,7 @@ void tVqxList::Move(qsizetype from, qsizetype to)
 
 void tVqxList::Sort(const TVqxCompare &compare)
 {
+    MakeDeferredEntries();
     std::stable_sort(m_items.begin(), m_items.end(), [&compare](const TEntry &a, const TEntry &b) {
         return compare(a.Item->AsObject(), b.Item->AsObject()) < 0;
     });
@@ -1078,7 +1249,34 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
     // A 16-bit kind list asks whether to keep what was read when an object
     // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
     const bool askOnFailure = !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
+    const bool defer = m_deferReading && !m_workList;
+    // The 16-bit form makes the last object read current; the 32-bit form
+    // leaves the current item as it was. A last object whose making waits is
+    // made at the end, so the current item is the same.
+    bool lastWaits = false;
+    auto settleCurrent = [&] {
+        if (lastWaits && !m_wideCount)
+            if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
+                m_current = o;
+    };
+    // Only records of a class registered for it may wait: the identifier
+    // last looked up is remembered, as lists mostly hold one class.
+    int lastId = -1;
+    bool lastMayWait = false;
     for (qint64 i = 0; i < count; ++i) {
+        if (defer && stream.Remaining() >= 2) {
+            const qint64 at = stream.Position();
+            const quint16 id = stream.ReadWord();
+            stream.SetPosition(at);
+            if (id != lastId) {
+                lastId = id;
+                lastMayWait = SkipperOf(id) != nullptr;
+            }
+            if (lastMayWait && DeferRecord(stream)) {
+                lastWaits = true;
+                continue;
+            }
+        }
         std::unique_ptr<TVqxPersistent> object;
         if (askOnFailure) {
             try {
@@ -1087,6 +1285,7 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
                 if (IsSilentAbort(e) || !KeepPartialRead(i, count, e.Message()))
                     throw;
                 m_readCutShort = true;
+                settleCurrent();
                 return;
             }
         } else {
@@ -1096,12 +1295,12 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
-        // The 16-bit form makes the last object read current; the 32-bit form
-        // leaves the current item as it was.
+        lastWaits = false;
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())
                 m_current = o;
     }
+    settleCurrent();
 }
 
 void tVqxList::SaveToStream(tVqxStream &stream) const
@@ -1131,7 +1330,7 @@ void tVqxList::SaveToStream(tVqxStream &stream) const
             ui.ShowStatusText(QStringLiteral(u"Tworzę listę ") + kindName + QStringLiteral("  ") + QString::number(i) +
                               QStringLiteral(" | ") + QString::number(percent) + QStringLiteral(" %"));
         }
-        stream.WriteObject(m_items[size_t(i)].Item, this);
+        stream.WriteObject(EntryItem(size_t(i)), this);
     }
 }
 

@@ -224,7 +224,15 @@ public:
     // The number of entries; never loads.
     qsizetype RawCount() const { return qsizetype(m_items.size()); }
     // The entry at index, without loading or checks; nullptr out of range.
+    // An entry whose making was put off (see RegisterDeferredReading) is
+    // made now.
     TVqxPersistent *RawItem(qsizetype index) const;
+    // For an entry whose making is still put off: its class and the first
+    // byte of its stored body (the byte after the class identifier), and
+    // true. That byte is kept beside the entry, so a walk over the waiting
+    // entries for it touches none of their stored bytes. False for an entry
+    // that is made (or an index out of range); nothing is made either way.
+    bool WaitingEntry(qsizetype index, const TVqxClass *&cls, quint8 &firstByte) const;
     // The position of object, or -1.
     virtual qsizetype IndexOf(const TVqxPersistent *object);
     // Save when NeedsSave.
@@ -344,10 +352,23 @@ protected:
     bool m_wideCount = false;
 
 private:
+    // Item is nullptr while the entry's making is put off: Where is then the
+    // number of its waiting record (see TDeferredRecords in the .cpp).
     struct TEntry {
         TVqxPersistent *Item;
         bool Owned;
+        quint32 Where = 0;
     };
+    struct TDeferredRecords;
+    // The entry's object, made first when its making was put off.
+    TVqxPersistent *EntryItem(size_t index) const;
+    // Every entry made (before sorting or writing the list).
+    void MakeDeferredEntries() const;
+    // At an object record of a class registered for deferred reading whose
+    // body its skipper accepts: keeps the record's bytes, adds an entry to be
+    // made on first use and returns true. Otherwise the stream is left where
+    // it was and false is returned.
+    bool DeferRecord(tVqxStream &stream);
     // Adopts object when it belongs to no list; whether this list owns it now.
     bool Adopt(TVqxPersistent *object);
     // Gives up every entry (adopted ones go to the retire bin).
@@ -376,7 +397,11 @@ private:
     bool m_workList = false;
     bool m_readCutShort = false;
     bool m_partialOriginalPending = false; // a partial read not yet saved over
-    std::vector<TEntry> m_items;
+    bool m_deferReading = false;           // a file is being read: records may wait
+    // Entries are made from waiting records on first use, also through const
+    // access, hence mutable.
+    mutable std::vector<TEntry> m_items;
+    mutable std::unique_ptr<TDeferredRecords> m_deferred;
     tVqxObject *m_current = nullptr;
     // What only a list with a file of its own uses: sub-lists and work
     // lists, by far the most lists, carry a null pointer.
@@ -444,6 +469,20 @@ public:
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 };
+
+// Deferred reading. Reading a data file (LoadFromFile) need not make every
+// object at once: for a class registered here, an object record whose body
+// skipBody accepts is kept as its bytes, and the object is made from them
+// when the list first hands it out (RawItem, GetItem, walking, sorting,
+// writing, taking it out). skipBody moves past a body without making
+// anything and returns true only when reading that body would make the
+// object from exactly those bytes with no effect beyond the object itself
+// (nothing marked, nothing asked, nothing nested); for anything else it
+// returns false (or raises EReadError) and the object is read at once, as
+// always. The 16-bit form's last object is made at once (it becomes
+// current). Registering a class again replaces its skipper.
+using TVqxBodySkipper = bool (*)(tVqxStream &stream);
+void RegisterDeferredReading(const TVqxClass &cls, TVqxBodySkipper skipBody);
 
 // Creates an owning list (with owner) when list is empty, then reads a list
 // body into it.

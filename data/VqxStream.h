@@ -129,6 +129,19 @@ public:
         return ReadStringBytesHere();
     }
     // Windows-1250 bytes as text.
+    // Moves past a string record without looking at its text (raising as
+    // ReadStringBytes does).
+    void SkipString()
+    {
+        if (m_pos >= m_windowStart && m_pos + 2 <= WindowEnd()) {
+            const qint16 word = qFromLittleEndian<qint16>(m_buf.constData() + (m_pos - m_windowStart));
+            if (word >= 0 && word <= Remaining() - 2) {
+                m_pos += 2 + word;
+                return;
+            }
+        }
+        m_pos += ReadStringLength();
+    }
     static QString DecodeText(QByteArrayView bytes);
     // The same, but when likely already holds that text it is returned
     // itself: the two share one copy and nothing is allocated.

@@ -1,6 +1,7 @@
 #include "modules/ModulesParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -10,4 +11,5 @@ void RegisterModulesParts()
     AddDataLayerStep(StartComplaintsList, FreeComplaintsList);
     RegisterCarClasses();
     AddDataLayerStep(StartCarLists, FreeCarLists);
+    RegisterKalkulatorStopyRzeczywistej();
 }

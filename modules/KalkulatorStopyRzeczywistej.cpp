@@ -127,9 +127,9 @@ TeKalkulatorStopyRzeczywistej::TeKalkulatorStopyRzeczywistej(QWidget *parent) : 
             edit->setMaximumWidth(140);
             grid->addWidget(edit, row, 1);
             if (readOut)
-                grid->addWidget(readOut, row, 2);
+                grid->addWidget(readOut, row, 2, Qt::AlignVCenter);
             if (more)
-                grid->addWidget(more, row, 3);
+                grid->addWidget(more, row, 3, Qt::AlignVCenter);
             ++row;
         };
         add(QStringLiteral(u"Kwota kredytu:"), ceKredytKwota);

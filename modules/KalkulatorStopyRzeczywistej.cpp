@@ -8,6 +8,7 @@
 #include "core/FileHelpers.h"
 #include "core/UiHooks.h"
 #include "data/Services.h"
+#include "documents/WizardForms.h"
 #include "platform/ProgramFolder.h"
 #include "printing/PrintMarkup.h"
 #include "printing/TablePrint.h"
@@ -46,11 +47,7 @@ QString g_lastMailAddress;
 
 TvqxClickableLabel *NewLabel(QWidget *parent, const char *name, const QString &caption = QString())
 {
-    auto *label = new TvqxClickableLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->SetHtmlAware(true);
-    label->SetCaption(caption);
-    return label;
+    return WizardLink(parent, name, caption);
 }
 
 QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
@@ -256,14 +253,13 @@ TeKalkulatorStopyRzeczywistej::TeKalkulatorStopyRzeczywistej(QWidget *parent) : 
         if (page == kPageWejscie)
             CheckPage0();
     });
-    bDalej->SetOnGetNextTab([this](int current, int &next, TvqxDAlejWstecz, bool &) {
+    // Page 1 only for independent instalments, both ways.
+    const auto skipPrincipalPage = [this](int current, int &next, TvqxDAlejWstecz, bool &) {
         if (!rbRatyNiezalezne->isChecked() && next == kPageKapital)
             next = current == kPageWejscie ? kPageHarmonogram : kPageWejscie;
-    });
-    bAnuluj->SetOnGetNextTab([this](int current, int &next, TvqxDAlejWstecz, bool &) {
-        if (!rbRatyNiezalezne->isChecked() && next == kPageKapital)
-            next = current == kPageWejscie ? kPageHarmonogram : kPageWejscie;
-    });
+    };
+    bDalej->SetOnGetNextTab(skipPrincipalPage);
+    bAnuluj->SetOnGetNextTab(skipPrincipalPage);
     ts->SetOnClick([this] { EnterPage(ts->TabIndex()); });
 
     // Today when created; the first repayment a month on.
@@ -395,6 +391,11 @@ bool TeKalkulatorStopyRzeczywistej::EditKapitalCell(int row, int col, QString &t
 // ---- Page 2 ------------------------------------------------------------------------
 
 void TeKalkulatorStopyRzeczywistej::ShowPage2()
+{
+    WithinMoneyRange([this] { FillSchedule(); });
+}
+
+void TeKalkulatorStopyRzeczywistej::FillSchedule()
 {
     ReadInputs();
     if (Kredyt.Rodzaj != rrNiezalezne)

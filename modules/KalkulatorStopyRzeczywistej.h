@@ -69,6 +69,7 @@ public:
 private:
     void ReadInputs();
     void FillKapitalGrid();
+    void FillSchedule();
 
     bool m_loading = false;
 };

@@ -30,12 +30,12 @@ constexpr qint64 kLastStep = 10000000;
 
 long double GridX(qint64 k) { return (10000.0L + k) / 10000.0L; }
 
-// Runs a computation; an amount leaving the money range on the way becomes
-// the "too big" message.
-template <class F> auto InMoneyRange(F f)
+} // namespace
+
+void WithinMoneyRange(const std::function<void()> &call)
 {
     try {
-        return f();
+        call();
     } catch (const Exception &e) {
         const QString m = e.Message();
         if (m == QStringLiteral("Kwota poza zakresem!") || m == QStringLiteral("Liczba poza zakresem!"))
@@ -43,8 +43,6 @@ template <class F> auto InMoneyRange(F f)
         throw;
     }
 }
-
-} // namespace
 
 QString PercentPlainText(Money value)
 {
@@ -204,7 +202,7 @@ Money TStopaRzeczywista::SumaKapitalu() const
 
 void TStopaRzeczywista::ComputePage2()
 {
-    InMoneyRange([this] { ComputeSchedule(); });
+    WithinMoneyRange([this] { ComputeSchedule(); });
 }
 
 void TStopaRzeczywista::ComputeSchedule()
@@ -337,7 +335,9 @@ long double TStopaRzeczywista::Discounted(long double x) const
 
 std::optional<Money> TStopaRzeczywista::RealRate() const
 {
-    return InMoneyRange([this] { return SearchRate(); });
+    std::optional<Money> rate;
+    WithinMoneyRange([&] { rate = SearchRate(); });
+    return rate;
 }
 
 std::optional<Money> TStopaRzeczywista::SearchRate() const

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,10 @@ private:
     void Merge(const std::vector<TRataKredytu> &rows);
     long double Discounted(long double x) const;
 };
+
+// Runs the call; an amount leaving the money range on the way raises
+// TooBigNumbersMessage instead.
+void WithinMoneyRange(const std::function<void()> &call);
 
 // "8,62 %": a rounded amount as a plain number with " %".
 QString PercentPlainText(Money value);

@@ -16,8 +16,11 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
+#include "ui/FlatTabSet.h"
+#include "ui/WizardButton.h"
 
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,4 +304,41 @@ TEST_F(RealRateTest, TheShellSlotAndTheNewDocumentEntryAreFilled)
     EXPECT_TRUE(IsNewDocumentFormRegistered(22));
     UnregisterNewDocumentForms();
     ShellCommands().RealRateCalculator.Register({});
+}
+
+TEST_F(RealRateTest, TheWizardSkipsThePrincipalPageOfEqualInstalmentsAndStopsOnBadInputs)
+{
+    TScriptedUiHooks ui;
+    TeKalkulatorStopyRzeczywistej f;
+    f.show();
+    Fill(f, 12, QStringLiteral("15-02-2007"));
+    QTest::mouseClick(f.bDalej, Qt::LeftButton);
+    EXPECT_EQ(f.ts->TabIndex(), 2);
+    EXPECT_EQ(f.lbKosztCalkowity->Caption(), QStringLiteral(u"861,85 zł"));
+    QTest::mouseClick(f.bAnuluj, Qt::LeftButton);
+    EXPECT_EQ(f.ts->TabIndex(), 0);
+
+    f.rbRatyNiezalezne->setChecked(true);
+    QTest::mouseClick(f.bDalej, Qt::LeftButton);
+    EXPECT_EQ(f.ts->TabIndex(), 1);
+    EXPECT_EQ(f.sgKapital->RowCount(), 14);
+    QTest::mouseClick(f.bAnuluj, Qt::LeftButton);
+
+    struct TCase {
+        std::function<void()> Spoil;
+        const char *Message;
+    } cases[] = {
+        {[&] { f.ceKredytProcent->SetValue(Money()); }, "Podaj stopę odsetek."},
+        {[&] { f.eDataSplaty->setText(QStringLiteral("14-01-2007")); }, "Podaj poprawną datę pierwszej spłaty!"},
+        {[&] { f.ceKredytIloscRat->SetInteger(501); }, "Max 500 rat!"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Message);
+        Fill(f, 12, QStringLiteral("15-02-2007"));
+        c.Spoil();
+        ui.ExpectMessage(true, QString::fromUtf8(c.Message));
+        QTest::mouseClick(f.bDalej, Qt::LeftButton);
+        EXPECT_EQ(f.ts->TabIndex(), 0);
+    }
+    EXPECT_TRUE(ui.AllAnswered());
 }

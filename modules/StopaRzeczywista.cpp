@@ -325,11 +325,23 @@ Money TStopaRzeczywista::KosztProcent() const
 
 // ---- Page 3 --------------------------------------------------------------------
 
-long double TStopaRzeczywista::Discounted(long double x) const
+std::vector<TStopaRzeczywista::TFlow> TStopaRzeczywista::Flows() const
 {
-    long double s = (C + F).Value();
+    std::vector<TFlow> flows;
+    flows.reserve(Harmonogram.size() + 1);
+    flows.push_back({double((C + F).Value()), 0.0});
     for (const TRataKredytu &row : Harmonogram)
-        s += (row.Kapital + row.Odsetki).Value() / std::pow(x, row.Dni / 365.0L);
+        flows.push_back({double((row.Kapital + row.Odsetki).Value()), row.Dni / 365.0});
+    return flows;
+}
+
+// The sum of the flows discounted at x a year: amount / x^(days / 365).
+double TStopaRzeczywista::Discounted(const std::vector<TFlow> &flows, double x)
+{
+    const double lx = std::log(x);
+    double s = 0;
+    for (const TFlow &f : flows)
+        s += f.Years == 0.0 ? f.Amount : f.Amount * std::exp(-f.Years * lx);
     return s;
 }
 
@@ -346,8 +358,9 @@ std::optional<Money> TStopaRzeczywista::SearchRate() const
         return Money();
     if (A - C - F < Money())
         RaiseError(QStringLiteral(u"Opłaty przekroczyły sumę kredytu!"));
-    const long double a = A.Value();
-    auto fits = [&](qint64 k) { return Discounted(GridX(k)) - a <= 0.01L; };
+    const double a = double(A.Value());
+    const std::vector<TFlow> flows = Flows();
+    auto fits = [&](qint64 k) { return Discounted(flows, double(GridX(k))) - a <= 0.01; };
     if (!fits(kLastStep))
         return std::nullopt;
     // S falls as x grows: the first grid point that fits, by halving.
@@ -366,9 +379,10 @@ std::optional<Money> TStopaRzeczywista::RealRateByWalk() const
 {
     if (!Obliczony || Harmonogram.empty())
         return Money();
-    const long double a = A.Value();
+    const double a = double(A.Value());
+    const std::vector<TFlow> flows = Flows();
     for (qint64 k = kFirstStep; k <= kLastStep; ++k)
-        if (Discounted(GridX(k)) - a <= 0.01L)
+        if (Discounted(flows, double(GridX(k))) - a <= 0.01)
             return Money::FromUnits(k);
     return std::nullopt;
 }

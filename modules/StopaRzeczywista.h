@@ -95,7 +95,12 @@ private:
     void BuildPrincipal(std::vector<TRataKredytu> &rows) const;
     void RecountOutstanding(std::vector<TRataKredytu> &rows) const;
     void Merge(const std::vector<TRataKredytu> &rows);
-    long double Discounted(long double x) const;
+    struct TFlow {
+        double Amount;
+        double Years; // days from granting / 365
+    };
+    std::vector<TFlow> Flows() const;
+    static double Discounted(const std::vector<TFlow> &flows, double x);
 };
 
 // Runs the call; an amount leaving the money range on the way raises

@@ -436,8 +436,8 @@ void TeKalkulatorStopyRzeczywistej::FillSchedule()
 
 void TeKalkulatorStopyRzeczywistej::ShowPage3()
 {
-    if (Kredyt.Harmonogram.empty() && Kredyt.Obliczony)
-        ShowPage2();
+    // From the inputs as they stand (page 1's edits kept for independent instalments).
+    ShowPage2();
     const std::optional<Money> rate = Kredyt.RealRate();
     if (rate)
         lbStopaRzeczywista->SetCaption(PercentPlainText(Money::FromUnits(rate->Units() * 100)));

@@ -211,7 +211,7 @@ void TStopaRzeczywista::ComputeSchedule()
     std::vector<TRataKredytu> rows;
     if (Rodzaj == rrNiezalezne) {
         // Always from the principal schedule of page 1 (edited or not).
-        if (Kapital.empty() || !Obliczony || N == 0)
+        if (Kapital.empty() || !Obliczony)
             ComputePage1();
         if (Kapital.empty())
             return;
@@ -228,7 +228,9 @@ void TStopaRzeczywista::ComputeSchedule()
         // The days before `from` only move the outstanding principal on.
         for (; it != dueByDay.end() && it->first < from; ++it)
             outstanding -= it->second;
-        for (int i = 1; i <= N; ++i) {
+        // One interest row per instalment (N may hold the last merge's count).
+        const int instalments = int(Kapital.size());
+        for (int i = 1; i <= instalments; ++i) {
             TRataKredytu interest;
             interest.Data = AddMonths(i, first);
             const int to = WholeDays(interest.Data); // the period ends the day before

@@ -134,9 +134,15 @@ TEST_F(RealRateTest, IndependentInstalmentsChargeNoInterestAfterFullRepayment)
     EXPECT_EQ(interest, Money::FromValue((3000.0L * 31 + 1000.0L * 28) * 0.12L / 365));
     // A second visit starts from page 1's schedule again, not the merged rows.
     const auto first = k.Harmonogram;
-    k.ComputePage2();
-    EXPECT_EQ(k.Harmonogram.size(), first.size());
-    EXPECT_EQ(k.SumaOdsetek(), interest);
+    for (int visit = 0; visit < 2; ++visit) {
+        k.ComputePage2();
+        ASSERT_EQ(k.Harmonogram.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(k.Harmonogram[i].Data, first[i].Data);
+            EXPECT_EQ(k.Harmonogram[i].Kapital, first[i].Kapital);
+            EXPECT_EQ(k.Harmonogram[i].Odsetki, first[i].Odsetki);
+        }
+    }
 }
 
 TEST_F(RealRateTest, IndependentEditsAboveTheAmountAreRefused)

@@ -50,6 +50,12 @@ TvqxClickableLabel *NewLabel(QWidget *parent, const char *name, const QString &c
     return WizardLink(parent, name, caption);
 }
 
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
 
 void SetupResultGrid(TVqxGrid *grid, const QStringList &titles)
@@ -90,29 +96,19 @@ TeKalkulatorStopyRzeczywistej::TeKalkulatorStopyRzeczywistej(QWidget *parent) : 
     {
         auto *grid = new QGridLayout(page);
         grid->setContentsMargins(12, 10, 12, 10);
-        ceKredytKwota = new TvqxCurrencyEdit(page);
-        ceKredytKwota->setObjectName(QStringLiteral("ceKredytKwota"));
-        ceKredytProcent = new TvqxNumberEdit(page);
-        ceKredytProcent->setObjectName(QStringLiteral("ceKredytProcent"));
+        ceKredytKwota = Named(new TvqxCurrencyEdit(page), "ceKredytKwota");
+        ceKredytProcent = Named(new TvqxNumberEdit(page), "ceKredytProcent");
         ceKredytProcent->SetDisplayFormat(QStringLiteral("0.00##"));
-        ceProwizja = new TvqxNumberEdit(page);
-        ceProwizja->setObjectName(QStringLiteral("ceProwizja"));
+        ceProwizja = Named(new TvqxNumberEdit(page), "ceProwizja");
         ceProwizja->SetDisplayFormat(QStringLiteral("0.00##"));
-        ceOplata = new TvqxCurrencyEdit(page);
-        ceOplata->setObjectName(QStringLiteral("ceOplata"));
-        ceKredytIloscRat = new TvqxNumberEdit(page);
-        ceKredytIloscRat->setObjectName(QStringLiteral("ceKredytIloscRat"));
+        ceOplata = Named(new TvqxCurrencyEdit(page), "ceOplata");
+        ceKredytIloscRat = Named(new TvqxNumberEdit(page), "ceKredytIloscRat");
         ceKredytIloscRat->SetDisplayFormat(QStringLiteral("0"));
-        deKredytData = new TvqxDateEdit(page);
-        deKredytData->setObjectName(QStringLiteral("deKredytData"));
-        eDataSplaty = new TvqxDateEdit(page);
-        eDataSplaty->setObjectName(QStringLiteral("eDataSplaty"));
-        rbRatyStale = new QRadioButton(QStringLiteral(u"raty równe"), page);
-        rbRatyStale->setObjectName(QStringLiteral("rbRatyStale"));
-        rbRatyMalejace = new QRadioButton(QStringLiteral(u"raty malejące"), page);
-        rbRatyMalejace->setObjectName(QStringLiteral("rbRatyMalejace"));
-        rbRatyNiezalezne = new QRadioButton(QStringLiteral(u"raty niezależne (harmonogram spłaty kapitału)"), page);
-        rbRatyNiezalezne->setObjectName(QStringLiteral("rbRatyNiezalezne"));
+        deKredytData = Named(new TvqxDateEdit(page), "deKredytData");
+        eDataSplaty = Named(new TvqxDateEdit(page), "eDataSplaty");
+        rbRatyStale = Named(new QRadioButton(QStringLiteral(u"raty równe"), page), "rbRatyStale");
+        rbRatyMalejace = Named(new QRadioButton(QStringLiteral(u"raty malejące"), page), "rbRatyMalejace");
+        rbRatyNiezalezne = Named(new QRadioButton(QStringLiteral(u"raty niezależne (harmonogram spłaty kapitału)"), page), "rbRatyNiezalezne");
         rbRatyStale->setChecked(true);
         lbKredytProcEf = NewLabel(page, "lbKredytProcEf");
         lbKredytProcMc = NewLabel(page, "lbKredytProcMc");

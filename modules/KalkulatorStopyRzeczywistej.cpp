@@ -360,7 +360,9 @@ void TeKalkulatorStopyRzeczywistej::FillKapitalGrid()
     }
     for (int c = 0; c < 6; ++c)
         sgKapital->SetText(n + 1, c, QString());
-    sgKapital->SetText(n + 1, 3, QStringLiteral("<b>") + MoneyToText(Kredyt.SumaKapitalu()) + QStringLiteral("</b>"));
+    sgKapital->SetCell(n + 1, 3,
+                       sgKapital->AlignmentMark(3) + QStringLiteral("<b>") + MoneyToText(Kredyt.SumaKapitalu()) +
+                           QStringLiteral("</b>"));
     sgKapital->EndUpdate();
 }
 

@@ -292,6 +292,7 @@ TEST_F(RealRateTest, ThePrincipalGridTakesDatesAndPartsButNotTheRunningSum)
     f.rbRatyNiezalezne->setChecked(true);
     f.CheckPage0();
     f.EnterPage(1);
+    EXPECT_EQ(f.sgKapital->PlainCell(4, 3), QStringLiteral(u"10.000,00 zł"));
     EXPECT_FALSE(f.sgKapital->CanEditCell(1, 4));
     EXPECT_FALSE(f.sgKapital->CanEditCell(3, 3));
     EXPECT_TRUE(f.sgKapital->TypeCell(1, 3, QStringLiteral("5000")));

@@ -6,6 +6,7 @@
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTester.h"
+#include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -20,4 +21,5 @@ void RegisterModulesParts()
     RegisterKalkulatorWalutowy();
     RegisterKalkulatoryFinansowe();
     RegisterCarModules();
+    RegisterKalkulatorStopyRzeczywistej();
 }

@@ -7,6 +7,7 @@
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/Ryczalt.h"
 #include "taxes/SkladkiZUS.h"
 
 void RegisterTaxesParts()
@@ -19,4 +20,5 @@ void RegisterTaxesParts()
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
+    RegisterRyczaltParts();
 }

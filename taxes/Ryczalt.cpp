@@ -1,0 +1,548 @@
+#include "taxes/Ryczalt.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/PartyRecord.h"
+#include "data/ReservedBytesStream.h"
+#include "data/Services.h"
+#include "data/VqxStream.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
+#include "taxes/SkladkiZUS.h"
+#include "taxes/TaxScale.h"
+
+#include <QSet>
+
+namespace {
+
+std::unique_ptr<tVqxList> &registerList()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+bool ValidCategory(int k) { return k >= 1 && k <= KategorieRyczaltuCount; }
+
+// The rates in units of 0,0001 of the whole: 3 % is 300.
+constexpr qint64 kRateUnits[KategorieRyczaltuCount] = {300, 550, 850, 1700, 2000, 1000};
+
+void AddMc(TMiesiacRyczalt &m, int n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
+
+// The fields a year's record sums from its months.
+constexpr int kYearFields[] = {11, 12, 13, 14, 15, 16, 2, 41, 43, 42, 44, 45, 46, 47, 49, 4};
+
+TCustomFaktura *AsDocument(TVqxPersistent *item)
+{
+    return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
+}
+
+// The days of a calendar month, tested by number instead of by calendar
+// parts (the same answer as IsSameMonth).
+class TMonthSpan {
+public:
+    explicit TMonthSpan(TDateTime anyDay)
+        : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
+    {
+    }
+    bool Contains(TDateTime date) const
+    {
+        // Days before 1900 count their time of day backwards: the calendar decides.
+        if (m_first < 1 || date < 1)
+            return IsSameMonth(date, m_month);
+        return date >= m_first && date < m_next;
+    }
+
+private:
+    TDateTime m_first, m_next, m_month;
+};
+
+} // namespace
+
+QString KategoriaRyczaltuName(int k)
+{
+    static const char16_t *const names[KategorieRyczaltuCount] = {u"Sprzedaż",    u"Produkcja",   u"Usługi",
+                                                                  u"Ryczałt 17%", u"Ryczałt 20%", u"Ryczałt 10%"};
+    return ValidCategory(k) ? QString::fromUtf16(names[k - 1]) : QString();
+}
+
+Money StawkaRyczaltu(int k) { return ValidCategory(k) ? Money::FromUnits(kRateUnits[k - 1]) : Money(); }
+
+QString StawkaRyczaltuText(int k)
+{
+    static const char *const texts[KategorieRyczaltuCount] = {"3%", "5,5%", "8,5%", "17%", "20%", "10%"};
+    return ValidCategory(k) ? QString::fromLatin1(texts[k - 1]) : QString();
+}
+
+// ---------------------------------------------------------------------------
+// TWpisRyczalt
+
+VQX_DEFINE_CLASS(TWpisRyczalt, TvqxGenericItem)
+
+void TWpisRyczalt::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    ReadDane(Dane, stream);
+}
+
+void TWpisRyczalt::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    WriteDane(Dane, stream);
+}
+
+void TWpisRyczalt::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *entry = dynamic_cast<const TWpisRyczalt *>(other);
+    if (!entry || entry == this || DaneEqual(Dane, entry->Dane))
+        return;
+    Dane = entry->Dane;
+    Changed();
+}
+
+bool TWpisRyczalt::IsSame(const TvqxGenericItem *other) const
+{
+    const auto *entry = dynamic_cast<const TWpisRyczalt *>(other);
+    return entry && TvqxGenericItem::IsSame(other) && DaneEqual(Dane, entry->Dane);
+}
+
+QString TWpisRyczalt::ExportRow(QChar separator) const
+{
+    return TvqxGenericItem::ExportRow(separator) + DaneExportRow(Dane, QString(separator));
+}
+
+QString TWpisRyczalt::ExportHeader(QChar separator) const
+{
+    return TvqxGenericItem::ExportHeader(separator) + DaneExportHeader(QString(separator));
+}
+
+QString TWpisRyczalt::OpisHtmlDoListy() const { return EscapeMarkup(Numer() + u' ' + Tresc()); }
+
+Money TWpisRyczalt::PrzychodRazem() const
+{
+    Money total;
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        total += Przychod(k);
+    return total;
+}
+
+bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
+{
+    Dane = document.DaneKontrahenta;
+    SetAutomatyczny(true);
+    SetTresc(document.GetLineNamesText());
+    SetNumer(document.GetStr(0));
+    SetUwagi(QString());
+    SetDataWpisu(document.GetDate(0));
+    SetDataSprzedazy(document.GetDate(1));
+    SetBrutto(document.GetGrossTotal());
+    const int defaultCategory = Opcje().DomyslnyRyczalt;
+    Money revenue[KategorieRyczaltuCount];
+    for (qsizetype i = 0; i < document.LineCount(); ++i) {
+        TTowaryItem *line = document.Line(i);
+        if (!line)
+            continue;
+        const Money value = line->GetValuePln();
+        // The default written into the line marks it, and through it the
+        // document's list, changed: the invoice is saved with its category.
+        if (line->GetInt(1) == 0 && defaultCategory != 0)
+            line->SetInt(1, defaultCategory);
+        const int k = line->GetInt(1);
+        if (ValidCategory(k))
+            revenue[k - 1] += value;
+    }
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        SetPrzychod(k, revenue[k - 1]);
+    Changed();
+    return PrzychodRazem() != Money();
+}
+
+// ---------------------------------------------------------------------------
+// TMiesiacRyczalt
+
+VQX_DEFINE_CLASS(TMiesiacRyczalt, tVqxMegaItem)
+
+TMiesiacRyczalt::TMiesiacRyczalt() = default;
+TMiesiacRyczalt::~TMiesiacRyczalt() = default;
+
+void TMiesiacRyczalt::LoadFromStream(tVqxStream &stream)
+{
+    tVqxMegaItem::LoadFromStream(stream);
+    ReadReserved(Rezerwa, stream);
+    Wpisy.LoadBody(stream);
+    Lista2.LoadBody(stream);
+    Lista3.LoadBody(stream);
+}
+
+void TMiesiacRyczalt::SaveToStream(tVqxStream &stream) const
+{
+    tVqxMegaItem::SaveToStream(stream);
+    WriteReserved(Rezerwa, stream);
+    Wpisy->SaveToStream(stream);
+    Lista2->SaveToStream(stream);
+    Lista3->SaveToStream(stream);
+}
+
+QString TMiesiacRyczalt::OpisHtmlDoListy() const
+{
+    return FormatSafe(u"<b>%s %s</b>", {EscapeMarkup(Dopisek()), FormatDateTime(u"mmmm yyyy", Miesiac())}) +
+           (Zamkniety() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
+}
+
+QString TMiesiacRyczalt::GetKrotkaNazwa() const
+{
+    // The description as plain text, for questions and titles.
+    return (Dopisek() + u' ' + FormatDateTime(u"mmmm yyyy", Miesiac())).trimmed() +
+           (Zamkniety() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
+}
+
+TRyczalt *TMiesiacRyczalt::Rejestr() const
+{
+    return OwnerList && OwnerList->Owner ? dynamic_cast<TRyczalt *>(OwnerList->Owner->AsObject()) : nullptr;
+}
+
+qsizetype TMiesiacRyczalt::EntryCount() const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TWpisRyczalt *TMiesiacRyczalt::Entry(qsizetype index) const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    if (!list || index < 0 || index >= list->RawCount())
+        return nullptr;
+    TVqxPersistent *item = list->RawItem(index);
+    if (item && &item->ClassType() == &TWpisRyczalt::Class)
+        return static_cast<TWpisRyczalt *>(item);
+    return dynamic_cast<TWpisRyczalt *>(item);
+}
+
+TWpisRyczalt *TMiesiacRyczalt::AddEntry(std::unique_ptr<TWpisRyczalt> entry)
+{
+    TWpisRyczalt *added = entry.get();
+    if (!added || Wpisy->Add(added) < 0)
+        return nullptr;
+    entry.release();
+    return added;
+}
+
+Money TMiesiacRyczalt::UnroundedTaxDue() const { return Mc(101) - Mc(43); }
+
+void TMiesiacRyczalt::ComputeTax()
+{
+    const Money revenue = Mc(2);
+    const Money deduction = Mc(109) + Mc(41);
+    const Money one = Money::FromInteger(1);
+    Money tax;
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
+        // Shares and allocated deductions to four decimals (the money unit);
+        // without revenue every category carries the whole deduction.
+        const Money share = revenue > Money() ? Mc(McPrzychod(k)) / revenue : one;
+        SetMc(McUdzial(k), share);
+        const Money allocated = deduction * share;
+        SetMc(McOdliczenie(k), allocated);
+        const Money base = RoundToWholeZloty(Mc(McPrzychod(k)) - allocated);
+        SetMc(McPodstawa(k), base);
+        const Money categoryTax = MoneyProduct(base, StawkaRyczaltu(k), kStepGrosz);
+        SetMc(McPodatek(k), categoryTax);
+        tax += categoryTax;
+    }
+    SetMc(101, tax);
+    const Money due = UnroundedTaxDue();
+    const Money rounded = YearOf(Miesiac()) < 2006 ? RoundTo10Grosze(due) : RoundToWholeZloty(due);
+    SetMc(103, rounded < Money() ? Money() : rounded);
+}
+
+void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
+{
+    if (!other || Zamkniety())
+        return;
+    for (int n : kYearFields)
+        AddMc(*this, n, other->Mc(n));
+    ComputeTax();
+}
+
+bool TMiesiacRyczalt::ContainsDocument(const TCustomFaktura &document) const
+{
+    const QString number = document.GetStr(0);
+    for (qsizetype i = 0; i < EntryCount(); ++i)
+        if (const TWpisRyczalt *entry = Entry(i); entry && entry->Automatyczny() && entry->Numer() == number)
+            return true;
+    return false;
+}
+
+void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &zus)
+{
+    const Money pension = zus.Kwota(szEmerytalna), disability = zus.Kwota(szRentowa),
+                sickness = zus.Kwota(szChorobowa), accident = zus.Kwota(szWypadkowa),
+                labourFund = zus.Kwota(szFunduszPracy), health = zus.Kwota(szZdrowotna);
+    SetMc(42, health);
+    SetMc(43, zus.Kwota(szZdrowotnaOdl));
+    SetMc(49, accident);
+    SetMc(44, sickness);
+    SetMc(45, pension);
+    SetMc(46, disability);
+    SetMc(47, labourFund);
+    SetMc(71, sickness + accident + pension + disability);
+    SetMc(73, labourFund);
+    SetMc(72, health);
+}
+
+QString TMiesiacRyczalt::SettlementMarkup() const
+{
+    QStringList lines;
+    const auto amount = [&](const QString &label, int n) {
+        lines << label + QStringLiteral("|<right>") + MoneyToText(Mc(n));
+    };
+    const auto total = [&](const QString &label, int n) {
+        lines << label + QStringLiteral("|<right><b>") + MoneyToText(Mc(n));
+    };
+    const auto taxAmount = [&](const QString &label, int n, bool bold) {
+        lines << label + (bold ? QStringLiteral("|||<right><b>") : QStringLiteral("|||<right>")) +
+                     MoneyToText(Mc(n));
+    };
+
+    const tVqxItem *user = GetCurrentUser();
+    lines << (user ? DaneAddressBlockHtml(user->Dane) : QString()) << QString();
+    lines << QStringLiteral(u"<titlefont>Ryczałt - Rozliczenie miesiąca ") + EscapeMarkup(GetKrotkaNazwa()) +
+                 QStringLiteral("</font><hr>");
+    if (!Zamkniety())
+        lines << QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty");
+    lines << QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
+    lines << QStringLiteral(u"treść|<right>obrót|<right>stawka|<right>kwota ryczałtu");
+    lines << QStringLiteral("ZUS:|");
+    amount(QStringLiteral("- ubezpieczenie emerytalne"), 45);
+    amount(QStringLiteral("- ubezpieczenie rentowe"), 46);
+    amount(QStringLiteral("- ubezpieczenie chorobowe"), 44);
+    amount(QStringLiteral("- ubezpieczenie wypadkowe"), 49);
+    amount(QStringLiteral("Razem wpłata na konto 51:"), 71);
+    total(QStringLiteral("Odliczenie ZUS:"), 41);
+    amount(QStringLiteral("Inne odliczenia od przychodu:"), 109);
+    lines << QStringLiteral("|");
+    // The categories in the order of their rates: 3, 5,5, 8,5, 17, 20, 10 %.
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+        lines << KategoriaRyczaltuName(k) + QStringLiteral("|<right>") + MoneyToText(Mc(McPrzychod(k))) +
+                     QStringLiteral("|<right>") + StawkaRyczaltuText(k) + QStringLiteral("|<right>") +
+                     MoneyToText(Mc(McPodatek(k)));
+    lines << QStringLiteral("- Razem|<right><b>") + MoneyToText(Mc(2)) + QStringLiteral("||<right><b>") +
+                 MoneyToText(Mc(101));
+    lines << QStringLiteral("|");
+    total(QStringLiteral(u"Przychód netto"), 4);
+    amount(QStringLiteral("Fundusz Pracy - konto 53:"), 73);
+    lines << QStringLiteral("|");
+    amount(QStringLiteral("Ubezpieczenie zdrowotne - konto 52:"), 42);
+    taxAmount(QStringLiteral("Podatek:"), 101, true);
+    taxAmount(QStringLiteral("Zdrowotne do odliczenia:"), 43, false);
+    taxAmount(QStringLiteral("Inne odliczenia od podatku:"), 102, false);
+    taxAmount(QStringLiteral(u"Podatek do zapłaty:"), 103, true);
+    lines << QStringLiteral("</table>");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void TMiesiacRyczalt::PrintSettlement() const
+{
+    GetOrCreateCurrentUser();
+    Services().PrintMarkup(nullptr, QStringLiteral(u"Rozliczenie RYCZAŁT"), SettlementMarkup());
+}
+
+// ---------------------------------------------------------------------------
+// TRyczalt
+
+VQX_DEFINE_CLASS(TRyczalt, tVqxMegaItem)
+
+TRyczalt::TRyczalt() = default;
+TRyczalt::~TRyczalt() = default;
+
+void TRyczalt::LoadFromStream(tVqxStream &stream)
+{
+    tVqxMegaItem::LoadFromStream(stream);
+    ReadReserved(Rezerwa, stream);
+    Miesiace.LoadBody(stream);
+    Lista2.LoadBody(stream);
+    Lista3.LoadBody(stream);
+    Lista4.LoadBody(stream);
+}
+
+void TRyczalt::SaveToStream(tVqxStream &stream) const
+{
+    tVqxMegaItem::SaveToStream(stream);
+    WriteReserved(Rezerwa, stream);
+    Miesiace->SaveToStream(stream);
+    Lista2->SaveToStream(stream);
+    Lista3->SaveToStream(stream);
+    Lista4->SaveToStream(stream);
+}
+
+qsizetype TRyczalt::MonthCount() const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+TMiesiacRyczalt *TRyczalt::MonthAt(qsizetype index) const
+{
+    const tVqxList *list = Miesiace.IfMade();
+    return list && index >= 0 && index < list->RawCount() ? dynamic_cast<TMiesiacRyczalt *>(list->RawItem(index))
+                                                          : nullptr;
+}
+
+TMiesiacRyczalt *TRyczalt::FindMonth(bool raiseIfMissing, TDateTime date) const
+{
+    for (qsizetype i = 0; i < MonthCount(); ++i)
+        if (TMiesiacRyczalt *month = MonthAt(i); month && IsSameMonth(month->Miesiac(), date))
+            return month;
+    if (raiseIfMissing)
+        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
+    return nullptr;
+}
+
+TMiesiacRyczalt *TRyczalt::AddMonth(TDateTime date)
+{
+    auto created = std::make_unique<TMiesiacRyczalt>();
+    created->SetMiesiac(FirstDayOfMonth(date));
+    TMiesiacRyczalt *added = created.get();
+    if (Miesiace->Add(added) < 0)
+        return nullptr;
+    created.release();
+    return added;
+}
+
+void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
+{
+    if (!month || month->Zamkniety())
+        return;
+    TMiesiacRyczalt &m = *month;
+    Money revenue[KategorieRyczaltuCount];
+    for (qsizetype i = 0; i < m.EntryCount(); ++i) {
+        const TWpisRyczalt *entry = m.Entry(i);
+        if (!entry || entry->Skreslony())
+            continue;
+        for (int k = 1; k <= KategorieRyczaltuCount; ++k)
+            revenue[k - 1] += entry->Przychod(k);
+    }
+    Money total;
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
+        const Money rounded = RoundToWholeZloty(revenue[k - 1]);
+        m.SetMc(McPrzychod(k), rounded);
+        total += rounded;
+    }
+    m.SetMc(2, total);
+    m.SetMc(41, m.Mc(45) + m.Mc(46) + m.Mc(44) + m.Mc(49));
+    m.SetMc(4, m.Mc(2) - m.Mc(41));
+    m.ComputeTax();
+}
+
+// ---------------------------------------------------------------------------
+// The import
+
+int ImportRyczaltInvoices(TMiesiacRyczalt *month)
+{
+    if (!month)
+        return 0;
+    if (month->Zamkniety())
+        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    // The numbers of the month's imported entries, looked up once per
+    // document instead of a walk over the entries.
+    QSet<QString> imported;
+    for (qsizetype i = 0; i < month->EntryCount(); ++i)
+        if (const TWpisRyczalt *entry = month->Entry(i); entry && entry->Automatyczny())
+            imported.insert(entry->Numer());
+
+    const TMonthSpan span(month->Miesiac());
+    tVqxList *list = InvoicesList();
+    const qsizetype count = list ? list->Count() : 0;
+    const QString progress = QStringLiteral("Zasysam faktury");
+    constexpr qsizetype kProgressStep = 64;
+    constexpr qsizetype kAhead = 8;
+    int added = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i % kProgressStep == 0)
+            UiHooks().ShowProgress(int(i), int(count), progress);
+        // A long list lies scattered over the heap: ask for the documents a
+        // few places ahead so that the memory's delays overlap.
+        if (i + kAhead < count)
+            __builtin_prefetch(list->RawItem(i + kAhead));
+        TCustomFaktura *document = AsDocument(list->RawItem(i));
+        // Pro-forma invoices (b[1]) are no revenue.
+        if (!document || !span.Contains(document->GetDate(0)) || document->GetBool(1) ||
+            imported.contains(document->GetStr(0)))
+            continue;
+        auto entry = std::make_unique<TWpisRyczalt>();
+        entry->SetAutomatyczny(true);
+        if (entry->FillFromInvoice(*document)) {
+            const QString number = entry->Numer();
+            if (month->AddEntry(std::move(entry))) {
+                imported.insert(number);
+                ++added;
+            }
+            continue;
+        }
+        entry.reset();
+        UiHooks().ClearProgress();
+        if (!UiHooks().MessageDialog(QStringLiteral(u"Uwaga: Dla tej faktury nie udało mi się zassać żadnych danych! "
+                                                    u"Sprawdź definicje pozycji faktury. Czy chcesz teraz to "
+                                                    u"zrobić?\r\n") +
+                                     document->OpisHtmlDoListy()))
+            continue;
+        if (document->Edytuj()) {
+            UiHooks().MessageDialog(QStringLiteral(u"*Uruchom zasysanie ponownie, aby zobaczyć zmiany!"));
+            break;
+        }
+    }
+    UiHooks().ClearProgress();
+    UiHooks().MessageDialog(QStringLiteral(u"*Ilość nowych wpisów: ") + QString::number(added));
+    return added;
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+TRyczalt &GetRyczalt()
+{
+    tVqxList *list = registerList().get();
+    if (!list)
+        RaiseServiceUnavailable(u"ewidencja ryczałtu");
+    if (list->Count() > 0) {
+        if (auto *found = dynamic_cast<TRyczalt *>(list->GetItem(0)))
+            return *found;
+        RaiseError(QStringLiteral(u"Plik ewidencji ryczałtu nie zawiera ewidencji: ") + list->FileName);
+    }
+    auto created = std::make_unique<TRyczalt>();
+    TRyczalt *added = created.get();
+    list->Add(added);
+    created.release();
+    return *added;
+}
+
+tVqxList *RyczaltList() { return registerList().get(); }
+
+void RegisterRyczaltClasses()
+{
+    RegisterStreamClass(TRyczalt::Class, 23111);
+    RegisterStreamClass(TMiesiacRyczalt::Class, 23112);
+    RegisterStreamClass(TWpisRyczalt::Class, 23114);
+}
+
+void StartRyczaltList()
+{
+    RegisterRyczaltClasses();
+    if (!registerList())
+        registerList() = tVqxList::CreateForKind(43);
+}
+
+void FreeRyczaltList() { registerList().reset(); }
+
+void RegisterRyczaltParts()
+{
+    RegisterRyczaltClasses();
+    AddDataLayerStep(StartRyczaltList, FreeRyczaltList);
+    AddDataLayerStep([] { InstallRyczaltDeclarationTemplates(); }, [] {});
+}

@@ -4,6 +4,7 @@
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
 #include "taxes/ModulRejestrVAT.h"
+#include "taxes/ModulRyczalt.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/RejestrVat.h"
@@ -21,4 +22,5 @@ void RegisterTaxesParts()
     RegisterDeklaracjaVat7();
     RegisterModulRejestrVAT();
     RegisterRyczaltParts();
+    RegisterModulRyczalt();
 }

@@ -60,9 +60,9 @@ struct TCategoryFigure {
     const char16_t *Caption;
 };
 const TCategoryFigure kCategories[] = {
-    {"lbObrot30", "lbPodatek30", 1, u"Sprzedaż 3%"},     {"lbObrot55", "lbPodatek55", 2, u"Produkcja 5,5%"},
-    {"lbObrot85", "lbPodatek85", 3, u"Usługi 8,5%"},     {"lbObrot17", "lbPodatek17", 4, u"Ryczałt 17%"},
-    {"lbObrot20", "lbPodatek20", 5, u"Ryczałt 20%"},     {"lbObrot10", "lbPodatek10", 6, u"Ryczałt 10%"},
+    {"lbObrot30", "lbPodatek30", 1, u"3%"},  {"lbObrot55", "lbPodatek55", 2, u"5,5%"},
+    {"lbObrot85", "lbPodatek85", 3, u"8,5%"}, {"lbObrot17", "lbPodatek17", 4, u"17%"},
+    {"lbObrot20", "lbPodatek20", 5, u"20%"}, {"lbObrot10", "lbPodatek10", 6, u"10%"},
 };
 
 // The single figures: label, caption, month field.
@@ -110,6 +110,8 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
 {
     setObjectName(QStringLiteral("TeModulRyczalt"));
     setWindowTitle(QStringLiteral(u"Ryczałt"));
+    // Embedded, the host sizes the module; alone it needs room for the grid.
+    resize(1000, 680);
 
     // The view options under the month bar.
     pOpcje = new TvqxPanel(this, alTop);
@@ -147,7 +149,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     // The figures at the right; they scroll in a low window.
     pLiczby = new TvqxPanel(this, alRight);
     pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(330);
+    pLiczby->setFixedWidth(300);
     auto *scroll = new QScrollArea(pLiczby);
     scroll->setObjectName(QStringLiteral("sbLiczby"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -172,7 +174,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
         grid->addWidget(label, row, column, 1, span);
     };
     int row = 0;
-    caption(QString(), row, 0);
+    caption(QStringLiteral(u"<b>Stawka</b>"), row, 0);
     caption(QStringLiteral(u"<b>Przychód</b>"), row, 1);
     caption(QStringLiteral(u"<b>Ryczałt</b>"), row++, 2);
     for (const TCategoryFigure &c : kCategories) {

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
+#include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
@@ -13,6 +14,10 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +132,47 @@ void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closed
     RequireRight(List(), right);
     if (Month().GetMBool(1))
         RaiseError(closedMessage);
+}
+
+QGridLayout *TeModulRejestrMiesieczny::AddFiguresPanel(int width)
+{
+    pLiczby = new TvqxPanel(this, alRight);
+    pLiczby->setObjectName(QStringLiteral("pLiczby"));
+    pLiczby->setFixedWidth(width);
+    auto *scroll = new QScrollArea(pLiczby);
+    scroll->setObjectName(QStringLiteral("sbLiczby"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    SetAlign(scroll, alClient);
+    auto *figures = new QWidget(scroll);
+    scroll->setWidget(figures);
+    auto *grid = new QGridLayout(figures);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
+    grid->setVerticalSpacing(1);
+    return grid;
+}
+
+void TeModulRejestrMiesieczny::AddFigureCaption(QGridLayout *grid, const QString &text, int row, int column, int span)
+{
+    auto *caption = new QLabel(text, grid->parentWidget());
+    caption->setWordWrap(true);
+    grid->addWidget(caption, row, column, 1, span);
+}
+
+TvqxClickableLabel *TeModulRejestrMiesieczny::AddFigure(QGridLayout *grid, const char *name, int row, int column)
+{
+    auto *value = new TvqxClickableLabel(grid->parentWidget());
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99 zł")) + 8);
+    value->setObjectName(QString::fromLatin1(name));
+    value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(value, row, column);
+    return value;
+}
+
+void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value)
+{
+    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
+        label->SetCaption(MoneyToText(value));
 }
 
 // ---- The month bar -------------------------------------------------------------------

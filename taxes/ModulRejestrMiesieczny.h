@@ -19,6 +19,8 @@
 
 #include "core/Dates.h"
 
+class Money;
+class QGridLayout;
 class tVqxMegaItem;
 enum class TRight;
 class TvqxGenericItem;
@@ -69,7 +71,7 @@ public:
     // The entries of the selected rows, top to bottom.
     QList<TvqxGenericItem *> SelectedEntries();
 
-    TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr;
+    TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr, *pLiczby = nullptr;
     TvqxClickableLabel *bPoprzedni = nullptr, *lbMiesiac = nullptr, *bNastepny = nullptr;
     TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
 
@@ -99,6 +101,17 @@ protected:
     // The right of the module's list, then the closed month refused with the
     // message.
     void RequireChange(TRight right, const QString &closedMessage);
+
+    // The month's figures at the right (pLiczby, of the width): a grid in a
+    // scroll area, so that squeezed into a low window its rows neither
+    // overlap nor lose their amounts. Returns the grid.
+    QGridLayout *AddFiguresPanel(int width);
+    // A word-wrapped caption of the figures at (row, column), over span columns.
+    static void AddFigureCaption(QGridLayout *grid, const QString &text, int row, int column, int span = 1);
+    // An amount of the figures at (row, column), a label named name.
+    static TvqxClickableLabel *AddFigure(QGridLayout *grid, const char *name, int row, int column);
+    // The amount label of that name shows the value.
+    void SetFigure(const char *name, Money value);
 
     void showEvent(QShowEvent *event) override;
     void CollectItems(TStringsWithObjects &strings) final;

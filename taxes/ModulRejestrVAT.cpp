@@ -25,10 +25,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStringBuilder>
 
 namespace {
@@ -187,31 +185,11 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
             [this] { bPrzelewdlaUSkwartalnyClick(); });
 
     // The figures at the right.
-    pLiczby = new TvqxPanel(this, alRight);
-    pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(340);
-    // The figures scroll: squeezed into a low window their rows overlapped
-    // and the amounts were cut.
-    auto *scroll = new QScrollArea(pLiczby);
-    scroll->setObjectName(QStringLiteral("sbLiczby"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    SetAlign(scroll, alClient);
-    auto *figures = new QWidget(scroll);
-    scroll->setWidget(figures);
-    auto *grid = new QGridLayout(figures);
-    grid->setSizeConstraint(QLayout::SetMinimumSize);
-    grid->setVerticalSpacing(1);
+    QGridLayout *grid = AddFiguresPanel(340);
     int row = 0;
     for (const TFigure &figure : kFigures) {
-        auto *caption = new QLabel(QString::fromUtf16(figure.Caption), figures);
-        caption->setWordWrap(true);
-        auto *value = new TvqxClickableLabel(figures);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99 zł")) + 8);
-        value->setObjectName(QString::fromLatin1(figure.Name));
-        value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row++, 1);
+        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0);
+        AddFigure(grid, figure.Name, row++, 1);
     }
     grid->setRowStretch(row, 1);
     const auto clickable = [this](const char *name, std::function<void()> click) {
@@ -341,12 +319,6 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     const int base = sale ? 8 : 5;
     sums[base] += w->GetCurr(1);
     sums[base + 2] += w->GetCurr(3);
-}
-
-void TeModulRejestrVAT::SetFigure(const char *name, Money value)
-{
-    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
-        label->SetCaption(MoneyToText(value));
 }
 
 void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)

@@ -22,9 +22,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QStringBuilder>
 
 namespace {
@@ -146,45 +144,20 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     bDrukujPIT28 = command("bDrukujPIT28", QStringLiteral("PIT-28"), b_Drukuj, [this] { bDrukujPIT28Click(); });
     bDrukujPIT28A = command("bDrukujPIT28A", QStringLiteral("PIT-28A"), b_Drukuj, [this] { bDrukujPIT28AClick(); });
 
-    // The figures at the right; they scroll in a low window.
-    pLiczby = new TvqxPanel(this, alRight);
-    pLiczby->setObjectName(QStringLiteral("pLiczby"));
-    pLiczby->setFixedWidth(300);
-    auto *scroll = new QScrollArea(pLiczby);
-    scroll->setObjectName(QStringLiteral("sbLiczby"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    SetAlign(scroll, alClient);
-    auto *figures = new QWidget(scroll);
-    scroll->setWidget(figures);
-    auto *grid = new QGridLayout(figures);
-    grid->setSizeConstraint(QLayout::SetMinimumSize);
-    grid->setVerticalSpacing(1);
-    const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9.999.999,99 zł")) + 8;
-    const auto value = [&](const char *name, int row, int column) {
-        auto *label = new TvqxClickableLabel(figures);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setMinimumWidth(amountWidth);
-        label->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, column);
-    };
-    const auto caption = [&](const QString &text, int row, int column, int span = 1) {
-        auto *label = new QLabel(text, figures);
-        label->setWordWrap(true);
-        grid->addWidget(label, row, column, 1, span);
-    };
+    // The figures at the right.
+    QGridLayout *grid = AddFiguresPanel(320);
     int row = 0;
-    caption(QStringLiteral(u"<b>Stawka</b>"), row, 0);
-    caption(QStringLiteral(u"<b>Przychód</b>"), row, 1);
-    caption(QStringLiteral(u"<b>Ryczałt</b>"), row++, 2);
+    AddFigureCaption(grid, QStringLiteral(u"<b>Stawka</b>"), row, 0);
+    AddFigureCaption(grid, QStringLiteral(u"<b>Przychód</b>"), row, 1);
+    AddFigureCaption(grid, QStringLiteral(u"<b>Ryczałt</b>"), row++, 2);
     for (const TCategoryFigure &c : kCategories) {
-        caption(QString::fromUtf16(c.Caption), row, 0);
-        value(c.Obrot, row, 1);
-        value(c.Podatek, row++, 2);
+        AddFigureCaption(grid, QString::fromUtf16(c.Caption), row, 0);
+        AddFigure(grid, c.Obrot, row, 1);
+        AddFigure(grid, c.Podatek, row++, 2);
     }
     for (const TFigure &f : kFigures) {
-        caption(QString::fromUtf16(f.Caption), row, 0, 2);
-        value(f.Name, row++, 2);
+        AddFigureCaption(grid, QString::fromUtf16(f.Caption), row, 0, 2);
+        AddFigure(grid, f.Name, row++, 2);
     }
     grid->setRowStretch(row, 1);
 
@@ -288,12 +261,6 @@ void TeModulRyczalt::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         sums[col20 + 5 - category] += w->Przychod(category);
     sums[colRazem] += razem;
     sums[col10] += w->Przychod(6);
-}
-
-void TeModulRyczalt::SetFigure(const char *name, Money value)
-{
-    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
-        label->SetCaption(MoneyToText(value));
 }
 
 void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)

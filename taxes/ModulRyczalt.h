@@ -44,7 +44,7 @@ public:
 
     QCheckBox *cbDane, *cbOpis, *cbUkryjNietypowe;
     TvqxClickableLabel *bDrukujPIT28, *bDrukujPIT28A;
-    TvqxPanel *pOpcje, *pLiczby;
+    TvqxPanel *pOpcje;
     QMenu *pmPopup;
 
 protected:
@@ -61,9 +61,6 @@ protected:
     void ShowMonth(tVqxMegaItem &month) override;
     int StretchColumn() const override { return -1; }
     bool WrapRows() const override { return true; }
-
-private:
-    void SetFigure(const char *name, Money value);
 };
 
 // Registers the module's form (231).

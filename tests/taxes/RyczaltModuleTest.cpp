@@ -40,6 +40,11 @@ protected:
             ZusPayments << QList<Money>{Money::FromInteger(int(month)), a51, a52, a53};
             return true;
         });
+        Services().PrintGridTable.Register(
+            [this](TVqxGrid &, const QString &title, const QString &subtitle, bool landscape, int) {
+                Listings << QStringList{title, HtmlToText(subtitle), landscape ? QStringLiteral("poziomo") : QString()};
+                return true;
+            });
     }
     ~RyczaltModule() override
     {
@@ -73,6 +78,7 @@ protected:
     TScriptedDialogSeam seam;
     QList<QPair<int, Money>> TaxPayments;
     QList<QList<Money>> ZusPayments;
+    QList<QStringList> Listings;
     std::unique_ptr<TeModulRyczalt> module;
 };
 
@@ -200,10 +206,14 @@ TEST_F(RyczaltModule, AClosedMonthRefusesChangesAndAnOpenOneItsTaxPayment)
     EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral(u"200,00 zł"));
     EXPECT_EQ(ErrorTextOf([&] { m.vqxClickableLabel1Click(); }), QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
     seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
-        .ExpectMessage(false, QStringLiteral(u"Czy wydrukować rejestr?"));
+        .ExpectMessage(true, QStringLiteral(u"Czy wydrukować rejestr?"));
     m.bZamknijMiesiacClick();
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_TRUE(m.MonthClosed());
+    ASSERT_EQ(Listings.size(), 1);
+    EXPECT_EQ(Listings.front().at(0), QStringLiteral(u"Ryczałt czerwiec 2007"));
+    EXPECT_TRUE(Listings.front().at(1).contains(QStringLiteral("Moja Firma")));
+    EXPECT_EQ(Listings.front().at(2), QStringLiteral("poziomo"));
     for (const auto &[what, command, message] :
          {std::tuple{"import", &TeModulRyczalt::bZassijClick, u"Miesiąc jest już zamknięty!"},
           {"ZUS", &TeModulRyczalt::bZassijZUSClick, u"Miesiąc jest już zamknięty!"},

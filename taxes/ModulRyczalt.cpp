@@ -167,7 +167,6 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmPopup->popup(sg->mapToGlobal(p)); });
-    connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     SetGridRowLines(sg, 3);
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),
@@ -289,8 +288,6 @@ TWpisRyczalt *TeModulRyczalt::SelectedRyczaltEntry()
         RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
     return entry;
 }
-
-void TeModulRyczalt::sgDblClick() { bEdycjaClick(); }
 
 void TeModulRyczalt::bNowyWpisClick()
 {

@@ -24,7 +24,6 @@ public:
     TMiesiacRyczalt &MiesiacRyczalt();
     TWpisRyczalt *SelectedRyczaltEntry();
 
-    void sgDblClick();
     void bNowyWpisClick();
     void bEdycjaClick();
     void Posortujwgdat1Click();

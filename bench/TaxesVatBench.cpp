@@ -10,6 +10,7 @@
 //     CPU time of this thread, medians).
 #include "BenchDocumentLists.h"
 #include "BenchFileLoad.h"
+#include "BenchMonthImport.h"
 #include "BenchParties.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -129,31 +130,6 @@ void MakeInvoices()
     }
 }
 
-void ImportFigures()
-{
-    MakeInvoices();
-    std::vector<double> empty, emptyCpu, again, againCpu;
-    int added = 0, addedAgain = -1;
-    for (int run = 0; run < 7; ++run) {
-        TMiesiacVAT month;
-        month.SetMiesiac(EncodeDate(2007, 6, 1));
-        auto start = Clock::now();
-        double startCpu = ThreadSeconds();
-        added = ImportSalesInvoices(&month);
-        emptyCpu.push_back(ThreadSeconds() - startCpu);
-        empty.push_back(Seconds(start));
-        start = Clock::now();
-        startCpu = ThreadSeconds();
-        addedAgain = ImportSalesInvoices(&month);
-        againCpu.push_back(ThreadSeconds() - startCpu);
-        again.push_back(Seconds(start));
-    }
-    std::printf("sales import, 100,000 documents, into an empty month: %d entries, %.1f ms wall, %.1f ms CPU\n",
-                added, Median(empty) * 1000, Median(emptyCpu) * 1000);
-    std::printf("sales import again, every candidate present: %d entries, %.1f ms wall, %.1f ms CPU\n", addedAgain,
-                Median(again) * 1000, Median(againCpu) * 1000);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,6 +138,7 @@ int main(int argc, char **argv)
     TBenchDocumentLists lists;
     RegisterRejestrVatClasses();
     FileFigures(lists.home.path());
-    ImportFigures();
+    MakeInvoices();
+    bench::PrintMonthImportFigures<TMiesiacVAT>("sales import", EncodeDate(2007, 6, 1), &ImportSalesInvoices);
     return 0;
 }

@@ -1,37 +1,19 @@
 #include "taxes/DeklaracjaPit28.h"
 
 #include "core/ErrorRoutines.h"
-#include "core/FileHelpers.h"
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
 #include "data/TaxData.h"
-#include "platform/ProgramFolder.h"
-#include "printing/DeklaracjeHtml.h"
 #include "printing/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
+#include "taxes/PlikDeklaracji.h"
 #include "taxes/Ryczalt.h"
 #include "taxes/TaxScale.h"
 
 namespace {
 
-const QString FileFilter = QStringLiteral("Pliki archiwum VQX|*.vqx|Inne pliki|*.*");
-const QString FileTitle = QStringLiteral("Plik danych");
 const QString Pit28 = QStringLiteral("pit_28");
 const QString Pit28A = QStringLiteral("pit_28A");
-
-QString DataFileOf(const QString &form)
-{
-    return ProgramFolder() + QStringLiteral("dane_") + form + QStringLiteral(".vqx");
-}
-
-void Show(const QString &fileName, const QString &form)
-{
-    const QString file = fileName.isEmpty() ? AskOpenFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
-    if (file.isEmpty())
-        return;
-    InstallRyczaltDeclarationTemplates();
-    GenerateDeclarationFromFile(file, form);
-}
 
 // PIT-28's keys: 1 .. 138 with "107A", "107B" after 107, "131A" after 131
 // and "132A", "132B" after 132.
@@ -52,7 +34,8 @@ QStringList Pit28Keys()
 // "25,00%": a share (to four decimals) in percent.
 QString SharePercent(Money share)
 {
-    return FormatSafe(u"%.02f%%", {static_cast<double>(MoneyProduct(share, Money::FromInteger(100), kStepUnit).Value())});
+    const Money percent = MoneyProduct(share, Money::FromInteger(100), kStepUnit);
+    return FormatSafe(u"%.02f%%", {static_cast<double>(percent.Value())});
 }
 
 // The categories in the forms' order: 3, 5,5, 8,5, 10, 17, 20 %.
@@ -73,7 +56,7 @@ bool PrepareYear(TYearData &data, const QString &fileName, TDateTime date, const
 {
     if (MonthOf(date) != 12)
         RaiseError(decemberOnly);
-    data.File = fileName.isEmpty() ? AskSaveFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
+    data.File = DeclarationSaveName(fileName, form);
     if (data.File.isEmpty())
         return false;
     data.User = GetOrCreateCurrentUser();
@@ -81,6 +64,18 @@ bool PrepareYear(TYearData &data, const QString &fileName, TDateTime date, const
     RequireCompleteTaxData(data.User);
     SumRyczaltYear(data.Months, data.Year);
     data.YearNumber = YearOf(date);
+    return true;
+}
+
+// The module's command: the data written to the form's file in the program
+// folder and rendered only when written (never an older file left there).
+bool WriteAndShow(TRyczalt &r, const QString &form, TDateTime date, bool (TRyczalt::*write)(const QString &, TDateTime),
+                  void (TRyczalt::*show)(const QString &))
+{
+    const QString file = DeclarationDataFile(form);
+    if (!(r.*write)(file, date))
+        return false;
+    (r.*show)(file);
     return true;
 }
 
@@ -207,26 +202,24 @@ bool TRyczalt::WritePIT28AData(const QString &fileName, TDateTime date)
     return true;
 }
 
-void TRyczalt::ShowPIT28(const QString &fileName) { Show(fileName, Pit28); }
+void TRyczalt::ShowPIT28(const QString &fileName)
+{
+    ShowDeclarationFile(fileName, Pit28, &InstallRyczaltDeclarationTemplates);
+}
 
-void TRyczalt::ShowPIT28A(const QString &fileName) { Show(fileName, Pit28A); }
+void TRyczalt::ShowPIT28A(const QString &fileName)
+{
+    ShowDeclarationFile(fileName, Pit28A, &InstallRyczaltDeclarationTemplates);
+}
 
 bool TRyczalt::WriteAndShowPIT28(TDateTime date)
 {
-    const QString file = DataFileOf(Pit28);
-    if (!WritePIT28Data(file, date))
-        return false;
-    ShowPIT28(file);
-    return true;
+    return WriteAndShow(*this, Pit28, date, &TRyczalt::WritePIT28Data, &TRyczalt::ShowPIT28);
 }
 
 bool TRyczalt::WriteAndShowPIT28A(TDateTime date)
 {
-    const QString file = DataFileOf(Pit28A);
-    if (!WritePIT28AData(file, date))
-        return false;
-    ShowPIT28A(file);
-    return true;
+    return WriteAndShow(*this, Pit28A, date, &TRyczalt::WritePIT28AData, &TRyczalt::ShowPIT28A);
 }
 
 void InstallRyczaltDeclarationTemplates()

@@ -1,43 +1,20 @@
 #include "taxes/DeklaracjaVat7.h"
 
 #include "core/DateTimeFormat.h"
-#include "core/FileHelpers.h"
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/TaxData.h"
-#include "platform/ProgramFolder.h"
-#include "printing/DeklaracjeHtml.h"
 #include "printing/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
+#include "taxes/PlikDeklaracji.h"
 #include "taxes/RejestrVat.h"
 #include "taxes/RozliczenieVat.h"
 
 namespace {
 
-const QString FileFilter = QStringLiteral("Pliki archiwum VQX|*.vqx|Inne pliki|*.*");
-const QString FileTitle = QStringLiteral("Plik danych");
 const QString Vat7 = QStringLiteral("vat_7");
 const QString Vat7K = QStringLiteral("vat_7K");
-
-QString DataFileOf(const QString &form)
-{
-    return ProgramFolder() + QStringLiteral("dane_") + form + QStringLiteral(".vqx");
-}
-
-QString SaveNameOf(const QString &fileName, const QString &form)
-{
-    return fileName.isEmpty() ? AskSaveFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
-}
-
-void Show(const QString &fileName, const QString &form)
-{
-    const QString file = fileName.isEmpty() ? AskOpenFileName(FileTitle, DataFileOf(form), FileFilter) : fileName;
-    if (file.isEmpty())
-        return;
-    InstallVatDeclarationTemplates();
-    GenerateDeclarationFromFile(file, form);
-}
 
 Money Abs(Money amount) { return amount < Money() ? -amount : amount; }
 
@@ -122,7 +99,7 @@ bool WriteVAT7Data(TMiesiacVAT *month, const QString &fileName)
 {
     if (!month)
         return false;
-    const QString file = SaveNameOf(fileName, Vat7);
+    const QString file = DeclarationSaveName(fileName, Vat7);
     tVqxItem *user = GetOrCreateCurrentUser();
     if (!month->Zamkniety() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
@@ -135,7 +112,7 @@ bool WriteVAT7Data(TMiesiacVAT *month, const QString &fileName)
 
 bool WriteVAT7KData(TDateTime date, const QString &fileName)
 {
-    const QString file = SaveNameOf(fileName, Vat7K);
+    const QString file = DeclarationSaveName(fileName, Vat7K);
     tVqxItem *user = GetOrCreateCurrentUser();
     TMiesiacVAT quarter;
     if (!SumQuarterOf(date, quarter))
@@ -145,13 +122,13 @@ bool WriteVAT7KData(TDateTime date, const QString &fileName)
     return true;
 }
 
-void ShowVAT7(const QString &fileName) { Show(fileName, Vat7); }
+void ShowVAT7(const QString &fileName) { ShowDeclarationFile(fileName, Vat7, &InstallVatDeclarationTemplates); }
 
-void ShowVAT7K(const QString &fileName) { Show(fileName, Vat7K); }
+void ShowVAT7K(const QString &fileName) { ShowDeclarationFile(fileName, Vat7K, &InstallVatDeclarationTemplates); }
 
 bool WriteAndShowVAT7(TMiesiacVAT *month)
 {
-    const QString file = DataFileOf(Vat7);
+    const QString file = DeclarationDataFile(Vat7);
     if (!WriteVAT7Data(month, file))
         return false;
     ShowVAT7(file);
@@ -160,7 +137,7 @@ bool WriteAndShowVAT7(TMiesiacVAT *month)
 
 bool WriteAndShowVAT7K(TDateTime date)
 {
-    const QString file = DataFileOf(Vat7K);
+    const QString file = DeclarationDataFile(Vat7K);
     if (!WriteVAT7KData(date, file))
         return false;
     ShowVAT7K(file);

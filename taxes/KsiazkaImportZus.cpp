@@ -24,19 +24,8 @@ bool ImportZusDeduction(bool quiet, TMiesiacKsiazka *month)
             RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
         return false;
     }
-    const Money pension = record->Kwota(szEmerytalna), disability = record->Kwota(szRentowa),
-                sickness = record->Kwota(szChorobowa), accident = record->Kwota(szWypadkowa),
-                labourFund = record->Kwota(szFunduszPracy), health = record->Kwota(szZdrowotna);
-    month->SetV(45, pension);
-    month->SetV(46, disability);
-    month->SetV(44, sickness);
-    month->SetV(49, accident);
-    month->SetV(47, labourFund);
-    month->SetV(42, health);
-    month->SetV(43, record->Kwota(szZdrowotnaOdl));
-    month->SetV(71, sickness + accident + pension + disability);
-    month->SetV(73, labourFund);
-    month->SetV(72, health);
+    SetZusMonthAmounts(*month, *record);
+    const Money labourFund = record->LabourFundTotal();
 
     bool added = false;
     if (labourFund != Money()) {

@@ -12,6 +12,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/SmallDocuments.h"
+#include "taxes/MiesiacRejestru.h"
 
 #include <unordered_map>
 
@@ -119,26 +120,6 @@ bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<T
     }
     return false;
 }
-
-// The days of a calendar month, for a test by number instead of by calendar
-// parts (the same answer as IsSameMonth).
-class TMonthSpan {
-public:
-    explicit TMonthSpan(TDateTime anyDay)
-        : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
-    {
-    }
-    bool Contains(TDateTime date) const
-    {
-        // Days before 1900 count their time of day backwards: the calendar decides.
-        if (m_first < 1 || date < 1)
-            return IsSameMonth(date, m_month);
-        return date >= m_first && date < m_next;
-    }
-
-private:
-    TDateTime m_first, m_next, m_month;
-};
 
 constexpr qsizetype kProgressStep = 64;
 
@@ -415,12 +396,7 @@ TMiesiacVAT *TRejestrVAT::MonthAt(qsizetype index) const
 
 TMiesiacVAT *TRejestrVAT::FindMonth(bool raiseIfMissing, TDateTime date) const
 {
-    for (qsizetype i = 0; i < MonthCount(); ++i)
-        if (TMiesiacVAT *month = MonthAt(i); month && IsSameMonth(month->Miesiac(), date))
-            return month;
-    if (raiseIfMissing)
-        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
-    return nullptr;
+    return dynamic_cast<TMiesiacVAT *>(FindRegisterMonth(Miesiace, raiseIfMissing, date));
 }
 
 void TRejestrVAT::GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiacVAT *&first, TMiesiacVAT *&second,
@@ -434,13 +410,7 @@ void TRejestrVAT::GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiac
 
 TMiesiacVAT *TRejestrVAT::AddMonth(TDateTime date)
 {
-    auto created = std::make_unique<TMiesiacVAT>();
-    created->SetMiesiac(FirstDayOfMonth(date));
-    TMiesiacVAT *added = created.get();
-    if (Miesiace->Add(added) < 0)
-        return nullptr;
-    created.release();
-    return added;
+    return static_cast<TMiesiacVAT *>(AddRegisterMonth(Miesiace, std::make_unique<TMiesiacVAT>(), date));
 }
 
 // ---------------------------------------------------------------------------
@@ -553,19 +523,8 @@ int SelectMonthEntries(const TMiesiacVAT *month, tVqxList *target, bool salesOnl
 
 TRejestrVAT &GetRejestrVAT()
 {
-    tVqxList *list = registerList().get();
-    if (!list)
-        RaiseServiceUnavailable(u"rejestr VAT");
-    if (list->Count() > 0) {
-        if (auto *found = dynamic_cast<TRejestrVAT *>(list->GetItem(0)))
-            return *found;
-        RaiseError(QStringLiteral(u"Plik rejestrów VAT nie zawiera rejestru: ") + list->FileName);
-    }
-    auto created = std::make_unique<TRejestrVAT>();
-    TRejestrVAT *added = created.get();
-    list->Add(added);
-    created.release();
-    return *added;
+    return FirstRegisterItem<TRejestrVAT>(registerList().get(), u"rejestr VAT",
+                                          QStringLiteral(u"Plik rejestrów VAT nie zawiera rejestru: "));
 }
 
 tVqxList *RejestrVatList() { return registerList().get(); }

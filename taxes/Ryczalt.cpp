@@ -15,6 +15,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "taxes/MiesiacRejestru.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/TaxScale.h"
 
@@ -42,26 +43,6 @@ TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
 }
-
-// The days of a calendar month, tested by number instead of by calendar
-// parts (the same answer as IsSameMonth).
-class TMonthSpan {
-public:
-    explicit TMonthSpan(TDateTime anyDay)
-        : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
-    {
-    }
-    bool Contains(TDateTime date) const
-    {
-        // Days before 1900 count their time of day backwards: the calendar decides.
-        if (m_first < 1 || date < 1)
-            return IsSameMonth(date, m_month);
-        return date >= m_first && date < m_next;
-    }
-
-private:
-    TDateTime m_first, m_next, m_month;
-};
 
 } // namespace
 
@@ -279,21 +260,9 @@ bool TMiesiacRyczalt::ContainsDocument(const TCustomFaktura &document) const
     return false;
 }
 
-void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &zus)
+void TMiesiacRyczalt::TakeZusContributions(const TSkladkiZUS &contributions)
 {
-    const Money pension = zus.Kwota(szEmerytalna), disability = zus.Kwota(szRentowa),
-                sickness = zus.Kwota(szChorobowa), accident = zus.Kwota(szWypadkowa),
-                labourFund = zus.Kwota(szFunduszPracy), health = zus.Kwota(szZdrowotna);
-    SetMc(42, health);
-    SetMc(43, zus.Kwota(szZdrowotnaOdl));
-    SetMc(49, accident);
-    SetMc(44, sickness);
-    SetMc(45, pension);
-    SetMc(46, disability);
-    SetMc(47, labourFund);
-    SetMc(71, sickness + accident + pension + disability);
-    SetMc(73, labourFund);
-    SetMc(72, health);
+    SetZusMonthAmounts(*this, contributions);
 }
 
 QString TMiesiacRyczalt::SettlementMarkup() const
@@ -396,23 +365,12 @@ TMiesiacRyczalt *TRyczalt::MonthAt(qsizetype index) const
 
 TMiesiacRyczalt *TRyczalt::FindMonth(bool raiseIfMissing, TDateTime date) const
 {
-    for (qsizetype i = 0; i < MonthCount(); ++i)
-        if (TMiesiacRyczalt *month = MonthAt(i); month && IsSameMonth(month->Miesiac(), date))
-            return month;
-    if (raiseIfMissing)
-        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
-    return nullptr;
+    return dynamic_cast<TMiesiacRyczalt *>(FindRegisterMonth(Miesiace, raiseIfMissing, date));
 }
 
 TMiesiacRyczalt *TRyczalt::AddMonth(TDateTime date)
 {
-    auto created = std::make_unique<TMiesiacRyczalt>();
-    created->SetMiesiac(FirstDayOfMonth(date));
-    TMiesiacRyczalt *added = created.get();
-    if (Miesiace->Add(added) < 0)
-        return nullptr;
-    created.release();
-    return added;
+    return static_cast<TMiesiacRyczalt *>(AddRegisterMonth(Miesiace, std::make_unique<TMiesiacRyczalt>(), date));
 }
 
 void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
@@ -507,19 +465,8 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
 
 TRyczalt &GetRyczalt()
 {
-    tVqxList *list = registerList().get();
-    if (!list)
-        RaiseServiceUnavailable(u"ewidencja ryczałtu");
-    if (list->Count() > 0) {
-        if (auto *found = dynamic_cast<TRyczalt *>(list->GetItem(0)))
-            return *found;
-        RaiseError(QStringLiteral(u"Plik ewidencji ryczałtu nie zawiera ewidencji: ") + list->FileName);
-    }
-    auto created = std::make_unique<TRyczalt>();
-    TRyczalt *added = created.get();
-    list->Add(added);
-    created.release();
-    return *added;
+    return FirstRegisterItem<TRyczalt>(registerList().get(), u"ewidencja ryczałtu",
+                                       QStringLiteral(u"Plik ewidencji ryczałtu nie zawiera ewidencji: "));
 }
 
 tVqxList *RyczaltList() { return registerList().get(); }

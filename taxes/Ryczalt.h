@@ -202,8 +202,8 @@ public:
     // The year's data files of PIT-28 and PIT-28A for a date of December of
     // the year ("PIT-28 drukuje się tylko do rozliczenia rocznego, czyli za
     // grudzień!" otherwise): an empty file name asks for one (the program
-    // folder's "dane_pit_28.vqx" / "dane_pit_28A.vqx" proposed; false when
-    // none is chosen); every month of the year must exist ("Nie ma miesiąca
+    // folder's "dane_pit_28.vqx" / "dane_pit_28A.vqx" proposed; cancelling
+    // ends the writer silently); every month of the year must exist ("Nie ma miesiąca
     // dla tej daty! " + long date); the user's tax data must be complete.
     // True when the file was written.
     bool WritePIT28Data(const QString &fileName, TDateTime date);

@@ -38,6 +38,20 @@ Money TSkladkiZUS::HealthTotal() const { return Kwota(szZdrowotna); }
 
 Money TSkladkiZUS::LabourFundTotal() const { return Kwota(szFunduszPracy); }
 
+void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record)
+{
+    month.SetMCurr(45, record.Kwota(szEmerytalna));
+    month.SetMCurr(46, record.Kwota(szRentowa));
+    month.SetMCurr(44, record.Kwota(szChorobowa));
+    month.SetMCurr(49, record.Kwota(szWypadkowa));
+    month.SetMCurr(47, record.Kwota(szFunduszPracy));
+    month.SetMCurr(42, record.Kwota(szZdrowotna));
+    month.SetMCurr(43, record.Kwota(szZdrowotnaOdl));
+    month.SetMCurr(71, record.SocialTotal());
+    month.SetMCurr(73, record.LabourFundTotal());
+    month.SetMCurr(72, record.HealthTotal());
+}
+
 QString TSkladkiZUS::GetKrotkaNazwa() const
 {
     return QStringLiteral(u"Składki ZUS za ") + FormatDateTime(u"mmmm yyyy", Miesiac());

@@ -128,6 +128,13 @@ TSkladkiZUS *FindSkladkiZUS(TDateTime date);
 // to dateTo (a bound of 0 is open), in list order.
 void FilterSkladkiZUS(QList<TSkladkiZUS *> &target, TDateTime dateTo, TDateTime dateFrom);
 
+// The record's contributions taken into a month of the book or of the
+// lump-sum register (the same mega money fields in both): 42 health, 43 its
+// deductible part, 44 sickness, 45 pension, 46 disability, 47 Labour Fund,
+// 49 accident, 71 account 51 (sickness + accident + pension + disability),
+// 72 account 52 (health), 73 account 53 (Labour Fund).
+void SetZusMonthAmounts(tVqxMegaItem &month, const TSkladkiZUS &record);
+
 // A new record edited in the dialog, appended on OK.
 bool NewSkladkiZUS();
 // The dialog on the record (nullptr: on a new one, appended on OK); true

@@ -2,8 +2,8 @@
 // The fixture of the VAT settlement and declaration tests: a temporary
 // program folder with an identity and a firm whose tax data are complete,
 // the clock fixed on 2-07-2007, the data layer started with the printing and
-// taxes parts, the print markup service recording what it is given, and the
-// scripted dialog seam.
+// taxes parts and the document lists, the print markup service recording
+// what it is given, and the scripted dialog seam.
 #include "ScriptedDialogSeam.h"
 
 #include "core/Options.h"
@@ -13,6 +13,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/TaxData.h"
+#include "documents/DocumentLists.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintingStartup.h"
 #include "support/ErrorText.h"
@@ -35,9 +36,11 @@ protected:
         RegisterListClasses();
         RegisterGenericClasses();
         RegisterPartyItemClass();
+        RegisterDocumentClasses();
         CurrentIdentityName = QStringLiteral("Firma");
         CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
         QDir().mkpath(CurrentIdentityFolder);
+        AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
         RegisterPrintingParts();
         RegisterTaxesParts();
         StartDataLayer();

@@ -1,0 +1,41 @@
+#include "taxes/MiesiacRejestru.h"
+
+#include "core/DateTimeFormat.h"
+#include "data/GenericItems.h"
+
+TMonthSpan::TMonthSpan(TDateTime anyDay)
+    : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
+{
+}
+
+bool TMonthSpan::Contains(TDateTime date) const
+{
+    // Days before 1900 count their time of day backwards: the calendar decides.
+    if (m_first < 1 || date < 1)
+        return IsSameMonth(date, m_month);
+    return date >= m_first && date < m_next;
+}
+
+tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date)
+{
+    if (const tVqxList *list = months.IfMade())
+        for (qsizetype i = 0; i < list->RawCount(); ++i)
+            if (auto *month = dynamic_cast<tVqxMegaItem *>(list->RawItem(i));
+                month && IsSameMonth(month->GetMDate(1), date))
+                return month;
+    if (raiseIfMissing)
+        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
+    return nullptr;
+}
+
+tVqxMegaItem *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<tVqxMegaItem> month, TDateTime date)
+{
+    tVqxMegaItem *added = month.get();
+    if (!added)
+        return nullptr;
+    added->SetMDate(1, FirstDayOfMonth(date));
+    if (months->Add(added) < 0)
+        return nullptr;
+    month.release();
+    return added;
+}

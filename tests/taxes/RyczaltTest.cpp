@@ -1,0 +1,282 @@
+#include "RyczaltTestSupport.h"
+
+#include "core/DateTimeFormat.h"
+#include "taxes/SkladkiZUS.h"
+
+namespace {
+
+// ZUS contributions of 400,00 in all: pension 250, disability 100, sickness
+// 30, accident 20 (the deduction from revenue), with health 200,00 of which
+// 170,00 deductible and a Labour Fund of 15,00.
+void SetZus(TMiesiacRyczalt &m)
+{
+    TSkladkiZUS zus;
+    zus.SetKwota(szEmerytalna, Zl("250"));
+    zus.SetKwota(szRentowa, Zl("100"));
+    zus.SetKwota(szChorobowa, Zl("30"));
+    zus.SetKwota(szWypadkowa, Zl("20"));
+    zus.SetKwota(szZdrowotna, Zl("200"));
+    zus.SetKwota(szZdrowotnaOdl, Zl("170"));
+    zus.SetKwota(szFunduszPracy, Zl("15"));
+    m.TakeZusContributions(zus);
+}
+
+} // namespace
+
+TEST_F(RyczaltTest, TheDeductionIsSplitOverTheCategoriesByTheirShareOfRevenue)
+{
+    TMiesiacRyczalt &m = Month(2007, 6);
+    Entry(m, 1, "999,60");  // rounded to 1.000 in the month
+    Entry(m, 5, "3000,40"); // rounded to 3.000
+    Entry(m, 3, "5000").SetSkreslony(true);
+    SetZus(m);
+    GetRyczalt().RecalcMonth(&m);
+
+    EXPECT_EQ(m.Mc(71), Zl("400"));
+    EXPECT_EQ(m.Mc(72), Zl("200"));
+    EXPECT_EQ(m.Mc(73), Zl("15"));
+    EXPECT_EQ(m.Mc(41), Zl("400"));
+    EXPECT_EQ(m.Mc(2), Zl("4000"));
+    EXPECT_EQ(m.Mc(4), Zl("3600"));
+    EXPECT_EQ(m.Mc(McPrzychod(3)), Money()); // struck out
+    struct {
+        int k;
+        const char *share, *deduction, *base, *tax;
+    } const cases[] = {{1, "0,25", "100", "900", "27"},
+                       {5, "0,75", "300", "2700", "540"},
+                       {3, "0", "0", "0", "0"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(m.Mc(McUdzial(c.k)), Zl(c.share)) << c.k;
+        EXPECT_EQ(m.Mc(McOdliczenie(c.k)), Zl(c.deduction)) << c.k;
+        EXPECT_EQ(m.Mc(McPodstawa(c.k)), Zl(c.base)) << c.k;
+        EXPECT_EQ(m.Mc(McPodatek(c.k)), Zl(c.tax)) << c.k;
+    }
+    EXPECT_EQ(m.Mc(101), Zl("567"));
+    EXPECT_EQ(m.Mc(103), Zl("397")); // less 170,00 of health
+}
+
+TEST_F(RyczaltTest, SharesAndDeductionsKeepFourDecimalsAndBasesRoundToWholeZloty)
+{
+    TMiesiacRyczalt &m = Month(2007, 6);
+    Entry(m, 1, "1000");
+    Entry(m, 2, "1000");
+    Entry(m, 3, "1000");
+    m.SetMc(109, Zl("100")); // typed: other deductions from revenue
+    GetRyczalt().RecalcMonth(&m);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(m.Mc(McUdzial(k)), Zl("0,3333")) << k;
+        EXPECT_EQ(m.Mc(McOdliczenie(k)), Zl("33,33")) << k;
+        // 1.000 − 33,33 = 966,67: whole złoty away from the half
+        EXPECT_EQ(m.Mc(McPodstawa(k)), Zl("967")) << k;
+    }
+    EXPECT_EQ(m.Mc(McPodatek(1)), Zl("29,01"));  // 967 × 3 %
+    EXPECT_EQ(m.Mc(McPodatek(2)), Zl("53,19"));  // 967 × 5,5 % = 53,185
+    EXPECT_EQ(m.Mc(McPodatek(3)), Zl("82,20"));  // 967 × 8,5 % = 82,195
+    EXPECT_EQ(m.Mc(101), Zl("164,40"));
+}
+
+TEST_F(RyczaltTest, DeductionsWithoutRevenueGiveNegativeBasesAndNoTaxDue)
+{
+    TMiesiacRyczalt &m = Month(2007, 6);
+    SetZus(m);
+    GetRyczalt().RecalcMonth(&m);
+    EXPECT_EQ(m.Mc(2), Money());
+    EXPECT_EQ(m.Mc(4), Zl("-400"));
+    for (int k = 1; k <= KategorieRyczaltuCount; ++k) {
+        EXPECT_EQ(m.Mc(McUdzial(k)), Zl("1")) << k;
+        EXPECT_EQ(m.Mc(McPodstawa(k)), Zl("-400")) << k;
+    }
+    EXPECT_EQ(m.Mc(McPodatek(2)), Zl("-22")); // −400 × 5,5 %
+    EXPECT_LT(m.Mc(101), Money());
+    EXPECT_EQ(m.Mc(103), Money());
+}
+
+TEST_F(RyczaltTest, TheTaxDueRoundsTo10GroszeBefore2006AndToWholeZlotyFrom2006)
+{
+    // 4.000 at 3 % is 120,00; less 19,55 of health the tax due is 100,45
+    struct {
+        int year;
+        const char *health, *due;
+    } const cases[] = {{2005, "19,55", "100,50"}, {2006, "19,55", "100"}, {2006, "19,45", "101"},
+                       {2005, "19,56", "100,40"}, {2007, "130", "0"}};
+    for (const auto &c : cases) {
+        TMiesiacRyczalt m;
+        m.SetMiesiac(EncodeDate(c.year, 3, 1));
+        m.SetMc(McPrzychod(1), Zl("4000"));
+        m.SetMc(2, Zl("4000"));
+        m.SetMc(43, Zl(c.health));
+        m.ComputeTax();
+        EXPECT_EQ(m.Mc(101), Zl("120")) << c.year;
+        EXPECT_EQ(m.Mc(103), Zl(c.due)) << c.year << " " << c.health;
+    }
+}
+
+TEST_F(RyczaltTest, AClosedMonthIsNeitherRecomputedNorAddedTo)
+{
+    TMiesiacRyczalt &m = Month(2007, 6);
+    Entry(m, 1, "1000");
+    m.SetZamkniety(true);
+    GetRyczalt().RecalcMonth(&m);
+    EXPECT_EQ(m.Mc(2), Money());
+    TMiesiacRyczalt other;
+    other.SetMc(2, Zl("5"));
+    m.AddMonth(&other);
+    EXPECT_EQ(m.Mc(2), Money());
+}
+
+TEST_F(RyczaltTest, MonthsAreFoundByTheirMonthAndDescribeThemselves)
+{
+    TMiesiacRyczalt &june = Month(2007, 6);
+    EXPECT_EQ(GetRyczalt().FindMonth(false, EncodeDate(2007, 6, 30)), &june);
+    EXPECT_EQ(june.Rejestr(), &GetRyczalt());
+    EXPECT_EQ(GetRyczalt().FindMonth(false, EncodeDate(2006, 6, 1)), nullptr);
+    EXPECT_EQ(ErrorTextOf([] { GetRyczalt().FindMonth(true, EncodeDate(2007, 8, 5)); }),
+              QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(EncodeDate(2007, 8, 5)));
+    EXPECT_EQ(june.OpisHtmlDoListy(), QStringLiteral("<b> czerwiec 2007</b>, OTWARTY"));
+    june.SetZamkniety(true);
+    EXPECT_EQ(june.GetKrotkaNazwa(), QStringLiteral(u"czerwiec 2007, zamknięty"));
+}
+
+// ---------------------------------------------------------------------------
+// The import
+
+TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCategory)
+{
+    Opcje().DomyslnyRyczalt = 1;
+    TFaktura &invoice = Sale("Faktura/1/2007", EncodeDate(2007, 6, 14), "99,99");
+    invoice.SetDate(1, EncodeDate(2007, 6, 10));
+    Sale("Faktura/2/2007", EncodeDate(2007, 6, 20), "50", 5).SetBool(1, true); // pro-forma
+    Sale("Faktura/3/2007", EncodeDate(2007, 7, 1), "70", 3);                  // July
+    ASSERT_TRUE(InvoicesList()->Save());
+    ASSERT_FALSE(InvoicesList()->DataChanged);
+    TMiesiacRyczalt &june = Month(2007, 6);
+
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 1);
+    const TWpisRyczalt &e = *june.Entry(0);
+    EXPECT_TRUE(e.Automatyczny());
+    EXPECT_FALSE(e.Skreslony());
+    EXPECT_EQ(e.Numer(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(e.Tresc(), QStringLiteral("Projekt strony"));
+    EXPECT_EQ(e.Uwagi(), QString());
+    EXPECT_EQ(e.DataWpisu(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(e.DataSprzedazy(), EncodeDate(2007, 6, 10));
+    EXPECT_EQ(e.Brutto(), Zl("121,99"));
+    EXPECT_EQ(e.Przychod(1), Zl("99,99"));
+    EXPECT_EQ(e.PrzychodRazem(), Zl("99,99"));
+    EXPECT_EQ(e.Dane.Nazwa, QStringLiteral("Odbiorca"));
+    // the default category is written into the invoice's line, and the
+    // invoices list is to be saved with it
+    EXPECT_EQ(invoice.Line(0)->GetInt(1), 1);
+    EXPECT_TRUE(InvoicesList()->DataChanged);
+
+    GetRyczalt().RecalcMonth(&june);
+    EXPECT_EQ(june.Mc(McPrzychod(1)), Zl("100"));
+    EXPECT_EQ(june.Mc(McPodatek(1)), Zl("3"));
+    EXPECT_EQ(june.Mc(103), Zl("3"));
+
+    // again: nothing new
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 0"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 0);
+    EXPECT_EQ(june.EntryCount(), 1);
+}
+
+TEST_F(RyczaltTest, OnlyImportedEntriesOfTheExactNumberBlockADocument)
+{
+    Sale("FA/7", EncodeDate(2007, 6, 3), "10", 2);
+    Sale("FA/8", EncodeDate(2007, 6, 4), "20", 6);
+    TMiesiacRyczalt &june = Month(2007, 6);
+    Entry(june, 1, "5", "FA/7");            // typed by hand: does not block
+    Entry(june, 1, "5", "fa/8").SetAutomatyczny(true); // other case: does not block
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 2"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 2);
+    ASSERT_EQ(june.EntryCount(), 4);
+    EXPECT_EQ(june.Entry(2)->Przychod(2), Zl("10"));
+    EXPECT_EQ(june.Entry(3)->Przychod(6), Zl("20"));
+    EXPECT_TRUE(june.ContainsDocument(*static_cast<TFaktura *>(InvoicesList()->GetItem(0))));
+}
+
+TEST_F(RyczaltTest, AnInvoiceWithoutRevenueIsOfferedForEditingAndAClosedMonthRefusesTheImport)
+{
+    Opcje().DomyslnyRyczalt = 0;
+    Sale("FA/1", EncodeDate(2007, 6, 3), "10"); // no category, no default
+    Sale("FA/2", EncodeDate(2007, 6, 4), "20", 4);
+    TMiesiacRyczalt &june = Month(2007, 6);
+    m_seam.ExpectMessage(false, QStringLiteral(u"Uwaga: Dla tej faktury nie udało mi się zassać żadnych danych!"));
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 1);
+    EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("FA/2"));
+    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(0))->Line(0)->GetInt(1), 0);
+
+    june.SetZamkniety(true);
+    EXPECT_EQ(ErrorTextOf([&] { ImportRyczaltInvoices(&june); }), QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    EXPECT_EQ(ImportRyczaltInvoices(nullptr), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+TEST_F(RyczaltTest, AnEntryCopiesAndComparesItsContractorAndExportsIt)
+{
+    TWpisRyczalt a;
+    a.SetNumer(QStringLiteral("FA/1"));
+    a.SetTresc(QStringLiteral("Projekt <strony>"));
+    a.Dane.Nazwa = QStringLiteral("Odbiorca");
+    TWpisRyczalt b;
+    b.CopyDataFrom(&a);
+    EXPECT_EQ(b.Dane.Nazwa, QStringLiteral("Odbiorca"));
+    EXPECT_TRUE(b.IsSame(&a));
+    b.Dane.Nazwa = QStringLiteral("Inny");
+    EXPECT_FALSE(b.IsSame(&a));
+    EXPECT_EQ(a.OpisHtmlDoListy(), QStringLiteral("FA/1 Projekt &lt;strony>"));
+    EXPECT_TRUE(a.ExportRow(u';').endsWith(DaneExportRow(a.Dane, QStringLiteral(";"))));
+    EXPECT_TRUE(a.ExportHeader(u';').contains(u"s0;"));
+}
+
+// ---------------------------------------------------------------------------
+// The settlement page
+
+TEST_F(RyczaltTest, TheSettlementPageIsPrintedUnderItsTitleWithTheDataEscaped)
+{
+    User->Dane.Nazwa = User->Dane.Firma = QStringLiteral("Kowalski & <Syn>");
+    TMiesiacRyczalt &m = Month(2007, 6);
+    m.SetMStr(1, QStringLiteral("<i>"));
+    Entry(m, 1, "1000");
+    Entry(m, 5, "3000");
+    SetZus(m);
+    GetRyczalt().RecalcMonth(&m);
+    m.PrintSettlement();
+    ASSERT_EQ(Printed.size(), 1);
+    EXPECT_EQ(Printed[0].Title, QStringLiteral(u"Rozliczenie RYCZAŁT"));
+    const QStringList lines = Printed[0].Markup.split(QStringLiteral("\r\n"));
+    EXPECT_FALSE(Printed[0].Markup.contains(QStringLiteral("<Syn>")));
+    EXPECT_FALSE(Printed[0].Markup.contains(QStringLiteral("<i>")));
+    EXPECT_TRUE(Printed[0].Markup.contains(QStringLiteral("&lt;Syn>")));
+    for (const QString &line :
+         {QStringLiteral(u"<titlefont>Ryczałt - Rozliczenie miesiąca &lt;i> czerwiec 2007, OTWARTY</font><hr>"),
+          QStringLiteral(u"Uwaga: miesiąc jeszcze nie jest zamknięty"),
+          QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>"),
+          QStringLiteral(u"treść|<right>obrót|<right>stawka|<right>kwota ryczałtu"), QStringLiteral("ZUS:|"),
+          QStringLiteral(u"- ubezpieczenie emerytalne|<right>250,00 zł"),
+          QStringLiteral(u"Razem wpłata na konto 51:|<right>400,00 zł"),
+          QStringLiteral(u"Odliczenie ZUS:|<right><b>400,00 zł"),
+          QStringLiteral(u"Sprzedaż|<right>1.000,00 zł|<right>3%|<right>27,00 zł"),
+          QStringLiteral(u"Produkcja|<right>0,00 zł|<right>5,5%|<right>0,00 zł"),
+          QStringLiteral(u"Ryczałt 20%|<right>3.000,00 zł|<right>20%|<right>540,00 zł"),
+          QStringLiteral(u"- Razem|<right><b>4.000,00 zł||<right><b>567,00 zł"),
+          QStringLiteral(u"Przychód netto|<right><b>3.600,00 zł"),
+          QStringLiteral(u"Fundusz Pracy - konto 53:|<right>15,00 zł"),
+          QStringLiteral(u"Ubezpieczenie zdrowotne - konto 52:|<right>200,00 zł"),
+          QStringLiteral(u"Podatek:|||<right><b>567,00 zł"),
+          QStringLiteral(u"Zdrowotne do odliczenia:|||<right>170,00 zł"),
+          QStringLiteral(u"Podatek do zapłaty:|||<right><b>397,00 zł"), QStringLiteral("</table>")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    // the categories in the order of the rates
+    EXPECT_LT(lines.indexOf(QStringLiteral(u"Ryczałt 20%|<right>3.000,00 zł|<right>20%|<right>540,00 zł")),
+              lines.indexOf(QStringLiteral(u"Ryczałt 10%|<right>0,00 zł|<right>10%|<right>0,00 zł")));
+    m.SetZamkniety(true);
+    m.PrintSettlement();
+    EXPECT_FALSE(Printed[1].Markup.contains(QStringLiteral(u"Uwaga: miesiąc")));
+}

@@ -1,17 +1,14 @@
 // The lump-sum module and its entry dialog: an entry typed in the dialog,
 // the previous month's ZUS contributions taken only when paid, the PIT
 // buttons of December, the closed month's refusals and the payments.
-#include "KsiazkaTestSupport.h"
-#include "ScriptedDialogSeam.h"
+#include "RyczaltTestSupport.h"
 
 #include "core/IniFile.h"
 #include "core/TextMarkup.h"
-#include "documents/DocumentLists.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "taxes/ModulRyczalt.h"
 #include "taxes/NowyWpisRyczalt.h"
-#include "taxes/Ryczalt.h"
 #include "taxes/SkladkiZUS.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
@@ -26,12 +23,10 @@
 
 namespace {
 
-class RyczaltModule : public KsiazkaTest {
+class RyczaltModule : public RyczaltTest {
 protected:
     RyczaltModule()
     {
-        RegisterDocumentClasses();
-        StartDocumentLists();
         Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             TaxPayments << qMakePair(code, amount);
             return true;
@@ -46,11 +41,7 @@ protected:
                 return true;
             });
     }
-    ~RyczaltModule() override
-    {
-        module.reset();
-        FreeDocumentLists();
-    }
+    ~RyczaltModule() override { module.reset(); }
 
     TeModulRyczalt &Open(int year, int month)
     {
@@ -65,17 +56,6 @@ protected:
         return module->findChild<TvqxClickableLabel *>(QString::fromLatin1(name))->Caption();
     }
     QString Cell(int row, int column) const { return HtmlToText(module->sg->Cell(row, column)).simplified(); }
-    // A hand-made entry of the month with revenue in category k (1..6).
-    static TWpisRyczalt &Add(TMiesiacRyczalt &month, int k, const char *amount)
-    {
-        auto entry = std::make_unique<TWpisRyczalt>();
-        entry->SetDate(1, month.GetMDate(1));
-        entry->SetStr(2, QStringLiteral("R/1"));
-        entry->SetCurr(1 + k, Zl(amount));
-        return *month.AddEntry(std::move(entry));
-    }
-
-    TScriptedDialogSeam seam;
     QList<QPair<int, Money>> TaxPayments;
     QList<QList<Money>> ZusPayments;
     QList<QStringList> Listings;
@@ -85,7 +65,7 @@ protected:
 TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
 {
     TeModulRyczalt &m = Open(2007, 6);
-    seam.ExpectForm(QStringLiteral("TeNowyWpisRyczalt"), [](TVqxForm &form) {
+    m_seam.ExpectForm(QStringLiteral("TeNowyWpisRyczalt"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowyWpisRyczalt &>(form);
         EXPECT_EQ(f.eDataWpisu->Date(), EncodeDate(2007, 7, 2));
         f.eNumerDokumentu->setText(QStringLiteral("R/7"));
@@ -97,7 +77,7 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
         PressButton(form, QStringLiteral("bZapisz"));
     });
     m.bNowyWpisClick();
-    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_TRUE(m_seam.AllAnswered());
     TMiesiacRyczalt &june = m.MiesiacRyczalt();
     ASSERT_EQ(june.Wpisy->Count(), 1);
     auto *entry = dynamic_cast<TWpisRyczalt *>(june.Wpisy->GetItem(0));
@@ -118,7 +98,7 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     EXPECT_GT(ReadExeIniInt(QStringLiteral("TeNowyWpisRyczalt"), QStringLiteral("Width"), 0), 0);
 
     // Editing writes into the entry and makes no second one.
-    seam.ExpectForm(QStringLiteral("TeNowyWpisRyczalt"), [](TVqxForm &form) {
+    m_seam.ExpectForm(QStringLiteral("TeNowyWpisRyczalt"), [](TVqxForm &form) {
         auto &f = static_cast<TeNowyWpisRyczalt &>(form);
         EXPECT_TRUE(f.cbRyczalt10->isChecked());
         EXPECT_FALSE(f.cbSprzedaz3->isChecked());
@@ -129,7 +109,7 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     });
     m.sg->SetCurrentCell(1, 3);
     m.bEdycjaClick();
-    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_TRUE(m_seam.AllAnswered());
     ASSERT_EQ(june.Wpisy->Count(), 1);
     EXPECT_EQ(entry->GetCurr(2), Zl("200"));
     EXPECT_EQ(Cell(1, 9), QStringLiteral("200,00 zł"));
@@ -163,11 +143,11 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         SkladkiZUSList().Add(record.release());
 
         TeModulRyczalt &m = Open(2007, 5);
-        Add(m.MiesiacRyczalt(), 1, "10000");
+        Entry(m.MiesiacRyczalt(), 1, "10000");
         m.RefreshList();
-        seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+        m_seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
         EXPECT_EQ(ErrorTextOf([&] { m.bZassijZUSClick(); }), QString::fromUtf16(c.Error));
-        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(m_seam.AllAnswered());
         const TMiesiacRyczalt &may = m.MiesiacRyczalt();
         EXPECT_EQ(may.GetMCurr(41), Zl(c.Deduction));
         EXPECT_EQ(Figure("lbDochodZUSOdlMc"), MoneyToText(Zl(c.Deduction)));
@@ -178,7 +158,7 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
             EXPECT_EQ(Figure("lbZUS53"), QStringLiteral(u"20,00 zł"));
             // 3 % of 9.400 less 170 of health.
             EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral(u"112,00 zł"));
-            seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno? ZUS powinien być odliczony"));
+            m_seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno? ZUS powinien być odliczony"));
             m.bPrzelewZUSClick();
             ASSERT_EQ(ZusPayments.size(), 1);
             EXPECT_EQ(ZusPayments.front(), (QList<Money>{Money::FromInteger(int(EncodeDate(2007, 4, 1))), Zl("600"),
@@ -201,18 +181,18 @@ TEST_F(RyczaltModule, ThePitButtonsShowOnlyInDecember)
 TEST_F(RyczaltModule, AClosedMonthRefusesChangesAndAnOpenOneItsTaxPayment)
 {
     TeModulRyczalt &m = Open(2007, 6);
-    Add(m.MiesiacRyczalt(), 5, "1000");
+    Entry(m.MiesiacRyczalt(), 5, "1000");
     m.RefreshList();
     EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral(u"200,00 zł"));
     EXPECT_EQ(ErrorTextOf([&] { m.vqxClickableLabel1Click(); }), QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
-    seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
+    m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
         .ExpectMessage(true, QStringLiteral(u"Czy wydrukować rejestr?"));
     m.bZamknijMiesiacClick();
-    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_TRUE(m_seam.AllAnswered());
     ASSERT_TRUE(m.MonthClosed());
     ASSERT_EQ(Listings.size(), 1);
     EXPECT_EQ(Listings.front().at(0), QStringLiteral(u"Ryczałt czerwiec 2007"));
-    EXPECT_TRUE(Listings.front().at(1).contains(QStringLiteral("Moja Firma")));
+    EXPECT_TRUE(Listings.front().at(1).contains(QStringLiteral("Jan Kowalski")));
     EXPECT_EQ(Listings.front().at(2), QStringLiteral("poziomo"));
     for (const auto &[what, command, message] :
          {std::tuple{"import", &TeModulRyczalt::bZassijClick, u"Miesiąc jest już zamknięty!"},

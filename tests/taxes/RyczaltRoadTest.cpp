@@ -3,8 +3,7 @@
 // tax payment refused while June is open and made once it is closed, the
 // PIT-28 and PIT-28A data of the year from December, and June as it was
 // after a restart.
-#include "RejestrVatTestSupport.h"
-#include "VatTestSupport.h"
+#include "RyczaltTestSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Cp1250.h"
@@ -18,35 +17,21 @@
 #include "shell/GridService.h"
 #include "shell/NewDocRegistry.h"
 #include "taxes/ModulRyczalt.h"
-#include "taxes/Ryczalt.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 
 #include <QTableWidget>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
-// The complete tax data of the VAT declarations' firm.
-struct TFirmTaxData : VatTest {
-    using VatTest::FirmTaxData;
-};
-
-class RyczaltRoad : public RejestrVatTest {
+class RyczaltRoad : public RyczaltTest {
 protected:
     RyczaltRoad()
     {
-        ResetPrinters();
         RegisterDocumentsParts();
         RegisterContactsParts();
         CreatePartyLists();
-        auto firm = std::make_unique<tVqxItem>();
-        firm->Dane = Party("Moja Firma");
-        firm->Skarbowe = TFirmTaxData::FirmTaxData();
-        UsersList()->Add(firm.get());
-        UsersList()->SetCurrent(firm.release());
         Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             Payments << qMakePair(code, amount);
             return true;
@@ -56,7 +41,6 @@ protected:
     {
         UnregisterNewDocumentForms();
         FreePartyLists();
-        ResetPrinters();
     }
 
     // The invoice of 3 × 33,33 net at 22 % made in the invoice dialog on the
@@ -64,8 +48,12 @@ protected:
     void IssueInvoice(TDateTime day)
     {
         SetFixedClock(QDateTime(DateOf(day), QTime(10, 0)));
-        seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
-            PanelKontrahentSetDane(Party("Klient Handlowy"));
+        m_seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
+            TDane buyer;
+            buyer.ID = QStringLiteral("KLIEN");
+            buyer.Nazwa = buyer.Firma = QStringLiteral("Klient Handlowy");
+            buyer.NIP = QStringLiteral("5260250274");
+            PanelKontrahentSetDane(buyer);
             TePanelTowary &t = *form.findChild<TePanelTowary *>();
             if (t.RowCount() <= 1)
                 t.sg->setRowCount(2);
@@ -77,7 +65,7 @@ protected:
             PressButton(form, QStringLiteral("bOK"));
         });
         ASSERT_TRUE(NowaFakturaVATDialog());
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(m_seam.AllAnswered());
         SetFixedClock(QDateTime(QDate(2007, 7, 2), QTime(9, 0)));
     }
     QString Figure(const TeModulRyczalt &m, const char *name) const
@@ -85,10 +73,10 @@ protected:
         return m.findChild<TvqxClickableLabel *>(QString::fromLatin1(name))->Caption();
     }
 
-    TScriptedDialogSeam seam;
     QList<QPair<int, Money>> Payments;
 };
 
+// The golden file of the writer's own test: the same year.
 QString Golden(const char *name)
 {
     return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name)));
@@ -113,7 +101,7 @@ TEST_F(RyczaltRoad, JunesInvoiceImportedTaxedPaidDeclaredAndKept)
         EXPECT_EQ(HtmlToText(sg.Cell(2, 8)).simplified(), QStringLiteral(u"99,99 zł"));
         auto *entry = dynamic_cast<TWpisRyczalt *>(GridRowObject(&sg, 1));
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->GetCurr(1), VatZl("121,99"));
+        EXPECT_EQ(entry->GetCurr(1), Zl("121,99"));
         EXPECT_EQ(Figure(m, "lbObrot30"), QStringLiteral(u"100,00 zł"));
         EXPECT_EQ(Figure(m, "lbPodatek30"), QStringLiteral(u"3,00 zł"));
         EXPECT_EQ(Figure(m, "lbPodatekDoZaplaty"), QStringLiteral(u"3,00 zł"));
@@ -125,40 +113,41 @@ TEST_F(RyczaltRoad, JunesInvoiceImportedTaxedPaidDeclaredAndKept)
         m.show();
         m.bPoprzedniClick();
         EXPECT_EQ(m.lbMiesiac->Caption(), QStringLiteral("<b></>czerwiec 2007"));
-        seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
+        m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 1"));
         QTest::mouseClick(m.findChild<TvqxClickableLabel *>(QStringLiteral("bZassij")), Qt::LeftButton);
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(m_seam.AllAnswered());
         checkJune(m);
 
         EXPECT_EQ(ErrorTextOf([&] { m.vqxClickableLabel1Click(); }),
                   QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
         EXPECT_TRUE(Payments.isEmpty());
-        seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
+        m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
             .ExpectMessage(false, QStringLiteral(u"Czy wydrukować rejestr?"));
         m.bZamknijMiesiacClick();
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(m_seam.AllAnswered());
         m.vqxClickableLabel1Click();
         ASSERT_EQ(Payments.size(), 1);
-        EXPECT_EQ(Payments.front(), qMakePair(180, VatZl("3")));
+        EXPECT_EQ(Payments.front(), qMakePair(180, Zl("3")));
 
         // Every month of the year opened, then December's declarations.
         for (int month = 1; month <= 12; ++month)
             m.SetCurrentDate(EncodeDate(2007, month, 1));
         for (const char *form : {"pit_28", "pit_28A"}) {
-            seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+            m_seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
                             [](TVqxForm &dialog) { PressButton(dialog, QStringLiteral("bWydrukuj")); });
-            seam.ExpectSaveFile(m_home.Root() + QString::fromLatin1(form) + QStringLiteral(".pdf"),
+            m_seam.ExpectSaveFile(m_home.Root() + QString::fromLatin1(form) + QStringLiteral(".pdf"),
                                 QStringLiteral("Zapisz wydruk jako PDF"));
         }
         m.bDrukujPIT28Click();
         m.bDrukujPIT28AClick();
-        ASSERT_TRUE(seam.AllAnswered());
+        ASSERT_TRUE(m_seam.AllAnswered());
     }
     const auto read = [](const char *name) {
         return DecodeCp1250(TTempProgramFolder::ReadFile(ProgramFolder() + QString::fromLatin1(name)));
     };
-    EXPECT_EQ(read("dane_pit_28.vqx"), Golden("road_dane_pit_28.vqx"));
+    EXPECT_EQ(read("dane_pit_28.vqx"), Golden("dane_pit_28.vqx"));
     EXPECT_TRUE(read("dane_pit_28A.vqx").contains(QStringLiteral(u"\r\n9=100,00 zł\r\n")));
+    EXPECT_EQ(read("dane_pit_28A.vqx"), Golden("dane_pit_28A.vqx"));
     // Both forms rendered from the data just written.
     EXPECT_TRUE(read("pit_28.htm").contains(QStringLiteral(u"100,00 zł")));
     EXPECT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("pit_28A.htm")));

@@ -17,6 +17,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -132,6 +133,24 @@ void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closed
     RequireRight(List(), right);
     if (Month().GetMBool(1))
         RaiseError(closedMessage);
+}
+
+TvqxClickableLabel *TeModulRejestrMiesieczny::AddCommand(const char *name, const QString &caption,
+                                                         TVqxGlyphType glyph, std::function<void()> click)
+{
+    TvqxClickableLabel *label = AddCommandLabel(pLewy, name, caption, glyph, std::move(click));
+    label->SetInnerBorder(3);
+    return label;
+}
+
+QMenu *TeModulRejestrMiesieczny::AddGridPopup()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmPopup"));
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &p) { menu->popup(sg->mapToGlobal(p)); });
+    return menu;
 }
 
 QGridLayout *TeModulRejestrMiesieczny::AddFiguresPanel(int width)

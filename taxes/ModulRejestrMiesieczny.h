@@ -21,6 +21,7 @@
 
 class Money;
 class QGridLayout;
+class QMenu;
 class tVqxMegaItem;
 enum class TRight;
 class TvqxGenericItem;
@@ -101,6 +102,12 @@ protected:
     // The right of the module's list, then the closed month refused with the
     // message.
     void RequireChange(TRight right, const QString &closedMessage);
+
+    // A command of the left panel, under the ones before it.
+    TvqxClickableLabel *AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph,
+                                   std::function<void()> click);
+    // The grid's context menu ("pmPopup"), empty; the module adds its items.
+    QMenu *AddGridPopup();
 
     // The month's figures at the right (pLiczby, of the width): a grid in a
     // scroll area, so that squeezed into a low window its rows neither

@@ -122,27 +122,21 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     pOpcje->setFixedHeight(cbDane->sizeHint().height() + 6);
 
     // The commands.
-    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
-                                std::function<void()> click) {
-        TvqxClickableLabel *label = AddCommandLabel(pLewy, name, caption, glyph, std::move(click));
-        label->SetInnerBorder(3);
-        return label;
-    };
-    command("bZassij", QStringLiteral(u"Zassij faktury"), b_Dodaj, [this] { bZassijClick(); });
-    command("bZassijZUS", QStringLiteral(u"Zassij składki ZUS"), b_Dodaj, [this] { bZassijZUSClick(); });
-    command("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
-    command("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
-    command("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
-    command("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
-    command("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
-    command("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
-    command("bDrukuj", QStringLiteral(u"Drukuj ewidencję"), b_Drukuj, [this] { bDrukujClick(); });
-    command("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
-            [this] { bDrukujRozliczenieClick(); });
-    command("vqxClickableLabel1", QStringLiteral(u"Przelew podatku"), b_None, [this] { vqxClickableLabel1Click(); });
-    command("bPrzelewZUS", QStringLiteral("Przelew ZUS"), b_None, [this] { bPrzelewZUSClick(); });
-    bDrukujPIT28 = command("bDrukujPIT28", QStringLiteral("PIT-28"), b_Drukuj, [this] { bDrukujPIT28Click(); });
-    bDrukujPIT28A = command("bDrukujPIT28A", QStringLiteral("PIT-28A"), b_Drukuj, [this] { bDrukujPIT28AClick(); });
+    AddCommand("bZassij", QStringLiteral(u"Zassij faktury"), b_Dodaj, [this] { bZassijClick(); });
+    AddCommand("bZassijZUS", QStringLiteral(u"Zassij składki ZUS"), b_Dodaj, [this] { bZassijZUSClick(); });
+    AddCommand("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
+    AddCommand("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
+    AddCommand("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
+    AddCommand("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
+    AddCommand("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
+    AddCommand("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
+    AddCommand("bDrukuj", QStringLiteral(u"Drukuj ewidencję"), b_Drukuj, [this] { bDrukujClick(); });
+    AddCommand("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
+               [this] { bDrukujRozliczenieClick(); });
+    AddCommand("vqxClickableLabel1", QStringLiteral(u"Przelew podatku"), b_None, [this] { vqxClickableLabel1Click(); });
+    AddCommand("bPrzelewZUS", QStringLiteral("Przelew ZUS"), b_None, [this] { bPrzelewZUSClick(); });
+    bDrukujPIT28 = AddCommand("bDrukujPIT28", QStringLiteral("PIT-28"), b_Drukuj, [this] { bDrukujPIT28Click(); });
+    bDrukujPIT28A = AddCommand("bDrukujPIT28A", QStringLiteral("PIT-28A"), b_Drukuj, [this] { bDrukujPIT28AClick(); });
 
     // The figures at the right.
     QGridLayout *grid = AddFiguresPanel(320);
@@ -161,12 +155,8 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     }
     grid->setRowStretch(row, 1);
 
-    pmPopup = new QMenu(this);
-    pmPopup->setObjectName(QStringLiteral("pmPopup"));
+    pmPopup = AddGridPopup();
     AddModuleCommands(pmPopup, popupCommands(), this);
-    sg->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sg, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmPopup->popup(sg->mapToGlobal(p)); });
     SetGridRowLines(sg, 3);
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),

@@ -27,7 +27,8 @@ TeNowyWpisRyczalt::TeNowyWpisRyczalt(TMiesiacRyczalt *month, TWpisRyczalt *entry
     : TVqxForm(parent), m_month(month), m_entry(entry)
 {
     setObjectName(QStringLiteral("TeNowyWpisRyczalt"));
-    setWindowTitle(entry ? QStringLiteral(u"Wpis do ewidencji przychodów") : QStringLiteral(u"Nowy wpis do ewidencji przychodów"));
+    setWindowTitle(entry ? QStringLiteral(u"Wpis do ewidencji przychodów")
+                         : QStringLiteral(u"Nowy wpis do ewidencji przychodów"));
     resize(880, 520);
 
     const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });

@@ -145,7 +145,8 @@ TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)
         TeModulRyczalt &m = Open(2007, 5);
         Entry(m.MiesiacRyczalt(), 1, "10000");
         m.RefreshList();
-        m_seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
+        m_seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"),
+                          [](TVqxForm &form) { PressButton(form, QStringLiteral("bOK")); });
         EXPECT_EQ(ErrorTextOf([&] { m.bZassijZUSClick(); }), QString::fromUtf16(c.Error));
         EXPECT_TRUE(m_seam.AllAnswered());
         const TMiesiacRyczalt &may = m.MiesiacRyczalt();
@@ -184,7 +185,8 @@ TEST_F(RyczaltModule, AClosedMonthRefusesChangesAndAnOpenOneItsTaxPayment)
     Entry(m.MiesiacRyczalt(), 5, "1000");
     m.RefreshList();
     EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral(u"200,00 zł"));
-    EXPECT_EQ(ErrorTextOf([&] { m.vqxClickableLabel1Click(); }), QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
+    EXPECT_EQ(ErrorTextOf([&] { m.vqxClickableLabel1Click(); }),
+              QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
     m_seam.ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?"))
         .ExpectMessage(true, QStringLiteral(u"Czy wydrukować rejestr?"));
     m.bZamknijMiesiacClick();

@@ -128,7 +128,8 @@ public:
     void SaveToStream(tVqxStream &stream) const override;
     // "<b>ms[1] mmmm yyyy</b>, zamknięty" or ", OTWARTY" (texts escaped).
     QString OpisHtmlDoListy() const override;
-    // The same description.
+    // The same description as plain text, for questions and titles:
+    // "czerwiec 2007, OTWARTY".
     QString GetKrotkaNazwa() const override;
 
     Money Mc(int n) const { return GetMCurr(n); }

@@ -114,6 +114,16 @@ TEST_F(RyczaltModule, AnEntryOfTheTenPercentCategoryStandsApartFromColumnNine)
     EXPECT_EQ(entry->GetCurr(2), Zl("200"));
     EXPECT_EQ(Cell(1, 9), QStringLiteral("200,00 zł"));
     EXPECT_EQ(Cell(1, 8), QStringLiteral("200,00 zł"));
+
+    // Struck out: kept, drawn struck through, out of the sums and the tax.
+    m_seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?\r\nNajem lokalu"));
+    m.bWykreslClick();
+    ASSERT_TRUE(m_seam.AllAnswered());
+    ASSERT_EQ(june.Wpisy->Count(), 1);
+    EXPECT_TRUE(m.sg->Cell(1, 10).contains(QStringLiteral("<s>")));
+    EXPECT_EQ(HtmlToText(m.sg->Cell(2, 10)).simplified(), QString());
+    EXPECT_EQ(Figure("lbObrot10"), QStringLiteral("0,00 zł"));
+    EXPECT_EQ(Figure("lbPodatekDoZaplaty"), QStringLiteral("0,00 zł"));
 }
 
 TEST_F(RyczaltModule, TheZusCommandTakesThePreviousMonthsRecordOnlyWhenPaid)

@@ -10,6 +10,7 @@
 // range stops the calculation with TooLargeNumbersMessage.
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "modules/KredytWspolne.h"
 #include "ui/VqxForm.h"
 
 #include <vector>
@@ -23,11 +24,6 @@ class TvqxDateEdit;
 class TvqxNumberEdit;
 class TvqxPanel;
 
-inline const QString TooLargeNumbersMessage =
-    QStringLiteral(u"Zbyt duże liczby. Podziel sumę kredytu przez tysiąc i operuj na zaokrągleniach.");
-
-// The most instalments a schedule takes.
-inline constexpr int MaxCreditInstalments = 500;
 
 // The value as money (to 0,0001); a value that is no number or lies outside
 // the money range stops with TooLargeNumbersMessage.

@@ -348,7 +348,7 @@ void TeKalkulatorStopyRzeczywistej::FillKapitalGrid()
     sgKapital->SetRowCount(n + 2);
     Money running;
     for (int i = 0; i < n; ++i) {
-        const TRataKredytu &r = rows[size_t(i)];
+        const TRataStopy &r = rows[size_t(i)];
         running += r.Kapital;
         const int row = i + 1;
         sgKapital->SetText(row, 0, QString::number(row));
@@ -406,7 +406,7 @@ void TeKalkulatorStopyRzeczywistej::FillSchedule()
     sgOdsetki->SetRowCount(n + 2);
     Money sumK, sumO, rem = Kredyt.A;
     for (int i = 0; i < n; ++i) {
-        const TRataKredytu &r = rows[size_t(i)];
+        const TRataStopy &r = rows[size_t(i)];
         const int row = i + 1;
         sumK += r.Kapital;
         sumO += r.Odsetki;

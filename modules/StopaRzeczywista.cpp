@@ -16,7 +16,7 @@ namespace {
 Money ToMoney4(long double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 9.0e14L)
-        RaiseError(TooBigNumbersMessage);
+        RaiseError(TooLargeNumbersMessage);
     return Money::FromValue(value);
 }
 
@@ -39,7 +39,7 @@ void WithinMoneyRange(const std::function<void()> &call)
     } catch (const Exception &e) {
         const QString m = e.Message();
         if (m == QStringLiteral("Kwota poza zakresem!") || m == QStringLiteral("Liczba poza zakresem!"))
-            RaiseError(TooBigNumbersMessage);
+            RaiseError(TooLargeNumbersMessage);
         throw;
     }
 }
@@ -84,7 +84,7 @@ void TStopaRzeczywista::CheckInputs() const
 {
     if (Kwota < Money())
         RaiseError(QStringLiteral(u"Zła kwota kredytu!"));
-    if (IloscRat > MaxRatKredytu)
+    if (IloscRat > MaxCreditInstalments)
         RaiseError(QStringLiteral(u"Max 500 rat!"));
     if (DataUdzielenia == 0)
         RaiseError(QStringLiteral(u"Podaj datę udzielenia kredytu!"));
@@ -104,7 +104,7 @@ bool TStopaRzeczywista::Prepare()
         RaiseError(QStringLiteral(u"Zła kwota kredytu!"));
     if (A - C - F < Money())
         RaiseError(QStringLiteral(u"Opłaty przekroczyły sumę kredytu!"));
-    if (IloscRat > MaxRatKredytu)
+    if (IloscRat > MaxCreditInstalments)
         RaiseError(QStringLiteral(u"Max 500 rat!"));
     N = std::max(IloscRat, 0);
     D0 = DateOnly(DataUdzielenia);
@@ -120,17 +120,17 @@ bool TStopaRzeczywista::Prepare()
     return true;
 }
 
-void TStopaRzeczywista::BuildDates(std::vector<TRataKredytu> &rows) const
+void TStopaRzeczywista::BuildDates(std::vector<TRataStopy> &rows) const
 {
     TDateTime previous = AddMonths(-1, DateOnly(PierwszaSplata));
-    for (TRataKredytu &row : rows) {
+    for (TRataStopy &row : rows) {
         previous = AddMonths(1, previous);
         row.Data = previous;
         row.Dni = WholeDays(row.Data) - WholeDays(D0);
     }
 }
 
-void TStopaRzeczywista::BuildPrincipal(std::vector<TRataKredytu> &rows) const
+void TStopaRzeczywista::BuildPrincipal(std::vector<TRataStopy> &rows) const
 {
     Money rem = A;
     Money part = ToMoney4(A.Value() / N);
@@ -142,10 +142,10 @@ void TStopaRzeczywista::BuildPrincipal(std::vector<TRataKredytu> &rows) const
     }
 }
 
-void TStopaRzeczywista::RecountOutstanding(std::vector<TRataKredytu> &rows) const
+void TStopaRzeczywista::RecountOutstanding(std::vector<TRataStopy> &rows) const
 {
     Money rem = A;
-    for (TRataKredytu &row : rows) {
+    for (TRataStopy &row : rows) {
         rem -= row.Kapital;
         row.Pozostalo = rem;
     }
@@ -193,7 +193,7 @@ bool TStopaRzeczywista::SetKapitalAmount(int row, Money amount)
 Money TStopaRzeczywista::SumaKapitalu() const
 {
     Money sum;
-    for (const TRataKredytu &row : Kapital)
+    for (const TRataStopy &row : Kapital)
         sum += row.Kapital;
     return sum;
 }
@@ -208,7 +208,7 @@ void TStopaRzeczywista::ComputePage2()
 void TStopaRzeczywista::ComputeSchedule()
 {
     Harmonogram.clear();
-    std::vector<TRataKredytu> rows;
+    std::vector<TRataStopy> rows;
     if (Rodzaj == rrNiezalezne) {
         // Always from the principal schedule of page 1 (edited or not).
         if (Kapital.empty() || !Obliczony)
@@ -219,7 +219,7 @@ void TStopaRzeczywista::ComputeSchedule()
         const long double yearly = Percent(Procent) / 100.0L;
         // Principal outstanding by day: A less every part due on or before it.
         std::map<int, Money> dueByDay;
-        for (const TRataKredytu &r : rows)
+        for (const TRataStopy &r : rows)
             dueByDay[WholeDays(r.Data)] += r.Kapital;
         auto it = dueByDay.begin();
         Money outstanding = A;
@@ -231,7 +231,7 @@ void TStopaRzeczywista::ComputeSchedule()
         // One interest row per instalment (N may hold the last merge's count).
         const int instalments = int(Kapital.size());
         for (int i = 1; i <= instalments; ++i) {
-            TRataKredytu interest;
+            TRataStopy interest;
             interest.Data = AddMonths(i, first);
             const int to = WholeDays(interest.Data); // the period ends the day before
             const int daysInYear = DaysInYearOf(YearOf(to - 1));
@@ -258,7 +258,7 @@ void TStopaRzeczywista::ComputeSchedule()
             const long double q_n = std::pow(q, (long double)N);
             const long double p = (q - 1.0L) * q_n / (q_n - 1.0L) * A.Value();
             long double qi = 1.0L; // q^(i-1)
-            for (TRataKredytu &row : rows) {
+            for (TRataStopy &row : rows) {
                 row.Odsetki = ToMoney4((q_n - qi) * p / q_n);
                 row.Kapital = ToMoney4(qi * (q - 1.0L) / (q_n - 1.0L) * A.Value());
                 qi *= q;
@@ -267,7 +267,7 @@ void TStopaRzeczywista::ComputeSchedule()
             BuildPrincipal(rows);
             TDateTime previous = D0;
             const long double yearly = Percent(Procent) / 100.0L;
-            for (TRataKredytu &row : rows) {
+            for (TRataStopy &row : rows) {
                 const long double days = WholeDays(row.Data) - WholeDays(previous);
                 row.Odsetki = ToMoney4(row.Pozostalo.Value() * yearly * days / DaysInYearOf(YearOf(row.Data)));
                 previous = row.Data;
@@ -277,12 +277,12 @@ void TStopaRzeczywista::ComputeSchedule()
     Merge(rows);
 }
 
-void TStopaRzeczywista::Merge(const std::vector<TRataKredytu> &rows)
+void TStopaRzeczywista::Merge(const std::vector<TRataStopy> &rows)
 {
     // Every row counts, whatever its date.
-    std::map<int, TRataKredytu> byDay;
-    for (const TRataKredytu &r : rows) {
-        TRataKredytu &m = byDay[WholeDays(r.Data)];
+    std::map<int, TRataStopy> byDay;
+    for (const TRataStopy &r : rows) {
+        TRataStopy &m = byDay[WholeDays(r.Data)];
         m.Kapital += r.Kapital;
         m.Odsetki += r.Odsetki;
     }
@@ -303,7 +303,7 @@ void TStopaRzeczywista::Merge(const std::vector<TRataKredytu> &rows)
 Money TStopaRzeczywista::SumaKapitaluHarmonogramu() const
 {
     Money sum;
-    for (const TRataKredytu &row : Harmonogram)
+    for (const TRataStopy &row : Harmonogram)
         sum += row.Kapital;
     return sum;
 }
@@ -311,7 +311,7 @@ Money TStopaRzeczywista::SumaKapitaluHarmonogramu() const
 Money TStopaRzeczywista::SumaOdsetek() const
 {
     Money sum;
-    for (const TRataKredytu &row : Harmonogram)
+    for (const TRataStopy &row : Harmonogram)
         sum += row.Odsetki;
     return sum;
 }
@@ -332,7 +332,7 @@ std::vector<TStopaRzeczywista::TFlow> TStopaRzeczywista::Flows() const
     std::vector<TFlow> flows;
     flows.reserve(Harmonogram.size() + 1);
     flows.push_back({double((C + F).Value()), 0.0});
-    for (const TRataKredytu &row : Harmonogram)
+    for (const TRataStopy &row : Harmonogram)
         flows.push_back({double((row.Kapital + row.Odsetki).Value()), row.Dni / 365.0});
     return flows;
 }

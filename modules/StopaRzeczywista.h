@@ -7,9 +7,10 @@
 //
 // Money is kept to 0,0001 zł; the annuity, interest and discount arithmetic
 // is floating point, each result converted to money once. A value leaving the
-// money range raises TooBigNumbersMessage.
+// money range raises TooLargeNumbersMessage.
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "modules/KredytWspolne.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,13 +19,11 @@
 #include <optional>
 #include <vector>
 
-inline const QString TooBigNumbersMessage =
-    QStringLiteral(u"Zbyt duże liczby. Podziel sumę kredytu przez tysiąc i operuj na zaokrągleniach.");
 inline const QString NoRealRateMessage = QStringLiteral(u"Nie można obliczyć stopy rzeczywistej dla tego harmonogramu.");
 
 enum TRodzajRat { rrStale = 0, rrMalejace = 1, rrNiezalezne = 2 };
 
-struct TRataKredytu {
+struct TRataStopy {
     TDateTime Data = 0;
     int Dni = 0;
     Money Kapital;
@@ -32,8 +31,6 @@ struct TRataKredytu {
     Money Pozostalo; // principal outstanding (page 1: after the payment)
 };
 
-// The largest number of instalments.
-inline constexpr int MaxRatKredytu = 500;
 
 class TStopaRzeczywista {
 public:
@@ -51,9 +48,9 @@ public:
     long double M = 0, Q = 0, P = 0;
 
     // The principal schedule of independent instalments (page 1, edited).
-    std::vector<TRataKredytu> Kapital;
+    std::vector<TRataStopy> Kapital;
     // The merged schedule (page 2).
-    std::vector<TRataKredytu> Harmonogram;
+    std::vector<TRataStopy> Harmonogram;
 
     // ---- Read-outs ----
     QString ProcEfektywnyText() const;  // "efektywne: 12,68%"
@@ -91,10 +88,10 @@ public:
 private:
     void ComputeSchedule();
     std::optional<Money> SearchRate() const;
-    void BuildDates(std::vector<TRataKredytu> &rows) const;
-    void BuildPrincipal(std::vector<TRataKredytu> &rows) const;
-    void RecountOutstanding(std::vector<TRataKredytu> &rows) const;
-    void Merge(const std::vector<TRataKredytu> &rows);
+    void BuildDates(std::vector<TRataStopy> &rows) const;
+    void BuildPrincipal(std::vector<TRataStopy> &rows) const;
+    void RecountOutstanding(std::vector<TRataStopy> &rows) const;
+    void Merge(const std::vector<TRataStopy> &rows);
     struct TFlow {
         double Amount;
         double Years; // days from granting / 365
@@ -104,7 +101,7 @@ private:
 };
 
 // Runs the call; an amount leaving the money range on the way raises
-// TooBigNumbersMessage instead.
+// TooLargeNumbersMessage instead.
 void WithinMoneyRange(const std::function<void()> &call);
 
 // "8,62 %": a rounded amount as a plain number with " %".

@@ -59,7 +59,7 @@ constexpr TModulRow ModulRows[] = {
     {228, u"Raporty", u"Raporty i wykresy", "TeModulWykresy", 14, u"Raporty obrotów, wykresy sprzedaży itp.", 0},
     {229, u"Rozliczenia", u"Rozliczenia", "TeModulRozliczenia", 0, u"Rozliczenia płatności za faktury", 7},
     {230, u"RR", u"RR", "TeModulFakturyRR", 5, u"Rejestr faktur RR", 19},
-    {231, u"Ryczałt", u"Ryczałt", "TeModulRyczalt", 8, u"Ewidencja sprzedaży ryczałtowca", 7},
+    {231, u"Ryczałt", u"Ryczałt", "TeModulRyczalt", 8, u"Ewidencja sprzedaży ryczałtowca", 43},
     {232, u"Serwis", u"Serwis", "TeModulSerwis", 1, u"Serwis RTV/AGD, ewidencja zleceń", 44},
     {233, u"Sprzedaż", u"Sprzedaż", "TeModulRejestrSprzedazy", 0, u"Rejestr sprzedaży", 7},
     {234, u"ŚT", u"Środki trwałe", "TeModulSrodkiTrwale", 8, u"Rejestr środków trwałych", 50},

@@ -175,9 +175,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
 
     // The commands.
     const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
-                                std::function<void()> click) {
-        AddCommandLabel(pLewy, name, caption, glyph, std::move(click))->SetInnerBorder(3);
-    };
+                                std::function<void()> click) { AddCommand(name, caption, glyph, std::move(click)); };
     command("bWstawiZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bWstawiZassijClick(); });
     command("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
     command("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
@@ -198,10 +196,10 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     command("bPrzelewZUS", QStringLiteral("Przelew ZUS"), b_None, [this] { bPrzelewZUSClick(); });
 
     // The figures at the right.
-    QGridLayout *grid = AddFiguresPanel(this, pLiczby, 300);
+    QGridLayout *grid = AddFiguresPanel(300);
     const auto addRow = [grid](const QString &caption, QWidget *value) { AddFigureRow(grid, caption, value); };
     const auto valueLabel = [grid](const char *name) {
-        return NewFigureLabel(grid, name, QStringLiteral("9.999.999,99 zł"));
+        return NewFigure(grid, name, QStringLiteral("9.999.999,99 zł"));
     };
     TvqxClickableLabel *numbering = valueLabel("lbNumeracja");
     numbering->SetHover(true);
@@ -373,12 +371,6 @@ void TeModulKsiega::ShowFooter(TMiesiacKsiazka &month)
         for (int col = 0; col < sg->ColCount(); ++col)
             sg->SetCell(first + 1, col, QString());
     footer(first + 2, QStringLiteral(u"Suma od początku roku:"), [&month](int col) { return month.V(col + 15); });
-}
-
-void TeModulKsiega::SetFigure(const char *name, const QString &text)
-{
-    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
-        label->SetCaption(text);
 }
 
 void TeModulKsiega::ShowScaleMessage(const QString &message)

@@ -74,7 +74,7 @@ public:
     void Command(const QString &itemName);
 
     QCheckBox *cbOpisy, *cbPrzychody, *cbKoszty, *cbPrzeliczajAutomatycznie;
-    TvqxPanel *pWidok, *pLiczby;
+    TvqxPanel *pWidok;
     TvqxDateEdit *eDataZaplaty;
     QMenu *pmPopup;
 
@@ -104,7 +104,6 @@ private:
     void RunImport(const std::function<void(TMiesiacKsiazka *)> &import);
     // The advance forms are not printed for December.
     void RefuseDecember();
-    void SetFigure(const char *name, const QString &text);
     void SetShown(const char *name, bool shown);
     // The scale's message (empty: none) in the tax's place.
     void ShowScaleMessage(const QString &message);

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
+#include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -153,6 +155,83 @@ void TeModulRejestrMiesieczny::RequireChange(TRight right, const QString &closed
     RequireRight(List(), right);
     if (Month().GetMBool(1))
         RaiseError(closedMessage);
+}
+
+TvqxClickableLabel *TeModulRejestrMiesieczny::AddCommand(const char *name, const QString &caption,
+                                                         TVqxGlyphType glyph, std::function<void()> click)
+{
+    TvqxClickableLabel *label = AddCommandLabel(pLewy, name, caption, glyph, std::move(click));
+    label->SetInnerBorder(3);
+    return label;
+}
+
+QMenu *TeModulRejestrMiesieczny::AddGridPopup()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmPopup"));
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &p) { menu->popup(sg->mapToGlobal(p)); });
+    return menu;
+}
+
+QGridLayout *TeModulRejestrMiesieczny::AddFiguresPanel(int width)
+{
+    pLiczby = new TvqxPanel(this, alRight);
+    pLiczby->setObjectName(QStringLiteral("pLiczby"));
+    pLiczby->setFixedWidth(width);
+    // The figures scroll: squeezed into a low window their rows overlapped
+    // and the amounts were cut.
+    auto *scroll = new QScrollArea(pLiczby);
+    scroll->setObjectName(QStringLiteral("sbLiczby"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    SetAlign(scroll, alClient);
+    auto *figures = new QWidget(scroll);
+    scroll->setWidget(figures);
+    auto *grid = new QGridLayout(figures);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
+    grid->setVerticalSpacing(1);
+    return grid;
+}
+
+void TeModulRejestrMiesieczny::AddFigureCaption(QGridLayout *grid, const QString &text, int row, int column, int span)
+{
+    auto *caption = new QLabel(text, grid->parentWidget());
+    caption->setWordWrap(true);
+    grid->addWidget(caption, row, column, 1, span);
+}
+
+TvqxClickableLabel *TeModulRejestrMiesieczny::NewFigure(QGridLayout *grid, const char *name, const QString &widest)
+{
+    auto *value = new TvqxClickableLabel(grid->parentWidget());
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(widest) + 8);
+    value->setObjectName(QString::fromLatin1(name));
+    value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return value;
+}
+
+TvqxClickableLabel *TeModulRejestrMiesieczny::AddFigure(QGridLayout *grid, const char *name, int row, int column)
+{
+    TvqxClickableLabel *value = NewFigure(grid, name);
+    grid->addWidget(value, row, column);
+    return value;
+}
+
+void TeModulRejestrMiesieczny::AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value)
+{
+    const int row = grid->rowCount();
+    AddFigureCaption(grid, caption, row, 0);
+    grid->itemAtPosition(row, 0)->widget()->setObjectName(value->objectName() + QStringLiteral("Opis"));
+    grid->addWidget(value, row, 1);
+}
+
+void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value) { SetFigure(name, MoneyToText(value)); }
+
+void TeModulRejestrMiesieczny::SetFigure(const char *name, const QString &text)
+{
+    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
+        label->SetCaption(text);
 }
 
 // ---- The month bar -------------------------------------------------------------------
@@ -302,43 +381,3 @@ void TeModulRejestrMiesieczny::ExportTxtClick() { ExportGridToTxt(sg); }
 
 void TeModulRejestrMiesieczny::ExportHtmlClick() { ExportGridToHtml(sg, ListingTitle(), ExportSubtitle()); }
 
-// ---- The figures panel ---------------------------------------------------------------------
-
-QGridLayout *AddFiguresPanel(QWidget *form, TvqxPanel *&panel, int width)
-{
-    panel = new TvqxPanel(form, alRight);
-    panel->setObjectName(QStringLiteral("pLiczby"));
-    panel->setFixedWidth(width);
-    // The figures scroll: squeezed into a low window their rows overlapped
-    // and the amounts were cut.
-    auto *scroll = new QScrollArea(panel);
-    scroll->setObjectName(QStringLiteral("sbLiczby"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    SetAlign(scroll, alClient);
-    auto *figures = new QWidget(scroll);
-    scroll->setWidget(figures);
-    auto *grid = new QGridLayout(figures);
-    grid->setSizeConstraint(QLayout::SetMinimumSize);
-    grid->setVerticalSpacing(1);
-    return grid;
-}
-
-void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value)
-{
-    auto *label = new QLabel(caption, grid->parentWidget());
-    label->setObjectName(value->objectName() + QStringLiteral("Opis"));
-    label->setWordWrap(true);
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(value, row, 1);
-}
-
-TvqxClickableLabel *NewFigureLabel(QGridLayout *grid, const char *name, const QString &widest)
-{
-    auto *value = new TvqxClickableLabel(grid->parentWidget());
-    value->setObjectName(QString::fromLatin1(name));
-    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(widest) + 8);
-    value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return value;
-}

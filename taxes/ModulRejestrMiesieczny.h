@@ -19,7 +19,9 @@
 
 #include "core/Dates.h"
 
+class Money;
 class QGridLayout;
+class QMenu;
 class QScrollArea;
 class tVqxMegaItem;
 enum class TRight;
@@ -71,7 +73,7 @@ public:
     // The entries of the selected rows, top to bottom.
     QList<TvqxGenericItem *> SelectedEntries();
 
-    TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr;
+    TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr, *pLiczby = nullptr;
     QScrollArea *sbLewy = nullptr;
     TvqxClickableLabel *bPoprzedni = nullptr, *lbMiesiac = nullptr, *bNastepny = nullptr;
     TvqxClickableLabel *lbCaption = nullptr, *lbZamkniety = nullptr, *bZamknijMiesiac = nullptr;
@@ -103,6 +105,31 @@ protected:
     // message.
     void RequireChange(TRight right, const QString &closedMessage);
 
+    // A command of the left panel, under the ones before it.
+    TvqxClickableLabel *AddCommand(const char *name, const QString &caption, TVqxGlyphType glyph,
+                                   std::function<void()> click);
+    // The grid's context menu ("pmPopup"), empty; the module adds its items.
+    QMenu *AddGridPopup();
+
+    // The month's figures at the right (pLiczby, of the width): a grid in a
+    // scroll area, so that squeezed into a low window its rows neither
+    // overlap nor lose their amounts. Returns the grid.
+    QGridLayout *AddFiguresPanel(int width);
+    // A word-wrapped caption of the figures at (row, column), over span columns.
+    static void AddFigureCaption(QGridLayout *grid, const QString &text, int row, int column, int span = 1);
+    // A right-aligned figure label of that name, as wide as the widest text,
+    // not yet placed.
+    static TvqxClickableLabel *NewFigure(QGridLayout *grid, const char *name,
+                                         const QString &widest = QStringLiteral("-99.999.999,99 zł"));
+    // An amount of the figures at (row, column), a label named name.
+    static TvqxClickableLabel *AddFigure(QGridLayout *grid, const char *name, int row, int column);
+    // A row under the others: the wrapped caption (named after the value +
+    // "Opis") and the value.
+    static void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
+    // The figure label of that name shows the value, or the text.
+    void SetFigure(const char *name, Money value);
+    void SetFigure(const char *name, const QString &text);
+
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void CollectItems(TStringsWithObjects &strings) final;
@@ -116,12 +143,3 @@ private:
     const tVqxObject *m_keep = nullptr; // the entry to reselect after a refill
 };
 
-// The panel of a register's month figures docked at the right of the form
-// (panel, of that width): its rows scroll in a low window, so that they never
-// overlap or get cut. Returns the grid the rows go into.
-QGridLayout *AddFiguresPanel(QWidget *form, TvqxPanel *&panel, int width);
-// A row of the figures: the wrapped caption (named after the value + "Opis")
-// and the value.
-void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
-// A right-aligned amount label of that name, as wide as the widest text.
-TvqxClickableLabel *NewFigureLabel(QGridLayout *grid, const char *name, const QString &widest);

@@ -25,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStringBuilder>
@@ -161,36 +160,34 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     pOpcje->setFixedHeight(pWidok->height());
 
     // The commands.
-    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
-                                std::function<void()> click) {
-        AddCommandLabel(pLewy, name, caption, glyph, std::move(click))->SetInnerBorder(3);
-    };
-    command("bZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bZassijClick(); });
-    command("bNowyVATodSprzedazy", QStringLiteral(u"Nowy VAT od sprzedaży"), b_Nowy,
-            [this] { bNowyVATodSprzedazyClick(); });
-    command("bNowyVATodZakupow", QStringLiteral(u"Nowy VAT od zakupów"), b_Nowy,
-            [this] { bNowyVATodZakupowClick(); });
-    command("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
-    command("bPokaz", QStringLiteral(u"Pokaż wpis"), b_None, [this] { bPokazClick(); });
-    command("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
-    command("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
-    command("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
-    command("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
-    command("bDrukuj", QStringLiteral("Drukuj rejestr"), b_Drukuj, [this] { bDrukujClick(); });
-    command("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
-            [this] { bDrukujRozliczenieClick(); });
-    command("bDeklaracjaVAT7", QStringLiteral("Deklaracja VAT-7"), b_Drukuj, [this] { bDeklaracjaVAT7Click(); });
-    command("bDeklaracjaVAT7K", QStringLiteral("Deklaracja VAT-7K"), b_Drukuj, [this] { bDeklaracjaVAT7KClick(); });
-    command("bPrzelewdlaUS", QStringLiteral(u"Przelew VAT za miesiąc"), b_None, [this] { bPrzelewdlaUSClick(); });
-    command("bPrzelewdlaUSkwartalny", QStringLiteral(u"Przelew VAT za kwartał"), b_None,
-            [this] { bPrzelewdlaUSkwartalnyClick(); });
+    AddCommand("bZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bZassijClick(); });
+    AddCommand("bNowyVATodSprzedazy", QStringLiteral(u"Nowy VAT od sprzedaży"), b_Nowy,
+               [this] { bNowyVATodSprzedazyClick(); });
+    AddCommand("bNowyVATodZakupow", QStringLiteral(u"Nowy VAT od zakupów"), b_Nowy,
+               [this] { bNowyVATodZakupowClick(); });
+    AddCommand("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
+    AddCommand("bPokaz", QStringLiteral(u"Pokaż wpis"), b_None, [this] { bPokazClick(); });
+    AddCommand("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
+    AddCommand("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
+    AddCommand("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
+    AddCommand("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
+    AddCommand("bDrukuj", QStringLiteral("Drukuj rejestr"), b_Drukuj, [this] { bDrukujClick(); });
+    AddCommand("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
+               [this] { bDrukujRozliczenieClick(); });
+    AddCommand("bDeklaracjaVAT7", QStringLiteral("Deklaracja VAT-7"), b_Drukuj, [this] { bDeklaracjaVAT7Click(); });
+    AddCommand("bDeklaracjaVAT7K", QStringLiteral("Deklaracja VAT-7K"), b_Drukuj, [this] { bDeklaracjaVAT7KClick(); });
+    AddCommand("bPrzelewdlaUS", QStringLiteral(u"Przelew VAT za miesiąc"), b_None, [this] { bPrzelewdlaUSClick(); });
+    AddCommand("bPrzelewdlaUSkwartalny", QStringLiteral(u"Przelew VAT za kwartał"), b_None,
+               [this] { bPrzelewdlaUSkwartalnyClick(); });
 
     // The figures at the right.
-    QGridLayout *grid = AddFiguresPanel(this, pLiczby, 340);
-    for (const TFigure &figure : kFigures)
-        AddFigureRow(grid, QString::fromUtf16(figure.Caption),
-                     NewFigureLabel(grid, figure.Name, QStringLiteral("-99.999.999,99 zł")));
-    grid->setRowStretch(grid->rowCount(), 1);
+    QGridLayout *grid = AddFiguresPanel(340);
+    int row = 0;
+    for (const TFigure &figure : kFigures) {
+        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0);
+        AddFigure(grid, figure.Name, row++, 1);
+    }
+    grid->setRowStretch(row, 1);
     const auto clickable = [this](const char *name, std::function<void()> click) {
         auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name));
         label->SetHover(true);
@@ -204,12 +201,8 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     clickable("lbSrodkiTransportuZaplacone", [this] { lbSrodkiTransportuClick(); });
     clickable("lbDoZwrotu", [this] { Wprowadkwotydozwrotu1Click(); });
 
-    pmPopup = new QMenu(this);
-    pmPopup->setObjectName(QStringLiteral("pmPopup"));
+    pmPopup = AddGridPopup();
     AddModuleCommands(pmPopup, popupCommands(), this);
-    sg->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sg, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmPopup->popup(sg->mapToGlobal(p)); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     SetGridRowLines(sg, 3);
 
@@ -318,12 +311,6 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     const int base = sale ? 8 : 5;
     sums[base] += w->GetCurr(1);
     sums[base + 2] += w->GetCurr(3);
-}
-
-void TeModulRejestrVAT::SetFigure(const char *name, Money value)
-{
-    if (auto *label = findChild<TvqxClickableLabel *>(QString::fromLatin1(name)))
-        label->SetCaption(MoneyToText(value));
 }
 
 void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)

@@ -52,7 +52,7 @@ public:
 
     QRadioButton *rbWszystkie, *rbTylkoSprzedaz, *rbTylkoZakupy, *rbZakupyTowarow, *rbZakupySrodkowTrwalych;
     QCheckBox *cbUkryjDaneKontrahenta, *cbPrzeliczajAutomatycznie, *cbWgDatyKsiegowania;
-    TvqxPanel *pWidok, *pLiczby;
+    TvqxPanel *pWidok;
     QMenu *pmPopup;
 
 protected:
@@ -78,7 +78,6 @@ private:
         int Field;
     };
     bool EditAmounts(const QString &caption, const QList<TAmountField> &fields, const QString &closedMessage);
-    void SetFigure(const char *name, Money value);
     void ViewChanged();
 };
 

@@ -5,6 +5,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/ModulKsiega.h"
 #include "taxes/ModulRejestrVAT.h"
+#include "taxes/ModulRyczalt.h"
 #include "taxes/ModulSrodkiTrwale.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
@@ -27,4 +28,5 @@ void RegisterTaxesParts()
     RegisterModulKsiega();
     RegisterRyczaltParts();
     RegisterSrodkiTrwaleParts();
+    RegisterModulRyczalt();
 }

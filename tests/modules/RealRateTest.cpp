@@ -96,7 +96,7 @@ TEST_F(RealRateTest, EveryKindKeepsEveryRowWhenTheFirstRepaymentIsLate)
         k.ComputePage2();
         Money principal;
         int withPrincipal = 0;
-        for (const TRataKredytu &r : k.Harmonogram) {
+        for (const TRataStopy &r : k.Harmonogram) {
             principal += r.Kapital;
             withPrincipal += r.Kapital != Money();
         }
@@ -128,7 +128,7 @@ TEST_F(RealRateTest, IndependentInstalmentsChargeNoInterestAfterFullRepayment)
     EXPECT_EQ(k.Kapital[2].Kapital, Money());
     k.ComputePage2();
     Money interest;
-    for (const TRataKredytu &r : k.Harmonogram)
+    for (const TRataStopy &r : k.Harmonogram)
         interest += r.Odsetki;
     // 15-01 … 14-02: 31 days of 3000, then 28 days of 1000, then nothing.
     EXPECT_EQ(interest, Money::FromValue((3000.0L * 31 + 1000.0L * 28) * 0.12L / 365));

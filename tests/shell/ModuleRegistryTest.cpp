@@ -115,6 +115,8 @@ TEST(ModuleTable, HoldsTheFiftyOneModulesAsGiven)
         {215, u"Kilometrówka", u"Kilometrówka", "TeModulSamochody", 8, u"Rejestr samochodów do kilometrówki", 35},
         {222, u"Obrazy", u"Obrazy", "TeModulOBrazki", 10, u"Przeglądanie obrazów w formacie JPEG", 0},
         {228, u"Raporty", u"Raporty i wykresy", "TeModulWykresy", 14, u"Raporty obrotów, wykresy sprzedaży itp.", 0},
+        // The lump-sum module works on "Ryczałt.dat", not on the invoices.
+        {231, u"Ryczałt", u"Ryczałt", "TeModulRyczalt", 8, u"Ewidencja sprzedaży ryczałtowca", 43},
         {234, u"ŚT", u"Środki trwałe", "TeModulSrodkiTrwale", 8, u"Rejestr środków trwałych", 50},
         {240, u"Waluty", u"Waluty", "TeWaluty", 12, u"Kursy walut", 0},
         {248, u"Użytkownicy", u"Użytkownicy", "TeModulUzytkownicy", 12, u"Baza użytkowników w programie", 4},

@@ -1,0 +1,367 @@
+#include "taxes/ModulRyczalt.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/ErrorRoutines.h"
+#include "core/Money.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "documents/ListModuleMenu.h"
+#include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Permissions.h"
+#include "taxes/NowyWpisRyczalt.h"
+#include "taxes/Ryczalt.h"
+#include "taxes/SkladkiZUS.h"
+#include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QMenu>
+#include <QStringBuilder>
+
+namespace {
+
+const QString Right = QStringLiteral("<p align=\"alRight\"></>");
+const QString CrLf = QStringLiteral("\r\n");
+const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
+const QString ClosedEntries = QStringLiteral(u"Ten miesiąc jest już zamknięty!");
+
+// The grid's columns.
+enum {
+    colDataWpisu = 1,
+    colDataSprzedazy,
+    colNumer,
+    col20,
+    col17,
+    col85,
+    col55,
+    col3,
+    colRazem,
+    col10,
+    colUwagi,
+    colKontrahent,
+    colTresc
+};
+
+// The categories in the order of the figures: revenue and tax labels, the
+// month's field of each and the caption.
+struct TCategoryFigure {
+    const char *Obrot;
+    const char *Podatek;
+    int Field; // mc[10 + Field] revenue, mc[50 + Field] tax
+    const char16_t *Caption;
+};
+const TCategoryFigure kCategories[] = {
+    {"lbObrot30", "lbPodatek30", 1, u"3%"},  {"lbObrot55", "lbPodatek55", 2, u"5,5%"},
+    {"lbObrot85", "lbPodatek85", 3, u"8,5%"}, {"lbObrot17", "lbPodatek17", 4, u"17%"},
+    {"lbObrot20", "lbPodatek20", 5, u"20%"}, {"lbObrot10", "lbPodatek10", 6, u"10%"},
+};
+
+// The single figures: label, caption, month field.
+struct TFigure {
+    const char *Name;
+    const char16_t *Caption;
+    int Field;
+};
+const TFigure kFigures[] = {
+    {"lbPrzychodMc", u"Przychód razem:", 2},
+    {"lbDochodZUSOdlMc", u"Odliczenie ZUS:", 41},
+    {"lbDochodOdlMc", u"Inne odliczenia od przychodu:", 109},
+    {"lbDochodMcNetto", u"Przychód netto:", 4},
+    {"lbPodatek", u"Podatek:", 101},
+    {"lbZdrowotnaOdlMc", u"Zdrowotne do odliczenia:", 43},
+    {"lbOdliczeniaPodMc", u"Inne odliczenia od podatku:", 102},
+    {"lbPodatekDoZaplaty", u"Podatek do zapłaty:", 103},
+    {"lbZUS51", u"ZUS - konto 51:", 71},
+    {"lbZUS52", u"ZUS - konto 52:", 72},
+    {"lbZUS53", u"ZUS - konto 53:", 73},
+};
+
+const std::vector<TModuleCommandGroup<TeModulRyczalt>> &popupCommands()
+{
+    using M = TeModulRyczalt;
+    static const std::vector<TModuleCommandGroup<M>> groups{
+        {u"Miesiąc",
+         {{"Przeliczmiesic1", u"Przelicz miesiąc", [](M &m) { m.Przeliczmiesic1Click(); }},
+          {"Posortujwgdat1", u"Posortuj wg daty wpisu", [](M &m) { m.Posortujwgdat1Click(); }},
+          {"Posortujwgdatyzdarzenia1", u"Posortuj wg daty sprzedaży",
+           [](M &m) { m.Posortujwgdatyzdarzenia1Click(); }},
+          {"Otwrzmiesiczpowrotem1", u"Otwórz miesiąc z powrotem", [](M &m) { m.Otwrzmiesiczpowrotem1Click(); }}}},
+        {u"Zapisz",
+         {{"Zapiszjakopliktekstowy1", u"Zapisz jako plik tekstowy", [](M &m) { m.ExportTxtClick(); }},
+          {"ZapiszjakostronHTML1", u"Zapisz jako stronę HTML", [](M &m) { m.ExportHtmlClick(); }}}},
+    };
+    return groups;
+}
+
+QString moneyCell(Money amount) { return Right % MoneyPriceHtml(amount); }
+
+} // namespace
+
+TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(parent)
+{
+    setObjectName(QStringLiteral("TeModulRyczalt"));
+    setWindowTitle(QStringLiteral(u"Ryczałt"));
+    // Embedded, the host sizes the module; alone it needs room for the grid.
+    resize(1000, 680);
+
+    // The view options under the month bar.
+    pOpcje = new TvqxPanel(this, alTop);
+    pOpcje->setObjectName(QStringLiteral("pOpcje"));
+    cbDane = AddFilterBox(pOpcje, "cbDane", QStringLiteral("kontrahent"), true);
+    cbOpis = AddFilterBox(pOpcje, "cbOpis", QStringLiteral(u"treść"), true);
+    cbUkryjNietypowe = AddFilterBox(pOpcje, "cbUkryjNietypowe", QStringLiteral("ukryj nietypowe"), false);
+    for (QCheckBox *box : {cbDane, cbOpis, cbUkryjNietypowe})
+        ConnectGuarded(box, &QCheckBox::clicked, this, [this] { RefreshList(); });
+    pOpcje->setFixedHeight(cbDane->sizeHint().height() + 6);
+
+    // The commands.
+    AddCommand("bZassij", QStringLiteral(u"Zassij faktury"), b_Dodaj, [this] { bZassijClick(); });
+    AddCommand("bZassijZUS", QStringLiteral(u"Zassij składki ZUS"), b_Dodaj, [this] { bZassijZUSClick(); });
+    AddCommand("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
+    AddCommand("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
+    AddCommand("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
+    AddCommand("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });
+    AddCommand("bWgore", QStringLiteral(u"Przesuń w górę"), b_None, [this] { bWgoreClick(); });
+    AddCommand("bWdol", QStringLiteral(u"Przesuń w dół"), b_None, [this] { bWdolClick(); });
+    AddCommand("bDrukuj", QStringLiteral(u"Drukuj ewidencję"), b_Drukuj, [this] { bDrukujClick(); });
+    AddCommand("bDrukujRozliczenie", QStringLiteral("Drukuj rozliczenie"), b_Drukuj,
+               [this] { bDrukujRozliczenieClick(); });
+    AddCommand("vqxClickableLabel1", QStringLiteral(u"Przelew podatku"), b_None, [this] { vqxClickableLabel1Click(); });
+    AddCommand("bPrzelewZUS", QStringLiteral("Przelew ZUS"), b_None, [this] { bPrzelewZUSClick(); });
+    bDrukujPIT28 = AddCommand("bDrukujPIT28", QStringLiteral("PIT-28"), b_Drukuj, [this] { bDrukujPIT28Click(); });
+    bDrukujPIT28A = AddCommand("bDrukujPIT28A", QStringLiteral("PIT-28A"), b_Drukuj, [this] { bDrukujPIT28AClick(); });
+
+    // The figures at the right.
+    QGridLayout *grid = AddFiguresPanel(320);
+    int row = 0;
+    AddFigureCaption(grid, QStringLiteral(u"<b>Stawka</b>"), row, 0);
+    AddFigureCaption(grid, QStringLiteral(u"<b>Przychód</b>"), row, 1);
+    AddFigureCaption(grid, QStringLiteral(u"<b>Ryczałt</b>"), row++, 2);
+    for (const TCategoryFigure &c : kCategories) {
+        AddFigureCaption(grid, QString::fromUtf16(c.Caption), row, 0);
+        AddFigure(grid, c.Obrot, row, 1);
+        AddFigure(grid, c.Podatek, row++, 2);
+    }
+    for (const TFigure &f : kFigures) {
+        AddFigureCaption(grid, QString::fromUtf16(f.Caption), row, 0, 2);
+        AddFigure(grid, f.Name, row++, 2);
+    }
+    grid->setRowStretch(row, 1);
+
+    pmPopup = AddGridPopup();
+    AddModuleCommands(pmPopup, popupCommands(), this);
+    SetGridRowLines(sg, 3);
+
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),
+               QStringLiteral("Numer dokumentu"), QStringLiteral("20%"), QStringLiteral("17%"),
+               QStringLiteral("8,5%"), QStringLiteral("5,5%"), QStringLiteral("3%"), QStringLiteral("Razem"),
+               QStringLiteral("10%"), QStringLiteral("Uwagi"), QStringLiteral("Kontrahent"),
+               QStringLiteral(u"Treść")});
+}
+
+TeModulRyczalt::~TeModulRyczalt() = default;
+
+void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
+
+// ---- The register ------------------------------------------------------------------------
+
+tVqxList *TeModulRyczalt::List() const { return RyczaltList(); }
+
+tVqxMegaItem *TeModulRyczalt::OpenMonth(TDateTime date)
+{
+    TRyczalt &ryczalt = GetRyczalt();
+    if (TMiesiacRyczalt *month = ryczalt.FindMonth(false, date))
+        return month;
+    // The only place months of the register are made.
+    return ryczalt.AddMonth(date);
+}
+
+tVqxMegaItem *TeModulRyczalt::FindMonth(TDateTime date) { return GetRyczalt().FindMonth(false, date); }
+
+tVqxList &TeModulRyczalt::Entries(tVqxMegaItem &month) { return *static_cast<TMiesiacRyczalt &>(month).Wpisy; }
+
+TMiesiacRyczalt &TeModulRyczalt::MiesiacRyczalt() { return static_cast<TMiesiacRyczalt &>(Month()); }
+
+void TeModulRyczalt::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
+{
+    ShowGridColumn(cbDane->isChecked(), sg, colKontrahent);
+    ShowGridColumn(cbOpis->isChecked(), sg, colTresc);
+    TeModulRejestrMiesieczny::CollectEntries(month, strings);
+}
+
+QString TeModulRyczalt::ListingTitle() const
+{
+    return QStringLiteral(u"Ryczałt ") + FormatDateTime(u"mmmm yyyy", CurrentDate());
+}
+
+QString TeModulRyczalt::ExportSubtitle() const
+{
+    const tVqxItem *user = GetOrCreateCurrentUser();
+    return user ? HtmlToText(DaneShortHtml(user->Dane)) : QString();
+}
+
+QString TeModulRyczalt::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(1); }
+
+void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(0, true); }
+
+const TMonthRegisterTexts &TeModulRyczalt::Texts() const
+{
+    static const TMonthRegisterTexts texts{ClosedEntries, ClosedEntries, Closed,
+                                           QStringLiteral(u"Czy wydrukować rejestr?")};
+    return texts;
+}
+
+// ---- Rows and figures --------------------------------------------------------------------
+
+void TeModulRyczalt::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *w = dynamic_cast<TWpisRyczalt *>(object);
+    if (!w)
+        return;
+    const TDane &k = w->Dane;
+    // Column 9 totals the five categories of columns 4-8; the 10 % revenue
+    // of column 10 stands apart.
+    const Money razem = w->PrzychodRazem() - w->Przychod(6);
+    QStringList cells;
+    cells << Right % FormatDateShort(w->DataWpisu()) << Right % FormatDateShort(w->DataSprzedazy())
+          << EscapeMarkup(w->Numer());
+    // Columns 4-8: 20 %, 17 %, 8,5 %, 5,5 %, 3 % (categories 5 down to 1).
+    for (int category = 5; category >= 1; --category)
+        cells << moneyCell(w->Przychod(category));
+    cells << moneyCell(razem) << moneyCell(w->Przychod(6)) << EscapeMarkup(w->Uwagi())
+          << CellThreeLines(80, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(k.NIP),
+                            EscapeMarkup(k.Kod + QStringLiteral(" ") + k.Miasto), true)
+          << EscapeMarkup(w->Tresc()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    const bool struck = w->Skreslony();
+    if (struck)
+        StrikeOutLines(cells);
+    for (int i = 0; i < cells.size(); ++i)
+        row.SetCell(i + 1, cells.at(i));
+    if (struck)
+        return;
+    for (int category = 5; category >= 1; --category)
+        sums[col20 + 5 - category] += w->Przychod(category);
+    sums[colRazem] += razem;
+    sums[col10] += w->Przychod(6);
+}
+
+void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
+{
+    auto &m = static_cast<TMiesiacRyczalt &>(month);
+    // An open month is recomputed on every refresh.
+    if (!m.GetMBool(1))
+        GetRyczalt().RecalcMonth(&m);
+    const bool december = MonthOf(m.GetMDate(1)) == 12;
+    bDrukujPIT28->setVisible(december);
+    bDrukujPIT28A->setVisible(december);
+    for (const TCategoryFigure &c : kCategories) {
+        SetFigure(c.Obrot, m.GetMCurr(10 + c.Field));
+        SetFigure(c.Podatek, m.GetMCurr(50 + c.Field));
+    }
+    for (const TFigure &f : kFigures)
+        SetFigure(f.Name, m.GetMCurr(f.Field));
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+TWpisRyczalt *TeModulRyczalt::SelectedRyczaltEntry()
+{
+    auto *entry = dynamic_cast<TWpisRyczalt *>(SelectedEntry());
+    if (!entry)
+        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
+    return entry;
+}
+
+void TeModulRyczalt::bNowyWpisClick()
+{
+    RequireChange(TRight::Add, ClosedEntries);
+    NewRyczaltEntry(&MiesiacRyczalt());
+    RefreshList();
+}
+
+void TeModulRyczalt::bEdycjaClick()
+{
+    RequireChange(TRight::Edit, ClosedEntries);
+    EditRyczaltEntry(&MiesiacRyczalt(), SelectedRyczaltEntry());
+    RefreshList();
+}
+
+void TeModulRyczalt::Posortujwgdat1Click() { SortByDay(1); }
+
+void TeModulRyczalt::Posortujwgdatyzdarzenia1Click() { SortByDay(3); }
+
+void TeModulRyczalt::bZassijClick()
+{
+    RequireChange(TRight::Add, Closed);
+    ImportRyczaltInvoices(&MiesiacRyczalt());
+    RefreshList();
+}
+
+void TeModulRyczalt::bZassijZUSClick()
+{
+    RequireRight(List(), TRight::Edit);
+    TMiesiacRyczalt *month = GetRyczalt().FindMonth(true, CurrentDate());
+    if (month->GetMBool(1))
+        RaiseError(Closed);
+    // The contributions paid for the previous month are deducted in this one.
+    TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()));
+    if (!record)
+        RaiseError(QStringLiteral(u"Nie ma składek za ten miesiąc!") + CrLf +
+                   QStringLiteral(u"Ustaw składki w rejestrze składek ZUS."));
+    if (!EditSkladkiZUS(record))
+        return;
+    if (!record->Zaplacono() || record->DataZaplaty() == 0)
+        RaiseError(QStringLiteral(u"Nie można odliczyć nie zapłaconych składek ZUS"));
+    month->TakeZusContributions(*record);
+    GetRyczalt().RecalcMonth(month);
+    RefreshList();
+    month->Changed();
+}
+
+void TeModulRyczalt::Przeliczmiesic1Click()
+{
+    RequireChange(TRight::Edit, Closed);
+    GetRyczalt().RecalcMonth(&MiesiacRyczalt());
+    RefreshList();
+}
+
+void TeModulRyczalt::vqxClickableLabel1Click()
+{
+    TMiesiacRyczalt &month = MiesiacRyczalt();
+    if (!month.GetMBool(1))
+        RaiseError(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
+    const Money due = month.GetMCurr(103);
+    if (due == Money())
+        UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
+    else
+        Services().ShowNewPrzelewPodatkiFor(180, due);
+}
+
+void TeModulRyczalt::bPrzelewZUSClick()
+{
+    if (!UiHooks().MessageDialog(
+                QStringLiteral(u"Czy na pewno? ZUS powinien być odliczony w miesiącu rzeczywistego poniesienia "
+                               u"wydatku - czyli najpierw przelew, dopiero potem księgowanie.Standardowo np. ZUS za "
+                               u"marzec płaci się w kwietniu i odlicza w rozliczeniu za kwiecień, czyli w maju.")))
+        return;
+    TMiesiacRyczalt &month = MiesiacRyczalt();
+    Services().ShowNewPrzelewZUSFor(AddMonths(-1, month.GetMDate(1)), month.GetMCurr(71), month.GetMCurr(72),
+                                    month.GetMCurr(73));
+}
+
+void TeModulRyczalt::bDrukujRozliczenieClick() { MiesiacRyczalt().PrintSettlement(); }
+
+// The program folder's data file written for the month's year and shown
+// (only a file just written: after a refusal the old one belongs elsewhere).
+void TeModulRyczalt::bDrukujPIT28Click() { GetRyczalt().WriteAndShowPIT28(MiesiacRyczalt().Miesiac()); }
+
+void TeModulRyczalt::bDrukujPIT28AClick() { GetRyczalt().WriteAndShowPIT28A(MiesiacRyczalt().Miesiac()); }
+
+void RegisterModulRyczalt() { RegisterModuleForm(231, FormClassOf<TeModulRyczalt>()); }

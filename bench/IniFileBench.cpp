@@ -161,14 +161,15 @@ public:
     }
 };
 
-void PrintPair(const TSummary &s, const char *what, const char *ours, const char *theirs)
+void PrintPair(const TSummary &s, const char *what, const char *ours, const char *theirs,
+               const char *goal = "(goal <= 2)")
 {
     const auto a = s.Ms.find(ours);
     const auto b = s.Ms.find(theirs);
     if (a == s.Ms.end() || b == s.Ms.end())
         return;
-    std::printf("%-34s INI engine %8.3f ms   QSettings %8.3f ms   ratio %.2f (goal <= 2)\n", what, a->second,
-                b->second, a->second / b->second);
+    std::printf("%-34s INI engine %8.3f ms   QSettings %8.3f ms   ratio %.2f %s\n", what, a->second,
+                b->second, a->second / b->second, goal);
 }
 
 } // namespace
@@ -184,7 +185,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&summary);
     std::printf("\n");
     PrintPair(summary, "5,000 keys, read all", "IniReadAll", "QSettingsReadAll");
-    PrintPair(summary, "5,000 keys, read all (each a call)", "IniReadAllEachKeyACall", "QSettingsReadAll");
+    // Each call checks the file on disk once (another program may have
+    // changed it); QSettings reads its memory only. For comparison, no goal.
+    PrintPair(summary, "5,000 keys, read all (each a call)", "IniReadAllEachKeyACall", "QSettingsReadAll",
+              "(one disk check per call; no goal)");
     PrintPair(summary, "5,000 keys, write all", "IniWriteAll", "QSettingsWriteAll");
     const auto load = summary.Ms.find("LoadAllOptions");
     if (load != summary.Ms.end())

@@ -1,7 +1,9 @@
 // The pictures module: a 4000 x 3000 JPEG shown fitted in a 1000 x 700 panel
 // (read, decoded, placed in the image and fitted), and stepping to the next
 // or previous entry of a picture list of 100,000 entries (the step itself,
-// with a picture of 8 x 8 points so that decoding adds next to nothing).
+// with a picture of 8 x 8 points so that decoding adds next to nothing). A
+// step writes the history file (replaced whole, synced to disk): its real
+// time holds two syncs of the disk besides the CPU time.
 #include "GuiBenchMain.h"
 #include "data/TextLists.h"
 #include "modules/ModulObrazki.h"
@@ -86,8 +88,15 @@ void BM_NextPreviousIn100000(benchmark::State &state)
             p.form->NastepnyPlikClick();
         else
             p.form->PoprzedniPlikClick();
-        if (++steps % 50 == 0)
+        if (++steps % 50 == 0) {
             forward = !forward;
+            // The history as a run finds it at start-up (its newest 100), not
+            // the thousands of entries a benchmark's steps pile up.
+            state.PauseTiming();
+            TVqxStringList *history = PictureHistoryList();
+            history->Assign(history->Strings().mid(history->Count() - PictureHistoryLimit));
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(BM_NextPreviousIn100000)->Unit(benchmark::kMicrosecond);

@@ -164,8 +164,11 @@ void TeModulOBrazki::FitPicture()
 {
     const int boxWidth = pObrazek->width();
     const int boxHeight = pObrazek->height() - lbObrazek->height();
-    FitImageToBox(iJPEG, boxWidth, boxHeight, true);
-    // Centred in the box: a picture covering it is cut evenly on both sides.
+    if (boxWidth < 1 || boxHeight < 1)
+        return; // not laid out yet
+    // The whole picture inside the box (never enlarged), centred: filling
+    // the box would cut a picture of another shape.
+    FitImageToBox(iJPEG, boxWidth, boxHeight, false);
     iJPEG->move((boxWidth - iJPEG->width()) / 2, (boxHeight - iJPEG->height()) / 2);
     lbObrazek->raise();
 }

@@ -2,6 +2,7 @@
 // no picture, the random draw, favourites and opening in the graphics program;
 // the player's options, list files and running-player marker.
 #include "CalculatorsTestSupport.h"
+#include "support/RecordingLauncher.h"
 #include "core/ShellOpen.h"
 #include "data/TextLists.h"
 #include "modules/ModulObrazki.h"
@@ -19,24 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Records the addresses handed to the desktop instead of opening them.
-class TRecordingLauncher : public TDesktopLauncher {
-public:
-    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
-    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
-    bool OpenUrl(const QString &url) override
-    {
-        Opened += url;
-        return true;
-    }
-    bool PrintFile(const QString &) override { return false; }
-    bool StartProgram(const QString &, const QStringList &) override { return false; }
-    QStringList Opened;
-
-private:
-    TDesktopLauncher *m_previous = nullptr;
-};
 
 class Obrazki : public CalculatorsTest {
 protected:

@@ -95,18 +95,18 @@ void TeModulOBrazki::AddMenuCommands(QMenu *menu)
 {
     AddMenuItem(menu, QStringLiteral(u"Wyświetl obraz..."), QStringLiteral(u"Otwiera plik obrazu"),
                 QKeySequence(), [this] { WyswietlObrazClick(); });
-    AddMenuItem(menu, QStringLiteral(u"Cofnij i pokaż poprzedni obraz"), QString(), QKeySequence(Qt::Key_Backspace),
+    AddMenuItem(menu, QStringLiteral(u"Cofnij i pokaż poprzedni obraz"), QString(), QKeySequence(),
                 [this] { Cofnijipokapoprzedniobraz1Click(); });
     TVqxMenuItem *open = AddMenuItem(menu, QStringLiteral(u"Otwórz obrazek w programie graficznym"), QString(),
                                      QKeySequence(), [this] { OtworzObrazekwProgramieGraficznymClick(); });
     AddMenuItem(menu, QStringLiteral("-"), QString(), QKeySequence(), {});
-    AddMenuItem(menu, QStringLiteral("Losowy obrazek"), QString(), QKeySequence(Qt::Key_Space),
+    AddMenuItem(menu, QStringLiteral("Losowy obrazek"), QString(), QKeySequence(),
                 [this] { LosowyObrazekClick(); });
-    AddMenuItem(menu, QStringLiteral(u"Następny plik"), QString(), QKeySequence(Qt::Key_Right),
+    AddMenuItem(menu, QStringLiteral(u"Następny plik"), QString(), QKeySequence(),
                 [this] { NastepnyPlikClick(); });
     TVqxMenuItem *pictures = AddMenuItem(menu, QStringLiteral(u"Pokaż listę obrazków..."), QString(), QKeySequence(),
                                          [this] { PokazListeObrazkowClick(); });
-    AddMenuItem(menu, QStringLiteral("Poprzedni plik"), QString(), QKeySequence(Qt::Key_Left),
+    AddMenuItem(menu, QStringLiteral("Poprzedni plik"), QString(), QKeySequence(),
                 [this] { PoprzedniPlikClick(); });
     TVqxMenuItem *folders = AddMenuItem(menu, QStringLiteral(u"Pokaż listę folderów..."), QString(), QKeySequence(),
                                         [this] { PokazlisteFolderowClick(); });

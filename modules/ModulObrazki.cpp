@@ -35,13 +35,6 @@ const QString &pictureFilter()
     return filter;
 }
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 } // namespace
 
 TRandomIndexSource SystemRandomIndexSource()
@@ -152,7 +145,7 @@ void TeModulOBrazki::ShowPicture(const QString &fileName)
         m_shown = true;
         PictureHistoryList()->Add(fileName);
         const QFileInfo info(fileName);
-        lbObrazek->setText(info.fileName() + QLatin1Char('\n') + withSlash(info.absolutePath()));
+        lbObrazek->setText(info.fileName() + QLatin1Char('\n') + WithTrailingBackslash(info.absolutePath()));
         sb->clearMessage();
     } catch (const Exception &) {
         sb->showMessage(QStringLiteral(u"Nie mogę odczytać obrazu z pliku! ") + fileName);
@@ -252,7 +245,7 @@ void TeModulOBrazki::DodajObrazekDoUlubionychClick()
 {
     if (m_path.isEmpty()) {
         const TVqxStringList *folders = PictureFoldersList();
-        const QString folder = folders->Count() > 0 ? withSlash(folders->At(0)) : DesktopFolder();
+        const QString folder = folders->Count() > 0 ? WithTrailingBackslash(folders->At(0)) : DesktopFolder();
         ShowPicture(AskOpenFileName(QStringLiteral("Wybierz obrazek"), folder + QStringLiteral("*.jpg"),
                                     pictureFilter()));
     }

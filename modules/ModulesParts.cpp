@@ -5,7 +5,9 @@
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulSamochody.h"
+#include "modules/ModulObrazki.h"
 #include "modules/ModulTester.h"
+#include "modules/OpcjeOdtwarzacza.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
@@ -22,4 +24,6 @@ void RegisterModulesParts()
     RegisterKalkulatoryFinansowe();
     RegisterCarModules();
     RegisterKalkulatorStopyRzeczywistej();
+    RegisterModulObrazki();
+    RegisterPlayerOptions();
 }

@@ -160,6 +160,8 @@ struct TJpegDecodeJob {
     bool NoMemory = false; // the picture could not be allocated
     JDIMENSION Width = 0;
     JDIMENSION Height = 0;
+    int BoxWidth = 0; // with both above 0: decoded smaller while it still covers the box
+    int BoxHeight = 0;
 };
 
 // Runs libjpeg over the bytes into job.Picture; false when it stopped with an
@@ -182,6 +184,16 @@ bool RunJpegDecode(TJpegDecodeJob *job, const unsigned char *data, unsigned long
 
     job->Cmyk = job->Info.jpeg_color_space == JCS_CMYK || job->Info.jpeg_color_space == JCS_YCCK;
     job->Info.out_color_space = job->Cmyk ? JCS_CMYK : RgbOutput;
+    if (job->BoxWidth > 0 && job->BoxHeight > 0) {
+        // libjpeg scales by 1/2, 1/4 or 1/8 while decoding, at a fraction of the work.
+        for (unsigned denominator : {8u, 4u, 2u})
+            if (job->Info.image_width / denominator >= JDIMENSION(job->BoxWidth)
+                && job->Info.image_height / denominator >= JDIMENSION(job->BoxHeight)) {
+                job->Info.scale_num = 1;
+                job->Info.scale_denom = denominator;
+                break;
+            }
+    }
     jpeg_calc_output_dimensions(&job->Info);
     job->Width = job->Info.output_width;
     job->Height = job->Info.output_height;
@@ -309,11 +321,15 @@ bool LooksLikeJpeg(const QByteArray &bytes)
     return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
 
-QImage DecodeJpeg(const QByteArray &bytes)
+QImage DecodeJpeg(const QByteArray &bytes) { return DecodeJpegForBox(bytes, 0, 0); }
+
+QImage DecodeJpegForBox(const QByteArray &bytes, int boxWidth, int boxHeight)
 {
     if (bytes.isEmpty())
         throw EReadError(JpegReason(JERR_INPUT_EMPTY, ""));
     auto job = std::make_unique<TJpegDecodeJob>();
+    job->BoxWidth = boxWidth;
+    job->BoxHeight = boxHeight;
     const bool ok = RunJpegDecode(job.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                   static_cast<unsigned long>(bytes.size()));
     if (job->TooLarge)
@@ -358,7 +374,9 @@ QByteArray EncodeJpeg(const QImage &picture, int quality)
     return bytes;
 }
 
-QImage LoadPictureFile(const QString &fileName)
+QImage LoadPictureFile(const QString &fileName) { return LoadPictureFileForBox(fileName, 0, 0); }
+
+QImage LoadPictureFileForBox(const QString &fileName, int boxWidth, int boxHeight)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -367,7 +385,7 @@ QImage LoadPictureFile(const QString &fileName)
     file.close();
     try {
         if (LooksLikeJpeg(bytes) || HasJpegName(fileName))
-            return DecodeJpeg(bytes);
+            return DecodeJpegForBox(bytes, boxWidth, boxHeight);
     } catch (const EReadError &e) {
         RaiseLoadError(fileName, e.Message());
     }

@@ -34,6 +34,10 @@ bool LooksLikeJpeg(const QByteArray &bytes);
 // CMYK pictures converted). Raises EReadError for anything that is not a
 // whole, readable JPEG picture.
 QImage DecodeJpeg(const QByteArray &bytes);
+// The same, decoded at 1/2, 1/4 or 1/8 of the picture's size (the smallest
+// of these) when the picture at that size still covers a box of that size in
+// both directions; a box without width or height decodes it whole.
+QImage DecodeJpegForBox(const QByteArray &bytes, int boxWidth, int boxHeight);
 // Encodes the picture as a baseline JPEG of the quality (1..100, clamped)
 // through libjpeg; transparent parts are laid on white. Raises EReadError for
 // an empty picture or a failure of the library.
@@ -43,6 +47,9 @@ QByteArray EncodeJpeg(const QImage &picture, int quality = 90);
 // *.jfif) through libjpeg, anything else through QImage. Raises EReadError
 // "Nie mogę odczytać obrazu z pliku!\r\n" + file + "\r\n" + the reason.
 QImage LoadPictureFile(const QString &fileName);
+// The same, a JPEG picture decoded smaller while it covers the box (see
+// DecodeJpegForBox): for showing it in a box of that size.
+QImage LoadPictureFileForBox(const QString &fileName, int boxWidth, int boxHeight);
 // Writes the picture as a JPEG file (replacing the file through a temporary
 // one). Raises EReadError on an empty picture, Exception when the file cannot
 // be written.

@@ -1,4 +1,5 @@
 #include "core/ShellOpen.h"
+#include "support/RecordingLauncher.h"
 #include "data/VqxList.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/WinColors.h"
@@ -10,24 +11,6 @@
 #include <array>
 
 namespace {
-
-// Records the addresses handed to the desktop instead of opening them.
-class TRecordingLauncher : public TDesktopLauncher {
-public:
-    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
-    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
-    bool OpenUrl(const QString &url) override
-    {
-        Opened += url;
-        return true;
-    }
-    bool PrintFile(const QString &) override { return false; }
-    bool StartProgram(const QString &, const QStringList &) override { return false; }
-    QStringList Opened;
-
-private:
-    TDesktopLauncher *m_previous = nullptr;
-};
 
 // A shown window holding one check list of the given class.
 template <class T> struct TCheckListWindow {

@@ -1,4 +1,5 @@
 #include "ScriptedDialogSeam.h"
+#include "support/RecordingLauncher.h"
 
 #include "core/Exceptions.h"
 #include "core/ShellOpen.h"
@@ -18,24 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Records the addresses handed to the desktop instead of opening them.
-class TRecordingLauncher : public TDesktopLauncher {
-public:
-    TRecordingLauncher() { m_previous = InstallDesktopLauncher(this); }
-    ~TRecordingLauncher() override { InstallDesktopLauncher(m_previous); }
-    bool OpenUrl(const QString &url) override
-    {
-        Opened += url;
-        return true;
-    }
-    bool PrintFile(const QString &) override { return false; }
-    bool StartProgram(const QString &, const QStringList &) override { return false; }
-    QStringList Opened;
-
-private:
-    TDesktopLauncher *m_previous = nullptr;
-};
 
 // The scripted seam that also keeps what the pick dialog was offered.
 class TPickRecordingSeam : public TScriptedDialogSeam {

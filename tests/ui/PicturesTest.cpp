@@ -102,6 +102,25 @@ TEST(Jpeg, SavesAndLoadsAFile)
     EXPECT_TRUE(Near(back.pixel(15, 10), qRgb(10, 20, 200)));
 }
 
+TEST(Jpeg, DecodesSmallerWhileThePictureStillCoversTheBox)
+{
+    QImage picture = Solid(160, 120);
+    picture.fill(QColor(200, 40, 40));
+    const QByteArray bytes = EncodeJpeg(picture);
+    struct TCase {
+        int boxWidth, boxHeight;
+        QSize decoded;
+    };
+    const TCase cases[] = {
+        {0, 0, {160, 120}}, {20, 15, {20, 15}}, {21, 15, {40, 30}}, {40, 31, {80, 60}}, {100, 50, {160, 120}},
+    };
+    for (const TCase &c : cases) {
+        const QImage back = DecodeJpegForBox(bytes, c.boxWidth, c.boxHeight);
+        EXPECT_EQ(back.size(), c.decoded) << c.boxWidth << "x" << c.boxHeight;
+        EXPECT_TRUE(Near(back.pixel(back.width() / 2, back.height() / 2), qRgb(200, 40, 40)));
+    }
+}
+
 TEST(Jpeg, ADamagedFileGivesAPolishErrorNotACrash)
 {
     struct Case {

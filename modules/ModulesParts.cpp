@@ -6,6 +6,7 @@
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTester.h"
+#include "modules/Prenumerata.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
@@ -22,4 +23,5 @@ void RegisterModulesParts()
     RegisterKalkulatoryFinansowe();
     RegisterCarModules();
     RegisterKalkulatorStopyRzeczywistej();
+    RegisterPrenumerata();
 }

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QStringBuilder>
 
+#include <functional>
+
 namespace {
 
 const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
@@ -68,6 +70,8 @@ TeModulPrenumerata::TeModulPrenumerata(QWidget *parent) : TeModulListy(parent)
     setObjectName(QStringLiteral("TeModulPrenumerata"));
     setWindowTitle(QStringLiteral("Prenumerata"));
     pFiltr->hide();
+    // room for the periodicals beside the commands and the subscribers' panel
+    resize(1000, 600);
 
     pPrzyciski = new TvqxPanel(this, alLeft);
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
@@ -89,23 +93,31 @@ TeModulPrenumerata::TeModulPrenumerata(QWidget *parent) : TeModulListy(parent)
 
     pPanel = new TvqxPanel(this, alRight);
     pPanel->setObjectName(QStringLiteral("pPanel"));
-    pPanel->setFixedWidth(400);
+    pPanel->setFixedWidth(390);
     lbProdukt = new QLabel(pPanel);
     lbProdukt->setObjectName(QStringLiteral("lbProdukt"));
     lbProdukt->setWordWrap(true);
     lbProdukt->setTextFormat(Qt::RichText);
     lbProdukt->setMargin(4);
     SetAlign(lbProdukt, alTop);
-    pSklad = new TvqxPanel(pPanel, alLeft);
+    // The subscribers' commands in a row above their grid, which keeps the
+    // panel's whole width.
+    pSklad = new TvqxPanel(pPanel, alTop);
     pSklad->setObjectName(QStringLiteral("pSklad"));
-    pSklad->setFixedWidth(110);
-    bDodajPrenumeratora = AddCommandLabel(pSklad, "bDodajPrenumeratora", QStringLiteral("Dodaj"), b_Dodaj,
-                                          [this] { bDodajPrenumeratoraClick(); });
-    bZmienPrenumeratorzy = AddCommandLabel(pSklad, "bZmienPrenumeratorzy", QStringLiteral(u"Zmień"), b_Write,
-                                           [this] { bZmienPrenumeratorzyClick(); });
-    bUsunSklad = AddCommandLabel(pSklad, "bUsunSklad", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunSkladClick(); });
-    bWgore = AddCommandLabel(pSklad, "bWgore", QStringLiteral(u"W górę"), b_W_Gore, [this] { bWgoreClick(); });
-    bWdol = AddCommandLabel(pSklad, "bWdol", QStringLiteral(u"W dół"), b_W_Dol, [this] { bWdolClick(); });
+    const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
+                                std::function<void()> click) {
+        auto *label = AddCommandLabel(pSklad, name, caption, glyph, alLeft, std::move(click));
+        label->setFixedWidth(label->sizeHint().width() + 8);
+        return label;
+    };
+    bDodajPrenumeratora = command("bDodajPrenumeratora", QStringLiteral("Dodaj"), b_Dodaj,
+                                  [this] { bDodajPrenumeratoraClick(); });
+    bZmienPrenumeratorzy = command("bZmienPrenumeratorzy", QStringLiteral(u"Zmień"), b_Write,
+                                   [this] { bZmienPrenumeratorzyClick(); });
+    bUsunSklad = command("bUsunSklad", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunSkladClick(); });
+    bWgore = command("bWgore", QStringLiteral(u"W górę"), b_W_Gore, [this] { bWgoreClick(); });
+    bWdol = command("bWdol", QStringLiteral(u"W dół"), b_W_Dol, [this] { bWdolClick(); });
+    pSklad->setFixedHeight(bDodajPrenumeratora->sizeHint().height() + 4);
     iFoto = new TVqxImage(pPanel);
     iFoto->setObjectName(QStringLiteral("iFoto"));
     SetAlign(iFoto, alBottom);
@@ -220,6 +232,8 @@ void TeModulPrenumerata::sgClick()
     if (const TTowarUsluga *line = p->Produkt())
         text += ProductLineText(*line);
     lbProdukt->setText(text);
+    // a wrapped label docked at the top takes the height its text needs
+    lbProdukt->setFixedHeight(lbProdukt->heightForWidth(pPanel->width()));
     FillPrenumeratorzy(p);
     LoadPictureIntoImage(p->GetStr(3), iFoto, pPanel->width(), iFoto->height());
 }

@@ -151,10 +151,12 @@ void TeModulPrenumerata::CollectItems(TStringsWithObjects &strings)
 {
     strings.clear();
     tVqxList *list = PrenumerataList();
+    // Count loads the list (or reads it again when its file changed) once;
+    // the entries are then taken as they stand.
     const qsizetype count = list ? list->Count() : 0;
     strings.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        if (auto *p = dynamic_cast<TPrenumerata *>(list->GetItem(i)))
+        if (auto *p = dynamic_cast<TPrenumerata *>(list->RawItem(i)))
             strings.append({QString(), p});
 }
 
@@ -172,12 +174,6 @@ void TeModulPrenumerata::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     row.SetCell(5, EscapeMarkup(p->GetStr(4)));
     row.SetCell(6, DueDateHtml(p->GetDate(1)));
     row.SetCell(8, kRightBold % QString::number(p->Prenumeratorzy().RawCount()));
-}
-
-void TeModulPrenumerata::Refresh()
-{
-    RefreshList();
-    sgClick();
 }
 
 TPrenumerata *TeModulPrenumerata::SelectedPrenumerata()
@@ -253,7 +249,7 @@ void TeModulPrenumerata::vqxClickableLabel6Click()
     auto periodical = std::make_unique<TPrenumerata>();
     periodical->SetBool(0, true); // a new periodical is active
     EditAndAdd(list, std::move(periodical));
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bEdycjaClick()
@@ -261,7 +257,7 @@ void TeModulPrenumerata::bEdycjaClick()
     TPrenumerata *p = SelectedPrenumerata();
     RequireRight(&PrenumerataListOrError(), TRight::Edit);
     p->Edytuj();
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bUsunClick()
@@ -272,7 +268,7 @@ void TeModulPrenumerata::bUsunClick()
     if (p->Prenumeratorzy().RawCount() > 0)
         RaiseError(QStringLiteral(u"Nie można usunąć pisma, która ma powiązane prenumeraty!"));
     ConfirmAndRemove(list, p);
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bDrukujClick()
@@ -302,7 +298,7 @@ void TeModulPrenumerata::vqxClickableLabel2Click()
     f.Quantity = Money::FromInteger(1);
     p->SetProdukt(NewTowarUsluga(f));
     list.MarkModified();
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bDodajPrenumeratoraClick()
@@ -314,7 +310,7 @@ void TeModulPrenumerata::bDodajPrenumeratoraClick()
     subscriber->SetBool(0, true); // a new subscriber is active
     if (EditAndAdd(p->Prenumeratorzy(), std::move(subscriber)))
         list.MarkModified();
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bZmienPrenumeratorzyClick()
@@ -325,7 +321,7 @@ void TeModulPrenumerata::bZmienPrenumeratorzyClick()
     RequireRight(&list, TRight::Edit);
     if (s->Edytuj())
         list.MarkModified();
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::bUsunSkladClick()
@@ -336,7 +332,7 @@ void TeModulPrenumerata::bUsunSkladClick()
     RequireRight(&list, TRight::Delete);
     if (ConfirmAndRemove(p->Prenumeratorzy(), s))
         list.MarkModified();
-    Refresh();
+    RefreshList();
 }
 
 void TeModulPrenumerata::MoveSubscriber(bool up)

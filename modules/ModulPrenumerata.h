@@ -51,10 +51,8 @@ protected:
     tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     QString SelectionError() const override;
-    void AfterFill() override { sgClick(); }
     int StretchColumn() const override { return 2; }
 
 private:
-    void Refresh();
     void MoveSubscriber(bool up);
 };

@@ -7,6 +7,7 @@
 #include "taxes/KsiazkaTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Exceptions.h"
 #include "data/SmallRows.h"
 #include "data/DataLists.h"
 #include "documents/DocumentLists.h"
@@ -20,6 +21,7 @@
 #include "printing/PrintPage.h"
 #include "printing/PrintingStartup.h"
 #include "shell/ModuleHost.h"
+#include "shell/Permissions.h"
 #include "ui/DateEdit.h"
 #include "ui/VqxGrid.h"
 
@@ -295,6 +297,54 @@ TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsI
     module.bUsunClick();
     EXPECT_EQ(PrenumerataList()->Count(), 0);
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Prenumerata, EveryChangeAsksTheRightOfThePeriodicalsListFirst)
+{
+    auto made = std::make_unique<TPrenumerata>();
+    made->SetStr(0, QStringLiteral("Gazeta Testowa"));
+    for (int i = 0; i < 2; ++i) {
+        auto s = std::make_unique<TPrenumerator>();
+        s->Dane = Party(i ? "Anna Nowak" : "Jan Kowalski");
+        made->Prenumeratorzy().Add(s.release());
+    }
+    PrenumerataList()->Add(made.release());
+    TeModulPrenumerata module;
+    module.show();
+    module.sg->SetCurrentCell(1, 2);
+    module.sgClick();
+    module.sgPrenumeratorzy->SetCurrentCell(2, 1);
+    tVqxList *list = PrenumerataList();
+    list->Permissions = std::make_unique<tVqxList>(list);
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("gosc");
+    entry->Haslo = QStringLiteral("tajne");
+    entry->SetLevel(1);
+    list->Permissions->Add(entry);
+    const std::pair<const char *, void (TeModulPrenumerata::*)()> commands[] = {
+        {"new periodical", &TeModulPrenumerata::vqxClickableLabel6Click},
+        {"edit", &TeModulPrenumerata::bEdycjaClick},
+        {"delete", &TeModulPrenumerata::bUsunClick},
+        {"product line", &TeModulPrenumerata::vqxClickableLabel2Click},
+        {"new subscriber", &TeModulPrenumerata::bDodajPrenumeratoraClick},
+        {"edit subscriber", &TeModulPrenumerata::bZmienPrenumeratorzyClick},
+        {"delete subscriber", &TeModulPrenumerata::bUsunSkladClick},
+        {"up", &TeModulPrenumerata::bWgoreClick},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                            QStringLiteral("Logowanie"));
+        EXPECT_THROW((module.*command)(), EVqxIntBreak);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(list->Count(), 1);
+    auto &gazeta = Periodical(0);
+    EXPECT_EQ(gazeta.Prenumeratorzy().RawCount(), 2);
+    EXPECT_EQ(static_cast<TPrenumerator *>(gazeta.Prenumeratorzy().RawItem(0))->Dane.Nazwa,
+              QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(gazeta.Produkt(), nullptr);
+    ResetPermissionLogins();
 }
 
 // The golden file: two periodicals, one with a product line and three

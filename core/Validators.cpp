@@ -142,6 +142,28 @@ bool IsValidIsbn10(QStringView text)
     return DigitAt(d, 10) == check % 10;
 }
 
+bool IsValidIssn(QStringView text)
+{
+    QString code = text.toString();
+    if (code.count(QLatin1Char('-')) > 1)
+        return false;
+    code.remove(QLatin1Char('-'));
+    if (code.size() != 8)
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        const char16_t c = code.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        sum += (c - u'0') * (8 - i);
+    }
+    const int check = 11 - sum % 11;
+    const QChar last = code.at(7).toUpper();
+    if (check == 10)
+        return last == QLatin1Char('X');
+    return last == QLatin1Char(char('0' + check % 11));
+}
+
 bool IsValidCardNumber(QStringView text)
 {
     const QString d = DigitsOnly(text);

@@ -26,6 +26,11 @@ bool IsValidBankSortCode(QStringView text);
 // ISBN-10 without the 'X' check character: weights 10..2 on digits 1..9,
 // digit 10 = (11 - S mod 11) mod 11, where a check of 10 is written 0.
 bool IsValidIsbn10(QStringView text);
+// ISSN: eight characters, at most one '-' among them ("0317-8471"); seven
+// digits weighted 8 down to 2, the eighth = 11 - S mod 11, where 10 is
+// written 'X' (or 'x') and 11 as 0. Unlike the tests above, no other
+// character is dropped.
+bool IsValidIssn(QStringView text);
 // Payment card: exactly 16 digits and the Luhn sum (weights 2 1 2 1 ... from
 // the left, products above 9 count minus 9) divisible by 10.
 bool IsValidCardNumber(QStringView text);

@@ -8,6 +8,7 @@
 #include "modules/ModulObrazki.h"
 #include "modules/ModulTester.h"
 #include "modules/OpcjeOdtwarzacza.h"
+#include "modules/Prenumerata.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
@@ -26,4 +27,5 @@ void RegisterModulesParts()
     RegisterKalkulatorStopyRzeczywistej();
     RegisterModulObrazki();
     RegisterPlayerOptions();
+    RegisterPrenumerata();
 }

@@ -80,6 +80,22 @@ TEST(Validators, BankSortCodeIsbnAndCard)
         {u"4549817411", false},
         {u"232805983X", false}, // no 'X' check character
     });
+    ExpectAll(IsValidIssn, {
+        {u"0317-8471", true},
+        {u"03178471", true},
+        {u"0000-006X", true}, // a check of 10 is written X
+        {u"0000-006x", true},
+        {u"0000-0000", true}, // a check of 11 is written 0
+        {u"1050-124X", true},
+        {u"0317-8472", false},
+        {u"0000-0060", false},
+        {u"0317--8471", false}, // one hyphen only
+        {u"0317 8471", false},
+        {u"0317-847", false},
+        {u"0317-84711", false},
+        {u"83-01-13854-8", false}, // an ISBN is no ISSN
+        {u"", false},
+    });
     ExpectAll(IsValidCardNumber, {
         {u"4111 1111 1111 1111", true},
         {u"5500-0000-0000-0004", true},

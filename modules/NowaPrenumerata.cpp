@@ -1,0 +1,142 @@
+#include "modules/NowaPrenumerata.h"
+
+#include "core/EanCodes.h"
+#include "core/ErrorRoutines.h"
+#include "core/Validators.h"
+#include "modules/Prenumerata.h"
+#include "ui/ColorButton.h"
+#include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
+#include "ui/DockLayout.h"
+#include "ui/Pictures.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <memory>
+
+namespace {
+
+template <class T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+void MarkCheckedEdit(QLineEdit *edit, bool (*valid)(QStringView))
+{
+    const QString text = edit->text();
+    const bool wrong = !text.isEmpty() && !valid(text);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, wrong ? QColor(Qt::yellow) : QColor(Qt::white));
+    edit->setPalette(palette);
+}
+
+TeNowaPrenumerata::TeNowaPrenumerata(TPrenumerata *periodical, QWidget *parent)
+    : TVqxForm(parent), m_periodical(periodical)
+{
+    setObjectName(QStringLiteral("TeNowaPrenumerata"));
+    setWindowTitle(QStringLiteral("Prenumerata"));
+    resize(620, 460);
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
+
+    iFoto = named(new TVqxImage(this), "iFoto");
+    SetAlign(iFoto, alRight);
+    iFoto->setFixedWidth(160);
+
+    auto *holder = named(new QWidget(this), "pDane");
+    SetAlign(holder, alClient);
+    auto *form = new QFormLayout(holder);
+    eNazwa = named(new QLineEdit(holder), "eNazwa");
+    eISSN = named(new QLineEdit(holder), "eISSN");
+    eISSN->setMaxLength(9);
+    eEAN = named(new QLineEdit(holder), "eEAN");
+    eEAN->setMaxLength(13);
+    eCzestotliwosc = named(new QLineEdit(holder), "eCzestotliwosc");
+    eOstatniNumer = named(new QSpinBox(holder), "eOstatniNumer");
+    eOstatniNumer->setRange(0, 999999);
+    eOstatniaData = named(new TvqxDateEdit(holder), "eOstatniaData");
+    eNastepnaData = named(new TvqxDateEdit(holder), "eNastepnaData");
+    mOpis = named(new QPlainTextEdit(holder), "mOpis");
+    ePlikFoto = named(new QLineEdit(holder), "ePlikFoto");
+    cbAktywna = named(new QCheckBox(QStringLiteral("aktywna"), holder), "cbAktywna");
+    form->addRow(QStringLiteral("Nazwa pisma:"), eNazwa);
+    form->addRow(QStringLiteral("ISSN:"), eISSN);
+    form->addRow(QStringLiteral("Kod EAN:"), eEAN);
+    form->addRow(QStringLiteral(u"Częstotliwość:"), eCzestotliwosc);
+    form->addRow(QStringLiteral("Ostatni numer:"), eOstatniNumer);
+    form->addRow(QStringLiteral("Data ostatniego numeru:"), eOstatniaData);
+    form->addRow(QStringLiteral(u"Data następnego numeru:"), eNastepnaData);
+    form->addRow(QStringLiteral("Opis:"), mOpis);
+    form->addRow(QStringLiteral(u"Plik zdjęcia:"), ePlikFoto);
+    form->addRow(QString(), cbAktywna);
+
+    connect(eISSN, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eISSNChange(); }); });
+    connect(eEAN, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eEANChange(); }); });
+    connect(ePlikFoto, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { ePlikFotoChange(); }); });
+}
+
+void TeNowaPrenumerata::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shown || !m_periodical)
+        return;
+    m_shown = true;
+    const TPrenumerata &p = *m_periodical;
+    eNazwa->setText(p.GetStr(0));
+    eISSN->setText(p.GetStr(1));
+    mOpis->setPlainText(p.GetStr(2));
+    ePlikFoto->setText(p.GetStr(3));
+    eCzestotliwosc->setText(p.GetStr(4));
+    eOstatniNumer->setValue(p.GetInt(0));
+    eOstatniaData->SetDate(p.GetDate(0));
+    eNastepnaData->SetDate(p.GetDate(1));
+    cbAktywna->setChecked(p.GetBool(0));
+    ePlikFotoChange();
+    eISSNChange();
+    eEANChange();
+}
+
+void TeNowaPrenumerata::eISSNChange() { MarkCheckedEdit(eISSN, IsValidIssn); }
+
+void TeNowaPrenumerata::eEANChange() { MarkCheckedEdit(eEAN, IsValidEan13); }
+
+void TeNowaPrenumerata::ePlikFotoChange()
+{
+    LoadPictureIntoImage(ePlikFoto->text(), iFoto, iFoto->width(), qMax(iFoto->height(), 160));
+}
+
+void TeNowaPrenumerata::bOKClick()
+{
+    SetModalResult(mrNone);
+    if (eNazwa->text().trimmed().isEmpty())
+        RaiseError(QStringLiteral(u"Musisz podać nazwę pisma!"));
+    TPrenumerata &p = *m_periodical;
+    p.SetStr(0, eNazwa->text());
+    p.SetStr(1, eISSN->text());
+    p.SetStr(2, mOpis->toPlainText());
+    p.SetStr(3, ePlikFoto->text());
+    p.SetStr(4, eCzestotliwosc->text());
+    p.SetInt(0, eOstatniNumer->value());
+    p.SetDate(0, eOstatniaData->Date());
+    p.SetDate(1, eNastepnaData->Date());
+    p.SetBool(0, cbAktywna->isChecked());
+    SetModalResult(mrOk);
+}
+
+bool EditPeriodical(TPrenumerata *periodical)
+{
+    if (!periodical)
+        return false;
+    std::unique_ptr<TeNowaPrenumerata> form(CreateForm<TeNowaPrenumerata>(periodical));
+    return form->ShowModal() == mrOk;
+}

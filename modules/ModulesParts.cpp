@@ -4,9 +4,11 @@
 #include "modules/KalkulatorKredytowy.h"
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorWalutowy.h"
+#include "modules/ModulDokumenty.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTester.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
+#include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -22,4 +24,6 @@ void RegisterModulesParts()
     RegisterKalkulatoryFinansowe();
     RegisterCarModules();
     RegisterKalkulatorStopyRzeczywistej();
+    RegisterNoweZgloszenieReklamacyjne();
+    RegisterModulDokumenty();
 }

@@ -40,6 +40,7 @@ TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulDokumenty"));
     setWindowTitle(QStringLiteral("Dokumenty"));
+    resize(900, 600);
     m_list = CorrectionNotesList();
     const auto refresh = [this] { GuardedCall([this] { RefreshList(); }); };
 
@@ -84,7 +85,8 @@ TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Kontrahent"), QStringLiteral("Kwota"),
                QStringLiteral("Dokument")});
-    SetGridRowLines(sg, 3);
+    // The list text runs to four lines (kind and number, description, party).
+    SetGridRowLines(sg, 4);
 }
 
 tVqxList *TeModulDokumenty::ListOf(const tVqxObject *object)

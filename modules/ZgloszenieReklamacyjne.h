@@ -20,6 +20,7 @@ public:
     VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
+    TDateTime GetStdData() const override { return GetDate(0); }
     // The report's dialog (EditComplaint).
     bool Edytuj() override;
     // The complaint form and its copy (Services().PrintDocument).

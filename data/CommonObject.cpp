@@ -50,6 +50,13 @@ void TVqxCustomCommonObject::GetStdDane(TvqxStdDane &dane) const
     dane.Tytul = HtmlToText(GetKrotkaNazwa());
 }
 
+TDateTime TVqxCustomCommonObject::GetStdData() const
+{
+    TvqxStdDane dane;
+    GetStdDane(dane);
+    return dane.Data;
+}
+
 QString TVqxCustomCommonObject::GetSzczegoly() const
 {
     TvqxStdDane d;
@@ -238,9 +245,13 @@ qsizetype CopyMatchingItems(tVqxList *source, TListOrStrings target, const QStri
             auto *o = dynamic_cast<TVqxCustomCommonObject *>(source->RawItem(i));
             if (!o)
                 continue;
-            o->GetStdDane(d);
-            if (dateFrom != 0 && dateTo != 0 && !(dateFrom <= d.Data && d.Data <= dateTo))
-                continue;
+            if (dateFrom != 0 && dateTo != 0) {
+                const TDateTime date = o->GetStdData();
+                if (!(dateFrom <= date && date <= dateTo))
+                    continue;
+            }
+            if (!text.isEmpty() || !titleFilter.isEmpty())
+                o->GetStdDane(d);
             if (!text.isEmpty() && !TextContains(text, DaneToTabRow(d.Dane)))
                 continue;
             if (!titleFilter.isEmpty() && !MatchesFilter(titleFilter, d.Tytul, true))

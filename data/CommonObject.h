@@ -25,6 +25,10 @@ public:
     // The object's standard summary: cleared, then here only Tytul, the short
     // name without its markup.
     virtual void GetStdDane(TvqxStdDane &dane) const;
+    // The date of the summary alone (GetStdDane's Data); classes that know it
+    // cheaply answer without building the summary, which a period filter over
+    // a long list asks of every item.
+    virtual TDateTime GetStdData() const;
     // The details text of the summary: the lines "Dokument: ", "Numer: ",
     // "Data: " (long date), "Kwota: " (money text), "Tytułem: ", each value
     // in bold and each line ended by CR LF, then "Kontrahent: ", CR LF and

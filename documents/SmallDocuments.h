@@ -25,6 +25,7 @@ class TNotaKorygujaca : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
+    TDateTime GetStdData() const override { return GetDate(0); }
     void GetStdDane(TvqxStdDane &dane) const override;
     // The correcting-note dialog on this note; true on OK.
     bool Edytuj() override;

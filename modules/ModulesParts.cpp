@@ -10,6 +10,11 @@
 #include "modules/ModulTester.h"
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
+#include "modules/ModulDokumenty.h"
+#include "modules/ModulSamochody.h"
+#include "modules/ModulTester.h"
+#include "modules/KalkulatorStopyRzeczywistej.h"
+#include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/Samochod.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
@@ -28,4 +33,6 @@ void RegisterModulesParts()
     RegisterModulObrazki();
     RegisterPlayerOptions();
     RegisterPrenumerata();
+    RegisterNoweZgloszenieReklamacyjne();
+    RegisterModulDokumenty();
 }

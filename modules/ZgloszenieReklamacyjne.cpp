@@ -7,6 +7,7 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
+#include "modules/NoweZgloszenieReklamacyjne.h"
 
 #include <memory>
 
@@ -41,6 +42,8 @@ void TZgloszenieReklamacyjne::GetStdDane(TvqxStdDane &dane) const
     dane.Znacznik = GetBool(3) ? 1 : 0;
 }
 
+bool TZgloszenieReklamacyjne::Edytuj() { return EditComplaint(this); }
+
 void TZgloszenieReklamacyjne::Drukuj() { Services().PrintDocument(this); }
 
 tVqxList *ComplaintsList() { return complaints().get(); }
@@ -52,6 +55,11 @@ void StartComplaintsList()
     RegisterComplaintClasses();
     if (!complaints())
         complaints() = tVqxList::CreateForKind(76);
+    StartComplaintTextLists();
 }
 
-void FreeComplaintsList() { complaints().reset(); }
+void FreeComplaintsList()
+{
+    FreeComplaintTextLists();
+    complaints().reset();
+}

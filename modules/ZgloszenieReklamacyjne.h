@@ -20,6 +20,9 @@ public:
     VQX_DECLARE_CLASS()
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
+    TDateTime GetStdData() const override { return GetDate(0); }
+    // The report's dialog (EditComplaint).
+    bool Edytuj() override;
     // The complaint form and its copy (Services().PrintDocument).
     void Drukuj() override;
 };
@@ -27,8 +30,8 @@ public:
 // The complaints list; nullptr before the data layer started.
 tVqxList *ComplaintsList();
 
-// The stream class (11766) and the complaints list, made when the data
-// layer starts.
+// The stream class (11766), the complaints list and the dialog's
+// dictionaries, made when the data layer starts.
 void RegisterComplaintClasses();
 void StartComplaintsList();
 void FreeComplaintsList();

@@ -1,0 +1,248 @@
+#include "modules/NoweZgloszenieReklamacyjne.h"
+
+#include "core/Dates.h"
+#include "core/Options.h"
+#include "data/PartyItem.h"
+#include "data/TextLists.h"
+#include "documents/PanelNumer.h"
+#include "modules/ZgloszenieReklamacyjne.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<TVqxStringList>> &textLists()
+{
+    static std::vector<std::unique_ptr<TVqxStringList>> lists;
+    return lists;
+}
+
+// The checks every way into a new report makes.
+void RequireNewReport()
+{
+    GetOrCreateCurrentUser();
+    RequireAddRight(ComplaintsList());
+}
+
+template <class Prepare> bool RunReport(Prepare prepare)
+{
+    std::unique_ptr<TeNoweZgloszenieReklamacyjne> form(CreateForm<TeNoweZgloszenieReklamacyjne>());
+    prepare(*form);
+    return form->ShowModal() == mrOk;
+}
+
+const char16_t *ListName(int index)
+{
+    return reinterpret_cast<const char16_t *>(ComplaintTextListNames().at(index).utf16());
+}
+
+} // namespace
+
+const QStringList &ComplaintTextListNames()
+{
+    static const QStringList names = {
+        QStringLiteral(u"ZgloszenieReklamacyjne-Towar.dat"),
+        QStringLiteral(u"ZgloszenieReklamacyjne-Dowod Zakupu.dat"),
+        QStringLiteral(u"ZgloszenieReklamacyjne-Miejsce Przechowywania.dat"),
+        QStringLiteral(u"ZgloszenieReklamacyjne-Ilosc.dat"),
+        QStringLiteral(u"ZgloszenieReklamacyjne-Zadanie Reklamujacego.dat"),
+        QStringLiteral(u"ZgloszenieReklamacyjne-Powod Reklamacji.dat"),
+    };
+    return names;
+}
+
+void StartComplaintTextLists()
+{
+    if (textLists().empty())
+        for (const QString &name : ComplaintTextListNames())
+            textLists().push_back(std::make_unique<TVqxStringList>(name, true, true));
+}
+
+void FreeComplaintTextLists() { textLists().clear(); }
+
+TeNoweZgloszenieReklamacyjne::TeNoweZgloszenieReklamacyjne(QWidget *parent)
+    : TePartyDocumentDialog([] { return std::make_unique<TZgloszenieReklamacyjne>(); }, parent)
+{
+    setObjectName(QStringLiteral("TeNoweZgloszenieReklamacyjne"));
+    setWindowTitle(QStringLiteral(u"Zgłoszenie reklamacyjne"));
+    resize(940, 560);
+
+    bDrukujKoperte = BottomButton("bDrukujKoperte", QStringLiteral("OK"), b_OK);
+    bDrukujKoperte->SetOnClick([this] { bDrukujKoperteClick(); });
+
+    auto *grid = new QGridLayout(pSrodek);
+    int row = 0;
+    const auto add = [&](const QString &caption, QWidget *control) {
+        grid->addWidget(new QLabel(caption, pSrodek), row, 0);
+        grid->addWidget(control, row, 1);
+        ++row;
+    };
+    const auto lineEdit = [this](const char *name) {
+        auto *edit = new QLineEdit(pSrodek);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    const auto dateEdit = [this](const char *name, TDateTime date) {
+        auto *edit = new TvqxDateEdit(pSrodek);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->SetDate(date);
+        return edit;
+    };
+    const auto box = [this](const char *name, const QString &caption) {
+        auto *b = new QCheckBox(caption, pSrodek);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+
+    eNaglowek = lineEdit("eNaglowek");
+    add(QStringLiteral(u"Nagłówek:"), eNaglowek);
+    eTowar = NewDictionaryCombo(pSrodek, "eTowar", ListName(0));
+    add(QStringLiteral(u"Reklamowany towar:"), eTowar);
+    eIlosc = NewDictionaryCombo(pSrodek, "eIlosc", ListName(3));
+    add(QStringLiteral(u"Ilość:"), eIlosc);
+    eWartosc = new TvqxCurrencyEdit(pSrodek);
+    eWartosc->setObjectName(QStringLiteral("eWartosc"));
+    add(QStringLiteral(u"Wartość (cena zakupu):"), eWartosc);
+    eDowodZakupu = NewDictionaryCombo(pSrodek, "eDowodZakupu", ListName(1));
+    add(QStringLiteral(u"Dowód zakupu:"), eDowodZakupu);
+    const TDateTime today = Today();
+    eDataZakupu = dateEdit("eDataZakupu", today);
+    add(QStringLiteral(u"Data zakupu:"), eDataZakupu);
+    ePowodReklamacji = NewDictionaryCombo(pSrodek, "ePowodReklamacji", ListName(5));
+    add(QStringLiteral(u"Powód reklamacji:"), ePowodReklamacji);
+    eZadanie = NewDictionaryCombo(pSrodek, "eZadanie", ListName(4));
+    add(QStringLiteral(u"Żądanie reklamującego:"), eZadanie);
+    eMiejscePrzech = NewDictionaryCombo(pSrodek, "eMiejscePrzech", ListName(2));
+    add(QStringLiteral(u"Miejsce przechowywania:"), eMiejscePrzech);
+    eDataSporzadzenia = dateEdit("eDataSporzadzenia", today);
+    add(QStringLiteral(u"Data sporządzenia:"), eDataSporzadzenia);
+    eDataPrzyjecia = dateEdit("eDataPrzyjecia", today);
+    add(QStringLiteral(u"Data przyjęcia:"), eDataPrzyjecia);
+    eTerminRozpatrzenia = dateEdit("eTerminRozpatrzenia", today + 14);
+    add(QStringLiteral(u"Termin rozpatrzenia:"), eTerminRozpatrzenia);
+    eTerminInfo = lineEdit("eTerminInfo");
+    add(QStringLiteral(u"Informacja o terminie:"), eTerminInfo);
+    cbDepozyt = box("cbDepozyt", QStringLiteral(u"towar pozostawiony w depozycie"));
+    cbDodajOpinie = box("cbDodajOpinie", QStringLiteral(u"dodaj opinię"));
+    cbDodajPokwitowanie = box("cbDodajPokwitowanie", QStringLiteral(u"dodaj pokwitowanie"));
+    cbZalatwione = box("cbZalatwione", QStringLiteral(u"załatwione"));
+    auto *boxes = new QGridLayout;
+    boxes->addWidget(cbDepozyt, 0, 0);
+    boxes->addWidget(cbDodajOpinie, 0, 1);
+    boxes->addWidget(cbDodajPokwitowanie, 1, 0);
+    boxes->addWidget(cbZalatwione, 1, 1);
+    grid->addLayout(boxes, row++, 1);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Both edits show the one stored date (the acceptance date is the
+    // drawing-up date): a date typed in either is the one kept.
+    const auto follow = [](TvqxDateEdit *from, TvqxDateEdit *to) {
+        QObject::connect(from, &QLineEdit::textEdited, to, [to](const QString &text) { to->setText(text); });
+    };
+    follow(eDataSporzadzenia, eDataPrzyjecia);
+    follow(eDataPrzyjecia, eDataSporzadzenia);
+
+    TNumerFaktury *scheme = &Opcje().NumerZgloszenieReklamacyjne;
+    CreatePanels(5, scheme, ComplaintsList());
+    // The number is checked against no list.
+    if (auto *numer = pNumer->findChild<TePanelNumer *>())
+        numer->SetScheme(scheme, nullptr);
+}
+
+void TeNoweZgloszenieReklamacyjne::SetReport(TZgloszenieReklamacyjne *report)
+{
+    SetDocument(report);
+    if (!report)
+        return;
+    eNaglowek->setText(report->GetStr(1));
+    ePowodReklamacji->setCurrentText(report->GetStr(2));
+    eMiejscePrzech->setCurrentText(report->GetStr(3));
+    eZadanie->setCurrentText(report->GetStr(5));
+    eTerminInfo->setText(report->GetStr(6));
+    eTowar->setCurrentText(report->GetStr(7));
+    eIlosc->setCurrentText(report->GetStr(8));
+    eDowodZakupu->setCurrentText(report->GetStr(9));
+    eWartosc->SetValue(report->GetCurr(0));
+    cbDepozyt->setChecked(report->GetBool(0));
+    cbDodajOpinie->setChecked(report->GetBool(1));
+    cbDodajPokwitowanie->setChecked(report->GetBool(2));
+    cbZalatwione->setChecked(report->GetBool(3));
+    eDataSporzadzenia->SetDate(report->GetDate(0));
+    eDataPrzyjecia->SetDate(report->GetDate(0));
+    eDataZakupu->SetDate(report->GetDate(1));
+    eTerminRozpatrzenia->SetDate(report->GetDate(2));
+}
+
+void TeNoweZgloszenieReklamacyjne::bDrukujKoperteClick()
+{
+    const bool isNew = !Document();
+    const QList<std::pair<int, TvqxLuCombo *>> remembered = {{0, eTowar},   {1, eDowodZakupu},
+                                                             {2, eMiejscePrzech}, {3, eIlosc},
+                                                             {4, eZadanie}, {5, ePowodReklamacji}};
+    Store(
+        [this](TPartyGenericItem &report) {
+            report.SetStr(1, eNaglowek->text());
+            report.SetStr(2, ePowodReklamacji->currentText());
+            report.SetStr(3, eMiejscePrzech->currentText());
+            report.SetStr(5, eZadanie->currentText());
+            report.SetStr(6, eTerminInfo->text());
+            report.SetStr(7, eTowar->currentText());
+            report.SetStr(8, eIlosc->currentText());
+            report.SetStr(9, eDowodZakupu->currentText());
+            report.SetCurr(0, eWartosc->CheckedValue());
+            report.SetBool(0, cbDepozyt->isChecked());
+            report.SetBool(1, cbDodajOpinie->isChecked());
+            report.SetBool(2, cbDodajPokwitowanie->isChecked());
+            report.SetBool(3, cbZalatwione->isChecked());
+            report.SetDate(0, eDataPrzyjecia->CheckedDate());
+            report.SetDate(1, eDataZakupu->CheckedDate());
+            report.SetDate(2, eTerminRozpatrzenia->CheckedDate());
+        },
+        nullptr);
+    for (const auto &[index, combo] : remembered)
+        if (TVqxStringList *list = FindRegisteredStringList(ComplaintTextListNames().at(index)))
+            RememberComboText(*list, combo);
+    // The report is stored and numbered: a printout stopped or failed is
+    // shown and the report stays (it prints again from the list).
+    if (isNew && Document())
+        GuardedCall([this] { Document()->Drukuj(); });
+    SetModalResult(mrOk);
+}
+
+bool NewComplaint()
+{
+    RequireNewReport();
+    return RunReport([](TeNoweZgloszenieReklamacyjne &) {});
+}
+
+bool EditComplaint(TZgloszenieReklamacyjne *report)
+{
+    if (!report)
+        return false;
+    return RunReport([report](TeNoweZgloszenieReklamacyjne &form) { form.SetReport(report); });
+}
+
+void RegisterNoweZgloszenieReklamacyjne()
+{
+    RegisterNewDocumentForm(56, {&TeNoweZgloszenieReklamacyjne::staticMetaObject, [] {
+                                     RequireNewReport();
+                                     return static_cast<TVqxForm *>(new TeNoweZgloszenieReklamacyjne);
+                                 }});
+}

@@ -487,12 +487,10 @@ TVqxStringList *ContractTextList(int index)
     return textLists()[size_t(index)].get();
 }
 
-QString NextContractNumber(TDateTime date)
+QString NextContractNumber()
 {
-    TNumerFaktury pattern = Opcje().NumerUM;
-    Q_UNUSED(date);
     QString text;
-    NextDocumentNumber(pattern, ContractsList(), text);
+    NextDocumentNumber(Opcje().NumerUM, ContractsList(), text);
     return text;
 }
 

@@ -184,8 +184,9 @@ TUmowa *&CurrentContract();
 // "Umowy-Opisy stawek.dat"; nullptr before the data layer started.
 TVqxStringList *ContractTextList(int index);
 
-// The next free contract number of the options' pattern (NumerUM) for date.
-QString NextContractNumber(TDateTime date);
+// The next free contract number of the options' pattern (NumerUM, the year
+// of today): "UM/1/2007" in an empty list.
+QString NextContractNumber();
 // The first contract whose number equals text ignoring case, or nullptr.
 TUmowa *FindContractByNumber(const QString &number);
 // The contract chooser; Cancel raises "Nie wybrałeś umowy!". The chosen

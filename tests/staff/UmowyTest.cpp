@@ -122,6 +122,7 @@ TEST_F(UmowyTest, ABillWithoutContractAndACancelledChooserSayWhy)
               QStringLiteral(u"Rachunek nie jest powiązany z umową!\r\nRachunek z dnia 31-01-2007 - "));
     EXPECT_EQ(ErrorTextOf([&] { loose.Edytuj(); }).left(36), QStringLiteral(u"Rachunek nie jest powiązany z umową!"));
 
+    EXPECT_EQ(NextContractNumber(), QStringLiteral("UM/1/2007"));
     TUmowa &contract = Mandate();
     TScriptedDialogSeam seam;
     seam.ExpectPick(-1);
@@ -131,7 +132,7 @@ TEST_F(UmowyTest, ABillWithoutContractAndACancelledChooserSayWhy)
     EXPECT_EQ(CurrentContract(), &contract);
     EXPECT_EQ(FindContractByNumber(QStringLiteral("um/1/2007")), &contract);
     EXPECT_EQ(FindContractByNumber(QStringLiteral("UM/2/2007")), nullptr);
-    EXPECT_EQ(NextContractNumber(EncodeDate(2007, 1, 10)), QStringLiteral("UM/2/2007"));
+    EXPECT_EQ(NextContractNumber(), QStringLiteral("UM/2/2007"));
 
     // the editor of contracts comes later
     EXPECT_EQ(ErrorTextOf([&] { contract.Edytuj(); }),

@@ -244,7 +244,12 @@ int TUmowa::BillCount() const
 TRachunekUmowy *TUmowa::Bill(int index) const
 {
     const tVqxList *bills = m_bills.IfMade();
-    return bills ? dynamic_cast<TRachunekUmowy *>(bills->RawItem(index)) : nullptr;
+    TVqxPersistent *item = bills ? bills->RawItem(index) : nullptr;
+    // The plain cast for a bill itself (the common case, and the totals walk
+    // every bill), the checked one for anything else.
+    if (item && &item->ClassType() == &TRachunekUmowy::Class)
+        return static_cast<TRachunekUmowy *>(item);
+    return dynamic_cast<TRachunekUmowy *>(item);
 }
 
 TRachunekUmowy *TUmowa::AddBill(std::unique_ptr<TRachunekUmowy> bill)

@@ -61,6 +61,9 @@ TeEdycjaRozliczeniaUmowy::TeEdycjaRozliczeniaUmowy(TUmowa *contract, TRachunekUm
 
     lbDaneUmowy = named(new TvqxClickableLabel(this), "lbDaneUmowy");
     lbDaneUmowy->SetHtmlAware(true);
+    lbDaneUmowy->SetWordWrap(true);
+    lbDaneUmowy->SetInnerBorder(8);
+    lbDaneUmowy->SetDownLine(true);
     lbDaneUmowy->setMinimumHeight(36);
     SetAlign(lbDaneUmowy, alTop);
 
@@ -212,6 +215,8 @@ TeEdycjaRozliczeniaUmowy::TeEdycjaRozliczeniaUmowy(TUmowa *contract, TRachunekUm
     }
     vqxClickableLabel1 = named(new TvqxClickableLabel(sumBox), "vqxClickableLabel1");
     vqxClickableLabel1->SetCaption(QStringLiteral(u"Wstaw domyślne stawki"));
+    vqxClickableLabel1->SetHover(true);
+    vqxClickableLabel1->SetFontColor(0x00C00000); // blue, as links are
     vqxClickableLabel1->SetOnClick([this] { vqxClickableLabel1Click(); });
     grid->addWidget(vqxClickableLabel1, row++, 0, 1, 4);
     grid->setRowStretch(row, 1);

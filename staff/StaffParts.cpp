@@ -1,10 +1,12 @@
 #include "staff/StaffParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
 {
     RegisterContractClasses();
+    RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
 }

@@ -4,6 +4,7 @@
 #include "documents/DocumentsParts.h"
 #include "payments/PaymentsParts.h"
 #include "modules/ModulesParts.h"
+#include "staff/StaffParts.h"
 #include "net/NetParts.h"
 #include "taxes/TaxesParts.h"
 
@@ -231,6 +232,7 @@ void InstallProgramUi()
     RegisterPaymentsParts();
     RegisterTaxesParts();
     RegisterModulesParts();
+    RegisterStaffParts();
     RegisterNetParts();
 }
 

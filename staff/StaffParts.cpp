@@ -1,0 +1,10 @@
+#include "staff/StaffParts.h"
+
+#include "data/DataLayerStartup.h"
+#include "staff/Umowa.h"
+
+void RegisterStaffParts()
+{
+    RegisterContractClasses();
+    AddDataLayerStep(StartContractLists, FreeContractLists);
+}

@@ -1,0 +1,649 @@
+#include "staff/Umowa.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/Format.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/ClassRegistry.h"
+#include "data/DocumentNumbers.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/TextLists.h"
+#include "data/VqxStream.h"
+#include "staff/StaffSlots.h"
+#include "taxes/ZrodlaKsiazki.h"
+#include "ui/PickDialog.h"
+
+#include <QtEndian>
+#include <cstring>
+
+VQX_DEFINE_CLASS(TRachunekUmowy, TvqxGenericItem)
+VQX_DEFINE_CLASS(TUmowa, tVqxMegaItem)
+
+namespace {
+
+std::unique_ptr<tVqxList> &contracts()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+constexpr int kTextListCount = 4;
+const char16_t *const kTextListNames[kTextListCount] = {
+    u"Umowy-Dodatkowe informacje.dat",
+    u"Umowy-Miejsca wystawienia.dat",
+    u"Umowy-Opisy wynagrodzenia.dat",
+    u"Umowy-Opisy stawek.dat",
+};
+
+std::array<std::unique_ptr<TVqxStringList>, kTextListCount> &textLists()
+{
+    static std::array<std::unique_ptr<TVqxStringList>, kTextListCount> lists;
+    return lists;
+}
+
+// The money fields of an old record's settlement, in the order of a bill's
+// amounts.
+constexpr int kOldAmountFields[krKwotCount] = {50, 52, 53, 55, 56, 58, 60, 61, 62, 64,
+                                               76, 66, 67, 69, 70, 71, 72, 73, 78, 80};
+
+TUmowa *AsContract(tVqxObject *object) { return dynamic_cast<TUmowa *>(object); }
+
+} // namespace
+
+// ---- The bill ---------------------------------------------------------------------------
+
+TRachunekUmowy::TRachunekUmowy() = default;
+
+TRachunekUmowy::TRachunekUmowy(TUmowa *owner) : m_owner(owner)
+{
+    if (!owner)
+        return;
+    SetStr(3, owner->Numer() + QLatin1Char('/') + QString::number(owner->BillCount() + 1));
+    if (owner->GetMBool(1))
+        Kwoty[krBrutto] = owner->GetMCurr(1);
+    else if (owner->GetMBool(2))
+        Kwoty[krBrutto] = owner->GetMCurr(3);
+    if (owner->GetMDate(53) != 0)
+        SetDate(1, owner->GetMDate(53));
+}
+
+TRachunekUmowy::~TRachunekUmowy() = default;
+
+void TRachunekUmowy::SetKwota(int index, Money value)
+{
+    if (index < 0 || index >= krKwotCount || Kwoty[size_t(index)] == value)
+        return;
+    Kwoty[size_t(index)] = value;
+    Changed();
+}
+
+void TRachunekUmowy::LoadFromStream(tVqxStream &stream)
+{
+    TvqxGenericItem::LoadFromStream(stream);
+    quint8 block[BlockSize];
+    stream.ReadBuffer(block, BlockSize);
+    for (int i = 0; i < krKwotCount; ++i) {
+        qint64 units;
+        std::memcpy(&units, block + i * 8, 8);
+        Kwoty[size_t(i)] = Money::FromUnits(qFromLittleEndian(units));
+    }
+    Reszta.Assign(block + krKwotCount * 8);
+}
+
+void TRachunekUmowy::SaveToStream(tVqxStream &stream) const
+{
+    TvqxGenericItem::SaveToStream(stream);
+    quint8 block[BlockSize];
+    for (int i = 0; i < krKwotCount; ++i) {
+        const qint64 units = qToLittleEndian(Kwoty[size_t(i)].Units());
+        std::memcpy(block + i * 8, &units, 8);
+    }
+    std::memcpy(block + krKwotCount * 8, Reszta.data(), TailSize);
+    stream.WriteBuffer(block, BlockSize);
+}
+
+QString TRachunekUmowy::GetKrotkaNazwa() const
+{
+    const TUmowa *contract = Contract();
+    return QStringLiteral("Rachunek z dnia ") + FormatDateShort(GetDate(1)) + QStringLiteral(" - ") +
+           (contract ? contract->OpisHtmlDoListy() : QString());
+}
+
+QString TRachunekUmowy::OpisHtmlDoListy() const
+{
+    return Format(u"Rachunek nr <b>%s</b> z %s, %s", {EscapeMarkup(Numer()), FormatDateShort(GetDate(1)),
+                                                       MoneyToText(Kwota(krBrutto))});
+}
+
+void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
+{
+    int column = 1;
+    row.SetCell(column++, EscapeMarkup(Numer()));
+    row.SetCell(column++, FormatDateShortIfSet(GetDate(1)));
+    row.SetCell(column, Zaplacony() ? QStringLiteral("OK") : QString());
+    if (Zaplacony())
+        sums[size_t(column)] += Money::FromInteger(1);
+    ++column;
+    auto amount = [&](Money value) {
+        row.SetCell(column, QStringLiteral("<p align=right>") + PriceNumberHtml(value));
+        sums[size_t(column)] += value;
+        ++column;
+    };
+    amount(Kwota(krBrutto));
+    amount(Kwota(krEmerytalnaZleceniobiorca) + Kwota(krEmerytalnaZleceniodawca));
+    amount(Kwota(krRentowaZleceniobiorca) + Kwota(krRentowaZleceniodawca));
+    amount(Kwota(krChorobowa));
+    amount(Kwota(krWypadkowa));
+    amount(Kwota(krFunduszPracy));
+    amount(Kwota(krFGSP));
+    amount(Kwota(krSkladkiZleceniobiorcy));
+    amount(Kwota(krZdrowotna));
+    amount(Kwota(krZdrowotnaOdliczana));
+    amount(Kwota(krKoszty));
+    amount(Kwota(krDochod));
+    amount(Kwota(krPodatek));
+    amount(Kwota(krZaliczka));
+    amount(Kwota(krNetto));
+    row.SetCell(column++, FormatDateShortIfSet(GetDate(3)));
+    amount(Kwota(krDlaUrzedu));
+    amount(Kwota(krDlaZUS));
+}
+
+bool TRachunekUmowy::Edytuj()
+{
+    TUmowa &contract = OwnerContract();
+    return StaffSlots().EditBillSettlement(contract, *this);
+}
+
+void TRachunekUmowy::Drukuj() { StaffSlots().PrintBill(*this); }
+
+void TRachunekUmowy::PrintReceipt() { StaffSlots().PrintReceipt(*this); }
+
+void TRachunekUmowy::PrintBillSettlement() { StaffSlots().PrintBillSettlement(*this); }
+
+bool TRachunekUmowy::NewTransferForBill()
+{
+    const TUmowa &contract = OwnerContract();
+    return Services().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto),
+                                        GetDate(2));
+}
+
+bool TRachunekUmowy::NewCashPayoutForBill()
+{
+    const TUmowa &contract = OwnerContract();
+    return Services().ShowNewKWFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto));
+}
+
+TUmowa *TRachunekUmowy::Contract() const
+{
+    if (OwnerList)
+        if (auto *contract = dynamic_cast<TUmowa *>(OwnerList->Owner))
+            return contract;
+    return m_owner;
+}
+
+TUmowa &TRachunekUmowy::OwnerContract() const
+{
+    TUmowa *contract = Contract();
+    if (!contract)
+        RaiseError(QStringLiteral(u"Rachunek nie jest powiązany z umową!\r\n") + GetKrotkaNazwa());
+    return *contract;
+}
+
+TVqxCommonObject *TRachunekUmowy::GetParent() const { return Contract(); }
+
+void TRachunekUmowy::CopyDataFrom(const tVqxObject *other)
+{
+    TvqxGenericItem::CopyDataFrom(other);
+    const auto *bill = dynamic_cast<const TRachunekUmowy *>(other);
+    if (!bill || bill == this)
+        return;
+    if (Kwoty != bill->Kwoty || !(Reszta == bill->Reszta)) {
+        Kwoty = bill->Kwoty;
+        Reszta = bill->Reszta;
+        Changed();
+    }
+}
+
+bool TRachunekUmowy::IsSame(const TvqxGenericItem *other) const
+{
+    if (!TvqxGenericItem::IsSame(other))
+        return false;
+    const auto *bill = dynamic_cast<const TRachunekUmowy *>(other);
+    return !bill || (Kwoty == bill->Kwoty && Reszta == bill->Reszta);
+}
+
+// ---- The contract -------------------------------------------------------------------------
+
+TUmowa::TUmowa() = default;
+TUmowa::~TUmowa() = default;
+
+QString TUmowa::ContractKindText(bool genitive) const
+{
+    if (IsOPrace())
+        return QStringLiteral(u"o pracę");
+    if (IsDzielo())
+        return QStringLiteral(u"o dzieło");
+    return genitive ? QStringLiteral("zlecenia") : QStringLiteral("zlecenie");
+}
+
+tVqxList &TUmowa::Rachunki() { return *m_bills; }
+
+int TUmowa::BillCount() const
+{
+    const tVqxList *bills = m_bills.IfMade();
+    return bills ? int(bills->RawCount()) : 0;
+}
+
+TRachunekUmowy *TUmowa::Bill(int index) const
+{
+    const tVqxList *bills = m_bills.IfMade();
+    return bills ? dynamic_cast<TRachunekUmowy *>(bills->RawItem(index)) : nullptr;
+}
+
+TRachunekUmowy *TUmowa::AddBill(std::unique_ptr<TRachunekUmowy> bill)
+{
+    TRachunekUmowy *added = bill.release();
+    Rachunki().Add(added);
+    return added;
+}
+
+QString TUmowa::KontoPIT() const
+{
+    if (!DaneSkarbowe.KontoUrzedu3.isEmpty())
+        return DaneSkarbowe.KontoUrzedu3;
+    if (!GetMStr(56).isEmpty())
+        return GetMStr(56);
+    if (Zleceniobiorca.NIP.isEmpty())
+        return QString();
+    const std::optional<TUrzadSkarbowyInfo> office =
+        Services().FindUrzadSkarbowy(Zleceniobiorca.NIP, QStringLiteral("-222-3"));
+    return office && office->Konto ? office->Konto(QStringLiteral("-222-3")) : QString();
+}
+
+void TUmowa::LoadFromStream(tVqxStream &stream)
+{
+    tVqxMegaItem::LoadFromStream(stream);
+    ReadDane(Zleceniodawca, stream);
+    ReadDane(Zleceniobiorca, stream);
+    if (GetMBool(0))
+        SkarboweDaneLoadFromStream(DaneSkarbowe, stream);
+    if (GetMBool(49))
+        m_bills.LoadBody(stream);
+    else
+        m_bills.Reset();
+    MigrateOldRecord();
+}
+
+void TUmowa::MigrateOldRecord()
+{
+    if (!GetMBool(0)) {
+        DaneToSkarboweDane(Zleceniobiorca, DaneSkarbowe);
+        DaneSkarbowe.Osoba = 1;
+        if (!GetMStr(54).isEmpty()) {
+            DaneSkarbowe.UrzadSkarbowy = GetMStr(54);
+            DaneSkarbowe.AdresUrzedu = GetMStr(55);
+            // The tax data do not store the PIT account: string 56 keeps it.
+            DaneSkarbowe.KontoUrzedu3 = GetMStr(56);
+            SetMStr(54, QString());
+            SetMStr(55, QString());
+        }
+        SetMBool(0, true);
+        Changed();
+    }
+    if (Zleceniobiorca.ImieOjcaMatki.isEmpty() && !GetMStr(66).isEmpty()) {
+        Zleceniobiorca.ImieOjcaMatki = GetMStr(66);
+        SetMStr(66, QString());
+    }
+    if (Zleceniobiorca.MiejsceUrodzenia.isEmpty() && !GetMStr(53).isEmpty()) {
+        Zleceniobiorca.MiejsceUrodzenia = GetMStr(53);
+        SetMStr(53, QString());
+    }
+    if (Zleceniobiorca.DataUrodzenia == 0 && GetMDate(51) != 0) {
+        Zleceniobiorca.DataUrodzenia = GetMDate(51);
+        SetMDate(51, 0);
+    }
+    if (GetMDate(56) == 0)
+        SetMDate(56, GetMDate(58));
+    if (GetMDate(54) == 0)
+        SetMDate(54, GetMDate(57));
+    if (GetMDate(54) == 0 && GetMBool(64))
+        SetMDate(54, GetMDate(53));
+    if (GetMDate(54) != 0)
+        SetMBool(64, true);
+    if (GetMDate(56) != 0)
+        SetMBool(65, true);
+
+    if (BillCount() == 0 && (GetMCurr(50) != Money() || GetMCurr(71) != Money())) {
+        auto bill = std::make_unique<TRachunekUmowy>();
+        bill->SetBool(6, GetMBool(65));
+        bill->SetStr(1, GetMStr(59));
+        bill->SetDate(1, GetMDate(57));
+        bill->SetDate(2, GetMDate(55));
+        bill->SetDate(3, GetMDate(56));
+        for (int i = 0; i < krKwotCount; ++i) {
+            bill->Kwoty[size_t(i)] = GetMCurr(kOldAmountFields[i]);
+            SetMCurr(kOldAmountFields[i], Money());
+        }
+        for (int field : {55, 56, 57, 58})
+            SetMDate(field, 0);
+        m_bills->AddRaw(bill.release());
+        Changed();
+    }
+}
+
+void TUmowa::SaveToStream(tVqxStream &stream) const
+{
+    // Flag 49 says whether the bills body follows: set from the bills as they
+    // are now, keeping the stored byte when it already says so.
+    if (GetMBool(49) != (BillCount() > 0))
+        const_cast<TUmowa *>(this)->m_m.Bool[49] = BillCount() > 0 ? 1 : 0;
+    tVqxMegaItem::SaveToStream(stream);
+    WriteDane(Zleceniodawca, stream);
+    WriteDane(Zleceniobiorca, stream);
+    if (GetMBool(0))
+        SkarboweDaneSaveToStream(DaneSkarbowe, stream);
+    if (GetMBool(49))
+        m_bills.IfMade()->SaveToStream(stream);
+}
+
+QString TUmowa::ExportRow(QChar separator) const
+{
+    return tVqxMegaItem::ExportRow(separator) + DaneExportRow(Zleceniodawca, QString(separator)) + separator +
+           DaneExportRow(Zleceniobiorca, QString(separator)) + separator;
+}
+
+QString TUmowa::ExportHeader(QChar separator) const
+{
+    return tVqxMegaItem::ExportHeader(separator) + DaneExportHeader(QString(separator)) + separator +
+           DaneExportHeader(QString(separator)) + separator;
+}
+
+void TUmowa::GetStdDane(TvqxStdDane &dane) const
+{
+    dane = TvqxStdDane();
+    dane.Dane = Zleceniobiorca;
+    dane.Kwota = GetMCurr(1);
+    dane.Data = GetMDate(50);
+    dane.Tytul = GetMStr(57);
+    dane.Numer = Numer();
+    dane.Dokument = QStringLiteral("umowa");
+}
+
+QString TUmowa::GetKrotkaNazwa() const { return OpisHtmlDoListy(); }
+
+QString TUmowa::OpisHtmlDoListy() const
+{
+    return Format(u"Umowa %s nr %s z %s - %s, %s",
+                  {ContractKindText(), EscapeMarkup(Numer()), FormatDateShort(GetMDate(50)),
+                   EscapeMarkup(DaneDisplayName(Zleceniobiorca)),
+                   EscapeMarkup(TruncateWithEllipsis(50, GetMStr(57)))});
+}
+
+bool TUmowa::Edytuj() { return StaffSlots().EditContract(*this); }
+
+void TUmowa::Drukuj() { StaffSlots().PrintContract(*this); }
+
+void TUmowa::PrintContractSettlement() { StaffSlots().PrintContractSettlement(*this); }
+
+void TUmowa::CopyDataFrom(const tVqxObject *other)
+{
+    tVqxMegaItem::CopyDataFrom(other);
+    const auto *contract = dynamic_cast<const TUmowa *>(other);
+    if (!contract || contract == this)
+        return;
+    if (!(Zleceniodawca == contract->Zleceniodawca) || !(Zleceniobiorca == contract->Zleceniobiorca)) {
+        Zleceniodawca = contract->Zleceniodawca;
+        Zleceniobiorca = contract->Zleceniobiorca;
+        Changed();
+    }
+}
+
+bool TUmowa::IsSame(const TvqxGenericItem *other) const
+{
+    if (!tVqxMegaItem::IsSame(other))
+        return false;
+    const auto *contract = dynamic_cast<const TUmowa *>(other);
+    return !contract ||
+           (DaneEqual(Zleceniodawca, contract->Zleceniodawca) && DaneEqual(Zleceniobiorca, contract->Zleceniobiorca));
+}
+
+void TUmowa::GetExtraInfo(TvqxExtraInfo &info) const
+{
+    info = TvqxExtraInfo();
+    info.Date = GetMDate(50);
+    info.Text1 = Opcje().NumerUM.Przed;
+    info.Text2 = Opcje().NumerUM.Po;
+    info.Text3 = Numer();
+}
+
+int TUmowa::MakeAutomaticBills()
+{
+    if (!GetMBool(1) && !GetMBool(2))
+        return 0;
+    if (!UiHooks().MessageDialog(QStringLiteral(
+            u"Czy wystawić automatycznie rachunki do tej umowy?\r\nRachunki zostaną przygotowane automatycznie na "
+            u"podstawie wprowadzonych danych. Będziesz mógł je później zmodyfikować.")))
+        return 0;
+    if (BillCount() > 0 &&
+        !UiHooks().MessageDialog(QStringLiteral(u"Są już rachunki do tej umowy! Czy kontynuować?\r\nWszystkie "
+                                                u"rachunki zostaną usunięte, program utworzy nowe.")))
+        return 0;
+
+    auto first = std::make_unique<TRachunekUmowy>(this);
+    first->SetStr(3, Numer() + QStringLiteral("/1"));
+    first->Kwoty[krBrutto] = GetMBool(1) ? GetMCurr(1) : GetMCurr(3);
+    const TDateTime billDate = GetMBool(1) ? GetMDate(53) : GetMDate(59);
+    first->SetDate(1, billDate);
+    first->SetDate(2, billDate != 0 ? billDate + GetMInt(54) : 0);
+    // The old bills go only once the first new one is confirmed: Cancel
+    // leaves the contract as it was.
+    if (!StaffSlots().EditBillSettlement(*this, *first))
+        RaiseUserAbort();
+
+    tVqxList &bills = Rachunki();
+    bills.Clear();
+    const TRachunekUmowy *model = AddBill(std::move(first));
+    int made = 1;
+    if (GetMBool(2)) {
+        for (int n = 2; n <= GetMInt(56); ++n) {
+            auto bill = std::make_unique<TRachunekUmowy>(this);
+            bill->CopyDataFrom(model);
+            bill->SetStr(3, Numer() + QLatin1Char('/') + QString::number(n));
+            for (int date = 1; date <= 3; ++date)
+                bill->SetDate(date, AddMonthsIfSet(n - 1, model->GetDate(date)));
+            // Months to come are not paid yet.
+            bill->SetBool(6, false);
+            bill->SetDate(3, 0);
+            AddBill(std::move(bill));
+            ++made;
+        }
+    }
+    Changed();
+    return made;
+}
+
+// ---- Lists and lookups ---------------------------------------------------------------------
+
+tVqxList *ContractsList() { return contracts().get(); }
+
+TUmowa *&CurrentContract()
+{
+    static TUmowa *contract = nullptr;
+    return contract;
+}
+
+TVqxStringList *ContractTextList(int index)
+{
+    if (index < 0 || index >= kTextListCount)
+        return nullptr;
+    return textLists()[size_t(index)].get();
+}
+
+QString NextContractNumber(TDateTime date)
+{
+    TNumerFaktury pattern = Opcje().NumerUM;
+    Q_UNUSED(date);
+    QString text;
+    NextDocumentNumber(pattern, ContractsList(), text);
+    return text;
+}
+
+TUmowa *FindContractByNumber(const QString &number)
+{
+    if (!ContractsList())
+        return nullptr;
+    return AsContract(ContractsList()->FindFirst(
+        [&](tVqxObject *o) {
+            const TUmowa *contract = AsContract(o);
+            return contract && TextEquals(contract->Numer(), number);
+        },
+        0));
+}
+
+TUmowa *ChooseContract(const QString &title)
+{
+    TStringsWithObjects choices;
+    if (tVqxList *list = ContractsList())
+        for (qsizetype i = 0; i < list->Count(); ++i)
+            if (TUmowa *contract = AsContract(list->GetItem(i)))
+                choices.append({contract->OpisHtmlDoListy() + QStringLiteral("<hr>"), contract});
+    const int index = PickIndex(choices, title, QStringLiteral(u"Wybierz umowę"), 0);
+    if (index < 0)
+        RaiseError(QStringLiteral(u"Nie wybrałeś umowy!"));
+    CurrentContract() = static_cast<TUmowa *>(choices[index].Object);
+    return CurrentContract();
+}
+
+QString ContractPersonKey(const TUmowa &contract)
+{
+    const TDane &d = contract.Zleceniobiorca;
+    return d.Imie + QLatin1Char(' ') + d.Nazwisko + QLatin1Char(' ') + FormatDateShort(d.DataUrodzenia) +
+           QLatin1Char(' ') + d.PESEL;
+}
+
+void AddBillToTotals(const TRachunekUmowy &bill, TKwotyRachunku &totals)
+{
+    for (int i = 0; i < krKwotCount; ++i)
+        totals[size_t(i)] += bill.Kwoty[size_t(i)];
+}
+
+TKwotyRachunku SumContractBills(const TUmowa &contract)
+{
+    TKwotyRachunku totals{};
+    for (int i = 0; i < contract.BillCount(); ++i)
+        if (const TRachunekUmowy *bill = contract.Bill(i))
+            AddBillToTotals(*bill, totals);
+    return totals;
+}
+
+bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter)
+{
+    // Each pair of boxes filters only when one of them is ticked.
+    auto pair = [](bool first, bool second, bool isFirst) { return !(first || second) || (isFirst ? first : second); };
+    if (!pair(filter.Odzielo, filter.Zlecenia, contract.IsDzielo()))
+        return false;
+    if (!pair(filter.Wykonane, filter.NieWykonane, contract.GetMBool(64)))
+        return false;
+    if (!pair(filter.Przelewem, filter.Gotowka, contract.GetMBool(63)))
+        return false;
+    if (!filter.Tekst.isEmpty() && !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniobiorca)) &&
+        !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniodawca)) &&
+        !TextContains(filter.Tekst, contract.GetMStr(57)) && !TextContains(filter.Tekst, contract.Numer()))
+        return false;
+    const TDateTime drawnUp = contract.GetMDate(50);
+    if (filter.Od != 0 && drawnUp < filter.Od)
+        return false;
+    if (filter.Do != 0 && drawnUp > filter.Do)
+        return false;
+    return true;
+}
+
+void FilterContracts(tVqxList &list, TStringsWithObjects &out, const TContractFilter &filter)
+{
+    out.clear();
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        TUmowa *contract = AsContract(list.GetItem(i));
+        if (!contract || !ContractMatchesFilter(*contract, filter))
+            continue;
+        TStringWithObject entry{contract->OpisHtmlDoListy(), contract};
+        if (filter.Wstecz)
+            out.prepend(entry);
+        else
+            out.append(entry);
+    }
+}
+
+// ---- Start-up --------------------------------------------------------------------------------
+
+namespace {
+
+// The book's contracts source: every contract with its contractor, its
+// plain short name, its list text and its bills.
+void EachContractForBook(const std::function<void(const TUmowaDoKsiazki &)> &each)
+{
+    tVqxList *list = ContractsList();
+    if (!list)
+        return;
+    for (qsizetype i = 0; i < list->Count(); ++i) {
+        TUmowa *contract = AsContract(list->GetItem(i));
+        if (!contract)
+            continue;
+        TUmowaDoKsiazki source;
+        source.Dane = contract->Zleceniobiorca;
+        source.KrotkaNazwa = HtmlToText(contract->GetKrotkaNazwa());
+        source.OpisListy = contract->OpisHtmlDoListy();
+        source.Rachunki = [contract] {
+            QList<TRachunekDoKsiazki> bills;
+            for (int b = 0; b < contract->BillCount(); ++b) {
+                const TRachunekUmowy *bill = contract->Bill(b);
+                if (!bill)
+                    continue;
+                TRachunekDoKsiazki row;
+                row.Zaplacony = bill->Zaplacony();
+                row.DataZaplaty = bill->GetDate(3);
+                row.Brutto = bill->Kwota(krBrutto);
+                row.Numer = bill->Numer();
+                row.OpisListy = bill->OpisHtmlDoListy();
+                bills.append(row);
+            }
+            return bills;
+        };
+        each(source);
+    }
+}
+
+} // namespace
+
+void RegisterContractClasses()
+{
+    RegisterStreamClass(TUmowa::Class, 4166);
+    RegisterStreamClass(TRachunekUmowy::Class, 14167);
+}
+
+void StartContractLists()
+{
+    RegisterContractClasses();
+    if (!contracts())
+        contracts() = tVqxList::CreateForKind(27);
+    for (int i = 0; i < kTextListCount; ++i)
+        if (!textLists()[size_t(i)])
+            textLists()[size_t(i)] =
+                std::make_unique<TVqxStringList>(QString::fromUtf16(kTextListNames[i]), true, true);
+    ZrodlaKsiazki().Umowy.Register(EachContractForBook);
+}
+
+void FreeContractLists()
+{
+    ZrodlaKsiazki().Umowy.Register(nullptr);
+    CurrentContract() = nullptr;
+    for (auto &list : textLists())
+        list.reset();
+    contracts().reset();
+}

@@ -1,12 +1,15 @@
 // The civil-law contracts: their fields as data, their templates filled and
 // printed with both sides' copies.
-#include "printing/PrintTestSupport.h"
+#include "ContractPrintSupport.h"
 
 #include "core/Cp1250.h"
 #include "data/PrintFields.h"
 #include "platform/ProgramFolder.h"
 #include "printing/PrintTemplates.h"
 #include "staff/CivilContracts.h"
+#include "taxes/TaxTables.h"
+
+#include <QPrinter>
 
 #include <functional>
 
@@ -125,11 +128,7 @@ TEST_F(CivilContracts, EveryTemplateFillsAndPrintsBothSidesCopies)
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]")))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Opole &amp; okolice")));
         EXPECT_TRUE(text.contains(QStringLiteral(u"§ 1.")));
-        {
-            TPrintSwitches switches(true, true);
-            EXPECT_TRUE(c.Print(user, client, v));
-        }
-        EXPECT_EQ(PrintState().Copies, 4);
+        EXPECT_EQ(ProposedCopies(tmp.Root() + QStringLiteral("umowa.pdf"), [&] { return c.Print(user, client, v); }), 4);
         EXPECT_EQ(CurrentPrinter().copyCount(), 1);
         EXPECT_TRUE(Texts(0).join(QLatin1Char(' ')).contains(QStringLiteral("Kowalska")));
     }

@@ -7,6 +7,8 @@
 #include "platform/ProgramFolder.h"
 #include "staff/CivilContracts.h"
 #include "staff/ContractDocuments.h"
+#include "data/DataLayerStartup.h"
+#include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
 
 #include <QPrinter>
@@ -55,8 +57,8 @@ protected:
         auto bill = std::make_unique<TRachunekUmowy>(c.get());
         bill->SetStr(3, QStringLiteral("UM/1/2007/") + QString::number(number));
         bill->SetDate(1, billDate);
-        const char *amounts[krKwotCount] = {"1000",  "97.6", "97.6", "15",   "65",  "24.5",  "18",
-                                            "137.1", "206.6", "69.1", "63",   "162.58", "650", "123.5",
+        const char *amounts[krKwotCount] = {"1000",  "97.6", "97.6", "65",   "65",  "24.5",  "18",
+                                            "187.1", "206.6", "69.1", "63",   "162.58", "650", "123.5",
                                             "61",    "682.8", "61",   "462.8", "24.5", "1.5"};
         for (int i = 0; i < krKwotCount; ++i)
             bill->SetKwota(i, Zl(amounts[i]));
@@ -248,6 +250,41 @@ TEST_F(ContractDocuments, SettlementsOfABillAndOfTheContract)
     text = BillSettlementMarkup(*c, bill);
     EXPECT_FALSE(text.contains(QStringLiteral("ZUS")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"Dochód:|")));
+}
+
+TEST_F(ContractDocuments, TheMainRoadsBillAndItsSettlementPrintToPdf)
+{
+    ScopedFixedClock today(2007, 1, 10);
+    RegisterContractDocuments();
+    TRachunekUmowy &bill = AddBill(1, EncodeDate(2007, 1, 31));
+    bill.SetDate(2, EncodeDate(2007, 2, 14));
+    bill.SetBool(6, true);
+    bill.SetDate(3, EncodeDate(2007, 1, 31));
+    const QString pdf = tmp.Root() + QStringLiteral("rachunek.pdf");
+    EXPECT_EQ(ProposedCopies(pdf, [&] {
+                  bill.Drukuj();
+                  return true;
+              }),
+              1);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QString text = PdfText(pdf).simplified(); // empty without poppler-utils
+    if (!text.isEmpty()) {
+        for (const char16_t *shown : {u"Rachunek UM/1/2007/1", u"1.000,00 zł", u"Pokwitowanie", u"682,80 zł",
+                                      u"sześćset osiemdziesiąt dwa 80/100", u"Zleceniobiorca A"})
+            EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString() << "\n"
+                                                                  << text.toStdString();
+    }
+    const QString settlement = tmp.Root() + QStringLiteral("rozliczenie.pdf");
+    ProposedCopies(settlement, [&] {
+        bill.PrintBillSettlement();
+        return true;
+    });
+    text = PdfText(settlement).simplified();
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral(u"Suma dla ZUS: 462,80 zł"))) << text.toStdString();
+    }
+    ResetStaffSlots();
+    ClearDataLayerSteps();
 }
 
 } // namespace

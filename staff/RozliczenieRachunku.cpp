@@ -39,28 +39,28 @@ TKwotyRachunku ComputeBillSettlement(const TDaneRozliczenia &d)
     TKwotyRachunku k{};
     k[krBrutto] = g;
     // Pension and disability are split in halves between the two sides.
-    k[krEmerytalneZleceniobiorca] = When(d.ZUS, PartOf(s.Emerytalne, g, 2));
-    k[krEmerytalneZleceniodawca] = k[krEmerytalneZleceniobiorca];
-    k[krRentoweZleceniobiorca] = When(d.ZUS, PartOf(s.Rentowe, g, 2));
-    k[krRentoweZleceniodawca] = k[krRentoweZleceniobiorca];
-    k[krChorobowe] = When(d.Chorobowe, PartOf(s.Chorobowe, g));
-    k[krWypadkowe] = When(d.Wypadkowe, PartOf(s.Wypadkowe, g));
-    k[krFP] = When(d.FP, PartOf(s.FP, g));
+    k[krEmerytalnaZleceniobiorca] = When(d.ZUS, PartOf(s.Emerytalne, g, 2));
+    k[krEmerytalnaZleceniodawca] = k[krEmerytalnaZleceniobiorca];
+    k[krRentowaZleceniobiorca] = When(d.ZUS, PartOf(s.Rentowe, g, 2));
+    k[krRentowaZleceniodawca] = k[krRentowaZleceniobiorca];
+    k[krChorobowa] = When(d.Chorobowe, PartOf(s.Chorobowe, g));
+    k[krWypadkowa] = When(d.Wypadkowe, PartOf(s.Wypadkowe, g));
+    k[krFunduszPracy] = When(d.FP, PartOf(s.FP, g));
     k[krFGSP] = When(d.FGSP, PartOf(s.FGSP, g));
-    const Money z = k[krEmerytalneZleceniobiorca] + k[krRentoweZleceniobiorca] + k[krChorobowe];
-    k[krZUSZleceniobiorca] = z;
-    k[krZUSZleceniodawca] = k[krEmerytalneZleceniodawca] + k[krRentoweZleceniodawca] + k[krWypadkowe] + k[krFP] +
+    const Money z = k[krEmerytalnaZleceniobiorca] + k[krRentowaZleceniobiorca] + k[krChorobowa];
+    k[krSkladkiZleceniobiorcy] = z;
+    k[krSkladkiZleceniodawcy] = k[krEmerytalnaZleceniodawca] + k[krRentowaZleceniodawca] + k[krWypadkowa] + k[krFunduszPracy] +
                             k[krFGSP];
     const Money afterZus = g - z;
-    k[krKoszt] = d.KosztyRyczalt ? RoundMoney(d.KosztRyczalt) : PartOf(s.Koszt, afterZus);
-    k[krDochod] = RoundToWholeZloty(g - k[krKoszt] - z);
+    k[krKoszty] = d.KosztyRyczalt ? RoundMoney(d.KosztRyczalt) : PartOf(s.Koszt, afterZus);
+    k[krDochod] = RoundToWholeZloty(g - k[krKoszty] - z);
     k[krPodatek] = PartOf(s.Zaliczka, k[krDochod]);
-    k[krZdrowotne] = When(d.Zdrowotne, PartOf(s.Zdrowotne, afterZus));
-    k[krZdrowotneOdl] = When(d.Zdrowotne, PartOf(s.ZdrowotneOdl, afterZus));
-    const Money advance = RoundToWholeZloty(k[krPodatek] - k[krZdrowotneOdl]);
+    k[krZdrowotna] = When(d.Zdrowotne, PartOf(s.Zdrowotne, afterZus));
+    k[krZdrowotnaOdliczana] = When(d.Zdrowotne, PartOf(s.ZdrowotneOdl, afterZus));
+    const Money advance = RoundToWholeZloty(k[krPodatek] - k[krZdrowotnaOdliczana]);
     k[krZaliczka] = advance < Money() ? Money() : advance;
-    k[krSkarbowy] = k[krZaliczka];
-    k[krNetto] = g - z - k[krZdrowotne] - k[krZaliczka];
-    k[krZUS] = z + k[krZUSZleceniodawca] + k[krZdrowotne];
+    k[krDlaUrzedu] = k[krZaliczka];
+    k[krNetto] = g - z - k[krZdrowotna] - k[krZaliczka];
+    k[krDlaZUS] = z + k[krSkladkiZleceniodawcy] + k[krZdrowotna];
     return k;
 }

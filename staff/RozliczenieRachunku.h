@@ -6,34 +6,7 @@
 // to ZUS. One routine computes it; the settlement editor and every other
 // caller go through it.
 #include "core/Money.h"
-
-#include <array>
-
-// The indexes of a bill's twenty amounts, in the order they are stored.
-enum TKwotaRachunku : int {
-    krBrutto = 0,
-    krEmerytalneZleceniobiorca = 1,
-    krEmerytalneZleceniodawca = 2,
-    krRentoweZleceniobiorca = 3,
-    krRentoweZleceniodawca = 4,
-    krChorobowe = 5,
-    krWypadkowe = 6,
-    krZUSZleceniobiorca = 7,
-    krZUSZleceniodawca = 8,
-    krZdrowotne = 9,
-    krZdrowotneOdl = 10,
-    krKoszt = 11,
-    krDochod = 12,
-    krPodatek = 13,
-    krZaliczka = 14,
-    krNetto = 15,
-    krSkarbowy = 16,
-    krZUS = 17,
-    krFP = 18,
-    krFGSP = 19,
-};
-constexpr int kKwotRachunku = 20;
-using TKwotyRachunku = std::array<Money, kKwotRachunku>;
+#include "staff/Umowa.h"
 
 // The rates of a contract, in percent (19,52 means 19,52 %).
 struct TStawkiUmowy {

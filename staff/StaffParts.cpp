@@ -2,11 +2,13 @@
 
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
+#include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
 {
     RegisterContractClasses();
+    RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
     RegisterContractDocuments();
 }

@@ -48,7 +48,7 @@ struct Case {
     const char *Name;
     TDaneRozliczenia Dane;
     // The twenty amounts in stored order.
-    std::array<const char *, kKwotRachunku> Expected;
+    std::array<const char *, krKwotCount> Expected;
 };
 
 TEST(RozliczenieRachunku, TableOfBills)
@@ -80,7 +80,7 @@ TEST(RozliczenieRachunku, TableOfBills)
     };
     for (const Case &c : cases) {
         const TKwotyRachunku got = ComputeBillSettlement(c.Dane);
-        for (int i = 0; i < kKwotRachunku; ++i)
+        for (int i = 0; i < krKwotCount; ++i)
             EXPECT_EQ(got[i], M(c.Expected[i])) << c.Name << ", amount " << i << ": "
                                                 << got[i].Value();
     }

@@ -8,7 +8,12 @@
 #include "staff/CivilContracts.h"
 #include "staff/ContractDocuments.h"
 #include "data/DataLayerStartup.h"
+#include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/StaffSlots.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+
+#include <QCheckBox>
 #include "staff/Umowa.h"
 
 #include <QPrinter>
@@ -252,14 +257,41 @@ TEST_F(ContractDocuments, SettlementsOfABillAndOfTheContract)
     EXPECT_TRUE(text.contains(QStringLiteral(u"Dochód:|")));
 }
 
+// The main road: the mandate's automatic bills through the settlement
+// editor, the first paid; its bill with the receipt and its settlement
+// printed to "Plik PDF".
 TEST_F(ContractDocuments, TheMainRoadsBillAndItsSettlementPrintToPdf)
 {
     ScopedFixedClock today(2007, 1, 10);
+    RegisterBillSettlement();
     RegisterContractDocuments();
-    TRachunekUmowy &bill = AddBill(1, EncodeDate(2007, 1, 31));
-    bill.SetDate(2, EncodeDate(2007, 2, 14));
-    bill.SetBool(6, true);
-    bill.SetDate(3, EncodeDate(2007, 1, 31));
+    for (int flag : {55, 56, 57, 58, 74, 75})
+        c->SetMBool(flag, true);
+    const TStawkiUmowy rates = DomyslneStawkiUmowy();
+    const std::pair<int, Money> fields[] = {{51, rates.Emerytalne}, {54, rates.Rentowe}, {57, rates.Chorobowe},
+                                            {59, rates.Wypadkowe},  {77, rates.FP},      {79, rates.FGSP},
+                                            {63, rates.Zdrowotne},  {75, rates.ZdrowotneOdl}, {65, rates.Koszt},
+                                            {68, Zl("19")}};
+    for (const auto &[field, rate] : fields)
+        c->SetMCurr(field, rate);
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić automatycznie rachunki"));
+        seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
+            auto &d = dynamic_cast<TeEdycjaRozliczeniaUmowy &>(form);
+            EXPECT_EQ(d.ceNetto->text(), QStringLiteral("682,80"));
+            EXPECT_EQ(d.ceZUS->text(), QStringLiteral("462,80"));
+            d.cbZaplacono->setChecked(true);
+            d.eDataZaplaty->SetDate(EncodeDate(2007, 1, 31));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        EXPECT_EQ(c->MakeAutomaticBills(), 3);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    ASSERT_EQ(c->BillCount(), 3);
+    TRachunekUmowy &bill = *c->Bill(0);
+    EXPECT_TRUE(bill.Zaplacony());
+
     const QString pdf = tmp.Root() + QStringLiteral("rachunek.pdf");
     EXPECT_EQ(ProposedCopies(pdf, [&] {
                   bill.Drukuj();

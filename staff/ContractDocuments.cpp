@@ -280,9 +280,7 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
                  payment + WithinDays(days) + QStringLiteral(" od daty wystawienia niniejszego rachunku."));
     if (c.GetMBool(63)) {
         const QString account = c.Zleceniobiorca.Konto;
-        const QString bank = Services().BankBranchName.IsRegistered() && !account.isEmpty()
-                                 ? Services().BankBranchName(account)
-                                 : QString();
+        const QString bank = account.isEmpty() ? QString() : Services().BankBranchName(account);
         AddParagraph(t, n, true,
                      Format(u"Wypłata wynagrodzenia netto nastąpi w formie przelewu na rachunek bankowy Wykonawcy - "
                             u"<b>%s</b> w %s.",

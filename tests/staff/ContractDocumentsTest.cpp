@@ -72,7 +72,7 @@ protected:
 
     static bool NoKeyLeft(const QString &text)
     {
-        return !text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#-]+\\]")));
+        return !text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]")));
     }
 
     std::unique_ptr<TUmowa> c;
@@ -164,7 +164,7 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
 {
     for (const char *name : {"wzorzec_umowa_zlecenie.vqx", "wzorzec_umowa_o_dzielo.vqx", "wzorzec_umowa_o_prace.vqx"})
         ASSERT_TRUE(QFile::exists(ProgramFolder() + QString::fromLatin1(name))) << name;
-    c->SetMStr(58, QStringLiteral("Pierwsze"));
+    c->SetMStr(58, QStringLiteral("Pierwsze\r\nDrugie"));
     for (int kind = 0; kind < 3; ++kind) {
         c->SetMBool(50, kind == 1);
         c->SetMBool(59, kind == 2);
@@ -172,7 +172,12 @@ TEST_F(ContractDocuments, EveryContractTemplateFillsLeavingNoKey)
         const QString text = FillPrintTemplate(DecodeCp1250(TTempProgramFolder::ReadFile(file)), ContractTextFields(*c));
         EXPECT_TRUE(NoKeyLeft(text)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("UM/1/2007"))) << kind;
-        EXPECT_TRUE(text.contains(QStringLiteral("Pierwsze"))) << kind;
+        // The additional provisions are numbered paragraphs after the others.
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(u"§ (\\d+)\\. Pierwsze\r\n</b>§ (\\d+)\\. Drugie")).match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_GT(m.captured(1).toInt(), 3);
+        EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 1);
     }
     // Two copies per side: two printed.
     c->SetMBool(59, false);
@@ -219,9 +224,15 @@ TEST_F(ContractDocuments, TheReceiptSectionOnlyInCashNumberedAgain)
     EXPECT_TRUE(text.mid(receipt).contains(QStringLiteral(u"<b>682,80 zł</b> (słownie: sześćset osiemdziesiąt dwa 80/100)")));
     EXPECT_TRUE(text.mid(receipt).contains(QStringLiteral(u"<b> § 3</b>")));
     EXPECT_FALSE(text.mid(receipt).contains(QStringLiteral(u"<b> § 4</b>")));
+    // Paid by transfer: no receipt; the account and its bank.
     bill.SetBool(5, true);
+    c->SetMBool(63, true);
+    c->Zleceniobiorca.Konto = QStringLiteral("12 1020 0000");
+    Services().BankBranchName.Register([](const QString &) { return QStringLiteral("Bank <Testowy>"); });
     text = BillMarkup(*c, bill);
     EXPECT_FALSE(text.contains(QStringLiteral("Pokwitowanie")));
+    EXPECT_TRUE(text.contains(QStringLiteral(u"rachunek bankowy Wykonawcy - <b>12 1020 0000</b> w Bank &lt;Testowy>.")));
+    c->SetMBool(63, false);
 
     text = ReceiptMarkup(*c, bill);
     EXPECT_TRUE(text.contains(QStringLiteral("do rachunku UM/1/2007/1 z dnia 31 stycznia 2007")));

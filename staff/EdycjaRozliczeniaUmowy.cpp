@@ -241,8 +241,8 @@ TeEdycjaRozliczeniaUmowy::TeEdycjaRozliczeniaUmowy(TUmowa *contract, TRachunekUm
     ConnectGuarded(ceKoszt, &QLineEdit::textChanged, this, recompute);
     for (TvqxNumberEdit *edit : RateEdits())
         ConnectGuarded(edit, &QLineEdit::textChanged, this, recompute);
-    for (QCheckBox *b : {cbZUS, cbChorobowe, cbWypadkowe, cbFP, cbFGSP, cbZdrowotne, cbKosztyRyczalt})
-        ConnectGuarded(b, &QCheckBox::toggled, this, recompute);
+    for (const auto &box : Boxes())
+        ConnectGuarded(box.first, &QCheckBox::toggled, this, recompute);
 
     resize(sizeHint().expandedTo(QSize(820, 560)));
 }
@@ -251,6 +251,17 @@ std::array<TvqxNumberEdit *, 10> TeEdycjaRozliczeniaUmowy::RateEdits() const
 {
     return {ceEmerytalneProc, ceRentoweProc, ceChoroboweProc, ceWypadkoweProc, ceFPproc,
             ceFGSPproc,       ceZdrowotneProc, ceZdrowotneOdlProc, ceKosztProc, ceZaliczkaProc};
+}
+
+std::array<std::pair<QCheckBox *, int>, 7> TeEdycjaRozliczeniaUmowy::Boxes() const
+{
+    return {{{cbZUS, kFlagZUS},
+             {cbChorobowe, kFlagChorobowe},
+             {cbWypadkowe, kFlagWypadkowe},
+             {cbFP, kFlagFP},
+             {cbFGSP, kFlagFGSP},
+             {cbZdrowotne, kFlagZdrowotne},
+             {cbKosztyRyczalt, kFlagKosztyRyczalt}}};
 }
 
 void TeEdycjaRozliczeniaUmowy::showEvent(QShowEvent *event)
@@ -271,13 +282,8 @@ void TeEdycjaRozliczeniaUmowy::FormShow()
         const std::array<TvqxNumberEdit *, 10> rates = RateEdits();
         for (size_t i = 0; i < rates.size(); ++i)
             rates[i]->SetValue(c.GetMCurr(kRateMoney[i]));
-        cbZUS->setChecked(c.GetMBool(kFlagZUS));
-        cbChorobowe->setChecked(c.GetMBool(kFlagChorobowe));
-        cbWypadkowe->setChecked(c.GetMBool(kFlagWypadkowe));
-        cbFP->setChecked(c.GetMBool(kFlagFP));
-        cbFGSP->setChecked(c.GetMBool(kFlagFGSP));
-        cbZdrowotne->setChecked(c.GetMBool(kFlagZdrowotne));
-        cbKosztyRyczalt->setChecked(c.GetMBool(kFlagKosztyRyczalt));
+        for (const auto &[box, flag] : Boxes())
+            box->setChecked(c.GetMBool(flag));
     }
     if (m_bill) {
         const TRachunekUmowy &b = *m_bill;
@@ -379,13 +385,8 @@ void TeEdycjaRozliczeniaUmowy::bOKClick()
     }
     if (m_contract) {
         TUmowa &c = *m_contract;
-        c.SetMBool(kFlagZUS, cbZUS->isChecked());
-        c.SetMBool(kFlagChorobowe, cbChorobowe->isChecked());
-        c.SetMBool(kFlagWypadkowe, cbWypadkowe->isChecked());
-        c.SetMBool(kFlagFP, cbFP->isChecked());
-        c.SetMBool(kFlagFGSP, cbFGSP->isChecked());
-        c.SetMBool(kFlagZdrowotne, cbZdrowotne->isChecked());
-        c.SetMBool(kFlagKosztyRyczalt, cbKosztyRyczalt->isChecked());
+        for (const auto &[box, flag] : Boxes())
+            c.SetMBool(flag, box->isChecked());
         for (size_t i = 0; i < rates.size(); ++i)
             c.SetMCurr(kRateMoney[i], rates[i]);
     }

@@ -8,6 +8,7 @@
 #include "ui/VqxForm.h"
 
 #include <array>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -62,6 +63,8 @@ private:
     std::array<TvqxNumberEdit *, krKwotCount> m_amount{};
     // The rate edits in the order of TStawkiUmowy's fields.
     std::array<TvqxNumberEdit *, 10> RateEdits() const;
+    // Each box with the contract flag it is kept in.
+    std::array<std::pair<QCheckBox *, int>, 7> Boxes() const;
     void ShowCostsEditable();
 
     TUmowa *m_contract;

@@ -382,7 +382,8 @@ QString TUmowa::OpisHtmlDoListy() const
 {
     return Format(u"Umowa %s nr %s z %s - %s, %s",
                   {ContractKindText(), EscapeMarkup(Numer()), FormatDateShort(GetMDate(50)),
-                   EscapeMarkup(DaneDisplayName(Zleceniobiorca)),
+                   EscapeMarkup(Zleceniobiorca.Nazwa.isEmpty() ? DaneDisplayName(Zleceniobiorca)
+                                                               : Zleceniobiorca.Nazwa),
                    EscapeMarkup(TruncateWithEllipsis(50, GetMStr(57)))});
 }
 

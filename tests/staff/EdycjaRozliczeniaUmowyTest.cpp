@@ -249,4 +249,30 @@ TEST_F(EdycjaRozliczeniaUmowy, NewBillIsAddedOnlyOnOkAndPrintSettingsOpen)
     EXPECT_EQ(contract.Bill(1)->Kwota(krNetto), Zl("682,80"));
 }
 
+TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
+{
+    contract.SetMInt(56, 3);
+    contract.SetMInt(54, 14);
+    contract.SetMDate(59, EncodeDate(2007, 1, 31));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić automatycznie rachunki"));
+    seam.ExpectMessage(true, QStringLiteral(u"Są już rachunki do tej umowy!"));
+    seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
+        TeEdycjaRozliczeniaUmowy &d = Editor(form);
+        ExpectTexts(d, {{"ceBrutto", "1.000,00"}, {"ceNetto", "682,80"}, {"ceZUS", "462,80"}});
+        d.cbZaplacono->setChecked(true);
+        d.eDataZaplaty->SetDate(EncodeDate(2007, 1, 31));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_EQ(contract.MakeAutomaticBills(), 3);
+    ASSERT_EQ(contract.BillCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TRachunekUmowy &b = *contract.Bill(i);
+        EXPECT_EQ(b.Numer(), QStringLiteral("UM/1/2007/") + QString::number(i + 1));
+        EXPECT_EQ(b.Kwota(krNetto), Zl("682,80")) << i;
+        EXPECT_EQ(b.Kwota(krDlaZUS), Zl("462,80")) << i;
+        EXPECT_EQ(b.Zaplacony(), i == 0) << i;
+    }
+    EXPECT_EQ(contract.Bill(0)->GetDate(3), EncodeDate(2007, 1, 31));
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "modules/Samochod.h"
+#include "staff/Umowa.h"
 #include "shell/ModuleRegistry.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/KsiazkaImport.h"
@@ -26,9 +27,11 @@ protected:
         RegisterDocumentClasses();
         StartDocumentLists();
         StartCarLists(); // the cars source of the book
+        StartContractLists(); // and its contracts source
     }
     ~KsiazkaImport() override
     {
+        FreeContractLists();
         FreeCarLists();
         ResetZrodlaKsiazki();
         FreeDocumentLists();
@@ -310,9 +313,11 @@ TEST_F(KsiazkaImport, DeletingRemovesTheAutomaticEntriesOfAnOpenMonthOnly)
 
 // ---- Contract bills and mileage through their slots -----------------------------------
 
-TEST_F(KsiazkaImport, WithoutItsSlotContractsAreNotAvailableAndMileageReadsTheCarsList)
+TEST_F(KsiazkaImport, BothSourcesReadTheirListsAndWithoutTheirSlotsAreNotAvailable)
 {
     TMiesiacKsiazka &june = Month(2007, 6);
+    EXPECT_EQ(ImportContractWages(true, &june), 0); // no contracts yet
+    FreeContractLists();
     EXPECT_EQ(ErrorTextOf([&] { ImportContractWages(false, &june); }),
               QStringLiteral(u"Ta część programu jest niedostępna: umowy i rachunki."));
     EXPECT_EQ(ImportMileageCosts(true, &june), 0); // no cars yet
@@ -439,7 +444,7 @@ TEST_F(KsiazkaImport, ClosedMileageMonthsAreBookedOnTheLastDayAndYearsWithoutSlo
 
 // ---- The combined import -------------------------------------------------------------------
 
-TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsAMissingSourceAsNotAvailable)
+TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZero)
 {
     Month(2007, 6);
     Line(Invoice("F/1", kJune14), "Usługa", "10", 1);
@@ -459,7 +464,7 @@ TEST_F(KsiazkaImport, TheCombinedImportTwiceGivesResultZeroAndShowsAMissingSourc
                                      QStringLiteral(u"\r\nIlość usuniętych starych wpisów: ") + deleted +
                                      QStringLiteral(u"\r\nIlość dodanych nowych wpisów: 3\r\n- w tym:\r\n"
                                                     u"  - przychody ze sprzedaży: 2\r\n  - koszty z zakupów: 1\r\n"
-                                                    u"  - składki ZUS: 0\r\n  - wynagrodzenia z umów: niedostępne\r\n"
+                                                    u"  - składki ZUS: 0\r\n  - wynagrodzenia z umów: 0\r\n"
                                                     u"  - kilometrówka: 0"));
         int refreshed = 0;
         ImportCombined(kJune14, [&] { ++refreshed; });

@@ -76,6 +76,15 @@ QString FillLine(const QString &line, const QHash<QString, QString> &map, int pa
     return out;
 }
 
+QString NumberValueParagraphs(const QString &text, int &paragraphs)
+{
+    QStringList parts = text.split(QStringLiteral("\r\n"));
+    for (QString &part : parts)
+        if (part.contains(QStringLiteral(u"[§]")))
+            part.replace(QStringLiteral(u"[§]"), QStringLiteral(u"§ ") + QString::number(++paragraphs) + QLatin1Char('.'));
+    return parts.join(QStringLiteral("\r\n"));
+}
+
 bool StartsPage(const QString &line)
 {
     return line.contains(QStringLiteral("<newpage>"), Qt::CaseInsensitive) ||
@@ -143,7 +152,13 @@ QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &
             ++paragraphs;
         if (kept.contains(QStringLiteral("[#]")))
             ++items;
-        out.append(FillLine(kept, map, paragraphs, items));
+        QString filled = FillLine(kept, map, paragraphs, items);
+        // The template's own marks are filled; a "[§]" left came from a
+        // value (each line of a multi-line value may open a paragraph of its
+        // own) and takes the next paragraph numbers, one per value line.
+        if (filled.contains(QStringLiteral(u"[§]")))
+            filled = NumberValueParagraphs(filled, paragraphs);
+        out.append(filled);
     }
     return out;
 }

@@ -38,8 +38,10 @@ void SetPrintTemplateWithoutBold(bool withoutBold);
 // - "[§]" becomes "§ n." and "[#]" "n": each counter goes up once per line
 //   holding its mark (every mark of the line gets the same number) and
 //   starts again after a line holding "<newpage>" or "<halfpage>".
-// Values are inserted as they stand and never scanned again, so a value that
-// holds "[KEY]" cannot pull in another field.
+// Values are inserted as they stand and never scanned again for fields, so a
+// value that holds "[KEY]" cannot pull in another field; a "[§]" of a value
+// (the paragraphs of a multi-line value) takes the next paragraph number, one
+// per line of the value that holds it.
 QStringList FillPrintTemplateLines(const QStringList &lines, const QStringList &fields);
 // The same on a whole template text; a result of several lines has a line
 // end after each, a single line none.

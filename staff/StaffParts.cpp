@@ -1,6 +1,7 @@
 #include "staff/StaffParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "staff/ContractDocuments.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/Umowa.h"
 
@@ -9,4 +10,5 @@ void RegisterStaffParts()
     RegisterContractClasses();
     RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
+    RegisterContractDocuments();
 }

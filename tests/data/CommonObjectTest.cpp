@@ -87,6 +87,11 @@ TEST(PrintFields, FillTemplate)
                                 more),
               QStringLiteral(u"§ 1.\r\n§ 2.\r\n§ 3.\r\n<newpage>\r\n§ 1.\r\n§ 2. <B>x</B>\r\n<b>a=b</b>\r\n"));
 
+    // The paragraphs of a multi-line value follow the template's.
+    EXPECT_EQ(FillPrintTemplate(QStringLiteral(u"[§] a\r\n[DOD]\r\n[§] b"),
+                                {QStringLiteral(u"DOD=</b>[§] x\r\n</b>[§] y [NAZWA]")}),
+              QStringLiteral(u"§ 1. a\r\n<b></b>§ 2. x\r\n</b>§ 3. y [NAZWA]</b>\r\n§ 4. b\r\n"));
+
     SetPrintTemplateWithoutBold(true);
     EXPECT_EQ(FillPrintTemplate(QStringLiteral("[NAZWA]"), fields), QStringLiteral(u"Żuraw"));
     SetPrintTemplateWithoutBold(false);

@@ -1,0 +1,93 @@
+// The contract documents: a bill with its receipt and the settlement of a
+// contract with 24 bills, each laid out and recorded, and the mandate's
+// template filled and recorded.
+//
+// Targets on one core (taskset -c 0 bench_PrintContractsBench): each under
+// 20 ms, the mandate template under 30 ms.
+#include "GuiBenchMain.h"
+#include "core/Options.h"
+#include "platform/ProgramFolder.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintMarkup.h"
+#include "printing/PrintTemplates.h"
+#include "staff/CivilContracts.h"
+#include "staff/ContractDocuments.h"
+#include "staff/Umowa.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TUmowa> Mandate(int bills)
+{
+    auto c = std::make_unique<TUmowa>();
+    c->SetMStr(50, QStringLiteral("UM/1/2007"));
+    c->SetMStr(51, QStringLiteral("Opole"));
+    c->SetMStr(57, QStringLiteral(u"prowadzenie zajęć"));
+    c->SetMStr(58, QStringLiteral(u"Pierwsze postanowienie.\r\nDrugie postanowienie."));
+    c->SetMDate(50, EncodeDate(2007, 1, 10));
+    c->SetMDate(59, EncodeDate(2007, 1, 31));
+    c->SetMBool(2, true);
+    c->SetMCurr(3, Money::FromInteger(1000));
+    c->SetMInt(56, bills);
+    c->SetMInt(54, 14);
+    c->SetMInt(51, 2);
+    c->SetMCurr(65, Money::FromInteger(20));
+    c->Zleceniodawca.Firma = QStringLiteral("Pracownia Stron");
+    c->Zleceniobiorca.Imie = QStringLiteral("Zleceniobiorca");
+    c->Zleceniobiorca.Nazwisko = QStringLiteral("A");
+    for (int i = 0; i < bills; ++i) {
+        auto bill = std::make_unique<TRachunekUmowy>(c.get());
+        bill->SetStr(3, QStringLiteral("UM/1/2007/%1").arg(i + 1));
+        bill->SetDate(1, EncodeDate(2007, 1, 31) + 30 * i);
+        for (int k = 0; k < krKwotCount; ++k)
+            bill->SetKwota(k, Money::FromUnits(10000LL * (k + 1) * 37));
+        c->AddBill(std::move(bill));
+    }
+    return c;
+}
+
+// Lays out and records the markup into a printout of its own, then drops it.
+void Record(const QString &text)
+{
+    TPrintSwitches switches(true, false);
+    BeginPrintDocument(nullptr, 41, QStringLiteral("Benchmark"));
+    PrintMarkupEx(nullptr, 41, QString(), text, &Opcje().TextFont, -1, 2, -1);
+    AbandonPrintDocument();
+}
+
+void BM_BillWithReceipt(benchmark::State &state)
+{
+    const auto c = Mandate(1);
+    for (auto _ : state)
+        Record(BillMarkup(*c, *c->Bill(0)));
+}
+BENCHMARK(BM_BillWithReceipt)->Unit(benchmark::kMillisecond);
+
+void BM_ContractSettlement24Bills(benchmark::State &state)
+{
+    const auto c = Mandate(24);
+    for (auto _ : state)
+        Record(ContractSettlementMarkup(*c));
+}
+BENCHMARK(BM_ContractSettlement24Bills)->Unit(benchmark::kMillisecond);
+
+void BM_MandateTemplate(benchmark::State &state)
+{
+    QTemporaryDir home;
+    qputenv("MORWEK_HOME", (home.path() + QStringLiteral("/")).toUtf8());
+    ResetProgramFolder();
+    InstallContractTemplates();
+    const auto c = Mandate(3);
+    for (auto _ : state)
+        Record(LoadPrintTemplate(ContractTemplateMask(*c), ContractTextFields(*c)));
+    qunsetenv("MORWEK_HOME");
+    ResetProgramFolder();
+}
+BENCHMARK(BM_MandateTemplate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }

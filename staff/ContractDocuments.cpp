@@ -1,0 +1,388 @@
+#include "staff/ContractDocuments.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Format.h"
+#include "core/NumberWords.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyTexts.h"
+#include "data/PrintFields.h"
+#include "data/Services.h"
+#include "printing/PrintMarkup.h"
+#include "printing/PrintTemplates.h"
+#include "staff/CivilContracts.h"
+#include "staff/StaffSlots.h"
+#include "staff/Umowa.h"
+
+namespace {
+
+constexpr int kContractPrintKind = 41;
+constexpr int kLineGap = 2; // 0,2 mm
+
+void Add(QStringList &fields, const QString &key, const QString &value)
+{
+    fields.append(key + QLatin1Char('=') + value);
+}
+
+void AddFlag(QStringList &fields, const QString &key, bool condition)
+{
+    if (condition)
+        fields.append(key + QStringLiteral("=TAK"));
+}
+
+QString Esc(const QString &text) { return EscapeMarkup(text); }
+
+QString DateText(TDateTime date) { return date == 0 ? QString() : FormatDateLong(date); }
+
+QString OfficeAddress(const TUmowa &c)
+{
+    const TSkarboweDane &t = c.DaneSkarbowe;
+    return Esc(t.AdresUrzedu + QStringLiteral(", ") + t.KodUrzedu + QStringLiteral(", ") + t.MiescowoscUrzedu);
+}
+
+// "w ciągu 1 dnia", "w ciągu 14 dni".
+QString WithinDays(int days) { return FormatCountWord(u"w ciągu %d %s", u"dnia", u"dni", days, u"dni"); }
+
+QString Subtitle(const TUmowa &c)
+{
+    return Format(u"do umowy %s nr %s", {c.ContractKindText(true), Esc(c.Numer())});
+}
+
+bool PrintDocument(tVqxObject *item, const QString &title, const QString &text)
+{
+    return PrintMarkupEx(item, kContractPrintKind, title, text, &Opcje().TextFont, -1, kLineGap, 0);
+}
+
+QString Row(const QString &label, const QString &value)
+{
+    return label + QStringLiteral("<p align=\"alRight\"></>") + value;
+}
+
+// The settlement table's amount rows (totals of one bill or of all).
+void AddAmountRows(QStringList &lines, const TKwotyRachunku &k, bool wholeContract)
+{
+    auto row = [&](const char16_t *label, int index) {
+        lines << Row(QString::fromUtf16(label), MoneyToText(k[size_t(index)]));
+    };
+    row(u"Kwota brutto:|", krBrutto);
+    if (k[krDlaZUS] > Money()) {
+        row(u"ZUS ze środków Wykonawcy:|", krSkladkiZleceniobiorcy);
+        row(u"- emerytalne:|", krEmerytalnaZleceniobiorca);
+        row(u"- rentowe:|", krRentowaZleceniobiorca);
+        row(u"- zdrowotne:|", krZdrowotna);
+        row(u"- - z tego do odliczenia:|", krZdrowotnaOdliczana);
+        row(u"- chorobowe:|", krChorobowa);
+        row(u"ZUS ze środków Zleceniodawcy:|", krSkladkiZleceniodawcy);
+        row(u"- emerytalne:|", krEmerytalnaZleceniodawca);
+        row(u"- rentowe:|", krRentowaZleceniodawca);
+        row(u"- wypadkowe:|", krWypadkowa);
+        row(u"- FP:|", krFunduszPracy);
+        row(u"- FGŚP:|", krFGSP);
+        row(u"Suma dla ZUS:|", krDlaZUS);
+        lines << QStringLiteral(" | ");
+    }
+    row(u"Dochód:|", krDochod);
+    row(u"Koszty uzyskania:|", krKoszty);
+    row(u"Podatek:|", krPodatek);
+    row(u"Zaliczka na PIT:|", krZaliczka);
+    row(u"Suma dla US:|", krDlaUrzedu);
+    lines << QStringLiteral(" | ");
+    row(wholeContract ? u"Wypłaty netto:|" : u"Pozostaje do wypłaty netto:|", krNetto);
+}
+
+const QString kTableOpen = QStringLiteral("<table singleline=true header=false frame=false colspacing=20 rowspacing=0>");
+
+QString ResponsiblePerson(const TUmowa &c)
+{
+    return Row(QStringLiteral("Osoba odpowiedzialna:|"), Esc(DanePersonName(c.Zleceniodawca)));
+}
+
+void PrintReceiptLines(QString &t, const TUmowa &c, const TRachunekUmowy &bill, const QString &first)
+{
+    int n = 0;
+    AddParagraph(t, n, true, first);
+    AddParagraph(t, n, !c.GetMBool(63), QStringLiteral(u"Wynagrodzenie otrzymałem w gotówce."));
+    AddParagraph(t, n, true,
+                 QStringLiteral(u"Przyjmując niniejsze wynagrodzenie uznaję umowę za rozliczoną, a świadczenie za "
+                                u"spełnione w całości."));
+    AddParagraph(t, n, !bill.GetStr(2).isEmpty(), Esc(bill.GetStr(2)));
+}
+
+QString NetReceiptText(const TRachunekUmowy &bill)
+{
+    return Format(u"<b>%s</b> (słownie: %s).",
+                  {MoneyToText(bill.Kwota(krNetto)), AmountInWords(bill.Kwota(krNetto))});
+}
+
+} // namespace
+
+QString ContractTemplateMask(const TUmowa &c)
+{
+    if (c.IsDzielo())
+        return QStringLiteral("wzorzec_umowa_o_dzielo*.vqx");
+    if (c.IsOPrace())
+        return QStringLiteral("wzorzec_umowa_o_prace*.vqx");
+    return QStringLiteral("wzorzec_umowa_zlecenie*.vqx");
+}
+
+QStringList ContractTextFields(const TUmowa &c)
+{
+    QStringList f;
+    AddDaneStdPola(f, QStringLiteral("ZLECENIODAWCA"), c.Zleceniodawca, false, false, true);
+    AddDaneStdPola(f, QStringLiteral("WYKONAWCA"), c.Zleceniobiorca, false, false, true);
+    Add(f, QStringLiteral("NAZWA-UMOWY"), c.ContractKindText());
+    Add(f, QStringLiteral("NUMER"), Esc(c.Numer()));
+    Add(f, QStringLiteral(u"MIEJSCOWOŚĆ"), Esc(c.GetMStr(51)));
+    Add(f, QStringLiteral("DATA"), DateText(c.GetMDate(50)));
+    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-NAZWA"), Esc(c.DaneSkarbowe.UrzadSkarbowy));
+    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-ADRES"), OfficeAddress(c));
+    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), Esc(c.KontoPIT()));
+    Add(f, QStringLiteral(u"NAGŁÓWEK"), Esc(c.GetMStr(52)));
+    Add(f, QStringLiteral(u"DZIEŁO"), Esc(c.GetMStr(57)));
+    Add(f, QStringLiteral(u"CZYNNOŚCI"), Esc(c.GetMStr(57)));
+    if (c.IsDzielo())
+        AddFlag(f, QStringLiteral(u"DZIEŁO"), true);
+    else if (c.IsOPrace())
+        AddFlag(f, QStringLiteral("PRACA"), true);
+    else
+        AddFlag(f, QStringLiteral("ZLECENIE"), true);
+    Add(f, QStringLiteral("TERMIN-OD"), DateText(c.GetMDate(52)));
+    if (c.IsOPrace() && c.GetMDate(53) == 0)
+        Add(f, QStringLiteral("TERMIN-DO"), QStringLiteral(u"na czas nieokreślony"));
+    else
+        Add(f, QStringLiteral("TERMIN-DO"), DateText(c.GetMDate(53)));
+
+    const bool fixed = c.GetMBool(1), monthly = c.GetMBool(2), byRate = c.GetMBool(3);
+    const Money pay = fixed ? c.GetMCurr(1) : monthly ? c.GetMCurr(3) : byRate ? c.GetMCurr(2) : Money();
+    Add(f, QStringLiteral("WYNAGRODZENIE"), MoneyToText(pay));
+    Add(f, QStringLiteral(u"WYNAGRODZENIE-SŁOWNIE"), AmountInWords(pay));
+    AddFlag(f, QStringLiteral("WYNAGRODZENIE-KWOTOWE"), fixed || monthly);
+    AddFlag(f, QStringLiteral("WYNAGRODZENIE-STAWKA"), !fixed && !monthly && byRate);
+    AddFlag(f, QStringLiteral("WYNAGRODZENIE-OPISOWE"), !fixed && !monthly && !byRate);
+
+    static const struct {
+        const char16_t *Key;
+        int Flag;
+    } employment[] = {{u"WYNAGRODZENIE-TAJNE", 91},    {u"KLAUZULA-REGULAMIN", 92}, {u"KLAUZULA-KONKURENCJA", 93},
+                      {u"KLAUZULA-TAJEMNICA", 94},     {u"KLAUZULA-KOMPUTER", 95},  {u"KLAUZULA-INTERNET", 96},
+                      {u"KLAUZULA-DOBREIMIE", 97},     {u"KLAUZULA-WYPOWIEDZENIE", 98}},
+      clauses[] = {{u"KLAUZULA-SZKODA", 71},      {u"KLAUZULA-TERMIN", 51}, {u"KLAUZULA-WINA", 72},
+                   {u"KLAUZULA-FORMAPISEMNA", 52}, {u"KLAUZULA-EMAIL", 53},  {u"KLAUZULA-KC", 54}};
+    for (const auto &e : employment)
+        AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
+
+    Add(f, QStringLiteral("MIEJSCE"), Esc(c.GetMStr(72)));
+    Add(f, QStringLiteral("WYMIAR"), Esc(c.GetMStr(73)));
+    Add(f, QStringLiteral("STANOWISKO"), Esc(c.GetMStr(71)));
+    Add(f, QStringLiteral("ROZPOCZECIE"), Esc(c.GetMStr(74)));
+    Add(f, QStringLiteral("WYNAGRODZENIE-OPIS"), Esc(c.GetMStr(1)));
+    Add(f, QStringLiteral("STAWKA"), MoneyToText(c.GetMCurr(2)));
+    Add(f, QStringLiteral(u"STAWKA-SŁOWNIE"), AmountInWords(c.GetMCurr(2)));
+    Add(f, QStringLiteral("STAWKA-ZA"), Esc(c.GetMStr(2)));
+
+    QString formula;
+    if (fixed)
+        formula = QStringLiteral("jednorazowo");
+    else if (monthly)
+        formula = FormatCountWord(u"przez %d %s", u"miesiąc", u"miesiące", c.GetMInt(56), u"miesięcy") +
+                  QStringLiteral(" od ") + DateText(c.GetMDate(59));
+    else if (byRate)
+        formula = QStringLiteral(u"co miesiąc");
+    else
+        formula = Esc(c.GetMStr(1));
+    Add(f, QStringLiteral(u"FORMUŁA-PŁATNOŚCI"), formula);
+
+    Add(f, QStringLiteral(u"WYPŁATA-ILEDNI"), QString::number(c.GetMInt(54)));
+    AddFlag(f, QStringLiteral("PRAWA-AUTORSKIE"), c.GetMBool(82));
+    Add(f, QStringLiteral("KOSZTY-UZYSKANIA-PROCENT"), Format(u"%n%%", {c.GetMCurr(65)}));
+    Add(f, QStringLiteral(u"WYPŁATA-JAK"), c.GetMBool(63)
+                                               ? QStringLiteral("w formie przelewu na rachunek bankowy Wykonawcy")
+                                               : QStringLiteral(u"w gotówce do rąk Wykonawcy"));
+    for (const auto &e : clauses)
+        AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
+
+    Add(f, QStringLiteral("ILE-EGZ"), QString::number(c.GetMInt(51)));
+    // Each line of the additional provisions becomes a paragraph of its own.
+    QStringList extra;
+    for (const QString &line : TemplateLines(c.GetMStr(58)))
+        if (!line.trimmed().isEmpty())
+            extra << QStringLiteral(u"</b>[§] ") + Esc(line);
+    Add(f, QStringLiteral("DODATKOWE"), extra.join(QStringLiteral("\r\n")));
+    return f;
+}
+
+bool PrintContractText(TUmowa &c)
+{
+    return PrintTemplateCopies(&c, HtmlToText(c.GetKrotkaNazwa()), ContractTemplateMask(c), c.GetMInt(51),
+                               ContractTextFields(c));
+}
+
+void ContractDocumentHeader(const TUmowa &c, const QString &title, const QString &subtitle, QString &t,
+                            TDateTime date)
+{
+    const TDane &w = c.Zleceniobiorca;
+    t += Format(u"<titlefont>%s</font><br>", {title});
+    if (!subtitle.isEmpty())
+        t += subtitle + QStringLiteral("<hr>");
+    t += Format(u"<right>%s, %s<br><left><br>",
+                {Esc(c.GetMStr(51)), date == 0 ? QStringLiteral(u"_ _ – _ _ – _ _ _ _r.") : FormatDateLong(date)});
+    t += Format(u"<opisfont>Zleceniodawca:<textfont><br>%s<br><br><opisfont>Wykonawca:<textfont><br>Imię i "
+                u"nazwisko: <b>%s %s</b><br>Adres: <b>%s, %s %s</b><br>telefon: %s · %s · e-mail: %s</b><br>",
+                {DaneSummaryHtml(c.Zleceniodawca), Esc(w.Imie), Esc(w.Nazwisko), Esc(w.Adres), Esc(w.Kod),
+                 Esc(w.Miasto), Esc(w.Telefon), Esc(w.Komorka), Esc(w.Email)});
+    if (w.DataUrodzenia != 0 || !w.MiejsceUrodzenia.isEmpty() || !w.ImieOjcaMatki.isEmpty())
+        t += Format(u"Data urodzenia: %s · miejsce: %s · imiona rodziców: %s</b><br>",
+                    {DateText(w.DataUrodzenia), Esc(w.MiejsceUrodzenia), Esc(w.ImieOjcaMatki)});
+    if (!w.PESEL.isEmpty() || !w.NIP.isEmpty() || !w.Dowod.isEmpty())
+        t += Format(u"PESEL: <b>%s</b> · NIP: <b>%s</b> · dowód osobisty: %s<br>",
+                    {Esc(w.PESEL), Esc(w.NIP), Esc(w.Dowod)});
+    if (!c.DaneSkarbowe.UrzadSkarbowy.isEmpty())
+        t += Format(u"<opisfont>Urząd skarbowy właściwy w sprawie podatku dochodowego:<textfont><br><b>%s</b>, "
+                    u"%s<br>konto: %s<hr><br>",
+                    {Esc(c.DaneSkarbowe.UrzadSkarbowy), OfficeAddress(c), Esc(c.KontoPIT())});
+    t += QStringLiteral("<br><br>");
+}
+
+void AddParagraph(QString &text, int &counter, bool condition, const QString &paragraph)
+{
+    if (!condition)
+        return;
+    ++counter;
+    text += Format(u"<b> § %d</b> ·   ", {counter}) + paragraph + QStringLiteral("<br>");
+}
+
+QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
+{
+    QString t;
+    const QString title = QStringLiteral("Rachunek ") + Esc(bill.Numer());
+    const TDateTime billDate = bill.GetDate(1), dueDate = bill.GetDate(2);
+    const int days = c.GetMInt(54);
+    ContractDocumentHeader(c, title, Subtitle(c), t, billDate);
+    const QString contract = Format(u"%s nr %s z dnia %s.<br>",
+                                    {c.ContractKindText(true), Esc(c.Numer()), DateText(c.GetMDate(50))});
+    const QString payment = QStringLiteral(u"Zgodnie z umową, wypłata wynagrodzenia winna nastąpić ");
+    int n = 0;
+    AddParagraph(t, n, c.IsDzielo(),
+                 QStringLiteral(u"Wykonawca oświadcza, że wykonał oznaczone dzieło, zgodnie z umową ") + contract);
+    AddParagraph(t, n, !c.IsDzielo(),
+                 QStringLiteral(u"Wykonawca niniejszym oświadcza, że wykonał następujące czynności zgodnie z umową ") +
+                     contract);
+    AddParagraph(t, n, true,
+                 Format(u"Wykonawca wnioskuje o wypłatę wynagrodzenia określonego w umowie na kwotę <b>%s</b> brutto "
+                        u"(słownie: %s), z potrąceniem należności publicznoprawnych.",
+                        {MoneyToText(bill.Kwota(krBrutto)), AmountInWords(bill.Kwota(krBrutto))}));
+    AddParagraph(t, n, billDate != 0 && dueDate == 0,
+                 payment + WithinDays(days) +
+                     Format(u" - to jest do dnia %s.", {DateText(billDate + days)}));
+    AddParagraph(t, n, billDate != 0 && dueDate != 0, payment + Format(u"do dnia %s.", {DateText(dueDate)}));
+    AddParagraph(t, n, billDate == 0,
+                 payment + WithinDays(days) + QStringLiteral(" od daty wystawienia niniejszego rachunku."));
+    if (c.GetMBool(63)) {
+        const QString account = c.Zleceniobiorca.Konto;
+        const QString bank = account.isEmpty() ? QString() : Services().BankBranchName(account);
+        AddParagraph(t, n, true,
+                     Format(u"Wypłata wynagrodzenia netto nastąpi w formie przelewu na rachunek bankowy Wykonawcy - "
+                            u"<b>%s</b> w %s.",
+                            {Esc(account), Esc(bank)}));
+    } else {
+        AddParagraph(t, n, true, QStringLiteral(u"Wypłata wynagrodzenia netto nastąpi w gotówce do rąk Wykonawcy."));
+    }
+    AddParagraph(t, n, !bill.GetStr(1).isEmpty(), Esc(bill.GetStr(1)));
+    t += QStringLiteral("<right><br>Podpis Wykonawcy<br><left><br><hr><left>");
+    t += QStringLiteral("<br><br>");
+    t += QStringLiteral(u"Potwierdzam wykonanie umowy i zlecam wypłatę wynagrodzenia.<br>");
+    t += QStringLiteral(u"<br><right>Podpis i pieczęć Zleceniodawcy<br><left><br><br><hr>");
+    if (!bill.GetBool(5)) {
+        // The receipt's paragraphs are numbered from 1 again.
+        t += QStringLiteral("<br><titlefont>Pokwitowanie<br><br><textfont>");
+        PrintReceiptLines(t, c, bill,
+                          QStringLiteral(u"Kwituję niniejszym odbiór wynagrodzenia w kwocie netto ") +
+                              NetReceiptText(bill));
+        t += QStringLiteral("<right><br>Data i podpis Wykonawcy");
+    }
+    return t;
+}
+
+QString ReceiptMarkup(const TUmowa &c, const TRachunekUmowy &bill)
+{
+    QString t;
+    ContractDocumentHeader(c, QStringLiteral("Pokwitowanie"), Subtitle(c), t, bill.GetDate(3));
+    t += Format(u"do rachunku %s z dnia %s<br>", {Esc(bill.Numer()), DateText(bill.GetDate(1))});
+    PrintReceiptLines(t, c, bill,
+                      Format(u"Kwituję niniejszym odbiór wynagrodzenia<br>z tytułu umowy %s nr <b>%s</b> z dnia "
+                             u"%s<br>- w kwocie netto ",
+                             {c.ContractKindText(true), Esc(c.Numer()), DateText(c.GetMDate(50))}) +
+                          NetReceiptText(bill));
+    t += QStringLiteral("<right><br>Data i podpis Wykonawcy<br><left><br><hr><left>");
+    return t;
+}
+
+QString BillSettlementMarkup(const TUmowa &c, const TRachunekUmowy &bill)
+{
+    QString t;
+    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, bill.GetDate(1));
+    QStringList lines{t + Format(u"do rachunku %s z dnia %s", {Esc(bill.Numer()), DateText(bill.GetDate(1))}),
+                      kTableOpen};
+    AddAmountRows(lines, bill.Kwoty, false);
+    lines << Row(c.GetMBool(63) ? QStringLiteral("Wypłata przelewem|termin: ")
+                                : QStringLiteral(u"Wypłata gotówką|termin: "),
+                 DateText(bill.GetDate(2)))
+          << Row(QStringLiteral(u"Wypłacono:|"), DateText(bill.GetDate(3))) << ResponsiblePerson(c)
+          << QStringLiteral("</table>");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ContractSettlementMarkup(const TUmowa &c)
+{
+    QString t;
+    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, c.GetMDate(50));
+    QStringList lines{t, kTableOpen};
+    if (c.BillCount() > 0) {
+        lines << QStringLiteral(u"Wykaz rachunków do umowy:|");
+        for (int i = 0; i < c.BillCount(); ++i) {
+            const TRachunekUmowy &bill = *c.Bill(i);
+            // The payment date only once the bill is paid.
+            const TDateTime paid = bill.Zaplacony() ? bill.GetDate(3) : 0;
+            lines << Format(u"- %s|z dnia %s - zapłata: %s",
+                            {Esc(bill.Numer()), DateText(bill.GetDate(1)), DateText(paid)});
+        }
+    }
+    lines << QStringLiteral(" | ") << QStringLiteral(u"Podsumowanie rachunków:| ");
+    AddAmountRows(lines, SumContractBills(c), true);
+    lines << ResponsiblePerson(c) << QStringLiteral("</table>");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void PrintBill(TRachunekUmowy &bill)
+{
+    TUmowa &c = bill.OwnerContract();
+    PrintDocument(&bill, QStringLiteral("Rachunek ") + bill.Numer(), BillMarkup(c, bill));
+}
+
+void PrintReceipt(TRachunekUmowy &bill)
+{
+    TUmowa &c = bill.OwnerContract();
+    PrintDocument(&bill, QStringLiteral("Pokwitowanie ") + c.Numer(), ReceiptMarkup(c, bill));
+}
+
+void PrintBillSettlement(TRachunekUmowy &bill)
+{
+    TUmowa &c = bill.OwnerContract();
+    PrintDocument(&bill, QStringLiteral("Rozliczenie ") + c.Numer(), BillSettlementMarkup(c, bill));
+}
+
+void PrintContractSettlement(TUmowa &c)
+{
+    PrintDocument(&c, QStringLiteral("Rozliczenie ") + c.Numer(), ContractSettlementMarkup(c));
+}
+
+void RegisterContractDocuments()
+{
+    StaffSlots().PrintContract.Register([](TUmowa &c) { PrintContractText(c); });
+    StaffSlots().PrintContractSettlement.Register([](TUmowa &c) { PrintContractSettlement(c); });
+    StaffSlots().PrintBill.Register([](TRachunekUmowy &b) { PrintBill(b); });
+    StaffSlots().PrintReceipt.Register([](TRachunekUmowy &b) { PrintReceipt(b); });
+    StaffSlots().PrintBillSettlement.Register([](TRachunekUmowy &b) { PrintBillSettlement(b); });
+    AddDataLayerStep([] { InstallContractTemplates(); }, [] {});
+}

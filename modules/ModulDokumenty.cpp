@@ -41,7 +41,6 @@ TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
     setObjectName(QStringLiteral("TeModulDokumenty"));
     setWindowTitle(QStringLiteral("Dokumenty"));
     resize(900, 600);
-    m_list = CorrectionNotesList();
     const auto refresh = [this] { GuardedCall([this] { RefreshList(); }); };
 
     auto *boxes = new TvqxPanel(pFiltr, alTop);
@@ -89,6 +88,8 @@ TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
     SetGridRowLines(sg, 4);
 }
 
+tVqxList *TeModulDokumenty::List() const { return m_complaintsCurrent ? ComplaintsList() : CorrectionNotesList(); }
+
 tVqxList *TeModulDokumenty::ListOf(const tVqxObject *object)
 {
     if (dynamic_cast<const TNotaKorygujaca *>(object))
@@ -128,7 +129,7 @@ TVqxCommonObject *TeModulDokumenty::SelectedItem()
 {
     tVqxObject *object = GridSelectedObject(sg);
     if (tVqxList *list = ListOf(object))
-        m_list = list;
+        m_complaintsCurrent = list == ComplaintsList();
     auto *item = dynamic_cast<TVqxCommonObject *>(SelectedObject());
     if (!item)
         RaiseError(SelectionError());
@@ -138,14 +139,14 @@ TVqxCommonObject *TeModulDokumenty::SelectedItem()
 void TeModulDokumenty::bDodajClick()
 {
     if (NowaNotaKorygujaca())
-        m_list = CorrectionNotesList();
+        m_complaintsCurrent = false;
     RefreshList();
 }
 
 void TeModulDokumenty::vqxClickableLabel1Click()
 {
     if (NewComplaint())
-        m_list = ComplaintsList();
+        m_complaintsCurrent = true;
     RefreshList();
 }
 
@@ -168,7 +169,7 @@ void TeModulDokumenty::Usurat1Click()
         return;
     RequireRight(list, TRight::Delete);
     if (ConfirmAndRemove(*list, item)) {
-        m_list = list;
+        m_complaintsCurrent = list == ComplaintsList();
         RefreshList();
     }
 }
@@ -180,7 +181,7 @@ void TeModulDokumenty::sgClick()
     ExpandCurrentGridRow(sg);
     tVqxObject *object = GridSelectedObject(sg);
     if (tVqxList *list = ListOf(object)) {
-        m_list = list;
+        m_complaintsCurrent = list == ComplaintsList();
         list->SetCurrent(object);
     }
 }

@@ -31,7 +31,7 @@ public:
     QMenu *pmDokumenty;
 
 protected:
-    tVqxList *List() const override { return m_list; }
+    tVqxList *List() const override;
     void CollectItems(TStringsWithObjects &strings) override;
     QString SelectionError() const override;
     int StretchColumn() const override { return -1; }
@@ -44,7 +44,9 @@ private:
     // The list the item belongs to: notes or reports; nullptr for others.
     static tVqxList *ListOf(const tVqxObject *object);
 
-    tVqxList *m_list = nullptr;
+    // Whose current item the grid keeps: the complaints' after a new report,
+    // else the notes'. The list itself is looked up each time, never kept.
+    bool m_complaintsCurrent = false;
 };
 
 void RegisterModulDokumenty();

@@ -37,7 +37,7 @@ const QString PitKind = QStringLiteral("-222-3");
 
 // The rows of the taxpayer's incomes page: the edit prefix, the caption and
 // which of the five columns (revenue, costs, advance, social, health) it has.
-struct TRowSpec {
+struct TIncomeRow {
     QString Prefix;
     QString Caption;
     int Columns; // 5: all, 3: revenue, costs, advance; 2: revenue and advance
@@ -50,9 +50,9 @@ const QStringList SourceColumns = {QStringLiteral("_Przychod"), QStringLiteral("
 const QStringList Sources = {QStringLiteral("StosunekPracy"), QStringLiteral("Umowy"), QStringLiteral("PrawaAut"),
                              QStringLiteral("Inne")};
 
-QList<TRowSpec> IncomeRows()
+QList<TIncomeRow> IncomeRows()
 {
-    QList<TRowSpec> rows;
+    QList<TIncomeRow> rows;
     for (int i = 1; i <= 2; ++i)
         rows.append({QStringLiteral("ePraca%1").arg(i), QStringLiteral("Stosunek pracy %1").arg(i), 5});
     for (int i = 1; i <= 5; ++i)
@@ -373,15 +373,15 @@ TeNowyPITroczny::TeNowyPITroczny(QWidget *parent) : TeDocumentWizard(parent)
                                     QStringLiteral(u"Składki zdrow.")};
         for (int c = 0; c < titles.size(); ++c)
             grid->addWidget(Caption(page, titles.at(c), true), 0, c + 1);
-        const QList<TRowSpec> rows = IncomeRows();
+        const QList<TIncomeRow> rows = IncomeRows();
         for (int r = 0; r < rows.size(); ++r) {
-            const TRowSpec &spec = rows.at(r);
-            grid->addWidget(Caption(page, spec.Caption), r + 1, 0);
-            const QList<int> columns = spec.Columns == 5   ? QList<int>{0, 1, 2, 3, 4}
-                                       : spec.Columns == 3 ? QList<int>{0, 1, 2}
+            const TIncomeRow &income = rows.at(r);
+            grid->addWidget(Caption(page, income.Caption), r + 1, 0);
+            const QList<int> columns = income.Columns == 5   ? QList<int>{0, 1, 2, 3, 4}
+                                       : income.Columns == 3 ? QList<int>{0, 1, 2}
                                                            : QList<int>{0, 2};
             for (int c : columns)
-                grid->addWidget(NewAmount(page, spec.Prefix + TypedColumns.at(c), true), r + 1, c + 1);
+                grid->addWidget(NewAmount(page, income.Prefix + TypedColumns.at(c), true), r + 1, c + 1);
         }
         column->addStretch();
     }

@@ -109,10 +109,14 @@ struct TTripSettlement {
 
 // The one computation of a trip's settlement: the span counted in whole
 // minutes, the per diems and nights, the mileage, the lump sums and the
-// totals, each amount rounded once to the grosz. Never raises.
+// totals, each amount rounded once to the grosz. Raises only for amounts
+// beyond the money range.
 TTripSettlement ComputeTripSettlement(const TTripSettlementInput &input);
 // RoundMoney(km × 0,7846) above 900 ccm, else RoundMoney(km × 0,4894).
 Money MileageCost(qint32 km, bool above900);
+// The travel of a trip: the costs of the used legs (a leg taken out of the
+// trip keeps its cost but is not paid) + the commuting lump sum.
+Money TravelOfUsedLegs(const std::array<Money, 3> &costs, const std::array<bool, 3> &used, Money commuting);
 
 // ---- The trip -------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
+#include "staff/Delegacja.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/Umowa.h"
 
@@ -11,4 +12,6 @@ void RegisterStaffParts()
     RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
     RegisterContractDocuments();
+    RegisterTripClasses();
+    AddDataLayerStep(StartTripLists, FreeTripLists);
 }

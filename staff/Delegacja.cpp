@@ -430,10 +430,11 @@ bool SettleTrip(TDelegacja &trip)
 {
     if (trip.Rozliczona())
         RaiseError(QStringLiteral(u"Delegacja jest oznaczona jako rozliczona!"));
-    // Without an editor the trip would be marked settled with nothing settled.
+    // Without an editor the trip would be marked settled with nothing
+    // settled: the slot's "not available" error comes first.
     if (!TripSlots().EditTrip.IsRegistered())
         TripSlots().EditTrip(trip);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozliczyć delegację?\r\n") + trip.TripShortText()))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozliczyć delegację?\r\n") + HtmlToText(trip.TripShortText())))
         return false;
     trip.SetBBool(F::Rozliczona, true);
     trip.SetBDate(F::DataRozliczenia, Today());

@@ -165,6 +165,9 @@ public:
     // The trip order; the settlement (true when it went to the printer).
     void PrintTripOrder();
     bool PrintTripSettlement();
+    // The settlement's table: the header row, a row per used leg (an empty
+    // "|||" when leg 1 is not used), then the sum rows.
+    QStringList TripSettlementRows() const;
     // The money documents of the trip; each raises its message when its
     // amount is 0 and gives true when a document was made.
     bool NewAdvanceTransfer();

@@ -112,10 +112,8 @@ void TDelegacja::PrintTripOrder()
     PrintTable(this, kTripPrintKind, QStringList(), QStringLiteral("Delegacja ") + number, s);
 }
 
-bool TDelegacja::PrintTripSettlement()
+QStringList TDelegacja::TripSettlementRows() const
 {
-    TPortraitAfter portrait;
-    const QString number = Numer();
     QStringList rows;
     rows << QStringLiteral(u"Wyjazd - miejscowość<br>dzień, godzina|Przyjazd - miejscowość<br>dzień, "
                            u"godzina|Środek lokomocji|<right>Koszt przejazdu<br>zł,gr");
@@ -150,7 +148,13 @@ bool TDelegacja::PrintTripSettlement()
                 MoneyTextOrEmpty(GetBCurr(F::ZaliczkaUdzielona))
          << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(GetBCurr(F::DoWyplaty)))
          << SumRow(QStringLiteral(u"Do zwrotu:"), MoneyToText(GetBCurr(F::DoZwrotu)));
+    return rows;
+}
 
+bool TDelegacja::PrintTripSettlement()
+{
+    TPortraitAfter portrait;
+    const QString number = Numer();
     TTableSettings s;
     s.Header = true;
     s.TitleOnPage1 = true;
@@ -163,6 +167,6 @@ bool TDelegacja::PrintTripSettlement()
                           {FormatDateLong(GetBDate(F::DataRozliczenia))}),
                PersonBlock(*this, QStringLiteral(u"<br><titlefont>Rachunek kosztów podróży<textfont>")), QString(),
                FirmBlock(*this));
-    PrintTable(this, kTripPrintKind, rows, QStringLiteral("Rozliczenie ") + number, s);
+    PrintTable(this, kTripPrintKind, TripSettlementRows(), QStringLiteral("Rozliczenie ") + number, s);
     return PrintState().Printed;
 }

@@ -4,6 +4,7 @@
 #include "staff/ContractDocuments.h"
 #include "staff/Delegacja.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
+#include "staff/ModulDelegacje.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -14,4 +15,5 @@ void RegisterStaffParts()
     RegisterContractDocuments();
     RegisterTripClasses();
     AddDataLayerStep(StartTripLists, FreeTripLists);
+    RegisterModulDelegacje();
 }

@@ -2,7 +2,9 @@
 
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
+#include "staff/Delegacja.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
+#include "staff/ModulDelegacje.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -11,4 +13,7 @@ void RegisterStaffParts()
     RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
     RegisterContractDocuments();
+    RegisterTripClasses();
+    AddDataLayerStep(StartTripLists, FreeTripLists);
+    RegisterModulDelegacje();
 }

@@ -21,6 +21,7 @@
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -143,6 +144,12 @@ bool SubscriptionMatches(const TAbonament &abonament, const TSubscriptionFilter 
 // matching subscriptions in list order; their number.
 qsizetype SelectSubscriptions(tVqxList &target, const TSubscriptionFilter &filter);
 
+// Invoices each subscription in turn, without asking, relocking or printing
+// unless print; the invoices list is left as it is (the caller relocks and
+// saves it around the run). A failure is shown with the subscription's
+// description and the next one follows, or with stopOnError ends the run.
+// The invoices made.
+QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError, bool print);
 // Invoices every due subscription that passes the texts (the module's
 // "invoice all due"): questions, progress, the report with the average
 // time; print: the new invoices printed afterwards as asked. The number of

@@ -340,10 +340,14 @@ TBillingPeriod NextBillingPeriod(int invoiceDay, int months, TDateTime lastInvoi
         start = serviceStart;
     if (serviceEnd != 0 && end > serviceEnd)
         end = serviceEnd;
+    const bool wholeMonths = mode != TBillingMode::NextPeriod && mode != TBillingMode::PreviousPeriod;
     if (start > end && start < Today())
-        end = AddMonths(n, end);
-    if (mode == TBillingMode::FullPreviousMonths && next < end)
-        next = AddMonths(n, next);
+        end = wholeMonths ? LastDayOfMonth(AddMonths(n, end)) : AddMonths(n, end);
+    // An invoice for whole past months is issued only once the period is
+    // over: on or before its end it moves on by a period, to the invoicing
+    // day of that month, so no month is billed twice.
+    if (mode == TBillingMode::FullPreviousMonths && next <= end)
+        next = NextDayOfMonth(invoiceDay, AddMonths(n, FirstDayOfMonth(next)));
     if (start > end)
         return {};
     return {start, end, next > 0 ? next : 0};

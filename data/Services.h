@@ -376,6 +376,9 @@ struct TVqxServices {
     // with the file's name, the product code and the installation
     // identifier); callers send it only when registered and use no result.
     TService<void(const QString &fileName)> ReportDownloadToMaker{u"powiadamianie serwisu VQX"};
+    // The subscription editor (a TAbonament) shown modally; true when it
+    // closed with OK. Registered by the subscriptions module (modules/).
+    TService<bool(tVqxObject *subscription)> EditSubscription{u"edycja abonamentu"};
 };
 
 // The services in force.

@@ -1,6 +1,7 @@
 #include "modules/ModulesParts.h"
 
 #include "data/DataLayerStartup.h"
+#include "modules/Abonament.h"
 #include "modules/KalkulatorKredytowy.h"
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
@@ -32,4 +33,5 @@ void RegisterModulesParts()
     RegisterPrenumerata();
     RegisterNoweZgloszenieReklamacyjne();
     RegisterModulDokumenty();
+    RegisterAbonament();
 }

@@ -33,6 +33,7 @@ const TProgramTemplate ProgramTemplates[] = {
     {"wzorzec_pisma.vqx", u"wzorzec_pisma.vqx"},
     {"wzorzec_kp.vqx", u"wzorzec_kp.vqx"},
     {"wzorzec_kw.vqx", u"wzorzec_kw.vqx"},
+    {"wzorzec_umowa_abonamentowa.vqx", u"wzorzec_umowa_abonamentowa.vqx"},
 };
 
 QString ReadTemplateFile(const QString &path, bool utf8)

@@ -206,6 +206,9 @@ TEST_F(Templates, EveryProgramTemplateFillsTheMainRoadInvoice)
         // The cash documents are filled with a cash entry's fields.
         if (name == QStringLiteral("wzorzec_kp.vqx") || name == QStringLiteral("wzorzec_kw.vqx"))
             continue;
+        // The subscription contract is filled with a subscription's fields.
+        if (name.startsWith(QStringLiteral("wzorzec_umowa_abonamentowa")))
+            continue;
         const QString text = d->FillTemplate(name);
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(u"\\[[A-ZĄĆĘŁŃÓŚŹŻ#§-]+\\]"))))
             << name.toStdString() << "\n" << text.toStdString();

@@ -1,0 +1,189 @@
+#pragma once
+// Subscriptions ("Abonamenty.dat", data kind 62): contracts with one
+// contractor for services invoiced again and again, every so many months,
+// for a period computed from the contract's settings.
+//
+// Fields of a subscription (b = the big item's blocks):
+//   generic b[1] new format (the lines live in the lines list);
+//   bs[0] name, bs[1] location, bs[3] form of payment, bs[4] number of the
+//   last invoice, bs[5] remarks, bs[6] text after the lines of each invoice,
+//   bs[7] contract number, bs[8] own account for this subscription;
+//   bi[0] invoicing day, bi[2] payment term in days, bi[4] months per period;
+//   bc[1] gross amount of the last invoice;
+//   bb[0] active, bb[1] gross prices, bb[3] next period computed, bb[4] VAT
+//   for each line, bb[21..25] period mode (full previous month, previous
+//   period, full current month, next period, full next month);
+//   bd[0] start, bd[1] end (0 open), bd[2] contract date, bd[11] next
+//   invoice, bd[12]..bd[13] its period, bd[14] its sale ("for") date,
+//   bd[21] "for" date of the last invoice, bd[22] its issue date.
+// Records of the old format kept up to five lines inline in the big fields;
+// the first load converts them (see the .cpp).
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TFaktura;
+class tVqxList;
+
+namespace abon {
+// Big strings.
+inline constexpr int sNazwa = 0, sLokalizacja = 1, sFormaPlatnosci = 3, sOstatniNumer = 4, sUwagi = 5, sDopisek = 6,
+                     sNumerUmowy = 7, sKonto = 8;
+// Big integers.
+inline constexpr int iDzien = 0, iTermin = 2, iIleMcy = 4;
+// Big money.
+inline constexpr int cOstatniaKwota = 1;
+// Big booleans.
+inline constexpr int bAktywny = 0, bCenyBrutto = 1, bOkresPoliczony = 3, bVatDlaPozycji = 4,
+                     bPelnyPoprzedni = 21, bPoprzedniOkres = 22, bPelnyBiezacy = 23, bNastepnyOkres = 24,
+                     bPelnyNastepny = 25;
+// Big dates.
+inline constexpr int dStart = 0, dKoniec = 1, dUmowa = 2, dNastepna = 11, dOkresOd = 12, dOkresDo = 13,
+                     dNastepnaZa = 14, dOstatniaZa = 21, dOstatniaWystawiona = 22;
+} // namespace abon
+
+// The next invoice of a subscription: its date, its sale ("for") date (the
+// same day) and the period it covers. All 0 when there is none.
+struct TAbonamentOkres {
+    TDateTime Next = 0;
+    TDateTime For = 0;
+    TDateTime From = 0;
+    TDateTime To = 0;
+};
+
+class TAbonament : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TAbonament();
+    ~TAbonament() override;
+
+    TDane Dane; // the contractor (buyer)
+    // The service lines (TTowaryItem), owned by the subscription.
+    tVqxList &Pozycje() const { return *m_pozycje; }
+    // The invoice issued by the last Invoice call (owned by the invoices
+    // list; not stored).
+    TFaktura *OstatniaFaktura = nullptr;
+
+    QString Nazwa() const { return GetBStr(abon::sNazwa); }
+    QString NumerUmowy() const { return GetBStr(abon::sNumerUmowy); }
+    bool Aktywny() const { return GetBBool(abon::bAktywny); }
+    int IleMiesiecy() const { return qMax(1, GetBInt(abon::iIleMcy)); }
+    // The period mode of the flags (full next months when none is set).
+    TBillingMode Tryb() const;
+    // Sets exactly the flag of the mode.
+    void SetTryb(TBillingMode mode);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    void GetStdDane(TvqxStdDane &dane) const override;
+    QString GetKrotkaNazwa() const override;
+    QString OpisHtmlDoListy() const override;
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    // The editor (Services().EditSubscription); true on OK.
+    bool Edytuj() override;
+    void FillStdPola(QStringList &strings) const override;
+    // The big item's fields; from another subscription also its contractor
+    // and copies of its lines; then the last-invoice fields cleared.
+    void CopyDataFrom(const tVqxObject *other) override;
+
+    // The lines' names, one a line.
+    QString GetLinesText() const;
+    // The totals of one full period: those of an invoice with these lines
+    // and the subscription's price flags.
+    Money GetNetTotal() const;
+    Money GetGrossTotal() const;
+    // The next invoice computed from the settings (not the stored dates).
+    TAbonamentOkres GetNextPeriod() const;
+    // Two copies of the contract from "wzorzec_umowa_abonamentowa*.vqx".
+    bool PrintContract();
+    // Issues the invoice of the stored next period; false when the user
+    // declined. See the .cpp for the steps.
+    bool Invoice(bool ask, bool relock, bool print);
+    // Empties the number, dates and amount of the last invoice.
+    void ClearLastInvoice();
+
+private:
+    std::unique_ptr<tVqxList> m_pozycje;
+};
+
+// The subscriptions' list; nullptr before the data layer started.
+tVqxList *SubscriptionsList();
+// The same, else "Ta część programu jest niedostępna: …".
+tVqxList &SubscriptionsListOrError();
+// Old records converted in this run; -1 once the conversion was reported.
+int &SubscriptionConversionCount();
+
+// A new subscription in the list, then its editor; removed again when the
+// editor is cancelled. True on OK. Asks the right to add first.
+bool NewSubscription();
+// The same, starting from a copy of the template (last invoice cleared).
+bool NewSubscriptionFrom(const TAbonament &wzor);
+// The editor of the subscription (the service the module registers); false
+// for nullptr. Asks the right to change first.
+bool EditSubscription(TAbonament *abonament);
+// Asks "Czy na pewno usunąć ten wpis?" with the description; on Yes removes
+// the subscription from the list. Asks the right to delete first.
+bool DeleteSubscription(TAbonament *abonament);
+
+// What the selection asks; all off / empty selects every subscription.
+struct TSubscriptionFilter {
+    bool ActiveOnly = false;
+    bool InactiveOnly = false;
+    QString Service; // in the lines' names, ignoring case
+    QString Buyer;   // in the contractor's fields, ignoring case
+    bool Ending = false;
+    bool Future = false;
+    bool ToInvoice = false;
+};
+bool SubscriptionMatches(const TAbonament &abonament, const TSubscriptionFilter &filter);
+// Reports a conversion of this run once, clears target and appends the
+// matching subscriptions in list order; their number.
+qsizetype SelectSubscriptions(tVqxList &target, const TSubscriptionFilter &filter);
+
+// Invoices each subscription in turn, without asking, relocking or printing
+// unless print; the invoices list is left as it is (the caller relocks and
+// saves it around the run). A failure is shown with the subscription's
+// description and the next one follows, or with stopOnError ends the run.
+// The invoices made.
+QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool stopOnError, bool print);
+// Invoices every due subscription that passes the texts (the module's
+// "invoice all due"): questions, progress, the report with the average
+// time; print: the new invoices printed afterwards as asked. The number of
+// invoices; target gets the selection.
+int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print);
+// Invoices every active subscription whose next invoice is still ahead,
+// once; the first failure ends the run. The number of invoices.
+int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print);
+
+// A series of payment forms: temporary transfers from the contractor to the
+// own firm, never stored, printed by the standard form. The first date moves
+// on by the months per period. The number printed.
+struct TPaymentFormsSeries {
+    QString Title;
+    int Count = 12;
+    bool Quick = false; // no printer dialog
+    Money Amount;       // 0: none printed
+    TDateTime FirstDate = 0;
+};
+int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series);
+// The same after asking the settings (InputBoxEx); 0 when cancelled.
+int PrintPaymentFormsAsked(TAbonament &abonament);
+
+// The same subscription for a group of chosen contractors, each asked;
+// reports "Wprowadziłem N nowych abonamentów."; the number made.
+int NewSubscriptionsForGroup(TAbonament &wzor);
+
+// Reorders the list by a key; equal keys keep their order.
+enum class TSubscriptionSort { NextDate, ContractNumber, Surname, Address, ContractorId };
+void SortSubscriptions(TSubscriptionSort by);
+
+// The stream class (3431), the list of kind 62 made when the data layer
+// starts, new-document entry 0 and the contract template.
+void RegisterAbonamentClasses();
+void StartSubscriptions();
+void FreeSubscriptions();
+void RegisterAbonament();

@@ -1,0 +1,166 @@
+// The subscriptions' commands over many objects: series of payment forms,
+// the same subscription for a group of contractors, the reorderings, and the
+// registration of the class, the list and the new-document entry.
+#include "modules/Abonament.h"
+
+#include "contacts/WybierzKontrahentow.h"
+#include "core/DateTimeFormat.h"
+#include "core/Money.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/UiHooks.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "payments/Przelewy.h"
+#include "printing/PrintEngine.h"
+#include "shell/Permissions.h"
+#include "ui/InputBoxes.h"
+#include "ui/SlotGuard.h"
+
+#include <QHash>
+
+using namespace abon;
+
+// ---- Payment forms ---------------------------------------------------------------------
+
+int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
+{
+    tVqxItem *user = GetOrCreateCurrentUser();
+    const TOpcje &o = Opcje();
+    const int formKind = o.PrzelewNaCzystejKartce ? 0 : o.PrzelewSkrocony ? 26 : 27;
+    TPrintSwitches switches(series.Quick, false);
+    int printed = 0;
+    for (int i = 1; i <= series.Count; ++i) {
+        // A temporary transfer: printed, never stored.
+        TPrzelew form;
+        form.Zleceniodawca = abonament.Dane;
+        if (user)
+            form.Odbiorca = user->Dane;
+        const TDateTime date = AddMonthsIfSet((i - 1) * abonament.IleMiesiecy(), series.FirstDate);
+        form.SetDate(0, date);
+        form.SetStr(0, FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
+        form.SetCurr(0, series.Amount);
+        form.SetInt(0, formKind);
+        form.SetBool(1, false);
+        form.SetBool(2, series.Amount > Money());
+        form.SetBool(3, date != 0);
+        if (!Services().PrintStandardForm(&form))
+            break;
+        ++printed;
+    }
+    if (printed > 0)
+        UiHooks().MessageDialog(QStringLiteral(u"Wydrukowałem przelewów: ") + QString::number(printed));
+    return printed;
+}
+
+int PrintPaymentFormsAsked(TAbonament &abonament)
+{
+    GetOrCreateCurrentUser();
+    TInputBoxExRequest request;
+    request.Caption = QStringLiteral(u"Drukuj dowody wpłaty wg ustawień");
+    request.Prompt[0] = QStringLiteral(u"Podstawowy tytuł wpłaty");
+    request.Default[0] = abonament.GetKrotkaNazwa();
+    request.IntCaption[0] = QStringLiteral(u"Ile kolejnych wpłat");
+    request.Int[0] = 12;
+    request.BoolCaption[0] = QStringLiteral(u"Szybkie drukowanie bez podglądu");
+    request.KwotaCaption[0] = QStringLiteral(u"Kwota wpłaty (zero jeśli bez kwoty)");
+    request.Kwota[0] = abonament.GetGrossTotal();
+    request.DateCaption = QStringLiteral(u"Pierwsza data wpłaty (puste jeśli bez daty)");
+    request.Date = abonament.GetBDate(dNastepna);
+    TvqxInputBoxResult result;
+    if (!InputBoxEx(request, result).OK)
+        return 0;
+    TPaymentFormsSeries series;
+    series.Title = result.Text1;
+    series.Count = result.Int1;
+    series.Quick = result.Bool1;
+    series.Amount = result.Kwota1;
+    series.FirstDate = result.Data;
+    return PrintPaymentForms(abonament, series);
+}
+
+// ---- A group of contractors --------------------------------------------------------------
+
+int NewSubscriptionsForGroup(TAbonament &wzor)
+{
+    tVqxList &list = SubscriptionsListOrError();
+    RequireRight(&list, TRight::Add);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wprowadzić taki abonament dla grupy kontrahentów?\r\n") +
+                                 wzor.OpisHtmlDoListy()))
+        return 0;
+    TStringsWithObjects chosen;
+    if (!SelectContractors(&chosen) || chosen.isEmpty())
+        return 0;
+    int made = 0;
+    for (const TStringWithObject &entry : chosen) {
+        auto *party = dynamic_cast<tVqxItem *>(entry.Object);
+        if (!party)
+            continue;
+        if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wprowadzić taki abonament dla tego kontrahenta?\r\nKontrahent: ") +
+                                     party->OpisHtmlDoListy() + QStringLiteral("\r\nAbonament: ") +
+                                     wzor.OpisHtmlDoListy())) {
+            if (UiHooks().MessageDialog(QStringLiteral(u"Przerwać?")))
+                return made;
+            continue;
+        }
+        auto copy = std::make_unique<TAbonament>();
+        copy->CopyDataFrom(&wzor);
+        copy->SetBool(1, true);
+        copy->Dane = party->Dane;
+        copy->SetBStr(sKonto, party->GetStr(7));
+        list.Add(copy.release());
+        ++made;
+    }
+    UiHooks().MessageDialog(QStringLiteral(u"Wprowadziłem ") + QString::number(made) +
+                            QStringLiteral(u" nowych abonamentów."));
+    return made;
+}
+
+// ---- Reordering --------------------------------------------------------------------------------
+
+namespace {
+
+QString SortKey(const TAbonament &a, TSubscriptionSort by)
+{
+    switch (by) {
+    case TSubscriptionSort::NextDate:
+        return QString::number(qint64(std::trunc(a.GetBDate(dNastepna)))).rightJustified(10, QLatin1Char('0'));
+    case TSubscriptionSort::ContractNumber:
+        return DocNumberSortKey(a.NumerUmowy());
+    case TSubscriptionSort::Surname:
+        return a.Dane.Nazwisko;
+    case TSubscriptionSort::Address:
+        return a.Dane.Kod + QLatin1Char(' ') + a.Dane.Miasto + QLatin1Char(' ') + a.Dane.Adres;
+    case TSubscriptionSort::ContractorId:
+        return a.Dane.ID;
+    }
+    return QString();
+}
+
+// Saves and unlocks the list when the scope ends, whatever happened.
+struct TSaveAndUnlock {
+    tVqxList &List;
+    ~TSaveAndUnlock()
+    {
+        GuardedCall([this] { List.SaveAndUnlock(); });
+    }
+};
+
+} // namespace
+
+void SortSubscriptions(TSubscriptionSort by)
+{
+    tVqxList &list = SubscriptionsListOrError();
+    list.Relock();
+    TSaveAndUnlock save{list};
+    QHash<const tVqxObject *, QString> keys;
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i)
+        if (const auto *a = dynamic_cast<const TAbonament *>(list.GetItem(i)))
+            keys.insert(a, SortKey(*a, by));
+    list.Sort([&keys](tVqxObject *a, tVqxObject *b) {
+        return keys.value(a).compare(keys.value(b), Qt::CaseInsensitive);
+    });
+    list.MarkModified();
+}

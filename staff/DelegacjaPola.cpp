@@ -109,7 +109,7 @@ void TDelegacjaPola::eDataWystawieniaChange(QObject *sender)
 
 void TDelegacjaPola::eZaliczkaWnioskowanaChange()
 {
-    if (!m_quiet)
+    if (m_grantRequested && !m_quiet)
         eZaliczkaUdzielona->SetValue(eZaliczkaWnioskowana->Value());
 }
 

@@ -8,8 +8,8 @@
 //
 // Date rules: a new start date is copied to the end date; a new end date
 // sets the settlement deadline 7 days later and the payout date (the form
-// says which edit that is) to the date of issue. A new requested advance is
-// copied to the granted one.
+// says which edit that is) to the date of issue. In the new-trip dialog a
+// new requested advance is copied to the granted one.
 #include "core/Money.h"
 
 #include <QObject>
@@ -31,6 +31,9 @@ public:
 
     // The edit whose date the end date's rule sets to the date of issue.
     void SetPayoutDateEdit(TvqxDateEdit *edit) { m_payout = edit; }
+    // Whether a new requested advance is copied to the granted one (off
+    // after construction).
+    void SetGrantRequested(bool on) { m_grantRequested = on; }
     // While loading, the rules stay quiet.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
 
@@ -50,6 +53,7 @@ public:
 
 private:
     TvqxDateEdit *m_payout = nullptr;
+    bool m_grantRequested = false;
     bool m_quiet = false;
 };
 

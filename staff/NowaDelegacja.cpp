@@ -65,6 +65,7 @@ TeNowaDelegacja::TeNowaDelegacja(QWidget *parent) : TVqxForm(parent)
     auto *grid = new QGridLayout(pSrodek);
     Pola = new TDelegacjaPola(pSrodek, grid);
     Pola->SetPayoutDateEdit(Pola->eDataWyplatyZaliczki);
+    Pola->SetGrantRequested(true);
     grid->setRowStretch(grid->rowCount(), 1);
 
     PanelKontrahentCreate(pLewy, 2, false);

@@ -392,6 +392,9 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmOnRequest)
         EXPECT_EQ(f.Pola->eTerminRozliczenia->Date(), EncodeDate(2007, 6, 27));
         EXPECT_EQ(f.eDataWyplaty->Date(), EncodeDate(2007, 6, 14));
         EXPECT_EQ(f.Pola->eDataWyplatyZaliczki->Date(), 0);
+        // Only the new-trip dialog grants what is requested.
+        Type(form, QStringLiteral("eZaliczkaWnioskowana"), QStringLiteral("700"));
+        EXPECT_EQ(Amount(form, QStringLiteral("eZaliczkaUdzielona")), Zl("500"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?"));
         f.vqxClickableLabel9Click();
         Type(form, QStringLiteral("eKoszt1"), QStringLiteral("99"));
@@ -402,6 +405,8 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmOnRequest)
     EXPECT_EQ(trip.Delegujacy.Firma, QStringLiteral("Moja Firma"));
     EXPECT_EQ(trip.GetBDate(F::TerminDo), EncodeDate(2007, 6, 20));
     EXPECT_EQ(trip.GetBDate(F::TerminRozliczenia), EncodeDate(2007, 6, 27));
+    EXPECT_EQ(trip.GetBCurr(F::ZaliczkaWnioskowana), Zl("700"));
+    EXPECT_EQ(trip.GetBCurr(F::ZaliczkaUdzielona), Zl("500"));
     EXPECT_EQ(trip.GetBCurr(F::LegCost), Zl("12")) << "an unsettled trip stores no settlement";
     EXPECT_FALSE(trip.Rozliczona());
 }

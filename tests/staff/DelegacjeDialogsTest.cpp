@@ -377,8 +377,9 @@ TEST_F(TripDialogs, EditorPricesLegsByTheirOwnBoxesCountsUsedLegsAndSettlesTheAd
     EXPECT_TRUE(seam.AllAnswered());
 }
 
-TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmOnRequest)
+TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmAndPersonOnRequest)
 {
+    AddPerson();
     TDelegacja &trip = SettledTrip();
     trip.SetBBool(F::Rozliczona, false);
     trip.SetBCurr(F::LegCost, Zl("12"));
@@ -397,12 +398,17 @@ TEST_F(TripDialogs, AnUnsettledTripShowsTheOrderOnlyAndTakesTheFirmOnRequest)
         EXPECT_EQ(Amount(form, QStringLiteral("eZaliczkaUdzielona")), Zl("500"));
         seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?"));
         f.vqxClickableLabel9Click();
+        // The person from the contractors' chooser (its party record only).
+        seam.ExpectForm(QStringLiteral("TeWyborKontrahenta"), [](TVqxForm &chooser) { chooser.SetModalResult(mrOk); });
+        PressButton(form, QStringLiteral("bWstawKontrahenta"));
         Type(form, QStringLiteral("eKoszt1"), QStringLiteral("99"));
         PressButton(form, QStringLiteral("bkOK"));
     });
     ASSERT_TRUE(trip.Edytuj());
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(trip.Delegujacy.Firma, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(trip.Delegowany.Nazwa, QStringLiteral("Zleceniobiorca A"));
+    EXPECT_EQ(trip.Delegowany.Adres, QStringLiteral("ul. Polna 7"));
     EXPECT_EQ(trip.GetBDate(F::TerminDo), EncodeDate(2007, 6, 20));
     EXPECT_EQ(trip.GetBDate(F::TerminRozliczenia), EncodeDate(2007, 6, 27));
     EXPECT_EQ(trip.GetBCurr(F::ZaliczkaWnioskowana), Zl("700"));

@@ -16,6 +16,8 @@
 #include "shell/NewDocRegistry.h"
 #include "ui/PickDialog.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -55,7 +57,24 @@ qint64 WholeMinutes(TDateTime moment) { return RoundHalfUp(static_cast<long doub
 
 qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
+// Right-aligned cells: one short tag (a listing sizes its columns by
+// reading every cell).
+const QString kRight = QStringLiteral("<p align=right>");
+
+// The short text of a date ("d-mm-yyyy"), empty for none. A listing of
+// thousands of trips shows a few hundred distinct days: each is formatted
+// once and kept (a handful of kilobytes; forgotten when it grows large).
+QString DateCell(TDateTime date)
+{
+    if (date == 0)
+        return QString();
+    static QHash<double, QString> texts;
+    if (const auto found = texts.constFind(date); found != texts.constEnd())
+        return *found;
+    if (texts.size() > 20000)
+        texts.clear();
+    return *texts.insert(date, FormatDateShortIfSet(date));
+}
 
 } // namespace
 
@@ -254,9 +273,9 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
         sums[size_t(column)] += Money::FromInteger(1);
     }
     ++column;
-    row.SetCell(column++, FormatDateShortIfSet(GetBDate(F::DataWystawienia)));
-    row.SetCell(column++, FormatDateShortIfSet(GetBDate(F::TerminOd)));
-    row.SetCell(column++, FormatDateShortIfSet(GetBDate(F::TerminDo)));
+    row.SetCell(column++, DateCell(GetBDate(F::DataWystawienia)));
+    row.SetCell(column++, DateCell(GetBDate(F::TerminOd)));
+    row.SetCell(column++, DateCell(GetBDate(F::TerminDo)));
     const int days = TripDays();
     row.SetCell(column, kRight + QString::number(days));
     sums[size_t(column)] += Money::FromInteger(days);
@@ -264,8 +283,11 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
     row.SetCell(column++, EscapeMarkup(Delegowany.Nazwa.isEmpty() ? DaneDisplayName(Delegowany) : Delegowany.Nazwa));
     row.SetCell(column++, EscapeMarkup(GetBStr(F::MiejsceDelegowania)));
     auto amount = [&](Money value) {
-        row.SetCell(column, kRight + MoneyPriceHtml(value));
-        sums[size_t(column)] += value;
+        // An empty cell for 0 (what an empty right-aligned text shows).
+        if (value != Money()) {
+            row.SetCell(column, kRight + MoneyPriceHtml(value));
+            sums[size_t(column)] += value;
+        }
         ++column;
     };
     amount(GetBCurr(F::ZaliczkaUdzielona));
@@ -275,8 +297,8 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
     amount(GetBCurr(F::Razem));
     amount(GetBCurr(F::DoWyplaty));
     amount(GetBCurr(F::DoZwrotu));
-    row.SetCell(column++, FormatDateShortIfSet(GetBDate(F::DataRozliczenia)));
-    row.SetCell(column++, FormatDateShortIfSet(GetBDate(F::DataWyplaty)));
+    row.SetCell(column++, DateCell(GetBDate(F::DataRozliczenia)));
+    row.SetCell(column++, DateCell(GetBDate(F::DataWyplaty)));
     row.SetCell(column++, EscapeMarkup(GetBStr(F::Cel)));
 }
 
@@ -487,12 +509,16 @@ bool TripMatchesFilter(const TDelegacja &trip, const TTripFilter &filter)
 void FilterTrips(tVqxList &list, TStringsWithObjects &out, const TTripFilter &filter)
 {
     out.clear();
+    // Count loads the list (or reads it again when its file changed) once;
+    // the entries are then taken as they stand.
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        TDelegacja *trip = AsTrip(list.GetItem(i));
+        TVqxPersistent *item = list.RawItem(i);
+        TDelegacja *trip = item && &item->ClassType() == &TDelegacja::Class ? static_cast<TDelegacja *>(item)
+                                                                             : dynamic_cast<TDelegacja *>(item);
         if (!trip || !TripMatchesFilter(*trip, filter))
             continue;
-        TStringWithObject entry{trip->OpisHtmlDoListy(), trip};
+        TStringWithObject entry{filter.ListTexts ? trip->OpisHtmlDoListy() : QString(), trip};
         if (filter.Wstecz)
             out.prepend(entry);
         else

@@ -233,6 +233,9 @@ struct TTripFilter {
     bool TylkoNieRozliczone = false;
     QString Miejscowosc;           // in the destination
     QString Pracownik;             // in the person's party row
+    // Each passing trip with its list text; without, with an empty text (a
+    // grid that writes its rows itself needs none).
+    bool ListTexts = true;
 };
 bool TripMatchesFilter(const TDelegacja &trip, const TTripFilter &filter);
 void FilterTrips(tVqxList &list, TStringsWithObjects &out, const TTripFilter &filter);

@@ -178,6 +178,7 @@ void TeModulDelegacje::CollectItems(TStringsWithObjects &strings)
     f.TylkoNieRozliczone = cbTylkoNieRozliczone->isChecked();
     f.Miejscowosc = eMiejscowosc->text();
     f.Pracownik = ePracownik->text();
+    f.ListTexts = false;
     FilterTrips(*list, strings, f);
 }
 

@@ -5,11 +5,13 @@
 #include "UmowyTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Exceptions.h"
 #include "data/DataLists.h"
 #include "printing/PrintingStartup.h"
 #include "shell/GridService.h"
 #include "shell/ModuleHost.h"
 #include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
 #include "staff/Delegacja.h"
 #include "staff/ModulDelegacje.h"
 #include "ui/ClickableLabel.h"
@@ -543,6 +545,83 @@ TEST_F(Delegacje, TheModuleListsFiltersSettlesAndOpensANewTripFromAnEmptyGrid)
     module.bUsunClick();
     EXPECT_EQ(TripsList()->Count(), 1);
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Delegacje, TheFilterTestsNumberPersonDestinationDaysAndTheSettledMark)
+{
+    auto trip = RoadTrip();
+    trip->SetBDate(F::DataWystawienia, At(2007, 6, 14, 15)); // issued in the afternoon
+    const struct {
+        const char *what;
+        void (*set)(TTripFilter &);
+        bool passes;
+    } cases[] = {
+        {"nothing asked", [](TTripFilter &) {}, true},
+        {"number part, any case", [](TTripFilter &f) { f.Numer = QStringLiteral("d/1/"); }, true},
+        {"another number", [](TTripFilter &f) { f.Numer = QStringLiteral("D/2/"); }, false},
+        {"person", [](TTripFilter &f) { f.Pracownik = QStringLiteral("zleceniobiorca a"); }, true},
+        {"another person", [](TTripFilter &f) { f.Pracownik = QStringLiteral("Kowalski"); }, false},
+        {"destination", [](TTripFilter &f) { f.Miejscowosc = QStringLiteral(u"KRAK"); }, true},
+        {"another destination", [](TTripFilter &f) { f.Miejscowosc = QStringLiteral(u"Gdańsk"); }, false},
+        {"from the day of issue", [](TTripFilter &f) { f.Od = EncodeDate(2007, 6, 14); }, true},
+        {"to the day of issue", [](TTripFilter &f) { f.Do = EncodeDate(2007, 6, 14); }, true},
+        {"from the next day", [](TTripFilter &f) { f.Od = EncodeDate(2007, 6, 15); }, false},
+        {"to the day before", [](TTripFilter &f) { f.Do = EncodeDate(2007, 6, 13); }, false},
+        {"only unsettled", [](TTripFilter &f) { f.TylkoNieRozliczone = true; }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTripFilter f;
+        c.set(f);
+        EXPECT_EQ(TripMatchesFilter(*trip, f), c.passes);
+    }
+    trip->SetBBool(F::Rozliczona, true);
+    TTripFilter unsettled;
+    unsettled.TylkoNieRozliczone = true;
+    EXPECT_FALSE(TripMatchesFilter(*trip, unsettled));
+
+    // Newest first puts the later trips on top, each with its list text.
+    AddTrip(RoadTrip());
+    auto second = RoadTrip();
+    second->SetBStr(F::Numer, QStringLiteral("D/2/2007"));
+    AddTrip(std::move(second));
+    TStringsWithObjects out;
+    TTripFilter newest;
+    newest.Wstecz = true;
+    FilterTrips(*TripsList(), out, newest);
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0].Text, QStringLiteral("Delegacja nr D/2/2007 z dn. 14-06-2007 dla Adam Zleceniobiorca"));
+}
+
+TEST_F(Delegacje, EveryChangeFromTheModuleAsksTheRightOfTheTripsList)
+{
+    AddTrip(RoadTrip());
+    TeModulDelegacje module;
+    module.show();
+    module.sg->SetCurrentCell(1, 1);
+    tVqxList *list = TripsList();
+    list->Permissions = std::make_unique<tVqxList>(list);
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("gosc");
+    entry->Haslo = QStringLiteral("tajne");
+    entry->SetLevel(1);
+    list->Permissions->Add(entry);
+    const std::pair<const char *, void (TeModulDelegacje::*)()> commands[] = {
+        {"new", &TeModulDelegacje::bNowaClick},     {"copy", &TeModulDelegacje::bNowaNaToSamoClick},
+        {"edit", &TeModulDelegacje::bEdycjaClick},  {"settle", &TeModulDelegacje::bRozliczClick},
+        {"delete", &TeModulDelegacje::bUsunClick},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                            QStringLiteral("Logowanie"));
+        EXPECT_THROW((module.*command)(), EVqxIntBreak);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_FALSE(dynamic_cast<TDelegacja &>(*list->GetItem(0)).Rozliczona());
+    EXPECT_EQ(edited, nullptr);
+    ResetPermissionLogins();
 }
 
 } // namespace

@@ -47,8 +47,6 @@ std::array<std::unique_ptr<TVqxStringList>, ttlCount> &textLists()
     return lists;
 }
 
-TDelegacja *AsTrip(tVqxObject *object) { return dynamic_cast<TDelegacja *>(object); }
-
 constexpr qint64 kMinutesPerDay = 24 * 60;
 
 // A moment in whole minutes: a day fraction times 24 is no whole number of
@@ -433,10 +431,12 @@ QString NextTripNumber()
 TDelegacja *ChooseTrip(const QString &title)
 {
     TStringsWithObjects choices;
-    if (tVqxList *list = TripsList())
-        for (qsizetype i = 0; i < list->Count(); ++i)
-            if (TDelegacja *trip = AsTrip(list->GetItem(i)))
+    if (tVqxList *list = TripsList()) {
+        const qsizetype count = list->Count(); // loads once; the entries as they stand
+        for (qsizetype i = 0; i < count; ++i)
+            if (auto *trip = dynamic_cast<TDelegacja *>(list->RawItem(i)))
                 choices.append({trip->OpisHtmlDoListy() + QStringLiteral("<hr>"), trip});
+    }
     const int index = PickIndex(choices, title, QStringLiteral(u"Wybierz Delegację"), 0);
     if (index < 0)
         RaiseError(QStringLiteral(u"Nie wybrałeś Delegacji!"));

@@ -3,6 +3,7 @@
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
 #include "staff/Delegacja.h"
+#include "staff/EdycjaDelegacji.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/ModulDelegacje.h"
 #include "staff/Umowa.h"
@@ -16,4 +17,5 @@ void RegisterStaffParts()
     RegisterTripClasses();
     AddDataLayerStep(StartTripLists, FreeTripLists);
     RegisterModulDelegacje();
+    RegisterTripDialogs();
 }

@@ -1,0 +1,168 @@
+#include "staff/DelegacjaPola.h"
+
+#include "staff/Delegacja.h"
+#include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TvqxLuCombo *TripCombo(QWidget *parent, const char *name, int list)
+{
+    auto *combo = Named(new TvqxLuCombo(parent), name);
+    if (TVqxStringList *words = TripTextList(list))
+        AttachToCombo(*words, combo);
+    combo->setCurrentText(QString());
+    return combo;
+}
+
+void RememberTripText(int list, TvqxLuCombo *combo)
+{
+    if (TVqxStringList *words = TripTextList(list))
+        RememberComboText(*words, combo);
+}
+
+TDelegacjaPola::TDelegacjaPola(QWidget *parent, QGridLayout *grid) : QObject(parent)
+{
+    const auto date = [parent](const char *name) {
+        auto *edit = Named(new TvqxDateEdit(parent), name);
+        edit->setMaximumWidth(130);
+        return edit;
+    };
+    const auto amount = [parent](const char *name) {
+        auto *edit = Named(new TvqxCurrencyEdit(parent), name);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMaximumWidth(130);
+        return edit;
+    };
+    eDataWystawienia = date("eDataWystawienia");
+    eMiejsceWystawienia = TripCombo(parent, "eMiejsceWystawienia", ttlMiejsca);
+    eStanowisko = TripCombo(parent, "eStanowisko", ttlStanowiska);
+    eMiejsceDelegowania = TripCombo(parent, "eMiejsceDelegowania", ttlMiejsca);
+    eCelDelegowania = TripCombo(parent, "eCelDelegowania", ttlCele);
+    eSrodekTransportu = TripCombo(parent, "eSrodekTransportu", ttlSrodkiTransportu);
+    eUwagi = Named(new QLineEdit(parent), "eUwagi");
+    eTerminOd = date("eTerminOd");
+    eTerminDo = date("eTerminDo");
+    eZaliczkaWnioskowana = amount("eZaliczkaWnioskowana");
+    eZaliczkaUdzielona = amount("eZaliczkaUdzielona");
+    eDataWyplatyZaliczki = date("eDataWyplatyZaliczki");
+    eTerminRozliczenia = date("eTerminRozliczenia");
+
+    const struct {
+        const char16_t *Caption;
+        QWidget *Edit;
+    } rows[] = {{u"Data wystawienia:", eDataWystawienia},
+                {u"Miejsce wystawienia:", eMiejsceWystawienia},
+                {u"Stanowisko delegowanego:", eStanowisko},
+                {u"Miejsce delegowania:", eMiejsceDelegowania},
+                {u"Cel wyjazdu:", eCelDelegowania},
+                {u"Środki lokomocji:", eSrodekTransportu},
+                {u"Uwagi:", eUwagi},
+                {u"Termin od:", eTerminOd},
+                {u"Termin do:", eTerminDo},
+                {u"Zaliczka wnioskowana:", eZaliczkaWnioskowana},
+                {u"Zaliczka udzielona:", eZaliczkaUdzielona},
+                {u"Data wypłaty zaliczki:", eDataWyplatyZaliczki},
+                {u"Termin rozliczenia:", eTerminRozliczenia}};
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf16(r.Caption), parent), row, 0);
+        grid->addWidget(r.Edit, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+
+    for (TvqxDateEdit *edit : {eDataWystawienia, eTerminOd, eTerminDo})
+        ConnectGuarded(edit, &QLineEdit::textChanged, this, [this, edit] { eDataWystawieniaChange(edit); });
+    ConnectGuarded(eZaliczkaWnioskowana, &QLineEdit::textChanged, this, [this] { eZaliczkaWnioskowanaChange(); });
+}
+
+void TDelegacjaPola::eDataWystawieniaChange(QObject *sender)
+{
+    if (m_quiet)
+        return;
+    if (sender == eTerminOd) {
+        eTerminDo->SetDate(eTerminOd->Date());
+    } else if (sender == eTerminDo) {
+        const TDateTime end = eTerminDo->Date();
+        if (end != 0)
+            eTerminRozliczenia->SetDate(end + 7);
+        if (m_payout)
+            m_payout->SetDate(eDataWystawienia->Date());
+    }
+}
+
+void TDelegacjaPola::eZaliczkaWnioskowanaChange()
+{
+    if (m_grantRequested && !m_quiet)
+        eZaliczkaUdzielona->SetValue(eZaliczkaWnioskowana->Value());
+}
+
+void TDelegacjaPola::Load(const TDelegacja &trip)
+{
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    eDataWystawienia->SetDate(trip.GetBDate(TripField::DataWystawienia));
+    eMiejsceWystawienia->setCurrentText(trip.GetBStr(TripField::MiejsceWystawienia));
+    eStanowisko->setCurrentText(trip.GetBStr(TripField::Stanowisko));
+    eMiejsceDelegowania->setCurrentText(trip.GetBStr(TripField::MiejsceDelegowania));
+    eCelDelegowania->setCurrentText(trip.GetBStr(TripField::Cel));
+    eSrodekTransportu->setCurrentText(trip.GetBStr(TripField::SrodekTransportu));
+    eUwagi->setText(trip.GetBStr(TripField::Uwagi));
+    eTerminOd->SetDate(trip.GetBDate(TripField::TerminOd));
+    eTerminDo->SetDate(trip.GetBDate(TripField::TerminDo));
+    eZaliczkaWnioskowana->SetValue(trip.GetBCurr(TripField::ZaliczkaWnioskowana));
+    eZaliczkaUdzielona->SetValue(trip.GetBCurr(TripField::ZaliczkaUdzielona));
+    eDataWyplatyZaliczki->SetDate(trip.GetBDate(TripField::DataWyplatyZaliczki));
+    eTerminRozliczenia->SetDate(trip.GetBDate(TripField::TerminRozliczenia));
+    m_quiet = quiet;
+}
+
+void TDelegacjaPola::Store(TDelegacja &trip) const
+{
+    const TDateTime issued = eDataWystawienia->CheckedDate();
+    const TDateTime from = eTerminOd->CheckedDate();
+    const TDateTime to = eTerminDo->CheckedDate();
+    const TDateTime payout = eDataWyplatyZaliczki->CheckedDate();
+    const TDateTime deadline = eTerminRozliczenia->CheckedDate();
+    const Money requested = eZaliczkaWnioskowana->CheckedValue();
+    const Money granted = eZaliczkaUdzielona->CheckedValue();
+
+    trip.SetBDate(TripField::DataWystawienia, issued);
+    trip.SetBStr(TripField::MiejsceWystawienia, eMiejsceWystawienia->currentText());
+    trip.SetBStr(TripField::Stanowisko, eStanowisko->currentText());
+    trip.SetBStr(TripField::MiejsceDelegowania, eMiejsceDelegowania->currentText());
+    trip.SetBStr(TripField::Cel, eCelDelegowania->currentText());
+    trip.SetBStr(TripField::SrodekTransportu, eSrodekTransportu->currentText());
+    trip.SetBStr(TripField::Uwagi, eUwagi->text());
+    trip.SetBDate(TripField::TerminOd, from);
+    trip.SetBDate(TripField::TerminDo, to);
+    trip.SetBCurr(TripField::ZaliczkaWnioskowana, requested);
+    trip.SetBCurr(TripField::ZaliczkaUdzielona, granted);
+    trip.SetBDate(TripField::DataWyplatyZaliczki, payout);
+    trip.SetBDate(TripField::TerminRozliczenia, deadline);
+}
+
+void TDelegacjaPola::RememberTexts() const
+{
+    RememberTripText(ttlMiejsca, eMiejsceWystawienia);
+    RememberTripText(ttlStanowiska, eStanowisko);
+    RememberTripText(ttlMiejsca, eMiejsceDelegowania);
+    RememberTripText(ttlCele, eCelDelegowania);
+    RememberTripText(ttlSrodkiTransportu, eSrodekTransportu);
+}

@@ -3,6 +3,8 @@
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
+#include "staff/NowaUmowa.h"
+#include "staff/Pracownik.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -11,4 +13,6 @@ void RegisterStaffParts()
     RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
     RegisterContractDocuments();
+    RegisterKadry();
+    RegisterNewContractForms();
 }

@@ -26,7 +26,9 @@
 namespace {
 
 const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-constexpr int kCellWidth = 60;
+// Characters a line of a two-line cell keeps.
+constexpr int kNameWidth = 50;
+constexpr int kNumberWidth = 20;
 
 const QStringList &ContractTitles()
 {
@@ -73,7 +75,7 @@ TeModulKadry::TeModulKadry(QWidget *parent) : TeModulListy(parent)
 
     pPRawy = new TvqxPanel(this, alRight);
     pPRawy->setObjectName(QStringLiteral("pPRawy"));
-    pPRawy->setFixedWidth(330);
+    pPRawy->setFixedWidth(250);
     pUmowyPrzyciski = new TvqxPanel(pPRawy, alTop);
     pUmowyPrzyciski->setObjectName(QStringLiteral("pUmowyPrzyciski"));
     const auto command = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
@@ -105,7 +107,20 @@ TeModulKadry::TeModulKadry(QWidget *parent) : TeModulListy(parent)
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bEdycjaClick(); }); });
     connect(cbPokazPanel, &QCheckBox::toggled, this, [this] { GuardedCall([this] { sgClick(); }); });
-    connect(cbPokazSzczegoly, &QCheckBox::toggled, this, [this] { GuardedCall([this] { RefreshList(); }); });
+    connect(cbPokazSzczegoly, &QCheckBox::toggled, this, [this] {
+        GuardedCall([this] {
+            SetRowHeights();
+            RefreshList();
+        });
+    });
+    SetRowHeights();
+}
+
+void TeModulKadry::SetRowHeights()
+{
+    // Two lines a row with the details, one without.
+    const int lines = cbPokazSzczegoly->isChecked() ? 2 : 1;
+    sg->SetDefaultRowHeight(lines * fontMetrics().height() + 6);
 }
 
 tVqxList *TeModulKadry::List() const { return KadryList(); }
@@ -131,12 +146,12 @@ void TeModulKadry::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     const TDane &d = e->Dane;
     const QString name = d.Nazwisko + QLatin1Char(' ') + d.Imie;
     if (cbPokazSzczegoly->isChecked()) {
-        row.SetCell(1, CellTwoLines(kCellWidth, EscapeMarkup(name), EscapeMarkup(DaneAddressLine(d)), true));
-        row.SetCell(2, kRight % CellTwoLines(kCellWidth, EscapeMarkup(d.PESEL), DateOrEmpty(d.DataUrodzenia), false));
-        row.SetCell(3, kRight % CellTwoLines(kCellWidth, EscapeMarkup(d.NIP),
+        row.SetCell(1, CellTwoLines(kNameWidth, EscapeMarkup(name), EscapeMarkup(DaneAddressLine(d)), true));
+        row.SetCell(2, kRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.PESEL), DateOrEmpty(d.DataUrodzenia), false));
+        row.SetCell(3, kRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.NIP),
                                              EscapeMarkup(e->DaneSkarbowe.UrzadSkarbowy), false));
         row.SetCell(4, EscapeMarkup(e->Stanowisko()));
-        row.SetCell(5, CellTwoLines(kCellWidth, DateOrEmpty(e->DataZatrudnienia()),
+        row.SetCell(5, CellTwoLines(kNumberWidth, DateOrEmpty(e->DataZatrudnienia()),
                                     e->DataZatrudnienia() != 0 ? RelativeDateText(e->DataZatrudnienia()) : QString(),
                                     true));
     } else {

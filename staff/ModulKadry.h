@@ -45,4 +45,7 @@ protected:
     // The contracts' panel follows the selection after every refill.
     void AfterFill() override { sgClick(); }
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void SetRowHeights();
 };

@@ -166,7 +166,7 @@ void TeNowaUmowa::BuildPages()
     eNaglowek = NewDictionaryCombo(fields, "eNaglowek", u"Umowy-Dodatkowe informacje.dat");
     eTerminOd = named(new TvqxDateEdit(fields), "eTerminOd");
     eTerminDo = named(new TvqxDateEdit(fields), "eTerminDo");
-    cbPisemnie = named(new QCheckBox(QStringLiteral(u"zmiany umowy wymagają formy pisemnej"), fields), "cbPisemnie");
+    cbPisemnie = named(new QCheckBox(QStringLiteral(u"zmiany wymagają formy pisemnej"), fields), "cbPisemnie");
     form->addRow(QStringLiteral("Data sporządzenia:"), eDataSporzadzenia);
     form->addRow(QStringLiteral("Miejsce sporządzenia:"), eMiejsceSporzadzenia);
     form->addRow(QStringLiteral(u"Nagłówek:"), eNaglowek);
@@ -266,7 +266,7 @@ void TeNowaUmowa::BuildPages()
     cbPrzelewem = named(new QCheckBox(QStringLiteral("wypłata przelewem"), page), "cbPrzelewem");
     grid->addWidget(cbPrzelewem, row++, 1);
     ceIleKopii = Spin(page, "ceIleKopii", 1, 99);
-    grid->addWidget(new QLabel(QStringLiteral(u"Ilość egzemplarzy dla każdej ze stron:"), page), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral(u"Liczba egzemplarzy dla każdej ze stron:"), page), row, 0);
     grid->addWidget(ceIleKopii, row++, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(row, 1);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -150,6 +151,11 @@ TeNowaUmowaCywilna::TeNowaUmowaCywilna(QWidget *parent) : TVqxForm(parent)
     eWypowiedzenie->setValue(30);
     form->addRow(QStringLiteral("Okres wypowiedzenia (dni):"), eWypowiedzenie);
     column->addStretch();
+    // One column of captions over every group; amounts and dates at their width.
+    for (QLabel *caption : page->findChildren<QLabel *>())
+        caption->setFixedWidth(190);
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        edit->setMaximumWidth(160);
 
     // 3. Printing.
     page = nb->AddPage(QStringLiteral("Wydruk|Wydruk umowy"));

@@ -6,6 +6,8 @@
 #include "staff/EdycjaDelegacji.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/ModulDelegacje.h"
+#include "staff/NowaUmowa.h"
+#include "staff/Pracownik.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -18,4 +20,6 @@ void RegisterStaffParts()
     AddDataLayerStep(StartTripLists, FreeTripLists);
     RegisterModulDelegacje();
     RegisterTripDialogs();
+    RegisterKadry();
+    RegisterNewContractForms();
 }

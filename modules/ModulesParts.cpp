@@ -14,6 +14,7 @@
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
+#include "modules/Terminarz.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
 void RegisterModulesParts()
@@ -34,4 +35,5 @@ void RegisterModulesParts()
     RegisterNoweZgloszenieReklamacyjne();
     RegisterModulDokumenty();
     RegisterAbonament();
+    RegisterScheduler();
 }

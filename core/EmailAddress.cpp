@@ -59,10 +59,10 @@ bool IsValidEmail(QStringView text)
 
 QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body, bool iconFirst)
 {
-    if (!IsValidEmail(address))
+    QString href = MailtoAddress(address);
+    if (href.isEmpty())
         return QString();
     const QStringView trimmed = trimmedAddress(address);
-    QString href = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed.toString(), "@+"));
     // Subject and body are reduced to safe characters and still encoded, so
     // neither can add a header ("&bcc=") nor leave the attribute.
     const auto part = [](QStringView text, int max) {
@@ -77,6 +77,13 @@ QString MailtoLinkEx(QStringView address, QStringView subject, QStringView body,
     if (iconFirst)
         return kMailIcon + QLatin1Char(' ') + open + escapeMarkup(trimmed) + QStringLiteral("</A>");
     return open + kMailIcon + QStringLiteral("</A> ");
+}
+
+QString MailtoAddress(QStringView address)
+{
+    if (!IsValidEmail(address))
+        return QString();
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmedAddress(address).toString(), "@+"));
 }
 
 QString MailtoLink(QStringView address, bool iconFirst) { return MailtoLinkEx(address, {}, {}, iconFirst); }

@@ -21,6 +21,10 @@ bool IsValidEmail(QStringView text);
 // shown text is escaped for the markup.
 QString MailtoLink(QStringView address, bool iconFirst);
 
+// The address of MailtoLink's link: "mailto:" + the trimmed address
+// percent-encoded as there; empty for an address IsValidEmail rejects.
+QString MailtoAddress(QStringView address);
+
 // MailtoLink whose link also carries a subject ("?SUBJECT=") and, with a
 // subject, a body ("&BODY="): each reduced to letters, digits, blanks, '-',
 // '.', '_', cut with an ellipsis to 50 (subject) and 200 (body) characters

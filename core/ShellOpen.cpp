@@ -169,3 +169,45 @@ bool OpenMakerPage(const QString &page)
 {
     return OpenUrl(MakerSiteAddress() + page + QLatin1Char('/') + ProductShortCode() + QLatin1Char('/'));
 }
+
+namespace {
+
+// scheme + the digits of number; with keepPlus a '+' before the first digit
+// (blanks aside) is kept. Empty when there are no digits.
+QString DigitsAddress(const QString &scheme, const QString &number, bool keepPlus)
+{
+    QString digits;
+    const QString trimmed = number.trimmed();
+    if (keepPlus && trimmed.startsWith(QLatin1Char('+')))
+        digits += QLatin1Char('+');
+    for (QChar ch : trimmed)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits += ch;
+    if (digits.isEmpty() || digits == QLatin1String("+"))
+        return QString();
+    return scheme + digits;
+}
+
+bool HandDigitsAddress(const QString &address)
+{
+    try {
+        return !address.isEmpty() && DesktopLauncher().OpenUrl(address);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool tapiRequestMakeCall(const QString &destination, const QString &, const QString &, const QString &)
+{
+    return HandDigitsAddress(DigitsAddress(QStringLiteral("tel:"), destination, true));
+}
+
+bool OpenMessenger(const QString &number)
+{
+    QString n = number.trimmed();
+    if (n.startsWith(QLatin1String("gg:"), Qt::CaseInsensitive))
+        n.remove(0, 3);
+    return HandDigitsAddress(DigitsAddress(QStringLiteral("gg:"), n, false));
+}

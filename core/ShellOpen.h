@@ -68,3 +68,15 @@ QString MakerSiteAddress();
 QString ProductShortCode();
 // OpenUrl of MakerSiteAddress + Page + "/" + ProductShortCode + "/".
 bool OpenMakerPage(const QString &page);
+
+// The telephony request of the scheduler: there is no telephony interface
+// here, so the call goes to the desktop's handler of "tel:" addresses. Only
+// "tel:" + the number's digits (a leading '+' kept) is handed over; a number
+// without digits hands nothing. The application name, called party and
+// comment are not used. True when handed over; callers ignore the result.
+bool tapiRequestMakeCall(const QString &destination, const QString &appName, const QString &calledParty,
+                         const QString &comment);
+// The instant messenger: "gg:" + the number's digits to the desktop's handler
+// (a leading "gg:" of a link is accepted, ignoring case); nothing without
+// digits. True when handed over.
+bool OpenMessenger(const QString &number);

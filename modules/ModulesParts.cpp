@@ -13,6 +13,7 @@
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
+#include "modules/Terminarz.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
 void RegisterModulesParts()
@@ -32,4 +33,5 @@ void RegisterModulesParts()
     RegisterPrenumerata();
     RegisterNoweZgloszenieReklamacyjne();
     RegisterModulDokumenty();
+    RegisterScheduler();
 }

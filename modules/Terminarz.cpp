@@ -1,0 +1,608 @@
+#include "modules/Terminarz.h"
+
+#include "core/CodePages.h"
+#include "core/DateTimeFormat.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "core/WorkingDays.h"
+#include "data/ClassRegistry.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "data/PartyTexts.h"
+#include "data/Services.h"
+#include "data/SmallRows.h"
+#include "data/TextLists.h"
+#include "data/VqxList.h"
+#include "modules/EdycjaNotatki.h"
+#include "platform/ProgramFolder.h"
+#include "ui/PickDialog.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
+VQX_DEFINE_CLASS(TTerminarzItem, TvqxGenericItem)
+
+namespace {
+
+constexpr quint16 kSchedulerStreamId = 4053;
+constexpr int kSchedulerKind = 14;
+constexpr int kDocumentsKind = 15;
+constexpr int kContactsKind = 16;
+
+struct TSchedulerLists {
+    std::unique_ptr<tVqxList> Entries;
+    std::unique_ptr<tVqxList> Documents;
+    std::unique_ptr<tVqxList> Contacts;
+    std::unique_ptr<TVqxStringList> MyPages;
+};
+
+TSchedulerLists &lists()
+{
+    static TSchedulerLists l;
+    return l;
+}
+
+tVqxList &orError(const std::unique_ptr<tVqxList> &list)
+{
+    if (!list)
+        RaiseServiceUnavailable(u"terminarz");
+    return *list;
+}
+
+QString E(const QString &text) { return EscapeMarkup(text); }
+
+// Whole days since day 0, for comparing days.
+qint64 DayKey(TDateTime date) { return qint64(std::floor(date)); }
+
+// 1 = Sunday .. 7 = Saturday (day 0, 30 December 1899, was a Saturday).
+int WeekdaySundayFirst(qint64 day)
+{
+    const qint64 r = ((day - 1) % 7 + 7) % 7;
+    return int(r) + 1;
+}
+
+// The months from the entry's month to the day's month.
+int MonthsBetween(TDateTime from, TDateTime to)
+{
+    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+    DecodeDate(from, y1, m1, d1);
+    DecodeDate(to, y2, m2, d2);
+    return (y2 - y1) * 12 + (m2 - m1);
+}
+
+// Kinds 7 and 8: the day is the entry's day moved by a whole number of
+// months (1..24, a multiple of step), the day clamped.
+bool MonthlyOccurrence(TDateTime entryDay, TDateTime day, int step)
+{
+    const int months = MonthsBetween(entryDay, day);
+    if (months < 1 || months > 24 || months % step != 0)
+        return false;
+    return DayKey(AddMonths(months, entryDay)) == DayKey(day);
+}
+
+TDateTime WholeDay(qint64 key) { return TDateTime(key); }
+
+} // namespace
+
+// ---- The entry -----------------------------------------------------------------
+
+TTerminarzItem::TTerminarzItem(int kind)
+{
+    SetInt(0, kind);
+    const TDateTime now = Now();
+    SetDate(0, now);
+    SetDate(2, now);
+}
+
+QString TTerminarzItem::MarkersHtml() const
+{
+    QString markers = QStringLiteral("</>");
+    if (Zrobione()) {
+        markers.prepend(QStringLiteral("<S>"));
+    } else {
+        if (Pilne())
+            markers.prepend(QStringLiteral("<IMG src=\"idx:2\"> "));
+        if (Przypomnij())
+            markers.prepend(QStringLiteral("<IMG src=\"idx:4\"> "));
+        if (Wazne())
+            markers.prepend(QStringLiteral("<b>"));
+    }
+    if (Powtarzaj())
+        markers.prepend(QStringLiteral("<IMG src=\"idx:3\"> "));
+    return markers;
+}
+
+QString TTerminarzItem::GetKrotkaNazwa() const
+{
+    return FormatSafe(u"%s%s: <b>%s</b> %s %s",
+                      {MarkersHtml(), FormatDateTimeFull(GetDate(0)), E(GetStr(0)), E(GetStr(1)), E(GetStr(6))});
+}
+
+QString TTerminarzItem::OpisHtmlDoListy() const
+{
+    QString text;
+    switch (Rodzaj()) {
+    case SchedulerNote:
+        text = GetStr(1).isEmpty() ? FormatSafe(u"<b>%s</b>", {E(GetStr(0))})
+                                   : FormatSafe(u"<b>%s</b>   (%s)", {E(GetStr(0)), E(GetStr(1))});
+        text += QLatin1Char(' ') + E(GetStr(6));
+        break;
+    case SchedulerPlan:
+        text = FormatSafe(u"<b>%s: %s</b>, %s, %s",
+                          {FormatDateTime(u"h:mm", GetDate(0)), E(GetStr(1)), E(GetStr(0)), E(GetStr(6))});
+        if (GetDate(1) > 0)
+            text += FormatDateTime(u"\"   ...do \"h:mm", GetDate(0) + GetDate(1));
+        break;
+    case SchedulerFinance:
+        text = FormatSafe(u"<b>%s:</b> %s, %s, %s",
+                          {MoneyToText(GetCurr(0)), E(GetStr(1)), E(GetStr(0)), E(GetStr(6))});
+        break;
+    default:
+        text = E(GetStr(1)) + QStringLiteral(" - ") + E(GetStr(0)) + QStringLiteral(" - ") + E(GetStr(6));
+        break;
+    }
+    if (!GetStr(4).isEmpty())
+        text += QStringLiteral(", tel. ") + E(GetStr(4));
+    if (!Wazne())
+        text.replace(QStringLiteral("<b>"), QStringLiteral("</b>"), Qt::CaseInsensitive);
+    return text + MarkersHtml();
+}
+
+bool TTerminarzItem::Edytuj() { return EditSchedulerEntry(this); }
+
+// ---- The lists -------------------------------------------------------------------
+
+tVqxList *SchedulerList() { return lists().Entries.get(); }
+tVqxList *DocumentsList() { return lists().Documents.get(); }
+tVqxList *ContactsList() { return lists().Contacts.get(); }
+TVqxStringList *MyPagesList() { return lists().MyPages.get(); }
+tVqxList &SchedulerListOrError() { return orError(lists().Entries); }
+tVqxList &DocumentsListOrError() { return orError(lists().Documents); }
+tVqxList &ContactsListOrError() { return orError(lists().Contacts); }
+
+int CompareSchedulerEntries(tVqxObject *a, tVqxObject *b)
+{
+    const auto *x = dynamic_cast<const TTerminarzItem *>(a);
+    const auto *y = dynamic_cast<const TTerminarzItem *>(b);
+    if (!x || !y)
+        return 0;
+    for (const auto &[p, q] : {std::pair{x->GetDate(0), y->GetDate(0)},
+                               std::pair{TDateTime(x->Rodzaj()), TDateTime(y->Rodzaj())},
+                               std::pair{x->GetDate(2), y->GetDate(2)}})
+        if (p != q)
+            return p < q ? -1 : 1;
+    return 0;
+}
+
+int CompareContacts(tVqxObject *a, tVqxObject *b)
+{
+    const auto *x = dynamic_cast<const tVqxItem *>(a);
+    const auto *y = dynamic_cast<const tVqxItem *>(b);
+    if (!x || !y)
+        return 0;
+    return ComparePolish(x->Dane.Nazwa, y->Dane.Nazwa);
+}
+
+int CompareDocuments(tVqxObject *a, tVqxObject *b)
+{
+    const auto *x = dynamic_cast<const tVqxMikroItem *>(a);
+    const auto *y = dynamic_cast<const tVqxMikroItem *>(b);
+    if (!x || !y)
+        return 0;
+    return ComparePolish(x->GetStr(0), y->GetStr(0));
+}
+
+void SortSchedulerList()
+{
+    if (tVqxList *list = SchedulerList())
+        list->Sort(CompareSchedulerEntries);
+}
+
+// ---- Entries made by other modules -------------------------------------------
+
+TTerminarzItem *AddSchedulerEntry(int kind, bool important, bool remind, const TDane *party, const QString &text,
+                                  bool urgent, Money amount, TDateTime first, TDateTime second)
+{
+    tVqxList &list = SchedulerListOrError();
+    auto entry = std::make_unique<TTerminarzItem>(kind);
+    entry->SetDate(0, first);
+    entry->SetDate(1, second);
+    entry->SetDate(2, Now());
+    entry->SetCurr(0, amount);
+    entry->SetBool(0, important);
+    entry->SetBool(3, remind);
+    entry->SetBool(4, urgent);
+    entry->SetStr(0, text);
+    if (party) {
+        QStringList who;
+        for (const QString &part : {party->Imie, party->Nazwisko, party->Firma})
+            if (!part.isEmpty())
+                who << part;
+        entry->SetStr(1, who.join(QLatin1Char(' ')));
+        entry->SetStr(2, party->Email);
+        entry->SetStr(3, party->WWW);
+        entry->SetStr(8, party->GG);
+        entry->SetStr(4, party->Telefon);
+        entry->SetStr(5, party->Faks);
+        entry->SetStr(6, DaneAddressLine(*party));
+        entry->SetBool(5, true);
+    }
+    TTerminarzItem *added = entry.get();
+    list.Add(entry.release());
+    return added;
+}
+
+TTerminarzItem *FindSchedulerEntry(int kind, const QString &text, bool linkedOnly, TDateTime first, TDateTime second,
+                                   Money amount)
+{
+    tVqxList &list = SchedulerListOrError();
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        if (e && e->Rodzaj() == kind && e->GetDate(0) == first && e->GetDate(1) == second &&
+            e->GetCurr(0) == amount && e->GetStr(0) == text && (!linkedOnly || e->Automatyczny()))
+            return e;
+    }
+    return nullptr;
+}
+
+int RemoveAutomaticSchedulerEntries(int &left)
+{
+    tVqxList &list = SchedulerListOrError();
+    int removed = 0;
+    for (qsizetype i = list.Count() - 1; i >= 0; --i) {
+        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        if (e && e->Automatyczny()) {
+            RetireObject(list.Delete(i));
+            ++removed;
+        }
+    }
+    list.MarkModified();
+    left = int(list.Count());
+    return removed;
+}
+
+bool AskAndRemoveAutomaticSchedulerEntries()
+{
+    SchedulerListOrError(); // not available: said before anything is asked
+    if (!UiHooks().MessageDialog(
+            QString::fromUtf16(u"?Czy usunąć wszystkie wpisy dokonane automatycznie przez różne programy?\r\n"
+                               u"W ten sposób usuniesz wpisy, które straciły aktualność. Program dopisze nowe "
+                               u"w razie potrzeby, odtwarzając zbędnie skasowane wpisy. Wpisy dokonane ręcznie "
+                               u"nie zostaną usunięte.")))
+        return false;
+    int left = 0;
+    const int removed = RemoveAutomaticSchedulerEntries(left);
+    UiHooks().MessageDialog(FormatSafe(u"Usunąłem %d wpisów, pozostało %d wpisów w Terminarzu.", {removed, left}));
+    return true;
+}
+
+// ---- Recurrence and selection ---------------------------------------------------
+
+bool OccursOn(const TTerminarzItem &entry, TDateTime date)
+{
+    const int kind = entry.JakPowtarzac();
+    if (!entry.Powtarzaj() || kind < 1 || kind > 9)
+        return false;
+    const qint64 day = DayKey(date);
+    const qint64 own = DayKey(entry.GetDate(0));
+    if (day < own)
+        return false;
+    switch (kind) {
+    case 1:
+    case 4:
+        return true;
+    case 2: {
+        const int w = WeekdaySundayFirst(day);
+        return w >= 2 && w <= 6;
+    }
+    case 3:
+        return WeekdaySundayFirst(day) == 7;
+    case 5:
+        return WeekdaySundayFirst(day) == 1 || IsPublicHoliday(WholeDay(day));
+    case 6:
+        return WeekdaySundayFirst(day) == WeekdaySundayFirst(own);
+    case 7:
+        return MonthlyOccurrence(WholeDay(own), WholeDay(day), 1);
+    case 8:
+        return MonthlyOccurrence(WholeDay(own), WholeDay(day), 3);
+    case 9:
+        return DayNumberInYear(WholeDay(day)) == DayNumberInYear(WholeDay(own));
+    default:
+        return false;
+    }
+}
+
+bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &s)
+{
+    if (!(e.Przypomnij() ? s.WithReminder : s.WithoutReminder))
+        return false;
+    switch (e.Rodzaj()) {
+    case SchedulerNote:
+        if (!s.Notes)
+            return false;
+        break;
+    case SchedulerPlan:
+        if (!s.Plans)
+            return false;
+        break;
+    case SchedulerFinance: {
+        const Money amount = e.GetCurr(0);
+        const bool passes = amount > Money() ? s.Incomes
+                            : amount < Money() ? (e.Zrobione() ? s.PaidExpenses : s.UnpaidExpenses)
+                                               : false;
+        if (!passes)
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    return (e.Wazne() ? s.Important : s.NotImportant) && (e.Pilne() ? s.Urgent : s.NotUrgent) &&
+           (e.Zrobione() ? s.Done : s.NotDone);
+}
+
+bool FallsOnDay(const TTerminarzItem &entry, TDateTime day)
+{
+    return DayKey(entry.GetDate(0)) == DayKey(day) || OccursOn(entry, day);
+}
+
+namespace {
+
+void AddListed(TStringsWithObjects *target, TTerminarzItem *entry)
+{
+    if (target)
+        target->append({entry->OpisHtmlDoListy(), entry});
+}
+
+} // namespace
+
+qsizetype ListSchedulerEntries(TStringsWithObjects *target, TDateTime date, const TSchedulerSwitches &switches)
+{
+    tVqxList &list = SchedulerListOrError();
+    const qsizetype count = list.Count();
+    qsizetype passed = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        if (!e || !PassesSchedulerSwitches(*e, switches) || (date != 0 && !FallsOnDay(*e, date)))
+            continue;
+        ++passed;
+        AddListed(target, e);
+    }
+    return passed;
+}
+
+TSchedulerDays::TSchedulerDays() = default;
+
+TSchedulerDays::TSchedulerDays(tVqxList &list)
+{
+    const qsizetype count = list.Count();
+    m_dated.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        if (!e)
+            continue;
+        m_dated.push_back({DayKey(e->GetDate(0)), i, e});
+        if (e->Powtarzaj() && e->JakPowtarzac() >= 1 && e->JakPowtarzac() <= 9)
+            m_repeated.emplace_back(i, e);
+    }
+    std::stable_sort(m_dated.begin(), m_dated.end(),
+                     [](const TDated &a, const TDated &b) { return a.Day < b.Day; });
+}
+
+TSchedulerDays::~TSchedulerDays() = default;
+
+QList<TTerminarzItem *> TSchedulerDays::EntriesOn(TDateTime day, const TSchedulerSwitches &switches) const
+{
+    const qint64 key = DayKey(day);
+    std::vector<std::pair<qsizetype, TTerminarzItem *>> found;
+    auto it = std::lower_bound(m_dated.begin(), m_dated.end(), key,
+                               [](const TDated &a, qint64 k) { return a.Day < k; });
+    for (; it != m_dated.end() && it->Day == key; ++it)
+        if (PassesSchedulerSwitches(*it->Entry, switches))
+            found.emplace_back(it->Index, it->Entry);
+    const size_t datedCount = found.size();
+    for (const auto &[index, e] : m_repeated)
+        if (DayKey(e->GetDate(0)) != key && PassesSchedulerSwitches(*e, switches) && OccursOn(*e, day))
+            found.emplace_back(index, e);
+    // Both parts are in list order each; merged, the whole is.
+    std::inplace_merge(found.begin(), found.begin() + qsizetype(datedCount), found.end(),
+                       [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<TTerminarzItem *> result;
+    result.reserve(qsizetype(found.size()));
+    for (const auto &f : found)
+        result.append(f.second);
+    return result;
+}
+
+qsizetype TSchedulerDays::List(TStringsWithObjects *target, TDateTime day, const TSchedulerSwitches &switches) const
+{
+    if (day == 0)
+        return 0;
+    const QList<TTerminarzItem *> entries = EntriesOn(day, switches);
+    for (TTerminarzItem *e : entries)
+        AddListed(target, e);
+    return entries.size();
+}
+
+namespace {
+
+TSchedulerSwitches DayPlanSwitches()
+{
+    TSchedulerSwitches s;
+    s.Notes = false;
+    s.Incomes = false;
+    s.PaidExpenses = false;
+    s.Done = false;
+    return s;
+}
+
+void DayPlanText(QString &text, const TStringsWithObjects &entries)
+{
+    text.clear();
+    if (entries.isEmpty())
+        return;
+    for (const TStringWithObject &e : entries)
+        text += e.Text + QStringLiteral("<br>");
+    text = TextToCellLine(text + QStringLiteral("</b>"));
+}
+
+} // namespace
+
+void DayPlanHtml(QString &text, TDateTime date)
+{
+    TStringsWithObjects entries;
+    ListSchedulerEntries(&entries, date, DayPlanSwitches());
+    DayPlanText(text, entries);
+}
+
+void DayPlanHtml(QString &text, TDateTime date, const TSchedulerDays &days)
+{
+    TStringsWithObjects entries;
+    days.List(&entries, date, DayPlanSwitches());
+    DayPlanText(text, entries);
+}
+
+qsizetype TodaysReminders(TStringsWithObjects &target)
+{
+    TSchedulerSwitches s;
+    s.WithoutReminder = false;
+    s.Done = false;
+    return ListSchedulerEntries(&target, Today(), s);
+}
+
+bool ShowTodaysReminders()
+{
+    TStringsWithObjects entries;
+    if (TodaysReminders(entries) == 0)
+        return false;
+    ShowListInfo(entries, QStringLiteral("Przypomnienia"), QString::fromUtf16(u"Przypomnienia na dziś:"));
+    return true;
+}
+
+// ---- Contacts ---------------------------------------------------------------------
+
+qsizetype ListContacts(TListOrStrings target, const QString &letter)
+{
+    ClearListOrStrings(target);
+    tVqxList &list = ContactsListOrError();
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *contact = dynamic_cast<tVqxItem *>(list.GetItem(i));
+        if (!contact)
+            continue;
+        if (letter.isEmpty() || TextStartsWith(letter, PlainLettersText(contact->Dane.Nazwisko.left(1))))
+            AddToListOrStrings(target, contact);
+    }
+    return ListOrStringsCount(target);
+}
+
+// ---- Glyphs ---------------------------------------------------------------------------
+
+QList<QPixmap> SchedulerMarkerImages()
+{
+    // Drawn here: a red exclamation mark (urgent), two arrows in a circle
+    // (repeated) and a small bell (reminder), 16 x 16.
+    const auto blank = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        return p;
+    };
+    QList<QPixmap> images{blank(), blank(), blank(), blank(), blank()};
+    {
+        QPainter g(&images[2]);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(0xC4, 0x1E, 0x3A));
+        g.drawRoundedRect(QRectF(6, 1, 4, 10), 2, 2);
+        g.drawEllipse(QRectF(6, 12, 4, 3.5));
+    }
+    {
+        QPainter g(&images[3]);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0x1F, 0x6F, 0xB4), 2));
+        g.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 150 * 16);
+        g.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(0x1F, 0x6F, 0xB4));
+        g.drawPolygon(QPolygonF({QPointF(1, 7), QPointF(5, 7), QPointF(3, 10)}));
+        g.drawPolygon(QPolygonF({QPointF(11, 9), QPointF(15, 9), QPointF(13, 6)}));
+    }
+    {
+        QPainter g(&images[4]);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0x8A, 0x6D, 0x00), 1));
+        g.setBrush(QColor(0xF2, 0xC2, 0x1B));
+        QPainterPath bell;
+        bell.moveTo(3, 12);
+        bell.cubicTo(5, 10, 4, 3, 8, 3);
+        bell.cubicTo(12, 3, 11, 10, 13, 12);
+        bell.closeSubpath();
+        g.drawPath(bell);
+        g.drawEllipse(QRectF(6.5, 12.5, 3, 3));
+    }
+    return images;
+}
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+void RegisterSchedulerClasses()
+{
+    RegisterStreamClass(TTerminarzItem::Class, kSchedulerStreamId);
+    RegisterSmallRowClasses();
+    RegisterPartyItemClass();
+}
+
+void StartSchedulerLists()
+{
+    RegisterSchedulerClasses();
+    TSchedulerLists &l = lists();
+    if (!l.Entries)
+        l.Entries = tVqxList::CreateForKind(kSchedulerKind);
+    if (!l.Documents)
+        l.Documents = tVqxList::CreateForKind(kDocumentsKind);
+    if (!l.Contacts)
+        l.Contacts = tVqxList::CreateForKind(kContactsKind);
+    if (!l.MyPages)
+        l.MyPages = std::make_unique<TVqxStringList>(QDir(ProgramFolder()).filePath(QStringLiteral("mojestrony.www")),
+                                                     true, false);
+}
+
+void FreeSchedulerLists()
+{
+    TSchedulerLists &l = lists();
+    l.MyPages.reset();
+    l.Contacts.reset();
+    l.Documents.reset();
+    l.Entries.reset();
+}
+
+namespace {
+
+// The CRM journal's export: a plan linked to the party, remind set, urgent
+// clear, no second date. The description is given as plain text, for the
+// message that quotes it.
+QString CrmSchedulerEntry(bool add, bool important, TDateTime date, Money amount, const QString &text,
+                          const TDane &party)
+{
+    const TTerminarzItem *entry = add ? AddSchedulerEntry(SchedulerPlan, important, true, &party, text, false,
+                                                          amount, date, 0)
+                                      : FindSchedulerEntry(SchedulerPlan, text, true, date, 0, amount);
+    return entry ? HtmlToText(entry->OpisHtmlDoListy()).trimmed() : QString();
+}
+
+} // namespace
+
+void RegisterScheduler()
+{
+    RegisterSchedulerClasses();
+    AddDataLayerStep(StartSchedulerLists, FreeSchedulerLists);
+    Services().CrmSchedulerEntry.Register(CrmSchedulerEntry);
+}

@@ -378,6 +378,7 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     lbDokument->setTextFormat(Qt::RichText);
     lbDokument->setMinimumHeight(3 * fontMetrics().height());
     sgDokumenty = NewGrid(page, "sgDokumenty");
+    sgDokumenty->SetColCount(5);
     sgDokumenty->SetOnClick([this] { sgDokumentyClick(); });
     connect(sgDokumenty, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { bDokumentyEdycjaClick(); }); });
@@ -446,6 +447,14 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     sgKontakty = NewGrid(page, "sgKontakty");
     sgKontakty->SetColCount(5);
     sgKontakty->SetOnClick([this] { sgKontaktyClick(); });
+    // The grid opens no link itself: mail goes to the desktop, a messenger
+    // number to the messenger.
+    ConnectGuarded(sgKontakty, &TVqxGrid::AnchorClicked, this, [](int, int, const QString &address) {
+        if (address.startsWith(QStringLiteral("GG:"), Qt::CaseInsensitive))
+            OpenMessenger(address);
+        else
+            OpenUrl(address);
+    });
     connect(sgKontakty, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { bZmienKontaktClick(); }); });
 
@@ -1030,9 +1039,7 @@ void TeModulTerminarz::BuildContacts()
                           });
     WriteTitles(sgKontakty, {QStringLiteral("Lp"), QStringLiteral("Osoba"), QStringLiteral("Miasto"),
                              QStringLiteral("Telefon"), QStringLiteral("E-mail")});
-    sgDokumentyClick();
-    if (details)
-        SetGridRowLines(sgKontakty, 2);
+    SetGridRowLines(sgKontakty, details ? 2 : 1);
     sgKontaktyClick();
 }
 

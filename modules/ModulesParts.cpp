@@ -8,6 +8,7 @@
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
+#include "modules/ModulTerminarz.h"
 #include "modules/ModulTester.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/OpcjeOdtwarzacza.h"
@@ -34,4 +35,5 @@ void RegisterModulesParts()
     RegisterNoweZgloszenieReklamacyjne();
     RegisterModulDokumenty();
     RegisterScheduler();
+    RegisterModulTerminarz();
 }

@@ -119,7 +119,13 @@ int main(int argc, char **argv)
         m.ShowPage(tpZadania);
         const double tasks = MedianMs(5, [&] { m.Refresh(); });
         const int taskRows = m.sgZadania->RowCount() - 2;
+        const double sort = MedianMs(10, [] { SortSchedulerList(); });
+        const double index = MedianMs(10, [&] { TSchedulerDays days(list); });
+        m.ShowPage(tpDzien);
+        const double fit = MedianMs(10, [&] { m.FitGrid(); });
         std::printf("20,000 entries, 5,000 repeated (kinds 1..9)\n");
+        std::printf("of which: sorting the list %.2f ms, the day index %.2f ms, fitting the day grid %.2f ms\n",
+                    sort, index, fit);
         std::printf("day page: %.2f ms (median), %d rows\n", day, dayRows);
         std::printf("week page: %.2f ms (median)\n", week);
         std::printf("month page: %.2f ms (median)\n", month);

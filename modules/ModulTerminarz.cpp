@@ -33,6 +33,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +126,17 @@ void SelectForRange(TStringsWithObjects &rows, QList<TDateTime> &days, TDateTime
             days.append(DateOnly(static_cast<const TTerminarzItem *>(row.Object)->GetDate(0)));
         return;
     }
+    // A few days are picked from the list straight away; longer ranges pay
+    // for indexing the list by day once.
+    if (last - first < 8) {
+        for (TDateTime day = first; day <= last; day += 1) {
+            const qsizetype before = rows.size();
+            ListSchedulerEntries(&rows, day, s);
+            for (qsizetype i = before; i < rows.size(); ++i)
+                days.append(day);
+        }
+        return;
+    }
     // The rows' own formatters write every cell: the entries' list texts
     // are not needed.
     const TSchedulerDays index = DaysIndex();
@@ -149,19 +161,64 @@ QString JoinedTexts(const TStringsWithObjects &rows, const QString &separator)
     return texts.join(separator);
 }
 
-// A formatter that hands each row the day it was listed for (the grid
-// service writes the rows in order).
-TGridRowFormatter WithDays(const QList<TDateTime> &days,
-                           std::function<void(const TTerminarzItem &, TDateTime, TRowWriter &, TGridSums &)> write)
+// The rows of entries listed day by day: a repeated entry comes once a day,
+// so the cells that depend on the entry alone are made once per entry and
+// shared by its rows (the grid service writes the rows in order, each with
+// the day it was listed for). fixedCells gives those cells, written from
+// column firstFixed on; dayCells writes the row's own cells; the amount of
+// every row is added to sums[amountColumn] when that is not 0.
+struct TEntryRowsSpec {
+    int FirstFixed = 1;
+    std::function<QStringList(const TTerminarzItem &)> FixedCells;
+    std::function<void(const TTerminarzItem &, TDateTime, TRowWriter &, TGridSums &)> DayCells;
+};
+
+TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsSpec spec)
 {
-    auto next = std::make_shared<qsizetype>(0);
-    return [&days, next, write = std::move(write)](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
-        const qsizetype i = (*next)++;
+    struct TState {
+        qsizetype Next = 0;
+        QHash<const TTerminarzItem *, QStringList> Cells;
+    };
+    auto state = std::make_shared<TState>();
+    return [&days, state, spec = std::move(spec)](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+        const qsizetype i = state->Next++;
         const TTerminarzItem *entry = Entry(object);
-        if (entry && i < days.size())
-            write(*entry, days.at(i), row, sums);
+        if (!entry || i >= days.size())
+            return;
+        auto it = state->Cells.constFind(entry);
+        if (it == state->Cells.cend())
+            it = state->Cells.insert(entry, spec.FixedCells(*entry));
+        for (qsizetype c = 0; c < it->size(); ++c)
+            row.SetCell(spec.FirstFixed + int(c), it->at(c));
+        if (spec.DayCells)
+            spec.DayCells(*entry, days.at(i), row, sums);
     };
 }
+
+// Who with the markers, what, where and the amount: the cells of the day and
+// task rows.
+QStringList PlanCells(const TTerminarzItem &e)
+{
+    return {e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.GetStr(1)), kBold % EscapeMarkup(e.GetStr(0)),
+            EscapeMarkup(e.GetStr(6)), kRight % MoneyPriceHtml(e.GetCurr(0))};
+}
+
+// The date of a day, formatted once for the run of rows listed for it.
+class TDayText {
+public:
+    const QString &Of(TDateTime day)
+    {
+        if (day != m_day) {
+            m_day = day;
+            m_text = FormatDateShort(day);
+        }
+        return m_text;
+    }
+
+private:
+    TDateTime m_day = -1;
+    QString m_text;
+};
 
 // Only the digits of a messenger number: all a link address carries.
 QString DigitsOf(const QString &text)
@@ -719,7 +776,16 @@ void TeModulTerminarz::FitGrid()
 
 void TeModulTerminarz::BuildDay()
 {
-    SortSchedulerList();
+    // The list is kept sorted; it is sorted again only when it is not.
+    if (tVqxList *list = SchedulerList()) {
+        const qsizetype count = list->Count();
+        for (qsizetype i = 1; i < count; ++i)
+            if (CompareSchedulerEntries(dynamic_cast<tVqxObject *>(list->RawItem(i - 1)),
+                                        dynamic_cast<tVqxObject *>(list->RawItem(i))) > 0) {
+                SortSchedulerList();
+                break;
+            }
+    }
     qdeData->SetDate(m_day);
     const int weekday = WeekdayOf(m_day);
     lbDzien->setText(QString::number(DayOf(m_day)));
@@ -744,19 +810,16 @@ void TeModulTerminarz::BuildDay()
     TStringsWithObjects rows;
     SelectForRange(rows, m_taskDays, m_day, m_day + extra, s);
     const TDateTime current = m_day;
-    FillGridFromStringsEx(
-        sgDzis, &rows, false, GridSelectedObject(sgDzis),
-        WithDays(m_taskDays, [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-            const TDateTime when = e.GetDate(0);
-            row.SetCell(1, kBold % (day == current ? TimeText(when)
-                                                   : FormatDateTime(u"dddd", day) % QLatin1Char(' ') %
-                                                         TimeText(when)));
-            row.SetCell(2, e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.GetStr(1)));
-            row.SetCell(3, kBold % EscapeMarkup(e.GetStr(0)));
-            row.SetCell(4, EscapeMarkup(e.GetStr(6)));
-            row.SetCell(5, kRight % MoneyPriceHtml(e.GetCurr(0)));
-            sums[5] += e.GetCurr(0);
-        }));
+    TEntryRowsSpec spec;
+    spec.FirstFixed = 2;
+    spec.FixedCells = PlanCells;
+    spec.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
+        const TDateTime when = e.GetDate(0);
+        row.SetCell(1, kBold % (day == current ? TimeText(when)
+                                               : FormatDateTime(u"dddd", day) % QLatin1Char(' ') % TimeText(when)));
+        sums[5] += e.GetCurr(0);
+    };
+    FillGridFromStringsEx(sgDzis, &rows, false, GridSelectedObject(sgDzis), EntryRows(m_taskDays, std::move(spec)));
     WriteTitles(sgDzis, {QStringLiteral("Lp"), QStringLiteral("Godz."), QStringLiteral("Kto"), QStringLiteral("Co"),
                          QStringLiteral("Gdzie"), kRight % QStringLiteral("Kwota")});
 }
@@ -934,17 +997,16 @@ void TeModulTerminarz::BuildTasks()
     s.Notes = s.Plans = true;
     TStringsWithObjects rows;
     SelectForRange(rows, m_taskDays, first, last, s);
-    FillGridFromStringsEx(
-        sgZadania, &rows, false, GridSelectedObject(sgZadania),
-        WithDays(m_taskDays, [](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-            row.SetCell(1, kBold % FormatDateShort(day));
-            row.SetCell(2, kBold % TimeText(e.GetDate(0)));
-            row.SetCell(3, e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.GetStr(1)));
-            row.SetCell(4, kBold % EscapeMarkup(e.GetStr(0)));
-            row.SetCell(5, EscapeMarkup(e.GetStr(6)));
-            row.SetCell(6, kRight % MoneyPriceHtml(e.GetCurr(0)));
-            sums[6] += e.GetCurr(0);
-        }));
+    TEntryRowsSpec spec;
+    spec.FirstFixed = 2;
+    spec.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
+    auto dates = std::make_shared<TDayText>();
+    spec.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
+        row.SetCell(1, kBold % dates->Of(day));
+        sums[6] += e.GetCurr(0);
+    };
+    FillGridFromStringsEx(sgZadania, &rows, false, GridSelectedObject(sgZadania),
+                          EntryRows(m_taskDays, std::move(spec)));
     WriteTitles(sgZadania, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Godz."),
                             QStringLiteral("Kto"), QStringLiteral("Co"), QStringLiteral("Gdzie"),
                             kRight % QStringLiteral("Kwota")});
@@ -972,26 +1034,28 @@ void TeModulTerminarz::BuildFinances()
     s.UnpaidExpenses = cbRachunki->isChecked();
     TStringsWithObjects rows;
     SelectForRange(rows, m_financeDays, first, last, s);
-    FillGridFromStringsEx(
-        sgFinanse, &rows, false, GridSelectedObject(sgFinanse),
-        WithDays(m_financeDays, [](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-            const Money amount = e.GetCurr(0);
-            row.SetCell(1, FormatDateShort(day));
-            if (e.GetBool(1)) {
-                row.SetCell(2, QStringLiteral("OK"));
-                sums[2] += Money::FromInteger(1);
-            }
-            if (amount > Money()) {
-                row.SetCell(3, kRightBold % MoneyToText(amount));
-                sums[3] += amount;
-            } else if (amount < Money()) {
-                row.SetCell(4, kRightMaroon % MoneyToText(-amount));
-                sums[4] += -amount;
-            }
-            row.SetCell(5, kBold % EscapeMarkup(e.GetStr(0)));
-            row.SetCell(6, EscapeMarkup(e.GetStr(1)));
-            row.SetCell(7, EscapeMarkup(e.GetStr(6)));
-        }));
+    TEntryRowsSpec spec;
+    spec.FirstFixed = 2;
+    spec.FixedCells = [](const TTerminarzItem &e) {
+        const Money amount = e.GetCurr(0);
+        return QStringList{e.GetBool(1) ? QStringLiteral("OK") : QString(),
+                           amount > Money() ? kRightBold % MoneyToText(amount) : QString(),
+                           amount < Money() ? kRightMaroon % MoneyToText(-amount) : QString(),
+                           kBold % EscapeMarkup(e.GetStr(0)), EscapeMarkup(e.GetStr(1)), EscapeMarkup(e.GetStr(6))};
+    };
+    auto dates = std::make_shared<TDayText>();
+    spec.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
+        const Money amount = e.GetCurr(0);
+        row.SetCell(1, dates->Of(day));
+        if (e.GetBool(1))
+            sums[2] += Money::FromInteger(1);
+        if (amount > Money())
+            sums[3] += amount;
+        else
+            sums[4] += -amount;
+    };
+    FillGridFromStringsEx(sgFinanse, &rows, false, GridSelectedObject(sgFinanse),
+                          EntryRows(m_financeDays, std::move(spec)));
     WriteTitles(sgFinanse, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Zapł."),
                             kRight % QStringLiteral(u"Wpływy"), kRight % QStringLiteral("Wydatki"),
                             QStringLiteral("Co"), QStringLiteral("Kto"), QStringLiteral("Gdzie")});

@@ -128,8 +128,8 @@ int main(int argc, char **argv)
     std::printf("the 42 day plans of a month page: %.2f ms\n", month);
 
     std::vector<const TTerminarzItem *> repeated;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        if (auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i)); e && e->Powtarzaj())
+    for (qsizetype i = 0, n = list.Count(); i < n; ++i)
+        if (auto *e = dynamic_cast<TTerminarzItem *>(list.RawItem(i)); e && e->Powtarzaj())
             repeated.push_back(e);
     int hits = 0;
     const auto start = Clock::now();

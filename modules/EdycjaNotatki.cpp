@@ -8,6 +8,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "modules/Terminarz.h"
+#include "shell/Permissions.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -69,7 +70,7 @@ void AddPartyNames(QStringList &names, tVqxList *list)
         return;
     const qsizetype count = list->Count();
     for (qsizetype i = 0; i < count; ++i)
-        if (auto *party = dynamic_cast<tVqxItem *>(list->GetItem(i)))
+        if (auto *party = dynamic_cast<tVqxItem *>(list->RawItem(i)))
             if (!party->Dane.Nazwa.isEmpty() && !names.contains(party->Dane.Nazwa))
                 names << party->Dane.Nazwa;
 }
@@ -350,6 +351,7 @@ void TeNotatka::bWstawPrywatneClick()
 bool NewSchedulerEntry(int kind, TDateTime date)
 {
     tVqxList &list = SchedulerListOrError();
+    RequireRight(&list, TRight::Add);
     auto entry = std::make_unique<TTerminarzItem>(kind);
     if (date != 0)
         entry->SetDate(0, date);
@@ -365,6 +367,7 @@ bool EditSchedulerEntry(TTerminarzItem *entry)
 {
     if (!entry)
         return false;
+    RequireRight(entry->OwnerList, TRight::Edit);
     std::unique_ptr<TeNotatka> form(CreateForm<TeNotatka>(entry));
     if (form->ShowModal() != mrOk)
         return false;

@@ -63,6 +63,7 @@ private:
     bool m_shown = false;
 };
 
+// Both ask the list's add or edit right first.
 // A new entry of the kind (0 note, 1 plan, 2 financial entry) dated date
 // (now for 0) in the dialog; on OK added to SchedulerList and the list
 // sorted again; true on OK. A cancelled new entry is dropped.

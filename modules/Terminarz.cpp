@@ -17,6 +17,7 @@
 #include "data/VqxList.h"
 #include "modules/EdycjaNotatki.h"
 #include "platform/ProgramFolder.h"
+#include "shell/Permissions.h"
 #include "ui/PickDialog.h"
 
 #include <QDir>
@@ -68,26 +69,75 @@ int WeekdaySundayFirst(qint64 day)
     return int(r) + 1;
 }
 
-// The months from the entry's month to the day's month.
-int MonthsBetween(TDateTime from, TDateTime to)
-{
-    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
-    DecodeDate(from, y1, m1, d1);
-    DecodeDate(to, y2, m2, d2);
-    return (y2 - y1) * 12 + (m2 - m1);
-}
-
-// Kinds 7 and 8: the day is the entry's day moved by a whole number of
-// months (1..24, a multiple of step), the day clamped.
-bool MonthlyOccurrence(TDateTime entryDay, TDateTime day, int step)
-{
-    const int months = MonthsBetween(entryDay, day);
-    if (months < 1 || months > 24 || months % step != 0)
-        return false;
-    return DayKey(AddMonths(months, entryDay)) == DayKey(day);
-}
-
 TDateTime WholeDay(qint64 key) { return TDateTime(key); }
+
+// What the repetition rules ask of a day, worked out once.
+struct TDayFacts {
+    explicit TDayFacts(TDateTime date) : Key(DayKey(date))
+    {
+        DecodeDate(WholeDay(Key), Year, Month, Day);
+        Weekday = WeekdaySundayFirst(Key);
+        DayOfYear = DayNumberInYear(WholeDay(Key));
+        MonthLength = DaysInMonthOf(Month, Year);
+    }
+    bool Holiday() const
+    {
+        if (m_holiday < 0)
+            m_holiday = IsPublicHoliday(WholeDay(Key)) ? 1 : 0;
+        return m_holiday == 1;
+    }
+    qint64 Key;
+    int Year = 0, Month = 0, Day = 0, Weekday = 0, DayOfYear = 0, MonthLength = 0;
+
+private:
+    mutable int m_holiday = -1;
+};
+
+// Repetition kind 1..9 of an entry of the day own, on day.
+bool Occurs(int kind, const TDayFacts &own, const TDayFacts &day)
+{
+    if (day.Key < own.Key)
+        return false;
+    switch (kind) {
+    case 1:
+    case 4:
+        return true;
+    case 2:
+        return day.Weekday >= 2 && day.Weekday <= 6;
+    case 3:
+        return day.Weekday == 7;
+    case 5:
+        return day.Weekday == 1 || day.Holiday();
+    case 6:
+        return day.Weekday == own.Weekday;
+    case 7:
+    case 8: {
+        // The entry's day moved by 1..24 months (by quarters for 8), the day
+        // clamped to the month's length.
+        const int months = (day.Year - own.Year) * 12 + (day.Month - own.Month);
+        if (months < 1 || months > 24 || (kind == 8 && months % 3 != 0))
+            return false;
+        return day.Day == std::min(own.Day, day.MonthLength);
+    }
+    case 9:
+        return day.DayOfYear == own.DayOfYear;
+    default:
+        return false;
+    }
+}
+
+bool IsRepeated(const TTerminarzItem &entry)
+{
+    return entry.Powtarzaj() && entry.JakPowtarzac() >= 1 && entry.JakPowtarzac() <= 9;
+}
+
+// The entry at index of a list whose Count was just asked (GetItem would ask
+// again, which looks at the file on disk each time).
+template <class T> T *At(const tVqxList &list, qsizetype index)
+{
+    TVqxPersistent *item = list.RawItem(index);
+    return item ? dynamic_cast<T *>(item->AsObject()) : nullptr;
+}
 
 } // namespace
 
@@ -245,7 +295,7 @@ TTerminarzItem *FindSchedulerEntry(int kind, const QString &text, bool linkedOnl
     tVqxList &list = SchedulerListOrError();
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        auto *e = At<TTerminarzItem>(list, i);
         if (e && e->Rodzaj() == kind && e->GetDate(0) == first && e->GetDate(1) == second &&
             e->GetCurr(0) == amount && e->GetStr(0) == text && (!linkedOnly || e->Automatyczny()))
             return e;
@@ -258,7 +308,7 @@ int RemoveAutomaticSchedulerEntries(int &left)
     tVqxList &list = SchedulerListOrError();
     int removed = 0;
     for (qsizetype i = list.Count() - 1; i >= 0; --i) {
-        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        auto *e = At<TTerminarzItem>(list, i);
         if (e && e->Automatyczny()) {
             RetireObject(list.Delete(i));
             ++removed;
@@ -271,7 +321,7 @@ int RemoveAutomaticSchedulerEntries(int &left)
 
 bool AskAndRemoveAutomaticSchedulerEntries()
 {
-    SchedulerListOrError(); // not available: said before anything is asked
+    RequireRight(&SchedulerListOrError(), TRight::Delete);
     if (!UiHooks().MessageDialog(
             QString::fromUtf16(u"?Czy usunąć wszystkie wpisy dokonane automatycznie przez różne programy?\r\n"
                                u"W ten sposób usuniesz wpisy, które straciły aktualność. Program dopisze nowe "
@@ -288,36 +338,9 @@ bool AskAndRemoveAutomaticSchedulerEntries()
 
 bool OccursOn(const TTerminarzItem &entry, TDateTime date)
 {
-    const int kind = entry.JakPowtarzac();
-    if (!entry.Powtarzaj() || kind < 1 || kind > 9)
+    if (!IsRepeated(entry))
         return false;
-    const qint64 day = DayKey(date);
-    const qint64 own = DayKey(entry.GetDate(0));
-    if (day < own)
-        return false;
-    switch (kind) {
-    case 1:
-    case 4:
-        return true;
-    case 2: {
-        const int w = WeekdaySundayFirst(day);
-        return w >= 2 && w <= 6;
-    }
-    case 3:
-        return WeekdaySundayFirst(day) == 7;
-    case 5:
-        return WeekdaySundayFirst(day) == 1 || IsPublicHoliday(WholeDay(day));
-    case 6:
-        return WeekdaySundayFirst(day) == WeekdaySundayFirst(own);
-    case 7:
-        return MonthlyOccurrence(WholeDay(own), WholeDay(day), 1);
-    case 8:
-        return MonthlyOccurrence(WholeDay(own), WholeDay(day), 3);
-    case 9:
-        return DayNumberInYear(WholeDay(day)) == DayNumberInYear(WholeDay(own));
-    default:
-        return false;
-    }
+    return Occurs(entry.JakPowtarzac(), TDayFacts(entry.GetDate(0)), TDayFacts(date));
 }
 
 bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &s)
@@ -370,7 +393,7 @@ qsizetype ListSchedulerEntries(TStringsWithObjects *target, TDateTime date, cons
     const qsizetype count = list.Count();
     qsizetype passed = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        auto *e = At<TTerminarzItem>(list, i);
         if (!e || !PassesSchedulerSwitches(*e, switches) || (date != 0 && !FallsOnDay(*e, date)))
             continue;
         ++passed;
@@ -379,6 +402,12 @@ qsizetype ListSchedulerEntries(TStringsWithObjects *target, TDateTime date, cons
     return passed;
 }
 
+struct TSchedulerDays::TRepeated {
+    qsizetype Index;
+    TTerminarzItem *Entry;
+    TDayFacts Own;
+};
+
 TSchedulerDays::TSchedulerDays() = default;
 
 TSchedulerDays::TSchedulerDays(tVqxList &list)
@@ -386,12 +415,12 @@ TSchedulerDays::TSchedulerDays(tVqxList &list)
     const qsizetype count = list.Count();
     m_dated.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
-        auto *e = dynamic_cast<TTerminarzItem *>(list.GetItem(i));
+        auto *e = At<TTerminarzItem>(list, i);
         if (!e)
             continue;
         m_dated.push_back({DayKey(e->GetDate(0)), i, e});
-        if (e->Powtarzaj() && e->JakPowtarzac() >= 1 && e->JakPowtarzac() <= 9)
-            m_repeated.emplace_back(i, e);
+        if (IsRepeated(*e))
+            m_repeated.push_back({i, e, TDayFacts(e->GetDate(0))});
     }
     std::stable_sort(m_dated.begin(), m_dated.end(),
                      [](const TDated &a, const TDated &b) { return a.Day < b.Day; });
@@ -409,9 +438,11 @@ QList<TTerminarzItem *> TSchedulerDays::EntriesOn(TDateTime day, const TSchedule
         if (PassesSchedulerSwitches(*it->Entry, switches))
             found.emplace_back(it->Index, it->Entry);
     const size_t datedCount = found.size();
-    for (const auto &[index, e] : m_repeated)
-        if (DayKey(e->GetDate(0)) != key && PassesSchedulerSwitches(*e, switches) && OccursOn(*e, day))
-            found.emplace_back(index, e);
+    const TDayFacts facts(day);
+    for (const TRepeated &r : m_repeated)
+        if (r.Own.Key != key && PassesSchedulerSwitches(*r.Entry, switches) &&
+            Occurs(r.Entry->JakPowtarzac(), r.Own, facts))
+            found.emplace_back(r.Index, r.Entry);
     // Both parts are in list order each; merged, the whole is.
     std::inplace_merge(found.begin(), found.begin() + qsizetype(datedCount), found.end(),
                        [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -495,7 +526,7 @@ qsizetype ListContacts(TListOrStrings target, const QString &letter)
     tVqxList &list = ContactsListOrError();
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        auto *contact = dynamic_cast<tVqxItem *>(list.GetItem(i));
+        auto *contact = At<tVqxItem>(list, i);
         if (!contact)
             continue;
         if (letter.isEmpty() || TextStartsWith(letter, PlainLettersText(contact->Dane.Nazwisko.left(1))))
@@ -592,6 +623,8 @@ namespace {
 QString CrmSchedulerEntry(bool add, bool important, TDateTime date, Money amount, const QString &text,
                           const TDane &party)
 {
+    if (add)
+        RequireRight(&SchedulerListOrError(), TRight::Add);
     const TTerminarzItem *entry = add ? AddSchedulerEntry(SchedulerPlan, important, true, &party, text, false,
                                                           amount, date, 0)
                                       : FindSchedulerEntry(SchedulerPlan, text, true, date, 0, amount);

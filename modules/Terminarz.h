@@ -119,7 +119,7 @@ TTerminarzItem *FindSchedulerEntry(int kind, const QString &text, bool linkedOnl
 // retire bin) and marks the list modified; the number removed, left gets the
 // number left.
 int RemoveAutomaticSchedulerEntries(int &left);
-// The scheduler's command: asks "Czy usunąć wszystkie wpisy dokonane
+// The scheduler's command: asks the delete right of the list, then "Czy usunąć wszystkie wpisy dokonane
 // automatycznie przez różne programy?" (default "Nie"); on Yes removes them
 // and reports "Usunąłem %d wpisów, pozostało %d wpisów w Terminarzu.". True
 // when removed.
@@ -187,8 +187,9 @@ private:
         qsizetype Index;
         TTerminarzItem *Entry;
     };
-    std::vector<TDated> m_dated;                                 // by day, then list order
-    std::vector<std::pair<qsizetype, TTerminarzItem *>> m_repeated; // list order
+    struct TRepeated;
+    std::vector<TDated> m_dated;       // by day, then list order
+    std::vector<TRepeated> m_repeated; // the repeated entries, list order
 };
 
 // The day's plans and unpaid expenses that are not done (any reminder,
@@ -220,7 +221,9 @@ QList<QPixmap> SchedulerMarkerImages();
 // ---- Start-up -------------------------------------------------------------------
 
 // The stream class 4053 and the data-layer step that makes the lists; the
-// service Services().CrmSchedulerEntry.
+// service Services().CrmSchedulerEntry (the CRM journal's export: a plan
+// linked to the party, found by FindSchedulerEntry or added, after the add
+// right, by AddSchedulerEntry; its description as plain text).
 void RegisterSchedulerClasses();
 void StartSchedulerLists();
 void FreeSchedulerLists();

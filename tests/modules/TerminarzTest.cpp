@@ -7,6 +7,7 @@
 #include "taxes/KsiazkaTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Exceptions.h"
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "data/SmallRows.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+
+#include <functional>
 
 namespace {
 
@@ -337,6 +340,31 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     EXPECT_EQ(gas.GetStr(0), QStringLiteral("Gaz")) << "sorted by date: 1 January before 2 January";
     EXPECT_EQ(gas.GetCurr(0), Zl("-99,99"));
     EXPECT_EQ(gas.GetDate(2), Now());
+}
+
+TEST_F(Terminarz, AddingEditingAndRemovingAskTheListsRightsFirst)
+{
+    TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12), "Plan");
+    plan.SetBool(5, true);
+    List().Permissions = std::make_unique<tVqxList>(&List());
+    auto *entry = new TVqxUprawnienie();
+    entry->Login = QStringLiteral("gosc");
+    entry->Haslo = QStringLiteral("tajne");
+    entry->SetLevel(1);
+    List().Permissions->Add(entry);
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"new", [] { NewSchedulerEntry(SchedulerNote, 0); }},
+        {"edit", [&] { EditSchedulerEntry(&plan); }},
+        {"remove automatic", [] { AskAndRemoveAutomaticSchedulerEntries(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                            QStringLiteral("Logowanie"));
+        EXPECT_THROW(command(), EVqxIntBreak);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(List().Count(), 1);
 }
 
 TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)

@@ -776,15 +776,23 @@ void TeModulTerminarz::FitGrid()
 
 void TeModulTerminarz::BuildDay()
 {
-    // The list is kept sorted; it is sorted again only when it is not.
+    // The list is kept sorted; it is sorted again only when it is not (the
+    // full comparison only between entries of the same moment).
     if (tVqxList *list = SchedulerList()) {
         const qsizetype count = list->Count();
-        for (qsizetype i = 1; i < count; ++i)
-            if (CompareSchedulerEntries(dynamic_cast<tVqxObject *>(list->RawItem(i - 1)),
-                                        dynamic_cast<tVqxObject *>(list->RawItem(i))) > 0) {
+        TTerminarzItem *previous = nullptr;
+        for (qsizetype i = 0; i < count; ++i) {
+            auto *entry = dynamic_cast<TTerminarzItem *>(list->RawItem(i));
+            if (!entry)
+                continue;
+            if (previous && (entry->GetDate(0) < previous->GetDate(0) ||
+                             (entry->GetDate(0) == previous->GetDate(0) &&
+                              CompareSchedulerEntries(previous, entry) > 0))) {
                 SortSchedulerList();
                 break;
             }
+            previous = entry;
+        }
     }
     qdeData->SetDate(m_day);
     const int weekday = WeekdayOf(m_day);
@@ -1139,18 +1147,16 @@ TTerminarzItem *TeModulTerminarz::SelectedEntry(TVqxGrid *grid)
     return entry;
 }
 
+// The entry dialog's routines ask the list's right first.
 void TeModulTerminarz::NewEntry(int kind, TDateTime day)
 {
-    RequireRight(&SchedulerListOrError(), TRight::Add);
     NewSchedulerEntry(kind, day);
     Refresh();
 }
 
 void TeModulTerminarz::EditEntry(TVqxGrid *grid)
 {
-    TTerminarzItem *entry = SelectedEntry(grid);
-    RequireRight(&SchedulerListOrError(), TRight::Edit);
-    entry->Edytuj();
+    SelectedEntry(grid)->Edytuj();
     Refresh();
 }
 
@@ -1203,9 +1209,7 @@ static TTerminarzItem *EntryOfWeekRow(TeModulTerminarz &form)
 
 void TeModulTerminarz::bZmienTydzienClick()
 {
-    TTerminarzItem *entry = EntryOfWeekRow(*this);
-    RequireRight(&SchedulerListOrError(), TRight::Edit);
-    entry->Edytuj();
+    EntryOfWeekRow(*this)->Edytuj();
     Refresh();
 }
 
@@ -1223,7 +1227,6 @@ void TeModulTerminarz::bZmienFinanseClick()
     auto *entry = dynamic_cast<TTerminarzItem *>(GridSelectedObject(sgFinanse));
     if (!entry)
         RaiseError(QStringLiteral(u"Wybierz i zaznacz jakiś wpis finansowy!"));
-    RequireRight(&SchedulerListOrError(), TRight::Edit);
     EditSchedulerEntry(entry);
     Refresh();
 }
@@ -1244,7 +1247,6 @@ void TeModulTerminarz::bUsunFinanseClick()
 
 void TeModulTerminarz::Usuwszystkiewpisyautomatyczne1Click()
 {
-    RequireRight(&SchedulerListOrError(), TRight::Delete);
     if (AskAndRemoveAutomaticSchedulerEntries())
         Refresh();
 }

@@ -19,6 +19,7 @@
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Permissions.h"
+#include "ui/CellMarkup.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/MenuItem.h"
@@ -316,7 +317,7 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     QWidget *page = nb->AddPage(QStringLiteral(u"Dzień|Plan dnia"));
     auto *pDzien = new TvqxPanel(page, alLeft);
     pDzien->setObjectName(QStringLiteral("pDzien"));
-    pDzien->setFixedWidth(240);
+    pDzien->setFixedWidth(260);
     qdeData = new TMonthCalendar(pDzien);
     qdeData->setObjectName(QStringLiteral("qdeData"));
     SetAlign(qdeData, alTop);
@@ -572,8 +573,12 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
                        [this] { Stronyinternetoweprogramu1Click(); });
         AddCommandItem(menu, "Zamknij1", QStringLiteral("Zamknij"), [this] { Zamknij1Click(); });
     }
-    for (TVqxGrid *grid : {sgDzis, sgTYdzien, sgMiesiac, sgRok, sgZadania})
+    // The entries' markers ("idx:2", "idx:3", "idx:4") come from the scheduler's images.
+    const QList<QPixmap> markers = SchedulerMarkerImages();
+    for (TVqxGrid *grid : {sgDzis, sgTYdzien, sgMiesiac, sgRok, sgZadania}) {
         grid->SetPopupMenu(pmTerminarz);
+        grid->MarkupRenderer().SetImageList(markers);
+    }
 }
 
 TeModulTerminarz::~TeModulTerminarz() = default;
@@ -724,6 +729,10 @@ void TeModulTerminarz::Refresh()
 
 void TeModulTerminarz::FitGrid()
 {
+    // The page's docking first: a panel just shown or hidden changes the
+    // grid's width.
+    if (QWidget *page = nb->Page(PageIndex()); page && page->layout())
+        page->layout()->activate();
     switch (PageIndex()) {
     case tpDzien:
         FitGridColumns(sgDzis, 3, true, false);
@@ -733,10 +742,11 @@ void TeModulTerminarz::FitGrid()
         sgTYdzien->SetRowHeight(0, 17);
         for (int r = 1; r < sgTYdzien->RowCount(); ++r)
             sgTYdzien->SetRowHeight(r, height);
-        sgTYdzien->AutoSizeColumn(0, 8);
-        sgTYdzien->AutoSizeColumn(1, 8);
-        sgTYdzien->SetColWidth(2, std::max(100, sgTYdzien->viewport()->width() - sgTYdzien->ColWidth(0) -
-                                                    sgTYdzien->ColWidth(1) - 4));
+        // the day's number, its description in two fifths of the rest, the plans in the others
+        const int rest = sgTYdzien->viewport()->width() - 60 - 4;
+        sgTYdzien->SetColWidth(0, 60);
+        sgTYdzien->SetColWidth(1, std::max(120, rest * 2 / 5));
+        sgTYdzien->SetColWidth(2, std::max(120, rest - sgTYdzien->ColWidth(1)));
         break;
     }
     case tpMiesiac: {
@@ -805,6 +815,11 @@ void TeModulTerminarz::BuildDay()
     lbOpisDnia->setText(HtmlToText(DayInfoHtml(m_day)));
     lbOpisPodatkowy->setText(HtmlToText(PaymentDeadlinesText(m_day)));
     lbDziwnyDzien->setText(OddDayText(m_day));
+    // wrapped labels docked at the top take the height their texts need
+    for (QLabel *label : {lbTenDzien, lbImieniny, lbOpisDnia, lbOpisPodatkowy, lbDziwnyDzien}) {
+        label->setVisible(!label->text().isEmpty());
+        label->setFixedHeight(label->heightForWidth(label->parentWidget()->width()));
+    }
 
     int extra = 0;
     if (rbDzisJutro->isChecked())
@@ -1325,7 +1340,11 @@ void TeModulTerminarz::sgKontaktyClick()
 {
     const auto *item = dynamic_cast<const tVqxItem *>(GridSelectedObject(sgKontakty));
     const bool show = cbPokazPanel->isChecked() && item && PageIndex() == tpKontakty;
-    pPanel->setVisible(show);
+    if (show != pPanel->isVisibleTo(pPanel->parentWidget())) {
+        pPanel->setVisible(show);
+        // the grid gives or takes the panel's room
+        FitGrid();
+    }
     if (!show)
         return;
     lbOsoba->SetCaption(DanePersonName(item->Dane) % QStringLiteral("\r\n") % DaneDetailsText(item->Dane));

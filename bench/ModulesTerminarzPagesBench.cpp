@@ -4,6 +4,7 @@
 // reminded and done. Prints the median time of building (and fitting) each
 // page around Wednesday 14 March 2007: the day, the month, the year, and the
 // tasks of the whole year.
+#include "BenchFileLoad.h"
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -31,12 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Fill(tVqxList &list, int count)
 {
@@ -77,7 +72,7 @@ template <class F> double MedianMs(int runs, F &&f)
         f();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return Median(times);
+    return bench::Median(times);
 }
 
 } // namespace

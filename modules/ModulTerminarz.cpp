@@ -8,6 +8,7 @@
 #include "core/Money.h"
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
+#include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "core/WorkingDays.h"
 #include "data/PartyItem.h"
@@ -220,16 +221,6 @@ private:
     TDateTime m_day = -1;
     QString m_text;
 };
-
-// Only the digits of a messenger number: all a link address carries.
-QString DigitsOf(const QString &text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
-}
 
 QLabel *NewLabel(QWidget *parent, const char *name, TAlign align)
 {
@@ -1118,7 +1109,8 @@ void TeModulTerminarz::BuildContacts()
                               row.SetCell(3, EscapeMarkup(d.Telefon) % QStringLiteral("<br>") %
                                                  EscapeMarkup(d.Komorka));
                               QString links = mail;
-                              const QString gg = DigitsOf(d.GG);
+                              // only the digits: all a link address carries
+                              const QString gg = DigitsOnly(d.GG);
                               if (!gg.isEmpty())
                                   links += QStringLiteral("<br><a href=\"GG:") % gg % QStringLiteral("\">") % gg %
                                            QStringLiteral("</a>");
@@ -1310,31 +1302,35 @@ tVqxObject *TeModulTerminarz::SelectedContact() { return GridSelectedObjectOrErr
 
 tVqxObject *TeModulTerminarz::SelectedDocument() { return GridSelectedObjectOrError(sgDokumenty); }
 
-void TeModulTerminarz::bDodajKontaktClick()
+// The contacts' and documents' commands: the list's right first, then the
+// editor (the list marked changed on OK) or the question before removing.
+void TeModulTerminarz::AddTo(tVqxList &list, std::unique_ptr<TVqxCommonObject> object)
 {
-    tVqxList &list = ContactsListOrError();
     RequireRight(&list, TRight::Add);
-    EditAndAdd(list, std::make_unique<tVqxItem>());
+    EditAndAdd(list, std::move(object));
     Refresh();
 }
 
-void TeModulTerminarz::bZmienKontaktClick()
+void TeModulTerminarz::EditIn(tVqxList &list, tVqxObject *object)
 {
-    auto *contact = dynamic_cast<TVqxCommonObject *>(SelectedContact());
-    RequireRight(&ContactsListOrError(), TRight::Edit);
-    if (contact && contact->Edytuj())
-        ContactsListOrError().MarkModified();
+    RequireRight(&list, TRight::Edit);
+    if (auto *common = dynamic_cast<TVqxCommonObject *>(object); common && common->Edytuj())
+        list.MarkModified();
     Refresh();
 }
 
-void TeModulTerminarz::bUsunKontaktClick()
+void TeModulTerminarz::RemoveFrom(tVqxList &list, tVqxObject *object)
 {
-    tVqxObject *contact = SelectedContact();
-    tVqxList &list = ContactsListOrError();
     RequireRight(&list, TRight::Delete);
-    ConfirmAndRemove(list, contact);
+    ConfirmAndRemove(list, object);
     Refresh();
 }
+
+void TeModulTerminarz::bDodajKontaktClick() { AddTo(ContactsListOrError(), std::make_unique<tVqxItem>()); }
+
+void TeModulTerminarz::bZmienKontaktClick() { EditIn(ContactsListOrError(), SelectedContact()); }
+
+void TeModulTerminarz::bUsunKontaktClick() { RemoveFrom(ContactsListOrError(), SelectedContact()); }
 
 void TeModulTerminarz::sgKontaktyClick()
 {
@@ -1374,31 +1370,11 @@ void TeModulTerminarz::sgDokumentyClick()
                         document->GetStr(1).toHtmlEscaped());
 }
 
-void TeModulTerminarz::bDokumentyNowyClick()
-{
-    tVqxList &list = DocumentsListOrError();
-    RequireRight(&list, TRight::Add);
-    EditAndAdd(list, std::make_unique<TDokument>());
-    Refresh();
-}
+void TeModulTerminarz::bDokumentyNowyClick() { AddTo(DocumentsListOrError(), std::make_unique<TDokument>()); }
 
-void TeModulTerminarz::bDokumentyEdycjaClick()
-{
-    auto *document = dynamic_cast<TVqxCommonObject *>(SelectedDocument());
-    RequireRight(&DocumentsListOrError(), TRight::Edit);
-    if (document && document->Edytuj())
-        DocumentsListOrError().MarkModified();
-    Refresh();
-}
+void TeModulTerminarz::bDokumentyEdycjaClick() { EditIn(DocumentsListOrError(), SelectedDocument()); }
 
-void TeModulTerminarz::bDokumentyUsunClick()
-{
-    tVqxObject *document = SelectedDocument();
-    tVqxList &list = DocumentsListOrError();
-    RequireRight(&list, TRight::Delete);
-    ConfirmAndRemove(list, document);
-    Refresh();
-}
+void TeModulTerminarz::bDokumentyUsunClick() { RemoveFrom(DocumentsListOrError(), SelectedDocument()); }
 
 void TeModulTerminarz::bDrukujWniosekClick()
 {

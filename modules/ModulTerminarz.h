@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QList>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -26,6 +27,8 @@ class TVqxImage;
 class TvqxClickableLabel;
 class TvqxPanel;
 class TvqxTabSet;
+class TVqxCommonObject;
+class tVqxList;
 class tVqxObject;
 
 // The pages of the notebook, in order.
@@ -163,6 +166,9 @@ private:
     // The selected object of the documents' or contacts' grid.
     tVqxObject *SelectedDocument();
     tVqxObject *SelectedContact();
+    void AddTo(tVqxList &list, std::unique_ptr<TVqxCommonObject> object);
+    void EditIn(tVqxList &list, tVqxObject *object);
+    void RemoveFrom(tVqxList &list, tVqxObject *object);
 
     const TCalendarCells *CellsOf(const TVqxGrid *grid) const;
     void ColourCalendar(TVqxGrid *grid);

@@ -3,7 +3,8 @@
 // files and starting programs.
 //
 // Safety: only "http", "https" and "mailto" addresses are handed to the
-// desktop; an address that names a program (".exe") or a local file is never
+// desktop, and besides them "tel:" and "gg:" followed by nothing but digits
+// (tapiRequestMakeCall, OpenMessenger); an address that names a program (".exe") or a local file is never
 // opened from OpenUrl. Local files are opened by ShellOpenFile, which is for
 // files the program itself wrote or ships (logs, manuals, exports) and refuses
 // programs. Programs are started with an argument list, never a shell string.

@@ -285,10 +285,19 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + EncodeTime(10, 0, 0), "Rozmowa");
     plan.SetStr(1, QStringLiteral("<i>X</i>"));
     plan.SetInt(4, 12);
+    auto *contact = new tVqxItem;
+    contact->Dane = Party("Adam Lis");
+    contact->Dane.GG = QStringLiteral("777");
+    ContactsList()->Add(contact);
     TRecordingLauncher launcher;
-    seam.ExpectForm(QStringLiteral("TeNotatka"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNotatka"), [this](TVqxForm &form) {
         auto &f = static_cast<TeNotatka &>(form);
         EXPECT_EQ(f.cbKto->currentText(), QStringLiteral("<i>X</i>"));
+        seam.ExpectPick(0, QString::fromUtf16(u"Wybierz osobę z bazy kontaktów"));
+        PressButton(form, QStringLiteral("bWstawPrywatne"));
+        EXPECT_EQ(f.cbKto->currentText(), QStringLiteral("Adam Lis"));
+        EXPECT_EQ(f.cbGdzie->text(), QStringLiteral("Warszawa, ul. Polna 1"));
+        EXPECT_EQ(f.eGG->text(), QStringLiteral("777"));
         EXPECT_GE(f.cbKto->findText(QStringLiteral("Moja Firma")), 0) << "the users' names are offered";
         EXPECT_GE(f.cbKto->findText(QStringLiteral("Beta S.A.")), 0) << "the contractors' names are offered";
         EXPECT_EQ(f.cbJakPowtarzac->currentIndex(), 0) << "a stored kind above 9 reads as 0";

@@ -809,7 +809,7 @@ void TeModulTerminarz::BuildDay()
     // wrapped labels docked at the top take the height their texts need
     for (QLabel *label : {lbTenDzien, lbImieniny, lbOpisDnia, lbOpisPodatkowy, lbDziwnyDzien}) {
         label->setVisible(!label->text().isEmpty());
-        label->setFixedHeight(label->heightForWidth(label->parentWidget()->width()));
+        label->setFixedHeight(std::max(0, label->heightForWidth(label->parentWidget()->width())));
     }
 
     int extra = 0;

@@ -8,6 +8,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
+#include "core/Exceptions.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
@@ -30,6 +31,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -404,6 +407,73 @@ TEST_F(TerminarzModul, TheToolbarButtonAndTheModuleTableOpenIt)
     EXPECT_TRUE(m->IsReady());
     ResetModuleHost();
     FreeModuleRegistry();
+}
+
+TEST_F(TerminarzModul, AddingChangingAndRemovingAskTheListsRightsFirst)
+{
+    Add(SchedulerFinance, QStringLiteral("Czynsz"), EncodeDate(2007, 3, 11), Money::FromInteger(-800));
+    Add(SchedulerPlan, QStringLiteral("Plan"), EncodeDate(2007, 3, 11) + 0.5);
+    auto *contact = new tVqxItem;
+    contact->Dane.Nazwisko = QStringLiteral("Lis");
+    ContactsList()->Add(contact);
+    auto *document = new TDokument;
+    document->SetStr(0, QStringLiteral("Wniosek"));
+    DocumentsList()->Add(document);
+    for (tVqxList *list : {SchedulerList(), ContactsList(), DocumentsList()}) {
+        list->Permissions = std::make_unique<tVqxList>(list);
+        auto *entry = new TVqxUprawnienie();
+        entry->Login = QStringLiteral("gosc");
+        entry->Haslo = QStringLiteral("tajne");
+        entry->SetLevel(1);
+        list->Permissions->Add(entry);
+    }
+    TeModulTerminarz m;
+    Show(m);
+    // Each command stops at the login, before its dialog or question.
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"new plan", [&] { m.DodajPlanClick(); }},
+        {"change on the day", [&] {
+             m.sgDzis->SetCurrentCell(1, 3);
+             m.bZmienDzisClick();
+         }},
+        {"delete on the day", [&] {
+             m.sgDzis->SetCurrentCell(1, 3);
+             m.bUsunDzisClick();
+         }},
+        {"delete a financial entry", [&] {
+             m.ShowPage(tpFinanse);
+             m.sgFinanse->SetCurrentCell(1, 5);
+             m.bUsunFinanseClick();
+         }},
+        {"new contact", [&] { m.bDodajKontaktClick(); }},
+        {"change a contact", [&] {
+             m.ShowPage(tpKontakty);
+             m.sgKontakty->SetCurrentCell(1, 1);
+             m.bZmienKontaktClick();
+         }},
+        {"delete a contact", [&] {
+             m.ShowPage(tpKontakty);
+             m.sgKontakty->SetCurrentCell(1, 1);
+             m.bUsunKontaktClick();
+         }},
+        {"new document", [&] { m.bDokumentyNowyClick(); }},
+        {"delete a document", [&] {
+             m.ShowPage(tpDokumenty);
+             m.sgDokumenty->SetCurrentCell(1, 1);
+             m.bDokumentyUsunClick();
+         }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        m.ShowPage(tpDzien);
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; },
+                            QStringLiteral("Logowanie"));
+        EXPECT_THROW(command(), EVqxIntBreak);
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    EXPECT_EQ(SchedulerList()->Count(), 2);
+    EXPECT_EQ(ContactsList()->Count(), 1);
+    EXPECT_EQ(DocumentsList()->Count(), 1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
+#include "modules/ModulTerminarz.h"
 #include "modules/ModulTester.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/OpcjeOdtwarzacza.h"
@@ -36,4 +37,5 @@ void RegisterModulesParts()
     RegisterModulDokumenty();
     RegisterAbonament();
     RegisterScheduler();
+    RegisterModulTerminarz();
 }

@@ -53,6 +53,7 @@ QSpinBox *spin(QWidget *parent, const char *name, int low, int high)
 {
     auto *edit = named(new QSpinBox(parent), name);
     edit->setRange(low, high);
+    edit->setMaximumWidth(110);
     return edit;
 }
 
@@ -182,6 +183,7 @@ TeNowyAbonament::TeNowyAbonament(TAbonament *subscription, QWidget *parent)
     eNastepnaOkresOd = named(new TvqxDateEdit(nastepna), "eNastepnaOkresOd");
     eNastepnaOkresDo = named(new TvqxDateEdit(nastepna), "eNastepnaOkresDo");
     Label8 = named(new TvqxClickableLabel(nastepna), "Label8");
+    Label8->SetHtmlAware(true);
     Label8->SetCaption(QStringLiteral(u"<u>Wstaw standardowe daty</u>"));
     Label8->SetOnClick([this] { GuardedCall([this] { Label8Click(); }); });
     nLayout->addWidget(new QLabel(QStringLiteral("Data faktury:"), nastepna), 0, 0);

@@ -1,70 +1,76 @@
-// The subscriptions module at size. Prints, one figure a line: module 201
-// refreshed over 10,000 subscriptions of 3 service lines each (half of them
-// due), with the "to invoice" filter and with all shown (medians).
-#include "BenchFileLoad.h"
+// Subscriptions at size. Prints, one figure a line (medians of a few runs):
+//   - 1,000 due subscriptions of 3 lines invoiced into an invoices list of
+//     100,000 documents, without printing or mail, the final save left out
+//     (target: under 2 s);
+//   - the "to invoice" selection over 10,000 subscriptions of 3 lines.
+#include "BenchDocumentLists.h"
+#include "BenchParties.h"
 #include "core/Dates.h"
-#include "core/Options.h"
-#include "core/Settings.h"
-#include "data/DataLayerStartup.h"
-#include "data/GenericItems.h"
-#include "data/PartyItem.h"
-#include "data/SmallRows.h"
 #include "data/VqxList.h"
-#include "documents/DocumentLists.h"
 #include "documents/TowaryItem.h"
 #include "modules/Abonament.h"
-#include "modules/ModulAbonamenty.h"
 #include "platform/Clock.h"
-#include "ui/VqxGrid.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
-using bench::Median;
-using bench::Seconds;
 using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 TAbonament *NewSubscription(std::mt19937 &rng, int number)
 {
     auto *a = new TAbonament;
     a->SetBool(1, true);
+    a->SetBStr(abon::sNazwa, QStringLiteral("Abonament %1").arg(number));
+    a->SetBStr(abon::sLokalizacja, QStringLiteral("Warszawa"));
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;
-    a->SetBStr(abon::sNazwa, QStringLiteral(u"Abonament internetowy %1").arg(number));
-    a->SetBStr(abon::sLokalizacja, QStringLiteral("Warszawa"));
-    a->SetBStr(abon::sNumerUmowy, QStringLiteral("U/%1/2006").arg(number));
-    a->SetBStr(abon::sFormaPlatnosci, QStringLiteral("przelew"));
-    a->SetBInt(abon::iIleMcy, 1 + number % 3);
-    a->SetBBool(abon::bPelnyBiezacy, true);
-    // Half started last year (due now), half start next month.
-    a->SetBDate(abon::dStart, number % 2 ? EncodeDate(2006, 1 + number % 12, 1) : EncodeDate(2007, 7, 1));
-    a->SetBDate(abon::dUmowa, EncodeDate(2006, 1, 1));
-    a->SetBBool(abon::bAktywny, number % 10 != 0);
-    for (int k = 0; k < 3; ++k) {
+    for (int l = 0; l < 3; ++l) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(k + 1));
-        line->SetStr(3, QStringLiteral("szt."));
-        line->SetCurr(0, Money::FromInteger(20 + int(rng() % 100)));
+        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(l));
+        line->SetCurr(0, Money::FromInteger(10 + int(rng() % 90)));
         line->SetCurr(1, Money::FromInteger(22));
-        line->SetCurr(2, Money::FromInteger(1 + k));
-        line->SetBool(0, true);
+        line->SetCurr(2, Money::FromInteger(1 + l));
         a->Pozycje().AddRaw(line);
     }
-    const TAbonamentOkres next = a->GetNextPeriod();
-    a->SetBDate(abon::dNastepna, next.Next);
-    a->SetBDate(abon::dNastepnaZa, next.For);
-    a->SetBDate(abon::dOkresOd, next.From);
-    a->SetBDate(abon::dOkresDo, next.To);
-    a->SetBBool(abon::bOkresPoliczony, true);
+    a->SetTryb(TBillingMode::FullCurrentMonths);
+    a->SetBDate(abon::dStart, EncodeDate(2007, 1, 1));
+    const TAbonamentOkres p = a->GetNextPeriod();
+    a->SetBDate(abon::dNastepna, p.Next);
+    a->SetBDate(abon::dNastepnaZa, p.For);
+    a->SetBDate(abon::dOkresOd, p.From);
+    a->SetBDate(abon::dOkresDo, p.To);
     return a;
+}
+
+void FillInvoices(tVqxList &invoices, int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        auto *f = new TFaktura;
+        f->SetStr(0, QStringLiteral("FV/%1/2006").arg(i));
+        f->SetBool(0, true);
+        f->SetDate(0, EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        TPozycjaFields line;
+        line.Name = QStringLiteral(u"Usługa");
+        line.Quantity = Money::FromInteger(1);
+        line.Price = Money::FromInteger(100);
+        line.VatRate = Money::FromInteger(22);
+        f->AddPozycja(line);
+        invoices.AddRaw(f);
+    }
 }
 
 } // namespace
@@ -75,44 +81,55 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ResetOpcjeToDefaults();
-    RegisterListClasses();
-    RegisterGenericClasses();
-    RegisterPartyItemClass();
-    RegisterSmallRowClasses();
-    RegisterDocumentClasses();
-    RegisterAbonamentClasses();
-    SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(9, 0)));
-    QTemporaryDir dir;
-    CurrentIdentityName = QStringLiteral("Firma");
-    CurrentIdentityFolder = dir.path() + QStringLiteral("/Firma/");
-    QDir().mkpath(CurrentIdentityFolder);
-    StartDocumentLists();
+    TBenchDocumentLists lists;
     StartSubscriptions();
+    SetFixedClock(QDateTime(QDate(2007, 1, 31), QTime(9, 0)));
+    auto firm = std::make_unique<tVqxItem>();
+    firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+    UsersList()->Add(firm.get());
+    UsersList()->SetCurrent(firm.release());
     std::mt19937 rng(43);
-    tVqxList &list = *SubscriptionsList();
-    list.Count();
-    for (int i = 0; i < 10000; ++i)
-        list.AddRaw(NewSubscription(rng, i));
-    {
-        TeModulAbonamenty module;
-        module.resize(1200, 700);
-        module.show();
-        const auto measure = [&](QRadioButton *filter, const char *what) {
-            filter->setChecked(true);
-            std::vector<double> fills;
-            for (int i = 0; i < 10; ++i) {
-                const auto start = Clock::now();
-                module.RefreshList();
-                fills.push_back(Seconds(start));
-            }
-            std::printf("module 201 fill, 10,000 subscriptions x 3 lines, %s: %.1f ms (median), %d rows\n", what,
-                        Median(fills) * 1000, module.sg->RowCount() - 2);
-        };
-        measure(module.rbDoFakturowania, "\"to invoice\"");
-        measure(module.rbWszystkie, "all");
+
+    tVqxList &invoices = *InvoicesList();
+    invoices.Count();
+    std::vector<double> runs;
+    for (int run = 0; run < 3; ++run) {
+        invoices.FreeItems();
+        FillInvoices(invoices, 100000);
+        Opcje().NumerFa.Numer = 0;
+        tVqxList &subscriptions = *SubscriptionsList();
+        subscriptions.FreeItems();
+        QList<TAbonament *> due;
+        for (int i = 0; i < 1000; ++i) {
+            TAbonament *a = NewSubscription(rng, i);
+            subscriptions.AddRaw(a);
+            due << a;
+        }
+        const auto start = Clock::now();
+        const QList<TFaktura *> made = InvoiceEach(due, false, false);
+        runs.push_back(Seconds(start));
+        if (made.size() != 1000)
+            std::printf("only %lld invoices made\n", static_cast<long long>(made.size()));
     }
-    list.ClearQuiet();
+    std::printf("invoice 1,000 due subscriptions into 100,000 invoices: %.0f ms (median of 3; target < 2000 ms)\n",
+                Median(runs) * 1000);
+
+    tVqxList &subscriptions = *SubscriptionsList();
+    subscriptions.FreeItems();
+    for (int i = 0; i < 10000; ++i)
+        subscriptions.AddRaw(NewSubscription(rng, i));
+    auto target = tVqxList::CreateWorkList();
+    TSubscriptionFilter filter;
+    filter.ToInvoice = true;
+    std::vector<double> selects;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        SelectSubscriptions(*target, filter);
+        selects.push_back(Seconds(start));
+    }
+    std::printf("select the due ones of 10,000 subscriptions of 3 lines: %.0f ms (median of 5)\n",
+                Median(selects) * 1000);
+    target->ClearQuiet();
     FreeSubscriptions();
-    FreeDocumentLists();
     return 0;
 }

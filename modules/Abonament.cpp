@@ -179,7 +179,8 @@ void ConfirmConversion()
     if (list)
         list->Unloaded = 1;
     FatalHalt(QStringLiteral("Bez konwersji nie jest możliwa dalsza praca."));
-    RaiseUserAbort();
+    // The silent stop: the read ends without asking to keep what was read.
+    throw EVqxIntBreak();
 }
 
 // Every subscription of the list in order (the file read first).
@@ -239,6 +240,8 @@ QString ExceptionText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        return e.Message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -344,7 +347,7 @@ void TAbonament::LoadFromStream(tVqxStream &stream)
         m_pozycje->LoadFromStream(stream);
     } else {
         if (conversionRefused())
-            RaiseUserAbort();
+            throw EVqxIntBreak();
         if (SubscriptionConversionCount() == 0)
             ConfirmConversion();
         SetBool(1, true);
@@ -842,12 +845,26 @@ QList<TFaktura *> InvoiceEach(const QList<TAbonament *> &subscriptions, bool sto
     return made;
 }
 
-int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print)
+namespace {
+
+// The selection of a run and the question; 0 when the user declined. None
+// selected stops with "Nie było nic do fakturowania!".
+qsizetype SelectForRun(tVqxList &target, const QString &service, const QString &buyer, bool due)
 {
-    const qsizetype count = SelectSubscriptions(target, RunFilter(service, buyer, true));
+    const qsizetype count = SelectSubscriptions(target, RunFilter(service, buyer, due));
     if (count == 0)
         RaiseError(QStringLiteral("Nie było nic do fakturowania!"));
-    if (!UiHooks().MessageDialog(FoundText(u"Znalazłem %d %s do fakturowania na teraz.", count)))
+    const char16_t *format = due ? u"Znalazłem %d %s do fakturowania na teraz."
+                                 : u"Znalazłem %d %s do fakturowania w przyszłości.";
+    return UiHooks().MessageDialog(FoundText(format, count)) ? count : 0;
+}
+
+} // namespace
+
+int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer, bool print)
+{
+    const qsizetype count = SelectForRun(target, service, buyer, true);
+    if (count == 0)
         return 0;
     const TDateTime start = Now();
     QList<TFaktura *> made;
@@ -878,10 +895,7 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
 
 int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &buyer, bool print)
 {
-    const qsizetype count = SelectSubscriptions(target, RunFilter(service, buyer, false));
-    if (count == 0)
-        RaiseError(QStringLiteral("Nie było nic do fakturowania!"));
-    if (!UiHooks().MessageDialog(FoundText(u"Znalazłem %d %s do fakturowania w przyszłości.", count)))
+    if (SelectForRun(target, service, buyer, false) == 0)
         return 0;
     qsizetype made = 0;
     {

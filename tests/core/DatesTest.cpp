@@ -191,3 +191,25 @@ TEST(Dates, NextBillingPeriodKeepsInsideTheService)
     EXPECT_EQ(p.NextInvoice, D(2007, 1, 10));
     EXPECT_EQ(p.End, D(2007, 2, 9));
 }
+
+TEST(Dates, AFullPreviousMonthIsBilledOnceItIsOver)
+{
+    ScopedFixedClock clock(2007, 1, 31);
+    // Started 1 January, invoices on the 31st: January is not billed on 31
+    // January (still running) but on the invoicing day a month on.
+    TBillingPeriod p = NextBillingPeriod(31, 1, 0, D(2007, 1, 1), 0, TBillingMode::FullPreviousMonths);
+    EXPECT_EQ(p.Start, D(2007, 1, 1));
+    EXPECT_EQ(p.End, D(2007, 1, 31));
+    EXPECT_EQ(p.NextInvoice, D(2007, 2, 28));
+    // Once that invoice is out, February follows; January never again.
+    p = NextBillingPeriod(31, 1, D(2007, 2, 28), D(2007, 1, 1), 0, TBillingMode::FullPreviousMonths);
+    EXPECT_EQ(p.Start, D(2007, 2, 1));
+    EXPECT_EQ(p.End, D(2007, 2, 28));
+    EXPECT_EQ(p.NextInvoice, D(2007, 3, 31));
+    // A period moved on keeps whole months: December ends on the 31st.
+    ScopedFixedClock december(2006, 12, 20);
+    p = NextBillingPeriod(30, 1, 0, D(2006, 12, 5), 0, TBillingMode::FullPreviousMonths);
+    EXPECT_EQ(p.Start, D(2006, 12, 5));
+    EXPECT_EQ(p.End, D(2006, 12, 31));
+    EXPECT_EQ(p.NextInvoice, D(2007, 1, 30));
+}

@@ -19,10 +19,15 @@
 #include "payments/Przelewy.h"
 #include "platform/Clock.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrinterDialog.h"
+#include "printing/PrintingStartup.h"
 #include "ui/ColorButton.h"
 #include "ui/HtmlListBox.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSpinBox>
 #include <QPrinter>
 
 using namespace abon;
@@ -261,7 +266,9 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     Add("B", {{"1", "20"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     TAbonament &empty = Add("C", {}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     Add("D", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    Add("Przyszly", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 2, 1));
+    TAbonament &later = Add("Przyszly", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
+    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    Plan(later);
 
     TClockMovingHooks ui;
     ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 4 abonamenty do fakturowania na teraz."));
@@ -276,12 +283,14 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_EQ(Invoice(2).GetStr(0), QStringLiteral("Faktura/3/2007"));
 
-    // The future one, once.
-    ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 1 abonament do fakturowania w przyszłości."));
+    // Every future one once: the three just invoiced and the one ahead.
+    ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 4 abonamenty do fakturowania w przyszłości."));
     ui.ExpectMessage(true, QStringLiteral(u"Zakończyłem fakturowanie."));
-    EXPECT_EQ(InvoiceAllFuture(*target, QString(), QString(), false), 1);
-    EXPECT_EQ(InvoiceCount(), 4);
-    EXPECT_EQ(Invoice(3).GetStr(7), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
+    EXPECT_EQ(InvoiceAllFuture(*target, QString(), QString(), false), 4);
+    EXPECT_EQ(InvoiceCount(), 7);
+    EXPECT_EQ(Invoice(6).GetStr(7), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
+    EXPECT_EQ(later.GetBDate(dNastepna), D(2007, 3, 31));
+    EXPECT_FALSE(InvoicesList()->Locked);
 }
 
 TEST_F(Abonamenty, AFailureAfterTheAddLeavesTheSubscriptionRecordedAndNotDue)
@@ -417,19 +426,23 @@ TEST_F(Abonamenty, TwelvePaymentFormsAreDatedByThePeriodAndNeverStored)
     EXPECT_EQ(printed.at(0).Recipient, QStringLiteral("Moja Firma"));
     EXPECT_EQ(PrzelewyList() ? PrzelewyList()->Count() : 0, transfers);
 
-    // The contract: two copies of the subscription's template.
-    int copies = 0;
-    Services().PrintMarkup.Register([this, &copies](tVqxObject *, const QString &title, const QString &markup) {
-        Printed.append({title, markup});
-        copies = CurrentPrinter().copyCount();
-        return true;
-    });
+    // The contract: two copies of the subscription's template, to "Plik PDF".
+    RegisterPrintingParts();
     InstallProgramTemplates();
+    const QString pdf = m_home.Root() + QStringLiteral("umowa.pdf");
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        EXPECT_EQ(static_cast<TeVqxPrinterDialog &>(form).ceKopie->value(), 2);
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
     ASSERT_TRUE(a.PrintContract());
-    ASSERT_EQ(Printed.size(), 1);
-    EXPECT_EQ(copies, 2);
-    EXPECT_EQ(Printed.at(0).Title, QStringLiteral("Kwartalny"));
-    EXPECT_TRUE(Printed.at(0).Markup.contains(QStringLiteral(u"<b>3 miesiące</b>"))) << Printed.at(0).Markup.toStdString();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    ASSERT_FALSE(LastPrintoutPages().empty());
+    const QString text = PageTexts(*LastPrintoutPages().at(0)).join(u' ');
+    EXPECT_TRUE(text.contains(QStringLiteral(u"3 miesiące"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kwartalny"))) << text.toStdString();
     QStringList fields;
     a.FillStdPola(fields);
     EXPECT_TRUE(fields.contains(QStringLiteral(u"FAKTURA-COILEMCY=3 miesiące")));
@@ -479,6 +492,7 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
         ContractorsList()->Add(item);
     }
     TScriptedDialogSeam seam;
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla grupy kontrahentów?"));
     seam.ExpectForm(QStringLiteral("TeWybierzKontrahentow"), [](TVqxForm &form) {
         auto &f = static_cast<TeWybierzKontrahentow &>(form);
         for (int i = 0; i < f.SourceList->Count(); ++i)
@@ -486,10 +500,9 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
         f.IncludeBtnClick();
         PressButton(form, QStringLiteral("OKBtn"));
     });
-    m_ui.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla grupy kontrahentów?"));
-    m_ui.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla tego kontrahenta?"));
-    m_ui.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla tego kontrahenta?"));
-    m_ui.ExpectMessage(true, QStringLiteral(u"Wprowadziłem 2 nowych abonamentów."));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla tego kontrahenta?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wprowadzić taki abonament dla tego kontrahenta?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Wprowadziłem 2 nowych abonamentów."));
     EXPECT_EQ(NewSubscriptionsForGroup(wzor), 2);
     EXPECT_TRUE(seam.AllAnswered());
     ASSERT_EQ(SubscriptionsList()->Count(), 3);

@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QStringBuilder>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,6 +55,33 @@ constexpr int kLastInvoiceColumn = 8;
 QString Escaped(const QString &text) { return EscapeMarkup(text); }
 
 QString Title() { return QStringLiteral("Abonamenty"); }
+
+// The file an export of the subscribers goes to; empty when cancelled.
+QString AskExportFile(const QString &defaultName, const QString &filter)
+{
+    return UiHooks().AskSaveFileName(QStringLiteral("Gdzie zapisać?"), DesktopFolder() + defaultName, filter);
+}
+
+// Every subscription's contractor as a party item, with the subscription's
+// own account as the item's string 7.
+std::vector<std::unique_ptr<tVqxItem>> Subscribers()
+{
+    tVqxList &list = SubscriptionsListOrError();
+    std::vector<std::unique_ptr<tVqxItem>> parties;
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *a = dynamic_cast<TAbonament *>(list.RawItem(i));
+        if (!a)
+            continue;
+        UiHooks().ShowProgress(int(i), int(count), a->Dane.Nazwa);
+        auto party = std::make_unique<tVqxItem>();
+        party->Dane = a->Dane;
+        party->SetStr(7, a->GetBStr(abon::sKonto));
+        parties.push_back(std::move(party));
+    }
+    UiHooks().ClearProgress();
+    return parties;
+}
 QString Subtitle() { return QStringLiteral("Abonamenty na ") % FormatDateFull(Today()); }
 
 } // namespace
@@ -407,9 +435,7 @@ void TeModulAbonamenty::Fakturujwszystkonaprzyszo1raz1Click()
 
 void TeModulAbonamenty::Wprowadidentycznyabonamentdlawybranychkontrahentw1Click()
 {
-    TAbonament *a = SelectedAbonament();
-    RequireRight(&SubscriptionsListOrError(), TRight::Add);
-    NewSubscriptionsForGroup(*a);
+    NewSubscriptionsForGroup(*SelectedAbonament());
     RefreshList();
 }
 
@@ -442,50 +468,29 @@ void TeModulAbonamenty::PosortujwgIDklienta1Click() { Sort(int(TSubscriptionSort
 
 void TeModulAbonamenty::Eksportuj1Click()
 {
-    tVqxList &list = SubscriptionsListOrError();
-    const QString fileName = UiHooks().AskSaveFileName(QStringLiteral("Gdzie zapisać?"),
-                                                       DesktopFolder() + QStringLiteral("kontrahenci.dat"),
-                                                       QStringLiteral("Pliki danych DAT|*.dat|Inne pliki|*.*"));
+    const QString fileName =
+        AskExportFile(QStringLiteral("kontrahenci.dat"), QStringLiteral("Pliki danych DAT|*.dat|Inne pliki|*.*"));
     if (fileName.isEmpty())
         return;
     // The work list only refers to the party items; they live here until
     // the file is written.
-    std::vector<std::unique_ptr<tVqxItem>> parties;
+    const std::vector<std::unique_ptr<tVqxItem>> parties = Subscribers();
     std::unique_ptr<tVqxList> work = tVqxList::CreateWorkList();
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        auto *a = dynamic_cast<TAbonament *>(list.RawItem(i));
-        if (!a)
-            continue;
-        UiHooks().ShowProgress(int(i), int(count), a->Dane.Nazwa);
-        auto party = std::make_unique<tVqxItem>();
-        party->Dane = a->Dane;
-        party->SetStr(7, a->GetBStr(abon::sKonto));
+    for (const auto &party : parties)
         work->AddRaw(party.get());
-        parties.push_back(std::move(party));
-    }
-    UiHooks().ClearProgress();
     work->SaveToFile(fileName, false);
     work->ClearQuiet();
 }
 
 void TeModulAbonamenty::doplikutekstowego1Click()
 {
-    tVqxList &list = SubscriptionsListOrError();
-    const QString fileName = UiHooks().AskSaveFileName(QStringLiteral("Gdzie zapisać?"),
-                                                       DesktopFolder() + QStringLiteral("abonenci.txt"),
-                                                       QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
+    const QString fileName =
+        AskExportFile(QStringLiteral("abonenci.txt"), QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
     if (fileName.isEmpty())
         return;
     QStringList rows;
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i)
-        if (auto *a = dynamic_cast<TAbonament *>(list.RawItem(i))) {
-            tVqxItem party;
-            party.Dane = a->Dane;
-            party.SetStr(7, a->GetBStr(abon::sKonto));
-            rows.append(GetTextRow(party));
-        }
+    for (const auto &party : Subscribers())
+        rows.append(GetTextRow(*party));
     SaveTextFile(fileName, rows.join(kCrLf));
 }
 

@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
+#include "core/UiHooks.h"
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/TextLists.h"
@@ -64,6 +65,9 @@ int GoodsKind() { return Opcje().TylkoRachunki ? 23 : 0; }
 // The goods panel's columns and goods filter, as the invoice dialog's.
 constexpr quint16 kGoodsColumns = 0x05FF;
 constexpr int kGoodsFilter = 5;
+
+// The dictionary of the texts after an invoice's lines.
+const QString kDopiskiList = QStringLiteral("Faktury-TekstyPo.dat");
 
 } // namespace
 
@@ -220,7 +224,11 @@ TeNowyAbonament::TeNowyAbonament(TAbonament *subscription, QWidget *parent)
     wLayout->addWidget(new QLabel(QStringLiteral("Uwagi:"), uwagi));
     mUwagi = named(new QPlainTextEdit(uwagi), "mUwagi");
     wLayout->addWidget(mUwagi, 1);
-    wLayout->addWidget(new QLabel(QStringLiteral(u"Tekst na fakturze po pozycjach:"), uwagi));
+    bPoprzedniDopisek = named(new TvqxClickableLabel(uwagi), "bPoprzedniDopisek");
+    bPoprzedniDopisek->SetHtmlAware(true);
+    bPoprzedniDopisek->SetCaption(QStringLiteral(u"<u>Tekst na fakturze po pozycjach</u> (poprzedni…)"));
+    bPoprzedniDopisek->SetOnClick([this] { GuardedCall([this] { bPoprzedniDopisekClick(); }); });
+    wLayout->addWidget(bPoprzedniDopisek);
     mDopisek = named(new QPlainTextEdit(uwagi), "mDopisek");
     wLayout->addWidget(mDopisek, 1);
 
@@ -297,6 +305,17 @@ void TeNowyAbonament::showEvent(QShowEvent *event)
 void TeNowyAbonament::ceChange()
 {
     PanelTowarySetOptions(0, 0, cbCenyBrutto->isChecked(), cbKwotyBruttoDlaKazdejPozycji->isChecked(), false);
+}
+
+void TeNowyAbonament::bPoprzedniDopisekClick()
+{
+    const QStringList texts = TextListEntriesOf(kDopiskiList);
+    if (texts.isEmpty())
+        return;
+    const int chosen = UiHooks().PickFromList(texts, QStringLiteral(u"Wybierz tekst:"),
+                                              QStringLiteral(u"Tekst po pozycjach"), 0);
+    if (chosen >= 0)
+        mDopisek->setPlainText(texts.at(chosen));
 }
 
 void TeNowyAbonament::eInneKontoChange() { MarkCheckedEdit(eInneKonto, IsValidBankAccount); }
@@ -412,7 +431,12 @@ void TeNowyAbonament::nOKClick()
     a.SetBDate(abon::dNastepnaZa, saleDate);
     a.SetBBool(abon::bOkresPoliczony, true);
     a.Changed();
-    // The typed names, locations and forms of payment are offered next time.
+    // The typed names, locations, forms of payment and one-line texts after
+    // the lines are offered next time.
+    const QString dopisek = mDopisek->toPlainText().trimmed();
+    if (!dopisek.isEmpty() && !dopisek.contains(u'\n'))
+        if (TVqxStringList *texts = FindRegisteredStringList(kDopiskiList))
+            texts->Add(dopisek);
     for (auto [combo, list] : {std::pair{eNazwa, u"Abonamenty-Nazwy.dat"},
                                std::pair{eLokalizacja, u"Abonamenty-Lokalizacje.dat"},
                                std::pair{eFormaPlatnosci, u"Formy platnosci.dat"}})

@@ -36,6 +36,8 @@ public:
     void pKontrahentClick();
     void eDzienFakturowaniaChange();
     void Label8Click();
+    // One of the remembered texts after the lines into mDopisek.
+    void bPoprzedniDopisekClick();
     void nOKClick();
 
     TvqxPanel *pKontrahent, *pTowary;
@@ -50,7 +52,7 @@ public:
     QRadioButton *rbPelnyPoprzedniMiesiac, *rbPoprzedniOkres, *rbPelnyBiezacyMiesiac, *rbNastepnyOkres,
         *rbPelnyNastepnyMiesiac;
     QLabel *lbKiedyFaktura, *bUwagaRachunki;
-    TvqxClickableLabel *Label8;
+    TvqxClickableLabel *Label8, *bPoprzedniDopisek;
     QLineEdit *eOstatniaFaktura;
     TvqxCurrencyEdit *eOstatniaKwota;
     TvqxDateEdit *eDataOstatniejFaktury, *eOstatniaFakturaZa, *eNastepnaKiedy, *eNastepnaOkresOd, *eNastepnaOkresDo,

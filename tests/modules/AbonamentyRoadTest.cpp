@@ -11,6 +11,7 @@
 #include "support/ErrorText.h"
 
 #include "contacts/ContactsParts.h"
+#include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
 #include "core/TextMarkup.h"
 #include "data/DataLists.h"
@@ -37,6 +38,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -153,6 +155,7 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
         f.panel->SetDane(Buyer("Klient Sieciowy"));
         f.eNazwa->setCurrentText(QStringLiteral("Abonament internetowy"));
         f.eLokalizacja->setCurrentText(QStringLiteral("Warszawa"));
+        f.mDopisek->setPlainText(QStringLiteral(u"Dziękujemy za terminową płatność."));
         TypeGoodsLine(f, 1, QStringLiteral(u"Dostęp do internetu"), QStringLiteral("2"), QStringLiteral("szt."),
                       QStringLiteral("50,00"));
         // The preview follows every period input.
@@ -219,6 +222,7 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
         const TCustomFaktura &d = *invoice();
         EXPECT_EQ(d.GetStr(0), QStringLiteral("Faktura/1/2007"));
         EXPECT_EQ(d.GetStr(7), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
+        EXPECT_EQ(d.GetStr(3), QStringLiteral(u"Dziękujemy za terminową płatność."));
         EXPECT_EQ(d.GetDate(0), EncodeDate(2007, 1, 31));
         EXPECT_EQ(d.GetDate(1), EncodeDate(2007, 1, 31));
         EXPECT_EQ(d.GetDate(2), EncodeDate(2007, 2, 14));
@@ -335,6 +339,24 @@ TEST_F(AbonamentyRoad, TheModulesFiltersSortingMovingAndErrors)
     module.bWdolClick();
     module.RefreshList();
     EXPECT_EQ(names(), QStringLiteral("Hosting,Serwis,Domena"));
+
+    // The subscribers exported: their parties as a data file and as text rows.
+    const QString data = m_home.Root() + QStringLiteral("kontrahenci.dat");
+    const QString text = m_home.Root() + QStringLiteral("abonenci.txt");
+    seam.ExpectSaveFile(data, QStringLiteral("Gdzie zapisać?")).ExpectSaveFile(text, QStringLiteral("Gdzie zapisać?"));
+    module.Eksportuj1Click();
+    module.doplikutekstowego1Click();
+    ASSERT_TRUE(seam.AllAnswered());
+    {
+        std::unique_ptr<tVqxList> parties = tVqxList::CreateWorkList();
+        ASSERT_TRUE(parties->LoadFromFile(data, false));
+        ASSERT_EQ(parties->Count(), 3);
+        EXPECT_EQ(dynamic_cast<tVqxItem *>(parties->GetItem(0))->Dane.Nazwa, QStringLiteral("Beta"));
+        parties->FreeItems();
+    }
+    const QString rows = DecodeCp1250(TTempProgramFolder::ReadFile(text));
+    EXPECT_EQ(rows.count(QStringLiteral("\r\n")), 3);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Gamma")));
 
     // The details panel goes with its box.
     module.sg->SetCurrentCell(1, 2);

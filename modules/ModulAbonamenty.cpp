@@ -404,12 +404,14 @@ void TeModulAbonamenty::bWdolClick() { Move(false); }
 void TeModulAbonamenty::bWystawFaktureClick()
 {
     TAbonament *a = SelectedAbonament();
+    RequireAddRight(InvoicesList());
     a->Invoice(true, true, cbDrukuj->isChecked());
     RefreshList();
 }
 
 void TeModulAbonamenty::bFakturujWszystkoClick()
 {
+    RequireAddRight(InvoicesList());
     // The grid shows what was selected, whatever the run gives.
     rbDoFakturowania->setChecked(true);
     try {
@@ -423,6 +425,7 @@ void TeModulAbonamenty::bFakturujWszystkoClick()
 
 void TeModulAbonamenty::Fakturujwszystkonaprzyszo1raz1Click()
 {
+    RequireAddRight(InvoicesList());
     try {
         InvoiceAllFuture(*m_selection, eUsluga->text().trimmed(), eNabywca->text().trimmed(),
                          cbDrukuj->isChecked());

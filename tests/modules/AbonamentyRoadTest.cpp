@@ -323,6 +323,15 @@ TEST_F(AbonamentyRoad, TheModulesFiltersSortingMovingAndErrors)
     module.eNabywca->clear();
     module.RefreshList();
 
+    // Nothing is due on 31-01-2007: the run says so, issues nothing and
+    // leaves the "to invoice" view shown.
+    EXPECT_EQ(ErrorTextOf([&] { module.bFakturujWszystkoClick(); }),
+              QStringLiteral(u"Nie było nic do fakturowania!"));
+    EXPECT_EQ(InvoicesList()->Count(), 0);
+    EXPECT_TRUE(module.rbDoFakturowania->isChecked());
+    EXPECT_TRUE(Plain(module.sg->Cell(1, 1)).isEmpty());
+    module.rbWszystkie->setChecked(true);
+
     // The payment and invoice columns follow their box.
     module.cbFaktura->setChecked(false);
     EXPECT_TRUE(module.sg->IsHiddenColumn(8));

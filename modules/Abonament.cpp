@@ -268,7 +268,13 @@ bool IsUserAbort(const std::exception_ptr &error)
 class TRunNumbering {
 public:
     TRunNumbering() : m_previous(current()) { current() = this; }
-    ~TRunNumbering() { current() = m_previous; }
+    // The counters are written once, when the run ends.
+    ~TRunNumbering()
+    {
+        current() = m_previous;
+        if (m_optionsChanged)
+            GuardedCall([] { SaveOptions(); });
+    }
     TRunNumbering(const TRunNumbering &) = delete;
     TRunNumbering &operator=(const TRunNumbering &) = delete;
 
@@ -299,6 +305,13 @@ public:
         m_taken.insert(text.toLower());
     }
 
+    // The counter of the pattern used; the options are saved at the end.
+    void Store(TNumerFaktury &pattern, int number)
+    {
+        pattern.Numer = number;
+        m_optionsChanged = true;
+    }
+
 private:
     static TRunNumbering *&current()
     {
@@ -308,6 +321,7 @@ private:
     TRunNumbering *m_previous;
     TNumerFaktury m_pattern;
     bool m_primed = false;
+    bool m_optionsChanged = false;
     QSet<QString> m_taken;
 };
 
@@ -611,6 +625,10 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     // failure is shown, so a subscription is never left due for an invoice
     // it already has.
     GuardedCall([&pattern, number] {
+        if (TRunNumbering *run = TRunNumbering::Active()) {
+            run->Store(pattern, number);
+            return;
+        }
         pattern.Numer = number;
         SaveOptions();
     });

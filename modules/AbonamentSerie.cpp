@@ -16,6 +16,7 @@
 #include "printing/PrintEngine.h"
 #include "shell/Permissions.h"
 #include "ui/InputBoxes.h"
+#include "ui/SlotGuard.h"
 
 #include <QHash>
 
@@ -142,10 +143,7 @@ struct TSaveAndUnlock {
     tVqxList &List;
     ~TSaveAndUnlock()
     {
-        try {
-            List.SaveAndUnlock();
-        } catch (...) {
-        }
+        GuardedCall([this] { List.SaveAndUnlock(); });
     }
 };
 

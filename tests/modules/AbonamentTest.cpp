@@ -519,4 +519,36 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
     EXPECT_EQ(buyers, (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
 }
 
+TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
+{
+    // Without the editor the new subscription does not stay either.
+    EXPECT_TRUE(ErrorTextOf([] { NewSubscription(); }).contains(QStringLiteral(u"niedostępna")));
+    EXPECT_EQ(SubscriptionsList()->Count(), 0);
+
+    bool ok = false;
+    Services().EditSubscription.Register([&ok](tVqxObject *o) {
+        auto *a = dynamic_cast<TAbonament *>(o);
+        EXPECT_NE(a, nullptr);
+        EXPECT_EQ(SubscriptionsList()->IndexOf(a), 0) << "edited inside the list";
+        a->SetBStr(sNazwa, QStringLiteral("Nowy"));
+        return ok;
+    });
+    EXPECT_FALSE(NewSubscription());
+    EXPECT_EQ(SubscriptionsList()->Count(), 0);
+    ok = true;
+    ASSERT_TRUE(NewSubscription());
+    ASSERT_EQ(SubscriptionsList()->Count(), 1);
+    auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
+    EXPECT_TRUE(a.GetBool(1));
+    EXPECT_TRUE(a.Aktywny());
+    EXPECT_EQ(a.GetBInt(iTermin), 14);
+    EXPECT_EQ(a.GetBInt(iDzien), 31);
+
+    m_ui.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten wpis?"));
+    EXPECT_FALSE(DeleteSubscription(&a));
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy na pewno usunąć ten wpis?"));
+    EXPECT_TRUE(DeleteSubscription(&a));
+    EXPECT_EQ(SubscriptionsList()->Count(), 0);
+}
+
 } // namespace

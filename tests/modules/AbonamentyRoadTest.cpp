@@ -38,6 +38,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -261,6 +262,33 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     ASSERT_TRUE(SubscriptionsList()->Save());
     EXPECT_EQ(TTempProgramFolder::ReadFile(File("Abonamenty.dat")), stored);
 
+    // Its editor shows what was stored; Cancel changes nothing.
+    module.show();
+    module.rbWszystkie->setChecked(true);
+    module.sg->SetCurrentCell(1, 2);
+    seam.ExpectForm(QStringLiteral("TeNowyAbonament"), [](TVqxForm &form) {
+        auto &f = static_cast<TeNowyAbonament &>(form);
+        EXPECT_EQ(f.eNazwa->currentText(), QStringLiteral("Abonament internetowy"));
+        EXPECT_EQ(f.eLokalizacja->currentText(), QStringLiteral("Warszawa"));
+        EXPECT_TRUE(f.rbPelnyBiezacyMiesiac->isChecked());
+        EXPECT_EQ(f.findChild<TePanelTowary *>()->Cell(1, TePanelTowary::colNazwa),
+                  QStringLiteral(u"Dostęp do internetu"));
+        EXPECT_EQ(f.eOstatniaFaktura->text(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(f.eNastepnaKiedy->Date(), EncodeDate(2007, 2, 28));
+        EXPECT_EQ(f.eNastepnaOkresOd->Date(), EncodeDate(2007, 2, 1));
+        EXPECT_TRUE(f.lbKiedyFaktura->text().contains(QStringLiteral("(28-02-2007)")));
+        // An own account that fails the check turns its edit yellow.
+        f.eInneKonto->setText(QStringLiteral("12 3456"));
+        EXPECT_EQ(f.eInneKonto->palette().color(QPalette::Base), QColor(Qt::yellow));
+        f.eInneKonto->clear();
+        EXPECT_EQ(f.eInneKonto->palette().color(QPalette::Base), QColor(Qt::white));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    module.bEdycjaClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    checkSubscription();
+    module.hide();
+
     // The invoices module lists it.
     {
         TeModulFaktury invoices;
@@ -285,6 +313,14 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(CurrentPrinterName(), QStringLiteral("Plik PDF"));
     EXPECT_TRUE(QFile::exists(pdf));
+    // The link of the row's last invoice prints its duplicate.
+    const QString duplicate = m_home.Root() + QStringLiteral("duplikat.pdf");
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); })
+        .ExpectSaveFile(duplicate, QStringLiteral("PDF"));
+    module.sgAnchorClick(QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(QFile::exists(duplicate));
 }
 
 TEST_F(AbonamentyRoad, TheModulesFiltersSortingMovingAndErrors)

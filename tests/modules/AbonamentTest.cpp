@@ -551,4 +551,43 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
     EXPECT_EQ(SubscriptionsList()->Count(), 0);
 }
 
+TEST_F(Abonamenty, TheFiltersOfTheSelection)
+{
+    Add("Internet", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1), D(2007, 2, 28));
+    TAbonament &inactive = Add("Telefon", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
+    inactive.SetBBool(bAktywny, false);
+    TAbonament &later = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 3, D(2007, 1, 1),
+                            D(2007, 12, 31));
+    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    struct TCase {
+        const char *What;
+        TSubscriptionFilter Filter;
+        QStringList Names;
+    };
+    const auto filter = [](auto set) {
+        TSubscriptionFilter f;
+        set(f);
+        return f;
+    };
+    const TCase cases[] = {
+        {"all", {}, {QStringLiteral("Internet"), QStringLiteral("Telefon"), QStringLiteral("Serwis")}},
+        {"active", filter([](auto &f) { f.ActiveOnly = true; }), {QStringLiteral("Internet"), QStringLiteral("Serwis")}},
+        {"inactive", filter([](auto &f) { f.InactiveOnly = true; }), {QStringLiteral("Telefon")}},
+        {"due", filter([](auto &f) { f.ToInvoice = true; }), {QStringLiteral("Internet")}},
+        {"future", filter([](auto &f) { f.Future = true; }), {QStringLiteral("Serwis")}},
+        {"ending within a period", filter([](auto &f) { f.Ending = true; }), {QStringLiteral("Internet")}},
+        {"buyer", filter([](auto &f) { f.Buyer = QStringLiteral("TELEF"); }), {QStringLiteral("Telefon")}},
+        {"service", filter([](auto &f) { f.Service = QStringLiteral("usługa serwis"); }), {QStringLiteral("Serwis")}},
+    };
+    auto target = tVqxList::CreateWorkList();
+    for (const TCase &c : cases) {
+        SelectSubscriptions(*target, c.Filter);
+        QStringList names;
+        for (qsizetype i = 0; i < target->Count(); ++i)
+            names << static_cast<TAbonament *>(target->GetItem(i))->Nazwa();
+        EXPECT_EQ(names, c.Names) << c.What;
+    }
+    EXPECT_EQ(SubscriptionsList()->Count(), 3) << "the selection takes nothing out of the list";
+}
+
 } // namespace

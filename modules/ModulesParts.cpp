@@ -6,6 +6,7 @@
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/KalkulatorWalutowy.h"
+#include "modules/ModulAbonamenty.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
@@ -38,4 +39,5 @@ void RegisterModulesParts()
     RegisterAbonament();
     RegisterScheduler();
     RegisterModulTerminarz();
+    RegisterModulAbonamenty();
 }

@@ -6,6 +6,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/EmailAddress.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/Options.h"
@@ -31,8 +32,6 @@
 namespace {
 
 QString DateField(TDateTime date) { return date == 0 ? QString() : FormatDateByOption(date); }
-
-[[noreturn]] void FormPrintoutUnavailable() { RaiseServiceUnavailable(u"wydruk faktury"); }
 
 } // namespace
 
@@ -286,8 +285,19 @@ bool TFaktura::EmailDispatchConfirmation()
 }
 bool TFaktura::EmailDocumentWithConfirmation()
 {
-    // The document printed into a file comes with the invoice printout.
-    FormPrintoutUnavailable();
+    // The original goes along as a page file; when it cannot be printed the
+    // buyer still gets the confirmation, without the attachment.
+    QString file;
+    try {
+        TPrintSwitches fileMode(true, true);
+        if (PrintFirstCopyOnly() && QFileInfo(PrintState().EmfFileName).isFile())
+            file = PrintState().EmfFileName;
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral(u"Wydruk do załącznika dokumentu ") + GetStr(0) + QStringLiteral(": ") +
+                 QString::fromUtf8(e.what()));
+    }
+    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"),
+                            HtmlToText(FillIssueConfirmation()), file);
 }
 bool TFaktura::EmailOfferForOrder()
 {

@@ -423,8 +423,10 @@ bool EndPrintDocument()
     bool abort = false;
     if (s.PreviewMode && s.EmfRequested) {
         s.EmfFileName = WithTrailingBackslash(ProgramFolder()) + CleanPrintTitle(s.Title) + QStringLiteral(".pdf");
-        if (!WritePagesAsPdf(pages, s.EmfFileName, s.Title))
+        if (!WritePagesAsPdf(pages, s.EmfFileName, s.Title)) {
             UiHooks().MessageDialog(QStringLiteral(u"Nie udało się zapisać pliku ") + s.EmfFileName);
+            s.EmfFileName.clear(); // no file to hand on
+        }
         s.Printed = true;
     } else if (s.PreviewMode) {
         s.CurrentPage = pages.empty() ? nullptr : s.Pages.front().get();

@@ -14,8 +14,10 @@
 #include "payments/Przelewy.h"
 #include "platform/ProgramFolder.h"
 #include "printing/FakturaPrint.h"
+#include "printing/PrintTemplates.h"
 #include "printing/PrzelewForms.h"
 #include "printing/RemanentPrint.h"
+#include "shell/CommandRegistry.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "support/ScriptedUiHooks.h"
@@ -23,6 +25,7 @@
 #include "printing/PrinterDialog.h"
 #include "ui/VqxForm.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSpinBox>
@@ -115,6 +118,40 @@ TEST_F(FakturaPrint, TheInvoicePrintsItsOriginalAndCopyToThePdfPrinter)
                                   u"sto dwadzieścia jeden 99/100"})
             EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
     }
+}
+
+TEST_F(FakturaPrint, TheIssueConfirmationCarriesTheOriginalOrGoesWithoutIt)
+{
+    struct TMail {
+        QString Subject, Attachment;
+        int Count = 0;
+    } mail;
+    ShellCommands().SendMail.Register([&mail](const QString &, const QString &, const QString &subject,
+                                              const QString &, const QString &attachment) {
+        mail = {subject, attachment, mail.Count + 1};
+        return true;
+    });
+    m_doc.DaneKontrahenta.Email = QStringLiteral("klient@example.pl");
+    InstallProgramTemplates();
+    TScriptedDialogSeam seam;
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?"));
+    EXPECT_TRUE(m_doc.EmailDocumentWithConfirmation());
+    EXPECT_EQ(mail.Count, 1);
+    EXPECT_TRUE(mail.Subject.endsWith(QStringLiteral("Faktura/1/2007 - Potwierdzenie wystawienia")));
+    ASSERT_TRUE(QFileInfo(mail.Attachment).isFile());
+    EXPECT_EQ(PdfPageCount(mail.Attachment), 1); // the original only
+
+    // A page file that cannot be written: the confirmation still goes, alone.
+    const QString pdf = mail.Attachment;
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QDir().mkdir(pdf));
+    seam.ExpectMessage(true, QStringLiteral(u"Nie udało się zapisać pliku"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?"));
+    EXPECT_TRUE(m_doc.EmailDocumentWithConfirmation());
+    EXPECT_EQ(mail.Count, 2);
+    EXPECT_TRUE(mail.Attachment.isEmpty());
+    EXPECT_TRUE(seam.AllAnswered());
+    ShellCommands().SendMail.Register(nullptr);
 }
 
 TEST_F(FakturaPrint, TheLinesTotalFitsItsColumnInTheBodyFont)

@@ -3,6 +3,8 @@
 #include "data/DataLayerStartup.h"
 #include "staff/ContractDocuments.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
+#include "staff/ModulUmowy.h"
+#include "staff/ModulUmowyPrzychody.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -11,4 +13,6 @@ void RegisterStaffParts()
     RegisterBillSettlement();
     AddDataLayerStep(StartContractLists, FreeContractLists);
     RegisterContractDocuments();
+    RegisterModulUmowy();
+    RegisterModulUmowyPrzychody();
 }

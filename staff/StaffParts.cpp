@@ -5,6 +5,8 @@
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/ModulUmowy.h"
 #include "staff/ModulUmowyPrzychody.h"
+#include "staff/NowaUmowa.h"
+#include "staff/Pracownik.h"
 #include "staff/Umowa.h"
 
 void RegisterStaffParts()
@@ -15,4 +17,6 @@ void RegisterStaffParts()
     RegisterContractDocuments();
     RegisterModulUmowy();
     RegisterModulUmowyPrzychody();
+    RegisterKadry();
+    RegisterNewContractForms();
 }

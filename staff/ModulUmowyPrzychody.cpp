@@ -341,22 +341,22 @@ void TeModulUmowyPrzychody::cbRClick()
     ShowBillColumns(sg, cbRzus->isChecked(), 5, 12, cbRpit->isChecked(), 13, cbRwyplata->isChecked());
 }
 
-void TeModulUmowyPrzychody::sgDblClick()
+TRachunekUmowy &TeModulUmowyPrzychody::SelectedBill() const
 {
+    // A person's heading row holds no bill.
     auto *bill = dynamic_cast<TRachunekUmowy *>(GridSelectedObject(sg));
     if (!bill)
         RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
-    bill->Edytuj();
+    return *bill;
+}
+
+void TeModulUmowyPrzychody::sgDblClick()
+{
+    SelectedBill().Edytuj();
     RefreshList();
 }
 
-void TeModulUmowyPrzychody::vqxClickablabel5Click()
-{
-    auto *bill = dynamic_cast<TRachunekUmowy *>(GridSelectedObject(sg));
-    if (!bill)
-        RaiseError(QStringLiteral(u"Zaznacz na liście jakiś element!"));
-    bill->PrintBillSettlement();
-}
+void TeModulUmowyPrzychody::vqxClickablabel5Click() { SelectedBill().PrintBillSettlement(); }
 
 void TeModulUmowyPrzychody::bDrukujKartePrzychodowClick()
 {

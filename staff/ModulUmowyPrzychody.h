@@ -17,6 +17,7 @@
 class QCheckBox;
 class QPlainTextEdit;
 class TDaneDeklaracji;
+class TRachunekUmowy;
 class TUmowa;
 class TvqxComboBox;
 class tVqxItem;
@@ -105,6 +106,8 @@ private:
     // The chosen person's contract, else the message of the editing actions.
     TUmowa &ChosenContractOrError() const;
     void ShowPersonData();
+    // The bill of the current row, else "Zaznacz na liście jakiś element!".
+    TRachunekUmowy &SelectedBill() const;
     // cbKto filled with the persons and "- wszyscy", the first chosen.
     void FillPersons();
 

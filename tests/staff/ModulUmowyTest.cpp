@@ -42,6 +42,16 @@ protected:
         bill->SetDate(3, paid ? date : 0);
         return contract.AddBill(std::move(bill));
     }
+    // A second contract "UM/2/2007" drawn up on the day, in the list.
+    static TUmowa *Second(int day)
+    {
+        auto contract = std::make_unique<TUmowa>();
+        contract->SetMStr(50, QStringLiteral("UM/2/2007"));
+        contract->SetMDate(50, EncodeDate(2007, 1, day));
+        TUmowa *made = contract.get();
+        ContractsList()->Add(contract.release());
+        return made;
+    }
     void Open()
     {
         module = std::make_unique<TeModulUmowy>();
@@ -60,11 +70,7 @@ TEST_F(ModulUmowy, ListsContractsWithTheirTotalsAndShowsTheBillsOfTheSelectedOne
     TUmowa &contract = Mandate();
     for (int month = 1; month <= 3; ++month)
         Bill(contract, month, month == 1);
-    auto bare = std::make_unique<TUmowa>();
-    bare->SetMStr(50, QStringLiteral("UM/2/2007"));
-    bare->SetMDate(50, EncodeDate(2007, 1, 12));
-    bare->SetMBool(50, true);
-    ContractsList()->Add(bare.release());
+    Second(12)->SetMBool(50, true);
     Open();
 
     ASSERT_EQ(module->sg->RowCount(), 4); // titles, two contracts, footer
@@ -101,14 +107,10 @@ TEST_F(ModulUmowy, ListsContractsWithTheirTotalsAndShowsTheBillsOfTheSelectedOne
 TEST_F(ModulUmowy, EachTextFilterLooksAtItsOwnField)
 {
     TUmowa &a = Mandate();
-    auto other = std::make_unique<TUmowa>();
-    other->SetMStr(50, QStringLiteral("UM/2/2007"));
-    other->SetMDate(50, EncodeDate(2007, 1, 11));
-    other->SetMStr(57, QStringLiteral("Zlecenie dla Zleceniobiorca A"));
-    other->Zleceniobiorca.Nazwa = QStringLiteral("Kowalski");
-    other->Zleceniodawca.Nazwa = QStringLiteral("Moja Firma");
-    TUmowa *b = other.get();
-    ContractsList()->Add(other.release());
+    TUmowa *b = Second(11);
+    b->SetMStr(57, QStringLiteral("Zlecenie dla Zleceniobiorca A"));
+    b->Zleceniobiorca.Nazwa = QStringLiteral("Kowalski");
+    b->Zleceniodawca.Nazwa = QStringLiteral("Moja Firma");
     Open();
     const struct {
         QLineEdit *Edit;
@@ -183,12 +185,8 @@ TEST_F(ModulUmowy, ACopyOneMonthLaterMovesEveryDateAndStartsItsBillsUnpaid)
 TEST_F(ModulUmowy, TheEditorRefusesAnotherContractsNumberButKeepsItsOwn)
 {
     TUmowa &first = Mandate();
-    auto second = std::make_unique<TUmowa>();
-    second->SetMStr(50, QStringLiteral("UM/2/2007"));
-    second->SetMDate(50, EncodeDate(2007, 1, 10));
-    second->SetMStr(1, QStringLiteral("według faktur"));
-    TUmowa *other = second.get();
-    ContractsList()->Add(second.release());
+    TUmowa *other = Second(10);
+    other->SetMStr(1, QStringLiteral("według faktur"));
 
     seam.ExpectForm(QStringLiteral("TeEdycjaUmowy"), [&](TVqxForm &form) {
         auto &editor = static_cast<TeEdycjaUmowy &>(form);

@@ -10,6 +10,7 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "data/SmallRows.h"
+#include "data/SubListBodies.h"
 #include "data/VqxStream.h"
 #include "modules/ModulPrenumerata.h"
 #include "modules/NowaPrenumerata.h"
@@ -29,30 +30,6 @@ std::unique_ptr<tVqxList> &periodicals()
 {
     static std::unique_ptr<tVqxList> list;
     return list;
-}
-
-// A sub-list body: an empty one (no entries, no list value) leaves a list
-// never made unmade, so the many subscribers without entries carry none;
-// any other is read into the list as it stands.
-void LoadSubListBody(TVqxSubList &list, tVqxStream &stream)
-{
-    const qint64 start = stream.Position();
-    const qint16 count = stream.ReadInt16();
-    const qint32 value = stream.ReadInt32();
-    if (count == 0 && value == 0 && !list.IfMade())
-        return;
-    stream.SetPosition(start);
-    list.LoadBody(stream);
-}
-
-void SaveSubListBody(const TVqxSubList &list, tVqxStream &stream)
-{
-    if (const tVqxList *made = list.IfMade()) {
-        made->SaveToStream(stream);
-        return;
-    }
-    stream.WriteInt16(0);
-    stream.WriteInt32(0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/ReservedBytesStream.h"
+#include "data/SubListBodies.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
 #include "shell/ModuleRegistry.h"
@@ -34,29 +35,6 @@ template <size_t... I>
 std::array<TVqxSubList, sizeof...(I)> MakeSubLists(TVqxPersistent *owner, std::index_sequence<I...>)
 {
     return {{((void)I, TVqxSubList{owner})...}};
-}
-
-// An empty body (no entries, list value 0) leaves a list never made unmade;
-// any other body is read into the list as it stands.
-void LoadSubListBody(TVqxSubList &list, tVqxStream &stream)
-{
-    const qint64 start = stream.Position();
-    const qint16 count = stream.ReadInt16();
-    const qint32 value = stream.ReadInt32();
-    if (count == 0 && value == 0 && !list.IfMade())
-        return;
-    stream.SetPosition(start);
-    list.LoadBody(stream);
-}
-
-void SaveSubListBody(const TVqxSubList &list, tVqxStream &stream)
-{
-    if (const tVqxList *made = list.IfMade()) {
-        made->SaveToStream(stream);
-        return;
-    }
-    stream.WriteInt16(0);
-    stream.WriteInt32(0);
 }
 
 } // namespace

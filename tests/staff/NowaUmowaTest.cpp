@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintingStartup.h"
+#include "shell/ModuleRegistry.h"
 #include "staff/CivilContracts.h"
 #include "staff/NowaUmowa.h"
 #include "staff/NowaUmowaCywilna.h"
@@ -206,10 +207,11 @@ TEST_F(NowaUmowa, PresetsSetCostsThenBoxesThenTheAuthorsRightsRule)
     }
 }
 
-TEST_F(NowaUmowa, TheContractEntriesAreRegistered)
+TEST_F(NowaUmowa, TheContractEntriesAndTheStaffModuleAreRegistered)
 {
     for (int entry = 43; entry <= 46; ++entry)
         EXPECT_TRUE(IsNewDocumentFormRegistered(entry)) << entry;
+    EXPECT_TRUE(IsModuleFormRegistered(213));
 }
 
 TEST_F(NowaUmowa, ACivilContractClosesOnlyWhenPrintedWithBothSidesCopies)

@@ -13,6 +13,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
+#include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
 #include "shell/Permissions.h"
 #include "staff/Pracownik.h"
@@ -60,6 +61,7 @@ protected:
     ~StaffWizardTest() override
     {
         UnregisterNewDocumentForms();
+        UnregisterModuleForms();
         FinishDataLayer();
         ClearDataLayerSteps();
         FreeRetiredObjects();

@@ -6,6 +6,8 @@
 #include "staff/EdycjaDelegacji.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/ModulDelegacje.h"
+#include "staff/ModulUmowy.h"
+#include "staff/ModulUmowyPrzychody.h"
 #include "staff/NowaUmowa.h"
 #include "staff/Pracownik.h"
 #include "staff/Umowa.h"
@@ -20,6 +22,8 @@ void RegisterStaffParts()
     AddDataLayerStep(StartTripLists, FreeTripLists);
     RegisterModulDelegacje();
     RegisterTripDialogs();
+    RegisterModulUmowy();
+    RegisterModulUmowyPrzychody();
     RegisterKadry();
     RegisterNewContractForms();
 }

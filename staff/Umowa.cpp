@@ -561,6 +561,13 @@ bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter
         !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniodawca)) &&
         !TextContains(filter.Tekst, contract.GetMStr(57)) && !TextContains(filter.Tekst, contract.Numer()))
         return false;
+    const auto field = [](const QString &text, const QString &value) {
+        return text.isEmpty() || TextContains(text, value);
+    };
+    if (!field(filter.Wykonawca, DaneToTabRow(contract.Zleceniobiorca)) ||
+        !field(filter.Zleceniodawca, DaneToTabRow(contract.Zleceniodawca)) ||
+        !field(filter.Przedmiot, contract.GetMStr(57)) || !field(filter.Numer, contract.Numer()))
+        return false;
     const TDateTime drawnUp = contract.GetMDate(50);
     if (filter.Od != 0 && drawnUp < filter.Od)
         return false;

@@ -205,6 +205,9 @@ struct TContractFilter {
     bool Przelewem = false, Gotowka = false;    // cbPrzelewem, cbGotowka
     bool Wstecz = false;                        // cbWstecz
     QString Tekst;
+    // The module's four text filters, each contained in its own field
+    // (eWykonawca, eZleceniodawca, ePrzedmiot, eNumer; ignoring case).
+    QString Wykonawca, Zleceniodawca, Przedmiot, Numer;
     TDateTime Od = 0, Do = 0;
 };
 bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter);

@@ -7,6 +7,7 @@
 #include "core/TextMarkup.h"
 #include "taxes/Ksiazka.h"
 #include "taxes/KsiazkaImport.h"
+#include "ui/VqxForm.h"
 
 namespace {
 
@@ -134,7 +135,11 @@ TEST_F(UmowyTest, ABillWithoutContractAndACancelledChooserSayWhy)
     EXPECT_EQ(FindContractByNumber(QStringLiteral("UM/2/2007")), nullptr);
     EXPECT_EQ(NextContractNumber(), QStringLiteral("UM/2/2007"));
 
-    // the editor of contracts comes later
+    // The contract's Edytuj is the contract editor of its slot.
+    seam.ExpectForm(QStringLiteral("TeEdycjaUmowy"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    EXPECT_FALSE(contract.Edytuj());
+    EXPECT_TRUE(seam.AllAnswered());
+    StaffSlots().EditContract.Register(nullptr);
     EXPECT_EQ(ErrorTextOf([&] { contract.Edytuj(); }),
               QStringLiteral(u"Ta część programu jest niedostępna: edycja umów."));
 }

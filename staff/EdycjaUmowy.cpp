@@ -1,0 +1,437 @@
+#include "staff/EdycjaUmowy.h"
+
+#include "contacts/EdycjaDanychSkarbowych.h"
+#include "contacts/WyborKontrahenta.h"
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/DocumentNumbers.h"
+#include "data/PartyItem.h"
+#include "staff/StaffSlots.h"
+#include "staff/Umowa.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
+#include "ui/DockLayout.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/UserDataGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+template <class T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The contract's clause flags, by box (the order of TeEdycjaUmowy::Clauses).
+constexpr int kClauseFlags[] = {51, 52, 53, 54, 71, 72, 82};
+
+} // namespace
+
+void CheckContractPay(const TContractPay &pay)
+{
+    switch (pay.Kind) {
+    case 1:
+        RaiseWhen(pay.Fixed == Money(), QStringLiteral(u"Podaj kwotę wynagrodzenia!"));
+        break;
+    case 2:
+        RaiseWhen(pay.Monthly == Money(), QStringLiteral(u"Podaj kwotę wypłaty!"));
+        RaiseWhen(pay.FirstPayment < pay.DrawnUp || pay.FirstPayment == 0,
+                  QStringLiteral(u"Podaj poprawną datę pierwszej wypłaty!"));
+        RaiseWhen(pay.Months < 1 || pay.Months > 24, QStringLiteral(u"Podaj częstotliwość wypłaty!"));
+        break;
+    case 3:
+        RaiseWhen(pay.Rate == Money(), QStringLiteral(u"Podaj stawkę wynagrodzenia!"));
+        RaiseWhen(pay.RateText.trimmed().isEmpty(), QStringLiteral(u"Podaj opis stawki!"));
+        break;
+    default:
+        RaiseWhen(pay.Description.trimmed().size() < 5, QStringLiteral(u"Podaj opis wynagrodzenia!"));
+        break;
+    }
+}
+
+TeEdycjaUmowy::TeEdycjaUmowy(TUmowa *contract, QWidget *parent) : TVqxForm(parent), m_contract(contract)
+{
+    setWindowTitle(QStringLiteral("Edycja umowy"));
+
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
+    bEdytujDaneSkarbowe = named(new TvqxColorButton(buttons.Panel), "bEdytujDaneSkarbowe");
+    bEdytujDaneSkarbowe->setText(QStringLiteral("Dane skarbowe wykonawcy"));
+    SetAlign(bEdytujDaneSkarbowe, alLeft);
+    bEdytujDaneSkarbowe->SetOnClick([this] { bEdytujDaneSkarboweClick(); });
+    bWstaw = named(new TvqxColorButton(buttons.Panel), "bWstaw");
+    bWstaw->setText(QStringLiteral("Wstaw wykonawcę z bazy"));
+    SetAlign(bWstaw, alLeft);
+    bWstaw->SetOnClick([this] { bWstawClick(); });
+
+    nb = named(new QTabWidget(this), "nb");
+    SetAlign(nb, alClient);
+
+    const auto dateEdit = [](QWidget *parent, const char *name) {
+        auto *edit = named(new TvqxDateEdit(parent), name);
+        edit->setMaximumWidth(130);
+        return edit;
+    };
+    const auto spin = [](QWidget *parent, const char *name, int maximum) {
+        auto *edit = named(new QSpinBox(parent), name);
+        edit->setRange(0, maximum);
+        edit->setMaximumWidth(80);
+        return edit;
+    };
+    const auto money = [](QWidget *parent, const char *name) {
+        auto *edit = named(new TvqxCurrencyEdit(parent), name);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMaximumWidth(130);
+        return edit;
+    };
+
+    // Page 1: the parties, the kind, number and dates.
+    auto *page1 = named(new QWidget(nb), "tsStrony");
+    auto *g1 = new QGridLayout(page1);
+    const auto partyGrid = [page1](const char *name) {
+        auto *grid = named(new TvqxUserData(page1), name);
+        grid->SettypDanych(typCustom);
+        grid->SetTylkoUmowa(true);
+        grid->SetEditing(true);
+        grid->setMinimumHeight(220);
+        return grid;
+    };
+    gridZleceniodawca = partyGrid("gridZleceniodawca");
+    gridWykonawca = partyGrid("gridWykonawca");
+    g1->addWidget(new QLabel(QStringLiteral("<b>Zleceniodawca</b>"), page1), 0, 0, 1, 2);
+    g1->addWidget(new QLabel(QStringLiteral("<b>Wykonawca</b>"), page1), 0, 2, 1, 2);
+    g1->addWidget(gridZleceniodawca, 1, 0, 1, 2);
+    g1->addWidget(gridWykonawca, 1, 2, 1, 2);
+    cbRodzajUmowy = named(new QComboBox(page1), "cbRodzajUmowy");
+    cbRodzajUmowy->addItems({QStringLiteral("umowa zlecenie"), QStringLiteral(u"umowa o dzieło"),
+                             QStringLiteral(u"umowa o pracę")});
+    lbNumer = named(new QLineEdit(page1), "lbNumer");
+    eDataSporzadzenia = dateEdit(page1, "eDataSporzadzenia");
+    eMiejsceSporzadzenia = NewDictionaryCombo(page1, "eMiejsceSporzadzenia", u"Umowy-Miejsca wystawienia.dat");
+    eTerminOd = dateEdit(page1, "eTerminOd");
+    eTerminDo = dateEdit(page1, "eTerminDo");
+    cbWykonano = named(new QCheckBox(QStringLiteral(u"Umowa wykonana, dnia:"), page1), "cbWykonano");
+    eDataWykonania = dateEdit(page1, "eDataWykonania");
+    const auto label = [](QWidget *parent, const char16_t *caption) {
+        return new QLabel(QString::fromUtf16(caption), parent);
+    };
+    int row = 2;
+    g1->addWidget(label(page1, u"Rodzaj umowy:"), row, 0);
+    g1->addWidget(cbRodzajUmowy, row, 1);
+    g1->addWidget(label(page1, u"Numer umowy:"), row, 2);
+    g1->addWidget(lbNumer, row++, 3);
+    g1->addWidget(label(page1, u"Data sporządzenia:"), row, 0);
+    g1->addWidget(eDataSporzadzenia, row, 1);
+    g1->addWidget(label(page1, u"Miejsce sporządzenia:"), row, 2);
+    g1->addWidget(eMiejsceSporzadzenia, row++, 3);
+    g1->addWidget(label(page1, u"Termin od:"), row, 0);
+    g1->addWidget(eTerminOd, row, 1);
+    g1->addWidget(label(page1, u"Termin do:"), row, 2);
+    g1->addWidget(eTerminDo, row++, 3);
+    g1->addWidget(cbWykonano, row, 0);
+    g1->addWidget(eDataWykonania, row++, 1);
+    g1->setRowStretch(1, 1);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+    nb->addTab(page1, QStringLiteral("Strony i termin"));
+
+    // Page 2: heading, subject, clauses and further provisions.
+    auto *page2 = named(new QWidget(nb), "tsPrzedmiot");
+    auto *g2 = new QGridLayout(page2);
+    eNaglowek = NewDictionaryCombo(page2, "eNaglowek", u"Umowy-Dodatkowe informacje.dat");
+    mPrzedmiot = named(new QPlainTextEdit(page2), "mPrzedmiot");
+    mdodatkowe = named(new QPlainTextEdit(page2), "mdodatkowe");
+    const auto box = [page2](const char *name, const char16_t *caption) {
+        return named(new QCheckBox(QString::fromUtf16(caption), page2), name);
+    };
+    cbNieWykonanie = box("cbNieWykonanie", u"Kary za niewykonanie umowy w terminie");
+    cbPisemnie = box("cbPisemnie", u"Zmiany umowy tylko na piśmie");
+    cbWskazowki = box("cbWskazowki", u"Wykonawca działa według wskazówek zleceniodawcy");
+    cbKC = box("cbKC", u"W sprawach nieuregulowanych stosuje się Kodeks cywilny");
+    cbWykonanieWadliwe = box("cbWykonanieWadliwe", u"Odpowiedzialność za wadliwe wykonanie i szkody");
+    cbOdstapienie = box("cbOdstapienie", u"Odstąpienie od umowy z winy wykonawcy");
+    cbPrawaAutorskie = box("cbPrawaAutorskie", u"Przeniesienie praw autorskich");
+    eIleKopii = spin(page2, "eIleKopii", 99);
+    row = 0;
+    g2->addWidget(label(page2, u"Nagłówek:"), row, 0);
+    g2->addWidget(eNaglowek, row++, 1);
+    g2->addWidget(label(page2, u"Przedmiot umowy:"), row, 0, Qt::AlignTop);
+    g2->addWidget(mPrzedmiot, row++, 1);
+    for (QCheckBox *b : {cbNieWykonanie, cbPisemnie, cbWskazowki, cbKC, cbWykonanieWadliwe, cbOdstapienie,
+                         cbPrawaAutorskie})
+        g2->addWidget(b, row++, 1);
+    g2->addWidget(label(page2, u"Dodatkowe postanowienia:"), row, 0, Qt::AlignTop);
+    g2->addWidget(mdodatkowe, row++, 1);
+    g2->addWidget(label(page2, u"Liczba egzemplarzy:"), row, 0);
+    g2->addWidget(eIleKopii, row++, 1);
+    g2->setColumnStretch(1, 1);
+    nb->addTab(page2, QStringLiteral("Przedmiot i postanowienia"));
+
+    // Page 3: the pay.
+    auto *page3 = named(new QWidget(nb), "tsWynagrodzenie");
+    auto *g3 = new QGridLayout(page3);
+    const auto radio = [page3](const char *name, const char16_t *caption) {
+        return named(new QRadioButton(QString::fromUtf16(caption), page3), name);
+    };
+    rbStalaKwota = radio("rbStalaKwota", u"Stała kwota za całą umowę:");
+    eStalaKwota = money(page3, "eStalaKwota");
+    rbStalaKwotaCoMiesiac = radio("rbStalaKwotaCoMiesiac", u"Stała kwota co miesiąc:");
+    eKwotaCoMiesiac = money(page3, "eKwotaCoMiesiac");
+    ePierwszaWyplata = dateEdit(page3, "ePierwszaWyplata");
+    eStalaKwotaPrzezIleMiesiecy = spin(page3, "eStalaKwotaPrzezIleMiesiecy", 99);
+    rbWynagrodzenieWgStawki = radio("rbWynagrodzenieWgStawki", u"Wynagrodzenie według stawki:");
+    eStawka = money(page3, "eStawka");
+    eOpisStawki = NewDictionaryCombo(page3, "eOpisStawki", u"Umowy-Opisy stawek.dat");
+    rbWynagrodzenieOpisowe = radio("rbWynagrodzenieOpisowe", u"Wynagrodzenie opisowe:");
+    mOpisWynagrodzenia = NewDictionaryCombo(page3, "mOpisWynagrodzenia", u"Umowy-Opisy wynagrodzenia.dat");
+    ceWyplataDni = spin(page3, "ceWyplataDni", 365);
+    cbPrzelewem = named(new QCheckBox(QStringLiteral("Wynagrodzenie przelewem"), page3), "cbPrzelewem");
+    row = 0;
+    g3->addWidget(rbStalaKwota, row, 0);
+    g3->addWidget(eStalaKwota, row++, 1);
+    g3->addWidget(rbStalaKwotaCoMiesiac, row, 0);
+    g3->addWidget(eKwotaCoMiesiac, row++, 1);
+    g3->addWidget(label(page3, u"    pierwsza wypłata:"), row, 0);
+    g3->addWidget(ePierwszaWyplata, row++, 1);
+    g3->addWidget(label(page3, u"    przez ile miesięcy:"), row, 0);
+    g3->addWidget(eStalaKwotaPrzezIleMiesiecy, row++, 1);
+    g3->addWidget(rbWynagrodzenieWgStawki, row, 0);
+    g3->addWidget(eStawka, row++, 1);
+    g3->addWidget(label(page3, u"    za:"), row, 0);
+    g3->addWidget(eOpisStawki, row++, 1, 1, 2);
+    g3->addWidget(rbWynagrodzenieOpisowe, row, 0);
+    g3->addWidget(mOpisWynagrodzenia, row++, 1, 1, 2);
+    g3->addWidget(label(page3, u"Wypłata w ciągu dni od rachunku:"), row, 0);
+    g3->addWidget(ceWyplataDni, row++, 1);
+    g3->addWidget(cbPrzelewem, row++, 0, 1, 2);
+    g3->setRowStretch(row, 1);
+    g3->setColumnStretch(2, 1);
+    nb->addTab(page3, QStringLiteral("Wynagrodzenie"));
+
+    resize(sizeHint().expandedTo(QSize(760, 540)));
+}
+
+std::array<QCheckBox *, 7> TeEdycjaUmowy::Clauses() const
+{
+    return {cbNieWykonanie, cbPisemnie, cbWskazowki, cbKC, cbWykonanieWadliwe, cbOdstapienie, cbPrawaAutorskie};
+}
+
+void TeEdycjaUmowy::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        GuardedCall([this] { FormShow(); });
+    }
+}
+
+void TeEdycjaUmowy::FormShow()
+{
+    nb->setCurrentIndex(0);
+    if (!m_contract)
+        return;
+    const TUmowa &c = *m_contract;
+    gridZleceniodawca->ShowDane(c.Zleceniodawca);
+    gridWykonawca->ShowDane(c.Zleceniobiorca);
+    cbRodzajUmowy->setCurrentIndex(c.GetMBool(50) ? 1 : c.GetMBool(59) ? 2 : 0);
+    lbNumer->setText(c.Numer());
+    eDataSporzadzenia->SetDate(c.GetMDate(50));
+    eMiejsceSporzadzenia->setEditText(c.GetMStr(51));
+    eNaglowek->setEditText(c.GetMStr(52));
+    mPrzedmiot->setPlainText(c.GetMStr(57));
+    eTerminOd->SetDate(c.GetMDate(52));
+    eTerminDo->SetDate(c.GetMDate(53));
+    const auto clauses = Clauses();
+    for (size_t i = 0; i < clauses.size(); ++i)
+        clauses[i]->setChecked(c.GetMBool(kClauseFlags[i]));
+    mdodatkowe->setPlainText(c.GetMStr(58));
+    eIleKopii->setValue(c.GetMInt(51));
+    cbWykonano->setChecked(c.GetMBool(64));
+    eDataWykonania->SetDate(c.GetMDate(54));
+    rbStalaKwota->setChecked(c.GetMBool(1));
+    rbStalaKwotaCoMiesiac->setChecked(!c.GetMBool(1) && c.GetMBool(2));
+    rbWynagrodzenieWgStawki->setChecked(!c.GetMBool(1) && !c.GetMBool(2) && c.GetMBool(3));
+    rbWynagrodzenieOpisowe->setChecked(!c.GetMBool(1) && !c.GetMBool(2) && !c.GetMBool(3));
+    eStalaKwota->SetValue(c.GetMCurr(1));
+    eKwotaCoMiesiac->SetValue(c.GetMCurr(3));
+    ePierwszaWyplata->SetDate(c.GetMDate(59));
+    eStalaKwotaPrzezIleMiesiecy->setValue(c.GetMInt(56));
+    eStawka->SetValue(c.GetMCurr(2));
+    eOpisStawki->setEditText(c.GetMStr(2));
+    mOpisWynagrodzenia->setEditText(c.GetMStr(1));
+    ceWyplataDni->setValue(c.GetMInt(54));
+    cbPrzelewem->setChecked(c.GetMBool(63));
+}
+
+TContractPay TeEdycjaUmowy::Pay() const
+{
+    TContractPay pay;
+    pay.Kind = rbStalaKwota->isChecked()              ? 1
+               : rbStalaKwotaCoMiesiac->isChecked()   ? 2
+               : rbWynagrodzenieWgStawki->isChecked() ? 3
+                                                      : 0;
+    pay.Fixed = eStalaKwota->CheckedValue();
+    pay.Monthly = eKwotaCoMiesiac->CheckedValue();
+    pay.FirstPayment = ePierwszaWyplata->CheckedDate();
+    pay.Months = eStalaKwotaPrzezIleMiesiecy->value();
+    pay.Rate = eStawka->CheckedValue();
+    pay.RateText = eOpisStawki->currentText();
+    pay.Description = mOpisWynagrodzenia->currentText();
+    pay.DrawnUp = eDataSporzadzenia->CheckedDate();
+    return pay;
+}
+
+void TeEdycjaUmowy::bOKClick()
+{
+    if (!m_contract)
+        return;
+    TUmowa &c = *m_contract;
+    // Everything is read and checked before anything changes.
+    const TContractPay pay = Pay();
+    CheckContractPay(pay);
+    const QString number = lbNumer->text().trimmed();
+    RaiseWhen(number.isEmpty(), QStringLiteral(u"Podaj numer umowy!"));
+    // Another contract of that number: the contract itself does not count.
+    if (tVqxList *list = ContractsList())
+        for (qsizetype i = 0; i < list->Count(); ++i) {
+            const auto *other = dynamic_cast<const TUmowa *>(list->GetItem(i));
+            if (other && other != &c && TextEquals(other->Numer(), number))
+                RaiseError(QStringLiteral(u"Umowa o takim numerze już istnieje!\r\nWybierz inny numer.\r\n") +
+                           other->OpisHtmlDoListy());
+        }
+    const TDateTime termFrom = eTerminOd->CheckedDate();
+    const TDateTime termTo = eTerminDo->CheckedDate();
+    const TDateTime done = eDataWykonania->CheckedDate();
+    TDane principal, contractor;
+    gridZleceniodawca->GetDane(principal);
+    gridWykonawca->GetDane(contractor);
+
+    c.SetMBool(50, cbRodzajUmowy->currentIndex() == 1);
+    c.SetMBool(59, cbRodzajUmowy->currentIndex() == 2);
+    c.SetMStr(50, number);
+    c.SetMDate(50, pay.DrawnUp);
+    c.SetMDate(52, termFrom);
+    c.SetMDate(53, termTo);
+    c.SetMStr(51, eMiejsceSporzadzenia->currentText());
+    c.SetMStr(52, eNaglowek->currentText());
+    c.SetMStr(57, mPrzedmiot->toPlainText());
+    c.Zleceniodawca = principal;
+    c.Zleceniobiorca = contractor;
+    const auto clauses = Clauses();
+    for (size_t i = 0; i < clauses.size(); ++i)
+        c.SetMBool(kClauseFlags[i], clauses[i]->isChecked());
+    c.SetMStr(58, mdodatkowe->toPlainText());
+    c.SetMInt(51, eIleKopii->value());
+    c.SetMDate(54, done);
+    c.SetMBool(64, cbWykonano->isChecked());
+    c.SetMBool(1, pay.Kind == 1);
+    c.SetMBool(2, pay.Kind == 2);
+    c.SetMBool(3, pay.Kind == 3);
+    c.SetMInt(54, ceWyplataDni->value());
+    c.SetMBool(63, cbPrzelewem->isChecked());
+    c.SetMCurr(1, pay.Fixed);
+    c.SetMCurr(3, pay.Monthly);
+    c.SetMDate(59, pay.FirstPayment);
+    c.SetMInt(56, pay.Months);
+    c.SetMStr(1, pay.Description);
+    c.SetMCurr(2, pay.Rate);
+    c.SetMStr(2, pay.RateText);
+    c.Changed();
+    SetModalResult(mrOk);
+}
+
+void TeEdycjaUmowy::bEdytujDaneSkarboweClick()
+{
+    if (!m_contract)
+        return;
+    TDane contractor;
+    gridWykonawca->GetDane(contractor);
+    ShowTaxDataDialog(m_contract->DaneSkarbowe, contractor);
+    m_contract->SetMBool(0, true);
+    m_contract->Changed();
+}
+
+void TeEdycjaUmowy::bWstawClick()
+{
+    if (!m_contract)
+        return;
+    tVqxItem *chosen = SelectContractor();
+    if (!chosen)
+        return;
+    gridWykonawca->ShowDane(chosen->Dane);
+    m_contract->DaneSkarbowe = chosen->Skarbowe.Value();
+    m_contract->SetMBool(0, true);
+    m_contract->Changed();
+}
+
+bool EditContract(TUmowa &contract)
+{
+    std::unique_ptr<TeEdycjaUmowy> form(CreateForm<TeEdycjaUmowy>(&contract));
+    const bool ok = form->ShowModal() == mrOk;
+    contract.Changed();
+    return ok;
+}
+
+bool CopyContract(const TUmowa &source, bool oneMonthLater)
+{
+    tVqxList *list = ContractsList();
+    if (!list)
+        RaiseServiceUnavailable(u"umowy");
+    auto copy = std::make_unique<TUmowa>();
+    copy->CopyDataFrom(&source);
+    if (oneMonthLater)
+        for (int date : {50, 52, 53, 54, 59})
+            copy->SetMDate(date, AddMonthsIfSet(1, copy->GetMDate(date)));
+    if (source.BillCount() > 0 &&
+        UiHooks().MessageDialog(QStringLiteral(u"Czy skopiować też wszystkie rachunki do tej umowy?"))) {
+        for (int i = 0; i < source.BillCount(); ++i) {
+            const TRachunekUmowy *bill = source.Bill(i);
+            if (!bill)
+                continue;
+            auto made = std::make_unique<TRachunekUmowy>(copy.get());
+            made->CopyDataFrom(bill);
+            if (oneMonthLater)
+                for (int date = 1; date <= 3; ++date)
+                    made->SetDate(date, AddMonthsIfSet(1, made->GetDate(date)));
+            // Money paid under the source was not paid under the copy: a
+            // copied paid mark would book income nobody received.
+            made->SetBool(6, false);
+            made->SetDate(3, 0);
+            copy->AddBill(std::move(made));
+        }
+    }
+    copy->SetMStr(50, NextContractNumber());
+    if (!EditContract(*copy))
+        return false;
+    CurrentContract() = copy.get();
+    list->Add(copy.release());
+    return true;
+}
+
+void RegisterContractEditor()
+{
+    StaffSlots().EditContract.Register([](TUmowa &contract) { return EditContract(contract); });
+}

@@ -10,6 +10,7 @@
 #include "documents/PanelNumer.h"
 #include "shell/NewDocRegistry.h"
 #include "shell/Permissions.h"
+#include "staff/EdycjaUmowy.h"
 #include "staff/NowaUmowaCywilna.h"
 #include "staff/Pracownik.h"
 #include "staff/RozliczenieRachunku.h"
@@ -413,26 +414,27 @@ void TeNowaUmowa::CheckParties()
 
 void TeNowaUmowa::CheckPay()
 {
+    TContractPay pay;
     if (rbStalaKwota && rbStalaKwota->isChecked()) {
-        if (eStalaKwota->CheckedValue() == Money())
-            RaiseError(QStringLiteral(u"Podaj kwotę wynagrodzenia!"));
+        pay.Kind = 1;
+        pay.Fixed = eStalaKwota->CheckedValue();
     } else if (rbStalaKwotaCoMiesiac->isChecked()) {
-        if (eKwotaCoMiesiac->CheckedValue() == Money())
-            RaiseError(QStringLiteral(u"Podaj kwotę wypłaty!"));
-        if (ePierwszaWyplata->CheckedDate() < eDataSporzadzenia->CheckedDate())
-            RaiseError(QStringLiteral(u"Podaj poprawną datę pierwszej wypłaty!"));
-        const int months = eStalaKwotaPrzezIleMiesiecy->value();
-        if (months < 1 || months > 24)
-            RaiseError(QStringLiteral(u"Podaj częstotliwość wypłaty!"));
+        pay.Kind = 2;
+        pay.Monthly = eKwotaCoMiesiac->CheckedValue();
+        pay.FirstPayment = ePierwszaWyplata->CheckedDate();
+        pay.Months = eStalaKwotaPrzezIleMiesiecy->value();
+        pay.DrawnUp = eDataSporzadzenia->CheckedDate();
     } else if (rbWynagrodzenieOpisowe->isChecked()) {
-        if (mOpisWynagrodzenia->currentText().size() < 5)
-            RaiseError(QStringLiteral(u"Podaj opis wynagrodzenia!"));
+        pay.Kind = 0;
+        pay.Description = mOpisWynagrodzenia->currentText();
     } else if (rbWynagrodzenieWgStawki->isChecked()) {
-        if (eStawka->CheckedValue() == Money())
-            RaiseError(QStringLiteral(u"Podaj stawkę wynagrodzenia!"));
-        if (eOpisStawki->currentText().isEmpty())
-            RaiseError(QStringLiteral(u"Podaj opis stawki!"));
+        pay.Kind = 3;
+        pay.Rate = eStawka->CheckedValue();
+        pay.RateText = eOpisStawki->currentText();
+    } else {
+        return;
     }
+    CheckContractPay(pay);
 }
 
 void TeNowaUmowa::CheckPage(int page)

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMenu>
+#include <QProxyStyle>
 
 #include <memory>
 
@@ -318,10 +319,32 @@ void TeVqx_dm_Moduly::ShowFormCaption(QWidget *form)
     labels(vqxForm->windowTitle(), hint);
 }
 
+namespace {
+
+// Fifty modules with their descriptions are taller than a screen: the menu
+// scrolls in one column instead of spreading into columns wider than it.
+class TScrollingMenuStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 void TeVqx_dm_Moduly::FillModuleMenu(QMenu *menu)
 {
     if (!menu)
         return;
+    if (!dynamic_cast<TScrollingMenuStyle *>(menu->style())) {
+        auto *style = new TScrollingMenuStyle;
+        style->setParent(menu);
+        menu->setStyle(style);
+    }
     // Submenus made by an earlier build go with their items.
     for (QMenu *sub : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         if (sub->property("ModuleSubmenu").toBool())

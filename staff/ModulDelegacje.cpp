@@ -139,6 +139,8 @@ TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)
                    [this] { ExportToTxt(); });
     AddCommandItem(pmDelegacje, "ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"),
                    [this] { ExportToHtml(); });
+    pmDelegacje->addSeparator();
+    AddCommandItem(pmDelegacje, "Wyjcie1", QStringLiteral(u"Wyjście"), [this] { close(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmDelegacje->popup(sg->mapToGlobal(at)); });

@@ -6,6 +6,7 @@
 #include "modules/KalkulatorPocztowy.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/KalkulatorWalutowy.h"
+#include "modules/Komis.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
@@ -36,4 +37,5 @@ void RegisterModulesParts()
     RegisterModulDokumenty();
     RegisterAbonament();
     RegisterScheduler();
+    RegisterKomis();
 }

@@ -1,6 +1,7 @@
 // The consignment register at size. Prints, one figure a line, module 216
 // refreshed over 20,000 items (a third sold, a tenth returned), with the
-// only-current box off and on, and with a goods text typed.
+// only-current box off and on, and with a goods text typed: wall and CPU
+// time of the refresh, and the column fitting alone.
 #include "BenchFileLoad.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -11,6 +12,7 @@
 #include "modules/Komis.h"
 #include "modules/ModulKomis.h"
 #include "platform/Clock.h"
+#include "shell/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@ namespace {
 
 using bench::Median;
 using bench::Seconds;
+using bench::ThreadSeconds;
 using Clock = std::chrono::steady_clock;
 
 TKomis *NewItem(std::mt19937 &rng, int number)
@@ -86,14 +89,24 @@ int main(int argc, char **argv)
         module.resize(1000, 700);
         module.show();
         const auto measure = [&module](const char *what) {
-            std::vector<double> times;
+            std::vector<double> times, cpu;
             for (int i = 0; i < 15; ++i) {
                 const auto start = Clock::now();
+                const double thread = ThreadSeconds();
                 module.RefreshList();
+                cpu.push_back(ThreadSeconds() - thread);
                 times.push_back(Seconds(start));
             }
-            std::printf("module 216 refresh, 20,000 items, %s: %.2f ms (median), %d rows\n", what,
-                        Median(times) * 1000, module.sg->RowCount() - 2);
+            std::vector<double> fit;
+            for (int i = 0; i < 15; ++i) {
+                const auto start = Clock::now();
+                FitGridColumns(module.sg, 7, true, false);
+                fit.push_back(Seconds(start));
+            }
+            std::printf("module 216 refresh, 20,000 items, %s: %.2f ms (median wall), %.2f ms of CPU time, of "
+                        "which fitting the columns %.2f ms; %d rows\n",
+                        what, Median(times) * 1000, Median(cpu) * 1000, Median(fit) * 1000,
+                        module.sg->RowCount() - 2);
         };
         measure("all");
         module.cbTylkoNieSprzedane->setChecked(true);

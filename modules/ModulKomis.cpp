@@ -133,15 +133,18 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Nazwa()), EscapeMarkup(k->GetStr(sPKWiU)), true));
     row.SetCell(2, DateOrEmpty(k->GetDate(dPrzyjecia)));
     row.SetCell(3, kRight % MoneyToTextDash(k->GetCurr(cWartosc)));
-    row.SetCell(4, kRightBold % MoneyToText(k->CurrentPrice()));
-    row.SetCell(5, kRightBold % MoneyToText(k->Commission()));
+    const Money price = k->CurrentPrice();
+    const Money commission = price - k->ConsignorAmount();
+    const Money atPrice = k->CommissionAtPrice();
+    row.SetCell(4, kRightBold % MoneyToText(price));
+    row.SetCell(5, kRightBold % MoneyToText(commission));
     row.SetCell(6, DateOrEmpty(k->GetDate(dTermin)));
     row.SetCell(7, CellFourLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)),
                                  EscapeMarkup(DanePhonesText(d)),
                                  JoinThree(Link(u'K', d.NIP), EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), u','),
                                  true));
     row.SetCell(8, kRight % MoneyToText(k->GetCurr(cCena)));
-    row.SetCell(9, kRight % MoneyToText(k->CommissionAtPrice()));
+    row.SetCell(9, kRight % MoneyToText(atPrice));
     if (k->ObnizonaObowiazuje()) {
         row.SetCell(10, DateOrEmpty(k->GetDate(dObnizenia)));
         sums[10] += k->GetCurr(cCenaObnizona);
@@ -154,10 +157,10 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     }
     row.SetCell(13, DateOrEmpty(k->GetDate(dZwrotu)));
     sums[3] += k->GetCurr(cWartosc);
-    sums[4] += k->CurrentPrice();
-    sums[5] += k->Commission();
+    sums[4] += price;
+    sums[5] += commission;
     sums[8] += k->GetCurr(cCena);
-    sums[9] += k->CommissionAtPrice();
+    sums[9] += atPrice;
 }
 
 void TeModulKomis::AfterFill()

@@ -34,8 +34,6 @@ namespace {
 const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 const QString kRightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
 
-QString DateOrEmpty(TDateTime date) { return date == 0 ? QString() : FormatDateShort(date); }
-
 QString Link(QChar kind, const QString &text)
 {
     const QString escaped = EscapeMarkup(text);
@@ -120,6 +118,18 @@ void TeModulKomis::CollectItems(TStringsWithObjects &strings)
     filter.TylkoBiezace = cbTylkoNieSprzedane->isChecked();
     FilterKomis(strings, filter);
     m_sold = 0;
+    m_dates.clear();
+}
+
+QString TeModulKomis::DateOrEmpty(TDateTime date)
+{
+    if (date == 0)
+        return QString();
+    // A register holds few distinct dates: each is formatted once a refresh.
+    auto found = m_dates.constFind(date);
+    if (found == m_dates.constEnd())
+        found = m_dates.insert(date, FormatDateShort(date));
+    return *found;
 }
 
 QString TeModulKomis::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś towar!"); }

@@ -4,7 +4,10 @@
 // delete, move, the register printed, the contract, the sale on a margin
 // invoice and the return to the consignor. Every change asks the matching
 // right of the register (kind 26) first.
+#include "core/Dates.h"
 #include "documents/ModulListy.h"
+
+#include <QHash>
 
 class QCheckBox;
 class QLineEdit;
@@ -46,5 +49,8 @@ protected:
 
 private:
     void Move(bool up);
+    // The short date, from the refresh's cache.
+    QString DateOrEmpty(TDateTime date);
     int m_sold = 0;
+    QHash<TDateTime, QString> m_dates;
 };

@@ -178,6 +178,8 @@ TEST_F(Komis, ANewItemIsTypedNumberedAndItsContractPrintsToPdfAsTyped)
     EXPECT_EQ(k.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(k.Commission(), Zl("200"));
     EXPECT_EQ(module.sg->Cell(1, 4), QStringLiteral("<p align=\"alRight\"></><b></>1.000,00 zł"));
+    EXPECT_TRUE(module.sg->Cell(1, 1).contains(QStringLiteral("[NUMER] &lt;b>"))) << module.sg->Cell(1, 1).toStdString();
+    EXPECT_TRUE(module.sg->Cell(1, 7).contains(QStringLiteral("<A HREF=\"K:5260250274\">5260250274</A>")));
 
     // Edited, the dialog shows the number instead of the numbering panel.
     seam.ExpectForm(QStringLiteral("TeNowyKomis"), [this](TVqxForm &form) {

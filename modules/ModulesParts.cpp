@@ -7,6 +7,7 @@
 #include "modules/KalkulatorStopyRzeczywistej.h"
 #include "modules/KalkulatorWalutowy.h"
 #include "modules/ModulAbonamenty.h"
+#include "modules/Komis.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
@@ -40,4 +41,5 @@ void RegisterModulesParts()
     RegisterScheduler();
     RegisterModulTerminarz();
     RegisterModulAbonamenty();
+    RegisterKomis();
 }

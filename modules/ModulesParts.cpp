@@ -15,6 +15,7 @@
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
 #include "modules/Terminarz.h"
+#include "modules/Warsztat.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
 void RegisterModulesParts()
@@ -36,4 +37,5 @@ void RegisterModulesParts()
     RegisterModulDokumenty();
     RegisterAbonament();
     RegisterScheduler();
+    RegisterWarsztat();
 }

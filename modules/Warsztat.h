@@ -236,4 +236,6 @@ bool IsArchivedWorkshopOrder(const TZlecenieWarsztatowe *order);
 // Stream classes 23136 and 23137, the lists when the data layer starts and
 // the dossier template.
 void RegisterWarsztatClasses();
+void StartWorkshop();
+void FreeWorkshop();
 void RegisterWarsztat();

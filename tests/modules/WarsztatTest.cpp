@@ -315,10 +315,22 @@ TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)
     TScriptedDialogSeam seam;
     for (int i = 0; i < 3; ++i)
         seam.ExpectMessageList(true, QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw"));
-    ShowRepairHistory(FindWorkshopCarByRegistrationOrFail(QStringLiteral("wa 12345")));
-    ShowRepairHistory(FindWorkshopCarByBodyNumber(QStringLiteral("VIN0001")));
-    ShowRepairHistory(FindWorkshopCarByEngineNumber(QStringLiteral("SIL01")));
+    seam.ExpectMessage(true, QStringLiteral("Mechanik: Jan: senior"));
+    for (const char *link : {"R:wa 12345", "N:VIN0001", "s:SIL01", "m:Jan: senior"})
+        EXPECT_TRUE(FollowWorkshopLink(QString::fromUtf8(link), &order)) << link;
+    EXPECT_FALSE(FollowWorkshopLink(QStringLiteral("mailto:a@b.pl"), &order));
     EXPECT_TRUE(seam.AllAnswered());
+    for (const auto &shown : seam.Shown()) {
+        if (shown.Kind == TScriptedDialogSeam::TKind::MessageList) {
+            EXPECT_TRUE(shown.Text.startsWith(QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw\n")))
+                << shown.Text.toStdString();
+        }
+    }
+    EXPECT_EQ(RepairHistory(*FindWorkshopCarByRegistration(QStringLiteral("WA 12345"))),
+              QList<TZlecenieWarsztatowe *>{&order});
+    EXPECT_EQ(WorkshopLink(u'R', QStringLiteral("A\"<1")),
+              QStringLiteral("<A HREF=\"R:A&quot;&lt;1\">A\"&lt;1</A>"));
+    EXPECT_TRUE(WorkshopLink(u'R', QString()).isEmpty());
     EXPECT_EQ(ErrorOf([] { FindWorkshopCarByEngineNumber(QStringLiteral("VIN0001")); }),
               QStringLiteral(u"Nie znalazłem samochodu o takim numerze silnika.\r\nVIN0001"));
     EXPECT_EQ(FindWorkshopCarByRegistration(QString()), nullptr);

@@ -772,6 +772,19 @@ int CopyWorkshopCarsFromOrders(bool ask)
     return added;
 }
 
+bool DeleteWorkshopCar(TSamochodWarsztatowy *car)
+{
+    if (!car)
+        RaiseError(QStringLiteral(u"Nie zaznaczono żadnego samochodu!"));
+    tVqxList &cars = WorkshopCarsListOrError();
+    RequireRight(&cars, TRight::Delete);
+    if (cars.IndexOf(car) < 0 ||
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć ten samochód?\r\n") + car->OpisHtmlDoListy()))
+        return false;
+    RetireObject(cars.Remove(car));
+    return true;
+}
+
 void SortWorkshopCarsByRegistration()
 {
     tVqxList &cars = WorkshopCarsListOrError();

@@ -184,6 +184,10 @@ qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QStr
 // and "Ilość samochodów na liście: …". With ask, confirms first (no: 0).
 // The number added.
 int CopyWorkshopCarsFromOrders(bool ask);
+// Asks "Czy usunąć ten samochód?" (default "Nie") and retires the car from
+// the base; none chosen: "Nie zaznaczono żadnego samochodu!". True when
+// removed. Asks the right to delete first.
+bool DeleteWorkshopCar(TSamochodWarsztatowy *car);
 // Relocks the base, orders it by registration, saves and unlocks it.
 void SortWorkshopCarsByRegistration();
 

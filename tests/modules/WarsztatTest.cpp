@@ -469,6 +469,15 @@ TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
     tVqxList &target = VqxWorkList(0);
     EXPECT_EQ(FilterWorkshopCars(target, QStringLiteral("vin"), QString(), QString(), QString()), 1);
     EXPECT_EQ(FilterWorkshopCars(target, QString(), QStringLiteral("marka"), QStringLiteral("jan"), QString()), 2);
+    target.ClearQuiet();
+
+    SortWorkshopCarsByRegistration();
+    EXPECT_EQ(static_cast<TSamochodWarsztatowy *>(WorkshopCarsList()->GetItem(0))->NumerRej(), QStringLiteral("KR 1"));
+    EXPECT_FALSE(WorkshopCarsList()->Locked);
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten samochód?"));
+    EXPECT_TRUE(DeleteWorkshopCar(FindWorkshopCarByRegistration(QStringLiteral("KR 1"))));
+    EXPECT_EQ(WorkshopCarsList()->Count(), 1);
+    EXPECT_EQ(ErrorOf([] { DeleteWorkshopCar(nullptr); }), QStringLiteral(u"Nie zaznaczono żadnego samochodu!"));
 }
 
 } // namespace

@@ -229,18 +229,23 @@ TEST_F(Warsztat, TheDossierTemplateIsSeededAndFilledWithEscapedDataAndTheLines)
     EXPECT_TRUE(fields.contains(QStringLiteral(u"KOSZT=150,00 zł"))) << fields.join(u'\n').toStdString();
     EXPECT_TRUE(fields.contains(QStringLiteral(u"CZĘŚCI=TAK")));
 
-    QString markup;
-    Services().PrintMarkup.Register([&markup](tVqxObject *, const QString &, const QString &text) {
-        markup = text;
-        return true;
-    });
-    order.PrintDossier();
-    const qsizetype labour = markup.indexOf(QStringLiteral("<b>Wymiana oleju</b>"));
-    const qsizetype part = markup.indexOf(QStringLiteral("<b>Olej</b>"));
-    EXPECT_GE(labour, 0) << markup.toStdString();
-    EXPECT_GT(part, labour) << "labour first, then parts: " << markup.toStdString();
-    EXPECT_FALSE(markup.contains(QStringLiteral(u"[CZĘŚĆ-"))) << markup.toStdString();
-    EXPECT_TRUE(markup.contains(QStringLiteral("[NUMER] &lt;b>"))) << "the value is not filled again";
+    RegisterPrintingParts();
+    const QString pdf = m_home.Root() + QStringLiteral("dossier.pdf");
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
+    EXPECT_TRUE(order.PrintDossier());
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(PrintState().Title, order.GetKrotkaNazwa());
+    ASSERT_FALSE(LastPrintoutPages().empty());
+    const QString text = PageTexts(*LastPrintoutPages().at(0)).join(u' ');
+    const qsizetype labour = text.indexOf(QStringLiteral("Wymiana oleju"));
+    const qsizetype part = text.indexOf(QStringLiteral("Olej"), labour + 5);
+    EXPECT_GE(labour, 0) << text.toStdString();
+    EXPECT_GT(part, labour) << "labour first, then parts: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(u"[CZĘŚĆ-"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[NUMER] <b>"))) << "printed as typed: " << text.toStdString();
 }
 
 TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)

@@ -108,6 +108,23 @@ protected:
         return *made;
     }
 
+    // The texts of the first page of a printout sent to "Plik PDF".
+    QString PrintedToPdf(const std::function<bool()> &print)
+    {
+        RegisterPrintingParts();
+        const QString pdf = m_home.Root() + QStringLiteral("wydruk.pdf");
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                                        [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+        seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
+        EXPECT_TRUE(print());
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        if (LastPrintoutPages().empty())
+            return QString();
+        return PageTexts(*LastPrintoutPages().at(0)).join(u' ');
+    }
+
     static TFaktura &Invoice(qsizetype index) { return *static_cast<TFaktura *>(InvoicesList()->GetItem(index)); }
 
     bool EditorAnswer = true;
@@ -195,21 +212,11 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
 
 TEST_F(Warsztat, TheReceiptPrintsToPdfWithTheCarAndTheKindOfRepair)
 {
-    RegisterPrintingParts();
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
     order.SetBStr(zAwaria, QStringLiteral("Stuki <b>|x"));
-    const QString pdf = m_home.Root() + QStringLiteral("kwit.pdf");
-    TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
-                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
-    seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
-    EXPECT_TRUE(order.PrintReceipt());
-    EXPECT_TRUE(seam.AllAnswered());
+    const QString text = PrintedToPdf([&order] { return order.PrintReceipt(); });
     EXPECT_EQ(PrintState().Title, QStringLiteral("Kwit 1/2007"));
     EXPECT_EQ(PrintState().Kind, 20);
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
-    ASSERT_FALSE(LastPrintoutPages().empty());
-    const QString text = PageTexts(*LastPrintoutPages().at(0)).join(u' ');
     EXPECT_TRUE(text.contains(QStringLiteral("WA 12345"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"odpłatna"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"Stuki <b>/x"))) << "data printed as typed: " << text.toStdString();
@@ -229,17 +236,8 @@ TEST_F(Warsztat, TheDossierTemplateIsSeededAndFilledWithEscapedDataAndTheLines)
     EXPECT_TRUE(fields.contains(QStringLiteral(u"KOSZT=150,00 zł"))) << fields.join(u'\n').toStdString();
     EXPECT_TRUE(fields.contains(QStringLiteral(u"CZĘŚCI=TAK")));
 
-    RegisterPrintingParts();
-    const QString pdf = m_home.Root() + QStringLiteral("dossier.pdf");
-    TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
-                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
-    seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
-    EXPECT_TRUE(order.PrintDossier());
-    EXPECT_TRUE(seam.AllAnswered());
+    const QString text = PrintedToPdf([&order] { return order.PrintDossier(); });
     EXPECT_EQ(PrintState().Title, order.GetKrotkaNazwa());
-    ASSERT_FALSE(LastPrintoutPages().empty());
-    const QString text = PageTexts(*LastPrintoutPages().at(0)).join(u' ');
     const qsizetype labour = text.indexOf(QStringLiteral("Wymiana oleju"));
     const qsizetype part = text.indexOf(QStringLiteral("Olej"), labour + 5);
     EXPECT_GE(labour, 0) << text.toStdString();

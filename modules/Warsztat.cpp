@@ -1007,6 +1007,8 @@ int ArchiveOldWorkshopOrders()
         return 0;
     int moved = 0;
     {
+        // Chosen from the list as it is on disk now.
+        orders.Relock();
         const double limit = std::floor(Today()) - kArchiveAfterDays;
         QList<TZlecenieWarsztatowe *> chosen;
         const qsizetype count = orders.Count();

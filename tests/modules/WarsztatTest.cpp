@@ -3,6 +3,7 @@
 // order, the repair history, copying cars from the orders, archive moves and
 // the stored files.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "taxes/KsiazkaTestSupport.h"
 
 #include "core/Exceptions.h"
@@ -36,15 +37,7 @@ QByteArray FileBytes(const QString &path)
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-QString ErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
+QString ErrorOf(const std::function<void()> &call) { return ErrorTextOf(call); }
 
 class Warsztat : public KsiazkaTest {
 protected:
@@ -108,7 +101,7 @@ protected:
         return *made;
     }
 
-    // The texts of the first page of a printout sent to "Plik PDF".
+    // The texts of the pages of a printout sent to "Plik PDF".
     QString PrintedToPdf(const std::function<bool()> &print)
     {
         RegisterPrintingParts();
@@ -120,9 +113,10 @@ protected:
         EXPECT_TRUE(print());
         EXPECT_TRUE(seam.AllAnswered());
         EXPECT_GT(QFileInfo(pdf).size(), 0);
-        if (LastPrintoutPages().empty())
-            return QString();
-        return PageTexts(*LastPrintoutPages().at(0)).join(u' ');
+        QStringList texts;
+        for (const auto &page : LastPrintoutPages())
+            texts << PageTexts(*page);
+        return texts.join(u' ');
     }
 
     static TFaktura &Invoice(qsizetype index) { return *static_cast<TFaktura *>(InvoicesList()->GetItem(index)); }
@@ -203,7 +197,7 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
 
     order.SetBBool(zCenyBrutto, true);
     EXPECT_EQ(order.GrossTotal(), Zl("150"));
-    EXPECT_EQ(order.NetTotal(), Zl("122.96")) << "41,00 + 81,96 net of 50,00 and 100,00 gross";
+    EXPECT_EQ(order.NetTotal(), Zl("122.95")) << "40,98 + 81,97 net of 50,00 and 100,00 gross";
 
     TZlecenieWarsztatowe empty;
     EXPECT_EQ(empty.GrossTotal(), Money());
@@ -314,7 +308,9 @@ TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)
 {
     AddCar("WA 12345", "VIN0001", "SIL01");
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    AddOrder("2/2007", "KR 1").SetBStr(zNrNadwozia, QString());
+    TZlecenieWarsztatowe &other = AddOrder("2/2007", "KR 1");
+    other.SetBStr(zNrNadwozia, QString());
+    other.SetBStr(zNrSilnika, QString());
     TScriptedDialogSeam seam;
     for (int i = 0; i < 3; ++i)
         seam.ExpectMessageList(true, QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw"));

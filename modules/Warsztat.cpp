@@ -665,8 +665,20 @@ QList<TZlecenieWarsztatowe *> RepairHistory(const TSamochodWarsztatowy &car)
     const QString registration = UpperText(car.NumerRej());
     const QString body = UpperText(car.NrNadwozia());
     const QString engine = UpperText(car.NrSilnika());
+    // folded is the car's number in upper case: plain letters and digits are
+    // compared on the spot, so that only a text with other characters is
+    // folded as a whole.
     const auto same = [](const QString &folded, const QString &value) {
-        return !folded.isEmpty() && value.size() == folded.size() && UpperText(value) == folded;
+        if (folded.isEmpty() || value.size() != folded.size())
+            return false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t a = value[i].unicode(), b = folded[i].unicode();
+            if (a >= 128 || b >= 128)
+                return UpperText(value) == folded;
+            if ((a >= u'a' && a <= u'z' ? char16_t(a - 32) : a) != b)
+                return false;
+        }
+        return true;
     };
     forEachIn<TZlecenieWarsztatowe>(WorkshopOrdersList(), [&](TZlecenieWarsztatowe &order) {
         if (same(registration, order.GetBStr(zNumerRej)) || same(body, order.GetBStr(zNrNadwozia)) ||

@@ -379,6 +379,10 @@ struct TVqxServices {
     // The subscription editor (a TAbonament) shown modally; true when it
     // closed with OK. Registered by the subscriptions module (modules/).
     TService<bool(tVqxObject *subscription)> EditSubscription{u"edycja abonamentu"};
+    // The workshop order dialog on an order (a TZlecenieWarsztatowe, number
+    // panel hidden; the caller adds a new order on OK); true on OK.
+    // Registered by the workshop dialogs (modules/).
+    TService<bool(tVqxObject *order)> EditWorkshopOrder{u"edycja zlecenia warsztatowego"};
 };
 
 // The services in force.

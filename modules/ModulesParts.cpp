@@ -18,6 +18,7 @@
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
 #include "modules/Terminarz.h"
+#include "modules/Warsztat.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 
 void RegisterModulesParts()
@@ -42,4 +43,5 @@ void RegisterModulesParts()
     RegisterModulTerminarz();
     RegisterModulAbonamenty();
     RegisterKomis();
+    RegisterWarsztat();
 }

@@ -1,0 +1,258 @@
+#pragma once
+// The car workshop's data: repair orders ("Zlecenia Warsztatowe 2.dat", data
+// kind 46, and their archive "ArchiwumWarsztatu.dat", kind 47), the
+// workshop's car base ("Samochody Warsztatowe 2.dat", kind 48) and the eight
+// dictionary lists of the dialogs and filters, with the operations the
+// workshop dialogs and modules call.
+//
+// The workshop's cars are the clients' vehicles; the firm's own fleet with
+// its mileage log is TSamochod (modules/Samochod.h), a different record.
+//
+// The two records keep the engine and body numbers in opposite fields: an
+// order has the engine in bs4 and the body in bs5, a car the body in bs4 and
+// the engine in bs5. Every copy and comparison between them crosses them.
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+#include "data/SubListBodies.h"
+#include "data/VqxList.h"
+
+#include <QString>
+#include <QStringList>
+
+class TFaktura;
+class TVqxStringList;
+
+namespace warsztat {
+// Order: big strings.
+inline constexpr int zNumer = 0, zNumerRej = 1, zMarka = 2, zModel = 3, zNrSilnika = 4, zNrNadwozia = 5,
+                     zNrFaktury = 6, zAwaria = 7, zRodzajPrzegladu = 8, zDoWykonania = 12, zUwagi = 13,
+                     zMechanik = 14;
+// Order: big integer, money, booleans and dates.
+inline constexpr int zStanLicznika = 3;
+inline constexpr int zKosztSzacunkowy = 1, zKosztMaksymalny = 2, zWartoscEurotax = 3;
+inline constexpr int zZakonczone = 1, zPrzelewem = 2, zGwarancyjna = 3, zZaplacone = 4, zCzekaNaCzesci = 5,
+                     zFaktura = 6, zMoznaNieZgloszone = 7, zPrzeglad = 8, zCenyBrutto = 9, zJazdaProbna = 11;
+inline constexpr int zData = 1, zTermin = 2, zDataWykonania = 3, zDataFaktury = 4, zTerminPlatnosci = 5,
+                     zDataZaplaty = 6;
+// Car: big strings, integers, money, boolean and dates.
+inline constexpr int sNumerRej = 1, sMarka = 2, sModel = 3, sNrNadwozia = 4, sNrSilnika = 5;
+inline constexpr int sPojemnosc = 1, sStanLicznika = 4, sPrzegladCoMcy = 5, sPrzegladCoKm = 6, sRokProdukcji = 7;
+inline constexpr int sSumaPolisy = 1, sWartoscEurotax = 2;
+inline constexpr int sCiezarowy = 1;
+inline constexpr int sDataRejestracji = 1, sBadanieDo = 3, sUbezpieczenieDo = 4, sOstatniPrzeglad = 5,
+                     sStanLicznikaData = 6, sPrzegladDo = 9;
+} // namespace warsztat
+
+// A repair order for one vehicle of one client. Stored: the big record, the
+// client, then four line lists as nested list bodies: parts, labour and two
+// lists nothing fills (kept as read). Lines are TTowaryItem; a labour line
+// has b[0] (service) set.
+class TZlecenieWarsztatowe : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TZlecenieWarsztatowe();
+    ~TZlecenieWarsztatowe() override;
+
+    TDane Dane; // the client
+    tVqxList &Czesci() const { return *m_czesci; }
+    tVqxList &Uslugi() const { return *m_uslugi; }
+
+    QString Numer() const { return GetBStr(warsztat::zNumer); }
+    bool Zakonczone() const { return GetBBool(warsztat::zZakonczone); }
+    // Sets the finished flag; an order that becomes finished takes today as
+    // its completion date (bd3), one finished already keeps its date.
+    void SetZakonczone(bool finished);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    void GetStdDane(TvqxStdDane &dane) const override;
+    // "Zlecenie %s (%s) %s, %s": number, order date, registration, client ID.
+    QString GetKrotkaNazwa() const override;
+    // Three lines of markup, data texts escaped.
+    QString OpisHtmlDoListy() const override;
+    // The order dialog on this order (EditWorkshopOrder).
+    bool Edytuj() override;
+    // The KEY=value fields of the dossier template.
+    void FillStdPola(QStringList &strings) const override;
+    // The big item's fields and, from another order, the client; no lines.
+    void CopyDataFrom(const tVqxObject *other) override;
+
+    // Make, model, engine and body number joined by "<br>" (escaped).
+    QString VehicleText() const;
+    Money PartsNet() const;
+    Money ServicesNet() const;
+    Money NetTotal() const;
+    Money GrossTotal() const;
+    // The receipt "Kwit " + number, two copies; true when printed.
+    bool PrintReceipt();
+    // The dossier from "warsztat_wzorzec_dossier_zlecenia*.vqx"; true when printed.
+    bool PrintDossier();
+    // The invoice (or bill with TylkoRachunki) of a finished order through
+    // the document editor; true when one was made and recorded here.
+    bool CreateInvoice();
+    // The invoice the last CreateInvoice made (owned by the invoices list;
+    // not stored).
+    TFaktura *OstatniaFaktura = nullptr;
+
+private:
+    TVqxSubList m_czesci;
+    TVqxSubList m_uslugi;
+    TVqxSubList m_trzecia;
+    TVqxSubList m_czwarta;
+};
+
+// A car of the workshop's base with its owner.
+class TSamochodWarsztatowy : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TDane Dane; // the owner
+
+    QString NumerRej() const { return GetBStr(warsztat::sNumerRej); }
+    QString NrNadwozia() const { return GetBStr(warsztat::sNrNadwozia); }
+    QString NrSilnika() const { return GetBStr(warsztat::sNrSilnika); }
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    QString ExportHeader(QChar separator) const override;
+    // "%s - %s %s": registration, make, model.
+    QString GetKrotkaNazwa() const override;
+    QString OpisHtmlDoListy() const override;
+    void CopyDataFrom(const tVqxObject *other) override;
+    bool IsSame(const TvqxGenericItem *other) const override;
+};
+
+// ---- Lists ------------------------------------------------------------------------------
+
+// The lists (nullptr before the data layer started) and the same or the
+// "Ta część programu jest niedostępna: …" error.
+tVqxList *WorkshopOrdersList();
+tVqxList *WorkshopArchiveList();
+tVqxList *WorkshopCarsList();
+tVqxList &WorkshopOrdersListOrError();
+tVqxList &WorkshopArchiveListOrError();
+tVqxList &WorkshopCarsListOrError();
+
+// The dictionary lists, each bound to the combo boxes of its meaning.
+enum class TWorkshopDictionary {
+    NumeryRej,      // "Samochody-NumeryRej.dat"
+    NumeryNadwozia, // "Samochody-NumeryNadwozia.dat"
+    NumerySilnika,  // "Samochody-NumerySilnika.dat"
+    Marki,          // "Samochody-Marki.dat"
+    Modele,         // "Samochody-Modele.dat"
+    Mechanicy,      // "Warsztat-Mechanicy.dat"
+    Awarie,         // "Warsztat-Awarie.dat"
+    Przeglady,      // "Warsztat-Przeglady.dat"
+};
+// Made on first use (after the data layer started); raises before.
+TVqxStringList &WorkshopDictionary(TWorkshopDictionary which);
+
+// ---- Cars -------------------------------------------------------------------------------
+
+// The first car whose registration equals the text ignoring case; nullptr
+// for an empty text or no match.
+TSamochodWarsztatowy *FindWorkshopCarByRegistration(const QString &text);
+// The same by registration, engine or body number; no match raises
+// "Nie znalazłem samochodu o takim numerze …" with the text.
+TSamochodWarsztatowy *FindWorkshopCarByRegistrationOrFail(const QString &text);
+TSamochodWarsztatowy *FindWorkshopCarByEngineNumber(const QString &text);
+TSamochodWarsztatowy *FindWorkshopCarByBodyNumber(const QString &text);
+// The check of a new car: the first car of the base with the same body
+// number, engine number or registration (each only when given, ignoring
+// case) raises "Samochód o takich danych już istnieje w bazie!\r\n" + its
+// description. except: a car not to compare with (the one edited).
+void RequireNewWorkshopCar(const QString &registration, const QString &body, const QString &engine,
+                           const TSamochodWarsztatowy *except = nullptr);
+
+// The orders of the orders list (not the archive) that belong to the car:
+// same registration, body number (order bs5) or engine number (order bs4),
+// each only when the car has it, ignoring case.
+QList<TZlecenieWarsztatowe *> RepairHistory(const TSamochodWarsztatowy &car);
+// The history as a message list titled by the car; none raises
+// "Ten samochód nie ma żadnej historii napraw!".
+void ShowRepairHistory(TSamochodWarsztatowy *car);
+// The car picked from the base (becomes the base's current car); cancel is
+// the silent abort.
+TSamochodWarsztatowy *ChooseWorkshopCar();
+// Clears target and adds every car passing all given filters (substrings,
+// ignoring case): number in registration, body or engine number; make;
+// owner's row; model. target's count.
+qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QString &make, const QString &owner,
+                             const QString &model);
+// Adds a new car for every registration of the orders list that the base
+// lacks (one per registration); reports "Ilość dopisanych samochodów: …"
+// and "Ilość samochodów na liście: …". With ask, confirms first (no: 0).
+// The number added.
+int CopyWorkshopCarsFromOrders(bool ask);
+// Asks "Czy usunąć ten samochód?" (default "Nie") and retires the car from
+// the base; none chosen: "Nie zaznaczono żadnego samochodu!". True when
+// removed. Asks the right to delete first.
+bool DeleteWorkshopCar(TSamochodWarsztatowy *car);
+// Relocks the base, orders it by registration, saves and unlocks it.
+void SortWorkshopCarsByRegistration();
+
+// ---- Links of the grids -----------------------------------------------------------------
+
+// A link of a grid cell: "<A HREF=\"" + kind + ":" + value + "\">" + value +
+// "</A>", the value escaped in both places; empty for an empty value.
+QString WorkshopLink(QChar kind, const QString &value);
+// Follows a link of the orders grid: the part before the first ':' (upper-
+// cased) selects, everything after it is the value. "F": a duplicate of the
+// invoice of that number; "K": the contractor dossier of the row's client;
+// "M": "Mechanik: " + the name; "N", "R", "S": the repair history of the car
+// found by body number, registration or engine number. False for any other
+// link (left to the grid).
+bool FollowWorkshopLink(const QString &href, TZlecenieWarsztatowe *rowOrder);
+
+// ---- Orders -----------------------------------------------------------------------------
+
+struct TWorkshopOrderFilter {
+    // State pairs: both false switch the test off.
+    bool Unfinished = true, Finished = true;
+    bool Paid = true, Unpaid = true;
+    bool Waiting = true, NotWaiting = true;
+    TDateTime From = 0, To = 0; // 0: open end
+    QString Client, Make, Model, Engine, Body, Registration, Mechanic;
+    bool Archive = false;
+};
+bool WorkshopOrderMatches(const TZlecenieWarsztatowe &order, const TWorkshopOrderFilter &filter);
+// Clears result (when given) and adds each passing order's list description
+// with the order, the orders list first, then the archive when asked; the
+// number of passing orders.
+qsizetype SearchWorkshopOrders(TStringsWithObjects *result, const TWorkshopOrderFilter &filter);
+
+// Entry points (each asks the user's right first). Edit: the order dialog
+// on the order (Services().EditWorkshopOrder). New for a car: client,
+// vehicle and Eurotax value from the car, the first free number of the
+// workshop scheme without moving its counter; OK adds it. Clone: a new order
+// from the source's fields, client and texts, with the first free number,
+// unfinished, unpaid and without invoice data or lines; OK adds it.
+bool EditWorkshopOrder(TZlecenieWarsztatowe *order);
+bool NewOrderForCar(TSamochodWarsztatowy *car);
+bool CloneWorkshopOrder(TZlecenieWarsztatowe *order);
+// An order that NewOrderForCar / CloneWorkshopOrder would edit (not added).
+std::unique_ptr<TZlecenieWarsztatowe> MakeOrderForCar(const TSamochodWarsztatowy &car);
+std::unique_ptr<TZlecenieWarsztatowe> MakeOrderCopy(const TZlecenieWarsztatowe &source);
+// Asks "Czy usunąć to zlecenie?" (default "Nie") and retires the order from
+// the orders list; an archived order is refused with the message to move it
+// back first. True when removed.
+bool DeleteWorkshopOrder(TZlecenieWarsztatowe *order);
+// The module's finish command: refuses a finished order or one waiting for
+// parts, else finishes it (completion date today).
+void FinishWorkshopOrder(TZlecenieWarsztatowe *order);
+// Single moves (confirmed) and the bulk move of finished orders dated 90
+// days ago or earlier (confirmed, reported). The archive is saved first; the
+// orders leave the main list on disk only when that save succeeded. Both
+// lists are saved and unlocked on every path, the main list locked again.
+bool MoveWorkshopOrderToArchive(TZlecenieWarsztatowe *order);
+bool MoveWorkshopOrderBack(TZlecenieWarsztatowe *order);
+int ArchiveOldWorkshopOrders();
+// Whether the order is in the archive list.
+bool IsArchivedWorkshopOrder(const TZlecenieWarsztatowe *order);
+
+// Stream classes 23136 and 23137, the lists when the data layer starts and
+// the dossier template.
+void RegisterWarsztatClasses();
+void StartWorkshop();
+void FreeWorkshop();
+void RegisterWarsztat();

@@ -10,6 +10,7 @@
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTester.h"
+#include "modules/ModulWarsztat.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
@@ -38,4 +39,5 @@ void RegisterModulesParts()
     RegisterAbonament();
     RegisterScheduler();
     RegisterWarsztat();
+    RegisterModulWarsztat();
 }

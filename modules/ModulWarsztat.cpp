@@ -202,7 +202,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(4, work.join(QStringLiteral("<br>")));
 
     const TDane &k = o->Dane;
-    QString client = MailtoLink(k.Email, true) % Bold(EscapeMarkup(DaneDisplayName(k))) % u"<br>" %
+    QString client = MailtoLink(k.Email, true) % u" " % Bold(EscapeMarkup(DaneDisplayName(k))) % u"<br>" %
                      EscapeMarkup(DaneAddressLine(k)) % u"<br>" % EscapeMarkup(DanePhonesText(k));
     if (!k.NIP.isEmpty())
         client += u"<br>" % WorkshopLink(QStringLiteral("K"), k.NIP);

@@ -114,7 +114,7 @@ void TeModulWarsztatSamochody::FormatRow(tVqxObject *object, TRowWriter &row, TG
                        text(sNrSilnika));
     row.SetCell(4, text(sNrNadwozia) % (car->GetBBool(sCiezarowy) ? QStringLiteral(u"<br>ciężarowy") : QString()));
     const TDane &d = car->Dane;
-    row.SetCell(5, MailtoLink(d.Email, true) % Bold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
+    row.SetCell(5, MailtoLink(d.Email, true) % u" " % Bold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
                        EscapeMarkup(DaneAddressLine(d)) % u"<br>" % EscapeMarkup(DanePhonesText(d)));
     const TDateTime due = car->GetBDate(sPrzegladDo);
     row.SetCell(6, kRight % (due != 0 ? DueDateHtml(due) : QString()) % u"<br>" %

@@ -106,7 +106,7 @@ TVqxEditGrid *LineGrid(QWidget *parent, const char *name, const TLineColumns &c,
         grid->SetCell(0, col, grid->AlignmentMark(col) + titles.value(col));
     grid->SetColWidth(c.Name, 220);
     grid->SetColWidth(c.Description, 200);
-    grid->setMinimumHeight(110);
+    grid->setMinimumHeight(80);
     return grid;
 }
 
@@ -171,7 +171,7 @@ QPlainTextEdit *memo(QWidget *parent, const char *name)
 {
     auto *m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
-    m->setMaximumHeight(54);
+    m->setMaximumHeight(46);
     return m;
 }
 
@@ -317,39 +317,45 @@ TeNoweZlecenieWarsztatowe::TeNoweZlecenieWarsztatowe(TZlecenieWarsztatowe *order
 
     int row = 0;
     AddRow(g, row, 0, QStringLiteral("Data zlecenia:"), eData);
-    AddRow(g, row, 2, QStringLiteral("Termin wykonania:"), eTerminWykonania);
-    g->addWidget(cbZakonczone, row, 4);
-    g->addWidget(cbCzekaNaCzesci, row++, 5);
+    AddRow(g, row++, 2, QStringLiteral("Termin wykonania:"), eTerminWykonania);
     AddRow(g, row, 0, QStringLiteral("Nr rejestracyjny:"), eNumerRej);
-    AddRow(g, row, 2, QStringLiteral("Stan licznika (km):"), eStanLicznika);
-    g->addWidget(bWybierzzBazy, row, 4);
-    g->addWidget(bNowySamochod, row++, 5);
+    auto *carLinks = new QWidget(fields);
+    auto *carLinksLayout = new QHBoxLayout(carLinks);
+    carLinksLayout->setContentsMargins(0, 0, 0, 0);
+    carLinksLayout->addWidget(bWybierzzBazy);
+    carLinksLayout->addWidget(bNowySamochod);
+    carLinksLayout->addStretch(1);
+    g->addWidget(carLinks, row++, 2, 1, 2);
     AddRow(g, row, 0, QStringLiteral("Marka:"), eMarka);
-    AddRow(g, row, 2, QStringLiteral("Model:"), eModel);
-    AddRow(g, row++, 4, QStringLiteral("Mechanik:"), eMechanik);
+    AddRow(g, row++, 2, QStringLiteral("Model:"), eModel);
     AddRow(g, row, 0, QStringLiteral("Nr silnika:"), eNrSilnika);
-    AddRow(g, row, 2, QStringLiteral("Nr nadwozia:"), eNrNadwozia);
-    g->addWidget(cbPrzeglad, row, 4);
-    g->addWidget(ePrzeglad, row++, 5);
+    AddRow(g, row++, 2, QStringLiteral("Nr nadwozia:"), eNrNadwozia);
+    AddRow(g, row, 0, QStringLiteral("Stan licznika (km):"), eStanLicznika);
+    AddRow(g, row++, 2, QStringLiteral("Mechanik:"), eMechanik);
     AddRow(g, row, 0, QStringLiteral("Koszt szacunkowy:"), eKosztSzacunkowy);
-    AddRow(g, row, 2, QStringLiteral("Koszt maksymalny:"), eKosztMaksymalny);
-    g->addWidget(cbGwarancyjna, row, 4);
-    g->addWidget(cbCenyBrutto, row++, 5);
+    AddRow(g, row++, 2, QStringLiteral("Koszt maksymalny:"), eKosztMaksymalny);
     AddRow(g, row, 0, QStringLiteral(u"Termin płatności:"), eTerminPlatnosci);
-    AddRow(g, row, 2, QStringLiteral(u"Data zapłaty:"), eDataZaplaty);
-    g->addWidget(cbPrzelewem, row, 4);
-    g->addWidget(cbZaplacono, row++, 5);
+    AddRow(g, row++, 2, QStringLiteral(u"Data zapłaty:"), eDataZaplaty);
     g->addWidget(cbWystawionoFakture, row, 0);
     g->addWidget(eNumerFaktury, row, 1);
-    AddRow(g, row, 2, QStringLiteral("z dnia:"), eDataFaktury);
-    g->addWidget(cbMoznaWykonacNieZgloszone, row, 4);
-    g->addWidget(cbZgodaNaJazdeProbna, row++, 5);
-    AddRow(g, row++, 0, QStringLiteral(u"Opis uszkodzenia:"), eAwaria, 5);
-    AddRow(g, row, 0, QStringLiteral("Do wykonania:"), eCzynnosci, 2);
-    AddRow(g, row++, 3, QStringLiteral("Uwagi:"), eUwagi, 2);
-    for (int c : {1, 3, 5})
-        g->setColumnStretch(c, 1);
+    AddRow(g, row++, 2, QStringLiteral("z dnia:"), eDataFaktury);
+    g->addWidget(cbPrzeglad, row, 0);
+    g->addWidget(ePrzeglad, row++, 1, 1, 3);
+    AddRow(g, row++, 0, QStringLiteral(u"Opis uszkodzenia:"), eAwaria, 3);
+    AddRow(g, row, 0, QStringLiteral("Do wykonania:"), eCzynnosci);
+    AddRow(g, row++, 2, QStringLiteral("Uwagi:"), eUwagi);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     column->addWidget(fields);
+
+    auto *flags = new QWidget(pSrodek);
+    auto *fl = new QGridLayout(flags);
+    fl->setContentsMargins(0, 0, 0, 0);
+    const QList<QCheckBox *> boxes{cbZakonczone, cbCzekaNaCzesci, cbGwarancyjna, cbCenyBrutto,
+                                   cbPrzelewem, cbZaplacono, cbMoznaWykonacNieZgloszone, cbZgodaNaJazdeProbna};
+    for (int i = 0; i < boxes.size(); ++i)
+        fl->addWidget(boxes.at(i), i / 3, i % 3);
+    column->addWidget(flags);
 
     auto *commands = new QWidget(pSrodek);
     auto *cl = new QHBoxLayout(commands);
@@ -398,7 +404,7 @@ TeNoweZlecenieWarsztatowe::TeNoweZlecenieWarsztatowe(TZlecenieWarsztatowe *order
         eTerminWykonania->SetDate(today + Opcje().SerwisTerminWykonania);
     }
     sgClick();
-    resize(1000, 700);
+    resize(1000, 720);
 }
 
 TeNoweZlecenieWarsztatowe::~TeNoweZlecenieWarsztatowe() = default;

@@ -34,6 +34,7 @@ TvqxLuCombo *DictionaryCombo(QWidget *parent, const char *name, TWorkshopDiction
 {
     auto *combo = named(new TvqxLuCombo(parent), name);
     combo->setEditable(true);
+    combo->setMinimumWidth(120);
     AttachToCombo(WorkshopDictionary(which), combo);
     combo->setCurrentText(QString());
     return combo;
@@ -51,6 +52,7 @@ TvqxNumberEdit *IntegerEdit(QWidget *parent, const char *name) { return numberEd
 TvqxDateEdit *DateEdit(QWidget *parent, const char *name)
 {
     auto *edit = named(new TvqxDateEdit(parent), name);
+    edit->setMinimumWidth(115);
     edit->setMaximumWidth(130);
     return edit;
 }

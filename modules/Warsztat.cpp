@@ -147,11 +147,11 @@ QString firstFreeOrderNumber()
     return text;
 }
 
-// Adds an order made outside the list after its dialog said OK.
+// Adds an order made outside the list after its dialog said OK (the caller
+// asked the right to add).
 bool editAndAdd(std::unique_ptr<TZlecenieWarsztatowe> order)
 {
     tVqxList &list = WorkshopOrdersListOrError();
-    RequireRight(&list, TRight::Add);
     if (!Services().EditWorkshopOrder(order.get()))
         return false;
     TZlecenieWarsztatowe *made = order.get();
@@ -182,6 +182,13 @@ int moveOrders(const QList<TZlecenieWarsztatowe *> &orders, bool toArchive)
     if (!(toArchive ? MoveItemsSaved(items, &main, &archive) : MoveItemsSaved(items, &archive, &main)))
         RaiseError(QStringLiteral(u"Nie udało się zapisać zleceń; zlecenia pozostały na swojej liście."));
     return int(orders.size());
+}
+
+TZlecenieWarsztatowe &requireOrder(TZlecenieWarsztatowe *order)
+{
+    if (!order)
+        RaiseError(QStringLiteral(u"Wybierz jakieś zlecenie Warsztatowe albo utwórz nowe!"));
+    return *order;
 }
 
 void carToOrder(const TSamochodWarsztatowy &car, TZlecenieWarsztatowe &order)
@@ -658,8 +665,20 @@ QList<TZlecenieWarsztatowe *> RepairHistory(const TSamochodWarsztatowy &car)
     const QString registration = UpperText(car.NumerRej());
     const QString body = UpperText(car.NrNadwozia());
     const QString engine = UpperText(car.NrSilnika());
+    // folded is the car's number in upper case: plain letters and digits are
+    // compared on the spot, so that only a text with other characters is
+    // folded as a whole.
     const auto same = [](const QString &folded, const QString &value) {
-        return !folded.isEmpty() && value.size() == folded.size() && UpperText(value) == folded;
+        if (folded.isEmpty() || value.size() != folded.size())
+            return false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t a = value[i].unicode(), b = folded[i].unicode();
+            if (a >= 128 || b >= 128)
+                return UpperText(value) == folded;
+            if ((a >= u'a' && a <= u'z' ? char16_t(a - 32) : a) != b)
+                return false;
+        }
+        return true;
     };
     forEachIn<TZlecenieWarsztatowe>(WorkshopOrdersList(), [&](TZlecenieWarsztatowe &order) {
         if (same(registration, order.GetBStr(zNumerRej)) || same(body, order.GetBStr(zNrNadwozia)) ||
@@ -765,6 +784,19 @@ int CopyWorkshopCarsFromOrders(bool ask)
     return added;
 }
 
+bool DeleteWorkshopCar(TSamochodWarsztatowy *car)
+{
+    if (!car)
+        RaiseError(QStringLiteral(u"Nie zaznaczono żadnego samochodu!"));
+    tVqxList &cars = WorkshopCarsListOrError();
+    RequireRight(&cars, TRight::Delete);
+    if (cars.IndexOf(car) < 0 ||
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć ten samochód?\r\n") + car->OpisHtmlDoListy()))
+        return false;
+    RetireObject(cars.Remove(car));
+    return true;
+}
+
 void SortWorkshopCarsByRegistration()
 {
     tVqxList &cars = WorkshopCarsListOrError();
@@ -780,13 +812,54 @@ void SortWorkshopCarsByRegistration()
     for (qsizetype i = 0, count = cars.Count(); i < count; ++i) {
         TVqxPersistent *item = cars.RawItem(i);
         const auto *car = dynamic_cast<const TSamochodWarsztatowy *>(item);
-        keys.emplace_back(car ? UpperText(car->NumerRej()) : QString(), item);
+        keys.emplace_back(car ? car->NumerRej() : QString(), item);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return ComparePolishIgnoringCase(a.first, b.first) < 0; });
     cars.ClearQuiet();
     for (const auto &entry : keys)
         cars.AddRaw(entry.second);
     cars.MarkModified();
+}
+
+// ---- Links of the grids -----------------------------------------------------------------
+
+QString WorkshopLink(QChar kind, const QString &value)
+{
+    if (value.isEmpty())
+        return QString();
+    const QString text = esc(value);
+    QString target = text;
+    target.replace(u'"', QStringLiteral("&quot;"));
+    return QStringLiteral("<A HREF=\"") + kind + u':' + target + QStringLiteral("\">") + text + QStringLiteral("</A>");
+}
+
+bool FollowWorkshopLink(const QString &href, TZlecenieWarsztatowe *rowOrder)
+{
+    const qsizetype colon = href.indexOf(u':');
+    if (colon < 0)
+        return false;
+    const QString kind = UpperText(href.left(colon));
+    const QString value = href.mid(colon + 1);
+    if (kind == u"F") {
+        auto *invoice = dynamic_cast<TCustomFaktura *>(FindDocumentByNumber(InvoicesList(), value, true));
+        if (!invoice)
+            RaiseError(QStringLiteral(u"Nie znalazłem dokumentu o numerze ") + value + u'.');
+        invoice->PrintDuplicate();
+    } else if (kind == u"K") {
+        Services().ShowContractorDossier(requireOrder(rowOrder).Dane);
+    } else if (kind == u"M") {
+        UiHooks().MessageDialog(QStringLiteral("Mechanik: ") + value);
+    } else if (kind == u"N") {
+        ShowRepairHistory(FindWorkshopCarByBodyNumber(value));
+    } else if (kind == u"R") {
+        ShowRepairHistory(FindWorkshopCarByRegistrationOrFail(value));
+    } else if (kind == u"S") {
+        ShowRepairHistory(FindWorkshopCarByEngineNumber(value));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // ---- Orders -----------------------------------------------------------------------------
@@ -887,16 +960,6 @@ bool IsArchivedWorkshopOrder(const TZlecenieWarsztatowe *order)
     return order && archive && archive->IndexOf(order) >= 0;
 }
 
-namespace {
-
-TZlecenieWarsztatowe &requireOrder(TZlecenieWarsztatowe *order)
-{
-    if (!order)
-        RaiseError(QStringLiteral(u"Wybierz jakieś zlecenie Warsztatowe albo utwórz nowe!"));
-    return *order;
-}
-
-} // namespace
 
 bool DeleteWorkshopOrder(TZlecenieWarsztatowe *order)
 {
@@ -956,6 +1019,8 @@ int ArchiveOldWorkshopOrders()
         return 0;
     int moved = 0;
     {
+        // Chosen from the list as it is on disk now.
+        orders.Relock();
         const double limit = std::floor(Today()) - kArchiveAfterDays;
         QList<TZlecenieWarsztatowe *> chosen;
         const qsizetype count = orders.Count();

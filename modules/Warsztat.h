@@ -184,8 +184,25 @@ qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QStr
 // and "Ilość samochodów na liście: …". With ask, confirms first (no: 0).
 // The number added.
 int CopyWorkshopCarsFromOrders(bool ask);
+// Asks "Czy usunąć ten samochód?" (default "Nie") and retires the car from
+// the base; none chosen: "Nie zaznaczono żadnego samochodu!". True when
+// removed. Asks the right to delete first.
+bool DeleteWorkshopCar(TSamochodWarsztatowy *car);
 // Relocks the base, orders it by registration, saves and unlocks it.
 void SortWorkshopCarsByRegistration();
+
+// ---- Links of the grids -----------------------------------------------------------------
+
+// A link of a grid cell: "<A HREF=\"" + kind + ":" + value + "\">" + value +
+// "</A>", the value escaped in both places; empty for an empty value.
+QString WorkshopLink(QChar kind, const QString &value);
+// Follows a link of the orders grid: the part before the first ':' (upper-
+// cased) selects, everything after it is the value. "F": a duplicate of the
+// invoice of that number; "K": the contractor dossier of the row's client;
+// "M": "Mechanik: " + the name; "N", "R", "S": the repair history of the car
+// found by body number, registration or engine number. False for any other
+// link (left to the grid).
+bool FollowWorkshopLink(const QString &href, TZlecenieWarsztatowe *rowOrder);
 
 // ---- Orders -----------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // order, the repair history, copying cars from the orders, archive moves and
 // the stored files.
 #include "ScriptedDialogSeam.h"
+#include "support/ErrorText.h"
 #include "taxes/KsiazkaTestSupport.h"
 
 #include "core/Exceptions.h"
@@ -36,15 +37,7 @@ QByteArray FileBytes(const QString &path)
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
 
-QString ErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
+QString ErrorOf(const std::function<void()> &call) { return ErrorTextOf(call); }
 
 class Warsztat : public KsiazkaTest {
 protected:
@@ -106,6 +99,24 @@ protected:
         TZlecenieWarsztatowe *made = order.get();
         WorkshopOrdersList()->Add(order.release());
         return *made;
+    }
+
+    // The texts of the pages of a printout sent to "Plik PDF".
+    QString PrintedToPdf(const std::function<bool()> &print)
+    {
+        RegisterPrintingParts();
+        const QString pdf = m_home.Root() + QStringLiteral("wydruk.pdf");
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                                        [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+        seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
+        EXPECT_TRUE(print());
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        QStringList texts;
+        for (const auto &page : LastPrintoutPages())
+            texts << PageTexts(*page);
+        return texts.join(u' ');
     }
 
     static TFaktura &Invoice(qsizetype index) { return *static_cast<TFaktura *>(InvoicesList()->GetItem(index)); }
@@ -186,7 +197,7 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
 
     order.SetBBool(zCenyBrutto, true);
     EXPECT_EQ(order.GrossTotal(), Zl("150"));
-    EXPECT_EQ(order.NetTotal(), Zl("122.96")) << "41,00 + 81,96 net of 50,00 and 100,00 gross";
+    EXPECT_EQ(order.NetTotal(), Zl("122.95")) << "40,98 + 81,97 net of 50,00 and 100,00 gross";
 
     TZlecenieWarsztatowe empty;
     EXPECT_EQ(empty.GrossTotal(), Money());
@@ -195,21 +206,11 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
 
 TEST_F(Warsztat, TheReceiptPrintsToPdfWithTheCarAndTheKindOfRepair)
 {
-    RegisterPrintingParts();
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
     order.SetBStr(zAwaria, QStringLiteral("Stuki <b>|x"));
-    const QString pdf = m_home.Root() + QStringLiteral("kwit.pdf");
-    TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
-                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
-    seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
-    EXPECT_TRUE(order.PrintReceipt());
-    EXPECT_TRUE(seam.AllAnswered());
+    const QString text = PrintedToPdf([&order] { return order.PrintReceipt(); });
     EXPECT_EQ(PrintState().Title, QStringLiteral("Kwit 1/2007"));
     EXPECT_EQ(PrintState().Kind, 20);
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
-    ASSERT_FALSE(LastPrintoutPages().empty());
-    const QString text = PageTexts(*LastPrintoutPages().at(0)).join(u' ');
     EXPECT_TRUE(text.contains(QStringLiteral("WA 12345"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"odpłatna"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(u"Stuki <b>/x"))) << "data printed as typed: " << text.toStdString();
@@ -229,18 +230,14 @@ TEST_F(Warsztat, TheDossierTemplateIsSeededAndFilledWithEscapedDataAndTheLines)
     EXPECT_TRUE(fields.contains(QStringLiteral(u"KOSZT=150,00 zł"))) << fields.join(u'\n').toStdString();
     EXPECT_TRUE(fields.contains(QStringLiteral(u"CZĘŚCI=TAK")));
 
-    QString markup;
-    Services().PrintMarkup.Register([&markup](tVqxObject *, const QString &, const QString &text) {
-        markup = text;
-        return true;
-    });
-    order.PrintDossier();
-    const qsizetype labour = markup.indexOf(QStringLiteral("<b>Wymiana oleju</b>"));
-    const qsizetype part = markup.indexOf(QStringLiteral("<b>Olej</b>"));
-    EXPECT_GE(labour, 0) << markup.toStdString();
-    EXPECT_GT(part, labour) << "labour first, then parts: " << markup.toStdString();
-    EXPECT_FALSE(markup.contains(QStringLiteral(u"[CZĘŚĆ-"))) << markup.toStdString();
-    EXPECT_TRUE(markup.contains(QStringLiteral("[NUMER] &lt;b>"))) << "the value is not filled again";
+    const QString text = PrintedToPdf([&order] { return order.PrintDossier(); });
+    EXPECT_EQ(PrintState().Title, order.GetKrotkaNazwa());
+    const qsizetype labour = text.indexOf(QStringLiteral("Wymiana oleju"));
+    const qsizetype part = text.indexOf(QStringLiteral("Olej"), labour + 5);
+    EXPECT_GE(labour, 0) << text.toStdString();
+    EXPECT_GT(part, labour) << "labour first, then parts: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(u"[CZĘŚĆ-"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[NUMER] <b>"))) << "printed as typed: " << text.toStdString();
 }
 
 TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
@@ -311,14 +308,28 @@ TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)
 {
     AddCar("WA 12345", "VIN0001", "SIL01");
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    AddOrder("2/2007", "KR 1").SetBStr(zNrNadwozia, QString());
+    TZlecenieWarsztatowe &other = AddOrder("2/2007", "KR 1");
+    other.SetBStr(zNrNadwozia, QString());
+    other.SetBStr(zNrSilnika, QString());
     TScriptedDialogSeam seam;
     for (int i = 0; i < 3; ++i)
         seam.ExpectMessageList(true, QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw"));
-    ShowRepairHistory(FindWorkshopCarByRegistrationOrFail(QStringLiteral("wa 12345")));
-    ShowRepairHistory(FindWorkshopCarByBodyNumber(QStringLiteral("VIN0001")));
-    ShowRepairHistory(FindWorkshopCarByEngineNumber(QStringLiteral("SIL01")));
+    seam.ExpectMessage(true, QStringLiteral("Mechanik: Jan: senior"));
+    for (const char *link : {"R:wa 12345", "N:VIN0001", "s:SIL01", "m:Jan: senior"})
+        EXPECT_TRUE(FollowWorkshopLink(QString::fromUtf8(link), &order)) << link;
+    EXPECT_FALSE(FollowWorkshopLink(QStringLiteral("mailto:a@b.pl"), &order));
     EXPECT_TRUE(seam.AllAnswered());
+    for (const auto &shown : seam.Shown()) {
+        if (shown.Kind == TScriptedDialogSeam::TKind::MessageList) {
+            EXPECT_TRUE(shown.Text.startsWith(QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw\n")))
+                << shown.Text.toStdString();
+        }
+    }
+    EXPECT_EQ(RepairHistory(*FindWorkshopCarByRegistration(QStringLiteral("WA 12345"))),
+              QList<TZlecenieWarsztatowe *>{&order});
+    EXPECT_EQ(WorkshopLink(u'R', QStringLiteral("A\"<1")),
+              QStringLiteral("<A HREF=\"R:A&quot;&lt;1\">A\"&lt;1</A>"));
+    EXPECT_TRUE(WorkshopLink(u'R', QString()).isEmpty());
     EXPECT_EQ(ErrorOf([] { FindWorkshopCarByEngineNumber(QStringLiteral("VIN0001")); }),
               QStringLiteral(u"Nie znalazłem samochodu o takim numerze silnika.\r\nVIN0001"));
     EXPECT_EQ(FindWorkshopCarByRegistration(QString()), nullptr);
@@ -457,6 +468,15 @@ TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
     tVqxList &target = VqxWorkList(0);
     EXPECT_EQ(FilterWorkshopCars(target, QStringLiteral("vin"), QString(), QString(), QString()), 1);
     EXPECT_EQ(FilterWorkshopCars(target, QString(), QStringLiteral("marka"), QStringLiteral("jan"), QString()), 2);
+    target.ClearQuiet();
+
+    SortWorkshopCarsByRegistration();
+    EXPECT_EQ(static_cast<TSamochodWarsztatowy *>(WorkshopCarsList()->GetItem(0))->NumerRej(), QStringLiteral("KR 1"));
+    EXPECT_FALSE(WorkshopCarsList()->Locked);
+    m_ui.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten samochód?"));
+    EXPECT_TRUE(DeleteWorkshopCar(FindWorkshopCarByRegistration(QStringLiteral("KR 1"))));
+    EXPECT_EQ(WorkshopCarsList()->Count(), 1);
+    EXPECT_EQ(ErrorOf([] { DeleteWorkshopCar(nullptr); }), QStringLiteral(u"Nie zaznaczono żadnego samochodu!"));
 }
 
 } // namespace

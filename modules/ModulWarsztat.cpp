@@ -41,15 +41,6 @@ const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 
 QString Bold(const QString &text) { return u"<b>" % text % u"</b>"; }
 
-// A link of a grid cell: the value escaped in the address (quotes too) and
-// in the text; the click gives back everything after the first ':'.
-QString WorkshopLink(const QString &kind, const QString &value)
-{
-    QString address = EscapeMarkup(value);
-    address.replace(u'"', QStringLiteral("&quot;"));
-    return u"<A HREF=\"" % kind % u":" % address % u"\">" % EscapeMarkup(value) % u"</A>";
-}
-
 } // namespace
 
 TeModulWarsztat::TeModulWarsztat(QWidget *parent) : TeModulListy(parent)
@@ -171,7 +162,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     const auto text = [o](int field) { return o->GetBStr(field); };
     QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->GetBDate(zData));
     if (!text(zMechanik).isEmpty())
-        number += u"<br>" % WorkshopLink(QStringLiteral("M"), text(zMechanik));
+        number += u"<br>" % WorkshopLink(u'M', text(zMechanik));
     row.SetCell(1, kRight % number);
     if (o->Zakonczone()) {
         row.SetCell(2, QStringLiteral("OK"));
@@ -185,12 +176,12 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     if (!text(zMarka).isEmpty() || !text(zModel).isEmpty())
         car << Bold(EscapeMarkup(makeModel));
     const struct {
-        const char *Kind;
+        char16_t Kind;
         int Field;
-    } links[] = {{"R", zNumerRej}, {"S", zNrSilnika}, {"N", zNrNadwozia}};
+    } links[] = {{u'R', zNumerRej}, {u'S', zNrSilnika}, {u'N', zNrNadwozia}};
     for (const auto &l : links)
         if (!text(l.Field).isEmpty())
-            car << WorkshopLink(QString::fromLatin1(l.Kind), text(l.Field));
+            car << WorkshopLink(QChar(l.Kind), text(l.Field));
     row.SetCell(3, car.join(QStringLiteral("<br>")));
 
     QStringList work;
@@ -205,7 +196,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     QString client = MailtoLink(k.Email, true) % u" " % Bold(EscapeMarkup(DaneDisplayName(k))) % u"<br>" %
                      EscapeMarkup(DaneAddressLine(k)) % u"<br>" % EscapeMarkup(DanePhonesText(k));
     if (!k.NIP.isEmpty())
-        client += u"<br>" % WorkshopLink(QStringLiteral("K"), k.NIP);
+        client += u"<br>" % WorkshopLink(u'K', k.NIP);
     row.SetCell(5, client);
 
     const Money gross = o->GrossTotal();
@@ -215,7 +206,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
 
     QString invoice;
     if (!text(zNrFaktury).isEmpty())
-        invoice = Bold(WorkshopLink(QStringLiteral("F"), text(zNrFaktury))) % u"<br>" %
+        invoice = Bold(WorkshopLink(u'F', text(zNrFaktury))) % u"<br>" %
                   FormatDateShort(o->GetBDate(zDataFaktury)) % u"<br>";
     if (o->GetBDate(zTerminPlatnosci) != 0)
         invoice += FormatDueDate(o->GetBBool(zZaplacone), o->GetBDate(zTerminPlatnosci));
@@ -232,28 +223,10 @@ TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder()
 
 void TeModulWarsztat::sgAnchorClick(int row, const QString &address)
 {
-    const qsizetype colon = address.indexOf(u':');
-    const QString kind = colon < 0 ? QString() : address.left(colon).toUpper();
-    const QString value = colon < 0 ? QString() : address.mid(colon + 1);
-    if (kind == u"F") {
-        auto *invoice = dynamic_cast<TCustomFaktura *>(FindDocumentByNumber(InvoicesList(), value, true));
-        if (!invoice)
-            RaiseError(QStringLiteral(u"Nie znalazłem dokumentu o numerze ") % value % u".");
-        invoice->PrintDuplicate();
-    } else if (kind == u"K") {
-        if (auto *order = dynamic_cast<TZlecenieWarsztatowe *>(GridRowObject(sg, row)))
-            Services().ShowContractorDossier(order->Dane);
-    } else if (kind == u"M") {
-        UiHooks().MessageDialog(QStringLiteral("Mechanik: ") + value);
-    } else if (kind == u"N") {
-        ShowRepairHistory(FindWorkshopCarByBodyNumber(value));
-    } else if (kind == u"R") {
-        ShowRepairHistory(FindWorkshopCarByRegistrationOrFail(value));
-    } else if (kind == u"S") {
-        ShowRepairHistory(FindWorkshopCarByEngineNumber(value));
-    } else if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) {
+    if (FollowWorkshopLink(address, dynamic_cast<TZlecenieWarsztatowe *>(GridRowObject(sg, row))))
+        return;
+    if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
         OpenUrl(address);
-    }
 }
 
 void TeModulWarsztat::bNoweZlecenieClick()
@@ -276,9 +249,7 @@ void TeModulWarsztat::bSklonujClick()
 
 void TeModulWarsztat::bUsunClick()
 {
-    TZlecenieWarsztatowe *order = SelectedOrder();
-    RequireRight(&WorkshopOrdersListOrError(), TRight::Delete);
-    DeleteWorkshopOrder(order);
+    DeleteWorkshopOrder(SelectedOrder());
     RefreshList();
 }
 
@@ -347,23 +318,18 @@ void TeModulWarsztat::PokazArchiwum1Click() { cbArchiwumTez->setChecked(!cbArchi
 
 void TeModulWarsztat::DoArchiwum1Click()
 {
-    TZlecenieWarsztatowe *order = SelectedOrder();
-    RequireRight(&WorkshopOrdersListOrError(), TRight::Delete);
-    MoveWorkshopOrderToArchive(order);
+    MoveWorkshopOrderToArchive(SelectedOrder());
     RefreshList();
 }
 
 void TeModulWarsztat::ZArchiwum1Click()
 {
-    TZlecenieWarsztatowe *order = SelectedOrder();
-    RequireRight(&WorkshopOrdersListOrError(), TRight::Add);
-    MoveWorkshopOrderBack(order);
+    MoveWorkshopOrderBack(SelectedOrder());
     RefreshList();
 }
 
 void TeModulWarsztat::StarszeDoArchiwum1Click()
 {
-    RequireRight(&WorkshopOrdersListOrError(), TRight::Delete);
     ArchiveOldWorkshopOrders();
     RefreshList();
 }

@@ -4,7 +4,6 @@
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
-#include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "modules/NowySamochodWarsztatowy.h"
 #include "modules/Warsztat.h"
@@ -151,14 +150,7 @@ void TeModulWarsztatSamochody::bEdytujClick()
 
 void TeModulWarsztatSamochody::bUsunClick()
 {
-    TSamochodWarsztatowy *car = SelectedCar();
-    tVqxList &cars = WorkshopCarsListOrError();
-    RequireRight(&cars, TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć ten samochód?\r\n") % car->OpisHtmlDoListy()))
-        return;
-    m_shown->Clear();
-    sg->Clear();
-    RetireObject(cars.Remove(car));
+    DeleteWorkshopCar(SelectedCar());
     RefreshList();
 }
 
@@ -170,7 +162,6 @@ void TeModulWarsztatSamochody::bDrukujWykazClick() { PrintGrid(sg, QStringLitera
 
 void TeModulWarsztatSamochody::SkopiujdaneosamochodachzmoduuWarsztat1Click()
 {
-    RequireRight(&WorkshopCarsListOrError(), TRight::Add);
     CopyWorkshopCarsFromOrders(true);
     RefreshList();
 }

@@ -6,6 +6,7 @@
 #include "support/ErrorText.h"
 #include "taxes/KsiazkaTestSupport.h"
 
+#include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
@@ -302,6 +303,22 @@ TEST_F(Warsztat, WithBillsOnlyTheOrderMakesABillAndMovesOnlyItsCounter)
     EXPECT_FALSE(f.GetBool(0));
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
+}
+
+TEST_F(Warsztat, AMailFailureAfterTheAddLeavesTheOrderInvoicedOnce)
+{
+    TZlecenieWarsztatowe &order = AddOrder("1/2007");
+    order.Dane.Email = QStringLiteral("klient@example.pl");
+    order.SetZakonczone(true);
+    Opcje().PotwierdzMailemWystawienieFaktury = true;
+    Opcje().DodajFaktureWzalaczniku = true;
+    m_ui.ExpectMessage(true);
+    ASSERT_TRUE(order.CreateInvoice());
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    EXPECT_EQ(order.GetBStr(zNrFaktury), QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(order.GetBBool(zFaktura));
+    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_TRUE(FileBytes(ErrorLogFileName()).contains("Faktura/1/2007"));
 }
 
 TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)

@@ -15,6 +15,7 @@
 #include "modules/ModulWarsztatSamochody.h"
 #include "modules/NoweZlecenieWarsztatowe.h"
 #include "modules/Warsztat.h"
+#include "modules/WarsztatUi.h"
 #include "net/Poczta.h"
 #include "platform/ProgramFolder.h"
 #include "printing/GridExport.h"
@@ -68,9 +69,7 @@ TeModulWarsztat::TeModulWarsztat(QWidget *parent) : TeModulListy(parent)
     for (QCheckBox *b : {cbZleceniawToku, cbNieZaplacone, cbArchiwumTez, cbDaneKlienta, cbDaneFaktury})
         connect(b, &QCheckBox::toggled, this, refresh);
 
-    pPrzyciski = new TvqxPanel(this, alLeft);
-    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    pPrzyciski->setFixedWidth(190);
+    pPrzyciski = warsztat_ui::CommandPanel(this);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));

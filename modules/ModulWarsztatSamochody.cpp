@@ -55,9 +55,7 @@ TeModulWarsztatSamochody::TeModulWarsztatSamochody(QWidget *parent)
     filters->setFixedHeight(eNumer->sizeHint().height() + 6);
     pFiltr->setFixedHeight(filters->height() + 4);
 
-    pPrzyciski = new TvqxPanel(this, alLeft);
-    pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
-    pPrzyciski->setFixedWidth(190);
+    pPrzyciski = warsztat_ui::CommandPanel(this);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));

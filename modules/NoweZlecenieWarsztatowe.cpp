@@ -175,15 +175,6 @@ QPlainTextEdit *memo(QWidget *parent, const char *name)
     return m;
 }
 
-TvqxClickableLabel *link(QWidget *parent, const char *name, const QString &caption, std::function<void()> click)
-{
-    auto *label = new TvqxClickableLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->SetCaption(caption);
-    label->SetOnClick([click = std::move(click)] { GuardedCall(click); });
-    return label;
-}
-
 TvqxColorButton *bottomButton(QWidget *panel, TBitBtnKind kind, const char *name, const QString &caption)
 {
     auto *b = new TvqxColorButton(kind, panel);
@@ -310,9 +301,9 @@ TeNoweZlecenieWarsztatowe::TeNoweZlecenieWarsztatowe(TZlecenieWarsztatowe *order
     eKosztMaksymalny = AmountEdit(fields, "eKosztMaksymalny");
     eUwagi = memo(fields, "eUwagi");
     eCzynnosci = memo(fields, "eCzynnosci");
-    bWybierzzBazy = link(fields, "bWybierzzBazy", QStringLiteral(u"<u>Wybierz z bazy…</u>"),
+    bWybierzzBazy = Link(fields, "bWybierzzBazy", QStringLiteral(u"<u>Wybierz z bazy…</u>"),
                          [this] { bWybierzzBazyClick(); });
-    bNowySamochod = link(fields, "bNowySamochod", QStringLiteral(u"<u>Nowy samochód…</u>"),
+    bNowySamochod = Link(fields, "bNowySamochod", QStringLiteral(u"<u>Nowy samochód…</u>"),
                          [this] { bNowySamochodClick(); });
 
     int row = 0;
@@ -360,9 +351,9 @@ TeNoweZlecenieWarsztatowe::TeNoweZlecenieWarsztatowe(TZlecenieWarsztatowe *order
     auto *commands = new QWidget(pSrodek);
     auto *cl = new QHBoxLayout(commands);
     cl->setContentsMargins(0, 0, 0, 0);
-    bWstawUslugi = link(commands, "bWstawUslugi", QStringLiteral(u"<u>Wstaw usługi i części z bazy…</u>"),
+    bWstawUslugi = Link(commands, "bWstawUslugi", QStringLiteral(u"<u>Wstaw usługi i części z bazy…</u>"),
                         [this] { bWstawUslugiClick(); });
-    bMagazyn = link(commands, "bMagazyn", QStringLiteral(u"<u>Baza towarów i usług…</u>"), [this] { bMagazynClick(); });
+    bMagazyn = Link(commands, "bMagazyn", QStringLiteral(u"<u>Baza towarów i usług…</u>"), [this] { bMagazynClick(); });
     cl->addWidget(bWstawUslugi);
     cl->addWidget(bMagazyn);
     cl->addStretch(1);

@@ -26,15 +26,6 @@ using namespace warsztat_ui;
 
 namespace {
 
-TvqxClickableLabel *link(QWidget *parent, const char *name, const QString &caption, std::function<void()> click)
-{
-    auto *label = new TvqxClickableLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->SetCaption(caption);
-    label->SetOnClick([click = std::move(click)] { GuardedCall(click); });
-    return label;
-}
-
 struct TDateField {
     TvqxDateEdit *TeNowySamochodWarsztatowy::*Edit;
     int Field;
@@ -100,8 +91,8 @@ TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, 
     eUbezpieczenieDo = DateEdit(client, "eUbezpieczenieDo");
     eOstatniPrzeglad = DateEdit(client, "eOstatniPrzeglad");
     ePrzegladDo = DateEdit(client, "ePrzegladDo");
-    bWstaw = link(client, "bWstaw", QStringLiteral(u"<u>Wstaw kontrahenta…</u>"), [this] { bWstawClick(); });
-    bWlasciciel = link(client, "bWlasciciel", QStringLiteral(u"<u>Edytuj dane właściciela…</u>"),
+    bWstaw = Link(client, "bWstaw", QStringLiteral(u"<u>Wstaw kontrahenta…</u>"), [this] { bWstawClick(); });
+    bWlasciciel = Link(client, "bWlasciciel", QStringLiteral(u"<u>Edytuj dane właściciela…</u>"),
                        [this] { bWlascicielClick(); });
     gridKlient = new TvqxUserData(client);
     gridKlient->setObjectName(QStringLiteral("gridKlient"));

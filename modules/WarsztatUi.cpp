@@ -4,7 +4,11 @@
 #include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -61,6 +65,21 @@ void AddRow(QGridLayout *grid, int row, int column, const QString &caption, QWid
 {
     grid->addWidget(new QLabel(caption, grid->parentWidget()), row, column);
     grid->addWidget(control, row, column + 1, 1, span);
+}
+
+TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption, std::function<void()> click)
+{
+    auto *label = named(new TvqxClickableLabel(parent), name);
+    label->SetCaption(caption);
+    label->SetOnClick([click = std::move(click)] { GuardedCall(click); });
+    return label;
+}
+
+TvqxPanel *CommandPanel(QWidget *form)
+{
+    auto *panel = named(new TvqxPanel(form, alLeft), "pPrzyciski");
+    panel->setFixedWidth(190);
+    return panel;
 }
 
 } // namespace warsztat_ui

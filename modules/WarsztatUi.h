@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGridLayout;
 class QWidget;
+class TvqxClickableLabel;
+class TvqxPanel;
 class TvqxDateEdit;
 class TvqxLuCombo;
 class TvqxNumberEdit;
@@ -23,5 +27,10 @@ TvqxNumberEdit *IntegerEdit(QWidget *parent, const char *name);
 TvqxDateEdit *DateEdit(QWidget *parent, const char *name);
 // The caption in the column, the control beside it.
 void AddRow(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, int span = 1);
+
+// A clickable label of that name whose click runs guarded.
+TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption, std::function<void()> click);
+// The commands' panel "pPrzyciski" at the form's left.
+TvqxPanel *CommandPanel(QWidget *form);
 
 } // namespace warsztat_ui

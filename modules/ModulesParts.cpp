@@ -13,6 +13,7 @@
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTerminarz.h"
 #include "modules/ModulTester.h"
+#include "modules/ModulWarsztat.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
@@ -44,4 +45,5 @@ void RegisterModulesParts()
     RegisterModulAbonamenty();
     RegisterKomis();
     RegisterWarsztat();
+    RegisterModulWarsztat();
 }

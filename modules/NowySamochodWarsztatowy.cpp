@@ -1,0 +1,239 @@
+#include "modules/NowySamochodWarsztatowy.h"
+
+#include "contacts/EdycjaDanych.h"
+#include "contacts/WyborKontrahenta.h"
+#include "core/ErrorRoutines.h"
+#include "data/PartyItem.h"
+#include "modules/Warsztat.h"
+#include "modules/WarsztatUi.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DialogButtons.h"
+#include "ui/DockLayout.h"
+#include "ui/LookupCombo.h"
+#include "ui/SlotGuard.h"
+#include "ui/UserDataGrid.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+using namespace warsztat;
+using namespace warsztat_ui;
+
+namespace {
+
+struct TDateField {
+    TvqxDateEdit *TeNowySamochodWarsztatowy::*Edit;
+    int Field;
+};
+const TDateField kDates[] = {
+    {&TeNowySamochodWarsztatowy::eDataRejestracji, sDataRejestracji},
+    {&TeNowySamochodWarsztatowy::eBadanieDo, sBadanieDo},
+    {&TeNowySamochodWarsztatowy::eUbezpieczenieDo, sUbezpieczenieDo},
+    {&TeNowySamochodWarsztatowy::eOstatniPrzeglad, sOstatniPrzeglad},
+    {&TeNowySamochodWarsztatowy::eStanLicznikaData, sStanLicznikaData},
+    {&TeNowySamochodWarsztatowy::ePrzegladDo, sPrzegladDo},
+};
+
+struct TNumberField {
+    TvqxNumberEdit *TeNowySamochodWarsztatowy::*Edit;
+    int Field;
+};
+const TNumberField kIntegers[] = {
+    {&TeNowySamochodWarsztatowy::ePojemnosc, sPojemnosc},
+    {&TeNowySamochodWarsztatowy::eStanLicznika, sStanLicznika},
+    {&TeNowySamochodWarsztatowy::ePrzegladCoMcy, sPrzegladCoMcy},
+    {&TeNowySamochodWarsztatowy::ePrzegladCoKM, sPrzegladCoKm},
+    {&TeNowySamochodWarsztatowy::eRokProdukcji, sRokProdukcji},
+};
+const TNumberField kAmounts[] = {
+    {&TeNowySamochodWarsztatowy::eSumaPolisy, sSumaPolisy},
+    {&TeNowySamochodWarsztatowy::eWartoscWgEurotax, sWartoscEurotax},
+};
+
+} // namespace
+
+TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, QWidget *parent)
+    : TVqxForm(parent), m_car(car)
+{
+    setObjectName(QStringLiteral("TeNowySamochodWarsztatowy"));
+    setWindowTitle(car ? QStringLiteral(u"Samochód") : QStringLiteral(u"Nowy samochód"));
+    const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });
+    bZapisz = buttons.OK;
+    bZapisz->setText(QStringLiteral("Zapisz"));
+    bAnuluj = buttons.Cancel;
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pSrodek"));
+    SetAlign(client, alClient);
+    auto *g = new QGridLayout(client);
+    eNumerRej = DictionaryCombo(client, "eNumerRej", TWorkshopDictionary::NumeryRej);
+    eMarka = DictionaryCombo(client, "eMarka", TWorkshopDictionary::Marki);
+    eModel = DictionaryCombo(client, "eModel", TWorkshopDictionary::Modele);
+    eNumerNadwozia = DictionaryCombo(client, "eNumerNadwozia", TWorkshopDictionary::NumeryNadwozia);
+    eNumerSilnika = DictionaryCombo(client, "eNumerSilnika", TWorkshopDictionary::NumerySilnika);
+    cbCiezarowy = new QCheckBox(QStringLiteral(u"Samochód ciężarowy"), client);
+    cbCiezarowy->setObjectName(QStringLiteral("cbCiezarowy"));
+    eRokProdukcji = IntegerEdit(client, "eRokProdukcji");
+    ePojemnosc = IntegerEdit(client, "ePojemnosc");
+    eStanLicznika = IntegerEdit(client, "eStanLicznika");
+    ePrzegladCoMcy = IntegerEdit(client, "ePrzegladCoMcy");
+    ePrzegladCoKM = IntegerEdit(client, "ePrzegladCoKM");
+    eSumaPolisy = AmountEdit(client, "eSumaPolisy");
+    eWartoscWgEurotax = AmountEdit(client, "eWartoscWgEurotax");
+    eStanLicznikaData = DateEdit(client, "eStanLicznikaData");
+    eDataRejestracji = DateEdit(client, "eDataRejestracji");
+    eBadanieDo = DateEdit(client, "eBadanieDo");
+    eUbezpieczenieDo = DateEdit(client, "eUbezpieczenieDo");
+    eOstatniPrzeglad = DateEdit(client, "eOstatniPrzeglad");
+    ePrzegladDo = DateEdit(client, "ePrzegladDo");
+    bWstaw = Link(client, "bWstaw", QStringLiteral(u"<u>Wstaw kontrahenta…</u>"), [this] { bWstawClick(); });
+    bWlasciciel = Link(client, "bWlasciciel", QStringLiteral(u"<u>Edytuj dane właściciela…</u>"),
+                       [this] { bWlascicielClick(); });
+    gridKlient = new TvqxUserData(client);
+    gridKlient->setObjectName(QStringLiteral("gridKlient"));
+    gridKlient->SetMode(5);
+    gridKlient->SetEditing(true);
+    gridKlient->setMinimumHeight(150);
+
+    int row = 0;
+    AddRow(g, row, 0, QStringLiteral("Nr rejestracyjny:"), eNumerRej);
+    g->addWidget(cbCiezarowy, row++, 2, 1, 2);
+    AddRow(g, row, 0, QStringLiteral("Marka:"), eMarka);
+    AddRow(g, row++, 2, QStringLiteral("Model:"), eModel);
+    AddRow(g, row, 0, QStringLiteral("Nr nadwozia (VIN):"), eNumerNadwozia);
+    AddRow(g, row++, 2, QStringLiteral("Nr silnika:"), eNumerSilnika);
+    AddRow(g, row, 0, QStringLiteral("Rok produkcji:"), eRokProdukcji);
+    AddRow(g, row++, 2, QStringLiteral(u"Pojemność (ccm):"), ePojemnosc);
+    AddRow(g, row, 0, QStringLiteral("Stan licznika (km):"), eStanLicznika);
+    AddRow(g, row++, 2, QStringLiteral("z dnia:"), eStanLicznikaData);
+    AddRow(g, row, 0, QStringLiteral("Pierwsza rejestracja:"), eDataRejestracji);
+    AddRow(g, row++, 2, QStringLiteral("Badanie techniczne do:"), eBadanieDo);
+    AddRow(g, row, 0, QStringLiteral("Ubezpieczenie do:"), eUbezpieczenieDo);
+    AddRow(g, row++, 2, QStringLiteral("Suma polisy:"), eSumaPolisy);
+    AddRow(g, row, 0, QStringLiteral(u"Ostatni przegląd:"), eOstatniPrzeglad);
+    AddRow(g, row++, 2, QStringLiteral(u"Następny przegląd:"), ePrzegladDo);
+    AddRow(g, row, 0, QStringLiteral(u"Przegląd co (mies.):"), ePrzegladCoMcy);
+    AddRow(g, row++, 2, QStringLiteral(u"Przegląd co (km):"), ePrzegladCoKM);
+    AddRow(g, row++, 0, QStringLiteral(u"Wartość wg Eurotax:"), eWartoscWgEurotax);
+    g->addWidget(new QLabel(QStringLiteral(u"<b>Właściciel</b>"), client), row, 0);
+    g->addWidget(bWstaw, row, 1);
+    g->addWidget(bWlasciciel, row++, 2, 1, 2);
+    g->addWidget(gridKlient, row, 0, 1, 4);
+    g->setRowStretch(row, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    if (car) {
+        m_owner = car->Dane;
+        eNumerRej->setCurrentText(car->GetBStr(sNumerRej));
+        eMarka->setCurrentText(car->GetBStr(sMarka));
+        eModel->setCurrentText(car->GetBStr(sModel));
+        eNumerNadwozia->setCurrentText(car->GetBStr(sNrNadwozia));
+        eNumerSilnika->setCurrentText(car->GetBStr(sNrSilnika));
+        cbCiezarowy->setChecked(car->GetBBool(sCiezarowy));
+        for (const TDateField &d : kDates)
+            (this->*d.Edit)->SetDate(car->GetBDate(d.Field));
+        for (const TNumberField &i : kIntegers)
+            (this->*i.Edit)->SetInteger(car->GetBInt(i.Field));
+        for (const TNumberField &a : kAmounts)
+            (this->*a.Edit)->SetValue(car->GetBCurr(a.Field));
+    }
+    gridKlient->ShowDane(m_owner);
+    resize(sizeHint().expandedTo(QSize(680, 560)));
+}
+
+void TeNowySamochodWarsztatowy::bWstawClick()
+{
+    if (tVqxItem *contractor = SelectContractor()) {
+        m_owner = contractor->Dane;
+        gridKlient->ShowDane(m_owner);
+    }
+}
+
+void TeNowySamochodWarsztatowy::bWlascicielClick()
+{
+    gridKlient->ReadDane(m_owner);
+    if (EditDane(m_owner))
+        gridKlient->ShowDane(m_owner);
+}
+
+void TeNowySamochodWarsztatowy::bZapiszClick()
+{
+    const QString registration = eNumerRej->currentText().trimmed();
+    const QString body = eNumerNadwozia->currentText().trimmed();
+    const QString engine = eNumerSilnika->currentText().trimmed();
+    RaiseIf(registration.isEmpty(), QStringLiteral(u"Musisz podać numer rejestracyjny samochodu!"));
+    RaiseIf(eMarka->currentText().trimmed().isEmpty(), QStringLiteral(u"Musisz podać markę samochodu!"));
+    RaiseIf(eModel->currentText().trimmed().isEmpty(), QStringLiteral(u"Musisz podać model samochodu!"));
+    // every number and date read first: a text that is none stops before anything changes
+    int integers[std::size(kIntegers)];
+    for (size_t i = 0; i < std::size(kIntegers); ++i)
+        integers[i] = (this->*kIntegers[i].Edit)->CheckedInteger();
+    Money amounts[std::size(kAmounts)];
+    for (size_t i = 0; i < std::size(kAmounts); ++i)
+        amounts[i] = (this->*kAmounts[i].Edit)->CheckedValue();
+    TDateTime dates[std::size(kDates)];
+    for (size_t i = 0; i < std::size(kDates); ++i)
+        dates[i] = (this->*kDates[i].Edit)->CheckedDate();
+    gridKlient->ReadDane(m_owner);
+
+    TSamochodWarsztatowy *car = m_car;
+    tVqxList &cars = WorkshopCarsListOrError();
+    if (!car) {
+        RequireNewWorkshopCar(registration, body, engine);
+        RaiseIf(!GetOrCreateCurrentUser(), QStringLiteral(u"Nie ma danych firmy!"));
+        car = new TSamochodWarsztatowy;
+        cars.Add(car);
+        m_car = car;
+    }
+    cars.SetCurrent(car);
+    car->Dane = m_owner;
+    car->SetBStr(sNumerRej, registration);
+    car->SetBStr(sMarka, eMarka->currentText().trimmed());
+    car->SetBStr(sModel, eModel->currentText().trimmed());
+    car->SetBStr(sNrNadwozia, body);
+    car->SetBStr(sNrSilnika, engine);
+    car->SetBBool(sCiezarowy, cbCiezarowy->isChecked());
+    for (size_t i = 0; i < std::size(kIntegers); ++i)
+        car->SetBInt(kIntegers[i].Field, integers[i]);
+    for (size_t i = 0; i < std::size(kAmounts); ++i)
+        car->SetBCurr(kAmounts[i].Field, amounts[i]);
+    for (size_t i = 0; i < std::size(kDates); ++i)
+        car->SetBDate(kDates[i].Field, dates[i]);
+    car->Changed();
+    Remember(eNumerRej, TWorkshopDictionary::NumeryRej);
+    Remember(eMarka, TWorkshopDictionary::Marki);
+    Remember(eModel, TWorkshopDictionary::Modele);
+    Remember(eNumerNadwozia, TWorkshopDictionary::NumeryNadwozia);
+    Remember(eNumerSilnika, TWorkshopDictionary::NumerySilnika);
+    SetModalResult(mrOk);
+}
+
+namespace {
+
+bool RunCarDialog(TSamochodWarsztatowy *car)
+{
+    TeNowySamochodWarsztatowy form(car);
+    return form.ShowModal() == mrOk;
+}
+
+} // namespace
+
+bool EditWorkshopCar(TSamochodWarsztatowy *car)
+{
+    if (!car)
+        return false;
+    RequireRight(&WorkshopCarsListOrError(), TRight::Edit);
+    return RunCarDialog(car);
+}
+
+bool NewWorkshopCar()
+{
+    RequireRight(&WorkshopCarsListOrError(), TRight::Add);
+    return RunCarDialog(nullptr);
+}

@@ -379,6 +379,11 @@ struct TVqxServices {
     // The subscription editor (a TAbonament) shown modally; true when it
     // closed with OK. Registered by the subscriptions module (modules/).
     TService<bool(tVqxObject *subscription)> EditSubscription{u"edycja abonamentu"};
+    // The service order dialog, registered by the service module (modules/):
+    // nullptr opens it for a new order (numbering panel shown; the order is
+    // added to the main service list on OK); an order is edited in place with
+    // its number kept and added to no list. True on OK.
+    TService<bool(tVqxObject *order)> EditServiceOrder{u"zlecenia serwisowe"};
 };
 
 // The services in force.

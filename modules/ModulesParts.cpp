@@ -16,6 +16,7 @@
 #include "modules/Samochod.h"
 #include "modules/Terminarz.h"
 #include "modules/ZgloszenieReklamacyjne.h"
+#include "modules/ZlecenieSerwisowe.h"
 
 void RegisterModulesParts()
 {
@@ -36,4 +37,5 @@ void RegisterModulesParts()
     RegisterModulDokumenty();
     RegisterAbonament();
     RegisterScheduler();
+    RegisterZlecenieSerwisowe();
 }

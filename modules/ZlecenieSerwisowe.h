@@ -158,6 +158,9 @@ qsizetype MoveOldServiceOrders(tVqxList &main, tVqxList &archive, TDateTime toda
 // back), reports "Zakończyłem przenoszenie." with the counts. The count moved.
 qsizetype ArchiveOldServiceOrders();
 
-// Registers the stream class, the lists, the dictionary lists, the printout
-// templates and new-document entry 57.
+// The lists, the dictionary lists and the printout templates (missing ones
+// written into the program folder); and the lists freed.
+void StartServiceOrders();
+void FreeServiceOrders();
+// Registers the stream class and the start of the lists with the data layer.
 void RegisterZlecenieSerwisowe();

@@ -631,24 +631,30 @@ bool InvoiceServiceOrder(TZlecenieSerwisowe *order)
     return o.IssueSalesDocument();
 }
 
-bool MoveServiceOrderToArchive(TZlecenieSerwisowe *order)
+namespace {
+
+// One order from the list that holds it to the other one, after the question.
+bool MoveBetween(TZlecenieSerwisowe *order, bool toArchive, const QString &question)
 {
     TZlecenieSerwisowe &o = OrderOrError(order);
     tVqxList &main = ServiceOrdersListOrError();
-    if (!Contains(&main, &o))
+    tVqxList &arch = ServiceArchiveListOrError();
+    tVqxList &from = toArchive ? main : arch;
+    if (!Contains(&from, &o))
         return false;
-    return MoveOne(o, main, ServiceArchiveListOrError(),
-                   QStringLiteral(u"Czy przenieść to zlecenie do archiwum?"));
+    return MoveOne(o, from, toArchive ? arch : main, question);
+}
+
+} // namespace
+
+bool MoveServiceOrderToArchive(TZlecenieSerwisowe *order)
+{
+    return MoveBetween(order, true, QStringLiteral(u"Czy przenieść to zlecenie do archiwum?"));
 }
 
 bool MoveServiceOrderToMain(TZlecenieSerwisowe *order)
 {
-    TZlecenieSerwisowe &o = OrderOrError(order);
-    tVqxList &arch = ServiceArchiveListOrError();
-    if (!Contains(&arch, &o))
-        return false;
-    return MoveOne(o, arch, ServiceOrdersListOrError(),
-                   QStringLiteral(u"Czy przenieść to zlecenie z powrotem do głównej listy?"));
+    return MoveBetween(order, false, QStringLiteral(u"Czy przenieść to zlecenie z powrotem do głównej listy?"));
 }
 
 namespace {

@@ -383,6 +383,11 @@ struct TVqxServices {
     // panel hidden; the caller adds a new order on OK); true on OK.
     // Registered by the workshop dialogs (modules/).
     TService<bool(tVqxObject *order)> EditWorkshopOrder{u"edycja zlecenia warsztatowego"};
+    // The service order dialog, registered by the service module (modules/):
+    // nullptr opens it for a new order (numbering panel shown; the order is
+    // added to the main service list on OK); an order is edited in place with
+    // its number kept and added to no list. True on OK.
+    TService<bool(tVqxObject *order)> EditServiceOrder{u"zlecenia serwisowe"};
 };
 
 // The services in force.

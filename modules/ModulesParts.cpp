@@ -21,6 +21,7 @@
 #include "modules/Terminarz.h"
 #include "modules/Warsztat.h"
 #include "modules/ZgloszenieReklamacyjne.h"
+#include "modules/ZlecenieSerwisowe.h"
 
 void RegisterModulesParts()
 {
@@ -46,4 +47,5 @@ void RegisterModulesParts()
     RegisterKomis();
     RegisterWarsztat();
     RegisterModulWarsztat();
+    RegisterZlecenieSerwisowe();
 }

@@ -1,0 +1,756 @@
+#include "modules/ZlecenieSerwisowe.h"
+
+#include "core/DateTimeFormat.h"
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "core/TextSearch.h"
+#include "core/UiHooks.h"
+#include "data/ClassRegistry.h"
+#include "data/DataLayerStartup.h"
+#include "data/DocumentNumbers.h"
+#include "data/PartyItem.h"
+#include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
+#include "data/TextLists.h"
+#include "data/Services.h"
+#include "data/VqxList.h"
+#include "data/VqxStream.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
+#include "documents/NowaFaktura.h"
+#include "documents/NowaFakturaWarianty.h"
+#include "documents/TowaryItem.h"
+#include "printing/DokumentyDwaOdcinki.h"
+#include "printing/PrintTemplates.h"
+#include "shell/Permissions.h"
+#include "ui/SlotGuard.h"
+
+#include <vector>
+
+VQX_DEFINE_CLASS(TZlecenieSerwisowe, tVqxBigItem)
+
+using namespace serw;
+
+namespace {
+
+constexpr int kOrdersKind = 44;
+constexpr int kArchiveKind = 45;
+constexpr quint16 kStreamId = 23131;
+// Orders at least this many days old (by their order date) go to the archive
+// in bulk once finished.
+constexpr int kArchiveAgeDays = 90;
+
+const QString CrLf = QStringLiteral("\r\n");
+
+std::unique_ptr<tVqxList> &orders()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+std::unique_ptr<tVqxList> &archive()
+{
+    static std::unique_ptr<tVqxList> list;
+    return list;
+}
+
+std::vector<std::unique_ptr<TVqxStringList>> &dictionaries()
+{
+    static std::vector<std::unique_ptr<TVqxStringList>> lists;
+    return lists;
+}
+
+const char16_t *const kDictionaries[] = {kSerwisMechanicy, kSerwisMarki,    kSerwisModele, kSerwisTypy,
+                                         kSerwisNazwy,     kSerwisGwaranci, kSerwisAwarie};
+
+const char *const kTemplates[] = {"serwis_wzorzec_dossier_zlecenia.vqx", "serwis_wzorzec_gwarancja.vqx",
+                                  "serwis_wzorzec_przypomnienie.vqx"};
+
+// Net and gross of one line by the order's price kind.
+Money LineNet(const TTowaryItem &line, bool grossPrices)
+{
+    const Money v = line.GetWartosc();
+    return grossPrices ? v - VatFromGrossRounded(v, line.GetCurr(1)) : v;
+}
+
+Money LineGross(const TTowaryItem &line, bool grossPrices)
+{
+    const Money v = line.GetWartosc();
+    return grossPrices ? v : v + VatFromNetRounded(v, line.GetCurr(1));
+}
+
+template <class F> Money SumLines(const tVqxList &list, F &&value)
+{
+    Money sum;
+    for (qsizetype i = 0; i < list.RawCount(); ++i)
+        if (const auto *line = dynamic_cast<const TTowaryItem *>(list.RawItem(i)))
+            sum += value(*line);
+    return sum;
+}
+
+// A line made of an amount kept by older data.
+void AddOldAmountLine(tVqxList &list, const QString &name, Money amount, bool service)
+{
+    auto line = std::make_unique<TTowaryItem>();
+    line->SetStr(0, name);
+    line->SetStr(3, QStringLiteral("kpl"));
+    line->SetCurr(0, amount);
+    line->SetCurr(1, Money::FromInteger(22));
+    line->SetCurr(2, Money::FromInteger(1));
+    line->SetBool(0, service);
+    list.AddRaw(line.release());
+}
+
+tVqxItem &CurrentUser()
+{
+    tVqxItem *user = GetOrCreateCurrentUser();
+    if (!user)
+        RaiseError(QStringLiteral(u"Nie podano danych firmy!"));
+    return *user;
+}
+
+// The party a list of template fields names under the prefix.
+void AddPartyFields(QStringList &fields, const QString &prefix, const TDane &dane, bool ownFirm)
+{
+    AddDaneStdPola(fields, prefix, dane, false, false, ownFirm);
+}
+
+QString Field(const char16_t *key, const QString &value) { return QString::fromUtf16(key) + value; }
+
+// The fields the warranty card and the inspection invitation share.
+QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
+{
+    QStringList f;
+    f << Field(u"NUMER=", EscapeMarkup(o.Numer()));
+    QString equipment = o.EquipmentText();
+    equipment.replace(CrLf, QStringLiteral(" "));
+    f << Field(u"SPRZET=", EscapeMarkup(equipment.simplified()));
+    f << Field(u"DATA=", FormatDateLong(o.GetBDate(dWykonania)));
+    f << Field(u"GWARANCJA=", FormatDateLong(o.GetBDate(dGwarancjaDo)));
+    f << Field(u"TERMIN=", FormatDateLong(o.GetBDate(dPrzegladDo)));
+    f << Field(u"KOSZT=", MoneyPriceHtml(o.GetBCurr(cCenaPrzegladu)));
+    f << Field(u"TELEFON=", EscapeMarkup(firm.Telefon));
+    f << Field(u"EMAIL=", EscapeMarkup(firm.Email));
+    f << Field(u"FAKS=", EscapeMarkup(firm.Faks));
+    f << Field(u"KOMÓRKA=", EscapeMarkup(firm.Komorka));
+    f << Field(u"SERWIS=", EscapeMarkup(firm.Nazwa));
+    AddPartyFields(f, QStringLiteral("SERWIS"), firm, true);
+    AddPartyFields(f, QStringLiteral("KLIENT"), o.Klient, false);
+    return f;
+}
+
+// A kind list relocked for a step and saved and unlocked when the scope
+// ends, whatever happened.
+class TListHeld {
+public:
+    explicit TListHeld(tVqxList *list) : m_list(list)
+    {
+        if (m_list)
+            m_list->Relock();
+    }
+    ~TListHeld()
+    {
+        if (m_list)
+            GuardedCall([this] { m_list->SaveAndUnlock(); });
+    }
+    TListHeld(const TListHeld &) = delete;
+    TListHeld &operator=(const TListHeld &) = delete;
+
+private:
+    tVqxList *m_list;
+};
+
+// The main list locked again for the module once a move is over.
+void RelockMain()
+{
+    GuardedCall([] {
+        if (tVqxList *list = ServiceOrdersList())
+            list->Relock();
+    });
+}
+
+TZlecenieSerwisowe &OrderOrError(TZlecenieSerwisowe *order)
+{
+    if (!order)
+        RaiseError(QStringLiteral(u"Wybierz jakieś zlecenie serwisowe albo utwórz nowe!"));
+    return *order;
+}
+
+bool Contains(tVqxList *list, const TVqxPersistent *item)
+{
+    if (!list || !item)
+        return false;
+    for (qsizetype i = 0; i < list->RawCount(); ++i)
+        if (list->RawItem(i) == item)
+            return true;
+    return false;
+}
+
+// One order moved between the lists after the question: the receiving list
+// saved first, the giving one only when that save succeeded.
+bool MoveOne(TZlecenieSerwisowe &o, tVqxList &from, tVqxList &to, const QString &question)
+{
+    if (!UiHooks().MessageDialog(question + CrLf + o.OpisHtmlDoListy()))
+        return false;
+    const bool saved = MoveItemsSaved({&o}, &from, &to);
+    RelockMain();
+    if (!saved)
+        RaiseError(QStringLiteral(u"Nie udało się zapisać listy zleceń; zlecenie zostało na swoim miejscu."));
+    return true;
+}
+
+} // namespace
+
+// ---- The order -------------------------------------------------------------------------------
+
+TZlecenieSerwisowe::TZlecenieSerwisowe()
+    : m_czesci(std::make_unique<tVqxList>(this)), m_uslugi(std::make_unique<tVqxList>(this)),
+      m_rez1(std::make_unique<tVqxList>(this)), m_rez2(std::make_unique<tVqxList>(this))
+{
+}
+
+TZlecenieSerwisowe::~TZlecenieSerwisowe() = default;
+
+void TZlecenieSerwisowe::LoadFromStream(tVqxStream &stream)
+{
+    tVqxBigItem::LoadFromStream(stream);
+    ReadDane(Klient, stream);
+    for (std::unique_ptr<tVqxList> *list : {&m_czesci, &m_uslugi, &m_rez1, &m_rez2}) {
+        (*list)->FreeItems();
+        LoadNestedList(*list, stream, this);
+    }
+    // Older data kept the amounts in the order itself: they become lines.
+    if (GetBCurr(cStareCzesci) != Money() && m_czesci->RawCount() == 0) {
+        AddOldAmountLine(*m_czesci, QStringLiteral(u"Zużyte części"), GetBCurr(cStareCzesci), false);
+        SetBCurr(cStareCzesci, Money());
+    }
+    if (GetBCurr(cStaraRobocizna) != Money()) {
+        AddOldAmountLine(*m_uslugi, QStringLiteral("Robocizna"), GetBCurr(cStaraRobocizna), true);
+        SetBCurr(cStaraRobocizna, Money());
+    }
+    if (GetBCurr(cStaryDojazd) != Money()) {
+        AddOldAmountLine(*m_uslugi, QStringLiteral("Dojazd"), GetBCurr(cStaryDojazd), true);
+        SetBCurr(cStaryDojazd, Money());
+    }
+}
+
+void TZlecenieSerwisowe::SaveToStream(tVqxStream &stream) const
+{
+    tVqxBigItem::SaveToStream(stream);
+    WriteDane(Klient, stream);
+    for (const tVqxList *list : {m_czesci.get(), m_uslugi.get(), m_rez1.get(), m_rez2.get()})
+        list->SaveToStream(stream);
+}
+
+QString TZlecenieSerwisowe::ExportRow(QChar separator) const
+{
+    return tVqxBigItem::ExportRow(separator) + DaneExportRow(Klient, QString(separator)) + separator;
+}
+
+void TZlecenieSerwisowe::GetStdDane(TvqxStdDane &dane) const
+{
+    TVqxCommonObject::GetStdDane(dane);
+    dane.Dane = Klient;
+    dane.Kwota = PartsNet() + LabourNet();
+    dane.Data = GetBDate(dData);
+    dane.Numer = Numer();
+    dane.Dokument = QStringLiteral("serwis");
+}
+
+QString TZlecenieSerwisowe::GetKrotkaNazwa() const
+{
+    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + GetBStr(sNazwa);
+}
+
+QString TZlecenieSerwisowe::OpisHtmlDoListy() const
+{
+    return FormatSafe(u"<b>%s</b> %s - %s %s<br>właściciel: %s, %s, %s %s, NIP %s<br>%s",
+                      {EscapeMarkup(GetBStr(sNazwa)), EscapeMarkup(GetBStr(sTyp)), EscapeMarkup(GetBStr(sMarka)),
+                       EscapeMarkup(GetBStr(sModel)), EscapeMarkup(Klient.Nazwa), EscapeMarkup(Klient.Adres),
+                       EscapeMarkup(Klient.Kod), EscapeMarkup(Klient.Miasto), EscapeMarkup(Klient.NIP),
+                       EscapeMarkup(GetBStr(sAwaria))});
+}
+
+void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
+{
+    const QString bold = QStringLiteral("<b></>");
+    const QString right = QStringLiteral("<p align=\"alRight\"></>");
+    const auto text = [](int index, const TZlecenieSerwisowe &o) { return EscapeMarkup(o.GetBStr(index)); };
+    const auto date = [this](int index) { return FormatDateShortIfSet(GetBDate(index)); };
+    const auto amount = [&](int column, Money value, bool strong) {
+        row.SetCell(column, (strong ? bold : QString()) + right + MoneyPriceHtml(value));
+        sums[size_t(column)] += value;
+    };
+    row.SetCell(1, bold + text(sNumer, *this));
+    row.SetCell(2, text(sTyp, *this));
+    row.SetCell(3, text(sMarka, *this));
+    row.SetCell(4, text(sModel, *this));
+    row.SetCell(5, bold + text(sNazwa, *this));
+    amount(6, GetBCurr(cWartoscSprzetu), false);
+    row.SetCell(7, date(dData));
+    amount(8, GetBCurr(cKosztSzacunkowy), false);
+    row.SetCell(9, TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
+    row.SetCell(10, TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
+    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(dTermin)));
+    row.SetCell(12, date(dWykonania));
+    amount(13, PartsNet(), false);
+    amount(14, LabourNet(), false);
+    row.SetCell(15, text(sNumerFaktury, *this));
+    row.SetCell(16, date(dFaktury));
+    amount(17, GetBCurr(cBruttoFaktury), true);
+    row.SetCell(18, GetBBool(bZaplacono) ? QStringLiteral("OK") : DueDateHtml(GetBDate(dTerminPlatnosci)));
+    row.SetCell(19, bold + EscapeMarkup(Klient.Nazwa));
+    row.SetCell(20, EscapeMarkup(Klient.Adres));
+    row.SetCell(21, EscapeMarkup(Klient.Kod));
+    row.SetCell(22, EscapeMarkup(Klient.Miasto));
+    row.SetCell(23, EscapeMarkup(Klient.Telefon));
+    row.SetCell(24, GetBBool(bGwarancja) ? date(dGwarancjaDo) : QString());
+    if (GetBBool(bPrzeglad))
+        row.SetCell(25, GetBBool(bWykonanoPrzeglad) ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(dPrzegladDo)));
+    amount(26, GetBCurr(cCenaPrzegladu), false);
+    row.SetCell(27, TextToCellLine(EscapeMarkup(GetBStr(sUwagi))));
+}
+
+bool TZlecenieSerwisowe::Edytuj() { return EditServiceOrder(this); }
+
+void TZlecenieSerwisowe::Drukuj() { PrintReceipt(); }
+
+void TZlecenieSerwisowe::FillStdPola(QStringList &f) const
+{
+    f.clear();
+    f << (GetBBool(bGwarancyjna) ? QStringLiteral("GWARANCYJNA=TAK") : QStringLiteral(u"ODPŁATNA=TAK"));
+    if (GetBBool(bMoznaNieZgloszone))
+        f << QStringLiteral(u"MOŻNA-WYKONAĆ-NIE-ZGŁOSZONE=TAK");
+    AddPartyFields(f, QStringLiteral("KLIENT"), Klient, false);
+    if (tVqxItem *user = GetOrCreateCurrentUser())
+        AddPartyFields(f, QStringLiteral("SERWIS"), user->Dane, true);
+    f << Field(u"NUMER=", EscapeMarkup(Numer()));
+    f << Field(u"DATA-ZLECENIA=", FormatDateLong(GetBDate(dData)));
+    f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(GetBDate(dTermin)));
+    f << Field(u"DATA-WYKONANIA=", FormatDateLong(GetBDate(dWykonania)));
+    f << Field(u"NAZWA=", EscapeMarkup(GetBStr(sNazwa)));
+    f << Field(u"MARKA=", EscapeMarkup(GetBStr(sMarka)));
+    f << Field(u"MODEL=", EscapeMarkup(GetBStr(sModel)));
+    f << Field(u"NRSERYJNY=", EscapeMarkup(GetBStr(sNumerFabryczny)));
+    f << Field(u"WARTOŚĆ=", MoneyTextOrEmpty(GetBCurr(cWartoscSprzetu)));
+    // Data texts are escaped before they become cell lines: typed markup
+    // prints as typed.
+    f << Field(u"AWARIA=", TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
+    f << Field(u"UWAGI=", TextToCellLine(EscapeMarkup(GetBStr(sUwagi))));
+    f << Field(u"DOWYKONANIA=", TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
+    f << Field(u"KOSZT-SZACUNKOWY=", MoneyTextOrEmpty(GetBCurr(cKosztSzacunkowy)));
+    f << Field(u"KOSZT-MAKSYMALNY=", MoneyTextOrEmpty(GetBCurr(cKosztMaksymalny)));
+    if (m_czesci->RawCount() > 0)
+        f << QStringLiteral(u"CZĘŚCI=TAK");
+    if (m_uslugi->RawCount() > 0)
+        f << QStringLiteral(u"CZYNNOŚCI=TAK");
+    const Money parts = SumWartoscPozycji(*m_czesci), labour = SumWartoscPozycji(*m_uslugi);
+    f << Field(u"CZĘŚCI-SUMA=", MoneyTextOrEmpty(parts));
+    f << Field(u"CZYNNOŚCI-SUMA=", MoneyTextOrEmpty(labour));
+    f << Field(u"KOSZT=", MoneyTextOrEmpty(parts + labour));
+}
+
+void TZlecenieSerwisowe::CopyDataFrom(const tVqxObject *other)
+{
+    tVqxBigItem::CopyDataFrom(other);
+    if (const auto *o = dynamic_cast<const TZlecenieSerwisowe *>(other))
+        Klient = o->Klient;
+}
+
+Money TZlecenieSerwisowe::PartsNet() const
+{
+    const bool gross = GetBBool(bCenyBrutto);
+    return SumLines(*m_czesci, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
+}
+
+Money TZlecenieSerwisowe::LabourNet() const
+{
+    const bool gross = GetBBool(bCenyBrutto);
+    return SumLines(*m_uslugi, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
+}
+
+Money TZlecenieSerwisowe::NetTotal() const { return PartsNet() + LabourNet(); }
+
+Money TZlecenieSerwisowe::GrossTotal() const
+{
+    const bool gross = GetBBool(bCenyBrutto);
+    const auto value = [gross](const TTowaryItem &l) { return LineGross(l, gross); };
+    return SumLines(*m_czesci, value) + SumLines(*m_uslugi, value);
+}
+
+QString TZlecenieSerwisowe::EquipmentText() const
+{
+    return QStringList{GetBStr(sNazwa), GetBStr(sTyp), GetBStr(sMarka), GetBStr(sModel), GetBStr(sNumerFabryczny)}
+        .join(CrLf);
+}
+
+bool TZlecenieSerwisowe::PrintReceipt() const
+{
+    const TDane firm = CurrentUser().Dane;
+    TZlecenieSerwisoweDane d;
+    d.Nazwa = GetBStr(sNazwa);
+    d.Typ = GetBStr(sTyp);
+    d.Marka = GetBStr(sMarka);
+    d.Model = GetBStr(sModel);
+    d.NrFabryczny = GetBStr(sNumerFabryczny);
+    d.NrZlecenia = Numer();
+    d.DataPrzyjecia = GetBDate(dData);
+    d.TerminNaprawy = GetBDate(dTermin);
+    d.OpisUszkodzenia = GetBStr(sAwaria);
+    d.Inne = GetBStr(sWykonac);
+    d.Uwagi = GetBStr(sUwagi);
+    d.WartoscSprzetu = GetBCurr(cWartoscSprzetu);
+    d.SzacunkowyKoszt = GetBCurr(cKosztSzacunkowy);
+    d.MaksymalnyKoszt = GetBCurr(cKosztMaksymalny);
+    d.Gwarant = GetBStr(sGwarant);
+    d.Gwarancyjna = GetBBool(bGwarancyjna);
+    d.ZgodaNaDalszeNaprawy = GetBBool(bMoznaNieZgloszone);
+    return PrintZlecenieSerwisowe(firm, Klient, d);
+}
+
+bool TZlecenieSerwisowe::PrintDossier() const
+{
+    QStringList fields;
+    FillStdPola(fields);
+    QString text = LoadPrintTemplate(QStringLiteral("serwis_wzorzec_dossier_zlecenia*.vqx"), fields);
+    ExpandListSection(QStringLiteral(u"CZYNNOŚĆ"), text, m_uslugi.get());
+    ExpandListSection(QStringLiteral(u"CZĘŚĆ"), text, m_czesci.get());
+    return Services().PrintMarkup(const_cast<TZlecenieSerwisowe *>(this), GetKrotkaNazwa(), text);
+}
+
+bool TZlecenieSerwisowe::PrintWarrantyCard() const
+{
+    const TDane firm = CurrentUser().Dane;
+    if (!GetBBool(bGwarancja))
+        RaiseError(QStringLiteral(u"Nie udzielono gwarancji na tę usługę serwisową!"));
+    if (GetBDate(dGwarancjaDo) == 0)
+        RaiseError(QStringLiteral(u"Nie podano terminu ważności gwarancji!"));
+    QStringList fields = CardFields(*this, firm);
+    if (GetBBool(bPrzeglad))
+        fields << QStringLiteral(u"WYMAGANY-PRZEGLĄD=TAK");
+    return PrintTemplateCopies(const_cast<TZlecenieSerwisowe *>(this), QStringLiteral("Gwarancja"),
+                               QStringLiteral("serwis_wzorzec_gwarancja.vqx"), 1, fields);
+}
+
+bool TZlecenieSerwisowe::PrintInspectionReminder() const
+{
+    const TDane firm = CurrentUser().Dane;
+    if (!GetBBool(bPrzeglad))
+        RaiseError(QStringLiteral(u"Nie jest wymagany przegląd!"));
+    if (GetBDate(dPrzegladDo) == 0)
+        RaiseError(QStringLiteral(u"Nie podano terminu wykonania przeglądu!"));
+    if (GetBCurr(cCenaPrzegladu) == Money())
+        RaiseError(QStringLiteral(u"Nie podano orientacyjnej ceny przeglądu!"));
+    return PrintTemplateCopies(const_cast<TZlecenieSerwisowe *>(this), QStringLiteral("Przypomnienie"),
+                               QStringLiteral("serwis_wzorzec_przypomnienie.vqx"), 1, CardFields(*this, firm));
+}
+
+bool TZlecenieSerwisowe::IssueSalesDocument()
+{
+    CurrentUser();
+    if (!Zakonczone())
+        RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
+    if (GetBBool(bWystawionoFakture))
+        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + GetBStr(sNumerFaktury));
+    if (m_czesci->Count() == 0 && m_uslugi->Count() == 0)
+        RaiseError(QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?") + CrLf +
+                                 OpisHtmlDoListy()))
+        return false;
+    const QString textBefore =
+        FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {GetBStr(sNazwa), GetBStr(sMarka), GetBStr(sModel),
+                                                   GetBStr(sTyp), GetBStr(sNumerFabryczny)});
+    tVqxList *invoices = InvoicesList();
+    if (!invoices)
+        RaiseServiceUnavailable(u"lista faktur");
+    // The invoices list is current while the dialog works on it, and saved
+    // and unlocked afterwards on every path.
+    TListHeld held(invoices);
+    tVqxObject *before = invoices->GetCurrent();
+    const qsizetype countBefore = invoices->RawCount();
+    const bool issued = Opcje().TylkoRachunki ? NowyRachunek(m_czesci.get(), m_uslugi.get(), &Klient, textBefore)
+                                              : NowaFakturaVAT(m_czesci.get(), m_uslugi.get(), &Klient, textBefore);
+    if (!issued)
+        return false;
+    auto *d = dynamic_cast<TCustomFaktura *>(invoices->GetCurrent());
+    if (!d || (d == before && invoices->RawCount() == countBefore))
+        RaiseError(QStringLiteral(u"Nie znalazłem wystawionego dokumentu; zlecenie nie zostało oznaczone."));
+    SetBBool(bWystawionoFakture, true);
+    SetBDate(dFaktury, d->GetDate(0));
+    SetBStr(sNumerFaktury, d->GetStr(0));
+    SetBDate(dTerminPlatnosci, d->GetDate(2));
+    SetBCurr(cBruttoFaktury, d->GetGrossTotal());
+    Changed();
+    return true;
+}
+
+// ---- The lists -------------------------------------------------------------------------------
+
+tVqxList *ServiceOrdersList() { return orders().get(); }
+tVqxList *ServiceArchiveList() { return archive().get(); }
+
+tVqxList &ServiceOrdersListOrError()
+{
+    if (!orders())
+        RaiseServiceUnavailable(u"zlecenia serwisowe");
+    return *orders();
+}
+
+tVqxList &ServiceArchiveListOrError()
+{
+    if (!archive())
+        RaiseServiceUnavailable(u"archiwum zleceń serwisowych");
+    return *archive();
+}
+
+bool MatchServiceOrder(const TZlecenieSerwisowe &o, const TServiceOrderFilter &f)
+{
+    if (f.OnlyInProgress && o.Zakonczone())
+        return false;
+    if (f.OnlyUnpaid && o.GetBBool(bZaplacono))
+        return false;
+    if (f.OnlyWithWarranty && !o.GetBBool(bGwarancja))
+        return false;
+    const TDateTime day = DateOnly(o.GetBDate(dData));
+    if (f.From != 0 && day < DateOnly(f.From))
+        return false;
+    if (f.To != 0 && day > DateOnly(f.To))
+        return false;
+    if (!f.Client.isEmpty() && !TextContains(f.Client, DaneToTabRow(o.Klient)))
+        return false;
+    if (!f.Warrantor.isEmpty() && !TextContains(f.Warrantor, o.GetBStr(sGwarant)))
+        return false;
+    if (!f.Equipment.isEmpty() && !TextContains(f.Equipment, o.EquipmentText()))
+        return false;
+    if (!f.Number.isEmpty() && !TextContains(f.Number, o.Numer()))
+        return false;
+    return true;
+}
+
+qsizetype FilterServiceOrders(tVqxList &target, const TServiceOrderFilter &filter)
+{
+    target.Clear();
+    std::vector<tVqxList *> lists{&ServiceOrdersListOrError()};
+    if (filter.IncludeArchive)
+        lists.push_back(&ServiceArchiveListOrError());
+    for (tVqxList *list : lists) {
+        const qsizetype count = list->Count();
+        for (qsizetype i = 0; i < count; ++i)
+            if (auto *o = dynamic_cast<TZlecenieSerwisowe *>(list->RawItem(i)))
+                if (MatchServiceOrder(*o, filter))
+                    target.AddRaw(o);
+    }
+    return target.RawCount();
+}
+
+// ---- The commands ----------------------------------------------------------------------------
+
+bool NewServiceOrder()
+{
+    RequireRight(&ServiceOrdersListOrError(), TRight::Add);
+    return Services().EditServiceOrder(nullptr);
+}
+
+bool EditServiceOrder(TZlecenieSerwisowe *order)
+{
+    TZlecenieSerwisowe &o = OrderOrError(order);
+    RequireRight(IsArchivedServiceOrder(&o) ? ServiceArchiveList() : ServiceOrdersList(), TRight::Edit);
+    return Services().EditServiceOrder(&o);
+}
+
+bool CloneServiceOrder(TZlecenieSerwisowe *order)
+{
+    if (!order)
+        return false;
+    tVqxList &list = ServiceOrdersListOrError();
+    RequireRight(&list, TRight::Add);
+    auto copy = std::make_unique<TZlecenieSerwisowe>();
+    copy->CopyDataFrom(order);
+    // A copy is a new order: its own number (the counter stays where it is,
+    // the dialog's number is the one committed), no progress, no invoice.
+    int number = 0;
+    QString text;
+    NextDocumentNumberEx(Opcje().NumerSerwis, &list, number, text);
+    copy->SetBStr(sNumer, text);
+    for (int flag : {bZakonczone, bZaplacono, bWystawionoFakture})
+        copy->SetBBool(flag, false);
+    for (int date : {dWykonania, dFaktury, dTerminPlatnosci, dZaplaty})
+        copy->SetBDate(date, 0);
+    copy->SetBStr(sNumerFaktury, QString());
+    for (int amount : {cBruttoFaktury, cStareCzesci, cStaraRobocizna, cStaryDojazd})
+        copy->SetBCurr(amount, Money());
+    if (!Services().EditServiceOrder(copy.get()))
+        return false;
+    TZlecenieSerwisowe *made = copy.get();
+    list.Add(copy.release());
+    list.SetCurrent(made);
+    return true;
+}
+
+bool IsArchivedServiceOrder(const TZlecenieSerwisowe *order) { return Contains(ServiceArchiveList(), order); }
+
+bool DeleteServiceOrder(TZlecenieSerwisowe *order)
+{
+    TZlecenieSerwisowe &o = OrderOrError(order);
+    if (IsArchivedServiceOrder(&o))
+        RaiseError(QStringLiteral(u"Zlecenie jest w archiwum. Aby je usunąć, przenieś je najpierw do głównej listy."));
+    tVqxList &list = ServiceOrdersListOrError();
+    RequireRight(&list, TRight::Delete);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć to zlecenie?") + CrLf + o.OpisHtmlDoListy()))
+        return false;
+    RetireObject(list.Remove(&o));
+    return true;
+}
+
+bool FinishServiceOrder(TZlecenieSerwisowe *order)
+{
+    TZlecenieSerwisowe &o = OrderOrError(order);
+    if (o.Zakonczone())
+        RaiseError(QStringLiteral(u"To zlecenie jest już zakończone!"));
+    if (o.GetBBool(bCzekaNaCzesci))
+        RaiseError(QStringLiteral(u"To zlecenie oczekuje na dostawę części!"));
+    RequireRight(IsArchivedServiceOrder(&o) ? ServiceArchiveList() : ServiceOrdersList(), TRight::Edit);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy zakończyć to zlecenie?")))
+        return false;
+    o.SetBBool(bZakonczone, true);
+    o.SetBDate(dWykonania, Today());
+    o.Changed();
+    return true;
+}
+
+bool InvoiceServiceOrder(TZlecenieSerwisowe *order)
+{
+    TZlecenieSerwisowe &o = OrderOrError(order);
+    if (!o.Zakonczone())
+        RaiseError(QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
+    if (o.GetBBool(bWystawionoFakture))
+        RaiseError(QStringLiteral(u"Już była faktura do tego zlecenia!"));
+    return o.IssueSalesDocument();
+}
+
+namespace {
+
+// One order from the list that holds it to the other one, after the question.
+bool MoveBetween(TZlecenieSerwisowe *order, bool toArchive, const QString &question)
+{
+    TZlecenieSerwisowe &o = OrderOrError(order);
+    tVqxList &main = ServiceOrdersListOrError();
+    tVqxList &arch = ServiceArchiveListOrError();
+    tVqxList &from = toArchive ? main : arch;
+    if (!Contains(&from, &o))
+        return false;
+    return MoveOne(o, from, toArchive ? arch : main, question);
+}
+
+} // namespace
+
+bool MoveServiceOrderToArchive(TZlecenieSerwisowe *order)
+{
+    return MoveBetween(order, true, QStringLiteral(u"Czy przenieść to zlecenie do archiwum?"));
+}
+
+bool MoveServiceOrderToMain(TZlecenieSerwisowe *order)
+{
+    return MoveBetween(order, false, QStringLiteral(u"Czy przenieść to zlecenie z powrotem do głównej listy?"));
+}
+
+namespace {
+
+// The finished orders of the list dated at least 90 days before today, in
+// their order; the progress strip names every 256th.
+QList<TVqxPersistent *> OldFinishedOrders(tVqxList &main, TDateTime today)
+{
+    const TDateTime limit = DateOnly(today) - kArchiveAgeDays;
+    QList<TVqxPersistent *> old;
+    const qsizetype count = main.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto *o = dynamic_cast<TZlecenieSerwisowe *>(main.RawItem(i));
+        if (!o)
+            continue;
+        if ((i & 255) == 0)
+            UiHooks().ShowProgress(int(i), int(count), o->Numer());
+        if (o->Zakonczone() && DateOnly(o->GetBDate(dData)) <= limit)
+            old.append(o);
+    }
+    return old;
+}
+
+} // namespace
+
+qsizetype MoveOldServiceOrders(tVqxList &main, tVqxList &archive, TDateTime today)
+{
+    const QList<TVqxPersistent *> old = OldFinishedOrders(main, today);
+    if (!old.isEmpty())
+        TransferItems(old, &main, &archive);
+    return old.size();
+}
+
+qsizetype ArchiveOldServiceOrders()
+{
+    tVqxList &main = ServiceOrdersListOrError();
+    tVqxList &arch = ServiceArchiveListOrError();
+    if (!UiHooks().MessageDialog(
+            QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?") + CrLf +
+            QStringLiteral(u"Zostaną przeniesione wszystkie zlecenia starsze niż 3 miesiące, które są oznaczone jako "
+                           u"zakończone.")))
+        return 0;
+    main.Relock();
+    QList<TVqxPersistent *> old;
+    try {
+        old = OldFinishedOrders(main, Today());
+    } catch (...) {
+        UiHooks().ClearProgress();
+        throw;
+    }
+    bool saved = true;
+    try {
+        // The archive is saved first; the main list gives its orders up on
+        // disk only once the archive holds them.
+        saved = MoveItemsSaved(old, &main, &arch);
+    } catch (...) {
+        UiHooks().ClearProgress();
+        RelockMain();
+        throw;
+    }
+    UiHooks().ClearProgress();
+    RelockMain();
+    if (!saved)
+        RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum zleceń; zlecenia zostały w głównej liście."));
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.") + CrLf +
+                            QStringLiteral(u"Ilość przeniesionych zleceń: ") + QString::number(old.size()) + CrLf +
+                            QStringLiteral(u"Ilość zleceń w głównej bazie: ") + QString::number(main.Count()) + CrLf +
+                            QStringLiteral(u"Ilość zleceń w archiwum: ") + QString::number(arch.Count()));
+    return old.size();
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void StartServiceOrders()
+{
+    RegisterStreamClass(TZlecenieSerwisowe::Class, kStreamId);
+    if (!orders())
+        orders() = tVqxList::CreateForKind(kOrdersKind);
+    if (!archive())
+        archive() = tVqxList::CreateForKind(kArchiveKind);
+    if (dictionaries().empty())
+        for (const char16_t *name : kDictionaries)
+            dictionaries().push_back(std::make_unique<TVqxStringList>(QString::fromUtf16(name), true, true));
+    for (const char *name : kTemplates)
+        InstallProgramTemplate(QString::fromLatin1(name), QString::fromLatin1(name));
+}
+
+void FreeServiceOrders()
+{
+    dictionaries().clear();
+    archive().reset();
+    orders().reset();
+}
+
+void RegisterZlecenieSerwisowe()
+{
+    RegisterStreamClass(TZlecenieSerwisowe::Class, kStreamId);
+    AddDataLayerStep(StartServiceOrders, FreeServiceOrders);
+}

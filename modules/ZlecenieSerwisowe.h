@@ -1,0 +1,166 @@
+#pragma once
+// Service orders of an equipment repair shop ("Zlecenia serwisowe.dat",
+// data kind 44; the archive "ArchwiumSerwisu.dat", kind 45): the client, the
+// equipment, the fault, the dates, warranty and inspection data, and the
+// parts and labour used, as document lines.
+//
+// Fields (b = the big item's blocks, indices as stored):
+//   bs[1] number, bs[2] equipment name, bs[3] serial number, bs[4]
+//   warrantor, bs[5] invoice number, bs[6] make, bs[7] model, bs[8] type,
+//   bs[11] fault, bs[12] work to do, bs[13] remarks, bs[14] mechanic;
+//   bd[1] order date, bd[2] deadline, bd[3] completion, bd[4] invoice date,
+//   bd[5] payment due, bd[6] payment date, bd[7] warranty until, bd[8]
+//   inspection due;
+//   bc[1] equipment value, bc[2] maximum cost, bc[11] estimated cost,
+//   bc[12], bc[13], bc[15] amounts of parts, labour and travel of older data
+//   (turned into lines on loading), bc[16] invoice gross, bc[17] inspection
+//   price;
+//   bb[1] finished, bb[2] by transfer, bb[3] warranty repair, bb[4] paid,
+//   bb[5] waiting for parts, bb[6] invoice issued, bb[7] faults not reported
+//   may be repaired, bb[8] warranty granted, bb[9] inspection required,
+//   bb[10] inspection done, bb[11] gross prices.
+#include "core/Dane.h"
+#include "data/GenericItems.h"
+
+#include <QString>
+
+#include <memory>
+
+class tVqxList;
+
+namespace serw {
+// Big strings.
+inline constexpr int sNumer = 1, sNazwa = 2, sNumerFabryczny = 3, sGwarant = 4, sNumerFaktury = 5, sMarka = 6,
+                     sModel = 7, sTyp = 8, sAwaria = 11, sWykonac = 12, sUwagi = 13, sMechanik = 14;
+// Big dates.
+inline constexpr int dData = 1, dTermin = 2, dWykonania = 3, dFaktury = 4, dTerminPlatnosci = 5, dZaplaty = 6,
+                     dGwarancjaDo = 7, dPrzegladDo = 8;
+// Big money.
+inline constexpr int cWartoscSprzetu = 1, cKosztMaksymalny = 2, cKosztSzacunkowy = 11, cStareCzesci = 12,
+                     cStaraRobocizna = 13, cStaryDojazd = 15, cBruttoFaktury = 16, cCenaPrzegladu = 17;
+// Big booleans.
+inline constexpr int bZakonczone = 1, bPrzelewem = 2, bGwarancyjna = 3, bZaplacono = 4, bCzekaNaCzesci = 5,
+                     bWystawionoFakture = 6, bMoznaNieZgloszone = 7, bGwarancja = 8, bPrzeglad = 9,
+                     bWykonanoPrzeglad = 10, bCenyBrutto = 11;
+} // namespace serw
+
+class TZlecenieSerwisowe : public tVqxBigItem {
+public:
+    VQX_DECLARE_CLASS()
+    TZlecenieSerwisowe();
+    ~TZlecenieSerwisowe() override;
+
+    TDane Klient; // the client
+    // The parts and the labour lines (TTowaryItem), owned by the order.
+    tVqxList &Czesci() const { return *m_czesci; }
+    tVqxList &Uslugi() const { return *m_uslugi; }
+
+    QString Numer() const { return GetBStr(serw::sNumer); }
+    bool Zakonczone() const { return GetBBool(serw::bZakonczone); }
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString ExportRow(QChar separator) const override;
+    void GetStdDane(TvqxStdDane &dane) const override;
+    QString GetKrotkaNazwa() const override;
+    QString OpisHtmlDoListy() const override;
+    void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
+    // The order dialog (EditServiceOrder); true on OK.
+    bool Edytuj() override;
+    // The receipt (PrintReceipt).
+    void Drukuj() override;
+    void FillStdPola(QStringList &strings) const override;
+    // The big item's fields and, from another order, its client; no lines.
+    void CopyDataFrom(const tVqxObject *other) override;
+
+    Money PartsNet() const;
+    Money LabourNet() const;
+    Money NetTotal() const;
+    Money GrossTotal() const;
+    // The printouts; true when printed. The warranty card and the invitation
+    // refuse an order without what they print (RaiseError).
+    bool PrintReceipt() const;
+    bool PrintDossier() const;
+    bool PrintWarrantyCard() const;
+    bool PrintInspectionReminder() const;
+    // The sales document for a finished order (refusals by RaiseError); true
+    // when one was issued, the order then records it.
+    bool IssueSalesDocument();
+    // Name, type, make, model and serial number, CR LF between them.
+    QString EquipmentText() const;
+
+private:
+    std::unique_ptr<tVqxList> m_czesci, m_uslugi, m_rez1, m_rez2;
+};
+
+// The dictionary lists of the order dialog's combo boxes (bare file names,
+// for Services().TextListEntries).
+inline constexpr const char16_t *kSerwisMechanicy = u"Serwis-Mechanicy.dat";
+inline constexpr const char16_t *kSerwisMarki = u"Serwis-Sprzet-Marki.dat";
+inline constexpr const char16_t *kSerwisModele = u"Serwis-Sprzet-Modele.dat";
+inline constexpr const char16_t *kSerwisTypy = u"Serwis-Sprzet-Typy.dat";
+inline constexpr const char16_t *kSerwisNazwy = u"Serwis-Sprzet-Nazwy.dat";
+inline constexpr const char16_t *kSerwisGwaranci = u"Serwis-Gwaranci.dat";
+inline constexpr const char16_t *kSerwisAwarie = u"Serwis-Awarie.dat";
+
+// The main list and the archive; nullptr before the data layer started.
+tVqxList *ServiceOrdersList();
+tVqxList *ServiceArchiveList();
+// The same, else "Ta część programu jest niedostępna: …".
+tVqxList &ServiceOrdersListOrError();
+tVqxList &ServiceArchiveListOrError();
+
+// What the order search asks; empty texts and 0 dates test nothing.
+struct TServiceOrderFilter {
+    bool OnlyInProgress = false;
+    bool OnlyUnpaid = false;
+    bool IncludeArchive = false;
+    QString Number, Warrantor, Equipment, Client;
+    TDateTime From = 0, To = 0;
+    bool OnlyWithWarranty = false;
+};
+bool MatchServiceOrder(const TZlecenieSerwisowe &order, const TServiceOrderFilter &filter);
+// Empties target (a work list, items not owned) and adds the matching orders
+// of the main list and, when asked, of the archive; their number.
+qsizetype FilterServiceOrders(tVqxList &target, const TServiceOrderFilter &filter);
+
+// The module's commands on one order; each asks what the module asks, raises
+// its refusals and returns true when something changed.
+//
+// A new order through the dialog (asks the right to add); true on OK.
+bool NewServiceOrder();
+// The dialog on the order (asks the right to change); true on OK.
+bool EditServiceOrder(TZlecenieSerwisowe *order);
+// A new order from the order's fields and client: the first free number of
+// the scheme (the counter unmoved), unfinished, unpaid, without invoice data
+// or lines; edited as an existing order and added to the main list on OK.
+bool CloneServiceOrder(TZlecenieSerwisowe *order);
+// Refuses an archived order; asks (default "Nie") and removes the order from
+// the main list (asks the right to delete).
+bool DeleteServiceOrder(TZlecenieSerwisowe *order);
+// Finished or waiting for parts: refused; asks, then finished today.
+bool FinishServiceOrder(TZlecenieSerwisowe *order);
+// The module's invoice command: refusals, then IssueSalesDocument.
+bool InvoiceServiceOrder(TZlecenieSerwisowe *order);
+// Whether the order is in the archive list.
+bool IsArchivedServiceOrder(const TZlecenieSerwisowe *order);
+// One order to the archive or back (asks first): the target list is saved
+// first; the source list leaves the order only when that save succeeded.
+bool MoveServiceOrderToArchive(TZlecenieSerwisowe *order);
+bool MoveServiceOrderToMain(TZlecenieSerwisowe *order);
+
+// Moves the finished orders dated at least 90 days before today from main
+// to archive (order kept; the emptied places packed out); their count. Saves
+// nothing: the bulk command's core.
+qsizetype MoveOldServiceOrders(tVqxList &main, tVqxList &archive, TDateTime today);
+// The bulk command: asks, relocks both lists, moves, saves the archive first
+// and the main list only when that save succeeded (else the moved orders go
+// back), reports "Zakończyłem przenoszenie." with the counts. The count moved.
+qsizetype ArchiveOldServiceOrders();
+
+// The lists, the dictionary lists and the printout templates (missing ones
+// written into the program folder); and the lists freed.
+void StartServiceOrders();
+void FreeServiceOrders();
+// Registers the stream class and the start of the lists with the data layer.
+void RegisterZlecenieSerwisowe();

@@ -9,8 +9,10 @@
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
+#include "modules/ModulSerwis.h"
 #include "modules/ModulTester.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
+#include "modules/NoweZlecenieSerwisowe.h"
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
@@ -38,4 +40,6 @@ void RegisterModulesParts()
     RegisterAbonament();
     RegisterScheduler();
     RegisterZlecenieSerwisowe();
+    RegisterNoweZlecenieSerwisowe();
+    RegisterModulSerwis();
 }

@@ -120,7 +120,7 @@ void FillGrid(TVqxEditGrid &grid, const tVqxList &lines, const TColumns &c)
         grid.SetText(r, c.Name, line->GetStr(0));
         grid.SetText(r, c.Quantity, TowaryItemGetIloscText(*line));
         grid.SetText(r, c.Unit, line->GetStr(3));
-        grid.SetText(r, c.Price, MoneyToText(line->GetCurr(0)));
+        grid.SetText(r, c.Price, PriceToNumberText(line->GetCurr(0)));
         grid.SetText(r, c.Rate, TowaryItemGetStawkaText(*line));
         grid.SetText(r, c.Description, line->GetStr(1));
     }
@@ -165,7 +165,7 @@ void SetTexts(TVqxEditGrid &grid, int row, const TColumns &c, const TTowaryItem 
     grid.SetText(row, c.Name, goods.GetStr(0));
     grid.SetText(row, c.Quantity, QStringLiteral("1"));
     grid.SetText(row, c.Unit, goods.GetStr(3));
-    grid.SetText(row, c.Price, MoneyToText(goods.GetCurr(0)));
+    grid.SetText(row, c.Price, PriceToNumberText(goods.GetCurr(0)));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(goods));
     grid.SetText(row, c.Description, goods.GetStr(1));
 }
@@ -374,7 +374,7 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
                              {QStringLiteral("Kod"), QStringLiteral("Nazwa"), QStringLiteral(u"Ilość"),
                               QStringLiteral("J.m."), QStringLiteral("Cena"), QStringLiteral("VAT"),
                               QStringLiteral("Opis")},
-                             {70, 160, 60, 50, 80, 55, 110}, {TQuantity, TPrice});
+                             {65, 150, 55, 45, 75, 50, 100}, {TQuantity, TPrice});
         column->addWidget(sgTowary, 1);
         lbPodsumowanie = Named(new QLabel(page), "lbPodsumowanie");
         lbPodsumowanie->setTextFormat(Qt::RichText);

@@ -20,11 +20,14 @@
 #include "printing/PrintTemplates.h"
 #include "shell/ModuleHost.h"
 #include "shell/NewDocRegistry.h"
+#include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,8 +129,9 @@ protected:
         EXPECT_TRUE(grid->TypeCell(row, first + 1, quantity));
         EXPECT_TRUE(grid->TypeCell(row, first + 2, parts ? QStringLiteral("szt.") : QStringLiteral("usł.")));
         EXPECT_TRUE(grid->TypeCell(row, first + 3, price));
-        if (!rate.isNull())
+        if (!rate.isNull()) {
             EXPECT_TRUE(grid->TypeCell(row, first + 4, rate));
+        }
     }
 
     void ExpectPdf(const QString &file)
@@ -184,8 +188,9 @@ TEST_F(ServiceUi, ServiceRoad)
     EXPECT_TRUE(page.contains(QStringLiteral(u"Oryginał")) && page.contains(QStringLiteral("Kopia")))
         << page.toStdString();
     const QString info = PdfInfo(receipt);
-    if (!info.isEmpty())
+    if (!info.isEmpty()) {
         EXPECT_TRUE(info.contains(QStringLiteral("Title:           Kwit 1/2007"))) << info.toStdString();
+    }
 
     // Finished in the module.
     auto module = std::make_unique<TeModulSerwis>();
@@ -333,6 +338,86 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(ServiceOrdersList()->Count(), 0);
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0);
+}
+
+// Editing an order from the module: the number stays, the lines come back
+// as typed (a price of four decimals unrounded), Cancel changes nothing.
+TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
+{
+    auto made = std::make_unique<TZlecenieSerwisowe>();
+    made->SetBStr(sNumer, QStringLiteral("7/2007"));
+    made->SetBStr(sNazwa, QStringLiteral("Pralka"));
+    made->SetBDate(dData, EncodeDate(2007, 6, 1));
+    made->Klient.Nazwa = QStringLiteral("Jan Kowalski");
+    auto *line = new TTowaryItem;
+    line->SetStr(0, QStringLiteral("Uszczelka"));
+    line->SetCurr(2, Zl("3"));
+    line->SetCurr(0, Zl("1,2345"));
+    line->SetCurr(1, Money::FromInteger(kVatExempt));
+    made->Czesci().Add(line);
+    TZlecenieSerwisowe *order = made.get();
+    ServiceOrdersList()->Add(made.release());
+
+    auto module = std::make_unique<TeModulSerwis>();
+    module->show();
+    module->Refresh();
+    for (const bool ok : {false, true}) {
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+            EXPECT_FALSE(f.pNumer->isVisibleTo(&f));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TName), QStringLiteral("Uszczelka"));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TPrice), QStringLiteral("1,2345"));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("zw."));
+            EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
+            Type(form, "eModel", QStringLiteral("M2"));
+            PressButton(form, ok ? QStringLiteral("bZapiszZlecenie") : QStringLiteral("bAnuluj"));
+        });
+        module->sg->SetCurrentCell(1, 1);
+        module->bEdytujClick();
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(order->GetBStr(sModel), ok ? QStringLiteral("M2") : QString());
+    }
+    EXPECT_EQ(ServiceOrdersList()->Count(), 1);
+    EXPECT_EQ(order->Numer(), QStringLiteral("7/2007"));
+    ASSERT_EQ(order->Czesci().RawCount(), 1);
+    const auto *kept = static_cast<TTowaryItem *>(order->Czesci().RawItem(0));
+    EXPECT_EQ(kept->GetCurr(0), Zl("1,2345"));
+    EXPECT_EQ(kept->GetCurr(1), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(kept->GetCurr(2), Zl("3"));
+}
+
+// The module's filters: the client text, the archive switch.
+TEST_F(ServiceUi, TheModuleListsTheArchiveOnlyWhenAsked)
+{
+    const auto add = [](tVqxList *list, const char *number, const char *client) {
+        auto o = std::make_unique<TZlecenieSerwisowe>();
+        o->SetBStr(sNumer, QString::fromLatin1(number));
+        o->SetBStr(sNazwa, QStringLiteral("Pralka"));
+        o->SetBDate(dData, EncodeDate(2007, 6, 1));
+        o->Klient.Nazwa = QString::fromUtf8(client);
+        list->Add(o.release());
+    };
+    add(ServiceOrdersList(), "1/2007", "Jan Kowalski");
+    add(ServiceOrdersList(), "2/2007", "Anna Nowak");
+    add(ServiceArchiveList(), "3/2007", "Piotr Kowalski");
+    TeModulSerwis module;
+    module.show();
+    struct TCase {
+        const char *Client;
+        bool Archive;
+        int Rows;
+    } const cases[] = {{"", false, 2}, {"", true, 3}, {"kowalski", false, 1}, {"kowalski", true, 2}};
+    for (const TCase &c : cases) {
+        module.eKlient->setText(QString::fromLatin1(c.Client));
+        module.cbArchiwumTez->setChecked(c.Archive);
+        module.Refresh();
+        EXPECT_EQ(module.sg->RowCount() - 2, c.Rows) << c.Client << " " << c.Archive;
+    }
+    module.sg->SetCurrentCell(module.sg->RowCount() - 2, 1);
+    module.Archiwum1Click();
+    EXPECT_TRUE(module.Pokazleceniaarchiwalne1->isChecked());
+    EXPECT_NE(module.Przenietozleceniezpowrotemdogwnejlisty1->isVisible(),
+              module.Przenietozlecenietoarchiwum1->isVisible());
 }
 
 TEST(ServiceSummary, GrossPricesGiveTheNetBack)

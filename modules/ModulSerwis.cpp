@@ -102,38 +102,16 @@ TeModulSerwis::TeModulSerwis(QWidget *parent) : TeModulListy(parent)
     AddCommands(zlecenia, false);
     Archiwum1 = MainMenu1->addMenu(QStringLiteral("&Archiwum"));
     Archiwum1->setObjectName(QStringLiteral("Archiwum1"));
-    Pokazleceniaarchiwalne1 = AddCommandItem(Archiwum1, "Pokazleceniaarchiwalne1",
-                                             QStringLiteral("Pokaż zlecenia archiwalne"),
-                                             [this] { Pokazleceniaarchiwalne1Click(); });
-    Pokazleceniaarchiwalne1->setCheckable(true);
-    Przenietozlecenietoarchiwum1 = AddCommandItem(Archiwum1, "Przenietozlecenietoarchiwum1",
-                                                  QStringLiteral(u"Przenieś to zlecenie do archiwum"),
-                                                  [this] { Przenietozlecenietoarchiwum1Click(); });
-    Przenietozleceniezpowrotemdogwnejlisty1 =
-        AddCommandItem(Archiwum1, "Przenietozleceniezpowrotemdogwnejlisty1",
-                       QStringLiteral(u"Przenieś to zlecenie z powrotem do głównej listy"),
-                       [this] { Przenietozleceniezpowrotemdogwnejlisty1Click(); });
+    AddArchiveItems(Archiwum1, false);
     AddCommandItem(Archiwum1, "Przeniestarszezlecenia1",
                    QStringLiteral(u"Przenieś do archiwum starsze, zakończone zlecenia..."),
                    [this] { Przeniestarszezlecenia1Click(); });
-    ConnectGuarded(Archiwum1, &QMenu::aboutToShow, this, [this] { Archiwum1Click(); });
 
     pmSerwis = new QMenu(this);
     pmSerwis->setObjectName(QStringLiteral("pmSerwis"));
     AddCommands(pmSerwis, true);
     pmSerwis->addSeparator();
-    Pokazleceniaarchiwalne2 = AddCommandItem(pmSerwis, "Pokazleceniaarchiwalne2",
-                                             QStringLiteral("Pokaż zlecenia archiwalne"),
-                                             [this] { Pokazleceniaarchiwalne1Click(); });
-    Pokazleceniaarchiwalne2->setCheckable(true);
-    Przenietozlecenietoarchiwum2 = AddCommandItem(pmSerwis, "Przenietozlecenietoarchiwum2",
-                                                  QStringLiteral(u"Przenieś to zlecenie do archiwum"),
-                                                  [this] { Przenietozlecenietoarchiwum1Click(); });
-    Przenietozleceniezpowrotemdogwnejlisty2 =
-        AddCommandItem(pmSerwis, "Przenietozleceniezpowrotemdogwnejlisty2",
-                       QStringLiteral(u"Przenieś to zlecenie z powrotem do głównej listy"),
-                       [this] { Przenietozleceniezpowrotemdogwnejlisty1Click(); });
-    ConnectGuarded(pmSerwis, &QMenu::aboutToShow, this, [this] { Archiwum1Click(); });
+    AddArchiveItems(pmSerwis, true);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmSerwis->popup(sg->mapToGlobal(at)); });
@@ -148,14 +126,42 @@ TeModulSerwis::TeModulSerwis(QWidget *parent) : TeModulListy(parent)
     SetGridRowLines(sg, 4);
 }
 
+namespace {
+
+// The name of a menu item: the menu bar's end in "1", the popup's in "2".
+struct TItemNames {
+    bool Popup;
+    QByteArray Buffer;
+    const char *operator()(const char *base)
+    {
+        Buffer = QByteArray(base) + (Popup ? "2" : "1");
+        return Buffer.constData();
+    }
+};
+
+} // namespace
+
+void TeModulSerwis::AddArchiveItems(QMenu *menu, bool popup)
+{
+    TItemNames name{popup, {}};
+    QAction *show = AddCommandItem(menu, name("Pokazleceniaarchiwalne"), QStringLiteral("Pokaż zlecenia archiwalne"),
+                                   [this] { Pokazleceniaarchiwalne1Click(); });
+    show->setCheckable(true);
+    QAction *toArchive = AddCommandItem(menu, name("Przenietozlecenietoarchiwum"),
+                                        QStringLiteral(u"Przenieś to zlecenie do archiwum"),
+                                        [this] { Przenietozlecenietoarchiwum1Click(); });
+    QAction *toMain = AddCommandItem(menu, name("Przenietozleceniezpowrotemdogwnejlisty"),
+                                     QStringLiteral(u"Przenieś to zlecenie z powrotem do głównej listy"),
+                                     [this] { Przenietozleceniezpowrotemdogwnejlisty1Click(); });
+    (popup ? Pokazleceniaarchiwalne2 : Pokazleceniaarchiwalne1) = show;
+    (popup ? Przenietozlecenietoarchiwum2 : Przenietozlecenietoarchiwum1) = toArchive;
+    (popup ? Przenietozleceniezpowrotemdogwnejlisty2 : Przenietozleceniezpowrotemdogwnejlisty1) = toMain;
+    ConnectGuarded(menu, &QMenu::aboutToShow, this, [this] { Archiwum1Click(); });
+}
+
 void TeModulSerwis::AddCommands(QMenu *menu, bool popup)
 {
-    // The menu bar's items end in "1", the popup's in "2".
-    QByteArray buffer;
-    const auto name = [popup, &buffer](const char *base) {
-        buffer = QByteArray(base) + (popup ? "2" : "1");
-        return buffer.constData();
-    };
+    TItemNames name{popup, {}};
     AddCommandItem(menu, name("Nowezlecenie"), QStringLiteral(u"Nowe zlecenie..."), [this] { bNoweClick(); });
     AddCommandItem(menu, name("Edytuj"), QStringLiteral(u"Edytuj..."), [this] { bEdytujClick(); });
     AddCommandItem(menu, name("Kopiuj"), QStringLiteral(u"Kopiuj zlecenie..."), [this] { bKopiujClick(); });

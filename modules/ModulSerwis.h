@@ -65,6 +65,9 @@ protected:
 
 private:
     void AddCommands(QMenu *menu, bool popup);
+    // Show archived, move to the archive, move back; the popup's copies
+    // mirror the archive menu's.
+    void AddArchiveItems(QMenu *menu, bool popup);
     void UpdateArchiveItems();
 };
 

@@ -68,6 +68,15 @@ TvqxColorButton *BottomButton(QWidget *parent, const char *name, TBitBtnKind kin
     return button;
 }
 
+// The control with its caption before it in the grid layout's row.
+void AddLabelled(QGridLayout *g, int row, int col, const QString &caption, QWidget *w, int span)
+{
+    auto *label = new QLabel(caption, w->parentWidget());
+    label->setBuddy(w);
+    g->addWidget(label, row, col);
+    g->addWidget(w, row, col + 1, 1, span);
+}
+
 // A lines grid: the titles in row 0, one empty line under them; every body
 // cell typed into; an entry in the last row opens a new empty one.
 TVqxEditGrid *LinesGrid(QWidget *parent, const char *name, const QStringList &titles, const QList<int> &widths,
@@ -279,10 +288,7 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
         auto *g = new QGridLayout(page);
         int row = 0;
         const auto add = [&](const QString &caption, QWidget *w, int col, int span = 1) {
-            auto *label = new QLabel(caption, page);
-            label->setBuddy(w);
-            g->addWidget(label, row, col);
-            g->addWidget(w, row, col + 1, 1, span);
+            AddLabelled(g, row, col, caption, w, span);
         };
         eNazwa = NewDictionaryCombo(page, "eNazwa", kSerwisNazwy);
         add(QStringLiteral("Nazwa sprzętu:"), eNazwa, 0);
@@ -394,11 +400,8 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
     {
         auto *g = new QGridLayout(page);
         int row = 0;
-        const auto add = [&](const QString &caption, QWidget *w, int col) {
-            auto *label = new QLabel(caption, page);
-            label->setBuddy(w);
-            g->addWidget(label, row, col);
-            g->addWidget(w, row, col + 1);
+        const auto add = [&](const QString &caption, QWidget *w, int col, int span = 1) {
+            AddLabelled(g, row, col, caption, w, span);
         };
         cbGwarant = NewDictionaryCombo(page, "cbGwarant", kSerwisGwaranci);
         add(QStringLiteral("Gwarant:"), cbGwarant, 0);

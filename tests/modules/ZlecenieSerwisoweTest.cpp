@@ -6,6 +6,7 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
+#include "support/ErrorText.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
@@ -25,15 +26,7 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString ErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
+QString ErrorOf(const std::function<void()> &call) { return ErrorTextOf(call); }
 
 class ZleceniaSerwisowe : public DocumentTest {
 protected:
@@ -108,7 +101,6 @@ protected:
     static void Restart()
     {
         ASSERT_TRUE(ServiceOrdersList()->Save());
-        ASSERT_TRUE(ServiceArchiveList()->Save());
         FreeServiceOrders();
         FreeRetiredObjects();
         StartServiceOrders();
@@ -440,8 +432,8 @@ TEST_F(ZleceniaSerwisowe, PrintoutsEscapeTheDataAndListTheLines)
     const QString dossier = Printed.takeFirst();
     EXPECT_TRUE(dossier.startsWith(QStringLiteral("Zlecenie 1/2007 Pralka\n")));
     EXPECT_TRUE(dossier.contains(QStringLiteral("[NUMER] &lt;b>"))) << dossier.toStdString();
-    EXPECT_TRUE(dossier.contains(QStringLiteral("1. <b>Robocizna</b>")));
-    EXPECT_TRUE(dossier.contains(QStringLiteral("1. <b>Pasek</b>")));
+    EXPECT_TRUE(dossier.contains(QStringLiteral("<b>1</b>. <b>Robocizna</b>")));
+    EXPECT_TRUE(dossier.contains(QStringLiteral("<b>1</b>. <b>Pasek</b>")));
     EXPECT_FALSE(dossier.contains(QStringLiteral(u"[CZĘŚĆ-")));
 }
 

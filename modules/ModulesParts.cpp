@@ -12,9 +12,11 @@
 #include "modules/ModulObrazki.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulTerminarz.h"
+#include "modules/ModulSerwis.h"
 #include "modules/ModulTester.h"
 #include "modules/ModulWarsztat.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
+#include "modules/NoweZlecenieSerwisowe.h"
 #include "modules/OpcjeOdtwarzacza.h"
 #include "modules/Prenumerata.h"
 #include "modules/Samochod.h"
@@ -48,4 +50,6 @@ void RegisterModulesParts()
     RegisterWarsztat();
     RegisterModulWarsztat();
     RegisterZlecenieSerwisowe();
+    RegisterNoweZlecenieSerwisowe();
+    RegisterModulSerwis();
 }

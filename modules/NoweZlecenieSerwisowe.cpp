@@ -1,0 +1,680 @@
+#include "modules/NoweZlecenieSerwisowe.h"
+
+#include "core/Dates.h"
+#include "core/ErrorRoutines.h"
+#include "core/Options.h"
+#include "core/Money.h"
+#include "core/TextMarkup.h"
+#include "data/PartyItem.h"
+#include "data/Services.h"
+#include "data/TextLists.h"
+#include "data/VqxList.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelNumer.h"
+#include "documents/TowaryItem.h"
+#include "documents/WybierzTowary.h"
+#include "modules/ZlecenieSerwisowe.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
+#include "ui/DockLayout.h"
+#include "ui/EditGrid.h"
+#include "ui/FlatTabSet.h"
+#include "ui/LookupCombo.h"
+#include "ui/Notebook.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace serw;
+
+TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+{
+    auto *panel = new TvqxPanel(parent, align);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+template <class T> T *Named(T *control, const char *name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QCheckBox *Box(QWidget *parent, const char *name, const QString &caption)
+{
+    return Named(new QCheckBox(caption, parent), name);
+}
+
+TvqxColorButton *BottomButton(QWidget *parent, const char *name, TBitBtnKind kind, const QString &caption,
+                              TVqxGlyphType glyph)
+{
+    auto *button = Named(new TvqxColorButton(kind, parent), name);
+    button->SetCaptionGlyph(caption, glyph);
+    SetAlign(button, alRight);
+    return button;
+}
+
+// The control with its caption before it in the grid layout's row.
+void AddLabelled(QGridLayout *g, int row, int col, const QString &caption, QWidget *w, int span)
+{
+    auto *label = new QLabel(caption, w->parentWidget());
+    label->setBuddy(w);
+    g->addWidget(label, row, col);
+    g->addWidget(w, row, col + 1, 1, span);
+}
+
+// A lines grid: the titles in row 0, one empty line under them; every body
+// cell typed into; an entry in the last row opens a new empty one.
+TVqxEditGrid *LinesGrid(QWidget *parent, const char *name, const QStringList &titles, const QList<int> &widths,
+                        QSet<int> right)
+{
+    auto *grid = Named(new TVqxEditGrid(parent), name);
+    grid->SetColCount(titles.size());
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->RightColumns = std::move(right);
+    grid->CanEditCell = [](int row, int) { return row >= 1; };
+    for (int c = 0; c < titles.size(); ++c) {
+        grid->SetCell(0, c, grid->AlignmentMark(c) + titles.at(c));
+        grid->SetColWidth(c, widths.value(c, 80));
+    }
+    return grid;
+}
+
+// The row's cells by the grid's columns (code -1 for the labour grid).
+struct TColumns {
+    int Code, Name, Quantity, Unit, Price, Rate, Description;
+};
+constexpr TColumns kUslugiCols{-1, 0, 1, 2, 3, 4, 5};
+constexpr TColumns kTowaryCols{0, 1, 2, 3, 4, 5, 6};
+
+QList<TServiceRowText> GridRows(const TVqxEditGrid &grid, const TColumns &c)
+{
+    QList<TServiceRowText> rows;
+    rows.reserve(grid.RowCount());
+    const auto cell = [&grid](int row, int col) { return col < 0 ? QString() : grid.Text(row, col).trimmed(); };
+    for (int r = 1; r < grid.RowCount(); ++r)
+        rows.append({cell(r, c.Code), cell(r, c.Name), cell(r, c.Quantity), cell(r, c.Unit), cell(r, c.Price),
+                     cell(r, c.Rate), cell(r, c.Description)});
+    return rows;
+}
+
+// Writes the lines of the list into the grid, one row each, and one empty
+// row when there are none.
+void FillGrid(TVqxEditGrid &grid, const tVqxList &lines, const TColumns &c)
+{
+    const qsizetype count = lines.RawCount();
+    grid.SetRowCount(1 + std::max<qsizetype>(count, 1));
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto *line = dynamic_cast<const TTowaryItem *>(lines.RawItem(i));
+        if (!line)
+            continue;
+        const int r = int(i) + 1;
+        if (c.Code >= 0)
+            grid.SetText(r, c.Code, line->GetStr(4));
+        grid.SetText(r, c.Name, line->GetStr(0));
+        grid.SetText(r, c.Quantity, TowaryItemGetIloscText(*line));
+        grid.SetText(r, c.Unit, line->GetStr(3));
+        grid.SetText(r, c.Price, PriceToNumberText(line->GetCurr(0)));
+        grid.SetText(r, c.Rate, TowaryItemGetStawkaText(*line));
+        grid.SetText(r, c.Description, line->GetStr(1));
+    }
+}
+
+// An empty row after the last one typed into, so there is always one to
+// type a new line into.
+void KeepEmptyLastRow(TVqxEditGrid &grid, int editedRow)
+{
+    if (editedRow == grid.RowCount() - 1)
+        grid.SetRowCount(grid.RowCount() + 1);
+}
+
+// Makes the document lines of the grid's complete rows in the list.
+void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqxList &lines)
+{
+    const QList<TServiceRowText> rows = GridRows(grid, c);
+    for (int i = 0; i < rows.size(); ++i) {
+        const TServiceRowText &row = rows.at(i);
+        if (!row.IsComplete())
+            continue;
+        auto line = std::make_unique<TTowaryItem>();
+        if (const tVqxObject *goods = grid.RowObject(i + 1))
+            line->CopyDataFrom(goods);
+        line->SetBool(0, service);
+        line->SetStr(0, row.Name);
+        line->SetCurr(2, StrToMoney(row.Quantity));
+        line->SetStr(3, row.Unit);
+        line->SetCurr(0, StrToMoney(row.Price));
+        if (c.Code >= 0)
+            line->SetStr(4, row.Code);
+        line->SetStr(1, row.Description);
+        line->SetCurr(1, ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
+        lines.Add(line.release());
+    }
+}
+
+void SetTexts(TVqxEditGrid &grid, int row, const TColumns &c, const TTowaryItem &goods)
+{
+    if (c.Code >= 0)
+        grid.SetText(row, c.Code, goods.GetStr(4));
+    grid.SetText(row, c.Name, goods.GetStr(0));
+    grid.SetText(row, c.Quantity, QStringLiteral("1"));
+    grid.SetText(row, c.Unit, goods.GetStr(3));
+    grid.SetText(row, c.Price, PriceToNumberText(goods.GetCurr(0)));
+    grid.SetText(row, c.Rate, TowaryItemGetStawkaText(goods));
+    grid.SetText(row, c.Description, goods.GetStr(1));
+}
+
+// A new row 1 holding the goods record: the rows below move down one.
+void InsertGoodsRow(TVqxEditGrid &grid, const TColumns &c, TTowaryItem *goods)
+{
+    const int count = grid.RowCount();
+    grid.SetRowCount(count + 1);
+    for (int r = count; r > 1; --r) {
+        for (int col = 0; col < grid.ColCount(); ++col)
+            grid.SetText(r, col, grid.Text(r - 1, col));
+        grid.SetRowObject(r, grid.RowObject(r - 1));
+    }
+    for (int col = 0; col < grid.ColCount(); ++col)
+        grid.SetText(1, col, QString());
+    grid.SetRowObject(1, goods);
+    SetTexts(grid, 1, c, *goods);
+}
+
+const QList<std::pair<TvqxLuCombo *TeNoweZlecenieSerwisowe::*, const char16_t *>> &DictionaryCombos()
+{
+    using F = TeNoweZlecenieSerwisowe;
+    static const QList<std::pair<TvqxLuCombo * F::*, const char16_t *>> combos = {
+        {&F::cbMechanik, kSerwisMechanicy}, {&F::eMarka, kSerwisMarki},      {&F::eModel, kSerwisModele},
+        {&F::eTypSprzetu, kSerwisTypy},     {&F::eNazwa, kSerwisNazwy},      {&F::cbGwarant, kSerwisGwaranci},
+        {&F::eAwaria, kSerwisAwarie}};
+    return combos;
+}
+
+} // namespace
+
+// ---- Rows and their sums ----------------------------------------------------
+
+bool TServiceRowText::IsEmpty() const
+{
+    return Code.isEmpty() && Name.isEmpty() && Quantity.isEmpty() && Unit.isEmpty() && Price.isEmpty() &&
+           Rate.isEmpty() && Description.isEmpty();
+}
+
+bool TServiceRowText::IsComplete() const
+{
+    return !Name.isEmpty() && IsMoneyText(Quantity) && IsMoneyText(Price);
+}
+
+Money ServiceLineRate(const QString &rateText, bool billsOnly)
+{
+    return billsOnly ? Money::FromInteger(kVatNotSubject) : VatRateFromText(rateText);
+}
+
+TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool grossPrices, bool billsOnly)
+{
+    TServiceSummary s;
+    Money values;
+    for (const TServiceRowText &row : rows) {
+        Money quantity, price;
+        if (row.Name.isEmpty() || !IsMoneyText(row.Quantity, &quantity) || !IsMoneyText(row.Price, &price))
+            continue;
+        const Money value = RoundMoney(quantity * price);
+        const Money rate = ServiceLineRate(row.Rate, billsOnly);
+        values += value;
+        s.Vat += grossPrices ? VatFromGrossRounded(value, rate) : VatFromNetRounded(value, rate);
+    }
+    if (grossPrices) {
+        s.Gross = values;
+        s.Net = values - s.Vat;
+    } else {
+        s.Net = values;
+        s.Gross = values + s.Vat;
+    }
+    return s;
+}
+
+QString ServiceSummaryText(const TServiceSummary &summary)
+{
+    return FormatSafe(QStringLiteral(u"Wartość netto: <b>%s</b>, VAT %s, brutto: <b>%s</b>"),
+                      {MoneyToText(summary.Net), MoneyToText(summary.Vat), MoneyToText(summary.Net + summary.Vat)});
+}
+
+// ---- The dialog ---------------------------------------------------------------
+
+TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWidget *parent)
+    : TVqxForm(parent), m_order(order), m_new(order == nullptr)
+{
+    setObjectName(QStringLiteral("TeNoweZlecenieSerwisowe"));
+    setWindowTitle(m_new ? QStringLiteral("Nowe zlecenie serwisowe") : QStringLiteral("Zlecenie serwisowe"));
+
+    pDolny = Host(this, "pDolny", alBottom);
+    bAnuluj = BottomButton(pDolny, "bAnuluj", bkCancel, QStringLiteral("Anuluj"), b_Anuluj);
+    bZapiszDrukuj = BottomButton(pDolny, "bZapiszDrukuj", bkCustom, QStringLiteral("Zapisz i drukuj kwit"), b_Drukuj);
+    bZapiszDrukuj->SetModalResult(mrNone);
+    bZapiszDrukuj->SetOnClick([this] { GuardedCall([this] { bZapiszDrukujClick(); }); });
+    bZapiszZlecenie = BottomButton(pDolny, "bZapiszZlecenie", bkOK, QStringLiteral("Zapisz"), b_OK);
+    bZapiszZlecenie->SetModalResult(mrNone);
+    bZapiszZlecenie->SetDefault(true);
+    bZapiszZlecenie->SetOnClick([this] { GuardedCall([this] { bZapiszZlecenieClick(); }); });
+    pDolny->setFixedHeight(bZapiszZlecenie->sizeHint().height() + 8);
+
+    pLewy = Host(this, "pLewy", alLeft);
+    pLewy->setFixedWidth(300);
+    auto *pPrawy = Host(this, "pPrawy", alClient);
+    pNumer = Host(pPrawy, "pNumer", alTop);
+    ts = Named(new TvqxTabSetFlat(pPrawy), "ts");
+    SetAlign(ts, alTop);
+    nb = Named(new TNotebook(pPrawy), "nb");
+    SetAlign(nb, alClient);
+
+    // ---- Page 0: the equipment and the order ----
+    QWidget *page = nb->AddPage(QStringLiteral(u"Sprzęt i zlecenie"));
+    {
+        auto *g = new QGridLayout(page);
+        int row = 0;
+        const auto add = [&](const QString &caption, QWidget *w, int col, int span = 1) {
+            AddLabelled(g, row, col, caption, w, span);
+        };
+        eNazwa = NewDictionaryCombo(page, "eNazwa", kSerwisNazwy);
+        add(QStringLiteral("Nazwa sprzętu:"), eNazwa, 0);
+        eTypSprzetu = NewDictionaryCombo(page, "eTypSprzetu", kSerwisTypy);
+        add(QStringLiteral("Typ:"), eTypSprzetu, 2);
+        ++row;
+        eMarka = NewDictionaryCombo(page, "eMarka", kSerwisMarki);
+        add(QStringLiteral("Marka:"), eMarka, 0);
+        eModel = NewDictionaryCombo(page, "eModel", kSerwisModele);
+        add(QStringLiteral("Model:"), eModel, 2);
+        ++row;
+        eNumerFabryczny = Named(new QLineEdit(page), "eNumerFabryczny");
+        add(QStringLiteral("Nr fabryczny:"), eNumerFabryczny, 0);
+        eWartoscSprzetu = Named(new TvqxCurrencyEdit(page), "eWartoscSprzetu");
+        add(QStringLiteral("Wartość sprzętu:"), eWartoscSprzetu, 2);
+        ++row;
+        eAwaria = NewDictionaryCombo(page, "eAwaria", kSerwisAwarie);
+        add(QStringLiteral("Zgłoszona awaria:"), eAwaria, 0, 3);
+        ++row;
+        eWykonac = Named(new QPlainTextEdit(page), "eWykonac");
+        eWykonac->setTabChangesFocus(true);
+        add(QStringLiteral("Do wykonania:"), eWykonac, 0, 3);
+        g->setRowStretch(row, 1);
+        ++row;
+        eUwagi = Named(new QPlainTextEdit(page), "eUwagi");
+        eUwagi->setTabChangesFocus(true);
+        add(QStringLiteral("Uwagi:"), eUwagi, 0, 3);
+        g->setRowStretch(row, 1);
+        ++row;
+        eData = Named(new TvqxDateEdit(page), "eData");
+        add(QStringLiteral("Data zlecenia:"), eData, 0);
+        eTerminWykonania = Named(new TvqxDateEdit(page), "eTerminWykonania");
+        add(QStringLiteral("Termin wykonania:"), eTerminWykonania, 2);
+        ++row;
+        eKosztSzacunkowy = Named(new TvqxCurrencyEdit(page), "eKosztSzacunkowy");
+        add(QStringLiteral("Koszt szacunkowy:"), eKosztSzacunkowy, 0);
+        eKosztMaksymalny = Named(new TvqxCurrencyEdit(page), "eKosztMaksymalny");
+        add(QStringLiteral("Koszt maksymalny:"), eKosztMaksymalny, 2);
+        ++row;
+        cbMechanik = NewDictionaryCombo(page, "cbMechanik", kSerwisMechanicy);
+        add(QStringLiteral("Serwisant:"), cbMechanik, 0);
+        eDataWykonania = Named(new TvqxDateEdit(page), "eDataWykonania");
+        add(QStringLiteral("Data wykonania:"), eDataWykonania, 2);
+        ++row;
+        auto *boxes = new QWidget(page);
+        auto *bl = new QGridLayout(boxes);
+        bl->setContentsMargins(0, 0, 0, 0);
+        cbGwarancyjna = Box(boxes, "cbGwarancyjna", QStringLiteral("naprawa gwarancyjna"));
+        cbMoznaWykonacNieZgloszone =
+            Box(boxes, "cbMoznaWykonacNieZgloszone", QStringLiteral("można usunąć usterki niezgłoszone"));
+        cbCzekaNaCzesci = Box(boxes, "cbCzekaNaCzesci", QStringLiteral("czeka na części"));
+        cbZakonczone = Box(boxes, "cbZakonczone", QStringLiteral("zakończone"));
+        bl->addWidget(cbGwarancyjna, 0, 0);
+        bl->addWidget(cbMoznaWykonacNieZgloszone, 0, 1);
+        bl->addWidget(cbCzekaNaCzesci, 1, 0);
+        bl->addWidget(cbZakonczone, 1, 1);
+        g->addWidget(boxes, row++, 0, 1, 4);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+    }
+
+    // ---- Page 1: labour and parts ----
+    page = nb->AddPage(QStringLiteral(u"Usługi i części"));
+    {
+        auto *column = new QVBoxLayout(page);
+        auto *links = new QWidget(page);
+        auto *ll = new QHBoxLayout(links);
+        ll->setContentsMargins(0, 0, 0, 0);
+        lbWstawUslugi = Named(new TvqxClickableLabel(links), "lbWstawUslugi");
+        lbWstawUslugi->SetCaption(QStringLiteral(u"<u>Wstaw z bazy towarów i usług…</u>"));
+        lbWstawUslugi->SetOnClick([this] { GuardedCall([this] { bWstawUslugiClick(); }); });
+        lbMagazyn = Named(new TvqxClickableLabel(links), "lbMagazyn");
+        lbMagazyn->SetCaption(QStringLiteral(u"<u>Baza towarów i usług…</u>"));
+        lbMagazyn->SetOnClick([this] { GuardedCall([this] { bMagazynClick(); }); });
+        cbCenyBrutto = Box(links, "cbCenyBrutto", QStringLiteral("ceny brutto"));
+        ll->addWidget(lbWstawUslugi);
+        ll->addWidget(lbMagazyn);
+        ll->addStretch(1);
+        ll->addWidget(cbCenyBrutto);
+        column->addWidget(links);
+        column->addWidget(new QLabel(QStringLiteral(u"<b>Usługi</b>"), page));
+        sgUslugi = LinesGrid(page, "sgUslugi",
+                             {QStringLiteral("Nazwa"), QStringLiteral(u"Ilość"), QStringLiteral("J.m."),
+                              QStringLiteral("Cena"), QStringLiteral("VAT"), QStringLiteral("Opis")},
+                             {180, 60, 50, 80, 55, 140}, {UQuantity, UPrice});
+        column->addWidget(sgUslugi, 1);
+        column->addWidget(new QLabel(QStringLiteral(u"<b>Części</b>"), page));
+        sgTowary = LinesGrid(page, "sgTowary",
+                             {QStringLiteral("Kod"), QStringLiteral("Nazwa"), QStringLiteral(u"Ilość"),
+                              QStringLiteral("J.m."), QStringLiteral("Cena"), QStringLiteral("VAT"),
+                              QStringLiteral("Opis")},
+                             {65, 150, 55, 45, 75, 50, 100}, {TQuantity, TPrice});
+        column->addWidget(sgTowary, 1);
+        lbPodsumowanie = Named(new QLabel(page), "lbPodsumowanie");
+        lbPodsumowanie->setTextFormat(Qt::RichText);
+        column->addWidget(lbPodsumowanie);
+        for (TVqxEditGrid *grid : {sgUslugi, sgTowary}) {
+            grid->CellEdited = [this, grid](int row, int) {
+                KeepEmptyLastRow(*grid, row);
+                sgClick();
+            };
+            grid->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
+        }
+        connect(cbCenyBrutto, &QCheckBox::toggled, this, [this] { GuardedCall([this] { sgClick(); }); });
+    }
+
+    // ---- Page 2: warranty, inspection and settlement ----
+    page = nb->AddPage(QStringLiteral(u"Gwarancja i rozliczenie"));
+    {
+        auto *g = new QGridLayout(page);
+        int row = 0;
+        const auto add = [&](const QString &caption, QWidget *w, int col, int span = 1) {
+            AddLabelled(g, row, col, caption, w, span);
+        };
+        cbGwarant = NewDictionaryCombo(page, "cbGwarant", kSerwisGwaranci);
+        add(QStringLiteral("Gwarant:"), cbGwarant, 0);
+        ++row;
+        cbGwarancja = Box(page, "cbGwarancja", QStringLiteral("udzielono gwarancji na naprawę"));
+        g->addWidget(cbGwarancja, row, 0, 1, 2);
+        eGwarancjaDo = Named(new TvqxDateEdit(page), "eGwarancjaDo");
+        add(QStringLiteral("Gwarancja do:"), eGwarancjaDo, 2);
+        ++row;
+        cbPrzeglad = Box(page, "cbPrzeglad", QStringLiteral("wymagany przegląd"));
+        g->addWidget(cbPrzeglad, row, 0, 1, 2);
+        ePrzegladDo = Named(new TvqxDateEdit(page), "ePrzegladDo");
+        add(QStringLiteral("Przegląd do:"), ePrzegladDo, 2);
+        ++row;
+        cbWykonanoPrzeglad = Box(page, "cbWykonanoPrzeglad", QStringLiteral("wykonano przegląd"));
+        g->addWidget(cbWykonanoPrzeglad, row, 0, 1, 2);
+        eCenaPrzegladu = Named(new TvqxCurrencyEdit(page), "eCenaPrzegladu");
+        add(QStringLiteral("Cena przeglądu:"), eCenaPrzegladu, 2);
+        ++row;
+        cbWystawionoFakture = Box(page, "cbWystawionoFakture", QStringLiteral("wystawiono fakturę"));
+        g->addWidget(cbWystawionoFakture, row, 0, 1, 2);
+        eNumerFaktury = Named(new QLineEdit(page), "eNumerFaktury");
+        add(QStringLiteral("Numer faktury:"), eNumerFaktury, 2);
+        ++row;
+        eDataFaktury = Named(new TvqxDateEdit(page), "eDataFaktury");
+        add(QStringLiteral("Data faktury:"), eDataFaktury, 0);
+        eTerminPlatnosci = Named(new TvqxDateEdit(page), "eTerminPlatnosci");
+        add(QStringLiteral("Termin płatności:"), eTerminPlatnosci, 2);
+        ++row;
+        cbPrzelewem = Box(page, "cbPrzelewem", QStringLiteral("płatne przelewem"));
+        g->addWidget(cbPrzelewem, row, 0, 1, 2);
+        eDataZaplaty = Named(new TvqxDateEdit(page), "eDataZaplaty");
+        add(QStringLiteral("Data zapłaty:"), eDataZaplaty, 2);
+        ++row;
+        cbZaplacono = Box(page, "cbZaplacono", QStringLiteral("zapłacono"));
+        g->addWidget(cbZaplacono, row++, 0, 1, 2);
+        g->setRowStretch(row, 1);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+    }
+    ts->SetNotebook(nb);
+    ts->SetTabIndex(0);
+
+    PanelKontrahentCreate(pLewy, 2, false);
+    if (m_new)
+        PanelNumerCreate(pNumer, &Opcje().NumerSerwis, ServiceOrdersList());
+    else
+        pNumer->hide();
+    resize(960, 640);
+}
+
+TeNoweZlecenieSerwisowe::~TeNoweZlecenieSerwisowe() = default;
+
+void TeNoweZlecenieSerwisowe::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        GuardedCall([this] { FormShow(); });
+    }
+}
+
+void TeNoweZlecenieSerwisowe::FormShow()
+{
+    const TDateTime today = Today();
+    eData->SetDate(today);
+    eTerminWykonania->SetDate(today + Opcje().SerwisTerminWykonania);
+    if (m_order) {
+        const TZlecenieSerwisowe &o = *m_order;
+        PanelKontrahentSetDane(o.Klient);
+        eNazwa->setCurrentText(o.GetBStr(sNazwa));
+        eNumerFabryczny->setText(o.GetBStr(sNumerFabryczny));
+        cbGwarant->setCurrentText(o.GetBStr(sGwarant));
+        eNumerFaktury->setText(o.GetBStr(sNumerFaktury));
+        eMarka->setCurrentText(o.GetBStr(sMarka));
+        eModel->setCurrentText(o.GetBStr(sModel));
+        eTypSprzetu->setCurrentText(o.GetBStr(sTyp));
+        eAwaria->setCurrentText(o.GetBStr(sAwaria));
+        eWykonac->setPlainText(o.GetBStr(sWykonac));
+        eUwagi->setPlainText(o.GetBStr(sUwagi));
+        cbMechanik->setCurrentText(o.GetBStr(sMechanik));
+        eData->SetDate(o.GetBDate(dData));
+        eTerminWykonania->SetDate(o.GetBDate(dTermin));
+        eDataWykonania->SetDate(o.GetBDate(dWykonania));
+        eDataFaktury->SetDate(o.GetBDate(dFaktury));
+        eTerminPlatnosci->SetDate(o.GetBDate(dTerminPlatnosci));
+        eDataZaplaty->SetDate(o.GetBDate(dZaplaty));
+        eGwarancjaDo->SetDate(o.GetBDate(dGwarancjaDo));
+        ePrzegladDo->SetDate(o.GetBDate(dPrzegladDo));
+        eWartoscSprzetu->SetValue(o.GetBCurr(cWartoscSprzetu));
+        eKosztMaksymalny->SetValue(o.GetBCurr(cKosztMaksymalny));
+        eKosztSzacunkowy->SetValue(o.GetBCurr(cKosztSzacunkowy));
+        eCenaPrzegladu->SetValue(o.GetBCurr(cCenaPrzegladu));
+        cbZakonczone->setChecked(o.GetBBool(bZakonczone));
+        cbPrzelewem->setChecked(o.GetBBool(bPrzelewem));
+        cbGwarancyjna->setChecked(o.GetBBool(bGwarancyjna));
+        cbZaplacono->setChecked(o.GetBBool(bZaplacono));
+        cbCzekaNaCzesci->setChecked(o.GetBBool(bCzekaNaCzesci));
+        cbWystawionoFakture->setChecked(o.GetBBool(bWystawionoFakture));
+        cbMoznaWykonacNieZgloszone->setChecked(o.GetBBool(bMoznaNieZgloszone));
+        cbGwarancja->setChecked(o.GetBBool(bGwarancja));
+        cbPrzeglad->setChecked(o.GetBBool(bPrzeglad));
+        cbWykonanoPrzeglad->setChecked(o.GetBBool(bWykonanoPrzeglad));
+        cbCenyBrutto->setChecked(o.GetBBool(bCenyBrutto));
+        FillGrid(*sgUslugi, o.Uslugi(), kUslugiCols);
+        FillGrid(*sgTowary, o.Czesci(), kTowaryCols);
+    }
+    if (Opcje().TylkoRachunki) {
+        sgUslugi->HideColumn(URate);
+        sgTowary->HideColumn(TRate);
+    }
+    sgClick();
+}
+
+QList<TServiceRowText> TeNoweZlecenieSerwisowe::UslugiRows() const { return GridRows(*sgUslugi, kUslugiCols); }
+
+QList<TServiceRowText> TeNoweZlecenieSerwisowe::TowaryRows() const { return GridRows(*sgTowary, kTowaryCols); }
+
+void TeNoweZlecenieSerwisowe::sgClick()
+{
+    QList<TServiceRowText> rows = UslugiRows();
+    rows += TowaryRows();
+    lbPodsumowanie->setText(ServiceSummaryText(SummarizeServiceRows(rows, cbCenyBrutto->isChecked(), Opcje().TylkoRachunki)));
+}
+
+void TeNoweZlecenieSerwisowe::bWstawUslugiClick()
+{
+    const std::unique_ptr<tVqxList> chosen = tVqxList::CreateWorkList();
+    if (!ChooseTowary(chosen.get()))
+        return;
+    for (qsizetype i = 0; i < chosen->RawCount(); ++i) {
+        auto *goods = dynamic_cast<TTowaryItem *>(chosen->RawItem(i));
+        if (!goods)
+            continue;
+        if (goods->GetBool(0))
+            InsertGoodsRow(*sgUslugi, kUslugiCols, goods);
+        else
+            InsertGoodsRow(*sgTowary, kTowaryCols, goods);
+    }
+    sgClick();
+}
+
+void TeNoweZlecenieSerwisowe::bMagazynClick() { Services().ShowModulTowary(); }
+
+void TeNoweZlecenieSerwisowe::CheckRows() const
+{
+    const std::pair<QList<TServiceRowText>, QString> grids[] = {{UslugiRows(), QStringLiteral(u"Usługi")},
+                                                                 {TowaryRows(), QStringLiteral(u"Części")}};
+    for (const auto &[rows, title] : grids)
+        for (int i = 0; i < rows.size(); ++i)
+            if (!rows.at(i).IsEmpty() && !rows.at(i).IsComplete())
+                RaiseError(FormatSafe(QStringLiteral(u"Wiersz %d w tabeli „%s” nie ma poprawnej nazwy, ilości lub ceny."),
+                                      {i + 1, title}));
+}
+
+void TeNoweZlecenieSerwisowe::bZapiszZlecenieClick() { Save(false); }
+
+void TeNoweZlecenieSerwisowe::bZapiszDrukujClick() { Save(true); }
+
+void TeNoweZlecenieSerwisowe::Save(bool print)
+{
+    if (m_new)
+        RaiseWhen(!GetCurrentContractor(), QStringLiteral(u"Wybierz lub utwórz nowego kontrahenta."));
+    RaiseWhen(eNazwa->currentText().trimmed().isEmpty() && eTypSprzetu->currentText().trimmed().isEmpty() &&
+                  eModel->currentText().trimmed().isEmpty(),
+              QStringLiteral(u"Wpisz dane sprzętu."));
+    RaiseWhen(eData->CheckedDate() == 0, QStringLiteral(u"Wpisz datę zlecenia!"));
+    for (TvqxNumberEdit *edit : {eWartoscSprzetu, eKosztMaksymalny, eKosztSzacunkowy, eCenaPrzegladu})
+        edit->CheckedValue();
+    for (TvqxDateEdit *edit : {eTerminWykonania, eDataWykonania, eDataFaktury, eTerminPlatnosci, eDataZaplaty,
+                               eGwarancjaDo, ePrzegladDo})
+        edit->CheckedDate();
+    CheckRows();
+    if (m_new)
+        PanelNumerSprawdz();
+
+    TZlecenieSerwisowe *order = m_order;
+    if (m_new) {
+        tVqxList &list = ServiceOrdersListOrError();
+        auto made = std::make_unique<TZlecenieSerwisowe>();
+        order = made.get();
+        list.Add(made.release());
+        m_order = order;
+    }
+    order->SetBDate(dData, eData->Date());
+    PanelKontrahentGetDane(order->Klient);
+    if (m_new) {
+        QString number;
+        PanelNumerGetNumer(number);
+        order->SetBStr(sNumer, number);
+    }
+    WriteFields(*order);
+    WriteLines(*order);
+    RememberTexts();
+    if (tVqxList *owner = order->OwnerList)
+        owner->SetCurrent(order);
+    SetModalResult(mrOk);
+    if (m_new)
+        GuardedCall([] { PanelNumerCommit(); });
+    order->Changed();
+    // The order is stored and its number taken: the receipt comes last, and a
+    // printout cancelled or failed leaves both as they are.
+    if (print)
+        GuardedCall([order] { order->PrintReceipt(); });
+}
+
+void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
+{
+    o.SetBStr(sNazwa, eNazwa->currentText().trimmed());
+    o.SetBStr(sNumerFabryczny, eNumerFabryczny->text().trimmed());
+    o.SetBStr(sGwarant, cbGwarant->currentText().trimmed());
+    o.SetBStr(sNumerFaktury, eNumerFaktury->text().trimmed());
+    o.SetBStr(sMarka, eMarka->currentText().trimmed());
+    o.SetBStr(sModel, eModel->currentText().trimmed());
+    o.SetBStr(sTyp, eTypSprzetu->currentText().trimmed());
+    o.SetBStr(sAwaria, eAwaria->currentText().trimmed());
+    o.SetBStr(sWykonac, eWykonac->toPlainText());
+    o.SetBStr(sUwagi, eUwagi->toPlainText());
+    o.SetBStr(sMechanik, cbMechanik->currentText().trimmed());
+    o.SetBDate(dTermin, eTerminWykonania->Date());
+    // Finished now: completed today unless a date was typed.
+    const bool newlyFinished = cbZakonczone->isChecked() && !o.GetBBool(bZakonczone);
+    o.SetBDate(dWykonania, newlyFinished && eDataWykonania->Date() == 0 ? Today() : eDataWykonania->Date());
+    o.SetBDate(dFaktury, eDataFaktury->Date());
+    o.SetBDate(dTerminPlatnosci, eTerminPlatnosci->Date());
+    o.SetBDate(dZaplaty, eDataZaplaty->Date());
+    o.SetBDate(dGwarancjaDo, eGwarancjaDo->Date());
+    o.SetBDate(dPrzegladDo, ePrzegladDo->Date());
+    o.SetBCurr(cWartoscSprzetu, eWartoscSprzetu->Value());
+    o.SetBCurr(cKosztMaksymalny, eKosztMaksymalny->Value());
+    o.SetBCurr(cKosztSzacunkowy, eKosztSzacunkowy->Value());
+    o.SetBCurr(cCenaPrzegladu, eCenaPrzegladu->Value());
+    o.SetBBool(bZakonczone, cbZakonczone->isChecked());
+    o.SetBBool(bPrzelewem, cbPrzelewem->isChecked());
+    o.SetBBool(bGwarancyjna, cbGwarancyjna->isChecked());
+    o.SetBBool(bZaplacono, cbZaplacono->isChecked());
+    o.SetBBool(bCzekaNaCzesci, cbCzekaNaCzesci->isChecked());
+    o.SetBBool(bWystawionoFakture, cbWystawionoFakture->isChecked());
+    o.SetBBool(bMoznaNieZgloszone, cbMoznaWykonacNieZgloszone->isChecked());
+    o.SetBBool(bGwarancja, cbGwarancja->isChecked());
+    o.SetBBool(bPrzeglad, cbPrzeglad->isChecked());
+    o.SetBBool(bWykonanoPrzeglad, cbWykonanoPrzeglad->isChecked());
+    o.SetBBool(bCenyBrutto, cbCenyBrutto->isChecked());
+}
+
+void TeNoweZlecenieSerwisowe::WriteLines(TZlecenieSerwisowe &o) const
+{
+    o.Uslugi().FreeItems();
+    o.Czesci().FreeItems();
+    RowsToLines(*sgUslugi, kUslugiCols, true, o.Uslugi());
+    RowsToLines(*sgTowary, kTowaryCols, false, o.Czesci());
+}
+
+void TeNoweZlecenieSerwisowe::RememberTexts()
+{
+    for (const auto &[member, name] : DictionaryCombos())
+        if (TVqxStringList *list = FindRegisteredStringList(QString::fromUtf16(name)))
+            RememberComboText(*list, this->*member);
+}
+
+// ---- Entry points -----------------------------------------------------------------
+
+void RegisterNoweZlecenieSerwisowe()
+{
+    Services().EditServiceOrder.Register([](tVqxObject *object) {
+        auto *order = dynamic_cast<TZlecenieSerwisowe *>(object);
+        if (object && !order)
+            RaiseError(QStringLiteral(u"To nie jest zlecenie serwisowe."));
+        TeNoweZlecenieSerwisowe form(order);
+        return form.ShowModal() == mrOk;
+    });
+    RegisterNewDocumentForm(57, {&TeNoweZlecenieSerwisowe::staticMetaObject, [] {
+                                     RequireAddRight(ServiceOrdersList());
+                                     return static_cast<TVqxForm *>(new TeNoweZlecenieSerwisowe);
+                                 }});
+}

@@ -1,0 +1,437 @@
+// The service order dialog and the service module: the service road from the
+// new-document entry to the printed receipt, the finished and invoiced order
+// and the files rewritten the same after a restart; how rate cells are read
+// and stored; a row typed incompletely stopping the save; the summary.
+#include "ScriptedDialogSeam.h"
+#include "documents/DocumentTestSupport.h"
+#include "printing/PrintTestSupport.h"
+
+#include "contacts/ContactsParts.h"
+#include "core/Dates.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "data/VqxList.h"
+#include "documents/DocumentsParts.h"
+#include "documents/PanelNumer.h"
+#include "documents/PanelTowary.h"
+#include "modules/ModulSerwis.h"
+#include "modules/NoweZlecenieSerwisowe.h"
+#include "modules/ZlecenieSerwisowe.h"
+#include "printing/PrintTemplates.h"
+#include "shell/ModuleHost.h"
+#include "shell/NewDocRegistry.h"
+#include "ui/DateEdit.h"
+#include "ui/EditGrid.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace serw;
+
+class ServiceUi : public TPrintTest {
+protected:
+    ServiceUi()
+    {
+        RegisterListClasses();
+        RegisterGenericClasses();
+        RegisterSmallRowClasses();
+        RegisterDocumentClasses();
+        RegisterPartyItemClass();
+        CurrentIdentityName = QStringLiteral("Firma");
+        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
+        QDir().mkpath(CurrentIdentityFolder);
+        RegisterDocumentsParts();
+        RegisterContactsParts();
+        RegisterZlecenieSerwisowe();
+        RegisterNoweZlecenieSerwisowe();
+        RegisterModulSerwis();
+        StartDocumentLists();
+        CreatePartyLists();
+        StartServiceOrders();
+        InstallProgramTemplates();
+        auto *user = new tVqxItem;
+        user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
+        user->Dane.ID = QStringLiteral("FIRMA");
+        UsersList()->Add(user);
+        UsersList()->SetCurrent(user);
+    }
+    ~ServiceUi() override
+    {
+        UnregisterNewDocumentForms();
+        ResetModuleHost();
+        FreeServiceOrders();
+        FreeDocumentLists();
+        FreePartyLists();
+        ClearDataLayerSteps();
+        FreeRetiredObjects();
+        ResetOpcjeToDefaults();
+        CurrentIdentityName.clear();
+        CurrentIdentityFolder.clear();
+    }
+
+    static void AddClient()
+    {
+        TDane d;
+        d.ID = QStringLiteral("KOWAL");
+        d.Nazwa = QStringLiteral("Jan Kowalski");
+        d.Imie = QStringLiteral("Jan");
+        d.Nazwisko = QStringLiteral("Kowalski");
+        // as every party read from a file has it
+        d.Zwrot = QStringLiteral("Pan");
+        d.Adres = QStringLiteral("ul. Polna 7");
+        d.Kod = QStringLiteral("90-002");
+        d.Miasto = QStringLiteral(u"Łódź");
+        ContractorsList()->SetCurrent(ContractorsList()->GetItem(AddContractor(d)));
+    }
+
+    static TZlecenieSerwisowe *Order(qsizetype i)
+    {
+        return dynamic_cast<TZlecenieSerwisowe *>(ServiceOrdersList()->GetItem(i));
+    }
+
+    static void Type(TVqxForm &form, const char *name, const QString &text)
+    {
+        QWidget *control = FindControl(form, QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        if (auto *combo = qobject_cast<TvqxLuCombo *>(control))
+            combo->setCurrentText(text);
+        else
+            static_cast<QLineEdit *>(control)->setText(text);
+    }
+
+    // The equipment of the road typed into the dialog.
+    static void TypeEquipment(TVqxForm &form)
+    {
+        Type(form, "eNazwa", QStringLiteral("Pralka"));
+        Type(form, "eTypSprzetu", QStringLiteral("AGD"));
+        Type(form, "eMarka", QStringLiteral("Marka A"));
+        Type(form, "eModel", QStringLiteral("M1"));
+        Type(form, "eNumerFabryczny", QStringLiteral("SN123"));
+        Type(form, "eAwaria", QStringLiteral("Nie wiruje"));
+    }
+
+    // A row typed cell by cell as the user does: name, quantity, unit, price
+    // and rate (the parts grid's name is its column 1).
+    static void TypeRow(TVqxEditGrid *grid, int row, const QString &name, const QString &quantity,
+                        const QString &price, const QString &rate)
+    {
+        const bool parts = grid->objectName() == QStringLiteral("sgTowary");
+        const int first = parts ? 1 : 0;
+        EXPECT_TRUE(grid->TypeCell(row, first, name));
+        EXPECT_TRUE(grid->TypeCell(row, first + 1, quantity));
+        EXPECT_TRUE(grid->TypeCell(row, first + 2, parts ? QStringLiteral("szt.") : QStringLiteral("usł.")));
+        EXPECT_TRUE(grid->TypeCell(row, first + 3, price));
+        if (!rate.isNull()) {
+            EXPECT_TRUE(grid->TypeCell(row, first + 4, rate));
+        }
+    }
+
+    void ExpectPdf(const QString &file)
+    {
+        seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                        [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+        seam.ExpectSaveFile(file);
+    }
+
+    static QByteArray DataFile(const char16_t *name)
+    {
+        return TTempProgramFolder::ReadFile(CurrentIdentityFolder + QString::fromUtf16(name));
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(ServiceUi, ServiceRoad)
+{
+    AddClient();
+    const QString receipt = tmp.Root() + QStringLiteral("kwit.pdf");
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+        EXPECT_EQ(f.pNumer->findChild<TePanelNumer *>()->Numer(), QStringLiteral("1/2007"));
+        TypeEquipment(form);
+        TypeRow(f.sgUslugi, 1, QStringLiteral("Robocizna"), QStringLiteral("1"), QStringLiteral("100,00"),
+                QStringLiteral("22%"));
+        TypeRow(f.sgTowary, 1, QStringLiteral("Pasek"), QStringLiteral("2"), QStringLiteral("15,00"),
+                QStringLiteral("22%"));
+        EXPECT_EQ(f.lbPodsumowanie->text(),
+                  QStringLiteral(u"Wartość netto: <b>130,00 zł</b>, VAT 28,60 zł, brutto: <b>158,60 zł</b>"));
+        ExpectPdf(receipt);
+        PressButton(form, QStringLiteral("bZapiszDrukuj"));
+        EXPECT_EQ(form.ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(OpenNewDocument(57));
+    ASSERT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(ServiceOrdersList()->Count(), 1);
+    TZlecenieSerwisowe *order = Order(0);
+    EXPECT_EQ(order->Numer(), QStringLiteral("1/2007"));
+    EXPECT_EQ(Opcje().NumerSerwis.Numer, 1);
+    EXPECT_EQ(order->Klient.Nazwa, QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(order->GetBStr(sAwaria), QStringLiteral("Nie wiruje"));
+    EXPECT_EQ(order->GetBDate(dData), EncodeDate(2007, 6, 14));
+    ASSERT_EQ(order->Uslugi().RawCount(), 1);
+    ASSERT_EQ(order->Czesci().RawCount(), 1);
+    EXPECT_EQ(order->GrossTotal(), Zl("158,60"));
+    EXPECT_TRUE(QFile::exists(receipt));
+    QString page;
+    for (size_t i = 0; i < Pages().size(); ++i)
+        page += Texts(i).join(u'\n');
+    for (const char16_t *text : {u"1/2007", u"Pralka", u"Nie wiruje", u"Jan Kowalski", u"Moja Firma"})
+        EXPECT_TRUE(page.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral(u"Oryginał")) && page.contains(QStringLiteral("Kopia")))
+        << page.toStdString();
+    const QString info = PdfInfo(receipt);
+    if (!info.isEmpty()) {
+        EXPECT_TRUE(info.contains(QStringLiteral("Title:           Kwit 1/2007"))) << info.toStdString();
+    }
+
+    // Finished in the module.
+    auto module = std::make_unique<TeModulSerwis>();
+    module->resize(1000, 600);
+    module->show();
+    module->Refresh();
+    ASSERT_EQ(module->sg->RowCount(), 3) << "titles, the order, the footer";
+    module->sg->SetCurrentCell(1, 1);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy zakończyć to zlecenie?"));
+    module->bZakonczZlecenieClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(order->Zakonczone());
+    EXPECT_EQ(order->GetBDate(dWykonania), EncodeDate(2007, 6, 14));
+    EXPECT_TRUE(module->sg->Cell(1, 5).contains(QStringLiteral("OK")));
+
+    // Invoiced: the parts first, the equipment above the lines.
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?"));
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [&](TVqxForm &form) {
+        TePanelTowary &t = *form.findChild<TePanelTowary *>();
+        EXPECT_EQ(t.Cell(1, TePanelTowary::colNazwa), QStringLiteral("Pasek"));
+        EXPECT_EQ(t.Cell(2, TePanelTowary::colNazwa), QStringLiteral("Robocizna"));
+        bool about = false;
+        for (const QWidget *w : form.findChildren<QWidget *>())
+            for (const char *property : {"text", "plainText"})
+                about = about || w->property(property).toString().contains(
+                                     QStringLiteral("Dotyczy: Pralka (Marka A M1, AGD) SN123"));
+        EXPECT_TRUE(about);
+        TPrintSwitches quiet(true, true);
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    module->sg->SetCurrentCell(1, 1);
+    module->bWystawFaktureClick();
+    ASSERT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(order->GetBBool(bWystawionoFakture));
+    EXPECT_EQ(order->GetBStr(sNumerFaktury), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(order->GetBCurr(cBruttoFaktury), Zl("158,60"));
+    EXPECT_EQ(order->GetBDate(dFaktury), EncodeDate(2007, 6, 14));
+    module.reset();
+
+    // A restart: both files read back and rewritten byte for byte (the
+    // invoices were saved when the invoice was made).
+    ASSERT_TRUE(ServiceOrdersList()->Save());
+    const QByteArray orders = DataFile(u"Zlecenia serwisowe.dat");
+    const QByteArray invoices = DataFile(u"Faktury.dat");
+    ASSERT_FALSE(orders.isEmpty());
+    ASSERT_FALSE(invoices.isEmpty());
+    FreeServiceOrders();
+    FreeDocumentLists();
+    FreeRetiredObjects();
+    StartDocumentLists();
+    StartServiceOrders();
+    ASSERT_EQ(ServiceOrdersList()->Count(), 1);
+    EXPECT_EQ(Order(0)->GetBStr(sNumerFaktury), QStringLiteral("Faktura/1/2007"));
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_TRUE(invoice);
+    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice->GetGrossTotal(), Zl("158,60"));
+    EXPECT_EQ(invoice->GetDate(0), EncodeDate(2007, 6, 14));
+    ServiceOrdersList()->MarkModified();
+    InvoicesList()->MarkModified();
+    ASSERT_TRUE(ServiceOrdersList()->Save());
+    ASSERT_TRUE(InvoicesList()->Save());
+    EXPECT_EQ(DataFile(u"Zlecenia serwisowe.dat"), orders);
+    EXPECT_EQ(DataFile(u"Faktury.dat"), invoices);
+}
+
+// How a rate cell is read into the summary and stored, with and without
+// bills only.
+TEST_F(ServiceUi, RateCellsAreReadAsShown)
+{
+    struct TCase {
+        const char16_t *Rate;
+        bool BillsOnly;
+        int Stored;
+        const char16_t *Summary;
+    };
+    const TCase cases[] = {
+        {u"zw.", false, kVatExempt, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"7%", false, 7, u"Wartość netto: <b>100,00 zł</b>, VAT 7,00 zł, brutto: <b>107,00 zł</b>"},
+        {u"nie podl.", false, kVatNotSubject,
+         u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"22%", true, kVatNotSubject, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+        {u"", true, kVatNotSubject, u"Wartość netto: <b>100,00 zł</b>, VAT 0,00 zł, brutto: <b>100,00 zł</b>"},
+    };
+    AddClient();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Rate).toStdString());
+        Opcje().TylkoRachunki = c.BillsOnly;
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+            EXPECT_EQ(f.sgUslugi->isColumnHidden(TeNoweZlecenieSerwisowe::URate), c.BillsOnly);
+            TypeEquipment(form);
+            TypeRow(f.sgUslugi, 1, QStringLiteral("Robocizna"), QStringLiteral("1"), QStringLiteral("50"),
+                    QStringLiteral("22%"));
+            TypeRow(f.sgTowary, 1, QStringLiteral("Pasek"), QStringLiteral("2"), QStringLiteral("25"),
+                    QString::fromUtf16(c.Rate));
+            // both rows at the case's rate
+            f.sgUslugi->TypeCell(1, TeNoweZlecenieSerwisowe::URate, QString::fromUtf16(c.Rate));
+            EXPECT_EQ(f.lbPodsumowanie->text(), QString::fromUtf16(c.Summary));
+            PressButton(form, QStringLiteral("bZapiszZlecenie"));
+            EXPECT_EQ(form.ModalResult(), mrOk);
+        });
+        ASSERT_TRUE(OpenNewDocument(57));
+        ASSERT_TRUE(seam.AllAnswered());
+        TZlecenieSerwisowe *order = Order(ServiceOrdersList()->Count() - 1);
+        ASSERT_TRUE(order);
+        for (tVqxList *lines : {&order->Uslugi(), &order->Czesci()}) {
+            ASSERT_EQ(lines->RawCount(), 1);
+            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->GetCurr(1), Money::FromInteger(c.Stored));
+        }
+        EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->GetBool(0));
+        EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->GetBool(0));
+    }
+}
+
+// A row typed but not readable stops the save: nothing added, nothing
+// typed lost, the number not taken.
+TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
+{
+    AddClient();
+    seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+        auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+        TypeEquipment(form);
+        TypeRow(f.sgUslugi, 1, QStringLiteral("Robocizna"), QStringLiteral("1"), QStringLiteral("100"),
+                QStringLiteral("22%"));
+        TypeRow(f.sgTowary, 1, QStringLiteral("Pasek"), QStringLiteral("2"), QStringLiteral("15"), QString());
+        TypeRow(f.sgTowary, 2, QStringLiteral("Filtr"), QStringLiteral("1,5x"), QStringLiteral("30,00"), QString());
+        // the unreadable row is left out of the summary
+        EXPECT_EQ(f.lbPodsumowanie->text(),
+                  QStringLiteral(u"Wartość netto: <b>130,00 zł</b>, VAT 28,60 zł, brutto: <b>158,60 zł</b>"));
+        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Części” nie ma poprawnej nazwy, ilości lub ceny."));
+        PressButton(form, QStringLiteral("bZapiszDrukuj"));
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_EQ(f.sgTowary->Text(2, TeNoweZlecenieSerwisowe::TQuantity), QStringLiteral("1,5x"));
+        // a name missing in a row that holds a price stops it too
+        f.sgTowary->TypeCell(2, TeNoweZlecenieSerwisowe::TQuantity, QStringLiteral("1,5"));
+        f.sgUslugi->TypeCell(2, TeNoweZlecenieSerwisowe::UPrice, QStringLiteral("10"));
+        seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”"));
+        PressButton(form, QStringLiteral("bZapiszZlecenie"));
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(OpenNewDocument(57));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(ServiceOrdersList()->Count(), 0);
+    EXPECT_EQ(Opcje().NumerSerwis.Numer, 0);
+}
+
+// Editing an order from the module: the number stays, the lines come back
+// as typed (a price of four decimals unrounded), Cancel changes nothing.
+TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
+{
+    auto made = std::make_unique<TZlecenieSerwisowe>();
+    made->SetBStr(sNumer, QStringLiteral("7/2007"));
+    made->SetBStr(sNazwa, QStringLiteral("Pralka"));
+    made->SetBDate(dData, EncodeDate(2007, 6, 1));
+    made->Klient.Nazwa = QStringLiteral("Jan Kowalski");
+    auto *line = new TTowaryItem;
+    line->SetStr(0, QStringLiteral("Uszczelka"));
+    line->SetCurr(2, Zl("3"));
+    line->SetCurr(0, Zl("1,2345"));
+    line->SetCurr(1, Money::FromInteger(kVatExempt));
+    made->Czesci().Add(line);
+    TZlecenieSerwisowe *order = made.get();
+    ServiceOrdersList()->Add(made.release());
+
+    auto module = std::make_unique<TeModulSerwis>();
+    module->show();
+    module->Refresh();
+    for (const bool ok : {false, true}) {
+        seam.ExpectForm(QStringLiteral("TeNoweZlecenieSerwisowe"), [&](TVqxForm &form) {
+            auto &f = static_cast<TeNoweZlecenieSerwisowe &>(form);
+            EXPECT_FALSE(f.pNumer->isVisibleTo(&f));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TName), QStringLiteral("Uszczelka"));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TPrice), QStringLiteral("1,2345"));
+            EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("zw."));
+            EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
+            Type(form, "eModel", QStringLiteral("M2"));
+            PressButton(form, ok ? QStringLiteral("bZapiszZlecenie") : QStringLiteral("bAnuluj"));
+        });
+        module->sg->SetCurrentCell(1, 1);
+        module->bEdytujClick();
+        ASSERT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(order->GetBStr(sModel), ok ? QStringLiteral("M2") : QString());
+    }
+    EXPECT_EQ(ServiceOrdersList()->Count(), 1);
+    EXPECT_EQ(order->Numer(), QStringLiteral("7/2007"));
+    ASSERT_EQ(order->Czesci().RawCount(), 1);
+    const auto *kept = static_cast<TTowaryItem *>(order->Czesci().RawItem(0));
+    EXPECT_EQ(kept->GetCurr(0), Zl("1,2345"));
+    EXPECT_EQ(kept->GetCurr(1), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(kept->GetCurr(2), Zl("3"));
+}
+
+// The module's filters: the client text, the archive switch.
+TEST_F(ServiceUi, TheModuleListsTheArchiveOnlyWhenAsked)
+{
+    const auto add = [](tVqxList *list, const char *number, const char *client) {
+        auto o = std::make_unique<TZlecenieSerwisowe>();
+        o->SetBStr(sNumer, QString::fromLatin1(number));
+        o->SetBStr(sNazwa, QStringLiteral("Pralka"));
+        o->SetBDate(dData, EncodeDate(2007, 6, 1));
+        o->Klient.Nazwa = QString::fromUtf8(client);
+        list->Add(o.release());
+    };
+    add(ServiceOrdersList(), "1/2007", "Jan Kowalski");
+    add(ServiceOrdersList(), "2/2007", "Anna Nowak");
+    add(ServiceArchiveList(), "3/2007", "Piotr Kowalski");
+    TeModulSerwis module;
+    module.show();
+    struct TCase {
+        const char *Client;
+        bool Archive;
+        int Rows;
+    } const cases[] = {{"", false, 2}, {"", true, 3}, {"kowalski", false, 1}, {"kowalski", true, 2}};
+    for (const TCase &c : cases) {
+        module.eKlient->setText(QString::fromLatin1(c.Client));
+        module.cbArchiwumTez->setChecked(c.Archive);
+        module.Refresh();
+        EXPECT_EQ(module.sg->RowCount() - 2, c.Rows) << c.Client << " " << c.Archive;
+    }
+    module.sg->SetCurrentCell(module.sg->RowCount() - 2, 1);
+    module.Archiwum1Click();
+    EXPECT_TRUE(module.Pokazleceniaarchiwalne1->isChecked());
+    EXPECT_NE(module.Przenietozleceniezpowrotemdogwnejlisty1->isVisible(),
+              module.Przenietozlecenietoarchiwum1->isVisible());
+}
+
+TEST(ServiceSummary, GrossPricesGiveTheNetBack)
+{
+    const QList<TServiceRowText> rows = {{{}, QStringLiteral("Robocizna"), QStringLiteral("1"), {},
+                                          QStringLiteral("122,00"), QStringLiteral("22%"), {}},
+                                         {{}, QStringLiteral("Bez ceny"), QStringLiteral("1"), {}, {}, {}, {}}};
+    const TServiceSummary gross = SummarizeServiceRows(rows, true, false);
+    EXPECT_EQ(gross.Net, StrToMoney(u"100"));
+    EXPECT_EQ(gross.Vat, StrToMoney(u"22"));
+    EXPECT_EQ(gross.Gross, StrToMoney(u"122"));
+    const TServiceSummary net = SummarizeServiceRows(rows, false, false);
+    EXPECT_EQ(net.Net, StrToMoney(u"122"));
+    EXPECT_EQ(net.Gross, StrToMoney(u"148,84"));
+}
+
+} // namespace

@@ -321,6 +321,14 @@ public:
     bool EmailDispatchConfirmation();
     bool EmailDocumentWithConfirmation();
     bool EmailOfferForOrder();
+    // The confirmation sent once a document is issued: only when the options
+    // ask for it and the buyer's address passes; one message, the document
+    // attached when the options say so. True when a message went; raises what
+    // the mail raised.
+    bool SendIssueConfirmationByOptions();
+    // The same for runs that must not stop on mail: a failure is only logged
+    // with the document's number ("ERR@MAIL: "), the document stays issued.
+    void SendIssueConfirmationLogged();
     bool MailIssueConfirmation() { return EmailIssueConfirmation(); }
     bool MailOrderConfirmation() { return EmailOrderConfirmation(); }
     bool MailPaymentConfirmation() { return EmailPaymentConfirmation(); }

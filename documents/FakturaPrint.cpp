@@ -299,6 +299,26 @@ bool TFaktura::EmailDocumentWithConfirmation()
     return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"),
                             HtmlToText(FillIssueConfirmation()), file);
 }
+bool TFaktura::SendIssueConfirmationByOptions()
+{
+    const TOpcje &o = Opcje();
+    if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(DaneKontrahenta.Email))
+        return false;
+    return o.DodajFaktureWzalaczniku ? EmailDocumentWithConfirmation() : EmailIssueConfirmation();
+}
+
+void TFaktura::SendIssueConfirmationLogged()
+{
+    try {
+        SendIssueConfirmationByOptions();
+    } catch (const Exception &e) {
+        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0) + QLatin1Char('\t') + e.Message());
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0) + QLatin1Char('\t') + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0));
+    }
+}
 bool TFaktura::EmailOfferForOrder()
 {
     return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + GetStr(0), HtmlToText(FillOfferForOrder()),

@@ -11,6 +11,7 @@
 #include "core/UiHooks.h"
 #include "data/Services.h"
 #include "documents/DocumentCommands.h"
+#include "documents/DocumentLists.h"
 #include "documents/ListModuleMenu.h"
 #include "documents/Faktura.h"
 #include "shell/GridService.h"
@@ -322,6 +323,26 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 bool MoveFakturySaved(const QList<TCustomFaktura *> &documents, tVqxList *from, tVqxList *to)
 {
     return MoveItemsSaved(QList<TVqxPersistent *>(documents.begin(), documents.end()), from, to);
+}
+
+TListHeld::TListHeld(tVqxList *list) : m_list(list)
+{
+    if (m_list)
+        m_list->Relock();
+}
+
+TListHeld::~TListHeld()
+{
+    if (m_list)
+        GuardedCall([this] { m_list->SaveAndUnlock(); });
+}
+
+tVqxList &InvoicesListOrError()
+{
+    tVqxList *list = InvoicesList();
+    if (!list)
+        RaiseServiceUnavailable(u"lista faktur");
+    return *list;
 }
 
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to)

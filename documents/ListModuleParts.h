@@ -139,6 +139,23 @@ void UndoTransferFaktury(const TFakturyTransfer &transfer, tVqxList *from, tVqxL
 TFakturyTransfer TransferItems(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 bool MoveItemsSaved(const QList<TVqxPersistent *> &items, tVqxList *from, tVqxList *to);
 
+// A kind list relocked for a step (made current for documents added in a
+// dialog), then saved and unlocked when the scope ends, whatever happened;
+// a failed save is shown, never thrown. A null list holds nothing.
+class TListHeld {
+public:
+    explicit TListHeld(tVqxList *list);
+    ~TListHeld();
+    TListHeld(const TListHeld &) = delete;
+    TListHeld &operator=(const TListHeld &) = delete;
+    tVqxList *List() const { return m_list; }
+
+private:
+    tVqxList *m_list;
+};
+// The invoices list ("niedostępna: lista faktur" when it is not there).
+tVqxList &InvoicesListOrError();
+
 // Deletes the document from its list after the question "Czy usunąć tę
 // fakturę?" with its title; when its stock was settled (b[3]) the second
 // question follows and Yes undoes the stock (RestoreStock) first. The right

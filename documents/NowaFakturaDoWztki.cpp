@@ -323,15 +323,7 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
         Opcje().NumerFa.Numer = number;
         SaveOptions();
     });
-    GuardedCall([&d] {
-        const TOpcje &o = Opcje();
-        if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(d.DaneKontrahenta.Email))
-            return;
-        if (o.DodajFaktureWzalaczniku)
-            d.MailInvoiceAsEmf();
-        else
-            d.MailIssueConfirmation();
-    });
+    GuardedCall([&d] { d.SendIssueConfirmationByOptions(); });
     GuardedCall([invoices, &d] { invoices->SetCurrent(&d); });
     SetModalResult(mrOk);
     GuardedCall([&d] { PanelPlatnosciAfterAdd(d); });

@@ -25,6 +25,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/GoodsLookup.h"
+#include "documents/ListModuleParts.h"
 #include "documents/TowaryItem.h"
 #include "modules/AbonamentWpis.h"
 #include "printing/PrintEngine.h"
@@ -191,49 +192,6 @@ template <class F> void ForEachSubscription(F &&f)
     for (qsizetype i = 0; i < count; ++i)
         if (auto *a = dynamic_cast<TAbonament *>(list.GetItem(i)))
             f(*a);
-}
-
-// The invoices list for the runs: relocked now, saved and unlocked when the
-// scope ends, whatever happened.
-class TInvoicesRelock {
-public:
-    explicit TInvoicesRelock(bool relock) : m_list(relock ? InvoicesList() : nullptr)
-    {
-        if (!m_list)
-            return;
-        m_list->Relock();
-    }
-    ~TInvoicesRelock()
-    {
-        if (m_list)
-            GuardedCall([this] { m_list->SaveAndUnlock(); });
-    }
-    TInvoicesRelock(const TInvoicesRelock &) = delete;
-    TInvoicesRelock &operator=(const TInvoicesRelock &) = delete;
-
-private:
-    tVqxList *m_list;
-};
-
-// The issue confirmation to the buyer, as the invoice wizard sends it: one
-// message, the invoice attached when the options say so. A failure is only
-// logged with the invoice's number: the invoice stays issued and recorded.
-void MailIssueConfirmation(TFaktura &invoice)
-{
-    const TOpcje &o = Opcje();
-    if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(invoice.DaneKontrahenta.Email))
-        return;
-    try {
-        if (o.DodajFaktureWzalaczniku)
-            invoice.EmailDocumentWithConfirmation();
-        else
-            invoice.EmailIssueConfirmation();
-    } catch (const std::exception &e) {
-        LogError(QStringLiteral("ERR@MAIL: ") + invoice.GetStr(0) + QLatin1Char('\t') +
-                 QString::fromUtf8(e.what()));
-    } catch (...) {
-        LogError(QStringLiteral("ERR@MAIL: ") + invoice.GetStr(0));
-    }
 }
 
 QString ExceptionText(const std::exception_ptr &error)
@@ -579,7 +537,7 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
             RaiseError(QStringLiteral("Nie podano kwoty tego abonamentu!"));
     }
 
-    TInvoicesRelock invoicesLock(relock);
+    TListHeld invoicesLock(relock ? InvoicesList() : nullptr);
     tVqxList *invoices = InvoicesList();
     if (!invoices)
         RaiseServiceUnavailable(u"lista faktur");
@@ -644,7 +602,7 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         SetBDate(dNastepnaZa, p.For);
         Changed();
     });
-    MailIssueConfirmation(d);
+    d.SendIssueConfirmationLogged();
     return true;
 }
 
@@ -887,7 +845,7 @@ int InvoiceAllDue(tVqxList &target, const QString &service, const QString &buyer
     const TDateTime start = Now();
     QList<TFaktura *> made;
     {
-        TInvoicesRelock invoicesLock(true);
+        TListHeld invoicesLock(InvoicesList());
         made = InvoiceEach(Subscriptions(target), false, false);
     }
     UiHooks().ClearProgress();
@@ -917,7 +875,7 @@ int InvoiceAllFuture(tVqxList &target, const QString &service, const QString &bu
         return 0;
     qsizetype made = 0;
     {
-        TInvoicesRelock invoicesLock(true);
+        TListHeld invoicesLock(InvoicesList());
         made = InvoiceEach(Subscriptions(target), true, print).size();
     }
     UiHooks().ClearProgress();

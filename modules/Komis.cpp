@@ -20,6 +20,7 @@
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/ListModuleParts.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/TowaryItem.h"
 #include "modules/ModulKomis.h"
@@ -49,25 +50,6 @@ std::unique_ptr<tVqxList> &registerList()
     static std::unique_ptr<tVqxList> list;
     return list;
 }
-
-// The invoices list around the sale: relocked before the invoice dialog,
-// saved and unlocked when the scope ends, whatever happened.
-class TInvoicesHeld {
-public:
-    TInvoicesHeld() : m_list(InvoicesList())
-    {
-        if (!m_list)
-            RaiseServiceUnavailable(u"lista faktur");
-        m_list->Relock();
-    }
-    ~TInvoicesHeld() { GuardedCall([this] { m_list->SaveAndUnlock(); }); }
-    TInvoicesHeld(const TInvoicesHeld &) = delete;
-    TInvoicesHeld &operator=(const TInvoicesHeld &) = delete;
-    tVqxList &List() const { return *m_list; }
-
-private:
-    tVqxList *m_list;
-};
 
 QString FirstAndLastName(const TDane &dane)
 {
@@ -230,8 +212,8 @@ bool TKomis::SellOnInvoice()
     // The consignor's amount as it stood before the sale: the purchase price
     // of the line, and what the sale records when nothing was entered.
     const Money consignor = ConsignorAmount();
-    TInvoicesHeld invoices;
-    invoices.List().SetCurrent(nullptr);
+    TListHeld invoices(&InvoicesListOrError());
+    invoices.List()->SetCurrent(nullptr);
     TTowaryItem line;
     line.SetStr(0, Nazwa());
     line.SetStr(1, GetStr(sUwagi));
@@ -246,7 +228,7 @@ bool TKomis::SellOnInvoice()
 
     SetBool(bSprzedany, true);
     SetDate(dSprzedazy, Today());
-    if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List().GetCurrent())) {
+    if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
         SetStr(sNumerFaktury, invoice->GetStr(0));
         SetCurr(cCenaSprzedazy, invoice->GetGrossTotal());
     }

@@ -116,28 +116,6 @@ bool hasLines(const tVqxList *lines) { return lines && lines->RawCount() > 0; }
 
 Money plainSum(tVqxList *lines) { return lines ? SumWartoscPozycji(*lines) : Money(); }
 
-// The invoices list, relocked for an invoice made from an order, saved and
-// unlocked when the scope ends, whatever happened.
-class TInvoicesListHeld {
-public:
-    TInvoicesListHeld() : m_list(InvoicesList())
-    {
-        if (!m_list)
-            RaiseServiceUnavailable(u"lista faktur");
-        m_list->Relock();
-    }
-    ~TInvoicesListHeld()
-    {
-        GuardedCall([this] { m_list->SaveAndUnlock(); });
-    }
-    TInvoicesListHeld(const TInvoicesListHeld &) = delete;
-    TInvoicesListHeld &operator=(const TInvoicesListHeld &) = delete;
-    tVqxList &List() const { return *m_list; }
-
-private:
-    tVqxList *m_list;
-};
-
 // The first free number of the workshop scheme in the orders list; the
 // scheme's counter stays where it is.
 QString firstFreeOrderNumber()
@@ -426,8 +404,8 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?\r\n") + OpisHtmlDoListy()))
         return false;
 
-    TInvoicesListHeld held;
-    tVqxList &invoices = held.List();
+    tVqxList &invoices = InvoicesListOrError();
+    TListHeld held(&invoices);
     QString about = FormatSafe(u"Dotyczy pojazdu: %s %s, numer rej.: <b>%s</b>",
                                {esc(GetBStr(zMarka)), esc(GetBStr(zModel)), esc(GetBStr(zNumerRej))});
     if (!GetBStr(zNrSilnika).isEmpty())
@@ -480,21 +458,7 @@ bool TZlecenieWarsztatowe::CreateInvoice()
         pattern.Numer = number;
         SaveOptions();
     });
-    GuardedCall([&d] {
-        const TOpcje &o = Opcje();
-        if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(d.DaneKontrahenta.Email))
-            return;
-        try {
-            if (o.DodajFaktureWzalaczniku)
-                d.EmailDocumentWithConfirmation();
-            else
-                d.EmailIssueConfirmation();
-        } catch (const Exception &e) {
-            LogError(QStringLiteral("ERR@MAIL: ") + d.GetStr(0) + QLatin1Char('\t') + e.Message());
-        } catch (...) {
-            LogError(QStringLiteral("ERR@MAIL: ") + d.GetStr(0));
-        }
-    });
+    d.SendIssueConfirmationLogged();
     GuardedCall([this, &d] {
         SetBBool(zFaktura, true);
         SetBDate(zDataFaktury, d.GetDate(0));

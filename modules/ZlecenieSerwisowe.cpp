@@ -142,27 +142,6 @@ QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
     return f;
 }
 
-// A kind list relocked for a step and saved and unlocked when the scope
-// ends, whatever happened.
-class TListHeld {
-public:
-    explicit TListHeld(tVqxList *list) : m_list(list)
-    {
-        if (m_list)
-            m_list->Relock();
-    }
-    ~TListHeld()
-    {
-        if (m_list)
-            GuardedCall([this] { m_list->SaveAndUnlock(); });
-    }
-    TListHeld(const TListHeld &) = delete;
-    TListHeld &operator=(const TListHeld &) = delete;
-
-private:
-    tVqxList *m_list;
-};
-
 // The main list locked again for the module once a move is over.
 void RelockMain()
 {
@@ -463,9 +442,7 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     const QString textBefore =
         FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {GetBStr(sNazwa), GetBStr(sMarka), GetBStr(sModel),
                                                    GetBStr(sTyp), GetBStr(sNumerFabryczny)});
-    tVqxList *invoices = InvoicesList();
-    if (!invoices)
-        RaiseServiceUnavailable(u"lista faktur");
+    tVqxList *invoices = &InvoicesListOrError();
     // The invoices list is current while the dialog works on it, and saved
     // and unlocked afterwards on every path.
     TListHeld held(invoices);

@@ -460,18 +460,80 @@ void TVqxGrid::UnhideColumn(int col)
         m_header->setSectionHidden(col, false);
 }
 
+namespace {
+
+// The widths of cell texts in one column sizing pass: a text shown in one
+// font is measured once however many cells hold it.
+class TWidthMemo {
+public:
+    int Width(TCellMarkupRenderer &renderer, const QString &text, const QFont &font)
+    {
+        QHash<QString, int> &widths = WidthsIn(font);
+        const auto known = widths.constFind(text);
+        if (known != widths.cend())
+            return *known;
+        const int width = int(std::ceil(renderer.NaturalWidth(text, font)));
+        widths.insert(text, width);
+        return width;
+    }
+
+private:
+    QHash<QString, int> &WidthsIn(const QFont &font)
+    {
+        // a pass sees few fonts (body, fixed, a bold marker row)
+        for (auto &[known, widths] : m_fonts)
+            if (known == font)
+                return widths;
+        m_fonts.emplace_back(font, QHash<QString, int>());
+        return m_fonts.back().second;
+    }
+
+    std::vector<std::pair<QFont, QHash<QString, int>>> m_fonts;
+};
+
+// The memo of the sizing pass under way (GUI thread only); none outside one.
+TWidthMemo *sizingMemo = nullptr;
+
+// Opens a sizing pass unless one is open already.
+class TSizingPass {
+public:
+    TSizingPass()
+    {
+        if (!sizingMemo)
+            sizingMemo = m_owned = new TWidthMemo;
+    }
+    ~TSizingPass()
+    {
+        if (m_owned) {
+            sizingMemo = nullptr;
+            delete m_owned;
+        }
+    }
+    TSizingPass(const TSizingPass &) = delete;
+    TSizingPass &operator=(const TSizingPass &) = delete;
+
+private:
+    TWidthMemo *m_owned = nullptr;
+};
+
+} // namespace
+
 int TVqxGrid::MeasureCellWidth(int row, int col) const
 {
-    const QString text = m_model->Cell(row, col);
+    const QString &text = m_model->CellRef(row, col);
     if (text.isEmpty())
         return 0;
-    return int(std::ceil(m_renderer->Measure(text, StyleOf(row, col, false).Font, 0, false).width()));
+    const QFont font = StyleOf(row, col, false).Font;
+    if (sizingMemo)
+        return sizingMemo->Width(*m_renderer, text, font);
+    return int(std::ceil(m_renderer->NaturalWidth(text, font)));
 }
 
 void TVqxGrid::AutoSizeColumn(int col, int margin)
 {
     if (col < 0 || col >= ColCount() || IsHiddenColumn(col))
         return;
+    const TSizingPass pass;
     const int rows = RowCount();
     int widest = 0;
     const int first = m_model->FirstBodyRow();
@@ -506,6 +568,7 @@ void TVqxGrid::AutoSizeColumn(int col, int margin)
 
 void TVqxGrid::AutoSizeColumns(bool fixedColsToo, int margin)
 {
+    const TSizingPass pass; // one memo for every column
     for (int col = fixedColsToo ? 0 : m_fixedCols; col < ColCount(); ++col)
         AutoSizeColumn(col, margin);
 }

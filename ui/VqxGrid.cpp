@@ -57,12 +57,19 @@ int LongestLineLength(const QString &text)
             continue;
         }
         if (ch == u'<') {
-            const qsizetype close = text.indexOf(u'>', i + 1);
-            if (close > i + 1) {
-                const QStringView tag = QStringView(text).mid(i + 1, close - i - 1).trimmed();
-                if (tag.compare(u"br", Qt::CaseInsensitive) == 0 || tag.startsWith(u"br ", Qt::CaseInsensitive)) {
-                    longest = std::max(longest, line);
-                    line = 0;
+            qsizetype close = i + 1;
+            while (close < n && chars[close] != u'>')
+                ++close;
+            if (close < n && close > i + 1) {
+                // only a tag that begins with a blank or a 'b' can be a break
+                const QChar start = chars[i + 1];
+                if (start == u'b' || start == u'B' || start.isSpace()) {
+                    const QStringView tag = QStringView(chars + i + 1, close - i - 1).trimmed();
+                    if (tag.compare(u"br", Qt::CaseInsensitive) == 0 ||
+                        tag.startsWith(u"br ", Qt::CaseInsensitive)) {
+                        longest = std::max(longest, line);
+                        line = 0;
+                    }
                 }
                 i = close;
                 continue;

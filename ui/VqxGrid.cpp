@@ -521,11 +521,17 @@ void TVqxGrid::UnhideColumn(int col)
 namespace {
 
 // The widths of cell texts in one column sizing pass: a text shown in one
-// font is measured once however many cells hold it.
+// font is measured once however many cells hold it. The widths are those of
+// the first grid's renderer (its image list sizes "idx:N" pictures); another
+// grid sized meanwhile measures its own cells.
 class TWidthMemo {
 public:
     int Width(TCellMarkupRenderer &renderer, const QString &text, const QFont &font)
     {
+        if (!m_renderer)
+            m_renderer = &renderer;
+        if (m_renderer != &renderer)
+            return int(std::ceil(renderer.NaturalWidth(text, font)));
         QHash<QString, int> &widths = WidthsIn(font);
         const auto known = widths.constFind(text);
         if (known != widths.cend())
@@ -546,6 +552,7 @@ private:
         return m_fonts.back().second;
     }
 
+    const TCellMarkupRenderer *m_renderer = nullptr;
     std::vector<std::pair<QFont, QHash<QString, int>>> m_fonts;
 };
 

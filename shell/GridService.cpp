@@ -189,9 +189,11 @@ void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObj
     if (!grid || (!items.List && !items.Strings))
         return;
     const qsizetype count = items.List ? items.List->Count() : items.Strings->size();
+    // Preparing and filling reach the views as one change: a large list is
+    // not reset twice.
+    grid->BeginUpdate();
     PrepareGrid(grid, int(count), true);
     TGridSums totals{};
-    grid->BeginUpdate();
     TGridRowWriter writer(grid->Model(), 1);
     for (qsizetype i = 0; i < count; ++i) {
         const int row = int(i) + 1;

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <vector>
@@ -263,6 +264,144 @@ private:
     int m_imageCount = 0;
 };
 
+
+// Reads markup whose layout is one paragraph of text in the document's own
+// font with style switches only, collecting the text as the document would
+// hold it (breaks as line separators) and the ranges of switched styles.
+// Anything that changes more than the style of the text fails the reading.
+class TQuickReader : public TMarkupVisitor {
+public:
+    QString Line;
+    QList<QTextLayout::FormatRange> Formats;
+    bool Failed = false;
+
+    void Text(QString &text) override
+    {
+        if (text.isEmpty())
+            return;
+        if (m_blockClosed)
+            Failed = true; // a new paragraph after "</p>"
+        Append(text);
+        text.clear();
+    }
+    qsizetype Tag(QStringView markup, qsizetype, const TMarkupTag &tag) override
+    {
+        const QString &name = tag.Name;
+        if (name == u"br") {
+            if (m_blockClosed)
+                Failed = true;
+            Append(QString(QChar::LineSeparator));
+        } else if (name == u"b") {
+            Switch(m_bold, tag);
+        } else if (name == u"i") {
+            Switch(m_italic, tag);
+        } else if (name == u"u") {
+            Switch(m_underline, tag);
+        } else if (name == u"s") {
+            Switch(m_strike, tag);
+        } else if (name == u"p") {
+            if (tag.Closing)
+                m_blockClosed = m_hasContent;
+            else if (m_hasContent)
+                Failed = true; // a second paragraph
+        } else if (name == u"font") {
+            // a colour changes no width; a size or a face does
+            if (!tag.Closing &&
+                (tag.Attributes.contains(QStringLiteral("size")) || tag.Attributes.contains(QStringLiteral("face"))))
+                Failed = true;
+        } else if (name == u"a") {
+            m_underlineLink = !tag.Closing && tag.Attributes.contains(QStringLiteral("href"));
+        } else if (name == u"img") {
+            if (!tag.Closing)
+                Failed = true;
+        } else if (name == u"z" && !tag.Closing) {
+            const qsizetype close = markup.indexOf(u"</z>", tag.End, Qt::CaseInsensitive);
+            return close < 0 ? markup.size() : close + 4;
+        }
+        return tag.End;
+    }
+
+private:
+    static void Switch(int &flag, const TMarkupTag &tag) { flag = tag.Closing ? 0 : 1; }
+
+    void Append(const QString &text)
+    {
+        const bool styled = m_bold >= 0 || m_italic >= 0 || m_underline >= 0 || m_strike >= 0 || m_underlineLink;
+        if (styled) {
+            QTextCharFormat format;
+            if (m_bold >= 0)
+                format.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
+            if (m_italic >= 0)
+                format.setFontItalic(m_italic != 0);
+            if (m_underline >= 0 || m_underlineLink)
+                format.setFontUnderline(m_underline != 0 || m_underlineLink);
+            if (m_strike >= 0)
+                format.setFontStrikeOut(m_strike != 0);
+            if (!Formats.isEmpty() && Formats.back().start + Formats.back().length == Line.size() &&
+                Formats.back().format == format)
+                Formats.back().length += int(text.size());
+            else
+                Formats.append({int(Line.size()), int(text.size()), format});
+        }
+        Line += text;
+        m_hasContent = true;
+    }
+
+    int m_bold = -1;
+    int m_italic = -1;
+    int m_underline = -1;
+    int m_strike = -1;
+    bool m_underlineLink = false;
+    bool m_hasContent = false;
+    bool m_blockClosed = false;
+};
+
+// The options the document lays its unwrapped paragraphs out with, read once
+// from a document.
+const QTextOption &DocumentLineOption()
+{
+    static const QTextOption option = [] {
+        TCellDocument document;
+        document.setDocumentMargin(0);
+        QTextOption documentOption = document.defaultTextOption();
+        documentOption.setWrapMode(QTextOption::NoWrap);
+        document.setDefaultTextOption(documentOption);
+        QTextCursor(&document).insertText(QStringLiteral("x"));
+        document.setTextWidth(-1);
+        (void)document.size();
+        QTextOption line = document.begin().layout()->textOption();
+        line.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        return line;
+    }();
+    return option;
+}
+
+// Whether the markup is plain text that the document would show as it stands.
+bool IsPlainText(const QString &markup)
+{
+    for (const QChar ch : markup)
+        if (ch == u'<' || ch == u'&' || ch == u'\r' || ch == u'\n')
+            return false;
+    return true;
+}
+
+// Wider than any line: the layout keeps each line whole, as the document does
+// when it has no width.
+constexpr qreal kUnboundedLine = 1e9;
+
+qreal LineWidth(const QString &text, const QFont &font, const QList<QTextLayout::FormatRange> &formats)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(DocumentLineOption());
+    if (!formats.isEmpty())
+        layout.setFormats(formats);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(kUnboundedLine);
+    layout.endLayout();
+    return layout.maximumWidth();
+}
+
 } // namespace
 
 TCellMarkupLayout::TCellMarkupLayout() = default;
@@ -339,6 +478,28 @@ std::shared_ptr<const TCellMarkupLayout> TCellMarkupRenderer::Layout(const QStri
 QSizeF TCellMarkupRenderer::Measure(const QString &markup, const QFont &font, qreal width, bool wordWrap)
 {
     return Layout(markup, font, width, wordWrap)->Size();
+}
+
+std::optional<qreal> TCellMarkupRenderer::QuickWidth(const QString &markup, const QFont &font) const
+{
+    if (markup.isEmpty())
+        return 0.0;
+    if (IsPlainText(markup))
+        return LineWidth(markup, font, {});
+    TQuickReader reader;
+    WalkMarkup(markup, reader);
+    if (reader.Failed)
+        return std::nullopt;
+    if (reader.Line.isEmpty())
+        return 0.0;
+    return LineWidth(reader.Line, font, reader.Formats);
+}
+
+qreal TCellMarkupRenderer::NaturalWidth(const QString &markup, const QFont &font)
+{
+    if (const std::optional<qreal> width = QuickWidth(markup, font))
+        return *width;
+    return Measure(markup, font).width();
 }
 
 void TCellMarkupRenderer::Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPointF;
@@ -85,6 +86,15 @@ public:
                                                     bool wordWrap);
     // Size of the layout (see TCellMarkupLayout::Size).
     QSizeF Measure(const QString &markup, const QFont &font, qreal width = 0, bool wordWrap = false);
+    // The width Measure(markup, font) gives: lines as long as their text.
+    // Text with line breaks, entities, "<b> <i> <u> <s>", links, colours,
+    // "<z>" and a leading paragraph tag is laid out line by line the way the
+    // document would lay it out, without building one; anything else
+    // (images, font sizes and faces, several paragraphs) is measured through
+    // its layout. Keeps no layout, so sizing columns leaves the drawn ones cached.
+    qreal NaturalWidth(const QString &markup, const QFont &font);
+    // The same width found without a document; none when the markup needs one.
+    std::optional<qreal> QuickWidth(const QString &markup, const QFont &font) const;
     // Draws markup laid out for rect's width at rect's top-left corner, clipped to rect.
     void Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,
               const QColor &textColor, bool wordWrap);

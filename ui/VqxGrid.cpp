@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <queue>
+#include <vector>
 
 namespace {
 
@@ -46,16 +48,28 @@ int LongestLineLength(const QString &text)
 {
     int longest = 0;
     int line = 0;
+    const QChar *const chars = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text[i];
+        const char16_t ch = chars[i].unicode();
+        if (ch > u'<') { // letters and most other characters: nothing to look at
+            ++line;
+            continue;
+        }
         if (ch == u'<') {
-            const qsizetype close = text.indexOf(u'>', i + 1);
-            if (close > i + 1) {
-                const QStringView tag = QStringView(text).mid(i + 1, close - i - 1).trimmed();
-                if (tag.compare(u"br", Qt::CaseInsensitive) == 0 || tag.startsWith(u"br ", Qt::CaseInsensitive)) {
-                    longest = std::max(longest, line);
-                    line = 0;
+            qsizetype close = i + 1;
+            while (close < n && chars[close] != u'>')
+                ++close;
+            if (close < n && close > i + 1) {
+                // only a tag that begins with a blank or a 'b' can be a break
+                const QChar start = chars[i + 1];
+                if (start == u'b' || start == u'B' || start.isSpace()) {
+                    const QStringView tag = QStringView(chars + i + 1, close - i - 1).trimmed();
+                    if (tag.compare(u"br", Qt::CaseInsensitive) == 0 ||
+                        tag.startsWith(u"br ", Qt::CaseInsensitive)) {
+                        longest = std::max(longest, line);
+                        line = 0;
+                    }
                 }
                 i = close;
                 continue;
@@ -72,6 +86,50 @@ int LongestLineLength(const QString &text)
         ++line;
     }
     return std::max(longest, line);
+}
+
+// The width of the widest cell of each of the columns cols: every cell when
+// the body has at most kExactRows rows, else the fixed and footer cells and
+// the kCandidates body cells of each column whose longest lines have the
+// most characters. Rows are read one after another, each once for all the
+// columns. measure gives a cell's width.
+std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> &cols,
+                             const std::function<int(int row, int col)> &measure)
+{
+    const size_t count = cols.size();
+    std::vector<int> widest(count, 0);
+    const int rows = model.RowCount();
+    const int first = model.FirstBodyRow();
+    const int last = model.LastBodyRow();
+    const bool exact = last - first + 1 <= kExactRows;
+    for (int row = 0; row < rows; ++row)
+        if (exact || !model.IsBodyRow(row))
+            for (size_t i = 0; i < count; ++i)
+                widest[i] = std::max(widest[i], measure(row, cols[i]));
+    if (exact)
+        return widest;
+    // The rows whose longest line has the most characters; the widest of them is measured.
+    using TCandidate = std::pair<int, int>; // length, row
+    using TLongest = std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>>;
+    std::vector<TLongest> longest(count);
+    for (int row = first; row <= last; ++row)
+        for (size_t i = 0; i < count; ++i) {
+            const QString &text = model.CellRef(row, cols[i]);
+            if (text.isEmpty())
+                continue;
+            const int length = LongestLineLength(text);
+            TLongest &column = longest[i];
+            if (int(column.size()) < kCandidates) {
+                column.emplace(length, row);
+            } else if (length > column.top().first) {
+                column.pop();
+                column.emplace(length, row);
+            }
+        }
+    for (size_t i = 0; i < count; ++i)
+        for (TLongest &column = longest[i]; !column.empty(); column.pop())
+            widest[i] = std::max(widest[i], measure(column.top().second, cols[i]));
+    return widest;
 }
 
 } // namespace
@@ -460,54 +518,104 @@ void TVqxGrid::UnhideColumn(int col)
         m_header->setSectionHidden(col, false);
 }
 
+namespace {
+
+// The widths of cell texts in one column sizing pass: a text shown in one
+// font is measured once however many cells hold it. The widths are those of
+// the first grid's renderer (its image list sizes "idx:N" pictures); another
+// grid sized meanwhile measures its own cells.
+class TWidthMemo {
+public:
+    int Width(TCellMarkupRenderer &renderer, const QString &text, const QFont &font)
+    {
+        if (!m_renderer)
+            m_renderer = &renderer;
+        if (m_renderer != &renderer)
+            return int(std::ceil(renderer.NaturalWidth(text, font)));
+        QHash<QString, int> &widths = WidthsIn(font);
+        const auto known = widths.constFind(text);
+        if (known != widths.cend())
+            return *known;
+        const int width = int(std::ceil(renderer.NaturalWidth(text, font)));
+        widths.insert(text, width);
+        return width;
+    }
+
+private:
+    QHash<QString, int> &WidthsIn(const QFont &font)
+    {
+        // a pass sees few fonts (body, fixed, a bold marker row)
+        for (auto &[known, widths] : m_fonts)
+            if (known == font)
+                return widths;
+        m_fonts.emplace_back(font, QHash<QString, int>());
+        return m_fonts.back().second;
+    }
+
+    const TCellMarkupRenderer *m_renderer = nullptr;
+    std::vector<std::pair<QFont, QHash<QString, int>>> m_fonts;
+};
+
+// The memo of the sizing pass under way (GUI thread only); none outside one.
+TWidthMemo *sizingMemo = nullptr;
+
+// Opens a sizing pass unless one is open already.
+class TSizingPass {
+public:
+    TSizingPass()
+    {
+        if (!sizingMemo)
+            sizingMemo = m_owned = new TWidthMemo;
+    }
+    ~TSizingPass()
+    {
+        if (m_owned) {
+            sizingMemo = nullptr;
+            delete m_owned;
+        }
+    }
+    TSizingPass(const TSizingPass &) = delete;
+    TSizingPass &operator=(const TSizingPass &) = delete;
+
+private:
+    TWidthMemo *m_owned = nullptr;
+};
+
+} // namespace
+
 int TVqxGrid::MeasureCellWidth(int row, int col) const
 {
-    const QString text = m_model->Cell(row, col);
+    const QString &text = m_model->CellRef(row, col);
     if (text.isEmpty())
         return 0;
-    return int(std::ceil(m_renderer->Measure(text, StyleOf(row, col, false).Font, 0, false).width()));
+    const QFont font = StyleOf(row, col, false).Font;
+    if (sizingMemo)
+        return sizingMemo->Width(*m_renderer, text, font);
+    return int(std::ceil(m_renderer->NaturalWidth(text, font)));
 }
 
 void TVqxGrid::AutoSizeColumn(int col, int margin)
 {
     if (col < 0 || col >= ColCount() || IsHiddenColumn(col))
         return;
-    const int rows = RowCount();
-    int widest = 0;
-    const int first = m_model->FirstBodyRow();
-    const int last = m_model->LastBodyRow();
-    for (int row = 0; row < rows; ++row)
-        if (!m_model->IsBodyRow(row))
-            widest = std::max(widest, MeasureCellWidth(row, col));
-    if (last - first + 1 <= kExactRows) {
-        for (int row = first; row <= last; ++row)
-            widest = std::max(widest, MeasureCellWidth(row, col));
-    } else {
-        // The rows whose longest line has the most characters; the widest of them is measured.
-        using TCandidate = std::pair<int, int>; // length, row
-        std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>> longest;
-        for (int row = first; row <= last; ++row) {
-            const QString &text = m_model->CellRef(row, col);
-            if (text.isEmpty())
-                continue;
-            const int length = LongestLineLength(text);
-            if (int(longest.size()) < kCandidates) {
-                longest.emplace(length, row);
-            } else if (length > longest.top().first) {
-                longest.pop();
-                longest.emplace(length, row);
-            }
-        }
-        for (; !longest.empty(); longest.pop())
-            widest = std::max(widest, MeasureCellWidth(longest.top().second, col));
-    }
-    SetColWidth(col, widest + margin + kGridLine);
+    const TSizingPass pass;
+    const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
+    SetColWidth(col, WidestCells(*m_model, {col}, measure).front() + margin + kGridLine);
 }
 
 void TVqxGrid::AutoSizeColumns(bool fixedColsToo, int margin)
 {
+    std::vector<int> cols;
     for (int col = fixedColsToo ? 0 : m_fixedCols; col < ColCount(); ++col)
-        AutoSizeColumn(col, margin);
+        if (!IsHiddenColumn(col))
+            cols.push_back(col);
+    if (cols.empty())
+        return;
+    const TSizingPass pass; // one memo for every column
+    const auto measure = [this](int row, int col) { return MeasureCellWidth(row, col); };
+    const std::vector<int> widest = WidestCells(*m_model, cols, measure);
+    for (size_t i = 0; i < cols.size(); ++i)
+        SetColWidth(cols[i], widest[i] + margin + kGridLine);
 }
 
 // ---- Rows --------------------------------------------------------------------

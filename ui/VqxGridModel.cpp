@@ -107,6 +107,8 @@ void TVqxGridModel::SetCell(int row, int col, const QString &text)
     if (col >= cells.size()) {
         if (text.isEmpty())
             return;
+        if (cells.capacity() < m_colCount)
+            cells.reserve(m_colCount); // a row being filled gets its cells at once
         cells.resize(col + 1);
     }
     cells[col] = text;

@@ -189,6 +189,66 @@ TEST(CellMarkup, ColoursAlignmentAndWrapping)
     EXPECT_GT(unwrapped.width(), 200);
 }
 
+TEST(CellMarkup, QuickWidthIsTheLaidOutWidth)
+{
+    // Column sizing measures cells without building their documents; the
+    // width must be the one the document gives, to the last fraction.
+    const QString quick[] = {
+        u"Kowalski Jan"_qs,
+        u"  spacje z przodu i z tyłu  "_qs,
+        u"Zażółć gęślą jaźń ŻÓŁW"_qs,
+        u"12 345,67"_qs,
+        u"fi ffl AV To Wa"_qs,
+        u"<p align=\"alRight\"></>1234"_qs,
+        u"<p align=\"alCenter\">środek</p>"_qs,
+        u"<p align=right>-1 234,50"_qs,
+        u"<b>Przedsiębiorstwo Handlowo-Usługowe</b>"_qs,
+        u"<b></>Nowak</b> Jan"_qs,
+        u"</b>zwykły pod pogrubioną czcionką"_qs,
+        u"<i>kursywa</i> i <b><i>obie</i></b>"_qs,
+        u"<b>Jan Kowalski</b><br>ul. Długa 5<br>00-950 Warszawa"_qs,
+        u"pierwsza linia\r\ndruga, dłuższa linia\nkrótka"_qs,
+        u"koniec linii<br>"_qs,
+        u"<br><br>po dwóch"_qs,
+        u"A &amp; B &lt;C&gt; &quot;D&quot;&nbsp;E"_qs,
+        u"<u>nieprawidłowy NIP!</u> dalej"_qs,
+        u"<s>skreślone</s>"_qs,
+        u"<font color=\"clRed\">czerwony</font> tekst"_qs,
+        u"<b><font color=\"#A61A32\">zaległe</font></b>"_qs,
+        u"<a href=\"N:1\">FV 12/2007</a>"_qs,
+        u"widoczny<z>ukryty klucz</z>"_qs,
+        u"<&5>Akcelerator"_qs,
+        u"a < b oraz c > d"_qs,
+        u"<nieznany>tekst</nieznany>"_qs,
+        u"<b>Razem:</b>\t12"_qs,
+        u"<b></>"_qs,
+    };
+    for (const bool bold : {false, true}) {
+        TCellMarkupRenderer renderer;
+        for (const QString &markup : quick) {
+            const std::optional<qreal> width = renderer.QuickWidth(markup, CellFont(bold));
+            ASSERT_TRUE(width.has_value()) << markup.toStdString();
+            EXPECT_EQ(*width, renderer.Measure(markup, CellFont(bold)).width()) << markup.toStdString();
+        }
+        EXPECT_EQ(renderer.CachedLayouts(), int(std::size(quick))); // only Measure laid them out
+    }
+
+    // Markup that changes the font or adds pictures or paragraphs is measured
+    // through its document, with the same result.
+    const QString slow[] = {
+        u"<font size=\"20\">duży</font>"_qs,
+        u"<font face=\"DejaVu Serif\">inny krój</font>"_qs,
+        u"<img src=\"res://GRID_NIE\"> obrazek"_qs,
+        u"jeden</p>drugi akapit"_qs,
+        u"jeden<p align=right>drugi"_qs,
+    };
+    TCellMarkupRenderer renderer;
+    for (const QString &markup : slow) {
+        EXPECT_FALSE(renderer.QuickWidth(markup, CellFont()).has_value()) << markup.toStdString();
+        EXPECT_EQ(renderer.NaturalWidth(markup, CellFont()), renderer.Measure(markup, CellFont()).width());
+    }
+}
+
 TEST(CellMarkup, LayoutsAreKeptWithinTheCacheSize)
 {
     TCellMarkupRenderer renderer(4);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -475,6 +476,23 @@ TEST_F(GridTest, ColumnsAreSizedToTheirWidestCellAlsoInLargeGrids)
     small.AutoSizeColumns(true, 4);
     EXPECT_EQ(width, small.ColWidth(1));
     EXPECT_GT(width, small.MarkupRenderer().Measure(u"Przedsiębiorstwo Handlowo-Usługowe"_qs, small.font()).width());
+    // as wide as the laid-out cell, plus the margin and the grid line
+    EXPECT_EQ(width, int(std::ceil(small.MarkupRenderer().Measure(wide, small.font()).width())) + 4 + 1);
+
+    // The same text in a row the colour hook makes bold is measured in bold.
+    TVqxGrid hooked;
+    hooked.SetColCount(1);
+    hooked.SetRowCount(3);
+    hooked.SetCell(1, 0, u"Nowak"_qs);
+    hooked.SetCell(2, 0, u"Nowak"_qs);
+    hooked.AutoSizeColumns(true, 0);
+    const int plain = hooked.ColWidth(0);
+    hooked.SetCellColorHook([](int row, int, bool, TGridCellStyle &style) { style.Font.setBold(row == 2); });
+    hooked.AutoSizeColumns(true, 0);
+    QFont bold = hooked.font();
+    bold.setBold(true);
+    EXPECT_EQ(hooked.ColWidth(0), int(std::ceil(hooked.MarkupRenderer().Measure(u"Nowak"_qs, bold).width())) + 1);
+    EXPECT_GT(hooked.ColWidth(0), plain);
     grid.UnhideColumn(2);
     EXPECT_EQ(grid.ColWidth(2), 77);
 }

@@ -16,12 +16,40 @@
 #include "ui/ToolbarButton.h"
 #include "ui/VqxPanel.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
+
+// A dialog the panel describes tells when it is hidden: the panel then
+// describes whatever is in front again, also where no window manager hands
+// the focus back to the main window.
+class TSubjectHideWatch final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                if (const auto &hook = ModuleHostHooks().ActiveFormChange)
+                    GuardedCall(hook);
+            });
+        }
+        return false;
+    }
+};
+
+TSubjectHideWatch &subjectHideWatch()
+{
+    static TSubjectHideWatch watch;
+    return watch;
+}
 
 QPointer<TeVqxHelpPanel> &helpPanel()
 {
@@ -167,6 +195,8 @@ void FillHelpPanel(TVqxForm *form, int kind)
 
     panel->Form = form;
     panel->Kind = kind;
+    if (form->isWindow())
+        form->installEventFilter(&subjectHideWatch());
     if (form->HelpContext() == 0 && kind != 0)
         form->SetHelpContext(kind + 4000);
 

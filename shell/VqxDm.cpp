@@ -715,8 +715,13 @@ void TqVqx_dm::udWybierzKontrahentaClick() { ShellCommands().SelectContractor();
 
 void TqVqx_dm::ActiveFormChange()
 {
-    QWidget *active = QApplication::activeWindow();
     QWidget *main = TVqxApplication::MainForm();
+    // A closed dialog may leave no window active (another program holds the
+    // focus, or no window manager hands it back): the module shown is then
+    // the subject, not the dialog that is gone.
+    QWidget *active = QApplication::activeWindow();
+    if (!active && !QApplication::activeModalWidget())
+        active = main;
     TVqxForm *form = qobject_cast<TVqxForm *>(active);
     int kind = 0;
     if (active && active == main) {

@@ -10,6 +10,7 @@
 #include "shell/BackupArchives.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
+#include "shell/ModuleHost.h"
 #include "shell/TeStart.h"
 #include "shell/ToolbarPanel.h"
 #include "shell/TopPanel.h"
@@ -174,6 +175,34 @@ TEST_F(Panels, TheHelpPanelDescribesFormsButNotPanels)
     EXPECT_TRUE(help->lbBaza->isVisibleTo(help));
 
     EXPECT_TRUE(help->PlainText().contains(QStringLiteral(u"Wystawianie & przeglądanie")));
+}
+
+TEST_F(Panels, AHiddenDialogHandsTheHelpPanelBack)
+{
+    QWidget window;
+    auto *host = new TvqxPanel(&window, alClient);
+    AddHelpPanel(host);
+    TeVqxHelpPanel *help = HelpPanel();
+    ASSERT_NE(help, nullptr);
+    TTestModule module;
+    FillHelpPanel(&module, 0);
+
+    // Whatever is in front when the dialog goes; here the module again.
+    int asked = 0;
+    ModuleHostHooks().ActiveFormChange = [&] {
+        ++asked;
+        FillHelpPanel(&module, 0);
+    };
+    TTestModule dialog;
+    dialog.setWindowTitle(QStringLiteral("Edycja"));
+    dialog.show();
+    FillHelpPanel(&dialog, 0);
+    EXPECT_EQ(help->Form, &dialog);
+    dialog.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(help->Form, &module);
+    ModuleHostHooks().ActiveFormChange = nullptr;
 }
 
 class InfoPanelNotices : public TShellTest {

@@ -36,6 +36,7 @@ TeModulWarsztatSamochody::TeModulWarsztatSamochody(QWidget *parent)
 {
     setObjectName(QStringLiteral("TeModulWarsztatSamochody"));
     setWindowTitle(QStringLiteral(u"Baza samochodów"));
+    resize(900, 600); // shown as a window of its own
     belka->hide();
     const auto refresh = [this] { GuardedCall([this] { RefreshList(); }); };
     auto *filters = new TvqxPanel(pFiltr, alTop);
@@ -56,6 +57,7 @@ TeModulWarsztatSamochody::TeModulWarsztatSamochody(QWidget *parent)
     pFiltr->setFixedHeight(filters->height() + 4);
 
     pPrzyciski = warsztat_ui::CommandPanel(this);
+    pPrzyciski->setFixedWidth(215); // room for its longest command
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph,
                                std::function<void()> click) {
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));

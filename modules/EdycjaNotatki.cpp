@@ -14,6 +14,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/PickDialog.h"
 #include "ui/SlotGuard.h"
 
@@ -28,12 +29,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The title the telephony call is made under.
 const QString kCallingApplication = QStringLiteral("Morwek 2007 - Terminarz");

@@ -8,6 +8,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/Pictures.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -19,16 +20,6 @@
 #include <QSpinBox>
 
 #include <memory>
-
-namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 void MarkCheckedEdit(QLineEdit *edit, bool (*valid)(QStringView))
 {

@@ -21,6 +21,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 #include "ui/VqxWarningDialog.h"
@@ -43,12 +44,6 @@
 #include <utility>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QSpinBox *spin(QWidget *parent, const char *name, int low, int high)
 {

@@ -6,6 +6,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
@@ -16,12 +17,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QSpinBox *issueEdit(QWidget *parent, const char *name)
 {

@@ -11,6 +11,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/UserDataGrid.h"
 
@@ -28,12 +29,6 @@ namespace {
 
 const QString kNoCar = QStringLiteral(u"Nie ma żadnego samochodu na liście!");
 const QString kClosedMonth = QStringLiteral(u"Nie można edytować zamkniętego miesiąca!");
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 TvqxNumberEdit *numberEdit(QWidget *parent, const char *name, const char *format)
 {

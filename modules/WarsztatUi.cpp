@@ -7,6 +7,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -16,12 +17,6 @@
 namespace warsztat_ui {
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 TvqxNumberEdit *numberEdit(QWidget *parent, const char *name, const char *format)
 {

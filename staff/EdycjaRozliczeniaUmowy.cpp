@@ -10,6 +10,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -25,12 +26,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The contract's boxes and rates kept by the editor (mega flags and money).
 constexpr int kFlagZUS = 55, kFlagChorobowe = 56, kFlagWypadkowe = 57, kFlagZdrowotne = 58, kFlagFP = 74,

@@ -17,6 +17,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
@@ -37,12 +38,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The contract's clause flags, by box (the order of TeEdycjaUmowy::Clauses).
 constexpr int kClauseFlags[] = {51, 52, 53, 54, 71, 72, 82};

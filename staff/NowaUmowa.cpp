@@ -23,6 +23,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -43,12 +44,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QWidget *Page(TNotebook *nb, const QString &name)
 {

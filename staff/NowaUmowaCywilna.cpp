@@ -12,6 +12,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -30,12 +31,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A panel of one value group on the details page, its rows in a form layout.
 QWidget *Group(QWidget *page, QVBoxLayout *column, const char *name, QFormLayout *&form)

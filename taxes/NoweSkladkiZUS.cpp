@@ -11,6 +11,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -33,12 +34,6 @@ constexpr struct {
 
 constexpr TSkladkaZUS kAll[] = {szEmerytalna, szRentowa,   szChorobowa,   szFunduszPracy,
                                 szZdrowotna,  szZdrowotnaOdl, szWypadkowa};
-
-template <class T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

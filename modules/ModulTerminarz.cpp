@@ -141,12 +141,10 @@ void SelectForRange(TStringsWithObjects &rows, QList<TDateTime> &days, TDateTime
     }
     // The rows' own formatters write every cell: the entries' list texts
     // are not needed.
-    const TSchedulerDays index = DaysIndex();
-    for (TDateTime day = first; day <= last; day += 1)
-        for (TTerminarzItem *entry : index.EntriesOn(day, s)) {
-            rows.append({QString(), entry});
-            days.append(day);
-        }
+    DaysIndex().ForEachInRange(first, last, s, [&rows, &days](TDateTime day, TTerminarzItem *entry) {
+        rows.append({QString(), entry});
+        days.append(day);
+    });
 }
 
 const TTerminarzItem *Entry(const tVqxObject *object) { return dynamic_cast<const TTerminarzItem *>(object); }
@@ -205,19 +203,25 @@ QStringList PlanCells(const TTerminarzItem &e)
             EscapeMarkup(e.GetStr(6)), kRight % MoneyPriceHtml(e.GetCurr(0))};
 }
 
-// The date of a day, formatted once for the run of rows listed for it.
+// The date of a day after a prefix, formatted once for the run of rows
+// listed for it.
 class TDayText {
 public:
+    explicit TDayText(QString prefix = QString())
+        : m_prefix(std::move(prefix))
+    {
+    }
     const QString &Of(TDateTime day)
     {
         if (day != m_day) {
             m_day = day;
-            m_text = FormatDateShort(day);
+            m_text = m_prefix + FormatDateShort(day);
         }
         return m_text;
     }
 
 private:
+    QString m_prefix;
     TDateTime m_day = -1;
     QString m_text;
 };
@@ -1014,9 +1018,9 @@ void TeModulTerminarz::BuildTasks()
     TEntryRowsSpec spec;
     spec.FirstFixed = 2;
     spec.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
-    auto dates = std::make_shared<TDayText>();
+    auto dates = std::make_shared<TDayText>(kBold);
     spec.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-        row.SetCell(1, kBold % dates->Of(day));
+        row.SetCell(1, dates->Of(day));
         sums[6] += e.GetCurr(0);
     };
     FillGridFromStringsEx(sgZadania, &rows, false, GridSelectedObject(sgZadania),

@@ -112,14 +112,32 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
     using TCandidate = std::pair<int, int>; // length, row
     using TLongest = std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>>;
     std::vector<TLongest> longest(count);
+    // A line is never longer than its text, and cells written from one shared
+    // text (a repeated amount or date) have the length read last time.
+    struct TLastRead {
+        const QChar *Data = nullptr;
+        qsizetype Size = 0;
+        int Length = 0;
+    };
+    std::vector<TLastRead> lastRead(count);
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
             const QString &text = model.CellRef(row, cols[i]);
             if (text.isEmpty())
                 continue;
-            const int length = LongestLineLength(text);
             TLongest &column = longest[i];
-            if (int(column.size()) < kCandidates) {
+            const bool full = int(column.size()) >= kCandidates;
+            if (full && text.size() <= column.top().first)
+                continue;
+            int length;
+            TLastRead &read = lastRead[i];
+            if (text.constData() == read.Data && text.size() == read.Size) {
+                length = read.Length;
+            } else {
+                length = LongestLineLength(text);
+                read = {text.constData(), text.size(), length};
+            }
+            if (!full) {
                 column.emplace(length, row);
             } else if (length > column.top().first) {
                 column.pop();

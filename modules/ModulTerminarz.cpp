@@ -141,12 +141,10 @@ void SelectForRange(TStringsWithObjects &rows, QList<TDateTime> &days, TDateTime
     }
     // The rows' own formatters write every cell: the entries' list texts
     // are not needed.
-    const TSchedulerDays index = DaysIndex();
-    for (TDateTime day = first; day <= last; day += 1)
-        for (TTerminarzItem *entry : index.EntriesOn(day, s)) {
-            rows.append({QString(), entry});
-            days.append(day);
-        }
+    DaysIndex().ForEachInRange(first, last, s, [&rows, &days](TDateTime day, TTerminarzItem *entry) {
+        rows.append({QString(), entry});
+        days.append(day);
+    });
 }
 
 const TTerminarzItem *Entry(const tVqxObject *object) { return dynamic_cast<const TTerminarzItem *>(object); }
@@ -171,15 +169,20 @@ QString JoinedTexts(const TStringsWithObjects &rows, const QString &separator)
 // every row is added to sums[amountColumn] when that is not 0.
 struct TEntryRowsSpec {
     int FirstFixed = 1;
+    int AmountColumn = 0;
     std::function<QStringList(const TTerminarzItem &)> FixedCells;
     std::function<void(const TTerminarzItem &, TDateTime, TRowWriter &, TGridSums &)> DayCells;
 };
 
 TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsSpec spec)
 {
+    struct TEntryCells {
+        QStringList Cells;
+        Money Amount;
+    };
     struct TState {
         qsizetype Next = 0;
-        QHash<const TTerminarzItem *, QStringList> Cells;
+        QHash<const TTerminarzItem *, TEntryCells> Cells;
     };
     auto state = std::make_shared<TState>();
     return [&days, state, spec = std::move(spec)](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
@@ -189,9 +192,11 @@ TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsSpec spec)
             return;
         auto it = state->Cells.constFind(entry);
         if (it == state->Cells.cend())
-            it = state->Cells.insert(entry, spec.FixedCells(*entry));
-        for (qsizetype c = 0; c < it->size(); ++c)
-            row.SetCell(spec.FirstFixed + int(c), it->at(c));
+            it = state->Cells.insert(entry, {spec.FixedCells(*entry), entry->GetCurr(0)});
+        for (qsizetype c = 0; c < it->Cells.size(); ++c)
+            row.SetCell(spec.FirstFixed + int(c), it->Cells.at(c));
+        if (spec.AmountColumn > 0)
+            sums[size_t(spec.AmountColumn)] += it->Amount;
         if (spec.DayCells)
             spec.DayCells(*entry, days.at(i), row, sums);
     };
@@ -205,19 +210,25 @@ QStringList PlanCells(const TTerminarzItem &e)
             EscapeMarkup(e.GetStr(6)), kRight % MoneyPriceHtml(e.GetCurr(0))};
 }
 
-// The date of a day, formatted once for the run of rows listed for it.
+// The date of a day after a prefix, formatted once for the run of rows
+// listed for it.
 class TDayText {
 public:
+    explicit TDayText(QString prefix = QString())
+        : m_prefix(std::move(prefix))
+    {
+    }
     const QString &Of(TDateTime day)
     {
         if (day != m_day) {
             m_day = day;
-            m_text = FormatDateShort(day);
+            m_text = m_prefix + FormatDateShort(day);
         }
         return m_text;
     }
 
 private:
+    QString m_prefix;
     TDateTime m_day = -1;
     QString m_text;
 };
@@ -827,11 +838,11 @@ void TeModulTerminarz::BuildDay()
     TEntryRowsSpec spec;
     spec.FirstFixed = 2;
     spec.FixedCells = PlanCells;
-    spec.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
+    spec.AmountColumn = 5;
+    spec.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &) {
         const TDateTime when = e.GetDate(0);
         row.SetCell(1, kBold % (day == current ? TimeText(when)
                                                : FormatDateTime(u"dddd", day) % QLatin1Char(' ') % TimeText(when)));
-        sums[5] += e.GetCurr(0);
     };
     FillGridFromStringsEx(sgDzis, &rows, false, GridSelectedObject(sgDzis), EntryRows(m_taskDays, std::move(spec)));
     WriteTitles(sgDzis, {QStringLiteral("Lp"), QStringLiteral("Godz."), QStringLiteral("Kto"), QStringLiteral("Co"),
@@ -1014,10 +1025,10 @@ void TeModulTerminarz::BuildTasks()
     TEntryRowsSpec spec;
     spec.FirstFixed = 2;
     spec.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
-    auto dates = std::make_shared<TDayText>();
-    spec.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-        row.SetCell(1, kBold % dates->Of(day));
-        sums[6] += e.GetCurr(0);
+    auto dates = std::make_shared<TDayText>(kBold);
+    spec.AmountColumn = 6;
+    spec.DayCells = [dates](const TTerminarzItem &, TDateTime day, TRowWriter &row, TGridSums &) {
+        row.SetCell(1, dates->Of(day));
     };
     FillGridFromStringsEx(sgZadania, &rows, false, GridSelectedObject(sgZadania),
                           EntryRows(m_taskDays, std::move(spec)));

@@ -430,27 +430,45 @@ TSchedulerDays::~TSchedulerDays() = default;
 
 QList<TTerminarzItem *> TSchedulerDays::EntriesOn(TDateTime day, const TSchedulerSwitches &switches) const
 {
-    const qint64 key = DayKey(day);
-    std::vector<std::pair<qsizetype, TTerminarzItem *>> found;
-    auto it = std::lower_bound(m_dated.begin(), m_dated.end(), key,
-                               [](const TDated &a, qint64 k) { return a.Day < k; });
-    for (; it != m_dated.end() && it->Day == key; ++it)
-        if (PassesSchedulerSwitches(*it->Entry, switches))
-            found.emplace_back(it->Index, it->Entry);
-    const size_t datedCount = found.size();
-    const TDayFacts facts(day);
-    for (const TRepeated &r : m_repeated)
-        if (r.Own.Key != key && PassesSchedulerSwitches(*r.Entry, switches) &&
-            Occurs(r.Entry->JakPowtarzac(), r.Own, facts))
-            found.emplace_back(r.Index, r.Entry);
-    // Both parts are in list order each; merged, the whole is.
-    std::inplace_merge(found.begin(), found.begin() + qsizetype(datedCount), found.end(),
-                       [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<TTerminarzItem *> result;
-    result.reserve(qsizetype(found.size()));
-    for (const auto &f : found)
-        result.append(f.second);
+    ForEachInRange(day, day, switches, [&result](TDateTime, TTerminarzItem *entry) { result.append(entry); });
     return result;
+}
+
+void TSchedulerDays::ForEachInRange(TDateTime first, TDateTime last, const TSchedulerSwitches &switches,
+                                    const std::function<void(TDateTime, TTerminarzItem *)> &add) const
+{
+    // What does not depend on the day is read once for the range: which
+    // repeated entries pass the switches and how each repeats.
+    struct TPassing {
+        qsizetype Index;
+        TTerminarzItem *Entry;
+        const TDayFacts *Own;
+        int How;
+    };
+    std::vector<TPassing> repeated;
+    for (const TRepeated &r : m_repeated)
+        if (PassesSchedulerSwitches(*r.Entry, switches))
+            repeated.push_back({r.Index, r.Entry, &r.Own, r.Entry->JakPowtarzac()});
+    std::vector<std::pair<qsizetype, TTerminarzItem *>> found;
+    for (TDateTime day = first; day <= last; day += 1) {
+        const qint64 key = DayKey(day);
+        found.clear();
+        auto it = std::lower_bound(m_dated.begin(), m_dated.end(), key,
+                                   [](const TDated &a, qint64 k) { return a.Day < k; });
+        for (; it != m_dated.end() && it->Day == key; ++it)
+            if (PassesSchedulerSwitches(*it->Entry, switches))
+                found.emplace_back(it->Index, it->Entry);
+        const size_t datedCount = found.size();
+        const TDayFacts facts(day);
+        for (const TPassing &r : repeated)
+            if (r.Own->Key != key && Occurs(r.How, *r.Own, facts))
+                found.emplace_back(r.Index, r.Entry);
+        std::inplace_merge(found.begin(), found.begin() + qsizetype(datedCount), found.end(),
+                           [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &f : found)
+            add(day, f.second);
+    }
 }
 
 qsizetype TSchedulerDays::List(TStringsWithObjects *target, TDateTime day, const TSchedulerSwitches &switches) const

@@ -28,6 +28,8 @@
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "data/CommonObject.h"
+
+#include <functional>
 #include "data/GenericItems.h"
 
 #include <QList>
@@ -178,6 +180,10 @@ public:
     ~TSchedulerDays();
     // The entries that fall on the day and pass the switches, in list order.
     QList<TTerminarzItem *> EntriesOn(TDateTime day, const TSchedulerSwitches &switches) const;
+    // EntriesOn for every day from first to last (whole days), day after
+    // day: add receives each entry with the day it falls on.
+    void ForEachInRange(TDateTime first, TDateTime last, const TSchedulerSwitches &switches,
+                        const std::function<void(TDateTime day, TTerminarzItem *entry)> &add) const;
     // ListSchedulerEntries for one day (a day of 0 lists nothing).
     qsizetype List(TStringsWithObjects *target, TDateTime day, const TSchedulerSwitches &switches) const;
 

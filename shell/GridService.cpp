@@ -1,5 +1,7 @@
 #include "shell/GridService.h"
 
+#include <cstdio>
+
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/FileHelpers.h"
@@ -104,7 +106,18 @@ QString GridFooterCell(const QString &text)
     return RightAlign + QStringLiteral(u"<font size=\"7pt\">") + text + QStringLiteral(u"</font>");
 }
 
-QString GridNumberCell(int number) { return RightAlign + QString::number(number); }
+QString GridNumberCell(int number)
+{
+    // Every row of every list gets one: the digits go straight after the
+    // alignment, in one allocation.
+    char digits[12];
+    const int length = std::snprintf(digits, sizeof digits, "%d", number);
+    QString text;
+    text.reserve(RightAlign.size() + length);
+    text.append(RightAlign);
+    text.append(QLatin1String(digits, length));
+    return text;
+}
 
 // ---- Filling -----------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/PickDialog.h"
 
+#include <QHash>
 #include <QtEndian>
 #include <cstring>
 
@@ -121,6 +122,24 @@ QString TRachunekUmowy::OpisHtmlDoListy() const
                                                        MoneyToText(Kwota(krBrutto))});
 }
 
+namespace {
+
+// The right-aligned amount cell of a bill row. Bills repeat the same few
+// amounts (a contract's bills are alike, most contributions are zero), so
+// each distinct amount is formatted once and its cells share one text.
+const QString &BillAmountCell(Money value)
+{
+    static QHash<qint64, QString> cells;
+    const auto known = cells.constFind(value.Units());
+    if (known != cells.cend())
+        return *known;
+    if (cells.size() >= 4096)
+        cells.clear(); // a bound, not a policy: a long listing of varied amounts refills it
+    return *cells.insert(value.Units(), QStringLiteral("<p align=right>") + PriceNumberHtml(value));
+}
+
+} // namespace
+
 void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     int column = 1;
@@ -131,7 +150,7 @@ void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
         sums[size_t(column)] += Money::FromInteger(1);
     ++column;
     auto amount = [&](Money value) {
-        row.SetCell(column, QStringLiteral("<p align=right>") + PriceNumberHtml(value));
+        row.SetCell(column, BillAmountCell(value));
         sums[size_t(column)] += value;
         ++column;
     };

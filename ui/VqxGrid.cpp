@@ -88,6 +88,25 @@ int LongestLineLength(const QString &text)
     return std::max(longest, line);
 }
 
+// A bound LongestLineLength never exceeds, read from the front alone: the
+// text's length less its leading tags (which show no characters). Cells
+// written with the same markup before a short value are passed over by it.
+qsizetype LineLengthBound(const QString &text)
+{
+    const QChar *const chars = text.constData();
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    while (at < n && chars[at] == u'<') {
+        qsizetype close = at + 1;
+        while (close < n && chars[close] != u'>')
+            ++close;
+        if (close >= n || close == at + 1)
+            break;
+        at = close + 1;
+    }
+    return n - at;
+}
+
 // The width of the widest cell of each of the columns cols: every cell when
 // the body has at most kExactRows rows, else the fixed and footer cells and
 // the kCandidates body cells of each column whose longest lines have the
@@ -112,14 +131,33 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
     using TCandidate = std::pair<int, int>; // length, row
     using TLongest = std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>>;
     std::vector<TLongest> longest(count);
+    // A line is never longer than its text less its leading tags, and cells
+    // written from one shared text (a repeated amount or date) have the
+    // length read last time.
+    struct TLastRead {
+        const QChar *Data = nullptr;
+        qsizetype Size = 0;
+        int Length = 0;
+    };
+    std::vector<TLastRead> lastRead(count);
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
             const QString &text = model.CellRef(row, cols[i]);
             if (text.isEmpty())
                 continue;
-            const int length = LongestLineLength(text);
             TLongest &column = longest[i];
-            if (int(column.size()) < kCandidates) {
+            const bool full = int(column.size()) >= kCandidates;
+            if (full && LineLengthBound(text) <= column.top().first)
+                continue;
+            int length;
+            TLastRead &read = lastRead[i];
+            if (text.constData() == read.Data && text.size() == read.Size) {
+                length = read.Length;
+            } else {
+                length = LongestLineLength(text);
+                read = {text.constData(), text.size(), length};
+            }
+            if (!full) {
                 column.emplace(length, row);
             } else if (length > column.top().first) {
                 column.pop();

@@ -167,14 +167,14 @@ QString JoinedTexts(const TStringsWithObjects &rows, const QString &separator)
 // the day it was listed for). fixedCells gives those cells, written from
 // column firstFixed on; dayCells writes the row's own cells; the amount of
 // every row is added to sums[amountColumn] when that is not 0.
-struct TEntryRowsSpec {
+struct TEntryRowsLayout {
     int FirstFixed = 1;
     int AmountColumn = 0;
     std::function<QStringList(const TTerminarzItem &)> FixedCells;
     std::function<void(const TTerminarzItem &, TDateTime, TRowWriter &, TGridSums &)> DayCells;
 };
 
-TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsSpec spec)
+TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsLayout layout)
 {
     struct TEntryCells {
         QStringList Cells;
@@ -185,20 +185,20 @@ TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsSpec spec)
         QHash<const TTerminarzItem *, TEntryCells> Cells;
     };
     auto state = std::make_shared<TState>();
-    return [&days, state, spec = std::move(spec)](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+    return [&days, state, layout = std::move(layout)](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
         const qsizetype i = state->Next++;
         const TTerminarzItem *entry = Entry(object);
         if (!entry || i >= days.size())
             return;
         auto it = state->Cells.constFind(entry);
         if (it == state->Cells.cend())
-            it = state->Cells.insert(entry, {spec.FixedCells(*entry), entry->GetCurr(0)});
+            it = state->Cells.insert(entry, {layout.FixedCells(*entry), entry->GetCurr(0)});
         for (qsizetype c = 0; c < it->Cells.size(); ++c)
-            row.SetCell(spec.FirstFixed + int(c), it->Cells.at(c));
-        if (spec.AmountColumn > 0)
-            sums[size_t(spec.AmountColumn)] += it->Amount;
-        if (spec.DayCells)
-            spec.DayCells(*entry, days.at(i), row, sums);
+            row.SetCell(layout.FirstFixed + int(c), it->Cells.at(c));
+        if (layout.AmountColumn > 0)
+            sums[size_t(layout.AmountColumn)] += it->Amount;
+        if (layout.DayCells)
+            layout.DayCells(*entry, days.at(i), row, sums);
     };
 }
 
@@ -835,16 +835,16 @@ void TeModulTerminarz::BuildDay()
     TStringsWithObjects rows;
     SelectForRange(rows, m_taskDays, m_day, m_day + extra, s);
     const TDateTime current = m_day;
-    TEntryRowsSpec spec;
-    spec.FirstFixed = 2;
-    spec.FixedCells = PlanCells;
-    spec.AmountColumn = 5;
-    spec.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &) {
+    TEntryRowsLayout layout;
+    layout.FirstFixed = 2;
+    layout.FixedCells = PlanCells;
+    layout.AmountColumn = 5;
+    layout.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &) {
         const TDateTime when = e.GetDate(0);
         row.SetCell(1, kBold % (day == current ? TimeText(when)
                                                : FormatDateTime(u"dddd", day) % QLatin1Char(' ') % TimeText(when)));
     };
-    FillGridFromStringsEx(sgDzis, &rows, false, GridSelectedObject(sgDzis), EntryRows(m_taskDays, std::move(spec)));
+    FillGridFromStringsEx(sgDzis, &rows, false, GridSelectedObject(sgDzis), EntryRows(m_taskDays, std::move(layout)));
     WriteTitles(sgDzis, {QStringLiteral("Lp"), QStringLiteral("Godz."), QStringLiteral("Kto"), QStringLiteral("Co"),
                          QStringLiteral("Gdzie"), kRight % QStringLiteral("Kwota")});
 }
@@ -1022,16 +1022,16 @@ void TeModulTerminarz::BuildTasks()
     s.Notes = s.Plans = true;
     TStringsWithObjects rows;
     SelectForRange(rows, m_taskDays, first, last, s);
-    TEntryRowsSpec spec;
-    spec.FirstFixed = 2;
-    spec.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
+    TEntryRowsLayout layout;
+    layout.FirstFixed = 2;
+    layout.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
     auto dates = std::make_shared<TDayText>(kBold);
-    spec.AmountColumn = 6;
-    spec.DayCells = [dates](const TTerminarzItem &, TDateTime day, TRowWriter &row, TGridSums &) {
+    layout.AmountColumn = 6;
+    layout.DayCells = [dates](const TTerminarzItem &, TDateTime day, TRowWriter &row, TGridSums &) {
         row.SetCell(1, dates->Of(day));
     };
     FillGridFromStringsEx(sgZadania, &rows, false, GridSelectedObject(sgZadania),
-                          EntryRows(m_taskDays, std::move(spec)));
+                          EntryRows(m_taskDays, std::move(layout)));
     WriteTitles(sgZadania, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Godz."),
                             QStringLiteral("Kto"), QStringLiteral("Co"), QStringLiteral("Gdzie"),
                             kRight % QStringLiteral("Kwota")});
@@ -1059,9 +1059,9 @@ void TeModulTerminarz::BuildFinances()
     s.UnpaidExpenses = cbRachunki->isChecked();
     TStringsWithObjects rows;
     SelectForRange(rows, m_financeDays, first, last, s);
-    TEntryRowsSpec spec;
-    spec.FirstFixed = 2;
-    spec.FixedCells = [](const TTerminarzItem &e) {
+    TEntryRowsLayout layout;
+    layout.FirstFixed = 2;
+    layout.FixedCells = [](const TTerminarzItem &e) {
         const Money amount = e.GetCurr(0);
         return QStringList{e.GetBool(1) ? QStringLiteral("OK") : QString(),
                            amount > Money() ? kRightBold % MoneyToText(amount) : QString(),
@@ -1069,7 +1069,7 @@ void TeModulTerminarz::BuildFinances()
                            kBold % EscapeMarkup(e.GetStr(0)), EscapeMarkup(e.GetStr(1)), EscapeMarkup(e.GetStr(6))};
     };
     auto dates = std::make_shared<TDayText>();
-    spec.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
+    layout.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
         const Money amount = e.GetCurr(0);
         row.SetCell(1, dates->Of(day));
         if (e.GetBool(1))
@@ -1080,7 +1080,7 @@ void TeModulTerminarz::BuildFinances()
             sums[4] += -amount;
     };
     FillGridFromStringsEx(sgFinanse, &rows, false, GridSelectedObject(sgFinanse),
-                          EntryRows(m_financeDays, std::move(spec)));
+                          EntryRows(m_financeDays, std::move(layout)));
     WriteTitles(sgFinanse, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Zapł."),
                             kRight % QStringLiteral(u"Wpływy"), kRight % QStringLiteral("Wydatki"),
                             QStringLiteral("Co"), QStringLiteral("Kto"), QStringLiteral("Gdzie")});

@@ -22,6 +22,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/FormPlacement.h"
 #include "ui/InputBoxes.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -48,12 +49,6 @@ QString g_lastMailAddress;
 TvqxClickableLabel *NewLabel(QWidget *parent, const char *name, const QString &caption = QString())
 {
     return WizardLink(parent, name, caption);
-}
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
@@ -96,19 +91,19 @@ TeKalkulatorStopyRzeczywistej::TeKalkulatorStopyRzeczywistej(QWidget *parent) : 
     {
         auto *grid = new QGridLayout(page);
         grid->setContentsMargins(12, 10, 12, 10);
-        ceKredytKwota = Named(new TvqxCurrencyEdit(page), "ceKredytKwota");
-        ceKredytProcent = Named(new TvqxNumberEdit(page), "ceKredytProcent");
+        ceKredytKwota = named(new TvqxCurrencyEdit(page), "ceKredytKwota");
+        ceKredytProcent = named(new TvqxNumberEdit(page), "ceKredytProcent");
         ceKredytProcent->SetDisplayFormat(QStringLiteral("0.00##"));
-        ceProwizja = Named(new TvqxNumberEdit(page), "ceProwizja");
+        ceProwizja = named(new TvqxNumberEdit(page), "ceProwizja");
         ceProwizja->SetDisplayFormat(QStringLiteral("0.00##"));
-        ceOplata = Named(new TvqxCurrencyEdit(page), "ceOplata");
-        ceKredytIloscRat = Named(new TvqxNumberEdit(page), "ceKredytIloscRat");
+        ceOplata = named(new TvqxCurrencyEdit(page), "ceOplata");
+        ceKredytIloscRat = named(new TvqxNumberEdit(page), "ceKredytIloscRat");
         ceKredytIloscRat->SetDisplayFormat(QStringLiteral("0"));
-        deKredytData = Named(new TvqxDateEdit(page), "deKredytData");
-        eDataSplaty = Named(new TvqxDateEdit(page), "eDataSplaty");
-        rbRatyStale = Named(new QRadioButton(QStringLiteral(u"raty równe"), page), "rbRatyStale");
-        rbRatyMalejace = Named(new QRadioButton(QStringLiteral(u"raty malejące"), page), "rbRatyMalejace");
-        rbRatyNiezalezne = Named(new QRadioButton(QStringLiteral(u"raty niezależne (harmonogram spłaty kapitału)"), page), "rbRatyNiezalezne");
+        deKredytData = named(new TvqxDateEdit(page), "deKredytData");
+        eDataSplaty = named(new TvqxDateEdit(page), "eDataSplaty");
+        rbRatyStale = named(new QRadioButton(QStringLiteral(u"raty równe"), page), "rbRatyStale");
+        rbRatyMalejace = named(new QRadioButton(QStringLiteral(u"raty malejące"), page), "rbRatyMalejace");
+        rbRatyNiezalezne = named(new QRadioButton(QStringLiteral(u"raty niezależne (harmonogram spłaty kapitału)"), page), "rbRatyNiezalezne");
         rbRatyStale->setChecked(true);
         lbKredytProcEf = NewLabel(page, "lbKredytProcEf");
         lbKredytProcMc = NewLabel(page, "lbKredytProcMc");

@@ -26,6 +26,7 @@
 #include "ui/EditGrid.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -48,21 +49,15 @@ TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
     return panel;
 }
 
-template <class T> T *Named(T *control, const char *name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
 QCheckBox *Box(QWidget *parent, const char *name, const QString &caption)
 {
-    return Named(new QCheckBox(caption, parent), name);
+    return named(new QCheckBox(caption, parent), name);
 }
 
 TvqxColorButton *BottomButton(QWidget *parent, const char *name, TBitBtnKind kind, const QString &caption,
                               TVqxGlyphType glyph)
 {
-    auto *button = Named(new TvqxColorButton(kind, parent), name);
+    auto *button = named(new TvqxColorButton(kind, parent), name);
     button->SetCaptionGlyph(caption, glyph);
     SetAlign(button, alRight);
     return button;
@@ -82,7 +77,7 @@ void AddLabelled(QGridLayout *g, int row, int col, const QString &caption, QWidg
 TVqxEditGrid *LinesGrid(QWidget *parent, const char *name, const QStringList &titles, const QList<int> &widths,
                         QSet<int> right)
 {
-    auto *grid = Named(new TVqxEditGrid(parent), name);
+    auto *grid = named(new TVqxEditGrid(parent), name);
     grid->SetColCount(titles.size());
     grid->SetRowCount(2);
     grid->SetFixedRows(1);
@@ -277,9 +272,9 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
     pLewy->setFixedWidth(300);
     auto *pPrawy = Host(this, "pPrawy", alClient);
     pNumer = Host(pPrawy, "pNumer", alTop);
-    ts = Named(new TvqxTabSetFlat(pPrawy), "ts");
+    ts = named(new TvqxTabSetFlat(pPrawy), "ts");
     SetAlign(ts, alTop);
-    nb = Named(new TNotebook(pPrawy), "nb");
+    nb = named(new TNotebook(pPrawy), "nb");
     SetAlign(nb, alClient);
 
     // ---- Page 0: the equipment and the order ----
@@ -300,37 +295,37 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
         eModel = NewDictionaryCombo(page, "eModel", kSerwisModele);
         add(QStringLiteral("Model:"), eModel, 2);
         ++row;
-        eNumerFabryczny = Named(new QLineEdit(page), "eNumerFabryczny");
+        eNumerFabryczny = named(new QLineEdit(page), "eNumerFabryczny");
         add(QStringLiteral("Nr fabryczny:"), eNumerFabryczny, 0);
-        eWartoscSprzetu = Named(new TvqxCurrencyEdit(page), "eWartoscSprzetu");
+        eWartoscSprzetu = named(new TvqxCurrencyEdit(page), "eWartoscSprzetu");
         add(QStringLiteral("Wartość sprzętu:"), eWartoscSprzetu, 2);
         ++row;
         eAwaria = NewDictionaryCombo(page, "eAwaria", kSerwisAwarie);
         add(QStringLiteral("Zgłoszona awaria:"), eAwaria, 0, 3);
         ++row;
-        eWykonac = Named(new QPlainTextEdit(page), "eWykonac");
+        eWykonac = named(new QPlainTextEdit(page), "eWykonac");
         eWykonac->setTabChangesFocus(true);
         add(QStringLiteral("Do wykonania:"), eWykonac, 0, 3);
         g->setRowStretch(row, 1);
         ++row;
-        eUwagi = Named(new QPlainTextEdit(page), "eUwagi");
+        eUwagi = named(new QPlainTextEdit(page), "eUwagi");
         eUwagi->setTabChangesFocus(true);
         add(QStringLiteral("Uwagi:"), eUwagi, 0, 3);
         g->setRowStretch(row, 1);
         ++row;
-        eData = Named(new TvqxDateEdit(page), "eData");
+        eData = named(new TvqxDateEdit(page), "eData");
         add(QStringLiteral("Data zlecenia:"), eData, 0);
-        eTerminWykonania = Named(new TvqxDateEdit(page), "eTerminWykonania");
+        eTerminWykonania = named(new TvqxDateEdit(page), "eTerminWykonania");
         add(QStringLiteral("Termin wykonania:"), eTerminWykonania, 2);
         ++row;
-        eKosztSzacunkowy = Named(new TvqxCurrencyEdit(page), "eKosztSzacunkowy");
+        eKosztSzacunkowy = named(new TvqxCurrencyEdit(page), "eKosztSzacunkowy");
         add(QStringLiteral("Koszt szacunkowy:"), eKosztSzacunkowy, 0);
-        eKosztMaksymalny = Named(new TvqxCurrencyEdit(page), "eKosztMaksymalny");
+        eKosztMaksymalny = named(new TvqxCurrencyEdit(page), "eKosztMaksymalny");
         add(QStringLiteral("Koszt maksymalny:"), eKosztMaksymalny, 2);
         ++row;
         cbMechanik = NewDictionaryCombo(page, "cbMechanik", kSerwisMechanicy);
         add(QStringLiteral("Serwisant:"), cbMechanik, 0);
-        eDataWykonania = Named(new TvqxDateEdit(page), "eDataWykonania");
+        eDataWykonania = named(new TvqxDateEdit(page), "eDataWykonania");
         add(QStringLiteral("Data wykonania:"), eDataWykonania, 2);
         ++row;
         auto *boxes = new QWidget(page);
@@ -357,10 +352,10 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
         auto *links = new QWidget(page);
         auto *ll = new QHBoxLayout(links);
         ll->setContentsMargins(0, 0, 0, 0);
-        lbWstawUslugi = Named(new TvqxClickableLabel(links), "lbWstawUslugi");
+        lbWstawUslugi = named(new TvqxClickableLabel(links), "lbWstawUslugi");
         lbWstawUslugi->SetCaption(QStringLiteral(u"<u>Wstaw z bazy towarów i usług…</u>"));
         lbWstawUslugi->SetOnClick([this] { GuardedCall([this] { bWstawUslugiClick(); }); });
-        lbMagazyn = Named(new TvqxClickableLabel(links), "lbMagazyn");
+        lbMagazyn = named(new TvqxClickableLabel(links), "lbMagazyn");
         lbMagazyn->SetCaption(QStringLiteral(u"<u>Baza towarów i usług…</u>"));
         lbMagazyn->SetOnClick([this] { GuardedCall([this] { bMagazynClick(); }); });
         cbCenyBrutto = Box(links, "cbCenyBrutto", QStringLiteral("ceny brutto"));
@@ -382,7 +377,7 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
                               QStringLiteral("Opis")},
                              {65, 150, 55, 45, 75, 50, 100}, {TQuantity, TPrice});
         column->addWidget(sgTowary, 1);
-        lbPodsumowanie = Named(new QLabel(page), "lbPodsumowanie");
+        lbPodsumowanie = named(new QLabel(page), "lbPodsumowanie");
         lbPodsumowanie->setTextFormat(Qt::RichText);
         column->addWidget(lbPodsumowanie);
         for (TVqxEditGrid *grid : {sgUslugi, sgTowary}) {
@@ -408,32 +403,32 @@ TeNoweZlecenieSerwisowe::TeNoweZlecenieSerwisowe(TZlecenieSerwisowe *order, QWid
         ++row;
         cbGwarancja = Box(page, "cbGwarancja", QStringLiteral("udzielono gwarancji na naprawę"));
         g->addWidget(cbGwarancja, row, 0, 1, 2);
-        eGwarancjaDo = Named(new TvqxDateEdit(page), "eGwarancjaDo");
+        eGwarancjaDo = named(new TvqxDateEdit(page), "eGwarancjaDo");
         add(QStringLiteral("Gwarancja do:"), eGwarancjaDo, 2);
         ++row;
         cbPrzeglad = Box(page, "cbPrzeglad", QStringLiteral("wymagany przegląd"));
         g->addWidget(cbPrzeglad, row, 0, 1, 2);
-        ePrzegladDo = Named(new TvqxDateEdit(page), "ePrzegladDo");
+        ePrzegladDo = named(new TvqxDateEdit(page), "ePrzegladDo");
         add(QStringLiteral("Przegląd do:"), ePrzegladDo, 2);
         ++row;
         cbWykonanoPrzeglad = Box(page, "cbWykonanoPrzeglad", QStringLiteral("wykonano przegląd"));
         g->addWidget(cbWykonanoPrzeglad, row, 0, 1, 2);
-        eCenaPrzegladu = Named(new TvqxCurrencyEdit(page), "eCenaPrzegladu");
+        eCenaPrzegladu = named(new TvqxCurrencyEdit(page), "eCenaPrzegladu");
         add(QStringLiteral("Cena przeglądu:"), eCenaPrzegladu, 2);
         ++row;
         cbWystawionoFakture = Box(page, "cbWystawionoFakture", QStringLiteral("wystawiono fakturę"));
         g->addWidget(cbWystawionoFakture, row, 0, 1, 2);
-        eNumerFaktury = Named(new QLineEdit(page), "eNumerFaktury");
+        eNumerFaktury = named(new QLineEdit(page), "eNumerFaktury");
         add(QStringLiteral("Numer faktury:"), eNumerFaktury, 2);
         ++row;
-        eDataFaktury = Named(new TvqxDateEdit(page), "eDataFaktury");
+        eDataFaktury = named(new TvqxDateEdit(page), "eDataFaktury");
         add(QStringLiteral("Data faktury:"), eDataFaktury, 0);
-        eTerminPlatnosci = Named(new TvqxDateEdit(page), "eTerminPlatnosci");
+        eTerminPlatnosci = named(new TvqxDateEdit(page), "eTerminPlatnosci");
         add(QStringLiteral("Termin płatności:"), eTerminPlatnosci, 2);
         ++row;
         cbPrzelewem = Box(page, "cbPrzelewem", QStringLiteral("płatne przelewem"));
         g->addWidget(cbPrzelewem, row, 0, 1, 2);
-        eDataZaplaty = Named(new TvqxDateEdit(page), "eDataZaplaty");
+        eDataZaplaty = named(new TvqxDateEdit(page), "eDataZaplaty");
         add(QStringLiteral("Data zapłaty:"), eDataZaplaty, 2);
         ++row;
         cbZaplacono = Box(page, "cbZaplacono", QStringLiteral("zapłacono"));

@@ -5,25 +5,16 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TvqxLuCombo *TripCombo(QWidget *parent, const char *name, int list)
 {
-    auto *combo = Named(new TvqxLuCombo(parent), name);
+    auto *combo = named(new TvqxLuCombo(parent), name);
     if (TVqxStringList *words = TripTextList(list))
         AttachToCombo(*words, combo);
     combo->setCurrentText(QString());
@@ -39,12 +30,12 @@ void RememberTripText(int list, TvqxLuCombo *combo)
 TDelegacjaPola::TDelegacjaPola(QWidget *parent, QGridLayout *grid) : QObject(parent)
 {
     const auto date = [parent](const char *name) {
-        auto *edit = Named(new TvqxDateEdit(parent), name);
+        auto *edit = named(new TvqxDateEdit(parent), name);
         edit->setMaximumWidth(130);
         return edit;
     };
     const auto amount = [parent](const char *name) {
-        auto *edit = Named(new TvqxCurrencyEdit(parent), name);
+        auto *edit = named(new TvqxCurrencyEdit(parent), name);
         edit->setAlignment(Qt::AlignRight);
         edit->setMaximumWidth(130);
         return edit;
@@ -55,7 +46,7 @@ TDelegacjaPola::TDelegacjaPola(QWidget *parent, QGridLayout *grid) : QObject(par
     eMiejsceDelegowania = TripCombo(parent, "eMiejsceDelegowania", ttlMiejsca);
     eCelDelegowania = TripCombo(parent, "eCelDelegowania", ttlCele);
     eSrodekTransportu = TripCombo(parent, "eSrodekTransportu", ttlSrodkiTransportu);
-    eUwagi = Named(new QLineEdit(parent), "eUwagi");
+    eUwagi = named(new QLineEdit(parent), "eUwagi");
     eTerminOd = date("eTerminOd");
     eTerminDo = date("eTerminDo");
     eZaliczkaWnioskowana = amount("eZaliczkaWnioskowana");

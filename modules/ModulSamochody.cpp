@@ -90,7 +90,7 @@ tVqxList &CarsOrError()
 {
     tVqxList *cars = CarsList();
     if (!cars)
-        RaiseError(QStringLiteral(u"Ta część programu jest niedostępna: lista samochodów."));
+        RaiseServiceUnavailable(u"lista samochodów");
     return *cars;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "data/PartyItem.h"
+#include "data/Services.h"
 #include "data/VqxList.h"
 #include "modules/Samochod.h"
 #include "ui/ClickableLabel.h"
@@ -261,7 +262,8 @@ void TeNowySamochod::bZapiszClick()
         if (FindCarByRegistration(eNumerRej->text().trimmed()))
             RaiseError(QStringLiteral(u"Samochód o takim numerze jest już w bazie!"));
         tVqxList *cars = CarsList();
-        RaiseIf(!cars, QStringLiteral(u"Ta część programu jest niedostępna: lista samochodów."));
+        if (!cars)
+            RaiseServiceUnavailable(u"lista samochodów");
         car = new TSamochod;
         cars->Add(car);
         m_car = CurrentCar() = car;

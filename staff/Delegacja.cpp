@@ -464,11 +464,17 @@ bool SettleTrip(TDelegacja &trip)
     return true;
 }
 
-TDelegacja *CopyTrip()
+tVqxList &TripsListOrError()
 {
     tVqxList *list = TripsList();
     if (!list)
         RaiseError(QStringLiteral(u"Lista delegacji jest niedostępna!"));
+    return *list;
+}
+
+TDelegacja *CopyTrip()
+{
+    tVqxList *list = &TripsListOrError();
     const TDelegacja *source = ChooseTrip(QStringLiteral(u"Wybierz delegację, którą chcesz skopiować..."));
     auto copy = std::make_unique<TDelegacja>();
     copy->CopyDataFrom(source);

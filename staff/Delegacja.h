@@ -196,6 +196,8 @@ TTripSlots &TripSlots();
 
 // The trips list (kind 29); nullptr before the data layer started.
 tVqxList *TripsList();
+// The trips list ("Lista delegacji jest niedostępna!" when it is not there).
+tVqxList &TripsListOrError();
 // The trip the dialogs work on (nullptr at start).
 TDelegacja *&CurrentTrip();
 // The dictionary lists: 0 "Delegacje-Stanowiska.dat", 1

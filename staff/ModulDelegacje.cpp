@@ -39,14 +39,6 @@ const TColumnGroup kColumnGroups[] = {
     {&TeModulDelegacje::cbRozliczenie, 14, 15}, {&TeModulDelegacje::cbDatyRozliczenia, 16, 17},
 };
 
-tVqxList &TripsListOrError()
-{
-    tVqxList *list = TripsList();
-    if (!list)
-        RaiseError(QStringLiteral(u"Lista delegacji jest niedostępna!"));
-    return *list;
-}
-
 } // namespace
 
 TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)

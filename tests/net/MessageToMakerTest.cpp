@@ -5,7 +5,7 @@
 
 #include "core/Cp1250.h"
 #include "data/PartyItem.h"
-#include "net/CabFile.h"
+#include "net/CabPack.h"
 #include "net/MessageToMaker.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
@@ -206,16 +206,6 @@ protected:
         secret.write("[Poczta]\r\nHaslo=tajne\r\n");
     }
 
-    static QStringList ArchiveNames(const QString &archive)
-    {
-        TCABFile cab;
-        cab.CABFile = archive;
-        cab.ReadContents();
-        QStringList names;
-        for (int i = 0; i < cab.CABFileContents().Count(); ++i)
-            names << cab.CABFileContents().GetEntry(i).Name;
-        return names;
-    }
 
     const QString consent = QStringLiteral(u"Czy przesłać bazę danych do testów do VQX?");
 };
@@ -250,7 +240,10 @@ TEST_F(MailDatabaseTest, TheNewBackupIsMailedWithoutThePasswordFile)
 
     const QString backup = LastBackupFile();
     ASSERT_TRUE(QFileInfo::exists(backup));
-    const QStringList names = ArchiveNames(backup);
+    const QString unpacked = tmp.Root() + QStringLiteral("rozpakowana/");
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    ASSERT_TRUE(UnpackCab(backup, unpacked, true, false));
+    const QStringList names = QDir(unpacked).entryList(QDir::Files);
     EXPECT_TRUE(names.contains(QStringLiteral("Faktury.dat"))) << names.join(' ').toStdString();
     EXPECT_FALSE(names.contains(QFileInfo(PasswordFileName()).fileName()));
     // Nothing went to the makers' web relay: the file goes by mail.

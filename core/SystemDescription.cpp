@@ -59,7 +59,7 @@ QString ProgramPathsText()
 }
 
 QString SystemDescriptionText(const TDisplayFacts &display, const QString &versionName,
-                              const QString &versionNameEx)
+                              const QString &versionNameEx, const QStringList &linesBeforePaths)
 {
     QString text = Format(u"Ekran %d x %d", {display.ScreenWidth, display.ScreenHeight});
     if (display.ColourDepth > 0)
@@ -68,6 +68,8 @@ QString SystemDescriptionText(const TDisplayFacts &display, const QString &versi
     text += kLineEnd + QStringLiteral("Wersja Windows: ") + versionName;
     text += kLineEnd + QStringLiteral("Ex: ") + versionNameEx;
     text += kLineEnd + QStringLiteral(u"Folder bieżącej tożsamości: ") + CurrentIdentityFolder;
+    for (const QString &line : linesBeforePaths)
+        text += kLineEnd + line;
     QString paths = ProgramPathsText();
     paths.replace(QLatin1Char('|'), QLatin1Char(' '));
     return text + kLineEnd + paths;

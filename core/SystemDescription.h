@@ -28,10 +28,11 @@ QString ProgramPathsText();
 
 // "Ekran W x H" (", D-bit" when a form is active), CR LF "Drukarka:", the
 // printers one per line, "Wersja Windows: " + versionName, "Ex: " +
-// versionNameEx, "Folder bieżącej tożsamości: " + CurrentIdentityFolder and
-// ProgramPathsText with every '|' as a blank; lines joined by CR LF. The two
-// version names are those of the system-version routines.
+// versionNameEx, "Folder bieżącej tożsamości: " + CurrentIdentityFolder, the
+// lines of linesBeforePaths, and ProgramPathsText with every '|' as a blank;
+// lines joined by CR LF. The two version names are those of the
+// system-version routines.
 QString SystemDescriptionText(const TDisplayFacts &display, const QString &versionName,
-                              const QString &versionNameEx);
+                              const QString &versionNameEx, const QStringList &linesBeforePaths = {});
 // The same of DisplayFacts and the running system's version names.
 QString SystemDescriptionText();

@@ -5,6 +5,7 @@
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
 #include "net/KursyWalut.h"
+#include "net/MessageToMaker.h"
 #include "net/Poczta.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
@@ -58,4 +59,5 @@ void RegisterNetParts()
     InfoPanelServices().StopNetwork.Register(&StopDownload);
     registerRates();
     RegisterNetMailParts();
+    RegisterMessageToMaker();
 }

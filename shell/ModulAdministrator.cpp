@@ -95,7 +95,7 @@ QString LastUseText(const QString &dataFile)
            IniValue(lockFile, u"Lock", u"App");
 }
 
-QString ProgramPathsText()
+QString AdministratorPathsText()
 {
     const TDateTime today = DateValue(ClockToday());
     QStringList lines;
@@ -201,7 +201,7 @@ void TeModulAdministrator::showEvent(QShowEvent *event)
 
 void TeModulAdministrator::FormShow()
 {
-    lbSciezki->SetCaption(ProgramPathsText());
+    lbSciezki->SetCaption(AdministratorPathsText());
     Refresh();
 }
 

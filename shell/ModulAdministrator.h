@@ -38,7 +38,7 @@ QString LastUseText(const QString &dataFile);
 
 // The label|value lines of the program's name, version, environment, today,
 // and where the settings, the program and the data are.
-QString ProgramPathsText();
+QString AdministratorPathsText();
 
 // "Rozmiar danych i instalacji:|" + size + CR LF + "|" + "%d %s" files.
 QString DataSizeText(qint64 bytes, int files);

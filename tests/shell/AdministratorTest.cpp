@@ -129,7 +129,7 @@ TEST_F(Administrator, LinksOpenOnlyWebAddresses)
 
 TEST_F(Administrator, PathsShowVersionAndDate)
 {
-    const QString text = ProgramPathsText();
+    const QString text = AdministratorPathsText();
     EXPECT_TRUE(text.contains(QStringLiteral(u"numer wersji:|2007.06.14")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"data programu|14 czerwca 2007")));
     EXPECT_TRUE(text.contains(QStringLiteral(u"Lokalizacja danych:")));

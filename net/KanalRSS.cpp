@@ -453,6 +453,26 @@ bool has(QByteArrayView line, const char *tag)
 // Text from a feed or the user as it must stand in the page.
 QString html(const QString &text) { return text.toHtmlEscaped(); }
 
+// Appends text escaped as html() does, without a copy of its own.
+void appendEscaped(QString &page, QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t *entity = c == u'<'   ? u"&lt;"
+                                 : c == u'>' ? u"&gt;"
+                                 : c == u'&' ? u"&amp;"
+                                 : c == u'"' ? u"&quot;"
+                                             : nullptr;
+        if (!entity)
+            continue;
+        page.append(text.sliced(from, i - from));
+        page.append(QStringView(entity));
+        from = i + 1;
+    }
+    page.append(text.sliced(from));
+}
+
 const char16_t kPageStyle[] =
     u"BODY { background-color: #FFFFFF; font-family: verdana, tahoma, arial; font-size: 9pt; font-weight: normal; } "
     u"A:hover { color: #000000; text-decoration:underline; font-weight: bold; }"
@@ -479,66 +499,80 @@ const char16_t kPageFoot[] =
     u"Hiperłącza prowadzą do zewnętrzych stron WWW, które powinny być aktywne w momencie generowania prasówki. "
     u"Za dostępność treści odpowiadają wydawcy kanałów RSS.</font></table>";
 
-// "<a target=PRASOWKA href=\"url\">text</a>" for a web address; the text
-// alone for any other.
-void appendLink(QString &page, const QString &url, const QString &escapedText)
-{
-    if (!IsWebAddress(url)) {
-        page += escapedText;
-        return;
-    }
-    page += QStringLiteral("<a target=PRASOWKA href=\"");
-    page += html(url);
-    page += QStringLiteral("\">");
-    page += escapedText;
-    page += QStringLiteral("</a>");
-}
+// The page as it is built: escaped text, links only to web addresses, and
+// the last date written (news of one feed mostly share few dates).
+class TDigestPage {
+public:
+    QString Page;
 
-void appendChannel(QString &page, TKanalRSS &channel)
-{
-    page += crLf();
-    page += QStringLiteral("<h2>");
-    appendLink(page, channel.Url(), html(channel.Nazwa()));
-    page += QStringLiteral("</h2><font class=mikro>");
-    page += html(channel.Opis());
-    page += QLatin1Char(' ');
-    page += html(channel.Copyright());
-    page += QStringLiteral(" - ");
-    page += FormatDateTimeFull(channel.DataBudowy());
-    page += QStringLiteral("</font><p></td></tr>");
-}
+    void Text(QStringView text) { appendEscaped(Page, text); }
+    // "<a target=PRASOWKA href=\"url\">" + inner + "</a>" for a web address;
+    // inner alone for any other. inner is markup already.
+    void Link(const QString &url, QStringView inner)
+    {
+        if (!IsWebAddress(url)) {
+            Page += inner;
+            return;
+        }
+        Page += u"<a target=PRASOWKA href=\"";
+        Text(url);
+        Page += u"\">";
+        Page += inner;
+        Page += u"</a>";
+    }
+    void Date(TDateTime date)
+    {
+        if (m_dateText.isNull() || date != m_date) {
+            m_date = date;
+            m_dateText = FormatDateTimeFull(date);
+        }
+        Page += m_dateText;
+    }
 
-void appendNews(QString &page, const TInformacjaRSS &item)
-{
-    const QString title = html(item.Tytul());
-    const QString link = item.Link();
-    page += crLf();
-    page += QStringLiteral("<tr><td>");
-    page += crLf();
-    page += QStringLiteral("<h3>");
-    appendLink(page, link, title);
-    page += QStringLiteral("</h3>");
-    const QString picture = item.UrlObrazka();
-    if (IsValidUrl(picture) && IsWebAddress(picture)) {
-        const QString image = QStringLiteral("<img src=\"") + html(picture) +
-                              QStringLiteral("\" width=150 align=right border=0 alt=\"") + title +
-                              QStringLiteral("\">");
-        appendLink(page, link, image);
+    void Channel(const TKanalRSS &channel)
+    {
+        Page += u"\r\n<h2>";
+        Link(channel.Url(), html(channel.Nazwa()));
+        Page += u"</h2><font class=mikro>";
+        Text(channel.Opis());
+        Page += u' ';
+        Text(channel.Copyright());
+        Page += u" - ";
+        Date(channel.DataBudowy());
+        Page += u"</font><p></td></tr>";
     }
-    page += html(item.Opis());
-    if (IsWebAddress(link)) {
-        page += QStringLiteral("... ");
-        appendLink(page, link, QStringLiteral(u"więcej"));
+
+    void News(const TInformacjaRSS &item)
+    {
+        const QString title = html(item.Tytul());
+        const QString link = item.Link();
+        Page += u"\r\n<tr><td>\r\n<h3>";
+        Link(link, title);
+        Page += u"</h3>";
+        const QString picture = item.UrlObrazka();
+        if (IsWebAddress(picture) && IsValidUrl(picture))
+            Link(link, QStringLiteral("<img src=\"") + html(picture) +
+                           QStringLiteral("\" width=150 align=right border=0 alt=\"") + title + QStringLiteral("\">"));
+        Text(item.Opis());
+        if (IsWebAddress(link)) {
+            Page += u"... ";
+            Link(link, u"więcej");
+        }
+        const QString category = item.Kategoria();
+        if (!category.isEmpty()) {
+            Page += u"<br><font class=mikro>";
+            Text(category);
+            Page += u" - ";
+            Date(item.DataPublikacji());
+            Page += u"</font>";
+        }
+        Page += u"</td></tr>";
     }
-    if (!item.Kategoria().isEmpty()) {
-        page += QStringLiteral("<br><font class=mikro>");
-        page += html(item.Kategoria());
-        page += QStringLiteral(" - ");
-        page += FormatDateTimeFull(item.DataPublikacji());
-        page += QStringLiteral("</font>");
-    }
-    page += QStringLiteral("</td></tr>");
-}
+
+private:
+    TDateTime m_date = 0;
+    QString m_dateText;
+};
 
 // "www_vqx.css" written into the data folder from the program's own copy
 // when no file of that name is there (an existing one is never replaced).
@@ -930,38 +964,42 @@ QString PressDigestHtml(bool onlyMarked)
 {
     tVqxList &list = KanalyRssListOrError();
     const QString day = FormatDateLong(Today());
-    QString page;
-    page.reserve(1 << 16);
-    page += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">") + crLf();
-    page += QStringLiteral("<html><head>") + crLf();
-    page += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">") + crLf();
-    page += QStringLiteral("<meta name=\"generator\" content=\"VQX\">") + crLf();
-    page += QStringLiteral("<meta name=\"author\" content=\"") + html(MakerSiteAddress()) + QStringLiteral("\">") +
-            crLf();
-    page += QStringLiteral(u"<title>Prasówka - ") + day + QStringLiteral("</title>") + crLf();
-    page += QStringLiteral("</head><body>");
-    page += QStringLiteral("<style type=\"text/css\">") + QString::fromUtf16(kPageStyle) +
-            QStringLiteral("-->") + QStringLiteral("</style>");
-    page += crLf() + QStringLiteral(u"<center><h1>Prasówka - ") + day + QStringLiteral("</h1>");
-    page += QStringLiteral("<font class=mikro>wygenerowano: ") + FormatDateTimeFull(Now()) +
-            QStringLiteral(" z programu ") + html(PressDigestCreditLine()) + QStringLiteral("</font><p>");
-    page += crLf() + QStringLiteral("<table width=90%>");
+    TDigestPage digest;
+    QString &page = digest.Page;
+    page.reserve(1 << 20);
+    page += u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html><head>\r\n"
+            u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
+            u"<meta name=\"generator\" content=\"VQX\">\r\n<meta name=\"author\" content=\"";
+    digest.Text(MakerSiteAddress());
+    page += u"\">\r\n<title>Prasówka - ";
+    page += day;
+    page += u"</title>\r\n</head><body><style type=\"text/css\">";
+    page += kPageStyle;
+    page += u"--></style>\r\n<center><h1>Prasówka - ";
+    page += day;
+    page += u"</h1><font class=mikro>wygenerowano: ";
+    page += FormatDateTimeFull(Now());
+    page += u" z programu ";
+    digest.Text(PressDigestCreditLine());
+    page += u"</font><p>\r\n<table width=90%>";
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        page += crLf() + QStringLiteral("<tr><td>");
+        page += u"\r\n<tr><td>";
         TKanalRSS *channel = channelAt(list, i);
         if (!channel || channel->Nieaktywny())
             continue;
         ShowProgress(int(i), int(count), channel->Nazwa());
         if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
             continue;
-        appendChannel(page, *channel);
+        digest.Channel(*channel);
         tVqxList &news = channel->Wiadomosci();
         for (qsizetype k = 0; k < news.Count(); ++k)
             if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(k)))
-                appendNews(page, *item);
+                digest.News(*item);
     }
-    page += QStringLiteral("</table>") + QString::fromUtf16(kPageFoot) + QStringLiteral("</body></html>");
+    page += u"</table>";
+    page += kPageFoot;
+    page += u"</body></html>";
     ClearProgress();
     return page;
 }
@@ -979,10 +1017,12 @@ bool WritePressDigest(const QString &fileName, bool onlyMarked)
         installStyleSheet();
         QFile::copy(QDir(DefaultDataBaseFolder()).filePath(kStyleSheet), sheet);
     }
-    const QString page = PressDigestHtml(onlyMarked);
-    QString error;
-    if (!WriteFileAtomically(fileName, EncodeCp1250(page), &error))
-        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + crLf() + fileName + crLf() + error);
+    const QByteArray page = EncodeCp1250(PressDigestHtml(onlyMarked));
+    // A page made again at will: written plainly, without waiting for the disk.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() || !file.flush())
+        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + crLf() + fileName + crLf() +
+                   file.errorString());
     return true;
 }
 

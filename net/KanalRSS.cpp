@@ -592,7 +592,8 @@ QString channelListFile() { return ProgramFolder() + kChannelListFile; }
 
 void downloadChannelList(bool report)
 {
-    const bool ok = DownloadFile(channelListFile(), DeploymentUrl(TDeployment::MakerSecureHost, kChannelListFile));
+    const bool ok = DownloadFileEx(channelListFile(), DeploymentUrl(TDeployment::MakerSecureHost, kChannelListFile),
+                                   report, false);
     if (!ok && report)
         RaiseError(QStringLiteral(u"Nie udało się pobrać danych."));
 }
@@ -745,8 +746,9 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         trace.write(cut);
     trace.close();
 
+    // The old news go to the retire bin: a grid may still show them.
     tVqxList &news = Wiadomosci();
-    news.FreeItems();
+    news.ClearQuiet();
     bool inChannel = false, inItems = false, inDescription = false;
     std::unique_ptr<TInformacjaRSS> item;
     QString description; // the current item's, joined here and stored at its end

@@ -119,7 +119,7 @@ int main(int argc, char **argv)
             list.AddRaw(channel);
         }
         const QString file = PressDigestDefaultFile();
-        std::vector<double> times, cpu, build;
+        std::vector<double> times, cpu;
         for (int i = 0; i < 20; ++i) {
             const auto start = Clock::now();
             const double started = ThreadSeconds();
@@ -127,14 +127,9 @@ int main(int argc, char **argv)
             cpu.push_back(ThreadSeconds() - started);
             times.push_back(Seconds(start));
         }
-        for (int i = 0; i < 20; ++i) {
-            const auto start = Clock::now();
-            const QString page = PressDigestHtml(false);
-            build.push_back(Seconds(start));
-        }
-        std::printf("digest of 50 channels x 100 items written: %.2f ms wall, %.2f ms CPU (medians), page %.2f MB; "
-                    "the page alone built in %.2f ms\n",
-                    Median(times) * 1000, Median(cpu) * 1000, double(QFile(file).size()) / 1e6, Median(build) * 1000);
+        std::printf("digest of 50 channels x 100 items built and written: %.2f ms wall, %.2f ms CPU (medians), "
+                    "page %.2f MB\n",
+                    Median(times) * 1000, Median(cpu) * 1000, double(QFile(file).size()) / 1e6);
     }
     FreeKanalyRss();
     return 0;

@@ -53,6 +53,8 @@ std::unique_ptr<tVqxList> &channels()
 
 TDateTime g_lastUpdate = 0;
 
+TKanalRSS *channelAt(tVqxList &list, qsizetype index) { return dynamic_cast<TKanalRSS *>(list.GetItem(index)); }
+
 QString crLf() { return QStringLiteral("\r\n"); }
 
 // ---- Reading a feed: byte-level steps over the Windows-1250 text ----------------
@@ -450,27 +452,37 @@ bool has(QByteArrayView line, const char *tag)
 
 // ---- The digest page ----------------------------------------------------------------
 
-// Text from a feed or the user as it must stand in the page.
-QString html(const QString &text) { return text.toHtmlEscaped(); }
-
-// Appends text escaped as html() does, without a copy of its own.
-void appendEscaped(QString &page, QStringView text)
+// Appends text as Windows-1250 bytes, escaped for the page when escape is
+// set ('<', '>', '&', '"'); a character the code page lacks becomes '?'.
+void appendPageText(QByteArray &page, QStringView text, bool escape)
 {
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char16_t *entity = c == u'<'   ? u"&lt;"
-                                 : c == u'>' ? u"&gt;"
-                                 : c == u'&' ? u"&amp;"
-                                 : c == u'"' ? u"&quot;"
-                                             : nullptr;
-        if (!entity)
+    const qsizetype start = page.size();
+    page.resize(start + text.size());
+    char *d = page.data() + start;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const char *entity = nullptr;
+        if (c < 0x80) {
+            if (escape && (c == u'<' || c == u'>' || c == u'&' || c == u'"'))
+                entity = c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : "&quot;";
+            else {
+                *d++ = char(c);
+                continue;
+            }
+        } else {
+            const int byte = CharToCp1250(ch);
+            *d++ = byte < 0 ? '?' : char(byte);
             continue;
-        page.append(text.sliced(from, i - from));
-        page.append(QStringView(entity));
-        from = i + 1;
+        }
+        // An entity is longer than its character: make room and go on.
+        const qsizetype at = d - page.data();
+        const qsizetype length = qsizetype(std::strlen(entity));
+        page.resize(page.size() + length - 1);
+        d = page.data() + at;
+        std::memcpy(d, entity, size_t(length));
+        d += length;
     }
-    page.append(text.sliced(from));
+    page.truncate(d - page.data());
 }
 
 const char16_t kPageStyle[] =
@@ -499,80 +511,134 @@ const char16_t kPageFoot[] =
     u"Hiperłącza prowadzą do zewnętrzych stron WWW, które powinny być aktywne w momencie generowania prasówki. "
     u"Za dostępność treści odpowiadają wydawcy kanałów RSS.</font></table>";
 
-// The page as it is built: escaped text, links only to web addresses, and
-// the last date written (news of one feed mostly share few dates).
+// The page as it is built, in Windows-1250: escaped text, links only to web
+// addresses, and the last date written (news of one feed mostly share few
+// dates).
 class TDigestPage {
 public:
-    QString Page;
+    QByteArray Page;
 
-    void Text(QStringView text) { appendEscaped(Page, text); }
+    // Markup of the program's own.
+    void Markup(QStringView markup) { appendPageText(Page, markup, false); }
+    void Markup(const char *ascii) { Page += ascii; }
+    // Text from a feed or the user.
+    void Text(QStringView text) { appendPageText(Page, text, true); }
     // "<a target=PRASOWKA href=\"url\">" + inner + "</a>" for a web address;
-    // inner alone for any other. inner is markup already.
-    void Link(const QString &url, QStringView inner)
+    // inner alone for any other.
+    template <class Inner> void Link(const QString &url, Inner inner)
     {
-        if (!IsWebAddress(url)) {
-            Page += inner;
-            return;
+        const bool web = IsWebAddress(url);
+        if (web) {
+            Page += "<a target=PRASOWKA href=\"";
+            Text(url);
+            Page += "\">";
         }
-        Page += u"<a target=PRASOWKA href=\"";
-        Text(url);
-        Page += u"\">";
-        Page += inner;
-        Page += u"</a>";
+        inner();
+        if (web)
+            Page += "</a>";
     }
     void Date(TDateTime date)
     {
         if (m_dateText.isNull() || date != m_date) {
             m_date = date;
-            m_dateText = FormatDateTimeFull(date);
+            m_dateText = EncodeCp1250(FormatDateTimeFull(date));
         }
         Page += m_dateText;
     }
 
     void Channel(const TKanalRSS &channel)
     {
-        Page += u"\r\n<h2>";
-        Link(channel.Url(), html(channel.Nazwa()));
-        Page += u"</h2><font class=mikro>";
+        Page += "\r\n<h2>";
+        Link(channel.Url(), [&] { Text(channel.Nazwa()); });
+        Page += "</h2><font class=mikro>";
         Text(channel.Opis());
-        Page += u' ';
+        Page += ' ';
         Text(channel.Copyright());
-        Page += u" - ";
+        Page += " - ";
         Date(channel.DataBudowy());
-        Page += u"</font><p></td></tr>";
+        Page += "</font><p></td></tr>";
     }
 
     void News(const TInformacjaRSS &item)
     {
-        const QString title = html(item.Tytul());
+        const QString title = item.Tytul();
         const QString link = item.Link();
-        Page += u"\r\n<tr><td>\r\n<h3>";
-        Link(link, title);
-        Page += u"</h3>";
+        Page += "\r\n<tr><td>\r\n<h3>";
+        Link(link, [&] { Text(title); });
+        Page += "</h3>";
         const QString picture = item.UrlObrazka();
         if (IsWebAddress(picture) && IsValidUrl(picture))
-            Link(link, QStringLiteral("<img src=\"") + html(picture) +
-                           QStringLiteral("\" width=150 align=right border=0 alt=\"") + title + QStringLiteral("\">"));
+            Link(link, [&] {
+                Page += "<img src=\"";
+                Text(picture);
+                Page += "\" width=150 align=right border=0 alt=\"";
+                Text(title);
+                Page += "\">";
+            });
         Text(item.Opis());
         if (IsWebAddress(link)) {
-            Page += u"... ";
-            Link(link, u"więcej");
+            Page += "... ";
+            Link(link, [&] { Markup(u"więcej"); });
         }
         const QString category = item.Kategoria();
         if (!category.isEmpty()) {
-            Page += u"<br><font class=mikro>";
+            Page += "<br><font class=mikro>";
             Text(category);
-            Page += u" - ";
+            Page += " - ";
             Date(item.DataPublikacji());
-            Page += u"</font>";
+            Page += "</font>";
         }
-        Page += u"</td></tr>";
+        Page += "</td></tr>";
     }
 
 private:
     TDateTime m_date = 0;
-    QString m_dateText;
+    QByteArray m_dateText;
 };
+
+// The digest page's bytes.
+QByteArray pressDigestBytes(bool onlyMarked)
+{
+    tVqxList &list = KanalyRssListOrError();
+    const QString day = FormatDateLong(Today());
+    TDigestPage digest;
+    digest.Page.reserve(1 << 20);
+    digest.Markup("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html><head>\r\n"
+                  "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
+                  "<meta name=\"generator\" content=\"VQX\">\r\n<meta name=\"author\" content=\"");
+    digest.Text(MakerSiteAddress());
+    digest.Markup(u"\">\r\n<title>Prasówka - ");
+    digest.Markup(day);
+    digest.Markup("</title>\r\n</head><body><style type=\"text/css\">");
+    digest.Markup(kPageStyle);
+    digest.Markup(u"--></style>\r\n<center><h1>Prasówka - ");
+    digest.Markup(day);
+    digest.Markup("</h1><font class=mikro>wygenerowano: ");
+    digest.Markup(FormatDateTimeFull(Now()));
+    digest.Markup(" z programu ");
+    digest.Text(PressDigestCreditLine());
+    digest.Markup("</font><p>\r\n<table width=90%>");
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        digest.Markup("\r\n<tr><td>");
+        TKanalRSS *channel = channelAt(list, i);
+        if (!channel || channel->Nieaktywny())
+            continue;
+        ShowProgress(int(i), int(count), channel->Nazwa());
+        if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
+            continue;
+        digest.Channel(*channel);
+        tVqxList &news = channel->Wiadomosci();
+        for (qsizetype k = 0; k < news.Count(); ++k)
+            if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(k)))
+                digest.News(*item);
+    }
+    digest.Markup("</table>");
+    digest.Markup(kPageFoot);
+    digest.Markup("</body></html>");
+    ClearProgress();
+    return std::move(digest.Page);
+}
 
 // "www_vqx.css" written into the data folder from the program's own copy
 // when no file of that name is there (an existing one is never replaced).
@@ -632,8 +698,6 @@ TKanalRSS *newChannel(const TChannelLine &line)
     channel->SetUrl(line.Url);
     return channel;
 }
-
-TKanalRSS *channelAt(tVqxList &list, qsizetype index) { return dynamic_cast<TKanalRSS *>(list.GetItem(index)); }
 
 } // namespace
 
@@ -962,49 +1026,7 @@ bool IsWebAddress(const QString &url)
            text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-QString PressDigestHtml(bool onlyMarked)
-{
-    tVqxList &list = KanalyRssListOrError();
-    const QString day = FormatDateLong(Today());
-    TDigestPage digest;
-    QString &page = digest.Page;
-    page.reserve(1 << 20);
-    page += u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html><head>\r\n"
-            u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
-            u"<meta name=\"generator\" content=\"VQX\">\r\n<meta name=\"author\" content=\"";
-    digest.Text(MakerSiteAddress());
-    page += u"\">\r\n<title>Prasówka - ";
-    page += day;
-    page += u"</title>\r\n</head><body><style type=\"text/css\">";
-    page += kPageStyle;
-    page += u"--></style>\r\n<center><h1>Prasówka - ";
-    page += day;
-    page += u"</h1><font class=mikro>wygenerowano: ";
-    page += FormatDateTimeFull(Now());
-    page += u" z programu ";
-    digest.Text(PressDigestCreditLine());
-    page += u"</font><p>\r\n<table width=90%>";
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        page += u"\r\n<tr><td>";
-        TKanalRSS *channel = channelAt(list, i);
-        if (!channel || channel->Nieaktywny())
-            continue;
-        ShowProgress(int(i), int(count), channel->Nazwa());
-        if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
-            continue;
-        digest.Channel(*channel);
-        tVqxList &news = channel->Wiadomosci();
-        for (qsizetype k = 0; k < news.Count(); ++k)
-            if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(k)))
-                digest.News(*item);
-    }
-    page += u"</table>";
-    page += kPageFoot;
-    page += u"</body></html>";
-    ClearProgress();
-    return page;
-}
+QString PressDigestHtml(bool onlyMarked) { return DecodeCp1250(pressDigestBytes(onlyMarked)); }
 
 QString PressDigestDefaultFile()
 {
@@ -1019,7 +1041,7 @@ bool WritePressDigest(const QString &fileName, bool onlyMarked)
         installStyleSheet();
         QFile::copy(QDir(DefaultDataBaseFolder()).filePath(kStyleSheet), sheet);
     }
-    const QByteArray page = EncodeCp1250(PressDigestHtml(onlyMarked));
+    const QByteArray page = pressDigestBytes(onlyMarked);
     // A page made again at will: written plainly, without waiting for the disk.
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() || !file.flush())
@@ -1069,7 +1091,7 @@ bool FetchNewsPicture(TInformacjaRSS &item)
     if (file.isEmpty())
         return false;
     try {
-        if (DownloadFile(file, url) && QFileInfo(file).isFile()) {
+        if (DownloadFileEx(file, url, false, false) && QFileInfo(file).isFile()) {
             item.SetPlikObrazka(file);
             item.Changed();
             return true;

@@ -299,6 +299,21 @@ TEST_F(KanalRSS, ChannelListFromTheMakersService)
     EXPECT_EQ(ListRssChannels(tempList, false), 3);
     tempList.ClearQuiet();
 
+    // the channel's own box: the five values, and cancel changes nothing
+    TKanalRSS &first = *static_cast<TKanalRSS *>(KanalyRssList()->GetItem(0));
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
+        EXPECT_EQ(request.Text[1], QStringLiteral("http://gazeta.example.pl/rss.xml"));
+        EXPECT_EQ(request.BoolCaption[2], QStringLiteral(u"Do prasówki"));
+        result.Text[0] = QStringLiteral("Gazeta");
+        result.Bool = {true, false, true};
+    }, QStringLiteral(u"Edycja kanału RSS"));
+    EXPECT_TRUE(first.Edytuj());
+    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
+    EXPECT_TRUE(first.Nieaktywny() && !first.Domyslny() && first.DoPrasowki());
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; });
+    EXPECT_FALSE(first.Edytuj());
+    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
+
     QFile::remove(tmp.Program() + QStringLiteral("rss_adresy.vqx"));
     morwek::test::THttpRoute missing;
     missing.Status = 404;

@@ -4,6 +4,7 @@
 #include "data/Services.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
+#include "net/KanalRSS.h"
 #include "net/KursyWalut.h"
 #include "net/MessageToMaker.h"
 #include "net/Poczta.h"
@@ -60,4 +61,5 @@ void RegisterNetParts()
     registerRates();
     RegisterNetMailParts();
     RegisterMessageToMaker();
+    RegisterKanalyRss();
 }

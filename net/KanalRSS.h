@@ -1,0 +1,170 @@
+#pragma once
+// The news digest's data: RSS channels (data kind 68, "KanalyRSS.dat" in the
+// identity's folder) with the news items of their last reading, the reader
+// that turns a downloaded RSS 2.0 text into news items, the channel list of
+// the makers' service ("rss_adresy.vqx"), the update of all channels and the
+// digest page (one HTML file with every channel and its news).
+//
+// A channel: s[0] name, s[1] feed URL, s[2] description, s[3] server stamp
+// text of the last reading, s[4] raw feed text (only while a reading runs),
+// s[5] title, s[6] link, s[7] copyright, d[1] last build date, b[0] inactive,
+// b[1] default channel, b[2] channel of the digest. After the generic item's
+// fields it stores ten nested lists: the first holds its news in feed order,
+// the others are kept empty.
+//
+// A news item: s[0] title, s[1] description (text only), s[2] full name of
+// the downloaded picture file, s[3] category, s[4] picture URL, s[6] link
+// (the guid when no link follows it), d[1] publication date.
+#include "core/Dates.h"
+#include "data/GenericItems.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class tVqxList;
+
+class TInformacjaRSS : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+
+    QString Tytul() const { return GetStr(0); }
+    void SetTytul(const QString &title) { SetStr(0, title); }
+    QString Opis() const { return GetStr(1); }
+    void SetOpis(const QString &text) { SetStr(1, text); }
+    QString PlikObrazka() const { return GetStr(2); }
+    void SetPlikObrazka(const QString &fileName) { SetStr(2, fileName); }
+    QString Kategoria() const { return GetStr(3); }
+    void SetKategoria(const QString &category) { SetStr(3, category); }
+    QString UrlObrazka() const { return GetStr(4); }
+    void SetUrlObrazka(const QString &url) { SetStr(4, url); }
+    QString Link() const { return GetStr(6); }
+    void SetLink(const QString &url) { SetStr(6, url); }
+    TDateTime DataPublikacji() const { return GetDate(1); }
+    void SetDataPublikacji(TDateTime date) { SetDate(1, date); }
+
+    QString GetKrotkaNazwa() const override;
+    // Title, CR LF, description, CR LF, link (plain text).
+    QString OpisHtmlDoListy() const override;
+    // Printed under the title.
+    void Drukuj() override;
+};
+
+class TKanalRSS : public TvqxGenericItem {
+public:
+    VQX_DECLARE_CLASS()
+    static constexpr int ListCount = 10;
+    TKanalRSS();
+    ~TKanalRSS() override;
+
+    QString Nazwa() const { return GetStr(0); }
+    void SetNazwa(const QString &name) { SetStr(0, name); }
+    QString Url() const { return GetStr(1); }
+    void SetUrl(const QString &url) { SetStr(1, url); }
+    QString Opis() const { return GetStr(2); }
+    QString Stempel() const { return GetStr(3); }
+    void SetStempel(const QString &stamp) { SetStr(3, stamp); }
+    QString Tytul() const { return GetStr(5); }
+    QString Link() const { return GetStr(6); }
+    QString Copyright() const { return GetStr(7); }
+    TDateTime DataBudowy() const { return GetDate(1); }
+    bool Nieaktywny() const { return GetBool(0); }
+    void SetNieaktywny(bool inactive) { SetBool(0, inactive); }
+    bool Domyslny() const { return GetBool(1); }
+    void SetDomyslny(bool isDefault) { SetBool(1, isDefault); }
+    bool DoPrasowki() const { return GetBool(2); }
+    void SetDoPrasowki(bool inDigest) { SetBool(2, inDigest); }
+
+    // The news of the last reading (TInformacjaRSS), in feed order.
+    tVqxList &Wiadomosci() const { return *m_lists[0]; }
+    tVqxList &SubList(int index) const { return *m_lists[size_t(index)]; }
+
+    // False for an address that is not valid or an empty server stamp; else
+    // true when no stamp was kept or the server's differs from it.
+    bool HasNewerFeed();
+    // Downloads the feed and reads it anew (ReadFeedBytes); a failed download
+    // or a text that is not RSS leaves the channel as it was.
+    void UpdateFeed();
+    // Reads a downloaded feed into the channel: its data and its news (which
+    // replace the old ones). The bytes are taken as the server sent them; a
+    // text without "<rss version=" changes nothing and gives false. The stamp
+    // (string 3) is left to the caller.
+    bool ReadFeedBytes(QByteArrayView bytes);
+
+    void LoadFromStream(tVqxStream &stream) override;
+    void SaveToStream(tVqxStream &stream) const override;
+    QString GetKrotkaNazwa() const override;
+    // Name, CR LF, URL, CR LF, title, CR LF, link (plain text).
+    QString OpisHtmlDoListy() const override;
+    // The channel's input box ("Edycja kanału RSS"); true on OK.
+    bool Edytuj() override;
+    // The channel and its news, printed under its name.
+    void Drukuj() override;
+
+private:
+    std::array<std::unique_ptr<tVqxList>, ListCount> m_lists;
+};
+
+// ---- The list and the unit's operations ----------------------------------------
+
+// The channels' list (kind 68); nullptr before the data layer made it.
+tVqxList *KanalyRssList();
+// The same, else "Ta część programu jest niedostępna: …".
+tVqxList &KanalyRssListOrError();
+
+// The first channel whose URL equals url ignoring case; nullptr for none.
+TKanalRSS *FindRssChannelByUrl(const QString &url);
+// Clears list (which does not own what it holds) and adds every channel,
+// without the inactive ones when activeOnly; the count added.
+int ListRssChannels(tVqxList &list, bool activeOnly);
+
+// Adds the channels of the makers' list that are not known yet; true when any
+// was added. Raises the messages of the channel list.
+bool AddNewRssChannels(bool ask);
+// Sets the channel list from the makers' list; true when it was set.
+bool SetStandardRssChannels(bool ask);
+// Updates every active channel whose feed changed; false when the user said
+// No. The time is kept as the last digest update.
+bool UpdateAllRssChannels(bool ask);
+
+// The RSS folder: the program folder's "rss/" (with the trailing separator),
+// created when missing.
+QString RssFolder();
+// The time of the last update of all channels (0 before the first).
+TDateTime LastPressDigestTime();
+// "Morwek 2007 - " + the makers' site address.
+QString PressDigestCreditLine();
+
+// The digest page's text (HTML, every text from feeds escaped, links and
+// pictures only for http(s) addresses). onlyMarked leaves out the channels
+// neither default nor marked for the digest.
+QString PressDigestHtml(bool onlyMarked);
+// The default digest file: RSS folder + "Prasówka " + long date + ".htm".
+QString PressDigestDefaultFile();
+// Writes the digest page (Windows-1250) into fileName, with the style sheet
+// "www_vqx.css" beside it; false when the file could not be written.
+bool WritePressDigest(const QString &fileName, bool onlyMarked);
+// Asks for the file, writes the page and offers to open it.
+void MakePressDigest();
+
+// A news picture's local file: RSS folder + FileNameFromUrl(url) when that is
+// a plain name (not empty, "." or "..", no separator); else empty.
+QString RssPictureFileName(const QString &url);
+// Fetches the item's picture into the RSS folder when it has an http(s)
+// picture URL with a plain file name and no picture file yet; sets string 2
+// to the file when it came. Never raises; true when the item has a picture
+// file now.
+bool FetchNewsPicture(TInformacjaRSS &item);
+
+// Whether a text is an http:// or https:// address (links and pictures of the
+// digest and the module are given only for those).
+bool IsWebAddress(const QString &url);
+
+// The stream classes (1330 and 1331) and the data-layer step that makes the
+// list of kind 68 and reads the last update time (written back at the end).
+void RegisterKanalyRss();
+void StartKanalyRss();
+void FreeKanalyRss();

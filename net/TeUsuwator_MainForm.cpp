@@ -49,12 +49,25 @@ QWidget *page(TNotebook *nb, const QString &name)
     return p;
 }
 
-// The two lines of a profile's caption as a radio button shows them.
+// A profile's caption as a radio button shows it: its lines, the long ones
+// broken at blanks so that the button fits the page.
 QString buttonText(const QString &caption)
 {
+    constexpr int kWidth = 64;
     QString text = caption;
     text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
-    return HtmlToText(text);
+    QStringList lines;
+    for (QString line : HtmlToText(text).split(QLatin1Char('\n'))) {
+        while (line.size() > kWidth) {
+            int cut = line.lastIndexOf(QLatin1Char(' '), kWidth);
+            if (cut <= 0)
+                cut = kWidth;
+            lines.append(line.left(cut));
+            line = line.mid(cut).trimmed();
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -114,9 +127,10 @@ TeUsuwator_MainForm::TeUsuwator_MainForm(QWidget *parent) : TVqxForm(parent)
     for (int list = 0; list < ulIlosc; ++list) {
         p = page(nb, QString::fromUtf16(pageNames[list]));
         auto *tabSet = named(new TvqxTabSetFlat(p), tabNames[list]);
-        tabSet->SetItems({QStringLiteral("wszystkie"), QStringLiteral(u"starsze niż 14 dni"),
-                          QStringLiteral(u"starsze niż 30 dni"), QStringLiteral(u"starsze niż 90 dni"),
-                          QStringLiteral(u"żadne")});
+        tabSet->SetInfoZprawej(false);
+        tabSet->SetItems({QStringLiteral("wszystkie"), QStringLiteral(u"ponad 14 dni"),
+                          QStringLiteral(u"ponad 30 dni"), QStringLiteral(u"ponad 90 dni"), QStringLiteral(u"żadne")});
+        tabSet->SetTabIndex(-1); // the profile ticks first; a tab is the user's choice
         SetAlign(tabSet, alTop);
         auto *box = named(new TvqxHtmlCheckListBox(p), listNames[list]);
         SetAlign(box, alClient);

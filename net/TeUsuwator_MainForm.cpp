@@ -1,7 +1,6 @@
 #include "net/TeUsuwator_MainForm.h"
 
 #include "core/EmailAddress.h"
-#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/FileHelpers.h"
@@ -345,7 +344,6 @@ void TeUsuwator_MainForm::bDalejAfterFastEnd()
         QCoreApplication::processEvents();
     });
     UiHooks().ClearProgress();
-    LogError(QStringLiteral("Usuwator: ") + TUsuwator::FinishedText(m_result).section(QStringLiteral("\r\n"), 0, 4));
 
     const QString reason = mInput->toPlainText().trimmed();
     if ((IsValidEmail(email) || !reason.isEmpty()) &&

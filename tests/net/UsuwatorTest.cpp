@@ -13,10 +13,13 @@
 #include "shell/VqxDm.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
+#include "ui/ClickableLabel.h"
 #include "ui/FlatTabSet.h"
 #include "ui/HtmlCheckListBox.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -342,6 +345,42 @@ TEST_F(Usuwator, WizardBacksUpAndRemovesTheWholeFamily)
     EXPECT_TRUE(QFileInfo(tmp.Home() + QStringLiteral(".local/share/applications")).isDir());
     EXPECT_FALSE(RegistryKeyExists(1, QStringLiteral(u"Software\\VQX")));
     EXPECT_TRUE(UninstallKeys().isEmpty());
+}
+
+// The main road: only this program, the lists skipped, the e-mail checked and
+// the opinion declined; the identity and its data stay.
+TEST_F(Usuwator, WizardRemovesOnlyThisProgram)
+{
+    RegisterUninstaller();
+    seam.ExpectForm(QStringLiteral("TeUsuwator_MainForm"),
+                    [&](TVqxForm &f) {
+                        auto &w = static_cast<TeUsuwator_MainForm &>(f);
+                        PressButton(f, QStringLiteral("bDalej1"));
+                        w.rbWybranyProgram->click();
+                        PressButton(f, QStringLiteral("bDalej1"));
+                        ASSERT_EQ(w.ts->TabIndex(), 7);
+                        EXPECT_TRUE(w.lbDoUsuniecia->Caption().startsWith(QStringLiteral(u"Do usunięcia:\r\n")));
+                        w.eEmail->setText(QStringLiteral("jan@"));
+                        EXPECT_EQ(w.eEmail->palette().color(QPalette::Base), QColor(Qt::yellow));
+                        PressButton(f, QStringLiteral("bDalej1"));
+                        EXPECT_EQ(w.ts->TabIndex(), 7);
+                        w.eEmail->clear();
+                        EXPECT_EQ(w.eEmail->palette().color(QPalette::Base), QColor(Qt::white));
+                        w.mInput->setPlainText(QStringLiteral(u"Nie potrzebuję"));
+                        PressButton(f, QStringLiteral("bDalej1"));
+                    })
+        .ExpectMessage(true, QStringLiteral(u"Jeśli już podajesz adres e-mail, podaj go poprawnie."))
+        .ExpectMessage(true, QStringLiteral(u"Czy rozpocząć usuwanie?"))
+        .ExpectMessage(false, QStringLiteral(u"Czy przesłać Twoją opinię do VQX?\r\nOpinia jest anonimowa i "
+                                             u"dobrowolna.\r\nNie potrzebuję"))
+        .ExpectMessage(true, QStringLiteral(u"Zakończyłem usuwanie.\r\nUsuniętych plików: 2\r\n"));
+    ShellCommands().RunUninstaller();
+    ResetShellCommands();
+
+    EXPECT_FALSE(QFileInfo::exists(exe));
+    EXPECT_TRUE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Firma/Faktury.dat")));
+    EXPECT_TRUE(QFileInfo::exists(tmp.Program() + QStringLiteral("dane/Firma/tożsamość.dat")));
+    EXPECT_TRUE(QDir(tmp.Home() + QStringLiteral("Desktop")).entryList({QStringLiteral("*.cab")}).isEmpty());
 }
 
 } // namespace

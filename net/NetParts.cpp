@@ -8,6 +8,7 @@
 #include "net/KursyWalut.h"
 #include "net/MessageToMaker.h"
 #include "net/Poczta.h"
+#include "net/TeUsuwator_MainForm.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
 #include "shell/CommandRegistry.h"
@@ -62,4 +63,5 @@ void RegisterNetParts()
     RegisterNetMailParts();
     RegisterMessageToMaker();
     RegisterKanalyRss();
+    RegisterUninstaller();
 }

@@ -6,6 +6,7 @@
 #include "net/HttpRequest.h"
 #include "net/KursyWalut.h"
 #include "net/Poczta.h"
+#include "net/TeInstaluj_MainForm.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
 #include "shell/CommandRegistry.h"
@@ -58,4 +59,5 @@ void RegisterNetParts()
     InfoPanelServices().StopNetwork.Register(&StopDownload);
     registerRates();
     RegisterNetMailParts();
+    RegisterInstaller();
 }

@@ -7,6 +7,7 @@
 #include "net/KursyWalut.h"
 #include "net/Poczta.h"
 #include "net/ProgramUpdate.h"
+#include "net/TeInstaluj_MainForm.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
 #include "shell/CommandRegistry.h"
@@ -60,4 +61,5 @@ void RegisterNetParts()
     registerRates();
     RegisterNetMailParts();
     RegisterProgramUpdate();
+    RegisterInstaller();
 }

@@ -14,6 +14,8 @@
 #include "net/CabPack.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
+#include "net/InstallLog.h"
+#include "net/InstallerCopy.h"
 #include "net/SendToMaker.h"
 #include "net/UpdateManifest.h"
 #include "net/VqxDownloadFile.h"
@@ -285,10 +287,17 @@ bool fetchArchive(const QString &name, const QString &url, const QString &stagin
     return true;
 }
 
-// The installation medium unpacked in the staging folder goes over the program.
-void InstallMediumOverProgram(const QString &)
+// The installation medium unpacked in the staging folder goes over the
+// program the installer's way; raises with the messages of what failed.
+void installMediumOverProgram(const QString &medium)
 {
-    RaiseError(QStringLiteral(u"Ta część programu jest niedostępna: instalator programu."));
+    SetInstallLogFolder(ProgramFolder());
+    InstallLog(QStringLiteral("aktualizacja"), ProgramVersionText());
+    const TInstallCopyResult result = CopyInstallFiles(medium + QStringLiteral("sfx/"), ProgramFolder());
+    RemoveInstallArchives(result.Archives);
+    if (result.Errors > 0 || result.Copied == 0)
+        RaiseError(QStringLiteral(u"Nie udało się zainstalować wszystkich plików aktualizacji.") + kCrLf +
+                   result.Messages.join(kCrLf));
 }
 
 } // namespace
@@ -449,7 +458,7 @@ void FullProgramUpdate(bool interactive)
         RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLf + kMedium);
     SaveAllLists();
     UiHooks().MessageDialog(kRestartText);
-    InstallMediumOverProgram(medium);
+    installMediumOverProgram(medium);
 
     WriteExeIniInt(QStringLiteral("-"), QStringLiteral("Ostatnia aktualizacja"), int(Today()));
     keepArchives({{kMedium, file, stampText, true}});

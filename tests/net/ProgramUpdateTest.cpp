@@ -1,5 +1,6 @@
 // Program updates against an HTTPS loopback update host, with a key pair of
 // the test's own: signed manifests, checked archives, the restart.
+#include "CabTestSupport.h"
 #include "NetTestSupport.h"
 #include "TestUpdateKey.h"
 
@@ -60,16 +61,14 @@ protected:
         OverrideExecutablePath({});
     }
 
-    // An archive of the files (name, contents).
+    // An archive of the files (name with '/' for its folder, contents).
     QByteArray Cab(const QList<QPair<QString, QByteArray>> &files)
     {
-        const QString folder = tmp.Root() + QStringLiteral("src") + QString::number(++m_cabs) + QLatin1Char('/');
-        QStringList paths;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
         for (const auto &file : files)
-            paths << tmp.WriteFile(QStringLiteral("src") + QString::number(m_cabs) + QLatin1Char('/') + file.first,
-                                   file.second);
-        const QString cab = folder + QStringLiteral("a.cab");
-        EXPECT_TRUE(PackFilesToCab(paths, cab, false));
+            entries.emplace_back(file.first.toUtf8(), file.second);
+        const QString cab = tmp.Root() + QStringLiteral("src") + QString::number(++m_cabs) + QStringLiteral(".cab");
+        EXPECT_TRUE(cabtest::WriteRawCab(cab, entries));
         return TTempProgramFolder::ReadFile(cab);
     }
     // Serves the file under /pub/ (path) and lists it in the signed manifest.
@@ -213,25 +212,44 @@ TEST_F(ProgramUpdate, ADataFileHeldByAnotherCopyStopsBeforeAnythingChanges)
     EXPECT_TRUE(starts.Started.isEmpty());
 }
 
-TEST_F(ProgramUpdate, TheSameMediumAsksAgainAndAShortOneIsNotInstalled)
+TEST_F(ProgramUpdate, TheFullUpdateInstallsTheMediumThenTheSameMediumAsksAgain)
 {
-    const QByteArray medium = Cab({{QStringLiteral("morwek"), "nowy program"}});
+    const QByteArray medium =
+        Cab({{QStringLiteral("morwek"), "nowy program"},
+             {QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}})},
+             {QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}})}});
     Publish(QStringLiteral("morwek_instalacja.cab"), medium);
-    TServerFileStamp stamp;
-    GetServerFileStamp(tls.Url(QStringLiteral("/pub/morwek_instalacja.cab")), stamp);
-    ASSERT_TRUE(stamp.valid);
-    tmp.WriteFile(QStringLiteral("program/morwek_instalacja.cab.stamp"), EncodeCp1250(stamp.text));
     const auto noBackup = [](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; };
+    seam.ExpectInputBox(noBackup, QStringLiteral("Aktualizacja programu"));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FullProgramUpdate();
 
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("nowy program"));
+    EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+    EXPECT_EQ(ReadExeIniInt(QStringLiteral("-"), QStringLiteral("Ostatnia aktualizacja"), 0), int(Today()));
+    EXPECT_EQ(Read(QStringLiteral("morwek_instalacja.cab")), medium);
+    EXPECT_TRUE(Read(QStringLiteral("instaluj.log")).contains("sfx"));
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(StagingLeft().isEmpty());
+
+    // The same medium again: asked first, No fetches nothing.
+    tls.ClearRequests();
     seam.ExpectInputBox(noBackup, QStringLiteral("Aktualizacja programu"));
     seam.ExpectMessage(false, QStringLiteral(u"Już pobrałeś tę aktualizację. Czy na pewno pobrać ją po raz kolejny?"));
     ShellCommands().FullProgramUpdate();
     EXPECT_TRUE(seam.AllAnswered());
     for (const auto &request : tls.Requests())
-        EXPECT_FALSE(request.Method == "GET" && request.Path.endsWith("instalacja.cab"));
+        EXPECT_NE(request.Method, "GET") << request.Path.constData();
+}
 
-    // One byte short: both sizes shown, nothing installed, the program runs on.
-    QFile::remove(Program(QStringLiteral("morwek_instalacja.cab.stamp")));
+TEST_F(ProgramUpdate, AMediumOneByteShortIsNotInstalledAndTheProgramRunsOn)
+{
+    const QByteArray medium = Cab({{QStringLiteral("morwek"), "nowy program"}});
+    Publish(QStringLiteral("morwek_instalacja.cab"), medium);
+    const auto noBackup = [](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; };
+
     THttpRoute shortRoute;
     shortRoute.Body = medium;
     shortRoute.LastModified = kLastModified;

@@ -39,6 +39,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kProductName = QStringLiteral("Morwek 2007");
 const QString kProgramArchive = QStringLiteral("morwek_sfx.cab");
+const QString kExecutable = QStringLiteral("morwek"); // the program archive's executable
 const QString kMedium = QStringLiteral("morwek_instalacja.cab");
 const QString kManifest = QStringLiteral("morwek_manifest.txt");
 const QString kSignature = QStringLiteral("morwek_manifest.sig");
@@ -150,18 +151,31 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The executable may be swapped by a rename: it lies in the program folder,
+// The executable may be swapped by a rename: it is "morwek" in the program folder,
 // belongs to this user with write permission, and the folder may be written.
 bool executableReplaceable()
 {
     const QFileInfo exe(ExecutablePath());
-    if (!exe.exists() || exe.canonicalPath() != QFileInfo(ProgramFolder()).canonicalFilePath())
+    if (!exe.exists() || exe.fileName() != kExecutable ||
+        exe.canonicalPath() != QFileInfo(ProgramFolder()).canonicalFilePath())
         return false;
     struct stat info {};
     if (::stat(QFile::encodeName(exe.absoluteFilePath()).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     const bool fileWritable = geteuid() == 0 || (info.st_uid == geteuid() && (info.st_mode & S_IWUSR));
     return fileWritable && ::access(QFile::encodeName(exe.absolutePath()).constData(), W_OK) == 0;
+}
+
+// The executable cannot be swapped: the user is told and the makers'
+// download page opens.
+void sendToDownloadPage(bool dataFollow)
+{
+    UiHooks().MessageDialog(
+        QStringLiteral(u"Nowej wersji programu nie mogę zainstalować sama, bo plik programu ") + ExecutablePath() +
+        QStringLiteral(u" leży poza folderem programu albo nie można go zmienić.") + kCrLf +
+        (dataFollow ? QStringLiteral(u"Zaktualizuję tylko pliki danych. ") : QString()) +
+        QStringLiteral(u"Teraz otworzę stronę, z której pobierzesz nową wersję programu."));
+    OpenMakerPage(QStringLiteral("pobierz"));
 }
 
 // The file's "Kopia " copy, written whole under a temporary name first.
@@ -188,7 +202,6 @@ QList<TFileMove> unpackArchives(const QList<TFetchedArchive> &archives, const QS
 {
     QList<TFileMove> moves;
     const QString programFolder = ProgramFolder();
-    const QString exeName = ExecutableFileName();
     for (qsizetype i = 0; i < archives.size(); ++i) {
         const QString folder = staging + QStringLiteral("pliki") + QString::number(i) + QLatin1Char('/');
         QDir().mkpath(folder);
@@ -200,7 +213,7 @@ QList<TFileMove> unpackArchives(const QList<TFetchedArchive> &archives, const QS
             if (it.fileInfo().isSymLink())
                 continue;
             const QString relative = QDir(folder).relativeFilePath(source);
-            const bool executable = archives[i].Program && relative == exeName;
+            const bool executable = archives[i].Program && relative == kExecutable;
             moves.append({source, programFolder + relative, executable});
         }
     }
@@ -379,12 +392,7 @@ void FastUpdate()
         if (!archive.Program || withProgram)
             applied << archive;
     if (!withProgram) {
-        UiHooks().MessageDialog(
-            QStringLiteral(u"Nowej wersji programu nie mogę zainstalować sama, bo plik programu ") + ExecutablePath() +
-            QStringLiteral(u" leży poza folderem programu albo nie można go zmienić.") + kCrLf +
-            (applied.isEmpty() ? QString() : QStringLiteral(u"Zaktualizuję tylko pliki danych. ")) +
-            QStringLiteral(u"Teraz otworzę stronę, z której pobierzesz nową wersję programu."));
-        OpenMakerPage(QStringLiteral("pobierz"));
+        sendToDownloadPage(!applied.isEmpty());
         if (applied.isEmpty())
             return;
     }
@@ -456,6 +464,12 @@ void FullProgramUpdate(bool interactive)
     QDir().mkpath(medium);
     if (!UnpackCab(file, medium, true, false))
         RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLf + kMedium);
+    // Where the executable cannot be swapped only the data archives install.
+    if (!executableReplaceable()) {
+        sendToDownloadPage(true);
+        QFile::remove(medium + kExecutable);
+        QFile::remove(medium + QStringLiteral("sfx/") + kProgramArchive);
+    }
     SaveAllLists();
     UiHooks().MessageDialog(kRestartText);
     installMediumOverProgram(medium);

@@ -86,7 +86,8 @@ pack() {
     (cd "$stage" && gcab --create --zip "$archive" *)
 }
 
-install -m 0755 "$exe" "$medium/morwek"
+# The debug sections stay behind: the published program is stripped.
+install -m 0755 -s "$exe" "$medium/morwek"
 pack "$medium/sfx/morwek_sfx.cab" "$medium/morwek"
 shopt -s nullglob
 pack "$medium/sfx/dane_css_sfx.cab" "$root"/resources/styles/*.css

@@ -183,6 +183,19 @@ TEST_F(ProgramUpdate, AnExecutableOutsideTheProgramFolderTakesTheDataArchivesOnl
     ASSERT_EQ(starts.Opened.size(), 1);
     EXPECT_TRUE(starts.Opened[0].contains(QStringLiteral("pobierz")));
     EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+
+    // The full update installs the medium's data archives only.
+    Publish(QStringLiteral("morwek_instalacja.cab"),
+            Cab({{QStringLiteral("morwek"), "nowy program"},
+                 {QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}})},
+                 {QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "pomoc z nośnika"}})}}));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; });
+    seam.ExpectMessage(true, QStringLiteral(u"leży poza folderem programu"));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FullProgramUpdate();
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("pomoc z nośnika"));
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("stary program"));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(exe), QByteArray("program gdzie indziej"));
 }
 
 TEST_F(ProgramUpdate, TheProgramArchiveReplacesTheExecutableWithItsMode)
@@ -194,6 +207,27 @@ TEST_F(ProgramUpdate, TheProgramArchiveReplacesTheExecutableWithItsMode)
     EXPECT_EQ(Read(QStringLiteral("Kopia morwek")), QByteArray("stary program"));
     EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755
     EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+}
+
+TEST(UpdatePublicKeyText, Base64OrHexOf32Bytes)
+{
+    const QByteArray raw = QByteArray::fromHex("e2f6968305" "2d6c410a61e1623703d639364f15aa87"
+                                               "453ba7e6ccce4108522df1");
+    ASSERT_EQ(raw.size(), 32);
+    const struct {
+        QByteArray text;
+        QByteArray key;
+    } cases[] = {
+        {raw.toBase64(), raw},
+        {" " + raw.toHex() + "\n", raw},
+        {raw.toHex().toUpper(), raw},
+        {raw.left(31).toBase64(), {}},
+        {raw.toHex().left(62), {}},
+        {"", {}},
+        {"nie klucz", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeUpdatePublicKey(c.text), c.key) << c.text.constData();
 }
 
 TEST_F(ProgramUpdate, ADataFileHeldByAnotherCopyStopsBeforeAnythingChanges)

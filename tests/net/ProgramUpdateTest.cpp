@@ -4,13 +4,13 @@
 #include "NetTestSupport.h"
 #include "TestUpdateKey.h"
 
-#include "core/ShellOpen.h"
 #include "data/DataFile.h"
 #include "net/CabPack.h"
 #include "net/ProgramUpdate.h"
 #include "net/UpdateManifest.h"
 #include "platform/ProgramFolder.h"
 #include "support/ErrorText.h"
+#include "support/RecordingLauncher.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,28 +21,6 @@ namespace {
 
 const QByteArray kLastModified = "Thu, 14 Jun 2007 10:20:30 GMT";
 
-// Records what the program would open or start.
-class TStartRecorder : public TDesktopLauncher {
-public:
-    TStartRecorder() { m_previous = InstallDesktopLauncher(this); }
-    ~TStartRecorder() override { InstallDesktopLauncher(m_previous); }
-    bool OpenUrl(const QString &url) override
-    {
-        Opened << url;
-        return true;
-    }
-    bool PrintFile(const QString &) override { return false; }
-    bool StartProgram(const QString &program, const QStringList &arguments) override
-    {
-        Started << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
-        return true;
-    }
-    QStringList Opened, Started;
-
-private:
-    TDesktopLauncher *m_previous = nullptr;
-};
-
 class ProgramUpdate : public TNetTest {
 protected:
     ProgramUpdate()
@@ -50,6 +28,7 @@ protected:
         Deploy(TDeployment::MakerUpdateHost, tls.Base());
         SetUpdatePublicKeyForTests(key.PublicKey());
         OverrideExecutablePath(exe);
+        starts.StartSucceeds = true;
         tmp.WriteFile(QStringLiteral("program/morwek"), "stary program");
         tmp.WriteFile(QStringLiteral("program/pomoc.txt"), "stara pomoc");
         THttpRoute ok;
@@ -100,7 +79,7 @@ protected:
 
     TNetPartsRegistered parts;
     morwek::test::TTestUpdateKey key;
-    TStartRecorder starts;
+    TRecordingLauncher starts;
     QString exe = tmp.Program() + QStringLiteral("morwek");
     QList<QPair<QString, QByteArray>> m_files;
     int m_cabs = 0;

@@ -8,6 +8,8 @@
 #include "net/KursyWalut.h"
 #include "net/MessageToMaker.h"
 #include "net/Poczta.h"
+#include "net/ProgramUpdate.h"
+#include "net/TeInstaluj_MainForm.h"
 #include "net/TeUsuwator_MainForm.h"
 #include "net/TeWaluty.h"
 #include "net/VqxDownloadFile.h"
@@ -64,4 +66,6 @@ void RegisterNetParts()
     RegisterMessageToMaker();
     RegisterKanalyRss();
     RegisterUninstaller();
+    RegisterProgramUpdate();
+    RegisterInstaller();
 }

@@ -1,6 +1,7 @@
 #include "shell/InfoPanels.h"
 
 #include "shell/BackupArchives.h"
+#include "net/ProgramUpdate.h"
 #include "net/VqxDownloadFile.h"
 
 #include "core/CalendarTexts.h"
@@ -40,9 +41,6 @@ QPointer<TeVqxGornyPanel> &infoPanel()
     static QPointer<TeVqxGornyPanel> panel;
     return panel;
 }
-
-// Whether the user declined the separate updater for good.
-const QString UpdaterDeclinedKey = QStringLiteral("opAktualizacjaNiePytaj");
 
 QString WithLineBreaks(QString text) { return text.replace(QLatin1Char('|'), QStringLiteral("\r\n")); }
 
@@ -284,22 +282,8 @@ void TeVqxGornyPanel::bButtonClick()
         break;
     case NoticeUpdate: {
         SaveAllLists();
-        TOpcjeProgramu &switches = OpcjeProgramu();
-        if (!switches.opAktualizacjaAktualizator && !ReadExeIniBool(QStringLiteral("Opcje"), UpdaterDeclinedKey, false)) {
-            const bool yes = UiHooks().MessageDialog(
-                QStringLiteral(u"Czy chcesz używać dodatkowego programu Aktualizator?") + QStringLiteral("\r\n") +
-                QStringLiteral(u"Wybierz NIE, jeśli posiadasz tylko 1 program VQX.") + QStringLiteral("\r\n") +
-                QStringLiteral(u"Przyspieszy to i ułatwi proces aktualizowania."));
-            if (yes)
-                switches.opAktualizacjaAktualizator = true;
-            else
-                WriteExeIniBool(QStringLiteral("Opcje"), UpdaterDeclinedKey, true);
-            SaveOptions();
-        }
-        if (switches.opAktualizacjaAktualizator)
-            ShellCommands().RunSeparateUpdater();
-        else
-            ShellCommands().FastUpdate();
+        // The makers' separate updater is not part of this program: the fast update runs.
+        ShellCommands().FastUpdate();
         SetNotice(NoticeNone);
         break;
     }
@@ -333,7 +317,7 @@ void TeVqxGornyPanel::cbCheckBoxClick()
         if (UiHooks().MessageDialog(QStringLiteral(u"Czy pominąć tę aktualizację? Nie zalecamy!") + QStringLiteral("\r\n") +
                                     QStringLiteral(u"Program nie będzie już przypominał o tej aktualizacji. "
                                                    u"Aktualizację możesz zawsze uruchomić ręcznie z menu Pomoc."))) {
-            WriteFileAtomically(ProgramFolder() + QStringLiteral("morwek_sfx.exe.stamp"),
+            WriteFileAtomically(ProgramFolder() + QString::fromUtf16(ProgramArchiveStampName),
                                 EncodeCp1250(m_offer.Stamp));
             try {
                 if (ShellCommands().SendLogToMaker.IsRegistered())

@@ -1,6 +1,6 @@
 #pragma once
-// A desktop launcher that records the addresses handed to the desktop instead
-// of opening them, installed for its life.
+// A desktop launcher that records the addresses handed to the desktop and the
+// programs started instead of opening or starting them, installed for its life.
 #include "core/ShellOpen.h"
 
 #include <QString>
@@ -18,8 +18,15 @@ public:
         return true;
     }
     bool PrintFile(const QString &) override { return false; }
-    bool StartProgram(const QString &, const QStringList &) override { return false; }
+    bool StartProgram(const QString &program, const QStringList &arguments) override
+    {
+        Started << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        return StartSucceeds;
+    }
     QStringList Opened;
+    // The programs started, each with its arguments joined by blanks.
+    QStringList Started;
+    bool StartSucceeds = false;
 
 private:
     TDesktopLauncher *m_previous = nullptr;

@@ -1,0 +1,301 @@
+// Program updates against an HTTPS loopback update host, with a key pair of
+// the test's own: signed manifests, checked archives, the restart.
+#include "CabTestSupport.h"
+#include "NetTestSupport.h"
+#include "TestUpdateKey.h"
+
+#include "data/DataFile.h"
+#include "net/CabPack.h"
+#include "net/ProgramUpdate.h"
+#include "net/UpdateManifest.h"
+#include "platform/ProgramFolder.h"
+#include "support/ErrorText.h"
+#include "support/RecordingLauncher.h"
+
+#include <QCheckBox>
+#include <QDir>
+
+using morwek::test::THttpRoute;
+
+namespace {
+
+const QByteArray kLastModified = "Thu, 14 Jun 2007 10:20:30 GMT";
+
+class ProgramUpdate : public TNetTest {
+protected:
+    ProgramUpdate()
+    {
+        Deploy(TDeployment::MakerUpdateHost, tls.Base());
+        SetUpdatePublicKeyForTests(key.PublicKey());
+        OverrideExecutablePath(exe);
+        starts.StartSucceeds = true;
+        tmp.WriteFile(QStringLiteral("program/morwek"), "stary program");
+        tmp.WriteFile(QStringLiteral("program/pomoc.txt"), "stara pomoc");
+        THttpRoute ok;
+        tls.SetRoute("/mail.php", ok);
+    }
+    ~ProgramUpdate() override
+    {
+        SetUpdatePublicKeyForTests({});
+        OverrideExecutablePath({});
+    }
+
+    // An archive of the files (name with '/' for its folder, contents).
+    QByteArray Cab(const QList<QPair<QString, QByteArray>> &files)
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        for (const auto &file : files)
+            entries.emplace_back(file.first.toUtf8(), file.second);
+        const QString cab = tmp.Root() + QStringLiteral("src") + QString::number(++m_cabs) + QStringLiteral(".cab");
+        EXPECT_TRUE(cabtest::WriteRawCab(cab, entries));
+        return TTempProgramFolder::ReadFile(cab);
+    }
+    // Serves the file under /pub/ (path) and lists it in the signed manifest.
+    void Publish(const QString &path, const QByteArray &bytes, const QByteArray &served = QByteArray())
+    {
+        THttpRoute route;
+        route.Body = served.isNull() ? bytes : served;
+        route.LastModified = kLastModified;
+        route.ContentType = "application/vnd.ms-cab-compressed";
+        tls.SetRoute("/pub/" + path.toUtf8(), route);
+        m_files << qMakePair(QFileInfo(path).fileName(), bytes);
+        Sign();
+    }
+    void Sign(const QByteArray &signature = QByteArray())
+    {
+        const QByteArray manifest = morwek::test::ManifestOf(m_files);
+        THttpRoute text, sig;
+        text.Body = manifest;
+        sig.Body = signature.isNull() ? key.Sign(manifest) : signature;
+        tls.SetRoute("/pub/morwek_manifest.txt", text);
+        tls.SetRoute("/pub/morwek_manifest.sig", sig);
+    }
+    QString Program(const QString &name) const { return tmp.Program() + name; }
+    QByteArray Read(const QString &name) const { return TTempProgramFolder::ReadFile(Program(name)); }
+    QStringList StagingLeft() const
+    {
+        return QDir(tmp.Program()).entryList({QStringLiteral(".aktualizacja*")}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    TNetPartsRegistered parts;
+    morwek::test::TTestUpdateKey key;
+    TRecordingLauncher starts;
+    QString exe = tmp.Program() + QStringLiteral("morwek");
+    QList<QPair<QString, QByteArray>> m_files;
+    int m_cabs = 0;
+};
+
+QString restartLine(const QString &exe) { return exe + QStringLiteral(" /olej /aktualizacja"); }
+
+} // namespace
+
+TEST_F(ProgramUpdate, OnlyANewerComponentArchiveIsAppliedAndTheProgramRestarts)
+{
+    Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}}));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FastUpdate();
+
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+    EXPECT_EQ(Read(QStringLiteral("Kopia pomoc.txt")), QByteArray("stara pomoc"));
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("stary program"));
+    EXPECT_TRUE(QFile::exists(Program(QStringLiteral("dane_txt_sfx.cab"))));
+    EXPECT_TRUE(Read(QStringLiteral("dane_txt_sfx.cab.stamp")).startsWith("Typ pliku: "));
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(StagingLeft().isEmpty());
+}
+
+TEST_F(ProgramUpdate, AFileFailingItsCheckChangesNothing)
+{
+    const QByteArray cab = Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}});
+    QByteArray changed = cab;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    const struct {
+        const char *what;
+        QByteArray served;
+        bool badSignature;
+        QString named;
+    } cases[] = {
+        {"bad signature", cab, true, QStringLiteral("morwek_manifest.txt")},
+        {"changed byte", changed, false, QStringLiteral("dane_txt_sfx.cab")},
+        {"short file", cab.left(cab.size() - 1), false, QStringLiteral("dane_txt_sfx.cab")},
+    };
+    for (const auto &c : cases) {
+        m_files.clear();
+        Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), cab, c.served);
+        if (c.badSignature)
+            Sign(morwek::test::TTestUpdateKey().Sign(morwek::test::ManifestOf(m_files)));
+        EXPECT_EQ(ErrorTextOf([] { ShellCommands().FastUpdate(); }),
+                  QStringLiteral(u"Plik aktualizacji nie przeszedł kontroli i został usunięty.\r\n") + c.named)
+            << c.what;
+        EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("stara pomoc")) << c.what;
+        EXPECT_EQ(QDir(tmp.Program()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("cab")),
+                  QStringList())
+            << c.what;
+        EXPECT_FALSE(QFile::exists(Program(QStringLiteral("Kopia pomoc.txt")))) << c.what;
+        EXPECT_TRUE(StagingLeft().isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(starts.Started.isEmpty());
+    EXPECT_EQ(seam.TerminateCount, 0);
+
+    // Without a key no update is accepted.
+    SetUpdatePublicKeyForTests({});
+    EXPECT_TRUE(ErrorTextOf([] { ShellCommands().FastUpdate(); }).contains(QStringLiteral("nie ma klucza")));
+}
+
+TEST_F(ProgramUpdate, AnExecutableOutsideTheProgramFolderTakesTheDataArchivesOnly)
+{
+    exe = tmp.Root() + QStringLiteral("bin/morwek");
+    tmp.WriteFile(QStringLiteral("bin/morwek"), "program gdzie indziej");
+    OverrideExecutablePath(exe);
+    Publish(QStringLiteral("sfx/morwek_sfx.cab"),
+            Cab({{QStringLiteral("morwek"), "nowy program"}, {QStringLiteral("pomoc.txt"), "z programem"}}));
+    Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}}));
+    seam.ExpectMessage(true, QStringLiteral(u"leży poza folderem programu"));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FastUpdate();
+
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("stary program"));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(exe), QByteArray("program gdzie indziej"));
+    EXPECT_FALSE(QFile::exists(Program(QStringLiteral("morwek_sfx.cab.stamp"))));
+    ASSERT_EQ(starts.Opened.size(), 1);
+    EXPECT_TRUE(starts.Opened[0].contains(QStringLiteral("pobierz")));
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+
+    // The full update installs the medium's data archives only.
+    Publish(QStringLiteral("morwek_instalacja.cab"),
+            Cab({{QStringLiteral("morwek"), "nowy program"},
+                 {QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}})},
+                 {QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "pomoc z nośnika"}})}}));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; });
+    seam.ExpectMessage(true, QStringLiteral(u"leży poza folderem programu"));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FullProgramUpdate();
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("pomoc z nośnika"));
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("stary program"));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(exe), QByteArray("program gdzie indziej"));
+}
+
+TEST_F(ProgramUpdate, TheProgramArchiveReplacesTheExecutableWithItsMode)
+{
+    Publish(QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}}));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FastUpdate();
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("nowy program"));
+    EXPECT_EQ(Read(QStringLiteral("Kopia morwek")), QByteArray("stary program"));
+    EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+}
+
+TEST(UpdatePublicKeyText, Base64OrHexOf32Bytes)
+{
+    const QByteArray raw = QByteArray::fromHex("e2f6968305" "2d6c410a61e1623703d639364f15aa87"
+                                               "453ba7e6ccce4108522df1");
+    ASSERT_EQ(raw.size(), 32);
+    const struct {
+        QByteArray text;
+        QByteArray key;
+    } cases[] = {
+        {raw.toBase64(), raw},
+        {" " + raw.toHex() + "\n", raw},
+        {raw.toHex().toUpper(), raw},
+        {raw.left(31).toBase64(), {}},
+        {raw.toHex().left(62), {}},
+        {"", {}},
+        {"nie klucz", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeUpdatePublicKey(c.text), c.key) << c.text.constData();
+}
+
+TEST_F(ProgramUpdate, ADataFileHeldByAnotherCopyStopsBeforeAnythingChanges)
+{
+    const QString held = tmp.WriteFile(QStringLiteral("program/slownik.dat"), QByteArray(300, 's'));
+    const int handle = LockDataFile(held);
+    ASSERT_GE(handle, 0);
+    WriteLockFile(held);
+    Publish(QStringLiteral("sfx/dane_dat_sfx.cab"),
+            Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}, {QStringLiteral("slownik.dat"), "nowy"}}));
+    const QString error = ErrorTextOf([] { ShellCommands().FastUpdate(); });
+    UnlockDataFile(handle);
+    EXPECT_EQ(error, LockInfoText(held));
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("stara pomoc"));
+    EXPECT_FALSE(QFile::exists(Program(QStringLiteral("Kopia pomoc.txt"))));
+    EXPECT_TRUE(starts.Started.isEmpty());
+}
+
+TEST_F(ProgramUpdate, TheFullUpdateInstallsTheMediumThenTheSameMediumAsksAgain)
+{
+    const QByteArray medium =
+        Cab({{QStringLiteral("morwek"), "nowy program"},
+             {QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}})},
+             {QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}})}});
+    Publish(QStringLiteral("morwek_instalacja.cab"), medium);
+    const auto noBackup = [](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; };
+    seam.ExpectInputBox(noBackup, QStringLiteral("Aktualizacja programu"));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FullProgramUpdate();
+
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("nowy program"));
+    EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+    EXPECT_EQ(ReadExeIniInt(QStringLiteral("-"), QStringLiteral("Ostatnia aktualizacja"), 0), int(Today()));
+    EXPECT_EQ(Read(QStringLiteral("morwek_instalacja.cab")), medium);
+    EXPECT_TRUE(Read(QStringLiteral("instaluj.log")).contains("sfx"));
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+    EXPECT_EQ(seam.TerminateCount, 1);
+    EXPECT_TRUE(StagingLeft().isEmpty());
+
+    // The same medium again: asked first, No fetches nothing.
+    tls.ClearRequests();
+    seam.ExpectInputBox(noBackup, QStringLiteral("Aktualizacja programu"));
+    seam.ExpectMessage(false, QStringLiteral(u"Już pobrałeś tę aktualizację. Czy na pewno pobrać ją po raz kolejny?"));
+    ShellCommands().FullProgramUpdate();
+    EXPECT_TRUE(seam.AllAnswered());
+    for (const auto &request : tls.Requests())
+        EXPECT_NE(request.Method, "GET") << request.Path.constData();
+}
+
+TEST_F(ProgramUpdate, AMediumOneByteShortIsNotInstalledAndTheProgramRunsOn)
+{
+    const QByteArray medium = Cab({{QStringLiteral("morwek"), "nowy program"}});
+    Publish(QStringLiteral("morwek_instalacja.cab"), medium);
+    const auto noBackup = [](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; };
+
+    THttpRoute shortRoute;
+    shortRoute.Body = medium;
+    shortRoute.LastModified = kLastModified;
+    shortRoute.ShortGet = true;
+    tls.SetRoute("/pub/morwek_instalacja.cab", shortRoute);
+    seam.ExpectInputBox(noBackup, QStringLiteral("Aktualizacja programu"));
+    seam.ExpectMessage(true, QStringLiteral("Oczekiwany rozmiar: ") + QString::number(medium.size()) +
+                                 QStringLiteral("\r\nPobrano: ") + QString::number(medium.size() - 1));
+    seam.ExpectMessage(false, QStringLiteral(u"Nie udało się pobrać automatycznie pliku aktualizacji. "));
+    ShellCommands().FullProgramUpdate();
+    EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("stary program"));
+    EXPECT_FALSE(QFile::exists(Program(QStringLiteral("morwek_instalacja.cab"))));
+    EXPECT_EQ(seam.TerminateCount, 0);
+    EXPECT_TRUE(starts.Started.isEmpty());
+    EXPECT_EQ(starts.Opened, QStringList{NormalizeUrl(MakerSiteAddress())});
+}
+
+TEST_F(ProgramUpdate, ADeclinedOfferWritesTheStampAndStopsTheOffer)
+{
+    Publish(QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}}));
+    std::unique_ptr<TeStart> page(CreateForm<TeStart>());
+    TeVqxGornyPanel *panel = AddInfoPanel(page.get());
+    ASSERT_NE(panel, nullptr);
+    panel->SetNotice(NoticeUpdateCheck);
+    ASSERT_EQ(panel->Notice(), NoticeUpdate);
+    EXPECT_EQ(LastUpdateCheckDay(), 0); // something newer: the day is not recorded
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy pominąć tę aktualizację?"));
+    panel->cbCheckBox->setChecked(true);
+    panel->cbCheckBoxClick();
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    EXPECT_TRUE(QFile::exists(Program(QString::fromUtf16(ProgramArchiveStampName))));
+
+    EXPECT_FALSE(InfoPanelServices().CheckForUpdate().Available);
+    EXPECT_EQ(LastUpdateCheckDay(), int(Today()));
+}

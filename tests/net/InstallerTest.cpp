@@ -232,6 +232,17 @@ TEST_F(Installer, RefusalsKeepTheWizardThenTheProgramIsInstalled)
     EXPECT_EQ(RegReadString(1, key, QStringLiteral(u"Bieżąca tożsamość"), QString()), QStringLiteral("Firma 2"));
     EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(identity + QStringLiteral(u"tożsamość.dat")))
                     .startsWith(QStringLiteral("Utworzono: ")));
+    {
+        // The installed program, in its own folder, reads them under the plain key.
+        const QByteArray saved = qgetenv("MORWEK_HOME");
+        qputenv("MORWEK_HOME", QFile::encodeName(dest));
+        ResetProgramFolder();
+        EXPECT_EQ(RegReadString(1, QStringLiteral(u"Software\\VQX\\Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"),
+                                QString()),
+                  QStringLiteral("Firma 2"));
+        qputenv("MORWEK_HOME", saved);
+        ResetProgramFolder();
+    }
     TDane stored;
     ReadDaneFromRegistry(QStringLiteral(u"Software\\VQX\\Użytkownik"), stored);
     EXPECT_EQ(stored.NIP, Firm().NIP);
@@ -302,4 +313,15 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
     EXPECT_TRUE(log.contains(QStringLiteral(u"Instalacja nie została przeprowadzona poprawnie!")));
     EXPECT_TRUE(log.contains(QStringLiteral(u"Ilość błędów:|1")));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("morwek")));
+}
+
+TEST_F(Installer, LogLinesHoldNameOldAndNewValueSeparatedByTabs)
+{
+    SetInstallLogFolder(tmp.Root());
+    InstallLog(QStringLiteral("copy"), QStringLiteral("/a/b.cab"), QStringLiteral("/c/b.cab"));
+    InstallLog(QStringLiteral("dane"), QStringLiteral("Jan\r\nKowalski"));
+    const QStringList lines = Log(tmp.Root()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral(" - copy\t/a/b.cab\t=>\t/c/b.cab"))) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" - dane\tJan Kowalski\t"))) << lines.at(1).toStdString();
 }

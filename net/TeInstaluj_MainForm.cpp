@@ -184,12 +184,15 @@ QWidget *page(TNotebook *nb, const QString &name)
     return p;
 }
 
-// The first parameter when it names a folder, else the executable's "sfx/".
+// The first parameter (after the switch itself) when it names a folder, else
+// the executable's "sfx/".
 QString mediumFolder()
 {
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir())
-        return WithTrailingBackslash(QFileInfo(arguments.at(1)).absoluteFilePath());
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && SameTextIgnoringCase(arguments.first(), QStringLiteral("/instaluj")))
+        arguments.removeFirst();
+    if (!arguments.isEmpty() && QFileInfo(arguments.first()).isDir())
+        return WithTrailingBackslash(QFileInfo(arguments.first()).absoluteFilePath());
     return WithTrailingBackslash(QFileInfo(ExecutablePath()).absolutePath()) + QStringLiteral("sfx/");
 }
 
@@ -431,6 +434,9 @@ void TeInstaluj_MainForm::DestinationStep()
     ReadIdentityState();
     LogStart(dest);
     m_archives = InstallArchivesOf(m_source);
+    // A medium without the program's archives would "install" nothing and call it done.
+    if (m_archives.isEmpty())
+        RaiseError(QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze") + kCrLf + m_source);
     m_totalSize = 0;
     for (const QString &archive : std::as_const(m_archives))
         m_totalSize += FileSizeOf(m_source + archive);

@@ -325,3 +325,18 @@ TEST_F(Installer, LogLinesHoldNameOldAndNewValueSeparatedByTabs)
     EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral(" - copy\t/a/b.cab\t=>\t/c/b.cab"))) << lines.at(0).toStdString();
     EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" - dane\tJan Kowalski\t"))) << lines.at(1).toStdString();
 }
+
+TEST_F(Installer, AMediumWithoutArchivesIsRefused)
+{
+    QDir(medium + QStringLiteral("sfx")).removeRecursively();
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeInstaluj_MainForm"), [&](TVqxForm &f) {
+        Next(f);
+        EXPECT_EQ(Page(f), 0);
+        PressButton(f, QStringLiteral("bCofnij"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze\r\n") + medium +
+                                 QStringLiteral("sfx/"));
+    RunInstaller();
+    EXPECT_TRUE(seam.AllAnswered());
+}

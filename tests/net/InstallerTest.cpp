@@ -340,3 +340,14 @@ TEST_F(Installer, AMediumWithoutArchivesIsRefused)
     RunInstaller();
     EXPECT_TRUE(seam.AllAnswered());
 }
+
+TEST_F(Installer, TheMediumsOwnFolderAsDestinationKeepsItsArchives)
+{
+    const QString sfx = medium + QStringLiteral("sfx/");
+    const TInstallCopyResult result = CopyInstallFiles(sfx, sfx);
+    EXPECT_EQ(result.Errors, 0);
+    EXPECT_EQ(result.Copied, 2);
+    EXPECT_TRUE(result.Archives.isEmpty());
+    EXPECT_EQ(result.ExecutablePath, sfx + QStringLiteral("morwek"));
+    EXPECT_GT(FileSizeOf(sfx + QStringLiteral("morwek_sfx.cab")), 0);
+}

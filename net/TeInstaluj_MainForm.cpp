@@ -338,8 +338,8 @@ void TeInstaluj_MainForm::LogStart(const QString &dest)
     m_logFolder = dest;
     SetInstallLogFolder(dest);
     InstallLog(QStringLiteral("start"), m_source, dest);
-    InstallLog(QStringLiteral("tozsamosc"), lbTozsamoscInfo->Caption(),
-               m_needIdentity ? QStringLiteral("nowa") : QString());
+    InstallLog(QStringLiteral("tozsamosc"), m_identityFolder,
+               m_needIdentity ? QStringLiteral("nowa") : QStringLiteral("istnieje"));
     TDane user;
     ReadDaneFromRegistry(kUserKey, user);
     InstallLog(QStringLiteral("dane"), user.Nazwa);
@@ -368,6 +368,7 @@ void TeInstaluj_MainForm::ReadIdentityState()
         RegReadString(1, InstalledIdentityRegistryKey(Destination()), QStringLiteral(u"Folder bieżącej tożsamości"),
                       QString());
     const bool exists = m_identityMade || (!folder.isEmpty() && QFileInfo(folder).isDir());
+    m_identityFolder = exists ? folder : QString();
     if (exists)
         setCaption(lbTozsamoscInfo, QStringLiteral(u"Już masz utworzoną tożsamość.") + kCrLf + folder);
     else

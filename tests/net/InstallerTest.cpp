@@ -310,6 +310,7 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
               existing);
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral(u"dane/Nowa/tożsamość.dat")));
     const QString log = Log(dest);
+    EXPECT_TRUE(log.contains(QStringLiteral("tozsamosc\t") + existing + QStringLiteral("\t=>\tistnieje")));
     EXPECT_TRUE(log.contains(QStringLiteral(u"Instalacja nie została przeprowadzona poprawnie!")));
     EXPECT_TRUE(log.contains(QStringLiteral(u"Ilość błędów:|1")));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("morwek")));

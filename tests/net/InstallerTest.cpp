@@ -292,13 +292,18 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
         ASSERT_EQ(Page(f), 2);
         SetUser(f, Firm());
         Next(f);
+        Next(f); // not yet
+        EXPECT_EQ(Page(f), 3);
+        EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("morwek")));
         Next(f);
         ASSERT_EQ(Page(f), 5);
         EXPECT_EQ(form.Errors(), 1);
         EXPECT_EQ(form.Copied(), 3);
         Next(f);
     });
-    seam.ExpectMessage(true, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
+    seam.ExpectMessage(false, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
+        .ExpectMessage(true, QStringLiteral("Przerwano!"))
+        .ExpectMessage(true, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
         .ExpectMessage(true, QStringLiteral(u"Nie udało się rozpakować archiwum.\r\n") + dest +
                                  QStringLiteral("dane_zle_sfx.cab"))
         .ExpectMessage(false, QStringLiteral(u"Czy uruchomić teraz wybrany program?"));

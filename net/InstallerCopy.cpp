@@ -88,13 +88,17 @@ TInstallCopyResult CopyInstallFiles(const QString &sourceFolder, const QString &
         try {
             QString reason;
             InstallLog(QStringLiteral("copy"), source + name, target);
-            if (!copyOver(source + name, target, reason)) {
+            // The medium's folder as the destination: its archive is unpacked
+            // where it lies, and never removed afterwards.
+            const bool inPlace = QFileInfo(source + name).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
+            if (!inPlace && !copyOver(source + name, target, reason)) {
                 ++result.Errors;
                 result.Messages += copyFailedText(dest, reason);
                 continue;
             }
             ++result.Copied;
-            result.Archives += target;
+            if (!inPlace)
+                result.Archives += target;
             InstallLog(QStringLiteral("sfx"), target);
             if (!unpacked(target, dest)) {
                 ++result.Errors;

@@ -31,9 +31,11 @@ QStringList InstallArchivesOf(const QString &sourceFolder);
 // unpacks it there with UnpackCab (overwriting, no questions); logs "copy"
 // (source, target) and "sfx" (the archive) through InstallLog. After the
 // program's archive "morwek_sfx.cab" the executable "morwek" of the same name
-// is given mode 0755 and becomes ExecutablePath. A failure never stops the
-// copying: it is counted and its message kept ("Nie udało się rozpakować
-// archiwum." for an archive that does not unpack). Never raises.
+// is given mode 0755 and becomes ExecutablePath. An archive already lying in
+// the destination is unpacked there and not listed for removal. A failure
+// never stops the copying: it is counted and its message kept ("Nie udało
+// się rozpakować archiwum." for an archive that does not unpack). Never
+// raises.
 TInstallCopyResult CopyInstallFiles(const QString &sourceFolder, const QString &destination,
                                     const TInstallCopyProgress &progress = {});
 

@@ -141,12 +141,19 @@ bool writeLauncher(const QString &fileName, const QString &text)
     return true;
 }
 
+// A caption, the label as high as its lines (none wrap: the texts are short).
+void setCaption(TvqxClickableLabel *l, const QString &text)
+{
+    l->SetCaption(text);
+    l->setFixedHeight(l->fontMetrics().lineSpacing() * int(text.count(QStringLiteral("\r\n")) + 1) + 4);
+}
+
 TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *l = new TvqxClickableLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->SetCaption(text);
     SetAlign(l, alTop);
+    setCaption(l, text);
     return l;
 }
 
@@ -177,12 +184,15 @@ QWidget *page(TNotebook *nb, const QString &name)
     return p;
 }
 
-// The first parameter when it names a folder, else the executable's "sfx/".
+// The first parameter (after the switch itself) when it names a folder, else
+// the executable's "sfx/".
 QString mediumFolder()
 {
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir())
-        return WithTrailingBackslash(QFileInfo(arguments.at(1)).absoluteFilePath());
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && SameTextIgnoringCase(arguments.first(), QStringLiteral("/instaluj")))
+        arguments.removeFirst();
+    if (!arguments.isEmpty() && QFileInfo(arguments.first()).isDir())
+        return WithTrailingBackslash(QFileInfo(arguments.first()).absoluteFilePath());
     return WithTrailingBackslash(QFileInfo(ExecutablePath()).absolutePath()) + QStringLiteral("sfx/");
 }
 
@@ -238,7 +248,7 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(QWidget *parent, const QString &sourceF
     nb->setObjectName(QStringLiteral("nb"));
     SetAlign(nb, alClient);
 
-    QWidget *p = page(nb, QStringLiteral(u"Folder|Gdzie zainstalować program?"));
+    QWidget *p = page(nb, QStringLiteral(u"Folder|Gdzie zainstalować?"));
     eDest = folderEdit(p, "eDest", QStringLiteral(u"Folder docelowy programu:"));
     label(p, "lbSkroty", QStringLiteral(u"Utwórz skróty do programu:"));
     cbSkrotyNaPulpicie = check(p, "cbSkrotyNaPulpicie", QStringLiteral(u"na Pulpicie"), true);
@@ -249,11 +259,11 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(QWidget *parent, const QString &sourceF
     cbDrukarkaWirtualna = check(p, "cbDrukarkaWirtualna", QStringLiteral(u"Zainstaluj drukarkę wirtualną"), false);
     cbDrukarkaWirtualna->setVisible(false);
 
-    p = page(nb, QStringLiteral(u"Tożsamość|Tożsamość, czyli folder z Twoimi danymi"));
+    p = page(nb, QStringLiteral(u"Tożsamość|Folder z danymi"));
     lbTozsamoscInfo = label(p, "lbTozsamoscInfo");
     pTozsamosc = new TvqxPanel(p, alTop);
     pTozsamosc->setObjectName(QStringLiteral("pTozsamosc"));
-    pTozsamosc->setMinimumHeight(130);
+    pTozsamosc->setFixedHeight(110);
     eFolderTozsamosci = folderEdit(pTozsamosc, "eFolderTozsamosci", QStringLiteral(u"Folder tożsamości:"));
     label(pTozsamosc, "", QStringLiteral(u"Nazwa tożsamości:"))->setObjectName(QString());
     eNazwaTozsamosci = new QComboBox(pTozsamosc);
@@ -262,7 +272,7 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(QWidget *parent, const QString &sourceF
     eNazwaTozsamosci->addItems({QStringLiteral("Nowa"), QStringLiteral("Firma"), QStringLiteral("Domowa")});
     SetAlign(eNazwaTozsamosci, alTop);
 
-    p = page(nb, QStringLiteral(u"Użytkownik|Dane użytkownika - wystawcy dokumentów"));
+    p = page(nb, QStringLiteral(u"Użytkownik|Dane firmy"));
     label(p, "lbUzytkownik",
           QStringLiteral(u"Podaj dane swojej firmy. Będą one widoczne na wystawianych dokumentach."));
     gridUser = new TvqxUserData(p);
@@ -270,12 +280,12 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(QWidget *parent, const QString &sourceF
     gridUser->SettypDanych(typCustom);
     SetAlign(gridUser, alClient);
 
-    p = page(nb, QStringLiteral(u"Podsumowanie|Sprawdź ustawienia instalacji"));
+    p = page(nb, QStringLiteral(u"Podsumowanie|Sprawdź ustawienia"));
     lbProgramy = label(p, "lbProgramy", ProgramName());
     lbRazem = label(p, "lbRazem");
     lbWybraneAplikacje = label(p, "lbWybraneAplikacje");
 
-    p = page(nb, QStringLiteral(u"Kopiowanie|Kopiowanie plików programu"));
+    p = page(nb, QStringLiteral(u"Kopiowanie|Kopiowanie plików"));
     lbProszeCzekac = label(p, "lbProszeCzekac", QStringLiteral(u"Proszę czekać, trwa kopiowanie plików..."));
     Animate1 = label(p, "Animate1");
     RarBar1 = new TRarBar(p);
@@ -328,8 +338,8 @@ void TeInstaluj_MainForm::LogStart(const QString &dest)
     m_logFolder = dest;
     SetInstallLogFolder(dest);
     InstallLog(QStringLiteral("start"), m_source, dest);
-    InstallLog(QStringLiteral("tozsamosc"), lbTozsamoscInfo->Caption(),
-               m_needIdentity ? QStringLiteral("nowa") : QString());
+    InstallLog(QStringLiteral("tozsamosc"), m_identityFolder,
+               m_needIdentity ? QStringLiteral("nowa") : QStringLiteral("istnieje"));
     TDane user;
     ReadDaneFromRegistry(kUserKey, user);
     InstallLog(QStringLiteral("dane"), user.Nazwa);
@@ -358,10 +368,11 @@ void TeInstaluj_MainForm::ReadIdentityState()
         RegReadString(1, InstalledIdentityRegistryKey(Destination()), QStringLiteral(u"Folder bieżącej tożsamości"),
                       QString());
     const bool exists = m_identityMade || (!folder.isEmpty() && QFileInfo(folder).isDir());
+    m_identityFolder = exists ? folder : QString();
     if (exists)
-        lbTozsamoscInfo->SetCaption(QStringLiteral(u"Już masz utworzoną tożsamość.") + kCrLf + folder);
+        setCaption(lbTozsamoscInfo, QStringLiteral(u"Już masz utworzoną tożsamość.") + kCrLf + folder);
     else
-        lbTozsamoscInfo->SetCaption(QStringLiteral(u"Zostanie utworzona nowa tożsamość.") + kCrLf +
+        setCaption(lbTozsamoscInfo, QStringLiteral(u"Zostanie utworzona nowa tożsamość.") + kCrLf +
                                     QStringLiteral(u"Nazwę i lokalizację tożsamości będziesz mógł później "
                                                    u"zmienić w programie."));
     m_needIdentity = !exists;
@@ -424,6 +435,9 @@ void TeInstaluj_MainForm::DestinationStep()
     ReadIdentityState();
     LogStart(dest);
     m_archives = InstallArchivesOf(m_source);
+    // A medium without the program's archives would "install" nothing and call it done.
+    if (m_archives.isEmpty())
+        RaiseError(QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze") + kCrLf + m_source);
     m_totalSize = 0;
     for (const QString &archive : std::as_const(m_archives))
         m_totalSize += FileSizeOf(m_source + archive);
@@ -496,10 +510,10 @@ void TeInstaluj_MainForm::UserStep()
         launchers += QStringLiteral(u"na Pulpicie");
     if (cbSkrotyMenuStart->isChecked() || cbSkrotyGrupaProgramy->isChecked())
         launchers += QStringLiteral(u"w menu aplikacji");
-    lbRazem->SetCaption(QStringLiteral(u"Folder docelowy:|") + dest + kCrLf + QStringLiteral(u"Ilość plików:|") +
+    setCaption(lbRazem, QStringLiteral(u"Folder docelowy:|") + dest + kCrLf + QStringLiteral(u"Ilość plików:|") +
                         QString::number(m_archives.size()) + kCrLf + QStringLiteral(u"Potrzebne miejsce na dysku:|") +
                         SizeToText(2 * m_totalSize) + kCrLf + QStringLiteral(u"Użytkownik:|") + dane.Nazwa);
-    lbWybraneAplikacje->SetCaption(QStringLiteral(u"Skróty:|") +
+    setCaption(lbWybraneAplikacje, QStringLiteral(u"Skróty:|") +
                                    (launchers.isEmpty() ? QStringLiteral("brak") : launchers.join(QStringLiteral(", "))));
 }
 
@@ -586,7 +600,7 @@ void TeInstaluj_MainForm::ShowSummary()
                QStringLiteral(u"Uruchom ponownie komputer i spróbuj ponowić instalację.") + kCrLf +
                QStringLiteral(u"Jeśli to nie pomoże, napisz do działu pomocy technicznej VQX.") + kCrLf + kCrLf +
                counts + kCrLf + QStringLiteral(u"Ilość błędów:|") + QString::number(m_errors);
-    lbPodsumowanie->SetCaption(text);
+    setCaption(lbPodsumowanie, text);
     InstallLog(QStringLiteral("koniec"), text);
 }
 

@@ -118,6 +118,7 @@ private:
 
     QString m_source;
     QString m_logFolder;
+    QString m_identityFolder;
     QString m_executable;
     QStringList m_archives;
     qint64 m_totalSize = 0;

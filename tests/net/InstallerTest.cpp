@@ -232,6 +232,17 @@ TEST_F(Installer, RefusalsKeepTheWizardThenTheProgramIsInstalled)
     EXPECT_EQ(RegReadString(1, key, QStringLiteral(u"Bieżąca tożsamość"), QString()), QStringLiteral("Firma 2"));
     EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(identity + QStringLiteral(u"tożsamość.dat")))
                     .startsWith(QStringLiteral("Utworzono: ")));
+    {
+        // The installed program, in its own folder, reads them under the plain key.
+        const QByteArray saved = qgetenv("MORWEK_HOME");
+        qputenv("MORWEK_HOME", QFile::encodeName(dest));
+        ResetProgramFolder();
+        EXPECT_EQ(RegReadString(1, QStringLiteral(u"Software\\VQX\\Tożsamości"), QStringLiteral(u"Bieżąca tożsamość"),
+                                QString()),
+                  QStringLiteral("Firma 2"));
+        qputenv("MORWEK_HOME", saved);
+        ResetProgramFolder();
+    }
     TDane stored;
     ReadDaneFromRegistry(QStringLiteral(u"Software\\VQX\\Użytkownik"), stored);
     EXPECT_EQ(stored.NIP, Firm().NIP);
@@ -281,13 +292,18 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
         ASSERT_EQ(Page(f), 2);
         SetUser(f, Firm());
         Next(f);
+        Next(f); // not yet
+        EXPECT_EQ(Page(f), 3);
+        EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("morwek")));
         Next(f);
         ASSERT_EQ(Page(f), 5);
         EXPECT_EQ(form.Errors(), 1);
         EXPECT_EQ(form.Copied(), 3);
         Next(f);
     });
-    seam.ExpectMessage(true, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
+    seam.ExpectMessage(false, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
+        .ExpectMessage(true, QStringLiteral("Przerwano!"))
+        .ExpectMessage(true, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
         .ExpectMessage(true, QStringLiteral(u"Nie udało się rozpakować archiwum.\r\n") + dest +
                                  QStringLiteral("dane_zle_sfx.cab"))
         .ExpectMessage(false, QStringLiteral(u"Czy uruchomić teraz wybrany program?"));
@@ -299,7 +315,45 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
               existing);
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral(u"dane/Nowa/tożsamość.dat")));
     const QString log = Log(dest);
+    EXPECT_TRUE(log.contains(QStringLiteral("tozsamosc\t") + existing + QStringLiteral("\t=>\tistnieje")));
     EXPECT_TRUE(log.contains(QStringLiteral(u"Instalacja nie została przeprowadzona poprawnie!")));
     EXPECT_TRUE(log.contains(QStringLiteral(u"Ilość błędów:|1")));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("morwek")));
+}
+
+TEST_F(Installer, LogLinesHoldNameOldAndNewValueSeparatedByTabs)
+{
+    SetInstallLogFolder(tmp.Root());
+    InstallLog(QStringLiteral("copy"), QStringLiteral("/a/b.cab"), QStringLiteral("/c/b.cab"));
+    InstallLog(QStringLiteral("dane"), QStringLiteral("Jan\r\nKowalski"));
+    const QStringList lines = Log(tmp.Root()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral(" - copy\t/a/b.cab\t=>\t/c/b.cab"))) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral(" - dane\tJan Kowalski\t"))) << lines.at(1).toStdString();
+}
+
+TEST_F(Installer, AMediumWithoutArchivesIsRefused)
+{
+    QDir(medium + QStringLiteral("sfx")).removeRecursively();
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeInstaluj_MainForm"), [&](TVqxForm &f) {
+        Next(f);
+        EXPECT_EQ(Page(f), 0);
+        PressButton(f, QStringLiteral("bCofnij"));
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze\r\n") + medium +
+                                 QStringLiteral("sfx/"));
+    RunInstaller();
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Installer, TheMediumsOwnFolderAsDestinationKeepsItsArchives)
+{
+    const QString sfx = medium + QStringLiteral("sfx/");
+    const TInstallCopyResult result = CopyInstallFiles(sfx, sfx);
+    EXPECT_EQ(result.Errors, 0);
+    EXPECT_EQ(result.Copied, 2);
+    EXPECT_TRUE(result.Archives.isEmpty());
+    EXPECT_EQ(result.ExecutablePath, sfx + QStringLiteral("morwek"));
+    EXPECT_GT(FileSizeOf(sfx + QStringLiteral("morwek_sfx.cab")), 0);
 }

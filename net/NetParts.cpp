@@ -4,6 +4,7 @@
 #include "data/Services.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
+#include "net/KanalRSS.h"
 #include "net/KursyWalut.h"
 #include "net/Poczta.h"
 #include "net/TeWaluty.h"
@@ -58,4 +59,5 @@ void RegisterNetParts()
     InfoPanelServices().StopNetwork.Register(&StopDownload);
     registerRates();
     RegisterNetMailParts();
+    RegisterKanalyRss();
 }

@@ -377,8 +377,24 @@ void TeModulPrasowka::Refresh()
 void TeModulPrasowka::FormResize()
 {
     FitGridColumns(sgKanaly, 2, true, true);
-    FitGridColumns(sgWiadomosci, 1, true, false);
+    FitNewsColumns();
     pJPGResize();
+}
+
+void TeModulPrasowka::FitNewsColumns()
+{
+    // Fitting runs the grid's click once more: the panel already shows the
+    // current item, and a picture that did not come is not asked for again
+    // at every resize.
+    const bool fitting = m_fitting;
+    m_fitting = true;
+    try {
+        FitGridColumns(sgWiadomosci, 1, true, false);
+    } catch (...) {
+        m_fitting = fitting;
+        throw;
+    }
+    m_fitting = fitting;
 }
 
 TKanalRSS *TeModulPrasowka::SelectedChannel() const
@@ -423,7 +439,7 @@ void TeModulPrasowka::FillNews(TKanalRSS *channel)
     tVqxList &news = channel->Wiadomosci();
     FillGridFromListEx(sgWiadomosci, &news, false, news.GetCurrent(), newsRow);
     WriteTitles(sgWiadomosci, NewsTitles());
-    FitGridColumns(sgWiadomosci, 1, true, false);
+    FitNewsColumns();
 }
 
 void TeModulPrasowka::sgKanalyClick()
@@ -454,8 +470,13 @@ void TeModulPrasowka::sgKanalyClick()
 
 void TeModulPrasowka::sgWiadomosciClick()
 {
+    if (m_fitting)
+        return;
     ExpandCurrentGridRow(sgWiadomosci);
     TInformacjaRSS *item = SelectedNews();
+    if (item)
+        if (const TKanalRSS *channel = SelectedChannel())
+            channel->Wiadomosci().SetCurrent(item);
     const bool show = cbPanelWiadomosci->isChecked() && item;
     pWiadomosc->setVisible(show);
     if (!show)

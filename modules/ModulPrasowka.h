@@ -105,11 +105,13 @@ private:
     // The question and the post of a channel just added.
     void ProposeToCatalogue(const TKanalRSS &channel);
     void MoveChannel(bool up);
+    void FitNewsColumns();
     // Opens an address of a feed only when it is a web address.
     static void OpenWebAddress(const QString &url);
 
     std::unique_ptr<tVqxList> m_shown;
     bool m_wasShown = false;
+    bool m_fitting = false;
 };
 
 void RegisterModulPrasowka();

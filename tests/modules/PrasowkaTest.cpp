@@ -35,6 +35,9 @@ using morwek::test::THttpRoute;
 
 namespace {
 
+// The body rows of a filled grid (the title and the footer row aside).
+int Entries(const TVqxGrid *grid) { return grid->RowCount() - 2; }
+
 const QString kOnline = QStringLiteral(u"(Wiadomość dostępna tylko on-line. Kliknij dwukrotnie, aby ją odczytać.)");
 
 class Prasowka : public ::testing::Test {
@@ -122,11 +125,11 @@ TEST_F(Prasowka, AnInactiveChannelHidesItsNewsAndFeedTextsStayText)
     AddNews(inactive, QStringLiteral("Ukryta"), QStringLiteral("Tekst"), QString());
     Show();
 
-    ASSERT_EQ(form->sgKanaly->RowCount(), 3);
+    ASSERT_EQ(Entries(form->sgKanaly), 2);
     EXPECT_EQ(form->sgKanaly->PlainCell(1, 2), QStringLiteral("Aktywny"));
-    EXPECT_TRUE(form->sgKanaly->CellStyle(1, 2).Font.bold());
+    EXPECT_EQ(form->sgKanaly->Cell(1, 2), QStringLiteral("<b></>Aktywny"));
     EXPECT_EQ(form->sgKanaly->PlainCell(1, 1), QStringLiteral("D"));
-    EXPECT_TRUE(form->sgKanaly->CellStyle(2, 2).Font.strikeOut());
+    EXPECT_EQ(form->sgKanaly->Cell(2, 2), QStringLiteral("<s>Nieaktywny</></s>"));
 
     SelectChannel(inactive);
     EXPECT_FALSE(form->pWiadomosci->isVisible());
@@ -136,7 +139,7 @@ TEST_F(Prasowka, AnInactiveChannelHidesItsNewsAndFeedTextsStayText)
     SelectChannel(active);
     ASSERT_TRUE(form->pWiadomosci->isVisible());
     EXPECT_EQ(form->lbKanalWiadomosci->text(), QStringLiteral(u"2 wiadomości | Aktywny"));
-    EXPECT_EQ(form->sgWiadomosci->RowCount(), 3);
+    EXPECT_EQ(Entries(form->sgWiadomosci), 2);
     // A title from the feed is text in the grid, not markup.
     EXPECT_TRUE(form->sgWiadomosci->PlainCell(2, 1).startsWith(QStringLiteral("<script>x</script>")));
 
@@ -156,7 +159,7 @@ TEST_F(Prasowka, AnInactiveChannelHidesItsNewsAndFeedTextsStayText)
 
     // Active channels only: the inactive one leaves the grid.
     form->cbTylkoAktywne->setChecked(true);
-    EXPECT_EQ(form->sgKanaly->RowCount(), 2);
+    EXPECT_EQ(Entries(form->sgKanaly), 1);
     EXPECT_EQ(GridRowObject(form->sgKanaly, 1), active);
 }
 
@@ -166,10 +169,12 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
     picture.fill(Qt::red);
     THttpRoute jpeg;
     jpeg.Body = EncodeJpeg(picture);
+    jpeg.LastModified = "Thu, 14 Jun 2007 10:20:30 GMT";
     tls.SetRoute("/obrazki/a.jpg", jpeg);
     tls.SetRoute("/obrazki/..", jpeg);
     THttpRoute text;
     text.Body = "to nie jest obrazek";
+    text.LastModified = jpeg.LastModified;
     tls.SetRoute("/obrazki/b.jpg", text);
 
     TKanalRSS *channel = AddChannel(QStringLiteral("Kanał"), false);
@@ -216,7 +221,7 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
     EXPECT_TRUE(form->Edytujobrazek1->isVisible());
     form->Edytujobrazek1Click();
     ASSERT_EQ(launcher.Opened.size(), 1);
-    EXPECT_TRUE(launcher.Opened.first().endsWith(QStringLiteral("/rss/a.jpg"))) << launcher.Opened.first();
+    EXPECT_TRUE(launcher.Opened.first().endsWith(QStringLiteral("/rss/a.jpg"))) << launcher.Opened.first().toStdString();
     const QString notPicture = tmp.WriteFile(QStringLiteral("program/rss/c.jpg"), "#!/bin/sh\n");
     items[1]->SetPlikObrazka(notPicture);
     EXPECT_FALSE(ErrorTextOf([&] { form->Edytujobrazek1Click(); }).isEmpty());
@@ -255,7 +260,7 @@ TEST_F(Prasowka, ClearingTheRssFolderDeletesOnlyItsOwnFiles)
     // The folder opens on the desktop.
     form->PokafolderRSS1Click();
     ASSERT_EQ(launcher.Opened.size(), 1);
-    EXPECT_TRUE(launcher.Opened.first().contains(QStringLiteral("/rss"))) << launcher.Opened.first();
+    EXPECT_TRUE(launcher.Opened.first().contains(QStringLiteral("/rss"))) << launcher.Opened.first().toStdString();
 }
 
 TEST_F(Prasowka, ANewChannelIsProposedPercentEncodedOverHttps)
@@ -279,7 +284,7 @@ TEST_F(Prasowka, ANewChannelIsProposedPercentEncodedOverHttps)
     const QByteArray body = tls.Requests().last().Body;
     EXPECT_TRUE(body.contains("nazwa=A%26B&")) << body.constData();
     EXPECT_TRUE(body.contains("url=https%3A%2F%2Fexample.pl%2Frss%3Fa%3D1%26b%3D2")) << body.constData();
-    ASSERT_EQ(form->sgKanaly->RowCount(), 2);
+    ASSERT_EQ(Entries(form->sgKanaly), 1);
     EXPECT_EQ(form->sgKanaly->PlainCell(1, 2), QStringLiteral("A&B"));
 
     // Declined, nothing is posted.
@@ -292,5 +297,5 @@ TEST_F(Prasowka, ANewChannelIsProposedPercentEncodedOverHttps)
     seam.ExpectMessage(false, QStringLiteral(u"Czy dopisać"));
     form->bDodajKanalClick();
     EXPECT_EQ(tls.RequestCount(), 1);
-    EXPECT_EQ(form->sgKanaly->RowCount(), 3);
+    EXPECT_EQ(Entries(form->sgKanaly), 2);
 }

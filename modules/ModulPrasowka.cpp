@@ -33,6 +33,8 @@
 #include <QSplitter>
 #include <QStringBuilder>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -270,18 +272,20 @@ void TeModulPrasowka::BuildChannelPanel()
     iRSS = new TVqxImage(pKanaly);
     iRSS->setObjectName(QStringLiteral("iRSS"));
     iRSS->SetPicture(GlyphBitmaps(b_WWW).toImage());
-    iRSS->setFixedSize(iRSS->PictureWidth() + 8, iRSS->PictureHeight() + 8);
+    iRSS->setFixedWidth(iRSS->PictureWidth() + 12);
     iRSS->setCursor(Qt::PointingHandCursor);
     SetAlign(iRSS, alLeft);
     iRSS->installEventFilter(this);
-    lbKanal = PlainLabel(pKanaly, "lbKanal", alTop);
+    // The channel's texts beside the feed icon.
+    auto *texts = Panel(pKanaly, "pKanalTeksty", alClient);
+    lbKanal = PlainLabel(texts, "lbKanal", alTop);
     QFont bold = lbKanal->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     lbKanal->setFont(bold);
-    lbKanalTytul = PlainLabel(pKanaly, "lbKanalTytul", alTop);
-    lbKanalOpis = PlainLabel(pKanaly, "lbKanalOpis", alTop);
-    lbKanalLink = PlainLabel(pKanaly, "lbKanalLink", alTop, false);
+    lbKanalTytul = PlainLabel(texts, "lbKanalTytul", alTop);
+    lbKanalOpis = PlainLabel(texts, "lbKanalOpis", alTop);
+    lbKanalLink = PlainLabel(texts, "lbKanalLink", alTop, false);
     lbKanalLink->setTextInteractionFlags(Qt::NoTextInteraction);
     lbKanalLink->setCursor(Qt::PointingHandCursor);
     QPalette link = lbKanalLink->palette();
@@ -291,7 +295,7 @@ void TeModulPrasowka::BuildChannelPanel()
     underlined.setUnderline(true);
     lbKanalLink->setFont(underlined);
     lbKanalLink->installEventFilter(this);
-    lbKanalData = PlainLabel(pKanaly, "lbKanalData", alTop, false);
+    lbKanalData = PlainLabel(texts, "lbKanalData", alTop, false);
 
     RxSplitter2 = new QSplitter(Qt::Vertical, pKanal);
     RxSplitter2->setObjectName(QStringLiteral("RxSplitter2"));
@@ -311,7 +315,7 @@ void TeModulPrasowka::BuildNewsPanels()
     Label4 = Caption(options, "Label4", QStringLiteral("Pokazuj:"), alLeft);
     cbPokazTresc = CheckBox(options, "cbPokazTresc", QStringLiteral(u"treść na liście"), true, alLeft);
     cbPanelWiadomosci = CheckBox(options, "cbPanelWiadomosci", QStringLiteral(u"panel wiadomości"), true, alLeft);
-    cbObrazki = CheckBox(options, "cbObrazki", QStringLiteral(u"pobieraj obrazki"), true, alLeft);
+    cbObrazki = CheckBox(options, "cbObrazki", QStringLiteral(u"obrazki"), true, alLeft);
     for (QWidget *w : std::initializer_list<QWidget *>{Label4, cbPokazTresc, cbPanelWiadomosci, cbObrazki})
         w->setFixedWidth(w->sizeHint().width() + 8);
     options->setFixedHeight(cbObrazki->sizeHint().height() + 4);
@@ -335,6 +339,7 @@ void TeModulPrasowka::BuildNewsPanels()
 
     pWiadomosc = new TvqxPanel(RxSplitter2);
     pWiadomosc->setObjectName(QStringLiteral("pWiadomosc"));
+    pWiadomosc->installEventFilter(this);
     Label5 = Caption(pWiadomosc, "Label5", QStringLiteral(u"Wiadomość"), alTop);
     lbTYtul = PlainLabel(pWiadomosc, "lbTYtul", alTop);
     QFont bold = lbTYtul->font();
@@ -357,8 +362,10 @@ void TeModulPrasowka::BuildNewsPanels()
     RxSplitter3->setStretchFactor(0, 3);
     RxSplitter3->setStretchFactor(1, 2);
     connect(RxSplitter3, &QSplitter::splitterMoved, this, [this] { GuardedCall([this] { Refresh(); }); });
+    RxSplitter3->setSizes({380, 240});
     RxSplitter2->setStretchFactor(0, 3);
     RxSplitter2->setStretchFactor(1, 2);
+    RxSplitter2->setSizes({330, 230});
 }
 
 // ---- Refresh and the grids ---------------------------------------------------------
@@ -378,7 +385,38 @@ void TeModulPrasowka::FormResize()
 {
     FitGridColumns(sgKanaly, 2, true, true);
     FitNewsColumns();
+    if (pKanaly->isVisibleTo(this))
+        FitChannelPanel();
+    if (pWiadomosc->isVisibleTo(this))
+        FitNewsPanel();
     pJPGResize();
+}
+
+void TeModulPrasowka::FitChannelPanel()
+{
+    // Empty texts take no room; the panel is as high as what it shows.
+    const int width = std::max(100, pKanal->width() - iRSS->width() - 8);
+    int height = 6;
+    for (QLabel *label : {lbKanal, lbKanalTytul, lbKanalOpis, lbKanalLink, lbKanalData}) {
+        label->setVisible(!label->text().isEmpty());
+        if (label->isVisibleTo(pKanaly)) {
+            label->setFixedHeight(label->heightForWidth(width) > 0 ? label->heightForWidth(width)
+                                                                    : label->sizeHint().height());
+            height += label->height();
+        }
+    }
+    pKanaly->setFixedHeight(std::max(height, iRSS->PictureHeight() + 8));
+}
+
+void TeModulPrasowka::FitNewsPanel()
+{
+    // Docked labels keep their height: each as high as its wrapped text.
+    const int width = std::max(100, pWiadomosc->width() - 2 * lbTYtul->margin());
+    for (QLabel *label : {lbTYtul, lbOpis}) {
+        const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
+                                                             label->text().isEmpty() ? QStringLiteral(" ") : label->text());
+        label->setFixedHeight(text.height() + 2 * label->margin() + 2);
+    }
 }
 
 void TeModulPrasowka::FitNewsColumns()
@@ -465,6 +503,7 @@ void TeModulPrasowka::sgKanalyClick()
     lbKanalOpis->setText(channel->Opis());
     lbKanalTytul->setText(channel->Tytul());
     lbKanalData->setText(channel->DataBudowy() ? FormatDateTimeFull(channel->DataBudowy()) : QString());
+    FitChannelPanel();
     FormResize();
 }
 
@@ -489,6 +528,7 @@ void TeModulPrasowka::sgWiadomosciClick()
     const TKanalRSS *channel = SelectedChannel();
     lbOpis->setText(FormatDateTimeFull(item->DataPublikacji()) % QStringLiteral(u" • ") % item->Kategoria() %
                     QStringLiteral(u" • ") % (channel ? channel->Copyright() : QString()));
+    FitNewsPanel();
     ShowPicture(*item);
 }
 
@@ -755,6 +795,8 @@ bool TeModulPrasowka::eventFilter(QObject *watched, QEvent *event)
             GuardedCall([this] { lbKanalLinkClick(); });
     } else if (event->type() == QEvent::Resize && watched == pJPG) {
         GuardedCall([this] { pJPGResize(); });
+    } else if (event->type() == QEvent::Resize && watched == pWiadomosc) {
+        GuardedCall([this] { FitNewsPanel(); });
     }
     return TVqxForm::eventFilter(watched, event);
 }

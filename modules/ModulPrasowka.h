@@ -106,6 +106,8 @@ private:
     void ProposeToCatalogue(const TKanalRSS &channel);
     void MoveChannel(bool up);
     void FitNewsColumns();
+    void FitChannelPanel();
+    void FitNewsPanel();
     // Opens an address of a feed only when it is a web address.
     static void OpenWebAddress(const QString &url);
 

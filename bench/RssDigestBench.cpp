@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -25,6 +26,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The CPU time of this thread (what the figures mean on a busy machine).
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double Median(std::vector<double> values)
 {
@@ -85,14 +94,18 @@ int main(int argc, char **argv)
         const QByteArray feed = Feed(1000);
         TKanalRSS channel;
         channel.SetUrl(QStringLiteral("http://gazeta.example.pl/rss.xml"));
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int i = 0; i < 20; ++i) {
             const auto start = Clock::now();
+            const double started = ThreadSeconds();
             channel.ReadFeedBytes(feed);
+            cpu.push_back(ThreadSeconds() - started);
             times.push_back(Seconds(start));
         }
-        std::printf("feed of %.2f MB, 1,000 items read into news: %.2f ms (median), %lld news kept\n",
-                    double(feed.size()) / 1e6, Median(times) * 1000, (long long)channel.Wiadomosci().Count());
+        std::printf("feed of %.2f MB, 1,000 items read into news: %.2f ms wall, %.2f ms CPU (medians), %lld news "
+                    "kept\n",
+                    double(feed.size()) / 1e6, Median(times) * 1000, Median(cpu) * 1000,
+                    (long long)channel.Wiadomosci().Count());
     }
 
     {
@@ -106,14 +119,17 @@ int main(int argc, char **argv)
             list.AddRaw(channel);
         }
         const QString file = PressDigestDefaultFile();
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int i = 0; i < 20; ++i) {
             const auto start = Clock::now();
+            const double started = ThreadSeconds();
             WritePressDigest(file, false);
+            cpu.push_back(ThreadSeconds() - started);
             times.push_back(Seconds(start));
         }
-        std::printf("digest of 50 channels x 100 items: %.2f ms (median), page %.2f MB\n", Median(times) * 1000,
-                    double(QFile(file).size()) / 1e6);
+        std::printf("digest of 50 channels x 100 items built and written: %.2f ms wall, %.2f ms CPU (medians), "
+                    "page %.2f MB\n",
+                    Median(times) * 1000, Median(cpu) * 1000, double(QFile(file).size()) / 1e6);
     }
     FreeKanalyRss();
     return 0;

@@ -53,13 +53,16 @@ std::unique_ptr<tVqxList> &channels()
 
 TDateTime g_lastUpdate = 0;
 
+TKanalRSS *channelAt(tVqxList &list, qsizetype index) { return dynamic_cast<TKanalRSS *>(list.GetItem(index)); }
+
 QString crLf() { return QStringLiteral("\r\n"); }
 
 // ---- Reading a feed: byte-level steps over the Windows-1250 text ----------------
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// Whether the bytes hold the (lower-case) needle, ignoring the case of ASCII letters.
+// Whether the bytes hold the (lower-case) needle, ignoring the case of ASCII
+// letters.
 bool containsNoCase(QByteArrayView text, QByteArrayView needle)
 {
     const qsizetype n = needle.size();
@@ -81,36 +84,208 @@ bool containsNoCase(QByteArrayView text, QByteArrayView needle)
     return false;
 }
 
-void replaceAll(QByteArray &text, const char *before, const char *after)
+// Well-formed UTF-8 straight into Windows-1250 bytes: a character the code
+// page lacks becomes '?' (one for a character outside the basic plane).
+QByteArray utf8ToCp1250(QByteArrayView in)
 {
-    if (text.contains(before))
-        text.replace(before, after);
+    QByteArray out(in.size(), Qt::Uninitialized);
+    auto *d = reinterpret_cast<unsigned char *>(out.data());
+    const auto *s = reinterpret_cast<const unsigned char *>(in.data());
+    const auto *const end = s + in.size();
+    while (s < end) {
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            *d++ = c;
+            ++s;
+            continue;
+        }
+        char32_t code;
+        if (c < 0xE0) {
+            code = char32_t(c & 0x1F) << 6 | (s[1] & 0x3F);
+            s += 2;
+        } else if (c < 0xF0) {
+            code = char32_t(c & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+            s += 3;
+        } else {
+            code = 0x10000;
+            s += 4;
+        }
+        const int byte = code > 0xFFFF ? -1 : CharToCp1250(QChar(char16_t(code)));
+        *d++ = byte < 0 ? '?' : static_cast<unsigned char>(byte);
+    }
+    out.truncate(reinterpret_cast<char *>(d) - out.data());
+    return out;
+}
+
+// The first needle in data[from, size), or size. The search runs on a byte
+// that is rare in feeds (not the '<' every tag begins with).
+size_t findBytes(const char *data, size_t from, size_t size, QByteArrayView needle)
+{
+    const size_t n = size_t(needle.size());
+    const size_t anchor = (n > 1 && needle[0] == '<') ? 1 : 0;
+    size_t at = from + anchor;
+    while (at + n <= size + anchor) {
+        const auto *hit = static_cast<const char *>(std::memchr(data + at, needle[anchor], size - at));
+        if (!hit)
+            return size;
+        const size_t start = size_t(hit - data) - anchor;
+        if (start + n <= size && std::memcmp(data + start, needle.data(), n) == 0)
+            return start;
+        at = size_t(hit - data) + 1;
+    }
+    return size;
+}
+
+// Every occurrence of the needle taken out, from the left.
+void removeAll(QByteArray &text, QByteArrayView needle)
+{
+    const char *data = text.constData();
+    const size_t size = size_t(text.size());
+    size_t at = findBytes(data, 0, size, needle);
+    if (at == size)
+        return;
+    QByteArray out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (at < size) {
+        out.append(data + pos, qsizetype(at - pos));
+        pos = at + size_t(needle.size());
+        at = findBytes(data, pos, size, needle);
+    }
+    out.append(data + pos, qsizetype(size - pos));
+    text = std::move(out);
 }
 
 // Every stretch from "&#" through the next ';' removed; an "&#" with no ';'
 // after it is left, with all that follows.
 void removeNumericEntities(QByteArray &text)
 {
-    qsizetype from = text.indexOf("&#");
-    if (from < 0)
+    const char *data = text.constData();
+    const char *const end = data + text.size();
+    const auto findStart = [end](const char *from) -> const char * {
+        while (from < end) {
+            const auto *amp = static_cast<const char *>(std::memchr(from, '&', size_t(end - from)));
+            if (!amp || amp + 1 >= end)
+                return nullptr;
+            if (amp[1] == '#')
+                return amp;
+            from = amp + 1;
+        }
+        return nullptr;
+    };
+    const char *start = findStart(data);
+    if (!start)
         return;
     QByteArray out;
     out.reserve(text.size());
-    qsizetype pos = 0;
-    while (from >= 0) {
-        const qsizetype end = text.indexOf(';', from + 2);
-        if (end < 0)
+    const char *pos = data;
+    while (start) {
+        const auto *semicolon = static_cast<const char *>(std::memchr(start + 2, ';', size_t(end - start - 2)));
+        if (!semicolon)
             break;
-        out.append(text.constData() + pos, from - pos);
-        pos = end + 1;
-        from = text.indexOf("&#", pos);
+        out.append(pos, start - pos);
+        pos = semicolon + 1;
+        start = findStart(pos);
     }
-    out.append(text.constData() + pos, text.size() - pos);
+    out.append(pos, end - pos);
     text = std::move(out);
 }
 
-// The code page, the letters and entities, the removed wrappers (the order
-// matters: "&amp;#380;" becomes a letter, as the feeds mean it).
+// The Windows-1250 letter of a numeric entity the feeds use for Polish
+// letters and the dash; 0 for any other.
+char entityLetter(int code)
+{
+    switch (code) {
+    case 8211: return '\x97';
+    case 261: return '\xB9';
+    case 263: return '\xE6';
+    case 281: return '\xEA';
+    case 322: return '\xB3';
+    case 324: return '\xF1';
+    case 243: return '\xF3';
+    case 347: return '\x9C';
+    case 346: return '\x8C';
+    case 380: return '\xBF';
+    case 378: return '\x9F';
+    case 379: return '\xAF';
+    case 321: return '\xA3';
+    default: return 0;
+    }
+}
+
+// The length of "#digits;" at p when its number has a letter (letter set),
+// else 0. Only the exact spelling counts ("&#0380;" is no letter).
+qsizetype numericEntity(const char *p, const char *end, char &letter)
+{
+    if (p >= end || *p != '#')
+        return 0;
+    const char *q = p + 1;
+    int code = 0;
+    while (q < end && q - p <= 5 && *q >= '0' && *q <= '9') {
+        if (q == p + 1 && *q == '0')
+            return 0;
+        code = code * 10 + (*q - '0');
+        ++q;
+    }
+    if (q == p + 1 || q >= end || *q != ';')
+        return 0;
+    letter = entityLetter(code);
+    return letter ? q + 1 - p : 0;
+}
+
+bool startsWith(const char *p, const char *end, const char *text)
+{
+    const size_t n = std::strlen(text);
+    return size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+// In one pass, as if replaced one after another over the whole text: ś and ą
+// of ISO-8859-2 that survived (0xB6, 0xB1) and a capital Ż left in UTF-8
+// (0xC5 0xBB) as Windows-1250 letters, "&amp;" as '&' (an entity it then
+// begins is read as well: "&amp;#380;" is ż), the numeric entities of the
+// Polish letters and of the dash as letters, TAB as a blank.
+QByteArray replaceLettersAndEntities(const QByteArray &text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    const char *s = text.constData();
+    const char *const end = s + text.size();
+    while (s < end) {
+        const char c = *s;
+        switch (c) {
+        case '\xB6': *d++ = '\x9C'; ++s; continue;
+        case '\xB1': *d++ = '\xB9'; ++s; continue;
+        case '\t': *d++ = ' '; ++s; continue;
+        case '\xC5':
+            if (s + 1 < end && s[1] == '\xBB') {
+                *d++ = '\xAF';
+                s += 2;
+                continue;
+            }
+            break;
+        case '&': {
+            const char *rest = startsWith(s + 1, end, "amp;") ? s + 5 : s + 1;
+            char letter = 0;
+            if (const qsizetype length = numericEntity(rest, end, letter)) {
+                *d++ = letter;
+                s = rest + length;
+            } else {
+                *d++ = '&';
+                s = rest;
+            }
+            continue;
+        }
+        default:
+            break;
+        }
+        *d++ = c;
+        ++s;
+    }
+    out.truncate(d - out.data());
+    return out;
+}
+
+// The code page, the letters and entities, the removed wrappers.
 void normalizeFeedText(QByteArray &text)
 {
     if (containsNoCase(text, "utf-8")) {
@@ -119,27 +294,16 @@ void normalizeFeedText(QByteArray &text)
         // feeds use most); anything else keeps the letter table, so that a
         // feed declared wrongly still shows its Polish letters.
         if (QByteArrayView(text).isValidUtf8())
-            text = EncodeCp1250(FoldToCp1250(QString::fromUtf8(text)));
+            text = utf8ToCp1250(text);
         else
             text = Utf8QpToCp1250(text);
-    } else
+    } else {
         text = RecodePolishText(7, 4, text);
-    text.replace('\xB6', '\x9C');
-    text.replace('\xB1', '\xB9');
-    replaceAll(text, "\xC5\xBB", "\xAF");
-    if (text.contains('&')) {
-        static const char *const entities[][2] = {
-            {"&amp;", "&"},     {"&#8211;", "\x97"}, {"&#261;", "\xB9"}, {"&#263;", "\xE6"}, {"&#281;", "\xEA"},
-            {"&#322;", "\xB3"}, {"&#324;", "\xF1"},  {"&#243;", "\xF3"}, {"&#347;", "\x9C"}, {"&#346;", "\x8C"},
-            {"&#380;", "\xBF"}, {"&#378;", "\x9F"},  {"&#379;", "\xAF"}, {"&#321;", "\xA3"},
-        };
-        for (const auto &entity : entities)
-            replaceAll(text, entity[0], entity[1]);
-        removeNumericEntities(text);
     }
-    text.replace('\t', ' ');
+    text = replaceLettersAndEntities(text);
+    removeNumericEntities(text);
     for (const char *wrapper : {"?skad=rss", "<![CDATA[", "![CDATA[", "]]>", "]]"})
-        replaceAll(text, wrapper, "");
+        removeAll(text, wrapper);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
@@ -150,35 +314,34 @@ bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 // apart); '|' is dropped.
 QByteArray cutAtTags(const QByteArray &text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 8);
     const char *p = text.constData();
     const char *const end = p + text.size();
+    QByteArray out(text.size() + 2 * text.count('<') + 1, Qt::Uninitialized);
+    char *d = out.data();
     bool pendingBlank = false;
     bool lineStart = true;
     while (p < end) {
         const char c = *p++;
-        if (c == '\r' || c == '\n') {
+        switch (c) {
+        case '\r':
+        case '\n':
             pendingBlank = !lineStart || pendingBlank;
             lineStart = true;
             continue;
-        }
-        if (c == '|')
+        case '|':
             continue;
-        if (lineStart && c == ' ')
-            continue;
-        if (c == '<') {
+        case '<':
             // A blank at a line end before a tag is what trimming removes.
             pendingBlank = false;
-            out.append(p < end && *p == '/' ? "\n<" : "\n\n<");
             lineStart = false;
+            *d++ = '\n';
+            if (p >= end || *p != '/')
+                *d++ = '\n';
+            *d++ = '<';
             continue;
-        }
-        if (pendingBlank)
-            out.append(' ');
-        pendingBlank = false;
-        lineStart = false;
-        if (c == ' ') {
+        case ' ': {
+            if (lineStart)
+                continue;
             // Trailing blanks of a source line are trimmed: keep them back
             // until something other than a line break follows.
             const char *q = p;
@@ -188,9 +351,18 @@ QByteArray cutAtTags(const QByteArray &text)
                 p = q;
                 continue;
             }
+            break;
         }
-        out.append(c);
+        default:
+            break;
+        }
+        if (pendingBlank)
+            *d++ = ' ';
+        pendingBlank = false;
+        lineStart = false;
+        *d++ = c;
     }
+    out.truncate(d - out.data());
     return out;
 }
 
@@ -204,7 +376,45 @@ QByteArrayView trimmed(QByteArrayView line)
     return line.sliced(from, to - from);
 }
 
-QString lineText(QByteArrayView line) { return HtmlToText(DecodeCp1250(line)).trimmed(); }
+// A line reduced from HTML to text. A line of the cut text holds at most one
+// tag, at its beginning: plain text after a plain tag needs no more than the
+// tag taken off; anything the reduction would change goes through it.
+QString lineText(QByteArrayView line)
+{
+    QByteArrayView rest = line;
+    bool plain = true;
+    if (!line.isEmpty() && line[0] == '<') {
+        // "<hr>", "<td", "<tr" and "<ind" are turned into breaks and tabs.
+        const qsizetype close = line.indexOf('>');
+        const char second = line.size() > 1 ? lowerAscii(line[1]) : '\0';
+        plain = close > 0 && second != 'h' && second != 't' && second != 'i';
+        if (plain)
+            rest = line.sliced(close + 1);
+    }
+    char previous = '\0';
+    for (qsizetype i = 0; plain && i < rest.size(); ++i) {
+        const char c = rest[i];
+        const auto u = static_cast<unsigned char>(c);
+        plain = !(c == '&' || c == '<' || c == '\r' || (c == ' ' && previous == ' ') || u == 0x95 || u == 0x96 ||
+                  u == 0x97 || u == 0xB7 || u == 0xFF);
+        previous = c;
+    }
+    if (plain)
+        return DecodeCp1250(rest).trimmed();
+    return HtmlToText(DecodeCp1250(line)).trimmed();
+}
+
+// A further line of a description appended after a blank (nothing for a
+// line without text).
+void appendText(QString &description, QByteArrayView line)
+{
+    const QString more = lineText(line);
+    if (more.isEmpty())
+        return;
+    if (!description.isEmpty())
+        description += QLatin1Char(' ');
+    description += more;
+}
 
 TDateTime lineDate(QByteArrayView line) { return ParseServerDate(lineText(line)); }
 
@@ -232,12 +442,48 @@ QString enclosureUrl(QByteArrayView line)
     return IsValidUrl(url) ? url : QString();
 }
 
-bool has(QByteArrayView line, const char *tag) { return line.indexOf(QByteArrayView(tag)) >= 0; }
+// Whether the line holds the tag. Every '<' of the cut text begins a line, so
+// a line holds a tag only at its beginning.
+bool has(QByteArrayView line, const char *tag)
+{
+    const size_t n = std::strlen(tag);
+    return size_t(line.size()) >= n && std::memcmp(line.data(), tag, n) == 0;
+}
 
 // ---- The digest page ----------------------------------------------------------------
 
-// Text from a feed or the user as it must stand in the page.
-QString html(const QString &text) { return text.toHtmlEscaped(); }
+// Appends text as Windows-1250 bytes, escaped for the page when escape is
+// set ('<', '>', '&', '"'); a character the code page lacks becomes '?'.
+void appendPageText(QByteArray &page, QStringView text, bool escape)
+{
+    const qsizetype start = page.size();
+    page.resize(start + text.size());
+    char *d = page.data() + start;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const char *entity = nullptr;
+        if (c < 0x80) {
+            if (escape && (c == u'<' || c == u'>' || c == u'&' || c == u'"'))
+                entity = c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'&' ? "&amp;" : "&quot;";
+            else {
+                *d++ = char(c);
+                continue;
+            }
+        } else {
+            const int byte = CharToCp1250(ch);
+            *d++ = byte < 0 ? '?' : char(byte);
+            continue;
+        }
+        // An entity is longer than its character: make room and go on.
+        const qsizetype at = d - page.data();
+        const qsizetype length = qsizetype(std::strlen(entity));
+        page.resize(page.size() + length - 1);
+        d = page.data() + at;
+        std::memcpy(d, entity, size_t(length));
+        d += length;
+    }
+    page.truncate(d - page.data());
+}
 
 const char16_t kPageStyle[] =
     u"BODY { background-color: #FFFFFF; font-family: verdana, tahoma, arial; font-size: 9pt; font-weight: normal; } "
@@ -265,65 +511,133 @@ const char16_t kPageFoot[] =
     u"Hiperłącza prowadzą do zewnętrzych stron WWW, które powinny być aktywne w momencie generowania prasówki. "
     u"Za dostępność treści odpowiadają wydawcy kanałów RSS.</font></table>";
 
-// "<a target=PRASOWKA href=\"url\">text</a>" for a web address; the text
-// alone for any other.
-void appendLink(QString &page, const QString &url, const QString &escapedText)
-{
-    if (!IsWebAddress(url)) {
-        page += escapedText;
-        return;
-    }
-    page += QStringLiteral("<a target=PRASOWKA href=\"");
-    page += html(url);
-    page += QStringLiteral("\">");
-    page += escapedText;
-    page += QStringLiteral("</a>");
-}
+// The page as it is built, in Windows-1250: escaped text, links only to web
+// addresses, and the last date written (news of one feed mostly share few
+// dates).
+class TDigestPage {
+public:
+    QByteArray Page;
 
-void appendChannel(QString &page, TKanalRSS &channel)
-{
-    page += crLf();
-    page += QStringLiteral("<h2>");
-    appendLink(page, channel.Url(), html(channel.Nazwa()));
-    page += QStringLiteral("</h2><font class=mikro>");
-    page += html(channel.Opis());
-    page += QLatin1Char(' ');
-    page += html(channel.Copyright());
-    page += QStringLiteral(" - ");
-    page += FormatDateTimeFull(channel.DataBudowy());
-    page += QStringLiteral("</font><p></td></tr>");
-}
+    // Markup of the program's own.
+    void Markup(QStringView markup) { appendPageText(Page, markup, false); }
+    void Markup(const char *ascii) { Page += ascii; }
+    // Text from a feed or the user.
+    void Text(QStringView text) { appendPageText(Page, text, true); }
+    // "<a target=PRASOWKA href=\"url\">" + inner + "</a>" for a web address;
+    // inner alone for any other.
+    template <class Inner> void Link(const QString &url, Inner inner)
+    {
+        const bool web = IsWebAddress(url);
+        if (web) {
+            Page += "<a target=PRASOWKA href=\"";
+            Text(url);
+            Page += "\">";
+        }
+        inner();
+        if (web)
+            Page += "</a>";
+    }
+    void Date(TDateTime date)
+    {
+        if (m_dateText.isNull() || date != m_date) {
+            m_date = date;
+            m_dateText = EncodeCp1250(FormatDateTimeFull(date));
+        }
+        Page += m_dateText;
+    }
 
-void appendNews(QString &page, const TInformacjaRSS &item)
+    void Channel(const TKanalRSS &channel)
+    {
+        Page += "\r\n<h2>";
+        Link(channel.Url(), [&] { Text(channel.Nazwa()); });
+        Page += "</h2><font class=mikro>";
+        Text(channel.Opis());
+        Page += ' ';
+        Text(channel.Copyright());
+        Page += " - ";
+        Date(channel.DataBudowy());
+        Page += "</font><p></td></tr>";
+    }
+
+    void News(const TInformacjaRSS &item)
+    {
+        const QString title = item.Tytul();
+        const QString link = item.Link();
+        Page += "\r\n<tr><td>\r\n<h3>";
+        Link(link, [&] { Text(title); });
+        Page += "</h3>";
+        const QString picture = item.UrlObrazka();
+        if (IsWebAddress(picture) && IsValidUrl(picture))
+            Link(link, [&] {
+                Page += "<img src=\"";
+                Text(picture);
+                Page += "\" width=150 align=right border=0 alt=\"";
+                Text(title);
+                Page += "\">";
+            });
+        Text(item.Opis());
+        if (IsWebAddress(link)) {
+            Page += "... ";
+            Link(link, [&] { Markup(u"więcej"); });
+        }
+        const QString category = item.Kategoria();
+        if (!category.isEmpty()) {
+            Page += "<br><font class=mikro>";
+            Text(category);
+            Page += " - ";
+            Date(item.DataPublikacji());
+            Page += "</font>";
+        }
+        Page += "</td></tr>";
+    }
+
+private:
+    TDateTime m_date = 0;
+    QByteArray m_dateText;
+};
+
+// The digest page's bytes.
+QByteArray pressDigestBytes(bool onlyMarked)
 {
-    const QString title = html(item.Tytul());
-    const QString link = item.Link();
-    page += crLf();
-    page += QStringLiteral("<tr><td>");
-    page += crLf();
-    page += QStringLiteral("<h3>");
-    appendLink(page, link, title);
-    page += QStringLiteral("</h3>");
-    const QString picture = item.UrlObrazka();
-    if (IsValidUrl(picture) && IsWebAddress(picture)) {
-        const QString image = QStringLiteral("<img src=\"") + html(picture) +
-                              QStringLiteral("\" width=150 align=right border=0 alt=\"") + title +
-                              QStringLiteral("\">");
-        appendLink(page, link, image);
+    tVqxList &list = KanalyRssListOrError();
+    const QString day = FormatDateLong(Today());
+    TDigestPage digest;
+    digest.Page.reserve(1 << 20);
+    digest.Markup("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<html><head>\r\n"
+                  "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
+                  "<meta name=\"generator\" content=\"VQX\">\r\n<meta name=\"author\" content=\"");
+    digest.Text(MakerSiteAddress());
+    digest.Markup(u"\">\r\n<title>Prasówka - ");
+    digest.Markup(day);
+    digest.Markup("</title>\r\n</head><body><style type=\"text/css\">");
+    digest.Markup(kPageStyle);
+    digest.Markup(u"--></style>\r\n<center><h1>Prasówka - ");
+    digest.Markup(day);
+    digest.Markup("</h1><font class=mikro>wygenerowano: ");
+    digest.Markup(FormatDateTimeFull(Now()));
+    digest.Markup(" z programu ");
+    digest.Text(PressDigestCreditLine());
+    digest.Markup("</font><p>\r\n<table width=90%>");
+    const qsizetype count = list.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        digest.Markup("\r\n<tr><td>");
+        TKanalRSS *channel = channelAt(list, i);
+        if (!channel || channel->Nieaktywny())
+            continue;
+        ShowProgress(int(i), int(count), channel->Nazwa());
+        if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
+            continue;
+        digest.Channel(*channel);
+        tVqxList &news = channel->Wiadomosci();
+        for (qsizetype k = 0; k < news.Count(); ++k)
+            if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(k)))
+                digest.News(*item);
     }
-    page += html(item.Opis());
-    if (IsWebAddress(link)) {
-        page += QStringLiteral("... ");
-        appendLink(page, link, QStringLiteral(u"więcej"));
-    }
-    if (!item.Kategoria().isEmpty()) {
-        page += QStringLiteral("<br><font class=mikro>");
-        page += html(item.Kategoria());
-        page += QStringLiteral(" - ");
-        page += FormatDateTimeFull(item.DataPublikacji());
-        page += QStringLiteral("</font>");
-    }
-    page += QStringLiteral("</td></tr>");
+    digest.Markup("</table>");
+    digest.Markup(kPageFoot);
+    digest.Markup("</body></html>");
+    ClearProgress();
+    return std::move(digest.Page);
 }
 
 // "www_vqx.css" written into the data folder from the program's own copy
@@ -344,7 +658,8 @@ QString channelListFile() { return ProgramFolder() + kChannelListFile; }
 
 void downloadChannelList(bool report)
 {
-    const bool ok = DownloadFile(channelListFile(), DeploymentUrl(TDeployment::MakerSecureHost, kChannelListFile));
+    const bool ok = DownloadFileEx(channelListFile(), DeploymentUrl(TDeployment::MakerSecureHost, kChannelListFile),
+                                   report, false);
     if (!ok && report)
         RaiseError(QStringLiteral(u"Nie udało się pobrać danych."));
 }
@@ -383,8 +698,6 @@ TKanalRSS *newChannel(const TChannelLine &line)
     channel->SetUrl(line.Url);
     return channel;
 }
-
-TKanalRSS *channelAt(tVqxList &list, qsizetype index) { return dynamic_cast<TKanalRSS *>(list.GetItem(index)); }
 
 } // namespace
 
@@ -490,13 +803,19 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
     normalizeFeedText(text);
     const QByteArray cut = cutAtTags(text);
     text.clear();
-    // The last reading's text, for a look when a feed reads wrongly.
-    WriteFileAtomically(QDir(DefaultDataBaseFolder()).filePath(QStringLiteral("rss.txt")), cut);
+    // The last reading's text, for a look when a feed reads wrongly (not
+    // data: written plainly, replacing the last one).
+    QFile trace(QDir(DefaultDataBaseFolder()).filePath(QStringLiteral("rss.txt")));
+    if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        trace.write(cut);
+    trace.close();
 
+    // The old news go to the retire bin: a grid may still show them.
     tVqxList &news = Wiadomosci();
-    news.FreeItems();
+    news.ClearQuiet();
     bool inChannel = false, inItems = false, inDescription = false;
     std::unique_ptr<TInformacjaRSS> item;
+    QString description; // the current item's, joined here and stored at its end
     const char *p = cut.constData();
     const char *const end = p + cut.size();
     while (p < end) {
@@ -507,12 +826,19 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         p = eol + 1;
         if (line.isEmpty())
             continue;
+        if (line[0] != '<') {
+            // Text inside a tag's value: only a description goes on over lines.
+            if (item && inDescription)
+                appendText(description, line);
+            continue;
+        }
         if (has(line, "<channel>"))
             inChannel = true;
         if (has(line, "<item>")) {
             inItems = true;
             inDescription = false;
             item = std::make_unique<TInformacjaRSS>();
+            description.clear();
             continue;
         }
         if (!inItems) {
@@ -533,7 +859,8 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         if (!item)
             continue;
         if (has(line, "</item>")) {
-            if (!item->Opis().isEmpty() || (!item->Tytul().isEmpty() && !item->Link().isEmpty()))
+            item->SetOpis(description);
+            if (!description.isEmpty() || (!item->Tytul().isEmpty() && !item->Link().isEmpty()))
                 news.AddRaw(item.release());
             item.reset();
             inDescription = false;
@@ -544,7 +871,7 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         } else if (has(line, "<title>")) {
             item->SetTytul(lineText(line));
         } else if (has(line, "<description>")) {
-            item->SetOpis(lineText(line));
+            description = lineText(line);
             inDescription = !has(line, "</description>");
         } else if (has(line, "<enclosure")) {
             const QString url = enclosureUrl(line);
@@ -557,9 +884,7 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         } else if (has(line, "<pubDate>")) {
             item->SetDataPublikacji(lineDate(line));
         } else if (inDescription) {
-            const QString more = lineText(line);
-            if (!more.isEmpty())
-                item->SetOpis(item->Opis().isEmpty() ? more : item->Opis() + QLatin1Char(' ') + more);
+            appendText(description, line);
             if (has(line, "</description>"))
                 inDescription = false;
         }
@@ -701,45 +1026,7 @@ bool IsWebAddress(const QString &url)
            text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-QString PressDigestHtml(bool onlyMarked)
-{
-    tVqxList &list = KanalyRssListOrError();
-    const QString day = FormatDateLong(Today());
-    QString page;
-    page.reserve(1 << 16);
-    page += QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">") + crLf();
-    page += QStringLiteral("<html><head>") + crLf();
-    page += QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">") + crLf();
-    page += QStringLiteral("<meta name=\"generator\" content=\"VQX\">") + crLf();
-    page += QStringLiteral("<meta name=\"author\" content=\"") + html(MakerSiteAddress()) + QStringLiteral("\">") +
-            crLf();
-    page += QStringLiteral(u"<title>Prasówka - ") + day + QStringLiteral("</title>") + crLf();
-    page += QStringLiteral("</head><body>");
-    page += QStringLiteral("<style type=\"text/css\">") + QString::fromUtf16(kPageStyle) +
-            QStringLiteral("-->") + QStringLiteral("</style>");
-    page += crLf() + QStringLiteral(u"<center><h1>Prasówka - ") + day + QStringLiteral("</h1>");
-    page += QStringLiteral("<font class=mikro>wygenerowano: ") + FormatDateTimeFull(Now()) +
-            QStringLiteral(" z programu ") + html(PressDigestCreditLine()) + QStringLiteral("</font><p>");
-    page += crLf() + QStringLiteral("<table width=90%>");
-    const qsizetype count = list.Count();
-    for (qsizetype i = 0; i < count; ++i) {
-        page += crLf() + QStringLiteral("<tr><td>");
-        TKanalRSS *channel = channelAt(list, i);
-        if (!channel || channel->Nieaktywny())
-            continue;
-        ShowProgress(int(i), int(count), channel->Nazwa());
-        if (onlyMarked && !channel->Domyslny() && !channel->DoPrasowki())
-            continue;
-        appendChannel(page, *channel);
-        tVqxList &news = channel->Wiadomosci();
-        for (qsizetype k = 0; k < news.Count(); ++k)
-            if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(k)))
-                appendNews(page, *item);
-    }
-    page += QStringLiteral("</table>") + QString::fromUtf16(kPageFoot) + QStringLiteral("</body></html>");
-    ClearProgress();
-    return page;
-}
+QString PressDigestHtml(bool onlyMarked) { return DecodeCp1250(pressDigestBytes(onlyMarked)); }
 
 QString PressDigestDefaultFile()
 {
@@ -754,10 +1041,12 @@ bool WritePressDigest(const QString &fileName, bool onlyMarked)
         installStyleSheet();
         QFile::copy(QDir(DefaultDataBaseFolder()).filePath(kStyleSheet), sheet);
     }
-    const QString page = PressDigestHtml(onlyMarked);
-    QString error;
-    if (!WriteFileAtomically(fileName, EncodeCp1250(page), &error))
-        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + crLf() + fileName + crLf() + error);
+    const QByteArray page = pressDigestBytes(onlyMarked);
+    // A page made again at will: written plainly, without waiting for the disk.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() || !file.flush())
+        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + crLf() + fileName + crLf() +
+                   file.errorString());
     return true;
 }
 
@@ -802,7 +1091,7 @@ bool FetchNewsPicture(TInformacjaRSS &item)
     if (file.isEmpty())
         return false;
     try {
-        if (DownloadFile(file, url) && QFileInfo(file).isFile()) {
+        if (DownloadFileEx(file, url, false, false) && QFileInfo(file).isFile()) {
             item.SetPlikObrazka(file);
             item.Changed();
             return true;

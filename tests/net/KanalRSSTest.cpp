@@ -3,6 +3,7 @@
 // 127.0.0.1 (stamps, inactive channels, the report), the news kept across a
 // restart, and the digest page with feed text that must not become markup.
 #include "NetTestSupport.h"
+#include "support/ErrorText.h"
 
 #include "core/Dates.h"
 #include "core/Settings.h"
@@ -46,6 +47,8 @@ protected:
         CurrentIdentityName.clear();
         CurrentIdentityFolder.clear();
     }
+
+    tVqxList tempList; // a display list: holds the channels without owning them
 
     static TKanalRSS &AddChannel(const QString &name, const QString &url)
     {
@@ -259,6 +262,67 @@ TEST_F(KanalRSS, PicturesOnlyUnderPlainNamesInTheRssFolder)
     ASSERT_TRUE(FetchNewsPicture(item));
     EXPECT_EQ(item.PlikObrazka(), folder + QStringLiteral("a.png"));
     EXPECT_EQ(TTempProgramFolder::ReadFile(item.PlikObrazka()), QByteArray("obrazek"));
+}
+
+TEST_F(KanalRSS, ChannelListFromTheMakersService)
+{
+    morwek::test::THttpRoute route;
+    route.LastModified = kStamp;
+    route.Body = EncodeCp1250(QStringLiteral(u"Gazeta Polska|http://gazeta.example.pl/rss.xml\r\n"
+                                             u"http://sam.example.pl/kanal.xml\r\n"
+                                             u"Zły adres|brak\r\n"
+                                             u"|http://bez-nazwy.example.pl/rss.xml\r\n"));
+    tls.SetRoute("/rss_adresy.vqx", route);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy ustawić standardowe kanały RSS dla Prasówki?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy pobrać najnowsze informacje"));
+    seam.ExpectMessage(true, QStringLiteral(u"Ustawiłem 2 kanały."));
+    ASSERT_TRUE(SetStandardRssChannels(true));
+    ASSERT_EQ(KanalyRssList()->Count(), 2);
+    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("HTTP://GAZETA.example.pl/rss.xml"))->Nazwa(),
+              QStringLiteral("Gazeta Polska"));
+    EXPECT_EQ(FindRssChannelByUrl(QStringLiteral("http://sam.example.pl/kanal.xml"))->Nazwa(),
+              QStringLiteral("http://sam.example.pl/kanal.xml"));
+
+    // nothing new: the makers' list adds nothing and says so
+    EXPECT_TRUE(ErrorTextOf([] { AddNewRssChannels(false); })
+                    .startsWith(QStringLiteral(u"Nie było żadnych nowych kanałów RSS.")));
+    route.Body += "Nowy|http://nowy.example.pl/rss.xml\r\n";
+    tls.SetRoute("/rss_adresy.vqx", route);
+    seam.ExpectMessage(true, QStringLiteral(u"Dodałem 1 nowy kanał RSS."));
+    EXPECT_TRUE(AddNewRssChannels(false));
+    EXPECT_EQ(KanalyRssList()->Count(), 3);
+
+    tempList.ClearQuiet();
+    static_cast<TKanalRSS *>(KanalyRssList()->GetItem(1))->SetNieaktywny(true);
+    EXPECT_EQ(ListRssChannels(tempList, true), 2);
+    EXPECT_EQ(ListRssChannels(tempList, false), 3);
+    tempList.ClearQuiet();
+
+    // the channel's own box: the five values, and cancel changes nothing
+    TKanalRSS &first = *static_cast<TKanalRSS *>(KanalyRssList()->GetItem(0));
+    seam.ExpectInputBox([](const TInputBoxRequest &request, TInputBoxResult &result) {
+        EXPECT_EQ(request.Text[1], QStringLiteral("http://gazeta.example.pl/rss.xml"));
+        EXPECT_EQ(request.BoolCaption[2], QStringLiteral(u"Do prasówki"));
+        result.Text[0] = QStringLiteral("Gazeta");
+        result.Bool = {true, false, true};
+    }, QStringLiteral(u"Edycja kanału RSS"));
+    EXPECT_TRUE(first.Edytuj());
+    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
+    EXPECT_TRUE(first.Nieaktywny() && !first.Domyslny() && first.DoPrasowki());
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.OK = false; });
+    EXPECT_FALSE(first.Edytuj());
+    EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta"));
+
+    QFile::remove(tmp.Program() + QStringLiteral("rss_adresy.vqx"));
+    morwek::test::THttpRoute missing;
+    missing.Status = 404;
+    missing.Reason = "Not Found";
+    tls.SetRoute("/rss_adresy.vqx", missing);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy pobrać najnowsze informacje"));
+    EXPECT_EQ(ErrorTextOf([] { SetStandardRssChannels(false); }),
+              QStringLiteral(u"Na dysku nie mam informacji o dostępnych kanałach RSS."));
+    EXPECT_EQ(KanalyRssList()->Count(), 3) << "the list stays as it was";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
 #include "ui/GlyphStore.h"
+#include "ui/NamedWidget.h"
 #include "ui/Pictures.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
@@ -70,8 +71,7 @@ QLabel *Caption(QWidget *parent, const char *name, const QString &text, TAlign a
 
 QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, bool checked, TAlign align)
 {
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto *box = named(new QCheckBox(caption, parent), name);
     box->setChecked(checked);
     SetAlign(box, align);
     return box;
@@ -79,15 +79,25 @@ QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption, b
 
 TvqxPanel *Panel(QWidget *parent, const char *name, TAlign align)
 {
-    auto *panel = new TvqxPanel(parent, align);
-    panel->setObjectName(QString::fromLatin1(name));
-    return panel;
+    return named(new TvqxPanel(parent, align), name);
 }
 
 void WriteTitles(TVqxGrid *grid, const QStringList &titles)
 {
     for (int c = 0; c < titles.size(); ++c)
         grid->SetCell(0, c, titles.at(c));
+}
+
+// A grid filling its panel, with its title row.
+TVqxGrid *Grid(QWidget *parent, const char *name, const QStringList &titles)
+{
+    auto *grid = named(new TVqxGrid(parent), name);
+    SetAlign(grid, alClient);
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetColCount(titles.size());
+    WriteTitles(grid, titles);
+    return grid;
 }
 
 const QStringList &ChannelTitles()
@@ -250,13 +260,7 @@ void TeModulPrasowka::BuildChannelsColumn()
         height += w->sizeHint().height();
     vqxPanel3->setFixedHeight(height);
 
-    sgKanaly = new TVqxGrid(vqxPanel2);
-    sgKanaly->setObjectName(QStringLiteral("sgKanaly"));
-    SetAlign(sgKanaly, alClient);
-    sgKanaly->SetRowCount(2);
-    sgKanaly->SetFixedRows(1);
-    sgKanaly->SetColCount(ChannelTitles().size());
-    WriteTitles(sgKanaly, ChannelTitles());
+    sgKanaly = Grid(vqxPanel2, "sgKanaly", ChannelTitles());
     sgKanaly->SetOnClick([this] { GuardedCall([this] { sgKanalyClick(); }); });
     connect(sgKanaly, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bZmienKanalClick(); }); });
     connect(cbTylkoAktywne, &QCheckBox::toggled, this, [this] { GuardedCall([this] { Refresh(); }); });
@@ -320,13 +324,7 @@ void TeModulPrasowka::BuildNewsPanels()
         w->setFixedWidth(w->sizeHint().width() + 8);
     options->setFixedHeight(cbObrazki->sizeHint().height() + 4);
 
-    sgWiadomosci = new TVqxGrid(pWiadomosci);
-    sgWiadomosci->setObjectName(QStringLiteral("sgWiadomosci"));
-    SetAlign(sgWiadomosci, alClient);
-    sgWiadomosci->SetRowCount(2);
-    sgWiadomosci->SetFixedRows(1);
-    sgWiadomosci->SetColCount(NewsTitles().size());
-    WriteTitles(sgWiadomosci, NewsTitles());
+    sgWiadomosci = Grid(pWiadomosci, "sgWiadomosci", NewsTitles());
     sgWiadomosci->SetOnClick([this] { GuardedCall([this] { sgWiadomosciClick(); }); });
     sgWiadomosci->SetPopupMenu(pmWiadomosc);
     vqxPanel4->setContextMenuPolicy(Qt::CustomContextMenu);

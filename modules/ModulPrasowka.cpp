@@ -220,8 +220,8 @@ void TeModulPrasowka::BuildMenus()
     Przejddostronyinternetowej1 =
         AddCommandItem(pmWiadomosc, "Przejddostronyinternetowej1", QStringLiteral(u"Przejdź do strony internetowej"),
                        [this] { Przejddostronyinternetowej1Click(); });
-    Edytujobrazek1 =
-        AddCommandItem(pmWiadomosc, "Edytujobrazek1", QStringLiteral("Edytuj obrazek"), [this] { Edytujobrazek1Click(); });
+    Edytujobrazek1 = AddCommandItem(pmWiadomosc, "Edytujobrazek1", QStringLiteral("Edytuj obrazek"),
+                                    [this] { Edytujobrazek1Click(); });
     ConnectGuarded(pmWiadomosc, &QMenu::aboutToShow, this, [this] { pmWiadomoscPopup(); });
 
     pmWiadomosci = new QMenu(this);
@@ -411,8 +411,8 @@ void TeModulPrasowka::FitNewsPanel()
     // Docked labels keep their height: each as high as its wrapped text.
     const int width = std::max(100, pWiadomosc->width() - 2 * lbTYtul->margin());
     for (QLabel *label : {lbTYtul, lbOpis}) {
-        const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
-                                                             label->text().isEmpty() ? QStringLiteral(" ") : label->text());
+        const QString shown = label->text().isEmpty() ? QStringLiteral(" ") : label->text();
+        const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown);
         label->setFixedHeight(text.height() + 2 * label->margin() + 2);
     }
 }
@@ -749,15 +749,16 @@ void TeModulPrasowka::IlezajmujefolderRSS1Click()
 
 void TeModulPrasowka::WyczyfolderRSS1Click()
 {
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy skasować całą zawartość folderu RSS?\r\n"
-                                                u"Folder RSS zawiera obrazki do wiadomości i gotowe, zapisane prasówki.")))
+    if (!UiHooks().MessageDialog(
+            QStringLiteral(u"Czy skasować całą zawartość folderu RSS?\r\n"
+                           u"Folder RSS zawiera obrazki do wiadomości i gotowe, zapisane prasówki.")))
         return;
     const QString folder = RssFolder();
     const QStringList entries = RssFolderEntries(folder);
     if (entries.isEmpty())
         RaiseError(QStringLiteral(u"Folder nie zawiera żadnych plików!\r\n") + EscapeMarkup(folder));
-    if (!UiHooks().MessageDialog(FormatCountWord(u"Czy skasować %d %s", u"plik", u"pliki", entries.size(), u"plików") %
-                                 QStringLiteral(" z folderu ") % EscapeMarkup(folder) %
+    const QString question = FormatCountWord(u"Czy skasować %d %s", u"plik", u"pliki", entries.size(), u"plików");
+    if (!UiHooks().MessageDialog(question % QStringLiteral(" z folderu ") % EscapeMarkup(folder) %
                                  QStringLiteral(u"?\r\nZaoszczędzisz w sumie około ") %
                                  SizeText(OwnEntriesSize(entries), false)))
         return;

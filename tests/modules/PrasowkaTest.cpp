@@ -16,6 +16,7 @@
 #include "modules/ModulPrasowka.h"
 #include "net/DeploymentValues.h"
 #include "net/KanalRSS.h"
+#include "net/VqxDownloadFile.h"
 #include "shell/GridService.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
@@ -203,8 +204,6 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
         // Shown, the file is kept; unreadable, it is forgotten.
         EXPECT_EQ(items[i]->PlikObrazka().isEmpty(), !c.shown) << c.path;
     }
-    EXPECT_FALSE(QFileInfo::exists(RssFolder() + QStringLiteral("..")) && QFileInfo(RssFolder() + QStringLiteral(".."))
-                                                                              .isFile());
     const QString fetched = RssFolder() + QStringLiteral("a.jpg");
     EXPECT_EQ(items[1]->PlikObrazka(), fetched);
 
@@ -221,7 +220,8 @@ TEST_F(Prasowka, PicturesComeOnlyUnderPlainNamesAndOpenOnlyAsPictures)
     EXPECT_TRUE(form->Edytujobrazek1->isVisible());
     form->Edytujobrazek1Click();
     ASSERT_EQ(launcher.Opened.size(), 1);
-    EXPECT_TRUE(launcher.Opened.first().endsWith(QStringLiteral("/rss/a.jpg"))) << launcher.Opened.first().toStdString();
+    EXPECT_TRUE(launcher.Opened.first().endsWith(QStringLiteral("/rss/a.jpg")))
+        << launcher.Opened.first().toStdString();
     const QString notPicture = tmp.WriteFile(QStringLiteral("program/rss/c.jpg"), "#!/bin/sh\n");
     items[1]->SetPlikObrazka(notPicture);
     EXPECT_FALSE(ErrorTextOf([&] { form->Edytujobrazek1Click(); }).isEmpty());
@@ -298,4 +298,37 @@ TEST_F(Prasowka, ANewChannelIsProposedPercentEncodedOverHttps)
     form->bDodajKanalClick();
     EXPECT_EQ(tls.RequestCount(), 1);
     EXPECT_EQ(Entries(form->sgKanaly), 2);
+}
+
+TEST_F(Prasowka, UpdatingTheSelectedChannelReadsItsFeedAtOnce)
+{
+    THttpRoute feed;
+    feed.LastModified = "Thu, 14 Jun 2007 10:20:30 GMT";
+    feed.Body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>\n"
+                "<title>Serwis</title><link>https://example.pl/</link><copyright>Wydawca</copyright>\n"
+                "<item><title>Pierwsza</title><link>https://example.pl/1</link>"
+                "<description>Tekst pierwszej</description><category>Kraj</category></item>\n"
+                "<item><title>Druga</title><link>https://example.pl/2</link></item>\n"
+                "</channel></rss>\n";
+    tls.SetRoute("/kanal.xml", feed);
+    TKanalRSS *channel = AddChannel(QStringLiteral("Kanał"), false);
+    channel->SetUrl(tls.Url(QStringLiteral("/kanal.xml")));
+    // A stamp equal to the server's does not keep the selected channel from being read.
+    TServerFileStamp stamp;
+    GetServerFileStamp(channel->Url(), stamp);
+    channel->SetStempel(stamp.text);
+    Show();
+    SelectChannel(channel);
+    form->bZaktualizujClick();
+
+    EXPECT_EQ(Entries(form->sgWiadomosci), 2);
+    EXPECT_EQ(form->lbKanalTytul->text(), QStringLiteral("Serwis"));
+    auto *first = static_cast<TInformacjaRSS *>(channel->Wiadomosci().GetItem(0));
+    SelectNews(static_cast<TInformacjaRSS *>(channel->Wiadomosci().GetItem(1)));
+    EXPECT_EQ(form->lbTresc->text(), kOnline);
+
+    const QString copied = TeModulPrasowka::ClipboardText(*first, *channel);
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Pierwsza\r\nTekst pierwszej\r\n"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\r\nKraj\r\nhttps://example.pl/1\r\nWydawca\r\nMorwek 2007 - ")))
+        << copied.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "modules/ModulAbonamenty.h"
 #include "modules/ModulDokumenty.h"
 #include "modules/ModulObrazki.h"
+#include "modules/ModulPrasowka.h"
 #include "modules/ModulSamochody.h"
 #include "modules/ModulSerwis.h"
 #include "modules/ModulTerminarz.h"
@@ -52,4 +53,5 @@ void RegisterModulesParts()
     RegisterZlecenieSerwisowe();
     RegisterNoweZlecenieSerwisowe();
     RegisterModulSerwis();
+    RegisterModulPrasowka();
 }

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -288,7 +289,12 @@ QByteArray replaceLettersAndEntities(const QByteArray &text)
 // The code page, the letters and entities, the removed wrappers.
 void normalizeFeedText(QByteArray &text)
 {
-    if (containsNoCase(text, "utf-8")) {
+    // A feed without a declared code page is UTF-8 by the rules of XML: when
+    // its letters form well-formed UTF-8 they are read so (Polish text in
+    // ISO-8859-2 practically never does), not mangled as ISO-8859-2.
+    const bool undeclaredUtf8 = !containsNoCase(text, "encoding") && QByteArrayView(text).isValidUtf8() &&
+                                std::any_of(text.cbegin(), text.cend(), [](char c) { return c & 0x80; });
+    if (undeclaredUtf8 || containsNoCase(text, "utf-8")) {
         // Well-formed UTF-8 goes over whole, capital letters and typographic
         // quotes included (the letter table knows only the small letters
         // feeds use most); anything else keeps the letter table, so that a

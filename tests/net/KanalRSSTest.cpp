@@ -131,6 +131,12 @@ TEST_F(KanalRSS, AFeedReadIntoNews)
     ASSERT_EQ(channel.Wiadomosci().Count(), 1);
     EXPECT_EQ(News(channel, 0).Opis(), QStringLiteral(u"świeżo i ął"));
 
+    // no declared code page: UTF-8, as XML has it
+    QByteArray undeclared = Feed("", "<item><description>\xC5\x81\xC3\xB3" "d\xC5\xBA</description></item>");
+    undeclared.replace(" encoding=\"\"", "");
+    ASSERT_TRUE(channel.ReadFeedBytes(undeclared));
+    EXPECT_EQ(News(channel, 0).Opis(), QStringLiteral(u"Łódź"));
+
     // a text that is not a feed changes nothing
     EXPECT_FALSE(channel.ReadFeedBytes("<html><body>Nie ma</body></html>"));
     EXPECT_EQ(channel.Wiadomosci().Count(), 1);

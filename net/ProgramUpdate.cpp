@@ -221,11 +221,13 @@ QList<TFileMove> unpackArchives(const QList<TFetchedArchive> &archives, const QS
 }
 
 // A data file that another copy of the program holds stops the update
-// before anything changes, with the holder's text.
+// before anything changes, with the holder's text. The executable is no data
+// file: the running program keeps it open and its settings file beside it
+// bears the name a lock file would have.
 void requireNotHeld(const QList<TFileMove> &moves)
 {
     for (const TFileMove &move : moves)
-        if (QFileInfo::exists(move.Target) && QFileInfo::exists(LockFileNameOf(move.Target)) &&
+        if (!move.Executable && QFileInfo::exists(move.Target) && QFileInfo::exists(LockFileNameOf(move.Target)) &&
             IsDataFileBusy(move.Target))
             RaiseError(LockInfoText(move.Target));
 }

@@ -38,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <memory>
@@ -568,6 +569,10 @@ void TeInstaluj_MainForm::CreateLaunchers()
     };
     if (cbSkrotyNaPulpicie->isChecked())
         make("link-desktop", DesktopFolder() + kDesktopLauncher, program, title);
+    // A fresh home has no applications folder yet: without it the menu
+    // folder falls back to the home folder, where no menu looks.
+    if (cbSkrotyMenuStart->isChecked() || cbSkrotyGrupaProgramy->isChecked())
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
     const QString menu = SpecialFolderPath(10);
     if (cbSkrotyMenuStart->isChecked() || cbSkrotyGrupaProgramy->isChecked())
         make("link-menu", menu + kMenuLauncher, program, title);

@@ -253,6 +253,7 @@ TEST_F(Installer, RefusalsKeepTheWizardThenTheProgramIsInstalled)
     EXPECT_TRUE(desktopEntry.contains(QStringLiteral("Exec=\"") + exe + QStringLiteral("\"\n")))
         << desktopEntry.toStdString();
     const QString menu = SpecialFolderPath(10);
+    EXPECT_NE(menu, HomeFolder()); // made when missing, never the home folder
     EXPECT_TRUE(QFileInfo::exists(menu + QStringLiteral("vqx-morwek.desktop")));
     const QString link = QString::fromUtf8(
         TTempProgramFolder::ReadFile(menu + QStringLiteral("vqx/Dokumenty w PDF/Instrukcja_obslugi.desktop")));

@@ -179,9 +179,16 @@ TEST_F(ProgramUpdate, AnExecutableOutsideTheProgramFolderTakesTheDataArchivesOnl
 
 TEST_F(ProgramUpdate, TheProgramArchiveReplacesTheExecutableWithItsMode)
 {
+    // The running program has its executable open and its settings file
+    // beside it ("morwek.ini", the name a data file's lock file would have):
+    // neither makes the executable a held data file.
+    const int handle = LockDataFile(exe);
+    ASSERT_GE(handle, 0);
+    WriteLockFile(exe);
     Publish(QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}}));
     seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
     ShellCommands().FastUpdate();
+    UnlockDataFile(handle);
     EXPECT_EQ(Read(QStringLiteral("morwek")), QByteArray("nowy program"));
     EXPECT_EQ(Read(QStringLiteral("Kopia morwek")), QByteArray("stary program"));
     EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755

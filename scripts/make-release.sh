@@ -44,7 +44,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$public_key" ] && [ -n "$private_key" ] && [ -n "$out" ] || usage
 [ -r "$private_key" ] || { echo "Nie mogę odczytać klucza prywatnego: $private_key" >&2; exit 1; }
-for tool in gcab openssl sha256sum cmake ninja; do
+for tool in gcab openssl sha256sum cmake ninja iconv; do
     command -v "$tool" >/dev/null || { echo "Brak programu $tool (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -92,7 +92,20 @@ pack "$medium/sfx/morwek_sfx.cab" "$medium/morwek"
 shopt -s nullglob
 pack "$medium/sfx/dane_css_sfx.cab" "$root"/resources/styles/*.css
 pack "$medium/sfx/dane_txt_sfx.cab" "$root"/resources/*.txt
-pack "$medium/sfx/dane_wzorce_sfx.cab" "$root"/resources/templates/*.vqx "$root"/resources/forms/*.vqx
+# The printout templates go out as the program itself installs them: in
+# Windows-1250 (it reads them so) and under their names in the program folder
+# (a few carry Polish letters there; printing/PrintTemplates.cpp lists them).
+# A template shipped otherwise would stop the program installing its own and
+# print with broken letters.
+templates="$work/templates"
+mkdir -p "$templates"
+for file in "$root"/resources/templates/*.vqx; do
+    base="$(basename "$file")"
+    name="$(sed -n "s/^ *{\"$base\", u\"\([^\"]*\)\"},\$/\1/p" "$root/printing/PrintTemplates.cpp")"
+    iconv -f UTF-8 -t CP1250 "$file" > "$templates/${name:-$base}" ||
+        { echo "Wzorzec $base zawiera znaki spoza Windows-1250" >&2; exit 1; }
+done
+pack "$medium/sfx/dane_wzorce_sfx.cab" "$templates"/*.vqx "$root"/resources/forms/*.vqx
 shopt -u nullglob
 
 # The medium packed whole, keeping its "sfx/" folder.

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -290,19 +289,15 @@ QByteArray replaceLettersAndEntities(const QByteArray &text)
 void normalizeFeedText(QByteArray &text)
 {
     // A feed without a declared code page is UTF-8 by the rules of XML: when
-    // its letters form well-formed UTF-8 they are read so (Polish text in
-    // ISO-8859-2 practically never does), not mangled as ISO-8859-2.
-    const bool undeclaredUtf8 = !containsNoCase(text, "encoding") && QByteArrayView(text).isValidUtf8() &&
-                                std::any_of(text.cbegin(), text.cend(), [](char c) { return c & 0x80; });
-    if (undeclaredUtf8 || containsNoCase(text, "utf-8")) {
+    // it is well-formed UTF-8 it is read so (Polish text in ISO-8859-2
+    // practically never is), not mangled as ISO-8859-2.
+    const bool wellFormedUtf8 = QByteArrayView(text).isValidUtf8();
+    if (containsNoCase(text, "utf-8") || (wellFormedUtf8 && !containsNoCase(text, "encoding"))) {
         // Well-formed UTF-8 goes over whole, capital letters and typographic
         // quotes included (the letter table knows only the small letters
         // feeds use most); anything else keeps the letter table, so that a
         // feed declared wrongly still shows its Polish letters.
-        if (QByteArrayView(text).isValidUtf8())
-            text = utf8ToCp1250(text);
-        else
-            text = Utf8QpToCp1250(text);
+        text = wellFormedUtf8 ? utf8ToCp1250(text) : Utf8QpToCp1250(text);
     } else {
         text = RecodePolishText(7, 4, text);
     }

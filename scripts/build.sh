@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Configures and builds the tree. BUILD_DIR chooses the folder (default: build),
-# BUILD_TYPE the configuration (default: RelWithDebInfo).
+# BUILD_TYPE the configuration (default: Release, optimised without debug
+# information; RelWithDebInfo adds it). Arguments name targets to build
+# (default: everything the tests need).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+type="${BUILD_TYPE:-Release}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f "$build/build.ninja" ] || ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$build/CMakeCache.txt"; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type"
 fi
-# AUTOMOC can miss a header that gained Q_OBJECT in an incremental build;
-# forgetting its stamps makes it look again (a fraction of a second).
-find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build "$build" -- ${NINJA_ARGS:-}
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" "${targets[@]}" -- ${NINJA_ARGS:-}

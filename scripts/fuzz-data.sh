@@ -15,7 +15,7 @@ if [ ! -f "$root/fuzz/$target.cpp" ]; then
 fi
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMORWEK_BUILD_FUZZ=ON -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF
+    -DMORWEK_BUILD_FUZZ=ON -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF -DMORWEK_SHARED_LIBS=OFF
 fi
 cmake --build "$build" --target "fuzz_$target"
 case "$target" in

@@ -62,7 +62,7 @@ fi
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF \
+    -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF -DMORWEK_SHARED_LIBS=OFF \
     -DMORWEK_UPDATE_PUBLIC_KEY="$public_key" >/dev/null
 cmake --build "$build" --target morwek -- ${NINJA_ARGS:-}
 exe="$(find "$build" -maxdepth 2 -type f -name morwek -perm -u+x | head -n 1)"

@@ -222,14 +222,21 @@ QString IbanToDigits(QStringView text)
 
 bool IsValidBankAccount(QStringView text)
 {
-    if (DigitsMod97(IbanToDigits(QStringLiteral(u"PL") + text.toString())) == 1)
-        return true;
-    // The text as an account with its own country code only when it begins
-    // with one: without that, the first two digits of a mistyped NRB would
-    // be taken for a "country code" and about one typo in a hundred passed.
+    // Blanks and dashes only group the digits. A Polish account (NRB) begins
+    // with its check digits and is tested with "PL" in front; an account that
+    // begins with letters already carries its country code and is tested as
+    // it stands. Putting "PL" before a text that has one would test "PLPL...",
+    // which passes about one mistyped account in a hundred. The country code
+    // is read whatever the case of its letters.
     QString compact = text.toString();
     compact.remove(QLatin1Char(' '));
     compact.remove(QLatin1Char('-'));
+    if (compact.isEmpty())
+        return false;
+    if (IsAsciiDigit(compact.at(0)))
+        return DigitsMod97(IbanToDigits(QStringLiteral(u"PL") + compact)) == 1;
+    for (int i = 0; i < 2 && i < compact.size(); ++i)
+        compact[i] = compact.at(i).toUpper();
     if (compact.size() < 2 || !IsAsciiUpper(compact.at(0)) || !IsAsciiUpper(compact.at(1)))
         return false;
     return DigitsMod97(IbanToDigits(compact)) == 1;

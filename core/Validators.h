@@ -44,10 +44,10 @@ int DigitsMod97(QStringView digits);
 // four remaining characters move to the end and each letter 'A'..'Z' becomes
 // "10".."35".
 QString IbanToDigits(QStringView text);
-// True when the mod-97 test (DigitsMod97 of IbanToDigits equal to 1) holds for
-// "PL" followed by the text (a 26-digit NRB), or else, when the text without
-// blanks and dashes begins with two capital letters, for the text itself (an
-// account typed with its own country code).
+// True when the mod-97 test (DigitsMod97 of IbanToDigits equal to 1) holds.
+// Blanks and dashes aside, a text that begins with a digit (an NRB) is tested
+// with "PL" in front; one that begins with two letters (its own country code,
+// in either case) is tested as it stands; any other text fails.
 bool IsValidBankAccount(QStringView text);
 // The 26-digit account number of an old-style account "sort code-account":
 // the account part is padded on the left with '0' to 16 characters and the

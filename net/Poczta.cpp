@@ -40,6 +40,32 @@ QString noteText(const QString &text, const QString &moreText)
     return lines.join(kCrLf);
 }
 
+// Where the user chooses the way of sending and sets the mail server.
+const QString kWhereMailIsSet =
+    QStringLiteral(u"w oknie „Ustawienia faktur i dokumentów” (menu Plik, „Ustawienia fakturowania...”) na zakładce "
+                   u"„E-mail”");
+
+QString noMailWayText()
+{
+    return QStringLiteral(u"Nie ustawiono serwera poczty ani programu pocztowego: mail nie został wysłany.\r\n"
+                          u"Serwer poczty (SMTP), login i hasło ustawisz ") +
+           kWhereMailIsSet +
+           QStringLiteral(u", zaznaczając „Wysyłaj maile bezpośrednio przez serwer SMTP”. Program pocztowy to "
+                          u"domyślny program pocztowy systemu, uruchamiany przez xdg-email (pakiet xdg-utils).");
+}
+
+// smtpHelps: the mail could go by the server instead.
+QString noMailProgramText(bool smtpHelps)
+{
+    QString text = QStringLiteral(u"Nie znaleziono programu pocztowego: mail nie został wysłany.\r\nUstaw w "
+                                  u"systemie domyślny program pocztowy (uruchamiany przez xdg-email z pakietu "
+                                  u"xdg-utils)");
+    if (smtpHelps)
+        text += QStringLiteral(u" albo ") + kWhereMailIsSet +
+                QStringLiteral(u" zaznacz „Wysyłaj maile bezpośrednio przez serwer SMTP” i podaj serwer poczty");
+    return text + u'.';
+}
+
 QString mailProgramFailure(const QString &subject)
 {
     return QStringLiteral(u"Nie udało się przesłać maila!\r\nSprawdź ustawienia zabezpieczeń programu pocztowego!"
@@ -145,9 +171,13 @@ int SendMapiMessage(const QString &subject, const QString &text, const QStringLi
     }
 }
 
-bool SendMailMapi(const QString &text, const QString &moreText, const QString &subject, const QString &recipientName,
-                  const QString &recipientAddress, const QString &attachment1, const QString &attachment2,
-                  const QString &attachment3)
+namespace {
+
+// One send through the mail program without any message of its own: the
+// result code of SendMapiMessage (-1: no mail program).
+int mailProgramSend(const QString &text, const QString &moreText, const QString &subject,
+                    const QString &recipientName, const QString &recipientAddress, const QString &attachment1,
+                    const QString &attachment2, const QString &attachment3)
 {
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
@@ -176,23 +206,47 @@ bool SendMailMapi(const QString &text, const QString &moreText, const QString &s
                                        QStringList(), files, false);
     ui.ClearProgress();
     ui.RestoreCursor();
-    if (result != 0) {
-        ui.MessageDialog(QStringLiteral("%Simple Mapi\r\n") + EscapeMarkup(MapiErrorText(result)));
-        return false;
-    }
-    return true;
+    return result;
+}
+
+} // namespace
+
+bool SendMailMapi(const QString &text, const QString &moreText, const QString &subject, const QString &recipientName,
+                  const QString &recipientAddress, const QString &attachment1, const QString &attachment2,
+                  const QString &attachment3)
+{
+    const int result =
+        mailProgramSend(text, moreText, subject, recipientName, recipientAddress, attachment1, attachment2, attachment3);
+    if (result == -1)
+        UiHooks().MessageDialog(QStringLiteral("%") + noMailProgramText(false));
+    else if (result != 0)
+        UiHooks().MessageDialog(QStringLiteral("%Simple Mapi\r\n") + EscapeMarkup(MapiErrorText(result)));
+    return result == 0;
 }
 
 namespace {
 
+// noProgram: the message raised when there is no mail program at all.
 bool sendMailMapiOrFail(const QString &name, const QString &address, const QString &subject, const QString &body,
-                        const QString &attachmentFile)
+                        const QString &attachmentFile, const QString &noProgram)
 {
-    if (SendMailMapi(body, QString(), subject, name, address, attachmentFile)) {
+    const int result = mailProgramSend(body, QString(), subject, name, address, attachmentFile, {}, {});
+    if (result == 0) {
         UiHooks().MessageDialog(QStringLiteral(u"%Mail został przekazany do Twojego programu pocztowego."));
         return true;
     }
+    if (result == -1)
+        RaiseError(noProgram);
+    UiHooks().MessageDialog(QStringLiteral("%Simple Mapi\r\n") + EscapeMarkup(MapiErrorText(result)));
     RaiseError(mailProgramFailure(subject));
+}
+
+QString smtpFailure(const QString &log)
+{
+    return QStringLiteral(u"Nie udało się wysłać maila!\r\nSprawdź wszystkie ustawienia, adresy i połączenie "
+                          u"internetowe. Może być konieczne inne skonfigurowanie konta pocztowego albo zapory "
+                          u"firewall.\r\n") +
+           EscapeMarkup(log);
 }
 
 } // namespace
@@ -216,8 +270,17 @@ bool SendMail(const QString &recipientName, const QString &recipientAddress, con
         RaiseError(QStringLiteral(u"Nie podano poprawnego adresu odbiorcy!\r\n") + EscapeMarkup(address));
     const QString text = body + MailFooter();
     const TOpcje &o = Opcje();
+    const bool hasServer = !o.EmailSerwer.trimmed().isEmpty();
     if (o.EmailSimpleMAPI)
-        return sendMailMapiOrFail(name, address, subject, text, attachmentFile);
+        return sendMailMapiOrFail(name, address, subject, text, attachmentFile,
+                                  hasServer ? noMailProgramText(true) : noMailWayText());
+    // Without a server there is nothing to connect to: only the mail program
+    // is left, when the options allow it.
+    if (!hasServer) {
+        if (!o.EmailMAPIjakNieDziala)
+            RaiseError(noMailWayText());
+        return sendMailMapiOrFail(name, address, subject, text, attachmentFile, noMailWayText());
+    }
     const QStringList attachments = attachmentFile.isEmpty() ? QStringList() : QStringList{attachmentFile};
     QString log;
     if (SendMailSmtp(o.EmailSerwer, o.EmailLogin, o.EmailHaslo, o.EmailNazwa, o.EmailAdresZwrotny,
@@ -237,11 +300,9 @@ bool SendMail(const QString &recipientName, const QString &recipientAddress, con
         return true;
     }
     if (!o.EmailMAPIjakNieDziala)
-        RaiseError(QStringLiteral(u"Nie udało się wysłać maila!\r\nSprawdź wszystkie ustawienia, adresy i połączenie "
-                                  u"internetowe. Może być konieczne inne skonfigurowanie konta pocztowego albo "
-                                  u"zapory firewall.\r\n") +
-                   EscapeMarkup(log));
-    return sendMailMapiOrFail(name, address, subject, text, attachmentFile);
+        RaiseError(smtpFailure(log));
+    return sendMailMapiOrFail(name, address, subject, text, attachmentFile,
+                              smtpFailure(log) + QStringLiteral(u"\r\nNie znaleziono też programu pocztowego."));
 }
 
 void RegisterNetMailParts()
@@ -253,9 +314,14 @@ void RegisterNetMailParts()
     Services().SendMailMapi.Register([](const QString &header, const QString &body, const QString &subject,
                                         const QStringList &attachments, const QString &address,
                                         const QString &name) {
-        if (!SendMailMapi(header, body, subject, name, address, attachments.value(0), attachments.value(1),
-                          attachments.value(2)))
+        const int result = mailProgramSend(header, body, subject, name, address, attachments.value(0),
+                                           attachments.value(1), attachments.value(2));
+        if (result == -1)
+            RaiseError(noMailProgramText(false));
+        if (result != 0) {
+            UiHooks().MessageDialog(QStringLiteral("%Simple Mapi\r\n") + EscapeMarkup(MapiErrorText(result)));
             RaiseError(mailProgramFailure(subject));
+        }
     });
     Services().SendMailSmtpDirect.Register(
         [](const QString &server, const QString &login, const QString &password, const QString &senderName,

@@ -14,8 +14,10 @@ void AskEmailAddress(const QString &caption, QString &address);
 // maila"; cancel stops silently), adds the program's footer and sends by SMTP
 // with the options' account or through the mail program, as the options say
 // (with "EmailMAPIjakNieDziala" the mail program takes over a failed SMTP
-// send). A copy to the sender (option "EmailKopiaDoMnie") never decides the
-// result: a failed copy is only reported. True when sent; raises otherwise.
+// send, or one without a server). Without a server and without a mail program
+// it says so and where both are set. A copy to the sender (option
+// "EmailKopiaDoMnie") never decides the result: a failed copy is only
+// reported. True when sent; raises otherwise.
 bool SendMail(const QString &recipientName, const QString &recipientAddress, const QString &subject,
               const QString &body, const QString &attachmentFile);
 
@@ -24,8 +26,9 @@ QString MailFooter();
 
 // One mail through the user's mail program: text and the lines of moreText
 // as the note, the existing attachments. Asks for a missing recipient ("Podaj
-// dane odbiorcy maila"). A failure shows "Simple Mapi" and MapiErrorText; true
-// when the mail program took the message.
+// dane odbiorcy maila"). A failure shows "Simple Mapi" and MapiErrorText, or,
+// when there is no mail program, a message that says so; true when the mail
+// program took the message.
 bool SendMailMapi(const QString &text, const QString &moreText, const QString &subject, const QString &recipientName,
                   const QString &recipientAddress, const QString &attachment1 = {}, const QString &attachment2 = {},
                   const QString &attachment3 = {});

@@ -20,6 +20,7 @@
 namespace {
 
 int g_stepTimeout = 5;
+int g_implicitTlsPort = 465;
 QString g_lastLog;
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
@@ -196,6 +197,9 @@ struct TSession {
     QString LastResponse;
     QString Subject;
     int Step = 2;
+    bool SignIn = false;   // a login and a password were given
+    bool AuthSent = false; // the client went through AUTH
+    QString Refusal;       // why the client stopped before the mail transaction
 };
 
 void appendLogLine(QString &log, const QString &line)
@@ -230,6 +234,8 @@ int debugLine(CURL *, curl_infotype type, char *data, size_t size, void *user)
         const QByteArray command = QByteArray(data, qsizetype(std::min<size_t>(size, 9))).toUpper();
         int step = s.Step;
         QString text;
+        if (command.startsWith("AUTH"))
+            s.AuthSent = true;
         if (command.startsWith("AUTH") || command.startsWith("STARTTLS")) {
             step = 3;
             text = QStringLiteral(u"Autoryzuję połączenie: ");
@@ -256,8 +262,9 @@ QString ehloName()
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 
-// "smtp://host:port/" + the EHLO name; empty for a server text that is not a
-// host with an optional port.
+// "smtp://host:port/" + the EHLO name ("smtps://" on the port of TLS from the
+// first byte); empty for a server text that is not a host with an optional
+// port.
 QByteArray serverUrl(const QString &server)
 {
     QString host = server.trimmed();
@@ -276,7 +283,8 @@ QByteArray serverUrl(const QString &server)
         if (!((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'-' ||
               ch == u'.'))
             return {};
-    return QStringLiteral("smtp://%1:%2/%3").arg(host).arg(port).arg(ehloName()).toLatin1();
+    const QString scheme = port == g_implicitTlsPort ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    return QStringLiteral("%1://%2:%3/%4").arg(scheme, host).arg(port).arg(ehloName()).toLatin1();
 }
 
 QString cleanSubject(const QString &subject)
@@ -298,6 +306,20 @@ QString cleanBody(const QString &body)
     return text;
 }
 
+// Runs after the greeting, TLS and AUTH, before MAIL FROM: a send that was to
+// sign in and did not (the server offers no AUTH) stops here, so no mail goes
+// out unauthenticated under the user's name.
+int beforeTransaction(void *data, char *, char *, int, int)
+{
+    TSession &s = *static_cast<TSession *>(data);
+    if (s.SignIn && !s.AuthSent) {
+        s.Refusal = QStringLiteral(u"Serwer poczty nie oferuje logowania (AUTH), a w opcjach podano login i hasło: "
+                                   u"mail nie został wysłany. Sprawdź adres serwera poczty.");
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 bool perform(const QByteArray &url, const QString &login, const QString &password, const QString &sender,
              const QString &recipient, TSession &session)
 {
@@ -312,11 +334,20 @@ bool perform(const QByteArray &url, const QString &login, const QString &passwor
     const QByteArray user = login.toUtf8(), pass = password.toUtf8();
     curl_slist *recipients = curl_slist_append(nullptr, to.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    // Certificates are checked as for every connection of the program; TLS
-    // whenever the server offers STARTTLS (a failed handshake fails the send).
+    // Certificates are checked as for every connection of the program. A
+    // login never goes in clear: with one, the session is TLS from the first
+    // byte or switches with STARTTLS, and a server that offers neither is
+    // left before AUTH. Without a login TLS is used whenever the server
+    // offers STARTTLS, and plain delivery stays possible. A failed handshake
+    // fails the send; there is no retry in plain text.
     ApplyCurlSecurity(curl);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    if (!login.isEmpty() && !password.isEmpty()) {
+    const bool implicitTls = url.startsWith("smtps:");
+    if (!implicitTls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    session.SignIn = !login.isEmpty() && !password.isEmpty();
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeTransaction);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &session);
+    if (session.SignIn) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
         curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -335,7 +366,14 @@ bool perform(const QByteArray &url, const QString &login, const QString &passwor
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK)
+    if (result == CURLE_USE_SSL_FAILED && !implicitTls)
+        appendLogLine(session.Log,
+                      QStringLiteral(u"ERR Serwer poczty nie oferuje szyfrowanego połączenia (STARTTLS), a login i "
+                                     u"hasło nie mogą iść otwartym tekstem: mail nie został wysłany, hasła nie "
+                                     u"wysłano. Użyj serwera z szyfrowaniem albo portu 465 (serwer „nazwa:465”)."));
+    else if (!session.Refusal.isEmpty())
+        appendLogLine(session.Log, QStringLiteral("ERR ") + session.Refusal);
+    else if (result != CURLE_OK)
         appendLogLine(session.Log, QStringLiteral("ERR ") +
                                        QString::fromLocal8Bit(*error ? error : curl_easy_strerror(result)));
     // The QUIT goes with the cleanup: the message was accepted before it.
@@ -441,5 +479,7 @@ bool SendMailSmtp(const QString &server, const QString &login, const QString &pa
 }
 
 QString LastSmtpLog() { return g_lastLog; }
+
+void SetSmtpImplicitTlsPort(int port) { g_implicitTlsPort = port > 0 ? port : 465; }
 
 void SetSmtpStepTimeout(int seconds) { g_stepTimeout = seconds > 0 ? seconds : 5; }

@@ -1,13 +1,17 @@
 #pragma once
 // One mail sent straight to an SMTP server, and the MIME message it carries.
 //
-// The server is "host" or "host:port" (port 25 when none is given). The
-// session greets with EHLO and the machine's host name, switches to TLS with
-// STARTTLS whenever the server offers it (the certificate is checked; a failed
-// handshake fails the send, there is no retry in plain text) and signs in with
-// AUTH LOGIN when both a login and a password are given. The message is
-// accepted once the server answers the end of DATA; what happens after that
-// (the QUIT answer) fails no delivered mail.
+// The server is "host" or "host:port" (port 25 when none is given); on port
+// 465 the connection is TLS from the first byte. The session greets with EHLO
+// and the machine's host name. With a login the session runs only inside TLS
+// (port 465, or STARTTLS): a server that offers no STARTTLS fails the send
+// before the login or the password is sent. Without a login STARTTLS is used
+// whenever the server offers it, and plain delivery stays possible. The
+// certificate is always checked; a failed handshake fails the send, there is
+// no retry in plain text. With a login and a password the client signs in
+// with AUTH LOGIN; a server that offers no AUTH fails the send before MAIL
+// FROM. The message is accepted once the server answers the end of DATA; what
+// happens after that (the QUIT answer) fails no delivered mail.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -50,3 +54,7 @@ QString LastSmtpLog();
 // shorten it. Certificates are checked against the system's authorities or
 // the deployment values' CA file, as for every connection of the program.
 void SetSmtpStepTimeout(int seconds);
+
+// The port on which the connection is TLS from the first byte (465); tests
+// move it to their loopback server's port. 0 or less restores 465.
+void SetSmtpImplicitTlsPort(int port);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Case {
@@ -115,7 +117,8 @@ TEST(Validators, BankAccounts)
         {u"PL 61 1090 1014 0000 0712 1981 2874", true},
         {u"DE89370400440532013000", true}, // its own country code
         {u"DE 89-3704-0044-0532-0130-00", true},
-        {u"de89370400440532013000", false},
+        {u"de89370400440532013000", true}, // a country code in small letters
+        {u"de89370400440532013001", false},
         {u"DE89370400440532013001", false},
         {u"61 1090 1014 0000 0712 1981 2875", false},
         // One-digit typos of the NRB above whose own digits pass mod 97 when
@@ -126,6 +129,44 @@ TEST(Validators, BankAccounts)
         {u"61109010140000071299812874", false},
         {u"62 1090 1014 0000 0712 1981 2874", false},
         {u"", false},
+    });
+}
+
+TEST(Validators, BankAccountsInBothFormsAndEveryOneDigitTypo)
+{
+    // Each account in four spellings: NRB and IBAN, compact and grouped.
+    const auto spellings = [](const QString &nrb) {
+        QString grouped = nrb.left(2);
+        for (int i = 2; i < 26; i += 4)
+            grouped += u' ' + nrb.mid(i, 4);
+        return QStringList{nrb, grouped, u"PL"_s + nrb, u"PL"_s + grouped};
+    };
+    for (const QString nrb : {u"61109010140000071219812874"_s, u"60102010260000042270201111"_s,
+                              u"40249000050000400075212345"_s, u"93116022020000000012345678"_s}) {
+        for (const QString &text : spellings(nrb))
+            EXPECT_TRUE(IsValidBankAccount(text)) << text.toStdString();
+        // A changed digit always changes the remainder mod 97: no typo passes,
+        // in whichever spelling it is typed.
+        for (int at = 0; at < 26; ++at)
+            for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+                if (nrb.at(at) == digit)
+                    continue;
+                QString typo = nrb;
+                typo[at] = QChar(digit);
+                for (const QString &text : spellings(typo))
+                    EXPECT_FALSE(IsValidBankAccount(text)) << text.toStdString();
+            }
+    }
+    ExpectAll(IsValidBankAccount, {
+        // Remainders 4, 56 and 82: wrong, though "PLPL" + digits gives 1.
+        {u"PL50864627417863472025845235", false},
+        {u"PL54863023372408870546898731", false},
+        {u"PL56314930191676952270352700", false},
+        {u"PL-61-1090-1014-0000-0712-1981-2874", true},
+        {u"pl61 1090 1014 0000 0712 1981 2874", true},
+        {u"PLPL61109010140000071219812874", false},
+        {u"PL", false},
+        {u" - ", false},
     });
 }
 

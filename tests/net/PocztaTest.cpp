@@ -17,6 +17,10 @@
 #include "net/SmtpMail.h"
 #include "shell/CommandRegistry.h"
 #include "support/ErrorText.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
+#include "ui/Notebook.h"
+
+#include <QRadioButton>
 
 #include <QElapsedTimer>
 #include <QSysInfo>
@@ -184,13 +188,15 @@ TEST_F(MailTest, AFailedSmtpSendFallsBackToTheMailProgramWhenAllowed)
     EXPECT_TRUE(args.value(args.indexOf(QStringLiteral("--body")) + 1).startsWith(QStringLiteral(u"Treść\r\n")));
     EXPECT_EQ(args.last(), QStringLiteral("klient@odbiorca.example"));
 
-    // Without a mail program at all.
+    // Without a mail program at all: the server's failure, and that there
+    // was no mail program to take over.
     WithoutMailProgram();
-    seam.ExpectMessage(true, QStringLiteral("Simple Mapi\r\n-1: nieznany błąd MAPI"));
-    EXPECT_TRUE(ErrorTextOf([] {
-                    SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"),
-                             QStringLiteral("Temat"), QStringLiteral("Treść"), QString());
-                }).startsWith(QStringLiteral(u"Nie udało się przesłać maila!")));
+    const QString both = ErrorTextOf([] {
+        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
+                 QStringLiteral("Treść"), QString());
+    });
+    EXPECT_TRUE(both.startsWith(QStringLiteral(u"Nie udało się wysłać maila!\r\nSprawdź"))) << both.toStdString();
+    EXPECT_TRUE(both.endsWith(QStringLiteral(u"\r\nNie znaleziono też programu pocztowego."))) << both.toStdString();
 }
 
 TEST_F(MailTest, TheMailProgramsExitCodesMapToTheMailErrors)
@@ -418,6 +424,162 @@ TEST_F(MailTest, TlsIsUsedWhenOfferedAndAnUntrustedCertificateFailsWithoutAPlain
         EXPECT_FALSE(command.startsWith(QStringLiteral("AUTH")) || command.startsWith(QStringLiteral("MAIL")))
             << command.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("ERR "))) << log.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+bool SendWithLogin(const SmtpLoopbackServer &server, const QString &password, QString *log = nullptr)
+{
+    return SendMailSmtp(server.Address(), QStringLiteral("jan"), password, {}, QStringLiteral("a@firma.example"), {},
+                        {}, QStringLiteral("b@firma.example"), QStringLiteral("T"), QStringLiteral("B"), {}, log);
+}
+
+// Nothing the client sent carries the login's secret or starts the mail.
+void ExpectNoSignInAndNoMail(const SmtpLoopbackServer &server)
+{
+    EXPECT_TRUE(server.Mails().isEmpty());
+    for (const QString &command : server.Commands())
+        EXPECT_FALSE(command.startsWith(QStringLiteral("AUTH")) || command.startsWith(QStringLiteral("MAIL")) ||
+                     command == Base64("jan") || command == Base64("tajne"))
+            << command.toStdString();
+}
+
+TEST_F(MailTest, ALoginGoesOnlyInsideTls)
+{
+    // AUTH offered, encryption not: the login and the password stay home.
+    SmtpLoopbackServer::Options plainOnly;
+    plainOnly.OfferStartTls = false;
+    for (const QString &password : {QStringLiteral("tajne"), QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        SmtpLoopbackServer server(plainOnly);
+        QString log;
+        EXPECT_FALSE(SendWithLogin(server, password, &log));
+        ExpectNoSignInAndNoMail(server);
+        EXPECT_TRUE(log.contains(QStringLiteral(u"ERR Serwer poczty nie oferuje szyfrowanego połączenia (STARTTLS)")))
+            << log.toStdString();
+    }
+    // The e-mail entry reports it as a failure, with the reason.
+    SmtpLoopbackServer server(plainOnly);
+    UseServer(server);
+    Opcje().EmailLogin = QStringLiteral("jan");
+    Opcje().EmailHaslo = QStringLiteral("tajne");
+    const QString error = ErrorTextOf([] {
+        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
+                 QStringLiteral("Treść"), QString());
+    });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie udało się wysłać maila!"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"hasła nie wysłano"))) << error.toStdString();
+    ExpectNoSignInAndNoMail(server);
+}
+
+TEST_F(MailTest, ALoginThatTheServerCannotTakeSendsNoMail)
+{
+    SmtpLoopbackServer::Options noAuth;
+    noAuth.OfferAuth = false;
+    SmtpLoopbackServer server(noAuth);
+    QString log;
+    EXPECT_FALSE(SendWithLogin(server, QStringLiteral("tajne"), &log));
+    EXPECT_TRUE(server.Commands().contains(QStringLiteral("STARTTLS")));
+    ExpectNoSignInAndNoMail(server);
+    EXPECT_TRUE(log.contains(QStringLiteral(u"ERR Serwer poczty nie oferuje logowania (AUTH)"))) << log.toStdString();
+
+    // Through the e-mail entry: no "sent" message, a failure with the reason.
+    UseServer(server);
+    Opcje().EmailLogin = QStringLiteral("jan");
+    Opcje().EmailHaslo = QStringLiteral("tajne");
+    const QString error = ErrorTextOf([] {
+        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
+                 QStringLiteral("Treść"), QString());
+    });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie udało się wysłać maila!"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"nie oferuje logowania (AUTH)"))) << error.toStdString();
+    EXPECT_TRUE(server.Mails().isEmpty());
+
+    // Without a login such a server still takes the mail.
+    EXPECT_TRUE(SendMailSmtp(server.Address(), {}, {}, {}, QStringLiteral("a@firma.example"), {}, {},
+                             QStringLiteral("b@firma.example"), QStringLiteral("T"), QStringLiteral("B"), {}));
+    ASSERT_EQ(server.Mails().size(), 1);
+    EXPECT_TRUE(server.Mails().at(0).Tls);
+}
+
+TEST_F(MailTest, OnTheImplicitTlsPortTheSessionIsTlsFromTheFirstByte)
+{
+    SmtpLoopbackServer::Options implicit;
+    implicit.ImplicitTls = true;
+    SmtpLoopbackServer server(implicit);
+    // The loopback server's port stands for 465.
+    SetSmtpImplicitTlsPort(server.Port());
+    QString log;
+    ASSERT_TRUE(SendWithLogin(server, QStringLiteral("tajne"), &log)) << log.toStdString();
+    ASSERT_EQ(server.Mails().size(), 1);
+    EXPECT_TRUE(server.Mails().at(0).Tls);
+    const QStringList commands = server.Commands();
+    EXPECT_FALSE(commands.contains(QStringLiteral("STARTTLS")));
+    EXPECT_TRUE(commands.contains(Base64("tajne")));
+
+    // An untrusted certificate: nothing is said inside the failed handshake.
+    WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), QString());
+    SmtpLoopbackServer untrusted(implicit);
+    SetSmtpImplicitTlsPort(untrusted.Port());
+    EXPECT_FALSE(SendWithLogin(untrusted, QStringLiteral("tajne"), &log));
+    EXPECT_TRUE(untrusted.Commands().isEmpty()) << untrusted.Commands().join(u'|').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERR "))) << log.toStdString();
+}
+
+TEST_F(MailTest, WithoutAServerOrAMailProgramTheUserIsToldWhereToSetThem)
+{
+    // The window and the tab the message names are the real ones.
+    {
+        TeUstawieniaOpcjiFaktur form;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral(u"Ustawienia faktur i dokumentów"));
+        const TNotebook *nb = form.findChild<TNotebook *>(QStringLiteral("nb"));
+        ASSERT_TRUE(nb);
+        QStringList tabs;
+        for (const QString &page : nb->Pages())
+            tabs << PageShortPart(page);
+        EXPECT_TRUE(tabs.contains(QStringLiteral("E-mail"))) << tabs.join(u'|').toStdString();
+        const QRadioButton *smtp = form.findChild<QRadioButton *>(QStringLiteral("rbEmailSerwer"));
+        ASSERT_TRUE(smtp);
+        EXPECT_EQ(smtp->text(), QStringLiteral(u"Wysyłaj maile bezpośrednio przez serwer SMTP"));
+    }
+    const auto send = [] {
+        return ErrorTextOf([] {
+            SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
+                     QStringLiteral("Treść"), QString());
+        });
+    };
+    const QString noWay = QStringLiteral(
+        u"Nie ustawiono serwera poczty ani programu pocztowego: mail nie został wysłany.\r\nSerwer poczty (SMTP), "
+        u"login i hasło ustawisz w oknie „Ustawienia faktur i dokumentów” (menu Plik, „Ustawienia "
+        u"fakturowania...”) na zakładce „E-mail”, zaznaczając „Wysyłaj maile bezpośrednio przez serwer SMTP”.");
+    WithoutMailProgram();
+    Opcje().EmailSerwer.clear();
+    // SMTP chosen without a server, with and without the mail program as the
+    // fallback; the mail program chosen (the factory setting).
+    for (const bool fallback : {false, true}) {
+        Opcje().EmailMAPIjakNieDziala = fallback;
+        EXPECT_TRUE(send().startsWith(noWay)) << send().toStdString();
+    }
+    Opcje().EmailSimpleMAPI = true;
+    EXPECT_TRUE(send().startsWith(noWay));
+    // With a server set, switching to it is the way out.
+    Opcje().EmailSerwer = QStringLiteral("smtp.firma.example");
+    const QString noProgram = send();
+    EXPECT_TRUE(noProgram.startsWith(QStringLiteral(u"Nie znaleziono programu pocztowego: mail nie został wysłany.")))
+        << noProgram.toStdString();
+    EXPECT_TRUE(noProgram.contains(QStringLiteral(u"zaznacz „Wysyłaj maile bezpośrednio przez serwer SMTP”")));
+    // The other parts' way through the mail program says the same, without
+    // the server that they cannot use.
+    seam.ExpectMessage(true, QStringLiteral(u"Nie znaleziono programu pocztowego: mail nie został wysłany.\r\nUstaw "
+                                            u"w systemie domyślny program pocztowy (uruchamiany przez xdg-email z "
+                                            u"pakietu xdg-utils)."));
+    EXPECT_FALSE(SendMailMapi(QStringLiteral("B"), {}, QStringLiteral("T"), QStringLiteral("Jan"),
+                              QStringLiteral("jan@b.example")));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_FALSE(seam.Messages().join(u'|').contains(QStringLiteral("SMTP")));
+    EXPECT_FALSE(seam.Messages().join(u'|').contains(QStringLiteral("Simple Mapi")));
 }
 
 } // namespace

@@ -40,6 +40,7 @@ protected:
     {
         qputenv("PATH", m_path);
         SetSmtpStepTimeout(5);
+        SetSmtpImplicitTlsPort(0);
         ResetOpcjeToDefaults();
         ResetServices();
         ResetShellCommands();

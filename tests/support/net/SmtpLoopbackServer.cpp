@@ -153,6 +153,12 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
             socket.waitForReadyRead(50);
         return;
     }
+    if (m_options.ImplicitTls) {
+        socket.setSslConfiguration(LoopbackServerTls());
+        socket.startServerEncryption();
+        if (!socket.waitForEncrypted(5000))
+            return;
+    }
     Reader reader(socket);
     auto record = [this](const QByteArray &line) {
         std::lock_guard lock(m_mutex);
@@ -170,7 +176,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
             QByteArray answer = "250-loopback\r\n";
             if (m_options.OfferStartTls && !socket.isEncrypted())
                 answer += "250-STARTTLS\r\n";
-            send(socket, answer + "250 AUTH LOGIN PLAIN\r\n");
+            send(socket, answer + (m_options.OfferAuth ? "250 AUTH LOGIN PLAIN\r\n" : "250 8BITMIME\r\n"));
         } else if (verb == "HELO") {
             mail.Ehlo = QString::fromLatin1(argument);
             send(socket, "250 loopback\r\n");
@@ -182,7 +188,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
                 return;
             reader.Reset();
         } else if (verb == "AUTH") {
-            if (!argument.toUpper().startsWith("LOGIN")) {
+            if (!m_options.OfferAuth || !argument.toUpper().startsWith("LOGIN")) {
                 send(socket, "504 Unrecognized authentication type\r\n");
                 continue;
             }

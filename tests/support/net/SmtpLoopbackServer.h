@@ -1,7 +1,8 @@
 #pragma once
 // A small SMTP server on 127.0.0.1 for the mail tests: it runs in a thread of
 // its own (the program's sender blocks the calling thread), offers STARTTLS
-// with the test certificate and AUTH LOGIN, and records what it was told.
+// with the test certificate (or speaks TLS from the first byte) and AUTH
+// LOGIN, and records what it was told.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,10 @@ class SmtpLoopbackServer {
 public:
     struct Options {
         bool OfferStartTls = true;
+        // TLS from the first byte, as on port 465 (no STARTTLS then).
+        bool ImplicitTls = false;
+        // AUTH in the EHLO answer.
+        bool OfferAuth = true;
         // Answer AUTH with 535 in place of 235.
         bool RefuseAuth = false;
         // Greet nobody: accept the connection and say nothing.

@@ -13,4 +13,7 @@ fi
 # AUTOMOC can miss a header that gained Q_OBJECT in an incremental build;
 # forgetting its stamps makes it look again (a fraction of a second).
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build "$build" -- ${NINJA_ARGS:-}
+# Arguments name targets to build in place of the default ones.
+targets=()
+[ $# -eq 0 ] || targets=(--target "$@")
+cmake --build "$build" "${targets[@]}" -- ${NINJA_ARGS:-}

@@ -2,6 +2,7 @@
 // What the party benchmarks share: contractors with realistic fields, the
 // figures a child process reports about itself, and running a fresh copy of
 // the benchmark for one measurement.
+#include "BenchSuite.h"
 #include "core/Dane.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
@@ -162,13 +163,20 @@ inline void WritePartyLists(int count)
     }
 }
 
+// The arguments that start the benchmark program again as this suite alone,
+// with the suite's own arguments after.
+inline QStringList SuiteArguments(const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("--suite=") + QString::fromUtf8(morwek_bench::RunningSuite())} + arguments;
+}
+
 // Runs this benchmark again with arguments and returns what it printed on
 // its standard output (fresh process: nothing of this one's heap or caches).
 inline QByteArray RunChild(const QStringList &arguments)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), arguments);
+    p.start(QCoreApplication::applicationFilePath(), SuiteArguments(arguments));
     p.waitForFinished(-1);
     return p.readAllStandardOutput();
 }

@@ -68,7 +68,7 @@ std::unique_ptr<TSamochod> MakeCar(int number, int firstYear, int lastYear, int 
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     RegisterListClasses();

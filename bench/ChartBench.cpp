@@ -5,7 +5,7 @@
 // 10 series × 100 points into an 800 × 600 buffer under 16 ms; a hit test on
 // a 3D line chart of 1,024 points under 0.1 ms; the module's refill of twelve
 // month groups (grid and chart filled) well within 0.3 s on one core
-// (taskset -c 0 bench_ChartBench).
+// (taskset -c 0 morwek_bench --benchmark_filter=^Chart/).
 #include "core/Settings.h"
 #include "platform/Clock.h"
 #include "data/DataLists.h"
@@ -155,7 +155,7 @@ BENCHMARK(BM_ModuleRefillTenThousandInvoices)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

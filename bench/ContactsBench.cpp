@@ -179,7 +179,7 @@ BENCHMARK(BM_PostalStreetSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostalLooseTownSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MiastaForKodPocztowy)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());

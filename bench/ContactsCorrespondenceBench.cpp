@@ -82,7 +82,7 @@ void BM_CorrespondenceModuleTextFilter(benchmark::State &state)
 BENCHMARK(BM_CorrespondenceModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CorrespondenceModuleTextFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());

@@ -90,4 +90,4 @@ void BM_CollectiveDemandCheckList(benchmark::State &state)
 BENCHMARK(BM_CollectiveDemandInvoices)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CollectiveDemandCheckList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -47,4 +47,4 @@ void BM_EncodeCp1250(benchmark::State &state)
 BENCHMARK(BM_DecodeCp1250)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeCp1250)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

@@ -282,4 +282,4 @@ BENCHMARK(BM_SaveFile16_32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryLoadFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemorySaveFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

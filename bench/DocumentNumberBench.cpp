@@ -63,4 +63,4 @@ void BM_NextNumberAllTaken(benchmark::State &state) { Propose(state, 0, 99999); 
 
 BENCHMARK(BM_NextNumberAfterLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextNumberAllTaken)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

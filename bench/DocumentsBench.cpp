@@ -274,4 +274,4 @@ BENCHMARK(BM_ListTowaryEx)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

@@ -57,4 +57,4 @@ void BM_CorrectionRecalculate(benchmark::State &state)
 
 BENCHMARK(BM_CorrectionRecalculate)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

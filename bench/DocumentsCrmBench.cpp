@@ -88,4 +88,4 @@ void BM_CrmDossierSearch(benchmark::State &state)
 BENCHMARK(BM_CrmModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CrmDossierSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

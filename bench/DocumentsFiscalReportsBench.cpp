@@ -51,4 +51,4 @@ void BM_FiscalRegisterRefresh(benchmark::State &state)
 
 BENCHMARK(BM_FiscalRegisterRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -178,4 +178,4 @@ BENCHMARK(BM_GoodsPriceChange)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PriceListImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsDossier)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

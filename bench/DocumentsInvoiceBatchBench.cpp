@@ -74,4 +74,4 @@ void BM_SortByNumber(benchmark::State &state)
 BENCHMARK(BM_MoveEarlierYearsToArchive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

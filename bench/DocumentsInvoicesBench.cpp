@@ -136,4 +136,4 @@ BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -82,4 +82,4 @@ BENCHMARK(BM_OrdersAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OrdersPendingOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OrdersTypedClient)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -139,4 +139,4 @@ BENCHMARK(BM_GoodsPanelFooter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDokumenty)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ContractorChooserRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

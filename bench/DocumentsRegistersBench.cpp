@@ -121,4 +121,4 @@ BENCHMARK(BM_SalesRegisterCleanTextExport)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_SuppliersToPay)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SortPurchasesByDate)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

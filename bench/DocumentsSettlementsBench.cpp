@@ -104,4 +104,4 @@ BENCHMARK(BM_SettlementsPlainList)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_SettlementsWithPayments)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SettlementsTypedContractor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

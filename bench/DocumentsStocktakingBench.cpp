@@ -122,4 +122,4 @@ void BM_WarehouseModule50k(benchmark::State &state)
 BENCHMARK(BM_PrepareStocktaking50k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WarehouseModule50k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

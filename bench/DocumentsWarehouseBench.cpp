@@ -95,4 +95,4 @@ BENCHMARK(WzByCode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

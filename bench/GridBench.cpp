@@ -6,7 +6,7 @@
 // (they are the objects' cost, not the grid's).
 //
 // Target: a fill of 100,000 rows in under 300 ms on one core (run it pinned:
-// taskset -c 0 bench_GridBench). Scrolling draws one page: only the visible
+// taskset -c 0 morwek_bench --benchmark_filter=^Grid/). Scrolling draws one page: only the visible
 // cells are laid out ("layouts" per page). Sorting 100,000 rows by the amount
 // and by the document number: under 150 ms each (also shown at 1,000 and
 // 10,000 rows).
@@ -200,16 +200,17 @@ void BM_SortByDocumentNumber(benchmark::State &state)
     Sort(state, 1);
 }
 
+void BM_SortByDate(benchmark::State &state)
+{
+    Sort(state, 5);
+}
+
 } // namespace
 
 BENCHMARK(BM_Fill100kRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill100kRowsAndSizeColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPageUniformRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPageAutoSizedRows)->Unit(benchmark::kMillisecond);
-void BM_SortByDate(benchmark::State &state)
-{
-    Sort(state, 5);
-}
 
 // Sorting reads each distinct text of the column once (its sort key) and
 // ranks the keys; the dates column has 30 distinct texts.
@@ -217,4 +218,4 @@ BENCHMARK(BM_SortByAmount)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)
 BENCHMARK(BM_SortByDocumentNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kRows)->Iterations(2);
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(kRows)->Iterations(2);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

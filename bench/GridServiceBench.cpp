@@ -3,7 +3,7 @@
 // sums, autosizing and the selection of the last object. The objects' texts
 // are built beforehand (they are the objects' cost, not the service's).
 //
-// Target: under 400 ms on one core (taskset -c 0 bench_GridServiceBench).
+// Target: under 400 ms on one core (taskset -c 0 morwek_bench --benchmark_filter=^GridService/).
 #include "GuiBenchMain.h"
 #include "core/Money.h"
 #include "data/CommonObject.h"
@@ -56,4 +56,4 @@ void BM_FillGridFromList(benchmark::State &state)
 
 BENCHMARK(BM_FillGridFromList)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(kRows)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

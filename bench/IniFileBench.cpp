@@ -3,7 +3,7 @@
 // options' load at start (a few hundred keys of the shared settings file).
 //
 // Targets: reading and writing the 5,000 keys within 2x QSettings; the
-// options' load under 0.5 ms. Run it pinned (taskset -c 2 bench_IniFileBench);
+// options' load under 0.5 ms. Run it pinned (taskset -c 2 morwek_bench --benchmark_filter=^IniFile/);
 // a summary with the ratios is printed after the table.
 //
 // "Read all" is one call of the caller's own (a TIniReadScope: the file is
@@ -146,7 +146,8 @@ void LoadAllOptions(benchmark::State &state)
 }
 BENCHMARK(LoadAllOptions)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, and prints the console table as usual.
+// Keeps each run's time per iteration by its name ("IniFile/IniReadAll"), and
+// prints the console table as usual.
 class TSummary : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Ms;
@@ -175,7 +176,7 @@ void PrintPair(const TSummary &s, const char *what, const char *ours, const char
 } // namespace
 
 // The program has its application object (which keeps the executable's path).
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -184,13 +185,13 @@ int main(int argc, char **argv)
     TSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     std::printf("\n");
-    PrintPair(summary, "5,000 keys, read all", "IniReadAll", "QSettingsReadAll");
+    PrintPair(summary, "5,000 keys, read all", MORWEK_BENCH_NAME("IniReadAll"), MORWEK_BENCH_NAME("QSettingsReadAll"));
     // Each call checks the file on disk once (another program may have
     // changed it); QSettings reads its memory only. For comparison, no goal.
-    PrintPair(summary, "5,000 keys, read all (each a call)", "IniReadAllEachKeyACall", "QSettingsReadAll",
-              "(one disk check per call; no goal)");
-    PrintPair(summary, "5,000 keys, write all", "IniWriteAll", "QSettingsWriteAll");
-    const auto load = summary.Ms.find("LoadAllOptions");
+    PrintPair(summary, "5,000 keys, read all (each a call)", MORWEK_BENCH_NAME("IniReadAllEachKeyACall"),
+              MORWEK_BENCH_NAME("QSettingsReadAll"), "(one disk check per call; no goal)");
+    PrintPair(summary, "5,000 keys, write all", MORWEK_BENCH_NAME("IniWriteAll"), MORWEK_BENCH_NAME("QSettingsWriteAll"));
+    const auto load = summary.Ms.find(MORWEK_BENCH_NAME("LoadAllOptions"));
     if (load != summary.Ms.end())
         std::printf("%-34s %.3f ms (goal < 0.5 ms)\n", "options' load", load->second);
     benchmark::Shutdown();

@@ -238,4 +238,4 @@ BENCHMARK(BM_WizardShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WizardZapisz)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_KpFilledAndRecorded)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -115,4 +115,4 @@ void BM_DigestAllDocumentsOfAYear(benchmark::State &state)
 BENCHMARK(BM_KasaReportChangeToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DigestAllDocumentsOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

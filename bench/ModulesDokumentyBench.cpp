@@ -94,7 +94,7 @@ void BM_DocumentsModuleRefresh(benchmark::State &state)
 
 BENCHMARK(BM_DocumentsModuleRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());

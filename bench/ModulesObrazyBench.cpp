@@ -103,7 +103,7 @@ BENCHMARK(BM_NextPreviousIn100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     const int result = RunGuiBenchmarks(argc, argv);
     Pictures().form.reset();

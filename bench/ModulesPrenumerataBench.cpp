@@ -66,7 +66,7 @@ TPrenumerata *NewPeriodical(std::mt19937 &rng, int number, int subscribers)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

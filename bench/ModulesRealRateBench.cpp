@@ -50,4 +50,4 @@ void BM_IndependentInstalmentsPage2(benchmark::State &state)
 BENCHMARK(BM_EqualInstalmentsPages2And3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndependentInstalmentsPage2)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -74,7 +74,7 @@ TZlecenieSerwisowe *NewOrder(std::mt19937 &rng, int number)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -52,7 +52,7 @@ void Fill(tVqxList &main, tVqxList &archive)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     ResetOpcjeToDefaults();

@@ -55,7 +55,7 @@ TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, int car, const TDa
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -62,7 +62,7 @@ TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, const TDane &clien
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

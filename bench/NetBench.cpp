@@ -1,6 +1,6 @@
 // Downloads, stamp checks, the rate page and the archive fill against a
 // loopback server (tests/support/net), one core.
-//   bench_NetBench [--benchmark_filter=...]
+//   morwek_bench --suite=Net [--benchmark_filter=...]
 #include "GuiBenchMain.h"
 
 #include "LoopbackHttpServer.h"
@@ -128,4 +128,4 @@ BENCHMARK(BM_ArchiveFill251Days)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 } // namespace
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

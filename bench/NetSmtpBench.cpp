@@ -46,4 +46,4 @@ BENCHMARK(BM_SmtpSend10MbAttachment)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -1,6 +1,6 @@
 // An update archive of 50 MB checked against the signed manifest: the
 // signature verified, then the file's size and SHA-256 (one core).
-//   bench_NetUpdateBench [--benchmark_filter=...]
+//   morwek_bench --suite=NetUpdate [--benchmark_filter=...]
 #include "TestUpdateKey.h"
 
 #include "net/UpdateManifest.h"
@@ -47,4 +47,4 @@ BENCHMARK(BM_CheckArchive50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

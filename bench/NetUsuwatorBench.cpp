@@ -1,6 +1,6 @@
 // The uninstaller's five lists over 20 identities of 200 files each, with the
 // whole family ticked and summed, in a temporary program folder; one core.
-//   bench_NetUsuwatorBench [--benchmark_filter=...]
+//   morwek_bench --suite=NetUsuwator [--benchmark_filter=...]
 #include "GuiBenchMain.h"
 
 #include "core/Settings.h"
@@ -64,4 +64,4 @@ BENCHMARK(BM_UninstallerListsWholeFamilySummary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

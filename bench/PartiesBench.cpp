@@ -10,7 +10,7 @@
 // peak resident memory and how many heap bytes each party holds, against the
 // file's bytes.
 //
-//   bench_PartiesBench [count] [runs]
+//   morwek_bench --suite=Parties [count] [runs]
 #include "bench/BenchParties.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
@@ -198,7 +198,7 @@ struct TRuns {
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

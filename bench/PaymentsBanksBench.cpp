@@ -143,7 +143,7 @@ BENCHMARK(BM_ModuleSearchToGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());

@@ -114,4 +114,4 @@ void BM_PlannedFinishInto10000(benchmark::State &state)
 BENCHMARK(BM_NowyPrzelewShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlannedFinishInto10000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -180,7 +180,7 @@ BENCHMARK(BM_CollectiveCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayeePreview20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PayeesAdded20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir home;
     qputenv("MORWEK_HOME", home.path().toUtf8());

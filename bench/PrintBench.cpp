@@ -2,7 +2,7 @@
 // A4 pages) and of 100 pages of markup paragraphs, replay of the recorded
 // pages to the PDF printer (file written) and into 100 % preview images.
 //
-// Targets on one core (taskset -c 0 bench_PrintBench): recording >= 250
+// Targets on one core (taskset -c 0 morwek_bench --benchmark_filter=^Print/): recording >= 250
 // pages/s (the table under 0.4 s), PDF replay >= 150 pages/s, preview images
 // >= 100 pages/s (a page turn under 30 ms).
 #include "core/Options.h"
@@ -121,7 +121,7 @@ BENCHMARK(BM_PreviewImages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,7 +2,7 @@
 // contract with 24 bills, each laid out and recorded, and the mandate's
 // template filled and recorded.
 //
-// Targets on one core (taskset -c 0 bench_PrintContractsBench): each under
+// Targets on one core (taskset -c 0 morwek_bench --benchmark_filter=^PrintContracts/): each under
 // 20 ms, the mandate template under 30 ms.
 #include "GuiBenchMain.h"
 #include "core/Options.h"
@@ -90,4 +90,4 @@ BENCHMARK(BM_MandateTemplate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

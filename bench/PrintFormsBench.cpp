@@ -3,7 +3,7 @@
 // long one replayed to the PDF printer, and an O2 form over its drawing
 // recorded and written as PDF.
 //
-// Targets on one core (taskset -c 0 bench_PrintFormsBench): the 3-line
+// Targets on one core (taskset -c 0 morwek_bench --benchmark_filter=^PrintForms/): the 3-line
 // invoice under 5 ms, the 1,000-line invoice (about 30 pages) under 0.15 s,
 // its replay to PDF >= 150 pages/s, the O2 form under 20 ms.
 #include "core/Options.h"
@@ -106,7 +106,7 @@ BENCHMARK(BM_TransferO2ToPdf)->Args({0, 1})->Args({0, 0})->Args({26, 1})->Unit(b
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -181,4 +181,4 @@ BENCHMARK(BM_ModulPrzelewyRefresh10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiwumPrzelewowRefresh50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Move5000IntoTheArchive)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

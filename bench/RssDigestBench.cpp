@@ -74,7 +74,7 @@ QByteArray Feed(int items)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QTemporaryDir dir;
     qputenv("MORWEK_HOME", (dir.path() + QStringLiteral("/program/")).toUtf8());

@@ -69,7 +69,7 @@ TUmowa *MakeContract(int number)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     RegisterListClasses();

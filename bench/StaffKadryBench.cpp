@@ -83,7 +83,7 @@ double ShowSeconds(const std::function<TVqxForm *()> &make)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -38,4 +38,4 @@ BENCHMARK(BM_HundredThousandSettlements)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MORWEK_BENCH_DEFAULT_MAIN()

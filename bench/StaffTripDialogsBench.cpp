@@ -118,4 +118,4 @@ void BM_EdycjaDelegacjiShown(benchmark::State &state)
 BENCHMARK(BM_NowaDelegacjaShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EdycjaDelegacjiShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

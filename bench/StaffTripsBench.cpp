@@ -5,7 +5,7 @@
 //   - one settlement computed from a plain record;
 //   - module 209 refilled over those 20,000 trips;
 //   - a trip order and a settlement laid out, recorded and written as PDF.
-// Targets on one core (taskset -c 0 bench_StaffTripsBench): load and save
+// Targets on one core (taskset -c 0 morwek_bench --benchmark_filter=^StaffTrips/): load and save
 // at least 150 MB/s, the settlement under 5 µs, the refill under 150 ms,
 // each printout under 20 ms.
 #include "BenchFileLoad.h"
@@ -87,7 +87,7 @@ TDelegacja *NewTrip(int number)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

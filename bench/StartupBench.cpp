@@ -8,9 +8,9 @@
 // Reading may leave parties waiting as their stored bytes until a list hands
 // them out; what making all of them afterwards costs is shown beside it.
 //
-//   bench_StartupBench [parties per list] [runs]
-//   bench_StartupBench --prepare <folder/> <parties per list>, then
-//   bench_StartupBench --start <folder/> [only] (one start, for a profiler;
+//   morwek_bench --suite=Startup [parties per list] [runs]
+//   morwek_bench --suite=Startup --prepare <folder/> <parties per list>, then
+//   morwek_bench --suite=Startup --start <folder/> [only] (one start, for a profiler;
 //   with "only" the parties are not made afterwards)
 #include "bench/BenchParties.h"
 #include "core/Options.h"
@@ -84,7 +84,7 @@ int RunRead(const QString &root)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     THeadlessUiHooks hooks;

@@ -64,7 +64,7 @@ std::unique_ptr<tVqxList> MakeBookList()
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     RegisterListClasses();

@@ -87,7 +87,7 @@ void BM_ImportEveryCandidatePresent(benchmark::State &state)
 BENCHMARK(BM_ImportDeletingFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportEveryCandidatePresent)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

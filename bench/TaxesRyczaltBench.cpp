@@ -49,7 +49,7 @@ void MakeInvoices()
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     TBenchDocumentLists lists;

@@ -60,4 +60,4 @@ void BM_VatModuleRefreshOfAMonthOf10000Entries(benchmark::State &state)
 
 BENCHMARK(BM_VatModuleRefreshOfAMonthOf10000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv) { return RunGuiBenchmarks(argc, argv); }
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -54,7 +54,7 @@ void FillMonth(TMiesiacVAT &month, std::mt19937 &rng)
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     QCoreApplication app(argc, argv);
     RegisterListClasses();

@@ -5,7 +5,7 @@
 // folder), except that questions are answered by the headless hooks and the
 // program ends as soon as the main window is shown and its events are done.
 //
-//   bench_WindowStartBench [parties per list] [runs]
+//   morwek_bench --suite=WindowStart [parties per list] [runs]
 #include "bench/BenchParties.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -69,14 +69,14 @@ double TimeRun(const QString &root)
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), root});
+    p.start(QCoreApplication::applicationFilePath(), bench::SuiteArguments({QStringLiteral("--run"), root}));
     p.waitForFinished(-1);
     return double(t.nsecsElapsed()) / 1e9;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+MORWEK_BENCH_MAIN(argc, argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--run")
         return Run(argc, argv, QString::fromLocal8Bit(argv[2]));

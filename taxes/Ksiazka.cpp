@@ -97,43 +97,54 @@ Money NotNegative(Money value) { return value < Money() ? Money() : value; }
 // The amount × percent / 100 to the grosz.
 Money PercentOf(Money amount, int percent) { return RoundMoneyExact(amount.Units(), percent, 100, kStepGrosz); }
 
-// V21..V30 of a month: the previous month's totals and the live entries'
-// columns. A closed month keeps the totals it was closed with.
-void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+// The columns 7 to 15 and the "other" amount summed over the month's live
+// entries, in the order of V21..V30.
+using TColumnSums = std::array<Money, 10>;
+TColumnSums MonthColumnSums(const TMiesiacKsiazka &month)
 {
-    if (month.Zamkniety())
-        return;
-    std::array<Money, 10> totals{};
-    if (previous)
-        for (int i = 0; i < 10; ++i)
-            totals[i] = previous->V(21 + i);
-    ForEachLiveEntry(month, [&totals](const TWpisKsiazki &entry) {
-        totals[0] += entry.Kwota(kkSprzedazTowarow);
-        totals[1] += entry.Kwota(kkPozostalePrzychody);
-        totals[2] += entry.RevenueTotal();
-        totals[3] += entry.Kwota(kkZakupTowarow);
-        totals[4] += entry.Kwota(kkKosztyUboczne);
-        totals[5] += entry.Kwota(kkReprezentacjaReklama);
-        totals[6] += entry.Kwota(kkWynagrodzenia);
-        totals[7] += entry.Kwota(kkPozostaleWydatki);
-        totals[8] += entry.ExpenseTotal();
-        totals[9] += entry.Kwota(kkInne);
+    TColumnSums sums{};
+    ForEachLiveEntry(month, [&sums](const TWpisKsiazki &entry) {
+        sums[0] += entry.Kwota(kkSprzedazTowarow);
+        sums[1] += entry.Kwota(kkPozostalePrzychody);
+        sums[2] += entry.RevenueTotal();
+        sums[3] += entry.Kwota(kkZakupTowarow);
+        sums[4] += entry.Kwota(kkKosztyUboczne);
+        sums[5] += entry.Kwota(kkReprezentacjaReklama);
+        sums[6] += entry.Kwota(kkWynagrodzenia);
+        sums[7] += entry.Kwota(kkPozostaleWydatki);
+        sums[8] += entry.ExpenseTotal();
+        sums[9] += entry.Kwota(kkInne);
     });
+    return sums;
+}
+
+// V21..V30 of an open month: the previous month's totals and the month's
+// own column sums.
+void SetColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, const TColumnSums &own)
+{
     bool changed = false;
     {
         TQuietScope quiet(month);
         TMonthValues v(month);
         for (int i = 0; i < 10; ++i)
-            v.Set(21 + i, totals[i]);
+            v.Set(21 + i, (previous ? previous->V(21 + i) : Money()) + own[size_t(i)]);
         changed = v.Changed();
     }
     if (changed)
         month.Changed();
 }
 
-// The income, tax and advance of one open month, continuing the year-to-date
-// figures of the month before it (nullptr for January).
-void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+// V21..V30 of a month; a closed month keeps the totals it was closed with.
+void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+{
+    if (!month.Zamkniety())
+        SetColumnTotals(month, previous, MonthColumnSums(month));
+}
+
+// The income, tax and advance of one open month from its column sums,
+// continuing the year-to-date figures of the month before it (nullptr for
+// January).
+void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, const TColumnSums &own)
 {
     const int year = month.Year(), monthNumber = month.Month();
     const bool flat = month.Liniowy();
@@ -162,13 +173,9 @@ void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous
             v.Set(83, v[81]);
         }
 
-        Money revenue, costs;
-        ForEachLiveEntry(month, [&](const TWpisKsiazki &entry) {
-            revenue += entry.RevenueTotal();
-            costs += entry.CostTotal();
-        });
-        v.Set(2, revenue);
-        v.Set(4, costs);
+        // Revenue is column 9; costs are columns 10, 11 and 15.
+        v.Set(2, own[2]);
+        v.Set(4, own[3] + own[4] + own[8]);
         v.Set(7, v[44] + v[45] + v[46] + v[49]);
         v.Add(181, v[2]);
         v.Add(182, v[4]);
@@ -521,9 +528,10 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
         UiHooks().SetProgressText(QStringLiteral("Przeliczam miesiace... ") + current->GetKrotkaNazwa());
         current->PreviousMonthRef = previous;
         if (!current->Zamkniety()) {
-            ComputeMonthFigures(*current, previous);
+            const TColumnSums own = MonthColumnSums(*current);
+            ComputeMonthFigures(*current, previous, own);
             current->RenumberEntries();
-            AddMonthColumnTotals(*current, previous);
+            SetColumnTotals(*current, previous, own);
         }
         previous = current;
     }

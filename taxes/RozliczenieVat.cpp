@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -130,10 +131,12 @@ Money CarriedInto(const TMiesiacVAT &month)
         if (it->second->Zamkniety())
             from = it;
     Money carry;
-    TMiesiacVAT empty; // a month never opened: no entries, no amounts typed
+    std::unique_ptr<TMiesiacVAT> empty; // a month never opened: no entries, no amounts typed
     for (TDateTime day = from->first; day < first; day = AddMonths(1, day)) {
         const auto found = earlier.find(day);
-        TMiesiacVAT &m = found != earlier.end() ? *found->second : empty;
+        if (found == earlier.end() && !empty)
+            empty = std::make_unique<TMiesiacVAT>();
+        TMiesiacVAT &m = found != earlier.end() ? *found->second : *empty;
         if (!m.Zamkniety())
             SettleMonth(m, carry);
         carry = m.Mc(6);

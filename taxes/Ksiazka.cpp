@@ -97,34 +97,114 @@ Money NotNegative(Money value) { return value < Money() ? Money() : value; }
 // The amount × percent / 100 to the grosz.
 Money PercentOf(Money amount, int percent) { return RoundMoneyExact(amount.Units(), percent, 100, kStepGrosz); }
 
-// V21..V30 of a month: the previous month's totals and the live entries'
-// columns. A closed month keeps the totals it was closed with.
-void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+// The columns 7 to 15 and the "other" amount summed over the month's live
+// entries, in the order of V21..V30.
+using TColumnSums = std::array<Money, 10>;
+TColumnSums MonthColumnSums(const TMiesiacKsiazka &month)
 {
-    if (month.Zamkniety())
-        return;
-    std::array<Money, 10> totals{};
-    if (previous)
-        for (int i = 0; i < 10; ++i)
-            totals[i] = previous->V(21 + i);
-    ForEachLiveEntry(month, [&totals](const TWpisKsiazki &entry) {
-        totals[0] += entry.Kwota(kkSprzedazTowarow);
-        totals[1] += entry.Kwota(kkPozostalePrzychody);
-        totals[2] += entry.RevenueTotal();
-        totals[3] += entry.Kwota(kkZakupTowarow);
-        totals[4] += entry.Kwota(kkKosztyUboczne);
-        totals[5] += entry.Kwota(kkReprezentacjaReklama);
-        totals[6] += entry.Kwota(kkWynagrodzenia);
-        totals[7] += entry.Kwota(kkPozostaleWydatki);
-        totals[8] += entry.ExpenseTotal();
-        totals[9] += entry.Kwota(kkInne);
+    TColumnSums sums{};
+    ForEachLiveEntry(month, [&sums](const TWpisKsiazki &entry) {
+        sums[0] += entry.Kwota(kkSprzedazTowarow);
+        sums[1] += entry.Kwota(kkPozostalePrzychody);
+        sums[2] += entry.RevenueTotal();
+        sums[3] += entry.Kwota(kkZakupTowarow);
+        sums[4] += entry.Kwota(kkKosztyUboczne);
+        sums[5] += entry.Kwota(kkReprezentacjaReklama);
+        sums[6] += entry.Kwota(kkWynagrodzenia);
+        sums[7] += entry.Kwota(kkPozostaleWydatki);
+        sums[8] += entry.ExpenseTotal();
+        sums[9] += entry.Kwota(kkInne);
     });
+    return sums;
+}
+
+// V21..V30 of an open month: the previous month's totals and the month's
+// own column sums.
+void SetColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, const TColumnSums &own)
+{
     bool changed = false;
     {
         TQuietScope quiet(month);
         TMonthValues v(month);
         for (int i = 0; i < 10; ++i)
-            v.Set(21 + i, totals[i]);
+            v.Set(21 + i, (previous ? previous->V(21 + i) : Money()) + own[size_t(i)]);
+        changed = v.Changed();
+    }
+    if (changed)
+        month.Changed();
+}
+
+// V21..V30 of a month; a closed month keeps the totals it was closed with.
+void AddMonthColumnTotals(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous)
+{
+    if (!month.Zamkniety())
+        SetColumnTotals(month, previous, MonthColumnSums(month));
+}
+
+// The income, tax and advance of one open month from its column sums,
+// continuing the year-to-date figures of the month before it (nullptr for
+// January).
+void ComputeMonthFigures(TMiesiacKsiazka &month, const TMiesiacKsiazka *previous, const TColumnSums &own)
+{
+    const int year = month.Year(), monthNumber = month.Month();
+    const bool flat = month.Liniowy();
+    // Without the year's scale the tax of a scale month is unknown: its tax,
+    // tax due and advance stay 0 (the module says why); everything else is
+    // computed as in any other year.
+    const bool taxKnown = flat || HasIncomeTaxScale(year);
+
+    bool changed = false;
+    {
+        TQuietScope quiet(month);
+        TMonthValues v(month);
+
+        static constexpr int kCarried[] = {181, 182, 183, 184, 185, 187, 188};
+        if (previous) {
+            if (previous->Zamkniety())
+                v.Set(81, previous->V(82));
+            for (int n : kCarried)
+                v.Set(n, previous->V(n));
+            v.Set(195, previous->V(195) + (year < 2006 ? previous->V(196) : previous->V(197)));
+            v.Set(83, previous->V(83));
+        } else {
+            for (int n : kCarried)
+                v.Set(n, Money());
+            v.Set(195, Money());
+            v.Set(83, v[81]);
+        }
+
+        // Revenue is column 9; costs are columns 10, 11 and 15.
+        v.Set(2, own[2]);
+        v.Set(4, own[3] + own[4] + own[8]);
+        v.Set(7, v[44] + v[45] + v[46] + v[49]);
+        v.Add(181, v[2]);
+        v.Add(182, v[4]);
+        v.Add(183, v[6]);
+        v.Add(184, v[7]);
+
+        // The month's income counts the month's own change of stock.
+        const Money income = v[2] - v[4] + (v[82] - v[81]);
+        v.Set(5, NotNegative(income));
+        v.Set(9, income < Money() ? -income : Money());
+        v.Set(8, NotNegative(flat ? v[5] - v[7] : v[5] - v[7] - v[6]));
+
+        // The year's income counts the change of stock since the start of the year.
+        const Money yearIncome = v[181] - v[182] + (v[82] - v[83]);
+        v.Set(180, NotNegative(yearIncome));
+        v.Set(179, yearIncome < Money() ? -yearIncome : Money());
+        v.Set(185, NotNegative(flat ? v[180] - v[184] : v[180] - v[183] - v[184]));
+        v.Set(198, RoundToWholeZloty(v[185]));
+        v.Set(186, !taxKnown ? Money() : flat ? PercentOf(v[198], 19) : IncomeTaxFromScale(year, v[185]));
+
+        v.Add(187, v[102]);
+        v.Add(188, v[43]);
+        v.Set(192, taxKnown ? NotNegative(v[186] - v[187] - v[188]) : Money());
+        v.Set(199, RoundToWholeZloty(v[192]));
+        v.Set(196, v[195] >= v[192] ? Money() : v[192] - v[195]);
+        Money toPay = monthNumber == 11 ? v[196] + v[196] : monthNumber == 12 ? Money() : v[196];
+        toPay = year < 2006 ? RoundTo10Grosze(toPay) : RoundToWholeZloty(toPay);
+        v.Set(197, toPay);
+
         changed = v.Changed();
     }
     if (changed)
@@ -253,10 +333,20 @@ int TMiesiacKsiazka::FirstNumber()
 
 int TMiesiacKsiazka::LastNumber()
 {
-    for (qsizetype i = EntryCount() - 1; i >= 0; --i)
-        if (const TWpisKsiazki *entry = Entry(i))
-            return entry->Lp();
-    return FirstNumber() - 1;
+    if (Zamkniety()) {
+        for (qsizetype i = EntryCount() - 1; i >= 0; --i)
+            if (const TWpisKsiazki *entry = Entry(i))
+                return entry->Lp();
+        return FirstNumber() - 1;
+    }
+    // An open month ends where its renumbering ends, also when its entries
+    // changed since it was last numbered: the next month's numbers never
+    // depend on whether this one was computed.
+    int entries = 0;
+    for (qsizetype i = 0; i < EntryCount(); ++i)
+        if (Entry(i))
+            ++entries;
+    return FirstNumber() - 1 + entries;
 }
 
 void TMiesiacKsiazka::RenumberEntries()
@@ -377,6 +467,21 @@ TMiesiacKsiazka *TKsiazka::GetMonth(TDateTime date, bool mustExist, bool create)
         return nullptr;
     auto created = std::make_unique<TMiesiacKsiazka>();
     created->SetMDate(1, FirstDayOfMonth(date));
+    // The tax method is the year's choice: a new month takes it from the
+    // nearest month of its year before it, else after it, so that a month
+    // made by the computation is taxed as the months around it.
+    const TMiesiacKsiazka *before = nullptr, *after = nullptr;
+    for (qsizetype i = 0; i < MonthCount(); ++i) {
+        const TMiesiacKsiazka *m = MonthAt(i);
+        if (!m || m->Year() != year)
+            continue;
+        if (m->Month() < month && (!before || m->Month() > before->Month()))
+            before = m;
+        if (m->Month() > month && (!after || m->Month() < after->Month()))
+            after = m;
+    }
+    if (const TMiesiacKsiazka *neighbour = before ? before : after)
+        created->SetLiniowy(neighbour->Liniowy());
     TMiesiacKsiazka *added = created.get();
     if (Miesiace->Add(added) < 0)
         return nullptr;
@@ -407,78 +512,30 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
 {
     if (!month || month->Zamkniety())
         return;
-    const int year = month->Year(), monthNumber = month->Month();
-    const bool flat = month->Liniowy();
-    // A scale month of a year the scale lacks stops here, before anything changes.
-    if (!flat)
-        IncomeTaxFromScale(year, Money());
-
-    bool changed = false;
-    {
-        TQuietScope quiet(*month);
-        TMonthValues v(*month);
-
-        // The nearest earlier month of the year carries the year-to-date values.
-        TMiesiacKsiazka *q = nullptr;
-        for (int k = monthNumber - 1; k >= 1 && !q; --k)
-            q = GetMonth(EncodeDate(year, k, 1), false, false);
-        static constexpr int kCarried[] = {181, 182, 183, 184, 185, 187, 188};
-        if (q) {
-            if (q->Zamkniety())
-                v.Set(81, q->V(82));
-            for (int n : kCarried)
-                v.Set(n, q->V(n));
-            v.Set(195, q->V(195) + (year < 2006 ? q->V(196) : q->V(197)));
-            v.Set(83, q->V(83));
-        } else {
-            for (int n : kCarried)
-                v.Set(n, Money());
-            v.Set(195, Money());
-            v.Set(83, v[81]);
+    // Every month continues the year-to-date figures of the month before it,
+    // so the months of the year are computed in order from January: a month
+    // never opened is made and passes the figures on as an empty month, a
+    // closed month hands on what it was closed with. A month's figures then
+    // depend on the entries alone, never on which months were opened or
+    // computed before.
+    const TDateTime start = month->Miesiac();
+    const int year = YearOf(start);
+    TMiesiacKsiazka *previous = nullptr;
+    for (int m = 1; m <= MonthOf(start); ++m) {
+        TMiesiacKsiazka *current = m == MonthOf(start) ? month : GetMonth(EncodeDate(year, m, 1), false, true);
+        if (!current)
+            break;
+        UiHooks().SetProgressText(QStringLiteral("Przeliczam miesiace... ") + current->GetKrotkaNazwa());
+        current->PreviousMonthRef = previous;
+        if (!current->Zamkniety()) {
+            const TColumnSums own = MonthColumnSums(*current);
+            ComputeMonthFigures(*current, previous, own);
+            current->RenumberEntries();
+            SetColumnTotals(*current, previous, own);
         }
-
-        Money revenue, costs;
-        ForEachLiveEntry(*month, [&](const TWpisKsiazki &entry) {
-            revenue += entry.RevenueTotal();
-            costs += entry.CostTotal();
-        });
-        v.Set(2, revenue);
-        v.Set(4, costs);
-        v.Set(7, v[44] + v[45] + v[46] + v[49]);
-        v.Add(181, v[2]);
-        v.Add(182, v[4]);
-        v.Add(183, v[6]);
-        v.Add(184, v[7]);
-
-        // The month's income counts the month's own change of stock.
-        const Money income = v[2] - v[4] + (v[82] - v[81]);
-        v.Set(5, NotNegative(income));
-        v.Set(9, income < Money() ? -income : Money());
-        v.Set(8, NotNegative(flat ? v[5] - v[7] : v[5] - v[7] - v[6]));
-
-        // The year's income counts the change of stock since the start of the year.
-        const Money yearIncome = v[181] - v[182] + (v[82] - v[83]);
-        v.Set(180, NotNegative(yearIncome));
-        v.Set(179, yearIncome < Money() ? -yearIncome : Money());
-        v.Set(185, NotNegative(flat ? v[180] - v[184] : v[180] - v[183] - v[184]));
-        v.Set(198, RoundToWholeZloty(v[185]));
-        v.Set(186, flat ? PercentOf(v[198], 19) : IncomeTaxFromScale(year, v[185]));
-
-        v.Add(187, v[102]);
-        v.Add(188, v[43]);
-        v.Set(192, NotNegative(v[186] - v[187] - v[188]));
-        v.Set(199, RoundToWholeZloty(v[192]));
-        v.Set(196, v[195] >= v[192] ? Money() : v[192] - v[195]);
-        Money toPay = monthNumber == 11 ? v[196] + v[196] : monthNumber == 12 ? Money() : v[196];
-        toPay = year < 2006 ? RoundTo10Grosze(toPay) : RoundToWholeZloty(toPay);
-        v.Set(197, toPay);
-
-        changed = v.Changed();
+        previous = current;
     }
-    if (changed)
-        month->Changed();
-    month->RenumberEntries();
-    RecalcColumnTotals(month);
+    UiHooks().ClearProgress();
 }
 
 // ---------------------------------------------------------------------------

@@ -143,8 +143,10 @@ public:
     // numbering (option CiaglaNumeracjaKPiR), else the previous month's
     // LastNumber + 1.
     int FirstNumber();
-    // The number of the last entry; for a month without entries
-    // FirstNumber − 1, so that an empty month leaves no gap.
+    // The number of the last entry: of a closed month as it was numbered;
+    // of an open one as its renumbering numbers it (FirstNumber − 1 + the
+    // entries), so that an empty month leaves no gap and an entry added
+    // since the last numbering already counts.
     int LastNumber();
     // Nothing on a closed month; otherwise numbers the entries from
     // FirstNumber in list order (a changed number marks the month changed).
@@ -174,12 +176,17 @@ public:
     TMiesiacKsiazka *MonthAt(qsizetype index) const;
     // The month of the date's month and year. Missing: with mustExist the
     // error "Nie ma miesiąca dla tej daty! " + the long date; else with
-    // create a new month dated the first day is added; else nullptr.
+    // create a new month dated the first day is added, with the tax method
+    // of the nearest month of its year before it (else after it; the scale
+    // when the year has none); else nullptr.
     TMiesiacKsiazka *GetMonth(TDateTime date, bool mustExist, bool create);
-    // The month's income, tax, advance and amount to pay, then the column
-    // totals of its year up to it. Nothing for nullptr or a closed month. A
-    // scale month of a year the scale lacks stops with the scale's error
-    // before anything changes.
+    // The month's income, tax, advance and amount to pay with its column
+    // totals, after every earlier month of its year in order (missing months
+    // made, open ones computed, closed ones kept as closed): the figures
+    // depend on the entries only, never on which months were computed
+    // before. Nothing for nullptr or a closed month. A scale month of a year
+    // the scale lacks gets every figure but its tax, tax due and advance,
+    // which stay 0.
     void ComputeMonth(TMiesiacKsiazka *month);
     // The column totals V21..V30 of every month of the month's year from
     // January up to it, creating missing months; sets each month's

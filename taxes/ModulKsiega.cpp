@@ -43,6 +43,8 @@ const QString Right = QStringLiteral("<p align=\"alRight\"></>");
 const QString CrLf = QStringLiteral("\r\n");
 const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 const QString ThisClosed = QStringLiteral(u"Ten miesiąc jest już zamknięty!");
+// The tax due and the advances of a scale month whose year the scale lacks.
+const QString NoScaleFigure = QStringLiteral("brak skali");
 
 // The month's figures: label name, caption, value number.
 struct TFigure {
@@ -314,8 +316,13 @@ const TMonthRegisterTexts &TeModulKsiega::Texts() const
 void TeModulKsiega::BeforeClosing(tVqxMegaItem &month)
 {
     // The closed month keeps the figures of its last computation for its
-    // forms, its payment and the next months: they must include every entry.
-    GetKsiazka().ComputeMonth(&static_cast<TMiesiacKsiazka &>(month));
+    // forms, its payment and the next months: they must include every entry,
+    // and its tax must be known.
+    auto &bookMonth = static_cast<TMiesiacKsiazka &>(month);
+    const QString missingScale = MissingScaleText(bookMonth);
+    if (!missingScale.isEmpty())
+        RaiseError(missingScale);
+    GetKsiazka().ComputeMonth(&bookMonth);
 }
 
 // ---- Rows, footer and figures ------------------------------------------------------------
@@ -424,13 +431,15 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     auto &month = static_cast<TMiesiacKsiazka &>(megaMonth);
     const bool automatic = cbPrzeliczajAutomatycznie->isChecked();
     TKsiazka &book = GetKsiazka();
-    if (automatic)
-        book.RecalcColumnTotals(&month);
-    // A scale month of a year the scale lacks is left as it is; its message
-    // stands in place of the tax.
-    const QString missingScale = MissingScaleText(month);
-    if (automatic && !month.Zamkniety() && missingScale.isEmpty())
+    // The computation of an open month takes in its column totals; a closed
+    // one only gets the totals of the months before it for the footer.
+    if (automatic && !month.Zamkniety())
         book.ComputeMonth(&month);
+    else if (automatic)
+        book.RecalcColumnTotals(&month);
+    // A scale month of a year the scale lacks: its tax figures name the
+    // missing scale; revenue, costs and income are shown as computed.
+    const QString missingScale = MissingScaleText(month);
     // The entries' own numbers in column 0 (empty for none), as the
     // computation has just numbered them.
     for (int row = sg->FixedRows(); row < sg->RowCount() - sg->FixedFooters(); ++row)
@@ -452,6 +461,9 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     SetShown("lbBrakPelnychDanych", !user || SkarboweDaneIncomplete(user->Skarbowe.Value()));
     for (const TFigure &figure : kFigures)
         SetFigure(figure.Name, MoneyToText(month.V(figure.V)));
+    if (!missingScale.isEmpty())
+        for (const char *name : {"lbNaleznyPodatek", "lbZaliczkaWyliczona", "lbZaliczkaZaplacona"})
+            SetFigure(name, NoScaleFigure);
     ShowScaleMessage(missingScale);
     eDataZaplaty->SetDate(month.DataZaplaty());
     ShowCommands(month);

@@ -11,6 +11,9 @@
 
 #include <QStringList>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 // Keeps the month's value changes quiet while it is computed: the figures
@@ -55,17 +58,11 @@ void SettleTotals(TMiesiacVAT &m)
     m.SetMc(6, m.Mc(22) - m.Mc(7));
 }
 
-} // namespace
-
-void RecalcMonth(TMiesiacVAT *month)
+// The month's settlement with the excess carried into it.
+void SettleMonth(TMiesiacVAT &m, Money carriedIn)
 {
-    if (!month || month->Zamkniety())
-        return;
-    TMiesiacVAT &m = *month;
-    const TRejestrVAT *rejestr = m.Rejestr();
-    const TMiesiacVAT *previous = rejestr ? rejestr->FindMonth(false, AddMonths(-1, m.Miesiac())) : nullptr;
     TQuietMonth quiet(m);
-    m.SetMc(5, previous ? previous->Mc(6) : Money());
+    m.SetMc(5, carriedIn);
     for (int n : {1, 2, 3, 4, 6, 8, 9, 41, 42, 43, 44})
         m.SetMc(n, Money());
     m.NettoKategorii.fill(Money());
@@ -107,6 +104,55 @@ void RecalcMonth(TMiesiacVAT *month)
     SettleTotals(m);
 }
 
+// The excess carried into the month: the month before it carries it on, a
+// closed month as it was closed, an open one as settled now, a month never
+// opened as an empty month; the earlier open months are settled on the way,
+// in calendar order from the latest closed month (else from the register's
+// first month).
+Money CarriedInto(const TMiesiacVAT &month)
+{
+    const TRejestrVAT *rejestr = month.Rejestr();
+    if (!rejestr)
+        return Money();
+    const TDateTime first = FirstDayOfMonth(month.Miesiac());
+    // The earlier months by their first day (the first of a date wins, as in
+    // FindMonth).
+    std::map<TDateTime, TMiesiacVAT *> earlier;
+    for (qsizetype i = 0; i < rejestr->MonthCount(); ++i)
+        if (TMiesiacVAT *m = rejestr->MonthAt(i)) {
+            const TDateTime day = FirstDayOfMonth(m->Miesiac());
+            if (day < first)
+                earlier.emplace(day, m);
+        }
+    if (earlier.empty())
+        return Money();
+    auto from = earlier.begin();
+    for (auto it = earlier.begin(); it != earlier.end(); ++it)
+        if (it->second->Zamkniety())
+            from = it;
+    Money carry;
+    std::unique_ptr<TMiesiacVAT> empty; // a month never opened: no entries, no amounts typed
+    for (TDateTime day = from->first; day < first; day = AddMonths(1, day)) {
+        const auto found = earlier.find(day);
+        if (found == earlier.end() && !empty)
+            empty = std::make_unique<TMiesiacVAT>();
+        TMiesiacVAT &m = found != earlier.end() ? *found->second : *empty;
+        if (!m.Zamkniety())
+            SettleMonth(m, carry);
+        carry = m.Mc(6);
+    }
+    return carry;
+}
+
+} // namespace
+
+void RecalcMonth(TMiesiacVAT *month)
+{
+    if (!month || month->Zamkniety())
+        return;
+    SettleMonth(*month, CarriedInto(*month));
+}
+
 void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMiesiacVAT &third,
                 TMiesiacVAT &quarter)
 {
@@ -137,6 +183,9 @@ bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter)
     if ((!first->Zamkniety() || !second->Zamkniety() || !third->Zamkniety()) &&
         !UiHooks().MessageDialog(QStringLiteral(u"Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?")))
         return false;
+    // An open month is summed as it stands now, after the months before it.
+    for (TMiesiacVAT *m : {first, second, third})
+        RecalcMonth(m);
     quarter.SetMiesiac(first->Miesiac());
     SumQuarter(*first, *second, *third, quarter);
     return true;

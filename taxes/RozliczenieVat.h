@@ -12,10 +12,14 @@
 
 class TMiesiacVAT;
 
-// The month's settlement: carry-over from the previous month's mc[6], sums
-// per category and of the purchases (struck-out entries left out), the
+// The month's settlement: the excess carried over from the month before
+// (mc[6] of the previous calendar month, settled first: the register's open
+// months before it are settled in calendar order from its latest closed
+// month, a month never opened passing the excess on as an empty month, so
+// the carry never depends on which months were opened or settled before),
+// sums per category and of the purchases (struck-out entries left out), the
 // balance, the amount to pay and the excess carried forward. Nothing for
-// nullptr or a closed month. The month is not marked changed.
+// nullptr or a closed month. No month is marked changed.
 void RecalcMonth(TMiesiacVAT *month);
 
 // Fills the quarter record (a month never added to the register) from its
@@ -27,8 +31,9 @@ void SumQuarter(const TMiesiacVAT &first, const TMiesiacVAT &second, const TMies
 // The quarter of the date summed into the record, for a declaration or a
 // payment: every month of the quarter must exist ("Nie ma miesiąca dla tej
 // daty! " + its first day, long form); when any is open the user is asked
-// "Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?". False
-// (nothing summed) on No.
+// "Nie wszystkie miesiące kwartału są zamknięte! Czy kontynuować?" and the
+// open months are settled before they are summed. False (nothing summed) on
+// No.
 bool SumQuarterOf(TDateTime date, TMiesiacVAT &quarter);
 
 // The settlement page of the month in the print markup (data escaped).

@@ -58,6 +58,10 @@ TEST_F(KsiazkaTest, NumberingContinuesOverAnEmptyMonthWithoutAGap)
         EXPECT_EQ(february.LastNumber(), c.continuous ? 10 : 0);
         EXPECT_EQ(march.Entry(0)->Lp(), c.marchFirst);
         EXPECT_EQ(march.Entry(1)->Lp(), c.marchFirst + 1);
+        // an entry January got since it was numbered counts before March
+        Entry(january, "10");
+        march.RenumberEntries();
+        EXPECT_EQ(march.Entry(0)->Lp(), c.continuous ? c.marchFirst + 1 : 1);
     }
 }
 
@@ -198,6 +202,31 @@ TEST_F(KsiazkaTest, TheYearRunsOnFromTheNearestEarlierMonth)
     ASSERT_NE(GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), false, false), nullptr);
 }
 
+TEST_F(KsiazkaTest, AMonthNeverOpenedPassesTheYearToDateFiguresOn)
+{
+    // Flat rate: January 1.000 revenue and 5.000 costs, February never
+    // opened, March 3.000 revenue; March computed twice with nothing changed.
+    TMiesiacKsiazka &january = Month(2007, 1);
+    Entry(january, "1000", "5000");
+    GetKsiazka().ComputeMonth(&january);
+    TMiesiacKsiazka &march = Month(2007, 3);
+    Entry(march, "3000");
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        GetKsiazka().ComputeMonth(&march);
+        EXPECT_EQ(march.V(181), Zl("4000"));
+        EXPECT_EQ(march.V(180), Money());
+        EXPECT_EQ(march.V(179), Zl("1000"));
+        EXPECT_EQ(march.V(197), Money());
+    }
+    // February, made by the computation, is taxed as the year's months are
+    // and hands on January's loss.
+    TMiesiacKsiazka *february = GetKsiazka().GetMonth(EncodeDate(2007, 2, 1), true, false);
+    EXPECT_TRUE(february->Liniowy());
+    EXPECT_EQ(february->V(179), Zl("4000"));
+    EXPECT_EQ(march.PreviousMonthRef, february);
+}
+
 TEST_F(KsiazkaTest, StockValues)
 {
     // the month's income counts the month's own change of stock
@@ -228,7 +257,7 @@ TEST_F(KsiazkaTest, StockValues)
     EXPECT_EQ(march.V(81), Zl("5000"));
 }
 
-TEST_F(KsiazkaTest, ClosedMonthsAndYearsWithoutAScaleNeverChange)
+TEST_F(KsiazkaTest, ClosedMonthsNeverChangeAndAYearWithoutAScaleLacksOnlyTheTax)
 {
     TMiesiacKsiazka &january = Month(2007, 1);
     Entry(january, "500");
@@ -242,13 +271,18 @@ TEST_F(KsiazkaTest, ClosedMonthsAndYearsWithoutAScaleNeverChange)
     EXPECT_FALSE(KsiazkaList()->DataChanged);
 
     TMiesiacKsiazka &scale2009 = Month(2009, 3, false);
-    Entry(scale2009, "50000");
-    EXPECT_EQ(ErrorTextOf([&] { GetKsiazka().ComputeMonth(&scale2009); }),
-              QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008."));
-    EXPECT_EQ(scale2009.V(2), Money());
-    EXPECT_EQ(scale2009.V(21), Money());
-    EXPECT_EQ(scale2009.Entry(0)->Lp(), 0);
-    EXPECT_EQ(GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false), nullptr);
+    Entry(scale2009, "50000", "8000");
+    GetKsiazka().ComputeMonth(&scale2009);
+    EXPECT_EQ(scale2009.V(2), Zl("50000"));
+    EXPECT_EQ(scale2009.V(21), Zl("50000"));
+    EXPECT_EQ(scale2009.V(185), Zl("42000"));
+    EXPECT_EQ(scale2009.Entry(0)->Lp(), 1);
+    for (int n : {186, 192, 196, 197})
+        EXPECT_EQ(scale2009.V(n), Money()) << n;
+    // the months before it are made on the scale, as the year's months are
+    TMiesiacKsiazka *january2009 = GetKsiazka().GetMonth(EncodeDate(2009, 1, 1), false, false);
+    ASSERT_NE(january2009, nullptr);
+    EXPECT_FALSE(january2009->Liniowy());
 }
 
 // ---- An entry as the entry dialog makes it, to the settlement page and back -----------

@@ -89,6 +89,46 @@ TEST_F(BookModule, ClosingWaitsForEarlierOpenMonthsAndComputesFirst)
     EXPECT_FALSE(module.MonthClosed());
 }
 
+TEST_F(BookModule, AMonthOpenedFirstShowsWhatSteppingMonthByMonthShows)
+{
+    // On the scale of 2007: January and February 20.000,00 zł each, computed;
+    // March to June never opened; July 10.000,00 zł.
+    const auto makeYear = [this] {
+        m.reset();
+        KsiazkaList()->Clear();
+        for (int month : {1, 2}) {
+            TMiesiacKsiazka &made = BookMonth(2007, month);
+            Entry(made, 5, "Sprzedaż", "20000");
+            GetKsiazka().ComputeMonth(&made);
+        }
+        Entry(BookMonth(2007, 7), 5, "Sprzedaż", "10000");
+    };
+    const auto julyFigures = [this] {
+        const TMiesiacKsiazka &july = *GetKsiazka().GetMonth(EncodeDate(2007, 7, 1), true, false);
+        return QStringList{MoneyToText(july.V(181)), MoneyToText(july.V(195)), MoneyToText(july.V(186)),
+                           MoneyToText(july.V(197)), Figure("lbPrzychodNar"), Figure("lbZaliczkiNarastajaco"),
+                           Figure("lbPodatekWgSkali"), Figure("lbZaliczkaZaplacona")};
+    };
+    const QStringList expected{QStringLiteral(u"50.000,00 zł"), QStringLiteral(u"7.027,00 zł"),
+                               QStringLiteral(u"9.652,91 zł"), QStringLiteral(u"2.626,00 zł")};
+
+    makeYear();
+    Open(2007, 7);
+    const QStringList openedFirst = julyFigures();
+    EXPECT_EQ(openedFirst.mid(0, 4), expected);
+    EXPECT_EQ(openedFirst.mid(4), expected) << "the figures shown";
+    m->Przeliczmiesic1Click(); // computed again with nothing changed
+    EXPECT_EQ(julyFigures(), openedFirst);
+
+    makeYear();
+    TeModulKsiega &module = Open(2007, 1, false);
+    module.cbPrzeliczajAutomatycznie->setChecked(true);
+    module.SetCurrentDate(EncodeDate(2007, 1, 1));
+    for (int step = 0; step < 6; ++step)
+        module.bNastepnyClick();
+    EXPECT_EQ(julyFigures(), openedFirst) << "stepping month by month";
+}
+
 TEST_F(BookModule, TheFormsShownFollowTheMonthAndTheMethod)
 {
     const struct {
@@ -144,22 +184,45 @@ TEST_F(BookModule, PaymentDayTaxAndZusTransfers)
               QStringLiteral(u"Podatek jest już liczony standardowo!"));
 }
 
-TEST_F(BookModule, AYearTheScaleLacksIsLeftAsItIsAndNamedByTheCommands)
+TEST_F(BookModule, AYearTheScaleLacksShowsTheMonthAndNamesTheScaleInTheTaxFigures)
 {
     TMiesiacKsiazka &may = BookMonth(2009, 5);
-    Entry(may, 3, "Projekt", "1000");
+    Entry(may, 3, "Projekt", "99,99");
+    Entry(may, 4, "Materiały").SetKwota(kkPozostaleWydatki, Zl("40"));
     TeModulKsiega &module = Open(2009, 5);
     const QString scale = QStringLiteral(u"Brak skali podatkowej na rok 2009! Program zna skalę podatkową z lat 2000-2008.");
+    // Revenue, costs and income come from the entries; only the tax figures
+    // say that the scale is missing.
+    const struct {
+        const char *label, *text;
+    } shown[] = {{"lbPrzychodMc", "99,99 zł"},         {"lbKosztyMc", "40,00 zł"},
+                 {"lbDochodMc", "59,99 zł"},           {"lbPrzychodNar", "99,99 zł"},
+                 {"lbDochodNar", "59,99 zł"},          {"lbDochodNettoOdPoczatkuRoku", "59,99 zł"},
+                 {"lbNaleznyPodatek", "brak skali"},   {"lbZaliczkaWyliczona", "brak skali"},
+                 {"lbZaliczkaZaplacona", "brak skali"}};
+    for (const auto &s : shown)
+        EXPECT_EQ(Figure(s.label), QString::fromUtf8(s.text)) << s.label;
     EXPECT_EQ(Figure("lbPodatekWgSkali"), scale);
-    EXPECT_EQ(may.V(2), Money()) << "not computed";
-    EXPECT_EQ(ErrorTextOf([&] { module.Przeliczmiesic1Click(); }), scale);
+    EXPECT_EQ(may.V(2), Zl("99,99"));
+    EXPECT_EQ(may.V(197), Money());
+    EXPECT_EQ(may.Entry(1)->Lp(), 2);
+    module.Przeliczmiesic1Click();
+    EXPECT_EQ(Figure("lbPrzychodMc"), QStringLiteral(u"99,99 zł"));
     EXPECT_EQ(ErrorTextOf([&] { module.bPrzelewdlaUSClick(); }), scale);
+    // Its tax unknown, a month is not closed.
+    module.SetCurrentDate(EncodeDate(2009, 1, 1));
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ten miesiąc jeszcze trwa."))
+        .ExpectMessage(true, QStringLiteral(u"Czy zamknąć ten miesiąc?\r\nstyczeń 2009"));
+    EXPECT_EQ(ErrorTextOf([&] { module.bZamknijMiesiacClick(); }), scale);
+    EXPECT_FALSE(module.MonthClosed());
+    EXPECT_TRUE(m_seam.AllAnswered());
+    module.SetCurrentDate(EncodeDate(2009, 5, 1));
 
     // The flat rate needs no scale.
     m_seam.ExpectMessage(true, QStringLiteral(u"Czy ustawić podatek na liniowy 19%?"));
     module.PIT5Lliniowy191Click();
-    EXPECT_EQ(may.V(2), Zl("1000"));
-    EXPECT_EQ(Figure("lbPodatekWgSkali"), QStringLiteral(u"190,00 zł"));
+    EXPECT_EQ(Figure("lbPodatekWgSkali"), QStringLiteral(u"11,40 zł"));
+    EXPECT_EQ(Figure("lbZaliczkaZaplacona"), QStringLiteral(u"11,00 zł"));
 }
 
 TEST_F(BookModule, StockValueAndAStableSortByDate)

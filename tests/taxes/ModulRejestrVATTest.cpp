@@ -10,6 +10,7 @@
 #include "taxes/ModulRejestrVAT.h"
 #include "taxes/NowyWpisVAT.h"
 #include "taxes/RejestrVat.h"
+#include "taxes/RozliczenieVat.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -91,6 +92,39 @@ TEST_F(VatModule, AFixedAssetPurchaseTypedByHandCountsAsAFixedAsset)
     EXPECT_EQ(Figure("lbZakupyNettoTowary"), QStringLiteral(u"0,00 zł"));
     EXPECT_EQ(m.MiesiacVAT().GetMCurr(20), Zl("220"));
 
+}
+
+TEST_F(VatModule, TheExcessCarriedOverAMonthNeverOpenedIsTheSameOpenedFirstOrSteppedTo)
+{
+    // May: sales VAT 22, input VAT 440, 418 to carry; June never opened;
+    // July: sales VAT 220.
+    const auto makeMonths = [this] {
+        module.reset();
+        GetRejestrVAT().Miesiace->Clear();
+        TMiesiacVAT &may = *GetRejestrVAT().AddMonth(EncodeDate(2007, 5, 1));
+        Add<TVATodSprzedazy>(may, "100", "22", "22");
+        Add<TVATodZakupow>(may, "2000", "22", "440");
+        RecalcMonth(&may);
+        Add<TVATodSprzedazy>(*GetRejestrVAT().AddMonth(EncodeDate(2007, 7, 1)), "1000", "22", "220");
+    };
+    const auto julyFigures = [this] {
+        return QStringList{Figure("lbzprzeniesienia"), Figure("lbDoZaplaty"), Figure("lbDoPrzeniesienia")};
+    };
+    const QStringList expected{QStringLiteral(u"418,00 zł"), QStringLiteral(u"0,00 zł"), QStringLiteral(u"198,00 zł")};
+
+    makeMonths();
+    TeModulRejestrVAT &first = Open(2007, 7);
+    EXPECT_EQ(julyFigures(), expected) << "July opened first";
+    EXPECT_EQ(GetRejestrVAT().FindMonth(false, EncodeDate(2007, 6, 1)), nullptr) << "June is still never opened";
+    first.Przeliczmiesic1Click();
+    EXPECT_EQ(julyFigures(), expected);
+
+    makeMonths();
+    TeModulRejestrVAT &stepping = Open(2007, 5);
+    stepping.bNastepnyClick();
+    EXPECT_EQ(Figure("lbDoPrzeniesienia"), QStringLiteral(u"418,00 zł")) << "June";
+    stepping.bNastepnyClick();
+    EXPECT_EQ(julyFigures(), expected) << "stepped to July";
 }
 
 TEST_F(VatModule, ClosingRecomputesFirstAndFollowsTheEarlierMonthsRule)

@@ -90,6 +90,35 @@ TEST_F(VatTest, InputAboveOutputIsCarriedToTheNextMonthWithoutSign)
     EXPECT_EQ(negative.Value(QStringLiteral("59")), QStringLiteral(u"7,00 zł"));
 }
 
+TEST_F(VatTest, TheExcessIsCarriedOverMonthsNeverOpenedFromTheLatestClosedMonth)
+{
+    TMiesiacVAT &november = Month(2006, 11);
+    Purchase(november, "1000,00", "220,00");
+    RecalcMonth(&november);
+    november.SetZamkniety(true);
+    // December never opened; January open and never settled; February never
+    // opened.
+    TMiesiacVAT &january = Month(2007, 1);
+    Sale(january, "200,00", 22, "44,00");
+    TMiesiacVAT &march = Month(2007, 3);
+    Sale(march, "100,00", 22, "22,00");
+    RecalcMonth(&march);
+    EXPECT_EQ(january.Mc(5), Zl("220")) << "January settled on the way";
+    EXPECT_EQ(january.Mc(6), Zl("176"));
+    EXPECT_EQ(march.Mc(5), Zl("176"));
+    EXPECT_EQ(march.Mc(6), Zl("154"));
+    EXPECT_EQ(GetRejestrVAT().MonthCount(), 3) << "no month is made";
+
+    // A closed month hands on what it was closed with; the months before it
+    // are left alone.
+    january.SetZamkniety(true);
+    november.SetZamkniety(false);
+    Purchase(november, "1000,00", "220,00");
+    RecalcMonth(&march);
+    EXPECT_EQ(november.Mc(6), Zl("220"));
+    EXPECT_EQ(march.Mc(5), Zl("176"));
+}
+
 TEST_F(VatTest, TypedAmountsEnterTheTotalsAndTheBase)
 {
     TMiesiacVAT &june = Month(2007, 6);

@@ -5,8 +5,11 @@
 // separate programs they were did.
 //
 //   morwek_bench [--benchmark_filter=REGEX] [other arguments]
-//       runs the suites whose name followed by "/" or any of whose benchmarks
-//       the filter matches (default: all), each with the other arguments;
+//       runs the suites the filter picks (default: all), each with the other
+//       arguments: a suite of Google Benchmark benchmarks when the filter
+//       picks one of them, as Google Benchmark names and filters them
+//       ("Grid/BM_SortByAmount/1000"); a plain suite (a program printing its
+//       own figures) when the filter matches its name and "/" ("Startup/");
 //   morwek_bench --list_suites [--benchmark_filter=REGEX]
 //       prints the names of the suites the filter picks;
 //   morwek_bench --suite=NAME [arguments]
@@ -14,16 +17,18 @@
 //       stand (a suite that measures fresh processes of itself starts the
 //       program again this way).
 //
-// A suite of Google Benchmark benchmarks gets every argument; the filter
-// applies within it. A plain suite (a program printing its own figures) gets
-// the arguments without Google Benchmark's "--benchmark_..." ones.
+// A suite of benchmarks gets every argument, and the filter applies within
+// it. A plain suite gets the arguments without Google Benchmark's
+// "--benchmark_..." ones.
 #include "BenchSuite.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +41,6 @@ namespace {
 struct TSuite {
     TSuiteMain Main = nullptr;
     std::vector<benchmark::internal::Benchmark *> Benchmarks;
-    std::vector<std::string> Names;
 };
 
 // Filled while statics are initialised, hence made on first use.
@@ -51,6 +55,83 @@ std::string g_running;
 bool StartsWith(const std::string &text, const char *prefix)
 {
     return text.rfind(prefix, 0) == 0;
+}
+
+// Waits for a child; true when it ended with code 0, else says how it ended.
+bool WaitFor(pid_t child, const std::string &what)
+{
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != child)
+        std::perror("morwek_bench: waitpid");
+    else if (WIFSIGNALED(status))
+        std::fprintf(stderr, "morwek_bench: %s ended by signal %d\n", what.c_str(), WTERMSIG(status));
+    else if (WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "morwek_bench: %s ended with code %d\n", what.c_str(), WEXITSTATUS(status));
+    else
+        return true;
+    return false;
+}
+
+// The suites of the benchmarks the filter picks, as Google Benchmark itself
+// picks them (its names carry the arguments, which are not known here): a
+// child process holding every suite's benchmarks lists them.
+bool SuitesOfListedBenchmarks(const std::string &filter, std::set<std::string> &suites)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("morwek_bench: pipe");
+        return false;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("morwek_bench: fork");
+        return false;
+    }
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        // Filters that pick none are told apart by the caller.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, STDERR_FILENO);
+        for (auto &[name, suite] : Suites())
+            for (benchmark::internal::Benchmark *b : suite.Benchmarks)
+                benchmark::internal::RegisterBenchmarkInternal(b);
+        std::string program = "morwek_bench", filterFlag = "--benchmark_filter=" + filter,
+                    listFlag = "--benchmark_list_tests=true";
+        char *argv[] = {program.data(), filterFlag.data(), listFlag.data(), nullptr};
+        int argc = 3;
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string listed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            listed.append(buffer, size_t(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(fds[0]);
+    if (!WaitFor(child, "listing the benchmarks"))
+        return false;
+    for (size_t start = 0, end; start < listed.size(); start = end + 1) {
+        end = listed.find('\n', start);
+        if (end == std::string::npos)
+            end = listed.size();
+        const size_t slash = listed.find('/', start);
+        if (slash < end)
+            suites.insert(listed.substr(start, slash - start));
+    }
+    return true;
 }
 
 // Runs one suite in this process: its benchmarks are handed to Google
@@ -93,12 +174,9 @@ bool AddSuiteMain(const char *suite, TSuiteMain main)
     return true;
 }
 
-benchmark::internal::Benchmark *AddBenchmark(const char *suite, const char *name,
-                                             benchmark::internal::Benchmark *benchmark)
+benchmark::internal::Benchmark *AddBenchmark(const char *suite, benchmark::internal::Benchmark *benchmark)
 {
-    TSuite &s = Suites()[suite];
-    s.Benchmarks.push_back(benchmark);
-    s.Names.push_back(name);
+    Suites()[suite].Benchmarks.push_back(benchmark);
     return benchmark;
 }
 
@@ -140,12 +218,8 @@ int main(int argc, char **argv)
         }
         if (StartsWith(argument, "--benchmark_filter="))
             filter = argument.substr(19);
-        if (argument == "--benchmark_list_tests" ||
-            (StartsWith(argument, "--benchmark_list_tests=") && argument != "--benchmark_list_tests=false" &&
-             argument != "--benchmark_list_tests=0"))
-            listTests = true;
-        else if (StartsWith(argument, "--benchmark_list_tests="))
-            listTests = false;
+        if (argument == "--benchmark_list_tests" || StartsWith(argument, "--benchmark_list_tests="))
+            listTests = argument != "--benchmark_list_tests=false" && argument != "--benchmark_list_tests=0";
         arguments.push_back(argument);
     }
 
@@ -171,17 +245,13 @@ int main(int argc, char **argv)
                      e.what());
         return 1;
     }
-    auto picks = [&](const std::string &name) { return std::regex_search(name, re) != negative; };
+    std::set<std::string> listed;
+    if (!SuitesOfListedBenchmarks(filter, listed))
+        return 1;
     std::vector<std::string> picked;
-    for (const auto &[name, suite] : Suites()) {
-        // Under a negative filter, a suite of benchmarks is picked when the
-        // filter leaves some of them, whatever its name.
-        bool any = (!negative || suite.Names.empty()) && picks(name + "/");
-        for (const std::string &benchmark : suite.Names)
-            any = any || picks(benchmark);
-        if (any)
+    for (const auto &[name, suite] : Suites())
+        if (suite.Benchmarks.empty() ? std::regex_search(name + "/", re) != negative : listed.count(name) > 0)
             picked.push_back(name);
-    }
     if (picked.empty()) {
         std::fprintf(stderr, "morwek_bench: no suite matches the filter \"%s\" (--list_suites lists them)\n",
                      filter.c_str());
@@ -189,14 +259,14 @@ int main(int argc, char **argv)
     }
     if (listSuites) {
         for (const std::string &name : picked)
-            std::printf("%s%s\n", name.c_str(), Suites()[name].Names.empty() ? "  (own figures)" : "");
+            std::printf("%s\n", name.c_str());
         return 0;
     }
 
     std::vector<std::string> failed;
     for (const std::string &name : picked) {
         // A plain suite has nothing to list; asked to list, it would run.
-        if (listTests && Suites()[name].Names.empty())
+        if (listTests && Suites()[name].Benchmarks.empty())
             continue;
         if (picked.size() > 1)
             std::fprintf(stderr, "=== %s\n", name.c_str());
@@ -212,19 +282,8 @@ int main(int argc, char **argv)
             // them) are destroyed and its output flushed, as at its end before.
             std::exit(RunSuite(name, argv[0], arguments));
         }
-        int status = 0;
-        pid_t waited;
-        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            continue;
-        if (waited != child)
-            std::perror("morwek_bench: waitpid");
-        else if (WIFSIGNALED(status))
-            std::fprintf(stderr, "morwek_bench: suite %s ended by signal %d\n", name.c_str(), WTERMSIG(status));
-        else
-            std::fprintf(stderr, "morwek_bench: suite %s ended with code %d\n", name.c_str(), WEXITSTATUS(status));
-        failed.push_back(name);
+        if (!WaitFor(child, "suite " + name))
+            failed.push_back(name);
     }
     if (!failed.empty()) {
         std::string names;

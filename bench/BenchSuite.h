@@ -19,8 +19,7 @@ using TSuiteMain = int (*)(int argc, char **argv);
 // Both are called while statics are initialised; the first returns a value to
 // initialise a static with, the second the benchmark, for the chained settings.
 bool AddSuiteMain(const char *suite, TSuiteMain main);
-benchmark::internal::Benchmark *AddBenchmark(const char *suite, const char *name,
-                                             benchmark::internal::Benchmark *benchmark);
+benchmark::internal::Benchmark *AddBenchmark(const char *suite, benchmark::internal::Benchmark *benchmark);
 
 // The suite this process runs ("" in the program's own main).
 const char *RunningSuite();
@@ -39,8 +38,7 @@ int DefaultSuiteMain(int argc, char **argv);
 #undef BENCHMARK
 #define BENCHMARK(...)                                                                                         \
     BENCHMARK_PRIVATE_DECLARE(_benchmark_) = ::morwek_bench::AddBenchmark(                                     \
-        MORWEK_BENCH_SUITE, MORWEK_BENCH_NAME(#__VA_ARGS__),                                                   \
-        new ::benchmark::internal::FunctionBenchmark(MORWEK_BENCH_NAME(#__VA_ARGS__), &__VA_ARGS__))
+        MORWEK_BENCH_SUITE, new ::benchmark::internal::FunctionBenchmark(MORWEK_BENCH_NAME(#__VA_ARGS__), &__VA_ARGS__))
 
 #define MORWEK_BENCH_MAIN(argc, argv)                                                                          \
     static int MorwekBenchSuiteMain(int argc, char **argv);                                                    \

@@ -347,6 +347,19 @@ TEST_F(CalculationTest, VatPerLineWithADocumentDiscount)
         EXPECT_EQ(doc.GetVatTotal(), Zl(c.Vat)) << c.Prices[0];
         EXPECT_EQ(doc.GetGrossTotal(), Zl(c.GrossTotal)) << c.Prices[0];
     }
+
+    // The margin scheme: only the selling value is discounted, the margin
+    // taxed is 900 - 800 and the row's net leaves the purchase out, as the
+    // line's net does without a discount.
+    TFaVATmarza margin;
+    margin.SetBool(7, true);
+    margin.SetBool(10, true);
+    AddLine(margin, "1", "1000", 22)->SetCurr(4, Zl("800"));
+    EXPECT_EQ(margin.GetNetTotal(), Zl("163,93"));
+    margin.SetCurr(3, Zl("10"));
+    EXPECT_EQ(margin.GetVatTotal(), Zl("18,03"));
+    EXPECT_EQ(margin.GetGrossTotal(), Zl("900"));
+    EXPECT_EQ(margin.GetNetTotal(), Zl("81,97"));
 }
 
 TEST_F(CalculationTest, VatPerLineRowsAddUpAfterADocumentDiscount)

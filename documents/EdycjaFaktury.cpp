@@ -681,8 +681,8 @@ namespace {
 
 // The summary rebuilt after a line changed. A document that was beyond the
 // range of money before the change may still be: its totals say so when they
-// are asked (the editor's totals line), and the caller's steps (the stock
-// taken again) still run.
+// are asked (the editor's totals line), and what the caller does next (the
+// stock taken again) still runs.
 void RebuildKeepingOn(TCustomFaktura &document)
 {
     try {

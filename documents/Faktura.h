@@ -299,7 +299,7 @@ private:
     // tells whether it was made. dropForeignLink: a link to a record outside
     // warehouse 1 is dropped first.
     TTowaryItem *GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock);
-    // The steps of RebuildPodsumowanie after the rows are cleared.
+    // RebuildPodsumowanie's work once the rows are cleared.
     void BuildPodsumowanie(tVqxList &rows) const;
     // The sum of a summary column, the summary rebuilt first.
     Money SumOfColumn(Money TPodsumowanieStawek::*column) const;

@@ -318,7 +318,6 @@ void TeEdycjaFaktury::cbWalutaChange()
 void TeEdycjaFaktury::ShowLines()
 {
     TCustomFaktura &d = *m_document;
-    d.RebuildPodsumowanie();
     FillGridFromListEx(sg, &d.Pozycje(), false, sg ? GridSelectedObject(sg) : nullptr,
                        [&d](tVqxObject *object, TRowWriter &row, TGridSums &) {
                            auto *line = dynamic_cast<TTowaryItem *>(object);
@@ -334,9 +333,16 @@ void TeEdycjaFaktury::ShowLines()
                            row.SetCell(7, right + VatRateText(line->GetCurr(1)));
                            row.SetCell(8, right + CurrToStrShort(Money::FromValue(line->GetDate(1))));
                        });
-    lbPodsumowanie->setText(QStringLiteral("razem netto <b>%1</b>, VAT %2, brutto <b>%3</b>")
-                                .arg(MoneyToText(d.GetNetTotal()), MoneyToText(d.GetVatTotal()),
-                                     MoneyToText(d.GetGrossTotal())));
+    try {
+        lbPodsumowanie->setText(QStringLiteral("razem netto <b>%1</b>, VAT %2, brutto <b>%3</b>")
+                                    .arg(MoneyToText(d.GetNetTotal()), MoneyToText(d.GetVatTotal()),
+                                         MoneyToText(d.GetGrossTotal())));
+    } catch (const EAmountOutOfRange &e) {
+        // A document stored beyond the range of money stays open, so that
+        // its lines can be put right; the totals line says what is wrong.
+        lbPodsumowanie->setText(QStringLiteral("<font color=\"#A61A32\">") + e.Message().toHtmlEscaped() +
+                                QStringLiteral("</font>"));
+    }
     FitGridColumns(sg, 2, true, false);
 }
 
@@ -392,7 +398,8 @@ void TeEdycjaFaktury::bUsunClick()
         RaiseError(QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     StockBack();
     RetireObject(m_document->Pozycje().Remove(line));
-    m_document->RebuildPodsumowanie();
+    // The summary is rebuilt when the lines are shown again (after the
+    // stock is taken again), which also reports a sum beyond the range.
     m_document->Changed();
     StockAgain();
     ShowLines();
@@ -411,6 +418,20 @@ void TeEdycjaFaktury::MoveLine(bool up)
     SelectGridObject(sg, line);
 }
 
+void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
+{
+    if (cbFakturaWalutowa->isChecked()) {
+        target.SetInt(1, cbWaluta->currentData().toInt());
+        target.SetCurr(6, eKurs->Value());
+    } else {
+        target.SetInt(1, 0);
+        target.SetCurr(6, Money());
+    }
+    target.SetBool(7, cbWgCenBrutto->isChecked());
+    target.SetBool(10, cbDrukujKwotyVAT->isChecked());
+    target.SetCurr(3, eRabat->Value());
+}
+
 void TeEdycjaFaktury::bOKClick()
 {
     TCustomFaktura &d = *m_document;
@@ -420,6 +441,14 @@ void TeEdycjaFaktury::bOKClick()
     if (cbFakturaWalutowa->isChecked() &&
         (currency == 0 || eKurs->Value() <= Money() || eTabela->text().trimmed().isEmpty()))
         RaiseError(QStringLiteral(u"Musisz podać wszystkie dane do faktury walutowej!"));
+    {
+        // The fields that change the amounts are tried on a copy first: a
+        // discount, rate or way of counting that takes a total beyond the
+        // range of money is refused before anything is written.
+        std::unique_ptr<TCustomFaktura> probe = CalculationCopy(d);
+        WriteAmountFields(*probe);
+        RefuseAmountsOutOfRange(*probe);
+    }
     if (cbFakturaWalutowa->isChecked()) {
         d.SetInt(1, currency);
         d.SetCurr(6, eKurs->Value());
@@ -579,7 +608,13 @@ void TeEdycjaPozycjiFaktury::bOKClick()
         RaiseError(QStringLiteral(u"Musisz podać jednostkę miary towaru!"));
     if (eCena->Value() == Money())
         RaiseError(QStringLiteral(u"Musisz podać cenę sprzedaży towaru!"));
-    TTowaryItem &l = *m_line;
+    RefuseOutOfRange();
+    WriteTo(*m_line);
+    SetModalResult(mrOk);
+}
+
+void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
+{
     l.SetBool(0, rbUsluga->isChecked());
     l.SetStr(0, eTowarNazwa->text());
     l.SetStr(1, eTowarOpis->text());
@@ -591,10 +626,72 @@ void TeEdycjaPozycjiFaktury::bOKClick()
     l.SetCurr(2, ceIlosc->Value());
     l.SetDate(1, DiscountOf(eRabat));
     l.SetCurr(4, eCenaZakupu->Value());
-    SetModalResult(mrOk);
+}
+
+void TeEdycjaPozycjiFaktury::RefuseOutOfRange() const
+{
+    // The line as typed, on a copy of the document (the line added when it
+    // is new): nothing is written before both pass.
+    std::unique_ptr<TCustomFaktura> probe = m_document ? CalculationCopy(*m_document) : nullptr;
+    TTowaryItem *line = nullptr;
+    if (probe) {
+        // The copy holds the document's lines in order, leaving out empty places.
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < m_document->LineCount() && !line; ++i)
+            if (const TTowaryItem *original = m_document->Line(i)) {
+                if (original == m_line)
+                    line = probe->Line(at);
+                ++at;
+            }
+        if (!line) {
+            line = new TTowaryItem(probe.get());
+            probe->Pozycje().Add(line);
+        }
+    }
+    TTowaryItem alone;
+    TTowaryItem &typed = line ? *line : alone;
+    typed.TvqxGenericItem::CopyDataFrom(m_line);
+    WriteTo(typed);
+    try {
+        typed.CheckAmounts();
+    } catch (const EAmountOutOfRange &e) {
+        RaiseError(e.Message());
+    }
+    if (!probe)
+        return;
+    try {
+        probe->CheckAmounts();
+    } catch (const EAmountOutOfRange &e) {
+        // A document stored beyond the range before this edit is not made
+        // the line's fault: its lines must stay editable to put it right.
+        bool inRangeBefore = true;
+        try {
+            CalculationCopy(*m_document)->CheckAmounts();
+        } catch (const EAmountOutOfRange &) {
+            inRangeBefore = false;
+        }
+        if (inRangeBefore)
+            RaiseError(e.Message());
+    }
 }
 
 // ---- Entry routines ----------------------------------------------------------
+
+namespace {
+
+// The summary rebuilt after a line changed. A document that was beyond the
+// range of money before the change may still be: its totals say so when they
+// are asked (the editor's totals line), and what the caller does next (the
+// stock taken again) still runs.
+void RebuildKeepingOn(TCustomFaktura &document)
+{
+    try {
+        document.RebuildPodsumowanie();
+    } catch (const EAmountOutOfRange &) {
+    }
+}
+
+} // namespace
 
 bool EdytujFakture(TCustomFaktura *document)
 {
@@ -612,7 +709,7 @@ bool EdytujPozycje(TCustomFaktura *document, TTowaryItem *line)
     const bool ok = form->ShowModal() == mrOk;
     line->Changed();
     if (document)
-        document->RebuildPodsumowanie();
+        RebuildKeepingOn(*document);
     return ok;
 }
 
@@ -626,7 +723,7 @@ TTowaryItem *NowaPozycja(TCustomFaktura *document)
         return nullptr;
     TTowaryItem *added = line.get();
     document->Pozycje().Add(line.release());
-    document->RebuildPodsumowanie();
+    RebuildKeepingOn(*document);
     document->Changed();
     return added;
 }

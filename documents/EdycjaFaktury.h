@@ -43,6 +43,9 @@ public:
     void bWstawPlatnikaClick();
     // The line of the current row, else "Zaznacz wiersz faktury!".
     TTowaryItem *SelectedLine() const;
+    // The controls that change the amounts (currency and rate, gross prices,
+    // VAT per line, discount) written into the document.
+    void WriteAmountFields(TCustomFaktura &target) const;
 
     QLabel *lbInfoRodzaj, *lbKursZaIle, *lbPodsumowanie;
     QLineEdit *ceNumerFaktury, *eTabela, *eDoFaktury;
@@ -93,6 +96,13 @@ public:
     TvqxColorButton *bOK, *bAnuluj;
 
 private:
+    // The controls written into the line.
+    void WriteTo(TTowaryItem &line) const;
+    // The error (the dialog stays open) when the line as typed lies outside
+    // the bounds of a line value or takes a value or a total of its document
+    // beyond the range of money; nothing is written.
+    void RefuseOutOfRange() const;
+
     TTowaryItem *m_line;
     TCustomFaktura *m_document;
 };

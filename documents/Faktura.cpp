@@ -3,6 +3,7 @@
 #include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/TextCase.h"
@@ -47,12 +48,30 @@ template <class F> void ForEachRow(const tVqxList &rows, F f)
             f(*row);
 }
 
+// f() of the document's sums; an amount beyond the range of money raises the
+// document's message instead of the bare one of the arithmetic (a line's own
+// message passes unchanged).
+template <class F> auto DocumentAmount(F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const EVqxIntBreak &) {
+        throw;
+    } catch (const EAmountOutOfRange &) {
+        throw;
+    } catch (const Exception &) {
+        throw EAmountOutOfRange(DocumentOutOfRangeMessage());
+    }
+}
+
 // The sum of one column over the rows.
 Money SumColumn(const tVqxList &rows, Money TPodsumowanieStawek::*column)
 {
-    Money sum;
-    ForEachRow(rows, [&](const TPodsumowanieStawek &row) { sum += row.*column; });
-    return sum;
+    return DocumentAmount([&] {
+        Money sum;
+        ForEachRow(rows, [&](const TPodsumowanieStawek &row) { sum += row.*column; });
+        return sum;
+    });
 }
 
 // The rows of a summary by rate, found without a cast: a new rate's row is
@@ -411,47 +430,119 @@ void TCustomFaktura::RebuildPodsumowanie() const
         row.Dokument = nullptr;
         row.ClearCurrencyColumns();
     });
+    try {
+        BuildPodsumowanie(rows);
+    } catch (...) {
+        // A failed rebuild leaves no half-summed figures for anyone to read.
+        ForEachRow(rows, [](TPodsumowanieStawek &row) {
+            row.ClearCurrencyColumns();
+            for (auto column : kPlnColumns)
+                row.*column = Money();
+        });
+        throw;
+    }
+}
+
+void TCustomFaktura::BuildPodsumowanie(tVqxList &rows) const
+{
     const bool perLine = GetBool(10);
+    const Money discount = GetCurr(3), discountBefore = GetCurr(4);
+    // With VAT per line and a document discount each line's VAT is taken
+    // from its discounted value; these are the sums of those VATs per row.
+    const bool perLineDiscount = perLine && discount != Money();
+    struct TDiscountedVat {
+        const TPodsumowanieStawek *Row;
+        Money Vat, VatBefore;
+    };
+    std::vector<TDiscountedVat> discountedVat;
     auto *self = const_cast<TCustomFaktura *>(this);
     TRowIndex index(rows);
     for (qsizetype i = 0; i < LineCount(); ++i) {
         TTowaryItem *line = Line(i);
         if (!line)
             continue;
-        try {
-            line->Faktura = self;
-            TPodsumowanieStawek &a = index.RowOf(line->GetCurr(1));
-            a.Dokument = this;
-            TPodsumowanieStawek &b = index.RowOf(line->GetCurr(6));
-            b.Dokument = this;
-            if (perLine) {
-                a.Netto += line->GetNet();
-                a.Kwota += line->GetVat();
-                a.Brutto += line->GetGross();
-                a.PrzedKorektaNetto += line->GetNetBefore();
-                a.PrzedKorektaKwota += line->GetVatBefore();
-                a.PrzedKorektaBrutto += line->GetGrossBefore();
-            }
-            a.SumaCen += line->GetWartosc();
-            a.SumaCenZakupu += line->GetPurchaseValue();
-            b.PrzedKorektaSumaCen += line->GetValueBefore();
-            b.PrzedKorektaSumaCenZakupu += line->GetPurchaseValueBefore();
-        } catch (const Exception &) {
+        line->Faktura = self;
+        TPodsumowanieStawek &a = index.RowOf(line->GetCurr(1));
+        a.Dokument = this;
+        TPodsumowanieStawek &b = index.RowOf(line->GetCurr(6));
+        b.Dokument = this;
+        // The line's own values first: one beyond the range names the line.
+        const Money value = line->GetWartosc(), purchase = line->GetPurchaseValue();
+        const Money valueBefore = line->GetValueBefore(), purchaseBefore = line->GetPurchaseValueBefore();
+        Money net, vat, gross, netBefore, vatBefore, grossBefore, vatDiscounted, vatBeforeDiscounted;
+        if (perLine) {
+            net = line->GetNet();
+            vat = line->GetVat();
+            gross = line->GetGross();
+            netBefore = line->GetNetBefore();
+            vatBefore = line->GetVatBefore();
+            grossBefore = line->GetGrossBefore();
         }
+        if (perLineDiscount) {
+            vatDiscounted = line->GetVatAfterDiscount(discount);
+            vatBeforeDiscounted = line->GetVatBeforeAfterDiscount(discount);
+        }
+        DocumentAmount([&] {
+            if (perLine) {
+                a.Netto += net;
+                a.Kwota += vat;
+                a.Brutto += gross;
+                a.PrzedKorektaNetto += netBefore;
+                a.PrzedKorektaKwota += vatBefore;
+                a.PrzedKorektaBrutto += grossBefore;
+            }
+            if (perLineDiscount) {
+                auto it = std::find_if(discountedVat.begin(), discountedVat.end(),
+                                       [&a](const TDiscountedVat &d) { return d.Row == &a; });
+                if (it == discountedVat.end())
+                    it = discountedVat.insert(discountedVat.end(), {&a, Money(), Money()});
+                it->Vat += vatDiscounted;
+                it->VatBefore += vatBeforeDiscounted;
+            }
+            a.SumaCen += value;
+            a.SumaCenZakupu += purchase;
+            b.PrzedKorektaSumaCen += valueBefore;
+            b.PrzedKorektaSumaCenZakupu += purchaseBefore;
+        });
     }
-    const Money discount = GetCurr(3), discountBefore = GetCurr(4);
     const bool noVat = GetBool(4), gross = GetBool(7), margin = InheritsFrom(TFaVATmarza::Class);
     ForEachRow(rows, [&](TPodsumowanieStawek &r) {
-        try {
+        DocumentAmount([&] {
             if (discount != Money())
                 r.SumaCen = Discounted(r.SumaCen, discount);
             if (discountBefore != Money())
                 r.PrzedKorektaSumaCen = Discounted(r.PrzedKorektaSumaCen, discountBefore);
-            if (perLine && discount != Money())
-                for (auto column : {&TPodsumowanieStawek::Netto, &TPodsumowanieStawek::Kwota,
-                                    &TPodsumowanieStawek::Brutto, &TPodsumowanieStawek::PrzedKorektaNetto,
-                                    &TPodsumowanieStawek::PrzedKorektaKwota, &TPodsumowanieStawek::PrzedKorektaBrutto})
-                    r.*column = Discounted(r.*column, discount);
+            if (perLineDiscount) {
+                // The discounted row adds up: the base (net, or gross with
+                // gross prices) is discounted once, the VAT is the sum of
+                // the discounted lines' VAT and the third figure follows.
+                Money vat, vatBefore;
+                for (const TDiscountedVat &d : discountedVat)
+                    if (d.Row == &r) {
+                        vat = d.Vat;
+                        vatBefore = d.VatBefore;
+                    }
+                if (noVat) {
+                    r.Netto = r.Brutto = Discounted(r.Netto, discount);
+                    r.PrzedKorektaNetto = r.PrzedKorektaBrutto = Discounted(r.PrzedKorektaNetto, discount);
+                } else if (gross) {
+                    r.Brutto = Discounted(r.Brutto, discount);
+                    r.Kwota = vat;
+                    // In the margin scheme the line's net leaves out its
+                    // purchase value, which no discount touches.
+                    r.Netto = r.Brutto - r.Kwota - (margin ? r.SumaCenZakupu : Money());
+                    r.PrzedKorektaBrutto = Discounted(r.PrzedKorektaBrutto, discount);
+                    r.PrzedKorektaKwota = vatBefore;
+                    r.PrzedKorektaNetto = r.PrzedKorektaBrutto - r.PrzedKorektaKwota;
+                } else {
+                    r.Netto = Discounted(r.Netto, discount);
+                    r.Kwota = vat;
+                    r.Brutto = r.Netto + r.Kwota;
+                    r.PrzedKorektaNetto = Discounted(r.PrzedKorektaNetto, discount);
+                    r.PrzedKorektaKwota = vatBefore;
+                    r.PrzedKorektaBrutto = r.PrzedKorektaNetto + r.PrzedKorektaKwota;
+                }
+            }
             if (perLine)
                 return;
             if (noVat) {
@@ -478,8 +569,7 @@ void TCustomFaktura::RebuildPodsumowanie() const
                 r.PrzedKorektaNetto = r.PrzedKorektaSumaCen;
                 r.PrzedKorektaBrutto = r.PrzedKorektaNetto + r.PrzedKorektaKwota;
             }
-        } catch (const Exception &) {
-        }
+        });
     });
     for (qsizetype i = rows.RawCount() - 1; i >= 0; --i)
         if (auto *row = dynamic_cast<TPodsumowanieStawek *>(rows.RawItem(i)); row && row->CurrencyColumnsZero())
@@ -487,14 +577,12 @@ void TCustomFaktura::RebuildPodsumowanie() const
     const Money rate = GetExchangeRate();
     const bool unit = rate == Zloty(1);
     ForEachRow(rows, [&](TPodsumowanieStawek &r) {
-        for (int c = 0; c < 10; ++c) {
-            try {
+        DocumentAmount([&] {
+            for (int c = 0; c < 10; ++c) {
                 const Money value = r.*kCurrencyColumns[c];
                 r.*kPlnColumns[c] = unit ? RoundMoney(value) : MoneyProduct(value, rate, kStepGrosz);
-            } catch (const Exception &) {
-                r.*kPlnColumns[c] = Money();
             }
-        }
+        });
     });
 }
 
@@ -506,18 +594,19 @@ Money TCustomFaktura::SumOfColumn(Money TPodsumowanieStawek::*column) const
 
 Money TCustomFaktura::CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const
 {
-    return GetBool(2) ? after - (this->*before)() : after;
+    if (!GetBool(2))
+        return after;
+    const Money beforeTotal = (this->*before)();
+    return DocumentAmount([&] { return after - beforeTotal; });
 }
 
 Money TCustomFaktura::CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const
 {
     if (!GetBool(2))
         return after;
-    try {
-        return after - (this->*beforePln)() / GetExchangeRate();
-    } catch (const Exception &) {
-        return after;
-    }
+    const Money beforeTotal = (this->*beforePln)();
+    const Money rate = GetExchangeRate();
+    return DocumentAmount([&] { return after - beforeTotal / rate; });
 }
 
 using S = TPodsumowanieStawek;
@@ -619,11 +708,13 @@ namespace {
 // The sum of f(line) over the lines of the document.
 template <class F> Money SumOverLines(const TCustomFaktura &doc, F f)
 {
-    Money sum;
-    for (qsizetype i = 0; i < doc.LineCount(); ++i)
-        if (const TTowaryItem *line = doc.Line(i))
-            sum += f(*line);
-    return sum;
+    return DocumentAmount([&] {
+        Money sum;
+        for (qsizetype i = 0; i < doc.LineCount(); ++i)
+            if (const TTowaryItem *line = doc.Line(i))
+                sum += f(*line);
+        return sum;
+    });
 }
 
 } // namespace
@@ -645,62 +736,56 @@ Money TCustomFaktura::SumQuantityByPriceBefore() const
 
 Money TCustomFaktura::GetDiscountAmount(bool withLines) const
 {
-    Money sum;
-    const Money discount = GetCurr(3);
-    if (discount == Zloty(100)) {
-        // Nothing is left after a full discount (the rows are gone): the
-        // discount is the value of the lines before it, per rate in złoty.
-        QList<std::pair<Money, Money>> perRate;
-        for (qsizetype i = 0; i < LineCount(); ++i) {
-            const TTowaryItem *line = Line(i);
-            if (!line)
-                continue;
-            auto it = std::find_if(perRate.begin(), perRate.end(),
-                                   [line](const auto &p) { return p.first == line->GetCurr(1); });
-            if (it == perRate.end())
-                perRate.append({line->GetCurr(1), line->GetWartosc()});
-            else
-                it->second += line->GetWartosc();
-        }
-        const Money rate = GetExchangeRate();
-        for (const auto &p : perRate) {
-            try {
+    return DocumentAmount([&] {
+        Money sum;
+        const Money discount = GetCurr(3);
+        if (discount == Zloty(100)) {
+            // Nothing is left after a full discount (the rows are gone): the
+            // discount is the value of the lines before it, per rate in złoty.
+            QList<std::pair<Money, Money>> perRate;
+            for (qsizetype i = 0; i < LineCount(); ++i) {
+                const TTowaryItem *line = Line(i);
+                if (!line)
+                    continue;
+                auto it = std::find_if(perRate.begin(), perRate.end(),
+                                       [line](const auto &p) { return p.first == line->GetCurr(1); });
+                if (it == perRate.end())
+                    perRate.append({line->GetCurr(1), line->GetWartosc()});
+                else
+                    it->second += line->GetWartosc();
+            }
+            const Money rate = GetExchangeRate();
+            for (const auto &p : perRate)
                 sum += MoneyProduct(p.second, rate, kStepGrosz);
-            } catch (const Exception &) {
-            }
-        }
-    } else {
-        ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
-            try {
+        } else {
+            ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
                 sum += MoneyBeforeDiscount(row.SumaCenPln, discount, kStepGrosz) - row.SumaCenPln;
-            } catch (const Exception &) {
-            }
-        });
-    }
-    if (withLines) {
-        for (qsizetype i = 0; i < LineCount(); ++i) {
-            const TTowaryItem *line = Line(i);
-            if (!line)
-                continue;
-            try {
+            });
+        }
+        if (withLines) {
+            for (qsizetype i = 0; i < LineCount(); ++i) {
+                const TTowaryItem *line = Line(i);
+                if (!line)
+                    continue;
                 const Money kept = RoundMoney(Money::FromValue(1.0L - line->GetDate(1) / 100.0L));
                 sum += line->GetCurr(2) * line->GetCurr(0) * (Zloty(1) - kept);
-            } catch (const Exception &) {
             }
         }
-    }
-    return sum;
+        return sum;
+    });
 }
 
 Money TCustomFaktura::GetMarginTotal() const
 {
     if (!InheritsFrom(TFaVATmarza::Class))
         return Money();
-    Money sum;
-    ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
-        sum += row.SumaCenPln - row.SumaCenZakupuPln - row.KwotaPln;
+    return DocumentAmount([&] {
+        Money sum;
+        ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
+            sum += row.SumaCenPln - row.SumaCenZakupuPln - row.KwotaPln;
+        });
+        return sum;
     });
-    return sum;
 }
 
 Money TFaVATmarza::GetKosztZakupu() const
@@ -709,9 +794,17 @@ Money TFaVATmarza::GetKosztZakupu() const
     return SumColumn(Podsumowanie(), &TPodsumowanieStawek::SumaCenZakupuPln);
 }
 
-Money TFaVATmarza::GetWartoscMarzyNetto() const { return RoundMoney(GetNetTotal()) - GetKosztZakupu(); }
+Money TFaVATmarza::GetWartoscMarzyNetto() const
+{
+    const Money net = RoundMoney(GetNetTotal()), cost = GetKosztZakupu();
+    return DocumentAmount([&] { return net - cost; });
+}
 
-Money TFaVATmarza::GetWartoscMarzyBrutto() const { return RoundMoney(GetGrossTotal()) - GetKosztZakupu(); }
+Money TFaVATmarza::GetWartoscMarzyBrutto() const
+{
+    const Money gross = RoundMoney(GetGrossTotal()), cost = GetKosztZakupu();
+    return DocumentAmount([&] { return gross - cost; });
+}
 
 void MergePodsumowania(tVqxList &documents, tVqxList &target)
 {
@@ -736,7 +829,14 @@ void MergePodsumowania(tVqxList &documents, tVqxList &target)
                 for (auto column : kPlnColumns)
                     sum->*column += row.*column;
             });
-        } catch (const Exception &) {
+        } catch (const EVqxIntBreak &) {
+            throw;
+        } catch (const Exception &e) {
+            // A report that left a document out would add up to a wrong sum.
+            target.Clear();
+            throw EAmountOutOfRange(doc->GetKrotkaNazwa() + QStringLiteral(": ") +
+                                    (dynamic_cast<const EAmountOutOfRange *>(&e) ? e.Message()
+                                                                                 : DocumentOutOfRangeMessage()));
         }
     }
 }
@@ -745,9 +845,71 @@ Money SumWartoscPozycji(tVqxList &list)
 {
     Money sum;
     for (qsizetype i = 0, c = list.Count(); i < c; ++i)
-        if (auto *line = dynamic_cast<TTowaryItem *>(list.GetItem(i)))
-            sum += line->GetWartosc();
+        if (auto *line = dynamic_cast<TTowaryItem *>(list.GetItem(i))) {
+            const Money value = line->GetWartosc();
+            DocumentAmount([&] { sum += value; });
+        }
     return sum;
+}
+
+void TCustomFaktura::CheckAmounts() const
+{
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        if (TTowaryItem *line = Line(i)) {
+            line->Faktura = const_cast<TCustomFaktura *>(this);
+            line->CheckAmounts();
+        }
+    // One rebuild, then every sum that a total is made of.
+    RebuildPodsumowanie();
+    const tVqxList &rows = Podsumowanie();
+    Money pln[10], inCurrency[10];
+    for (int c = 0; c < 10; ++c) {
+        pln[c] = SumColumn(rows, kPlnColumns[c]);
+        inCurrency[c] = SumColumn(rows, kCurrencyColumns[c]);
+    }
+    if (GetBool(2)) {
+        // A correction's totals: net, VAT and gross after minus before.
+        const Money rate = GetExchangeRate();
+        DocumentAmount([&] {
+            for (int c = 2; c <= 4; ++c) {
+                [[maybe_unused]] const Money inZloty = pln[c] - pln[c + 5];
+                [[maybe_unused]] const Money inDocumentCurrency = inCurrency[c] - pln[c + 5] / rate;
+            }
+        });
+    }
+    GetDiscountAmount(true);
+    GetMarginTotal();
+}
+
+std::unique_ptr<TCustomFaktura> CalculationCopy(const TCustomFaktura &document)
+{
+    std::unique_ptr<TCustomFaktura> copy(dynamic_cast<TCustomFaktura *>(document.ClassType().CreateBlank()));
+    if (!copy)
+        copy = std::make_unique<TFaktura>();
+    copy->TvqxGenericItem::CopyDataFrom(&document);
+    for (qsizetype i = 0; i < document.LineCount(); ++i)
+        if (const TTowaryItem *from = document.Line(i)) {
+            auto *line = new TTowaryItem(copy.get());
+            line->TvqxGenericItem::CopyDataFrom(from);
+            copy->Pozycje().Add(line);
+        }
+    return copy;
+}
+
+void RefuseImportedDocument(const TCustomFaktura &document, const EAmountOutOfRange &reason)
+{
+    UiHooks().ClearProgress();
+    RaiseError(Format(u"Nie mogę zassać dokumentu %s.\r\n%s\r\nPopraw dokument i zassij ponownie.",
+                      {document.GetKrotkaNazwa(), reason.Message()}));
+}
+
+void RefuseAmountsOutOfRange(const TCustomFaktura &document)
+{
+    try {
+        document.CheckAmounts();
+    } catch (const EAmountOutOfRange &e) {
+        RaiseError(e.Message());
+    }
 }
 
 // ---- texts ----

@@ -105,7 +105,24 @@ public:
     TDateTime GetVatBookingDate() const;
 
     // ---- calculation ----
+    // Every amount of the calculation is exact within the range of money; a
+    // line value, a sum or a total that would leave it raises
+    // EAmountOutOfRange (documents/TowaryItem.h) with a message naming the
+    // line or the document, and no line or row is ever left out instead. A
+    // failed rebuild leaves every figure of the summary at 0.
+    //
+    // With VAT per line (b[10]) and a document discount, each row adds up:
+    // its net (net prices) or gross (gross prices) is the row's sum
+    // discounted and rounded once, its VAT the sum of the lines' VAT taken
+    // from their discounted values (GetVatAfterDiscount), and the third
+    // figure net + VAT, or gross - VAT (less the purchase value in the
+    // margin scheme).
     void RebuildPodsumowanie() const;
+    // The check of a document as it is typed or taken in: every line
+    // (TTowaryItem::CheckAmounts), the summary and every total, in złoty and
+    // in the currency, and the discount amount. Raises EAmountOutOfRange with
+    // the message of the first amount that leaves the range of money.
+    void CheckAmounts() const;
     Money GetNetTotal() const;
     Money GetGrossTotal() const;
     Money GetVatTotal() const;
@@ -282,6 +299,8 @@ private:
     // tells whether it was made. dropForeignLink: a link to a record outside
     // warehouse 1 is dropped first.
     TTowaryItem *GoodsRecordOf(TTowaryItem &line, bool dropForeignLink, bool &isNew, Money newStock);
+    // RebuildPodsumowanie's work once the rows are cleared.
+    void BuildPodsumowanie(tVqxList &rows) const;
     // The sum of a summary column, the summary rebuilt first.
     Money SumOfColumn(Money TPodsumowanieStawek::*column) const;
     // A correction's total: after - before (złoty), or after - before / the
@@ -403,8 +422,25 @@ public:
 void NowaKorekta(TCustomFaktura *document);
 
 // Clears target, then adds up the summaries of every document of documents:
-// one row per rate, the ten złoty columns summed.
+// one row per rate, the ten złoty columns summed. A document whose amounts
+// leave the range of money empties target and raises EAmountOutOfRange, its
+// short name before the message.
 void MergePodsumowania(tVqxList &documents, tVqxList &target);
 inline void SumVatSummaries(tVqxList &documents, tVqxList &target) { MergePodsumowania(documents, target); }
 // The sum of the line values of every line of the list.
 Money SumWartoscPozycji(tVqxList &list);
+
+// A working copy of a document for trying changes before they are written:
+// the same class, the generic fields and copies of the lines (no parties, no
+// payments); the caller owns it.
+std::unique_ptr<TCustomFaktura> CalculationCopy(const TCustomFaktura &document);
+class EAmountOutOfRange;
+// Stops the import of documents into a register at a document whose amounts
+// leave the range of money: the progress strip cleared, then the error with
+// the document's short name, the reason and what to do. Entries taken from
+// earlier documents stay; importing again after the document is put right
+// adds the rest.
+[[noreturn]] void RefuseImportedDocument(const TCustomFaktura &document, const EAmountOutOfRange &reason);
+// CheckAmounts as a dialog's check: the message raised through RaiseError,
+// so the dialog stays open with the user's entries.
+void RefuseAmountsOutOfRange(const TCustomFaktura &document);

@@ -539,6 +539,14 @@ void TeMojaNowaFaktura::vqxClickableLabel6Click()
     TTowaryItem *added = line.get();
     m_work->Pozycje().Add(line.release());
     SetDocumentFlags(*m_work);
+    try {
+        // A line that the document could not count, or that takes an amount
+        // beyond the range of money, is refused by name and taken out again.
+        RefuseAmountsOutOfRange(*m_work);
+    } catch (...) {
+        std::unique_ptr<TVqxPersistent> gone = m_work->Pozycje().Remove(added);
+        throw;
+    }
     lbTowary->Add(added->OpisHtmlDoListy(), added);
     lbTowaryClick();
 }

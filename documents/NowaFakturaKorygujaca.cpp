@@ -340,7 +340,14 @@ void TeNowaFakturaKorygujaca::Recalculate()
         }
     }
     Money net, vat, gross;
-    k.GetTotals(net, vat, gross);
+    try {
+        k.GetTotals(net, vat, gross);
+    } catch (const EAmountOutOfRange &) {
+        // No stale sums beside the message of what is beyond the range.
+        for (TvqxCurrencyEdit *sum : {ceSumaNetto, ceSumaVAT, ceSumaBrutto})
+            sum->SetValue(Money());
+        throw;
+    }
     ceSumaNetto->SetValue(net);
     ceSumaVAT->SetValue(vat);
     ceSumaBrutto->SetValue(gross);
@@ -383,6 +390,9 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     k.SetStr(4, s.GetStr(0));
     k.SetDate(4, s.GetDate(0));
     k.SetBool(5, s.GetBool(5));
+    // The correction as it will be stored: a line or a difference beyond the
+    // range of money is refused before anything is printed or added.
+    RefuseAmountsOutOfRange(k);
     k.Wplaty().Clear();
     k.SetExtFlag(3, 0);
     if (rbZaplacono->isChecked()) {

@@ -30,6 +30,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <limits>
+
 namespace {
 
 const QColor kYellow(0xFF, 0xFF, 0x00);
@@ -478,6 +480,7 @@ void TePanelTowary::Recalculate()
     m_recalculating = true;
     const QSignalBlocker block(sg);
     Money netSum, grossSum;
+    m_rangeError.clear();
     int n = 0;
     for (int row = 1; row < RowCount(); ++row) {
         bool counted = !Cell(row, colNazwa).trimmed().isEmpty() && !Cell(row, colIlosc).trimmed().isEmpty() &&
@@ -522,33 +525,63 @@ void TePanelTowary::Recalculate()
             }
             netSum += net;
             grossSum += gross;
-        } catch (...) {
-        }
-    }
-    if (m_showMarginDiscount && CanFocus(eRabatProc)) {
-        const Money percent = eRabatProc->Value();
-        if (percent != Money()) {
-            netSum = LessPercent(netSum, percent);
-            grossSum = LessPercent(grossSum, percent);
+        } catch (const EConvertError &) {
+            // A cell that is no number: the row is yellow and counts for nothing.
+        } catch (const EVqxIntBreak &) {
+            throw;
+        } catch (const Exception &) {
+            if (m_rangeError.isEmpty())
+                m_rangeError = Format(u"Wartość pozycji „%s” lub suma dokumentu przekracza zakres kwot programu "
+                                      u"(najwyżej %s).",
+                                      {Cell(row, colNazwa).trimmed(),
+                                       MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
         }
     }
     const Money netInCurrency = netSum, grossInCurrency = grossSum;
-    if (m_currency != 0) {
-        const Money rate = CurrentRates[m_currency];
-        const int units = CurrencyDefinition(m_currency).Jednostki;
-        if (rate > Money() && units >= 1) {
-            netSum = MoneyAtRate(netSum, rate, units, kStepGrosz);
-            grossSum = MoneyAtRate(grossSum, rate, units, kStepGrosz);
+    Money vatSum, vatInCurrency;
+    try {
+        vatInCurrency = grossInCurrency - netInCurrency;
+        if (m_showMarginDiscount && CanFocus(eRabatProc)) {
+            const Money percent = eRabatProc->Value();
+            if (percent != Money()) {
+                netSum = LessPercent(netSum, percent);
+                grossSum = LessPercent(grossSum, percent);
+            }
         }
+        if (m_currency != 0) {
+            const Money rate = CurrentRates[m_currency];
+            const int units = CurrencyDefinition(m_currency).Jednostki;
+            if (rate > Money() && units >= 1) {
+                netSum = MoneyAtRate(netSum, rate, units, kStepGrosz);
+                grossSum = MoneyAtRate(grossSum, rate, units, kStepGrosz);
+            }
+        }
+        vatSum = grossSum - netSum;
+    } catch (const Exception &) {
+        if (m_rangeError.isEmpty())
+            m_rangeError = DocumentOutOfRangeMessage();
+    }
+    if (!m_rangeError.isEmpty()) {
+        // No sum is shown that is not the document's.
+        m_sumNetto = m_sumBrutto = Money();
+        const QString beyond = QStringLiteral("poza zakresem");
+        lbNetto->SetCaption(QStringLiteral("netto:|") + beyond);
+        lbVAT->SetCaption(QStringLiteral("VAT:|") + beyond);
+        lbBrutto->SetCaption(QStringLiteral("brutto:|") + beyond);
+        for (TvqxClickableLabel *label : {lbNetto, lbVAT, lbBrutto})
+            label->setToolTip(m_rangeError);
+        PaintCells();
+        m_recalculating = false;
+        return;
     }
     m_sumNetto = netSum;
     m_sumBrutto = grossSum;
     lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(netSum));
-    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(grossSum - netSum));
+    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(vatSum));
     lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(grossSum));
     const int hintCurrency = m_currency < 0 ? 0 : m_currency;
     lbNetto->setToolTip(MoneyToTextIn(hintCurrency, netInCurrency));
-    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, grossInCurrency - netInCurrency));
+    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, vatInCurrency));
     lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, grossInCurrency));
     PaintCells();
     m_recalculating = false;
@@ -627,6 +660,33 @@ void TePanelTowary::Validate()
         RaiseError(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!\r\n") +
                    cells.join(QLatin1Char(' ')).simplified());
     }
+    // A row whose quantity or price the document could not count, or whose
+    // value leaves the range of money, is refused by name.
+    for (int row = 1; row < RowCount(); ++row) {
+        if (!IsRowComplete(row))
+            continue;
+        TTowaryItem probe;
+        probe.SetStr(0, Cell(row, colNazwa).trimmed());
+        try {
+            Money price, purchase;
+            RowPrices(row, true, price, purchase);
+            probe.SetCurr(0, price);
+            probe.SetCurr(4, purchase);
+            probe.SetCurr(2, StrToMoney(Cell(row, colIlosc)));
+            probe.SetCurr(1, RowRate(row));
+            probe.SetDate(1, double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+            probe.CheckAmounts();
+        } catch (const EAmountOutOfRange &e) {
+            RaiseError(e.Message());
+        } catch (const EConvertError &) {
+        } catch (const EVqxIntBreak &) {
+            throw;
+        } catch (const Exception &) {
+            RaiseError(LineOutOfRangeMessage(probe));
+        }
+    }
+    if (!m_rangeError.isEmpty())
+        RaiseError(m_rangeError);
     if (m_sumNetto == Money() || m_sumBrutto == Money())
         RaiseError(QStringLiteral(u"Dokument musi mieć jakąś wartość!\r\nWpisz przynajmniej jedną pozycję."));
 }
@@ -677,7 +737,9 @@ void TePanelTowary::FillDocument(TCustomFaktura &document)
     document.SetCurr(3, m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
     document.SetBool(7, Bool7Kind(m_kind));
     document.SetBool(10, m_vatPerLine);
-    document.RebuildPodsumowanie();
+    // The document is checked as a whole: its sums may leave the range of
+    // money where no single row does.
+    RefuseAmountsOutOfRange(document);
 }
 
 void TePanelTowary::LoadList(tVqxList &lines)

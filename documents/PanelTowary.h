@@ -128,6 +128,10 @@ private:
     int m_currency = 0;
     tVqxList *m_goodsList = nullptr;
     Money m_sumNetto, m_sumBrutto;
+    // The message of the last recalculation when an amount of a row or of
+    // the sums left the range of money (the footer says so; Validate raises
+    // it); empty otherwise.
+    QString m_rangeError;
     std::map<const void *, std::unique_ptr<TTowaryItem>> m_lines;
     bool m_recalculating = false;
 };

@@ -3,6 +3,7 @@
 #include "core/Currencies.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
+#include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -17,6 +18,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 VQX_DEFINE_CLASS(TTowaryItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(TTowaryList, tVqxList)
 VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
@@ -24,11 +27,13 @@ VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The bound of the factors of a line value: a quantity above it, or a price
+// outside minus to plus it, gives the line no value.
 constexpr qint64 kBound = 2147483647LL * 10000;
 
 // The bounded product R(quantity x price), then R(that x (100 - discount) / 100);
-// 0 outside the bounds (no lower bound on the quantity) or when the arithmetic
-// fails.
+// 0 outside the bounds (no lower bound on the quantity). A result beyond the
+// range of money raises the base exception.
 Money BoundedProduct(Money quantity, Money price, Money discount)
 {
     if (quantity.Units() > kBound || price.Units() > kBound || price.Units() < -kBound)
@@ -36,11 +41,22 @@ Money BoundedProduct(Money quantity, Money price, Money discount)
     // Most lines have no purchase price and nothing before correction.
     if (quantity == Money() || price == Money())
         return Money();
+    const Money value = MoneyProduct(quantity, price, kStepGrosz);
+    return discount == Money() ? value : MoneyAfterDiscount(value, discount, kStepGrosz);
+}
+
+// f() for the line; an amount beyond the range of money raises the line's
+// own message instead of the bare one of the arithmetic.
+template <class F> Money LineAmount(const TTowaryItem &line, F f)
+{
     try {
-        const Money value = MoneyProduct(quantity, price, kStepGrosz);
-        return discount == Money() ? value : MoneyAfterDiscount(value, discount, kStepGrosz);
+        return f();
+    } catch (const EAmountOutOfRange &) {
+        throw;
+    } catch (const EVqxIntBreak &) {
+        throw;
     } catch (const Exception &) {
-        return Money();
+        throw EAmountOutOfRange(LineOutOfRangeMessage(line));
     }
 }
 
@@ -205,16 +221,25 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     }
 }
 
-Money TTowaryItem::GetWartosc() const { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1))); }
+Money TTowaryItem::GetWartosc() const
+{
+    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1))); });
+}
 
 Money TTowaryItem::GetValueBefore() const
 {
-    return BoundedProduct(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2)));
+    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2))); });
 }
 
-Money TTowaryItem::GetPurchaseValue() const { return BoundedProduct(GetCurr(2), GetCurr(4), Money()); }
+Money TTowaryItem::GetPurchaseValue() const
+{
+    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(2), GetCurr(4), Money()); });
+}
 
-Money TTowaryItem::GetPurchaseValueBefore() const { return BoundedProduct(GetCurr(7), GetCurr(4), Money()); }
+Money TTowaryItem::GetPurchaseValueBefore() const
+{
+    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(7), GetCurr(4), Money()); });
+}
 
 Money TTowaryItem::GetDiscountedPrice() const
 {
@@ -272,46 +297,119 @@ Money LineGross(TLineMode mode, Money value, Money vat)
     return mode == TLineMode::Net ? value + vat : value;
 }
 
+// The VAT of value x (100 - percent) / 100 (less the purchase value in the
+// margin scheme), rounded once to the grosz from its exact value.
+Money DiscountedLineVat(TLineMode mode, Money value, Money purchase, Money rate, Money percent)
+{
+    if (mode == TLineMode::NoVat || rate <= Money())
+        return Money();
+    constexpr __int128 kHundred = 100 * 10000; // 100 % in units
+    // The discounted base, counted in units x 100 %.
+    __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
+    if (mode == TLineMode::Margin)
+        base -= static_cast<__int128>(purchase.Units()) * kHundred;
+    const __int128 divisor = mode == TLineMode::Net ? kHundred * kHundred : kHundred * (kHundred + rate.Units());
+    return RoundMoneyExact(base, rate.Units(), divisor, kStepGrosz);
+}
+
 } // namespace
 
 Money TTowaryItem::GetVat() const
 {
-    const TLineMode mode = ModeOf(Document(), true);
-    return LineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(), GetCurr(1));
+    return LineAmount(*this, [this] {
+        const TLineMode mode = ModeOf(Document(), true);
+        return LineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(), GetCurr(1));
+    });
 }
 
 Money TTowaryItem::GetNet() const
 {
-    const TLineMode mode = ModeOf(Document(), true);
-    const Money purchase = mode == TLineMode::Margin ? GetPurchaseValue() : Money();
-    const Money value = GetWartosc();
-    return LineNet(mode, value, LineVat(mode, value, purchase, GetCurr(1)), purchase);
+    return LineAmount(*this, [this] {
+        const TLineMode mode = ModeOf(Document(), true);
+        const Money purchase = mode == TLineMode::Margin ? GetPurchaseValue() : Money();
+        const Money value = GetWartosc();
+        return LineNet(mode, value, LineVat(mode, value, purchase, GetCurr(1)), purchase);
+    });
 }
 
 Money TTowaryItem::GetGross() const
 {
-    const TLineMode mode = ModeOf(Document(), false);
-    const Money value = GetWartosc();
-    return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(1)));
+    return LineAmount(*this, [this] {
+        const TLineMode mode = ModeOf(Document(), false);
+        const Money value = GetWartosc();
+        return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(1)));
+    });
 }
 
 Money TTowaryItem::GetVatBefore() const
 {
-    return LineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6));
+    return LineAmount(*this,
+                      [this] { return LineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6)); });
 }
 
 Money TTowaryItem::GetNetBefore() const
 {
-    const TLineMode mode = ModeOf(Document(), false);
-    const Money value = GetValueBefore();
-    return LineNet(mode, value, LineVat(mode, value, Money(), GetCurr(6)), Money());
+    return LineAmount(*this, [this] {
+        const TLineMode mode = ModeOf(Document(), false);
+        const Money value = GetValueBefore();
+        return LineNet(mode, value, LineVat(mode, value, Money(), GetCurr(6)), Money());
+    });
 }
 
 Money TTowaryItem::GetGrossBefore() const
 {
-    const TLineMode mode = ModeOf(Document(), false);
-    const Money value = GetValueBefore();
-    return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(6)));
+    return LineAmount(*this, [this] {
+        const TLineMode mode = ModeOf(Document(), false);
+        const Money value = GetValueBefore();
+        return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(6)));
+    });
+}
+
+Money TTowaryItem::GetVatAfterDiscount(Money discountPercent) const
+{
+    return LineAmount(*this, [&] {
+        const TLineMode mode = ModeOf(Document(), true);
+        return DiscountedLineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(),
+                                 GetCurr(1), discountPercent);
+    });
+}
+
+Money TTowaryItem::GetVatBeforeAfterDiscount(Money discountPercent) const
+{
+    return LineAmount(*this, [&] {
+        return DiscountedLineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6), discountPercent);
+    });
+}
+
+void TTowaryItem::CheckAmounts() const
+{
+    // Outside these bounds the line would silently count for nothing.
+    if (GetCurr(2).Units() > kBound || GetCurr(7).Units() > kBound)
+        throw EAmountOutOfRange(Format(u"Ilość w pozycji „%s” jest za duża (najwyżej 2.147.483.647).", {GetStr(0)}));
+    for (int price : {0, 4, 5})
+        if (GetCurr(price).Units() > kBound || GetCurr(price).Units() < -kBound)
+            throw EAmountOutOfRange(Format(u"Cena w pozycji „%s” jest poza zakresem (od -2.147.483.647 do 2.147.483.647).",
+                                   {GetStr(0)}));
+    GetNet();
+    GetVat();
+    GetGross();
+    GetNetBefore();
+    GetVatBefore();
+    GetGrossBefore();
+    GetPurchaseValue();
+    GetPurchaseValueBefore();
+}
+
+QString LineOutOfRangeMessage(const TTowaryItem &line)
+{
+    return Format(u"Wartość pozycji „%s” przekracza zakres kwot programu (najwyżej %s).",
+                  {line.GetStr(0), MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
+}
+
+QString DocumentOutOfRangeMessage()
+{
+    return Format(u"Suma dokumentu przekracza zakres kwot programu (najwyżej %s).",
+                  {MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
 }
 
 Money TTowaryItem::GetValuePln() const
@@ -319,28 +417,27 @@ Money TTowaryItem::GetValuePln() const
     const TCustomFaktura *doc = Document();
     if (!doc)
         return Money();
-    const bool correction = doc->GetBool(2);
-    Money value;
-    if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
-        const int kind = doc->GetInt(3);
-        if (kind == 1)
-            value = GetGross() - (correction ? GetGrossBefore() : Money());
-        else if (kind == 2 || kind == 3)
+    return LineAmount(*this, [this, doc] {
+        const bool correction = doc->GetBool(2);
+        Money value;
+        if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
+            const int kind = doc->GetInt(3);
+            if (kind == 1)
+                value = GetGross() - (correction ? GetGrossBefore() : Money());
+            else if (kind == 2 || kind == 3)
+                value = GetNet() - (correction ? GetNetBefore() : Money());
+            else
+                return Money();
+        } else {
             value = GetNet() - (correction ? GetNetBefore() : Money());
-        else
-            return Money();
-    } else {
-        value = GetNet() - (correction ? GetNetBefore() : Money());
-    }
-    try {
+        }
         const Money discount = doc->GetCurr(3);
         if (discount != Money())
             value = MoneyAfterDiscount(value, discount, kStepGrosz);
         if (doc->GetInt(1) != 0 && doc->GetCurr(6) != Money())
             value = MoneyAtRate(value, doc->GetCurr(6), CurrencyDefinition(doc->GetInt(1)).Jednostki, kStepGrosz);
-    } catch (const Exception &) {
-    }
-    return value;
+        return value;
+    });
 }
 
 void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const

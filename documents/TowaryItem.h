@@ -17,6 +17,7 @@
 // b[2] only sold; d[1] discount in percent, d[2] discount before correction,
 // d[3] minimum stock; i[1] lump-sum category, i[2] book column, i[5] pieces,
 // i[6] parts; ExtraInt is the tag written to the stock log.
+#include "core/Exceptions.h"
 #include "data/GenericItems.h"
 
 class TCustomFaktura;
@@ -58,7 +59,11 @@ public:
     void CopyDataFrom(const tVqxObject *other) override;
 
     // ---- values (money) ----
-    // R(R(c[2] x c[0]) x (1 - d[1]/100)); 0 outside the bounds or on failure.
+    // Each value raises the base exception with the line's message
+    // (LineOutOfRangeMessage) when it leaves the range of money; none of them
+    // gives a wrong or empty value instead.
+    // R(R(c[2] x c[0]) x (1 - d[1]/100)); 0 when the quantity is above
+    // 2147483647 or the price outside -2147483647..2147483647.
     Money GetWartosc() const;
     Money GetValueBefore() const;
     Money GetPurchaseValue() const;
@@ -71,6 +76,18 @@ public:
     Money GetNetBefore() const;
     Money GetVatBefore() const;
     Money GetGrossBefore() const;
+    // The line's VAT when a document discount in percent applies to its
+    // value (in the margin scheme the purchase value is not discounted): the
+    // VAT of the exact discounted value, rounded once to the grosz, halves
+    // away from zero. The same before correction, from the value and rate
+    // before it.
+    Money GetVatAfterDiscount(Money discountPercent) const;
+    Money GetVatBeforeAfterDiscount(Money discountPercent) const;
+    // The check of a line as it is typed or taken in: raises the base
+    // exception with a Polish message naming the line when its quantity or a
+    // price lies outside the bounds above (the line would count for nothing)
+    // or when one of its values leaves the range of money.
+    void CheckAmounts() const;
     // The line's value for registers: net (or by the VAT kind of a purchase
     // invoice), after the document discount, in złoty.
     Money GetValuePln() const;
@@ -98,6 +115,18 @@ public:
 private:
     TTowaryItem *m_powiazanyTowar = nullptr;
 };
+
+// An amount of a line or of a document that leaves the range of money (or a
+// line outside the bounds of its value); the message says which.
+class EAmountOutOfRange : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The messages of an amount beyond the range of money: the value of the
+// line (named) and a sum of a document.
+QString LineOutOfRangeMessage(const TTowaryItem &line);
+QString DocumentOutOfRangeMessage();
 
 // The quantity c[2] "%g" (2, 1,5).
 QString TowaryItemGetIloscText(const TTowaryItem &item);

@@ -132,7 +132,14 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
         if (!document || !considered(*document) || !IsSameMonth(document->GetKpirBookingDate(), monthDate))
             continue;
         auto candidate = NewCandidate();
-        if (FillFromInvoice(*candidate, *document)) {
+        bool filled = false;
+        try {
+            document->CheckAmounts();
+            filled = FillFromInvoice(*candidate, *document);
+        } catch (const EAmountOutOfRange &e) {
+            RefuseImportedDocument(*document, e);
+        }
+        if (filled) {
             added += entries.Add(std::move(candidate)) ? 1 : 0;
             continue;
         }

@@ -12,6 +12,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/SmallDocuments.h"
+#include "documents/TowaryItem.h"
 #include "taxes/MiesiacRejestru.h"
 
 #include <unordered_map>
@@ -153,7 +154,12 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
         TCustomFaktura *document = AsDocument(list->RawItem(i));
         if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
             continue;
-        document->RebuildPodsumowanie();
+        try {
+            // Checks every amount of the document and leaves its summary built.
+            document->CheckAmounts();
+        } catch (const EAmountOutOfRange &e) {
+            RefuseImportedDocument(*document, e);
+        }
         tVqxList &rows = document->Podsumowanie();
         for (qsizetype r = 0; r < rows.RawCount(); ++r) {
             auto *row = dynamic_cast<const TPodsumowanieStawek *>(rows.RawItem(r));

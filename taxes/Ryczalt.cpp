@@ -435,7 +435,14 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
             continue;
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetAutomatyczny(true);
-        if (entry->FillFromInvoice(*document)) {
+        bool filled = false;
+        try {
+            document->CheckAmounts();
+            filled = entry->FillFromInvoice(*document);
+        } catch (const EAmountOutOfRange &e) {
+            RefuseImportedDocument(*document, e);
+        }
+        if (filled) {
             const QString number = entry->Numer();
             if (month->AddEntry(std::move(entry))) {
                 imported.insert(number);

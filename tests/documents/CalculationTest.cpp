@@ -1,6 +1,11 @@
 // Line values and the document calculation: the VAT summary, the totals in
 // złoty and in the document's currency, corrections and discounts.
 #include "DocumentTestSupport.h"
+#include "support/ErrorText.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -231,6 +236,186 @@ TEST_F(CalculationTest, TheThreeTotalsAtOnceEqualTheirGetters)
         EXPECT_EQ(vat, doc.GetVatTotal()) << kind;
         EXPECT_EQ(gross, doc.GetGrossTotal()) << kind;
     }
+}
+
+// A line as typed: quantity, price, VAT rate.
+struct TTypedLine {
+    const char *Quantity, *Price;
+    int Rate;
+};
+
+// Documents whose line or total passes the range of money: every total
+// raises with a message instead of leaving a line or a figure out.
+const struct TOutOfRangeCase {
+    const char *What;
+    std::vector<TTypedLine> Lines;
+} kOutOfRange[] = {
+    {"999 999 999,99 x 1 000 000 at 22 %", {{"1000000", "999999999,99", 22}}},
+    {"two lines of 500 000 000 000 000 at 0 %", {{"1000000000", "500000", 0}, {"1000000000", "500000", 0}}},
+    {"800 000 000 000 000 at 22 % (net and VAT fit, gross does not)", {{"1000000000", "800000", 22}}},
+    {"2 147 483 647 x 2 147 483 647", {{"2147483647", "2147483647", 22}}},
+};
+
+TEST_F(CalculationTest, AmountsBeyondTheRangeRaiseInsteadOfLeavingALineOut)
+{
+    for (const TOutOfRangeCase &c : kOutOfRange) {
+        for (bool perLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (perLine ? ", VAT per line" : ""));
+            TFaktura doc;
+            doc.SetBool(10, perLine);
+            for (const TTypedLine &l : c.Lines)
+                AddLine(doc, l.Quantity, l.Price, l.Rate);
+            EXPECT_THROW(doc.RebuildPodsumowanie(), EAmountOutOfRange);
+            // Nothing half-summed is left in the rows.
+            for (qsizetype i = 0; i < doc.Podsumowanie().RawCount(); ++i) {
+                const auto *row = static_cast<TPodsumowanieStawek *>(doc.Podsumowanie().RawItem(i));
+                EXPECT_EQ(row->Netto, Money());
+                EXPECT_EQ(row->BruttoPln, Money());
+            }
+            for (auto total : {&TCustomFaktura::GetNetTotal, &TCustomFaktura::GetVatTotal,
+                               &TCustomFaktura::GetGrossTotal, &TCustomFaktura::GetGrossTotalInCurrency}) {
+                const QString message = ErrorTextOf([&] { (doc.*total)(); });
+                EXPECT_TRUE(message.contains(QStringLiteral("przekracza zakres kwot programu"))) << message.toStdString();
+            }
+            EXPECT_THROW(doc.CheckAmounts(), EAmountOutOfRange);
+        }
+    }
+}
+
+TEST_F(CalculationTest, AmountsUpToTheRangeStayExact)
+{
+    const struct {
+        TTypedLine Line;
+        const char *Net, *Vat, *Gross;
+    } cases[] = {
+        {{"1000", "999999999,99", 22}, "999999999990", "219999999997,80", "1219999999987,80"},
+        {{"1000000000", "900000", 0}, "900000000000000", "0", "900000000000000"},
+        {{"1000000000", "750000", 22}, "750000000000000", "165000000000000", "915000000000000"},
+    };
+    for (const auto &c : cases) {
+        for (bool perLine : {false, true}) {
+            TFaktura doc;
+            doc.SetBool(10, perLine);
+            AddLine(doc, c.Line.Quantity, c.Line.Price, c.Line.Rate);
+            EXPECT_NO_THROW(doc.CheckAmounts());
+            EXPECT_EQ(doc.GetNetTotal(), Zl(c.Net)) << c.Line.Price;
+            EXPECT_EQ(doc.GetVatTotal(), Zl(c.Vat)) << c.Line.Price;
+            EXPECT_EQ(doc.GetGrossTotal(), Zl(c.Gross)) << c.Line.Price;
+        }
+    }
+}
+
+TEST_F(CalculationTest, ALineOutsideTheBoundsIsRefusedWhenChecked)
+{
+    // The calculation counts such a line as 0; the check made where lines
+    // are typed refuses it by name.
+    const struct {
+        const char *Quantity, *Price;
+    } cases[] = {{"2147483648", "1"}, {"1", "-2147483648"}, {"1", "2147483648"}};
+    for (const auto &c : cases) {
+        TFaktura doc;
+        AddLine(doc, c.Quantity, c.Price, 22, QStringLiteral("Gwoździe"));
+        EXPECT_EQ(doc.GetNetTotal(), Money());
+        const QString message = ErrorTextOf([&] { doc.CheckAmounts(); });
+        EXPECT_TRUE(message.contains(QStringLiteral(u"„Gwoździe”"))) << message.toStdString();
+    }
+}
+
+TEST_F(CalculationTest, VatPerLineWithADocumentDiscount)
+{
+    // Each figure rounded once from its exact value; the rows add up.
+    const struct {
+        bool Gross;
+        std::vector<const char *> Prices;
+        const char *Discount, *Net, *Vat, *GrossTotal;
+    } cases[] = {
+        // 187,51 x 0,9 = 168,759; VAT 37,12698.
+        {false, {"187,51"}, "10", "168,76", "37,13", "205,89"},
+        // 121,29 x 0,8 = 97,032; VAT 21,34704 (not R(26,68 x 0,8) = 21,34).
+        {false, {"121,29"}, "20", "97,03", "21,35", "118,38"},
+        // Gross R(269,79 x 0,9) = 242,81; VAT 14,4815 + 29,3040.
+        {true, {"89,23", "180,56"}, "10", "199,03", "43,78", "242,81"},
+    };
+    for (const auto &c : cases) {
+        TFaktura doc;
+        doc.SetBool(10, true);
+        doc.SetBool(7, c.Gross);
+        for (const char *price : c.Prices)
+            AddLine(doc, "1", price, 22);
+        doc.SetCurr(3, Zl(c.Discount));
+        EXPECT_EQ(doc.GetNetTotal(), Zl(c.Net)) << c.Prices[0];
+        EXPECT_EQ(doc.GetVatTotal(), Zl(c.Vat)) << c.Prices[0];
+        EXPECT_EQ(doc.GetGrossTotal(), Zl(c.GrossTotal)) << c.Prices[0];
+    }
+
+    // The margin scheme: only the selling value is discounted, the margin
+    // taxed is 900 - 800 and the row's net leaves the purchase out, as the
+    // line's net does without a discount.
+    TFaVATmarza margin;
+    margin.SetBool(7, true);
+    margin.SetBool(10, true);
+    AddLine(margin, "1", "1000", 22)->SetCurr(4, Zl("800"));
+    EXPECT_EQ(margin.GetNetTotal(), Zl("163,93"));
+    margin.SetCurr(3, Zl("10"));
+    EXPECT_EQ(margin.GetVatTotal(), Zl("18,03"));
+    EXPECT_EQ(margin.GetGrossTotal(), Zl("900"));
+    EXPECT_EQ(margin.GetNetTotal(), Zl("81,97"));
+}
+
+TEST_F(CalculationTest, VatPerLineRowsAddUpAfterADocumentDiscount)
+{
+    std::mt19937 random(20070614);
+    auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const int rates[] = {22, 7, 3, 0, -1};
+    int rowsChecked = 0;
+    for (int n = 0; n < 400; ++n) {
+        TFaktura doc;
+        const bool gross = n % 2 == 1;
+        const bool correction = n % 5 == 0;
+        doc.SetBool(10, true);
+        doc.SetBool(7, gross);
+        doc.SetBool(2, correction);
+        const int lines = pick(1, 8);
+        for (int i = 0; i < lines; ++i) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar");
+            f.Quantity = Money::FromUnits(pick(1, 500) * 1000);     // 0,1 .. 50
+            f.Price = Money::FromUnits(pick(1, 500000) * 100);      // 0,01 .. 5000
+            f.VatRate = Money::FromInteger(rates[pick(0, 4)]);
+            f.Discount = Money::FromInteger(pick(0, 3) == 0 ? pick(1, 30) : 0);
+            TTowaryItem *line = doc.AddPozycjaEx(f);
+            if (correction) {
+                line->SetCurr(7, Money::FromUnits(pick(1, 500) * 1000));
+                line->SetCurr(5, Money::FromUnits(pick(1, 500000) * 100));
+                line->SetCurr(6, Money::FromInteger(rates[pick(0, 4)]));
+            }
+        }
+        doc.SetCurr(3, Money::FromUnits(pick(1, 5000) * 100)); // 0,01 % .. 50 %
+        doc.RebuildPodsumowanie();
+        for (qsizetype i = 0; i < doc.Podsumowanie().RawCount(); ++i) {
+            const auto &r = *static_cast<TPodsumowanieStawek *>(doc.Podsumowanie().RawItem(i));
+            SCOPED_TRACE(testing::Message() << "document " << n << ", rate " << r.Stawka.Value());
+            EXPECT_EQ(r.Netto + r.Kwota, r.Brutto);
+            EXPECT_EQ(r.PrzedKorektaNetto + r.PrzedKorektaKwota, r.PrzedKorektaBrutto);
+            EXPECT_EQ(r.NettoPln + r.KwotaPln, r.BruttoPln);
+            // Every figure to the grosz, the discounted base as for the
+            // row's value (net prices: the net; gross prices: the gross).
+            for (Money m : {r.Netto, r.Kwota, r.Brutto})
+                EXPECT_TRUE(m.HasAtMostTwoDecimals()) << m.Value();
+            EXPECT_EQ(gross ? r.Brutto : r.Netto, r.SumaCen);
+            // The VAT lies within half a grosz per line of the rate applied
+            // to the discounted value.
+            if (r.Stawka > Money()) {
+                const long double base = gross ? r.Brutto.Value() * r.Stawka.Value() / (100 + r.Stawka.Value())
+                                               : r.Netto.Value() * r.Stawka.Value() / 100;
+                EXPECT_LE(std::fabs(r.Kwota.Value() - base), 0.005L * (lines + 1));
+            } else {
+                EXPECT_EQ(r.Kwota, Money());
+            }
+            ++rowsChecked;
+        }
+    }
+    EXPECT_GT(rowsChecked, 400);
 }
 
 } // namespace

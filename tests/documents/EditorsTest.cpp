@@ -218,4 +218,66 @@ TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)
     EXPECT_EQ(payment->GetDate(1), EncodeDate(2007, 6, 13));
 }
 
+// Lines typed in the line editor: the document's existing lines, then the
+// typed line; the message expected, or none.
+TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
+{
+    const struct {
+        const char *What;
+        std::vector<std::pair<const char *, const char *>> Existing; // quantity, price at 0 %
+        const char *Quantity, *Price;
+        int Rate;
+        const char *Error; // empty: accepted
+    } cases[] = {
+        {"999 999 999,99 x 1 000 000 at 22 %", {}, "1000000", "999999999,99", 22, "Wartość pozycji „Beta”"},
+        {"a second line of 500 000 000 000 000 at 0 %", {{"1000000000", "500000"}}, "1000000000", "500000", 0,
+         "Suma dokumentu przekracza zakres kwot programu"},
+        {"800 000 000 000 000 at 22 %", {}, "1000000000", "800000", 22, "Wartość pozycji „Beta”"},
+        {"2 147 483 647 x 2 147 483 647", {}, "2147483647", "2147483647", 22, "Wartość pozycji „Beta”"},
+        {"a quantity beyond what a line can count", {}, "2147483648", "1", 22, "Ilość w pozycji „Beta”"},
+        {"999 999 999,99 x 1000 at 22 %", {}, "1000", "999999999,99", 22, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFaktura doc;
+        for (const auto &[quantity, price] : c.Existing)
+            AddLine(doc, quantity, price, 0, QStringLiteral("Alfa"));
+        TTowaryItem line(&doc);
+        TeEdycjaPozycjiFaktury editor(&line, &doc);
+        editor.eTowarNazwa->setText(QStringLiteral("Beta"));
+        editor.eTowarEan->setText(QStringLiteral("BETA"));
+        editor.eTowarJm->setText(QStringLiteral("szt."));
+        editor.eCena->SetValue(Zl(c.Price));
+        editor.ceIlosc->SetValue(Zl(c.Quantity));
+        editor.eStawkaVAT->SetValue(Money::FromInteger(c.Rate));
+        const QString error = ErrorTextOf([&] { editor.bOKClick(); });
+        if (*c.Error) {
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.Error))) << error.toStdString();
+            EXPECT_EQ(line.GetCurr(0), Money()) << "nothing written";
+            EXPECT_EQ(line.GetStr(0), QString());
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(line.GetCurr(0), Zl(c.Price));
+        }
+    }
+}
+
+TEST_F(Editors, TheDocumentEditorRefusesADiscountThatTakesTheTotalBeyondTheRange)
+{
+    TFaktura *d = Invoice("10");
+    d->Line(0)->SetCurr(2, Zl("1000000000"));
+    d->Line(0)->SetCurr(0, Zl("500000"));
+    d->Line(0)->SetCurr(1, Money());
+    TeEdycjaFaktury editor(d);
+    editor.eRabat->SetValue(Zl("-90")); // a surcharge of 90 %
+    editor.ceNumerFaktury->setText(QStringLiteral("Faktura/8/2007"));
+    const QString error = ErrorTextOf([&] { editor.bOKClick(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Suma dokumentu przekracza zakres kwot programu"))) << error.toStdString();
+    EXPECT_EQ(d->GetCurr(3), Money()) << "nothing written";
+    EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/7/2007"));
+    editor.eRabat->SetValue(Zl("-80"));
+    EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString());
+    EXPECT_EQ(d->GetGrossTotal(), Zl("900000000000000"));
+}
+
 } // namespace

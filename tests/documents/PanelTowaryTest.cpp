@@ -14,7 +14,9 @@
 
 #include <QTableWidget>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,41 @@ TEST_F(PanelTowary, RowsFromTheBaseAndFromAnInvoice)
     small.panel->Usutpozycj1Click();
     EXPECT_EQ(small.panel->RowCount(), 2);
     EXPECT_TRUE(small.panel->IsRowEmpty(1));
+}
+
+TEST_F(PanelTowary, AmountsBeyondTheRangeAreRefused)
+{
+    const struct {
+        const char *What;
+        std::vector<std::array<const char *, 3>> Rows; // quantity, price, VAT
+        bool Refused;
+    } cases[] = {
+        {"999 999 999,99 x 1 000 000 at 22 %", {{"1000000", "999999999,99", "22"}}, true},
+        {"two lines of 500 000 000 000 000 at 0 %", {{"1000000000", "500000", "0"}, {"1000000000", "500000", "0"}}, true},
+        {"800 000 000 000 000 at 22 %", {{"1000000000", "800000", "22"}}, true},
+        {"2 147 483 647 x 2 147 483 647", {{"2147483647", "2147483647", "22"}}, true},
+        {"999 999 999,99 x 1000 at 22 %", {{"1000", "999999999,99", "22"}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDialog d(0, false);
+        TePanelTowary &p = *d.panel;
+        int row = 1;
+        for (const auto &r : c.Rows)
+            Row(p, row++, r[0], r[1], QString::fromLatin1(r[2]));
+        const QString error = ErrorTextOf([&] { p.Validate(); });
+        TFaktura doc;
+        if (c.Refused) {
+            EXPECT_TRUE(error.contains(QStringLiteral("przekracza zakres kwot programu"))) << error.toStdString();
+            EXPECT_EQ(Caption(p.lbBrutto), QStringLiteral("brutto:|poza zakresem")) << "no wrong sum shown";
+            EXPECT_FALSE(ErrorTextOf([&] { p.FillDocument(doc); }).isEmpty());
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(Caption(p.lbBrutto), QStringLiteral(u"brutto:|1.219.999.999.987,80 zł"));
+            p.FillDocument(doc);
+            EXPECT_EQ(doc.GetGrossTotal(), Zl("1219999999987,80"));
+        }
+    }
 }
 
 } // namespace

@@ -227,6 +227,18 @@ TEST_F(KsiazkaImport, ADocumentThatGivesNothingIsReportedAndItsEditorOffered)
     EXPECT_EQ(ImportSales(true, &june), 1);
 }
 
+TEST_F(KsiazkaImport, ADocumentBeyondTheRangeOfMoneyIsRefusedByName)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    // 999 999 999,99 x 1 000 000: the line's value leaves the range of money.
+    TTowaryItem *line = Line(Invoice("F/1", kJune14), "Usługa", "999999999,99", 1);
+    line->SetCurr(2, Zl("1000000"));
+    const QString error = ErrorTextOf([&] { ImportSales(false, &june); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Wartość pozycji „Usługa” przekracza zakres kwot programu")));
+    EXPECT_EQ(june.EntryCount(), 0);
+}
+
 TEST_F(KsiazkaImport, AClosedMonthIsRefused)
 {
     TMiesiacKsiazka &june = Month(2007, 6);

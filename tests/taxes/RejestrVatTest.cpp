@@ -127,6 +127,25 @@ TEST_F(RejestrVatTest, EditedEntriesStayFoundAndStruckOutOnesAreImportedAgain)
     EXPECT_EQ(ImportSalesInvoices(&june), 1);
 }
 
+TEST_F(RejestrVatTest, ADocumentBeyondTheRangeOfMoneyStopsTheImportByName)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    // 800 000 000 000 000 net at 22 %: the line's gross leaves the range of money.
+    TFaktura &huge = Sale("Faktura/2/2007", Day(2007, 6, 15), "800000", "22");
+    huge.Line(0)->SetCurr(2, VatZl("1000000000"));
+    const QString error = ErrorTextOf([&] { ImportSalesInvoices(&june); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Faktura/2/2007")));
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Wartość pozycji „Towar” przekracza zakres kwot programu")))
+        << error.toStdString();
+    ASSERT_EQ(june.EntryCount(), 1) << "nothing of the refused document";
+    EXPECT_EQ(june.Entry(0)->Numer(), QStringLiteral("Faktura/1/2007"));
+
+    huge.Line(0)->SetCurr(2, VatZl("1"));
+    EXPECT_EQ(ImportSalesInvoices(&june), 1) << "the rest comes in once it is put right";
+}
+
 TEST_F(RejestrVatTest, PurchasesByBookingModeAndSupplier)
 {
     TMiesiacVAT &june = Month(2007, 6);

@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace EdycjaRozliczeniaUmowyTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -276,3 +279,5 @@ TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
 }
 
 } // namespace
+
+} // namespace EdycjaRozliczeniaUmowyTestFile

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

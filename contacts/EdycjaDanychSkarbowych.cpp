@@ -30,7 +30,7 @@ namespace {
 
 const QString kPitKind = QStringLiteral("-222-3");
 
-QLineEdit *Edit(QFormLayout *form, QWidget *parent, const char *name, const QString &caption)
+QLineEdit *TaxDataEdit(QFormLayout *form, QWidget *parent, const char *name, const QString &caption)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -121,23 +121,23 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     kb->addWidget(rbNieOsobaFizyczna);
     kb->addStretch();
     f->addRow(QStringLiteral("Podatnik:"), kinds);
-    eNazwisko = Edit(f, taxpayer, "eNazwisko", QStringLiteral("Nazwisko:"));
-    eImie = Edit(f, taxpayer, "eImie", QStringLiteral(u"Imię:"));
+    eNazwisko = TaxDataEdit(f, taxpayer, "eNazwisko", QStringLiteral("Nazwisko:"));
+    eImie = TaxDataEdit(f, taxpayer, "eImie", QStringLiteral(u"Imię:"));
     eDataUr = new TvqxDateEdit(taxpayer);
     eDataUr->setObjectName(QStringLiteral("eDataUr"));
     f->addRow(QStringLiteral("Data urodzenia:"), eDataUr);
-    eNazwaPelna = Edit(f, taxpayer, "eNazwaPelna", QStringLiteral(u"Pełna nazwa:"));
-    eNIP = Edit(f, taxpayer, "eNIP", QStringLiteral("NIP:"));
-    eRegon = Edit(f, taxpayer, "eRegon", QStringLiteral("REGON:"));
+    eNazwaPelna = TaxDataEdit(f, taxpayer, "eNazwaPelna", QStringLiteral(u"Pełna nazwa:"));
+    eNIP = TaxDataEdit(f, taxpayer, "eNIP", QStringLiteral("NIP:"));
+    eRegon = TaxDataEdit(f, taxpayer, "eRegon", QStringLiteral("REGON:"));
     grid->addWidget(taxpayer, 0, 0);
 
     // ---- the address of the declarations ----
     QGroupBox *address = Group(pMain, QStringLiteral("Adres zamieszkania lub siedziby"), f);
-    eKraj = Edit(f, address, "eKraj", QStringLiteral("Kraj:"));
-    eWoj = Edit(f, address, "eWoj", QStringLiteral(u"Województwo:"));
-    ePowiat = Edit(f, address, "ePowiat", QStringLiteral("Powiat:"));
-    eGmina = Edit(f, address, "eGmina", QStringLiteral("Gmina:"));
-    eUlica = Edit(f, address, "eUlica", QStringLiteral("Ulica:"));
+    eKraj = TaxDataEdit(f, address, "eKraj", QStringLiteral("Kraj:"));
+    eWoj = TaxDataEdit(f, address, "eWoj", QStringLiteral(u"Województwo:"));
+    ePowiat = TaxDataEdit(f, address, "ePowiat", QStringLiteral("Powiat:"));
+    eGmina = TaxDataEdit(f, address, "eGmina", QStringLiteral("Gmina:"));
+    eUlica = TaxDataEdit(f, address, "eUlica", QStringLiteral("Ulica:"));
     auto *numbers = new QWidget(address);
     auto *nb = new QHBoxLayout(numbers);
     nb->setContentsMargins(0, 0, 0, 0);
@@ -149,16 +149,16 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     nb->addWidget(new QLabel(QStringLiteral("Nr lokalu:"), numbers));
     nb->addWidget(eNrLokalu);
     f->addRow(QStringLiteral("Nr domu:"), numbers);
-    eMiejscowosc = Edit(f, address, "eMiejscowosc", QStringLiteral(u"Miejscowość:"));
-    eKod = Edit(f, address, "eKod", QStringLiteral("Kod pocztowy:"));
-    ePoczta = Edit(f, address, "ePoczta", QStringLiteral("Poczta:"));
+    eMiejscowosc = TaxDataEdit(f, address, "eMiejscowosc", QStringLiteral(u"Miejscowość:"));
+    eKod = TaxDataEdit(f, address, "eKod", QStringLiteral("Kod pocztowy:"));
+    ePoczta = TaxDataEdit(f, address, "ePoczta", QStringLiteral("Poczta:"));
     grid->addWidget(address, 0, 1, 2, 1);
 
     // ---- the business ----
     QGroupBox *business = Group(pMain, QStringLiteral(u"Działalność gospodarcza"), f);
     eMiejsceProwadzenia =
-        Edit(f, business, "eMiejsceProwadzenia", QStringLiteral(u"Miejsce prowadzenia:"));
-    eRodzajDzialalnosci = Edit(f, business, "eRodzajDzialalnosci", QStringLiteral(u"Rodzaj działalności:"));
+        TaxDataEdit(f, business, "eMiejsceProwadzenia", QStringLiteral(u"Miejsce prowadzenia:"));
+    eRodzajDzialalnosci = TaxDataEdit(f, business, "eRodzajDzialalnosci", QStringLiteral(u"Rodzaj działalności:"));
     grid->addWidget(business, 1, 0);
 
     // ---- the tax office ----
@@ -174,10 +174,10 @@ TeEdycjaDanychSkarbowych::TeEdycjaDanychSkarbowych(const TSkarboweDane &record, 
     ob->addWidget(eNazwaUrzedu, 1);
     ob->addWidget(bWybierzUS);
     f->addRow(QStringLiteral("Nazwa:"), officeRow);
-    eAdresUrzedu = Edit(f, office, "eAdresUrzedu", QStringLiteral("Adres:"));
-    eKodUrzedu = Edit(f, office, "eKodUrzedu", QStringLiteral("Kod pocztowy:"));
-    eMiastoUrzedu = Edit(f, office, "eMiastoUrzedu", QStringLiteral("Miasto:"));
-    eUrzadKontoPIT = Edit(f, office, "eUrzadKontoPIT", QStringLiteral("Konto PIT:"));
+    eAdresUrzedu = TaxDataEdit(f, office, "eAdresUrzedu", QStringLiteral("Adres:"));
+    eKodUrzedu = TaxDataEdit(f, office, "eKodUrzedu", QStringLiteral("Kod pocztowy:"));
+    eMiastoUrzedu = TaxDataEdit(f, office, "eMiastoUrzedu", QStringLiteral("Miasto:"));
+    eUrzadKontoPIT = TaxDataEdit(f, office, "eUrzadKontoPIT", QStringLiteral("Konto PIT:"));
     eUrzadKontoPIT->setReadOnly(true);
     eUrzadKontoPIT->setToolTip(QStringLiteral(u"Rachunek urzędu dla podatku dochodowego (PIT) wybranego urzędu"));
     lbUrzadKontoPIT = new QLabel(office);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 // A two-line cell, the first line bold, each line cut to the width (0: whole)
 // before it is escaped.
 QString TwoLines(const QString &first, const QString &second, int width = 0)
@@ -198,10 +196,10 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     row.SetCell(2, TwoLines(k->Numer(), CorrespondenceArrows(*k)));
     row.SetCell(3, TwoLines(k->GetBStr(K::sGrupa), k->GetBStr(K::sOdpowiedzialny)));
     const Money amount = k->GetBCurr(K::cKwota), fee = k->GetBCurr(K::cOplata);
-    row.SetCell(4, RightCell % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
-    row.SetCell(5, RightCell % TwoLines(k->GetBStr(K::sMiejsce), m_dates.Short(k->GetBDate(K::dSporzadzenia))));
-    row.SetCell(6, RightCell % m_dates.Short(k->GetBDate(K::dWplywu)));
-    row.SetCell(7, RightCell % TwoLines(m_dates.Short(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
+    row.SetCell(4, kCellRight % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
+    row.SetCell(5, kCellRight % TwoLines(k->GetBStr(K::sMiejsce), m_dates.Short(k->GetBDate(K::dSporzadzenia))));
+    row.SetCell(6, kCellRight % m_dates.Short(k->GetBDate(K::dWplywu)));
+    row.SetCell(7, kCellRight % TwoLines(m_dates.Short(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
     row.SetCell(8, TwoLines(k->GetBStr(K::sUrzadNadania), k->GetBStr(K::sNalepkaR)));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
     row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), m_dates.Short(k->GetBDate(K::dZalatwienia)), 32));

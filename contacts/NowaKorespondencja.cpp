@@ -22,6 +22,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
@@ -44,15 +45,9 @@ const QString kTitle = QStringLiteral(u"Treść listu");
 const QString kFile = QStringLiteral("list.txt");
 const QString kFilter = QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*");
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
 {
-    return Named(new TvqxPanel(parent, align), name);
+    return named(new TvqxPanel(parent, align), name);
 }
 
 // A label and its control on a row of the grid.
@@ -81,7 +76,7 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
 
     pDolny = Host(this, "pDolny", alBottom);
     const auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *b = Named(new TvqxColorButton(pDolny), name);
+        auto *b = named(new TvqxColorButton(pDolny), name);
         b->SetCaptionGlyph(caption, glyph);
         b->SetModalResult(mrNone);
         SetAlign(b, alRight);
@@ -100,7 +95,7 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
         bDrukujUmowe = button("bDrukujUmowe", QStringLiteral("Zapisz"), b_Zapisz);
         bDrukujUmowe->SetOnClick([this] { GuardedCall([this] { bDrukujUmoweClick(); }); });
     }
-    bUstawienia = Named(new TvqxClickableLabel(pDolny), "bUstawienia");
+    bUstawienia = named(new TvqxClickableLabel(pDolny), "bUstawienia");
     bUstawienia->SetCaption(QStringLiteral(u"<u>Ustawienia wydruków</u>"));
     bUstawienia->SetOnClick([] { GuardedCall([] { Services().ShowPrintSettings(); }); });
     SetAlign(bUstawienia, alLeft);
@@ -115,14 +110,14 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
         auto *l = new QHBoxLayout(row);
         l->setContentsMargins(4, 4, 4, 4);
         l->addWidget(new QLabel(QStringLiteral("Numer:"), row));
-        lbNumer = Named(new QLineEdit(row), "lbNumer");
+        lbNumer = named(new QLineEdit(row), "lbNumer");
         l->addWidget(lbNumer, 1);
         SetAlign(row, alClient);
         pNumer->setFixedHeight(row->sizeHint().height());
     }
-    ts = Named(new TvqxTabSetFlat(pPrawy), "ts");
+    ts = named(new TvqxTabSetFlat(pPrawy), "ts");
     SetAlign(ts, alTop);
-    nb = Named(new TNotebook(pPrawy), "nb");
+    nb = named(new TNotebook(pPrawy), "nb");
     SetAlign(nb, alClient);
 
     // Page 1: the item itself.
@@ -131,7 +126,7 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
     auto *kinds = new QGroupBox(QStringLiteral("Rodzaj"), p1);
     auto *kl = new QHBoxLayout(kinds);
     const auto radio = [&](const char *name, const QString &caption) {
-        auto *r = Named(new QRadioButton(caption, kinds), name);
+        auto *r = named(new QRadioButton(caption, kinds), name);
         kl->addWidget(r);
         return r;
     };
@@ -148,30 +143,30 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
                                                 CorrespondenceTextListNames().at(index).utf16()));
     };
     eDataSporzadzenia = Row(g1, 1, 0, QStringLiteral(u"Data sporządzenia:"),
-                            Named(new TvqxDateEdit(p1), "eDataSporzadzenia"));
+                            named(new TvqxDateEdit(p1), "eDataSporzadzenia"));
     eDataSporzadzenia->SetDate(Today());
     eMiejsceSporzadzenia = Row(g1, 1, 2, QStringLiteral(u"Miejsce:"), combo("eMiejsceSporzadzenia", 0));
-    eDataNadania = Row(g1, 2, 0, QStringLiteral("Data nadania:"), Named(new TvqxDateEdit(p1), "eDataNadania"));
+    eDataNadania = Row(g1, 2, 0, QStringLiteral("Data nadania:"), named(new TvqxDateEdit(p1), "eDataNadania"));
     eUrzadNadania = Row(g1, 2, 2, QStringLiteral(u"Urząd nadania:"), combo("eUrzadNadania", 1));
-    eNalepkaR = Row(g1, 3, 0, QStringLiteral("Nalepka R:"), Named(new QLineEdit(p1), "eNalepkaR"));
-    eDodatkowe = Row(g1, 3, 2, QStringLiteral("Dodatkowe:"), Named(new QLineEdit(p1), "eDodatkowe"));
+    eNalepkaR = Row(g1, 3, 0, QStringLiteral("Nalepka R:"), named(new QLineEdit(p1), "eNalepkaR"));
+    eDodatkowe = Row(g1, 3, 2, QStringLiteral("Dodatkowe:"), named(new QLineEdit(p1), "eDodatkowe"));
     cbDotyczy = Row(g1, 4, 0, QStringLiteral("Dotyczy:"), combo("cbDotyczy", 2));
     cbGrupa = Row(g1, 4, 2, QStringLiteral("Grupa:"), combo("cbGrupa", 3));
     cbKategoria = Row(g1, 5, 0, QStringLiteral("Kategoria:"), combo("cbKategoria", 4));
     cbOsobaOdpowiedzialna = Row(g1, 5, 2, QStringLiteral("Odpowiedzialny:"), combo("cbOsobaOdpowiedzialna", 5));
-    ceKwota = Row(g1, 6, 0, QStringLiteral("Kwota:"), Named(new TvqxNumberEdit(p1), "ceKwota"));
+    ceKwota = Row(g1, 6, 0, QStringLiteral("Kwota:"), named(new TvqxNumberEdit(p1), "ceKwota"));
     if (in)
-        eDataWplywu = Row(g1, 6, 2, QStringLiteral(u"Data wpływu:"), Named(new TvqxDateEdit(p1), "eDataWplywu"));
+        eDataWplywu = Row(g1, 6, 2, QStringLiteral(u"Data wpływu:"), named(new TvqxDateEdit(p1), "eDataWplywu"));
     if (out) {
-        ceOplata = Row(g1, 7, 0, QStringLiteral(u"Opłata:"), Named(new TvqxNumberEdit(p1), "ceOplata"));
-        cePobranie = Row(g1, 7, 2, QStringLiteral("Pobranie:"), Named(new TvqxNumberEdit(p1), "cePobranie"));
+        ceOplata = Row(g1, 7, 0, QStringLiteral(u"Opłata:"), named(new TvqxNumberEdit(p1), "ceOplata"));
+        cePobranie = Row(g1, 7, 2, QStringLiteral("Pobranie:"), named(new TvqxNumberEdit(p1), "cePobranie"));
     }
     auto *flags = new QWidget(p1);
     auto *fl = new QHBoxLayout(flags);
     fl->setContentsMargins(0, 0, 0, 0);
-    cbPilna = Named(new QCheckBox(QStringLiteral("pilna"), flags), "cbPilna");
-    cbNiewazna = Named(new QCheckBox(QStringLiteral(u"nieważna"), flags), "cbNiewazna");
-    cbUrzedowa = Named(new QCheckBox(QStringLiteral(u"urzędowa"), flags), "cbUrzedowa");
+    cbPilna = named(new QCheckBox(QStringLiteral("pilna"), flags), "cbPilna");
+    cbNiewazna = named(new QCheckBox(QStringLiteral(u"nieważna"), flags), "cbNiewazna");
+    cbUrzedowa = named(new QCheckBox(QStringLiteral(u"urzędowa"), flags), "cbUrzedowa");
     for (QCheckBox *b : {cbPilna, cbNiewazna, cbUrzedowa})
         fl->addWidget(b);
     fl->addStretch(1);
@@ -179,21 +174,21 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
     if (in) {
         auto *handling = new QGroupBox(QStringLiteral(u"Załatwienie"), p1);
         auto *hg = new QGridLayout(handling);
-        cbDoZalatwienia = Named(new QCheckBox(QStringLiteral(u"do załatwienia"), handling), "cbDoZalatwienia");
+        cbDoZalatwienia = named(new QCheckBox(QStringLiteral(u"do załatwienia"), handling), "cbDoZalatwienia");
         hg->addWidget(cbDoZalatwienia, 0, 0, 1, 2);
         eTerminZalatwienia = Row(hg, 1, 0, QStringLiteral("Termin:"),
-                                 Named(new TvqxDateEdit(handling), "eTerminZalatwienia"));
+                                 named(new TvqxDateEdit(handling), "eTerminZalatwienia"));
         eDataZalatwienia = Row(hg, 1, 2, QStringLiteral(u"Data załatwienia:"),
-                               Named(new TvqxDateEdit(handling), "eDataZalatwienia"));
+                               named(new TvqxDateEdit(handling), "eDataZalatwienia"));
         eNumerOdpowiedzi = Row(hg, 2, 0, QStringLiteral(u"Odpowiedź nr:"),
-                               Named(new QLineEdit(handling), "eNumerOdpowiedzi"));
+                               named(new QLineEdit(handling), "eNumerOdpowiedzi"));
         cbSposobZalatwienia = Row(hg, 2, 2, QStringLiteral(u"Sposób:"),
                                   NewDictionaryCombo(handling, "cbSposobZalatwienia",
                                                      reinterpret_cast<const char16_t *>(
                                                          CorrespondenceTextListNames().at(6).utf16())));
-        cbPozytywnie = Named(new QCheckBox(QStringLiteral("pozytywnie"), handling), "cbPozytywnie");
-        cbNegatywnie = Named(new QCheckBox(QStringLiteral("negatywnie"), handling), "cbNegatywnie");
-        cbReklamacja = Named(new QCheckBox(QStringLiteral("reklamacja"), handling), "cbReklamacja");
+        cbPozytywnie = named(new QCheckBox(QStringLiteral("pozytywnie"), handling), "cbPozytywnie");
+        cbNegatywnie = named(new QCheckBox(QStringLiteral("negatywnie"), handling), "cbNegatywnie");
+        cbReklamacja = named(new QCheckBox(QStringLiteral("reklamacja"), handling), "cbReklamacja");
         hg->addWidget(cbPozytywnie, 3, 1);
         hg->addWidget(cbNegatywnie, 3, 2);
         hg->addWidget(cbReklamacja, 3, 3);
@@ -207,18 +202,18 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Treść"));
     auto *g2 = new QGridLayout(p2);
     g2->addWidget(new QLabel(QStringLiteral("Komentarz:"), p2), 0, 0);
-    mKomentarz = Named(new QPlainTextEdit(p2), "mKomentarz");
+    mKomentarz = named(new QPlainTextEdit(p2), "mKomentarz");
     mKomentarz->setFixedHeight(70);
     g2->addWidget(mKomentarz, 1, 0, 1, 2);
     g2->addWidget(new QLabel(QStringLiteral(u"Treść korespondencji:"), p2), 2, 0);
-    bsklonuj = Named(new TvqxClickableLabel(p2), "bsklonuj");
+    bsklonuj = named(new TvqxClickableLabel(p2), "bsklonuj");
     bsklonuj->SetCaption(QStringLiteral(u"<u>skopiuj treść z innej korespondencji…</u>"));
     bsklonuj->SetOnClick([this] { GuardedCall([this] { bsklonujClick(); }); });
     g2->addWidget(bsklonuj, 2, 1, Qt::AlignRight);
-    mTresc = Named(new QPlainTextEdit(p2), "mTresc");
+    mTresc = named(new QPlainTextEdit(p2), "mTresc");
     g2->addWidget(mTresc, 3, 0, 1, 2);
     g2->setRowStretch(3, 1);
-    pmTresc = Named(new QMenu(this), "pmTresc");
+    pmTresc = named(new QMenu(this), "pmTresc");
     auto *read = pmTresc->addAction(QStringLiteral(u"Odczytaj treść listu z pliku…"));
     read->setObjectName(QStringLiteral("Odczytajtrelistuzpliku1"));
     connect(read, &QAction::triggered, this, [this] { GuardedCall([this] { Odczytajtrelistuzpliku1Click(); }); });

@@ -8,6 +8,7 @@
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -21,12 +22,6 @@
 
 namespace {
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(parent)
@@ -34,9 +29,9 @@ TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(paren
     setWindowTitle(QStringLiteral(u"Pozycja zbiorówki"));
     resize(860, 430);
 
-    auto *pDolny = Named(new TvqxPanel(this, alBottom), "pDolny");
+    auto *pDolny = named(new TvqxPanel(this, alBottom), "pDolny");
     const auto button = [pDolny](const char *name, const QString &caption, TVqxGlyphType glyph) {
-        auto *b = Named(new TvqxColorButton(pDolny), name);
+        auto *b = named(new TvqxColorButton(pDolny), name);
         b->SetCaptionGlyph(caption, glyph);
         b->SetModalResult(mrNone);
         SetAlign(b, alRight);
@@ -50,18 +45,18 @@ TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(paren
     bOK->SetOnClick([this] { bOKClick(); });
     pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
 
-    pLewy = Named(new TvqxPanel(this, alLeft), "pLewy");
+    pLewy = named(new TvqxPanel(this, alLeft), "pLewy");
     pLewy->setMinimumWidth(380);
-    auto *pSrodek = Named(new QWidget(this), "pSrodek");
+    auto *pSrodek = named(new QWidget(this), "pSrodek");
     SetAlign(pSrodek, alClient);
     auto *grid = new QGridLayout(pSrodek);
 
-    rbPolecony = Named(new QRadioButton(QStringLiteral("list polecony"), pSrodek), "rbPolecony");
-    rbPaczka = Named(new QRadioButton(QStringLiteral("paczka"), pSrodek), "rbPaczka");
-    rbPobranie = Named(new QRadioButton(QStringLiteral("pobranie"), pSrodek), "rbPobranie");
+    rbPolecony = named(new QRadioButton(QStringLiteral("list polecony"), pSrodek), "rbPolecony");
+    rbPaczka = named(new QRadioButton(QStringLiteral("paczka"), pSrodek), "rbPaczka");
+    rbPobranie = named(new QRadioButton(QStringLiteral("pobranie"), pSrodek), "rbPobranie");
     rbPolecony->setChecked(true);
-    cbPriorytet = Named(new QCheckBox(QStringLiteral("priorytet"), pSrodek), "cbPriorytet");
-    cbZPO = Named(new QCheckBox(QStringLiteral(u"potwierdzenie odbioru (ZPO)"), pSrodek), "cbZPO");
+    cbPriorytet = named(new QCheckBox(QStringLiteral("priorytet"), pSrodek), "cbPriorytet");
+    cbZPO = named(new QCheckBox(QStringLiteral(u"potwierdzenie odbioru (ZPO)"), pSrodek), "cbZPO");
     int row = 0;
     grid->addWidget(new QLabel(QStringLiteral(u"Rodzaj przesyłki:"), pSrodek), row, 0);
     grid->addWidget(rbPolecony, row++, 1);
@@ -77,18 +72,18 @@ TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(paren
         grid->addWidget(control, row++, 1);
         return control;
     };
-    ePobranie = edit(QStringLiteral("Kwota pobrania:"), Named(new TvqxRxCalcEdit(pSrodek), "ePobranie"));
-    eWaga = edit(QStringLiteral("Waga (g):"), Named(new TvqxRxCalcEdit(pSrodek), "eWaga"));
+    ePobranie = edit(QStringLiteral("Kwota pobrania:"), named(new TvqxRxCalcEdit(pSrodek), "ePobranie"));
+    eWaga = edit(QStringLiteral("Waga (g):"), named(new TvqxRxCalcEdit(pSrodek), "eWaga"));
     eWaga->SetDisplayFormat(QStringLiteral("0"));
-    eOplata = edit(QStringLiteral(u"Opłata:"), Named(new TvqxRxCalcEdit(pSrodek), "eOplata"));
-    bWyliczOplate = Named(new TvqxColorButton(pSrodek), "bWyliczOplate");
+    eOplata = edit(QStringLiteral(u"Opłata:"), named(new TvqxRxCalcEdit(pSrodek), "eOplata"));
+    bWyliczOplate = named(new TvqxColorButton(pSrodek), "bWyliczOplate");
     bWyliczOplate->SetCaptionGlyph(QStringLiteral(u"Wylicz opłatę"), b_Calc);
     bWyliczOplate->SetModalResult(mrNone);
     bWyliczOplate->SetOnClick([this] { bWyliczOplateClick(); });
     grid->addWidget(bWyliczOplate, row++, 1, Qt::AlignLeft);
-    eNumerR = edit(QStringLiteral("Numer nadawczy (R):"), Named(new QLineEdit(pSrodek), "eNumerR"));
-    eNrTransakcji = edit(QStringLiteral("Numer transakcji:"), Named(new QLineEdit(pSrodek), "eNrTransakcji"));
-    eOpis = edit(QStringLiteral("Opis:"), Named(new QLineEdit(pSrodek), "eOpis"));
+    eNumerR = edit(QStringLiteral("Numer nadawczy (R):"), named(new QLineEdit(pSrodek), "eNumerR"));
+    eNrTransakcji = edit(QStringLiteral("Numer transakcji:"), named(new QLineEdit(pSrodek), "eNrTransakcji"));
+    eOpis = edit(QStringLiteral("Opis:"), named(new QLineEdit(pSrodek), "eOpis"));
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
 

@@ -32,6 +32,7 @@
 #include "ui/FormPlacement.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
@@ -54,24 +55,17 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 // Line ends of a memo kept in one settings value.
 constexpr QChar kStoredBreak = QChar(0xB6);
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QCheckBox *CheckBox(QWidget *parent, const char *name, const QString &caption)
 {
-    return Named(new QCheckBox(caption, parent), name);
+    return named(new QCheckBox(caption, parent), name);
 }
 
 QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
 {
-    auto *label = Named(new QLabel(text, parent), name);
+    auto *label = named(new QLabel(text, parent), name);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     return label;
@@ -79,14 +73,14 @@ QLabel *Label(QWidget *parent, const char *name, const QString &text = QString()
 
 TvqxRxCalcEdit *CalcEdit(QWidget *parent, const char *name)
 {
-    auto *edit = Named(new TvqxRxCalcEdit(parent), name);
+    auto *edit = named(new TvqxRxCalcEdit(parent), name);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
 
 TvqxColorButton *BottomButton(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph)
 {
-    auto *b = Named(new TvqxColorButton(panel), name);
+    auto *b = named(new TvqxColorButton(panel), name);
     b->SetCaptionGlyph(caption, glyph);
     b->SetModalResult(mrNone);
     SetAlign(b, alRight);
@@ -96,7 +90,7 @@ TvqxColorButton *BottomButton(QWidget *panel, const char *name, const QString &c
 // The bottom strip with "Drukuj" and "Anuluj"; returns the strip.
 TvqxPanel *BottomStrip(TVqxForm *form, TvqxColorButton *&print, TvqxColorButton *&cancel)
 {
-    auto *strip = Named(new TvqxPanel(form, alBottom), "pDolny");
+    auto *strip = named(new TvqxPanel(form, alBottom), "pDolny");
     cancel = BottomButton(strip, "bAnuluj", QStringLiteral("&Anuluj"), b_Anuluj);
     cancel->SetCancel(true);
     cancel->SetOnClick([form] { form->SetModalResult(mrCancel); });
@@ -107,7 +101,7 @@ TvqxPanel *BottomStrip(TVqxForm *form, TvqxColorButton *&print, TvqxColorButton 
 
 TvqxLuCombo *TitleCombo(QWidget *parent)
 {
-    auto *combo = Named(new TvqxLuCombo(parent), "eTytulem");
+    auto *combo = named(new TvqxLuCombo(parent), "eTytulem");
     combo->setEditable(true);
     return combo;
 }
@@ -214,9 +208,9 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     pDolny = BottomStrip(this, bDrukuj, bAnuluj);
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
 
-    pLewy = Named(new TvqxPanel(this, alLeft), "pLewy");
+    pLewy = named(new TvqxPanel(this, alLeft), "pLewy");
     pLewy->setMinimumWidth(360);
-    pSrodek = Named(new QWidget(this), "pSrodek");
+    pSrodek = named(new QWidget(this), "pSrodek");
     SetAlign(pSrodek, alClient);
     auto *column = new QVBoxLayout(pSrodek);
 
@@ -226,9 +220,9 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     eTytulem = TitleCombo(pSrodek);
     grid->addWidget(new QLabel(QStringLiteral(u"Tytułem:"), pSrodek), 0, 0);
     grid->addWidget(eTytulem, 0, 1, 1, 2);
-    deDataWystawienia = Named(new TvqxDateEdit(pSrodek), "deDataWystawienia");
+    deDataWystawienia = named(new TvqxDateEdit(pSrodek), "deDataWystawienia");
     Row(grid, 1, QStringLiteral(u"Data wystawienia:"), deDataWystawienia);
-    deTErminPlatnosci = Named(new TvqxDateEdit(pSrodek), "deTErminPlatnosci");
+    deTErminPlatnosci = named(new TvqxDateEdit(pSrodek), "deTErminPlatnosci");
     lbKiedy = Label(pSrodek, "lbKiedy");
     Row(grid, 2, QStringLiteral(u"Termin płatności:"), deTErminPlatnosci, lbKiedy);
     ceKwotaGlowna = CalcEdit(pSrodek, "ceKwotaGlowna");
@@ -236,7 +230,7 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     Row(grid, 3, QStringLiteral(u"Kwota główna:"), ceKwotaGlowna, lbKwotaGlownaSlownie);
     ceJuzZaplacono = CalcEdit(pSrodek, "ceJuzZaplacono");
     Row(grid, 4, QStringLiteral(u"Już zapłacono:"), ceJuzZaplacono);
-    cbRodzajOdsetek = Named(new QComboBox(pSrodek), "cbRodzajOdsetek");
+    cbRodzajOdsetek = named(new QComboBox(pSrodek), "cbRodzajOdsetek");
     cbRodzajOdsetek->addItems({QStringLiteral("umowne (wg stopy rocznej)"),
                                QStringLiteral(u"jak od zaległości podatkowych"), QStringLiteral("ustawowe")});
     cbRodzajOdsetek->setCurrentIndex(ikStatutory);
@@ -258,8 +252,8 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     auto *optionsGrid = new QGridLayout(options);
     cbDoliczOdsetki = CheckBox(options, "cbDoliczOdsetki", QStringLiteral("Dolicz odsetki"));
     cbTylkoOdsetki = CheckBox(options, "cbTylkoOdsetki", QStringLiteral(u"Żądaj zapłaty samych odsetek"));
-    cbPierwsze = Named(new QRadioButton(QStringLiteral("Pierwsze, uprzejme wezwanie"), options), "cbPierwsze");
-    cbOstateczne = Named(new QRadioButton(QStringLiteral("Ostateczne wezwanie"), options), "cbOstateczne");
+    cbPierwsze = named(new QRadioButton(QStringLiteral("Pierwsze, uprzejme wezwanie"), options), "cbPierwsze");
+    cbOstateczne = named(new QRadioButton(QStringLiteral("Ostateczne wezwanie"), options), "cbOstateczne");
     cbPierwsze->setChecked(true);
     cbKlauzulaOKRS = CheckBox(options, "cbKlauzulaOKRS", QStringLiteral(u"Klauzula o rejestrze dłużników"));
     cbKlauzulaoSciganiuKarnym =
@@ -278,7 +272,7 @@ TeNoweWezwanieDozaplaty::TeNoweWezwanieDozaplaty(QWidget *parent) : TeDocumentWi
     const auto memo = [this, texts](const char *name, const QString &caption) {
         auto *box = new QVBoxLayout;
         auto *label = new QLabel(caption, pSrodek);
-        auto *m = Named(new QPlainTextEdit(pSrodek), name);
+        auto *m = named(new QPlainTextEdit(pSrodek), name);
         m->setMinimumHeight(60);
         label->setBuddy(m);
         box->addWidget(label);
@@ -406,8 +400,8 @@ void TeNoweWezwanieDozaplaty::bDrukujClick()
     w.RegisterClause = cbKlauzulaOKRS->isChecked();
     w.ProsecutionClause = cbKlauzulaoSciganiuKarnym->isChecked();
     QString top = mNaglowek->toPlainText(), bottom = mStopka->toPlainText();
-    top.replace(u'\n', CrLf);
-    bottom.replace(u'\n', CrLf);
+    top.replace(u'\n', kCrLfText);
+    bottom.replace(u'\n', kCrLfText);
     w.TopText = top;
     w.BottomText = bottom;
     if (!PrintWezwanieFromTemplate(w, mail))
@@ -459,7 +453,7 @@ TeNoweWezwanieDoFaktur::TeNoweWezwanieDoFaktur(TCustomFaktura *invoice, QWidget 
 
     QWidget *page = nb->AddPage(QStringLiteral(u"Faktury|Wybierz nie zapłacone faktury"));
     auto *row = new QHBoxLayout(page);
-    lbFaktury = Named(new TvqxHtmlCheckListBox(page), "lbFaktury");
+    lbFaktury = named(new TvqxHtmlCheckListBox(page), "lbFaktury");
     row->addWidget(lbFaktury, 3);
     auto *side = new QVBoxLayout;
     row->addLayout(side, 2);
@@ -469,14 +463,14 @@ TeNoweWezwanieDoFaktur::TeNoweWezwanieDoFaktur(TCustomFaktura *invoice, QWidget 
     lbSuma = Label(page, "lbSuma");
     side->addWidget(lbIlosc);
     side->addWidget(lbSuma);
-    bDodajFakture = Named(new TvqxClickableLabel(page), "bDodajFakture");
+    bDodajFakture = named(new TvqxClickableLabel(page), "bDodajFakture");
     bDodajFakture->SetCaption(QStringLiteral("<u>Zaznacz wszystkie</u>"));
     side->addWidget(bDodajFakture);
     side->addStretch(1);
 
     page = nb->AddPage(QStringLiteral(u"Wezwanie|Rozliczenie i wydruk wezwania"));
     auto *column = new QVBoxLayout(page);
-    sg = Named(new TVqxGrid(page), "sg");
+    sg = named(new TVqxGrid(page), "sg");
     sg->SetColCount(5);
     column->addWidget(sg, 1);
     lbPodsumowanie = Label(page, "lbPodsumowanie");
@@ -487,7 +481,7 @@ TeNoweWezwanieDoFaktur::TeNoweWezwanieDoFaktur(TCustomFaktura *invoice, QWidget 
     cbBezOdsetek = CheckBox(page, "cbBezOdsetek", QStringLiteral("Bez odsetek"));
     for (QCheckBox *box : {cbKlauzulaOKRS, cbKlauzulaoSciganiuKarnym, cbBezOdsetek})
         column->addWidget(box);
-    bDrukujWykaz = Named(new TvqxClickableLabel(page), "bDrukujWykaz");
+    bDrukujWykaz = named(new TvqxClickableLabel(page), "bDrukujWykaz");
     bDrukujWykaz->SetCaption(QStringLiteral(u"<u>Drukuj wykaz nie opłaconych faktur</u>"));
     column->addWidget(bDrukujWykaz);
     LinkWizardFrame(frame);
@@ -616,11 +610,11 @@ void TeNoweWezwanieDoFaktur::bDalej1AfterFastEnd()
     GridToPrintTable(*sg, table, 1, true, true, 5, 5, false);
     QString text = QStringLiteral(u"Wezwanie do zapłaty\r\n\r\nNiniejszym wzywamy do natychmiastowego uiszczenia "
                                   u"należnej nam kwoty <b>") +
-                   MoneyToText(m_arrears + m_interest) + QStringLiteral("</b> ") + CrLf +
+                   MoneyToText(m_arrears + m_interest) + QStringLiteral("</b> ") + kCrLfText +
                    QStringLiteral(" - na nasz rachunek numer <b>") + EscapeMarkup(firm.Konto) +
-                   QStringLiteral("</b>.") + CrLf;
+                   QStringLiteral("</b>.") + kCrLfText;
     if (cbKlauzulaOKRS->isChecked())
-        text += CrLf +
+        text += kCrLfText +
                 QStringLiteral(u"Zgodnie z obowiązującym prawem, w razie braku zapłaty, po 30 dniach od daty "
                                u"niniejszego wezwania, złożymy wniosek o umieszczenie Was w sądowym rejestrze "
                                u"dłużników niewypłacalnych oraz w biurze informacji gospodarczej. Podstawa prawna: "
@@ -628,14 +622,14 @@ void TeNoweWezwanieDoFaktur::bDalej1AfterFastEnd()
                                u"2003 r. Nr 50, poz. 424 ze zm.). Uniemożliwi to Państwu otrzymanie kredytu "
                                u"bankowego czy zleceń publicznych.");
     if (cbKlauzulaoSciganiuKarnym->isChecked())
-        text += CrLf +
+        text += kCrLfText +
                 QStringLiteral(u"W razie dalszego uchylania się od uiszczenia należności, sprawę potraktujemy jako "
                                u"przestępstwo z art. 286, art. 300 lub art. 302 kk i skierujemy wniosek o ściganie "
                                u"karne. Podstawa prawna: ustawa z dnia 6 czerwca 1997 kodeks karny (Dz.U. z 1997 r. "
                                u"Nr 88, poz. 553 ze zm.).");
-    text += CrLf + CrLf + QStringLiteral(u"Poniżej przedstawiamy szczegółowe rozliczenie Państwa zobowiązań:") + CrLf +
-            table.join(CrLf);
-    text += CrLf + CrLf +
+    text += kCrLfText + kCrLfText + QStringLiteral(u"Poniżej przedstawiamy szczegółowe rozliczenie Państwa zobowiązań:") + kCrLfText +
+            table.join(kCrLfText);
+    text += kCrLfText + kCrLfText +
             QStringLiteral(u"Prosimy o niezwłoczne przefaksowanie potwierdzenia wpłaty na nasz numer faksu ") +
             EscapeMarkup(firm.Faks) + QLatin1Char('.');
     m_letter = text;
@@ -661,7 +655,7 @@ TeNoweWezwanieDopotwierdzeniaSalda::TeNoweWezwanieDopotwierdzeniaSalda(QWidget *
     resize(620, 420);
     BottomStrip(this, bDrukuj, bAnuluj);
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
-    auto *body = Named(new QWidget(this), "pSrodek");
+    auto *body = named(new QWidget(this), "pSrodek");
     SetAlign(body, alClient);
     auto *column = new QVBoxLayout(body);
     auto *grid = new QGridLayout;
@@ -669,14 +663,14 @@ TeNoweWezwanieDopotwierdzeniaSalda::TeNoweWezwanieDopotwierdzeniaSalda(QWidget *
     column->addLayout(grid);
     eTytulem = TitleCombo(body);
     Row(grid, 0, QStringLiteral(u"Tytułem:"), eTytulem);
-    eData = Named(new TvqxDateEdit(body), "eData");
+    eData = named(new TvqxDateEdit(body), "eData");
     Row(grid, 1, QStringLiteral("Data:"), eData);
-    rbBrakSalda = Named(new QRadioButton(QStringLiteral(u"Nie ma salda - rozliczenia są zerowe"), body), "rbBrakSalda");
-    rbJestSaldo = Named(new QRadioButton(QStringLiteral(u"Jest saldo rozliczeń"), body), "rbJestSaldo");
+    rbBrakSalda = named(new QRadioButton(QStringLiteral(u"Nie ma salda - rozliczenia są zerowe"), body), "rbBrakSalda");
+    rbJestSaldo = named(new QRadioButton(QStringLiteral(u"Jest saldo rozliczeń"), body), "rbJestSaldo");
     rbJestSaldo->setChecked(true);
     column->addWidget(rbBrakSalda);
     column->addWidget(rbJestSaldo);
-    pRozliczenia = Named(new QWidget(body), "pRozliczenia");
+    pRozliczenia = named(new QWidget(body), "pRozliczenia");
     auto *settle = new QGridLayout(pRozliczenia);
     settle->setColumnStretch(2, 1);
     ceNaleznosc = CalcEdit(pRozliczenia, "ceNaleznosc");
@@ -691,9 +685,9 @@ TeNoweWezwanieDopotwierdzeniaSalda::TeNoweWezwanieDopotwierdzeniaSalda(QWidget *
     column->addWidget(pRozliczenia);
     auto *accounts = new QGridLayout;
     accounts->setColumnStretch(1, 1);
-    eKontoMa = Named(new QLineEdit(body), "eKontoMa");
+    eKontoMa = named(new QLineEdit(body), "eKontoMa");
     Row(accounts, 0, QStringLiteral("Konto (kolumna Winien):"), eKontoMa);
-    eKontoWinien = Named(new QLineEdit(body), "eKontoWinien");
+    eKontoWinien = named(new QLineEdit(body), "eKontoWinien");
     Row(accounts, 1, QStringLiteral("Konto (kolumna Ma):"), eKontoWinien);
     column->addLayout(accounts);
     cbStronaAdresowa = CheckBox(body, "cbStronaAdresowa", QStringLiteral(u"Drukuj stronę adresową"));
@@ -758,7 +752,7 @@ bool NoweWezwanieDoFaktur(TCustomFaktura *invoice)
 {
     if (!invoice)
         RaiseError(QStringLiteral(u"Wybierz przynajmniej jedną fakturę, do której wystawić wezwanie!"));
-    const QString description = CrLf + invoice->OpisHtmlDoListy();
+    const QString description = kCrLfText + invoice->OpisHtmlDoListy();
     if (invoice->GetRemaining() <= Money())
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury nie rozliczonej!") + description);
     if (Day(Today()) <= Day(invoice->GetDate(2)))

@@ -26,8 +26,6 @@ VQX_DEFINE_CLASS(TZbiorowka, TvqxGenericItem)
 
 namespace {
 
-const QString RightCell = QStringLiteral(u"<p align=\"alRight\"></>");
-
 std::unique_ptr<tVqxList> &postBook()
 {
     static std::unique_ptr<tVqxList> list;
@@ -94,12 +92,12 @@ void TPozycjaZbiorowki::SetSgRow(TRowWriter &row, TGridSums &sums) const
                        EscapeMarkup(DaneShippingAddressLine(Dane)));
     row.SetCell(2, QString());
     if (GetCurr(4) != Money())
-        row.SetCell(3, RightCell + WeightText(GetCurr(4)));
+        row.SetCell(3, kCellRight + WeightText(GetCurr(4)));
     row.SetCell(4, QStringLiteral("<b>") + EscapeMarkup(GetStr(0)) + QStringLiteral("</b>"));
     row.SetCell(5, RodzajText());
-    row.SetCell(6, RightCell + QStringLiteral("<b>") + MoneyToNumberText(GetCurr(2)) + QStringLiteral("</b>"));
-    row.SetCell(7, RightCell + MoneyToNumberText(GetCurr(1)));
-    row.SetCell(8, RightCell + MoneyToNumberText(GetCurr(3)));
+    row.SetCell(6, kCellRight + QStringLiteral("<b>") + MoneyToNumberText(GetCurr(2)) + QStringLiteral("</b>"));
+    row.SetCell(7, kCellRight + MoneyToNumberText(GetCurr(1)));
+    row.SetCell(8, kCellRight + MoneyToNumberText(GetCurr(3)));
     sums[3] += GetCurr(4);
     sums[6] += GetCurr(2);
     sums[7] += GetCurr(1);
@@ -168,10 +166,10 @@ void TZbiorowka::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     row.SetCell(1, FormatDateShort(GetDate(0)));
     row.SetCell(2, EscapeMarkup(GetStr(0)));
-    row.SetCell(3, RightCell + QString::number(PozycjeCount()));
+    row.SetCell(3, kCellRight + QString::number(PozycjeCount()));
     row.SetCell(4, GetBool(0) ? QStringLiteral("OK") : QString());
     const Money total = OplataRazem();
-    row.SetCell(5, RightCell + MoneyToText(total));
+    row.SetCell(5, kCellRight + MoneyToText(total));
     sums[3] += Money::FromInteger(PozycjeCount());
     sums[4] += Money::FromInteger(GetBool(0) ? 1 : 0);
     sums[5] += total;

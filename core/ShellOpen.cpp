@@ -12,7 +12,7 @@
 
 namespace {
 
-QMutex &mutex()
+QMutex &launcherMutex()
 {
     static QMutex m;
     return m;
@@ -47,13 +47,13 @@ bool isProgramFile(const QFileInfo &info)
 
 TDesktopLauncher &DesktopLauncher()
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&launcherMutex());
     return installed() ? *installed() : systemLauncher();
 }
 
 TDesktopLauncher *InstallDesktopLauncher(TDesktopLauncher *launcher)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&launcherMutex());
     TDesktopLauncher *previous = installed() ? installed() : &systemLauncher();
     installed() = launcher == &systemLauncher() ? nullptr : launcher;
     return previous;

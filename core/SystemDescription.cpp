@@ -11,7 +11,7 @@
 
 namespace {
 
-QMutex &mutex()
+QMutex &descriptionMutex()
 {
     static QMutex m;
     return m;
@@ -30,7 +30,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 void SetDisplayFactsSource(std::function<TDisplayFacts()> facts)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&descriptionMutex());
     source() = std::move(facts);
 }
 
@@ -38,7 +38,7 @@ TDisplayFacts DisplayFacts()
 {
     std::function<TDisplayFacts()> facts;
     {
-        QMutexLocker lock(&mutex());
+        QMutexLocker lock(&descriptionMutex());
         facts = source();
     }
     if (!facts)

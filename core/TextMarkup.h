@@ -20,6 +20,13 @@
 
 class Money;
 
+// CR LF, the line break of the program's texts, and the cell-markup prefixes
+// of right alignment and of right-aligned bold, for the sources that build
+// messages and grid cells.
+inline const QString kCrLfText = QStringLiteral("\r\n");
+inline const QString kCellRight = QStringLiteral("<p align=\"alRight\"></>");
+inline const QString kCellRightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
+
 // ---- Formatting and conversion -------------------------------------------
 
 // Format with every text argument longer than 1024 characters first cut by

@@ -21,11 +21,9 @@ VQX_DEFINE_CLASS(TVqxCommonObject, TVqxCustomCommonObject)
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString DetailLine(const QString &label, const QString &value)
 {
-    return label + QStringLiteral("<b>") + value + QStringLiteral("</b>") + kCrLf;
+    return label + QStringLiteral("<b>") + value + QStringLiteral("</b>") + kCrLfText;
 }
 
 // The message of a failure, to be shown inside another message: without the
@@ -65,7 +63,7 @@ QString TVqxCustomCommonObject::GetSzczegoly() const
            DetailLine(QStringLiteral("Numer: "), EscapeMarkup(d.Numer)) +
            DetailLine(QStringLiteral("Data: "), FormatDateLong(d.Data)) +
            DetailLine(QStringLiteral("Kwota: "), MoneyToText(d.Kwota)) +
-           DetailLine(QStringLiteral(u"Tytułem: "), EscapeMarkup(d.Tytul)) + QStringLiteral("Kontrahent: ") + kCrLf +
+           DetailLine(QStringLiteral(u"Tytułem: "), EscapeMarkup(d.Tytul)) + QStringLiteral("Kontrahent: ") + kCrLfText +
            DaneSummaryHtml(d.Dane);
 }
 

@@ -37,8 +37,6 @@ std::unique_ptr<tVqxList> &contractorsList()
     return list;
 }
 
-QString E(const QString &text) { return EscapeMarkup(text); }
-
 tVqxItem *CurrentPartyOf(tVqxList *list)
 {
     if (!list)
@@ -260,46 +258,46 @@ QString tVqxItem::GetKrotkaNazwa() const { return Dane.Nazwa; }
 QString tVqxItem::OpisHtmlDoListy() const
 {
     const TDane &d = Dane;
-    const QString name = E(TruncateWithEllipsis(64, d.Nazwa));
+    const QString name = EscapeMarkup(TruncateWithEllipsis(64, d.Nazwa));
     QString html;
     const QString companyOrLastName = d.Firma.isEmpty() ? d.Nazwisko : d.Firma;
     if (d.Nazwa != companyOrLastName) {
-        html = Format(u"<b>%s</b>: %s %s, </b>%s</b>", {E(d.ID), E(d.Imie), E(d.Nazwisko), name});
+        html = Format(u"<b>%s</b>: %s %s, </b>%s</b>", {EscapeMarkup(d.ID), EscapeMarkup(d.Imie), EscapeMarkup(d.Nazwisko), name});
         if (!d.Firma.isEmpty())
-            html += QLatin1Char(' ') + E(d.Firma);
+            html += QLatin1Char(' ') + EscapeMarkup(d.Firma);
     } else if (!d.Firma.isEmpty()) {
-        html = Format(u"<b>%s</b>: </b>%s</b>", {E(d.ID), E(TruncateWithEllipsis(64, d.Firma))});
+        html = Format(u"<b>%s</b>: </b>%s</b>", {EscapeMarkup(d.ID), EscapeMarkup(TruncateWithEllipsis(64, d.Firma))});
     } else {
-        html = Format(u"<b>%s</b>: </b>%s %s</b>", {E(d.ID), E(d.Imie), E(d.Nazwisko)});
+        html = Format(u"<b>%s</b>: </b>%s %s</b>", {EscapeMarkup(d.ID), EscapeMarkup(d.Imie), EscapeMarkup(d.Nazwisko)});
     }
-    html += Format(u"<br>%s, %s </b>%s</b>", {E(d.Adres), E(d.Kod), E(d.Miasto)});
+    html += Format(u"<br>%s, %s </b>%s</b>", {EscapeMarkup(d.Adres), EscapeMarkup(d.Kod), EscapeMarkup(d.Miasto)});
     if (DaneHasShippingAddress(d))
         html += Format(u"<br>adres do korespondencji: %s %s, %s",
-                       {E(d.AdresWysylki), E(d.KodWysylki), E(d.MiastoWysylki)});
+                       {EscapeMarkup(d.AdresWysylki), EscapeMarkup(d.KodWysylki), EscapeMarkup(d.MiastoWysylki)});
     if (!d.NIP.isEmpty()) {
-        html += Format(u"<br><b>%s</b>", {E(d.NIP)});
+        html += Format(u"<br><b>%s</b>", {EscapeMarkup(d.NIP)});
         if (!d.euNIP.isEmpty())
-            html += QLatin1Char(' ') + E(d.euNIP);
+            html += QLatin1Char(' ') + EscapeMarkup(d.euNIP);
     }
     if (!d.Email.isEmpty())
-        html += Format(u"<br>email: <a href=\"mailto:%s\">%s</a>", {E(d.Email), E(d.Email)});
+        html += Format(u"<br>email: <a href=\"mailto:%s\">%s</a>", {EscapeMarkup(d.Email), EscapeMarkup(d.Email)});
     if (!d.DodatkoweDane.isEmpty())
-        html += Format(u"<br>%s", {E(d.DodatkoweDane)});
+        html += Format(u"<br>%s", {EscapeMarkup(d.DodatkoweDane)});
     return html;
 }
 
 void tVqxItem::SetSgRow(TRowWriter &row, TGridSums &) const
 {
-    row.SetCell(1, E(Dane.PESEL));
-    row.SetCell(2, E(Dane.Nazwa));
-    row.SetCell(3, E(Dane.Telefon));
+    row.SetCell(1, EscapeMarkup(Dane.PESEL));
+    row.SetCell(2, EscapeMarkup(Dane.Nazwa));
+    row.SetCell(3, EscapeMarkup(Dane.Telefon));
 }
 
 bool tVqxItem::Edytuj() { return EditDaneItem(this); }
 
 void tVqxItem::Drukuj()
 {
-    Services().PrintMarkup(this, Dane.Nazwa, E(GetText()));
+    Services().PrintMarkup(this, Dane.Nazwa, EscapeMarkup(GetText()));
 }
 
 void tVqxItem::AddStdPola(const QString &prefix, QStringList &strings) const

@@ -24,7 +24,6 @@ namespace {
 
 const QChar kBar = QLatin1Char('|');
 const QChar kTab = QLatin1Char('\t');
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kCurrentUserRoot = 1;
 
 // A field as it goes into a record: a '|' would split the field on reading and
@@ -215,7 +214,7 @@ bool LooksLikeStreet(QStringView text)
     return named && DigitCount(text) > 0;
 }
 
-QString LinesText(const QStringList &lines) { return lines.join(kCrLf); }
+QString LinesText(const QStringList &lines) { return lines.join(kCrLfText); }
 
 } // namespace
 
@@ -472,7 +471,7 @@ bool ValidateDane(const TDane &d, bool showResult, bool raiseOnError)
         const QString verdict =
             result ? QStringLiteral("<b>OK</b>: Firma zweryfikowana poprawnie.")
                    : QStringLiteral("<font color=\"clRed\">Uwaga: Weryfikacja <b>NEGATYWNIE</b>.</font>");
-        UiHooks().MessageDialog(verdict + kCrLf + LinesText(lines));
+        UiHooks().MessageDialog(verdict + kCrLfText + LinesText(lines));
     }
     return result;
 }

@@ -11,9 +11,6 @@
 namespace {
 
 const QString kBr = QStringLiteral("<br>");
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString E(const QString &text) { return EscapeMarkup(text); }
 
 // The given parts joined by the separator.
 QString JoinGiven(std::initializer_list<QString> parts, const QString &separator)
@@ -68,10 +65,10 @@ QString DaneDetailsText(const TDane &dane)
     };
     QString text;
     if (!dane.ID.isEmpty())
-        text += QLatin1Char('[') + dane.ID + QLatin1Char(']') + kCrLf;
+        text += QLatin1Char('[') + dane.ID + QLatin1Char(']') + kCrLfText;
     for (const auto &[label, field] : lines)
         if (!field->isEmpty())
-            text += QString::fromUtf16(label) + *field + kCrLf;
+            text += QString::fromUtf16(label) + *field + kCrLfText;
     return text;
 }
 
@@ -88,7 +85,7 @@ QString DaneListLine(const TDane &dane)
 QString DanePhonesHtml(const TDane &dane)
 {
     const QString phones = DanePhonesText(dane);
-    return phones.isEmpty() ? QString() : QStringLiteral("<IMG src=\"res://GRID_PHONE\"> ") + E(phones);
+    return phones.isEmpty() ? QString() : QStringLiteral("<IMG src=\"res://GRID_PHONE\"> ") + EscapeMarkup(phones);
 }
 
 QString DaneShortHtml(const TDane &dane)
@@ -100,11 +97,11 @@ QString DaneShortHtml(const TDane &dane)
         name = dane.Firma;
     if (name.isEmpty())
         name = dane.Imie + QLatin1Char(' ') + dane.Nazwisko;
-    QString html = E(name);
+    QString html = EscapeMarkup(name);
     if (!dane.Adres.isEmpty() || !dane.Kod.isEmpty() || !dane.Miasto.isEmpty())
-        html += kBr + E(dane.Adres) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto);
+        html += kBr + EscapeMarkup(dane.Adres) + QStringLiteral(", ") + EscapeMarkup(dane.Kod) + QLatin1Char(' ') + EscapeMarkup(dane.Miasto);
     if (!dane.NIP.isEmpty())
-        html += QStringLiteral("<br>NIP: ") + E(dane.NIP);
+        html += QStringLiteral("<br>NIP: ") + EscapeMarkup(dane.NIP);
     return html;
 }
 
@@ -113,15 +110,15 @@ QString DaneAddressBlockHtmlEx(const TDane &dane, bool withSalutation)
     QString html;
     if (!dane.Nazwisko.isEmpty()) {
         if (withSalutation && !dane.Zwrot.isEmpty())
-            html += E(dane.Zwrot) + QLatin1Char(' ');
-        html += E(dane.Imie) + QLatin1Char(' ') + E(dane.Nazwisko) + kBr;
+            html += EscapeMarkup(dane.Zwrot) + QLatin1Char(' ');
+        html += EscapeMarkup(dane.Imie) + QLatin1Char(' ') + EscapeMarkup(dane.Nazwisko) + kBr;
     }
     if (!dane.Firma.isEmpty()) {
-        html += E(dane.Firma) + kBr;
+        html += EscapeMarkup(dane.Firma) + kBr;
         if (!dane.Dzial.isEmpty())
-            html += E(dane.Dzial) + kBr;
+            html += EscapeMarkup(dane.Dzial) + kBr;
     }
-    auto either = [](const QString &shipping, const QString &main) { return E(shipping.isEmpty() ? main : shipping); };
+    auto either = [](const QString &shipping, const QString &main) { return EscapeMarkup(shipping.isEmpty() ? main : shipping); };
     html += either(dane.AdresWysylki, dane.Adres) + QStringLiteral("<br><b>") + either(dane.KodWysylki, dane.Kod) +
             QLatin1Char(' ') + either(dane.MiastoWysylki, dane.Miasto);
     return html;
@@ -132,12 +129,12 @@ QString DaneAddressBlockHtml(const TDane &dane) { return DaneAddressBlockHtmlEx(
 QString DaneSummaryHtml(const TDane &dane)
 {
     // The link around the mail icon, followed by a blank, leads the name.
-    QString html = MailtoLink(dane.Email, false) + E(DaneDisplayName(dane)) + kBr + E(DaneAddressLine(dane)) + kBr +
-                   E(DanePhonesText(dane));
+    QString html = MailtoLink(dane.Email, false) + EscapeMarkup(DaneDisplayName(dane)) + kBr + EscapeMarkup(DaneAddressLine(dane)) + kBr +
+                   EscapeMarkup(DanePhonesText(dane));
     if (!dane.Konto.isEmpty()) {
-        html += kBr + E(dane.Konto);
+        html += kBr + EscapeMarkup(dane.Konto);
         if (Opcje().DrukujNazweBanku)
-            html += kBr + E(Services().BankHeadOfficeName(dane.Konto));
+            html += kBr + EscapeMarkup(Services().BankHeadOfficeName(dane.Konto));
     }
     return html;
 }
@@ -153,37 +150,37 @@ QString FormatDaneHtml(const TDane &dane, bool showId, bool invoiceFont, bool sh
 
     QString html = invoiceFont ? QStringLiteral("<fakturatextfont>") : QStringLiteral("<textfont>");
     if (showId)
-        html += QStringLiteral("ID: ") + E(dane.ID) + kBr;
-    html += QStringLiteral("</i><b>") + E(DaneDisplayName(dane)) + QStringLiteral("</b><br>");
+        html += QStringLiteral("ID: ") + EscapeMarkup(dane.ID) + kBr;
+    html += QStringLiteral("</i><b>") + EscapeMarkup(DaneDisplayName(dane)) + QStringLiteral("</b><br>");
     if (foreign && !dane.Kraj.isEmpty())
-        html += E(dane.Kraj) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto) +
-                QStringLiteral(", ") + E(dane.Adres) + kBr;
+        html += EscapeMarkup(dane.Kraj) + QStringLiteral(", ") + EscapeMarkup(dane.Kod) + QLatin1Char(' ') + EscapeMarkup(dane.Miasto) +
+                QStringLiteral(", ") + EscapeMarkup(dane.Adres) + kBr;
     else
-        html += E(dane.Adres) + QStringLiteral(", ") + E(dane.Kod) + QLatin1Char(' ') + E(dane.Miasto) + kBr;
+        html += EscapeMarkup(dane.Adres) + QStringLiteral(", ") + EscapeMarkup(dane.Kod) + QLatin1Char(' ') + EscapeMarkup(dane.Miasto) + kBr;
     if (!dane.DodatkoweDane.isEmpty())
-        html += E(dane.DodatkoweDane) + kBr;
+        html += EscapeMarkup(dane.DodatkoweDane) + kBr;
 
-    QString ids = foreign && invoiceFont && !dane.euNIP.isEmpty() ? QStringLiteral("NIP UE: ") + E(dane.euNIP)
-                                                                   : Labelled(QStringLiteral("NIP: "), E(dane.NIP));
-    AppendWithSeparator(ids, Labelled(QStringLiteral("REGON: "), E(dane.Regon)), dashes);
+    QString ids = foreign && invoiceFont && !dane.euNIP.isEmpty() ? QStringLiteral("NIP UE: ") + EscapeMarkup(dane.euNIP)
+                                                                   : Labelled(QStringLiteral("NIP: "), EscapeMarkup(dane.NIP));
+    AppendWithSeparator(ids, Labelled(QStringLiteral("REGON: "), EscapeMarkup(dane.Regon)), dashes);
     if (dane.Firma.isEmpty())
-        AppendWithSeparator(ids, Labelled(QStringLiteral("PESEL: "), E(dane.PESEL)), dashes);
+        AppendWithSeparator(ids, Labelled(QStringLiteral("PESEL: "), EscapeMarkup(dane.PESEL)), dashes);
     if (!ids.isEmpty())
         html += ids + kBr;
 
     if (showContacts || !invoiceFont) {
-        QString contacts = Labelled(QStringLiteral("tel.: "), E(dane.Telefon));
+        QString contacts = Labelled(QStringLiteral("tel.: "), EscapeMarkup(dane.Telefon));
         if (showMobile) {
-            AppendWithSeparator(contacts, Labelled(QStringLiteral("kom.: "), E(dane.Komorka)), dashes);
-            AppendWithSeparator(contacts, Labelled(QStringLiteral("GG: "), E(dane.GG)), dashes);
+            AppendWithSeparator(contacts, Labelled(QStringLiteral("kom.: "), EscapeMarkup(dane.Komorka)), dashes);
+            AppendWithSeparator(contacts, Labelled(QStringLiteral("GG: "), EscapeMarkup(dane.GG)), dashes);
         }
-        AppendWithSeparator(contacts, Labelled(QStringLiteral("faks: "), E(dane.Faks)), dashes);
+        AppendWithSeparator(contacts, Labelled(QStringLiteral("faks: "), EscapeMarkup(dane.Faks)), dashes);
         if (!contacts.isEmpty())
             html += contacts + kBr;
         const QChar nbsp = Cp1250ToChar(160);
         auto underlined = [&](const char16_t *label, const QString &value) {
             if (!value.isEmpty())
-                html += QString::fromUtf16(label) + nbsp + QStringLiteral("<U>") + E(value) +
+                html += QString::fromUtf16(label) + nbsp + QStringLiteral("<U>") + EscapeMarkup(value) +
                         QStringLiteral("</U>") + kBr;
         };
         underlined(u"e-mail:", dane.Email);
@@ -192,18 +189,18 @@ QString FormatDaneHtml(const TDane &dane, bool showId, bool invoiceFont, bool sh
 
     if (showAccount && !dane.Konto.isEmpty()) {
         if (foreign) {
-            html += QStringLiteral("IBAN: ") + E(dane.IBAN) + QStringLiteral("<br>SWIFT: ") + E(dane.SWIFT);
+            html += QStringLiteral("IBAN: ") + EscapeMarkup(dane.IBAN) + QStringLiteral("<br>SWIFT: ") + EscapeMarkup(dane.SWIFT);
         } else {
-            html += QStringLiteral("konto: ") + E(Services().FormatAccountNumber(dane.Konto));
+            html += QStringLiteral("konto: ") + EscapeMarkup(Services().FormatAccountNumber(dane.Konto));
             if (Opcje().DrukujNazweBanku) {
                 const QString bank = Services().BankHeadOfficeName(dane.Konto);
                 if (!bank.isEmpty())
-                    html += QStringLiteral("<br>bank: ") + E(bank);
+                    html += QStringLiteral("<br>bank: ") + EscapeMarkup(bank);
             }
         }
     }
     if (invoiceFont && showCar && !dane.Samochod.isEmpty())
-        html += QStringLiteral("<br>numer rejestracyjny pojazdu: ") + E(dane.Samochod);
+        html += QStringLiteral("<br>numer rejestracyjny pojazdu: ") + EscapeMarkup(dane.Samochod);
     return html;
 }
 
@@ -222,7 +219,7 @@ void AddDaneStdPola(QStringList &strings, const QString &prefix, const TDane &da
         strings.append((prefix.isEmpty() ? key : prefix + QLatin1Char('-') + key) + QLatin1Char('=') + value);
     };
     // Plain fields go into print markup as well.
-    auto addText = [&](const char16_t *name, const QString &value) { add(name, E(value)); };
+    auto addText = [&](const char16_t *name, const QString &value) { add(name, EscapeMarkup(value)); };
 
     strings.append(prefix + QLatin1Char('=') + DaneShortHtml(dane));
     add(u"PEŁNEDANE",

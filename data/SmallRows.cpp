@@ -37,7 +37,6 @@ QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"
 QString Bold(const QString &text) { return QStringLiteral("<b>") + text + QStringLiteral("</b>"); }
 
 // Text from data, safe inside cell markup.
-QString E(const QString &text) { return EscapeMarkup(text); }
 
 QString OkIfSet(bool flag) { return flag ? QStringLiteral("OK") : QString(); }
 
@@ -115,7 +114,7 @@ void TRata::SetSgRow(TRowWriter &row, TGridSums &sums) const
                       OkIfSet(paid),
                       Right(MoneyToText(GetCurr(0))),
                       FormatDueDate(paid, GetDate(0)),
-                      E(GetStr(0)),
+                      EscapeMarkup(GetStr(0)),
                       ParentShortName(*this)};
     if (GetBool(1)) {
         StrikeOutLines(cells);
@@ -169,7 +168,7 @@ void TWplata::SetSgRow(TRowWriter &row, TGridSums &sums) const
     const bool transfer = GetBool(2);
     WriteCells(row, {Right(MoneyToText(GetCurr(0))), cash ? QStringLiteral("G") : QString(),
                      transfer ? QStringLiteral("P") : card ? QStringLiteral("K") : QString(),
-                     FormatDateShort(GetDate(0)), E(GetStr(0))});
+                     FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(0))});
     AddSum(sums, 1, GetCurr(0));
     if (cash)
         AddSum(sums, 2, kOne);
@@ -219,9 +218,9 @@ Money TTowarUsluga::Value() const { return MoneyProduct(GetCurr(0), GetCurr(1), 
 void TTowarUsluga::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
-    WriteCells(row, {GetBool(0) ? QStringLiteral("U") : QString(), Right(CurrToStrShort(GetCurr(1))), E(GetStr(2)),
+    WriteCells(row, {GetBool(0) ? QStringLiteral("U") : QString(), Right(CurrToStrShort(GetCurr(1))), EscapeMarkup(GetStr(2)),
                      Right(PriceToText(GetCurr(0))), Right(Bold(MoneyToText(value))), VatRateText(GetCurr(2)),
-                     E(GetStr(0))});
+                     EscapeMarkup(GetStr(0))});
     AddSum(sums, 5, value);
 }
 
@@ -276,7 +275,7 @@ void TSkladnik::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
     const auto ifSet = [](Money amount, const QString &text) { return amount == Money() ? QString() : Right(text); };
-    QString title = E(GetStr(0));
+    QString title = EscapeMarkup(GetStr(0));
     if (title.isEmpty()) {
         const QString parent = ParentShortName(*this);
         if (!parent.isEmpty())
@@ -324,13 +323,13 @@ bool TSkladnik::Edytuj()
 
 QString TDokument::OpisHtmlDoListy() const
 {
-    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(GetDate(0)), E(GetStr(3)), E(GetStr(0)), E(GetStr(1))});
+    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(3)), EscapeMarkup(GetStr(0)), EscapeMarkup(GetStr(1))});
 }
 
 void TDokument::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const bool approved = GetBool(1);
-    QStringList cells{E(GetStr(3)), FormatDateShort(GetDate(0)), OkIfSet(approved), E(GetStr(0))};
+    QStringList cells{EscapeMarkup(GetStr(3)), FormatDateShort(GetDate(0)), OkIfSet(approved), EscapeMarkup(GetStr(0))};
     if (GetBool(0))
         StrikeOutLines(cells);
     WriteCells(row, cells);
@@ -402,7 +401,7 @@ void TDokument::SaveToStream(tVqxStream &stream) const
 
 void TObiekt::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    WriteCells(row, {Right(MoneyToText(GetCurr(0))), E(GetStr(0))});
+    WriteCells(row, {Right(MoneyToText(GetCurr(0))), EscapeMarkup(GetStr(0))});
     AddSum(sums, 1, GetCurr(0));
 }
 

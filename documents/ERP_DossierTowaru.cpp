@@ -25,13 +25,11 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 QString QuantityCell(Money quantity, const char16_t *color)
 {
     if (quantity == Money())
-        return RightCell;
-    return RightCell % u"<b><font color=\"" % QStringView(color) % u"\">" % CurrToStrShort(quantity) %
+        return kCellRight;
+    return kCellRight % u"<b><font color=\"" % QStringView(color) % u"\">" % CurrToStrShort(quantity) %
            u"</font></b>";
 }
 
@@ -185,9 +183,9 @@ void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
                 u"</A>";
     row.SetCell(1, document);
     row.SetCell(2, d->GetBool(3) ? QStringLiteral("M") : QString());
-    row.SetCell(3, RightCell % FormatDateShort(d->GetDate(0)));
+    row.SetCell(3, kCellRight % FormatDateShort(d->GetDate(0)));
     const Money price = line->GetCurr(0);
-    row.SetCell(4, price == Money() ? RightCell : QString(RightCell % EscapeMarkup(d->FormatPrice(price))));
+    row.SetCell(4, price == Money() ? kCellRight : QString(kCellRight % EscapeMarkup(d->FormatPrice(price))));
     const Money quantity = line->GetCurr(2);
     Money value;
     switch (DossierDirection(*line)) {
@@ -206,10 +204,10 @@ void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
         row.SetCell(5, QuantityCell(quantity, u"#808080"));
         break;
     }
-    row.SetCell(7, RightCell % CurrToStrShort(m_in - m_out));
+    row.SetCell(7, kCellRight % CurrToStrShort(m_in - m_out));
     m_value += value;
-    row.SetCell(8, RightCell % u"<b>" % EscapeMarkup(d->FormatAmount(value)) % u"</b>");
-    row.SetCell(9, RightCell % EscapeMarkup(d->FormatAmount(m_value)));
+    row.SetCell(8, kCellRight % u"<b>" % EscapeMarkup(d->FormatAmount(value)) % u"</b>");
+    row.SetCell(9, kCellRight % EscapeMarkup(d->FormatAmount(m_value)));
 }
 
 TTowaryItem *TeERP_DossierTowaru::SelectedLine()

@@ -56,8 +56,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
 // The background of a row below its minimum stock.
 constexpr quint32 BelowMinimumColor = 0x3DD9FF;
 constexpr int EuroIndex = 22;
@@ -566,12 +564,12 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     const bool euro = m_field == 10;
     const Money price = ChosenPrice(*t);
     if (price != Money())
-        row.SetCell(8, RightCell % u"<b>" % (euro ? EuroPriceHtml(price) : MoneyPriceHtml(price)));
+        row.SetCell(8, kCellRight % u"<b>" % (euro ? EuroPriceHtml(price) : MoneyPriceHtml(price)));
     const Money quantity = t->GetCurr(2);
     const Money value = RoundMoney(quantity * price);
     if (!service) {
         if (quantity != Money()) {
-            const QString cell = RightCell % u"<b>" % AmountCellHtml(CurrToStrShort(quantity));
+            const QString cell = kCellRight % u"<b>" % AmountCellHtml(CurrToStrShort(quantity));
             row.SetCell(9, quantity < MinimumStock(*t) ? QString(cell % u"<IMG src=\"res://GRID_UWAGA\">") : cell);
         }
         row.SetCell(10, QStringLiteral("<p align=\"alRight\">") % (euro ? EuroHtmlCell(value) : MoneyHtmlCell(value)));
@@ -643,7 +641,7 @@ void TeModulTowary::sgClick()
     if (!t->GetStr(7).isEmpty())
         parts << QStringLiteral("dostawca: ") + EscapeMarkup(t->GetStr(7));
     add(EscapeMarkup(t->GetStr(9)));
-    lbTowar->SetCaption(parts.join(CrLf));
+    lbTowar->SetCaption(parts.join(kCrLfText));
     FitPhoto();
 }
 
@@ -668,9 +666,9 @@ void TeModulTowary::Informacjaotowarze1Click()
     const QString number = t->GetStr(5);
     if (!number.isEmpty()) {
         if (TvqxGenericItem *d = FindDocumentByNumber(InvoicesList(), number, false))
-            text += CrLf + QStringLiteral("ostatni dokument:") + CrLf + d->OpisHtmlDoListy();
+            text += kCrLfText + QStringLiteral("ostatni dokument:") + kCrLfText + d->OpisHtmlDoListy();
         else
-            text += CrLf + QStringLiteral("ostatni dokument: ") + EscapeMarkup(number);
+            text += kCrLfText + QStringLiteral("ostatni dokument: ") + EscapeMarkup(number);
     }
     UiHooks().MessageDialog(QStringLiteral("*") + text);
 }
@@ -811,7 +809,7 @@ void TeModulTowary::Kompaktujbaztowarw1Click()
     const qsizetype before = list->Count();
     CompactTowary(list);
     UiHooks().MessageDialog(QStringLiteral(u"*Zakończyłem kompaktowanie.\r\nByło pozycji w bazie: ") +
-                            QString::number(before) + CrLf + QStringLiteral(u"Pozostało pozycji: ") +
+                            QString::number(before) + kCrLfText + QStringLiteral(u"Pozostało pozycji: ") +
                             QString::number(list->Count()));
     RefreshList();
 }
@@ -837,7 +835,7 @@ void TeModulTowary::Zapiszcennikdoplikutekstowego1Click()
                                              QStringLiteral(u"Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
     QStringList lines;
     ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(CrLf));
+    SaveTextFile(fileName, lines.join(kCrLfText));
 }
 
 void TeModulTowary::ZapiszcennikjakostronWWW1Click() { ExportGridToHtml(sg, windowTitle(), QString()); }

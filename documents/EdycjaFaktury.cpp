@@ -21,6 +21,7 @@
 #include "ui/DateEdit.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/UserDataGrid.h"
 #include "ui/VqxGrid.h"
@@ -40,12 +41,6 @@
 
 namespace {
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // A widget filling the panel, to hold a layout of its own.
 QWidget *Client(TvqxPanel *panel)
 {
@@ -56,14 +51,14 @@ QWidget *Client(TvqxPanel *panel)
 
 TvqxColorButton *Button(QWidget *parent, const char *name, TBitBtnKind kind, const QString &caption)
 {
-    auto *b = Named(new TvqxColorButton(kind, parent), name);
+    auto *b = named(new TvqxColorButton(kind, parent), name);
     if (!caption.isEmpty())
         b->SetCaptionGlyph(caption, b_None);
     SetAlign(b, alRight);
     return b;
 }
 
-QPlainTextEdit *Memo(const char *name) { return Named(new QPlainTextEdit, name); }
+QPlainTextEdit *Memo(const char *name) { return named(new QPlainTextEdit, name); }
 
 // The rate to 0.0001 and the discounts as the lines keep them.
 double DiscountOf(const TvqxCurrencyEdit *edit) { return double(edit->Value().Value()); }
@@ -83,11 +78,11 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     bOK = Button(pDolny, "bOK", bkOK, QString());
     bOK->SetModalResult(mrNone);
     bOK->SetOnClick([this] { bOKClick(); });
-    lbInfoRodzaj = Named(new QLabel(pDolny), "lbInfoRodzaj");
+    lbInfoRodzaj = named(new QLabel(pDolny), "lbInfoRodzaj");
     SetAlign(lbInfoRodzaj, alLeft);
     pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
-    auto *ts = Named(new QTabWidget(this), "ts");
+    auto *ts = named(new QTabWidget(this), "ts");
     SetAlign(ts, alClient);
     auto *pageStrony = new QWidget;
     auto *pageDaty = new QWidget;
@@ -101,15 +96,15 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     ts->addTab(pageWaluta, QStringLiteral("Waluta"));
 
     auto *strony = new QHBoxLayout(pageStrony);
-    gridWystawca = Named(new TvqxUserData(pageStrony), "gridWystawca");
-    gridNabywca = Named(new TvqxUserData(pageStrony), "gridNabywca");
+    gridWystawca = named(new TvqxUserData(pageStrony), "gridWystawca");
+    gridNabywca = named(new TvqxUserData(pageStrony), "gridNabywca");
     strony->addWidget(gridWystawca);
     strony->addWidget(gridNabywca);
     auto *platnik = new QVBoxLayout;
-    cbInnyPlatnik = Named(new QCheckBox(QStringLiteral(u"inny płatnik")), "cbInnyPlatnik");
-    bWstawPlatnika = Named(new TvqxColorButton(pageStrony), "bWstawPlatnika");
+    cbInnyPlatnik = named(new QCheckBox(QStringLiteral(u"inny płatnik")), "cbInnyPlatnik");
+    bWstawPlatnika = named(new TvqxColorButton(pageStrony), "bWstawPlatnika");
     bWstawPlatnika->SetCaptionGlyph(QStringLiteral(u"Wstaw płatnika"), b_None);
-    gridPlatnik = Named(new TvqxUserData(pageStrony), "gridPlatnik");
+    gridPlatnik = named(new TvqxUserData(pageStrony), "gridPlatnik");
     platnik->addWidget(cbInnyPlatnik);
     platnik->addWidget(bWstawPlatnika);
     platnik->addWidget(gridPlatnik);
@@ -118,22 +113,22 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     bWstawPlatnika->SetOnClick([this] { bWstawPlatnikaClick(); });
 
     auto *daty = new QFormLayout(pageDaty);
-    ceNumerFaktury = Named(new QLineEdit, "ceNumerFaktury");
-    defDataWystawienia = Named(new TvqxDateEdit, "defDataWystawienia");
-    defDataSprzedazy = Named(new TvqxDateEdit, "defDataSprzedazy");
-    cbFakturaTYlkoMiesiac = Named(new QCheckBox(QStringLiteral(u"tylko miesiąc")), "cbFakturaTYlkoMiesiac");
-    deTerminPlatnosci = Named(new TvqxDateEdit, "deTerminPlatnosci");
-    deDataZaplaty = Named(new TvqxDateEdit, "deDataZaplaty");
+    ceNumerFaktury = named(new QLineEdit, "ceNumerFaktury");
+    defDataWystawienia = named(new TvqxDateEdit, "defDataWystawienia");
+    defDataSprzedazy = named(new TvqxDateEdit, "defDataSprzedazy");
+    cbFakturaTYlkoMiesiac = named(new QCheckBox(QStringLiteral(u"tylko miesiąc")), "cbFakturaTYlkoMiesiac");
+    deTerminPlatnosci = named(new TvqxDateEdit, "deTerminPlatnosci");
+    deDataZaplaty = named(new TvqxDateEdit, "deDataZaplaty");
     eFormaPlatnosci = NewDictionaryCombo(nullptr, "eFormaPlatnosci", u"Formy platnosci.dat");
     eFormaDostawy = NewDictionaryCombo(nullptr, "eFormaDostawy", u"Formy dostawy.dat");
-    cbZaplacono = Named(new QCheckBox(QStringLiteral(u"zapłacono")), "cbZaplacono");
-    cbRozliczony = Named(new QCheckBox(QStringLiteral("rozliczony")), "cbRozliczony");
-    cbWgCenBrutto = Named(new QCheckBox(QStringLiteral(u"według cen brutto")), "cbWgCenBrutto");
-    cbDrukujKwotyVAT = Named(new QCheckBox(QStringLiteral(u"kwoty VAT dla każdej pozycji")), "cbDrukujKwotyVAT");
-    cbStanyMagazynowe = Named(new QCheckBox(QStringLiteral(u"stany magazynowe rozliczone")), "cbStanyMagazynowe");
+    cbZaplacono = named(new QCheckBox(QStringLiteral(u"zapłacono")), "cbZaplacono");
+    cbRozliczony = named(new QCheckBox(QStringLiteral("rozliczony")), "cbRozliczony");
+    cbWgCenBrutto = named(new QCheckBox(QStringLiteral(u"według cen brutto")), "cbWgCenBrutto");
+    cbDrukujKwotyVAT = named(new QCheckBox(QStringLiteral(u"kwoty VAT dla każdej pozycji")), "cbDrukujKwotyVAT");
+    cbStanyMagazynowe = named(new QCheckBox(QStringLiteral(u"stany magazynowe rozliczone")), "cbStanyMagazynowe");
     cbStanyMagazynowe->setEnabled(false);
-    eRabat = Named(new TvqxCurrencyEdit, "eRabat");
-    eDoFaktury = Named(new QLineEdit, "eDoFaktury");
+    eRabat = named(new TvqxCurrencyEdit, "eRabat");
+    eDoFaktury = named(new QLineEdit, "eDoFaktury");
     daty->addRow(QStringLiteral("Numer:"), ceNumerFaktury);
     daty->addRow(QStringLiteral("Data wystawienia:"), defDataWystawienia);
     daty->addRow(QStringLiteral(u"Data sprzedaży:"), defDataSprzedazy);
@@ -146,24 +141,24 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     daty->addRow(QStringLiteral("Do faktury:"), eDoFaktury);
     eHandlowiec = NewDictionaryCombo(nullptr, "eHandlowiec", u"Handlowcy.dat");
     daty->addRow(QStringLiteral("Handlowiec:"), eHandlowiec);
-    cbFaZaliczkowa = Named(new QCheckBox(QStringLiteral("faktura zaliczkowa")), "cbFaZaliczkowa");
-    cbZamykajacaZaliczki = Named(new QCheckBox(QStringLiteral(u"zamykająca zaliczki")), "cbZamykajacaZaliczki");
+    cbFaZaliczkowa = named(new QCheckBox(QStringLiteral("faktura zaliczkowa")), "cbFaZaliczkowa");
+    cbZamykajacaZaliczki = named(new QCheckBox(QStringLiteral(u"zamykająca zaliczki")), "cbZamykajacaZaliczki");
     daty->addRow(QString(), cbFaZaliczkowa);
     daty->addRow(QString(), cbZamykajacaZaliczki);
-    pKsiegowanie = Named(new TvqxPanel(pageDaty), "pKsiegowanie");
+    pKsiegowanie = named(new TvqxPanel(pageDaty), "pKsiegowanie");
     auto *ksiegowanie = new QFormLayout(Client(pKsiegowanie));
-    eInnaDataKsiegowaniaDoKPiR = Named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoKPiR");
-    eInnaDataKsiegowaniaDoVAT = Named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoVAT");
+    eInnaDataKsiegowaniaDoKPiR = named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoKPiR");
+    eInnaDataKsiegowaniaDoVAT = named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoVAT");
     ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do KPiR:"), eInnaDataKsiegowaniaDoKPiR);
     ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do VAT:"), eInnaDataKsiegowaniaDoVAT);
     daty->addRow(pKsiegowanie);
-    pZakupowa = Named(new TvqxPanel(pageDaty), "pZakupowa");
+    pZakupowa = named(new TvqxPanel(pageDaty), "pZakupowa");
     auto *zakupowa = new QVBoxLayout(Client(pZakupowa));
-    rbKsiegujBrutto = Named(new QRadioButton(QStringLiteral(u"księguj brutto")), "rbKsiegujBrutto");
-    rbKsiegujNettoVAT = Named(new QRadioButton(QStringLiteral(u"księguj netto i VAT")), "rbKsiegujNettoVAT");
-    rbKsiegujNetto = Named(new QRadioButton(QStringLiteral(u"księguj netto")), "rbKsiegujNetto");
-    rbKsiegujVAT = Named(new QRadioButton(QStringLiteral(u"księguj VAT")), "rbKsiegujVAT");
-    rbNieKsieguj = Named(new QRadioButton(QStringLiteral(u"nie księguj")), "rbNieKsieguj");
+    rbKsiegujBrutto = named(new QRadioButton(QStringLiteral(u"księguj brutto")), "rbKsiegujBrutto");
+    rbKsiegujNettoVAT = named(new QRadioButton(QStringLiteral(u"księguj netto i VAT")), "rbKsiegujNettoVAT");
+    rbKsiegujNetto = named(new QRadioButton(QStringLiteral(u"księguj netto")), "rbKsiegujNetto");
+    rbKsiegujVAT = named(new QRadioButton(QStringLiteral(u"księguj VAT")), "rbKsiegujVAT");
+    rbNieKsieguj = named(new QRadioButton(QStringLiteral(u"nie księguj")), "rbNieKsieguj");
     for (QRadioButton *rb : {rbKsiegujBrutto, rbKsiegujNettoVAT, rbKsiegujNetto, rbKsiegujVAT, rbNieKsieguj})
         zakupowa->addWidget(rb);
     daty->addRow(pZakupowa);
@@ -171,7 +166,7 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
         daty->addRow(QString(), b);
 
     auto *pozycje = new QVBoxLayout(pagePozycje);
-    sg = Named(new TVqxGrid(pagePozycje), "sg");
+    sg = named(new TVqxGrid(pagePozycje), "sg");
     sg->SetColCount(9);
     sg->SetFixedRows(1);
     const QStringList titles{QStringLiteral("Lp"),    QStringLiteral("Kod"),   QStringLiteral("Nazwa"),
@@ -180,7 +175,7 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     for (int i = 0; i < titles.size(); ++i)
         sg->SetCell(0, i, titles[i]);
     pozycje->addWidget(sg);
-    lbPodsumowanie = Named(new QLabel, "lbPodsumowanie");
+    lbPodsumowanie = named(new QLabel, "lbPodsumowanie");
     pozycje->addWidget(lbPodsumowanie);
     auto *buttons = new TvqxPanel(pagePozycje);
     pozycje->addWidget(buttons);
@@ -205,22 +200,22 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     teksty->addRow(QStringLiteral("Na dole:"), eDodatkowyTekstNaDole);
 
     auto *waluta = new QVBoxLayout(pageWaluta);
-    cbFakturaWalutowa = Named(new QCheckBox(QStringLiteral("faktura walutowa")), "cbFakturaWalutowa");
+    cbFakturaWalutowa = named(new QCheckBox(QStringLiteral("faktura walutowa")), "cbFakturaWalutowa");
     waluta->addWidget(cbFakturaWalutowa);
-    pWaluta = Named(new TvqxPanel(pageWaluta), "pWaluta");
+    pWaluta = named(new TvqxPanel(pageWaluta), "pWaluta");
     waluta->addWidget(pWaluta);
     waluta->addStretch();
     auto *wHost = new QWidget(pWaluta);
     SetAlign(wHost, alClient);
     auto *w = new QFormLayout(wHost);
-    cbWaluta = Named(new QComboBox, "cbWaluta");
+    cbWaluta = named(new QComboBox, "cbWaluta");
     QList<TCurrencyEntry> currencies;
     FillCurrencyList(currencies, true);
     for (const TCurrencyEntry &c : currencies)
         cbWaluta->addItem(c.Text, c.Index);
-    eKurs = Named(new TvqxCurrencyEdit, "eKurs");
-    eTabela = Named(new QLineEdit, "eTabela");
-    lbKursZaIle = Named(new QLabel, "lbKursZaIle");
+    eKurs = named(new TvqxCurrencyEdit, "eKurs");
+    eTabela = named(new QLineEdit, "eTabela");
+    lbKursZaIle = named(new QLabel, "lbKursZaIle");
     w->addRow(QStringLiteral("Waluta:"), cbWaluta);
     w->addRow(QStringLiteral("Kurs:"), eKurs);
     w->addRow(QString(), lbKursZaIle);
@@ -520,19 +515,19 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     auto *page = new QWidget(this);
     SetAlign(page, alClient);
     auto *f = new QFormLayout(page);
-    rbTowar = Named(new QRadioButton(QStringLiteral("towar")), "rbTowar");
-    rbUsluga = Named(new QRadioButton(QStringLiteral(u"usługa")), "rbUsluga");
-    eTowarNazwa = Named(new QLineEdit, "eTowarNazwa");
-    eTowarEan = Named(new QLineEdit, "eTowarEan");
-    eTowarOpis = Named(new QLineEdit, "eTowarOpis");
-    ePKWiU = Named(new QLineEdit, "ePKWiU");
-    eTowarJm = Named(new QLineEdit, "eTowarJm");
-    eStawkaVAT = Named(new TvqxCurrencyEdit, "eStawkaVAT");
-    eCena = Named(new TvqxCurrencyEdit, "eCena");
-    ceIlosc = Named(new TvqxCurrencyEdit, "ceIlosc");
-    eRabat = Named(new TvqxCurrencyEdit, "eRabat");
-    eCenaZakupu = Named(new TvqxCurrencyEdit, "eCenaZakupu");
-    bsklonuj = Named(new TvqxClickableLabel, "bsklonuj");
+    rbTowar = named(new QRadioButton(QStringLiteral("towar")), "rbTowar");
+    rbUsluga = named(new QRadioButton(QStringLiteral(u"usługa")), "rbUsluga");
+    eTowarNazwa = named(new QLineEdit, "eTowarNazwa");
+    eTowarEan = named(new QLineEdit, "eTowarEan");
+    eTowarOpis = named(new QLineEdit, "eTowarOpis");
+    ePKWiU = named(new QLineEdit, "ePKWiU");
+    eTowarJm = named(new QLineEdit, "eTowarJm");
+    eStawkaVAT = named(new TvqxCurrencyEdit, "eStawkaVAT");
+    eCena = named(new TvqxCurrencyEdit, "eCena");
+    ceIlosc = named(new TvqxCurrencyEdit, "ceIlosc");
+    eRabat = named(new TvqxCurrencyEdit, "eRabat");
+    eCenaZakupu = named(new TvqxCurrencyEdit, "eCenaZakupu");
+    bsklonuj = named(new TvqxClickableLabel, "bsklonuj");
     bsklonuj->SetCaption(QStringLiteral("<u>Skopiuj dane z bazy towarów</u>"));
     bsklonuj->SetOnClick([this] { bsklonujClick(); });
     f->addRow(rbTowar, rbUsluga);

@@ -47,7 +47,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 // The flat-rate refund: the rate code of every RR line.
 const Money RrRate = Money::FromInteger(5);
 
@@ -309,9 +308,9 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
-    row.SetCell(4, RightCell % MoneyToText(net) % u"<br>" % MoneyToText(vat));
-    row.SetCell(5, RightCell % u"<b>" % MoneyToText(gross) % u"</b>");
-    row.SetCell(6, RightCell % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->GetStr(2)));
+    row.SetCell(4, kCellRight % MoneyToText(net) % u"<br>" % MoneyToText(vat));
+    row.SetCell(5, kCellRight % u"<b>" % MoneyToText(gross) % u"</b>");
+    row.SetCell(6, kCellRight % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->GetStr(2)));
     row.SetCell(7, d->GetBool(6) ? m_dates.Short(d->GetDate(3)) : DueDateHtml(d->GetDate(2)));
     row.SetCell(8, EscapeMarkup(d->GetLinesText()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
     sums[4] += net;

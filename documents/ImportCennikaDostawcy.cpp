@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/FileHelpers.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "documents/DocumentLists.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QChar Tab = QLatin1Char('\t');
 
 bool HasHighBytes(const QByteArray &bytes)
@@ -326,10 +326,10 @@ void TeImportCennikaDostawcy::PokazGotowe()
     QString names, indices, purchase, sales;
     for (int i = 1; i < qMin<qsizetype>(6, m_lines.size()); ++i) {
         const TWierszRecord r = ParseWiersz(m_lines.at(i), s);
-        names += r.Nazwa + CrLf;
-        indices += r.Indeks + CrLf;
-        purchase += MoneyToText(r.CenaZakupu) + CrLf;
-        sales += MoneyToText(r.CenaSprzedazy) + CrLf;
+        names += r.Nazwa + kCrLfText;
+        indices += r.Indeks + kCrLfText;
+        purchase += MoneyToText(r.CenaZakupu) + kCrLfText;
+        sales += MoneyToText(r.CenaSprzedazy) + kCrLfText;
     }
     lbEfektNazwa->SetCaption(names);
     lbEfektIndeks->SetCaption(indices);
@@ -369,9 +369,9 @@ void TeImportCennikaDostawcy::Import()
         throw;
     }
     finish();
-    const QString text = QStringLiteral("Zakończyłem import.\r\nPlik: ") + ePlik->FileName() + CrLf +
-                         QStringLiteral(u"Ilość elementów w pliku: ") + QString::number(items) + CrLf +
-                         QStringLiteral("Zaimportowałem do bazy: ") + QString::number(created) + CrLf +
+    const QString text = QStringLiteral("Zakończyłem import.\r\nPlik: ") + ePlik->FileName() + kCrLfText +
+                         QStringLiteral(u"Ilość elementów w pliku: ") + QString::number(items) + kCrLfText +
+                         QStringLiteral("Zaimportowałem do bazy: ") + QString::number(created) + kCrLfText +
                          QStringLiteral(u"Ilość elementów w bazie: ") + QString::number(goods->Count());
     lbInfo->SetCaption(text);
     UiHooks().MessageDialog(QStringLiteral("*") + text);

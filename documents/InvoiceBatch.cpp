@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "core/RelativeDates.h"
+#include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/Services.h"
 #include "documents/CrmExport.h"
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // The progress strip of a batch, cleared on every way out.
 struct TProgressCleared {
@@ -171,15 +170,15 @@ QList<TCustomFaktura *> ChosenDocuments(const QList<tVqxObject *> &documents, bo
 
 QString QuickActionReport(qsizetype documents, int operations, TDateTime elapsed)
 {
-    QString text = QStringLiteral(u"Zakończyłem Szybką Akcję™.") + CrLf;
+    QString text = QStringLiteral(u"Zakończyłem Szybką Akcję™.") + kCrLfText;
     if (operations == 0)
-        return text + QStringLiteral(u"Nie wykonałem żadnych czynności.") + CrLf +
-               QStringLiteral(u"Ilość przetworzonych faktur: ") + QString::number(documents) + CrLf +
+        return text + QStringLiteral(u"Nie wykonałem żadnych czynności.") + kCrLfText +
+               QStringLiteral(u"Ilość przetworzonych faktur: ") + QString::number(documents) + kCrLfText +
                QStringLiteral(u"Sprawdź komunikaty w logu programu.");
     const double seconds = elapsed * 86400.0 / operations;
-    return text + QStringLiteral(u"Ilość faktur: ") + QString::number(documents) + CrLf +
-           QStringLiteral(u"Ilość wykonanych operacji: ") + QString::number(operations) + CrLf +
-           QStringLiteral("Czas trwania: ") + DurationText(elapsed) + CrLf + QStringLiteral(u"Średni czas: ") +
+    return text + QStringLiteral(u"Ilość faktur: ") + QString::number(documents) + kCrLfText +
+           QStringLiteral(u"Ilość wykonanych operacji: ") + QString::number(operations) + kCrLfText +
+           QStringLiteral("Czas trwania: ") + DurationText(elapsed) + kCrLfText + QStringLiteral(u"Średni czas: ") +
            CurrToStrShort(Money::FromValue(std::round(seconds * 100) / 100)) + QStringLiteral(u" sek/fakturę");
 }
 
@@ -187,7 +186,7 @@ QString MoveReport(qsizetype moved)
 {
     if (moved == 0)
         return QStringLiteral(u"Nie przeniosłem żadnych faktur.");
-    return QStringLiteral(u"Operacja wykonana pomyślnie, przeniosłem do archiwum %1 faktur.").arg(moved) + CrLf +
+    return QStringLiteral(u"Operacja wykonana pomyślnie, przeniosłem do archiwum %1 faktur.").arg(moved) + kCrLfText +
            QStringLiteral(u"W archiwum masz teraz %1 faktur, a na liście faktur zostało %2 pozycji.")
                .arg(InvoiceArchiveList()->Count())
                .arg(InvoicesList()->Count());
@@ -216,7 +215,7 @@ int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool choose
 {
     const QString name = QuickActionName(action);
     RequireQuickActionService(action);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać następującą akcję?") + CrLf + name + CrLf +
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać następującą akcję?") + kCrLfText + name + kCrLfText +
                                  QStringLiteral(u"- faktury do przerobienia: ") + QString::number(documents.size())))
         return 0;
     const QList<TCustomFaktura *> chosen =
@@ -304,8 +303,8 @@ QList<TCustomFaktura *> InvoicesPicked(const std::function<bool(const TCustomFak
 
 void MoveEarlierYearsToArchive()
 {
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?") + CrLf +
-                                 MoveSentences + CrLf + QStringLiteral(u"Czy kontynuować?")))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść faktury z zeszłych lat do archium?") + kCrLfText +
+                                 MoveSentences + kCrLfText + QStringLiteral(u"Czy kontynuować?")))
         return;
     BackupBeforeMove(false);
     const int year = YearOf(Today());
@@ -333,7 +332,7 @@ void MoveOlderInvoicesToArchive()
     const TDateTime limit = answer.Date;
     const bool paidOnly = answer.Bool[0];
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy przenieść do archiwum faktury starsze niż ") +
-                                 RelativeDateText(limit) + QStringLiteral("?") + CrLf + MoveSentences + CrLf +
+                                 RelativeDateText(limit) + QStringLiteral("?") + kCrLfText + MoveSentences + kCrLfText +
                                  QStringLiteral(u"Czy kontynuować?")))
         return;
     BackupBeforeMove(true);

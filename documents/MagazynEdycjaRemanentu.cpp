@@ -30,9 +30,7 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString CenterCell = QStringLiteral("<p align=\"alCenter\"></>");
-const QString CrLf = QStringLiteral("\r\n");
 
 enum TColumn {
     colLp,
@@ -49,7 +47,7 @@ enum TColumn {
     colCount
 };
 
-bool Ask(const QString &question) { return UiHooks().MessageDialog(question); }
+bool AskStocktaking(const QString &question) { return UiHooks().MessageDialog(question); }
 
 // A quantity or price as the user types it back: "0" for zero.
 QString NumberText(Money value) { return value == Money() ? QStringLiteral("0") : CurrToStrShort(value); }
@@ -104,9 +102,9 @@ bool CheckGoodsCodes(tVqxList &goods)
             auto *t = dynamic_cast<TTowaryItem *>(goods.GetItem(i));
             if (!t || index.OwnCode(*t))
                 continue;
-            if (!Ask(QStringLiteral(u"Nie mogę przygotować remanentu. Jeden z towarów nie ma kodu lub jest on taki "
+            if (!AskStocktaking(QStringLiteral(u"Nie mogę przygotować remanentu. Jeden z towarów nie ma kodu lub jest on taki "
                                     u"sam, jak kod innego towaru. Czy chcesz teraz poprawić ten towar?") +
-                     CrLf + t->OpisHtmlDoListy()))
+                     kCrLfText + t->OpisHtmlDoListy()))
                 continue;
             if (!EditTowar(t))
                 return false;
@@ -149,7 +147,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *e = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, RightCell + e->text().trimmed(), Qt::EditRole);
+            model->setData(index, kCellRight + e->text().trimmed(), Qt::EditRole);
     }
 
 private:
@@ -387,13 +385,13 @@ void TeMagazynEdycjaRemanentu::FillGrid()
         row.SetCell(colKod, EscapeMarkup(l->GetStr(4)));
         row.SetCell(colNazwa, EscapeMarkup(l->GetStr(0)));
         row.SetCell(colPkwiu, EscapeMarkup(l->GetStr(2)));
-        row.SetCell(colIloscEw, RightCell + NumberText(l->GetCurr(7)));
+        row.SetCell(colIloscEw, kCellRight + NumberText(l->GetCurr(7)));
         row.SetCell(colJm, CenterCell + EscapeMarkup(l->GetStr(3)));
-        row.SetCell(colCenaEw, RightCell + PriceToText(l->GetCurr(5)));
-        row.SetCell(colWartoscEw, RightCell + MoneyToText(book));
-        row.SetCell(colIlosc, RightCell + NumberText(l->GetCurr(2)));
-        row.SetCell(colCena, RightCell + NumberText(l->GetCurr(3)));
-        row.SetCell(colWartosc, RightCell + MoneyHtmlCell(counted));
+        row.SetCell(colCenaEw, kCellRight + PriceToText(l->GetCurr(5)));
+        row.SetCell(colWartoscEw, kCellRight + MoneyToText(book));
+        row.SetCell(colIlosc, kCellRight + NumberText(l->GetCurr(2)));
+        row.SetCell(colCena, kCellRight + NumberText(l->GetCurr(3)));
+        row.SetCell(colWartosc, kCellRight + MoneyHtmlCell(counted));
         sums[colWartoscEw] += book;
         sums[colWartosc] += counted;
     });
@@ -433,10 +431,10 @@ void TeMagazynEdycjaRemanentu::sgUpdateItems()
         line->SetCurr(2, StrToMoneyDef(sg->PlainCell(row, colIlosc).trimmed(), line->GetCurr(2)));
         line->SetCurr(3, StrToMoneyDef(sg->PlainCell(row, colCena).trimmed(), line->GetCurr(3)));
         // The cells show what was read (an unreadable entry its old value).
-        sg->SetCell(row, colIlosc, RightCell + NumberText(line->GetCurr(2)));
-        sg->SetCell(row, colCena, RightCell + NumberText(line->GetCurr(3)));
+        sg->SetCell(row, colIlosc, kCellRight + NumberText(line->GetCurr(2)));
+        sg->SetCell(row, colCena, kCellRight + NumberText(line->GetCurr(3)));
         const Money counted = Product(line->GetCurr(2), line->GetCurr(3));
-        sg->SetCell(row, colWartosc, RightCell + MoneyHtmlCell(counted));
+        sg->SetCell(row, colWartosc, kCellRight + MoneyHtmlCell(counted));
         total += counted;
     }
     if (footer >= 0)
@@ -479,7 +477,7 @@ void TeMagazynEdycjaRemanentu::bZmienClick(QObject *sender)
     r.SetDate(3, settledOn);
     if (sender)
         sgUpdateItems();
-    if (r.GetBool(6) && !r.GetBool(3) && Ask(QStringLiteral(u"Poprawić stany magazynowe?")))
+    if (r.GetBool(6) && !r.GetBool(3) && AskStocktaking(QStringLiteral(u"Poprawić stany magazynowe?")))
         CorrectStock();
     SetModalResult(mrOk);
 }
@@ -498,16 +496,16 @@ void TeMagazynEdycjaRemanentu::CorrectStock()
         TTowaryItem *link = index.Find(line->GetStr(4));
         bool addNew = false;
         if (!link) {
-            if (!Ask(QStringLiteral(u"Uwaga! Dla tego towaru z remanentu nie udało się znaleźć odpowiednika na liście "
+            if (!AskStocktaking(QStringLiteral(u"Uwaga! Dla tego towaru z remanentu nie udało się znaleźć odpowiednika na liście "
                                     u"towarów i stanów magazynowych. Czy dopisać nowy towar do bazy?") +
-                     CrLf + line->OpisHtmlDoListy()))
+                     kCrLfText + line->OpisHtmlDoListy()))
                 continue;
             addNew = true;
         } else if (!SameTextIgnoringCase(link->GetStr(0), line->GetStr(0))) {
-            addNew = Ask(QStringLiteral(u"Uwaga! Ten towar ma swój odpowiednik, ale o innej nazwie niż podczas "
+            addNew = AskStocktaking(QStringLiteral(u"Uwaga! Ten towar ma swój odpowiednik, ale o innej nazwie niż podczas "
                                         u"rozpoczynania remanentu. Dodać nowy towar do bazy? Wybierz nie, aby użyć "
                                         u"towaru istniejącego.") +
-                         CrLf + line->OpisHtmlDoListy());
+                         kCrLfText + line->OpisHtmlDoListy());
         }
         if (addNew) {
             link = AddGoodsFromLine(*goods, *line);
@@ -577,7 +575,7 @@ bool PrzygotujRemanent()
         return false;
     TCustomFaktura *added = remanent.release();
     notes->Add(added);
-    if (Ask(QStringLiteral(u"Remanent został przygotowany. Czy wydrukować arkusz spisu?\r\nPrzeprowadź spis, "
+    if (AskStocktaking(QStringLiteral(u"Remanent został przygotowany. Czy wydrukować arkusz spisu?\r\nPrzeprowadź spis, "
                            u"wypełniając wydrukowany arkusz, a następnie rozlicz remanent, wpisując dane z powrotem "
                            u"do programu.")))
         Services().PrintSpisZNatury(added);

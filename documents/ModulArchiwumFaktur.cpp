@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 } // namespace
 
 TeModulArchiwumFaktur::TeModulArchiwumFaktur(QWidget *parent) : TeModulListy(parent)
@@ -107,13 +105,13 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     if (!d)
         return;
     const TDane &k = d->DaneKontrahenta;
-    row.SetCell(1, RightCell % u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
+    row.SetCell(1, kCellRight % u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
     row.SetCell(2, EscapeMarkup(DaneDisplayName(k)) % u"<br>" % EscapeMarkup(DaneAddressLine(k)) % u"<br>" %
                        EscapeMarkup(k.NIP));
-    row.SetCell(3, RightCell % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
+    row.SetCell(3, kCellRight % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    row.SetCell(4, RightCell % u"<b>" % MoneyHtmlCell(gross) % u"<br>" % MoneyHtmlCell(net) % u"<br>" %
+    row.SetCell(4, kCellRight % u"<b>" % MoneyHtmlCell(gross) % u"<br>" % MoneyHtmlCell(net) % u"<br>" %
                        MoneyHtmlCell(vat));
     // The footer sums what the firm earned: the net totals.
     sums[4] += net;

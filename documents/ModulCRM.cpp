@@ -42,8 +42,6 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-
 // Only letters, digits, blank, '-', '.', '_' of the content reach the grid.
 QString plainContent(const QString &text)
 {
@@ -201,7 +199,7 @@ void TeModulCRM::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     const bool done = e->GetBool(0);
     const TDane &k = e->Dane;
     QStringList cells;
-    cells << Right % FormatDueDate(done, e->GetDate(0)) << Right % MoneyPriceHtml(e->GetCurr(0))
+    cells << kCellRight % FormatDueDate(done, e->GetDate(0)) << kCellRight % MoneyPriceHtml(e->GetCurr(0))
           << CellThreeLines(0, EscapeMarkup(e->GetStr(0)), EscapeMarkup(e->GetStr(2)),
                             ShortBoldCell(60, EscapeMarkup(plainContent(e->GetStr(3)))), !done)
           << MailtoLinkEx(k.Email, e->GetStr(0), e->GetStr(3), false) +

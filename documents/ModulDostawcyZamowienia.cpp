@@ -32,7 +32,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString ListTitle = QStringLiteral(u"Wykaz zamówień");
 
 // The party cell: the mail link directly followed by the name, then the
@@ -136,11 +135,11 @@ void TeModulDostawcyZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, T
             ++m_done;
         }
         row.SetCell(3, PartyCell(d->DaneKontrahenta));
-        row.SetCell(4, RightCell % DueDateHtml(d->GetDate(1)));
-        row.SetCell(5, RightCell % CellTwoLines(0, DueDateHtml(d->GetDate(6)), EscapeMarkup(d->GetStr(10)), true));
+        row.SetCell(4, kCellRight % DueDateHtml(d->GetDate(1)));
+        row.SetCell(5, kCellRight % CellTwoLines(0, DueDateHtml(d->GetDate(6)), EscapeMarkup(d->GetStr(10)), true));
         Money net, vat, gross;
         d->GetTotals(net, vat, gross);
-        row.SetCell(6, RightCell % CellTwoLines(0, MoneyToText(gross), MoneyToText(net), true));
+        row.SetCell(6, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(net), true));
         if (!settled)
             row.SetCell(7, CellTwoLines(0, DueDateHtml(d->GetDate(2)), EscapeMarkup(d->GetStr(2)), true));
         row.SetCell(8, LinesCell(d->GetLinesText()));

@@ -36,10 +36,7 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
-
-QString MoneyCell(Money amount) { return RightCell % MoneyHtmlCell(amount); }
+QString MoneyCell(Money amount) { return kCellRight % MoneyHtmlCell(amount); }
 
 } // namespace
 
@@ -286,7 +283,7 @@ QString TeModulFaktury::DateText(double date)
 
 QString TeModulFaktury::RightDateCell(double date)
 {
-    return date == 0 ? RightCell : QString(RightCell % DateText(date));
+    return date == 0 ? kCellRight : QString(kCellRight % DateText(date));
 }
 
 // The due date, red once past (today given: the listing reads the clock once).
@@ -314,14 +311,14 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         party += u"<br>NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(4, party);
-    row.SetCell(5, RightCell % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
+    row.SetCell(5, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     row.SetCell(6, MoneyCell(net));
     row.SetCell(7, MoneyCell(vat));
     row.SetCell(8, MoneyCell(gross));
-    row.SetCell(9, remaining == Money() ? QString() : QString(RightCell % u"<b>" % MoneyHtmlCell(remaining)));
+    row.SetCell(9, remaining == Money() ? QString() : QString(kCellRight % u"<b>" % MoneyHtmlCell(remaining)));
     row.SetCell(10, remaining > Money() ? DueDateCell(DateText(d->GetDate(2)), d->GetDate(2), m_today) : QString());
     row.SetCell(11, RightDateCell(d->GetDate(5)));
     row.SetCell(12, RightDateCell(d->GetDate(6)));

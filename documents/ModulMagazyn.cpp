@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 enum TColumn { colLp, colRodzaj, colNumer, colKontrahent, colData, colWartosc, colTresc, colCount };
 
 } // namespace
@@ -203,10 +201,10 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         party += u"NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(colKontrahent, party);
-    row.SetCell(colData, RightCell % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
+    row.SetCell(colData, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    row.SetCell(colWartosc, RightCell % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
+    row.SetCell(colWartosc, kCellRight % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
     // The lines column is shown only when asked for: not made otherwise.
     row.SetCell(colTresc, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
     sums[colWartosc] += net;

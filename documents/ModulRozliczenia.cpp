@@ -38,64 +38,63 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
 const QString AllContractors = QStringLiteral("- wszyscy");
 
-using TCommand = std::function<void(TeModulRozliczenia &)>;
-using TMenuGroup = TModuleCommandGroup<TeModulRozliczenia>;
+using TSettlementCommand = std::function<void(TeModulRozliczenia &)>;
+using TSettlementMenuGroup = TModuleCommandGroup<TeModulRozliczenia>;
 
-TCommand OnDocument(std::function<void(TCustomFaktura &)> run)
+TSettlementCommand SettlementOnDocument(std::function<void(TCustomFaktura &)> run)
 {
     return OnSelectedDocument<TeModulRozliczenia>(std::move(run));
 }
 
 // The same, then the list is refreshed.
-TCommand OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
+TSettlementCommand SettlementOnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 {
     return OnSelectedDocument<TeModulRozliczenia>(std::move(run), true);
 }
 
-TCommand Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(letter)); }
+TSettlementCommand SettlementLetter(TInvoiceLetter letter) { return SettlementOnDocument(InvoiceLetterFor(letter)); }
 
-TCommand Reminder()
+TSettlementCommand Reminder()
 {
-    return OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoZaplaty(&d); });
+    return SettlementOnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoZaplaty(&d); });
 }
 
-const std::vector<TMenuGroup> &MenuGroups()
+const std::vector<TSettlementMenuGroup> &SettlementMenuGroups()
 {
-    static const std::vector<TMenuGroup> groups = [] {
-        std::vector<TMenuGroup> made = {
+    static const std::vector<TSettlementMenuGroup> groups = [] {
+        std::vector<TSettlementMenuGroup> made = {
             {u"Faktura",
              {
-                 {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
+                 {"Zapacono1", u"Zapłacono…", SettlementOnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
                  {"Edycjafaktury1", u"Edycja faktury", [](TeModulRozliczenia &m) { m.Edycjafaktury1Click(); }},
                  {"Usufaktur2", u"Usuń fakturę", [](TeModulRozliczenia &m) { m.bUsunFaktureClick(); }},
                  {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
-                  OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
+                  SettlementOnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
                  {"bDrukujKPdoFaktury", u"KP do faktury",
-                  OnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
-                 {"Przelewdofaktury1", u"Przelew do faktury", OnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
+                  SettlementOnDocumentRefresh([](TCustomFaktura &d) { d.CreateKP(d.GetRemaining()); })},
+                 {"Przelewdofaktury1", u"Przelew do faktury", SettlementOnDocument([](TCustomFaktura &d) { d.SettleRemaining(); })},
              }},
             {u"Drukuj",
              {
-                 {"bDrukujFaktury", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
-                 {"duplikatfaktury1", u"Duplikat faktury", OnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
+                 {"bDrukujFaktury", u"Drukuj fakturę", SettlementOnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
+                 {"duplikatfaktury1", u"Duplikat faktury", SettlementOnDocument([](TCustomFaktura &d) { d.PrintDuplicate(); })},
                  {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
-                  OnDocument([](TCustomFaktura &d) {
+                  SettlementOnDocument([](TCustomFaktura &d) {
                       TDowodDostawy note;
                       note.CopyDataFrom(&d);
                       note.Drukuj();
                   })},
-                 {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
+                 {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", SettlementLetter(OrderConfirmationPrint)},
                  {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
-                  Letter(IssueConfirmationPrint)},
-                 {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
-                 {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
-                 {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
+                  SettlementLetter(IssueConfirmationPrint)},
+                 {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", SettlementLetter(PaymentConfirmationPrint)},
+                 {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", SettlementLetter(ShippingConfirmationPrint)},
+                 {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", SettlementLetter(PaymentReminderPrint)},
                  {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
                  {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
-                  OnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
+                  SettlementOnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
                  {"wykazfaktur1", u"Wykaz faktur",
                   [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
                  {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
@@ -103,18 +102,18 @@ const std::vector<TMenuGroup> &MenuGroups()
             {u"Poczta",
              {
                  {"DrukujfakturpoangielskuInvoice2", u"Wyślij fakturę po angielsku (Invoice)",
-                  OnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
+                  SettlementOnDocument([](TCustomFaktura &d) { d.PrintEnglishInvoice(1); })},
                  {"DrukujfakturponiemieckuRechnung2", u"Wyślij fakturę po niemiecku (Rechnung)",
-                  OnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
-                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
-                 {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", Letter(PaymentReminderMail)},
+                  SettlementOnDocument([](TCustomFaktura &d) { d.PrintGermanInvoice(1); })},
+                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", SettlementLetter(InvoiceAsEmfMail)},
+                 {"Wezwaniedozapatymailem1", u"Wezwanie do zapłaty mailem", SettlementLetter(PaymentReminderMail)},
                  {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
                   [](TeModulRozliczenia &m) { m.Potwierdzapatmaile1Click(); }},
-                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", SettlementLetter(OrderConfirmationMail)},
                  {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
-                  Letter(IssueConfirmationMail)},
-                 {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", Letter(PaymentConfirmationMail)},
-                 {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", Letter(ShippingConfirmationMail)},
+                  SettlementLetter(IssueConfirmationMail)},
+                 {"Potwierdzeniezapatymailem2", u"Potwierdzenie zapłaty mailem", SettlementLetter(PaymentConfirmationMail)},
+                 {"Potwierdzeniewysykimailem2", u"Potwierdzenie wysyłki mailem", SettlementLetter(ShippingConfirmationMail)},
              }},
             {u"Zapisz",
              {
@@ -228,7 +227,7 @@ TeModulRozliczenia::TeModulRozliczenia(QWidget *parent) : TeModulListy(parent)
 
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
-    AddModuleCommands(pmFaktury, MenuGroups(), this);
+    AddModuleCommands(pmFaktury, SettlementMenuGroups(), this);
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
@@ -303,19 +302,19 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     row.SetCell(2, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
     if (!k.Telefon.isEmpty() || !k.Email.isEmpty() || !k.Komorka.isEmpty())
         row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Komorka));
-    row.SetCell(4, RightCell % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
+    row.SetCell(4, kCellRight % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
     const Money gross = RoundMoney(d->GetGrossTotal());
     const Money paid = d->GetPaymentsTotal();
     const Money remaining = gross - paid;
-    row.SetCell(5, RightCell % MoneyPriceHtml(gross));
+    row.SetCell(5, kCellRight % MoneyPriceHtml(gross));
     if (d->Wplaty().RawCount() > 0) {
         QString payments = EscapeMarkup(d->GetPaymentsText());
         payments.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-        row.SetCell(6, RightCell % MoneyPriceHtml(paid) % u"<br>" % payments);
+        row.SetCell(6, kCellRight % MoneyPriceHtml(paid) % u"<br>" % payments);
     }
-    row.SetCell(7, RightCell % MoneyTextOrEmpty(remaining));
+    row.SetCell(7, kCellRight % MoneyTextOrEmpty(remaining));
     if (remaining > Money())
-        row.SetCell(8, RightCell % u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" %
+        row.SetCell(8, kCellRight % u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" %
                            EscapeMarkup(d->GetStr(2)));
     sums[5] += gross;
     sums[6] += paid;
@@ -350,6 +349,6 @@ void TeModulRozliczenia::lbFakturyAnchorClick(const QString &anchor)
         OpenUrl(anchor);
 }
 
-void TeModulRozliczenia::Command(const QString &itemName) { RunModuleCommand(MenuGroups(), *this, itemName); }
+void TeModulRozliczenia::Command(const QString &itemName) { RunModuleCommand(SettlementMenuGroups(), *this, itemName); }
 
 void RegisterSettlementsModule() { RegisterModuleForm(229, FormClassOf<TeModulRozliczenia>()); }

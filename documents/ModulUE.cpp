@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 // The invoices module's items this module does not offer: other new
 // documents, correction notes, pro-forma and advance commands, the batch
 // commands but the CRM copy, module links and the archive move.
@@ -42,7 +40,7 @@ const char *const NotOffered[] = {
     "Pokaarchiwumfaktur1", "Zaliczkidofaktur1", "Rozliczenia1", "UE1", "Rejestrmary1", "Rejestrsprzeday1",
     "Bazatowarwiusug1", "Towaryiusugi1", "Przeniezaznaczonfakturdoarchiwum1", "wykazfaktur1"};
 
-QString Right(const QString &text) { return RightCell % text; }
+QString RightAligned(const QString &text) { return kCellRight % text; }
 
 } // namespace
 
@@ -171,32 +169,32 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     const QString lines = TextToCellLine(EscapeMarkup(d->GetLinesText()));
     row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
     row.SetCell(5, EscapeMarkup(k.NIP));
-    row.SetCell(8, Right(MoneyHtmlCell(gross)));
+    row.SetCell(8, RightAligned(MoneyHtmlCell(gross)));
     if (full) {
         row.SetCell(1, NumberKindCell(*d));
         row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
         row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
-        row.SetCell(6, Right(u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))));
-        row.SetCell(7, Right(u"<b>" % MoneyHtmlCell(net) % u"<br>" % MoneyHtmlCell(vat)));
-        row.SetCell(9, Right((remaining == Money() ? QString() : QString(u"<b>" % MoneyHtmlCell(remaining))) %
+        row.SetCell(6, RightAligned(u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))));
+        row.SetCell(7, RightAligned(u"<b>" % MoneyHtmlCell(net) % u"<br>" % MoneyHtmlCell(vat)));
+        row.SetCell(9, RightAligned((remaining == Money() ? QString() : QString(u"<b>" % MoneyHtmlCell(remaining))) %
                              u"<br>" % (paid == Money() ? QString() : MoneyHtmlCell(paid))));
         const QString form = EscapeMarkup(d->GetStr(2));
-        row.SetCell(10, Right(remaining > Money()
+        row.SetCell(10, RightAligned(remaining > Money()
                                   ? QString(u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" % form)
                                   : QString(u"<b>" % m_dates.Short(d->GetDate(3)) % u"</b><br>" % form)));
-        row.SetCell(11, Right(m_dates.Short(d->GetDate(5)) % u"<br>" % m_dates.Short(d->GetDate(6))));
+        row.SetCell(11, RightAligned(m_dates.Short(d->GetDate(5)) % u"<br>" % m_dates.Short(d->GetDate(6))));
         row.SetCell(12, lines);
     } else {
         const QString cell = d->GetExtFlag(5) ? QString(u"<i>" % number) : number;
-        row.SetCell(1, Right(cell));
+        row.SetCell(1, RightAligned(cell));
         row.SetCell(3, EscapeMarkup(k.ID));
         row.SetCell(4, EscapeMarkup(DaneDisplayName(k)));
-        row.SetCell(6, Right(m_dates.Short(d->GetDate(0))));
-        row.SetCell(7, Right(MoneyHtmlCell(net)));
-        row.SetCell(9, Right(u"<b>" % MoneyHtmlCell(remaining)));
-        row.SetCell(10, Right(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->GetDate(2))
+        row.SetCell(6, RightAligned(m_dates.Short(d->GetDate(0))));
+        row.SetCell(7, RightAligned(MoneyHtmlCell(net)));
+        row.SetCell(9, RightAligned(u"<b>" % MoneyHtmlCell(remaining)));
+        row.SetCell(10, RightAligned(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->GetDate(2))
                                                             : m_dates.Short(d->GetDate(3)))));
-        row.SetCell(11, Right(m_dates.Short(d->GetDate(5))));
+        row.SetCell(11, RightAligned(m_dates.Short(d->GetDate(5))));
         QString text = d->GetLinesText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         row.SetCell(12, EscapeMarkup(TruncateWithEllipsis(40, text)));

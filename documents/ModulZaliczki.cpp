@@ -35,24 +35,22 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 using TCommandRun = std::function<void(TeModulZaliczki &)>;
 using TGroup = TModuleCommandGroup<TeModulZaliczki>;
 
-TCommandRun OnDocument(std::function<void(TCustomFaktura &)> run)
+TCommandRun AdvanceOnDocument(std::function<void(TCustomFaktura &)> run)
 {
     return OnSelectedDocument<TeModulZaliczki>(std::move(run));
 }
 
-TCommandRun OnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
+TCommandRun AdvanceOnDocumentRefresh(std::function<void(TCustomFaktura &)> run)
 {
     return OnSelectedDocument<TeModulZaliczki>(std::move(run), true);
 }
 
-TCommandRun Letter(TInvoiceLetter letter) { return OnDocument(InvoiceLetterFor(letter)); }
+TCommandRun AdvanceLetter(TInvoiceLetter letter) { return AdvanceOnDocument(InvoiceLetterFor(letter)); }
 
-const std::vector<TGroup> &MenuGroups()
+const std::vector<TGroup> &AdvanceMenuGroups()
 {
     static const std::vector<TGroup> groups = [] {
         std::vector<TGroup> made = {
@@ -63,30 +61,30 @@ const std::vector<TGroup> &MenuGroups()
                  {"Wystawfakturkocowdotejzaliczki1", u"Wystaw fakturę końcową do tej zaliczki",
                   [](TeModulZaliczki &m) { m.Wystawfakturkocowdotejzaliczki1Click(); }},
                  {"Edycjafaktury1", u"Edycja faktury", [](TeModulZaliczki &m) { m.Edycjafaktury1Click(); }},
-                 {"Zapacono1", u"Zapłacono…", OnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
+                 {"Zapacono1", u"Zapłacono…", AdvanceOnDocumentRefresh([](TCustomFaktura &d) { d.ShowPayments(); })},
                  {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
-                  OnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
+                  AdvanceOnDocumentRefresh([](TCustomFaktura &d) { NowaKorekta(&d); })},
                  {"Usufaktur2", u"Usuń fakturę", [](TeModulZaliczki &m) { m.bUsunFaktureClick(); }},
              }},
             {u"Drukuj",
              {
-                 {"Drukujzamwienie1", u"Drukuj fakturę", OnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
+                 {"Drukujzamwienie1", u"Drukuj fakturę", AdvanceOnDocument([](TCustomFaktura &d) { d.Drukuj(); })},
                  {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
-                  OnDocument([](TCustomFaktura &d) { d.PrintOriginalOnly(); })},
+                  AdvanceOnDocument([](TCustomFaktura &d) { d.PrintOriginalOnly(); })},
                  {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
-                  OnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
+                  AdvanceOnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
                  {"wykazfaktur1", u"Wykaz faktur",
                   [](TeModulZaliczki &m) { m.PrintListing(QStringLiteral("Faktury zaliczkowe")); }},
                  {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { Services().ShowPrintSettings(); }},
              }},
             {u"Poczta",
              {
-                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", Letter(InvoiceAsEmfMail)},
+                 {"WylijmailemfakturwformacieEMF1", u"Wyślij mailem fakturę w formacie EMF", AdvanceLetter(InvoiceAsEmfMail)},
                  {"Potwierdzapatmaile1", u"Potwierdź zapłatę mailem",
-                  OnDocument([](TCustomFaktura &d) { ConfirmPaymentByMail(&d); })},
-                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", Letter(OrderConfirmationMail)},
+                  AdvanceOnDocument([](TCustomFaktura &d) { ConfirmPaymentByMail(&d); })},
+                 {"Potwierdzamwieniemailem1", u"Potwierdź zamówienie mailem", AdvanceLetter(OrderConfirmationMail)},
                  {"Potwierdwystawieniefakturymailem1", u"Potwierdź wystawienie faktury mailem",
-                  Letter(IssueConfirmationMail)},
+                  AdvanceLetter(IssueConfirmationMail)},
              }},
             {u"Zapisz",
              {
@@ -166,7 +164,7 @@ TeModulZaliczki::TeModulZaliczki(QWidget *parent) : TeModulListy(parent)
 
     pmFaktury = new QMenu(this);
     pmFaktury->setObjectName(QStringLiteral("pmFaktury"));
-    AddModuleCommands(pmFaktury, MenuGroups(), this);
+    AddModuleCommands(pmFaktury, AdvanceMenuGroups(), this);
     connect(pmFaktury, &QMenu::aboutToShow, this, [this] { pmFakturyPopup(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
@@ -223,8 +221,8 @@ void TeModulZaliczki::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     cells << NumberKindCell(*d)
           << u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k))
           << EscapeMarkup(k.NIP)
-          << RightCell % u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))
-          << RightCell % MoneyHtmlCell(gross);
+          << kCellRight % u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))
+          << kCellRight % MoneyHtmlCell(gross);
     const QString number = EscapeMarkup(d->GetStr(4));
     QString link = number.isEmpty() ? QString() : QString(u"<a href=\"" % number % u"\">" % number % u"</a>");
     // A settled advance: its final invoice took it over. The link stays a
@@ -288,6 +286,6 @@ void TeModulZaliczki::bUsunFaktureClick()
         RefreshList();
 }
 
-void TeModulZaliczki::Command(const QString &itemName) { RunModuleCommand(MenuGroups(), *this, itemName); }
+void TeModulZaliczki::Command(const QString &itemName) { RunModuleCommand(AdvanceMenuGroups(), *this, itemName); }
 
 void RegisterAdvanceInvoicesModule() { RegisterModuleForm(247, FormClassOf<TeModulZaliczki>()); }

@@ -37,8 +37,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
 } // namespace
 
 TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
@@ -227,7 +225,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
         row.SetCell(5, m_dates.Due(o->GetDate(1)));
     Money net, vat, gross;
     o->GetTotals(net, vat, gross);
-    row.SetCell(6, RightCell % u"<b>" % MoneyToText(gross) % u"</b><br>" % MoneyToText(vat) % u"<br>" %
+    row.SetCell(6, kCellRight % u"<b>" % MoneyToText(gross) % u"</b><br>" % MoneyToText(vat) % u"<br>" %
                        MoneyToText(net));
     sums[6] += gross;
     // Only the advances: payments recorded in the order's payments dialog
@@ -235,8 +233,8 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     if (o->GetExtFlag(3)) {
         const int advances = ZaliczkiCount(*o);
         if (advances > 0) {
-            row.SetCell(7, RightCell % QString::number(advances));
-            row.SetCell(8, RightCell % MoneyPriceHtml(ZaliczkiSum(*o)));
+            row.SetCell(7, kCellRight % QString::number(advances));
+            row.SetCell(8, kCellRight % MoneyPriceHtml(ZaliczkiSum(*o)));
             m_advances += advances;
         }
     }

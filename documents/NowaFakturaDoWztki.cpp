@@ -53,7 +53,7 @@ TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &capti
     return label;
 }
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *WzInvoiceHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -124,12 +124,12 @@ TeNowaFakturaDoWztki::TeNowaFakturaDoWztki(TCustomFaktura *wz, bool collective, 
     l2->setContentsMargins(0, 0, 0, 0);
     auto *pStrona = new TvqxPanel(p2);
     l2->addWidget(pStrona);
-    pLewy = Host(pStrona, "pLewy", alLeft);
+    pLewy = WzInvoiceHost(pStrona, "pLewy", alLeft);
     pLewy->setMinimumWidth(300);
-    auto *pSrodek = Host(pStrona, "pSrodek", alClient);
-    pNumer = Host(pSrodek, "pNumer", alTop);
-    pDaty = Host(pSrodek, "pDaty", alTop);
-    pPlatnosc = Host(pSrodek, "pPlatnosc", alClient);
+    auto *pSrodek = WzInvoiceHost(pStrona, "pSrodek", alClient);
+    pNumer = WzInvoiceHost(pSrodek, "pNumer", alTop);
+    pDaty = WzInvoiceHost(pSrodek, "pDaty", alTop);
+    pPlatnosc = WzInvoiceHost(pSrodek, "pPlatnosc", alClient);
 
     ts->SetNotebook(nb);
     auto *buttons = new QHBoxLayout;

@@ -29,7 +29,7 @@
 
 namespace {
 
-TvqxClickableLabel *Label(QWidget *parent, const char *name, TAlign align = alTop)
+TvqxClickableLabel *AdvanceLabel(QWidget *parent, const char *name, TAlign align = alTop)
 {
     auto *label = new TvqxClickableLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -40,7 +40,7 @@ TvqxClickableLabel *Label(QWidget *parent, const char *name, TAlign align = alTo
 TvqxClickableLabel *Command(QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph,
                             std::function<void()> click)
 {
-    TvqxClickableLabel *label = Label(parent, name);
+    TvqxClickableLabel *label = AdvanceLabel(parent, name);
     label->SetTextAndGlyph(caption, glyph);
     label->SetOnClick(std::move(click));
     return label;
@@ -82,11 +82,11 @@ TeNowaFakturaDoZaliczek::TeNowaFakturaDoZaliczek(TCustomFaktura *start, bool all
     // Step 0: the advance invoices.
     QWidget *page = Page(nb, QStringLiteral(u"Zaliczki|Wybierz faktury zaliczkowe"));
     auto *pSuma = new TvqxPanel(page, alBottom);
-    lbIloscZaliczek = Label(pSuma, "lbIloscZaliczek");
-    lbIloscPozycji = Label(pSuma, "lbIloscPozycji");
-    lbSuma = Label(pSuma, "lbSuma");
-    lbNIP = Label(pSuma, "lbNIP");
-    bUwaga = Label(pSuma, "bUwaga");
+    lbIloscZaliczek = AdvanceLabel(pSuma, "lbIloscZaliczek");
+    lbIloscPozycji = AdvanceLabel(pSuma, "lbIloscPozycji");
+    lbSuma = AdvanceLabel(pSuma, "lbSuma");
+    lbNIP = AdvanceLabel(pSuma, "lbNIP");
+    bUwaga = AdvanceLabel(pSuma, "bUwaga");
     bUwaga->SetCaption(QStringLiteral(u"<font color=\"clRed\">Uwaga! Zaznaczone faktury nie mają wspólnego "
                                       u"odbiorcy z numerem NIP.</font>"));
     bUwaga->SetWordWrap(true);
@@ -95,7 +95,7 @@ TeNowaFakturaDoZaliczek::TeNowaFakturaDoZaliczek(TCustomFaktura *start, bool all
                             [this] { bDodajFaktureClick(); });
     auto *pSzczegoly = new TvqxPanel(page, alRight);
     pSzczegoly->setFixedWidth(250);
-    lbSzczegoly = Label(pSzczegoly, "lbSzczegoly", alClient);
+    lbSzczegoly = AdvanceLabel(pSzczegoly, "lbSzczegoly", alClient);
     lbSzczegoly->SetWordWrap(true);
     lbZaliczki = new TvqxHtmlCheckListBox(page);
     lbZaliczki->setObjectName(QStringLiteral("lbZaliczki"));
@@ -106,9 +106,9 @@ TeNowaFakturaDoZaliczek::TeNowaFakturaDoZaliczek(TCustomFaktura *start, bool all
     // Step 1: the lines of the final invoice.
     page = Page(nb, QStringLiteral(u"Pozycje|Pozycje faktury końcowej"));
     auto *pFa = new TvqxPanel(page, alBottom);
-    lbFaPozycje = Label(pFa, "lbFaPozycje");
-    lbFaNetto = Label(pFa, "lbFaNetto");
-    lbFaBrutto = Label(pFa, "lbFaBrutto");
+    lbFaPozycje = AdvanceLabel(pFa, "lbFaPozycje");
+    lbFaNetto = AdvanceLabel(pFa, "lbFaNetto");
+    lbFaBrutto = AdvanceLabel(pFa, "lbFaBrutto");
     pFa->setFixedHeight(66);
     bKompaktuj = Command(page, "bKompaktuj", QStringLiteral(u"Kompaktuj pozycje"), b_Write, [this] { bKompaktujClick(); });
     bEdytujPozycje = Command(page, "bEdytujPozycje", QStringLiteral(u"Edytuj zaznaczoną pozycję"), b_Write,

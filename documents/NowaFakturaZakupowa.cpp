@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 31;
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *PurchaseHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -96,7 +96,7 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     vqxColorButton1->SetOnClick([this] { pm->popup(vqxColorButton1->mapToGlobal(QPoint(0, 0))); });
 
     // The number, the booking and the stock at the right.
-    pDane = Host(this, "pDane", alRight);
+    pDane = PurchaseHost(this, "pDane", alRight);
     pDane->setFixedWidth(250);
     pDane->setContentsMargins(6, 6, 6, 6);
     eNumer = Labelled(pDane, "eNumer", QStringLiteral(u"Numer faktury dostawcy:"), new TvqxLuEdit(pDane));
@@ -115,13 +115,13 @@ TeNowaFakturaZakupowa::TeNowaFakturaZakupowa(QWidget *parent) : TVqxForm(parent)
     for (TvqxLuCombo *combo : {cbRodzajKsiazka, cbRodzajVAT})
         combo->setEditable(false);
 
-    auto *pLewy = Host(this, "pDuzyLewy", alLeft);
+    auto *pLewy = PurchaseHost(this, "pDuzyLewy", alLeft);
     pLewy->setMinimumWidth(280);
-    pKontrahent = Host(pLewy, "pKontrahent", alClient);
-    auto *pSrodek = Host(this, "pSrodek", alClient);
-    pDaty = Host(pSrodek, "pDaty", alTop);
-    pPlatnosc = Host(pSrodek, "pPlatnosc", alBottom);
-    pTowary = Host(pSrodek, "pTowary", alClient);
+    pKontrahent = PurchaseHost(pLewy, "pKontrahent", alClient);
+    auto *pSrodek = PurchaseHost(this, "pSrodek", alClient);
+    pDaty = PurchaseHost(pSrodek, "pDaty", alTop);
+    pPlatnosc = PurchaseHost(pSrodek, "pPlatnosc", alBottom);
+    pTowary = PurchaseHost(pSrodek, "pTowary", alClient);
 
     PanelKontrahentCreate(pKontrahent, 6, true);
     PanelTowaryCreate(pTowary, 13, 1, 6, 0x073F, false);

@@ -43,7 +43,7 @@ constexpr int kGoodsInStock = 3;
 constexpr quint16 kWarehouseColumns = 0x003F;
 constexpr int kMaxEarlierTexts = 51;
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *WzHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -129,7 +129,7 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
 
     AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
-    auto *pOpcje = Host(this, "pOpcje", alBottom);
+    auto *pOpcje = WzHost(this, "pOpcje", alBottom);
     auto *lbRodzaj = new QLabel(QStringLiteral("Rodzaj:"), pOpcje);
     SetAlign(lbRodzaj, alLeft);
     cbRodzaj = new TvqxHTMLComboBox(pOpcje);
@@ -148,7 +148,7 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     SetAlign(cbDodatkoweTeksty, alLeft);
     pOpcje->setFixedHeight(cbRodzaj->sizeHint().height() + 6);
 
-    pDoFaktury = Host(this, "pDoFaktury", alBottom);
+    pDoFaktury = WzHost(this, "pDoFaktury", alBottom);
     auto *lbDoFaktury = new QLabel(QStringLiteral("Do faktury nr:"), pDoFaktury);
     SetAlign(lbDoFaktury, alLeft);
     eDoFaktury = new TvqxLuEdit(pDoFaktury);
@@ -163,19 +163,19 @@ TeNowyDokumentMagazynowy::TeNowyDokumentMagazynowy(bool wz, QWidget *parent) : T
     bZnajdzFakture->SetOnClick([this] { bZnajdzFaktureClick(); });
     pDoFaktury->setFixedHeight(eDoFaktury->sizeHint().height() + 6);
 
-    pDodatkoweTeksty = Host(this, "pDodatkoweTeksty", alBottom);
+    pDodatkoweTeksty = WzHost(this, "pDodatkoweTeksty", alBottom);
     AddExtraTextMemos(pDodatkoweTeksty, "mDodatkowyTekstPrzed", mDodatkowyTekstPrzed, bPoprzedniTekstPrzed,
                       "mDodatkowyTekstPo", mDodatkowyTekstPo, bPoprzedniTekstPo);
     bPoprzedniTekstPrzed->SetOnClick([this] { bPoprzedniTekstPrzedClick(); });
     bPoprzedniTekstPo->SetOnClick([this] { bPoprzedniTekstPoClick(); });
 
-    auto *pDuzyLewy = Host(this, "pDuzyLewy", alLeft);
+    auto *pDuzyLewy = WzHost(this, "pDuzyLewy", alLeft);
     pDuzyLewy->setMinimumWidth(280);
-    pLewy = Host(pDuzyLewy, "pLewy", alClient);
-    auto *pSrodek = Host(this, "pSrodek", alClient);
-    pNumer = Host(pSrodek, "pNumer", alTop);
-    pDaty = Host(pSrodek, "pDaty", alTop);
-    pTowary = Host(pSrodek, "pTowary", alClient);
+    pLewy = WzHost(pDuzyLewy, "pLewy", alClient);
+    auto *pSrodek = WzHost(this, "pSrodek", alClient);
+    pNumer = WzHost(pSrodek, "pNumer", alTop);
+    pDaty = WzHost(pSrodek, "pDaty", alTop);
+    pTowary = WzHost(pSrodek, "pTowary", alClient);
 
     PanelPlatnosciClear();
     PanelKontrahentCreate(pLewy, 6, true);
@@ -293,7 +293,7 @@ TeNoweMM::TeNoweMM(QWidget *parent) : TVqxForm(parent)
 
     AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
-    auto *pMagazyny = Host(this, "pMagazyny", alTop);
+    auto *pMagazyny = WzHost(this, "pMagazyny", alTop);
     const auto combo = [pMagazyny](const char *name, const QString &caption) {
         auto *label = new QLabel(caption, pMagazyny);
         SetAlign(label, alLeft);
@@ -311,10 +311,10 @@ TeNoweMM::TeNoweMM(QWidget *parent) : TVqxForm(parent)
         cbMMdokad->setCurrentIndex(1);
     pMagazyny->setFixedHeight(cbMMskad->sizeHint().height() + 8);
 
-    auto *pSrodek = Host(this, "pSrodek", alClient);
-    pNumer = Host(pSrodek, "pNumer", alTop);
-    pDaty = Host(pSrodek, "pDaty", alTop);
-    pTowary = Host(pSrodek, "pTowary", alClient);
+    auto *pSrodek = WzHost(this, "pSrodek", alClient);
+    pNumer = WzHost(pSrodek, "pNumer", alTop);
+    pDaty = WzHost(pSrodek, "pDaty", alTop);
+    pTowary = WzHost(pSrodek, "pTowary", alClient);
     PanelPlatnosciClear();
     PanelNumerCreate(pNumer, &Opcje().NumerMM, WarehouseNotesList());
     WarehouseDates(pDaty);

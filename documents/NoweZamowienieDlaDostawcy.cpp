@@ -28,7 +28,7 @@
 
 namespace {
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *SupplierOrderHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -45,15 +45,15 @@ TeNoweZamowienieDlaDostawcy::TeNoweZamowienieDlaDostawcy(QWidget *parent) : TVqx
 
     AddNewDocumentButtons(this, bOK, bDrukuj, bAnuluj, [this](bool print) { bZakoncz(print); });
 
-    pLewy = Host(this, "pLewy", alLeft);
+    pLewy = SupplierOrderHost(this, "pLewy", alLeft);
     pLewy->setMinimumWidth(280);
-    auto *pSrodek = Host(this, "pSrodek", alClient);
-    auto *pGora = Host(pSrodek, "pGora", alTop);
-    pNumer = Host(pGora, "pNumer", alTop);
-    pDaty = Host(pGora, "pDaty", alTop);
-    auto *pUwagi = Host(pSrodek, "pUwagi", alBottom);
-    pPlatnosc = Host(pSrodek, "pPlatnosc", alBottom);
-    pTowary = Host(pSrodek, "pTowary", alClient);
+    auto *pSrodek = SupplierOrderHost(this, "pSrodek", alClient);
+    auto *pGora = SupplierOrderHost(pSrodek, "pGora", alTop);
+    pNumer = SupplierOrderHost(pGora, "pNumer", alTop);
+    pDaty = SupplierOrderHost(pGora, "pDaty", alTop);
+    auto *pUwagi = SupplierOrderHost(pSrodek, "pUwagi", alBottom);
+    pPlatnosc = SupplierOrderHost(pSrodek, "pPlatnosc", alBottom);
+    pTowary = SupplierOrderHost(pSrodek, "pTowary", alClient);
 
     PanelKontrahentCreate(pLewy, 6, true);
     PanelNumerCreate(pNumer, &Opcje().NumerZamDostawca, SupplierOrdersList());

@@ -24,7 +24,7 @@
 
 namespace {
 
-TePanelDaty *Current() { return CurrentPanel(&TWizardPanels::Daty); }
+TePanelDaty *CurrentDaty() { return CurrentPanel(&TWizardPanels::Daty); }
 
 
 // A row of the panel: a caption and its controls.
@@ -166,7 +166,7 @@ TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool
 
 void PanelDatyApply(TCustomFaktura &document)
 {
-    TePanelDaty *p = Current();
+    TePanelDaty *p = CurrentDaty();
     if (!p)
         return;
     if (p->CanFocus(p->pDataSprzedazy)) {
@@ -195,7 +195,7 @@ void PanelDatyApply(TCustomFaktura &document)
 
 void PanelDatyLoad(const TCustomFaktura &document)
 {
-    TePanelDaty *p = Current();
+    TePanelDaty *p = CurrentDaty();
     if (!p)
         return;
     if (p->CanFocus(p)) {
@@ -211,7 +211,7 @@ void PanelDatyLoad(const TCustomFaktura &document)
 
 void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)
 {
-    TePanelDaty *p = Current();
+    TePanelDaty *p = CurrentDaty();
     if (!p || !contractor)
         return;
     const QSignalBlocker block(p->cbPoziomCen);
@@ -223,7 +223,7 @@ void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)
 
 void PanelDatyPassPriceLevel()
 {
-    TePanelDaty *p = Current();
+    TePanelDaty *p = CurrentDaty();
     if (p && p->CanFocus(p->pPoziomCen))
         PanelTowarySetPriceLevel(p->PriceLevel());
 }

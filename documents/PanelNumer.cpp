@@ -18,7 +18,7 @@
 
 namespace {
 
-TePanelNumer *Current() { return CurrentPanel(&TWizardPanels::Numer); }
+TePanelNumer *CurrentNumer() { return CurrentPanel(&TWizardPanels::Numer); }
 
 // The document of the list with the number. A document's number is its
 // s[0]: read directly, without the summary that FindDocumentByNumber makes
@@ -137,24 +137,24 @@ TePanelNumer *PanelNumerCreate(QWidget *host, TNumerFaktury *scheme, tVqxList *o
 
 void PanelNumerSetScheme(TNumerFaktury *scheme, tVqxList *owner)
 {
-    if (TePanelNumer *p = Current())
+    if (TePanelNumer *p = CurrentNumer())
         p->SetScheme(scheme, owner);
 }
 
 void PanelNumerSprawdz()
 {
-    if (TePanelNumer *p = Current())
+    if (TePanelNumer *p = CurrentNumer())
         p->Sprawdz();
 }
 
 void PanelNumerGetNumer(QString &text)
 {
-    if (TePanelNumer *p = Current())
+    if (TePanelNumer *p = CurrentNumer())
         text = p->Numer();
 }
 
 void PanelNumerCommit()
 {
-    if (TePanelNumer *p = Current())
+    if (TePanelNumer *p = CurrentNumer())
         p->Commit();
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-TePanelPlatnosci *Current() { return CurrentPanel(&TWizardPanels::Platnosci); }
+TePanelPlatnosci *CurrentPlatnosci() { return CurrentPanel(&TWizardPanels::Platnosci); }
 
 const QString kPrzelewem = QStringLiteral("przelewem");
 const QString kGotowka = QStringLiteral(u"gotówką");
@@ -136,7 +136,7 @@ void PanelPlatnosciClear()
 
 void PanelPlatnosciSetTerms(int kind, int days, bool transfer, const QString &form, bool cash)
 {
-    TePanelPlatnosci *p = Current();
+    TePanelPlatnosci *p = CurrentPlatnosci();
     if (!p)
         return;
     TPlatnosc t = p->GetPlatnosc();
@@ -150,7 +150,7 @@ void PanelPlatnosciSetTerms(int kind, int days, bool transfer, const QString &fo
 
 void PanelPlatnosciSetFromParty(const tVqxItem *contractor)
 {
-    if (!contractor || !Current())
+    if (!contractor || !CurrentPlatnosci())
         return;
     if (contractor->GetBool(6))
         PanelPlatnosciSetTerms(1, contractor->StalyTerminPlatnosci, true, kPrzelewem, false);
@@ -164,7 +164,7 @@ void PanelPlatnosciSetFromParty(const tVqxItem *contractor)
 
 void PanelPlatnosciSetIssueDate(double date)
 {
-    TePanelPlatnosci *p = Current();
+    TePanelPlatnosci *p = CurrentPlatnosci();
     if (!p)
         return;
     TPlatnosc t = p->GetPlatnosc();
@@ -174,7 +174,7 @@ void PanelPlatnosciSetIssueDate(double date)
 
 void PanelPlatnosciApply(TCustomFaktura &document)
 {
-    TePanelPlatnosci *p = Current();
+    TePanelPlatnosci *p = CurrentPlatnosci();
     if (!p)
         return;
     const TPlatnosc t = p->GetPlatnosc();
@@ -187,7 +187,7 @@ void PanelPlatnosciApply(TCustomFaktura &document)
 
 void PanelPlatnosciAfterAdd(TCustomFaktura &document)
 {
-    TePanelPlatnosci *p = Current();
+    TePanelPlatnosci *p = CurrentPlatnosci();
     if (!p)
         return;
     const TPlatnosc t = p->GetPlatnosc();

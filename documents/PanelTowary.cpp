@@ -63,7 +63,7 @@ Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value,
 
 QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
 
-TePanelTowary *Current() { return CurrentPanel(&TWizardPanels::Towary); }
+TePanelTowary *CurrentTowary() { return CurrentPanel(&TWizardPanels::Towary); }
 
 } // namespace
 
@@ -917,79 +917,79 @@ TePanelTowary *PanelTowaryCreate(QWidget *host, int kind, int priceMode, int goo
 
 void PanelTowaryAddItem(const TTowaryItem *item, bool withQuantity)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->AddItem(item, withQuantity);
 }
 
 void PanelTowaryAddMikroItem(const tVqxMikroItem &row)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->AddMikroItem(row);
 }
 
 void PanelTowaryValidate()
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->Validate();
 }
 
 void PanelTowaryFillDocument(TCustomFaktura &document)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->FillDocument(document);
 }
 
 void PanelTowaryToList(tVqxList &lines, TCustomFaktura *owner)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->FillList(lines, owner);
 }
 
 void PanelTowaryLoadDocument(TCustomFaktura &document)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->LoadDocument(document);
 }
 
 void PanelTowaryLoadList(tVqxList &lines)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->LoadList(lines);
 }
 
 void PanelTowarySetKind(int kind)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->SetKind(kind);
 }
 
 void PanelTowarySetPriceLevel(int level)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->SetPriceLevel(level);
 }
 
 void PanelTowarySetVatPerLine(bool on)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->SetVatPerLine(on);
 }
 
 void PanelTowarySetCurrency(int index)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->SetCurrency(index);
 }
 
 void PanelTowarySetGoodsList(tVqxList *goods)
 {
-    if (TePanelTowary *p = Current())
+    if (TePanelTowary *p = CurrentTowary())
         p->SetGoodsList(goods);
 }
 
 void PanelTowarySetParty(const tVqxItem *contractor)
 {
-    TePanelTowary *p = Current();
+    TePanelTowary *p = CurrentTowary();
     if (!p || !contractor)
         return;
     p->eRabatProc->SetInteger(contractor->StalyRabat);
@@ -1000,7 +1000,7 @@ void PanelTowarySetParty(const tVqxItem *contractor)
 
 void PanelTowarySetOptions(int priceMode, int priceLevel, bool grossPrices, bool vatPerLine, bool showMarginDiscount)
 {
-    TePanelTowary *p = Current();
+    TePanelTowary *p = CurrentTowary();
     if (!p)
         return;
     p->SetPriceMode(priceMode);

@@ -30,11 +30,6 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString RightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
-
-QString Esc(const QString &text) { return EscapeMarkup(text); }
-
 // The new-document entry of the VAT margin invoice.
 constexpr int NewMarginInvoiceEntry = 7;
 
@@ -163,13 +158,13 @@ void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     const bool advance = d->GetExtFlag(5);
     const TDane &k = d->DaneKontrahenta;
     QStringList cells;
-    cells << (advance ? QString(Right % u"<i></>" % CellTwoLines(0, Esc(d->GetStr(0)), Esc(d->GetKindName()), false))
-                      : QString(Right % CellTwoLines(0, Esc(d->GetStr(0)), Esc(d->GetKindName()), true)))
-          << Right % CellTwoLines(0, FormatDateShort(d->GetDate(0)), FormatDateShort(d->GetDate(1)), true)
-          << CellThreeLines(0, Esc(DaneDisplayName(k)), Esc(DaneAddressLine(k)), Esc(k.NIP), true)
-          << Right % MoneyHtmlCell(gross) << Right % MoneyHtmlCell(cost) << RightBold % MoneyHtmlCell(marginGross)
-          << Right % VatRateText(d->GetCommonVatRate()) << RightBold % MoneyHtmlCell(vat)
-          << RightBold % MoneyHtmlCell(marginNet) << Right % MoneyHtmlCell(net);
+    cells << (advance ? QString(kCellRight % u"<i></>" % CellTwoLines(0, EscapeMarkup(d->GetStr(0)), EscapeMarkup(d->GetKindName()), false))
+                      : QString(kCellRight % CellTwoLines(0, EscapeMarkup(d->GetStr(0)), EscapeMarkup(d->GetKindName()), true)))
+          << kCellRight % CellTwoLines(0, FormatDateShort(d->GetDate(0)), FormatDateShort(d->GetDate(1)), true)
+          << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), EscapeMarkup(k.NIP), true)
+          << kCellRight % MoneyHtmlCell(gross) << kCellRight % MoneyHtmlCell(cost) << kCellRightBold % MoneyHtmlCell(marginGross)
+          << kCellRight % VatRateText(d->GetCommonVatRate()) << kCellRightBold % MoneyHtmlCell(vat)
+          << kCellRightBold % MoneyHtmlCell(marginNet) << kCellRight % MoneyHtmlCell(net);
     // A settled advance invoice: its final invoice took it over.
     if (advance && d->GetExtFlag(6))
         StrikeOutLines(cells);

@@ -28,16 +28,12 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString RightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
 const QString Br = QStringLiteral("<br>");
-
-QString Esc(const QString &text) { return EscapeMarkup(text); }
 
 // Two cell lines from data, the first bold.
 QString TwoLines(const QString &first, const QString &second)
 {
-    return CellTwoLines(0, Esc(first), Esc(second), true);
+    return CellTwoLines(0, EscapeMarkup(first), EscapeMarkup(second), true);
 }
 
 // The summary rows of a document (rebuilt by the totals before).
@@ -293,11 +289,11 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     const TDane &k = d->DaneKontrahenta;
     if (!cbPelneDane->isChecked()) {
-        row.SetCell(1, u"<b></>" % Esc(d->GetStr(0)));
-        row.SetCell(2, Esc(DaneDisplayName(k)));
-        row.SetCell(3, Esc(k.NIP));
-        row.SetCell(4, Right % DateText(d->GetDate(0)));
-        row.SetCell(5, RightBold % MoneyHtmlCell(net));
+        row.SetCell(1, u"<b></>" % EscapeMarkup(d->GetStr(0)));
+        row.SetCell(2, EscapeMarkup(DaneDisplayName(k)));
+        row.SetCell(3, EscapeMarkup(k.NIP));
+        row.SetCell(4, kCellRight % DateText(d->GetDate(0)));
+        row.SetCell(5, kCellRightBold % MoneyHtmlCell(net));
         QString rate;
         int rates = 0;
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {
@@ -305,18 +301,18 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
                 rate = VatRateText(r.Stawka);
         });
         row.SetCell(6, rates == 1 ? rate : QString());
-        row.SetCell(7, RightBold % MoneyPriceHtml(vat));
-        row.SetCell(8, RightBold % MoneyHtmlCell(gross));
-        row.SetCell(9, Right % MoneyTextOrEmpty(remaining));
+        row.SetCell(7, kCellRightBold % MoneyPriceHtml(vat));
+        row.SetCell(8, kCellRightBold % MoneyHtmlCell(gross));
+        row.SetCell(9, kCellRight % MoneyTextOrEmpty(remaining));
     } else {
         row.SetCell(1, TwoLines(d->GetStr(0), d->GetKindName()));
         row.SetCell(2, TwoLines(DaneDisplayName(k), DaneAddressLine(k)));
         row.SetCell(3, TwoLines(k.NIP, k.Regon));
         const QString sale = d->GetBool(5) ? FormatDateTime(u"mmmm yyyy", d->GetDate(1))
                                            : DateText(d->GetDate(1));
-        row.SetCell(4, Right % CellTwoLines(0, DateText(d->GetDate(0)), sale, true));
-        QString nets = RightBold % MoneyHtmlCell(net), rates = RightBold % u"-",
-                vats = RightBold % MoneyHtmlCell(vat), grosses = RightBold % MoneyHtmlCell(gross);
+        row.SetCell(4, kCellRight % CellTwoLines(0, DateText(d->GetDate(0)), sale, true));
+        QString nets = kCellRightBold % MoneyHtmlCell(net), rates = kCellRightBold % u"-",
+                vats = kCellRightBold % MoneyHtmlCell(vat), grosses = kCellRightBold % MoneyHtmlCell(gross);
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {
             nets += Br % MoneyHtmlCell(r.NettoPln - r.PrzedKorektaNettoPln);
             rates += Br % VatRateText(r.Stawka);
@@ -327,7 +323,7 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         row.SetCell(6, rates);
         row.SetCell(7, vats);
         row.SetCell(8, grosses);
-        row.SetCell(9, Right % CellTwoLines(0, MoneyTextOrEmpty(remaining), Esc(d->GetStr(2)), true));
+        row.SetCell(9, kCellRight % CellTwoLines(0, MoneyTextOrEmpty(remaining), EscapeMarkup(d->GetStr(2)), true));
     }
     sums[5] += net;
     sums[7] += vat;
@@ -370,11 +366,11 @@ void TeModulRejestrSprzedazy::AddVatSummaryRow()
         grosses += Br % MoneyHtmlCell(r->BruttoPln - r->PrzedKorektaBruttoPln);
     }
     rows->FreeItems();
-    sg->SetCell(footer, 2, Right % u"Podsumowanie stawek VAT:");
-    sg->SetCell(footer, 5, RightBold % nets);
-    sg->SetCell(footer, 6, RightBold % rates);
-    sg->SetCell(footer, 7, RightBold % vats);
-    sg->SetCell(footer, 8, RightBold % grosses);
+    sg->SetCell(footer, 2, kCellRight % u"Podsumowanie stawek VAT:");
+    sg->SetCell(footer, 5, kCellRightBold % nets);
+    sg->SetCell(footer, 6, kCellRightBold % rates);
+    sg->SetCell(footer, 7, kCellRightBold % vats);
+    sg->SetCell(footer, 8, kCellRightBold % grosses);
 }
 
 TFaktura *TeModulRejestrSprzedazy::SelectedFaktura()

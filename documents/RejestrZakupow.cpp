@@ -36,10 +36,6 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-
-QString Esc(const QString &text) { return EscapeMarkup(text); }
-
 QString VatKindText(int kind)
 {
     switch (kind) {
@@ -228,12 +224,12 @@ void TeModulRejestrZakupow::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     const TDane &k = d->DaneKontrahenta;
     row.SetCell(1, FormatDateShort(d->GetDate(0)));
-    const QString nip = k.NIP.isEmpty() ? QString() : QString(u"NIP: " % HtmlSchemeLink(u"N", Esc(k.NIP)));
-    row.SetCell(2, CellThreeLines(0, Esc(DaneDisplayName(k)), Esc(DaneAddressLine(k)), nip, true));
-    row.SetCell(3, Esc(d->GetStr(0)));
-    row.SetCell(4, Right % MoneyToText(net));
-    row.SetCell(5, Right % CellTwoLines(0, MoneyToText(gross), MoneyToText(vat), true));
-    row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->GetDate(2)), Esc(d->GetStr(2)), true));
+    const QString nip = k.NIP.isEmpty() ? QString() : QString(u"NIP: " % HtmlSchemeLink(u"N", EscapeMarkup(k.NIP)));
+    row.SetCell(2, CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), nip, true));
+    row.SetCell(3, EscapeMarkup(d->GetStr(0)));
+    row.SetCell(4, kCellRight % MoneyToText(net));
+    row.SetCell(5, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(vat), true));
+    row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->GetDate(2)), EscapeMarkup(d->GetStr(2)), true));
     row.SetCell(7, u"<b></><p align=\"alRight\"></>" % MoneyPriceHtml(remaining));
     row.SetCell(8, VatKindText(d->GetInt(3)));
     // The lines are made only while their column is shown.

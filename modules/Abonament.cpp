@@ -99,7 +99,7 @@ bool IsLastDay(TDateTime date) { return DateOnly(date) == DateOnly(LastDayOfMont
 // The invoice's text before the lines.
 QString InvoiceDescription(const TAbonament &a, TDateTime from, TDateTime to, Money multiplier)
 {
-    QString text = a.GetBStr(sNazwa) + QLatin1Char(' ') + a.GetBStr(sLokalizacja);
+    QString text = a.GetBStr(abon::sNazwa) + QLatin1Char(' ') + a.GetBStr(sLokalizacja);
     if (IsFirstDay(from) && IsLastDay(to) && FirstDayOfMonth(from) == FirstDayOfMonth(to))
         text += QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", to);
     else
@@ -118,7 +118,7 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
     const bool billsOnly = Opcje().TylkoRachunki;
     invoice->SetBool(4, billsOnly);
     invoice->SetBool(0, !billsOnly);
-    invoice->SetBool(7, a.GetBBool(bCenyBrutto));
+    invoice->SetBool(7, a.GetBBool(abon::bCenyBrutto));
     invoice->SetBool(10, a.GetBBool(bVatDlaPozycji));
     const bool whole = multiplier == Money::FromInteger(1);
     tVqxList &lines = a.Pozycje();
@@ -429,7 +429,7 @@ void TAbonament::FillStdPola(QStringList &strings) const
     add(u"DATA-UMOWY", FormatDateLong(GetBDate(dUmowa)));
     add(u"TERMIN-OD", FormatDateLong(GetBDate(dStart)));
     add(u"TERMIN-DO", FormatDateLong(GetBDate(dKoniec)));
-    if (GetBBool(bCenyBrutto))
+    if (GetBBool(abon::bCenyBrutto))
         add(u"VAT-BRUTTO", QStringLiteral("TAK"));
     else
         add(u"VAT-NETTO", QStringLiteral("TAK"));

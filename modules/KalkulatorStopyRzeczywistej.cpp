@@ -42,7 +42,6 @@
 namespace {
 
 constexpr int kPageWejscie = 0, kPageKapital = 1, kPageHarmonogram = 2, kPageStopa = 3;
-const QString kCrLf = QStringLiteral("\r\n");
 // The address used last while the program runs.
 QString g_lastMailAddress;
 
@@ -51,7 +50,7 @@ TvqxClickableLabel *NewLabel(QWidget *parent, const char *name, const QString &c
     return WizardLink(parent, name, caption);
 }
 
-QString Right(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
+QString RealRateRight(const QString &text) { return QStringLiteral("<p align=\"alRight\"></>") + text; }
 
 void SetupResultGrid(TVqxGrid *grid, const QStringList &titles)
 {
@@ -61,7 +60,7 @@ void SetupResultGrid(TVqxGrid *grid, const QStringList &titles)
     grid->SetFixedFooters(1);
     grid->SetFixedCols(1);
     for (int c = 0; c < titles.size(); ++c)
-        grid->SetCell(0, c, Right(titles.at(c)));
+        grid->SetCell(0, c, RealRateRight(titles.at(c)));
     grid->SetColWidth(0, 40);
     grid->SetColWidth(1, 90);
     for (int c = 2; c < titles.size(); ++c)
@@ -406,19 +405,19 @@ void TeKalkulatorStopyRzeczywistej::FillSchedule()
         sumK += r.Kapital;
         sumO += r.Odsetki;
         rem -= r.Kapital;
-        sgOdsetki->SetCell(row, 0, Right(QString::number(row)));
-        sgOdsetki->SetCell(row, 1, Right(FormatDateSystem(r.Data)));
-        sgOdsetki->SetCell(row, 2, Right(MoneyTextOrEmpty(r.Kapital)));
-        sgOdsetki->SetCell(row, 3, Right(MoneyTextOrEmpty(r.Odsetki)));
-        sgOdsetki->SetCell(row, 4, Right(MoneyTextOrEmpty(r.Kapital + r.Odsetki)));
-        sgOdsetki->SetCell(row, 5, Right(rem > Money() ? MoneyTextOrEmpty(rem) : QString()));
+        sgOdsetki->SetCell(row, 0, RealRateRight(QString::number(row)));
+        sgOdsetki->SetCell(row, 1, RealRateRight(FormatDateSystem(r.Data)));
+        sgOdsetki->SetCell(row, 2, RealRateRight(MoneyTextOrEmpty(r.Kapital)));
+        sgOdsetki->SetCell(row, 3, RealRateRight(MoneyTextOrEmpty(r.Odsetki)));
+        sgOdsetki->SetCell(row, 4, RealRateRight(MoneyTextOrEmpty(r.Kapital + r.Odsetki)));
+        sgOdsetki->SetCell(row, 5, RealRateRight(rem > Money() ? MoneyTextOrEmpty(rem) : QString()));
     }
     const int total = n + 1;
     sgOdsetki->SetCell(total, 0, QString());
-    sgOdsetki->SetCell(total, 1, Right(QStringLiteral("Razem")));
-    sgOdsetki->SetCell(total, 2, Right(MoneyToText(sumK)));
-    sgOdsetki->SetCell(total, 3, Right(MoneyToText(sumO)));
-    sgOdsetki->SetCell(total, 4, Right(MoneyToText(sumK + sumO)));
+    sgOdsetki->SetCell(total, 1, RealRateRight(QStringLiteral("Razem")));
+    sgOdsetki->SetCell(total, 2, RealRateRight(MoneyToText(sumK)));
+    sgOdsetki->SetCell(total, 3, RealRateRight(MoneyToText(sumO)));
+    sgOdsetki->SetCell(total, 4, RealRateRight(MoneyToText(sumK + sumO)));
     sgOdsetki->SetCell(total, 5, QString());
     sgOdsetki->EndUpdate();
     lbKosztCalkowity->SetCaption(MoneyToText(Kredyt.KosztCalkowity()));
@@ -436,7 +435,7 @@ void TeKalkulatorStopyRzeczywistej::ShowPage3()
         lbStopaRzeczywista->SetCaption(PercentPlainText(Money::FromUnits(rate->Units() * 100)));
     else
         lbStopaRzeczywista->SetCaption(NoRealRateMessage);
-    lbOpis->SetCaption(EscapeMarkup(Opis()).replace(kCrLf, QStringLiteral("<br>")));
+    lbOpis->SetCaption(EscapeMarkup(Opis()).replace(kCrLfText, QStringLiteral("<br>")));
 }
 
 QString TeKalkulatorStopyRzeczywistej::Opis() const
@@ -456,17 +455,17 @@ QString TeKalkulatorStopyRzeczywistej::Opis() const
         QStringLiteral(u"Całkowity koszt kredytu: ") + lbKosztCalkowity->Caption() + QStringLiteral(", ") +
             lbKosztCalkProc->Caption(),
     };
-    return lines.join(kCrLf);
+    return lines.join(kCrLfText);
 }
 
 QString TeKalkulatorStopyRzeczywistej::HarmonogramText() const
 {
-    QString text = QStringLiteral(u"Harmonogram spłat kredytu:") + kCrLf;
+    QString text = QStringLiteral(u"Harmonogram spłat kredytu:") + kCrLfText;
     for (int r = 0; r < sgOdsetki->RowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < sgOdsetki->ColCount(); ++c)
             cells << sgOdsetki->PlainCell(r, c);
-        text += cells.join(QLatin1Char('\t')) + kCrLf;
+        text += cells.join(QLatin1Char('\t')) + kCrLfText;
     }
     return text;
 }
@@ -477,7 +476,7 @@ void TeKalkulatorStopyRzeczywistej::Drukujharmonogram1Click()
 {
     QString text = HarmonogramText();
     text.replace(QLatin1Char('\t'), QStringLiteral("|<right>"));
-    QStringList rows = text.split(kCrLf, Qt::SkipEmptyParts);
+    QStringList rows = text.split(kCrLfText, Qt::SkipEmptyParts);
     if (!rows.isEmpty())
         rows.removeFirst();
     TTableSettings settings;
@@ -492,7 +491,7 @@ void TeKalkulatorStopyRzeczywistej::Drukujinformacj1Click()
     PrintMarkupEx(nullptr, 63, QStringLiteral(u"Informacje o kredycie"), Opis(), nullptr, -1, 0, 0);
 }
 
-void TeKalkulatorStopyRzeczywistej::Kopiujdoschowka1Click() { CopyTextToClipboard(Opis() + kCrLf + HarmonogramText()); }
+void TeKalkulatorStopyRzeczywistej::Kopiujdoschowka1Click() { CopyTextToClipboard(Opis() + kCrLfText + HarmonogramText()); }
 
 void TeKalkulatorStopyRzeczywistej::Zachowajdoplikutekstowego1Click()
 {
@@ -500,7 +499,7 @@ void TeKalkulatorStopyRzeczywistej::Zachowajdoplikutekstowego1Click()
                                              ProgramFolder() + QStringLiteral("kredyt.txt"),
                                              QStringLiteral(u"Pliki tekstowe|*.txt|Wszystkie pliki|*.*"));
     if (!fileName.isEmpty())
-        SaveTextFile(fileName, Opis() + kCrLf + HarmonogramText());
+        SaveTextFile(fileName, Opis() + kCrLfText + HarmonogramText());
 }
 
 void TeKalkulatorStopyRzeczywistej::Wylijmailem1Click(bool onlyInfo)
@@ -511,9 +510,9 @@ void TeKalkulatorStopyRzeczywistej::Wylijmailem1Click(bool onlyInfo)
         return;
     address = address.trimmed();
     if (!IsValidEmail(address))
-        RaiseError(QStringLiteral(u"Nie podano poprawnego adresu e-mail!") + kCrLf + address);
+        RaiseError(QStringLiteral(u"Nie podano poprawnego adresu e-mail!") + kCrLfText + address);
     g_lastMailAddress = address;
-    const QString body = onlyInfo ? Opis() : Opis() + kCrLf + HarmonogramText();
+    const QString body = onlyInfo ? Opis() : Opis() + kCrLfText + HarmonogramText();
     ShellCommands().SendMail(address, address, QStringLiteral("Kredyt"), body, QString());
 }
 

@@ -111,7 +111,7 @@ void TKomis::GetStdDane(TvqxStdDane &dane) const
     dane.Kwota = Commission();
     dane.Data = GetDate(dPrzyjecia);
     dane.Tytul = Nazwa();
-    dane.Numer = GetStr(sNumerFaktury);
+    dane.Numer = GetStr(komis::sNumerFaktury);
     dane.Dokument = QStringLiteral("komis");
 }
 
@@ -188,7 +188,7 @@ QString TKomis::ContractText() const
     add(QStringLiteral("DATA-OBNIZENIA"), LongDate(GetDate(dObnizenia)));
     amount(QStringLiteral("CENA-OBNIZONA"), GetCurr(cCenaObnizona));
     amount(QStringLiteral("CENA-OBNIZONA-DLAKOMITENTA"), GetCurr(cDlaKomitentaObnizona));
-    add(QStringLiteral("TERMIN-DO"), LongDate(GetDate(dTermin)));
+    add(QStringLiteral("TERMIN-DO"), LongDate(GetDate(komis::dTermin)));
     add(QStringLiteral("KLIENT-IMIENAZWISKO"), FirstAndLastName(Dane));
     return FillPrintTemplate(text, fields);
 }
@@ -216,7 +216,7 @@ bool TKomis::SellOnInvoice()
     invoices.List()->SetCurrent(nullptr);
     TTowaryItem line;
     line.SetStr(0, Nazwa());
-    line.SetStr(1, GetStr(sUwagi));
+    line.SetStr(1, GetStr(komis::sUwagi));
     line.SetStr(2, GetStr(sPKWiU));
     line.SetStr(3, QStringLiteral("szt."));
     line.SetCurr(0, price);
@@ -229,7 +229,7 @@ bool TKomis::SellOnInvoice()
     SetBool(bSprzedany, true);
     SetDate(dSprzedazy, Today());
     if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
-        SetStr(sNumerFaktury, invoice->GetStr(0));
+        SetStr(komis::sNumerFaktury, invoice->GetStr(0));
         SetCurr(cCenaSprzedazy, invoice->GetGrossTotal());
     }
     // A sale that recorded no amount for the consignor would show the whole

@@ -45,14 +45,9 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The payment and invoice columns that cbFaktura shows.
 constexpr int kFirstInvoiceColumn = 6;
 constexpr int kLastInvoiceColumn = 8;
-
-QString Escaped(const QString &text) { return EscapeMarkup(text); }
 
 QString Title() { return QStringLiteral("Abonamenty"); }
 
@@ -225,8 +220,8 @@ TeModulAbonamenty::TeModulAbonamenty(QWidget *parent)
     sg->raise();
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Umowa"), QStringLiteral("Kontrahent"),
-               kRight % QStringLiteral("Okres umowy"), kRight % QStringLiteral("Netto / brutto"),
-               kRight % QStringLiteral("Dzień / mcy"), QStringLiteral(u"Płatność"),
+               kCellRight % QStringLiteral("Okres umowy"), kCellRight % QStringLiteral("Netto / brutto"),
+               kCellRight % QStringLiteral("Dzień / mcy"), QStringLiteral(u"Płatność"),
                QStringLiteral("Ostatnia faktura"), QStringLiteral(u"Następna faktura")});
     SetGridRowLines(sg, 3);
     // An inactive subscription's row is struck out.
@@ -313,28 +308,28 @@ void TeModulAbonamenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     if (!a)
         return;
     const TDane &k = a->Dane;
-    row.SetCell(1, CellThreeLines(0, Escaped(a->NumerUmowy()), Escaped(a->Nazwa()),
-                                  Escaped(a->GetBStr(abon::sLokalizacja)), true));
+    row.SetCell(1, CellThreeLines(0, EscapeMarkup(a->NumerUmowy()), EscapeMarkup(a->Nazwa()),
+                                  EscapeMarkup(a->GetBStr(abon::sLokalizacja)), true));
     row.SetCell(2, CellThreeLines(0,
                                   QString(MailtoLink(k.Email, false) % QStringLiteral("<b>") %
-                                          Escaped(DaneDisplayName(k)) % QStringLiteral("</b>")),
-                                  Escaped(DaneAddressLine(k)),
-                                  Escaped(JoinThree(k.ID, k.NIP, k.Telefon, QLatin1Char('|'))), false));
-    row.SetCell(3, kRight % CellThreeLines(0, DueDateHtml(a->GetBDate(abon::dKoniec)),
+                                          EscapeMarkup(DaneDisplayName(k)) % QStringLiteral("</b>")),
+                                  EscapeMarkup(DaneAddressLine(k)),
+                                  EscapeMarkup(JoinThree(k.ID, k.NIP, k.Telefon, QLatin1Char('|'))), false));
+    row.SetCell(3, kCellRight % CellThreeLines(0, DueDateHtml(a->GetBDate(abon::dKoniec)),
                                            FormatDateShort(a->GetBDate(abon::dStart)),
                                            FormatDateShort(a->GetBDate(abon::dUmowa)), true));
     const Money net = a->GetNetTotal();
     sums[4] += net;
-    row.SetCell(4, kRight % CellTwoLines(0, MoneyToText(net), MoneyToText(a->GetGrossTotal()), true));
-    row.SetCell(5, kRight % CellTwoLines(0, QString(QString::number(a->GetBInt(abon::iDzien)) % QLatin1Char('.')),
+    row.SetCell(4, kCellRight % CellTwoLines(0, MoneyToText(net), MoneyToText(a->GetGrossTotal()), true));
+    row.SetCell(5, kCellRight % CellTwoLines(0, QString(QString::number(a->GetBInt(abon::iDzien)) % QLatin1Char('.')),
                                          QString(QString::number(a->IleMiesiecy()) % QChar(u'¤')), true));
-    row.SetCell(6, CellTwoLines(0, Escaped(a->GetBStr(abon::sFormaPlatnosci)),
+    row.SetCell(6, CellTwoLines(0, EscapeMarkup(a->GetBStr(abon::sFormaPlatnosci)),
                                 QString(QString::number(a->GetBInt(abon::iTermin)) % QStringLiteral(" dni")), false));
     const QString number = a->GetBStr(abon::sOstatniNumer);
     if (!number.isEmpty())
         row.SetCell(7, CellThreeLines(0,
-                                      QString(QStringLiteral("<a href=\"") % Escaped(number) % QStringLiteral("\">") %
-                                              Escaped(number) % QStringLiteral("</a>")),
+                                      QString(QStringLiteral("<a href=\"") % EscapeMarkup(number) % QStringLiteral("\">") %
+                                              EscapeMarkup(number) % QStringLiteral("</a>")),
                                       FormatDateShort(a->GetBDate(abon::dOstatniaWystawiona)),
                                       QString(QStringLiteral("za ") % FormatDateShort(a->GetBDate(abon::dOstatniaZa))),
                                       false));
@@ -494,38 +489,38 @@ void TeModulAbonamenty::doplikutekstowego1Click()
     QStringList rows;
     for (const auto &party : Subscribers())
         rows.append(GetTextRow(*party));
-    SaveTextFile(fileName, rows.join(kCrLf));
+    SaveTextFile(fileName, rows.join(kCrLfText));
 }
 
 void TeModulAbonamenty::ShowDetails(const TAbonament &a)
 {
-    lbNumer->SetCaption(QStringLiteral("<b>") % Escaped(a.NumerUmowy()) % QStringLiteral("</b>"));
+    lbNumer->SetCaption(QStringLiteral("<b>") % EscapeMarkup(a.NumerUmowy()) % QStringLiteral("</b>"));
     lbDataUmowy->SetCaption(FormatDateLong(a.GetBDate(abon::dUmowa)));
     lbRozpoczecie->SetCaption(FormatDateLong(a.GetBDate(abon::dStart)));
     lbZakonczenie->SetCaption(FormatDateLong(a.GetBDate(abon::dKoniec)));
-    lbOstatniaFaktura->SetCaption(QStringLiteral("<u>") % Escaped(a.GetBStr(abon::sOstatniNumer)) %
+    lbOstatniaFaktura->SetCaption(QStringLiteral("<u>") % EscapeMarkup(a.GetBStr(abon::sOstatniNumer)) %
                                   QStringLiteral("</u>"));
     const double next = a.GetBDate(abon::dNastepna);
     lbNastepnaFaktura->SetCaption(
         next == 0 ? QString()
                   : FormatDateLong(next) % QStringLiteral("<br>") %
                         DateRangeShortText(a.GetBDate(abon::dOkresOd), a.GetBDate(abon::dOkresDo)));
-    lbFormaPlatnosci->SetCaption(Escaped(a.GetBStr(abon::sFormaPlatnosci)));
+    lbFormaPlatnosci->SetCaption(EscapeMarkup(a.GetBStr(abon::sFormaPlatnosci)));
     lbTerminPlatnosci->SetCaption(QString::number(a.GetBInt(abon::iTermin)) % QStringLiteral(" dni"));
     const TDane &k = a.Dane;
-    lbFirma->SetCaption(QStringLiteral("<b>") % Escaped(k.Nazwa) % QStringLiteral("</b>"));
-    lbAdres->SetCaption(Escaped(k.Adres));
-    lbAdres2->SetCaption(Escaped(k.Kod % QLatin1Char(' ') % k.Miasto));
-    lbNIP->SetCaption(Escaped(k.NIP));
-    lbTelefon->SetCaption(Escaped(k.Telefon));
-    lbKomorka->SetCaption(Escaped(k.Komorka));
-    lbFaks->SetCaption(Escaped(k.Faks));
-    lbEmail->SetCaption(Escaped(k.Email));
+    lbFirma->SetCaption(QStringLiteral("<b>") % EscapeMarkup(k.Nazwa) % QStringLiteral("</b>"));
+    lbAdres->SetCaption(EscapeMarkup(k.Adres));
+    lbAdres2->SetCaption(EscapeMarkup(QString(k.Kod % QLatin1Char(' ') % k.Miasto)));
+    lbNIP->SetCaption(EscapeMarkup(k.NIP));
+    lbTelefon->SetCaption(EscapeMarkup(k.Telefon));
+    lbKomorka->SetCaption(EscapeMarkup(k.Komorka));
+    lbFaks->SetCaption(EscapeMarkup(k.Faks));
+    lbEmail->SetCaption(EscapeMarkup(k.Email));
     lbTowary->Clear();
     const tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i)
         if (auto *line = dynamic_cast<TvqxGenericItem *>(lines.RawItem(i)))
-            lbTowary->Add(Escaped(line->GetStr(0)), line);
+            lbTowary->Add(EscapeMarkup(line->GetStr(0)), line);
 }
 
 void TeModulAbonamenty::sgClick()

@@ -30,10 +30,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-
-QString Escaped(const QString &text) { return EscapeMarkup(text); }
-
 } // namespace
 
 TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
@@ -117,10 +113,10 @@ void TeModulDokumenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
         return;
     TvqxStdDane d;
     item->GetStdDane(d);
-    row.SetCell(1, RightCell % FormatDateShort(d.Data));
-    row.SetCell(2, MailtoLink(d.Dane.Email, false) % u"<b>" % Escaped(DaneDisplayName(d.Dane)) % u"</b><br>" %
-                       Escaped(DaneAddressLine(d.Dane)) % u"<br>" % Escaped(DanePhonesText(d.Dane)));
-    row.SetCell(3, RightCell % MoneyPriceHtml(d.Kwota));
+    row.SetCell(1, kCellRight % FormatDateShort(d.Data));
+    row.SetCell(2, MailtoLink(d.Dane.Email, false) % u"<b>" % EscapeMarkup(DaneDisplayName(d.Dane)) % u"</b><br>" %
+                       EscapeMarkup(DaneAddressLine(d.Dane)) % u"<br>" % EscapeMarkup(DanePhonesText(d.Dane)));
+    row.SetCell(3, kCellRight % MoneyPriceHtml(d.Kwota));
     row.SetCell(4, item->OpisHtmlDoListy());
     sums[3] += d.Kwota;
 }

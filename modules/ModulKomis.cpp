@@ -31,9 +31,6 @@ using namespace komis;
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-const QString kRightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
-
 QString Link(QChar kind, const QString &text)
 {
     const QString escaped = EscapeMarkup(text);
@@ -92,9 +89,9 @@ TeModulKomis::TeModulKomis(QWidget *parent) : TeModulListy(parent)
                                      [this] { bDrukujRejestrClick(); });
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Towar"), QStringLiteral(u"Przyjęto"),
-               kRight % QStringLiteral(u"Wartość"), kRight % QStringLiteral("Cena"),
-               kRight % QStringLiteral("Prowizja"), QStringLiteral("Termin"), QStringLiteral("Komitent"),
-               kRight % QStringLiteral("Cena umowna"), kRight % QStringLiteral("Prowizja umowna"),
+               kCellRight % QStringLiteral(u"Wartość"), kCellRight % QStringLiteral("Cena"),
+               kCellRight % QStringLiteral("Prowizja"), QStringLiteral("Termin"), QStringLiteral("Komitent"),
+               kCellRight % QStringLiteral("Cena umowna"), kCellRight % QStringLiteral("Prowizja umowna"),
                QStringLiteral(u"Obniżka"), QStringLiteral(u"Sprzedaż"), QStringLiteral("Faktura"),
                QStringLiteral("Zwrot")});
     sg->raise();
@@ -142,27 +139,27 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     const TDane &d = k->Dane;
     row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Nazwa()), EscapeMarkup(k->GetStr(sPKWiU)), true));
     row.SetCell(2, DateOrEmpty(k->GetDate(dPrzyjecia)));
-    row.SetCell(3, kRight % MoneyToTextDash(k->GetCurr(cWartosc)));
+    row.SetCell(3, kCellRight % MoneyToTextDash(k->GetCurr(cWartosc)));
     const Money price = k->CurrentPrice();
     const Money commission = price - k->ConsignorAmount();
     const Money atPrice = k->CommissionAtPrice();
-    row.SetCell(4, kRightBold % MoneyToText(price));
-    row.SetCell(5, kRightBold % MoneyToText(commission));
-    row.SetCell(6, DateOrEmpty(k->GetDate(dTermin)));
+    row.SetCell(4, kCellRightBold % MoneyToText(price));
+    row.SetCell(5, kCellRightBold % MoneyToText(commission));
+    row.SetCell(6, DateOrEmpty(k->GetDate(komis::dTermin)));
     row.SetCell(7, CellFourLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)),
                                  EscapeMarkup(DanePhonesText(d)),
                                  JoinThree(Link(u'K', d.NIP), EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), u','),
                                  true));
-    row.SetCell(8, kRight % MoneyToText(k->GetCurr(cCena)));
-    row.SetCell(9, kRight % MoneyToText(atPrice));
+    row.SetCell(8, kCellRight % MoneyToText(k->GetCurr(cCena)));
+    row.SetCell(9, kCellRight % MoneyToText(atPrice));
     if (k->ObnizonaObowiazuje()) {
         row.SetCell(10, DateOrEmpty(k->GetDate(dObnizenia)));
         sums[10] += k->GetCurr(cCenaObnizona);
     }
     if (k->Sprzedany()) {
         row.SetCell(11, DateOrEmpty(k->GetDate(dSprzedazy)));
-        row.SetCell(12, Link(u'F', k->GetStr(sNumerFaktury)) % QStringLiteral("<br>") %
-                            DateOrEmpty(k->GetDate(dFaktury)));
+        row.SetCell(12, Link(u'F', k->GetStr(komis::sNumerFaktury)) % QStringLiteral("<br>") %
+                            DateOrEmpty(k->GetDate(komis::dFaktury)));
         ++m_sold;
     }
     row.SetCell(13, DateOrEmpty(k->GetDate(dZwrotu)));

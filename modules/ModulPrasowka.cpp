@@ -38,8 +38,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 // The longest text of a line in the news grid's two-line cells.
 constexpr int kNewsCellWidth = 160;
 
@@ -103,7 +101,7 @@ TVqxGrid *Grid(QWidget *parent, const char *name, const QStringList &titles)
 const QStringList &ChannelTitles()
 {
     static const QStringList titles = {QStringLiteral("Lp"), QString(), QStringLiteral(u"Kanał"),
-                                       kRight % QStringLiteral(u"Wiad.")};
+                                       kCellRight % QStringLiteral(u"Wiad.")};
     return titles;
 }
 
@@ -122,7 +120,7 @@ void ChannelRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     QStringList cells = {
         channel->DoPrasowki() ? QStringLiteral("P") : channel->Domyslny() ? QStringLiteral("D") : QString(),
         channel->Domyslny() ? QStringLiteral("<b></>") % name : name,
-        kRight % QString::number(channel->Wiadomosci().RawCount()),
+        kCellRight % QString::number(channel->Wiadomosci().RawCount()),
     };
     if (channel->Nieaktywny())
         StrikeOutLines(cells);
@@ -687,8 +685,8 @@ void TeModulPrasowka::Przejddostronyinternetowej1Click()
 
 QString TeModulPrasowka::ClipboardText(const TInformacjaRSS &item, const TKanalRSS &channel)
 {
-    return item.Tytul() % kCrLf % item.Opis() % kCrLf % FormatDateTimeFull(item.DataPublikacji()) % kCrLf %
-           item.Kategoria() % kCrLf % item.Link() % kCrLf % channel.Copyright() % kCrLf % PressDigestCreditLine();
+    return item.Tytul() % kCrLfText % item.Opis() % kCrLfText % FormatDateTimeFull(item.DataPublikacji()) % kCrLfText %
+           item.Kategoria() % kCrLfText % item.Link() % kCrLfText % channel.Copyright() % kCrLfText % PressDigestCreditLine();
 }
 
 void TeModulPrasowka::DoSchowka1Click()
@@ -744,7 +742,7 @@ void TeModulPrasowka::IlezajmujefolderRSS1Click()
 {
     const QString folder = RssFolder();
     UiHooks().MessageDialog(QStringLiteral("Folder RSS zajmuje ") %
-                            SizeText(OwnEntriesSize(RssFolderEntries(folder)), true) % kCrLf % EscapeMarkup(folder));
+                            SizeText(OwnEntriesSize(RssFolderEntries(folder)), true) % kCrLfText % EscapeMarkup(folder));
 }
 
 void TeModulPrasowka::WyczyfolderRSS1Click()

@@ -27,19 +27,17 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-const QString kRightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
 // The warehouse the periodicals' product lines are picked from.
 constexpr int kPressWarehouse = 5;
 
 const QStringList &SubscriberTitles()
 {
     static const QStringList titles = {QStringLiteral("Lp"), QStringLiteral("Prenumerator"),
-                                       kRight % QStringLiteral(u"Zostało"), kRight % QStringLiteral("Do numeru")};
+                                       kCellRight % QStringLiteral(u"Zostało"), kCellRight % QStringLiteral("Do numeru")};
     return titles;
 }
 
-void WriteTitles(TVqxGrid *grid, const QStringList &titles)
+void PrenumerataWriteTitles(TVqxGrid *grid, const QStringList &titles)
 {
     for (int c = 0; c < titles.size(); ++c)
         grid->SetCell(0, c, titles.at(c));
@@ -130,14 +128,14 @@ TeModulPrenumerata::TeModulPrenumerata(QWidget *parent) : TeModulListy(parent)
     sgPrenumeratorzy->SetColCount(SubscriberTitles().size());
     // Two lines a row: the name and the address.
     sgPrenumeratorzy->SetDefaultRowHeight(2 * fontMetrics().height() + 6);
-    WriteTitles(sgPrenumeratorzy, SubscriberTitles());
+    PrenumerataWriteTitles(sgPrenumeratorzy, SubscriberTitles());
     StrikeOutInactive(sgPrenumeratorzy);
     connect(sgPrenumeratorzy, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { bZmienPrenumeratorzyClick(); }); });
 
-    SetTitles({QStringLiteral("Lp"), QStringLiteral("ISSN"), QStringLiteral("Tytuł"), kRight % QStringLiteral("Nr"),
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("ISSN"), QStringLiteral("Tytuł"), kCellRight % QStringLiteral("Nr"),
                QStringLiteral("Data"), QStringLiteral(u"Częstotliwość"), QStringLiteral(u"Następny"), QString(),
-               kRight % QStringLiteral("Prenum.")});
+               kCellRight % QStringLiteral("Prenum.")});
     StrikeOutInactive(sg);
     sg->raise();
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
@@ -169,11 +167,11 @@ void TeModulPrenumerata::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
         return;
     row.SetCell(1, EscapeMarkup(p->GetStr(1)));
     row.SetCell(2, QStringLiteral("<b></>") % EscapeMarkup(p->GetStr(0)));
-    row.SetCell(3, kRightBold % (p->GetInt(0) ? QString::number(p->GetInt(0)) : QString()));
+    row.SetCell(3, kCellRightBold % (p->GetInt(0) ? QString::number(p->GetInt(0)) : QString()));
     row.SetCell(4, FormatDateShort(p->GetDate(0)));
     row.SetCell(5, EscapeMarkup(p->GetStr(4)));
     row.SetCell(6, DueDateHtml(p->GetDate(1)));
-    row.SetCell(8, kRightBold % QString::number(p->Prenumeratorzy().RawCount()));
+    row.SetCell(8, kCellRightBold % QString::number(p->Prenumeratorzy().RawCount()));
 }
 
 TPrenumerata *TeModulPrenumerata::SelectedPrenumerata()
@@ -206,11 +204,11 @@ void TeModulPrenumerata::FillPrenumeratorzy(TPrenumerata *periodical)
         const auto *s = static_cast<const TPrenumerator *>(object);
         row.SetCell(1, QStringLiteral("<b>") % EscapeMarkup(DaneDisplayName(s->Dane)) % QStringLiteral("</b><br>") %
                            EscapeMarkup(DaneAddressLine(s->Dane)));
-        row.SetCell(2, kRightBold % QString::number(s->ZostaloNumerow()));
-        row.SetCell(3, kRight % QString::number(s->DoNumeru()));
+        row.SetCell(2, kCellRightBold % QString::number(s->ZostaloNumerow()));
+        row.SetCell(3, kCellRight % QString::number(s->DoNumeru()));
     };
     FillGridFromStringsEx(sgPrenumeratorzy, &rows, false, selected, formatter);
-    WriteTitles(sgPrenumeratorzy, SubscriberTitles());
+    PrenumerataWriteTitles(sgPrenumeratorzy, SubscriberTitles());
     FitGridColumns(sgPrenumeratorzy, 1, true, false);
 }
 

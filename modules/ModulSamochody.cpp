@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 const QString kNoCar = QStringLiteral(u"Nie ma żadnego samochodu na liście!");
 const QString kClosedMonth = QStringLiteral(u"Nie można edytować zamkniętego miesiąca!");
 
@@ -45,7 +44,7 @@ public:
     TAlignedRow(TRowWriter &row, std::set<int> right) : m_row(row), m_right(std::move(right)) {}
     void SetCell(int column, const QString &text) override
     {
-        m_row.SetCell(column, m_right.count(column) ? kRight % text : text);
+        m_row.SetCell(column, m_right.count(column) ? kCellRight % text : text);
     }
 
 private:
@@ -120,11 +119,11 @@ TeModulSamochody::TeModulSamochody(QWidget *parent) : TeModulListy(parent)
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     sg->installEventFilter(this);
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nazwa"), QStringLiteral("Nr rej."),
-               QStringLiteral("Marka i model"), kRight % QStringLiteral("Poj."), kRight % QStringLiteral(u"Osób"),
-               kRight % QStringLiteral(u"Ładowność"), QStringLiteral(u"Właściciel"),
-               QStringLiteral("Ubezpieczenie"), kRight % QStringLiteral("Suma polisy"),
-               QStringLiteral("Badanie"), kRight % QStringLiteral("Licznik"), QStringLiteral(u"Przegląd"),
-               kRight % QStringLiteral("Stawka")});
+               QStringLiteral("Marka i model"), kCellRight % QStringLiteral("Poj."), kCellRight % QStringLiteral(u"Osób"),
+               kCellRight % QStringLiteral(u"Ładowność"), QStringLiteral(u"Właściciel"),
+               QStringLiteral("Ubezpieczenie"), kCellRight % QStringLiteral("Suma polisy"),
+               QStringLiteral("Badanie"), kCellRight % QStringLiteral("Licznik"), QStringLiteral(u"Przegląd"),
+               kCellRight % QStringLiteral("Stawka")});
 }
 
 tVqxList *TeModulSamochody::List() const { return CarsList(); }
@@ -268,11 +267,11 @@ TeModulWpisySamochodu::TeModulWpisySamochodu(int kind, QWidget *parent) : TeModu
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bZmienClick(); }); });
     if (trips)
         SetTitles({QStringLiteral("Lp"), QStringLiteral("Trasa"), QStringLiteral("Data"), QStringLiteral(u"Skąd"),
-                   QStringLiteral(u"Dokąd"), kRight % QStringLiteral("Km"), kRight % QStringLiteral("Stawka"),
-                   kRight % QStringLiteral("Koszt"), QStringLiteral("Cel")});
+                   QStringLiteral(u"Dokąd"), kCellRight % QStringLiteral("Km"), kCellRight % QStringLiteral("Stawka"),
+                   kCellRight % QStringLiteral("Koszt"), QStringLiteral("Cel")});
     else
         SetTitles({QStringLiteral("Lp"), QStringLiteral("Nazwa"), QStringLiteral("Opis"), QStringLiteral("Data"),
-                   kRight % QStringLiteral("Kwota"), QStringLiteral("Sprzedawca"), QStringLiteral("Dokument")});
+                   kCellRight % QStringLiteral("Kwota"), QStringLiteral("Sprzedawca"), QStringLiteral("Dokument")});
     if (!trips)
         sg->SetCellColorHook([this](int row, int, bool, TGridCellStyle &style) {
             auto *entry = dynamic_cast<TGenKilometrowka *>(GridRowObject(sg, row));
@@ -584,7 +583,7 @@ void TeModulKilometrowka::Fill()
                                              u"Do zaksięgowania",
                                              u"Zamknięty"};
     for (int c = 0; c < 10; ++c)
-        sgMiesiace->SetCell(0, c, (c >= 2 && c <= 8 ? kRight : QString()) % QString::fromUtf16(titles[c]));
+        sgMiesiace->SetCell(0, c, (c >= 2 && c <= 8 ? kCellRight : QString()) % QString::fromUtf16(titles[c]));
     const int year = ShownYear();
     for (int m = 1; m <= 12; ++m) {
         for (int c = 0; c < 10; ++c)
@@ -594,13 +593,13 @@ void TeModulKilometrowka::Fill()
         const CarMonthRecord &r = CarMonth(*CurrentCar(), year, m).Record;
         sgMiesiace->SetCell(m, 0, QString::number(m));
         sgMiesiace->SetCell(m, 1, FormatDateTime(u"mmmm yyyy", EncodeDate(year, m, 1)));
-        sgMiesiace->SetCell(m, 2, kRight % QString::number(r.Km));
-        sgMiesiace->SetCell(m, 3, kRight % QString::number(r.KmYear));
-        sgMiesiace->SetCell(m, 4, kRight % MoneyHtmlCell(r.Allowance));
-        sgMiesiace->SetCell(m, 5, kRight % MoneyHtmlCell(r.AllowanceYear));
-        sgMiesiace->SetCell(m, 6, kRight % MoneyHtmlCell(r.Costs));
-        sgMiesiace->SetCell(m, 7, kRight % MoneyHtmlCell(r.CostsYear));
-        sgMiesiace->SetCell(m, 8, kRight % QStringLiteral("<b>") % MoneyHtmlCell(r.ToBook) % QStringLiteral("</b>"));
+        sgMiesiace->SetCell(m, 2, kCellRight % QString::number(r.Km));
+        sgMiesiace->SetCell(m, 3, kCellRight % QString::number(r.KmYear));
+        sgMiesiace->SetCell(m, 4, kCellRight % MoneyHtmlCell(r.Allowance));
+        sgMiesiace->SetCell(m, 5, kCellRight % MoneyHtmlCell(r.AllowanceYear));
+        sgMiesiace->SetCell(m, 6, kCellRight % MoneyHtmlCell(r.Costs));
+        sgMiesiace->SetCell(m, 7, kCellRight % MoneyHtmlCell(r.CostsYear));
+        sgMiesiace->SetCell(m, 8, kCellRight % QStringLiteral("<b>") % MoneyHtmlCell(r.ToBook) % QStringLiteral("</b>"));
         sgMiesiace->SetCell(m, 9, r.Closed() ? QStringLiteral("TAK") : QString());
     }
     FitGridColumns(sgMiesiace, 1, false, false);

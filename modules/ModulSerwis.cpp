@@ -34,7 +34,6 @@ namespace {
 
 using namespace serw;
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 // Characters of a cell line before it is cut.
 constexpr int kCellWidth = 60;
 // The client's cell, shown only with "dane klienta".
@@ -121,7 +120,7 @@ TeModulSerwis::TeModulSerwis(QWidget *parent) : TeModulListy(parent)
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Zlecenie"), QStringLiteral(u"Sprzęt"),
                QStringLiteral("Data"), QStringLiteral("Awaria / do wykonania"), QStringLiteral("Termin"),
-               kRight % QStringLiteral(u"Wartość"), kRight % QStringLiteral(u"Zapłata"),
+               kCellRight % QStringLiteral(u"Wartość"), kCellRight % QStringLiteral(u"Zapłata"),
                QStringLiteral("Klient")});
     SetGridRowLines(sg, 4);
 }
@@ -243,19 +242,19 @@ void TeModulSerwis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
         return;
     const QString orderDate = FormatDateShort(o->GetBDate(dData));
     row.SetCell(1, CellTwoLines(kCellWidth, E(o->Numer()), orderDate, true));
-    row.SetCell(2, CellFourLines(kCellWidth, E(o->GetBStr(sNazwa)),
-                                 E(JoinNonEmpty({o->GetBStr(sTyp), o->GetBStr(sMarka), o->GetBStr(sModel)})),
+    row.SetCell(2, CellFourLines(kCellWidth, E(o->GetBStr(serw::sNazwa)),
+                                 E(JoinNonEmpty({o->GetBStr(sTyp), o->GetBStr(serw::sMarka), o->GetBStr(serw::sModel)})),
                                  E(o->GetBStr(sNumerFabryczny)), MoneyTextOrEmpty(o->GetBCurr(cWartoscSprzetu)),
                                  true));
     row.SetCell(3, orderDate);
     row.SetCell(4, CellTwoLines(kCellWidth, E(o->GetBStr(sAwaria)), E(o->GetBStr(sWykonac)), true));
     row.SetCell(5, CellTwoLines(kCellWidth,
-                                o->Zakonczone() ? QStringLiteral("OK") : DueDateHtml(o->GetBDate(dTermin)),
+                                o->Zakonczone() ? QStringLiteral("OK") : DueDateHtml(o->GetBDate(serw::dTermin)),
                                 FormatDateShort(o->GetBDate(dWykonania)), true));
     const Money gross = o->GrossTotal();
-    row.SetCell(6, kRight % CellFourLines(kCellWidth, MoneyToText(gross), MoneyToText(o->NetTotal()),
+    row.SetCell(6, kCellRight % CellFourLines(kCellWidth, MoneyToText(gross), MoneyToText(o->NetTotal()),
                                           MoneyToText(o->PartsNet()), MoneyToText(o->LabourNet()), true));
-    row.SetCell(7, kRight % CellTwoLines(kCellWidth,
+    row.SetCell(7, kCellRight % CellTwoLines(kCellWidth,
                                          o->GetBBool(bZaplacono) ? QStringLiteral("OK")
                                                                  : DueDateHtml(o->GetBDate(dTerminPlatnosci)),
                                          FormatDateShort(o->GetBDate(dZaplaty)), true));

@@ -47,8 +47,6 @@
 namespace {
 
 const QString kBold = QStringLiteral("<b></>");
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-const QString kRightBold = QStringLiteral("<p align=\"alRight\"></><b></>");
 const QString kRightMaroon = QStringLiteral("<p align=\"alRight\"></><font color=\"clMaroon\"><b></>");
 
 const QColor kMaroon(0x80, 0x00, 0x00);
@@ -91,7 +89,7 @@ QString MonthName(int month)
     return names[(month - 1) % 12];
 }
 
-void WriteTitles(TVqxGrid *grid, const QStringList &titles)
+void TerminarzWriteTitles(TVqxGrid *grid, const QStringList &titles)
 {
     for (int c = 0; c < titles.size() && c < grid->ColCount(); ++c)
         grid->SetCell(0, c, titles.at(c));
@@ -207,7 +205,7 @@ TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsLayout layou
 QStringList PlanCells(const TTerminarzItem &e)
 {
     return {e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.GetStr(1)), kBold % EscapeMarkup(e.GetStr(0)),
-            EscapeMarkup(e.GetStr(6)), kRight % MoneyPriceHtml(e.GetCurr(0))};
+            EscapeMarkup(e.GetStr(6)), kCellRight % MoneyPriceHtml(e.GetCurr(0))};
 }
 
 // The date of a day after a prefix, formatted once for the run of rows
@@ -262,7 +260,7 @@ TvqxPanel *NewCommandRow(QWidget *page, const char *name)
     return row;
 }
 
-TvqxClickableLabel *Command(TvqxPanel *row, const char *name, const QString &caption, TVqxGlyphType glyph,
+TvqxClickableLabel *TerminarzCommand(TvqxPanel *row, const char *name, const QString &caption, TVqxGlyphType glyph,
                             std::function<void()> click)
 {
     auto *label = AddCommandLabel(row, name, caption, glyph, alLeft, std::move(click));
@@ -337,11 +335,11 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     lbOpisPodatkowy = NewLabel(pDzien, "lbOpisPodatkowy", alTop);
     lbDziwnyDzien = NewLabel(pDzien, "lbDziwnyDzien", alTop);
     TvqxPanel *row = NewCommandRow(page, "pDzisPrzyciski");
-    bNowyDzis = Command(row, "bNowyDzis", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
-    bZmienDzis = Command(row, "bZmienDzis", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienDzisClick(); });
-    bUsunDzis = Command(row, "bUsunDzis", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunDzisClick(); });
-    bDrukujDzis = Command(row, "bDrukujDzis", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujDzisClick(); });
-    lbDzisDzis = Command(row, "lbDzisDzis", QStringLiteral("Dzisiaj"), b_Kalendarz, [this] { lbTenMiesiacClick(); });
+    bNowyDzis = TerminarzCommand(row, "bNowyDzis", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
+    bZmienDzis = TerminarzCommand(row, "bZmienDzis", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienDzisClick(); });
+    bUsunDzis = TerminarzCommand(row, "bUsunDzis", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunDzisClick(); });
+    bDrukujDzis = TerminarzCommand(row, "bDrukujDzis", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujDzisClick(); });
+    lbDzisDzis = TerminarzCommand(row, "lbDzisDzis", QStringLiteral("Dzisiaj"), b_Kalendarz, [this] { lbTenMiesiacClick(); });
     TvqxPanel *ranges = NewCommandRow(page, "pDzisZakres");
     rbDzisTYlkoDzis = Radio(ranges, "rbDzisTYlkoDzis", QStringLiteral(u"tylko ten dzień"));
     rbDzisJutro = Radio(ranges, "rbDzisJutro", QStringLiteral(u"i następny"));
@@ -362,13 +360,13 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     page = nb->AddPage(QStringLiteral(u"Tydzień|Plan tygodnia"));
     row = NewCommandRow(page, "pTydzienPrzyciski");
     bNowyTydzien =
-        Command(row, "bNowyTydzien", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
+        TerminarzCommand(row, "bNowyTydzien", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
     bZmienTydzien =
-        Command(row, "bZmienTydzien", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienTydzienClick(); });
-    bUsunTydzien = Command(row, "bUsunTydzien", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunTydzienClick(); });
+        TerminarzCommand(row, "bZmienTydzien", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienTydzienClick(); });
+    bUsunTydzien = TerminarzCommand(row, "bUsunTydzien", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunTydzienClick(); });
     bDrukujTydzien =
-        Command(row, "bDrukujTydzien", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujTydzienClick(); });
-    lbTenTydzien = Command(row, "lbTenTydzien", QStringLiteral(u"Ten tydzień"), b_Kalendarz,
+        TerminarzCommand(row, "bDrukujTydzien", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujTydzienClick(); });
+    lbTenTydzien = TerminarzCommand(row, "lbTenTydzien", QStringLiteral(u"Ten tydzień"), b_Kalendarz,
                            [this] { lbTenMiesiacClick(); });
     sgTYdzien = NewGrid(page, "sgTYdzien");
     sgTYdzien->SetColCount(3);
@@ -379,10 +377,10 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     // Month
     page = nb->AddPage(QStringLiteral(u"Miesiąc|Plan miesiąca"));
     row = NewCommandRow(page, "pMiesiacPrzyciski");
-    Command(row, "bNowyMiesiac", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
+    TerminarzCommand(row, "bNowyMiesiac", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
     bDrukujMiesiac =
-        Command(row, "bDrukujMiesiac", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujMiesiacClick(); });
-    lbTenMiesiac = Command(row, "lbTenMiesiac", QStringLiteral(u"Ten miesiąc"), b_Kalendarz,
+        TerminarzCommand(row, "bDrukujMiesiac", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujMiesiacClick(); });
+    lbTenMiesiac = TerminarzCommand(row, "lbTenMiesiac", QStringLiteral(u"Ten miesiąc"), b_Kalendarz,
                            [this] { lbTenMiesiacClick(); });
     sgMiesiac = NewGrid(page, "sgMiesiac");
     sgMiesiac->SetColCount(7);
@@ -393,7 +391,7 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     // Year
     page = nb->AddPage(QStringLiteral("Rok|Plan roku"));
     row = NewCommandRow(page, "pRokPrzyciski");
-    bDrukujRok = Command(row, "bDrukujRok", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujRokClick(); });
+    bDrukujRok = TerminarzCommand(row, "bDrukujRok", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujRokClick(); });
     sgRok = NewGrid(page, "sgRok");
     sgRok->SetColCount(13);
     sgRok->SetFixedCols(1);
@@ -409,12 +407,12 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     page = nb->AddPage(QStringLiteral("Zadania|Notatki i plany okresu"));
     row = NewCommandRow(page, "pZadaniaPrzyciski");
     bDodajZadania =
-        Command(row, "bDodajZadania", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
-    Command(row, "notatk2", QStringLiteral("Nowa notatka"), b_Notka, [this] { DodajNotatkeClick(); });
+        TerminarzCommand(row, "bDodajZadania", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
+    TerminarzCommand(row, "notatk2", QStringLiteral("Nowa notatka"), b_Notka, [this] { DodajNotatkeClick(); });
     bZmienZadania =
-        Command(row, "bZmienZadania", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienZadaniaClick(); });
+        TerminarzCommand(row, "bZmienZadania", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienZadaniaClick(); });
     bUsunZadania =
-        Command(row, "bUsunZadania", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunZadaniaClick(); });
+        TerminarzCommand(row, "bUsunZadania", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunZadaniaClick(); });
     sgZadania = NewGrid(page, "sgZadania");
     sgZadania->SetColCount(7);
     connect(sgZadania, &QAbstractItemView::doubleClicked, this,
@@ -424,16 +422,16 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     page = nb->AddPage(QStringLiteral("Dokumenty|Wykaz dokumentów"));
     row = NewCommandRow(page, "pDokumentyPrzyciski");
     bDokumentyNowy =
-        Command(row, "bDokumentyNowy", QStringLiteral("Nowy"), b_Dodaj, [this] { bDokumentyNowyClick(); });
-    bDokumentyEdycja = Command(row, "bDokumentyEdycja", QStringLiteral(u"Zmień"), b_Write,
+        TerminarzCommand(row, "bDokumentyNowy", QStringLiteral("Nowy"), b_Dodaj, [this] { bDokumentyNowyClick(); });
+    bDokumentyEdycja = TerminarzCommand(row, "bDokumentyEdycja", QStringLiteral(u"Zmień"), b_Write,
                                [this] { bDokumentyEdycjaClick(); });
     bDokumentyUsun =
-        Command(row, "bDokumentyUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bDokumentyUsunClick(); });
-    bAdresat = Command(row, "bAdresat", QStringLiteral("Adresat"), b_Ludzik2, [this] { bAdresatClick(); });
+        TerminarzCommand(row, "bDokumentyUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bDokumentyUsunClick(); });
+    bAdresat = TerminarzCommand(row, "bAdresat", QStringLiteral("Adresat"), b_Ludzik2, [this] { bAdresatClick(); });
     bDrukujWniosek =
-        Command(row, "bDrukujWniosek", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujWniosekClick(); });
+        TerminarzCommand(row, "bDrukujWniosek", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujWniosekClick(); });
     bDrukujWykaz =
-        Command(row, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
+        TerminarzCommand(row, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
     lbDokument = NewLabel(page, "lbDokument", alBottom);
     lbDokument->setTextFormat(Qt::RichText);
     lbDokument->setMinimumHeight(3 * fontMetrics().height());
@@ -447,12 +445,12 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     page = nb->AddPage(QStringLiteral("Finanse|Wpisy finansowe okresu"));
     row = NewCommandRow(page, "pFinansePrzyciski");
     bNoweFinanse =
-        Command(row, "bNoweFinanse", QStringLiteral("Nowy wpis"), b_Dodaj, [this] { DodajFinanseClick(); });
+        TerminarzCommand(row, "bNoweFinanse", QStringLiteral("Nowy wpis"), b_Dodaj, [this] { DodajFinanseClick(); });
     bZmienFinanse =
-        Command(row, "bZmienFinanse", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienFinanseClick(); });
-    bUsunFinanse = Command(row, "bUsunFinanse", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFinanseClick(); });
+        TerminarzCommand(row, "bZmienFinanse", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienFinanseClick(); });
+    bUsunFinanse = TerminarzCommand(row, "bUsunFinanse", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFinanseClick(); });
     bDrukujFinanse =
-        Command(row, "bDrukujFinanse", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujFinanseClick(); });
+        TerminarzCommand(row, "bDrukujFinanse", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujFinanseClick(); });
     TvqxPanel *boxes = NewCommandRow(page, "pFinanseFiltr");
     // Each box says what it shows: the first shows the paid expenses, the
     // second the incomes.
@@ -475,12 +473,12 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     page = nb->AddPage(QStringLiteral("Kontakty|Kontakty prywatne"));
     row = NewCommandRow(page, "pKontaktyPrzyciski");
     bDodajKontakt =
-        Command(row, "bDodajKontakt", QStringLiteral("Nowy kontakt"), b_Dodaj, [this] { bDodajKontaktClick(); });
+        TerminarzCommand(row, "bDodajKontakt", QStringLiteral("Nowy kontakt"), b_Dodaj, [this] { bDodajKontaktClick(); });
     bZmienKontakt =
-        Command(row, "bZmienKontakt", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienKontaktClick(); });
-    bUsunKontakt = Command(row, "bUsunKontakt", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunKontaktClick(); });
+        TerminarzCommand(row, "bZmienKontakt", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienKontaktClick(); });
+    bUsunKontakt = TerminarzCommand(row, "bUsunKontakt", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunKontaktClick(); });
     bDrukujKontakty =
-        Command(row, "bDrukujKontakty", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujKontaktyClick(); });
+        TerminarzCommand(row, "bDrukujKontakty", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujKontaktyClick(); });
     cbSzczegoly = Box(row, "cbSzczegoly", QStringLiteral(u"szczegóły"), true);
     cbPokazPanel = Box(row, "cbPokazPanel", QStringLiteral("karta osoby"), true);
     ConnectGuarded(cbSzczegoly, &QCheckBox::toggled, this, [this] { Refresh(); });
@@ -845,8 +843,8 @@ void TeModulTerminarz::BuildDay()
                                                : FormatDateTime(u"dddd", day) % QLatin1Char(' ') % TimeText(when)));
     };
     FillGridFromStringsEx(sgDzis, &rows, false, GridSelectedObject(sgDzis), EntryRows(m_taskDays, std::move(layout)));
-    WriteTitles(sgDzis, {QStringLiteral("Lp"), QStringLiteral("Godz."), QStringLiteral("Kto"), QStringLiteral("Co"),
-                         QStringLiteral("Gdzie"), kRight % QStringLiteral("Kwota")});
+    TerminarzWriteTitles(sgDzis, {QStringLiteral("Lp"), QStringLiteral("Godz."), QStringLiteral("Kto"), QStringLiteral("Co"),
+                         QStringLiteral("Gdzie"), kCellRight % QStringLiteral("Kwota")});
 }
 
 void TeModulTerminarz::BuildWeek()
@@ -858,7 +856,7 @@ void TeModulTerminarz::BuildWeek()
     sgTYdzien->SetFixedRows(1);
     sgTYdzien->SetFixedFooters(0);
     m_week.assign(size_t(8) * 3, TCalendarCell());
-    WriteTitles(sgTYdzien, {QStringLiteral(u"Dzień"), QStringLiteral("Opis"), QStringLiteral("Plany i finanse")});
+    TerminarzWriteTitles(sgTYdzien, {QStringLiteral(u"Dzień"), QStringLiteral("Opis"), QStringLiteral("Plany i finanse")});
     TSchedulerSwitches s = NoKinds();
     s.Plans = s.PaidExpenses = s.Incomes = s.UnpaidExpenses = true;
     int todayRow = -1;
@@ -1032,9 +1030,9 @@ void TeModulTerminarz::BuildTasks()
     };
     FillGridFromStringsEx(sgZadania, &rows, false, GridSelectedObject(sgZadania),
                           EntryRows(m_taskDays, std::move(layout)));
-    WriteTitles(sgZadania, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Godz."),
+    TerminarzWriteTitles(sgZadania, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Godz."),
                             QStringLiteral("Kto"), QStringLiteral("Co"), QStringLiteral("Gdzie"),
-                            kRight % QStringLiteral("Kwota")});
+                            kCellRight % QStringLiteral("Kwota")});
 }
 
 void TeModulTerminarz::BuildDocuments()
@@ -1044,7 +1042,7 @@ void TeModulTerminarz::BuildDocuments()
         return;
     list->Sort([](tVqxObject *a, tVqxObject *b) { return CompareDocuments(a, b); });
     FillGridFromList(sgDokumenty, list, false, GridSelectedObject(sgDokumenty));
-    WriteTitles(sgDokumenty, {QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Data"),
+    TerminarzWriteTitles(sgDokumenty, {QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Data"),
                               QStringLiteral("Zatw."), QStringLiteral("Dokument")});
     sgDokumentyClick();
 }
@@ -1064,7 +1062,7 @@ void TeModulTerminarz::BuildFinances()
     layout.FixedCells = [](const TTerminarzItem &e) {
         const Money amount = e.GetCurr(0);
         return QStringList{e.GetBool(1) ? QStringLiteral("OK") : QString(),
-                           amount > Money() ? kRightBold % MoneyToText(amount) : QString(),
+                           amount > Money() ? kCellRightBold % MoneyToText(amount) : QString(),
                            amount < Money() ? kRightMaroon % MoneyToText(-amount) : QString(),
                            kBold % EscapeMarkup(e.GetStr(0)), EscapeMarkup(e.GetStr(1)), EscapeMarkup(e.GetStr(6))};
     };
@@ -1081,8 +1079,8 @@ void TeModulTerminarz::BuildFinances()
     };
     FillGridFromStringsEx(sgFinanse, &rows, false, GridSelectedObject(sgFinanse),
                           EntryRows(m_financeDays, std::move(layout)));
-    WriteTitles(sgFinanse, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Zapł."),
-                            kRight % QStringLiteral(u"Wpływy"), kRight % QStringLiteral("Wydatki"),
+    TerminarzWriteTitles(sgFinanse, {QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Zapł."),
+                            kCellRight % QStringLiteral(u"Wpływy"), kCellRight % QStringLiteral("Wydatki"),
                             QStringLiteral("Co"), QStringLiteral("Kto"), QStringLiteral("Gdzie")});
 }
 
@@ -1127,7 +1125,7 @@ void TeModulTerminarz::BuildContacts()
                                            QStringLiteral("</a>");
                               row.SetCell(4, links);
                           });
-    WriteTitles(sgKontakty, {QStringLiteral("Lp"), QStringLiteral("Osoba"), QStringLiteral("Miasto"),
+    TerminarzWriteTitles(sgKontakty, {QStringLiteral("Lp"), QStringLiteral("Osoba"), QStringLiteral("Miasto"),
                              QStringLiteral("Telefon"), QStringLiteral("E-mail")});
     SetGridRowLines(sgKontakty, details ? 2 : 1);
     sgKontaktyClick();

@@ -38,8 +38,6 @@ using namespace warsztat;
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-
 QString Bold(const QString &text) { return u"<b>" % text % u"</b>"; }
 
 } // namespace
@@ -108,9 +106,9 @@ TeModulWarsztat::TeModulWarsztat(QWidget *parent) : TeModulListy(parent)
         pmArchiwum->popup(QCursor::pos());
     });
 
-    SetTitles({QStringLiteral("Lp"), kRight % QStringLiteral("Numer"), QStringLiteral("Termin"),
+    SetTitles({QStringLiteral("Lp"), kCellRight % QStringLiteral("Numer"), QStringLiteral("Termin"),
                QStringLiteral(u"Samochód"), QStringLiteral("Usterka i prace"), QStringLiteral("Klient"),
-               kRight % QStringLiteral(u"Wartość"), kRight % QStringLiteral("Faktura")});
+               kCellRight % QStringLiteral(u"Wartość"), kCellRight % QStringLiteral("Faktura")});
     SetGridRowLines(sg, 4);
     connect(sg, &TVqxGrid::AnchorClicked, this, [this](int row, int, const QString &address) {
         GuardedCall([this, row, address] { sgAnchorClick(row, address); });
@@ -162,12 +160,12 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->GetBDate(zData));
     if (!text(zMechanik).isEmpty())
         number += u"<br>" % WorkshopLink(u'M', text(zMechanik));
-    row.SetCell(1, kRight % number);
+    row.SetCell(1, kCellRight % number);
     if (o->Zakonczone()) {
         row.SetCell(2, QStringLiteral("OK"));
         ++m_finished;
     } else if (o->GetBDate(zTermin) != 0) {
-        row.SetCell(2, kRight % DueDateHtml(o->GetBDate(zTermin)));
+        row.SetCell(2, kCellRight % DueDateHtml(o->GetBDate(zTermin)));
     }
 
     QStringList car;
@@ -199,7 +197,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(5, client);
 
     const Money gross = o->GrossTotal();
-    row.SetCell(6, kRight % Bold(MoneyPriceHtml(gross)) % u"<br>" % MoneyPriceHtml(o->NetTotal()) % u"<br>" %
+    row.SetCell(6, kCellRight % Bold(MoneyPriceHtml(gross)) % u"<br>" % MoneyPriceHtml(o->NetTotal()) % u"<br>" %
                        MoneyPriceHtml(o->PartsNet()) % u"<br>" % MoneyPriceHtml(o->ServicesNet()));
     sums[6] += gross;
 
@@ -209,7 +207,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
                   FormatDateShort(o->GetBDate(zDataFaktury)) % u"<br>";
     if (o->GetBDate(zTerminPlatnosci) != 0)
         invoice += FormatDueDate(o->GetBBool(zZaplacone), o->GetBDate(zTerminPlatnosci));
-    row.SetCell(7, kRight % invoice);
+    row.SetCell(7, kCellRight % invoice);
 }
 
 TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder()

@@ -25,9 +25,7 @@ using namespace warsztat;
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-
-QString Bold(const QString &text) { return u"<b>" % text % u"</b>"; }
+QString CarsBold(const QString &text) { return u"<b>" % text % u"</b>"; }
 
 } // namespace
 
@@ -77,7 +75,7 @@ TeModulWarsztatSamochody::TeModulWarsztatSamochody(QWidget *parent)
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Nr rej."), QStringLiteral(u"Marka, model"),
                QStringLiteral("Silnik"), QStringLiteral("Nadwozie"), QStringLiteral(u"Właściciel"),
-               kRight % QStringLiteral(u"Przegląd")});
+               kCellRight % QStringLiteral(u"Przegląd")});
     SetGridRowLines(sg, 3);
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bEdytujClick(); }); });
@@ -105,18 +103,18 @@ void TeModulWarsztatSamochody::FormatRow(tVqxObject *object, TRowWriter &row, TG
     if (!car)
         return;
     const auto text = [car](int field) { return EscapeMarkup(car->GetBStr(field)); };
-    row.SetCell(1, Bold(text(sNumerRej)) % u"<br>" % FormatDateShort(car->GetBDate(sDataRejestracji)));
-    const QString makeModel = QStringList{text(sMarka), text(sModel)}.join(QStringLiteral(", "));
-    row.SetCell(2, Bold(makeModel) % u"<br>" % IntToStrOrEmpty(car->GetBInt(sRokProdukcji)));
+    row.SetCell(1, CarsBold(text(sNumerRej)) % u"<br>" % FormatDateShort(car->GetBDate(sDataRejestracji)));
+    const QString makeModel = QStringList{text(warsztat::sMarka), text(warsztat::sModel)}.join(QStringLiteral(", "));
+    row.SetCell(2, CarsBold(makeModel) % u"<br>" % IntToStrOrEmpty(car->GetBInt(sRokProdukcji)));
     const int capacity = car->GetBInt(sPojemnosc);
     row.SetCell(3, (capacity ? QString::number(capacity) % QStringLiteral(" ccm") : QString()) % u"<br>" %
                        text(sNrSilnika));
     row.SetCell(4, text(sNrNadwozia) % (car->GetBBool(sCiezarowy) ? QStringLiteral(u"<br>ciężarowy") : QString()));
     const TDane &d = car->Dane;
-    row.SetCell(5, MailtoLink(d.Email, true) % u" " % Bold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
+    row.SetCell(5, MailtoLink(d.Email, true) % u" " % CarsBold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
                        EscapeMarkup(DaneAddressLine(d)) % u"<br>" % EscapeMarkup(DanePhonesText(d)));
     const TDateTime due = car->GetBDate(sPrzegladDo);
-    row.SetCell(6, kRight % (due != 0 ? DueDateHtml(due) : QString()) % u"<br>" %
+    row.SetCell(6, kCellRight % (due != 0 ? DueDateHtml(due) : QString()) % u"<br>" %
                        FormatDateShort(car->GetBDate(sOstatniPrzeglad)));
 }
 

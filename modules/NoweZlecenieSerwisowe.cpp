@@ -467,21 +467,21 @@ void TeNoweZlecenieSerwisowe::FormShow()
     if (m_order) {
         const TZlecenieSerwisowe &o = *m_order;
         PanelKontrahentSetDane(o.Klient);
-        eNazwa->setCurrentText(o.GetBStr(sNazwa));
+        eNazwa->setCurrentText(o.GetBStr(serw::sNazwa));
         eNumerFabryczny->setText(o.GetBStr(sNumerFabryczny));
         cbGwarant->setCurrentText(o.GetBStr(sGwarant));
-        eNumerFaktury->setText(o.GetBStr(sNumerFaktury));
-        eMarka->setCurrentText(o.GetBStr(sMarka));
-        eModel->setCurrentText(o.GetBStr(sModel));
+        eNumerFaktury->setText(o.GetBStr(serw::sNumerFaktury));
+        eMarka->setCurrentText(o.GetBStr(serw::sMarka));
+        eModel->setCurrentText(o.GetBStr(serw::sModel));
         eTypSprzetu->setCurrentText(o.GetBStr(sTyp));
         eAwaria->setCurrentText(o.GetBStr(sAwaria));
         eWykonac->setPlainText(o.GetBStr(sWykonac));
-        eUwagi->setPlainText(o.GetBStr(sUwagi));
+        eUwagi->setPlainText(o.GetBStr(serw::sUwagi));
         cbMechanik->setCurrentText(o.GetBStr(sMechanik));
         eData->SetDate(o.GetBDate(dData));
-        eTerminWykonania->SetDate(o.GetBDate(dTermin));
+        eTerminWykonania->SetDate(o.GetBDate(serw::dTermin));
         eDataWykonania->SetDate(o.GetBDate(dWykonania));
-        eDataFaktury->SetDate(o.GetBDate(dFaktury));
+        eDataFaktury->SetDate(o.GetBDate(serw::dFaktury));
         eTerminPlatnosci->SetDate(o.GetBDate(dTerminPlatnosci));
         eDataZaplaty->SetDate(o.GetBDate(dZaplaty));
         eGwarancjaDo->SetDate(o.GetBDate(dGwarancjaDo));
@@ -500,7 +500,7 @@ void TeNoweZlecenieSerwisowe::FormShow()
         cbGwarancja->setChecked(o.GetBBool(bGwarancja));
         cbPrzeglad->setChecked(o.GetBBool(bPrzeglad));
         cbWykonanoPrzeglad->setChecked(o.GetBBool(bWykonanoPrzeglad));
-        cbCenyBrutto->setChecked(o.GetBBool(bCenyBrutto));
+        cbCenyBrutto->setChecked(o.GetBBool(serw::bCenyBrutto));
         FillGrid(*sgUslugi, o.Uslugi(), kUslugiCols);
         FillGrid(*sgTowary, o.Czesci(), kTowaryCols);
     }
@@ -605,22 +605,22 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
 
 void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
 {
-    o.SetBStr(sNazwa, eNazwa->currentText().trimmed());
+    o.SetBStr(serw::sNazwa, eNazwa->currentText().trimmed());
     o.SetBStr(sNumerFabryczny, eNumerFabryczny->text().trimmed());
     o.SetBStr(sGwarant, cbGwarant->currentText().trimmed());
-    o.SetBStr(sNumerFaktury, eNumerFaktury->text().trimmed());
-    o.SetBStr(sMarka, eMarka->currentText().trimmed());
-    o.SetBStr(sModel, eModel->currentText().trimmed());
+    o.SetBStr(serw::sNumerFaktury, eNumerFaktury->text().trimmed());
+    o.SetBStr(serw::sMarka, eMarka->currentText().trimmed());
+    o.SetBStr(serw::sModel, eModel->currentText().trimmed());
     o.SetBStr(sTyp, eTypSprzetu->currentText().trimmed());
     o.SetBStr(sAwaria, eAwaria->currentText().trimmed());
     o.SetBStr(sWykonac, eWykonac->toPlainText());
-    o.SetBStr(sUwagi, eUwagi->toPlainText());
+    o.SetBStr(serw::sUwagi, eUwagi->toPlainText());
     o.SetBStr(sMechanik, cbMechanik->currentText().trimmed());
-    o.SetBDate(dTermin, eTerminWykonania->Date());
+    o.SetBDate(serw::dTermin, eTerminWykonania->Date());
     // Finished now: completed today unless a date was typed.
     const bool newlyFinished = cbZakonczone->isChecked() && !o.GetBBool(bZakonczone);
     o.SetBDate(dWykonania, newlyFinished && eDataWykonania->Date() == 0 ? Today() : eDataWykonania->Date());
-    o.SetBDate(dFaktury, eDataFaktury->Date());
+    o.SetBDate(serw::dFaktury, eDataFaktury->Date());
     o.SetBDate(dTerminPlatnosci, eTerminPlatnosci->Date());
     o.SetBDate(dZaplaty, eDataZaplaty->Date());
     o.SetBDate(dGwarancjaDo, eGwarancjaDo->Date());
@@ -639,7 +639,7 @@ void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
     o.SetBBool(bGwarancja, cbGwarancja->isChecked());
     o.SetBBool(bPrzeglad, cbPrzeglad->isChecked());
     o.SetBBool(bWykonanoPrzeglad, cbWykonanoPrzeglad->isChecked());
-    o.SetBBool(bCenyBrutto, cbCenyBrutto->isChecked());
+    o.SetBBool(serw::bCenyBrutto, cbCenyBrutto->isChecked());
 }
 
 void TeNoweZlecenieSerwisowe::WriteLines(TZlecenieSerwisowe &o) const

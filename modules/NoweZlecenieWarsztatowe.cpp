@@ -464,8 +464,8 @@ void TeNoweZlecenieWarsztatowe::bMagazynClick() { Services().ShowModulTowary(); 
 void TeNoweZlecenieWarsztatowe::ShowCar(const TSamochodWarsztatowy &car)
 {
     eNumerRej->setCurrentText(car.GetBStr(sNumerRej));
-    eMarka->setCurrentText(car.GetBStr(sMarka));
-    eModel->setCurrentText(car.GetBStr(sModel));
+    eMarka->setCurrentText(car.GetBStr(warsztat::sMarka));
+    eModel->setCurrentText(car.GetBStr(warsztat::sModel));
     // the car keeps the engine in bs5 and the body in bs4, the order the other way round
     eNrSilnika->setCurrentText(car.GetBStr(sNrSilnika));
     eNrNadwozia->setCurrentText(car.GetBStr(sNrNadwozia));

@@ -148,11 +148,11 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     }
 
     const TKomis &k = *item;
-    eNumerUmowy->setText(k.GetStr(sNumerUmowy));
-    eNazwa->setText(k.GetStr(sNazwa));
-    mUwagi->setPlainText(k.GetStr(sUwagi));
+    eNumerUmowy->setText(k.GetStr(komis::sNumerUmowy));
+    eNazwa->setText(k.GetStr(komis::sNazwa));
+    mUwagi->setPlainText(k.GetStr(komis::sUwagi));
     ePKWiU->setText(k.GetStr(sPKWiU));
-    eNumerFaktury->setText(k.GetStr(sNumerFaktury));
+    eNumerFaktury->setText(k.GetStr(komis::sNumerFaktury));
     eWartosc->SetValue(k.GetCurr(cWartosc));
     eCena->SetValue(k.GetCurr(cCena));
     eDlaKomitenta->SetValue(k.GetCurr(cDlaKomitenta));
@@ -162,7 +162,7 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     eCenaSprzedazy->SetValue(k.GetCurr(cCenaSprzedazy));
     eDlaKomitentaZeSprzedazy->SetValue(k.GetCurr(cDlaKomitentaZeSprzedazy));
     eDataPrzyjecia->SetDate(k.GetDate(dPrzyjecia));
-    eTerminUmowy->SetDate(k.GetDate(dTermin));
+    eTerminUmowy->SetDate(k.GetDate(komis::dTermin));
     eDataObnizeniaCeny->SetDate(k.GetDate(dObnizenia));
     eDataSprzedazy->SetDate(k.GetDate(dSprzedazy));
     eDataZwrotu->SetDate(k.GetDate(dZwrotu));
@@ -214,11 +214,11 @@ void TeNowyKomis::nOKClick()
 
     TKomis &k = *m_item;
     k.Dane = dane;
-    k.SetStr(sNumerUmowy, m_new && numer ? numer->Numer() : eNumerUmowy->text());
-    k.SetStr(sNazwa, eNazwa->text());
-    k.SetStr(sUwagi, mUwagi->toPlainText());
+    k.SetStr(komis::sNumerUmowy, m_new && numer ? numer->Numer() : eNumerUmowy->text());
+    k.SetStr(komis::sNazwa, eNazwa->text());
+    k.SetStr(komis::sUwagi, mUwagi->toPlainText());
     k.SetStr(sPKWiU, ePKWiU->text());
-    k.SetStr(sNumerFaktury, eNumerFaktury->text());
+    k.SetStr(komis::sNumerFaktury, eNumerFaktury->text());
     for (int i = 0; i < int(std::size(amounts)); ++i)
         k.SetCurr(i, amounts[i]);
     for (int i = 0; i < int(std::size(dates)); ++i)

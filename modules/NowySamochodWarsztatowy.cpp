@@ -26,11 +26,11 @@ using namespace warsztat_ui;
 
 namespace {
 
-struct TDateField {
+struct TCarDateField {
     TvqxDateEdit *TeNowySamochodWarsztatowy::*Edit;
     int Field;
 };
-const TDateField kDates[] = {
+const TCarDateField kCarDates[] = {
     {&TeNowySamochodWarsztatowy::eDataRejestracji, sDataRejestracji},
     {&TeNowySamochodWarsztatowy::eBadanieDo, sBadanieDo},
     {&TeNowySamochodWarsztatowy::eUbezpieczenieDo, sUbezpieczenieDo},
@@ -50,7 +50,7 @@ const TNumberField kIntegers[] = {
     {&TeNowySamochodWarsztatowy::ePrzegladCoKM, sPrzegladCoKm},
     {&TeNowySamochodWarsztatowy::eRokProdukcji, sRokProdukcji},
 };
-const TNumberField kAmounts[] = {
+const TNumberField kCarAmounts[] = {
     {&TeNowySamochodWarsztatowy::eSumaPolisy, sSumaPolisy},
     {&TeNowySamochodWarsztatowy::eWartoscWgEurotax, sWartoscEurotax},
 };
@@ -131,16 +131,16 @@ TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, 
     if (car) {
         m_owner = car->Dane;
         eNumerRej->setCurrentText(car->GetBStr(sNumerRej));
-        eMarka->setCurrentText(car->GetBStr(sMarka));
-        eModel->setCurrentText(car->GetBStr(sModel));
+        eMarka->setCurrentText(car->GetBStr(warsztat::sMarka));
+        eModel->setCurrentText(car->GetBStr(warsztat::sModel));
         eNumerNadwozia->setCurrentText(car->GetBStr(sNrNadwozia));
         eNumerSilnika->setCurrentText(car->GetBStr(sNrSilnika));
         cbCiezarowy->setChecked(car->GetBBool(sCiezarowy));
-        for (const TDateField &d : kDates)
+        for (const TCarDateField &d : kCarDates)
             (this->*d.Edit)->SetDate(car->GetBDate(d.Field));
         for (const TNumberField &i : kIntegers)
             (this->*i.Edit)->SetInteger(car->GetBInt(i.Field));
-        for (const TNumberField &a : kAmounts)
+        for (const TNumberField &a : kCarAmounts)
             (this->*a.Edit)->SetValue(car->GetBCurr(a.Field));
     }
     gridKlient->ShowDane(m_owner);
@@ -174,12 +174,12 @@ void TeNowySamochodWarsztatowy::bZapiszClick()
     int integers[std::size(kIntegers)];
     for (size_t i = 0; i < std::size(kIntegers); ++i)
         integers[i] = (this->*kIntegers[i].Edit)->CheckedInteger();
-    Money amounts[std::size(kAmounts)];
-    for (size_t i = 0; i < std::size(kAmounts); ++i)
-        amounts[i] = (this->*kAmounts[i].Edit)->CheckedValue();
-    TDateTime dates[std::size(kDates)];
-    for (size_t i = 0; i < std::size(kDates); ++i)
-        dates[i] = (this->*kDates[i].Edit)->CheckedDate();
+    Money amounts[std::size(kCarAmounts)];
+    for (size_t i = 0; i < std::size(kCarAmounts); ++i)
+        amounts[i] = (this->*kCarAmounts[i].Edit)->CheckedValue();
+    TDateTime dates[std::size(kCarDates)];
+    for (size_t i = 0; i < std::size(kCarDates); ++i)
+        dates[i] = (this->*kCarDates[i].Edit)->CheckedDate();
     gridKlient->ReadDane(m_owner);
 
     TSamochodWarsztatowy *car = m_car;
@@ -194,17 +194,17 @@ void TeNowySamochodWarsztatowy::bZapiszClick()
     cars.SetCurrent(car);
     car->Dane = m_owner;
     car->SetBStr(sNumerRej, registration);
-    car->SetBStr(sMarka, eMarka->currentText().trimmed());
-    car->SetBStr(sModel, eModel->currentText().trimmed());
+    car->SetBStr(warsztat::sMarka, eMarka->currentText().trimmed());
+    car->SetBStr(warsztat::sModel, eModel->currentText().trimmed());
     car->SetBStr(sNrNadwozia, body);
     car->SetBStr(sNrSilnika, engine);
     car->SetBBool(sCiezarowy, cbCiezarowy->isChecked());
     for (size_t i = 0; i < std::size(kIntegers); ++i)
         car->SetBInt(kIntegers[i].Field, integers[i]);
-    for (size_t i = 0; i < std::size(kAmounts); ++i)
-        car->SetBCurr(kAmounts[i].Field, amounts[i]);
-    for (size_t i = 0; i < std::size(kDates); ++i)
-        car->SetBDate(kDates[i].Field, dates[i]);
+    for (size_t i = 0; i < std::size(kCarAmounts); ++i)
+        car->SetBCurr(kCarAmounts[i].Field, amounts[i]);
+    for (size_t i = 0; i < std::size(kCarDates); ++i)
+        car->SetBDate(kCarDates[i].Field, dates[i]);
     car->Changed();
     Remember(eNumerRej, TWorkshopDictionary::NumeryRej);
     Remember(eMarka, TWorkshopDictionary::Marki);

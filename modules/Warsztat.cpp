@@ -46,13 +46,12 @@ using namespace warsztat;
 
 namespace {
 
-constexpr int kOrdersKind = 46;
-constexpr int kArchiveKind = 47;
+constexpr int kWorkshopOrdersKind = 46;
+constexpr int kWorkshopArchiveKind = 47;
 constexpr int kCarsKind = 48;
 constexpr quint16 kOrderStreamId = 23136;
 constexpr quint16 kCarStreamId = 23137;
 constexpr int kArchiveAfterDays = 90;
-const QString CrLf = QStringLiteral("\r\n");
 const QString kDossierTemplate = QStringLiteral("warsztat_wzorzec_dossier_zlecenia.vqx");
 
 struct TWorkshopLists {
@@ -60,7 +59,7 @@ struct TWorkshopLists {
     std::array<std::unique_ptr<TVqxStringList>, 8> Dictionaries;
 };
 
-TWorkshopLists &lists()
+TWorkshopLists &workshopLists()
 {
     static TWorkshopLists l;
     return l;
@@ -72,10 +71,9 @@ const char16_t *const kDictionaryFiles[] = {
     u"Warsztat-Awarie.dat",       u"Warsztat-Przeglady.dat",
 };
 
-QString esc(const QString &text) { return EscapeMarkup(text); }
 // A data text inside a "|"-separated table cell.
 QString cell(const QString &text) { return EscapeMarkup(text).replace(u'|', u'/'); }
-QString personName(const TDane &dane) { return esc(dane.Imie) + u' ' + esc(dane.Nazwisko); }
+QString personName(const TDane &dane) { return EscapeMarkup(dane.Imie) + u' ' + EscapeMarkup(dane.Nazwisko); }
 
 template <class T, class F> void forEachIn(tVqxList *list, F &&f)
 {
@@ -173,8 +171,8 @@ void carToOrder(const TSamochodWarsztatowy &car, TZlecenieWarsztatowe &order)
 {
     order.Dane = car.Dane;
     order.SetBStr(zNumerRej, car.NumerRej());
-    order.SetBStr(zMarka, car.GetBStr(sMarka));
-    order.SetBStr(zModel, car.GetBStr(sModel));
+    order.SetBStr(zMarka, car.GetBStr(warsztat::sMarka));
+    order.SetBStr(zModel, car.GetBStr(warsztat::sModel));
     order.SetBStr(zNrSilnika, car.NrSilnika());
     order.SetBStr(zNrNadwozia, car.NrNadwozia());
     order.SetBCurr(zWartoscEurotax, car.GetBCurr(sWartoscEurotax));
@@ -230,12 +228,12 @@ QString TZlecenieWarsztatowe::GetKrotkaNazwa() const
 QString TZlecenieWarsztatowe::OpisHtmlDoListy() const
 {
     return FormatSafe(u"nr %s: %s, %s, %s, %s %s<br>%s, %s %s, <b>%s</b>, %s %s %s<br>%s",
-                      {esc(Numer()), FormatDateShort(GetBDate(zData)), FormatDateShort(GetBDate(zTermin)),
+                      {EscapeMarkup(Numer()), FormatDateShort(GetBDate(zData)), FormatDateShort(GetBDate(zTermin)),
                        MoneyToText(PartsNet() + ServicesNet()), FormatDateShort(GetBDate(zTerminPlatnosci)),
-                       FormatDateShort(GetBDate(zDataZaplaty)), esc(Dane.Nazwa), esc(GetBStr(zMarka)),
-                       esc(GetBStr(zModel)), esc(GetBStr(zNumerRej)), esc(GetBStr(zNrSilnika)),
-                       esc(GetBStr(zNrNadwozia)), MoneyTextOrEmpty(GetBCurr(zWartoscEurotax)),
-                       TextToCellLine(esc(GetBStr(zAwaria)))});
+                       FormatDateShort(GetBDate(zDataZaplaty)), EscapeMarkup(Dane.Nazwa), EscapeMarkup(GetBStr(zMarka)),
+                       EscapeMarkup(GetBStr(zModel)), EscapeMarkup(GetBStr(zNumerRej)), EscapeMarkup(GetBStr(zNrSilnika)),
+                       EscapeMarkup(GetBStr(zNrNadwozia)), MoneyTextOrEmpty(GetBCurr(zWartoscEurotax)),
+                       TextToCellLine(EscapeMarkup(GetBStr(zAwaria)))});
 }
 
 bool TZlecenieWarsztatowe::Edytuj() { return EditWorkshopOrder(this); }
@@ -259,25 +257,25 @@ void TZlecenieWarsztatowe::FillStdPola(QStringList &strings) const
     flag(u"ZGODA-NA-JAZDĘ-PRÓBNĄ", GetBBool(zJazdaProbna));
     AddDaneStdPola(strings, QStringLiteral("KLIENT"), Dane, false, false, true);
     AddDaneStdPola(strings, QStringLiteral("WARSZTAT"), user ? user->Dane : TDane(), false, false, true);
-    add(u"NUMER", esc(Numer()));
+    add(u"NUMER", EscapeMarkup(Numer()));
     add(u"DATA-ZLECENIA", FormatDateLong(GetBDate(zData)));
     add(u"TERMIN-WYKONANIA", FormatDateLong(GetBDate(zTermin)));
     add(u"DATA-WYKONANIA", FormatDateLong(GetBDate(zDataWykonania)));
-    add(u"SAMOCHÓD-MARKA", esc(GetBStr(zMarka)));
-    add(u"SAMOCHÓD-MODEL", esc(GetBStr(zModel)));
-    add(u"SAMOCHÓD-NUMERREJ", esc(GetBStr(zNumerRej)));
-    add(u"SAMOCHÓD-NRSILNIKA", esc(GetBStr(zNrSilnika)));
-    add(u"SAMOCHÓD-NRNADWOZIA", esc(GetBStr(zNrNadwozia)));
+    add(u"SAMOCHÓD-MARKA", EscapeMarkup(GetBStr(zMarka)));
+    add(u"SAMOCHÓD-MODEL", EscapeMarkup(GetBStr(zModel)));
+    add(u"SAMOCHÓD-NUMERREJ", EscapeMarkup(GetBStr(zNumerRej)));
+    add(u"SAMOCHÓD-NRSILNIKA", EscapeMarkup(GetBStr(zNrSilnika)));
+    add(u"SAMOCHÓD-NRNADWOZIA", EscapeMarkup(GetBStr(zNrNadwozia)));
     add(u"SAMOCHÓD-STANLICZNIKA", IntToStrOrEmpty(GetBInt(zStanLicznika)));
     add(u"SAMOCHÓD-WARTOŚĆ", MoneyTextOrEmpty(GetBCurr(zWartoscEurotax)));
-    add(u"AWARIA", TextToCellLine(esc(GetBStr(zAwaria))));
-    add(u"UWAGI", TextToCellLine(esc(GetBStr(zUwagi))));
-    add(u"DOWYKONANIA", TextToCellLine(esc(GetBStr(zDoWykonania))));
+    add(u"AWARIA", TextToCellLine(EscapeMarkup(GetBStr(zAwaria))));
+    add(u"UWAGI", TextToCellLine(EscapeMarkup(GetBStr(zUwagi))));
+    add(u"DOWYKONANIA", TextToCellLine(EscapeMarkup(GetBStr(zDoWykonania))));
     flag(u"PRZEGLĄD", GetBBool(zPrzeglad));
-    add(u"RODZAJPRZEGLĄDU", esc(GetBStr(zRodzajPrzegladu)));
+    add(u"RODZAJPRZEGLĄDU", EscapeMarkup(GetBStr(zRodzajPrzegladu)));
     add(u"KOSZT-SZACUNKOWY", MoneyTextOrEmpty(GetBCurr(zKosztSzacunkowy)));
     add(u"KOSZT-MAKSYMALNY", MoneyTextOrEmpty(GetBCurr(zKosztMaksymalny)));
-    add(u"MECHANIK", esc(GetBStr(zMechanik)));
+    add(u"MECHANIK", EscapeMarkup(GetBStr(zMechanik)));
     flag(u"CZĘŚCI", hasLines(m_czesci.IfMade()));
     flag(u"CZYNNOŚCI", hasLines(m_uslugi.IfMade()));
     const Money parts = plainSum(m_czesci.IfMade());
@@ -296,8 +294,8 @@ void TZlecenieWarsztatowe::CopyDataFrom(const tVqxObject *other)
 
 QString TZlecenieWarsztatowe::VehicleText() const
 {
-    return esc(GetBStr(zMarka)) + QStringLiteral("<br>") + esc(GetBStr(zModel)) + QStringLiteral("<br>") +
-           esc(GetBStr(zNrSilnika)) + QStringLiteral("<br>") + esc(GetBStr(zNrNadwozia));
+    return EscapeMarkup(GetBStr(zMarka)) + QStringLiteral("<br>") + EscapeMarkup(GetBStr(zModel)) + QStringLiteral("<br>") +
+           EscapeMarkup(GetBStr(zNrSilnika)) + QStringLiteral("<br>") + EscapeMarkup(GetBStr(zNrNadwozia));
 }
 
 Money TZlecenieWarsztatowe::PartsNet() const { return lineSums(m_czesci.IfMade(), GetBBool(zCenyBrutto)).Net; }
@@ -359,8 +357,8 @@ bool TZlecenieWarsztatowe::PrintReceipt()
     first.RuleAboveCaptions = true;
     first.TopLeftCaption = QStringLiteral(u"<opisfont>Zakład:<br><textFont>") +
                            FormatDaneHtml(firm, false, true, false, true, true, true, false) +
-                           QStringLiteral("<br>telefon: <b>") + esc(firm.Telefon) + QStringLiteral("</b> ") +
-                           esc(firm.Komorka);
+                           QStringLiteral("<br>telefon: <b>") + EscapeMarkup(firm.Telefon) + QStringLiteral("</b> ") +
+                           EscapeMarkup(firm.Komorka);
     first.TopRightCaption = QStringLiteral("<opisfont>Zleceniodawca:<br><textFont>") +
                             FormatDaneHtml(Dane, Opcje().DrukujIDkontrahenta, true, false, true, true, false, false);
     first.BottomText =
@@ -371,7 +369,7 @@ bool TZlecenieWarsztatowe::PrintReceipt()
     first.BottomRightCaption = QStringLiteral("<br>Podpis klienta<br><br><br>") + personName(Dane);
     TTableSettings second = first;
     const QString heading =
-        QStringLiteral("<titlefont>Zlecenie serwisowe ") + esc(Numer()) + QStringLiteral("<opisfont><br>");
+        QStringLiteral("<titlefont>Zlecenie serwisowe ") + EscapeMarkup(Numer()) + QStringLiteral("<opisfont><br>");
     first.TopText = heading + QStringLiteral(u"Oryginał. Pokwitowanie dla klienta. Wydanie pojazdu za zwrotem "
                                              u"niniejszego pokwitowania.<br>");
     second.TopText = heading + QStringLiteral(u"Kopia. Zlecenie dla zakładu, dla klienta przy odbiorze.<br>");
@@ -407,11 +405,11 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     tVqxList &invoices = InvoicesListOrError();
     TListHeld held(&invoices);
     QString about = FormatSafe(u"Dotyczy pojazdu: %s %s, numer rej.: <b>%s</b>",
-                               {esc(GetBStr(zMarka)), esc(GetBStr(zModel)), esc(GetBStr(zNumerRej))});
+                               {EscapeMarkup(GetBStr(zMarka)), EscapeMarkup(GetBStr(zModel)), EscapeMarkup(GetBStr(zNumerRej))});
     if (!GetBStr(zNrSilnika).isEmpty())
-        about += QStringLiteral(", nr silnika: ") + esc(GetBStr(zNrSilnika));
+        about += QStringLiteral(", nr silnika: ") + EscapeMarkup(GetBStr(zNrSilnika));
     if (!GetBStr(zNrNadwozia).isEmpty())
-        about += QStringLiteral(", nr nadwozia: ") + esc(GetBStr(zNrNadwozia));
+        about += QStringLiteral(", nr nadwozia: ") + EscapeMarkup(GetBStr(zNrNadwozia));
 
     auto invoice = std::make_unique<TFaktura>();
     TFaktura &d = *invoice;
@@ -496,15 +494,15 @@ QString TSamochodWarsztatowy::ExportHeader(QChar separator) const
 
 QString TSamochodWarsztatowy::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s - %s %s", {NumerRej(), GetBStr(sMarka), GetBStr(sModel)});
+    return FormatSafe(u"%s - %s %s", {NumerRej(), GetBStr(warsztat::sMarka), GetBStr(warsztat::sModel)});
 }
 
 QString TSamochodWarsztatowy::OpisHtmlDoListy() const
 {
     return FormatSafe(u"<b>%s</b> - %s %s<br>VIN %s, nr silnika: %s<br><br>właściciel:<br>%s<br>%s<br>%s<br>NIP %s<br>",
-                      {esc(NumerRej()), esc(GetBStr(sMarka)), esc(GetBStr(sModel)), esc(NrNadwozia()),
-                       esc(NrSilnika()), esc(DaneDisplayName(Dane)), esc(DaneAddressLine(Dane)),
-                       esc(DanePhonesText(Dane)), esc(Dane.NIP)});
+                      {EscapeMarkup(NumerRej()), EscapeMarkup(GetBStr(warsztat::sMarka)), EscapeMarkup(GetBStr(warsztat::sModel)), EscapeMarkup(NrNadwozia()),
+                       EscapeMarkup(NrSilnika()), EscapeMarkup(DaneDisplayName(Dane)), EscapeMarkup(DaneAddressLine(Dane)),
+                       EscapeMarkup(DanePhonesText(Dane)), EscapeMarkup(Dane.NIP)});
 }
 
 void TSamochodWarsztatowy::CopyDataFrom(const tVqxObject *other)
@@ -524,37 +522,37 @@ bool TSamochodWarsztatowy::IsSame(const TvqxGenericItem *other) const
 
 // ---- Lists ------------------------------------------------------------------------------
 
-tVqxList *WorkshopOrdersList() { return lists().Orders.get(); }
-tVqxList *WorkshopArchiveList() { return lists().Archive.get(); }
-tVqxList *WorkshopCarsList() { return lists().Cars.get(); }
+tVqxList *WorkshopOrdersList() { return workshopLists().Orders.get(); }
+tVqxList *WorkshopArchiveList() { return workshopLists().Archive.get(); }
+tVqxList *WorkshopCarsList() { return workshopLists().Cars.get(); }
 
 tVqxList &WorkshopOrdersListOrError()
 {
-    if (!lists().Orders)
+    if (!workshopLists().Orders)
         RaiseServiceUnavailable(u"lista zleceń warsztatowych");
-    return *lists().Orders;
+    return *workshopLists().Orders;
 }
 
 tVqxList &WorkshopArchiveListOrError()
 {
-    if (!lists().Archive)
+    if (!workshopLists().Archive)
         RaiseServiceUnavailable(u"archiwum zleceń warsztatowych");
-    return *lists().Archive;
+    return *workshopLists().Archive;
 }
 
 tVqxList &WorkshopCarsListOrError()
 {
-    if (!lists().Cars)
+    if (!workshopLists().Cars)
         RaiseServiceUnavailable(u"baza samochodów warsztatu");
-    return *lists().Cars;
+    return *workshopLists().Cars;
 }
 
 TVqxStringList &WorkshopDictionary(TWorkshopDictionary which)
 {
     const auto index = size_t(which);
-    if (!lists().Orders)
+    if (!workshopLists().Orders)
         RaiseServiceUnavailable(u"słowniki warsztatu");
-    auto &list = lists().Dictionaries.at(index);
+    auto &list = workshopLists().Dictionaries.at(index);
     if (!list)
         list = std::make_unique<TVqxStringList>(QString::fromUtf16(kDictionaryFiles[index]), true, true);
     return *list;
@@ -663,7 +661,7 @@ void ShowRepairHistory(TSamochodWarsztatowy *car)
     for (const TZlecenieWarsztatowe *order : orders)
         lines << order->OpisHtmlDoListy();
     ShowMessageList(car->GetKrotkaNazwa() + QStringLiteral(" - Historia napraw"), car->OpisHtmlDoListy(),
-                    lines.join(CrLf));
+                    lines.join(kCrLfText));
 }
 
 TSamochodWarsztatowy *ChooseWorkshopCar()
@@ -689,9 +687,9 @@ qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QStr
         if (!number.isEmpty() && !TextContains(number, car.NumerRej()) && !TextContains(number, car.NrNadwozia()) &&
             !TextContains(number, car.NrSilnika()))
             return;
-        if (!make.isEmpty() && !TextContains(make, car.GetBStr(sMarka)))
+        if (!make.isEmpty() && !TextContains(make, car.GetBStr(warsztat::sMarka)))
             return;
-        if (!model.isEmpty() && !TextContains(model, car.GetBStr(sModel)))
+        if (!model.isEmpty() && !TextContains(model, car.GetBStr(warsztat::sModel)))
             return;
         if (!owner.isEmpty() && !TextContains(owner, DaneToTabRow(car.Dane)))
             return;
@@ -731,8 +729,8 @@ int CopyWorkshopCarsFromOrders(bool ask)
         auto car = std::make_unique<TSamochodWarsztatowy>();
         car->Dane = order->Dane;
         car->SetBStr(sNumerRej, order->GetBStr(zNumerRej));
-        car->SetBStr(sMarka, order->GetBStr(zMarka));
-        car->SetBStr(sModel, order->GetBStr(zModel));
+        car->SetBStr(warsztat::sMarka, order->GetBStr(zMarka));
+        car->SetBStr(warsztat::sModel, order->GetBStr(zModel));
         car->SetBStr(sNrNadwozia, order->GetBStr(zNrNadwozia));
         car->SetBStr(sNrSilnika, order->GetBStr(zNrSilnika));
         car->SetBDate(sOstatniPrzeglad, order->GetBDate(zDataWykonania));
@@ -792,7 +790,7 @@ QString WorkshopLink(QChar kind, const QString &value)
 {
     if (value.isEmpty())
         return QString();
-    const QString text = esc(value);
+    const QString text = EscapeMarkup(value);
     QString target = text;
     target.replace(u'"', QStringLiteral("&quot;"));
     return QStringLiteral("<A HREF=\"") + kind + u':' + target + QStringLiteral("\">") + text + QStringLiteral("</A>");
@@ -1017,11 +1015,11 @@ void RegisterWarsztatClasses()
 void StartWorkshop()
 {
     RegisterWarsztatClasses();
-    TWorkshopLists &l = lists();
+    TWorkshopLists &l = workshopLists();
     if (!l.Orders)
-        l.Orders = tVqxList::CreateForKind(kOrdersKind);
+        l.Orders = tVqxList::CreateForKind(kWorkshopOrdersKind);
     if (!l.Archive)
-        l.Archive = tVqxList::CreateForKind(kArchiveKind);
+        l.Archive = tVqxList::CreateForKind(kWorkshopArchiveKind);
     if (!l.Cars)
         l.Cars = tVqxList::CreateForKind(kCarsKind);
     InstallProgramTemplate(kDossierTemplate, kDossierTemplate);
@@ -1029,7 +1027,7 @@ void StartWorkshop()
 
 void FreeWorkshop()
 {
-    TWorkshopLists &l = lists();
+    TWorkshopLists &l = workshopLists();
     for (auto &dictionary : l.Dictionaries)
         dictionary.reset();
     l.Orders.reset();

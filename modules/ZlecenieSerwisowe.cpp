@@ -43,8 +43,6 @@ constexpr quint16 kStreamId = 23131;
 // in bulk once finished.
 constexpr int kArchiveAgeDays = 90;
 
-const QString CrLf = QStringLiteral("\r\n");
-
 std::unique_ptr<tVqxList> &orders()
 {
     static std::unique_ptr<tVqxList> list;
@@ -126,7 +124,7 @@ QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
     QStringList f;
     f << Field(u"NUMER=", EscapeMarkup(o.Numer()));
     QString equipment = o.EquipmentText();
-    equipment.replace(CrLf, QStringLiteral(" "));
+    equipment.replace(kCrLfText, QStringLiteral(" "));
     f << Field(u"SPRZET=", EscapeMarkup(equipment.simplified()));
     f << Field(u"DATA=", FormatDateLong(o.GetBDate(dWykonania)));
     f << Field(u"GWARANCJA=", FormatDateLong(o.GetBDate(dGwarancjaDo)));
@@ -172,7 +170,7 @@ bool Contains(tVqxList *list, const TVqxPersistent *item)
 // saved first, the giving one only when that save succeeded.
 bool MoveOne(TZlecenieSerwisowe &o, tVqxList &from, tVqxList &to, const QString &question)
 {
-    if (!UiHooks().MessageDialog(question + CrLf + o.OpisHtmlDoListy()))
+    if (!UiHooks().MessageDialog(question + kCrLfText + o.OpisHtmlDoListy()))
         return false;
     const bool saved = MoveItemsSaved({&o}, &from, &to);
     RelockMain();
@@ -241,14 +239,14 @@ void TZlecenieSerwisowe::GetStdDane(TvqxStdDane &dane) const
 
 QString TZlecenieSerwisowe::GetKrotkaNazwa() const
 {
-    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + GetBStr(sNazwa);
+    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + GetBStr(serw::sNazwa);
 }
 
 QString TZlecenieSerwisowe::OpisHtmlDoListy() const
 {
     return FormatSafe(u"<b>%s</b> %s - %s %s<br>właściciel: %s, %s, %s %s, NIP %s<br>%s",
-                      {EscapeMarkup(GetBStr(sNazwa)), EscapeMarkup(GetBStr(sTyp)), EscapeMarkup(GetBStr(sMarka)),
-                       EscapeMarkup(GetBStr(sModel)), EscapeMarkup(Klient.Nazwa), EscapeMarkup(Klient.Adres),
+                      {EscapeMarkup(GetBStr(serw::sNazwa)), EscapeMarkup(GetBStr(sTyp)), EscapeMarkup(GetBStr(serw::sMarka)),
+                       EscapeMarkup(GetBStr(serw::sModel)), EscapeMarkup(Klient.Nazwa), EscapeMarkup(Klient.Adres),
                        EscapeMarkup(Klient.Kod), EscapeMarkup(Klient.Miasto), EscapeMarkup(Klient.NIP),
                        EscapeMarkup(GetBStr(sAwaria))});
 }
@@ -265,20 +263,20 @@ void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
     };
     row.SetCell(1, bold + text(sNumer, *this));
     row.SetCell(2, text(sTyp, *this));
-    row.SetCell(3, text(sMarka, *this));
-    row.SetCell(4, text(sModel, *this));
-    row.SetCell(5, bold + text(sNazwa, *this));
+    row.SetCell(3, text(serw::sMarka, *this));
+    row.SetCell(4, text(serw::sModel, *this));
+    row.SetCell(5, bold + text(serw::sNazwa, *this));
     amount(6, GetBCurr(cWartoscSprzetu), false);
     row.SetCell(7, date(dData));
     amount(8, GetBCurr(cKosztSzacunkowy), false);
     row.SetCell(9, TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
     row.SetCell(10, TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
-    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(dTermin)));
+    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(serw::dTermin)));
     row.SetCell(12, date(dWykonania));
     amount(13, PartsNet(), false);
     amount(14, LabourNet(), false);
-    row.SetCell(15, text(sNumerFaktury, *this));
-    row.SetCell(16, date(dFaktury));
+    row.SetCell(15, text(serw::sNumerFaktury, *this));
+    row.SetCell(16, date(serw::dFaktury));
     amount(17, GetBCurr(cBruttoFaktury), true);
     row.SetCell(18, GetBBool(bZaplacono) ? QStringLiteral("OK") : DueDateHtml(GetBDate(dTerminPlatnosci)));
     row.SetCell(19, bold + EscapeMarkup(Klient.Nazwa));
@@ -290,7 +288,7 @@ void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
     if (GetBBool(bPrzeglad))
         row.SetCell(25, GetBBool(bWykonanoPrzeglad) ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(dPrzegladDo)));
     amount(26, GetBCurr(cCenaPrzegladu), false);
-    row.SetCell(27, TextToCellLine(EscapeMarkup(GetBStr(sUwagi))));
+    row.SetCell(27, TextToCellLine(EscapeMarkup(GetBStr(serw::sUwagi))));
 }
 
 bool TZlecenieSerwisowe::Edytuj() { return EditServiceOrder(this); }
@@ -308,17 +306,17 @@ void TZlecenieSerwisowe::FillStdPola(QStringList &f) const
         AddPartyFields(f, QStringLiteral("SERWIS"), user->Dane, true);
     f << Field(u"NUMER=", EscapeMarkup(Numer()));
     f << Field(u"DATA-ZLECENIA=", FormatDateLong(GetBDate(dData)));
-    f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(GetBDate(dTermin)));
+    f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(GetBDate(serw::dTermin)));
     f << Field(u"DATA-WYKONANIA=", FormatDateLong(GetBDate(dWykonania)));
-    f << Field(u"NAZWA=", EscapeMarkup(GetBStr(sNazwa)));
-    f << Field(u"MARKA=", EscapeMarkup(GetBStr(sMarka)));
-    f << Field(u"MODEL=", EscapeMarkup(GetBStr(sModel)));
+    f << Field(u"NAZWA=", EscapeMarkup(GetBStr(serw::sNazwa)));
+    f << Field(u"MARKA=", EscapeMarkup(GetBStr(serw::sMarka)));
+    f << Field(u"MODEL=", EscapeMarkup(GetBStr(serw::sModel)));
     f << Field(u"NRSERYJNY=", EscapeMarkup(GetBStr(sNumerFabryczny)));
     f << Field(u"WARTOŚĆ=", MoneyTextOrEmpty(GetBCurr(cWartoscSprzetu)));
     // Data texts are escaped before they become cell lines: typed markup
     // prints as typed.
     f << Field(u"AWARIA=", TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
-    f << Field(u"UWAGI=", TextToCellLine(EscapeMarkup(GetBStr(sUwagi))));
+    f << Field(u"UWAGI=", TextToCellLine(EscapeMarkup(GetBStr(serw::sUwagi))));
     f << Field(u"DOWYKONANIA=", TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
     f << Field(u"KOSZT-SZACUNKOWY=", MoneyTextOrEmpty(GetBCurr(cKosztSzacunkowy)));
     f << Field(u"KOSZT-MAKSYMALNY=", MoneyTextOrEmpty(GetBCurr(cKosztMaksymalny)));
@@ -341,13 +339,13 @@ void TZlecenieSerwisowe::CopyDataFrom(const tVqxObject *other)
 
 Money TZlecenieSerwisowe::PartsNet() const
 {
-    const bool gross = GetBBool(bCenyBrutto);
+    const bool gross = GetBBool(serw::bCenyBrutto);
     return SumLines(*m_czesci, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
 }
 
 Money TZlecenieSerwisowe::LabourNet() const
 {
-    const bool gross = GetBBool(bCenyBrutto);
+    const bool gross = GetBBool(serw::bCenyBrutto);
     return SumLines(*m_uslugi, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
 }
 
@@ -355,32 +353,32 @@ Money TZlecenieSerwisowe::NetTotal() const { return PartsNet() + LabourNet(); }
 
 Money TZlecenieSerwisowe::GrossTotal() const
 {
-    const bool gross = GetBBool(bCenyBrutto);
+    const bool gross = GetBBool(serw::bCenyBrutto);
     const auto value = [gross](const TTowaryItem &l) { return LineGross(l, gross); };
     return SumLines(*m_czesci, value) + SumLines(*m_uslugi, value);
 }
 
 QString TZlecenieSerwisowe::EquipmentText() const
 {
-    return QStringList{GetBStr(sNazwa), GetBStr(sTyp), GetBStr(sMarka), GetBStr(sModel), GetBStr(sNumerFabryczny)}
-        .join(CrLf);
+    return QStringList{GetBStr(serw::sNazwa), GetBStr(sTyp), GetBStr(serw::sMarka), GetBStr(serw::sModel), GetBStr(sNumerFabryczny)}
+        .join(kCrLfText);
 }
 
 bool TZlecenieSerwisowe::PrintReceipt() const
 {
     const TDane firm = CurrentUser().Dane;
     TZlecenieSerwisoweDane d;
-    d.Nazwa = GetBStr(sNazwa);
+    d.Nazwa = GetBStr(serw::sNazwa);
     d.Typ = GetBStr(sTyp);
-    d.Marka = GetBStr(sMarka);
-    d.Model = GetBStr(sModel);
+    d.Marka = GetBStr(serw::sMarka);
+    d.Model = GetBStr(serw::sModel);
     d.NrFabryczny = GetBStr(sNumerFabryczny);
     d.NrZlecenia = Numer();
     d.DataPrzyjecia = GetBDate(dData);
-    d.TerminNaprawy = GetBDate(dTermin);
+    d.TerminNaprawy = GetBDate(serw::dTermin);
     d.OpisUszkodzenia = GetBStr(sAwaria);
     d.Inne = GetBStr(sWykonac);
-    d.Uwagi = GetBStr(sUwagi);
+    d.Uwagi = GetBStr(serw::sUwagi);
     d.WartoscSprzetu = GetBCurr(cWartoscSprzetu);
     d.SzacunkowyKoszt = GetBCurr(cKosztSzacunkowy);
     d.MaksymalnyKoszt = GetBCurr(cKosztMaksymalny);
@@ -433,14 +431,14 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     if (!Zakonczone())
         RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
     if (GetBBool(bWystawionoFakture))
-        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + GetBStr(sNumerFaktury));
+        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + GetBStr(serw::sNumerFaktury));
     if (m_czesci->Count() == 0 && m_uslugi->Count() == 0)
         RaiseError(QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?") + CrLf +
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?") + kCrLfText +
                                  OpisHtmlDoListy()))
         return false;
     const QString textBefore =
-        FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {GetBStr(sNazwa), GetBStr(sMarka), GetBStr(sModel),
+        FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {GetBStr(serw::sNazwa), GetBStr(serw::sMarka), GetBStr(serw::sModel),
                                                    GetBStr(sTyp), GetBStr(sNumerFabryczny)});
     tVqxList *invoices = &InvoicesListOrError();
     // The invoices list is current while the dialog works on it, and saved
@@ -456,8 +454,8 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     if (!d || (d == before && invoices->RawCount() == countBefore))
         RaiseError(QStringLiteral(u"Nie znalazłem wystawionego dokumentu; zlecenie nie zostało oznaczone."));
     SetBBool(bWystawionoFakture, true);
-    SetBDate(dFaktury, d->GetDate(0));
-    SetBStr(sNumerFaktury, d->GetStr(0));
+    SetBDate(serw::dFaktury, d->GetDate(0));
+    SetBStr(serw::sNumerFaktury, d->GetStr(0));
     SetBDate(dTerminPlatnosci, d->GetDate(2));
     SetBCurr(cBruttoFaktury, d->GetGrossTotal());
     Changed();
@@ -554,9 +552,9 @@ bool CloneServiceOrder(TZlecenieSerwisowe *order)
     copy->SetBStr(sNumer, text);
     for (int flag : {bZakonczone, bZaplacono, bWystawionoFakture})
         copy->SetBBool(flag, false);
-    for (int date : {dWykonania, dFaktury, dTerminPlatnosci, dZaplaty})
+    for (int date : {dWykonania, serw::dFaktury, dTerminPlatnosci, dZaplaty})
         copy->SetBDate(date, 0);
-    copy->SetBStr(sNumerFaktury, QString());
+    copy->SetBStr(serw::sNumerFaktury, QString());
     for (int amount : {cBruttoFaktury, cStareCzesci, cStaraRobocizna, cStaryDojazd})
         copy->SetBCurr(amount, Money());
     if (!Services().EditServiceOrder(copy.get()))
@@ -576,7 +574,7 @@ bool DeleteServiceOrder(TZlecenieSerwisowe *order)
         RaiseError(QStringLiteral(u"Zlecenie jest w archiwum. Aby je usunąć, przenieś je najpierw do głównej listy."));
     tVqxList &list = ServiceOrdersListOrError();
     RequireRight(&list, TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć to zlecenie?") + CrLf + o.OpisHtmlDoListy()))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy usunąć to zlecenie?") + kCrLfText + o.OpisHtmlDoListy()))
         return false;
     RetireObject(list.Remove(&o));
     return true;
@@ -670,7 +668,7 @@ qsizetype ArchiveOldServiceOrders()
     tVqxList &main = ServiceOrdersListOrError();
     tVqxList &arch = ServiceArchiveListOrError();
     if (!UiHooks().MessageDialog(
-            QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?") + CrLf +
+            QStringLiteral(u"Czy przenieść do archiwum wszystkie starsze, zamknięte zlecenia?") + kCrLfText +
             QStringLiteral(u"Zostaną przeniesione wszystkie zlecenia starsze niż 3 miesiące, które są oznaczone jako "
                            u"zakończone.")))
         return 0;
@@ -696,9 +694,9 @@ qsizetype ArchiveOldServiceOrders()
     RelockMain();
     if (!saved)
         RaiseError(QStringLiteral(u"Nie udało się zapisać archiwum zleceń; zlecenia zostały w głównej liście."));
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.") + CrLf +
-                            QStringLiteral(u"Ilość przeniesionych zleceń: ") + QString::number(old.size()) + CrLf +
-                            QStringLiteral(u"Ilość zleceń w głównej bazie: ") + QString::number(main.Count()) + CrLf +
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem przenoszenie.") + kCrLfText +
+                            QStringLiteral(u"Ilość przeniesionych zleceń: ") + QString::number(old.size()) + kCrLfText +
+                            QStringLiteral(u"Ilość zleceń w głównej bazie: ") + QString::number(main.Count()) + kCrLfText +
                             QStringLiteral(u"Ilość zleceń w archiwum: ") + QString::number(arch.Count()));
     return old.size();
 }

@@ -55,8 +55,6 @@ TDateTime g_lastUpdate = 0;
 
 TKanalRSS *channelAt(tVqxList &list, qsizetype index) { return dynamic_cast<TKanalRSS *>(list.GetItem(index)); }
 
-QString crLf() { return QStringLiteral("\r\n"); }
-
 // ---- Reading a feed: byte-level steps over the Windows-1250 text ----------------
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
@@ -676,7 +674,7 @@ QList<TChannelLine> readChannelList()
     if (!QFile::exists(file))
         RaiseError(QStringLiteral(u"Na dysku nie mam informacji o dostępnych kanałach RSS."));
     QList<TChannelLine> lines;
-    const QStringList all = ReadTextFile(file).split(crLf());
+    const QStringList all = ReadTextFile(file).split(kCrLfText);
     for (const QString &raw : all) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
@@ -688,7 +686,7 @@ QList<TChannelLine> readChannelList()
             lines.append({line.left(bar).trimmed(), line.mid(bar + 1).trimmed()});
     }
     if (lines.isEmpty())
-        RaiseError(QStringLiteral(u"W pliku nie ma żadnych informacji.") + crLf() + file);
+        RaiseError(QStringLiteral(u"W pliku nie ma żadnych informacji.") + kCrLfText + file);
     return lines;
 }
 
@@ -706,7 +704,7 @@ TKanalRSS *newChannel(const TChannelLine &line)
 
 QString TInformacjaRSS::GetKrotkaNazwa() const { return Tytul(); }
 
-QString TInformacjaRSS::OpisHtmlDoListy() const { return Tytul() + crLf() + Opis() + crLf() + Link(); }
+QString TInformacjaRSS::OpisHtmlDoListy() const { return Tytul() + kCrLfText + Opis() + kCrLfText + Link(); }
 
 void TInformacjaRSS::Drukuj() { Services().PrintMarkup(this, Tytul(), EscapeMarkup(OpisHtmlDoListy())); }
 
@@ -743,7 +741,7 @@ QString TKanalRSS::GetKrotkaNazwa() const { return Nazwa(); }
 
 QString TKanalRSS::OpisHtmlDoListy() const
 {
-    return Nazwa() + crLf() + Url() + crLf() + Tytul() + crLf() + Link();
+    return Nazwa() + kCrLfText + Url() + kCrLfText + Tytul() + kCrLfText + Link();
 }
 
 bool TKanalRSS::Edytuj()
@@ -769,7 +767,7 @@ void TKanalRSS::Drukuj()
     tVqxList &news = Wiadomosci();
     for (qsizetype i = 0; i < news.Count(); ++i)
         if (auto *item = dynamic_cast<TInformacjaRSS *>(news.GetItem(i)))
-            text += crLf() + crLf() + item->OpisHtmlDoListy();
+            text += kCrLfText + kCrLfText + item->OpisHtmlDoListy();
     Services().PrintMarkup(this, Nazwa(), EscapeMarkup(text));
 }
 
@@ -935,7 +933,7 @@ int ListRssChannels(tVqxList &target, bool activeOnly)
 
 bool AddNewRssChannels(bool ask)
 {
-    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy dorzucić nowe kanały RSS dla Prasówki?") + crLf() +
+    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy dorzucić nowe kanały RSS dla Prasówki?") + kCrLfText +
                                         QStringLiteral(u"Program ściągnie nową listę kanałów RSS i dopisze do listy "
                                                        u"te, których jeszcze nie masz.")))
         return false;
@@ -949,7 +947,7 @@ bool AddNewRssChannels(bool ask)
         ++added;
     }
     if (added == 0)
-        RaiseError(QStringLiteral(u"Nie było żadnych nowych kanałów RSS.") + crLf() +
+        RaiseError(QStringLiteral(u"Nie było żadnych nowych kanałów RSS.") + kCrLfText +
                    QStringLiteral(u"Może sam dodasz nowe kanały? Program umożliwi Ci wysłanie informacji o nich "
                                   u"bezpośrednio do VQX."));
     UiHooks().MessageDialog(
@@ -959,8 +957,8 @@ bool AddNewRssChannels(bool ask)
 
 bool SetStandardRssChannels(bool ask)
 {
-    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić standardowe kanały RSS dla Prasówki?") + crLf() +
-                                        QStringLiteral(u"Potrzebne są, aby Prasówka mogła pobierać dane.") + crLf() +
+    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić standardowe kanały RSS dla Prasówki?") + kCrLfText +
+                                        QStringLiteral(u"Potrzebne są, aby Prasówka mogła pobierać dane.") + kCrLfText +
                                         QStringLiteral(u"Program ustawi listę kanałów na podstawie danych z VQX.")))
         return false;
     tVqxList &list = KanalyRssListOrError();
@@ -981,11 +979,11 @@ bool UpdateAllRssChannels(bool ask)
 {
     tVqxList &list = KanalyRssListOrError();
     if (list.Count() == 0 &&
-        UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić standardowe kanały RSS dla Prasówki?") + crLf() +
+        UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić standardowe kanały RSS dla Prasówki?") + kCrLfText +
                                 QStringLiteral(u"Nie masz ustawionych żadnych kanałów RSS. Potrzebne są, aby "
                                                u"Prasówka mogła pobierać dane.")))
         SetStandardRssChannels(false);
-    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy zaktualizować Prasówkę?") + crLf() +
+    if (ask && !UiHooks().MessageDialog(QStringLiteral(u"Czy zaktualizować Prasówkę?") + kCrLfText +
                                         QStringLiteral(u"Program ściągnie kolejno wszystkie dostepne kanały RSS.")))
         return false;
     const TDateTime started = Now();
@@ -1046,7 +1044,7 @@ bool WritePressDigest(const QString &fileName, bool onlyMarked)
     // A page made again at will: written plainly, without waiting for the disk.
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() || !file.flush())
-        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + crLf() + fileName + crLf() +
+        RaiseError(QStringLiteral(u"Nie udało się zapisać pliku prasówki.") + kCrLfText + fileName + kCrLfText +
                    file.errorString());
     return true;
 }
@@ -1067,7 +1065,7 @@ void MakePressDigest()
         return;
     const QString fileName = result.Text1.trimmed();
     WritePressDigest(fileName, result.Bool1);
-    if (UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz teraz otworzyć plik prasówki?") + crLf() +
+    if (UiHooks().MessageDialog(QStringLiteral(u"Czy chcesz teraz otworzyć plik prasówki?") + kCrLfText +
                                 QStringLiteral(u"Prasówka została zapisana w pliku ") + fileName))
         ShellOpenFile(fileName);
 }

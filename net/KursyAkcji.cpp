@@ -32,9 +32,9 @@ std::unique_ptr<tVqxList> &archiveList()
     return list;
 }
 
-TDateTime g_lastUpdate = 0;
+TDateTime g_lastSharesUpdate = 0;
 
-const QString kSection = QStringLiteral("Akcje");
+const QString kSharesSection = QStringLiteral("Akcje");
 const QString kUpdateKey = QStringLiteral(u"Aktualizacja kursów");
 
 // The slot of a day in the archive block; -1 outside 2001–2010 or for a day
@@ -172,8 +172,8 @@ void TKursArchiwalny::SaveToStream(tVqxStream &stream) const
 tVqxList *KursyAkcjiList() { return sharesList().get(); }
 tVqxList *ArchiwumKursowList() { return archiveList().get(); }
 
-TDateTime AktualizacjaKursowAkcji() { return g_lastUpdate; }
-void SetAktualizacjaKursowAkcji(TDateTime day) { g_lastUpdate = std::floor(day); }
+TDateTime AktualizacjaKursowAkcji() { return g_lastSharesUpdate; }
+void SetAktualizacjaKursowAkcji(TDateTime day) { g_lastSharesUpdate = std::floor(day); }
 
 void RegisterKursyAkcji()
 {
@@ -186,10 +186,10 @@ void RegisterKursyAkcji()
                 sharesList() = tVqxList::CreateForKind(54);
             if (!archiveList())
                 archiveList() = tVqxList::CreateForKind(55);
-            g_lastUpdate = ReadSharedInt(kSection, kUpdateKey, 0);
+            g_lastSharesUpdate = ReadSharedInt(kSharesSection, kUpdateKey, 0);
         },
         [] {
-            WriteSharedInt(kSection, kUpdateKey, int(std::floor(g_lastUpdate)));
+            WriteSharedInt(kSharesSection, kUpdateKey, int(std::floor(g_lastSharesUpdate)));
             sharesList().reset();
             archiveList().reset();
         });

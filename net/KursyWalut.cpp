@@ -24,8 +24,6 @@ const int kMainCurrencies[24] = {0, 22, 16, 10, 20, 17, 3, 13, 18, 26, 31, 2, 19
 
 namespace {
 
-QString crLf() { return QStringLiteral("\r\n"); }
-
 // The start page's display currencies (0: an empty place).
 const int kDisplayCurrencies[9] = {22, 16, 10, 17, 20, 33, 2, 34, 36};
 
@@ -144,8 +142,8 @@ bool DownloadCentralBankRates(bool ask)
     if (IsOffline())
         return false;
     if (ask && LatestRatesDate != 0 && DateOnly(LatestRatesDate) == Today() &&
-        !UiHooks().MessageDialog(QStringLiteral(u"Kursy walut już były dziś pobierane.") + crLf() +
-                                 QStringLiteral(u"Bieżąca tabela to: ") + CurrentRatesTableName + crLf() +
+        !UiHooks().MessageDialog(QStringLiteral(u"Kursy walut już były dziś pobierane.") + kCrLfText +
+                                 QStringLiteral(u"Bieżąca tabela to: ") + CurrentRatesTableName + kCrLfText +
                                  QStringLiteral(u"Pobrać kursy walut jeszcze raz?")))
         return false;
     struct TClear {
@@ -173,7 +171,7 @@ bool UpdateRatesAndReport()
         return false;
     QString info;
     RatesInfoText(info);
-    UiHooks().MessageDialog(QStringLiteral(u"Pobrałem kursy walut.") + crLf() + CurrentRatesTableName + crLf() +
+    UiHooks().MessageDialog(QStringLiteral(u"Pobrałem kursy walut.") + kCrLfText + CurrentRatesTableName + kCrLfText +
                             HtmlToText(info));
     return true;
 }

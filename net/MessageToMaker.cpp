@@ -33,8 +33,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kSection = QStringLiteral("Napisz do VQX");
+const QString kMessageSection = QStringLiteral("Napisz do VQX");
 const QString kEmailKey = QStringLiteral("Email");
 const QString kCountKey = QStringLiteral("KtoryMail");
 
@@ -87,11 +86,11 @@ void appendListLines(QStringList &lines, const QList<tVqxList *> &lists)
 QString failureText(const QString &copyFile)
 {
     const QString form = DeploymentValue(TDeployment::MakerContactForm);
-    return QStringLiteral(u"Nie udało się wysłać maila on-line. Być może nie masz połączenia z internetem.") + kCrLf +
+    return QStringLiteral(u"Nie udało się wysłać maila on-line. Być może nie masz połączenia z internetem.") + kCrLfText +
            QStringLiteral(u"Treść wiadomości zachowałem na dysku. Wyślij standardowego maila ") +
            QStringLiteral(u"na adres ") + EscapeMarkup(DeploymentValue(TDeployment::MakerContactAddress)) +
            (form.isEmpty() ? QString() : QStringLiteral(u" lub skorzystaj z formularza ") + EscapeMarkup(form)) +
-           QStringLiteral(".") + kCrLf + QStringLiteral(u"List został zapisany w pliku ") + EscapeMarkup(copyFile);
+           QStringLiteral(".") + kCrLfText + QStringLiteral(u"List został zapisany w pliku ") + EscapeMarkup(copyFile);
 }
 
 // Sends the message; false or an exception when it did not go. The user's
@@ -105,8 +104,8 @@ bool sendMessage(const QString &senderName, const QString &senderAddress, const 
         return SendToMaker(senderName, senderAddress, recipient, EscapeMarkup(subject), EscapeMarkup(text));
     QString body;
     if (!senderName.isEmpty())
-        body += senderName + kCrLf;
-    body += senderAddress + kCrLf + kCrLf + text;
+        body += senderName + kCrLfText;
+    body += senderAddress + kCrLfText + kCrLfText + text;
     return SendMail(QStringLiteral("VQX"), recipient, EscapeMarkup(subject), EscapeMarkup(body), attachment);
 }
 
@@ -131,15 +130,15 @@ void DataFilesListText(QString &text)
     appendListLines(lines, DataListRegister());
     lines << QStringLiteral(u"- słowniki:");
     appendListLines(lines, DictionaryListRegister());
-    text = lines.join(kCrLf);
+    text = lines.join(kCrLfText);
 }
 
 void RecentErrorsText(QString &text)
 {
-    QStringList lines = ReadTextFile(ErrorLogFileName()).split(kCrLf);
+    QStringList lines = ReadTextFile(ErrorLogFileName()).split(kCrLfText);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    text = lines.mid(qMax(0, int(lines.size()) - 5)).join(kCrLf);
+    text = lines.mid(qMax(0, int(lines.size()) - 5)).join(kCrLfText);
 }
 
 TMegaInputBoxRequest MessageToMakerRequest(const QString &title, const QString &text, const QString &address)
@@ -174,22 +173,22 @@ bool ComposeMessageToMaker(const QString &title, const QString &text, const QStr
                            const QString &attachment)
 {
     const TMegaInputBoxResult answer = DialogSeam().MegaInputBox(
-        MessageToMakerRequest(title, text, ReadSharedString(kSection, kEmailKey, QString())));
+        MessageToMakerRequest(title, text, ReadSharedString(kMessageSection, kEmailKey, QString())));
     if (!answer.OK)
         return false;
     const QString subjectTitle = answer.Text[0], remarks = answer.Text[1], email = answer.Text[2].trimmed();
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wysłać tę wiadomość?") + kCrLf + EscapeMarkup(subjectTitle) +
-                                 kCrLf + EscapeMarkup(remarks)))
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wysłać tę wiadomość?") + kCrLfText + EscapeMarkup(subjectTitle) +
+                                 kCrLfText + EscapeMarkup(remarks)))
         return false;
 
     QString about;
     ProgramAboutText(about);
-    const QString core = remarks + kCrLf + QStringLiteral("-------") + kCrLf + QStringLiteral("Kontakt: ") + email +
-                         kCrLf + kCrLf + QStringLiteral("-------") + kCrLf + QStringLiteral("O programie:") + kCrLf +
+    const QString core = remarks + kCrLfText + QStringLiteral("-------") + kCrLfText + QStringLiteral("Kontakt: ") + email +
+                         kCrLfText + kCrLfText + QStringLiteral("-------") + kCrLfText + QStringLiteral("O programie:") + kCrLfText +
                          about;
-    const int count = ReadSharedInt(kSection, kCountKey, 0);
+    const int count = ReadSharedInt(kMessageSection, kCountKey, 0);
     const QString subject = MessageToMakerSubject(count, subjectTitle);
-    WriteSharedString(kSection, kEmailKey, email);
+    WriteSharedString(kMessageSection, kEmailKey, email);
 
     QStringList parts;
     if (answer.Bool[0])
@@ -199,7 +198,7 @@ bool ComposeMessageToMaker(const QString &title, const QString &text, const QStr
         QString system, errors;
         SystemInfoText(system);
         RecentErrorsText(errors);
-        parts << system + kCrLf + kCrLf + errors;
+        parts << system + kCrLfText + kCrLfText + errors;
     }
     if (answer.Bool[2]) {
         QString files;
@@ -211,14 +210,14 @@ bool ComposeMessageToMaker(const QString &title, const QString &text, const QStr
     // Two messages within a minute keep two copies.
     const QString copyFile = FreeArchiveName(MessageCopyFileName());
     QString error;
-    if (!WriteFileAtomically(copyFile, EncodeCp1250(subject + kCrLf + core + kCrLf + email + kCrLf), &error, 0600))
+    if (!WriteFileAtomically(copyFile, EncodeCp1250(subject + kCrLfText + core + kCrLfText + email + kCrLfText), &error, 0600))
         RaiseError(QStringLiteral(u"Nie udało się zapisać kopii wiadomości w pliku ") + EscapeMarkup(copyFile) +
-                   kCrLf + EscapeMarkup(error));
+                   kCrLfText + EscapeMarkup(error));
 
     const QString to = recipient.isEmpty() ? DeploymentValue(TDeployment::MakerContactAddress) : recipient;
-    QString message = core + kCrLf + QStringLiteral("---");
+    QString message = core + kCrLfText + QStringLiteral("---");
     if (!parts.isEmpty())
-        message += kCrLf + parts.join(kCrLf + kCrLf);
+        message += kCrLfText + parts.join(kCrLfText + kCrLfText);
     bool sent = false;
     try {
         // No installation identifier is kept, so no name goes with it.
@@ -232,11 +231,11 @@ bool ComposeMessageToMaker(const QString &title, const QString &text, const QStr
         RaiseError(failureText(copyFile));
 
     UiHooks().MessageDialog(
-        QStringLiteral(u"%Dziękujemy. Mail do VQX został wysłany.") + kCrLf +
+        QStringLiteral(u"%Dziękujemy. Mail do VQX został wysłany.") + kCrLfText +
         QStringLiteral(u"Wszystkie listy czytamy. Postaramy się rozpatrzyć Państwa uwagi jak najszybciej. "
                        u"Prosimy sprawdzić nową wersję programu za około dwa tygodnie.") +
-        kCrLf + QStringLiteral(u"List został zapisany w pliku ") + EscapeMarkup(copyFile));
-    WriteSharedInt(kSection, kCountKey, count + 1);
+        kCrLfText + QStringLiteral(u"List został zapisany w pliku ") + EscapeMarkup(copyFile));
+    WriteSharedInt(kMessageSection, kCountKey, count + 1);
     return true;
 }
 
@@ -245,16 +244,16 @@ void OpenMessageToMaker() { ComposeMessageToMaker(QString(), QString(), QString(
 bool MailDatabaseForTests()
 {
     if (!UiHooks().MessageDialog(
-            QStringLiteral(u"Czy przesłać bazę danych do testów do VQX?") + kCrLf +
+            QStringLiteral(u"Czy przesłać bazę danych do testów do VQX?") + kCrLfText +
             QStringLiteral(u"Program wykona kopię zapasową, a następnie przekaże ją do wysłania za pomocą Twojego "
                            u"programu pocztowego zgodnego ze standardem MAPI.") +
-            kCrLf + QStringLiteral(u"Dane nie zostaną przekazane osobom trzecim, a po analizie zostaną usunięte.")))
+            kCrLfText + QStringLiteral(u"Dane nie zostaną przekazane osobom trzecim, a po analizie zostaną usunięte.")))
         return false;
     if (!MakeBackup(false, false, false, false, false))
         RaiseError(QStringLiteral(u"Nie udało się wykonać kopii zapasowej!"));
     const QString text =
-        QStringLiteral(u"Proszę o przetestowanie bazy danych.") + kCrLf + kCrLf + QStringLiteral(u"Powód testów:") +
-        kCrLf + kCrLf + QStringLiteral(u"Zauważone problemy:") + kCrLf + kCrLf + QStringLiteral("-----") + kCrLf +
+        QStringLiteral(u"Proszę o przetestowanie bazy danych.") + kCrLfText + kCrLfText + QStringLiteral(u"Powód testów:") +
+        kCrLfText + kCrLfText + QStringLiteral(u"Zauważone problemy:") + kCrLfText + kCrLfText + QStringLiteral("-----") + kCrLfText +
         QStringLiteral(u"Oświadczenie nadawcy: Oświadczam, że mam prawo wyłącznie dysponować przesyłanymi danymi. "
                        u"Upoważniam VQX i podmioty współpracujące do przetwarzania, analizy i oceny przesłanych "
                        u"danych na moją odpowiedzialność. Rozumiem, że dane nie zostaną przekazane osobom trzecim, a "

@@ -22,22 +22,20 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // Shows a message built from outside text (server lines) as plain text.
 void showInfo(const QString &headline, const QString &detail)
 {
-    UiHooks().MessageDialog(QStringLiteral("%") + headline + (detail.isEmpty() ? QString() : kCrLf) +
+    UiHooks().MessageDialog(QStringLiteral("%") + headline + (detail.isEmpty() ? QString() : kCrLfText) +
                             EscapeMarkup(detail));
 }
 
 QString noteText(const QString &text, const QString &moreText)
 {
-    QStringList lines = (text + kCrLf + moreText).split(kCrLf);
+    QStringList lines = (text + kCrLfText + moreText).split(kCrLfText);
     for (QString &line : lines)
         if (line.isEmpty())
             line = QStringLiteral(" ");
-    return lines.join(kCrLf);
+    return lines.join(kCrLfText);
 }
 
 // Where the user chooses the way of sending and sets the mail server.
@@ -291,7 +289,7 @@ bool SendMail(const QString &recipientName, const QString &recipientAddress, con
             o.EmailKopiaDoMnie &&
             !SendMailSmtp(o.EmailSerwer, o.EmailLogin, o.EmailHaslo, o.EmailNazwa, o.EmailAdresZwrotny,
                           o.EmailAdresZwrotny, o.EmailNazwa, o.EmailAdresZwrotny, QStringLiteral("[Kopia] ") + subject,
-                          QStringLiteral("Kopia maila:\r\n") + name + kCrLf + address + kCrLf +
+                          QStringLiteral("Kopia maila:\r\n") + name + kCrLfText + address + kCrLfText +
                               QStringLiteral("-------\r\n\r\n") + text,
                           attachments, &copyLog);
         showInfo(QStringLiteral(u"Mail wysłano pomyślnie."), log);

@@ -8,6 +8,7 @@
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kProductName = QStringLiteral("Morwek 2007");
 const QString kProgramArchive = QStringLiteral("morwek_sfx.cab");
 const QString kExecutable = QStringLiteral("morwek"); // the program archive's executable
@@ -69,15 +69,15 @@ QString adviceText()
 
 QString failedCheckText(const QString &name)
 {
-    return QStringLiteral(u"Plik aktualizacji nie przeszedł kontroli i został usunięty.") + kCrLf + name;
+    return QStringLiteral(u"Plik aktualizacji nie przeszedł kontroli i został usunięty.") + kCrLfText + name;
 }
 
 QString notAvailableText()
 {
-    return QStringLiteral(u"Nie udało się pobrać informacji o aktualizacji.") + kCrLf +
+    return QStringLiteral(u"Nie udało się pobrać informacji o aktualizacji.") + kCrLfText +
            QStringLiteral(u"Nie masz podłączenia do internetu, połączenie jest zablokowane przez firewall "
                           u"albo aktualizacja programu nie jest chwilowo dostępna.") +
-           kCrLf + QStringLiteral(u"Spróbuj za jakiś czas, a jeśli błąd się będzie powtarzał, pobierz nową wersję "
+           kCrLfText + QStringLiteral(u"Spróbuj za jakiś czas, a jeśli błąd się będzie powtarzał, pobierz nową wersję "
                                   u"programu ze strony ") +
            MakerSiteAddress() + QLatin1Char('.');
 }
@@ -106,7 +106,7 @@ TUpdateManifest fetchManifest()
     if (UpdatePublicKey().isEmpty())
         RaiseError(QStringLiteral(u"Ten egzemplarz programu nie ma klucza, którym sprawdza się aktualizacje, "
                                   u"więc nie przyjmie żadnej aktualizacji.") +
-                   kCrLf + adviceText());
+                   kCrLfText + adviceText());
     const QByteArray text = fetchSmallFile(updateUrl(kManifest));
     const QByteArray signature = fetchSmallFile(updateUrl(kSignature));
     if (text.isEmpty() || signature.isEmpty())
@@ -172,7 +172,7 @@ void sendToDownloadPage(bool dataFollow)
 {
     UiHooks().MessageDialog(
         QStringLiteral(u"Nowej wersji programu nie mogę zainstalować sama, bo plik programu ") + ExecutablePath() +
-        QStringLiteral(u" leży poza folderem programu albo nie można go zmienić.") + kCrLf +
+        QStringLiteral(u" leży poza folderem programu albo nie można go zmienić.") + kCrLfText +
         (dataFollow ? QStringLiteral(u"Zaktualizuję tylko pliki danych. ") : QString()) +
         QStringLiteral(u"Teraz otworzę stronę, z której pobierzesz nową wersję programu."));
     OpenMakerPage(QStringLiteral("pobierz"));
@@ -206,7 +206,7 @@ QList<TFileMove> unpackArchives(const QList<TFetchedArchive> &archives, const QS
         const QString folder = staging + QStringLiteral("pliki") + QString::number(i) + QLatin1Char('/');
         QDir().mkpath(folder);
         if (!UnpackCab(archives[i].File, folder, true, false))
-            RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLf + archives[i].Name);
+            RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLfText + archives[i].Name);
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString source = it.next();
@@ -311,8 +311,8 @@ void installMediumOverProgram(const QString &medium)
     const TInstallCopyResult result = CopyInstallFiles(medium + QStringLiteral("sfx/"), ProgramFolder());
     RemoveInstallArchives(result.Archives);
     if (result.Errors > 0 || result.Copied == 0)
-        RaiseError(QStringLiteral(u"Nie udało się zainstalować wszystkich plików aktualizacji.") + kCrLf +
-                   result.Messages.join(kCrLf));
+        RaiseError(QStringLiteral(u"Nie udało się zainstalować wszystkich plików aktualizacji.") + kCrLfText +
+                   result.Messages.join(kCrLfText));
 }
 
 } // namespace
@@ -373,7 +373,7 @@ void FastUpdate()
     if (programNewer) {
         if (!fetchArchive(kProgramArchive, programArchiveUrl(), staging.Path(), manifest, true, fetched))
             RaiseError(QStringLiteral(u"Nie udało się pobrać pliku z aktualizacją programu. Spróbuj ponownie.") +
-                       kCrLf + adviceText());
+                       kCrLfText + adviceText());
         addresses << programArchiveUrl();
         SendLogToMaker(QStringLiteral("AktLokalnie_Pobrano"), programArchiveUrl() + QLatin1Char('\t'));
     }
@@ -382,7 +382,7 @@ void FastUpdate()
         UiHooks().SetProgressText(QStringLiteral("Pobieram plik ") + name);
         if (!fetchArchive(name, url, staging.Path(), manifest, false, fetched))
             RaiseError(QStringLiteral(u"Nie udało się pobrać jednego z plików. Spróbuj aktualizacji ponownie.\r\n") +
-                       url + kCrLf + adviceText());
+                       url + kCrLfText + adviceText());
         addresses << url;
         SendLogToMaker(QStringLiteral("AktLokalnie_PobranoEx"), url + QLatin1Char('\t'));
     }
@@ -405,7 +405,7 @@ void FastUpdate()
     UiHooks().MessageDialog(kRestartText);
     applyMoves(moves);
     keepArchives(applied);
-    reportToMaker(addresses.join(kCrLf), QStringLiteral(" | ") + kProductName);
+    reportToMaker(addresses.join(kCrLfText), QStringLiteral(" | ") + kProductName);
     restartProgram();
 }
 
@@ -435,10 +435,10 @@ void FullProgramUpdate(bool interactive)
     storeLastCheck();
     if (stored.startsWith(stamp.text, Qt::CaseInsensitive) &&
         !UiHooks().MessageDialog(
-            QStringLiteral(u"Już pobrałeś tę aktualizację. Czy na pewno pobrać ją po raz kolejny?") + kCrLf +
+            QStringLiteral(u"Już pobrałeś tę aktualizację. Czy na pewno pobrać ją po raz kolejny?") + kCrLfText +
             QStringLiteral(u"Nowa aktualizacja nie jest jeszcze dostępna. Pobierz ponownie tę aktualizację tylko "
                            u"wtedy, jeśli wystąpiły problemy przy jej instalowaniu.") +
-            kCrLf + stamp.text))
+            kCrLfText + stamp.text))
         return;
     if (options.Bool1)
         OpenUrl(MakerSiteAddress() + QStringLiteral("?co=conowego&ean="));
@@ -465,7 +465,7 @@ void FullProgramUpdate(bool interactive)
     const QString medium = staging.Path() + QStringLiteral("nosnik/");
     QDir().mkpath(medium);
     if (!UnpackCab(file, medium, true, false))
-        RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLf + kMedium);
+        RaiseError(QStringLiteral(u"Nie udało się rozpakować archiwum.") + kCrLfText + kMedium);
     // Where the executable cannot be swapped only the data archives install.
     if (!executableReplaceable()) {
         sendToDownloadPage(true);
@@ -483,7 +483,7 @@ void FullProgramUpdate(bool interactive)
                  FormBody({{QStringLiteral("prog"), kProductName}, {QStringLiteral("ean"), QString()}}));
     } catch (...) {
     }
-    reportToMaker(url + kCrLf + ProgramVersionText() + kCrLf + kCrLf + stampText, QString());
+    reportToMaker(url + kCrLfText + ProgramVersionText() + kCrLfText + kCrLfText + stampText, QString());
     restartProgram();
 }
 

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/PartyRecord.h"
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kUserKey = QStringLiteral(u"Software\\VQX\\Użytkownik");
 const QString kDesktopLauncher = QStringLiteral("Morwek 2007.desktop");
 const QString kMenuLauncher = QStringLiteral("vqx-morwek.desktop");
@@ -371,9 +371,9 @@ void TeInstaluj_MainForm::ReadIdentityState()
     const bool exists = m_identityMade || (!folder.isEmpty() && QFileInfo(folder).isDir());
     m_identityFolder = exists ? folder : QString();
     if (exists)
-        setCaption(lbTozsamoscInfo, QStringLiteral(u"Już masz utworzoną tożsamość.") + kCrLf + folder);
+        setCaption(lbTozsamoscInfo, QStringLiteral(u"Już masz utworzoną tożsamość.") + kCrLfText + folder);
     else
-        setCaption(lbTozsamoscInfo, QStringLiteral(u"Zostanie utworzona nowa tożsamość.") + kCrLf +
+        setCaption(lbTozsamoscInfo, QStringLiteral(u"Zostanie utworzona nowa tożsamość.") + kCrLfText +
                                     QStringLiteral(u"Nazwę i lokalizację tożsamości będziesz mógł później "
                                                    u"zmienić w programie."));
     m_needIdentity = !exists;
@@ -418,19 +418,19 @@ void TeInstaluj_MainForm::DestinationStep()
         RaiseError(message);
     };
     if (dest.isEmpty() || sameFolder(dest, DesktopFolder()) || sameFolder(dest, CommonDesktopFolder()))
-        refuse(QStringLiteral(u"Nie wolno instalować programu wprost na Pulpicie.") + kCrLf +
+        refuse(QStringLiteral(u"Nie wolno instalować programu wprost na Pulpicie.") + kCrLfText +
                QStringLiteral(u"Wybierz inny folder."));
     const int drive = driveTypeOf(dest);
     if (drive == 2 || drive == 5 || drive == 6)
-        refuse(QStringLiteral(u"Nie wolno instalować programu na dysku wymiennym lub niezapisywalnym.") + kCrLf +
+        refuse(QStringLiteral(u"Nie wolno instalować programu na dysku wymiennym lub niezapisywalnym.") + kCrLfText +
                QStringLiteral(u"Wybierz inny folder."));
     if (drive == 4)
-        refuse(QStringLiteral(u"Nie wolno instalować programu zdalnie na dysku sieciowym.") + kCrLf +
-               QStringLiteral(u"Wybierz folder lokalny.") + kCrLf +
+        refuse(QStringLiteral(u"Nie wolno instalować programu zdalnie na dysku sieciowym.") + kCrLfText +
+               QStringLiteral(u"Wybierz folder lokalny.") + kCrLfText +
                QStringLiteral(u"Zobacz w instrukcji, jak zainstalować program w środowisku sieciowym."));
     QDir().mkpath(dest);
     if (!isWritableFolder(dest))
-        RaiseError(QStringLiteral(u"Folder docelowy nie jest dostępny!") + kCrLf + dest + kCrLf +
+        RaiseError(QStringLiteral(u"Folder docelowy nie jest dostępny!") + kCrLfText + dest + kCrLfText +
                    QStringLiteral(u"Wybierz inny folder!"));
 
     ReadIdentityState();
@@ -438,7 +438,7 @@ void TeInstaluj_MainForm::DestinationStep()
     m_archives = InstallArchivesOf(m_source);
     // A medium without the program's archives would "install" nothing and call it done.
     if (m_archives.isEmpty())
-        RaiseError(QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze") + kCrLf + m_source);
+        RaiseError(QStringLiteral(u"Nie znalazłem plików instalacyjnych programu w folderze") + kCrLfText + m_source);
     m_totalSize = 0;
     for (const QString &archive : std::as_const(m_archives))
         m_totalSize += FileSizeOf(m_source + archive);
@@ -454,7 +454,7 @@ void TeInstaluj_MainForm::IdentityStep()
     if (name != SafeTextWithBlanks(name))
         RaiseError(QStringLiteral(u"Nazwa tożsamości może zawierać wyłącznie litery i cyfry!"));
     if (name.isEmpty())
-        RaiseError(QStringLiteral(u"Musisz podać nazwę tożsamości!") + kCrLf + QStringLiteral("Na przykład: NOWA"));
+        RaiseError(QStringLiteral(u"Musisz podać nazwę tożsamości!") + kCrLfText + QStringLiteral("Na przykład: NOWA"));
     const QString root = expandHome(eFolderTozsamosci->Directory());
     const QString folder = root + name + QLatin1Char('/');
     bool taken = QFileInfo::exists(folder);
@@ -462,12 +462,12 @@ void TeInstaluj_MainForm::IdentityStep()
     for (const QString &existing : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         taken = taken || SameTextIgnoringCase(existing, name);
     if (taken)
-        RaiseError(QStringLiteral(u"Taka tożsamość już istnieje.") + kCrLf +
+        RaiseError(QStringLiteral(u"Taka tożsamość już istnieje.") + kCrLfText +
                    QStringLiteral(u"Wybierz inną nazwę tożsamości."));
     QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir())
-        RaiseError(QStringLiteral(u"Folder nie mógł zostać utworzony!") + kCrLf + QStringLiteral(u"Wybierz inny folder.") +
-                   kCrLf + folder);
+        RaiseError(QStringLiteral(u"Folder nie mógł zostać utworzony!") + kCrLfText + QStringLiteral(u"Wybierz inny folder.") +
+                   kCrLfText + folder);
     const QString key = InstalledIdentityRegistryKey(Destination());
     RegWriteString(1, key, QStringLiteral("Folder"), root);
     RegWriteString(1, key, QStringLiteral(u"Bieżąca tożsamość"), name);
@@ -484,14 +484,14 @@ void TeInstaluj_MainForm::UserStep()
     TDane dane;
     gridUser->GetDane(dane);
     const QString incomplete =
-        QStringLiteral(u"Konieczne jest podanie pełnych i prawidłowych danych użytkownika.") + kCrLf +
+        QStringLiteral(u"Konieczne jest podanie pełnych i prawidłowych danych użytkownika.") + kCrLfText +
         QStringLiteral(u"Użytkownik to wystawca wszystkich dokumentów w programie - faktur, przelewów, umów itd. "
                        u"Dane użytkownika możesz zmienić w dowolnym momencie.");
     if (DaneIsEmpty(dane))
         RaiseError(incomplete);
     // The firm's own fields are named first, so that a missing NIP is told as such.
     if (dane.Firma.trimmed().isEmpty())
-        RaiseError(QStringLiteral(u"Konieczne jest podanie danych firmy.") + kCrLf +
+        RaiseError(QStringLiteral(u"Konieczne jest podanie danych firmy.") + kCrLfText +
                    QStringLiteral(u"Programy VQX przeznaczone są dla firm."));
     if (dane.NIP.trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Konieczne jest podanie numeru NIP firmy."));
@@ -500,7 +500,7 @@ void TeInstaluj_MainForm::UserStep()
     if (!DaneIsComplete(dane))
         RaiseError(incomplete);
     if (!dane.Email.trimmed().isEmpty() && !IsValidEmail(dane.Email.trimmed()))
-        RaiseError(QStringLiteral(u"Adres e-mail został podany nieprawidłowo.") + kCrLf + dane.Email);
+        RaiseError(QStringLiteral(u"Adres e-mail został podany nieprawidłowo.") + kCrLfText + dane.Email);
     WriteDaneToRegistry(kUserKey, dane);
     InstallLog(QStringLiteral("store"), kUserKey, dane.Nazwa);
     ++m_records;
@@ -511,9 +511,9 @@ void TeInstaluj_MainForm::UserStep()
         launchers += QStringLiteral(u"na Pulpicie");
     if (cbSkrotyMenuStart->isChecked() || cbSkrotyGrupaProgramy->isChecked())
         launchers += QStringLiteral(u"w menu aplikacji");
-    setCaption(lbRazem, QStringLiteral(u"Folder docelowy:|") + dest + kCrLf + QStringLiteral(u"Ilość plików:|") +
-                        QString::number(m_archives.size()) + kCrLf + QStringLiteral(u"Potrzebne miejsce na dysku:|") +
-                        SizeToText(2 * m_totalSize) + kCrLf + QStringLiteral(u"Użytkownik:|") + dane.Nazwa);
+    setCaption(lbRazem, QStringLiteral(u"Folder docelowy:|") + dest + kCrLfText + QStringLiteral(u"Ilość plików:|") +
+                        QString::number(m_archives.size()) + kCrLfText + QStringLiteral(u"Potrzebne miejsce na dysku:|") +
+                        SizeToText(2 * m_totalSize) + kCrLfText + QStringLiteral(u"Użytkownik:|") + dane.Nazwa);
     setCaption(lbWybraneAplikacje, QStringLiteral(u"Skróty:|") +
                                    (launchers.isEmpty() ? QStringLiteral("brak") : launchers.join(QStringLiteral(", "))));
 }
@@ -521,8 +521,8 @@ void TeInstaluj_MainForm::UserStep()
 void TeInstaluj_MainForm::CopyStep()
 {
     QString summary = lbRazem->Caption();
-    summary.replace(QLatin1Char('|'), kCrLf);
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozpocząć kopiowanie plików?") + kCrLf + summary))
+    summary.replace(QLatin1Char('|'), kCrLfText);
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozpocząć kopiowanie plików?") + kCrLfText + summary))
         RaiseError(QStringLiteral("Przerwano!"));
     ts->SetTabIndex(pgKopiowanie);
     CopyFiles();
@@ -593,18 +593,18 @@ void TeInstaluj_MainForm::CreateLaunchers()
 void TeInstaluj_MainForm::ShowSummary()
 {
     const QString counts = QStringLiteral(u"Ilość skopiowanych plików:|") + QString::number(m_copied) +
-                           QStringLiteral(" z ") + QString::number(m_all) + kCrLf +
-                           QStringLiteral(u"Ilość utworzonych skrótów:|") + QString::number(m_shortcuts) + kCrLf +
+                           QStringLiteral(" z ") + QString::number(m_all) + kCrLfText +
+                           QStringLiteral(u"Ilość utworzonych skrótów:|") + QString::number(m_shortcuts) + kCrLfText +
                            QStringLiteral(u"Ilość zapisanych dodatkowych informacji:|") + QString::number(m_records);
     QString text;
     if (m_errors == 0)
-        text = QStringLiteral(u"Instalacja została zakończona.") + kCrLf +
-               QStringLiteral(u"Dziękujemy za cierpliwość. Życzymy miłego dnia.") + kCrLf + kCrLf + counts;
+        text = QStringLiteral(u"Instalacja została zakończona.") + kCrLfText +
+               QStringLiteral(u"Dziękujemy za cierpliwość. Życzymy miłego dnia.") + kCrLfText + kCrLfText + counts;
     else
-        text = QStringLiteral(u"Instalacja nie została przeprowadzona poprawnie!") + kCrLf +
-               QStringLiteral(u"Uruchom ponownie komputer i spróbuj ponowić instalację.") + kCrLf +
-               QStringLiteral(u"Jeśli to nie pomoże, napisz do działu pomocy technicznej VQX.") + kCrLf + kCrLf +
-               counts + kCrLf + QStringLiteral(u"Ilość błędów:|") + QString::number(m_errors);
+        text = QStringLiteral(u"Instalacja nie została przeprowadzona poprawnie!") + kCrLfText +
+               QStringLiteral(u"Uruchom ponownie komputer i spróbuj ponowić instalację.") + kCrLfText +
+               QStringLiteral(u"Jeśli to nie pomoże, napisz do działu pomocy technicznej VQX.") + kCrLfText + kCrLfText +
+               counts + kCrLfText + QStringLiteral(u"Ilość błędów:|") + QString::number(m_errors);
     setCaption(lbPodsumowanie, text);
     InstallLog(QStringLiteral("koniec"), text);
 }
@@ -616,7 +616,7 @@ void TeInstaluj_MainForm::bDalej1AfterFastEnd()
     m_archives.clear();
     UiHooks().ClearProgress();
     if (m_executable.isEmpty() ||
-        !UiHooks().MessageDialog(QStringLiteral(u"Czy uruchomić teraz wybrany program?") + kCrLf + ProgramName()))
+        !UiHooks().MessageDialog(QStringLiteral(u"Czy uruchomić teraz wybrany program?") + kCrLfText + ProgramName()))
         return;
     // The installed program finds its own folder: the medium's $MORWEK_HOME
     // must not reach it.
@@ -628,5 +628,5 @@ void TeInstaluj_MainForm::bDalej1AfterFastEnd()
         qputenv("MORWEK_HOME", home);
     InstallLog(QStringLiteral("uruchom"), m_executable, started ? QStringLiteral("/pierwszykrok") : QString());
     if (!started)
-        UiHooks().MessageDialog(QStringLiteral(u"Nie udało się uruchomić programu.") + kCrLf + m_executable);
+        UiHooks().MessageDialog(QStringLiteral(u"Nie udało się uruchomić programu.") + kCrLfText + m_executable);
 }

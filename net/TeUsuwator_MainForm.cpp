@@ -31,7 +31,7 @@ namespace {
 // The pages of the wizard.
 enum { pgStart, pgProfil, pgProgramy, pgTozsamosci, pgKopie, pgSkroty, pgInnePliki, pgOpinia };
 
-TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text)
+TvqxClickableLabel *usuwatorLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new TvqxClickableLabel(parent), name);
     l->SetCaption(text);
@@ -40,7 +40,7 @@ TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text
     return l;
 }
 
-QWidget *page(TNotebook *nb, const QString &name)
+QWidget *usuwatorPage(TNotebook *nb, const QString &name)
 {
     QWidget *p = nb->AddPage(name);
     p->setContentsMargins(8, 8, 8, 8);
@@ -87,15 +87,15 @@ TeUsuwator_MainForm::TeUsuwator_MainForm(QWidget *parent) : TVqxForm(parent)
     nb = named(new TNotebook(this), "nb");
     SetAlign(nb, alClient);
 
-    QWidget *p = page(nb, QStringLiteral(u"Start|Usuwanie programu"));
-    lbWitaj = label(p, "lbWitaj",
+    QWidget *p = usuwatorPage(nb, QStringLiteral(u"Start|Usuwanie programu"));
+    lbWitaj = usuwatorLabel(p, "lbWitaj",
                     QStringLiteral(u"Ten kreator usunie z komputera wybrane programy VQX, ich dane, kopie zapasowe, "
                                    u"skróty i inne pliki.\r\n\r\nNa następnych stronach wybierzesz, co ma zostać "
                                    u"usunięte. Przed usunięciem możesz wykonać kopię zapasową swoich danych.\r\n\r\n"
                                    u"Naciśnij START, aby wyszukać pliki programu."));
 
-    p = page(nb, QStringLiteral(u"Profil|Wybierz profil deinstalacji"));
-    label(p, "lbProfil", QStringLiteral(u"Co chcesz zrobić?"));
+    p = usuwatorPage(nb, QStringLiteral(u"Profil|Wybierz profil deinstalacji"));
+    usuwatorLabel(p, "lbProfil", QStringLiteral(u"Co chcesz zrobić?"));
     m_captions[upWybraneSkladniki] =
         QStringLiteral(u"<b>chcę samodzielnie wybrać składniki do usunięcia<br></b>na kolejnych stronach zaznaczysz "
                        u"programy, tożsamości, kopie zapasowe, skróty i inne pliki");
@@ -124,7 +124,7 @@ TeUsuwator_MainForm::TeUsuwator_MainForm(QWidget *parent) : TVqxForm(parent)
     TvqxTabSetFlat **tabs[ulIlosc] = {&tsProgramy, &tsTozsamosci, &tsKopie, &tsSkroty, &tsInnePliki};
     TvqxHtmlCheckListBox **lists[ulIlosc] = {&lbProgramy, &lbTozsamosci, &lbKopieZapasowe, &lbSkroty, &lbInnePliki};
     for (int list = 0; list < ulIlosc; ++list) {
-        p = page(nb, QString::fromUtf16(pageNames[list]));
+        p = usuwatorPage(nb, QString::fromUtf16(pageNames[list]));
         auto *tabSet = named(new TvqxTabSetFlat(p), tabNames[list]);
         tabSet->SetInfoZprawej(false);
         tabSet->SetItems({QStringLiteral("wszystkie"), QStringLiteral(u"ponad 14 dni"),
@@ -145,8 +145,8 @@ TeUsuwator_MainForm::TeUsuwator_MainForm(QWidget *parent) : TVqxForm(parent)
         });
     }
 
-    p = page(nb, QStringLiteral(u"Opinia|Podsumowanie i opinia"));
-    lbDoUsuniecia = label(p, "lbDoUsuniecia", QString());
+    p = usuwatorPage(nb, QStringLiteral(u"Opinia|Podsumowanie i opinia"));
+    lbDoUsuniecia = usuwatorLabel(p, "lbDoUsuniecia", QString());
     lbDoUsuniecia->SetBorder(true);
     cbNajpierwKopia = named(new QCheckBox(QStringLiteral(u"najpierw wykonaj kopię zapasową wybranych tożsamości "
                                                          u"(na pulpicie)"),
@@ -154,13 +154,13 @@ TeUsuwator_MainForm::TeUsuwator_MainForm(QWidget *parent) : TVqxForm(parent)
                             "cbNajpierwKopia");
     cbNajpierwKopia->setChecked(true);
     SetAlign(cbNajpierwKopia, alTop);
-    lbPrompt3 = label(p, "lbPrompt3",
+    lbPrompt3 = usuwatorLabel(p, "lbPrompt3",
                       QStringLiteral(u"Dlaczego usuwasz program? Twoja odpowiedź pomoże nam go ulepszyć "
                                      u"(opcjonalnie, anonimowo):"));
     auto *emailPanel = new QWidget(p);
     new TDockLayout(emailPanel);
     SetAlign(emailPanel, alBottom);
-    auto *lbEmail = label(emailPanel, "lbEmail", QStringLiteral(u"Twój adres e-mail (opcjonalnie):"));
+    auto *lbEmail = usuwatorLabel(emailPanel, "lbEmail", QStringLiteral(u"Twój adres e-mail (opcjonalnie):"));
     SetAlign(lbEmail, alLeft);
     lbEmail->setFixedWidth(200);
     eEmail = named(new QLineEdit(emailPanel), "eEmail");

@@ -26,8 +26,6 @@
 
 namespace {
 
-QString crLf() { return QStringLiteral("\r\n"); }
-
 // The four currencies of the chart and their series names.
 const int kChartRows[4] = {22, 20, 16, 17};
 const char16_t *const kChartNames[4] = {u"EUR: euro", u"GBP: funt brytyjski", u"USD: dolar amerykański",
@@ -209,10 +207,10 @@ void TeWaluty::ShowSelectedTable()
         m_shownDay = LatestRatesDate;
     }
     if (m_shownName == CurrentRatesTableName)
-        lbNazwaTabeli->SetCaption(QStringLiteral(u"Wyświetlona tabela:|ta tabela jest bieżącą w programie") + crLf() +
+        lbNazwaTabeli->SetCaption(QStringLiteral(u"Wyświetlona tabela:|ta tabela jest bieżącą w programie") + kCrLfText +
                                   CurrentRatesTableName);
     else
-        lbNazwaTabeli->SetCaption(QStringLiteral(u"Wyświetlona tabela:|Bieżąca tabela w programie") + crLf() +
+        lbNazwaTabeli->SetCaption(QStringLiteral(u"Wyświetlona tabela:|Bieżąca tabela w programie") + kCrLfText +
                                   m_shownName + QStringLiteral("|") + CurrentRatesTableName);
 
     PrepareGrid(sg, 24, false);
@@ -248,9 +246,9 @@ void TeWaluty::bAktualizujClick()
 
 void TeWaluty::lbUstawTabeleJakoBiezacaClick()
 {
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić tę tabelę jako bieżącą?") + crLf() +
+    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy ustawić tę tabelę jako bieżącą?") + kCrLfText +
                                  QStringLiteral(u"Aktualna tabela zostanie zachowana i będzie można do niej wrócić.") +
-                                 crLf() + m_shownName))
+                                 kCrLfText + m_shownName))
         return;
     if (m_shownDay == 0)
         return;
@@ -276,7 +274,7 @@ void TeWaluty::bZnajdzClick()
     if (day < EncodeDate(2003, 12, 31))
         RaiseError(QStringLiteral(u"W programie zapisano kursy walut od 31 grudnia 2003."));
     if (!IsWorkingDay(day))
-        RaiseError(QStringLiteral(u"Tabele kursów walut ogłaszane są tylko w dni robocze.") + crLf() +
+        RaiseError(QStringLiteral(u"Tabele kursów walut ogłaszane są tylko w dni robocze.") + kCrLfText +
                    FormatDateFull(day) + QStringLiteral(u" to nie był dzień roboczy."));
     const QString prefix = FormatDateIso(day);
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -286,7 +284,7 @@ void TeWaluty::bZnajdzClick()
             return;
         }
     }
-    RaiseError(QStringLiteral(u"Nie znalazłem tabeli kursów walut na ") + FormatDateFull(day) + crLf() +
+    RaiseError(QStringLiteral(u"Nie znalazłem tabeli kursów walut na ") + FormatDateFull(day) + kCrLfText +
                QStringLiteral(u"Jeśli jeszcze nie uzupełniłeś kursów walut, zrób to jak najszybciej."));
 }
 
@@ -330,9 +328,9 @@ void TeWaluty::bUzupelnijArchiwumClick()
                                FormatDateFull(day) + QStringLiteral(" - trwa pobieranie danych"));
     });
     UiHooks().ClearProgress();
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem pobieranie plików.") + crLf() +
-                            QStringLiteral(u"Ilość dni roboczych: ") + QString::number(fill.WorkingDays) + crLf() +
-                            QStringLiteral(u"Ilość pobranych plików: ") + QString::number(fill.Files) + crLf() +
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem pobieranie plików.") + kCrLfText +
+                            QStringLiteral(u"Ilość dni roboczych: ") + QString::number(fill.WorkingDays) + kCrLfText +
+                            QStringLiteral(u"Ilość pobranych plików: ") + QString::number(fill.Files) + kCrLfText +
                             QStringLiteral(u"Ilość nowych tabel wprowadzonych do programu: ") +
                             QString::number(fill.NewTables));
     FormShow();

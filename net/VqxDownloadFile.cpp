@@ -36,8 +36,6 @@ namespace {
 const QString kInternetSettings = QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 const QString kOfflineValue = QStringLiteral("GlobalUserOffline");
 
-QString crLf() { return QStringLiteral("\r\n"); }
-
 // The running download (one at a time).
 struct TDownloadState {
     bool Running = false;
@@ -86,11 +84,11 @@ void message(bool show, const QString &text)
 
 QString failureText(const QString &url, int inet)
 {
-    return QStringLiteral(u"Nie udało się pobrać danych!") + crLf() + QStringLiteral(u"Być może serwer ") +
-           UrlHostText(url) + QStringLiteral(u" nie jest chwilowo dostępny. ") + crLf() +
+    return QStringLiteral(u"Nie udało się pobrać danych!") + kCrLfText + QStringLiteral(u"Być może serwer ") +
+           UrlHostText(url) + QStringLiteral(u" nie jest chwilowo dostępny. ") + kCrLfText +
            QStringLiteral(u"Jeśli problem wystąpi ponownie, sprawdź ustawienia zabezpieczeń oraz połaczenie "
                           u"internetowe.") +
-           crLf() + InetErrorText(inet) + crLf() + url;
+           kCrLfText + InetErrorText(inet) + kCrLfText + url;
 }
 
 // A failed request: the message (when shown) and always the error log line.
@@ -109,8 +107,8 @@ void reportWriteFailure(bool show, const QString &localFile)
 
 QString wrongSizeText(const QString &url, qint64 expected, qint64 received)
 {
-    return QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!") + crLf() + QStringLiteral("Url: ") + url +
-           crLf() + QStringLiteral("Oczekiwany rozmiar: ") + QString::number(expected) + crLf() +
+    return QStringLiteral(u"Pobrano plik, ale nie zgadza się jego rozmiar!") + kCrLfText + QStringLiteral("Url: ") + url +
+           kCrLfText + QStringLiteral("Oczekiwany rozmiar: ") + QString::number(expected) + kCrLfText +
            QStringLiteral("Pobrano: ") + QString::number(received);
 }
 
@@ -166,12 +164,12 @@ void EnsureOnline()
     if (!IsOffline())
         return;
     if (UiHooks().MessageDialog(
-            QStringLiteral(u"Aktualnie pracujesz w trybie offline. Czy chcesz teraz przejść do trybu online?") + crLf() +
+            QStringLiteral(u"Aktualnie pracujesz w trybie offline. Czy chcesz teraz przejść do trybu online?") + kCrLfText +
             QStringLiteral(u"Tryb online wymaga dostępnego i aktywnego połączenia z internetem."))) {
         SetOffline(false);
         return;
     }
-    RaiseError(QStringLiteral(u"Użytkownik pracuje w trybie offline.") + crLf() +
+    RaiseError(QStringLiteral(u"Użytkownik pracuje w trybie offline.") + kCrLfText +
                QStringLiteral(u"Połączenie z internetem nie jest możliwe."));
 }
 
@@ -195,8 +193,8 @@ void GetServerFileStamp(const QString &url, TServerFileStamp &stamp)
     stamp.length = qint32(length);
     stamp.date = date;
     stamp.valid = true;
-    stamp.text = QStringLiteral("Typ pliku: ") + answer.ContentType + crLf() + QStringLiteral(u"Długość pliku: ") +
-                 QString::number(length) + crLf() + QStringLiteral("Data pliku: ") + FormatDateShort(date);
+    stamp.text = QStringLiteral("Typ pliku: ") + answer.ContentType + kCrLfText + QStringLiteral(u"Długość pliku: ") +
+                 QString::number(length) + kCrLfText + QStringLiteral("Data pliku: ") + FormatDateShort(date);
 }
 
 bool IsServerFileNewer(const QString &url, const QString &localFile)
@@ -241,7 +239,7 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
         return false;
     }
     if (!LastServerFileStamp.valid) {
-        message(showMessages, QStringLiteral(u"Żądany obiekt nie jest dostępny.") + crLf() + url);
+        message(showMessages, QStringLiteral(u"Żądany obiekt nie jest dostępny.") + kCrLfText + url);
         return false;
     }
 

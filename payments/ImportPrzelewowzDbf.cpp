@@ -3,6 +3,7 @@
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/VqxGrid.h"
 #include "ui/WizardButton.h"
@@ -16,12 +17,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -41,8 +36,8 @@ TeImportPrzelewowzDbf::TeImportPrzelewowzDbf(QWidget *parent) : TVqxForm(parent)
     setWindowTitle(QStringLiteral(u"Import odbiorców przelewów z bazy dBase"));
     resize(680, 440);
     auto *main = new QVBoxLayout(this);
-    ts = Named(new TvqxTabSetFlat(this), "ts");
-    nb = Named(new TNotebook(this), "nb");
+    ts = named(new TvqxTabSetFlat(this), "ts");
+    nb = named(new TNotebook(this), "nb");
     main->addWidget(ts);
     main->addWidget(nb, 1);
 
@@ -61,14 +56,14 @@ TeImportPrzelewowzDbf::TeImportPrzelewowzDbf(QWidget *parent) : TVqxForm(parent)
 
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
     auto *l2 = new QVBoxLayout(p2);
-    sg = Named(new TVqxGrid(p2), "sg");
+    sg = named(new TVqxGrid(p2), "sg");
     l2->addWidget(sg);
     ts->SetNotebook(nb);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    bWstecz = Named(new TvqxDalejWsteczButton(this, dwWstecz), "bWstecz");
-    bDalej = Named(new TvqxDalejWsteczButton(this, dwDalej), "bDalej");
+    bWstecz = named(new TvqxDalejWsteczButton(this, dwWstecz), "bWstecz");
+    bDalej = named(new TvqxDalejWsteczButton(this, dwDalej), "bDalej");
     buttons->addWidget(bWstecz);
     buttons->addWidget(bDalej);
     main->addLayout(buttons);

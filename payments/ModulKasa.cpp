@@ -36,11 +36,8 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
-
 // A question or a refusal followed by the object's description.
-QString withDescription(const QString &text, const QString &description) { return text + CrLf + description; }
+QString withDescription(const QString &text, const QString &description) { return text + kCrLfText + description; }
 
 void ask(const QString &question)
 {
@@ -303,10 +300,10 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
     cells << CellTwoLines(0, QString(QString::number(w->GetInt(0)) % u'/' % QString::number(w->GetInt(1))),
                           EscapeMarkup(w->GetStr(7)), true)
           << (w->GetBool(1) ? kind : CellTwoLines(0, EscapeMarkup(w->GetStr(0)), kind, true))
-          << Right % FormatDateShort(w->GetDate(1))
-          << Right % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wplaty())
-          << Right % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wyplaty())
-          << Right % MoneyHtmlCell(w->GetCurr(6))
+          << kCellRight % FormatDateShort(w->GetDate(1))
+          << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wplaty())
+          << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wyplaty())
+          << kCellRight % MoneyHtmlCell(w->GetCurr(6))
           << CellThreeLines(0, QString(mail % EscapeMarkup(DaneDisplayName(k))), EscapeMarkup(DaneAddressLine(k)),
                             EscapeMarkup(w->GetTitleText()), true);
     const bool cancelled = w->GetBool(0);
@@ -430,10 +427,10 @@ void TeModulKasa::bZamknijRaportClick()
     TRaportKasowy *raport = SelectedRaport();
     if (raport != &kasa->RaportBiezacy())
         RaiseError(QStringLiteral(u"Możesz zamknąć tylko bieżący raport kasowy!"));
-    ask(QStringLiteral(u"Czy na pewno zamknąć ten raport kasowy?") + CrLf +
+    ask(QStringLiteral(u"Czy na pewno zamknąć ten raport kasowy?") + kCrLfText +
         QStringLiteral(u"Zostanie przeniesiony do archiwum i nie będzie go już można edytować. ") +
         QStringLiteral(u"Zostanie utworzony nowy bieżący raport kasowy, ze stanem początkowym ") +
-        QStringLiteral(u"równym bilansowi zamknięcia tego raportu. Czy kontynuować?") + CrLf +
+        QStringLiteral(u"równym bilansowi zamknięcia tego raportu. Czy kontynuować?") + kCrLfText +
         raport->OpisHtmlDoListy());
     // The new report is listed before its dialog shows, whatever the dialog
     // answers.

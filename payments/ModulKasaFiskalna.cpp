@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 const QString kBr = QStringLiteral("<br>");
 const char16_t *const kRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
 
@@ -65,7 +64,7 @@ TeModulKasaFiskalna::TeModulKasaFiskalna(QWidget *parent) : TeModulListy(parent)
     sg->raise();
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data"), QStringLiteral("Numer"), QString(),
-               kRight % QStringLiteral("Netto"), kRight % QStringLiteral("VAT"), kRight % QStringLiteral("Brutto")});
+               kCellRight % QStringLiteral("Netto"), kCellRight % QStringLiteral("VAT"), kCellRight % QStringLiteral("Brutto")});
 }
 
 tVqxList *TeModulKasaFiskalna::List() const { return FiscalReportsList(); }
@@ -87,7 +86,7 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     if (!report)
         return;
     const Money net = report->GetNetTotal(), vat = report->GetVatTotal(), gross = report->GetGrossTotal();
-    row.SetCell(1, kRight % QStringLiteral("<b>") % FormatDateShort(report->GetDate(0)) % QStringLiteral("</b>"));
+    row.SetCell(1, kCellRight % QStringLiteral("<b>") % FormatDateShort(report->GetDate(0)) % QStringLiteral("</b>"));
     row.SetCell(2, EscapeMarkup(report->GetStr(0)));
     QString label = QStringLiteral("&nbsp;") % kBr % QStringLiteral("- w tym:");
     QString nets = MoneyToText(net) % kBr % QStringLiteral("&nbsp;");
@@ -102,10 +101,10 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
                                 : QStringLiteral("&nbsp;"));
         grosses += kBr % MoneyToText(report->GetBrutto(rate));
     }
-    row.SetCell(3, kRight % label);
-    row.SetCell(4, kRight % nets);
-    row.SetCell(5, kRight % vats);
-    row.SetCell(6, kRight % grosses);
+    row.SetCell(3, kCellRight % label);
+    row.SetCell(4, kCellRight % nets);
+    row.SetCell(5, kCellRight % vats);
+    row.SetCell(6, kCellRight % grosses);
     sums[4] += net;
     sums[5] += vat;
     sums[6] += gross;

@@ -42,9 +42,6 @@
 
 namespace {
 
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
-
 // New-document entries the payments module opens.
 enum : int {
     EntryQuickTransfer = 16,
@@ -62,7 +59,7 @@ QString Esc(const QString &text) { return EscapeMarkup(text); }
 QString TitleLine(const QString &title)
 {
     QString t = title;
-    t.replace(CrLf, QStringLiteral(" "));
+    t.replace(kCrLfText, QStringLiteral(" "));
     t.replace(u'\n', u' ');
     t.replace(u'\r', u' ');
     return Esc(t);
@@ -239,10 +236,10 @@ void TePrzelewyLista::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(3, Esc(p->Zleceniodawca.ID) % u"<br>" % Esc(p->Zleceniodawca.Konto));
     row.SetCell(4, IsZus(*p) ? QStringLiteral("ZUS") : RecipientCell(*p));
     if (p->GetBool(8))
-        row.SetCell(5, RightCell % m_dates.Due(p->Data()) % u"<br>PLAN");
+        row.SetCell(5, kCellRight % m_dates.Due(p->Data()) % u"<br>PLAN");
     else
-        row.SetCell(5, RightCell % u"<b>" % m_dates.Short(p->Data()) % u"</b>");
-    row.SetCell(6, RightCell % u"<b>" % MoneyToText(p->Kwota()) % u"</b>");
+        row.SetCell(5, kCellRight % u"<b>" % m_dates.Short(p->Data()) % u"</b>");
+    row.SetCell(6, kCellRight % u"<b>" % MoneyToText(p->Kwota()) % u"</b>");
     sums[6] += Counted(*p);
 }
 
@@ -281,7 +278,7 @@ void TePrzelewyLista::UsunClick()
 {
     TCustomPrzelew *p = SelectedPrzelew();
     RequireRight(List(), TRight::Delete);
-    if (!UiHooks().MessageDialog(QStringLiteral("Czy usunąć ten przelew?") % CrLf % p->OpisHtmlDoListy()))
+    if (!UiHooks().MessageDialog(QStringLiteral("Czy usunąć ten przelew?") % kCrLfText % p->OpisHtmlDoListy()))
         return;
     RetireObject(List()->Remove(p));
     RefreshList();
@@ -293,7 +290,7 @@ void TePrzelewyLista::ZapiszDoPlikuClick()
                                              QStringLiteral("Pliki tekstowe TXT|*.txt|Inne pliki|*.*"));
     QStringList lines;
     ControlToTabText(*sg, &lines);
-    SaveTextFile(fileName, lines.join(CrLf));
+    SaveTextFile(fileName, lines.join(kCrLfText));
 }
 
 void TePrzelewyLista::DrukujWykazClick(bool landscape)
@@ -306,7 +303,7 @@ void TePrzelewyLista::MoveSelectedAsking(const QString &question, tVqxList *from
     TCustomPrzelew *p = SelectedPrzelew();
     RequireRight(from, TRight::Delete);
     RequireRight(to, TRight::Add);
-    if (!UiHooks().MessageDialog(question % CrLf % p->OpisHtmlDoListy()))
+    if (!UiHooks().MessageDialog(question % kCrLfText % p->OpisHtmlDoListy()))
         return;
     MoveSaved({p}, from, to);
     RefreshList();
@@ -517,7 +514,7 @@ QString PrzelewyMoveReport(qsizetype moved)
     const QString head = moved == 0
                              ? QStringLiteral("Nie przeniosłem żadnych przelewów.")
                              : QStringLiteral("Operacja wykonana pomyślnie, przeniosłem do archiwum %1 przelewów.").arg(moved);
-    return head % CrLf %
+    return head % kCrLfText %
            QStringLiteral("W archiwum masz teraz %1 przelewów, a na liście przelewów zostało %2 pozycji.")
                .arg(ArchiwumPrzelewowList()->Count())
                .arg(PrzelewyList()->Count());
@@ -540,11 +537,11 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
     const TDateTime limit = r.Data;
     const bool confirmedOnly = r.Bool1;
     if (!UiHooks().MessageDialog(
-            QStringLiteral("Czy przenieść do archiwum przelewy starsze niż ") % RelativeDateText(limit) % u'?' % CrLf %
+            QStringLiteral("Czy przenieść do archiwum przelewy starsze niż ") % RelativeDateText(limit) % u'?' % kCrLfText %
             QStringLiteral("Operacja pozwoli zaoszczędzić miejsce i przyspieszy pracę programu. "
                            "Archiwalnych przelewów nie można edytować, ale będziesz mógł wydrukować "
                            "duplikaty i zobaczyć podsumowania.") %
-            CrLf % QStringLiteral("Czy kontynuować?")))
+            kCrLfText % QStringLiteral("Czy kontynuować?")))
         return;
     // A backup first; one that failed (and none made today) stops the move.
     if (!MakeBackup(true, true, false, false, true) && LastBackupDate() != int(Today()))

@@ -16,6 +16,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "core/UiHooks.h"
@@ -35,13 +36,7 @@ namespace {
 // The warning colour of a field that is empty or not valid.
 const QString kWarning = QStringLiteral("background-color: #ffd9f7");
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template <class T> T *Row(QGridLayout *grid, int row, const QString &caption, T *control)
+template <class T> T *MyTaxRow(QGridLayout *grid, int row, const QString &caption, T *control)
 {
     grid->addWidget(new QLabel(caption, control->parentWidget()), row, 0);
     grid->addWidget(control, row, 1);
@@ -50,7 +45,7 @@ template <class T> T *Row(QGridLayout *grid, int row, const QString &caption, T 
 
 TvqxClickableLabel *WarningIcon(QWidget *parent, const char *name, QGridLayout *grid, int row)
 {
-    auto *icon = Named(new TvqxClickableLabel(parent), name);
+    auto *icon = named(new TvqxClickableLabel(parent), name);
     icon->SetGlyph(b_Uwaga);
     icon->setToolTip(QStringLiteral(u"Ten numer jest nieprawidłowy"));
     icon->setVisible(false);
@@ -80,39 +75,39 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
     // Page 1: what is paid and to which office.
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Podatek|Jaki podatek płacisz"));
     auto *g1 = new QGridLayout(p1);
-    cbSzybkaPlatnosc = Named(new QListWidget(p1), "cbSzybkaPlatnosc");
+    cbSzybkaPlatnosc = named(new QListWidget(p1), "cbSzybkaPlatnosc");
     for (const TQuickTaxPaymentItem &item : QuickTaxPayments()) {
         auto *row = new QListWidgetItem(item.Caption, cbSzybkaPlatnosc);
         row->setData(Qt::UserRole, item.Code);
     }
     g1->addWidget(new QLabel(QStringLiteral(u"Płacę:"), p1), 0, 0);
     g1->addWidget(cbSzybkaPlatnosc, 0, 1, 4, 1);
-    cbUrzedySkarbowe = Row(g1, 4, QStringLiteral(u"Urząd skarbowy:"), Named(new TvqxLuCombo(p1), "cbUrzedySkarbowe"));
-    bSzukaj = Named(new TvqxClickableLabel(p1), "bSzukaj");
+    cbUrzedySkarbowe = MyTaxRow(g1, 4, QStringLiteral(u"Urząd skarbowy:"), named(new TvqxLuCombo(p1), "cbUrzedySkarbowe"));
+    bSzukaj = named(new TvqxClickableLabel(p1), "bSzukaj");
     bSzukaj->SetHtmlAware(true);
     bSzukaj->SetCaption(QStringLiteral("<u>szukaj</u>"));
     g1->addWidget(bSzukaj, 4, 2);
-    lbAdresUrzedu = Named(new QLabel(p1), "lbAdresUrzedu");
+    lbAdresUrzedu = named(new QLabel(p1), "lbAdresUrzedu");
     lbAdresUrzedu->setTextFormat(Qt::PlainText);
     g1->addWidget(lbAdresUrzedu, 5, 1);
-    cbKonto = Row(g1, 6, QStringLiteral("Rodzaj podatku:"), Named(new QComboBox(p1), "cbKonto"));
+    cbKonto = MyTaxRow(g1, 6, QStringLiteral("Rodzaj podatku:"), named(new QComboBox(p1), "cbKonto"));
     cbKonto->addItems(TaxAccountItems());
     cbKonto->setCurrentIndex(2);
-    eKonto = Row(g1, 7, QStringLiteral("Konto urzędu:"), Named(new QLineEdit(p1), "eKonto"));
+    eKonto = MyTaxRow(g1, 7, QStringLiteral("Konto urzędu:"), named(new QLineEdit(p1), "eKonto"));
     iZlyKonto = WarningIcon(p1, "iZlyKonto", g1, 7);
-    lbBank = Named(new TvqxClickableLabel(p1), "lbBank");
+    lbBank = named(new TvqxClickableLabel(p1), "lbBank");
     g1->addWidget(lbBank, 8, 1);
-    cbRok = Row(g1, 9, QStringLiteral("Rok:"), Named(new QComboBox(p1), "cbRok"));
+    cbRok = MyTaxRow(g1, 9, QStringLiteral("Rok:"), named(new QComboBox(p1), "cbRok"));
     cbRok->setEditable(true);
     for (int y = 2004; y <= 2012; ++y)
         cbRok->addItem(QString::number(y));
-    cbOkres = Row(g1, 10, QStringLiteral("Okres:"), Named(new QComboBox(p1), "cbOkres"));
+    cbOkres = MyTaxRow(g1, 10, QStringLiteral("Okres:"), named(new QComboBox(p1), "cbOkres"));
     cbOkres->addItems(TaxPeriodItems());
-    cbFormularz = Row(g1, 11, QStringLiteral("Formularz:"), Named(new TvqxLuCombo(p1), "cbFormularz"));
-    cbZobow = Row(g1, 12, QStringLiteral(u"Zobowiązanie:"),
+    cbFormularz = MyTaxRow(g1, 11, QStringLiteral("Formularz:"), named(new TvqxLuCombo(p1), "cbFormularz"));
+    cbZobow = MyTaxRow(g1, 12, QStringLiteral(u"Zobowiązanie:"),
                   NewDictionaryCombo(p1, "cbZobow", u"ZobowiazaniaPodatkowe.dat"));
-    eKwota = Row(g1, 13, QStringLiteral("Kwota:"), Named(new TvqxCurrencyEdit(p1), "eKwota"));
-    lbMaleOdsetki = Named(new QLabel(p1), "lbMaleOdsetki");
+    eKwota = MyTaxRow(g1, 13, QStringLiteral("Kwota:"), named(new TvqxCurrencyEdit(p1), "eKwota"));
+    lbMaleOdsetki = named(new QLabel(p1), "lbMaleOdsetki");
     lbMaleOdsetki->setVisible(false);
     g1->addWidget(lbMaleOdsetki, 14, 1);
     g1->setColumnStretch(1, 1);
@@ -120,22 +115,22 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
     // Page 2: the payer's own data.
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Twoje dane|Dane płacącego"));
     auto *g2 = new QGridLayout(p2);
-    eJaNazwa = Row(g2, 0, QStringLiteral("Nazwa:"), Named(new QLineEdit(p2), "eJaNazwa"));
-    eJaNIP = Row(g2, 1, QStringLiteral("NIP:"), Named(new QLineEdit(p2), "eJaNIP"));
+    eJaNazwa = MyTaxRow(g2, 0, QStringLiteral("Nazwa:"), named(new QLineEdit(p2), "eJaNazwa"));
+    eJaNIP = MyTaxRow(g2, 1, QStringLiteral("NIP:"), named(new QLineEdit(p2), "eJaNIP"));
     iZlyJaNIP = WarningIcon(p2, "iZlyJaNIP", g2, 1);
-    lbJaNIP = Named(new QLabel(p2), "lbJaNIP");
+    lbJaNIP = named(new QLabel(p2), "lbJaNIP");
     lbJaNIP->setTextFormat(Qt::PlainText);
     g2->addWidget(lbJaNIP, 2, 1);
-    eJaAdres = Row(g2, 3, QStringLiteral("Ulica:"), Named(new QLineEdit(p2), "eJaAdres"));
-    eJaKod = Row(g2, 4, QStringLiteral("Kod pocztowy:"), Named(new QLineEdit(p2), "eJaKod"));
-    eJaMiasto = Row(g2, 5, QStringLiteral("Miasto:"), Named(new QLineEdit(p2), "eJaMiasto"));
-    eJaKonto = Row(g2, 6, QStringLiteral("Twoje konto:"), Named(new QLineEdit(p2), "eJaKonto"));
+    eJaAdres = MyTaxRow(g2, 3, QStringLiteral("Ulica:"), named(new QLineEdit(p2), "eJaAdres"));
+    eJaKod = MyTaxRow(g2, 4, QStringLiteral("Kod pocztowy:"), named(new QLineEdit(p2), "eJaKod"));
+    eJaMiasto = MyTaxRow(g2, 5, QStringLiteral("Miasto:"), named(new QLineEdit(p2), "eJaMiasto"));
+    eJaKonto = MyTaxRow(g2, 6, QStringLiteral("Twoje konto:"), named(new QLineEdit(p2), "eJaKonto"));
     iZlyJaKonto = WarningIcon(p2, "iZlyJaKonto", g2, 6);
-    lbJaBank = Named(new TvqxClickableLabel(p2), "lbJaBank");
+    lbJaBank = named(new TvqxClickableLabel(p2), "lbJaBank");
     g2->addWidget(lbJaBank, 7, 1);
     auto *how = new QButtonGroup(p2);
-    rbPrzelew = Named(new QRadioButton(QStringLiteral(u"przelew z mojego konta"), p2), "rbPrzelew");
-    rbGotowka = Named(new QRadioButton(QStringLiteral(u"wpłata gotówkowa"), p2), "rbGotowka");
+    rbPrzelew = named(new QRadioButton(QStringLiteral(u"przelew z mojego konta"), p2), "rbPrzelew");
+    rbGotowka = named(new QRadioButton(QStringLiteral(u"wpłata gotówkowa"), p2), "rbGotowka");
     rbPrzelew->setChecked(true);
     how->addButton(rbPrzelew);
     how->addButton(rbGotowka);
@@ -147,21 +142,21 @@ TeMojNowyPrzelewPodatki::TeMojNowyPrzelewPodatki(QWidget *parent) : TeDocumentWi
     // Page 3: the form and its preview.
     QWidget *p3 = nb->AddPage(QStringLiteral(u"Wydruk|Podgląd i wydruk"));
     auto *g3 = new QGridLayout(p3);
-    rbCzystaKartka = Named(new QRadioButton(QStringLiteral("na czystej kartce"), p3), "rbCzystaKartka");
-    rbP2nadruk = Named(new QRadioButton(QStringLiteral(u"nadruk na formularz skrócony"), p3), "rbP2nadruk");
-    rbP4nadruk = Named(new QRadioButton(QStringLiteral("nadruk na formularz"), p3), "rbP4nadruk");
+    rbCzystaKartka = named(new QRadioButton(QStringLiteral("na czystej kartce"), p3), "rbCzystaKartka");
+    rbP2nadruk = named(new QRadioButton(QStringLiteral(u"nadruk na formularz skrócony"), p3), "rbP2nadruk");
+    rbP4nadruk = named(new QRadioButton(QStringLiteral("nadruk na formularz"), p3), "rbP4nadruk");
     rbCzystaKartka->setChecked(true);
     g3->addWidget(rbCzystaKartka, 0, 0);
     g3->addWidget(rbP2nadruk, 1, 0);
     g3->addWidget(rbP4nadruk, 2, 0);
-    lbPodglad = Named(new QLabel(p3), "lbPodglad");
+    lbPodglad = named(new QLabel(p3), "lbPodglad");
     lbPodglad->setTextFormat(Qt::PlainText);
     lbPodglad->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lbPodglad->setFrameShape(QFrame::Box);
     g3->addWidget(lbPodglad, 3, 0);
-    qrOkres = Named(new QLabel(p3), "qrOkres");
-    qrFormularz = Named(new QLabel(p3), "qrFormularz");
-    qrZobow = Named(new QLabel(p3), "qrZobow");
+    qrOkres = named(new QLabel(p3), "qrOkres");
+    qrFormularz = named(new QLabel(p3), "qrFormularz");
+    qrZobow = named(new QLabel(p3), "qrZobow");
     for (QLabel *label : {qrOkres, qrFormularz, qrZobow})
         label->setVisible(false);
     g3->setRowStretch(3, 1);

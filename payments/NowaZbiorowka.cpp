@@ -14,6 +14,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/DateEdit.h"
 #include "ui/FlatTabSet.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxComboBox.h"
@@ -30,12 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -103,19 +98,19 @@ TeNowaZbiorowka::TeNowaZbiorowka(QWidget *parent) : TeDocumentWizard(parent)
         g1->addWidget(new QLabel(caption, p1), r, 0);
         g1->addWidget(control, r, 1);
     };
-    cbUser = Named(new QComboBox(p1), "cbUser");
+    cbUser = named(new QComboBox(p1), "cbUser");
     row(0, QStringLiteral(u"Dłużnik (płacący):"), cbUser);
-    eKonto = Named(new QLineEdit(p1), "eKonto");
+    eKonto = named(new QLineEdit(p1), "eKonto");
     eKonto->setReadOnly(true);
     row(1, QStringLiteral("Z rachunku:"), eKonto);
-    eBank = Named(new QLineEdit(p1), "eBank");
+    eBank = named(new QLineEdit(p1), "eBank");
     eBank->setReadOnly(true);
     row(2, QStringLiteral("Bank:"), eBank);
-    deData = Named(new TvqxDateEdit(p1), "deData");
+    deData = named(new TvqxDateEdit(p1), "deData");
     row(3, QStringLiteral("Data:"), deData);
-    mTekst = Named(new QLineEdit(QStringLiteral("Proszę o obciążenie rachunku"), p1), "mTekst");
+    mTekst = named(new QLineEdit(QStringLiteral("Proszę o obciążenie rachunku"), p1), "mTekst");
     row(4, QStringLiteral(u"Tekst przed numerem konta:"), mTekst);
-    cbLP = Named(new QCheckBox(QStringLiteral("numeruj pozycje"), p1), "cbLP");
+    cbLP = named(new QCheckBox(QStringLiteral("numeruj pozycje"), p1), "cbLP");
     cbLP->setChecked(true);
     g1->addWidget(cbLP, 5, 1);
     g1->setColumnStretch(1, 1);
@@ -124,13 +119,13 @@ TeNowaZbiorowka::TeNowaZbiorowka(QWidget *parent) : TeDocumentWizard(parent)
     // Page 2: the transfers offered.
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Przelewy|Które przelewy"));
     auto *l2 = new QVBoxLayout(p2);
-    cbTylkoSwieze = Named(new QCheckBox(QStringLiteral(u"tylko te, których nie było jeszcze na zbiorówce"), p2),
+    cbTylkoSwieze = named(new QCheckBox(QStringLiteral(u"tylko te, których nie było jeszcze na zbiorówce"), p2),
                           "cbTylkoSwieze");
     cbTylkoSwieze->setChecked(true);
-    cbTylko7dni = Named(new QCheckBox(QStringLiteral(u"tylko z ostatnich 7 dni"), p2), "cbTylko7dni");
-    cbKontatEz = Named(new QCheckBox(QStringLiteral(u"z numerami kont odbiorców"), p2), "cbKontatEz");
+    cbTylko7dni = named(new QCheckBox(QStringLiteral(u"tylko z ostatnich 7 dni"), p2), "cbTylko7dni");
+    cbKontatEz = named(new QCheckBox(QStringLiteral(u"z numerami kont odbiorców"), p2), "cbKontatEz");
     cbKontatEz->setChecked(true);
-    lb = Named(new QListWidget(p2), "lb");
+    lb = named(new QListWidget(p2), "lb");
     lb->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *all = new QAction(QStringLiteral("Zaznacz wszystkie"), lb);
     auto *none = new QAction(QStringLiteral("Odznacz wszystkie"), lb);
@@ -143,16 +138,16 @@ TeNowaZbiorowka::TeNowaZbiorowka(QWidget *parent) : TeDocumentWizard(parent)
     // Page 3: the order's lines, their sum and the printout.
     QWidget *p3 = nb->AddPage(QStringLiteral(u"Zbiorówka|Tekst zbiorówki"));
     auto *l3 = new QVBoxLayout(p3);
-    mZbiorowka = Named(new QPlainTextEdit(p3), "mZbiorowka");
-    lbSumaZbiorowki = Named(new TvqxClickableLabel(p3), "lbSumaZbiorowki");
+    mZbiorowka = named(new QPlainTextEdit(p3), "mZbiorowka");
+    lbSumaZbiorowki = named(new TvqxClickableLabel(p3), "lbSumaZbiorowki");
     lbSumaZbiorowki->SetHtmlAware(true);
     lbSumaZbiorowki->SetWordWrap(true);
     lbSumaZbiorowki->setMinimumHeight(2 * lbSumaZbiorowki->fontMetrics().lineSpacing() + 6);
     cbZapamietajCoByloNaZbiorowce =
-        Named(new QCheckBox(QStringLiteral(u"zapamiętaj, które przelewy były na tej zbiorówce"), p3),
+        named(new QCheckBox(QStringLiteral(u"zapamiętaj, które przelewy były na tej zbiorówce"), p3),
               "cbZapamietajCoByloNaZbiorowce");
     cbZapamietajCoByloNaZbiorowce->setChecked(true);
-    bUstawieniaWydruku = Named(new TvqxClickableLabel(p3), "bUstawieniaWydruku");
+    bUstawieniaWydruku = named(new TvqxClickableLabel(p3), "bUstawieniaWydruku");
     bUstawieniaWydruku->SetHtmlAware(true);
     bUstawieniaWydruku->SetCaption(QStringLiteral(u"<u>Ustawienia wydruków</u>"));
     l3->addWidget(mZbiorowka, 1);

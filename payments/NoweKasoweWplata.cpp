@@ -21,7 +21,7 @@
 
 namespace {
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *CashHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -38,7 +38,7 @@ TeNoweKasoweWplata::TeNoweKasoweWplata(bool payment, QWidget *parent) : TVqxForm
     setWindowTitle(payment ? QStringLiteral(u"Nowa wypłata z kasy (KW)") : QStringLiteral(u"Nowa wpłata do kasy (KP)"));
     resize(900, 430);
 
-    pDolny = Host(this, "pDolny", alBottom);
+    pDolny = CashHost(this, "pDolny", alBottom);
     auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {
         auto *b = new TvqxColorButton(pDolny);
         b->setObjectName(QString::fromLatin1(name));
@@ -57,10 +57,10 @@ TeNoweKasoweWplata::TeNoweKasoweWplata(bool payment, QWidget *parent) : TVqxForm
     bOK->SetOnClick([this] { bOKClick(); });
     pDolny->setFixedHeight(bOK->sizeHint().height() + 8);
 
-    pLewy = Host(this, "pLewy", alLeft);
+    pLewy = CashHost(this, "pLewy", alLeft);
     pLewy->setMinimumWidth(300);
-    auto *pPrawy = Host(this, "pPrawy", alClient);
-    pNumer = Host(pPrawy, "pNumer", alTop);
+    auto *pPrawy = CashHost(this, "pPrawy", alClient);
+    pNumer = CashHost(pPrawy, "pNumer", alTop);
     auto *pSrodek = new QWidget(pPrawy);
     pSrodek->setObjectName(QStringLiteral("pSrodek"));
     SetAlign(pSrodek, alClient);

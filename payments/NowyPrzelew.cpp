@@ -110,7 +110,7 @@ void TUserLabelBinding::Bind(TvqxClickableLabel *label, std::function<void()> ch
 
 namespace {
 
-TvqxPanel *Host(QWidget *parent, const char *name, TAlign align)
+TvqxPanel *TransferHost(QWidget *parent, const char *name, TAlign align)
 {
     auto *panel = new TvqxPanel(parent, align);
     panel->setObjectName(QString::fromLatin1(name));
@@ -128,7 +128,7 @@ TvqxColorButton *StripButton(QWidget *strip, const char *name, const QString &ca
     return button;
 }
 
-TvqxPanel *BottomStrip(QWidget *form) { return Host(form, "pDolny", alBottom); }
+TvqxPanel *BottomStrip(QWidget *form) { return TransferHost(form, "pDolny", alBottom); }
 
 TeNowyPrzelewBase::TeNowyPrzelewBase(int partyMode, QWidget *parent) : TeDocumentWizard(parent)
 {
@@ -142,9 +142,9 @@ TeNowyPrzelewBase::TeNowyPrzelewBase(int partyMode, QWidget *parent) : TeDocumen
     bZakoncz->SetDefault(true);
     bZakoncz->SetOnClick([this] { bZakonczClick(); });
     pDolny->setFixedHeight(bZakoncz->sizeHint().height() + 8);
-    pLewy = Host(this, "pLewy", alLeft);
+    pLewy = TransferHost(this, "pLewy", alLeft);
     pLewy->setMinimumWidth(320);
-    auto *pPrawy = Host(this, "pPrawy", alClient);
+    auto *pPrawy = TransferHost(this, "pPrawy", alClient);
     m_fields = Named(new QWidget(pPrawy), "pPola");
     SetAlign(m_fields, alClient);
     auto *rows = new QFormLayout(m_fields);

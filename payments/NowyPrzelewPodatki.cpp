@@ -21,6 +21,7 @@
 #include "ui/DateEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/LookupCombo.h"
+#include "ui/NamedWidget.h"
 #include "ui/Notebook.h"
 #include "ui/WizardSteps.h"
 #include "ui/SlotGuard.h"
@@ -37,12 +38,6 @@
 
 namespace {
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 template <class T> T *Row(QGridLayout *grid, int row, const QString &caption, T *control, int span = 1)
 {
     grid->addWidget(new QLabel(caption, control->parentWidget()), row, 0);
@@ -52,7 +47,7 @@ template <class T> T *Row(QGridLayout *grid, int row, const QString &caption, T 
 
 TvqxClickableLabel *Link(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *label = Named(new TvqxClickableLabel(parent), name);
+    auto *label = named(new TvqxClickableLabel(parent), name);
     label->SetHtmlAware(true);
     label->SetCaption(QStringLiteral("<u>") + caption + QStringLiteral("</u>"));
     return label;
@@ -175,7 +170,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     // Page 1: who pays, to whom, and the payer's identifier.
     QWidget *p1 = nb->AddPage(QStringLiteral(u"Odbiorca|Odbiorca i nadawca przelewu"));
     auto *g1 = new QGridLayout(p1);
-    lbUser = Named(new TvqxClickableLabel(p1), "lbUser");
+    lbUser = named(new TvqxClickableLabel(p1), "lbUser");
     lbUser->SetHtmlAware(true);
     lbUser->SetWordWrap(true);
     lbUser->setMinimumHeight(3 * lbUser->fontMetrics().lineSpacing() + 6);
@@ -184,12 +179,12 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     bZmienUzytkownika = Link(p1, "bZmienUzytkownika", QStringLiteral(u"zmień"));
     g1->addWidget(bZmienUzytkownika, 0, 3);
     auto *recipients = new QButtonGroup(this);
-    rbUrzadSkarbowy = Named(new QRadioButton(QStringLiteral(u"Urząd skarbowy:"), p1), "rbUrzadSkarbowy");
-    rbKontrahent = Named(new QRadioButton(QStringLiteral("Kontrahent:"), p1), "rbKontrahent");
+    rbUrzadSkarbowy = named(new QRadioButton(QStringLiteral(u"Urząd skarbowy:"), p1), "rbUrzadSkarbowy");
+    rbKontrahent = named(new QRadioButton(QStringLiteral("Kontrahent:"), p1), "rbKontrahent");
     recipients->addButton(rbUrzadSkarbowy);
     recipients->addButton(rbKontrahent);
-    cbUrzedySkarbowe = Named(new TvqxLuCombo(p1), "cbUrzedySkarbowe");
-    cbKontrahenci = Named(new TvqxLuCombo(p1), "cbKontrahenci");
+    cbUrzedySkarbowe = named(new TvqxLuCombo(p1), "cbUrzedySkarbowe");
+    cbKontrahenci = named(new TvqxLuCombo(p1), "cbKontrahenci");
     // Thousands of entries: the combos are not sized by measuring each one.
     for (QComboBox *combo : {static_cast<QComboBox *>(cbUrzedySkarbowe), static_cast<QComboBox *>(cbKontrahenci)}) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -203,20 +198,20 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     g1->addWidget(rbKontrahent, 2, 0);
     g1->addWidget(cbKontrahenci, 2, 1, 1, 2);
     g1->addWidget(bSzukajKontrahenta, 2, 3);
-    cbKonto = Row(g1, 3, QStringLiteral("Rodzaj podatku:"), Named(new QComboBox(p1), "cbKonto"), 2);
+    cbKonto = Row(g1, 3, QStringLiteral("Rodzaj podatku:"), named(new QComboBox(p1), "cbKonto"), 2);
     cbKonto->addItems(TaxAccountItems());
     cbKonto->setCurrentIndex(2);
-    lbKonto = Row(g1, 4, QStringLiteral("Na konto:"), Named(new QLabel(p1), "lbKonto"), 2);
+    lbKonto = Row(g1, 4, QStringLiteral("Na konto:"), named(new QLabel(p1), "lbKonto"), 2);
     lbKonto->setTextFormat(Qt::PlainText);
-    lbBank = Named(new TvqxClickableLabel(p1), "lbBank");
+    lbBank = named(new TvqxClickableLabel(p1), "lbBank");
     g1->addWidget(lbBank, 5, 1, 1, 3);
     bUstawNaStale = Link(p1, "bUstawNaStale", QStringLiteral(u"przypisz mój NIP na stałe do tego urzędu"));
     g1->addWidget(bUstawNaStale, 6, 1, 1, 3);
-    cbRodzajID = Row(g1, 7, QStringLiteral("Identyfikator:"), Named(new QComboBox(p1), "cbRodzajID"));
+    cbRodzajID = Row(g1, 7, QStringLiteral("Identyfikator:"), named(new QComboBox(p1), "cbRodzajID"));
     cbRodzajID->addItems(TaxIdKindItems());
-    eID = Named(new QLineEdit(p1), "eID");
+    eID = named(new QLineEdit(p1), "eID");
     g1->addWidget(eID, 7, 2, 1, 2);
-    cbSzybkaPlatnosc = Row(g1, 8, QStringLiteral(u"Szybka płatność:"), Named(new QComboBox(p1), "cbSzybkaPlatnosc"), 2);
+    cbSzybkaPlatnosc = Row(g1, 8, QStringLiteral(u"Szybka płatność:"), named(new QComboBox(p1), "cbSzybkaPlatnosc"), 2);
     cbSzybkaPlatnosc->addItem(QStringLiteral(u"- wybierz rodzaj płatności -"), 0);
     FillQuickPayments(cbSzybkaPlatnosc);
     g1->setColumnStretch(2, 1);
@@ -225,33 +220,33 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     // Page 2: the title fields and the amount.
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Tytuł i kwota|Okres, formularz i kwota"));
     auto *g2 = new QGridLayout(p2);
-    deTermin = Row(g2, 0, QStringLiteral(u"Termin płatności:"), Named(new TvqxDateEdit(p2), "deTermin"));
-    deData = Row(g2, 1, QStringLiteral("Data przelewu:"), Named(new TvqxDateEdit(p2), "deData"));
-    cbRok = Row(g2, 2, QStringLiteral("Rok:"), Named(new QComboBox(p2), "cbRok"));
+    deTermin = Row(g2, 0, QStringLiteral(u"Termin płatności:"), named(new TvqxDateEdit(p2), "deTermin"));
+    deData = Row(g2, 1, QStringLiteral("Data przelewu:"), named(new TvqxDateEdit(p2), "deData"));
+    cbRok = Row(g2, 2, QStringLiteral("Rok:"), named(new QComboBox(p2), "cbRok"));
     cbRok->setEditable(true);
     FillYears(cbRok);
-    cbOkres = Row(g2, 3, QStringLiteral("Okres:"), Named(new QComboBox(p2), "cbOkres"), 2);
+    cbOkres = Row(g2, 3, QStringLiteral("Okres:"), named(new QComboBox(p2), "cbOkres"), 2);
     cbOkres->addItems(TaxPeriodItems());
-    cbFormularz = Row(g2, 4, QStringLiteral("Formularz:"), Named(new TvqxLuCombo(p2), "cbFormularz"));
+    cbFormularz = Row(g2, 4, QStringLiteral("Formularz:"), named(new TvqxLuCombo(p2), "cbFormularz"));
     for (const char16_t *symbol : {u"VAT7", u"VAT7K", u"PIT4R", u"PIT5", u"PPL", u"PPE", u"KP", u"PIT8", u"PIT8B",
                                    u"CIT2", u"AKC", u"PIT36", u"PIT37"})
         cbFormularz->AddItem(QString::fromUtf16(symbol));
     cbFormularz->setCurrentIndex(-1);
     cbZobow = Row(g2, 5, QStringLiteral(u"Zobowiązanie:"), LiabilityCombo(p2), 2);
-    ceKwotaZobow = Row(g2, 6, QStringLiteral(u"Kwota zobowiązania:"), Named(new TvqxCurrencyEdit(p2), "ceKwotaZobow"));
-    cbOdsetki = Named(new QCheckBox(QStringLiteral(u"dolicz odsetki za zwłokę"), p2), "cbOdsetki");
+    ceKwotaZobow = Row(g2, 6, QStringLiteral(u"Kwota zobowiązania:"), named(new TvqxCurrencyEdit(p2), "ceKwotaZobow"));
+    cbOdsetki = named(new QCheckBox(QStringLiteral(u"dolicz odsetki za zwłokę"), p2), "cbOdsetki");
     g2->addWidget(cbOdsetki, 6, 2);
-    lbMaleOdsetki = Named(new QLabel(p2), "lbMaleOdsetki");
+    lbMaleOdsetki = named(new QLabel(p2), "lbMaleOdsetki");
     lbMaleOdsetki->setVisible(false);
     g2->addWidget(lbMaleOdsetki, 7, 1, 1, 2);
-    ceKwota = Row(g2, 8, QStringLiteral(u"Kwota przelewu:"), Named(new TvqxCurrencyEdit(p2), "ceKwota"));
-    lbKwotaSlownie = Row(g2, 9, QStringLiteral(u"Słownie:"), Named(new QLabel(p2), "lbKwotaSlownie"), 2);
+    ceKwota = Row(g2, 8, QStringLiteral(u"Kwota przelewu:"), named(new TvqxCurrencyEdit(p2), "ceKwota"));
+    lbKwotaSlownie = Row(g2, 9, QStringLiteral(u"Słownie:"), named(new QLabel(p2), "lbKwotaSlownie"), 2);
     auto *forms = new QGroupBox(QStringLiteral("Wydruk"), p2);
     auto *fl = new QGridLayout(forms);
-    rbCzystaKartka = Named(new QRadioButton(QStringLiteral("na czystej kartce"), forms), "rbCzystaKartka");
-    rbFormularz = Named(new QRadioButton(QStringLiteral("na formularzu"), forms), "rbFormularz");
+    rbCzystaKartka = named(new QRadioButton(QStringLiteral("na czystej kartce"), forms), "rbCzystaKartka");
+    rbFormularz = named(new QRadioButton(QStringLiteral("na formularzu"), forms), "rbFormularz");
     rbFormularzSkrocony =
-        Named(new QRadioButton(QStringLiteral(u"na formularzu skróconym"), forms), "rbFormularzSkrocony");
+        named(new QRadioButton(QStringLiteral(u"na formularzu skróconym"), forms), "rbFormularzSkrocony");
     auto *printForms = new QButtonGroup(forms);
     for (QRadioButton *rb : {rbCzystaKartka, rbFormularz, rbFormularzSkrocony})
         printForms->addButton(rb);
@@ -260,17 +255,17 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     fl->addWidget(rbFormularz, 1, 0);
     fl->addWidget(rbFormularzSkrocony, 2, 0);
     auto *cash = new QButtonGroup(forms);
-    rbBezgotowkowy = Named(new QRadioButton(QStringLiteral("przelew"), forms), "rbBezgotowkowy");
-    rbGotowkowy = Named(new QRadioButton(QStringLiteral(u"wpłata gotówkowa"), forms), "rbGotowkowy");
+    rbBezgotowkowy = named(new QRadioButton(QStringLiteral("przelew"), forms), "rbBezgotowkowy");
+    rbGotowkowy = named(new QRadioButton(QStringLiteral(u"wpłata gotówkowa"), forms), "rbGotowkowy");
     rbBezgotowkowy->setChecked(true);
     cash->addButton(rbBezgotowkowy);
     cash->addButton(rbGotowkowy);
     fl->addWidget(rbBezgotowkowy, 0, 1);
     fl->addWidget(rbGotowkowy, 1, 1);
-    cbDrukujKwote = Named(new QCheckBox(QStringLiteral(u"drukuj kwotę"), forms), "cbDrukujKwote");
+    cbDrukujKwote = named(new QCheckBox(QStringLiteral(u"drukuj kwotę"), forms), "cbDrukujKwote");
     cbDrukujKwote->setChecked(true);
-    cbDrukujDate = Named(new QCheckBox(QStringLiteral(u"drukuj datę"), forms), "cbDrukujDate");
-    cbPlanuj = Named(new QCheckBox(QStringLiteral(u"tylko zaplanuj (nie drukuj teraz)"), forms), "cbPlanuj");
+    cbDrukujDate = named(new QCheckBox(QStringLiteral(u"drukuj datę"), forms), "cbDrukujDate");
+    cbPlanuj = named(new QCheckBox(QStringLiteral(u"tylko zaplanuj (nie drukuj teraz)"), forms), "cbPlanuj");
     fl->addWidget(cbDrukujKwote, 0, 2);
     fl->addWidget(cbDrukujDate, 1, 2);
     fl->addWidget(cbPlanuj, 2, 1, 1, 2);
@@ -279,7 +274,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     auto *tl = new QHBoxLayout(title);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->addWidget(new QLabel(QStringLiteral(u"Tytuł:"), title));
-    lbTytul = Named(new QLabel(title), "lbTytul");
+    lbTytul = named(new QLabel(title), "lbTytul");
     lbTytul->setTextFormat(Qt::PlainText);
     tl->addWidget(lbTytul, 1);
     // The title fields, each as the transfer stores it.

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char16_t *const kRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
+const char16_t *const kReportRates[TRaportFiskalny::RateCount] = {u"22%", u"7%", u"3%", u"0%", u"ZW", u"NP"};
 
 } // namespace
 
@@ -68,7 +68,7 @@ TeNowyRaportFiskalny::TeNowyRaportFiskalny(TRaportFiskalny *report, QWidget *par
     for (int c = 0; c < titles.size(); ++c)
         sg->SetCell(0, c, sg->AlignmentMark(c) + titles.at(c));
     for (int r = 1; r <= TRaportFiskalny::RateCount; ++r)
-        sg->SetCell(r, 0, QString::fromUtf16(kRates[r - 1]));
+        sg->SetCell(r, 0, QString::fromUtf16(kReportRates[r - 1]));
     sg->SetCell(TotalsRow, 0, QStringLiteral("<b>Razem</b>"));
     sg->SetColWidth(0, 70);
     for (int c = ColNetto; c <= ColBrutto; ++c)

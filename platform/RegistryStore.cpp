@@ -47,7 +47,7 @@ struct TCachedRoot {
     TRegRoot Data;
 };
 
-QMutex &mutex()
+QMutex &registryMutex()
 {
     static QMutex m;
     return m;
@@ -136,7 +136,7 @@ struct TReportWarnings {
         QStringList warnings;
         TRegistryWarningSink sink = nullptr;
         {
-            QMutexLocker lock(&mutex());
+            QMutexLocker lock(&registryMutex());
             warnings.swap(pendingWarnings());
             sink = warningSink();
         }
@@ -371,7 +371,7 @@ TRegStatus noKey(const QString &key)
 
 void SetRegistryWarningSink(TRegistryWarningSink sink)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     warningSink() = sink;
 }
 
@@ -402,7 +402,7 @@ QString RegistryStoreFolder()
 TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegValue &value)
 {
     TReportWarnings report;
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     const QString file = storeFileName(root);
     const TRegRoot &data = loadLocked(root);
@@ -427,7 +427,7 @@ TRegStatus RegistryRead(int root, const QString &key, const QString &name, TRegV
 
 TRegStatus RegistryWrite(int root, const QString &key, const QString &name, const TRegValue &value)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     return changeLocked(root, [&](TRegRoot &data, bool &changed) {
         // Create the key and every key above it.
@@ -461,7 +461,7 @@ TRegStatus RegistryWrite(int root, const QString &key, const QString &name, cons
 bool RegistryKeyExists(int root, const QString &key)
 {
     TReportWarnings report;
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     return path.isEmpty() || findKey(loadLocked(root), path) >= 0;
 }
@@ -470,7 +470,7 @@ TRegStatus RegistryValueNames(int root, const QString &key, QStringList &names)
 {
     names.clear();
     TReportWarnings report;
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     const TRegRoot &data = loadLocked(root);
     if (!cache()[storeFileName(root)].Valid)
@@ -487,7 +487,7 @@ TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names)
 {
     names.clear();
     TReportWarnings report;
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     const TRegRoot &data = loadLocked(root);
     if (!cache()[storeFileName(root)].Valid)
@@ -507,7 +507,7 @@ TRegStatus RegistryKeyNames(int root, const QString &key, QStringList &names)
 
 TRegStatus RegistryDeleteValue(int root, const QString &key, const QString &name)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     return changeLocked(root, [&](TRegRoot &data, bool &changed) {
         const int k = findKey(data, path);
@@ -524,7 +524,7 @@ TRegStatus RegistryDeleteValue(int root, const QString &key, const QString &name
 
 TRegStatus RegistryDeleteKeyTree(int root, const QString &key)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     const QString path = storeKey(key);
     if (path.isEmpty()) {
         RegistryLastError = QStringLiteral("Can't delete a root key");
@@ -542,6 +542,6 @@ TRegStatus RegistryDeleteKeyTree(int root, const QString &key)
 
 void RegistryForgetCache()
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&registryMutex());
     cache().clear();
 }

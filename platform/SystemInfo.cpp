@@ -15,7 +15,7 @@
 
 namespace {
 
-QMutex &mutex()
+QMutex &systemInfoMutex()
 {
     static QMutex m;
     return m;
@@ -26,7 +26,7 @@ std::optional<QStringList> &argumentsOverride()
     return a;
 }
 
-QString withSlash(QString folder)
+QString withSlashUnlessEmpty(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -47,14 +47,14 @@ QString UserName()
 
 QString ComputerName() { return QSysInfo::machineHostName(); }
 
-QString HomeFolder() { return withSlash(QDir::homePath()); }
+QString HomeFolder() { return withSlashUnlessEmpty(QDir::homePath()); }
 
 QString StandardFolder(QStandardPaths::StandardLocation location)
 {
     const QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return HomeFolder();
-    return withSlash(QDir::cleanPath(folder));
+    return withSlashUnlessEmpty(QDir::cleanPath(folder));
 }
 
 QString DocumentsFolder() { return StandardFolder(QStandardPaths::DocumentsLocation); }
@@ -80,7 +80,7 @@ bool IsOnReadOnlyFileSystem(const QString &path)
 QStringList ProgramArguments()
 {
     {
-        QMutexLocker lock(&mutex());
+        QMutexLocker lock(&systemInfoMutex());
         if (argumentsOverride())
             return *argumentsOverride();
     }
@@ -94,13 +94,13 @@ QStringList ProgramArguments()
 
 void SetProgramArguments(const QStringList &arguments)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&systemInfoMutex());
     argumentsOverride() = arguments;
 }
 
 void ClearProgramArgumentsOverride()
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&systemInfoMutex());
     argumentsOverride().reset();
 }
 
@@ -109,9 +109,9 @@ bool IsInsideDesktopFolder(const QString &path)
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
         return false;
-    const QString d = withSlash(QDir::cleanPath(desktop));
+    const QString d = withSlashUnlessEmpty(QDir::cleanPath(desktop));
     if (d == HomeFolder() || d == QStringLiteral("/"))
         return false;
-    const QString p = withSlash(QDir::cleanPath(QDir(path).absolutePath()));
+    const QString p = withSlashUnlessEmpty(QDir::cleanPath(QDir(path).absolutePath()));
     return p.startsWith(d, Qt::CaseInsensitive);
 }

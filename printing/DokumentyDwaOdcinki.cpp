@@ -16,10 +16,9 @@
 namespace {
 
 // A data text in print markup; in a table cell no "|" of data either.
-QString esc(const QString &text) { return EscapeMarkup(text); }
 QString cell(const QString &text) { return EscapeMarkup(text).replace(u'|', u'/'); }
 
-QString personName(const TDane &dane) { return esc(dane.Imie) + u' ' + esc(dane.Nazwisko); }
+QString personName(const TDane &dane) { return EscapeMarkup(dane.Imie) + u' ' + EscapeMarkup(dane.Nazwisko); }
 
 // The switches every two-copy printout shares: all rules on, the title on
 // page 1, the rest per printout.
@@ -67,8 +66,8 @@ bool PrintPolecenieKsiegowania(const TDane &party, const QString &number, const 
     QStringList &list = TwoCopyRows();
     list = rows;
     TTableSettings s = twoCopySettings(true, true, false, false, 2);
-    s.TopText = QStringLiteral("<titlefont>PK: Polecenie księgowania nr </b>") + esc(number);
-    s.BottomText = esc(remarks);
+    s.TopText = QStringLiteral("<titlefont>PK: Polecenie księgowania nr </b>") + EscapeMarkup(number);
+    s.BottomText = EscapeMarkup(remarks);
     s.TopLeftCaption = DaneShortHtml(party);
     s.TopRightCaption = QStringLiteral("data wystawienia:<br><b>") + FormatDateLong(issueDate) +
                         QStringLiteral(u"</b><br>zaksięgować pod datą:<br><b>") + FormatDateLong(bookingDate) +
@@ -103,11 +102,11 @@ bool PrintZlecenieSerwisowe(const TDane &firm, const TDane &client, const TZlece
     TTableSettings first = twoCopySettings(false, false, true, false, -1);
     first.TopLeftCaption = QStringLiteral(u"<opisfont>Zakład:<br><textFont>") +
                            FormatDaneHtml(firm, false, true, false, true, true, true, false) +
-                           QStringLiteral("<br>telefon: <b>") + esc(firm.Telefon) + QStringLiteral("</b> ") +
-                           esc(firm.Komorka);
+                           QStringLiteral("<br>telefon: <b>") + EscapeMarkup(firm.Telefon) + QStringLiteral("</b> ") +
+                           EscapeMarkup(firm.Komorka);
     first.TopRightCaption = QStringLiteral("<opisfont>Zleceniodawca:<br><textFont>") +
                             FormatDaneHtml(client, Opcje().DrukujIDkontrahenta, true, false, true, true, false, false);
-    const QString heading = QStringLiteral("<titlefont>Zlecenie serwisowe ") + esc(o.NrZlecenia) +
+    const QString heading = QStringLiteral("<titlefont>Zlecenie serwisowe ") + EscapeMarkup(o.NrZlecenia) +
                             QStringLiteral("<opisfont><br>");
     first.BottomText =
         QStringLiteral(u"<opisfont><br>Opis uszkodzeń według oświadczenia klienta. W przypadku rezygnacji z naprawy "
@@ -140,7 +139,7 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
     const TDane &recipient = returned ? own : note.Dane;
     const QString issuerText = QStringLiteral("<textfont>") + DaneShortHtml(issuer) + QStringLiteral("<br>");
     const QString recipientText = QStringLiteral("<textfont>") + DaneShortHtml(recipient) + QStringLiteral("<br>");
-    const QString number = esc(note.GetStr(0));
+    const QString number = EscapeMarkup(note.GetStr(0));
 
     TTableSettings first = twoCopySettings(true, false, true, true, 0);
     first.TopText = QStringLiteral(u"<titlefont>Nota korygująca ") + number +
@@ -152,11 +151,11 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
         first.TopText = QStringLiteral("<right><textfont>data wystawienia: <b>") + FormatDateLong(note.GetDate(0)) +
                         QStringLiteral("</b><br><br><left>") + first.TopText;
     first.BottomText = QStringLiteral(u"<textfont>Wystawił:<ind x=\"40%%\">Pieczęć:<br><textfont>") +
-                       esc(DanePersonName(issuer));
+                       EscapeMarkup(DanePersonName(issuer));
     first.BottomLeftCaption =
-        QStringLiteral("<br>Treść do sprostowania - JEST:<br><b>") + esc(note.GetStr(1)) + QStringLiteral("<br>");
+        QStringLiteral("<br>Treść do sprostowania - JEST:<br><b>") + EscapeMarkup(note.GetStr(1)) + QStringLiteral("<br>");
     first.BottomRightCaption =
-        QStringLiteral(u"<br>Treść prawidłowa - POWINNO BYĆ:<br><b>") + esc(note.GetStr(2)) + QStringLiteral("<br>");
+        QStringLiteral(u"<br>Treść prawidłowa - POWINNO BYĆ:<br><b>") + EscapeMarkup(note.GetStr(2)) + QStringLiteral("<br>");
     TTableSettings second = first;
     first.TopLeftCaption = QStringLiteral("<opisfont>Wystawca:<textfont><br>") + issuerText;
     first.TopRightCaption = QStringLiteral("<opisfont>Odcinek dla:<textfont><br>") + recipientText;
@@ -257,7 +256,7 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
                        u"akceptu milczącego. W razie stwierdzenia niezgodności prosimy o pilny kontakt.<br>   "
                        u"Z góry dziękujemy za terminowe odesłanie potwierdzenia.<br><ind x=\"50%%\">Z poważaniem<br>"
                        u"<ind x=\"50%%\">") +
-        personName(issuer) + QStringLiteral("<br><ind x=\"50%%\">") + esc(issuer.Firma);
+        personName(issuer) + QStringLiteral("<br><ind x=\"50%%\">") + EscapeMarkup(issuer.Firma);
     SetPrinterLandscape(false);
     DrawLetterPage(layout.Paper, layout.Position, kBalanceHeading, DaneAddressBlockHtml(addressee), body,
                    QStringLiteral("nadawca:<br>") + DaneAddressBlockHtml(issuer), kBalanceHeading);

@@ -15,8 +15,6 @@
 
 namespace {
 
-QString esc(const QString &text) { return EscapeMarkup(text); }
-
 } // namespace
 
 bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &d)
@@ -42,28 +40,28 @@ bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &d)
     DrawDaneText(&y, partyRect, party, false, false, size);
     DrawMarkupAt(&y,
                  Format(u"<right>%s, dnia <b>%s<br>",
-                        {esc(party.MiastoWysylki), FormatDateLong(d.DataWystawienia)}),
+                        {EscapeMarkup(party.MiastoWysylki), FormatDateLong(d.DataWystawienia)}),
                  text, &o.TextFont, -1, 0, size);
     if (!d.Kolumna.isEmpty() || !d.Pozycja.isEmpty())
         DrawMarkupAt(&y,
                      Format(u"<br><right>zaksięgować w kolumnie:<br>%s<br>pod pozycją: %s",
-                            {esc(d.Kolumna), esc(d.Pozycja)}),
+                            {EscapeMarkup(d.Kolumna), EscapeMarkup(d.Pozycja)}),
                      text, &o.OpisFont, 8, 0, size);
     const QString document =
         d.ObcyDokument.isEmpty()
             ? QString()
-            : Format(u", udokumentowane obcym dowodem księgowym: <b>%s</b>", {esc(d.ObcyDokument)});
+            : Format(u", udokumentowane obcym dowodem księgowym: <b>%s</b>", {EscapeMarkup(d.ObcyDokument)});
     const QString format =
         d.Koszty ? QStringLiteral(u"<br><b>Oświadczenie</b><br><br>W dniu <b>%s</b> poniosłem koszty z tytułu:<br>"
                                   u"<b>%s</b>%s, <br>w kwocie <b>%s</b> (słownie: %s).<br><br><br><right>%s %s")
                  : QStringLiteral(u"<br><b>Zestawienie sprzedaży nieudokumentowanej</b><br><br>Przychody w dniu "
                                   u"<b>%s</b><br>z tytułu:<br><b>%s</b>%s<br><br>w kwocie <b>%s</b> (słownie: "
                                   u"%s).<br><br><br><right>%s %s");
-    QString statement = Format(format, {FormatDateLong(d.DataZdarzenia), esc(d.Tytul), document,
-                                        MoneyToText(d.Kwota), AmountInWords(d.Kwota), esc(party.Imie),
-                                        esc(party.Nazwisko)});
+    QString statement = Format(format, {FormatDateLong(d.DataZdarzenia), EscapeMarkup(d.Tytul), document,
+                                        MoneyToText(d.Kwota), AmountInWords(d.Kwota), EscapeMarkup(party.Imie),
+                                        EscapeMarkup(party.Nazwisko)});
     if (!d.Uwagi.isEmpty())
-        statement += QStringLiteral("<br><hr><left>Uwagi:<br>") + esc(d.Uwagi);
+        statement += QStringLiteral("<br><hr><left>Uwagi:<br>") + EscapeMarkup(d.Uwagi);
     DrawMarkupAt(&y, statement, text, &o.TextFont, -1, 0, size);
     EndPrintDocument();
     return true;
@@ -72,11 +70,11 @@ bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &d)
 QString ZgloszenieReklamacyjneText(const TZgloszenieReklamacyjne &z)
 {
     const auto opt = [&z](int index, const char16_t *after) {
-        return z.GetStr(index).isEmpty() ? QString() : esc(z.GetStr(index)) + QString::fromUtf16(after);
+        return z.GetStr(index).isEmpty() ? QString() : EscapeMarkup(z.GetStr(index)) + QString::fromUtf16(after);
     };
     QString t = Format(u"<titlefont><center>Zgłoszenie reklamacyjne nr %s<br><textfont>data sporządzenia: "
                        u"<b>%s</b><br>termin rozpatrzenia: <b>%s</b><br>",
-                       {esc(z.GetStr(0)), FormatDateFull(z.GetDate(0)), FormatDateFull(z.GetDate(2))});
+                       {EscapeMarkup(z.GetStr(0)), FormatDateFull(z.GetDate(0)), FormatDateFull(z.GetDate(2))});
     t += opt(6, u"<br>");
     t += QStringLiteral(u"<left>przyjmujący zgłoszenie:<textfont><br>") +
          DaneShortHtml(GetOrCreateCurrentUser()->Dane) + QStringLiteral("<hr>");
@@ -85,13 +83,13 @@ QString ZgloszenieReklamacyjneText(const TZgloszenieReklamacyjne &z)
          QStringLiteral("<br><br>");
     t += Format(u"Przedmiot reklamacji: <b>%s</b><br>data zakupu: <b>%s</b>, ilość: <b>%s</b><br>cena zakupu: "
                 u"<b>%s</b> (%s), dowód zakupu: %s<hr><br>",
-                {esc(z.GetStr(7)), FormatDateFull(z.GetDate(1)), esc(z.GetStr(8)), MoneyToText(z.GetCurr(0)),
-                 AmountInWords(z.GetCurr(0)), esc(z.GetStr(9))});
+                {EscapeMarkup(z.GetStr(7)), FormatDateFull(z.GetDate(1)), EscapeMarkup(z.GetStr(8)), MoneyToText(z.GetCurr(0)),
+                 AmountInWords(z.GetCurr(0)), EscapeMarkup(z.GetStr(9))});
     if (z.GetBool(0))
         t += Format(u"towar przyjęto do depozytu dnia %s<br>", {FormatDateLong(z.GetDate(0))});
     t += opt(3, u"<br>");
     t += Format(u"<br>Opis wad towaru, treść reklamacji:<br><b>%s</b><br>żądanie klienta:<b>%s</b><br><br>",
-                {esc(z.GetStr(2)), esc(z.GetStr(5))});
+                {EscapeMarkup(z.GetStr(2)), EscapeMarkup(z.GetStr(5))});
     t += QStringLiteral(u"podpis i pieczęć przyjmującego reklamację:<br><right>podpis klienta:<br><left><br><hr>");
     if (z.GetBool(1))
         t += QStringLiteral(u"<textFont>Opinia rzeczoznawcy:<textfont><br><br><br>"

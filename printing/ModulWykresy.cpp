@@ -29,8 +29,6 @@
 namespace {
 
 const QString Section = QStringLiteral("TeModulWykresy");
-const QString RightCell = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
 
 // The colours of the groups, in turn.
 constexpr quint32 ModulePalette[20] = {0x3A1EC4, 0x3DD9FF, 0x5B864C, 0x3F85B3, 0x9D6037, 0xEFF7F7, 0x3A3A89,
@@ -331,7 +329,7 @@ void TeModulWykresy::RefillWykres()
         }
         sourcesLine += QString::fromUtf16(Sources[i].Title) + mark + QStringLiteral(", ");
     }
-    QString title = QStringLiteral(u"Wykres za ") + periodText + CrLf + sourcesLine + CrLf + chartText;
+    QString title = QStringLiteral(u"Wykres za ") + periodText + kCrLfText + sourcesLine + kCrLfText + chartText;
     if (!groupingText.isEmpty())
         title += QStringLiteral(u" pogrupowany według: ") + groupingText;
 
@@ -367,7 +365,7 @@ void TeModulWykresy::RefillWykres()
     if (n >= 2) {
         lbTitle->SetTextAndGlyph(title, b_Wykres);
     } else {
-        lbTitle->SetTextAndGlyph(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres") + CrLf + title,
+        lbTitle->SetTextAndGlyph(QStringLiteral(u"Zbyt mało danych aby wygenerować wykres") + kCrLfText + title,
                                  b_Uwaga);
     }
     cbSzczegolyClick();
@@ -400,16 +398,16 @@ void TeModulWykresy::FormatGroupRow(tVqxObject *object, TRowWriter &row, TGridSu
     if (m_totalGross.Units() != 0)
         share = RoundHalfUp(static_cast<long double>(g->BruttoPln.Units()) * 100 / m_totalGross.Units());
     row.SetCell(1, QStringLiteral("<b></>") + g->KluczTekst);
-    row.SetCell(2, RightCell + QString::number(g->LiczbaPozycji));
+    row.SetCell(2, kCellRight + QString::number(g->LiczbaPozycji));
     sums[2] += Money::FromInteger(g->LiczbaPozycji);
-    row.SetCell(3, QStringLiteral("<b></>") + RightCell + QString::number(share) + QLatin1Char('%'));
-    row.SetCell(4, RightCell + MoneyHtmlCell(g->NettoPln));
+    row.SetCell(3, QStringLiteral("<b></>") + kCellRight + QString::number(share) + QLatin1Char('%'));
+    row.SetCell(4, kCellRight + MoneyHtmlCell(g->NettoPln));
     sums[4] += g->NettoPln;
-    row.SetCell(5, RightCell + MoneyHtmlCell(g->KwotaPln));
+    row.SetCell(5, kCellRight + MoneyHtmlCell(g->KwotaPln));
     sums[5] += g->KwotaPln;
-    row.SetCell(6, QStringLiteral("<b></>") + RightCell + MoneyHtmlCell(g->BruttoPln));
+    row.SetCell(6, QStringLiteral("<b></>") + kCellRight + MoneyHtmlCell(g->BruttoPln));
     sums[6] += g->BruttoPln;
-    row.SetCell(7, RightCell + CurrToStrShort(g->Ilosc));
+    row.SetCell(7, kCellRight + CurrToStrShort(g->Ilosc));
     sums[7] += g->Ilosc;
 }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 void ReplaceCi(QString &text, const QString &from, const QString &to)
 {
     if (text.contains(from, Qt::CaseInsensitive))
@@ -131,30 +129,30 @@ void ConvertIndentTags(int dpi, QString &text)
 
 bool ExpandPrintTags(QString &text, bool joinLines, bool barsToBreaks, bool)
 {
-    if (text.contains(u'\n') && !text.contains(CrLf)) // lone line feeds count as line ends
-        text.replace(u'\n', CrLf);
+    if (text.contains(u'\n') && !text.contains(kCrLfText)) // lone line feeds count as line ends
+        text.replace(u'\n', kCrLfText);
     unsigned tags = ShortcutsIn(text);
     if (tags & scBr)
-        ReplaceCi(text, QStringLiteral("<br>"), CrLf);
+        ReplaceCi(text, QStringLiteral("<br>"), kCrLfText);
     if (joinLines && (tags & scHr))
-        ReplaceCi(text, QStringLiteral("<hr>") + CrLf, QStringLiteral("<hr>"));
+        ReplaceCi(text, QStringLiteral("<hr>") + kCrLfText, QStringLiteral("<hr>"));
     if (barsToBreaks && text.contains(u'|')) {
         text.replace(u'|', QStringLiteral("<br>"));
         tags |= scBr;
     }
-    const bool lines = text.contains(CrLf);
+    const bool lines = text.contains(kCrLfText);
     if (text.contains(u"//")) {
-        QStringList parts = text.split(CrLf);
+        QStringList parts = text.split(kCrLfText);
         for (QString &line : parts)
             if (line.trimmed().startsWith(u"//"))
                 line.clear();
         if (joinLines)
             parts.removeAll(QString());
-        text = parts.join(CrLf);
-    } else if (joinLines && lines && (text.contains(CrLf + CrLf) || text.startsWith(CrLf) || text.endsWith(CrLf))) {
-        QStringList parts = text.split(CrLf);
+        text = parts.join(kCrLfText);
+    } else if (joinLines && lines && (text.contains(kCrLfText + kCrLfText) || text.startsWith(kCrLfText) || text.endsWith(kCrLfText))) {
+        QStringList parts = text.split(kCrLfText);
         parts.removeAll(QString());
-        text = parts.join(CrLf);
+        text = parts.join(kCrLfText);
     }
     if (tags & (scBr | scHr)) {
         ReplaceCi(text, QStringLiteral("<br>_"), QStringLiteral("<br>   "));
@@ -163,7 +161,7 @@ bool ExpandPrintTags(QString &text, bool joinLines, bool barsToBreaks, bool)
         ReplaceCi(text, QStringLiteral("<hr>."), QStringLiteral("<hr>   "));
     }
     if (lines)
-        text.replace(CrLf + QLatin1Char('.'), QStringLiteral("<br>   "));
+        text.replace(kCrLfText + QLatin1Char('.'), QStringLiteral("<br>   "));
     if (tags & scAlign) {
         ReplaceCi(text, QStringLiteral("<center>"), QStringLiteral("<p align=\"alCenter\">"));
         ReplaceCi(text, QStringLiteral("<right>"), QStringLiteral("<p align=\"alRight\">"));
@@ -195,8 +193,8 @@ bool ExpandPrintTags(QString &text, bool joinLines, bool barsToBreaks, bool)
         for (const auto &[tag, font] : fonts)
             ReplaceCi(text, QString::fromUtf16(tag), FontToTags(*font));
     }
-    if (joinLines && text.contains(CrLf))
-        text.replace(CrLf, QStringLiteral("<br>"));
+    if (joinLines && text.contains(kCrLfText))
+        text.replace(kCrLfText, QStringLiteral("<br>"));
     if (tags & scIndent)
         ConvertIndentTags(PrintState().DpiX, text);
     return true;
@@ -242,13 +240,13 @@ bool PrintMarkupEx(tVqxObject *item, int kind, const QString &title, const QStri
     int y = rect.Top;
     QString expanded = text;
     ExpandPrintTags(expanded, false, false);
-    ReplaceCi(expanded, QStringLiteral("<br>"), CrLf);
+    ReplaceCi(expanded, QStringLiteral("<br>"), kCrLfText);
     expanded.replace(QChar(0xB6), QStringLiteral("<br>"));
     bool inTable = false;
     QStringList rows;
     QString tableLine;
     bool right = false, centre = false;
-    for (QString line : expanded.split(CrLf)) {
+    for (QString line : expanded.split(kCrLfText)) {
         if (line.startsWith(u"//"))
             continue;
         if (line.startsWith(u"<table", Qt::CaseInsensitive)) {

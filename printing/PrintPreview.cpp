@@ -12,6 +12,7 @@
 #include "printing/PrintEngine.h"
 #include "printing/PrintPage.h"
 #include "printing/PrinterDialog.h"
+#include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 
@@ -55,12 +56,6 @@ namespace {
 
 const int ZoomSteps[] = {10, 20, 25, 35, 50, 75, 100, 125, 150, 200, 300, 400};
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QAction *AddItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> command)
 {
     QAction *action = menu->addAction(caption);
@@ -86,35 +81,35 @@ TeDPrinter::TeDPrinter(QWidget *parent) : TVqxForm(parent)
     setObjectName(QStringLiteral("TeDPrinter"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pTop = Named(new QWidget(this), "pTop");
+    pTop = named(new QWidget(this), "pTop");
     auto *top = new QHBoxLayout(pTop);
-    bZamknij = Named(new QPushButton(QStringLiteral("Zamknij"), pTop), "bZamknij");
-    bDrukuj = Named(new QPushButton(QStringLiteral("Drukuj"), pTop), "bDrukuj");
-    bPoprzedniaStrona = Named(new QPushButton(pTop), "bPoprzedniaStrona");
-    bTaStrona = Named(new QPushButton(pTop), "bTaStrona");
-    bNastepnaStrona = Named(new QPushButton(pTop), "bNastepnaStrona");
-    bOpcje = Named(new QPushButton(QStringLiteral("Opcje"), pTop), "bOpcje");
-    bOK = Named(new QPushButton(QStringLiteral("Wydrukowane"), pTop), "bOK");
+    bZamknij = named(new QPushButton(QStringLiteral("Zamknij"), pTop), "bZamknij");
+    bDrukuj = named(new QPushButton(QStringLiteral("Drukuj"), pTop), "bDrukuj");
+    bPoprzedniaStrona = named(new QPushButton(pTop), "bPoprzedniaStrona");
+    bTaStrona = named(new QPushButton(pTop), "bTaStrona");
+    bNastepnaStrona = named(new QPushButton(pTop), "bNastepnaStrona");
+    bOpcje = named(new QPushButton(QStringLiteral("Opcje"), pTop), "bOpcje");
+    bOK = named(new QPushButton(QStringLiteral("Wydrukowane"), pTop), "bOK");
     bOK->setToolTip(QStringLiteral("Uznaj wydruk za wykonany bez drukowania"));
-    Button1 = Named(new QPushButton(pTop), "Button1");
+    Button1 = named(new QPushButton(pTop), "Button1");
     Button1->setVisible(false);
-    cbZOOM = Named(new QComboBox(pTop), "cbZOOM");
+    cbZOOM = named(new QComboBox(pTop), "cbZOOM");
     for (int p : ZoomSteps)
         cbZOOM->addItem(QString::number(p) + QLatin1Char('%'));
-    vqxPanel1 = Named(new QWidget(pTop), "vqxPanel1");
+    vqxPanel1 = named(new QWidget(pTop), "vqxPanel1");
     for (QWidget *w : std::initializer_list<QWidget *>{bZamknij, bDrukuj, bPoprzedniaStrona, bTaStrona,
                                                        bNastepnaStrona, cbZOOM, bOpcje, bOK, Button1})
         top->addWidget(w);
     top->addWidget(vqxPanel1, 1);
     layout->addWidget(pTop);
-    sb = Named(new QScrollArea(this), "sb");
+    sb = named(new QScrollArea(this), "sb");
     sb->setBackgroundRole(QPalette::Dark);
     sb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     pb = new TePaintBox(*this, sb);
     sb->setWidget(pb);
     layout->addWidget(sb, 1);
 
-    pmOpcje = Named(new QMenu(this), "pmOpcje");
+    pmOpcje = named(new QMenu(this), "pmOpcje");
     AddItem(pmOpcje, "Wydrukuj1", QStringLiteral("Wydrukuj..."), [this] { Wydrukuj1Click(); });
     pmOpcje->addSeparator();
     AddItem(pmOpcje, "Poprzedniastrona1", QStringLiteral("Poprzednia strona"), [this] { bPoprzedniaStronaClick(); });

@@ -5,6 +5,7 @@
 #include "core/ShellOpen.h"
 #include "printing/PrintEngine.h"
 #include "ui/GlyphStore.h"
+#include "ui/NamedWidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,12 +28,6 @@
 
 namespace {
 
-template <class T> T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 constexpr int mrPreview = 4;
 
 void BringApplicationToFront()
@@ -49,41 +44,41 @@ TeVqxPrinterDialog::TeVqxPrinterDialog(QWidget *parent) : TVqxForm(parent)
     setObjectName(QStringLiteral("TeVqxPrinterDialog"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     auto *layout = new QVBoxLayout(this);
-    lbNazwaWydruku = Named(new QLabel(this), "lbNazwaWydruku");
+    lbNazwaWydruku = named(new QLabel(this), "lbNazwaWydruku");
     QFont bold = lbNazwaWydruku->font();
     bold.setBold(true);
     lbNazwaWydruku->setFont(bold);
     lbNazwaWydruku->setWordWrap(true);
     layout->addWidget(lbNazwaWydruku);
-    lbDrukarka = Named(new QLabel(QStringLiteral("Drukarka:"), this), "lbDrukarka");
+    lbDrukarka = named(new QLabel(QStringLiteral("Drukarka:"), this), "lbDrukarka");
     layout->addWidget(lbDrukarka);
-    cbDrukarka = Named(new QComboBox(this), "cbDrukarka");
+    cbDrukarka = named(new QComboBox(this), "cbDrukarka");
     layout->addWidget(cbDrukarka);
 
-    pOpcje = Named(new QWidget(this), "pOpcje");
+    pOpcje = named(new QWidget(this), "pOpcje");
     auto *options = new QGridLayout(pOpcje);
     options->setContentsMargins(0, 0, 0, 0);
     options->addWidget(new QLabel(QStringLiteral("Liczba kopii:"), pOpcje), 0, 0);
-    ceKopie = Named(new QSpinBox(pOpcje), "ceKopie");
+    ceKopie = named(new QSpinBox(pOpcje), "ceKopie");
     ceKopie->setRange(1, 999);
     options->addWidget(ceKopie, 0, 1);
-    lbCanPrintInColor = Named(new QLabel(pOpcje), "lbCanPrintInColor");
+    lbCanPrintInColor = named(new QLabel(pOpcje), "lbCanPrintInColor");
     options->addWidget(lbCanPrintInColor, 1, 0, 1, 2);
-    rbPionowo = Named(new QRadioButton(QStringLiteral("Pionowo"), pOpcje), "rbPionowo");
-    rbPoziomo = Named(new QRadioButton(QStringLiteral("Poziomo"), pOpcje), "rbPoziomo");
+    rbPionowo = named(new QRadioButton(QStringLiteral("Pionowo"), pOpcje), "rbPionowo");
+    rbPoziomo = named(new QRadioButton(QStringLiteral("Poziomo"), pOpcje), "rbPoziomo");
     options->addWidget(rbPionowo, 2, 0);
     options->addWidget(rbPoziomo, 2, 1);
     layout->addWidget(pOpcje);
 
-    cbNieDrukuj = Named(new QCheckBox(QStringLiteral("nie drukuj"), this), "cbNieDrukuj");
+    cbNieDrukuj = named(new QCheckBox(QStringLiteral("nie drukuj"), this), "cbNieDrukuj");
     layout->addWidget(cbNieDrukuj);
-    bOpcjeDrukarki = Named(new QPushButton(QStringLiteral("Opcje drukarki..."), this), "bOpcjeDrukarki");
+    bOpcjeDrukarki = named(new QPushButton(QStringLiteral("Opcje drukarki..."), this), "bOpcjeDrukarki");
     layout->addWidget(bOpcjeDrukarki);
 
     auto *bottom = new QHBoxLayout();
-    bWydrukuj = Named(new QPushButton(QStringLiteral("&Wydrukuj"), this), "bWydrukuj");
-    bPodglad = Named(new QPushButton(QStringLiteral("&Podgląd"), this), "bPodglad");
-    bAnuluj = Named(new QPushButton(QStringLiteral("Anuluj"), this), "bAnuluj");
+    bWydrukuj = named(new QPushButton(QStringLiteral("&Wydrukuj"), this), "bWydrukuj");
+    bPodglad = named(new QPushButton(QStringLiteral("&Podgląd"), this), "bPodglad");
+    bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "bAnuluj");
     bottom->addWidget(bWydrukuj);
     bottom->addWidget(bPodglad);
     bottom->addWidget(bAnuluj);
@@ -229,10 +224,10 @@ TePrintRange::TePrintRange(int pageCount, QWidget *parent) : TVqxForm(parent)
     setObjectName(QStringLiteral("TePrintRange"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     auto *layout = new QGridLayout(this);
-    rbWszystkie = Named(new QRadioButton(QStringLiteral("Wszystkie strony"), this), "rbWszystkie");
-    rbStrony = Named(new QRadioButton(QStringLiteral("Strony od"), this), "rbStrony");
-    seOd = Named(new QSpinBox(this), "seOd");
-    seDo = Named(new QSpinBox(this), "seDo");
+    rbWszystkie = named(new QRadioButton(QStringLiteral("Wszystkie strony"), this), "rbWszystkie");
+    rbStrony = named(new QRadioButton(QStringLiteral("Strony od"), this), "rbStrony");
+    seOd = named(new QSpinBox(this), "seOd");
+    seDo = named(new QSpinBox(this), "seDo");
     for (QSpinBox *box : {seOd, seDo})
         box->setRange(1, std::max(1, pageCount));
     seOd->setValue(1);
@@ -243,8 +238,8 @@ TePrintRange::TePrintRange(int pageCount, QWidget *parent) : TVqxForm(parent)
     layout->addWidget(seOd, 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("do"), this), 1, 2);
     layout->addWidget(seDo, 1, 3);
-    bOK = Named(new QPushButton(QStringLiteral("OK"), this), "bOK");
-    bAnuluj = Named(new QPushButton(QStringLiteral("Anuluj"), this), "bAnuluj");
+    bOK = named(new QPushButton(QStringLiteral("OK"), this), "bOK");
+    bAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "bAnuluj");
     layout->addWidget(bOK, 2, 2);
     layout->addWidget(bAnuluj, 2, 3);
     bOK->setDefault(true);

@@ -32,9 +32,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString Bold = QStringLiteral("<b></>");
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
 
 QString IniValue(const QString &file, const char16_t *section, const char16_t *key)
 {
@@ -46,7 +44,7 @@ QString IniValue(const QString &file, const char16_t *section, const char16_t *k
 // "Lokalizacja …:" | drive type and drive, then | the path.
 QString LocationLines(const QString &label, const QString &path)
 {
-    return label + QLatin1Char('|') + DriveTypeName(path) + QLatin1Char(' ') + DriveOfPath(path) + CrLf +
+    return label + QLatin1Char('|') + DriveTypeName(path) + QLatin1Char(' ') + DriveOfPath(path) + kCrLfText +
            QLatin1Char('|') + path;
 }
 
@@ -58,20 +56,20 @@ TAdminListRow AdministratorListRow(tVqxList *list)
     const QFileInfo info(list->FileName);
     row.Size = info.exists() ? info.size() : 0;
     row.Cells << Bold + info.fileName();
-    row.Cells << Right + Bold + SizeToText(row.Size);
-    row.Cells << Right + (info.exists() ? FormatDateShort(DateTimeValue(info.lastModified())) : QString());
+    row.Cells << kCellRight + Bold + SizeToText(row.Size);
+    row.Cells << kCellRight + (info.exists() ? FormatDateShort(DateTimeValue(info.lastModified())) : QString());
     if (list->NotLoaded()) {
         row.Cells << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("?");
         return row;
     }
     row.Entries = list->RawCount();
-    row.Cells << Right + Bold + QString::number(row.Entries);
+    row.Cells << kCellRight + Bold + QString::number(row.Entries);
     const bool hasPassword = !list->Password.isEmpty();
     row.Cells << (hasPassword ? QStringLiteral("TAK") : QString());
     if (hasPassword)
         row.ProtectedEntries = row.Entries;
     row.Permissions = list->Permissions ? list->Permissions->RawCount() : 0;
-    row.Cells << (row.Permissions > 0 ? Right + QString::number(row.Permissions) : QString());
+    row.Cells << (row.Permissions > 0 ? kCellRight + QString::number(row.Permissions) : QString());
     return row;
 }
 
@@ -86,12 +84,12 @@ QString LastUseText(const QString &dataFile)
     const QString lockFile = LockFileNameOf(dataFile);
     const QString used = IniValue(lockFile, u"Lock", u"Data");
     if (used.isEmpty())
-        return QStringLiteral("Informacja") + CrLf + QStringLiteral(u"(baza nie była używana w ostatnim czasie)");
-    return QStringLiteral(u"Ostatnio używany: ") + CrLf + QStringLiteral(u"- data: ") + used + CrLf +
-           QStringLiteral(u"- zakończono: ") + IniValue(lockFile, u"Unlock", u"Data") + CrLf +
+        return QStringLiteral("Informacja") + kCrLfText + QStringLiteral(u"(baza nie była używana w ostatnim czasie)");
+    return QStringLiteral(u"Ostatnio używany: ") + kCrLfText + QStringLiteral(u"- data: ") + used + kCrLfText +
+           QStringLiteral(u"- zakończono: ") + IniValue(lockFile, u"Unlock", u"Data") + kCrLfText +
            QStringLiteral(u"- użytkownik: ") + IniValue(lockFile, u"Lock", u"User") + QLatin1Char('@') +
-           IniValue(lockFile, u"Lock", u"Machine") + CrLf + QStringLiteral(u"- tożsamość: ") +
-           IniValue(lockFile, u"Lock", u"ID") + CrLf + QStringLiteral(u"- aplikacja: ") +
+           IniValue(lockFile, u"Lock", u"Machine") + kCrLfText + QStringLiteral(u"- tożsamość: ") +
+           IniValue(lockFile, u"Lock", u"ID") + kCrLfText + QStringLiteral(u"- aplikacja: ") +
            IniValue(lockFile, u"Lock", u"App");
 }
 
@@ -115,12 +113,12 @@ QString AdministratorPathsText()
     lines << LocationLines(QStringLiteral(u"Lokalizacja programu:"), ProgramFolder());
     lines << QString();
     lines << LocationLines(QStringLiteral(u"Lokalizacja danych:"), IdentitiesRootFolder);
-    return lines.join(CrLf);
+    return lines.join(kCrLfText);
 }
 
 QString DataSizeText(qint64 bytes, int files)
 {
-    return QStringLiteral(u"Rozmiar danych i instalacji:|") + SizeText(bytes, false) + CrLf + QLatin1Char('|') +
+    return QStringLiteral(u"Rozmiar danych i instalacji:|") + SizeText(bytes, false) + kCrLfText + QLatin1Char('|') +
            FormatCountWord(u"%d %s", u"plik", u"pliki", files, u"plików");
 }
 
@@ -301,7 +299,7 @@ void TeModulAdministrator::Ustawuprawnieniabazydanych1Click()
 
 void TeModulAdministrator::Wczytajwszystkiebazydanycvh1Click()
 {
-    if (!MessageDialog(QStringLiteral(u"Czy wczytać wszystkie bazy danych?") + CrLf +
+    if (!MessageDialog(QStringLiteral(u"Czy wczytać wszystkie bazy danych?") + kCrLfText +
                        QStringLiteral(u"Może to spowodować czasowe zablokowanie dostępu do danych innym użytkownikom.")))
         return;
     for (tVqxList *list : DataListRegister()) {
@@ -324,7 +322,7 @@ void TeModulAdministrator::Drukujwykaz1Click()
 
 void TeModulAdministrator::SkopiujinformacjedoSchowka1Click()
 {
-    CopyTextToClipboard(lbIle->Caption() + CrLf + lbBazaInfo->Caption() + CrLf + lbInformacje->Caption());
+    CopyTextToClipboard(lbIle->Caption() + kCrLfText + lbBazaInfo->Caption() + kCrLfText + lbInformacje->Caption());
 }
 
 void TeModulAdministrator::lbRozmiarDanychClick()
@@ -335,7 +333,7 @@ void TeModulAdministrator::lbRozmiarDanychClick()
         [&bytes](const QString &file) { bytes += QFileInfo(file).size(); }, true, true, true);
     const QString text = DataSizeText(bytes, files);
     lbRozmiarDanych->SetCaption(text);
-    lbRozmiarDanych->setToolTip(QString(text).replace(QLatin1Char('|'), CrLf) + CrLf + ProgramFolder() + CrLf +
+    lbRozmiarDanych->setToolTip(QString(text).replace(QLatin1Char('|'), kCrLfText) + kCrLfText + ProgramFolder() + kCrLfText +
                                 IdentitiesRootFolder);
 }
 

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString FileNameOnly(const QString &path) { return QFileInfo(path).fileName(); }
 
 // Rebuilds the list from the entries to keep: every entry is given up (to the
@@ -147,8 +145,8 @@ qsizetype DeleteDuplicates(tVqxList &list)
 
 QString DeletionReportText(const tVqxList &list, qsizetype removed)
 {
-    return QStringLiteral(u"Zakończyłem usuwanie.") + CrLf + list.FileName + CrLf +
-           QStringLiteral(u"Ilość usuniętych elementów: ") + QString::number(removed) + CrLf +
+    return QStringLiteral(u"Zakończyłem usuwanie.") + kCrLfText + list.FileName + kCrLfText +
+           QStringLiteral(u"Ilość usuniętych elementów: ") + QString::number(removed) + kCrLfText +
            QStringLiteral(u"Pozostało w bazie: ") + QString::number(list.RawCount());
 }
 
@@ -313,8 +311,8 @@ void TeModulBazyDanych::bUsunDuplikatyClick()
 {
     tVqxList *list = RequireChosenList();
     RequireRight(list, TRight::Admin);
-    if (!MessageDialog(QStringLiteral(u"Czy usunąć duplikaty z bazy danych?") + CrLf +
-                       QStringLiteral(u"Najpierw wykonamy kopię zapasową.") + CrLf + list->FileName))
+    if (!MessageDialog(QStringLiteral(u"Czy usunąć duplikaty z bazy danych?") + kCrLfText +
+                       QStringLiteral(u"Najpierw wykonamy kopię zapasową.") + kCrLfText + list->FileName))
         return;
     BackupBeforeChange();
     const qsizetype removed = DeleteDuplicates(*list);

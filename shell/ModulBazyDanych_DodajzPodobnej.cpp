@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 bool SameFile(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
@@ -139,9 +137,9 @@ void TeModulBazyDanych_DodajzPodobnej::bOtworzPlikDanychClick()
     if (fileName.isEmpty())
         return;
     if (SameFile(fileName, m_target->FileName))
-        RaiseError(QStringLiteral(u"Nie możesz dodać pliku do samego siebie!") + CrLf + fileName);
+        RaiseError(QStringLiteral(u"Nie możesz dodać pliku do samego siebie!") + kCrLfText + fileName);
     if (!CanRestampFile(fileName))
-        RaiseError(QStringLiteral(u"Plik został zablokowany!") + CrLf + fileName);
+        RaiseError(QStringLiteral(u"Plik został zablokowany!") + kCrLfText + fileName);
     // A list of the target's class, so that the file's body (16 or 32 bits,
     // sort order) reads the same.
     m_source.reset();
@@ -162,7 +160,7 @@ void TeModulBazyDanych_DodajzPodobnej::bOtworzPlikDanychClick()
     m_sourceFile = fileName;
     FillEntries(sgDodaj, m_source.get());
     if (m_source->RawCount() == 0)
-        RaiseError(QStringLiteral(u"W pliku nie ma żadnych danych!") + CrLf + fileName);
+        RaiseError(QStringLiteral(u"W pliku nie ma żadnych danych!") + kCrLfText + fileName);
     ShowPage(1);
 }
 
@@ -196,7 +194,7 @@ void TeModulBazyDanych_DodajzPodobnej::MergeCollected()
     m_target->Save();
     const QString text = FormatSafe(u"W bazie %s jest teraz %d elementów.\r\nByło %d elementów, dodałem kolejnych %d.",
                                     {m_target->FileName, qint64(m_target->RawCount()), qint64(old), qint64(added)}) +
-                         CrLf + m_target->Describe();
+                         kCrLfText + m_target->Describe();
     lbZakonczono->setText(text);
     ShowPage(2);
     MessageDialog(text);

@@ -3,6 +3,7 @@
 #include "core/FileHelpers.h"
 #include "core/IniFile.h"
 #include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "platform/ProgramFolder.h"
 #include "shell/GridService.h"
@@ -19,8 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 QString Value(const QString &file, const QString &section, const char16_t *key)
 {
@@ -74,12 +73,12 @@ QString JournalDetailsText(const QString &file, const QString &section)
     if (what.isEmpty())
         what = QStringLiteral("(wydruk)");
     return QStringLiteral(u"Rodzaj operacji i dokumentu:|") + what + QStringLiteral(" - ") +
-           WithoutTd(Value(file, section, u"Typ")) + CrLf + QStringLiteral(u"Użytkownik:|") +
-           Value(file, section, u"Login") + QLatin1Char('@') + Value(file, section, u"Comp") + CrLf +
-           QStringLiteral(u"Aplikacja:|") + Value(file, section, u"App") + CrLf + QStringLiteral(u"Numer dokumentu:|") +
-           Value(file, section, u"Numer") + CrLf + QStringLiteral(u"Kwota:|") + Value(file, section, u"Kwota") + CrLf +
-           QStringLiteral(u"Data:|") + Value(file, section, u"Data") + CrLf + QStringLiteral(u"Tytułem: ") +
-           Value(file, section, u"Tytuł").replace(QLatin1Char('|'), QStringLiteral(", ")) + CrLf +
+           WithoutTd(Value(file, section, u"Typ")) + kCrLfText + QStringLiteral(u"Użytkownik:|") +
+           Value(file, section, u"Login") + QLatin1Char('@') + Value(file, section, u"Comp") + kCrLfText +
+           QStringLiteral(u"Aplikacja:|") + Value(file, section, u"App") + kCrLfText + QStringLiteral(u"Numer dokumentu:|") +
+           Value(file, section, u"Numer") + kCrLfText + QStringLiteral(u"Kwota:|") + Value(file, section, u"Kwota") + kCrLfText +
+           QStringLiteral(u"Data:|") + Value(file, section, u"Data") + kCrLfText + QStringLiteral(u"Tytułem: ") +
+           Value(file, section, u"Tytuł").replace(QLatin1Char('|'), QStringLiteral(", ")) + kCrLfText +
            QStringLiteral(u"Kontrahent: ") +
            Value(file, section, u"Klient").replace(QLatin1Char('|'), QStringLiteral(", "));
 }

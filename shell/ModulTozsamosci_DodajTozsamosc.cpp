@@ -20,7 +20,7 @@
 
 namespace {
 
-TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text)
+TvqxClickableLabel *identityLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new TvqxClickableLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -45,13 +45,13 @@ TeModulTozsamosci_DodajTozsamosc::TeModulTozsamosci_DodajTozsamosc(QWidget *pare
     setContentsMargins(10, 10, 10, 10);
     resize(420, 230);
 
-    label(this, "lbNazwa", QStringLiteral(u"Nazwa nowej tożsamości:"));
+    identityLabel(this, "lbNazwa", QStringLiteral(u"Nazwa nowej tożsamości:"));
     eNazwa = new QLineEdit(this);
     eNazwa->setObjectName(QStringLiteral("eNazwa"));
     eNazwa->setFixedHeight(eNazwa->sizeHint().height());
     SetAlign(eNazwa, alTop);
-    label(this, "lbFolderTytul", QStringLiteral(u"Tożsamość powstanie w folderze:"));
-    lbFolderTozsamosci = label(this, "lbFolderTozsamosci", QString());
+    identityLabel(this, "lbFolderTytul", QStringLiteral(u"Tożsamość powstanie w folderze:"));
+    lbFolderTozsamosci = identityLabel(this, "lbFolderTozsamosci", QString());
     rbNowePusteBazy = radio(this, "rbNowePusteBazy", QStringLiteral(u"Nowe, puste bazy danych"));
     rbBiezaceDane = radio(this, "rbBiezaceDane", QStringLiteral(u"Kopia bieżących danych"));
     rbNowePusteBazy->setChecked(true);

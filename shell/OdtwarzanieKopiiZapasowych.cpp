@@ -44,7 +44,7 @@ namespace {
 
 const QString Unknown = QStringLiteral("(nieznana)");
 
-TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text = QString())
+TvqxClickableLabel *restoreLabel(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *l = new TvqxClickableLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -56,12 +56,12 @@ TvqxClickableLabel *label(QWidget *parent, const char *name, const QString &text
 // A caption with the value below it.
 TvqxClickableLabel *field(QWidget *parent, const char *name, const QString &title)
 {
-    TvqxClickableLabel *t = label(parent, "", title);
+    TvqxClickableLabel *t = restoreLabel(parent, "", title);
     t->setObjectName(QString());
     QFont bold = t->font();
     bold.setBold(true);
     t->setFont(bold);
-    return label(parent, name);
+    return restoreLabel(parent, name);
 }
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &text)
@@ -72,7 +72,7 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &text)
     return c;
 }
 
-QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
+QRadioButton *restoreRadio(QWidget *parent, const char *name, const QString &text)
 {
     auto *r = new QRadioButton(text, parent);
     r->setObjectName(QString::fromLatin1(name));
@@ -279,10 +279,10 @@ TeOdtwarzanieKopiiZapasowych::TeOdtwarzanieKopiiZapasowych(QWidget *parent) : TV
     page = nb->AddPage(QStringLiteral(u"Cel|Wybór miejsca odtworzenia"));
     page->setContentsMargins(10, 10, 10, 10);
     new TDockLayout(page);
-    label(page, "lbGdzie", QStringLiteral(u"Gdzie odtworzyć dane z kopii zapasowej?"));
+    restoreLabel(page, "lbGdzie", QStringLiteral(u"Gdzie odtworzyć dane z kopii zapasowej?"));
     rbDoFolderuTozsamosci =
-        radio(page, "rbDoFolderuTozsamosci", QStringLiteral(u"Do folderu tożsamości, z której pochodzi kopia"));
-    rbDoInnegoFolderu = radio(page, "rbDoInnegoFolderu", QStringLiteral(u"Do innego folderu"));
+        restoreRadio(page, "rbDoFolderuTozsamosci", QStringLiteral(u"Do folderu tożsamości, z której pochodzi kopia"));
+    rbDoInnegoFolderu = restoreRadio(page, "rbDoInnegoFolderu", QStringLiteral(u"Do innego folderu"));
     rbDoFolderuTozsamosci->setChecked(true);
     ConnectGuarded(rbDoFolderuTozsamosci, &QRadioButton::clicked, this, [this] { rbFolderClick(); });
     ConnectGuarded(rbDoInnegoFolderu, &QRadioButton::clicked, this, [this] { rbFolderClick(); });

@@ -20,7 +20,7 @@ namespace {
 constexpr int kContractPrintKind = 41;
 constexpr int kLineGap = 2; // 0,2 mm
 
-void Add(QStringList &fields, const QString &key, const QString &value)
+void AddField(QStringList &fields, const QString &key, const QString &value)
 {
     fields.append(key + QLatin1Char('=') + value);
 }
@@ -31,14 +31,12 @@ void AddFlag(QStringList &fields, const QString &key, bool condition)
         fields.append(key + QStringLiteral("=TAK"));
 }
 
-QString Esc(const QString &text) { return EscapeMarkup(text); }
-
-QString DateText(TDateTime date) { return date == 0 ? QString() : FormatDateLong(date); }
+QString DocumentDateText(TDateTime date) { return date == 0 ? QString() : FormatDateLong(date); }
 
 QString OfficeAddress(const TUmowa &c)
 {
     const TSkarboweDane &t = c.DaneSkarbowe;
-    return Esc(t.AdresUrzedu + QStringLiteral(", ") + t.KodUrzedu + QStringLiteral(", ") + t.MiescowoscUrzedu);
+    return EscapeMarkup(t.AdresUrzedu + QStringLiteral(", ") + t.KodUrzedu + QStringLiteral(", ") + t.MiescowoscUrzedu);
 }
 
 // "w ciągu 1 dnia", "w ciągu 14 dni".
@@ -46,7 +44,7 @@ QString WithinDays(int days) { return FormatCountWord(u"w ciągu %d %s", u"dnia"
 
 QString Subtitle(const TUmowa &c)
 {
-    return Format(u"do umowy %s nr %s", {c.ContractKindText(true), Esc(c.Numer())});
+    return Format(u"do umowy %s nr %s", {c.ContractKindText(true), EscapeMarkup(c.Numer())});
 }
 
 bool PrintDocument(tVqxObject *item, const QString &title, const QString &text)
@@ -95,7 +93,7 @@ const QString kTableOpen = QStringLiteral("<table singleline=true header=false f
 
 QString ResponsiblePerson(const TUmowa &c)
 {
-    return Row(QStringLiteral("Osoba odpowiedzialna:|"), Esc(DanePersonName(c.Zleceniodawca)));
+    return Row(QStringLiteral("Osoba odpowiedzialna:|"), EscapeMarkup(DanePersonName(c.Zleceniodawca)));
 }
 
 void PrintReceiptLines(QString &t, const TUmowa &c, const TRachunekUmowy &bill, const QString &first)
@@ -106,7 +104,7 @@ void PrintReceiptLines(QString &t, const TUmowa &c, const TRachunekUmowy &bill, 
     AddParagraph(t, n, true,
                  QStringLiteral(u"Przyjmując niniejsze wynagrodzenie uznaję umowę za rozliczoną, a świadczenie za "
                                 u"spełnione w całości."));
-    AddParagraph(t, n, !bill.GetStr(2).isEmpty(), Esc(bill.GetStr(2)));
+    AddParagraph(t, n, !bill.GetStr(2).isEmpty(), EscapeMarkup(bill.GetStr(2)));
 }
 
 QString NetReceiptText(const TRachunekUmowy &bill)
@@ -131,32 +129,32 @@ QStringList ContractTextFields(const TUmowa &c)
     QStringList f;
     AddDaneStdPola(f, QStringLiteral("ZLECENIODAWCA"), c.Zleceniodawca, false, false, true);
     AddDaneStdPola(f, QStringLiteral("WYKONAWCA"), c.Zleceniobiorca, false, false, true);
-    Add(f, QStringLiteral("NAZWA-UMOWY"), c.ContractKindText());
-    Add(f, QStringLiteral("NUMER"), Esc(c.Numer()));
-    Add(f, QStringLiteral(u"MIEJSCOWOŚĆ"), Esc(c.GetMStr(51)));
-    Add(f, QStringLiteral("DATA"), DateText(c.GetMDate(50)));
-    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-NAZWA"), Esc(c.DaneSkarbowe.UrzadSkarbowy));
-    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-ADRES"), OfficeAddress(c));
-    Add(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), Esc(c.KontoPIT()));
-    Add(f, QStringLiteral(u"NAGŁÓWEK"), Esc(c.GetMStr(52)));
-    Add(f, QStringLiteral(u"DZIEŁO"), Esc(c.GetMStr(57)));
-    Add(f, QStringLiteral(u"CZYNNOŚCI"), Esc(c.GetMStr(57)));
+    AddField(f, QStringLiteral("NAZWA-UMOWY"), c.ContractKindText());
+    AddField(f, QStringLiteral("NUMER"), EscapeMarkup(c.Numer()));
+    AddField(f, QStringLiteral(u"MIEJSCOWOŚĆ"), EscapeMarkup(c.GetMStr(51)));
+    AddField(f, QStringLiteral("DATA"), DocumentDateText(c.GetMDate(50)));
+    AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-NAZWA"), EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy));
+    AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-ADRES"), OfficeAddress(c));
+    AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), EscapeMarkup(c.KontoPIT()));
+    AddField(f, QStringLiteral(u"NAGŁÓWEK"), EscapeMarkup(c.GetMStr(52)));
+    AddField(f, QStringLiteral(u"DZIEŁO"), EscapeMarkup(c.GetMStr(57)));
+    AddField(f, QStringLiteral(u"CZYNNOŚCI"), EscapeMarkup(c.GetMStr(57)));
     if (c.IsDzielo())
         AddFlag(f, QStringLiteral(u"DZIEŁO"), true);
     else if (c.IsOPrace())
         AddFlag(f, QStringLiteral("PRACA"), true);
     else
         AddFlag(f, QStringLiteral("ZLECENIE"), true);
-    Add(f, QStringLiteral("TERMIN-OD"), DateText(c.GetMDate(52)));
+    AddField(f, QStringLiteral("TERMIN-OD"), DocumentDateText(c.GetMDate(52)));
     if (c.IsOPrace() && c.GetMDate(53) == 0)
-        Add(f, QStringLiteral("TERMIN-DO"), QStringLiteral(u"na czas nieokreślony"));
+        AddField(f, QStringLiteral("TERMIN-DO"), QStringLiteral(u"na czas nieokreślony"));
     else
-        Add(f, QStringLiteral("TERMIN-DO"), DateText(c.GetMDate(53)));
+        AddField(f, QStringLiteral("TERMIN-DO"), DocumentDateText(c.GetMDate(53)));
 
     const bool fixed = c.GetMBool(1), monthly = c.GetMBool(2), byRate = c.GetMBool(3);
     const Money pay = fixed ? c.GetMCurr(1) : monthly ? c.GetMCurr(3) : byRate ? c.GetMCurr(2) : Money();
-    Add(f, QStringLiteral("WYNAGRODZENIE"), MoneyToText(pay));
-    Add(f, QStringLiteral(u"WYNAGRODZENIE-SŁOWNIE"), AmountInWords(pay));
+    AddField(f, QStringLiteral("WYNAGRODZENIE"), MoneyToText(pay));
+    AddField(f, QStringLiteral(u"WYNAGRODZENIE-SŁOWNIE"), AmountInWords(pay));
     AddFlag(f, QStringLiteral("WYNAGRODZENIE-KWOTOWE"), fixed || monthly);
     AddFlag(f, QStringLiteral("WYNAGRODZENIE-STAWKA"), !fixed && !monthly && byRate);
     AddFlag(f, QStringLiteral("WYNAGRODZENIE-OPISOWE"), !fixed && !monthly && !byRate);
@@ -172,43 +170,43 @@ QStringList ContractTextFields(const TUmowa &c)
     for (const auto &e : employment)
         AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
 
-    Add(f, QStringLiteral("MIEJSCE"), Esc(c.GetMStr(72)));
-    Add(f, QStringLiteral("WYMIAR"), Esc(c.GetMStr(73)));
-    Add(f, QStringLiteral("STANOWISKO"), Esc(c.GetMStr(71)));
-    Add(f, QStringLiteral("ROZPOCZECIE"), Esc(c.GetMStr(74)));
-    Add(f, QStringLiteral("WYNAGRODZENIE-OPIS"), Esc(c.GetMStr(1)));
-    Add(f, QStringLiteral("STAWKA"), MoneyToText(c.GetMCurr(2)));
-    Add(f, QStringLiteral(u"STAWKA-SŁOWNIE"), AmountInWords(c.GetMCurr(2)));
-    Add(f, QStringLiteral("STAWKA-ZA"), Esc(c.GetMStr(2)));
+    AddField(f, QStringLiteral("MIEJSCE"), EscapeMarkup(c.GetMStr(72)));
+    AddField(f, QStringLiteral("WYMIAR"), EscapeMarkup(c.GetMStr(73)));
+    AddField(f, QStringLiteral("STANOWISKO"), EscapeMarkup(c.GetMStr(71)));
+    AddField(f, QStringLiteral("ROZPOCZECIE"), EscapeMarkup(c.GetMStr(74)));
+    AddField(f, QStringLiteral("WYNAGRODZENIE-OPIS"), EscapeMarkup(c.GetMStr(1)));
+    AddField(f, QStringLiteral("STAWKA"), MoneyToText(c.GetMCurr(2)));
+    AddField(f, QStringLiteral(u"STAWKA-SŁOWNIE"), AmountInWords(c.GetMCurr(2)));
+    AddField(f, QStringLiteral("STAWKA-ZA"), EscapeMarkup(c.GetMStr(2)));
 
     QString formula;
     if (fixed)
         formula = QStringLiteral("jednorazowo");
     else if (monthly)
         formula = FormatCountWord(u"przez %d %s", u"miesiąc", u"miesiące", c.GetMInt(56), u"miesięcy") +
-                  QStringLiteral(" od ") + DateText(c.GetMDate(59));
+                  QStringLiteral(" od ") + DocumentDateText(c.GetMDate(59));
     else if (byRate)
         formula = QStringLiteral(u"co miesiąc");
     else
-        formula = Esc(c.GetMStr(1));
-    Add(f, QStringLiteral(u"FORMUŁA-PŁATNOŚCI"), formula);
+        formula = EscapeMarkup(c.GetMStr(1));
+    AddField(f, QStringLiteral(u"FORMUŁA-PŁATNOŚCI"), formula);
 
-    Add(f, QStringLiteral(u"WYPŁATA-ILEDNI"), QString::number(c.GetMInt(54)));
+    AddField(f, QStringLiteral(u"WYPŁATA-ILEDNI"), QString::number(c.GetMInt(54)));
     AddFlag(f, QStringLiteral("PRAWA-AUTORSKIE"), c.GetMBool(82));
-    Add(f, QStringLiteral("KOSZTY-UZYSKANIA-PROCENT"), Format(u"%n%%", {c.GetMCurr(65)}));
-    Add(f, QStringLiteral(u"WYPŁATA-JAK"), c.GetMBool(63)
+    AddField(f, QStringLiteral("KOSZTY-UZYSKANIA-PROCENT"), Format(u"%n%%", {c.GetMCurr(65)}));
+    AddField(f, QStringLiteral(u"WYPŁATA-JAK"), c.GetMBool(63)
                                                ? QStringLiteral("w formie przelewu na rachunek bankowy Wykonawcy")
                                                : QStringLiteral(u"w gotówce do rąk Wykonawcy"));
     for (const auto &e : clauses)
         AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
 
-    Add(f, QStringLiteral("ILE-EGZ"), QString::number(c.GetMInt(51)));
+    AddField(f, QStringLiteral("ILE-EGZ"), QString::number(c.GetMInt(51)));
     // Each line of the additional provisions becomes a paragraph of its own.
     QStringList extra;
     for (const QString &line : TemplateLines(c.GetMStr(58)))
         if (!line.trimmed().isEmpty())
-            extra << QStringLiteral(u"</b>[§] ") + Esc(line);
-    Add(f, QStringLiteral("DODATKOWE"), extra.join(QStringLiteral("\r\n")));
+            extra << QStringLiteral(u"</b>[§] ") + EscapeMarkup(line);
+    AddField(f, QStringLiteral("DODATKOWE"), extra.join(QStringLiteral("\r\n")));
     return f;
 }
 
@@ -226,21 +224,21 @@ void ContractDocumentHeader(const TUmowa &c, const QString &title, const QString
     if (!subtitle.isEmpty())
         t += subtitle + QStringLiteral("<hr>");
     t += Format(u"<right>%s, %s<br><left><br>",
-                {Esc(c.GetMStr(51)), date == 0 ? QStringLiteral(u"_ _ – _ _ – _ _ _ _r.") : FormatDateLong(date)});
+                {EscapeMarkup(c.GetMStr(51)), date == 0 ? QStringLiteral(u"_ _ – _ _ – _ _ _ _r.") : FormatDateLong(date)});
     t += Format(u"<opisfont>Zleceniodawca:<textfont><br>%s<br><br><opisfont>Wykonawca:<textfont><br>Imię i "
                 u"nazwisko: <b>%s %s</b><br>Adres: <b>%s, %s %s</b><br>telefon: %s · %s · e-mail: %s</b><br>",
-                {DaneSummaryHtml(c.Zleceniodawca), Esc(w.Imie), Esc(w.Nazwisko), Esc(w.Adres), Esc(w.Kod),
-                 Esc(w.Miasto), Esc(w.Telefon), Esc(w.Komorka), Esc(w.Email)});
+                {DaneSummaryHtml(c.Zleceniodawca), EscapeMarkup(w.Imie), EscapeMarkup(w.Nazwisko), EscapeMarkup(w.Adres), EscapeMarkup(w.Kod),
+                 EscapeMarkup(w.Miasto), EscapeMarkup(w.Telefon), EscapeMarkup(w.Komorka), EscapeMarkup(w.Email)});
     if (w.DataUrodzenia != 0 || !w.MiejsceUrodzenia.isEmpty() || !w.ImieOjcaMatki.isEmpty())
         t += Format(u"Data urodzenia: %s · miejsce: %s · imiona rodziców: %s</b><br>",
-                    {DateText(w.DataUrodzenia), Esc(w.MiejsceUrodzenia), Esc(w.ImieOjcaMatki)});
+                    {DocumentDateText(w.DataUrodzenia), EscapeMarkup(w.MiejsceUrodzenia), EscapeMarkup(w.ImieOjcaMatki)});
     if (!w.PESEL.isEmpty() || !w.NIP.isEmpty() || !w.Dowod.isEmpty())
         t += Format(u"PESEL: <b>%s</b> · NIP: <b>%s</b> · dowód osobisty: %s<br>",
-                    {Esc(w.PESEL), Esc(w.NIP), Esc(w.Dowod)});
+                    {EscapeMarkup(w.PESEL), EscapeMarkup(w.NIP), EscapeMarkup(w.Dowod)});
     if (!c.DaneSkarbowe.UrzadSkarbowy.isEmpty())
         t += Format(u"<opisfont>Urząd skarbowy właściwy w sprawie podatku dochodowego:<textfont><br><b>%s</b>, "
                     u"%s<br>konto: %s<hr><br>",
-                    {Esc(c.DaneSkarbowe.UrzadSkarbowy), OfficeAddress(c), Esc(c.KontoPIT())});
+                    {EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy), OfficeAddress(c), EscapeMarkup(c.KontoPIT())});
     t += QStringLiteral("<br><br>");
 }
 
@@ -255,12 +253,12 @@ void AddParagraph(QString &text, int &counter, bool condition, const QString &pa
 QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
-    const QString title = QStringLiteral("Rachunek ") + Esc(bill.Numer());
+    const QString title = QStringLiteral("Rachunek ") + EscapeMarkup(bill.Numer());
     const TDateTime billDate = bill.GetDate(1), dueDate = bill.GetDate(2);
     const int days = c.GetMInt(54);
     ContractDocumentHeader(c, title, Subtitle(c), t, billDate);
     const QString contract = Format(u"%s nr %s z dnia %s.<br>",
-                                    {c.ContractKindText(true), Esc(c.Numer()), DateText(c.GetMDate(50))});
+                                    {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.GetMDate(50))});
     const QString payment = QStringLiteral(u"Zgodnie z umową, wypłata wynagrodzenia winna nastąpić ");
     int n = 0;
     AddParagraph(t, n, c.IsDzielo(),
@@ -274,8 +272,8 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
                         {MoneyToText(bill.Kwota(krBrutto)), AmountInWords(bill.Kwota(krBrutto))}));
     AddParagraph(t, n, billDate != 0 && dueDate == 0,
                  payment + WithinDays(days) +
-                     Format(u" - to jest do dnia %s.", {DateText(billDate + days)}));
-    AddParagraph(t, n, billDate != 0 && dueDate != 0, payment + Format(u"do dnia %s.", {DateText(dueDate)}));
+                     Format(u" - to jest do dnia %s.", {DocumentDateText(billDate + days)}));
+    AddParagraph(t, n, billDate != 0 && dueDate != 0, payment + Format(u"do dnia %s.", {DocumentDateText(dueDate)}));
     AddParagraph(t, n, billDate == 0,
                  payment + WithinDays(days) + QStringLiteral(" od daty wystawienia niniejszego rachunku."));
     if (c.GetMBool(63)) {
@@ -284,11 +282,11 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
         AddParagraph(t, n, true,
                      Format(u"Wypłata wynagrodzenia netto nastąpi w formie przelewu na rachunek bankowy Wykonawcy - "
                             u"<b>%s</b> w %s.",
-                            {Esc(account), Esc(bank)}));
+                            {EscapeMarkup(account), EscapeMarkup(bank)}));
     } else {
         AddParagraph(t, n, true, QStringLiteral(u"Wypłata wynagrodzenia netto nastąpi w gotówce do rąk Wykonawcy."));
     }
-    AddParagraph(t, n, !bill.GetStr(1).isEmpty(), Esc(bill.GetStr(1)));
+    AddParagraph(t, n, !bill.GetStr(1).isEmpty(), EscapeMarkup(bill.GetStr(1)));
     t += QStringLiteral("<right><br>Podpis Wykonawcy<br><left><br><hr><left>");
     t += QStringLiteral("<br><br>");
     t += QStringLiteral(u"Potwierdzam wykonanie umowy i zlecam wypłatę wynagrodzenia.<br>");
@@ -308,11 +306,11 @@ QString ReceiptMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
     ContractDocumentHeader(c, QStringLiteral("Pokwitowanie"), Subtitle(c), t, bill.GetDate(3));
-    t += Format(u"do rachunku %s z dnia %s<br>", {Esc(bill.Numer()), DateText(bill.GetDate(1))});
+    t += Format(u"do rachunku %s z dnia %s<br>", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1))});
     PrintReceiptLines(t, c, bill,
                       Format(u"Kwituję niniejszym odbiór wynagrodzenia<br>z tytułu umowy %s nr <b>%s</b> z dnia "
                              u"%s<br>- w kwocie netto ",
-                             {c.ContractKindText(true), Esc(c.Numer()), DateText(c.GetMDate(50))}) +
+                             {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.GetMDate(50))}) +
                           NetReceiptText(bill));
     t += QStringLiteral("<right><br>Data i podpis Wykonawcy<br><left><br><hr><left>");
     return t;
@@ -322,13 +320,13 @@ QString BillSettlementMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
     ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, bill.GetDate(1));
-    QStringList lines{t + Format(u"do rachunku %s z dnia %s", {Esc(bill.Numer()), DateText(bill.GetDate(1))}),
+    QStringList lines{t + Format(u"do rachunku %s z dnia %s", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1))}),
                       kTableOpen};
     AddAmountRows(lines, bill.Kwoty, false);
     lines << Row(c.GetMBool(63) ? QStringLiteral("Wypłata przelewem|termin: ")
                                 : QStringLiteral(u"Wypłata gotówką|termin: "),
-                 DateText(bill.GetDate(2)))
-          << Row(QStringLiteral(u"Wypłacono:|"), DateText(bill.GetDate(3))) << ResponsiblePerson(c)
+                 DocumentDateText(bill.GetDate(2)))
+          << Row(QStringLiteral(u"Wypłacono:|"), DocumentDateText(bill.GetDate(3))) << ResponsiblePerson(c)
           << QStringLiteral("</table>");
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -345,7 +343,7 @@ QString ContractSettlementMarkup(const TUmowa &c)
             // The payment date only once the bill is paid.
             const TDateTime paid = bill.Zaplacony() ? bill.GetDate(3) : 0;
             lines << Format(u"- %s|z dnia %s - zapłata: %s",
-                            {Esc(bill.Numer()), DateText(bill.GetDate(1)), DateText(paid)});
+                            {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1)), DocumentDateText(paid)});
         }
     }
     lines << QStringLiteral(" | ") << QStringLiteral(u"Podsumowanie rachunków:| ");

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-
 // The columns of the trips' row that a column box shows or hides.
 struct TColumnGroup {
     QCheckBox *TeModulDelegacje::*Box;
@@ -143,11 +141,11 @@ TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)
     sg->raise();
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Rozl."), QStringLiteral("Data"),
-               QStringLiteral("Od"), QStringLiteral("Do"), kRight + QStringLiteral("Dni"), QStringLiteral("Nazwa"),
-               QStringLiteral(u"Miejscowość"), kRight + QStringLiteral("Zaliczka"), kRight + QStringLiteral("Diety"),
-               kRight + QStringLiteral("Noclegi"), kRight + QStringLiteral("Przejazdy"),
-               kRight + QStringLiteral("Razem"), kRight + QStringLiteral(u"Do wypłaty"),
-               kRight + QStringLiteral("Do zwrotu"), QStringLiteral("Rozliczono"), QStringLiteral(u"Wypłacono"),
+               QStringLiteral("Od"), QStringLiteral("Do"), kCellRight + QStringLiteral("Dni"), QStringLiteral("Nazwa"),
+               QStringLiteral(u"Miejscowość"), kCellRight + QStringLiteral("Zaliczka"), kCellRight + QStringLiteral("Diety"),
+               kCellRight + QStringLiteral("Noclegi"), kCellRight + QStringLiteral("Przejazdy"),
+               kCellRight + QStringLiteral("Razem"), kCellRight + QStringLiteral(u"Do wypłaty"),
+               kCellRight + QStringLiteral("Do zwrotu"), QStringLiteral("Rozliczono"), QStringLiteral(u"Wypłacono"),
                QStringLiteral("Cel")});
 }
 

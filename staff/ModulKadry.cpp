@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
 // Characters a line of a two-line cell keeps.
 constexpr int kNameWidth = 50;
 constexpr int kNumberWidth = 20;
@@ -36,7 +35,7 @@ const QStringList &ContractTitles()
     return titles;
 }
 
-void WriteTitles(TVqxGrid *grid, const QStringList &titles)
+void KadryWriteTitles(TVqxGrid *grid, const QStringList &titles)
 {
     for (int c = 0; c < titles.size(); ++c)
         grid->SetCell(0, c, titles.at(c));
@@ -97,12 +96,12 @@ TeModulKadry::TeModulKadry(QWidget *parent) : TeModulListy(parent)
     sgUmowy->SetRowCount(2);
     sgUmowy->SetFixedRows(1);
     sgUmowy->SetColCount(ContractTitles().size());
-    WriteTitles(sgUmowy, ContractTitles());
+    KadryWriteTitles(sgUmowy, ContractTitles());
     connect(sgUmowy, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { bZmienRozliczenieClick(); }); });
 
-    SetTitles({QStringLiteral("Lp"), QStringLiteral("Pracownik"), kRight % QStringLiteral("PESEL"),
-               kRight % QStringLiteral("NIP"), QStringLiteral("Stanowisko"), kRight % QStringLiteral("Zatrudniony")});
+    SetTitles({QStringLiteral("Lp"), QStringLiteral("Pracownik"), kCellRight % QStringLiteral("PESEL"),
+               kCellRight % QStringLiteral("NIP"), QStringLiteral("Stanowisko"), kCellRight % QStringLiteral("Zatrudniony")});
     sg->raise();
     sg->SetOnClick([this] { GuardedCall([this] { sgClick(); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bEdycjaClick(); }); });
@@ -147,8 +146,8 @@ void TeModulKadry::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     const QString name = d.Nazwisko + QLatin1Char(' ') + d.Imie;
     if (cbPokazSzczegoly->isChecked()) {
         row.SetCell(1, CellTwoLines(kNameWidth, EscapeMarkup(name), EscapeMarkup(DaneAddressLine(d)), true));
-        row.SetCell(2, kRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.PESEL), DateOrEmpty(d.DataUrodzenia), false));
-        row.SetCell(3, kRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.NIP),
+        row.SetCell(2, kCellRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.PESEL), DateOrEmpty(d.DataUrodzenia), false));
+        row.SetCell(3, kCellRight % CellTwoLines(kNumberWidth, EscapeMarkup(d.NIP),
                                              EscapeMarkup(e->DaneSkarbowe.UrzadSkarbowy), false));
         row.SetCell(4, EscapeMarkup(e->Stanowisko()));
         row.SetCell(5, CellTwoLines(kNumberWidth, DateOrEmpty(e->DataZatrudnienia()),
@@ -156,10 +155,10 @@ void TeModulKadry::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
                                     true));
     } else {
         row.SetCell(1, QStringLiteral("<b></>") % EscapeMarkup(name));
-        row.SetCell(2, kRight % EscapeMarkup(d.PESEL));
-        row.SetCell(3, kRight % EscapeMarkup(d.NIP));
+        row.SetCell(2, kCellRight % EscapeMarkup(d.PESEL));
+        row.SetCell(3, kCellRight % EscapeMarkup(d.NIP));
         row.SetCell(4, EscapeMarkup(e->Stanowisko()));
-        row.SetCell(5, kRight % DateOrEmpty(e->DataZatrudnienia()));
+        row.SetCell(5, kCellRight % DateOrEmpty(e->DataZatrudnienia()));
     }
 }
 
@@ -192,7 +191,7 @@ void TeModulKadry::FillUmowy(TPracownik *employee)
         row.SetCell(2, EscapeMarkup(c->ContractKindText()));
     };
     FillGridFromStringsEx(sgUmowy, &rows, false, selected, formatter);
-    WriteTitles(sgUmowy, ContractTitles());
+    KadryWriteTitles(sgUmowy, ContractTitles());
     FitGridColumns(sgUmowy, 1, true, false);
 }
 

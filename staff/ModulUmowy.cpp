@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString kRight = QStringLiteral("<p align=\"alRight\"></>");
-
 // The new-document entries of the three contract wizards and the civil-law
 // wizard.
 constexpr int kEntryZlecenie = 43, kEntryDzielo = 44, kEntryPraca = 45, kEntryCywilna = 46;
@@ -52,8 +50,8 @@ QStringList BillGridTitles()
     for (const char16_t *t : {u"Brutto", u"Emerytalne", u"Rentowe", u"Chorobowe", u"Wypadkowe", u"FP", u"FGŚP",
                               u"Składki zlec.", u"Zdrowotne", u"Zdrow. odl.", u"Koszty", u"Dochód", u"Podatek",
                               u"Zaliczka", u"Netto"})
-        titles << kRight % QString::fromUtf16(t);
-    titles << QStringLiteral(u"Data zapłaty") << kRight % QStringLiteral("Dla US") << kRight % QStringLiteral("Dla ZUS");
+        titles << kCellRight % QString::fromUtf16(t);
+    titles << QStringLiteral(u"Data zapłaty") << kCellRight % QStringLiteral("Dla US") << kCellRight % QStringLiteral("Dla ZUS");
     return titles;
 }
 
@@ -185,9 +183,9 @@ TeModulUmowy::TeModulUmowy(QWidget *parent) : TeModulListy(parent)
     sg->raise();
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Numer"), QStringLiteral("Wykonawca"), QStringLiteral("PESEL"),
-               QStringLiteral("NIP"), kRight % QStringLiteral("Data"), kRight % QStringLiteral("Termin"),
-               kRight % QStringLiteral("Brutto"), kRight % QStringLiteral("ZUS"), kRight % QStringLiteral("US"),
-               kRight % QStringLiteral("Netto")});
+               QStringLiteral("NIP"), kCellRight % QStringLiteral("Data"), kCellRight % QStringLiteral("Termin"),
+               kCellRight % QStringLiteral("Brutto"), kCellRight % QStringLiteral("ZUS"), kCellRight % QStringLiteral("US"),
+               kCellRight % QStringLiteral("Netto")});
     SetGridRowLines(sg, 2);
     sg->SetOnClick([this] { GuardedCall([this] { sgUmowyClick(); }); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { bEdycjaUmowyClick(); }); });
@@ -260,17 +258,17 @@ void TeModulUmowy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     row.SetCell(2, CellTwoLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)), true));
     row.SetCell(3, CellTwoLines(0, EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), false));
     row.SetCell(4, CellTwoLines(0, EscapeMarkup(d.NIP), EscapeMarkup(c->DaneSkarbowe.UrzadSkarbowy), false));
-    row.SetCell(5, kRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(50)),
+    row.SetCell(5, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(50)),
                                          FormatDateShortIfSet(c->GetMDate(54)), true));
     const TDateTime end = c->GetMDate(53);
-    row.SetCell(6, kRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(52)),
+    row.SetCell(6, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(52)),
                                          c->GetMBool(64) ? FormatDateShortIfSet(end) : FormatDatePastRed(end),
                                          false));
     const TKwotyRachunku totals = SumContractBills(*c);
     const Money amounts[4] = {totals[krBrutto], totals[krDlaZUS], totals[krDlaUrzedu], totals[krNetto]};
     for (int i = 0; i < 4; ++i) {
         const bool bold = i == 0 || i == 3;
-        row.SetCell(7 + i, kRight % (bold ? QStringLiteral("<b></>") : QString()) % PriceNumberHtml(amounts[i]));
+        row.SetCell(7 + i, kCellRight % (bold ? QStringLiteral("<b></>") : QString()) % PriceNumberHtml(amounts[i]));
         sums[size_t(7 + i)] += amounts[i];
     }
 }

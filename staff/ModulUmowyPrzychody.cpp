@@ -39,7 +39,7 @@ const QString kPit11 = QStringLiteral("pit_11-8B");
 const QString kPit4 = QStringLiteral("pit_4");
 const QString kWszyscy = QStringLiteral("- wszyscy");
 
-TUmowa *AsContract(tVqxObject *object) { return dynamic_cast<TUmowa *>(object); }
+TUmowa *AsUmowa(tVqxObject *object) { return dynamic_cast<TUmowa *>(object); }
 
 // "7=", "7A=X" and surname, first name, birth date for a payer who is a
 // natural person; "7=X", "7A=" and the full name otherwise; then the
@@ -71,7 +71,7 @@ void CollectContractPersons(tVqxList &list, bool byName, TStringsWithObjects &pe
     QSet<QString> seen;
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        TUmowa *contract = AsContract(list.RawItem(i) ? list.RawItem(i)->AsObject() : nullptr);
+        TUmowa *contract = AsUmowa(list.RawItem(i) ? list.RawItem(i)->AsObject() : nullptr);
         if (!contract)
             continue;
         QString key = ContractPerson(*contract, byName);
@@ -91,7 +91,7 @@ void ListContractIncome(tVqxList &list, const TPrzychodyFiltr &filtr, TStringsWi
     const QString *previousName = nullptr;
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        TUmowa *contract = AsContract(list.RawItem(i) ? list.RawItem(i)->AsObject() : nullptr);
+        TUmowa *contract = AsUmowa(list.RawItem(i) ? list.RawItem(i)->AsObject() : nullptr);
         if (!contract || !contract->RachunkiIfMade())
             continue;
         if (filtr.Osoba && ContractPerson(*contract, filtr.WgNazwiska) != person)
@@ -293,7 +293,7 @@ void TeModulUmowyPrzychody::RebuildPersons()
     RefreshList();
 }
 
-TUmowa *TeModulUmowyPrzychody::ChosenContract() const { return AsContract(cbKto->GetSelectedItem()); }
+TUmowa *TeModulUmowyPrzychody::ChosenContract() const { return AsUmowa(cbKto->GetSelectedItem()); }
 
 TUmowa &TeModulUmowyPrzychody::ChosenContractOrError() const
 {
@@ -323,7 +323,7 @@ void TeModulUmowyPrzychody::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
 {
     if (const auto *bill = dynamic_cast<const TRachunekUmowy *>(object))
         bill->SetSgRow(row, sums);
-    else if (const auto *contract = AsContract(object))
+    else if (const auto *contract = AsUmowa(object))
         row.SetCell(1, QStringLiteral("<b></>") + EscapeMarkup(DaneDisplayName(contract->Zleceniobiorca)));
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-TvqxClickableLabel *Command(QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph,
+TvqxClickableLabel *EmployeeCommand(QWidget *parent, const char *name, const QString &caption, TVqxGlyphType glyph,
                             std::function<void()> click)
 {
     auto *label = new TvqxClickableLabel(parent);
@@ -57,11 +57,11 @@ TeNowyPracownik::TeNowyPracownik(TPracownik *employee, QWidget *parent) : TVqxFo
     auto *pPrzyciski = new TvqxPanel(this, alRight);
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(200);
-    bEdytujDane = Command(pPrzyciski, "bEdytujDane", QStringLiteral("Edytuj dane"), b_Write,
+    bEdytujDane = EmployeeCommand(pPrzyciski, "bEdytujDane", QStringLiteral("Edytuj dane"), b_Write,
                           [this] { bEdytujDaneClick(); });
-    bDaneSkarbowe = Command(pPrzyciski, "bDaneSkarbowe", QStringLiteral("Dane skarbowe"), b_Write,
+    bDaneSkarbowe = EmployeeCommand(pPrzyciski, "bDaneSkarbowe", QStringLiteral("Dane skarbowe"), b_Write,
                             [this] { bDaneSkarboweClick(); });
-    Label3 = Command(pPrzyciski, "Label3", QStringLiteral("Dane z listy kontrahentów"), b_Copy,
+    Label3 = EmployeeCommand(pPrzyciski, "Label3", QStringLiteral("Dane z listy kontrahentów"), b_Copy,
                      [this] { Label3Click(); });
 
     gridDane = new TvqxUserData(this);

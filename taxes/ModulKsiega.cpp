@@ -39,8 +39,6 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
 const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 const QString ThisClosed = QStringLiteral(u"Ten miesiąc jest już zamknięty!");
 // The tax due and the advances of a scale month whose year the scale lacks.
@@ -144,7 +142,7 @@ QString MissingScaleText(const TMiesiacKsiazka &month)
     return QString();
 }
 
-QString AmountCell(Money amount) { return Right % MoneyToNumberText(amount); }
+QString AmountCell(Money amount) { return kCellRight % MoneyToNumberText(amount); }
 
 // A text cell wrapped at 25 characters, its data escaped.
 QString WrappedCell(const QString &text) { return TextToCellLine(EscapeMarkup(WordWrapText(25, text))); }
@@ -304,7 +302,7 @@ QString TeModulKsiega::ExportSubtitle() const
 {
     tVqxItem *user = GetCurrentUser();
     QString text = user ? HtmlToText(DaneShortHtml(user->Dane)) : QString();
-    return text.replace(CrLf, QStringLiteral(", ")).replace(u'\n', QStringLiteral(", "));
+    return text.replace(kCrLfText, QStringLiteral(", ")).replace(u'\n', QStringLiteral(", "));
 }
 
 const TMonthRegisterTexts &TeModulKsiega::Texts() const
@@ -338,7 +336,7 @@ void TeModulKsiega::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
                              w->Kwota(kkPozostaleWydatki),    w->ExpenseTotal(),             w->Kwota(kkInne)};
     QStringList cells;
     cells.reserve(16);
-    cells << Right % FormatDateShort(w->DataZdarzenia())
+    cells << kCellRight % FormatDateShort(w->DataZdarzenia())
           << TextToCellLine(EscapeMarkup(WordWrapText(8, w->NumerDokumentu())))
           << WrappedCell(DaneDisplayName(w->Dane)) << WrappedCell(DaneAddressLine(w->Dane))
           << WrappedCell(TruncateWithEllipsis(200, w->Opis())) % u"</b>";
@@ -445,7 +443,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     for (int row = sg->FixedRows(); row < sg->RowCount() - sg->FixedFooters(); ++row)
         if (auto *entry = dynamic_cast<TWpisKsiazki *>(GridRowObject(sg, row)))
             sg->SetCell(row, 0,
-                        entry->Lp() ? Right % u"<b>" % QString::number(entry->Lp()) % u"</b>" : QString());
+                        entry->Lp() ? kCellRight % u"<b>" % QString::number(entry->Lp()) % u"</b>" : QString());
     ShowFooter(month);
     ShowGridColumns(cbOpisy->isChecked(), sg, 3, 5);
     ShowGridColumns(cbPrzychody->isChecked(), sg, 6, 8);

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // A question; No ends the command quietly.
 bool confirmed(const QString &question) { return UiHooks().MessageDialog(question); }
 
@@ -250,17 +248,17 @@ void TeModulRejestrMiesieczny::bZamknijMiesiacClick()
     tVqxMegaItem &month = Month();
     const TDateTime first = month.GetMDate(1);
     if (Today() <= LastDayOfMonth(first) &&
-        !confirmed(QStringLiteral(u"Ten miesiąc jeszcze trwa.") + CrLf +
+        !confirmed(QStringLiteral(u"Ten miesiąc jeszcze trwa.") + kCrLfText +
                    QStringLiteral(u"Czy jesteś pewien, że chcesz go zamknąć?")))
         return;
-    if (!confirmed(QStringLiteral(u"Czy zamknąć ten miesiąc?") + CrLf + MonthName(month)))
+    if (!confirmed(QStringLiteral(u"Czy zamknąć ten miesiąc?") + kCrLfText + MonthName(month)))
         return;
     // Every existing earlier month of the same year must be closed; months
     // never opened and months of earlier years do not count.
     for (int back = MonthOf(first) - 1; back >= 1; --back) {
         tVqxMegaItem *earlier = FindMonth(EncodeDate(YearOf(first), back, 1));
         if (earlier && earlier != &month && !earlier->GetMBool(1))
-            RaiseError(QStringLiteral(u"Nie mogę zamknąć miesiąca: ") + MonthName(month) + CrLf +
+            RaiseError(QStringLiteral(u"Nie mogę zamknąć miesiąca: ") + MonthName(month) + kCrLfText +
                        QStringLiteral(u"ponieważ jest nie zamknięty miesiac ") + MonthName(*earlier));
     }
     BeforeClosing(month);
@@ -277,7 +275,7 @@ void TeModulRejestrMiesieczny::Otwrzmiesiczpowrotem1Click()
     tVqxMegaItem &month = Month();
     if (!month.GetMBool(1))
         RaiseError(QStringLiteral(u"Ten miesiąc nie jest jescze zamknięty!"));
-    if (!confirmed(QStringLiteral(u"Czy odemknąć ten miesiąc?") + CrLf +
+    if (!confirmed(QStringLiteral(u"Czy odemknąć ten miesiąc?") + kCrLfText +
                    QStringLiteral(u"Użyj ten funkcji tylko w razie problemów. Możesz stracić dane.")))
         return;
     month.SetMBool(1, false);
@@ -313,7 +311,7 @@ void TeModulRejestrMiesieczny::bUsunClick()
 {
     RequireChange(TRight::Delete, Texts().DeleteClosed);
     const QList<TvqxGenericItem *> entries = SelectedEntries();
-    if (!confirmed(QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?") + CrLf + EntryTitle(*SelectedEntry())))
+    if (!confirmed(QStringLiteral(u"Czy na pewno usunąć zaznaczone wpisy?") + kCrLfText + EntryTitle(*SelectedEntry())))
         return;
     tVqxList &list = Entries(Month());
     for (TvqxGenericItem *entry : entries)
@@ -326,7 +324,7 @@ void TeModulRejestrMiesieczny::bWykreslClick()
 {
     RequireChange(TRight::Edit, Texts().StrikeClosed);
     const QList<TvqxGenericItem *> entries = SelectedEntries();
-    if (!confirmed(QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?") + CrLf + EntryTitle(*SelectedEntry())))
+    if (!confirmed(QStringLiteral(u"Czy na pewno anulować zaznaczone wpisy?") + kCrLfText + EntryTitle(*SelectedEntry())))
         return;
     for (TvqxGenericItem *entry : entries) {
         StrikeOut(*entry);

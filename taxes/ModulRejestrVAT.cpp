@@ -31,20 +31,18 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
-const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
+const QString kVatMonthClosed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 
 // The figures: label name, caption, and the month's amount (an mc field, or
 // a category of the net or VAT arrays).
 enum TFigureKind { fkField, fkNet, fkVat };
-struct TFigure {
+struct TVatFigure {
     const char *Name;
     const char16_t *Caption;
     TFigureKind Kind;
     int Index;
 };
-const TFigure kFigures[] = {
+const TVatFigure kVatFigures[] = {
     {"lbSprzedazNetto", u"Sprzedaż netto:", fkField, 1},
     {"lbSprzedazVAT", u"VAT ze sprzedaży:", fkField, 2},
     {"lbSprzedazNettoZw", u"- zwolniona, netto:", fkNet, 0},
@@ -85,7 +83,7 @@ const TFigure kFigures[] = {
     {"lbDoPrzeniesienia", u"Do przeniesienia:", fkField, 6},
 };
 
-const std::vector<TModuleCommandGroup<TeModulRejestrVAT>> &popupCommands()
+const std::vector<TModuleCommandGroup<TeModulRejestrVAT>> &vatPopupCommands()
 {
     using M = TeModulRejestrVAT;
     static const std::vector<TModuleCommandGroup<M>> groups{
@@ -183,7 +181,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     // The figures at the right.
     QGridLayout *grid = AddFiguresPanel(340);
     int row = 0;
-    for (const TFigure &figure : kFigures) {
+    for (const TVatFigure &figure : kVatFigures) {
         AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0);
         AddFigure(grid, figure.Name, row++, 1);
     }
@@ -202,7 +200,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     clickable("lbDoZwrotu", [this] { Wprowadkwotydozwrotu1Click(); });
 
     pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, popupCommands(), this);
+    AddModuleCommands(pmPopup, vatPopupCommands(), this);
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     SetGridRowLines(sg, 3);
 
@@ -214,7 +212,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
 
 TeModulRejestrVAT::~TeModulRejestrVAT() = default;
 
-void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
+void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(vatPopupCommands(), *this, itemName); }
 
 // ---- The register ------------------------------------------------------------------------
 
@@ -274,7 +272,7 @@ void TeModulRejestrVAT::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(1, tru
 const TMonthRegisterTexts &TeModulRejestrVAT::Texts() const
 {
     static const TMonthRegisterTexts texts{QStringLiteral(u"Miesiąc już został zamknięty!"),
-                                           QStringLiteral(u"Ten miesiąc jest już zamknięty!"), Closed,
+                                           QStringLiteral(u"Ten miesiąc jest już zamknięty!"), kVatMonthClosed,
                                            QStringLiteral(u"Czy wydrukować rejestr?")};
     return texts;
 }
@@ -293,14 +291,14 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     const bool sale = dynamic_cast<TVATodSprzedazy *>(w) != nullptr;
     const TDane &k = w->Dane;
     QStringList cells;
-    cells << Right % FormatDateShort(w->GetDate(0)) << EscapeMarkup(w->GetStr(1)) << EscapeMarkup(w->GetStr(0))
+    cells << kCellRight % FormatDateShort(w->GetDate(0)) << EscapeMarkup(w->GetStr(1)) << EscapeMarkup(w->GetStr(0))
           << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)),
                             EscapeMarkup(k.NIP), true);
-    const QStringList amounts{Right % MoneyPriceHtml(w->GetCurr(1)), Right % VatRateText(w->GetCurr(2)),
-                              Right % MoneyPriceHtml(w->GetCurr(3))};
+    const QStringList amounts{kCellRight % MoneyPriceHtml(w->GetCurr(1)), kCellRight % VatRateText(w->GetCurr(2)),
+                              kCellRight % MoneyPriceHtml(w->GetCurr(3))};
     const QStringList empty{QString(), QString(), QString()};
     cells << (sale ? empty : amounts) << (sale ? amounts : empty)
-          << Right % EscapeMarkup(WordWrapText(50, w->GetStr(2))).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+          << kCellRight % EscapeMarkup(WordWrapText(50, w->GetStr(2))).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     const bool struck = w->GetBool(1);
     if (struck)
         StrikeOutLines(cells);
@@ -318,7 +316,7 @@ void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
     auto &m = static_cast<TMiesiacVAT &>(month);
     if (!m.GetMBool(1) && cbPrzeliczajAutomatycznie->isChecked())
         RecalcMonth(&m);
-    for (const TFigure &figure : kFigures) {
+    for (const TVatFigure &figure : kVatFigures) {
         const Money value = figure.Kind == fkField ? m.GetMCurr(figure.Index)
                             : figure.Kind == fkNet ? m.NettoKategorii[figure.Index]
                                                    : m.VatKategorii[figure.Index];
@@ -361,14 +359,14 @@ void TeModulRejestrVAT::bPokazClick() { ShowVatEntry(SelectedVatEntry()); }
 
 void TeModulRejestrVAT::bNowyVATodSprzedazyClick()
 {
-    RequireChange(TRight::Add, Closed);
+    RequireChange(TRight::Add, kVatMonthClosed);
     NewSalesVatEntry(&MiesiacVAT());
     RefreshList();
 }
 
 void TeModulRejestrVAT::bNowyVATodZakupowClick()
 {
-    RequireChange(TRight::Add, Closed);
+    RequireChange(TRight::Add, kVatMonthClosed);
     NewPurchaseVatEntry(&MiesiacVAT());
     RefreshList();
 }
@@ -377,7 +375,7 @@ void TeModulRejestrVAT::Posortujwgdaty1Click() { SortByDay(0); }
 
 void TeModulRejestrVAT::bZassijClick()
 {
-    RequireChange(TRight::Add, Closed);
+    RequireChange(TRight::Add, kVatMonthClosed);
     TCheckBoxRequest request;
     request.Caption = QStringLiteral("Zasysanie");
     request.BoxCaption[0] = QStringLiteral(u"Sprzedaż");
@@ -393,11 +391,11 @@ void TeModulRejestrVAT::bZassijClick()
     const int sales = answer.State[0] ? ImportSalesInvoices(&month) : 0;
     const int purchases = answer.State[1] ? ImportPurchaseInvoices(&month) : 0;
     const int fiscal = answer.State[2] ? ImportFiscalReports(&month) : 0;
-    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem zasysanie.") % CrLf %
+    UiHooks().MessageDialog(QStringLiteral(u"Zakończyłem zasysanie.") % kCrLfText %
                             QStringLiteral(u"Ilość dodanych nowych wpisów: ") % QString::number(sales + purchases) %
-                            CrLf % QStringLiteral("- w tym:") % CrLf %
-                            QStringLiteral(u"  - VAT należny (ze sprzedaży): ") % QString::number(sales) % CrLf %
-                            QStringLiteral(u"  - VAT naliczony (z zakupów): ") % QString::number(purchases) % CrLf %
+                            kCrLfText % QStringLiteral("- w tym:") % kCrLfText %
+                            QStringLiteral(u"  - VAT należny (ze sprzedaży): ") % QString::number(sales) % kCrLfText %
+                            QStringLiteral(u"  - VAT naliczony (z zakupów): ") % QString::number(purchases) % kCrLfText %
                             QStringLiteral(u"  - VAT z raportów dobowych: ") % QString::number(fiscal));
     RefreshList();
 }
@@ -469,19 +467,19 @@ bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountF
 void TeModulRejestrVAT::lbNabycieUEnettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Nabycie wspólnotowe"),
-                {{QStringLiteral(u"Wartość netto"), 31}, {QStringLiteral("Kwota VAT"), 32}}, Closed);
+                {{QStringLiteral(u"Wartość netto"), 31}, {QStringLiteral("Kwota VAT"), 32}}, kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbImportUslugNettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Import usług"),
-                {{QStringLiteral(u"Wartość netto"), 33}, {QStringLiteral("Kwota VAT"), 34}}, Closed);
+                {{QStringLiteral(u"Wartość netto"), 33}, {QStringLiteral("Kwota VAT"), 34}}, kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbDostawaUEnettoDblClick()
 {
     EditAmounts(QStringLiteral(u"Wspólnotowa dostawa towarów"),
-                {{QStringLiteral(u"Wartość netto"), 35}, {QStringLiteral("Kwota VAT"), 36}}, Closed);
+                {{QStringLiteral(u"Wartość netto"), 35}, {QStringLiteral("Kwota VAT"), 36}}, kVatMonthClosed);
 }
 
 void TeModulRejestrVAT::lbKorektaVATsrodkiTrwaleDblClick()
@@ -509,7 +507,7 @@ void TeModulRejestrVAT::lbSrodkiTransportuClick()
 
 void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
 {
-    RequireChange(TRight::Edit, Closed);
+    RequireChange(TRight::Edit, kVatMonthClosed);
     TMiesiacVAT &month = MiesiacVAT();
     // The limit is the month as it stands now.
     RecalcMonth(&month);

@@ -27,9 +27,7 @@
 
 namespace {
 
-const QString Right = QStringLiteral("<p align=\"alRight\"></>");
-const QString CrLf = QStringLiteral("\r\n");
-const QString Closed = QStringLiteral(u"Miesiąc jest już zamknięty!");
+const QString kRyczaltMonthClosed = QStringLiteral(u"Miesiąc jest już zamknięty!");
 const QString ClosedEntries = QStringLiteral(u"Ten miesiąc jest już zamknięty!");
 
 // The grid's columns.
@@ -64,12 +62,12 @@ const TCategoryFigure kCategories[] = {
 };
 
 // The single figures: label, caption, month field.
-struct TFigure {
+struct TRyczaltFigure {
     const char *Name;
     const char16_t *Caption;
     int Field;
 };
-const TFigure kFigures[] = {
+const TRyczaltFigure kRyczaltFigures[] = {
     {"lbPrzychodMc", u"Przychód razem:", 2},
     {"lbDochodZUSOdlMc", u"Odliczenie ZUS:", 41},
     {"lbDochodOdlMc", u"Inne odliczenia od przychodu:", 109},
@@ -83,7 +81,7 @@ const TFigure kFigures[] = {
     {"lbZUS53", u"ZUS - konto 53:", 73},
 };
 
-const std::vector<TModuleCommandGroup<TeModulRyczalt>> &popupCommands()
+const std::vector<TModuleCommandGroup<TeModulRyczalt>> &ryczaltPopupCommands()
 {
     using M = TeModulRyczalt;
     static const std::vector<TModuleCommandGroup<M>> groups{
@@ -100,7 +98,7 @@ const std::vector<TModuleCommandGroup<TeModulRyczalt>> &popupCommands()
     return groups;
 }
 
-QString moneyCell(Money amount) { return Right % MoneyPriceHtml(amount); }
+QString moneyCell(Money amount) { return kCellRight % MoneyPriceHtml(amount); }
 
 } // namespace
 
@@ -149,14 +147,14 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
         AddFigure(grid, c.Obrot, row, 1);
         AddFigure(grid, c.Podatek, row++, 2);
     }
-    for (const TFigure &f : kFigures) {
+    for (const TRyczaltFigure &f : kRyczaltFigures) {
         AddFigureCaption(grid, QString::fromUtf16(f.Caption), row, 0, 2);
         AddFigure(grid, f.Name, row++, 2);
     }
     grid->setRowStretch(row, 1);
 
     pmPopup = AddGridPopup();
-    AddModuleCommands(pmPopup, popupCommands(), this);
+    AddModuleCommands(pmPopup, ryczaltPopupCommands(), this);
     SetGridRowLines(sg, 3);
 
     SetTitles({QStringLiteral("Lp"), QStringLiteral("Data wpisu"), QStringLiteral(u"Data sprzedaży"),
@@ -168,7 +166,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
 
 TeModulRyczalt::~TeModulRyczalt() = default;
 
-void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(popupCommands(), *this, itemName); }
+void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(ryczaltPopupCommands(), *this, itemName); }
 
 // ---- The register ------------------------------------------------------------------------
 
@@ -213,7 +211,7 @@ void TeModulRyczalt::StrikeOut(TvqxGenericItem &entry) { entry.SetBool(0, true);
 
 const TMonthRegisterTexts &TeModulRyczalt::Texts() const
 {
-    static const TMonthRegisterTexts texts{ClosedEntries, ClosedEntries, Closed,
+    static const TMonthRegisterTexts texts{ClosedEntries, ClosedEntries, kRyczaltMonthClosed,
                                            QStringLiteral(u"Czy wydrukować rejestr?")};
     return texts;
 }
@@ -230,7 +228,7 @@ void TeModulRyczalt::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     // of column 10 stands apart.
     const Money razem = w->PrzychodRazem() - w->Przychod(6);
     QStringList cells;
-    cells << Right % FormatDateShort(w->DataWpisu()) << Right % FormatDateShort(w->DataSprzedazy())
+    cells << kCellRight % FormatDateShort(w->DataWpisu()) << kCellRight % FormatDateShort(w->DataSprzedazy())
           << EscapeMarkup(w->Numer());
     // Columns 4-8: 20 %, 17 %, 8,5 %, 5,5 %, 3 % (categories 5 down to 1).
     for (int category = 5; category >= 1; --category)
@@ -265,7 +263,7 @@ void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
         SetFigure(c.Obrot, m.GetMCurr(10 + c.Field));
         SetFigure(c.Podatek, m.GetMCurr(50 + c.Field));
     }
-    for (const TFigure &f : kFigures)
+    for (const TRyczaltFigure &f : kRyczaltFigures)
         SetFigure(f.Name, m.GetMCurr(f.Field));
 }
 
@@ -299,7 +297,7 @@ void TeModulRyczalt::Posortujwgdatyzdarzenia1Click() { SortByDay(3); }
 
 void TeModulRyczalt::bZassijClick()
 {
-    RequireChange(TRight::Add, Closed);
+    RequireChange(TRight::Add, kRyczaltMonthClosed);
     ImportRyczaltInvoices(&MiesiacRyczalt());
     RefreshList();
 }
@@ -309,11 +307,11 @@ void TeModulRyczalt::bZassijZUSClick()
     RequireRight(List(), TRight::Edit);
     TMiesiacRyczalt *month = GetRyczalt().FindMonth(true, CurrentDate());
     if (month->GetMBool(1))
-        RaiseError(Closed);
+        RaiseError(kRyczaltMonthClosed);
     // The contributions paid for the previous month are deducted in this one.
     TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()));
     if (!record)
-        RaiseError(QStringLiteral(u"Nie ma składek za ten miesiąc!") + CrLf +
+        RaiseError(QStringLiteral(u"Nie ma składek za ten miesiąc!") + kCrLfText +
                    QStringLiteral(u"Ustaw składki w rejestrze składek ZUS."));
     if (!EditSkladkiZUS(record))
         return;
@@ -327,7 +325,7 @@ void TeModulRyczalt::bZassijZUSClick()
 
 void TeModulRyczalt::Przeliczmiesic1Click()
 {
-    RequireChange(TRight::Edit, Closed);
+    RequireChange(TRight::Edit, kRyczaltMonthClosed);
     GetRyczalt().RecalcMonth(&MiesiacRyczalt());
     RefreshList();
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::unique_ptr<tVqxList> &registerList()
+std::unique_ptr<tVqxList> &ryczaltRegisterList()
 {
     static std::unique_ptr<tVqxList> list;
     return list;
@@ -34,12 +34,12 @@ bool ValidCategory(int k) { return k >= 1 && k <= KategorieRyczaltuCount; }
 // The rates in units of 0,0001 of the whole: 3 % is 300.
 constexpr qint64 kRateUnits[KategorieRyczaltuCount] = {300, 550, 850, 1700, 2000, 1000};
 
-void AddMc(TMiesiacRyczalt &m, int n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
+void AddRyczaltMc(TMiesiacRyczalt &m, int n, Money amount) { m.SetMc(n, m.Mc(n) + amount); }
 
 // The fields a year's record sums from its months.
 constexpr int kYearFields[] = {11, 12, 13, 14, 15, 16, 2, 41, 43, 42, 44, 45, 46, 47, 49, 4};
 
-TCustomFaktura *AsDocument(TVqxPersistent *item)
+TCustomFaktura *AsRyczaltDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
 }
@@ -247,7 +247,7 @@ void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
     if (!other || Zamkniety())
         return;
     for (int n : kYearFields)
-        AddMc(*this, n, other->Mc(n));
+        AddRyczaltMc(*this, n, other->Mc(n));
     ComputeTax();
 }
 
@@ -428,7 +428,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
         // few places ahead so that the memory's delays overlap.
         if (i + kAhead < count)
             __builtin_prefetch(list->RawItem(i + kAhead));
-        TCustomFaktura *document = AsDocument(list->RawItem(i));
+        TCustomFaktura *document = AsRyczaltDocument(list->RawItem(i));
         // Pro-forma invoices (b[1]) are no revenue.
         if (!document || !span.Contains(document->GetDate(0)) || document->GetBool(1) ||
             imported.contains(document->GetStr(0)))
@@ -472,11 +472,11 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
 
 TRyczalt &GetRyczalt()
 {
-    return FirstRegisterItem<TRyczalt>(registerList().get(), u"ewidencja ryczałtu",
+    return FirstRegisterItem<TRyczalt>(ryczaltRegisterList().get(), u"ewidencja ryczałtu",
                                        QStringLiteral(u"Plik ewidencji ryczałtu nie zawiera ewidencji: "));
 }
 
-tVqxList *RyczaltList() { return registerList().get(); }
+tVqxList *RyczaltList() { return ryczaltRegisterList().get(); }
 
 void RegisterRyczaltClasses()
 {
@@ -488,11 +488,11 @@ void RegisterRyczaltClasses()
 void StartRyczaltList()
 {
     RegisterRyczaltClasses();
-    if (!registerList())
-        registerList() = tVqxList::CreateForKind(43);
+    if (!ryczaltRegisterList())
+        ryczaltRegisterList() = tVqxList::CreateForKind(43);
 }
 
-void FreeRyczaltList() { registerList().reset(); }
+void FreeRyczaltList() { ryczaltRegisterList().reset(); }
 
 void RegisterRyczaltParts()
 {

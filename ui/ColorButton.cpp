@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr quint32 GreyColor = 0x808080;
+constexpr quint32 kButtonGrey = 0x808080;
 
 // A colour as its $00BBGGRR value, system colours resolved.
-quint32 PlainWin(quint32 win)
+quint32 ButtonPlainWin(quint32 win)
 {
     const QColor c = ColorFromWin(win);
     if (!c.isValid())
@@ -25,14 +25,14 @@ quint32 PlainWin(quint32 win)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
-QColor Qc(quint32 win)
+QColor ButtonQc(quint32 win)
 {
     const QColor c = ColorFromWin(win);
     return c.isValid() ? c : QColor(Qt::black);
 }
 
-quint32 Darker(quint32 c) { return quint32(DarkerColor(int(c))); }
-quint32 Lighter(quint32 c) { return quint32(LighterColor(int(c))); }
+quint32 ButtonDarker(quint32 c) { return quint32(DarkerColor(int(c))); }
+quint32 ButtonLighter(quint32 c) { return quint32(LighterColor(int(c))); }
 
 struct TKindInfo {
     const char16_t *Caption;
@@ -132,7 +132,7 @@ void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool 
 {
     QRect r = itemRect;
     const QWidget *parent = parentWidget();
-    const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : Qc(m_color);
+    const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : ButtonQc(m_color);
 
     // Background.
     if (!m_parentColor)
@@ -152,21 +152,21 @@ void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool 
     if (caption.isEmpty())
         return;
 
-    const quint32 colour = PlainWin(m_color);
+    const quint32 colour = ButtonPlainWin(m_color);
     quint32 face = colour;
     if (colour == 0xFFFFFF)
-        face = pressed ? Darker(Darker(colour)) : m_hot ? Darker(colour) : colour;
+        face = pressed ? ButtonDarker(ButtonDarker(colour)) : m_hot ? ButtonDarker(colour) : colour;
     else
-        face = pressed ? Darker(colour) : m_hot ? Lighter(colour) : colour;
+        face = pressed ? ButtonDarker(colour) : m_hot ? ButtonLighter(colour) : colour;
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qc(GreyColor));
-    p.setBrush(Qc(face));
+    p.setPen(ButtonQc(kButtonGrey));
+    p.setBrush(ButtonQc(face));
     p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     p.restore();
     if (focused || isDefault()) {
-        QPen dots(Qc(GreyColor));
+        QPen dots(ButtonQc(kButtonGrey));
         dots.setStyle(Qt::DotLine);
         p.save();
         p.setPen(dots);
@@ -177,7 +177,7 @@ void TvqxCustomColorButton::DrawButton(QPainter &p, const QRect &itemRect, bool 
 
     QFont f = font();
     f.setBold(m_boldWhenDefault && (focused || isDefault()));
-    const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText) : Qc(GreyColor);
+    const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText) : ButtonQc(kButtonGrey);
 
     caption.replace(QStringLiteral("\\n"), m_singleLine ? QStringLiteral(" ") : QStringLiteral("\r\n"));
     const int inset = m_innerBorder + 4;

@@ -25,6 +25,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PartyEditorTestFile {
+
 namespace {
 
 
@@ -242,3 +245,5 @@ TEST_F(PartyEditor, TheFirstIssuingFirmIsEnteredInTheEditor)
 }
 
 } // namespace
+
+} // namespace PartyEditorTestFile

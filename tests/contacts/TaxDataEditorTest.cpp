@@ -20,6 +20,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TaxDataEditorTestFile {
+
 namespace {
 
 bool Yellow(const QWidget *edit) { return edit->property("Invalid").toBool(); }
@@ -267,3 +270,5 @@ TEST_F(TaxDataEditor, ThePartyEditorOpensTheItemsTaxData)
 }
 
 } // namespace
+
+} // namespace TaxDataEditorTestFile

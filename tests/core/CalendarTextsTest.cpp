@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CalendarTextsTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -149,3 +152,5 @@ TEST(CalendarTexts, DayInfoTextKeepsEmptyLinesAndReadsTheOddDaysFile)
               U(u"poniedziałek, 24 grudnia 2007\r\n52 tydzień, 358 dzień roku, słońce w znaku Koziorożca\r\n"
                 u"Adama, Ewy\r\nWigilijny Wieczór\r\nWigilia"));
 }
+
+} // namespace CalendarTextsTestFile

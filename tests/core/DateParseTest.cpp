@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DateParseTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -77,3 +80,5 @@ TEST(DateParse, ServerDates)
     EXPECT_EQ(ParseServerDate(u"Wed, 31 Feb 2006 12:45:26 GMT"), 0);
     EXPECT_EQ(ParseServerDate(u"garbage"), 0);
 }
+
+} // namespace DateParseTestFile

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DateTimeFormatTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -184,3 +187,5 @@ TEST(DateTimeFormat, Durations)
     for (const auto &c : cases)
         EXPECT_EQ(DurationText(c.time), U(c.text)) << QString::fromUtf16(c.text).toStdString();
 }
+
+} // namespace DateTimeFormatTestFile

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DatesTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -213,3 +216,5 @@ TEST(Dates, AFullPreviousMonthIsBilledOnceItIsOver)
     EXPECT_EQ(p.End, D(2006, 12, 31));
     EXPECT_EQ(p.NextInvoice, D(2007, 1, 30));
 }
+
+} // namespace DatesTestFile

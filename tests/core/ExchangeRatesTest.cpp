@@ -7,6 +7,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ExchangeRatesTestFile {
+
 namespace {
 
 Money M(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
@@ -259,3 +262,5 @@ TEST_F(ExchangeRates, ConvertCurrencyOnDay)
     EXPECT_EQ(ConvertCurrencyOnDay(name, 16, 0, M("10"), EncodeDate(2007, 1, 10)), Money());
     EXPECT_EQ(ConvertCurrencyOnDay(name, 0, 0, M("10"), EncodeDate(2007, 1, 10)), M("10"));
 }
+
+} // namespace ExchangeRatesTestFile

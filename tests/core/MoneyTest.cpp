@@ -8,6 +8,9 @@
 
 #include <ostream>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace MoneyTestFile {
+
 // Readable failure output for amounts (inline: other test files may print
 // them too).
 inline void PrintTo(const Money &m, std::ostream *os) { *os << "Money(" << m.Units() << " units)"; }
@@ -471,3 +474,5 @@ TEST(Money, DocumentNumberSortKeys)
     EXPECT_LT(DocNumberSortKey(u"12/2006"), DocNumberSortKey(u"1/2007"));
     EXPECT_LT(DocNumberSortKey(u"9/2007"), DocNumberSortKey(u"10/2007"));
 }
+
+} // namespace MoneyTestFile

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TextMarkupTestFile {
+
 namespace {
 
 QString U(const char16_t *s) { return QString::fromUtf16(s); }
@@ -367,3 +370,5 @@ TEST(TextMarkup, HtmlToTextFirstLineIsTheFirstLineOfHtmlToText)
         ASSERT_EQ(HtmlToTextFirstLine(cell), FirstLineOfHtmlToText(cell)) << cell.toStdString();
     }
 }
+
+} // namespace TextMarkupTestFile

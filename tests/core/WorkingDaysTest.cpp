@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace WorkingDaysTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -125,3 +128,5 @@ TEST(WorkingDays, PaymentDeadlinesOfADay)
     for (const auto &c : cases)
         EXPECT_EQ(PaymentDeadlinesText(c.date), U(c.text)) << DateOf(c.date).toString(Qt::ISODate).toStdString();
 }
+
+} // namespace WorkingDaysTestFile

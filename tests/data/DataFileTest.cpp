@@ -24,6 +24,9 @@
 #include <csignal>
 #include <sys/stat.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DataFileTestFile {
+
 namespace {
 
 TvqxGenericItem *NewItem(const QString &name)
@@ -619,3 +622,5 @@ TEST_F(DataFileTest, SavingTellsItsProgressEveryHundredthObject)
         expected << QStringLiteral(u"Tworzę listę Faktury  ") + QString::fromUtf16(step) + QStringLiteral(" %");
     EXPECT_EQ(m_ui.StatusTexts, expected);
 }
+
+} // namespace DataFileTestFile

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DataSetsTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -255,3 +258,5 @@ TEST_F(DataSetsTest, CopyDataFilesToTakesTheOlderSchemesFiles)
     EXPECT_TRUE(m_ui.ProgressTexts.contains(S(u"Kopiuję Kasa.dat")));
     EXPECT_GE(m_ui.ClearProgressCount, 1);
 }
+
+} // namespace DataSetsTestFile

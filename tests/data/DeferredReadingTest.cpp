@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DeferredReadingTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -310,3 +313,5 @@ TEST_F(DeferredReadingTest, DamagedImagesReadFromAFileAsReadingAtOnce)
         FreeRetiredObjects();
     }
 }
+
+} // namespace DeferredReadingTestFile

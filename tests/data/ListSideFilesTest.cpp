@@ -21,6 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ListSideFilesTestFile {
+
 namespace {
 
 QByteArray Encoded(const QString &path) { return QFile::encodeName(path); }
@@ -251,3 +254,5 @@ TEST_F(ListSideFiles, TwoCopiesAddingAContractorEachLoseNeither)
     EXPECT_EQ(NamesInFile(CurrentIdentityFolder + aside.first()),
               (QStringList{QStringLiteral(u"Stały klient"), QStringLiteral("Kontrahent B")}));
 }
+
+} // namespace ListSideFilesTestFile

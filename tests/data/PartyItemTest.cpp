@@ -23,6 +23,9 @@
 #include <functional>
 #include <optional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PartyItemTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -607,3 +610,5 @@ TEST_F(PartyItemTest, CopyAndComparison)
     EXPECT_TRUE(fields.at(0).startsWith(QStringLiteral("NABYWCA=")));
     EXPECT_TRUE(fields.contains(QStringLiteral("NABYWCA-NIP=5260001246")));
 }
+
+} // namespace PartyItemTestFile

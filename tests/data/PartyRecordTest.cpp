@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PartyRecordTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -518,3 +521,5 @@ TEST(PartyRecord, ValidateWithoutThePostalCodeServiceRaisesClearly)
         EXPECT_EQ(e.Message(), S(u"%Ta część programu jest niedostępna: baza kodów pocztowych."));
     }
 }
+
+} // namespace PartyRecordTestFile

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PartyTextsTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -303,3 +306,5 @@ TEST_F(PartyTexts, MissingPaymentsServiceRaisesInsteadOfGuessing)
     d.Konto.clear();
     EXPECT_NO_THROW(FormatDaneHtml(d, false, true, false, false, false, true, false));
 }
+
+} // namespace PartyTextsTestFile

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TaxDataTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -250,3 +253,5 @@ TEST(TaxData, WithoutTheTaxOfficeDatabaseTheDerivationRaises)
     }
     EXPECT_EQ(r, FullRecord()) << "nothing changed";
 }
+
+} // namespace TaxDataTestFile

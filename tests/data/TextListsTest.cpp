@@ -12,6 +12,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TextListsTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -113,3 +116,5 @@ TEST_F(TextListsTest, TheRegisterHoldsEachNameOnce)
     EXPECT_EQ(StringListRegister().size(), before);
     EXPECT_EQ(FindRegisteredStringList(S(u"Zeta.dat")), nullptr);
 }
+
+} // namespace TextListsTestFile

@@ -11,6 +11,7 @@
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
 
 class DocumentTest : public ::testing::Test {
 protected:

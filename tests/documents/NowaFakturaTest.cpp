@@ -24,7 +24,9 @@
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
 #include "shell/Permissions.h"
+#include "shell/RaporcikDokumenty.h"
 #include "ui/ClickableLabel.h"
+#include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -34,6 +36,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
+
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace NowaFakturaTestFile {
 
 namespace {
 
@@ -411,9 +416,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
 
 } // namespace
 
-#include "shell/RaporcikDokumenty.h"
-#include "ui/HtmlComboBox.h"
-
 namespace {
 
 TEST_F(ModulFaktury, TheDigestListsTheInvoicesAndNamesWhatIsMissing)
@@ -434,3 +436,5 @@ TEST_F(ModulFaktury, TheDigestListsTheInvoicesAndNamesWhatIsMissing)
 }
 
 } // namespace
+
+} // namespace NowaFakturaTestFile

@@ -35,6 +35,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace NoweDokumentyTestFile {
+
 namespace {
 
 class NoweDokumenty : public DocumentTest {
@@ -673,3 +676,5 @@ TEST_F(NoweDokumenty, TwoEuroAdvancesGiveAEuroFinalInvoiceAtTheirPrices)
 }
 
 } // namespace
+
+} // namespace NoweDokumentyTestFile

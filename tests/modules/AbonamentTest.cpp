@@ -30,6 +30,9 @@
 #include <QSpinBox>
 #include <QPrinter>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace AbonamentTestFile {
+
 using namespace abon;
 
 namespace {
@@ -591,3 +594,5 @@ TEST_F(Abonamenty, TheFiltersOfTheSelection)
 }
 
 } // namespace
+
+} // namespace AbonamentTestFile

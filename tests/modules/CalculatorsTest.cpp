@@ -25,6 +25,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CalculatorsTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -315,3 +318,5 @@ TEST_F(Calculators, TheShellsCommandsAndEntriesOpenTheCalculators)
     OpenNewDocument(19);
     EXPECT_TRUE(seam.AllAnswered());
 }
+
+} // namespace CalculatorsTestFile

@@ -13,13 +13,12 @@
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
 class CalculatorsTest : public ::testing::Test {
 protected:

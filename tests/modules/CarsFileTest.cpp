@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CarsFileTestFile {
+
 namespace {
 
 QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/samochody.dat"); }
@@ -114,3 +117,5 @@ TEST_F(CarsTest, ATruncatedCarsFileGivesTheReadErrorAndIsNeverWrittenOver)
     EXPECT_FALSE(CarsList()->Save());
     EXPECT_TRUE(FileBytes(DataFilePath(35)) == cut);
 }
+
+} // namespace CarsFileTestFile

@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CarsFormsTestFile {
+
 namespace {
 
 TDateTime Day(int year, int month, int day) { return EncodeDate(year, month, day); }
@@ -369,3 +372,5 @@ TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrent
     EXPECT_EQ(CurrentCar(), nullptr);
     EXPECT_EQ(ErrorTextOf([] { NewTripEntry(); }), QStringLiteral(u"Nie ma żadnego samochodu na liście!"));
 }
+
+} // namespace CarsFormsTestFile

@@ -5,6 +5,9 @@
 
 #include "core/Dates.h"
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CarsTestFile {
+
 namespace {
 
 TDateTime Day(int year, int month, int day) { return EncodeDate(year, month, day); }
@@ -191,3 +194,5 @@ TEST_F(CarsTest, LookupsTextsAndRows)
     copy.Dane.NIP.clear();
     EXPECT_FALSE(copy.IsSame(&car));
 }
+
+} // namespace CarsTestFile

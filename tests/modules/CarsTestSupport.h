@@ -12,13 +12,12 @@
 #include "modules/Samochod.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
 class CarsTest : public ::testing::Test {
 protected:

@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace KalkulatorPocztowyTestFile {
+
 namespace {
 
 class KalkulatorPocztowy : public CalculatorsTest {
@@ -138,3 +141,5 @@ TEST_F(CalculatorsTest, MenuItemsAndEntriesOpenTheCalculators)
     EXPECT_EQ(accepter.Shown, (QStringList{QStringLiteral("TeKalkulatorPocztowy"), QStringLiteral("TeKalkulatorWalutowy"),
                                            QStringLiteral("TeKalkulatorPocztowy"), QStringLiteral("TeKalkulatorWalutowy")}));
 }
+
+} // namespace KalkulatorPocztowyTestFile

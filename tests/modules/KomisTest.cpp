@@ -42,6 +42,9 @@
 #include <algorithm>
 #include <QLineEdit>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace KomisTestFile {
+
 using namespace komis;
 
 namespace {
@@ -394,3 +397,5 @@ TEST_F(Komis, TheRegisterFileIsWrittenBackByteForByte)
 }
 
 } // namespace
+
+} // namespace KomisTestFile

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <gtest/gtest.h>
 
 #include <memory>
 

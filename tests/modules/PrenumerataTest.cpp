@@ -36,6 +36,9 @@
 
 #include <algorithm>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PrenumerataTestFile {
+
 namespace {
 
 QByteArray FileBytes(const QString &path)
@@ -427,3 +430,5 @@ TEST_F(Prenumerata, WriteGolden)
     list.Add(empty.release());
     ASSERT_TRUE(list.SaveToFile(GoldenPath(), false));
 }
+
+} // namespace PrenumerataTestFile

@@ -23,6 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace RealRateTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -349,3 +352,5 @@ TEST_F(RealRateTest, TheWizardSkipsThePrincipalPageOfEqualInstalmentsAndStopsOnB
     }
     EXPECT_TRUE(ui.AllAnswered());
 }
+
+} // namespace RealRateTestFile

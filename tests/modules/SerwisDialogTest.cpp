@@ -32,6 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace SerwisDialogTestFile {
+
 namespace {
 
 using namespace serw;
@@ -435,3 +438,5 @@ TEST(ServiceSummary, GrossPricesGiveTheNetBack)
 }
 
 } // namespace
+
+} // namespace SerwisDialogTestFile

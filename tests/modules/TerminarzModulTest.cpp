@@ -34,6 +34,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TerminarzModulTestFile {
+
 namespace {
 
 QByteArray FileBytes(const QString &path)
@@ -477,3 +480,5 @@ TEST_F(TerminarzModul, AddingChangingAndRemovingAskTheListsRightsFirst)
 }
 
 } // namespace
+
+} // namespace TerminarzModulTestFile

@@ -26,6 +26,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TerminarzTestFile {
+
 namespace {
 
 TDateTime Day(int year, int month, int day) { return EncodeDate(year, month, day); }
@@ -433,3 +436,5 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
 }
 
 } // namespace
+
+} // namespace TerminarzTestFile

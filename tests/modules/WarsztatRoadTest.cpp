@@ -39,6 +39,9 @@
 
 #include <vector>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace WarsztatRoadTestFile {
+
 using namespace warsztat;
 
 namespace {
@@ -389,3 +392,5 @@ TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)
 }
 
 } // namespace
+
+} // namespace WarsztatRoadTestFile

@@ -26,6 +26,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace WarsztatTestFile {
+
 using namespace warsztat;
 
 namespace {
@@ -497,3 +500,5 @@ TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
 }
 
 } // namespace
+
+} // namespace WarsztatTestFile

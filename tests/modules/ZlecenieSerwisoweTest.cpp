@@ -16,6 +16,9 @@
 
 #include <QFile>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ZlecenieSerwisoweTestFile {
+
 using namespace serw;
 
 namespace {
@@ -438,3 +441,5 @@ TEST_F(ZleceniaSerwisowe, PrintoutsEscapeTheDataAndListTheLines)
 }
 
 } // namespace
+
+} // namespace ZlecenieSerwisoweTestFile

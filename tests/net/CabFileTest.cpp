@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CabFileTestFile {
+
 using namespace cabtest;
 
 namespace {
@@ -315,3 +318,5 @@ TEST_F(CabFile, EntriesLeavingTheTargetAreRefused)
               (QStringList{QStringLiteral("outside"), QStringLiteral("target")}));
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(absolute)));
 }
+
+} // namespace CabFileTestFile

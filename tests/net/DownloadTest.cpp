@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QTimer>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DownloadTestFile {
+
 using morwek::test::THttpRoute;
 
 namespace {
@@ -284,3 +287,5 @@ TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)
     EXPECT_EQ(plain.Requests().last().Body, QByteArray("nazwa=A%26B%3DC"));
     EXPECT_EQ(LastHttpStatus, QStringLiteral("200 OK"));
 }
+
+} // namespace DownloadTestFile

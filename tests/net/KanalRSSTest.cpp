@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace KanalRSSTestFile {
+
 namespace {
 
 const QByteArray kStamp = "Thu, 14 Jun 2007 08:00:00 GMT";
@@ -332,3 +335,5 @@ TEST_F(KanalRSS, ChannelListFromTheMakersService)
 }
 
 } // namespace
+
+} // namespace KanalRSSTestFile

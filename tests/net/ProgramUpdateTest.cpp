@@ -15,6 +15,9 @@
 #include <QCheckBox>
 #include <QDir>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ProgramUpdateTestFile {
+
 using morwek::test::THttpRoute;
 
 namespace {
@@ -306,3 +309,5 @@ TEST_F(ProgramUpdate, ADeclinedOfferWritesTheStampAndStopsTheOffer)
     EXPECT_FALSE(InfoPanelServices().CheckForUpdate().Available);
     EXPECT_EQ(LastUpdateCheckDay(), int(Today()));
 }
+
+} // namespace ProgramUpdateTestFile

@@ -22,6 +22,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace FiscalReportsTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
@@ -287,3 +290,5 @@ TEST_F(FiscalReports, NewEditDeleteAndTheLandscapeListing)
 }
 
 } // namespace
+
+} // namespace FiscalReportsTestFile

@@ -30,6 +30,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace NowePrzelewyTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -502,3 +505,5 @@ TEST_F(NowePrzelewy, TheZusTransferNeedsThePayersNipAndIdentifier)
 }
 
 } // namespace
+
+} // namespace NowePrzelewyTestFile

@@ -7,6 +7,9 @@
 
 #include <QListWidget>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PrzelewyPodatkiTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -343,3 +346,5 @@ TEST_F(TaxTransferTest, NewDocumentEntriesOpenTheDialogs)
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bWstecz")); });
     EXPECT_FALSE(OpenNewDocument(33));
 }
+
+} // namespace PrzelewyPodatkiTestFile

@@ -12,13 +12,12 @@
 #include "payments/Przelewy.h"
 #include "printing/PrzelewForms.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
 
 class PrzelewyTest : public ::testing::Test {
 protected:

@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ZbiorowkaTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -222,3 +225,5 @@ TEST_F(TaxTransferTest, PayeeImportStopsOnBadTablesAndImportsNothing)
     }
     EXPECT_EQ(ContractorsList()->Count(), before);
 }
+
+} // namespace ZbiorowkaTestFile

@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DokumentyDwaOdcinkiTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
@@ -354,3 +357,5 @@ TEST_F(Zgloszenia, ACancelledFirstComplaintPrintoutHasNoCopy)
 }
 
 } // namespace
+
+} // namespace DokumentyDwaOdcinkiTestFile

@@ -30,6 +30,9 @@
 #include <QImage>
 #include <QSpinBox>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace FakturaPrintTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
@@ -515,3 +518,5 @@ TEST_F(PrzelewForms, AMissingDrawingStopsBeforeAnyJob)
 }
 
 } // namespace
+
+} // namespace FakturaPrintTestFile

@@ -18,6 +18,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PrintDialogsTestFile {
+
 namespace {
 
 QString ThreePages()
@@ -265,3 +268,5 @@ TEST_F(PrintDialogs, MailFromThePreviewSendsThePageAsPdf)
     EXPECT_EQ(PdfPageCount(mailed.at(2)), 1);
     EXPECT_EQ(mailed.at(3), QStringLiteral("biuro@firma.pl"));
 }
+
+} // namespace PrintDialogsTestFile

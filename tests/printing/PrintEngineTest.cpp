@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QPainter>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PrintEngineTestFile {
+
 namespace {
 
 // Presses "nie drukuj" or one of the buttons of the printer dialog.
@@ -223,3 +226,5 @@ TEST_F(PrintEngine, TheDigestPrintsAnObjectIntoAFileWithoutAsking)
     EXPECT_FALSE(PrintState().DialogSuppressed);
     EXPECT_FALSE(PrintState().EmfRequested);
 }
+
+} // namespace PrintEngineTestFile

@@ -29,6 +29,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DbfImportTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -332,3 +335,5 @@ TEST_F(DbfImport, RunsModallyAndTellsWhetherItFinished)
     EXPECT_TRUE(ImportPartiesFromDbf());
     EXPECT_EQ(ContractorsList()->Count(), 2);
 }
+
+} // namespace DbfImportTestFile

@@ -22,6 +22,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace GridServiceTestFile {
+
 namespace {
 
 // A business object writing its name and amount; Fails makes SetSgRow raise
@@ -385,3 +388,5 @@ TEST_F(GridService, MailAndPrintGoThroughTheServiceRegistry)
     service.goDrukujSzczegolyClick();
     EXPECT_EQ(markupTitle, QStringLiteral("Wydruk Czapla"));
 }
+
+} // namespace GridServiceTestFile

@@ -28,6 +28,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ModuleHostTestFile {
+
 namespace {
 
 // The top-level menu items a test module form brings: caption and group index.
@@ -478,5 +481,7 @@ TEST_F(ModuleHostTest, WithoutHostPanelModulesRunModally)
     EXPECT_TRUE(m_seam.AllAnswered());
     EXPECT_EQ(EmbeddedForm(), nullptr);
 }
+
+} // namespace ModuleHostTestFile
 
 #include "ModuleHostTest.moc"

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ModuleRegistryTestFile {
+
 class TeModulProba : public TVqxForm {
     Q_OBJECT
 public:
@@ -327,5 +330,7 @@ TEST_F(ModuleRegistryTest, TheTitlePanelShowsTheShownForm)
     ModuleHostHooks().FormShown(&module);
     EXPECT_EQ(shown, QStringList{S(u"Próba/ ")});
 }
+
+} // namespace ModuleRegistryTestFile
 
 #include "ModuleRegistryTest.moc"

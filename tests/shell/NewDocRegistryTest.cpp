@@ -31,6 +31,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace NewDocRegistryTestFile {
+
 // A new-document dialog: adds one entry to the invoices while open.
 class TTestNewDocForm : public TVqxForm {
     Q_OBJECT
@@ -330,3 +333,5 @@ TEST_F(NewDocRegistryTest, ANewDocumentAsksTheLoginFirstWhenTheFileHoldsPermissi
     EXPECT_TRUE(m_seam.AllAnswered());
     ResetPermissionLogins();
 }
+
+} // namespace NewDocRegistryTestFile

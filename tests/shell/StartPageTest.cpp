@@ -37,6 +37,9 @@
 #include <map>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace StartPageTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
@@ -285,3 +288,5 @@ TEST_F(StartPageTest, TheDigestGridFillsItsWidthAtEverySize)
         EXPECT_NEAR(columns, digest.sg->viewport()->width(), 4);
     }
 }
+
+} // namespace StartPageTestFile

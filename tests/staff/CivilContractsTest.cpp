@@ -13,6 +13,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CivilContractsTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return Money::FromValue(std::stold(text)); }
@@ -135,3 +138,5 @@ TEST_F(CivilContracts, EveryTemplateFillsAndPrintsBothSidesCopies)
 }
 
 } // namespace
+
+} // namespace CivilContractsTestFile

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ContractDocumentsTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return Money::FromValue(std::stold(text)); }
@@ -331,3 +334,5 @@ TEST_F(ContractDocuments, TheMainRoadsBillAndItsSettlementPrintToPdf)
 }
 
 } // namespace
+
+} // namespace ContractDocumentsTestFile

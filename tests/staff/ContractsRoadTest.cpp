@@ -36,6 +36,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ContractsRoadTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -258,3 +261,5 @@ TEST_F(ContractsRoad, AMandateFromItsWizardToItsDeclarations)
 }
 
 } // namespace
+
+} // namespace ContractsRoadTestFile

@@ -39,6 +39,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DelegacjeDialogsTestFile {
+
 namespace {
 
 namespace F = TripField;
@@ -444,3 +447,5 @@ TEST_F(TripDialogs, TheNewTripDialogFollowsItsDatesAndStopsWithoutAContractor)
 }
 
 } // namespace
+
+} // namespace DelegacjeDialogsTestFile

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace DelegacjeTestFile {
+
 namespace {
 
 namespace F = TripField;
@@ -625,3 +628,5 @@ TEST_F(Delegacje, EveryChangeFromTheModuleAsksTheRightOfTheTripsList)
 }
 
 } // namespace
+
+} // namespace DelegacjeTestFile

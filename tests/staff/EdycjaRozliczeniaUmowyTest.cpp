@@ -15,9 +15,13 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace EdycjaRozliczeniaUmowyTestFile {
 
 namespace {
 
@@ -276,3 +280,5 @@ TEST_F(EdycjaRozliczeniaUmowy, AutomaticBillsTakeTheSettlementOfTheFirst)
 }
 
 } // namespace
+
+} // namespace EdycjaRozliczeniaUmowyTestFile

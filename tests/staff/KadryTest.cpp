@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace KadryTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -236,3 +239,5 @@ TEST_F(Kadry, PrintingAnEmployeePrintsHisDetailsEscaped)
 }
 
 } // namespace
+
+} // namespace KadryTestFile

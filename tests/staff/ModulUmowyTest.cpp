@@ -18,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace ModulUmowyTestFile {
+
 namespace {
 
 QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
@@ -279,3 +282,5 @@ TEST_F(ModulUmowy, BillsArePaidOnTheirDateAndAPaidBillIsNeverDeleted)
 }
 
 } // namespace
+
+} // namespace ModulUmowyTestFile

@@ -26,6 +26,9 @@
 #include <functional>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace NowaUmowaTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -254,3 +257,5 @@ TEST_F(NowaUmowa, ACivilContractClosesOnlyWhenPrintedWithBothSidesCopies)
 }
 
 } // namespace
+
+} // namespace NowaUmowaTestFile

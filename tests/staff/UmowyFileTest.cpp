@@ -8,6 +8,9 @@
 #include <QtEndian>
 #include <algorithm>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace UmowyFileTestFile {
+
 namespace {
 
 QString GoldenPath(const char *name) { return QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name); }
@@ -212,3 +215,5 @@ TEST_F(UmowyFile, ATruncatedFileGivesTheReadErrorAndIsNeverWrittenOver)
     EXPECT_FALSE(ContractsList()->Save());
     EXPECT_TRUE(FileBytes(DataFilePath(27)) == cut);
 }
+
+} // namespace UmowyFileTestFile

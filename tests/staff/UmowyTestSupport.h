@@ -15,6 +15,7 @@
 #include "staff/Umowa.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 #include "taxes/TaxesParts.h"
@@ -22,8 +23,6 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
 class UmowyTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "data/Services.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 #include "taxes/Ksiazka.h"
@@ -18,8 +19,6 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
 class KsiazkaTest : public ::testing::Test {
 protected:

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QtEndian>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace RejestrVatFileTestFile {
+
 namespace {
 
 QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/rejestry_vat.dat"); }
@@ -156,3 +159,5 @@ TEST_F(RejestrVatTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     again->Entry(0)->SetUwagi(QStringLiteral("zapłacono"));
     EXPECT_TRUE(RejestrVatList()->DataChanged);
 }
+
+} // namespace RejestrVatFileTestFile

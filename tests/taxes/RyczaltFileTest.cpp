@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace RyczaltFileTestFile {
+
 namespace {
 
 QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/ryczalt.dat"); }
@@ -154,3 +157,5 @@ TEST_F(RyczaltTest, TheRegisterIsMadeOnceAndKeptOverARestart)
     again->Entry(0)->SetUwagi(QStringLiteral("zapłacono"));
     EXPECT_TRUE(RyczaltList()->DataChanged);
 }
+
+} // namespace RyczaltFileTestFile

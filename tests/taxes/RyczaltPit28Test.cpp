@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace RyczaltPit28TestFile {
+
 namespace {
 
 QString DataFile(const char *name) { return ProgramFolder() + QString::fromLatin1(name); }
@@ -205,3 +208,5 @@ TEST_F(RyczaltPit28Test, TheTemplatesNameEveryKeyAndTheWrittenDataAreRendered)
     EXPECT_TRUE(page.contains(QStringLiteral(u"Przychód opodatkowany stawką 3,0%")));
     EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\[[0-9]+[AB]?\\]"))));
 }
+
+} // namespace RyczaltPit28TestFile

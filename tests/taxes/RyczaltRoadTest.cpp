@@ -23,6 +23,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace RyczaltRoadTestFile {
+
 namespace {
 
 class RyczaltRoad : public RyczaltTest {
@@ -166,3 +169,5 @@ TEST_F(RyczaltRoad, JunesInvoiceImportedTaxedPaidDeclaredAndKept)
 }
 
 } // namespace
+
+} // namespace RyczaltRoadTestFile

@@ -7,6 +7,9 @@
 
 #include <QDate>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TaxScaleTestFile {
+
 namespace {
 
 Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
@@ -60,3 +63,5 @@ TEST(TaxScaleTest, WholeZlotyRoundsHalvesAwayFromZero)
     for (const auto &c : cases)
         EXPECT_EQ(RoundToWholeZloty(Zl(c.amount)), Zl(c.whole)) << c.amount;
 }
+
+} // namespace TaxScaleTestFile

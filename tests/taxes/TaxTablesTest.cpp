@@ -4,6 +4,9 @@
 
 #include <QDate>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace TaxTablesTestFile {
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return DateValue(QDate(y, m, d)); }
@@ -77,3 +80,5 @@ TEST(TaxTablesTest, ComputeInterestGuardsAndContractualRate)
     // a negative amount never gives negative interest
     EXPECT_EQ(ComputeInterest(ikContractual, true, -amount, Zl("10"), D(2007, 3, 15), D(2007, 1, 1)), Money());
 }
+
+} // namespace TaxTablesTestFile

@@ -18,14 +18,13 @@
 #include "printing/PrintingStartup.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
+#include "support/MoneyText.h"
 #include "support/TempFolder.h"
 #include "taxes/RejestrVat.h"
 #include "taxes/TaxesParts.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
-
-inline Money Zl(const char *text) { return StrToMoney(QString::fromUtf8(text)); }
 
 class VatTest : public ::testing::Test {
 protected:

@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace CellMarkupTestFile {
+
 namespace {
 
 const QChar Image(0xFFFC);
@@ -309,3 +312,5 @@ TEST(WinColors, ColourNames)
     EXPECT_FALSE(WinColorFromName(u"", win));
     EXPECT_EQ(win, 7u);
 }
+
+} // namespace CellMarkupTestFile

@@ -10,6 +10,9 @@
 
 #include <array>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace HtmlComboBoxTestFile {
+
 namespace {
 
 // A shown window holding one combo box.
@@ -188,3 +191,5 @@ TEST(HtmlComboBox, AnEditableComboKeepsTheTypedTextAndShowsEntriesWithoutTags)
     // the line edit fills the edit part, left of the button
     EXPECT_LE(combo.lineEdit()->geometry().right(), combo.width() - 19);
 }
+
+} // namespace HtmlComboBoxTestFile

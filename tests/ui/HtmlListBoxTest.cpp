@@ -18,6 +18,9 @@
 #include <array>
 #include <memory>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace HtmlListBoxTestFile {
+
 namespace {
 
 // The scripted seam that also keeps what the pick dialog was offered.
@@ -496,3 +499,5 @@ TEST(HtmlListBox, RowsStayOneUnderTheOtherWhenTheWidthChanges)
         EXPECT_EQ(here.top(), above.bottom() + 1) << row;
     }
 }
+
+} // namespace HtmlListBoxTestFile

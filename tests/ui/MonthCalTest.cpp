@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace MonthCalTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -242,3 +245,5 @@ TEST_F(MonthCalTest, ColoursAreSentAtOnceAndAssignedOnlyFromColours)
         EXPECT_EQ(e.Message(), u"Assign error"_s);
     }
 }
+
+} // namespace MonthCalTestFile

@@ -19,6 +19,9 @@
 
 #include <functional>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PeriodBarTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -571,3 +574,5 @@ TEST_F(PeriodDialogTest, TheBarAsksThroughTheDialog)
     EXPECT_EQ(bar->GetRange(), (TOkres{D(2007, 1, 1), D(2007, 2, 15)}));
     EXPECT_EQ(changes, 1);
 }
+
+} // namespace PeriodBarTestFile

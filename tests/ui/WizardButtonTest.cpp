@@ -1,5 +1,7 @@
 #include "ui/WizardButton.h"
 
+#include "TypeText.h"
+
 #include "core/Exceptions.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -15,6 +17,9 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace WizardButtonTestFile {
 
 namespace {
 
@@ -252,20 +257,6 @@ TEST_F(Wizard, StateWithoutAndWithAPlainTabSet)
     EXPECT_EQ(b->text(), u"&Start >"_qs);
 }
 
-namespace {
-
-void TypeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-} // namespace
-
 TEST_F(Wizard, TheKeyboardSwallowsTabAndTurnsPagesWithCtrlTab)
 {
     w->show();
@@ -309,3 +300,5 @@ TEST(WizardKeyboard, AFormWithoutWizardButtonsKeepsItsTabKey)
     QTest::keyClick(a, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), b);
 }
+
+} // namespace WizardButtonTestFile

@@ -24,7 +24,7 @@ protected:
     {
         for (int year : {2004, 2005, 2006}) {
             const QString name = QStringLiteral("waluty_archiwum_%1.ini").arg(year);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(MORWEK_TEST_DATA "/rates/") + name, tmp.Program() + name));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(MORWEK_TESTS_DIR "/core/data" "/rates/") + name, tmp.Program() + name));
         }
     }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray golden(const char *name) { return TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QLatin1String(name)); }
+QByteArray golden(const char *name) { return TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/core/data" "/") + QLatin1String(name)); }
 
 class IniFile : public ::testing::Test {
 protected:

@@ -21,7 +21,7 @@ inline QByteArray Bytes(std::initializer_list<int> bytes)
     return out;
 }
 
-inline QString GoldenPath(const QString &name) { return QStringLiteral(MORWEK_TEST_DATA "/") + name; }
+inline QString GoldenPath(const QString &name) { return QStringLiteral(MORWEK_TESTS_DIR "/data/data" "/") + name; }
 
 inline QByteArray ReadGolden(const QString &name)
 {

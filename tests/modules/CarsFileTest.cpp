@@ -15,7 +15,7 @@ namespace CarsFileTestFile {
 
 namespace {
 
-QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/samochody.dat"); }
+QString GoldenPath() { return QStringLiteral(MORWEK_TESTS_DIR "/modules/data" "/samochody.dat"); }
 
 QByteArray FileBytes(const QString &path)
 {

@@ -95,7 +95,7 @@ TEST_F(ModulTester, TreeListsTheTenKindsAndSelectsTheTab)
 TEST_F(ModulTester, AccountShowsBranchAndBankPostalCodeItsTowns)
 {
     hooks.ExpectMessage(true, QStringLiteral(u"Banków"));
-    ASSERT_EQ(ImportBankList(QStringLiteral(MORWEK_TEST_DATA "/oddzialy_proba.txt")), 4);
+    ASSERT_EQ(ImportBankList(QStringLiteral(MORWEK_TESTS_DIR "/modules/data" "/oddzialy_proba.txt")), 4);
     RebuildBankBranchList();
     const QString account = BankAccountToNrb(QStringLiteral("12401053-1234567890123456"), false);
     ASSERT_TRUE(IsValidBankAccount(account)) << account.toStdString();

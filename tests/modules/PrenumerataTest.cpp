@@ -47,7 +47,7 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/prenumerata.dat"); }
+QString GoldenPath() { return QStringLiteral(MORWEK_TESTS_DIR "/modules/data" "/prenumerata.dat"); }
 
 bool IsYellow(const QLineEdit *edit) { return edit->palette().color(QPalette::Base) == QColor(Qt::yellow); }
 

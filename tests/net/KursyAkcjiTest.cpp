@@ -126,7 +126,7 @@ TEST_F(KursyAkcji, RecordsKeepTheirRawBlocks)
 
 TEST_F(KursyAkcji, BothDataFilesAreWrittenBackByteForByte)
 {
-    const QString data = QStringLiteral(MORWEK_TEST_DATA) + QLatin1Char('/');
+    const QString data = QStringLiteral(MORWEK_TESTS_DIR "/net/data") + QLatin1Char('/');
     EXPECT_EQ(RoundTrip(54, data + QStringLiteral("Kursy akcji.dat")),
               TTempProgramFolder::ReadFile(data + QStringLiteral("Kursy akcji.dat")));
     EXPECT_EQ(lastCount, 2);

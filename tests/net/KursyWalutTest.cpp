@@ -34,7 +34,7 @@ namespace {
 
 QByteArray Fixture(const QString &name)
 {
-    return TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + name);
+    return TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/net/data" "/") + name);
 }
 
 Money Rate(const char *text) { return StrToMoneyOrZero(QString::fromLatin1(text)); }

@@ -16,7 +16,7 @@ QByteArray ReadBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray Golden(const char *name) { return ReadBytes(QStringLiteral(MORWEK_TEST_DATA "/") + QLatin1String(name)); }
+QByteArray Golden(const char *name) { return ReadBytes(QStringLiteral(MORWEK_TESTS_DIR "/payments/data" "/") + QLatin1String(name)); }
 
 class BankExportTest : public PrzelewyTest {
 protected:

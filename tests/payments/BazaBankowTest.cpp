@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kFixture = QStringLiteral(MORWEK_TEST_DATA "/oddzialy_proba.txt");
+const QString kFixture = QStringLiteral(MORWEK_TESTS_DIR "/payments/data" "/oddzialy_proba.txt");
 
 class BazaBankow : public PrzelewyTest {
 protected:

@@ -349,7 +349,7 @@ TEST_F(KasaTest, KasaDatIsWrittenAsTheGoldenFileAndReadBackByteForByte)
     ASSERT_TRUE(KasaList()->Save());
     const QString file = DataFilePath(5);
     const QByteArray written = ReadAll(file);
-    const QByteArray golden = ReadAll(QStringLiteral(MORWEK_TEST_DATA "/Kasa.dat"));
+    const QByteArray golden = ReadAll(QStringLiteral(MORWEK_TESTS_DIR "/payments/data" "/Kasa.dat"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(written, golden);
     // A KP's record starts with its class identifier 8485.
@@ -385,7 +385,7 @@ TEST_F(KasaTest, KasaDatIsWrittenAsTheGoldenFileAndReadBackByteForByte)
 
 TEST_F(KasaTest, ATruncatedKasaDatGivesTheReadErrorAndKeepsTheFile)
 {
-    const QByteArray golden = ReadAll(QStringLiteral(MORWEK_TEST_DATA "/Kasa.dat"));
+    const QByteArray golden = ReadAll(QStringLiteral(MORWEK_TESTS_DIR "/payments/data" "/Kasa.dat"));
     ASSERT_GT(golden.size(), 200);
     // Every cut of the image raises the stream's error, never more.
     for (qsizetype cut = 1; cut < golden.size(); cut += 7) {

@@ -154,7 +154,7 @@ protected:
         income->bWygenerujPIT11_8BClick();
         EXPECT_TRUE(seam.AllAnswered());
         const QString data = ProgramFile("dane_pit_11-8B.vqx");
-        EXPECT_EQ(data, DecodeCp1250(TTempProgramFile(MORWEK_TEST_DATA "/dane_pit_11-8B.vqx")));
+        EXPECT_EQ(data, DecodeCp1250(TTempProgramFile(MORWEK_TESTS_DIR "/staff/data" "/dane_pit_11-8B.vqx")));
         for (const char16_t *line : {u"52=1.000,00 zł", u"53=162,58 zł", u"54=837,42 zł", u"55=61,00 zł", u"68=-",
                                      u"75=187,10 zł", u"76=63,00 zł", u"79A=X"})
             EXPECT_TRUE(data.contains(QStringLiteral("\r\n") + QString::fromUtf16(line) + QStringLiteral("\r\n")))

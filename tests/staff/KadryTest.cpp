@@ -119,7 +119,7 @@ protected:
 TEST_F(Kadry, AnEmployeeWithTwoContractsIsWrittenAndReadBackByteForByte)
 {
     AddEmployee();
-    const QByteArray golden = FileBytes(QStringLiteral(MORWEK_TEST_DATA "/pracownik_z_umowami.dat"));
+    const QByteArray golden = FileBytes(QStringLiteral(MORWEK_TESTS_DIR "/staff/data" "/pracownik_z_umowami.dat"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(FirstDifference(Written(), golden), -1);
 

@@ -13,7 +13,7 @@ namespace UmowyFileTestFile {
 
 namespace {
 
-QString GoldenPath(const char *name) { return QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name); }
+QString GoldenPath(const char *name) { return QStringLiteral(MORWEK_TESTS_DIR "/staff/data" "/") + QString::fromUtf8(name); }
 
 QByteArray FileBytes(const QString &path)
 {

@@ -17,7 +17,7 @@ QString Vat7File() { return ProgramFolder() + QStringLiteral("dane_vat_7.vqx"); 
 
 QString Golden(const char *name)
 {
-    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name)));
+    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/") + QString::fromUtf8(name)));
 }
 
 // June 2007 closed with one sale of 99,99 net at 22 % and 22,00 VAT.

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/ksiazka.dat"); }
+QString GoldenPath() { return QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/ksiazka.dat"); }
 
 QByteArray FileBytes(const QString &path)
 {

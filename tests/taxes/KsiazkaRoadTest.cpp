@@ -222,7 +222,7 @@ TEST_F(KsiazkaRoad, JunesInvoiceInTheBookItsPit5LAndItsPayment)
     EXPECT_EQ(CurrentPrinterName(), QStringLiteral("Plik PDF"));
     EXPECT_TRUE(QFile::exists(pdf));
     const QString data = DecodeCp1250(TTempProgramFolder::ReadFile(ProgramFolder() + QStringLiteral("dane_pit_5L.vqx")));
-    EXPECT_EQ(data, DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/dane_pit_5L.vqx"))));
+    EXPECT_EQ(data, DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/dane_pit_5L.vqx"))));
     for (const char16_t *line : {u"4=6-2007", u"19=99,99 zł", u"21=99,99 zł", u"25=99,99 zł", u"27=100,00 zł",
                                  u"28=19,00 zł", u"30=19,00 zł", u"32=19,00 zł", u"33=19,00 zł", u"39=19,00 zł",
                                  u"41=19,00 zł"})

@@ -192,7 +192,7 @@ TEST_F(PITrocznyTest, EntryThirtyWritesOnlyThePit37WithoutReliefs)
     });
     EXPECT_TRUE(OpenNewDocument(30));
     EXPECT_TRUE(m_seam.AllAnswered());
-    EXPECT_EQ(Read(Program("dane_pit_37.vqx")), Read(QStringLiteral(MORWEK_TEST_DATA "/dane_pit_37.vqx")));
+    EXPECT_EQ(Read(Program("dane_pit_37.vqx")), Read(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/dane_pit_37.vqx")));
     EXPECT_FALSE(QFile::exists(Program("dane_pit_O.vqx")));
     EXPECT_FALSE(QFile::exists(Program("pit_O.htm")));
     const QString page = Read(Program("pit_37.htm"));

@@ -10,7 +10,7 @@ namespace RejestrVatFileTestFile {
 
 namespace {
 
-QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/rejestry_vat.dat"); }
+QString GoldenPath() { return QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/rejestry_vat.dat"); }
 
 QByteArray FileBytes(const QString &path)
 {

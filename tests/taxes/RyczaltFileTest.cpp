@@ -10,7 +10,7 @@ namespace RyczaltFileTestFile {
 
 namespace {
 
-QString GoldenPath() { return QStringLiteral(MORWEK_TEST_DATA "/ryczalt.dat"); }
+QString GoldenPath() { return QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/ryczalt.dat"); }
 
 // Where two byte strings first differ (the shorter one's size when one
 // begins the other); -1 when they are equal.

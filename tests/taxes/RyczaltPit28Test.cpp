@@ -21,7 +21,7 @@ QString Pit28AFile() { return DataFile("dane_pit_28A.vqx"); }
 
 QString Golden(const char *name)
 {
-    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name)));
+    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/") + QString::fromUtf8(name)));
 }
 
 QString FileText(const QString &file) { return DecodeCp1250(TTempProgramFolder::ReadFile(file)); }

@@ -82,7 +82,7 @@ protected:
 // The golden file of the writer's own test: the same year.
 QString Golden(const char *name)
 {
-    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TEST_DATA "/") + QString::fromUtf8(name)));
+    return DecodeCp1250(TTempProgramFolder::ReadFile(QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/") + QString::fromUtf8(name)));
 }
 
 TEST_F(RyczaltRoad, JunesInvoiceImportedTaxedPaidDeclaredAndKept)

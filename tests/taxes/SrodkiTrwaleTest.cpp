@@ -206,7 +206,7 @@ TEST_F(SrodkiTrwale, DescriptionAndGridRowsOfBothKinds)
 // equipment without a schedule.
 TEST_F(SrodkiTrwale, TheGoldenFileIsReadAndWrittenBackByteForByte)
 {
-    const QString golden = QStringLiteral(MORWEK_TEST_DATA "/srodki_trwale.dat");
+    const QString golden = QStringLiteral(MORWEK_TESTS_DIR "/taxes/data" "/srodki_trwale.dat");
     const QByteArray bytes = FileBytes(golden);
     ASSERT_FALSE(bytes.isEmpty());
     QFile::remove(DataFilePath(50));

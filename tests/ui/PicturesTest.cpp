@@ -17,7 +17,7 @@
 
 namespace {
 
-QString Fixture(const char *name) { return QStringLiteral(MORWEK_TEST_DATA "/") + QLatin1String(name); }
+QString Fixture(const char *name) { return QStringLiteral(MORWEK_TESTS_DIR "/ui/data" "/") + QLatin1String(name); }
 
 QByteArray FixtureBytes(const char *name)
 {

@@ -28,9 +28,6 @@
 
 #include <memory>
 
-// The helpers of this file stay its own when the tests are compiled in batches.
-namespace ModuleHostTestFile {
-
 namespace {
 
 // The top-level menu items a test module form brings: caption and group index.
@@ -481,7 +478,5 @@ TEST_F(ModuleHostTest, WithoutHostPanelModulesRunModally)
     EXPECT_TRUE(m_seam.AllAnswered());
     EXPECT_EQ(EmbeddedForm(), nullptr);
 }
-
-} // namespace ModuleHostTestFile
 
 #include "ModuleHostTest.moc"

@@ -20,9 +20,6 @@
 
 #include <memory>
 
-// The helpers of this file stay its own when the tests are compiled in batches.
-namespace ModuleRegistryTestFile {
-
 class TeModulProba : public TVqxForm {
     Q_OBJECT
 public:
@@ -330,7 +327,5 @@ TEST_F(ModuleRegistryTest, TheTitlePanelShowsTheShownForm)
     ModuleHostHooks().FormShown(&module);
     EXPECT_EQ(shown, QStringList{S(u"Próba/ ")});
 }
-
-} // namespace ModuleRegistryTestFile
 
 #include "ModuleRegistryTest.moc"

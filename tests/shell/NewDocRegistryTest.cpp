@@ -31,9 +31,6 @@
 
 #include <memory>
 
-// The helpers of this file stay its own when the tests are compiled in batches.
-namespace NewDocRegistryTestFile {
-
 // A new-document dialog: adds one entry to the invoices while open.
 class TTestNewDocForm : public TVqxForm {
     Q_OBJECT
@@ -51,7 +48,7 @@ public:
 
 namespace {
 
-QString S(const char16_t *text) { return QString::fromUtf16(text); }
+QString Utf16(const char16_t *text) { return QString::fromUtf16(text); }
 
 class NewDocRegistryTest : public ::testing::Test {
 protected:
@@ -120,17 +117,17 @@ TEST_F(NewDocRegistryTest, TheTableHoldsFiftyNineEntriesInNineGroups)
     const int expected[NowModulGroupCount] = {9, 7, 7, 10, 2, 6, 5, 7, 6};
     for (int g = 0; g < NowModulGroupCount; ++g)
         EXPECT_EQ(perGroup[g], expected[g]) << NewDocumentGroupName(g).toStdString();
-    EXPECT_EQ(NewDocumentGroupName(1), S(u"Usługi i Zamówienia"));
+    EXPECT_EQ(NewDocumentGroupName(1), Utf16(u"Usługi i Zamówienia"));
     EXPECT_EQ(NewDocumentGroupName(9), QString());
 
     // Node data and indices out of range.
-    EXPECT_EQ(GetNowModul(666 + 32).Name, S(u"Przelew ogólny"));
+    EXPECT_EQ(GetNowModul(666 + 32).Name, Utf16(u"Przelew ogólny"));
     EXPECT_EQ(GetNowModul(58).FormClassName, QStringLiteral("TeNoweZlecenieWarsztatowe"));
-    EXPECT_EQ(GetNowModul(59).Name, S(u"Abonament"));
-    EXPECT_EQ(GetNowModul(-1).Name, S(u"Abonament"));
+    EXPECT_EQ(GetNowModul(59).Name, Utf16(u"Abonament"));
+    EXPECT_EQ(GetNowModul(-1).Name, Utf16(u"Abonament"));
     EXPECT_EQ(GetNowModul(17).Glyph, b_Przelew_Podatki);
     EXPECT_EQ(GetNowModul(42).FormClassName, QStringLiteral("TeDrukowanieNalepekAdresowycH"));
-    EXPECT_EQ(NewDocumentNodeText(5), S(u"<img src=\"res://QB_WRITE\"> Faktura VAT"));
+    EXPECT_EQ(NewDocumentNodeText(5), Utf16(u"<img src=\"res://QB_WRITE\"> Faktura VAT"));
 }
 
 TEST_F(NewDocRegistryTest, OpeningRunsTheDialogForItsKindWithTheLockSequence)
@@ -161,7 +158,7 @@ TEST_F(NewDocRegistryTest, ADialogNotBuiltYetAndABusyFileRefuse)
         OpenNewDocument(32);
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), S(u"%Dokument „Przelew ogólny” nie jest jeszcze dostępny w tej wersji programu."));
+        EXPECT_EQ(e.Message(), Utf16(u"%Dokument „Przelew ogólny” nie jest jeszcze dostępny w tej wersji programu."));
     }
 
     RegisterNewDocumentForm(5, FormClassOf<TTestNewDocForm>());
@@ -197,7 +194,7 @@ TEST_F(NewDocRegistryTest, MenusShareOneActionForEachShortcutAndHideEmptyGroups)
     QMenu *sales = start.actions().at(0)->menu();
     EXPECT_EQ(sales->actions().size(), 9);
     EXPECT_EQ(start.actions().at(0)->statusTip(),
-              S(u"Sprzedaż: Faktura VAT, Faktura zaliczkowa, Faktura VAT marża, Faktura UE, Paragon, "
+              Utf16(u"Sprzedaż: Faktura VAT, Faktura zaliczkowa, Faktura VAT marża, Faktura UE, Paragon, "
                 u"Faktura wewnętrzna, Faktura pro-forma, Moja nowa faktura, Mój nowy rachunek"));
     EXPECT_FALSE(start.actions().at(4)->isVisible());
     EXPECT_TRUE(start.actions().at(3)->isVisible());
@@ -207,7 +204,7 @@ TEST_F(NewDocRegistryTest, MenusShareOneActionForEachShortcutAndHideEmptyGroups)
     EXPECT_EQ(nowy.actions().at(0)->menu()->actions().at(0), vat);
     EXPECT_EQ(vat->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(reg->SharedEntryAction(32)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    EXPECT_EQ(vat->statusTip(), S(u"Faktura VAT: Nowa faktura VAT"));
+    EXPECT_EQ(vat->statusTip(), Utf16(u"Faktura VAT: Nowa faktura VAT"));
     int withCtrlN = 0;
     for (QMenu *menu : {&start, &nowy})
         for (QAction *group : menu->actions())
@@ -237,11 +234,11 @@ TEST_F(NewDocRegistryTest, TheTreeKeepsItsExpandedStateByNodeIndex)
     reg->BuildNewDocumentTree(&tree, &label);
     ASSERT_EQ(tree.topLevelItemCount(), NowModulGroupCount);
     EXPECT_EQ(TreeTexts(tree).size(), NowModulGroupCount + NowModulCount);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), S(u"<b>Sprzedaż"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), Utf16(u"<b>Sprzedaż"));
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), NewDocumentNodeText(5));
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->data(0, NewDocNodeRole).toInt(), 671);
     EXPECT_TRUE(tree.topLevelItem(3)->isExpanded());
-    EXPECT_EQ(label.Caption(), S(u"Nowy...|Wybierz jedną z opcji\r\nZobacz wszystkie dostępne opcje"));
+    EXPECT_EQ(label.Caption(), Utf16(u"Nowy...|Wybierz jedną z opcji\r\nZobacz wszystkie dostępne opcje"));
 
     // Group "Przelewy" (node index 9 + 7 + 7 + 3 = 26) folded and stored.
     tree.topLevelItem(3)->setExpanded(false);
@@ -264,7 +261,7 @@ TEST_F(NewDocRegistryTest, TheTreeKeepsItsExpandedStateByNodeIndex)
 
     // A selected entry describes itself; a click on a group does nothing.
     shifted.setCurrentItem(shifted.topLevelItem(3)->child(0));
-    EXPECT_EQ(label.Caption(), S(u"Mój nowy przelew\r\nNowy prosty przelew"));
+    EXPECT_EQ(label.Caption(), Utf16(u"Mój nowy przelew\r\nNowy prosty przelew"));
     EXPECT_EQ(label.Glyph(), b_Przelew);
     shifted.setCurrentItem(shifted.topLevelItem(0));
     reg->TreeClick(&shifted);
@@ -333,5 +330,3 @@ TEST_F(NewDocRegistryTest, ANewDocumentAsksTheLoginFirstWhenTheFileHoldsPermissi
     EXPECT_TRUE(m_seam.AllAnswered());
     ResetPermissionLogins();
 }
-
-} // namespace NewDocRegistryTestFile

@@ -21,7 +21,11 @@ inline QByteArray Bytes(std::initializer_list<int> bytes)
     return out;
 }
 
-inline QString GoldenPath(const QString &name) { return QStringLiteral(MORWEK_TESTS_DIR "/data/data" "/") + name; }
+// A golden file of the tests of a folder (tests/<folder>/data/<name>).
+inline QString GoldenPath(const QString &name, QStringView folder = u"data")
+{
+    return QStringLiteral(MORWEK_TESTS_DIR "/") + folder.toString() + QStringLiteral("/data/") + name;
+}
 
 inline QByteArray ReadGolden(const QString &name)
 {
@@ -31,9 +35,9 @@ inline QByteArray ReadGolden(const QString &name)
 
 // Compares bytes with a golden file. With MORWEK_UPDATE_GOLDEN=1 in the
 // environment a missing golden file is written instead (then check it by hand).
-inline void ExpectGolden(const QString &name, const QByteArray &bytes)
+inline void ExpectGolden(const QString &name, const QByteArray &bytes, QStringView folder = u"data")
 {
-    QFile f(GoldenPath(name));
+    QFile f(GoldenPath(name, folder));
     if (!f.exists() && qEnvironmentVariableIntValue("MORWEK_UPDATE_GOLDEN") == 1) {
         QDir().mkpath(QFileInfo(f).absolutePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

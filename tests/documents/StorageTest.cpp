@@ -90,7 +90,7 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     FillInvoices(*InvoicesList());
     ASSERT_TRUE(InvoicesList()->Save());
     const QByteArray saved = TTempProgramFolder::ReadFile(PathOf(7));
-    ExpectGolden(QStringLiteral("Faktury.dat"), saved);
+    ExpectGolden(QStringLiteral("Faktury.dat"), saved, u"documents");
 
     FreeDocumentLists();
     StartDocumentLists();

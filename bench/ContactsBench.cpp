@@ -187,10 +187,5 @@ MORWEK_BENCH_MAIN(argc, argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CurrentIdentityFolder = home.path() + QStringLiteral("/");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morwek_bench::DefaultSuiteMain(argc, argv);
 }

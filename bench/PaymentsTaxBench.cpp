@@ -190,10 +190,5 @@ MORWEK_BENCH_MAIN(argc, argv)
     CurrentIdentityFolder = home.path() + QStringLiteral("/dane/Bench/");
     QDir().mkpath(CurrentIdentityFolder);
     SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(10, 0)));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morwek_bench::DefaultSuiteMain(argc, argv);
 }

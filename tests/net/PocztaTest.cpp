@@ -436,6 +436,17 @@ bool SendWithLogin(const SmtpLoopbackServer &server, const QString &password, QS
                         {}, QStringLiteral("b@firma.example"), QStringLiteral("T"), QStringLiteral("B"), {}, log);
 }
 
+// Sends one mail through the e-mail entry with a login set; the error it raised.
+QString SendThroughTheMailEntryWithLogin()
+{
+    Opcje().EmailLogin = QStringLiteral("jan");
+    Opcje().EmailHaslo = QStringLiteral("tajne");
+    return ErrorTextOf([] {
+        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
+                 QStringLiteral("Treść"), QString());
+    });
+}
+
 // Nothing the client sent carries the login's secret or starts the mail.
 void ExpectNoSignInAndNoMail(const SmtpLoopbackServer &server)
 {
@@ -463,12 +474,7 @@ TEST_F(MailTest, ALoginGoesOnlyInsideTls)
     // The e-mail entry reports it as a failure, with the reason.
     SmtpLoopbackServer server(plainOnly);
     UseServer(server);
-    Opcje().EmailLogin = QStringLiteral("jan");
-    Opcje().EmailHaslo = QStringLiteral("tajne");
-    const QString error = ErrorTextOf([] {
-        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
-                 QStringLiteral("Treść"), QString());
-    });
+    const QString error = SendThroughTheMailEntryWithLogin();
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie udało się wysłać maila!"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral(u"hasła nie wysłano"))) << error.toStdString();
     ExpectNoSignInAndNoMail(server);
@@ -487,12 +493,7 @@ TEST_F(MailTest, ALoginThatTheServerCannotTakeSendsNoMail)
 
     // Through the e-mail entry: no "sent" message, a failure with the reason.
     UseServer(server);
-    Opcje().EmailLogin = QStringLiteral("jan");
-    Opcje().EmailHaslo = QStringLiteral("tajne");
-    const QString error = ErrorTextOf([] {
-        SendMail(QStringLiteral("Klient"), QStringLiteral("klient@odbiorca.example"), QStringLiteral("Temat"),
-                 QStringLiteral("Treść"), QString());
-    });
+    const QString error = SendThroughTheMailEntryWithLogin();
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie udało się wysłać maila!"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral(u"nie oferuje logowania (AUTH)"))) << error.toStdString();
     EXPECT_TRUE(server.Mails().isEmpty());

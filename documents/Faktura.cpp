@@ -53,15 +53,7 @@ template <class F> void ForEachRow(const tVqxList &rows, F f)
 // message passes unchanged).
 template <class F> auto DocumentAmount(F f) -> decltype(f())
 {
-    try {
-        return f();
-    } catch (const EVqxIntBreak &) {
-        throw;
-    } catch (const EAmountOutOfRange &) {
-        throw;
-    } catch (const Exception &) {
-        throw EAmountOutOfRange(DocumentOutOfRangeMessage());
-    }
+    return WithinMoneyRange(f, DocumentOutOfRangeMessage);
 }
 
 // The sum of one column over the rows.

@@ -49,15 +49,7 @@ Money BoundedProduct(Money quantity, Money price, Money discount)
 // own message instead of the bare one of the arithmetic.
 template <class F> Money LineAmount(const TTowaryItem &line, F f)
 {
-    try {
-        return f();
-    } catch (const EAmountOutOfRange &) {
-        throw;
-    } catch (const EVqxIntBreak &) {
-        throw;
-    } catch (const Exception &) {
-        throw EAmountOutOfRange(LineOutOfRangeMessage(line));
-    }
+    return WithinMoneyRange(f, [&line] { return LineOutOfRangeMessage(line); });
 }
 
 // A line's discount in percent, kept in a floating field.

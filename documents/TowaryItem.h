@@ -128,6 +128,22 @@ public:
 QString LineOutOfRangeMessage(const TTowaryItem &line);
 QString DocumentOutOfRangeMessage();
 
+// f(); an arithmetic error of money in it raises EAmountOutOfRange with
+// message(), while a message already naming the amount, or the user's
+// break, passes unchanged.
+template <class F, class M> auto WithinMoneyRange(F f, M message) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const EAmountOutOfRange &) {
+        throw;
+    } catch (const EVqxIntBreak &) {
+        throw;
+    } catch (const Exception &) {
+        throw EAmountOutOfRange(message());
+    }
+}
+
 // The quantity c[2] "%g" (2, 1,5).
 QString TowaryItemGetIloscText(const TTowaryItem &item);
 // The rate c[1] as its rate text.

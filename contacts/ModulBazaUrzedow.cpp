@@ -143,8 +143,13 @@ TeModulBazaUrzedowSkarbowych::TeModulBazaUrzedowSkarbowych(QWidget *parent) : TV
          [this] { Zmiennumeryna20031Click(); });
     item("Dodajdolistykontrahentw1", QStringLiteral(u"Dodaj do listy kontrahentów"),
          [this] { Dodajdolistykontrahentw1Click(); });
-    item("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [] { RaiseServiceUnavailable(u"koperty"); });
-    item("Drukujpismodourzdu1", QStringLiteral(u"Drukuj pismo do urzędu"), [] { RaiseServiceUnavailable(u"pisma"); });
+    // The envelope and the letter go to the office as a party of the PIT form.
+    item("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [this] {
+        const TDane dane = UrzadSkarbowyToDanePit(*selectedOrError(*this));
+        Services().ShowEnvelopeForm(&dane);
+    });
+    item("Drukujpismodourzdu1", QStringLiteral(u"Drukuj pismo do urzędu"),
+         [this] { Services().ShowLetterForm(UrzadSkarbowyToDanePit(*selectedOrError(*this))); });
 
     bNowy->SetOnClick([this] { bNowyClick(); });
     bZastosuj->SetOnClick([this] { bZastosujClick(); });

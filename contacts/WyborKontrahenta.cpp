@@ -145,13 +145,13 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TPartyListForm(par
                 [this] { Maildowybranychklientw1Click(); });
     AddMenuItem("Nalepkiadresowedlawybranychkontrahentw1",
                 QStringLiteral(u"Nalepki adresowe dla wybranych kontrahentów"),
-                [] { RaiseServiceUnavailable(u"nalepki adresowe"); });
-    AddMenuItem("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [] { RaiseServiceUnavailable(u"koperty"); });
+                [this] { Nalepkiadresowedlawybranychkontrahentw1Click(); });
+    AddMenuItem("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [this] { Drukujkopert1Click(); });
     AddMenuItem("Drukujpismodokontrahenta1", QStringLiteral("Drukuj pismo do kontrahenta"),
-                [] { RaiseServiceUnavailable(u"pisma"); });
+                [this] { Drukujpismodokontrahenta1Click(); });
     AddMenuItem("Drukujstronadresowdokopertyzokienkiem1",
                 QStringLiteral(u"Drukuj stronę adresową do koperty z okienkiem"),
-                [] { RaiseServiceUnavailable(u"strony adresowe"); });
+                [this] { Drukujstronadresowdokopertyzokienkiem1Click(); });
 
     bDomyslny->SetOnClick([this] { bDomyslnyClick(true); });
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
@@ -259,6 +259,32 @@ void TContractorsFormBase::SearchClick()
     const TInputBoxResult result = UiHooks().InputBox(request);
     if (result.OK)
         eNazwa->setText(result.Text[0]);
+}
+
+void TContractorsFormBase::Nalepkiadresowedlawybranychkontrahentw1Click()
+{
+    Refresh();
+    QList<TDane> parties;
+    for (qsizetype i = 0; i < m_filtered->RawCount(); ++i)
+        if (auto *item = dynamic_cast<tVqxItem *>(m_filtered->RawItem(i)))
+            parties << item->Dane;
+    Services().ShowAddressLabelsFor(parties);
+}
+
+void TContractorsFormBase::Drukujkopert1Click()
+{
+    const TDane dane = SelectedContractorOrError(sg)->Dane;
+    Services().ShowEnvelopeForm(&dane);
+}
+
+void TContractorsFormBase::Drukujpismodokontrahenta1Click()
+{
+    Services().ShowLetterForm(SelectedContractorOrError(sg)->Dane);
+}
+
+void TContractorsFormBase::Drukujstronadresowdokopertyzokienkiem1Click()
+{
+    Services().ShowAddressPageForm(SelectedContractorOrError(sg)->Dane);
 }
 
 void TContractorsFormBase::Maildowybranychklientw1Click()

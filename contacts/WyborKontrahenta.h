@@ -35,6 +35,12 @@ public:
     void lbEmailClick();
     void SearchClick();
     void Maildowybranychklientw1Click();
+    // The address labels of the filtered contractors; the envelope, the
+    // letter and the window-envelope address page of the selected one.
+    void Nalepkiadresowedlawybranychkontrahentw1Click();
+    void Drukujkopert1Click();
+    void Drukujpismodokontrahenta1Click();
+    void Drukujstronadresowdokopertyzokienkiem1Click();
 
     QComboBox *cbGrupa, *eHandlowiec;
     TvqxTabSetFlat *tsKontakty;

@@ -388,6 +388,9 @@ struct TVqxServices {
     // added to the main service list on OK); an order is edited in place with
     // its number kept and added to no list. True on OK.
     TService<bool(tVqxObject *order)> EditServiceOrder{u"zlecenia serwisowe"};
+    // The letter form addressed to the party; true when a letter was
+    // printed. Registered by printing/.
+    TService<bool(const TDane &dane)> ShowLetterForm{u"pisma"};
 };
 
 // The services in force.

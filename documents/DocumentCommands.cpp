@@ -52,6 +52,27 @@ void ConfirmPaymentByMail(TCustomFaktura *d)
     Services().InvoiceLetter(d, PaymentConfirmationMail);
 }
 
+void RunInvoiceLetter(tVqxObject *document, int letter)
+{
+    auto *f = dynamic_cast<TFaktura *>(document);
+    if (!f)
+        RaiseError(QStringLiteral(u"Dla tego dokumentu nie ma takiego pisma."));
+    switch (letter) {
+    case PaymentReminderPrint: f->PrintPaymentReminder(); break;
+    case PaymentReminderMail: f->MailPaymentReminder(); break;
+    case OrderConfirmationPrint: f->PrintOrderConfirmation(); break;
+    case OrderConfirmationMail: f->MailOrderConfirmation(); break;
+    case IssueConfirmationPrint: f->PrintIssueConfirmation(); break;
+    case IssueConfirmationMail: f->MailIssueConfirmation(); break;
+    case PaymentConfirmationPrint: f->PrintPaymentConfirmation(); break;
+    case PaymentConfirmationMail: f->MailPaymentConfirmation(); break;
+    case ShippingConfirmationPrint: f->PrintShippingConfirmation(); break;
+    case ShippingConfirmationMail: f->MailShippingConfirmation(); break;
+    case InvoiceAsEmfMail: f->MailInvoiceAsEmf(); break;
+    default: RaiseError(QStringLiteral(u"Nieznane pismo do faktury: ") + QString::number(letter));
+    }
+}
+
 QString DocumentDetailsHtml(const TCustomFaktura &d)
 {
     const TDane &k = d.DaneKontrahenta;

@@ -23,6 +23,12 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
 // after asking.
 void ConfirmPaymentByMail(TCustomFaktura *document);
 
+// The letter of that kind (TInvoiceLetter) for the document: its payment
+// reminder, confirmations or mailed invoice; a document that is no invoice
+// of the TFaktura family gets an error.
+class tVqxObject;
+void RunInvoiceLetter(tVqxObject *document, int letter);
+
 // The details panel's text: kind and number, issue and due date, payment
 // form, the contractor with address and a mail link (data escaped).
 QString DocumentDetailsHtml(const TCustomFaktura &document);

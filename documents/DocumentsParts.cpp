@@ -2,6 +2,7 @@
 
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
+#include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaBazyTowarow.h"
@@ -135,6 +136,7 @@ void RegisterDocumentsParts()
     RegisterModulTowary();
     RegisterDossierTowaru();
     Services().InvoiceBatch.Register(RunInvoiceBatch);
+    Services().InvoiceLetter.Register(RunInvoiceLetter);
     RegisterEuInvoicesModule();
     RegisterAdvanceInvoicesModule();
     RegisterNoweZamowienieDlaDostawcy();

@@ -249,6 +249,9 @@ public:
     // true when printed.
     bool PrintDocument(int variant);
     bool PrintDuplicate() { return PrintDocument(1); }
+    // The form printout in a layout variant of the options (0..5) with the
+    // configured copies; duplicate: a duplicate made today. True when printed.
+    bool PrintWithCopies(bool duplicate, int copiesMarking);
     bool PrintFirstCopyOnly();
     bool PrintOriginalOnly() { return PrintFirstCopyOnly(); }
     bool PrintCopyOnly();
@@ -357,6 +360,10 @@ public:
     bool PrintPaymentDemand();
     bool EmailPaymentDemand();
     bool PrintPaymentReminder() { return PrintPaymentDemand(); }
+    // The document's form printout titled "Oferta" or "Kosztorys", in the
+    // options' layout variant with its copies; true when printed.
+    bool PrintOffer();
+    bool PrintCostEstimate();
     bool MailPaymentReminder() { return EmailPaymentDemand(); }
     // Merges lines equal in name, PKWiU, unit, code, price and rate (after
     // asking); true when the count changed.
@@ -406,6 +413,13 @@ public:
 class TRemanent : public TFaktura {
 public:
     VQX_DECLARE_CLASS()
+    // A settled stocktaking (b[6]) prints its settlement, a prepared one its
+    // count sheet.
+    void Drukuj() override;
+    // The count sheet ("Spis z natury") and the settlement (the valued
+    // sheet with its settlement page); true when printed.
+    bool DrukujArkuszSpisu();
+    bool DrukujRozliczenieSpisu();
 };
 
 // The extended invoice: a document record followed by 31 values of each kind.

@@ -126,6 +126,12 @@ bool PrintWithSwitches(TCustomFaktura &document, bool noOriginal, bool noCopies)
 
 } // namespace
 
+bool TCustomFaktura::PrintWithCopies(bool duplicate, int copiesMarking)
+{
+    PrintState().Printed = false;
+    return Services().PrintFakturaForm(this, duplicate, copiesMarking) || PrintState().Printed;
+}
+
 bool TCustomFaktura::PrintFirstCopyOnly() { return PrintWithSwitches(*this, false, true); }
 
 bool TCustomFaktura::PrintCopyOnly() { return PrintWithSwitches(*this, true, false); }
@@ -324,5 +330,42 @@ bool TFaktura::EmailOfferForOrder()
     return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + GetStr(0), HtmlToText(FillOfferForOrder()),
                             QString());
 }
+namespace {
+
+// The form printout under a title of its own, never as a duplicate.
+bool PrintTitled(TFaktura &d, const QString &title)
+{
+    PrintState().Printed = false;
+    return Services().PrintFakturaFormEx(&d, false, Services().GetCopiesMarkingOption(), title) ||
+           PrintState().Printed;
+}
+
+} // namespace
+
+bool TFaktura::PrintOffer() { return PrintTitled(*this, QStringLiteral("Oferta")); }
+bool TFaktura::PrintCostEstimate() { return PrintTitled(*this, QStringLiteral("Kosztorys")); }
+
+void TRemanent::Drukuj()
+{
+    if (GetBool(6))
+        DrukujRozliczenieSpisu();
+    else
+        DrukujArkuszSpisu();
+}
+
+bool TRemanent::DrukujArkuszSpisu()
+{
+    PrintState().Printed = false;
+    Services().PrintSpisZNatury(this);
+    return PrintState().Printed;
+}
+
+bool TRemanent::DrukujRozliczenieSpisu()
+{
+    PrintState().Printed = false;
+    Services().PrintRemanent(this);
+    return PrintState().Printed;
+}
+
 bool TFaktura::PrintPaymentDemand() { return AskWezwanieDoZaplaty(this, false); }
 bool TFaktura::EmailPaymentDemand() { return AskWezwanieDoZaplaty(this, true); }

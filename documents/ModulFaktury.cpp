@@ -144,6 +144,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNowaFaktura = button("bNowaFaktura", QStringLiteral("Nowa faktura VAT"), b_Write, [this] { bNowaFakturaClick(); });
+    bNowyRachunek = button("bNowyRachunek", QStringLiteral("Nowy rachunek"), b_Write, [this] { bNowyRachunekClick(); });
+    bNowyRachunek->hide();
     bSklonuj = button("bSklonuj", QStringLiteral("Sklonuj"), b_Copy, [this] { bSklonujClick(); });
     bEdytuj = button("bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { Edycjafaktury1Click(); });
     bUsunFakture = button("bUsunFakture", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFaktureClick(); });
@@ -200,6 +202,7 @@ void TeModulFaktury::showEvent(QShowEvent *event)
 {
     const bool bills = Opcje().TylkoRachunki;
     bNowaFaktura->setVisible(!bills);
+    bNowyRachunek->setVisible(bills);
     TeModulListy::showEvent(event);
 }
 
@@ -351,6 +354,12 @@ void TeModulFaktury::ConfirmBatchSize()
 void TeModulFaktury::bNowaFakturaClick()
 {
     if (NowaFakturaVATDialog())
+        RefreshList();
+}
+
+void TeModulFaktury::bNowyRachunekClick()
+{
+    if (Services().NowyRachunek(nullptr))
         RefreshList();
 }
 

@@ -41,6 +41,10 @@ public:
     void pmFakturyPopup();
     void WystawfakturVATdotejproformy2Click();
     void Potwierdzapatmaile1Click();
+    void Drukujdowddostawydotejfaktury1Click();
+    // A new bill (the button that replaces the VAT invoice's when the firm
+    // issues bills only).
+    void bNowyRachunekClick();
     // Runs the popup command of that item name, as its menu item does (the
     // errors raised reach the caller).
     void Command(const QString &itemName);
@@ -69,7 +73,7 @@ public:
     QLineEdit *eSprzedawca, *eNabywca, *eTowar, *eNumer;
     TvqxLuCombo *eHandlowiec;
     TvqxPanel *pFiltrJakie, *pSzczegoly, *pPrzyciski;
-    TvqxClickableLabel *bNowaFaktura, *bSklonuj, *bEdytuj, *bUsunFakture, *bDrukuj, *bRozliczenieZaplaty,
+    TvqxClickableLabel *bNowaFaktura, *bNowyRachunek, *bSklonuj, *bEdytuj, *bUsunFakture, *bDrukuj, *bRozliczenieZaplaty,
         *bKorekta, *bDrukujWykaz, *lbSzczegoly;
     QMenu *pmFaktury;
 

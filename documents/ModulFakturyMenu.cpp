@@ -123,6 +123,10 @@ const std::vector<TMenuGroup> &MenuGroups()
                   if (d->CreateKP(d->GetRemaining()))
                       m.RefreshList();
               }},
+             {"Drukujdowddostawydotejfaktury1", u"Drukuj dowód dostawy do tej faktury",
+              [](TeModulFaktury &m) { m.Drukujdowddostawydotejfaktury1Click(); }},
+             {"Przelewdofaktury1", u"Przelew do faktury",
+              [](TeModulFaktury &m) { m.SelectedFaktura()->SettleRemaining(); }},
              {"stronadresowdofaktury1", u"Stronę adresową do faktury",
               [](TeModulFaktury &m) { Services().PrintAddressPage(m.SelectedFaktura(), 1, QString(), QString()); }},
              {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
@@ -276,6 +280,15 @@ void TeModulFaktury::WystawfakturVATdotejproformy2Click()
         return;
     NowaFakturaVATFrom(d);
     RefreshList();
+}
+
+void TeModulFaktury::Drukujdowddostawydotejfaktury1Click()
+{
+    // A passing delivery note with the invoice's data: printed, never stored.
+    TCustomFaktura *d = SelectedFaktura();
+    TDowodDostawy note;
+    note.CopyDataFrom(d);
+    note.Drukuj();
 }
 
 void TeModulFaktury::Potwierdzapatmaile1Click() { ConfirmPaymentByMail(SelectedFaktura()); }

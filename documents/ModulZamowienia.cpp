@@ -74,12 +74,15 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
         NowaFakturaProForma(&o->Pozycje(), &o->DaneKontrahenta);
     });
     button("bDrukujFakture", QStringLiteral(u"Drukuj zamówienie"), b_Drukuj, [this] { SelectedOrder()->Drukuj(); });
-    // The offer and the cost estimate printouts belong to the print
-    // templates, not built yet: they say so.
-    button("bDrukujOferte", QStringLiteral(u"Drukuj ofertę"), b_Drukuj,
-           [] { RaiseServiceUnavailable(u"wydruk oferty do zamówienia"); });
-    button("bKosztorys", QStringLiteral(u"Kosztorys"), b_Drukuj,
-           [] { RaiseServiceUnavailable(u"wydruk kosztorysu do zamówienia"); });
+    // The order printed as an offer or a cost estimate for the client.
+    const auto order = [this]() -> TFaktura & {
+        auto *f = dynamic_cast<TFaktura *>(SelectedOrder());
+        if (!f)
+            RaiseError(SelectionError());
+        return *f;
+    };
+    button("bDrukujOferte", QStringLiteral(u"Drukuj ofertę"), b_Drukuj, [order] { order().PrintOffer(); });
+    button("bKosztorys", QStringLiteral(u"Kosztorys"), b_Drukuj, [order] { order().PrintCostEstimate(); });
     button("bPotwierdzenieMailem", QStringLiteral(u"Potwierdź mailem"), b_Koperta, [this] {
         if (auto *f = dynamic_cast<TFaktura *>(SelectedOrder()))
             f->MailOrderConfirmation();

@@ -94,7 +94,7 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
     bSzukaj->SetOnClick([this] { bSzukajClick(); });
     bDodaj->SetOnClick([this] { bDodajClick(); });
     bEdytuj->SetOnClick([this] { bEdytujClick(); });
-    bDossier->SetOnClick([] { RaiseServiceUnavailable(u"dossier kontrahenta"); });
+    bDossier->SetOnClick([this] { bDossierClick(); });
     lbUwagi->SetOnClick([this] { lbUwagiClick(); });
 
     pmKontrahenci = new QMenu(this);
@@ -110,7 +110,7 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
         {"Usu1", QStringLiteral(u"Usuń"), [this] { Usu1Click(); }},
         {"Poprzedni1", QStringLiteral("Poprzedni"), [this] { bPrevClick(); }},
         {"Nastpny1", QStringLiteral(u"Następny"), [this] { bNextClick(); }},
-        {"Dossier1", QStringLiteral("Dossier"), [] { RaiseServiceUnavailable(u"dossier kontrahenta"); }},
+        {"Dossier1", QStringLiteral("Dossier"), [this] { bDossierClick(); }},
         {"KopiujdanedoSchowka1", QStringLiteral("Kopiuj dane do schowka"), [this] { KopiujdanedoSchowka1Click(); }},
         {"Rozwitabel1", QStringLiteral(u"Rozwiń tabelę"), [this] { gridKlient->ClearModes(); }},
     };
@@ -269,6 +269,12 @@ void TePanelKontrahent::bDodajClick()
     if (Opcje().WeryfikujKontrahenta)
         if (tVqxItem *contractor = GetCurrentContractor())
             contractor->Validate(true, false);
+}
+
+void TePanelKontrahent::bDossierClick()
+{
+    if (tVqxItem *contractor = GetCurrentContractor())
+        Services().ShowContractorDossier(contractor->Dane);
 }
 
 void TePanelKontrahent::bEdytujClick()

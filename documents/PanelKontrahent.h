@@ -34,6 +34,7 @@ public:
     void bSzukajClick();
     void bDodajClick();
     void bEdytujClick();
+    void bDossierClick();
     void lbUwagiClick();
     void Usu1Click();
     void KopiujdanedoSchowka1Click();

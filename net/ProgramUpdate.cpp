@@ -336,7 +336,9 @@ bool CheckFastUpdateAvailable()
 TUpdateOffer CheckForUpdateOffer()
 {
     TUpdateOffer offer;
-    if (!CheckFastUpdateAvailable())
+    // A copy built without the makers' key could verify no update it
+    // fetched: it offers none (and does not ask the server).
+    if (UpdatePublicKey().isEmpty() || !CheckFastUpdateAvailable())
         return offer;
     offer.Available = true;
     offer.Size = QString::number((qint64(LastServerFileStamp.length) + 1023) / 1024) + QStringLiteral(" kB");

@@ -694,6 +694,11 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
     document->RebuildPodsumowanie();
     if (title.isEmpty())
         title = document->GetKindName();
+    // The copy alone with no copies configured prints nothing: no job is
+    // begun, so no sheet goes out and nothing is recorded as printed.
+    const bool proForma = document->GetBool(1);
+    if (!proForma && SuppressOriginal && (SuppressCopies || Opcje().IleKopii <= 0))
+        return false;
     TOpenPrintout open;
     if (!BeginPrintDocument(document, 10, title + u' ' + document->GetStr(0)))
         return false;
@@ -707,7 +712,7 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
     int y = rect.Top;
     int copiesBegun = 0;
     const int copyVariant = variant == 1 ? 3 : variant == 2 ? 4 : variant;
-    if (document->GetBool(1))
+    if (proForma)
         printPage(*document, rect, title, variant, true, duplicate, y, copiesBegun);
     else {
         if (!SuppressOriginal)

@@ -249,6 +249,7 @@ void RegisterLetterPrint()
         [](const TDane &dane, const QString &heading, const QString &text) { PrintLetter(dane, heading, text); });
     Services().PrintAddressPage.Register(&PrintDocumentAddressPage);
     Services().ShowAddressPageForm.Register(&ShowAddressPageFormFor);
+    Services().ShowLetterForm.Register(&ShowLetterFormFor);
     RegisterNewDocumentForm(27, FormClassOf<TeDrukowanieListow>());
     RegisterNewDocumentForm(41, FormClassOf<TeNowaStronaAdresowa>());
 }

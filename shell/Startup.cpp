@@ -224,6 +224,11 @@ void InstallProgramUi()
     TVqxApplication::LoadQtTranslation();
     InstallQtUiHooks();
     InstallProgressStrip();
+    RegisterProgramParts();
+}
+
+void RegisterProgramParts()
+{
     RegisterPasswordForm();
     RegisterShellParts();
     RegisterDocumentsParts();

@@ -40,6 +40,10 @@ void FinishProgramUnits();
 // The real dialogs, the progress strip and the password form (the program,
 // not the tests).
 void InstallProgramUi();
+// Registers every folder's forms, modules, services and commands, in the
+// order of the subsystems (part of InstallProgramUi; the tests call it to
+// meet the program's own registration).
+void RegisterProgramParts();
 // Registers the shell's own commands and forms with the command registry and
 // the module registry (part of InstallProgramUi).
 void RegisterShellParts();

@@ -9,7 +9,13 @@
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
+#include "printing/DrukowanieKopert.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintingStartup.h"
 #include "shell/GridService.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/GlyphStore.h"
 #include "ui/ColorButton.h"
@@ -18,7 +24,9 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLabel>
 
 #include <memory>
@@ -174,6 +182,55 @@ TEST_F(ContractorsModule, DetailsShowTheBadgeOfTheAccountsBank)
         f->sgClick();
         EXPECT_EQ(f->lbBank->Glyph(), badge);
     }
+}
+
+TEST_F(ContractorsModule, ThePrintMenuPrintsAnEnvelopeAndOpensTheLetterForms)
+{
+    RegisterPrintingParts();
+    ResetPrinters();
+    auto *firm = new tVqxItem;
+    firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
+    UsersList()->Add(firm);
+    Add(QStringLiteral("Jan Kowalski"), QStringLiteral("Lublin"));
+    tVqxItem *opole = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
+    opole->Dane.Adres = QStringLiteral("ul. Ozimska 4");
+    opole->Dane.Kod = QStringLiteral("45-057");
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->show();
+    ASSERT_TRUE(SelectGridObject(f->sg, opole));
+    f->sgClick();
+    const auto item = [&f](const char *name) {
+        QAction *a = f->pm->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+
+    // The envelope goes to the selected contractor.
+    seam.ExpectForm(QStringLiteral("TeDrukowanieKopert"), [](TVqxForm &form) {
+        TPrintSwitches quiet(true, true);
+        static_cast<TeDrukowanieKopert &>(form).bDrukujKoperteClick();
+    });
+    item("Drukujkopert1")->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(LastPrintoutPages().size(), 1u);
+    const QString envelope = PageTexts(*LastPrintoutPages().at(0)).join(u'\n');
+    for (const char16_t *part : {u"Testowo Sp. z o.o.", u"ul. Ozimska 4", u"45-057"})
+        EXPECT_TRUE(envelope.contains(QString::fromUtf16(part))) << envelope.toStdString();
+
+    // The letter, the address page and the labels open their forms.
+    const auto cancel = [](TVqxForm &form) { form.SetModalResult(mrCancel); };
+    seam.ExpectForm(QStringLiteral("TeDrukowanieListow"), cancel);
+    item("Drukujpismodokontrahenta1")->trigger();
+    seam.ExpectForm(QStringLiteral("TeNowaStronaAdresowa"), cancel);
+    item("Drukujstronadresowdokopertyzokienkiem1")->trigger();
+    seam.ExpectForm(QStringLiteral("TeDrukowanieNalepekAdresowycH"), cancel);
+    item("Nalepkiadresowedlawybranychkontrahentw1")->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    for (const QString &message : seam.Messages())
+        EXPECT_FALSE(message.contains(QStringLiteral(u"niedostępna"))) << message.toStdString();
+    ResetPrinters();
+    UnregisterNewDocumentForms();
+    UnregisterModuleForms();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "documents/ModulFaktury.h"
 #include "platform/Clock.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintTemplates.h"
 #include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
@@ -57,11 +58,13 @@ protected:
 TEST_F(InvoiceBatch, MailedRemindersOverFortyDocumentsLogEveryFailureAndReportNothingDone)
 {
     Invoices(40);
+    // The program's own letters: each reminder's box, then the mail, which fails.
+    InstallProgramTemplates();
     QStringList letters;
-    Services().InvoiceLetter.Register([&letters](tVqxObject *document, int letter) {
-        auto *d = static_cast<TCustomFaktura *>(document);
-        letters.append(d->GetStr(0));
-        EXPECT_EQ(letter, PaymentReminderMail);
+    ShellCommands().SendMail.Register([&letters](const QString &, const QString &address, const QString &subject,
+                                                 const QString &, const QString &) -> bool {
+        letters.append(address);
+        EXPECT_FALSE(subject.isEmpty());
         EXPECT_FALSE(PrintState().DialogSuppressed); // no printer dialog, none suppressed
         throw Exception(QStringLiteral("Brak serwera poczty"));
     });
@@ -71,6 +74,8 @@ TEST_F(InvoiceBatch, MailedRemindersOverFortyDocumentsLogEveryFailureAndReportNo
     seam.ExpectMessage(true, QStringLiteral(u"Bardzo dużo faktur - 40."));
     seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać następującą akcję?\r\nVizive Vevev - Wezwania mailowe\r\n"
                                             u"- faktury do przerobienia: 40"));
+    for (int i = 0; i < 40; ++i)
+        seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral(u"Wezwanie do zapłaty"));
     seam.ExpectMessage(true, QStringLiteral(u"Zakończyłem Szybką Akcję™.\r\nNie wykonałem żadnych czynności.\r\n"
                                             u"Ilość przetworzonych faktur: 40\r\nSprawdź komunikaty w logu programu."));
     m->Command(QStringLiteral("Wezwaniamailemdlatychcomajmail1"));

@@ -30,11 +30,16 @@
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintTemplates.h"
+#include "printing/PrintingStartup.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
@@ -377,7 +382,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         QString error;
     } cases[] = {
         {"kopertdowysaniafaktury1", missing + QStringLiteral("koperty.")},
-        {"Wydrukujwezwaniedozapaty1", missing + QStringLiteral("pisma do faktur.")},
         {"Nalepkiadresowe1", missing + QStringLiteral("nalepki adresowe.")},
         {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
@@ -412,6 +416,40 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     m->bSklonujClick();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 1);
+}
+
+TEST_F(ModulFaktury, APaymentReminderPrintsToThePdfPrinterWithTheDebtorAndTheAmount)
+{
+    // The program's own letter road: the reminder box, the printer dialog
+    // with "Plik PDF", the file name, and a letter to the debtor.
+    RegisterPrintingParts();
+    InstallProgramTemplates();
+    ResetPrinters();
+    TFaktura *invoice = Invoice(QStringLiteral("F/7"), QStringLiteral("Kupiec Nowak"), Today() - 30);
+    invoice->DaneKontrahenta.Nazwa = QStringLiteral("Kupiec Nowak");
+    invoice->DaneKontrahenta.Adres = QStringLiteral("ul. Długa 5");
+    invoice->DaneKontrahenta.Kod = QStringLiteral("45-001");
+    invoice->DaneKontrahenta.Miasto = QStringLiteral("Opole");
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    const QString pdf = m_home.Root() + QStringLiteral("wezwanie.pdf");
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral(u"Wezwanie do zapłaty"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
+                    [](TVqxForm &form) { PressButton(form, QStringLiteral("bWydrukuj")); });
+    seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
+    m->Command(QStringLiteral("Wydrukujwezwaniedozapaty1"));
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString letter = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char16_t *part : {u"Kupiec Nowak", u"Opole", u"12,20", u"F/7"})
+        EXPECT_TRUE(letter.contains(QString::fromUtf16(part))) << QString::fromUtf16(part).toStdString() << "\n"
+                                                               << letter.toStdString();
+    ResetPrinters();
 }
 
 } // namespace

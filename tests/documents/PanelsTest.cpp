@@ -21,6 +21,8 @@
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -144,6 +146,21 @@ TEST_F(Panels, PaymentTerms)
     PanelPlatnosciSetTerms(1, 7, true, QStringLiteral("karta"), false);
     PanelPlatnosciApply(doc);
     EXPECT_EQ(doc.GetStr(2), QStringLiteral("przelewem"));
+}
+
+TEST_F(Panels, PartyPanelDossierOpensForTheCurrentContractor)
+{
+    QStringList opened;
+    Services().ShowContractorDossier.Register([&opened](const TDane &dane) { opened << dane.Firma; });
+    TWizardDialog d;
+    TePanelKontrahent &k = *d.kontrahent;
+    k.bDossierClick();
+    EXPECT_TRUE(opened.isEmpty()) << "no contractor, no dossier";
+    ContractorsList()->SetCurrent(Contractor(QStringLiteral("Alfa"), QStringLiteral("Opole")));
+    k.Refresh();
+    k.bDossierClick();
+    k.pmKontrahenci->findChild<QAction *>(QStringLiteral("Dossier1"))->trigger();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Alfa"), QStringLiteral("Alfa")}));
 }
 
 TEST_F(Panels, DatesAndCurrency)

@@ -13,6 +13,11 @@
 #include "shell/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "platform/ProgramFolder.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintingStartup.h"
+#include "shell/NewDocRegistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -244,6 +249,53 @@ TEST_F(Stocktaking, ReachedThroughTheRegistries)
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
     EXPECT_TRUE(Services().EditDocument(r));
+    UnregisterModuleForms();
+}
+
+TEST_F(Stocktaking, APreparedOnePrintsItsCountSheetASettledOneItsSettlement)
+{
+    RegisterDocumentsParts();
+    RegisterPrintingParts();
+    ResetPrinters();
+    Goods(1, QStringLiteral("MAKA"), "10", "5");
+    TCustomFaktura *r = Prepare();
+    ASSERT_TRUE(r);
+    const auto pdfs = [] { return QDir(ProgramFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files); };
+    const auto lastJob = [] {
+        QStringList texts;
+        for (const auto &page : LastPrintoutPages())
+            texts << PageTexts(*page);
+        return texts.join(u'\n');
+    };
+    {
+        TPrintSwitches quiet(true, true);
+        r->Drukuj();
+    }
+    QString job = lastJob();
+    EXPECT_TRUE(job.contains(QStringLiteral("arkusz wydrukowano"))) << job.toStdString();
+    EXPECT_TRUE(job.contains(QStringLiteral("Towar MAKA")));
+    EXPECT_FALSE(job.contains(QStringLiteral("data rozliczenia:"))) << "not the document form";
+    EXPECT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
+
+    // Settled: the valued sheet, then its settlement page.
+    r->SetBool(6, true);
+    r->SetDate(3, Today());
+    {
+        TPrintSwitches quiet(true, true);
+        r->Drukuj();
+    }
+    QStringList made = pdfs();
+    EXPECT_GE(made.size(), 2) << made.join(u',').toStdString();
+    bool valued = false;
+    for (const QString &name : made)
+        valued = valued || name.startsWith(QStringLiteral("Remanent"));
+    EXPECT_TRUE(valued) << made.join(u',').toStdString();
+    job = lastJob();
+    EXPECT_TRUE(job.contains(QStringLiteral("Remanent ze spisu z natury")) || job.contains(QStringLiteral("data rozliczenia:")))
+        << job.toStdString();
+    EXPECT_FALSE(job.contains(QStringLiteral("Spis należy wycenić")));
+    ResetPrinters();
+    UnregisterNewDocumentForms();
     UnregisterModuleForms();
 }
 

@@ -13,10 +13,14 @@
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
 #include "ui/WizardButton.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintingStartup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -343,6 +347,43 @@ TEST_F(Zamowienia, AdvancesInTheModule)
               QStringLiteral(u"To zamówienie ma wprowadzone zaliczki!\r\nNie można usunąć takiego zamówienia."));
     EXPECT_EQ(CustomerOrdersList()->Count(), 2);
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Zamowienia, TheOrderPrintsAsAnOfferAndAsACostEstimate)
+{
+    RegisterPrintingParts();
+    ResetPrinters();
+    Opcje().IleKopii = 1;
+    TFaktura *order = Order(QStringLiteral("Zam/3/2007"), {{"2", "50", 22}});
+    auto *m = Open<TeModulZamowienia>(244);
+    ASSERT_NE(m, nullptr);
+    m->sg->SetCurrentCell(RowOf(*m->sg, order), 1);
+    m->sgClick();
+    const struct {
+        const char *button;
+        QString title;
+    } cases[] = {{"bDrukujOferte", QStringLiteral("Oferta")}, {"bKosztorys", QStringLiteral("Kosztorys")}};
+    for (const auto &c : cases) {
+        auto *button = m->findChild<TvqxClickableLabel *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        {
+            TPrintSwitches quiet(true, true);
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        }
+        // The original and its copy, each under the printout's own title.
+        ASSERT_EQ(LastPrintoutPages().size(), 2u) << c.button;
+        const QString original = PageTexts(*LastPrintoutPages().at(0)).join(u'\n');
+        EXPECT_TRUE(original.contains(c.title + QStringLiteral(" Zam/3/2007")) ||
+                    (original.contains(c.title) && original.contains(QStringLiteral("Zam/3/2007"))))
+            << original.toStdString();
+        EXPECT_TRUE(original.contains(QStringLiteral("Odbiorca")));
+        EXPECT_TRUE(original.contains(QStringLiteral("122,00"))) << original.toStdString();
+        EXPECT_TRUE(PageTexts(*LastPrintoutPages().at(1)).join(u'\n').contains(QStringLiteral("kopia")));
+    }
+    for (const QString &message : seam.Messages())
+        EXPECT_FALSE(message.contains(QStringLiteral(u"niedostępna"))) << message.toStdString();
+    ResetPrinters();
+    UnregisterNewDocumentForms();
 }
 
 TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)

@@ -310,4 +310,18 @@ TEST_F(ProgramUpdate, ADeclinedOfferWritesTheStampAndStopsTheOffer)
     EXPECT_EQ(LastUpdateCheckDay(), int(Today()));
 }
 
+TEST_F(ProgramUpdate, ACopyWithoutTheKeyOffersNoUpdateOnTheStartPage)
+{
+    Publish(QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}}));
+    SetUpdatePublicKeyForTests({});
+    if (!UpdatePublicKey().isEmpty())
+        GTEST_SKIP() << "this build carries the makers' key";
+    std::unique_ptr<TeStart> page(CreateForm<TeStart>());
+    TeVqxGornyPanel *panel = AddInfoPanel(page.get());
+    ASSERT_NE(panel, nullptr);
+    panel->SetNotice(NoticeUpdateCheck);
+    EXPECT_EQ(panel->Notice(), NoticeNone);
+    EXPECT_FALSE(InfoPanelServices().CheckForUpdate().Available);
+}
+
 } // namespace ProgramUpdateTestFile

@@ -211,10 +211,31 @@ TEST_F(FakturaPrint, CopiesMarkingsAndSwitches)
 
     m_doc.SetBool(1, false);
     o.IleKopii = 0;
-    SuppressOriginal = true; // copies only, and no copies
-    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
-    EXPECT_TRUE(Pages().empty() || !All(0).contains(QStringLiteral("Faktura/1/2007")));
+    SuppressOriginal = true; // copies only, and no copies: no job at all
+    PrintState().Printed = false;
+    EXPECT_FALSE(PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); }));
+    EXPECT_FALSE(PrintState().Printed);
     EXPECT_FALSE(SuppressOriginal || SuppressCopies);
+}
+
+TEST_F(FakturaPrint, TheCopyAloneWithNoCopiesPrintsNothingAndRecordsNothing)
+{
+    // Through the real printer road: no printer dialog, no sheet, no file,
+    // no journal entry of a printout, and the document is not "printed".
+    Opcje().IleKopii = 0;
+    OpcjeProgramu().DziennikZapisujDrukowanie = true;
+    TScriptedDialogSeam seam; // any dialog would fail the test
+    EXPECT_FALSE(m_doc.PrintCopyOnly());
+    EXPECT_FALSE(PrintState().Printed);
+    EXPECT_TRUE(QDir(tmp.Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(tmp.Program()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    EXPECT_FALSE(SuppressOriginal || SuppressCopies);
+    // With one copy configured the copy prints, marked as such.
+    Opcje().IleKopii = 1;
+    EXPECT_TRUE(PrintQuietly([&] { return m_doc.PrintCopyOnly(); }));
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_TRUE(All(0).contains(QStringLiteral("kopia")));
+    OpcjeProgramu().DziennikZapisujDrukowanie = false;
 }
 
 TEST_F(FakturaPrint, TwoHalvesPutAShortCopyOnTheSameSheet)

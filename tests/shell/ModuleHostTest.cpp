@@ -69,7 +69,7 @@ public:
 
 namespace {
 
-QString S(const char16_t *text) { return QString::fromUtf16(text); }
+QString HostTestText(const char16_t *text) { return QString::fromUtf16(text); }
 
 QStringList VisibleTexts(const QMenuBar *bar)
 {
@@ -262,7 +262,7 @@ TEST_F(ModuleHostTest, AModuleWithoutTabGetsOneAfterTheStartTab)
     TvqxTabSetFlat *ts = m_window->ts;
     OpenModule(203);
     ASSERT_EQ(ts->Items().size(), 19);
-    EXPECT_EQ(ts->Items().at(1), S(u"Archiwum przelewów"));
+    EXPECT_EQ(ts->Items().at(1), HostTestText(u"Archiwum przelewów"));
     EXPECT_EQ(ts->TabIndex(), 1);
     EXPECT_EQ(ModuleRegistry()->TabModuleId(1), 203);
     EXPECT_EQ(ModuleRegistry()->TabModuleId(2), 217);
@@ -305,8 +305,8 @@ TEST_F(ModuleHostTest, AtMostTwentyFiveTabs)
     for (int id : {222, 223, 224})
         OpenModule(id);
     ASSERT_EQ(ts->Items().size(), 25);
-    EXPECT_EQ(ts->Items().at(1), S(u"Prasówka"));
-    EXPECT_EQ(ts->Items().at(3), S(u"Obrazy"));
+    EXPECT_EQ(ts->Items().at(1), HostTestText(u"Prasówka"));
+    EXPECT_EQ(ts->Items().at(3), HostTestText(u"Obrazy"));
 
     // The 26th: shown without tab, no tab selected.
     OpenModule(225);
@@ -337,7 +337,7 @@ TEST_F(ModuleHostTest, AModuleNotBuiltYetSaysSo)
     Init();
     TvqxTabSetFlat *ts = m_window->ts;
     OpenModule(214);
-    const QString message = S(u"%Moduł „Faktury” nie jest jeszcze dostępny w tej wersji programu.");
+    const QString message = HostTestText(u"%Moduł „Faktury” nie jest jeszcze dostępny w tej wersji programu.");
     try {
         OpenModule(212);
         ADD_FAILURE() << "no error";
@@ -367,7 +367,7 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
     QString error;
     const int handle = LockDataFile(m_kasa->FileName, &error);
     ASSERT_GE(handle, 0) << error.toStdString();
-    m_seam.ExpectMessage(true, S(u"Poczekaj, aż plik będzie wolny."));
+    m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
     m_window->ts->SetTabIndex(3);
     EXPECT_TRUE(m_seam.AllAnswered());
     EXPECT_EQ(PanelForm(m_window->pMain), nullptr);

@@ -1,0 +1,511 @@
+// The program's own registration and every command of every module: the
+// service slots the start-up fills, and a sweep that opens each module with a
+// small data set and triggers each command of its menus, popup menus and side
+// buttons, every dialog cancelled, to find commands that only answer that
+// their part of the program is not there.
+#include "ShellTestSupport.h"
+
+#include "contacts/UrzedySkarbowe.h"
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
+#include "core/Exceptions.h"
+#include "core/Money.h"
+#include "data/DataLayerStartup.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "printing/ModulWykresy.h"
+#include "shell/InfoPanels.h"
+#include "shell/MainMorwek.h"
+#include "shell/ModulBazyDanych.h"
+#include "shell/NewDocRegistry.h"
+#include "shell/Permissions.h"
+#include "shell/RaporcikDokumenty.h"
+#include "shell/TeStart.h"
+#include "shell/ToolbarPanel.h"
+#include "staff/Delegacja.h"
+#include "staff/StaffSlots.h"
+#include "taxes/ZrodlaKsiazki.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/QtUiHooks.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <memory>
+
+namespace CommandSweepTestFile {
+
+namespace {
+
+const QString kUnavailable = QStringLiteral(u"Ta część programu jest niedostępna");
+
+// The one slot the program leaves empty on purpose: the makers' separate
+// updater is another program.
+const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
+
+#define SERVICE_SLOTS(X) \
+    X(MiastaForKodPocztowy) X(FindUrzadSkarbowy) X(EditDane) X(EditDaneItem) X(UrzedySkarboweForNip) \
+    X(FindKodPocztowyForAdres) X(BankHeadOfficeName) X(SplitAccountNumber) X(BankBranchName) \
+    X(FormatAccountNumber) X(NewPrzelew) X(PrintStandardForm) X(NewPrzelewZUS) X(NewPrzelewPodatki) \
+    X(NewPrzekazPocztowy) X(ShowNewPrzelewFor) X(ShowNewKPFor) X(ShowNewKWFor) X(EditDocument) X(PrintDocument) \
+    X(ShowDocumentPayments) X(NowaKorekta) X(EditTowar) X(NowyRachunek) X(NowaFakturaVATmarzaFrom) \
+    X(NowaFakturaDoZaliczek) X(NowaNotaKorygujacaDla) X(InvoiceLetter) X(NoweWezwanieDoFaktur) \
+    X(NoweWezwanieDoZaplaty) X(InvoiceBatch) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
+    X(ShowNoweMM) X(NowaFakturaDoWztki) X(NowyDowodDostawy) X(NowaFakturaZakupowa) X(PrzygotujRemanent) \
+    X(RozliczRemanent) X(PrintMarkup) X(PrintLetter) X(PrintGridTable) X(PrintFakturaFormAuto) \
+    X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) X(PrintSpisZNatury) X(PrintRemanent) \
+    X(ShowPrintSettings) X(ShowEnvelopeForm) X(PrintAddressPage) X(ShowAddressPageForm) X(SendMailMapi) \
+    X(TextListEntries) X(ShowContractorDossier) X(SendMailSmtpDirect) X(EditRaportFiskalny) X(AddToPostBook) \
+    X(AddCrmEntry) X(ShowAddressLabelsFor) X(CrmSchedulerEntry) X(ShowNewPrzelewPodatkiFor) \
+    X(ShowNewPrzelewZUSFor) X(EditPartyTaxData) X(BankLogoGlyph) X(ShowImportPrzelewowzDbf) X(LastKP) X(LastKW) \
+    X(CollectWpisyKasowe) X(DownloadFile) X(ReportDownloadToMaker) X(EditSubscription) X(EditWorkshopOrder) \
+    X(EditServiceOrder) X(ShowLetterForm)
+#define SHELL_SERVICE_SLOTS(X) \
+    X(TabConfigurator) X(ShowAbout) X(MakeBackup) X(RestoreBackup) X(ChooseCurrentUser) X(PrinterSetup) \
+    X(FirstStepSettings) X(FindPostalCode) X(ContractorsModule) X(SelectContractor) X(InterestCalculator) \
+    X(TaxCalculator) X(PostalCalculator) X(CreditCalculator) X(RealRateCalculator) X(CurrencyCalculator) \
+    X(FullProgramUpdate) X(RunSeparateUpdater) X(FastUpdate) X(MessageToMaker) X(MailDatabaseForTests) \
+    X(SendMail) X(SendLogToMaker) X(RunUninstaller) X(RunInstaller) X(AddTopPanel) X(AddHelpPanel) \
+    X(RefreshTopPanel) X(ToggleHelpPanel)
+#define SHELL_FORM_SLOTS(X) \
+    X(Identities) X(FindMyData) X(UserChooser) X(ContractorChooser) X(DatabasesModule) X(PrintTemplates) \
+    X(Administrator) X(GeneralSettings) X(InvoiceSettings)
+
+#define COUNT_SLOT(name) +1
+// A slot added to the registries and not to the lists above fails the build.
+static_assert(sizeof(TVqxServices) == (0 SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TVqxServices is listed");
+static_assert(sizeof(TShellCommands) == (0 SHELL_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>) +
+                                            (0 SHELL_FORM_SLOTS(COUNT_SLOT)) * sizeof(TShellForm),
+              "every slot of TShellCommands is listed");
+
+// The names of the slots that are empty.
+QStringList EmptySlots()
+{
+    QStringList empty;
+#define CHECK_SERVICE(name) \
+    if (!Services().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_SHELL(name) \
+    if (!ShellCommands().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+    SERVICE_SLOTS(CHECK_SERVICE)
+    SHELL_SERVICE_SLOTS(CHECK_SHELL)
+    SHELL_FORM_SLOTS(CHECK_SHELL)
+#undef CHECK_SERVICE
+#undef CHECK_SHELL
+    return empty;
+}
+
+// Forgets what the program's registration filled, so that the next test of
+// the binary starts from nothing registered.
+void ForgetProgramRegistration()
+{
+    ResetServices();
+    ResetShellCommands();
+    UnregisterModuleForms();
+    UnregisterNewDocumentForms();
+    ClearDataLayerSteps();
+    ResetDigestSources();
+    ResetStartPageHooks();
+    ResetStaffSlots();
+    ResetZrodlaKsiazki();
+    InfoPanelServices() = TInfoPanelServices{};
+    DataFileAdminServices() = TDataFileAdminServices{};
+    ToolbarServices() = TToolbarServices{};
+    ChartGroupSummer().Register(nullptr);
+    TripSlots() = TTripSlots{};
+}
+
+class ProgramRegistration : public TShellTest {
+protected:
+    ~ProgramRegistration() override
+    {
+        FinishProgramUnits();
+        FreeRetiredObjects();
+        ForgetProgramRegistration();
+    }
+};
+
+TEST_F(ProgramRegistration, TheStartUpFillsEveryServiceSlotButTheSeparateUpdater)
+{
+    EXPECT_EQ(EmptySlots().size(), 0 SERVICE_SLOTS(COUNT_SLOT) SHELL_SERVICE_SLOTS(COUNT_SLOT)
+                                       SHELL_FORM_SLOTS(COUNT_SLOT));
+    // What the program does before its window: every folder registers, then
+    // the data layer starts (the slots that live with their lists).
+    RegisterProgramParts();
+    seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+    ASSERT_TRUE(StartProgramUnits());
+    EXPECT_EQ(EmptySlots(), kLeftEmpty);
+    // The separate updater answers that it is not part of this program.
+    try {
+        ShellCommands().RunSeparateUpdater();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(kUnavailable)) << e.Message().toStdString();
+    }
+}
+
+// Answers every dialog with Cancel (or No) and records the messages shown.
+class TCancellingSeam : public TDialogSeam {
+public:
+    TCancellingSeam()
+    {
+        m_previousSeam = InstallDialogSeam(this);
+        m_previousHooks = InstallUiHooks(&m_hooks);
+    }
+    ~TCancellingSeam() override
+    {
+        InstallUiHooks(m_previousHooks);
+        InstallDialogSeam(m_previousSeam);
+    }
+
+    bool MessageDialog(const QString &text) override
+    {
+        Messages << text;
+        return false;
+    }
+    TInputBoxResult InputBox(const TInputBoxRequest &) override { return {}; }
+    TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &) override { return {}; }
+    int PickFromList(const QStringList &, const QString &, const QString &, int) override { return -1; }
+    TCheckBoxResult CheckBoxDialog(const TCheckBoxRequest &) override { return {}; }
+    TMultiSelectResult MultiSelectDialog(const TMultiSelectRequest &) override { return {}; }
+    bool ShowMessageList(const QString &, const QString &, const QString &) override { return false; }
+    bool EditTextList(QStringList &, const QString &) override { return false; }
+    bool ShowTextList(QStringList &, const QString &, const QString &) override { return false; }
+    bool AskPeriod(double &, double &) override { return false; }
+    bool AskPassword(const QString &, const std::function<bool(const QString &)> &) override { return false; }
+    QString AskOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString AskSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString AskFolder(const QString &, const QString &) override { return {}; }
+    int RunModal(TVqxForm &) override { return mrCancel; }
+    void Terminate() override {}
+    void Halt() override {}
+
+    QStringList Messages;
+
+private:
+    class THooks : public TQtUiHooks {
+    public:
+        bool HasMainForm() override { return true; }
+        bool HasCommandLineParameters() override { return false; }
+    };
+    THooks m_hooks;
+    TDialogSeam *m_previousSeam = nullptr;
+    TUiHooks *m_previousHooks = nullptr;
+};
+
+// One triggered command and what it answered.
+struct TTriggered {
+    QString Module, Command;
+    QStringList Messages;
+};
+
+class CommandSweep : public TShellTest {
+protected:
+    CommandSweep()
+    {
+        // Nothing leaves the machine: every address goes to a closed local port.
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            qputenv(name, "http://127.0.0.1:9");
+        RegisterProgramParts();
+    }
+    ~CommandSweep() override
+    {
+        cancelling.reset();
+        form.reset();
+        // The lists go with the data layer's steps, before those are forgotten.
+        FinishProgramUnits();
+        FreeRetiredObjects();
+        ForgetProgramRegistration();
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            qunsetenv(name);
+    }
+
+    void Start()
+    {
+        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
+        ASSERT_TRUE(StartProgramUnits());
+        FillDataSet();
+        form.reset(CreateForm<TeMain_Morwek>());
+        form->show();
+        ASSERT_TRUE(seam.AllAnswered());
+        cancelling = std::make_unique<TCancellingSeam>();
+    }
+
+    static TDane Party(const QString &name, const QString &town)
+    {
+        TDane d;
+        d.Nazwa = d.Firma = name;
+        d.Adres = QStringLiteral("ul. Polna 1");
+        d.Kod = QStringLiteral("45-001");
+        d.Miasto = town;
+        d.NIP = QStringLiteral("725-18-01-126");
+        d.Email = QStringLiteral("biuro@example.com");
+        return d;
+    }
+    template <class T> static T *Document(tVqxList *list, const QString &number)
+    {
+        auto *d = new T;
+        d->SetBool(0, true);
+        d->SetStr(0, number);
+        d->SetDate(0, Today());
+        d->SetDate(1, Today());
+        d->SetDate(2, Today() + 14);
+        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Usługa");
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Money::FromInteger(1);
+        f.Price = Money::FromInteger(100);
+        f.VatRate = Money::FromInteger(22);
+        d->AddPozycja(f);
+        if (list) {
+            list->Add(d);
+            list->SetCurrent(d);
+        }
+        return d;
+    }
+
+    // One of each: the issuing firm, a contractor, a tax office, every kind
+    // of sales document, a purchase, the warehouse notes, a stocktaking
+    // prepared and one settled, an order.
+    void FillDataSet()
+    {
+        auto *user = new tVqxItem;
+        user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+        UsersList()->Add(user);
+        UsersList()->SetCurrent(user);
+        auto *contractor = new tVqxItem;
+        contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+        ContractorsList()->Add(contractor);
+        ContractorsList()->SetCurrent(contractor);
+        if (tVqxList *offices = UrzedySkarboweList()) {
+            auto *office = new TUrzadSkarbowy;
+            office->Nazwa = QStringLiteral("Urząd Skarbowy w Nysie");
+            office->Adres = QStringLiteral("ul. Krzywoustego 1");
+            office->Kod = QStringLiteral("48-300");
+            office->Miasto = QStringLiteral("Nysa");
+            office->Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+            offices->Add(office);
+            offices->SetCurrent(office);
+        }
+        tVqxList *sales = InvoicesList();
+        Document<TFaktura>(sales, QStringLiteral("F/1"));
+        Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
+        Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
+        Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
+        Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
+        Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
+        Document<TParagon>(sales, QStringLiteral("P/1"));
+        Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
+        Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
+        Document<TFaktura>(sales, QStringLiteral("F/2"));
+        Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("FZ/1"));
+        tVqxList *warehouse = WarehouseNotesList();
+        Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
+        Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
+        Document<TMMka>(warehouse, QStringLiteral("MM/1"));
+        Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
+        Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
+        auto *order = Document<TFaktura>(CustomerOrdersList(), QStringLiteral("ZAM/1"));
+        order->SetBool(8, true);
+        order->SetDate(5, Today());
+        Document<TZamowienieDlaDostawcy>(SupplierOrdersList(), QStringLiteral("ZD/1"));
+    }
+
+    // The commands of a module: its named menu items (menus and popup
+    // menus), its clickable side labels and its buttons, by component name.
+    static QStringList Commands(const QWidget &module)
+    {
+        QStringList names;
+        for (QAction *a : module.findChildren<QAction *>())
+            if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu() && !names.contains(a->objectName()))
+                names << a->objectName();
+        for (TvqxClickableLabel *l : module.findChildren<TvqxClickableLabel *>())
+            if (!l->objectName().isEmpty() && l->HasOnClick() && !names.contains(l->objectName()))
+                names << l->objectName();
+        for (TvqxColorButton *b : module.findChildren<TvqxColorButton *>())
+            if (!b->objectName().isEmpty() && !names.contains(b->objectName()))
+                names << b->objectName();
+        return names;
+    }
+
+    // Triggers the command of that name in the form; false when it is gone.
+    static bool Trigger(QWidget &module, const QString &name)
+    {
+        for (QAction *a : module.findChildren<QAction *>(name))
+            if (!a->isSeparator() && !a->menu()) {
+                a->trigger();
+                return true;
+            }
+        if (auto *l = module.findChild<TvqxClickableLabel *>(name)) {
+            QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+            return true;
+        }
+        if (auto *b = module.findChild<TvqxColorButton *>(name)) {
+            b->click();
+            return true;
+        }
+        return false;
+    }
+
+    // Closes what a command may leave open outside the seam: popup menus,
+    // dialogs of their own loops, windows shown beside the main one.
+    void CloseStrays()
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                break;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != form.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
+                w->hide();
+    }
+
+    std::unique_ptr<TeMain_Morwek> form;
+    std::unique_ptr<TCancellingSeam> cancelling;
+};
+
+TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
+{
+    Start();
+    ASSERT_NE(form, nullptr);
+    // Dialogs that run loops of their own are closed as soon as they show.
+    QTimer strays;
+    QObject::connect(&strays, &QTimer::timeout, [this] { CloseStrays(); });
+    strays.start(50);
+
+    QList<TTriggered> unavailable;
+    QMap<QString, QStringList> triggered;
+    QStringList notOpened;
+    QElapsedTimer clock;
+    clock.start();
+    for (int id = FirstModuleId; id <= LastModuleId; ++id) {
+        const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name);
+        if (ModuleFormClass(id).IsNull()) {
+            notOpened << module + QStringLiteral(" (brak formy)");
+            continue;
+        }
+        const auto open = [id]() -> TVqxForm * {
+            GuardedCall([id] { OpenModule(id); });
+            return EmbeddedForm();
+        };
+        QPointer<TVqxForm> shown = open();
+        if (!shown) {
+            notOpened << module;
+            continue;
+        }
+        const QString formClass = QString::fromLatin1(shown->metaObject()->className());
+        const QStringList commands = Commands(*shown);
+        for (const QString &command : commands) {
+            // A command may have closed the module or shown another one.
+            if (!shown || EmbeddedForm() != shown || QString::fromLatin1(shown->metaObject()->className()) != formClass)
+                shown = open();
+            if (!shown)
+                break;
+            const qsizetype before = cancelling->Messages.size();
+            if (!Trigger(*shown, command))
+                continue;
+            CloseStrays();
+            triggered[module] << command;
+            const QStringList answered = cancelling->Messages.mid(before);
+            for (const QString &message : answered)
+                if (message.contains(kUnavailable)) {
+                    unavailable.append({module, command, answered});
+                    break;
+                }
+        }
+    }
+    // The main window's own menus (items made at run time have no name:
+    // their caption stands for it), the separate updater among them; the
+    // command that ends the program is left out.
+    // Some of them make the menus anew: each is looked up again by its key.
+    const auto mainActions = [this] {
+        QList<QAction *> found;
+        std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+            for (QAction *a : actions) {
+                if (a->isSeparator())
+                    continue;
+                if (QMenu *sub = a->menu())
+                    walk(sub->actions());
+                else if (!a->text().contains(QStringLiteral(u"Zakończ")) &&
+                         !a->text().contains(QStringLiteral(u"Wyjście")))
+                    found << a;
+            }
+        };
+        if (form)
+            for (QMenuBar *bar : form->findChildren<QMenuBar *>())
+                walk(bar->actions());
+        return found;
+    };
+    const auto keyOf = [](const QAction *a) { return a->objectName().isEmpty() ? a->text() : a->objectName(); };
+    QStringList mainCommands;
+    for (QAction *a : mainActions())
+        if (!mainCommands.contains(keyOf(a)))
+            mainCommands << keyOf(a);
+    QStringList updaterAnswers;
+    for (const QString &command : mainCommands) {
+        QAction *action = nullptr;
+        for (QAction *a : mainActions())
+            if (keyOf(a) == command) {
+                action = a;
+                break;
+            }
+        if (!action)
+            continue;
+        const qsizetype before = cancelling->Messages.size();
+        action->trigger();
+        CloseStrays();
+        triggered[QStringLiteral("okno główne")] << command;
+        const QStringList answered = cancelling->Messages.mid(before);
+        for (const QString &message : answered)
+            if (message.contains(kUnavailable)) {
+                if (message.contains(QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description())))
+                    updaterAnswers << command;
+                else
+                    unavailable.append({QStringLiteral("okno główne"), command, answered});
+                break;
+            }
+    }
+
+    // The record of the sweep: the commands triggered per module.
+    for (auto it = triggered.cbegin(); it != triggered.cend(); ++it)
+        std::printf("[sweep] %s: %s\n", qPrintable(it.key()), qPrintable(it.value().join(QStringLiteral(", "))));
+    if (!notOpened.isEmpty())
+        std::printf("[sweep] not opened: %s\n", qPrintable(notOpened.join(QStringLiteral(", "))));
+    std::printf("[sweep] %lld ms\n", static_cast<long long>(clock.elapsed()));
+
+    for (const TTriggered &t : unavailable)
+        ADD_FAILURE() << t.Module.toStdString() << " / " << t.Command.toStdString() << ": "
+                      << t.Messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(triggered.isEmpty());
+    // The separate updater is the one command that says it is missing.
+    EXPECT_EQ(updaterAnswers.size(), 1) << updaterAnswers.join(QStringLiteral(", ")).toStdString();
+    strays.stop();
+}
+
+} // namespace
+
+} // namespace CommandSweepTestFile

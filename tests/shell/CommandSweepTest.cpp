@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -192,11 +193,16 @@ public:
     QString AskOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString AskSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString AskFolder(const QString &, const QString &) override { return {}; }
-    int RunModal(TVqxForm &) override { return mrCancel; }
+    int RunModal(TVqxForm &form) override
+    {
+        Forms << form.objectName();
+        return mrCancel;
+    }
     void Terminate() override {}
     void Halt() override {}
 
     QStringList Messages;
+    QStringList Forms;
 
 private:
     class THooks : public TQtUiHooks {
@@ -399,6 +405,7 @@ TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
 
     QList<TTriggered> unavailable;
     QMap<QString, QStringList> triggered;
+    QMap<QString, QSet<QString>> answers; // what the commands of a module answered (messages, forms)
     QStringList notOpened;
     QElapsedTimer clock;
     clock.start();
@@ -425,12 +432,16 @@ TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
                 shown = open();
             if (!shown)
                 break;
-            const qsizetype before = cancelling->Messages.size();
+            const qsizetype before = cancelling->Messages.size(), formsBefore = cancelling->Forms.size();
             if (!Trigger(*shown, command))
                 continue;
             CloseStrays();
             triggered[module] << command;
             const QStringList answered = cancelling->Messages.mid(before);
+            for (const QString &message : answered)
+                answers[module] << message.left(60).simplified();
+            for (const QString &opened : cancelling->Forms.mid(formsBefore))
+                answers[module] << opened;
             for (const QString &message : answered)
                 if (message.contains(kUnavailable)) {
                     unavailable.append({module, command, answered});
@@ -492,7 +503,9 @@ TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
 
     // The record of the sweep: the commands triggered per module.
     for (auto it = triggered.cbegin(); it != triggered.cend(); ++it)
-        std::printf("[sweep] %s: %s\n", qPrintable(it.key()), qPrintable(it.value().join(QStringLiteral(", "))));
+        std::printf("[sweep] %s: %s\n    answers: %s\n", qPrintable(it.key()),
+                    qPrintable(it.value().join(QStringLiteral(", "))),
+                    qPrintable(QStringList(answers.value(it.key()).values()).join(QStringLiteral(" | "))));
     if (!notOpened.isEmpty())
         std::printf("[sweep] not opened: %s\n", qPrintable(notOpened.join(QStringLiteral(", "))));
     std::printf("[sweep] %lld ms\n", static_cast<long long>(clock.elapsed()));

@@ -31,6 +31,7 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
 #include "printing/PrintTemplates.h"
 #include "printing/PrintingStartup.h"
 
@@ -416,6 +417,33 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     m->bSklonujClick();
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(InvoicesList()->Count(), 1);
+}
+
+TEST_F(ModulFaktury, BillsOnlyOffersTheBillButtonAndAnInvoicePrintsAsADeliveryNote)
+{
+    Opcje().TylkoRachunki = true;
+    Invoice(QStringLiteral("F/9"), QStringLiteral("Alfa"));
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->bNowaFaktura->isVisibleTo(m));
+    EXPECT_TRUE(m->bNowyRachunek->isVisibleTo(m));
+    seam.ExpectForm(QStringLiteral("TeNowyRachunek"), [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+    m->bNowyRachunekClick();
+    EXPECT_TRUE(seam.AllAnswered());
+
+    // The delivery note of the invoice is printed, never stored.
+    RegisterPrintingParts();
+    ResetPrinters();
+    {
+        TPrintSwitches quiet(true, true);
+        m->Command(QStringLiteral("Drukujdowddostawydotejfaktury1"));
+    }
+    ASSERT_FALSE(LastPrintoutPages().empty());
+    const QString note = PageTexts(*LastPrintoutPages().at(0)).join(u'\n');
+    EXPECT_TRUE(note.contains(QStringLiteral(u"Dowód dostawy"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("F/9")));
+    EXPECT_EQ(InvoicesList()->Count(), 1);
+    ResetPrinters();
 }
 
 TEST_F(ModulFaktury, APaymentReminderPrintsToThePdfPrinterWithTheDebtorAndTheAmount)

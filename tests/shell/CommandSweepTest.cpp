@@ -426,6 +426,7 @@ TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
         }
         const QString formClass = QString::fromLatin1(shown->metaObject()->className());
         const QStringList commands = Commands(*shown);
+        triggered[module]; // listed also when it has no command
         for (const QString &command : commands) {
             // A command may have closed the module or shown another one.
             if (!shown || EmbeddedForm() != shown || QString::fromLatin1(shown->metaObject()->className()) != formClass)

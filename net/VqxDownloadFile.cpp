@@ -16,6 +16,7 @@
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
 #include "net/TeVqxDownloadFile.h"
+#include "platform/AtomicFile.h"
 #include "ui/ClickableLabel.h"
 
 #include <QApplication>
@@ -222,7 +223,11 @@ bool IsServerFileNewer(const QString &url, const QString &localFile)
 {
     if (IsOffline())
         return false;
-    const QString stored = ReadTextFile(localFile + QStringLiteral(".stamp"));
+    // The stamp is a side file: a link or anything but a small regular file reads as none.
+    QByteArray storedBytes;
+    if (ReadSideFile(localFile + QStringLiteral(".stamp"), storedBytes, 64 * 1024) != TReadResult::Read)
+        storedBytes.clear();
+    const QString stored = DecodeCp1250(storedBytes);
     GetServerFileStamp(url, LastServerFileStamp);
     return LastServerFileStamp.valid && !stored.startsWith(LastServerFileStamp.text, Qt::CaseInsensitive);
 }
@@ -322,7 +327,7 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
         ok = true;
     }
     if (ok && writeStamp)
-        SaveTextFile(localFile + QStringLiteral(".stamp"), LastServerFileStamp.text);
+        WriteSideFile(localFile + QStringLiteral(".stamp"), EncodeCp1250(LastServerFileStamp.text + kCrLfText));
     return ok;
 }
 
@@ -368,6 +373,8 @@ bool HttpPost(const QString &url, const QByteArray &body)
     request.Method = THttpMethod::Post;
     request.Url = url;
     request.Body = body;
+    // The answer's body is not used: a server may not fill the memory with it.
+    request.MaxBytes = 1 << 20;
     const THttpResponse answer = HttpRequest(request);
     LastHttpResponse = QString::fromLatin1(answer.HeaderText);
     LastHttpStatus = answer.StatusLine;

@@ -83,6 +83,17 @@ TEST_F(Download, StampTextFileAndNewerChecks)
         tls.SetRoute("/stawki.vqx", c.route);
         EXPECT_EQ(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local), c.newer) << c.what;
     }
+    // The stamp is a side file: a link in its place is neither read nor
+    // written through (the file it names stays as it was).
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    const QString elsewhere = tmp.WriteFile(QStringLiteral("inny.txt"), EncodeCp1250(text + QStringLiteral("\r\n")));
+    QFile::remove(local + QStringLiteral(".stamp"));
+    ASSERT_TRUE(QFile::link(elsewhere, local + QStringLiteral(".stamp")));
+    EXPECT_TRUE(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local));
+    tmp.WriteFile(QStringLiteral("inny.txt"), "obcy");
+    ASSERT_TRUE(DownloadFileEx(local, tls.Url(QStringLiteral("/stawki.vqx")), true, true));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(elsewhere), QByteArray("obcy"));
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral(".stamp")).isSymLink());
     // Offline: never newer, nothing asked.
     const int requests = tls.RequestCount();
     SetOffline(true);
@@ -170,6 +181,10 @@ TEST_F(Download, AServerSendingMoreThanItAnnouncedIsCutOffAndLeavesNothing)
     EXPECT_EQ(QDir(DefaultDataBaseFolder()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.part")},
                                                       QDir::Files | QDir::Hidden),
               QStringList());
+
+    // The answer to a post is not taken into memory without end either.
+    EXPECT_TRUE(HttpPost(plain.Url(QStringLiteral("/kanal.xml")), "a=1"));
+    EXPECT_LT(plain.Requests().last().SentBytes, qint64(32) << 20);
 
     // A file announced above its kind's limit is not fetched at all.
     tls.SetRoute("/duzy", FileRoute(5000));

@@ -25,7 +25,7 @@ struct THttpRoute {
     qint64 AnnouncedLength = -1;
     // For GET only: a different body than the one HEAD describes (-1 … as above).
     bool ShortGet = false; // GET sends one byte less than announced, then closes
-    // For GET only: after the body this many filler bytes follow, with no
+    // For GET and POST: after the body this many filler bytes follow, with no
     // Content-Length sent (a server streaming far more than HEAD announced).
     qint64 GetFlood = 0;
     // Sends the body in chunks of this size with a pause between (0: at once).

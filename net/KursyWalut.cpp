@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstdint>
+
 const int kMainCurrencies[24] = {0, 22, 16, 10, 20, 17, 3, 13, 18, 26, 31, 2, 19, 27, 29, 30, 34, 11, 24, 28, 32, 33, 36, 23};
 
 namespace {

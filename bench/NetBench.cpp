@@ -52,8 +52,9 @@ void BM_Download100MB(benchmark::State &state)
     world.Server.SetRoute("/duzy.bin", FileRoute(QByteArray(size, 'x')));
     const QString local = world.Tmp.Program() + QStringLiteral("duzy.bin");
     for (auto _ : state) {
-        // The progress window is shown and repainted as in the program.
-        if (!DownloadFileEx(local, world.Server.Url(QStringLiteral("/duzy.bin")), false, false))
+        // The progress window is shown and repainted as in the program; a
+        // file of this size comes only as an update.
+        if (!DownloadFileEx(local, world.Server.Url(QStringLiteral("/duzy.bin")), false, false, DownloadLimitUpdate))
             state.SkipWithError("download failed");
     }
     state.SetBytesProcessed(state.iterations() * size);

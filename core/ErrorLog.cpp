@@ -6,12 +6,19 @@
 #include "core/Format.h"
 #include "core/ProgramInfo.h"
 #include "core/TextMarkup.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,12 +89,20 @@ bool AppendLineToFile(const QString &fileName, const QString &line)
         // One write of the whole line, so that lines of several copies of the
         // program appending to the same file do not interleave.
         const QByteArray bytes = EncodeCp1250(line) + QByteArrayLiteral("\r\n");
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        // A new file is private like every file of the program (the umask
+        // aside); an existing one keeps its mode. A FIFO without a reader is
+        // refused at once instead of waiting for one.
+        const QByteArray name = QFile::encodeName(fileName);
+        const int mode = PrivateFileMode(QFileInfo(fileName).absolutePath());
+        int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, mode);
+        if (fd >= 0)
+            ::fchmod(fd, mode_t(mode));
+        else if (errno == EEXIST)
+            fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
             return false;
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return ::close(fd) == 0 && written;
     } catch (...) {
         return false;
     }

@@ -5,9 +5,12 @@
 #include "core/TextCase.h"
 #include "platform/AtomicFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,7 +196,7 @@ bool TIniDocument::Value(QStringView section, QStringView key, QString &value) c
 
 bool TIniDocument::SetValue(QStringView section, QStringView key, QStringView value)
 {
-    if (checkNames(section, key) != TNameCheck::Storable)
+    if (checkNames(section, key) != TNameCheck::Storable || !inCp1250(value))
         return false;
     const QStringView s = trimmedView(section);
     const QStringView k = trimmedView(key);
@@ -409,9 +412,15 @@ TCachedFile &currentLocked(const QString &fileName)
 // the cached Effective form.
 bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective)
 {
-    TFileUpdateLock lock(key);
+    // A settings file may hold what only its user should read (the program
+    // password's hash): a new one is private like every file of the program.
+    const int newFileMode = PrivateFileMode(QFileInfo(key).absolutePath());
+    const bool existed = NameTaken(key);
+    TFileUpdateLock lock(key, 10000, newFileMode);
     if (!lock.IsLocked())
         return false;
+    if (!existed)
+        ::chmod(QFile::encodeName(key).constData(), mode_t(newFileMode)); // the umask aside
     QByteArray before;
     TFileStamp stamp;
     if (ReadWholeFile(key, before, nullptr, &stamp) == TReadResult::Failed)
@@ -434,7 +443,7 @@ bool commitLocked(const QString &key, const QList<TIniOp> &ops, bool inEffective
             allApplied = applyOp(doc, op) && allApplied;
     }
     const QByteArray after = doc.ToBytes();
-    if (after != before && !WriteFileAtomically(key, after)) {
+    if (after != before && !WriteFileAtomically(key, after, nullptr, newFileMode)) {
         f.Valid = false;
         return false;
     }
@@ -459,6 +468,13 @@ bool writeOp(const QString &fileName, TIniOp op)
                          .arg(fileName, op.Section, op.Key));
         if (check != TNameCheck::Storable)
             return false;
+        // A value is refused the same way: stored, it would read back with '?'.
+        if (!inCp1250(op.Value)) {
+            LogError(QStringLiteral(u"ERR: Ustawienie nie zostało zapisane w pliku %1: wartość klucza „%2” / „%3” "
+                                    u"zawiera znaki spoza strony kodowej Windows-1250.")
+                         .arg(fileName, op.Section, op.Key));
+            return false;
+        }
     }
     TIniCache &c = cache();
     QMutexLocker lock(&c.Mutex);

@@ -31,7 +31,8 @@ public:
     // Sets a value. False (nothing changed) when the names cannot be stored:
     // empty, holding a line break, a section with ']', a key with '=' or one
     // beginning with '[' or ';', or a name with a character Windows-1250 has
-    // not (stored as '?', it would read back as another name). Line breaks in
+    // not (stored as '?', it would read back as another name); likewise a
+    // value with such a character (it would read back changed). Line breaks in
     // the value become blanks, so a value can never add lines of its own.
     bool SetValue(QStringView section, QStringView key, QStringView value);
     // Removes the key's line; true when there was one.
@@ -79,8 +80,9 @@ private:
 // check is made once per call, or once per file while a TIniReadScope or a
 // TIniWriteBatch is open. Reads never raise; a missing or unreadable file has
 // no keys. Writes return false when nothing could be stored: a file that
-// exists but cannot be read is never overwritten, and names SetValue refuses
-// are refused (those outside Windows-1250 noted in the error log as well).
+// exists but cannot be read is never overwritten, and names and values SetValue
+// refuses are refused (those outside Windows-1250 noted in the error log as
+// well). A file the writes create gets PrivateFileMode of its folder.
 
 bool IniReadValue(const QString &fileName, QStringView section, QStringView key, QString &value);
 bool IniWriteValue(const QString &fileName, QStringView section, QStringView key, QStringView value);

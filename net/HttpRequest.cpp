@@ -41,6 +41,13 @@ struct TTransfer {
     bool WriteFailed = false;
 };
 
+// Whether the body may take bytes more (a limit of -1 takes everything).
+bool withinLimit(const TTransfer &t, qint64 more)
+{
+    const qint64 limit = t.Request->MaxBytes;
+    return limit < 0 || t.Response->Received + more <= limit;
+}
+
 bool startsWithNoCase(const QByteArray &line, const char *prefix)
 {
     return line.left(qsizetype(qstrlen(prefix))).compare(prefix, Qt::CaseInsensitive) == 0;
@@ -90,6 +97,13 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     // An error page is no content: nothing of it reaches the file.
     if (r.Status >= 400 || (r.Status >= 300 && r.Status < 400))
         return bytes;
+    // Past the limit nothing more is written: the transfer ends here.
+    if (!withinLimit(*t, qint64(bytes)) ||
+        (t->Request->MaxBytes >= 0 && r.ContentLength > t->Request->MaxBytes)) {
+        r.OverLimit = true;
+        r.Received += qint64(bytes);
+        return 0;
+    }
     if (t->File) {
         if (t->File->write(data, qint64(bytes)) != qint64(bytes)) {
             t->WriteFailed = true;
@@ -281,6 +295,8 @@ THttpResponse HttpRequest(const THttpRequest &request)
         response.Inet = inetOfStatus(response.Status);
     else if (transfer.TimedOut)
         response.Inet = InetConnectionTimeout;
+    else if (response.OverLimit)
+        response.Inet = InetDownloadFailure;
     else if (transfer.WriteFailed)
         response.Inet = InetCannotLoadData;
     else

@@ -47,6 +47,10 @@ struct THttpRequest {
     // Called as data arrives with the bytes so far and the announced total
     // (-1 when unknown); returning false cancels the request.
     std::function<bool(qint64 received, qint64 total)> Progress;
+    // The most body bytes taken (-1: no limit). An answer that announces more,
+    // or sends more whatever it announced, ends the transfer at once with
+    // OverLimit set; what came stays below the limit.
+    qint64 MaxBytes = -1;
 };
 
 struct THttpResponse {
@@ -69,6 +73,9 @@ struct THttpResponse {
     qint64 Received = 0;
     // The Progress callback asked to stop.
     bool Cancelled = false;
+    // The answer announced or sent more than MaxBytes (Inet is then
+    // InetDownloadFailure; Received counts what came, the excess included).
+    bool OverLimit = false;
     // libcurl's own description of a failure, for the error log.
     QString Detail;
 };

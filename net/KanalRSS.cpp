@@ -5,6 +5,7 @@
 #include "core/DateParse.h"
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/FileHelpers.h"
 #include "core/Money.h"
@@ -786,7 +787,7 @@ void TKanalRSS::UpdateFeed()
 {
     if (!IsValidUrl(Url()))
         return;
-    const QByteArray bytes = DownloadBytes(Url(), true);
+    const QByteArray bytes = DownloadBytes(Url(), true, DownloadLimitFeed);
     if (!containsNoCase(bytes, "<rss version="))
         return;
     // The stamp of the address as the download's header request saw it.
@@ -796,18 +797,25 @@ void TKanalRSS::UpdateFeed()
 
 bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
 {
+    if (bytes.size() > DownloadLimitFeed) {
+        LogError(QStringLiteral(u"Kanał RSS pominięty: %1 bajtów to więcej niż dopuszczalne %2 - %3")
+                     .arg(bytes.size())
+                     .arg(DownloadLimitFeed)
+                     .arg(Url()));
+        return false;
+    }
     if (!containsNoCase(bytes, "<rss version="))
         return false;
     QByteArray text(bytes.data(), bytes.size());
     normalizeFeedText(text);
     const QByteArray cut = cutAtTags(text);
     text.clear();
-    // The last reading's text, for a look when a feed reads wrongly (not
-    // data: written plainly, replacing the last one).
-    QFile trace(QDir(DefaultDataBaseFolder()).filePath(QStringLiteral("rss.txt")));
-    if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        trace.write(cut);
-    trace.close();
+    // The last reading's text, for a look when a feed reads wrongly: a side
+    // file (never written through a link or into anything but a regular
+    // file, private to the user), replacing the last one.
+    QString traceError;
+    if (!WriteSideFile(QDir(DefaultDataBaseFolder()).filePath(QStringLiteral("rss.txt")), cut, &traceError))
+        LogError(traceError);
 
     // The old news go to the retire bin: a grid may still show them.
     tVqxList &news = Wiadomosci();
@@ -834,6 +842,12 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
         if (has(line, "<channel>"))
             inChannel = true;
         if (has(line, "<item>")) {
+            if (news.RawCount() >= MaxFeedItems) {
+                LogError(QStringLiteral(u"Kanał RSS ma więcej wiadomości niż %1: pozostałe pominięto - %2")
+                             .arg(MaxFeedItems)
+                             .arg(Url()));
+                break;
+            }
             inItems = true;
             inDescription = false;
             item = std::make_unique<TInformacjaRSS>();
@@ -1090,7 +1104,7 @@ bool FetchNewsPicture(TInformacjaRSS &item)
     if (file.isEmpty())
         return false;
     try {
-        if (DownloadFileEx(file, url, false, false) && QFileInfo(file).isFile()) {
+        if (DownloadFileEx(file, url, false, false, DownloadLimitPicture) && QFileInfo(file).isFile()) {
             item.SetPlikObrazka(file);
             item.Changed();
             return true;

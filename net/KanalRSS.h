@@ -85,14 +85,17 @@ public:
     // False for an address that is not valid or an empty server stamp; else
     // true when no stamp was kept or the server's differs from it.
     bool HasNewerFeed();
-    // Downloads the feed and reads it anew (ReadFeedBytes); a failed download
-    // or a text that is not RSS leaves the channel as it was.
+    // Downloads the feed (at most DownloadLimitFeed, 4 MB, with the progress
+    // window and its cancel box) and reads it anew (ReadFeedBytes); a failed
+    // download or a text that is not RSS leaves the channel as it was.
     void UpdateFeed();
     // Reads a downloaded feed into the channel: its data and its news (which
     // replace the old ones). The bytes are taken as the server sent them; a
-    // text without "<rss version=" changes nothing and gives false. The stamp
-    // (string 3) is left to the caller.
+    // text without "<rss version=", or longer than DownloadLimitFeed, changes
+    // nothing and gives false. Only the first MaxFeedItems news are kept (the
+    // rest of the feed is not read). The stamp (string 3) is left to the caller.
     bool ReadFeedBytes(QByteArrayView bytes);
+    static constexpr int MaxFeedItems = 500;
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -5,6 +5,7 @@
 #include "core/Currencies.h"
 #include "core/DateParse.h"
 #include "core/DateTimeFormat.h"
+#include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
 #include "core/IniFile.h"
@@ -18,7 +19,10 @@
 #include "net/VqxDownloadFile.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
+
+#include <cstdint>
 
 const int kMainCurrencies[24] = {0, 22, 16, 10, 20, 17, 3, 13, 18, 26, 31, 2, 19, 27, 29, 30, 34, 11, 24, 28, 32, 33, 36, 23};
 
@@ -63,11 +67,42 @@ struct TParsedPage {
     TCurrencyRates Rates;
     QString Name;
     int RateCount = 0;
+    // Why the table cannot replace the stored one (empty: it can).
+    QString Problem;
+    // The codes the stored current table has and the page lacks.
+    QStringList Missing;
 };
 
+// A rate as the page writes it ("0,023325") for pageUnits units, as the
+// store's units (rate × 10000) for ourUnits units, rounded half up and read
+// exactly from its digits; -1 when it is no such number.
+qint64 rateUnitsFor(const QString &digits, const QString &fraction, qint64 pageUnits, qint64 ourUnits)
+{
+    // value = digits.fraction; units = value × 10000 × ourUnits / pageUnits.
+    __int128 numerator = digits.toLongLong();
+    __int128 scale = 1;
+    for (const QChar ch : fraction) {
+        numerator = numerator * 10 + (ch.unicode() - u'0');
+        scale *= 10;
+    }
+    numerator *= 10000 * __int128(ourUnits);
+    const __int128 denominator = scale * pageUnits;
+    const __int128 units = (2 * numerator + denominator) / (2 * denominator);
+    return units > __int128(INT64_MAX / 2) ? -1 : qint64(units);
+}
+
+// Reads the page's rows. A row counts when its fourth field is a number: its
+// third must then be "<units> <code>". Codes the currency table does not
+// know are passed over (the bank lists more currencies than the program); a
+// row's units are taken as written and the rate turned to the table's units
+// (the yen's "1 JPY 0,023325" is 2,3325 for 100 JPY). A rate that is not
+// above 0, a code listed twice or a row without units makes the page unfit.
 TParsedPage parseBankPage(const QByteArray &page)
 {
+    static const QRegularExpression rateRe(QStringLiteral("^([-+\\x{2212}]?)\\s*(\\d{1,9})(?:[.,](\\d{1,12}))?$"));
+    static const QRegularExpression codeRe(QStringLiteral("^(\\d{1,7})\\s+([A-Za-z]{3,})$"));
     TParsedPage parsed;
+    QSet<QString> seen;
     const QString text = HtmlToOneLine(DecodeWebPage(page));
     const QString marker = QStringLiteral(u"tabela kursów nr");
     for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")))) {
@@ -81,30 +116,92 @@ TParsedPage parseBankPage(const QByteArray &page)
             parsed.Name = name;
             continue;
         }
-        try {
-            const QStringList fields = line.split(u'\t');
-            if (fields.size() < 4)
-                continue;
-            const QString rateField = fields[3].trimmed();
-            if (!IsNumberText(rateField))
-                continue;
-            const Money rate = StrToMoneyOrZero(rateField);
-            if (rate == Money())
-                continue;
-            const QString codeField = fields[2].trimmed();
-            bool any = false;
-            for (int row = 1; row <= kLastCurrencyIndex; ++row) {
-                if (codeField.endsWith(CurrencyDefinition(row).Kod, Qt::CaseInsensitive)) {
-                    parsed.Rates.SetRate(row, rate);
-                    any = true;
-                }
-            }
-            if (any)
-                ++parsed.RateCount;
-        } catch (...) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 4)
+            continue;
+        const QString rateField = fields[3].trimmed();
+        if (!IsNumberText(rateField) && !rateField.startsWith(QChar(0x2212)))
+            continue;
+        const QString codeField = fields[2].simplified();
+        const QRegularExpressionMatch rate = rateRe.match(rateField);
+        const QRegularExpressionMatch code = codeRe.match(codeField);
+        if (!code.hasMatch() || code.captured(1).toLongLong() <= 0) {
+            // Another table's row is passed over; a currency's row without its units is not.
+            const QString last = codeField.section(u' ', -1).toUpper();
+            bool currencyRow = false;
+            for (int row = 1; row <= kLastCurrencyIndex && !currencyRow; ++row)
+                currencyRow = CurrencyDefinition(row).Kod == last;
+            if (currencyRow && parsed.Problem.isEmpty())
+                parsed.Problem = QStringLiteral(u"wiersz „%1” nie podaje liczby jednostek i kodu waluty.")
+                                     .arg(fields.mid(1, 3).join(u' ').simplified());
+            continue;
         }
+        const QString kod = code.captured(2).toUpper();
+        bool known = false;
+        for (int row = 1; row <= kLastCurrencyIndex && !known; ++row)
+            known = CurrencyDefinition(row).Kod == kod;
+        if (!known)
+            continue;
+        if (seen.contains(kod)) {
+            if (parsed.Problem.isEmpty())
+                parsed.Problem = QStringLiteral(u"waluta %1 występuje w tabeli więcej niż raz.").arg(kod);
+            continue;
+        }
+        seen.insert(kod);
+        if (!rate.hasMatch() || (!rate.captured(1).isEmpty() && rate.captured(1) != QStringLiteral("+"))) {
+            if (parsed.Problem.isEmpty())
+                parsed.Problem = QStringLiteral(u"kurs waluty %1 nie jest liczbą dodatnią: %2").arg(kod, rateField);
+            continue;
+        }
+        const qint64 pageUnits = code.captured(1).toLongLong();
+        for (int row = 1; row <= kLastCurrencyIndex; ++row) {
+            const TDefinicjaWaluty &c = CurrencyDefinition(row);
+            if (c.Kod != kod)
+                continue;
+            const qint64 units = rateUnitsFor(rate.captured(2), rate.captured(3), pageUnits, c.Jednostki);
+            if (units <= 0) {
+                if (parsed.Problem.isEmpty())
+                    parsed.Problem = QStringLiteral(u"kurs waluty %1 nie jest liczbą dodatnią: %2 za %3 %1.")
+                                         .arg(kod, rateField)
+                                         .arg(pageUnits);
+                break;
+            }
+            parsed.Rates.SetRate(row, Money::FromUnits(units));
+        }
+        ++parsed.RateCount;
+    }
+    // A currency of the stored table the page lacks would be lost with it.
+    for (int row = 1; row <= kLastCurrencyIndex; ++row) {
+        const QString kod = CurrencyDefinition(row).Kod;
+        if (CurrentRates[row] != Money() && !seen.contains(kod) && !parsed.Missing.contains(kod))
+            parsed.Missing.append(kod);
     }
     return parsed;
+}
+
+// The reason a page was not taken, as the user and the error log read it.
+QString refusedTableText(const QString &reason)
+{
+    return QStringLiteral(u"Pobrana tabela kursów walut nie została przyjęta: ") + reason + kCrLfText +
+           QStringLiteral(u"Bieżąca tabela kursów pozostaje bez zmian.");
+}
+
+QString missingText(const QStringList &missing)
+{
+    return QStringLiteral(u"brakuje w niej walut, które ma tabela bieżąca: ") + missing.join(QStringLiteral(", ")) +
+           QLatin1Char('.');
+}
+
+bool applyParsed(const TParsedPage &parsed)
+{
+    PreviousRates = CurrentRates;
+    PreviousRatesDate = LatestRatesDate;
+    CurrentRates = parsed.Rates;
+    if (!parsed.Name.isEmpty())
+        CurrentRatesTableName = parsed.Name;
+    // The day of the download, whatever day the page names.
+    LatestRatesDate = Today();
+    return SaveCurrentRates();
 }
 
 } // namespace
@@ -125,16 +222,9 @@ QString DecodeWebPage(const QByteArray &page)
 bool ApplyCentralBankPage(const QByteArray &page)
 {
     const TParsedPage parsed = parseBankPage(page);
-    if (parsed.RateCount == 0)
+    if (parsed.RateCount == 0 || !parsed.Problem.isEmpty() || !parsed.Missing.isEmpty())
         return false;
-    PreviousRates = CurrentRates;
-    PreviousRatesDate = LatestRatesDate;
-    CurrentRates = parsed.Rates;
-    if (!parsed.Name.isEmpty())
-        CurrentRatesTableName = parsed.Name;
-    // The day of the download, whatever day the page names.
-    LatestRatesDate = Today();
-    return SaveCurrentRates();
+    return applyParsed(parsed);
 }
 
 bool DownloadCentralBankRates(bool ask)
@@ -150,7 +240,7 @@ bool DownloadCentralBankRates(bool ask)
         ~TClear() { UiHooks().ClearProgress(); }
     } clear;
     UiHooks().ShowProgress(1, 7, QStringLiteral("Pobieram kursy walut z NBP"));
-    const QByteArray page = DownloadBytes(CentralBankRatesUrl(), ask);
+    const QByteArray page = DownloadBytes(CentralBankRatesUrl(), ask, DownloadLimitRates);
     UiHooks().ShowProgress(2, 7, QStringLiteral(u"Analizuję kursy walut"));
     const TParsedPage parsed = page.isEmpty() ? TParsedPage() : parseBankPage(page);
     if (parsed.RateCount == 0) {
@@ -159,9 +249,30 @@ bool DownloadCentralBankRates(bool ask)
             RaiseError(QStringLiteral(u"Nie udało się pobrać pliku!"));
         return false;
     }
+    // A table that does not hold together never replaces the stored one.
+    const auto refuse = [ask](const QString &reason) {
+        const QString text = refusedTableText(reason);
+        LogError(QString(text).replace(kCrLfText, QStringLiteral(" ")));
+        if (ask)
+            RaiseError(text);
+        return false;
+    };
+    if (!parsed.Problem.isEmpty())
+        return refuse(parsed.Problem);
+    if (!parsed.Missing.isEmpty()) {
+        // Only the user may let a currency go from the current table.
+        if (!ask)
+            return refuse(missingText(parsed.Missing));
+        if (!UiHooks().MessageDialog(
+                QStringLiteral(u"W pobranej tabeli kursów walut brakuje walut, które ma tabela bieżąca: ") +
+                parsed.Missing.join(QStringLiteral(", ")) + QLatin1Char('.') + kCrLfText +
+                QStringLiteral(u"Czy mimo to przyjąć pobraną tabelę? Kursów tych walut nie będzie w tabeli "
+                               u"bieżącej.")))
+            return false;
+    }
     UiHooks().ShowProgress(5, 7, QStringLiteral("Ustawiam kursy walut NBP"));
     UiHooks().ShowProgress(6, 7, QStringLiteral(u"Zapisuję kursy walut"));
-    return ApplyCentralBankPage(page);
+    return applyParsed(parsed);
 }
 
 bool UpdateRatesAndReport()
@@ -302,7 +413,7 @@ TRatesArchiveFill FillRatesArchive(const std::function<void(TDateTime day)> &pro
             ++fill.WorkingDays;
             if (progress)
                 progress(day);
-            const QByteArray file = DownloadBytes(QuoteFileUrl(day), false);
+            const QByteArray file = DownloadBytes(QuoteFileUrl(day), false, DownloadLimitRates);
             if (LastDownloadCancelled()) {
                 fill.Cancelled = true;
                 break;

@@ -1,5 +1,6 @@
 #include "net/ProgramUpdate.h"
 
+#include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/Dates.h"
@@ -12,6 +13,7 @@
 #include "core/UiHooks.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
@@ -20,6 +22,7 @@
 #include "net/SendToMaker.h"
 #include "net/UpdateManifest.h"
 #include "net/VqxDownloadFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "shell/CommandRegistry.h"
 #include "ui/InputBoxes.h"
@@ -33,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -44,6 +48,7 @@ const QString kMedium = QStringLiteral("morwek_instalacja.cab");
 const QString kManifest = QStringLiteral("morwek_manifest.txt");
 const QString kSignature = QStringLiteral("morwek_manifest.sig");
 const QString kLastCheckKey = QStringLiteral("OstatnieSprawdzenieAktualizacji");
+const QString kReleaseKey = QStringLiteral("Wydanie");
 
 // The component archives every program of the family uses, in the order they are checked.
 struct TComponentArchive {
@@ -84,13 +89,28 @@ QString notAvailableText()
 
 void storeLastCheck() { WriteExeIniInt(QStringLiteral("-"), kLastCheckKey, int(Today())); }
 
+// The release in place: the program's own, or the last one an update
+// installed when that is higher (a data-only update leaves the program as it was).
+qint64 installedRelease()
+{
+    bool ok = false;
+    const qint64 stored = ReadExeIniString(QStringLiteral("-"), kReleaseKey, QString()).toLongLong(&ok);
+    return qMax(BuiltInRelease(), ok ? stored : 0);
+}
+
+void storeInstalledRelease(qint64 release)
+{
+    if (release > installedRelease())
+        WriteExeIniString(QStringLiteral("-"), kReleaseKey, QString::number(release));
+}
+
 // A small file of the update host (the manifest, its signature): empty on
 // any failure or beyond 1 MB.
 QByteArray fetchSmallFile(const QString &url)
 {
     THttpRequest request;
     request.Url = url;
-    request.Progress = [](qint64 received, qint64) { return received <= 1024 * 1024; };
+    request.MaxBytes = 1024 * 1024;
     const THttpResponse answer = HttpRequest(request);
     if (answer.Inet != InetOk) {
         LogError(InetErrorText(answer.Inet) + QStringLiteral(" - ") + url);
@@ -100,8 +120,9 @@ QByteArray fetchSmallFile(const QString &url)
 }
 
 // The makers' manifest, its signature verified; raises when there is no key,
-// nothing to read, or a signature or line that does not hold.
-TUpdateManifest fetchManifest()
+// nothing to read, a signature or line that does not hold, or a release not
+// above the one in place (an older publication served again).
+TUpdateManifest fetchManifest(qint64 &release)
 {
     if (UpdatePublicKey().isEmpty())
         RaiseError(QStringLiteral(u"Ten egzemplarz programu nie ma klucza, którym sprawdza się aktualizacje, "
@@ -112,9 +133,57 @@ TUpdateManifest fetchManifest()
     if (text.isEmpty() || signature.isEmpty())
         RaiseError(notAvailableText());
     TUpdateManifest manifest;
-    if (!VerifyManifestSignature(text, signature) || !ParseManifest(text, manifest))
+    if (!VerifyManifestSignature(text, signature) || !ParseManifest(text, manifest, &release))
         RaiseError(failedCheckText(kManifest));
+    const qint64 installed = installedRelease();
+    if (release <= installed)
+        RaiseError(QStringLiteral(u"Aktualizacja na serwerze nie jest nowsza niż zainstalowany program "
+                                  u"(wydanie aktualizacji: %1, wydanie zainstalowane: %2), więc jej nie "
+                                  u"instaluję. Nic nie zostało zmienione.")
+                       .arg(release == 0 ? QStringLiteral("brak") : QString::number(release))
+                       .arg(installed) +
+                   kCrLfText + adviceText());
     return manifest;
+}
+
+// The first place on the target's way below the program folder that an
+// update must not pass: a symbolic link (whatever it points to), a target
+// that is no regular file, or a folder on the way that is no folder. Empty
+// when the way holds plain folders only (a part not there yet is made as one).
+QString unsafeWayTo(const QString &programFolder, const QString &target)
+{
+    if (!target.startsWith(programFolder))
+        return target;
+    const QStringList parts = target.mid(programFolder.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = programFolder;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i] == QStringLiteral("..") || parts[i] == QStringLiteral("."))
+            return path + parts[i];
+        path += parts[i];
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return errno == ENOENT ? QString() : path;
+        const bool last = i + 1 == parts.size();
+        if (S_ISLNK(info.st_mode) || (last ? !S_ISREG(info.st_mode) : !S_ISDIR(info.st_mode)))
+            return path;
+        path += QLatin1Char('/');
+    }
+    return {};
+}
+
+// Every target stays inside the program folder by plain folders, or the
+// update stops before anything changes.
+void requireInsideProgramFolder(const QStringList &targets)
+{
+    const QString folder = ProgramFolder();
+    for (const QString &target : targets) {
+        const QString blocked = unsafeWayTo(folder, target);
+        if (!blocked.isEmpty())
+            RaiseError(QStringLiteral(u"Aktualizacja została przerwana i nic nie zostało zmienione: plik %1 "
+                                      u"trzeba by zapisać przez %2, a to jest dowiązanie symboliczne albo nie "
+                                      u"zwykły plik lub folder. Aktualizacja zapisuje tylko w folderze programu %3.")
+                           .arg(target, blocked, folder));
+    }
 }
 
 // A downloaded file that fails its check is deleted and stops the update.
@@ -237,6 +306,10 @@ void requireNotHeld(const QList<TFileMove> &moves)
 void applyMoves(const QList<TFileMove> &moves)
 {
     requireNotHeld(moves);
+    QStringList targets;
+    for (const TFileMove &move : moves)
+        targets << move.Target;
+    requireInsideProgramFolder(targets);
     for (const TFileMove &move : moves) {
         const QFileInfo target(move.Target);
         if (target.isFile() && !target.isSymLink())
@@ -244,6 +317,9 @@ void applyMoves(const QList<TFileMove> &moves)
     }
     for (const TFileMove &move : moves) {
         QDir().mkpath(QFileInfo(move.Target).absolutePath());
+        // Checked again right before the rename: nothing on the way may have
+        // become a link meanwhile.
+        requireInsideProgramFolder({move.Target});
         if (move.Executable)
             QFile::setPermissions(move.Source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -258,9 +334,14 @@ void keepArchives(const QList<TFetchedArchive> &archives)
 {
     for (const TFetchedArchive &archive : archives) {
         const QString local = ProgramFolder() + archive.Name;
+        // A link in either place is left as it is, never written through.
+        if (!unsafeWayTo(ProgramFolder(), local).isEmpty() && QFileInfo::exists(local)) {
+            LogError(QStringLiteral(u"Archiwum aktualizacji nie zostało zachowane: ") + local);
+            continue;
+        }
         QFile::remove(local);
         if (QFile::rename(archive.File, local))
-            SaveTextFile(local + QStringLiteral(".stamp"), archive.Stamp);
+            WriteSideFile(local + QStringLiteral(".stamp"), EncodeCp1250(archive.Stamp + kCrLfText));
     }
 }
 
@@ -294,12 +375,28 @@ bool fetchArchive(const QString &name, const QString &url, const QString &stagin
                   bool program, QList<TFetchedArchive> &fetched)
 {
     const QString file = staging + name;
-    if (!DownloadFileEx(file, url, true, false))
+    if (!DownloadFileEx(file, url, true, false, DownloadLimitUpdate))
         return false;
     const QString stamp = LastServerFileStamp.text;
     requireChecked(file, name, manifest);
     fetched.append({name, file, stamp, program});
     return true;
+}
+
+// Where the medium's archives and the files in them would go in the program folder.
+QStringList mediumTargets(const QString &medium)
+{
+    const QString folder = ProgramFolder();
+    QStringList targets;
+    for (const QString &name : InstallArchivesOf(medium + QStringLiteral("sfx/"))) {
+        targets << folder + name;
+        TCABFile cab;
+        cab.CABFile = medium + QStringLiteral("sfx/") + name;
+        cab.ReadContents();
+        for (int i = 0; i < cab.CABFileContents().Count(); ++i)
+            targets << folder + cab.CABFileContents().GetEntry(i).Name;
+    }
+    return targets;
 }
 
 // The installation medium unpacked in the staging folder goes over the
@@ -368,7 +465,8 @@ void FastUpdate()
     if (!programNewer && components.isEmpty())
         RaiseError(QStringLiteral(u"Nie ma żadnych plików do wypakowania!"));
 
-    const TUpdateManifest manifest = fetchManifest();
+    qint64 release = 0;
+    const TUpdateManifest manifest = fetchManifest(release);
     TStagingFolder staging;
     QList<TFetchedArchive> fetched;
     QStringList addresses;
@@ -404,8 +502,13 @@ void FastUpdate()
     SaveAllLists();
     const QList<TFileMove> moves = unpackArchives(applied, staging.Path());
     requireNotHeld(moves);
+    QStringList targets;
+    for (const TFileMove &move : moves)
+        targets << move.Target;
+    requireInsideProgramFolder(targets);
     UiHooks().MessageDialog(kRestartText);
     applyMoves(moves);
+    storeInstalledRelease(release);
     keepArchives(applied);
     reportToMaker(addresses.join(kCrLfText), QStringLiteral(" | ") + kProductName);
     restartProgram();
@@ -445,10 +548,11 @@ void FullProgramUpdate(bool interactive)
     if (options.Bool1)
         OpenUrl(MakerSiteAddress() + QStringLiteral("?co=conowego&ean="));
 
-    const TUpdateManifest manifest = fetchManifest();
+    qint64 release = 0;
+    const TUpdateManifest manifest = fetchManifest(release);
     TStagingFolder staging;
     const QString file = staging.Path() + kMedium;
-    if (!DownloadFileEx(file, url, true, false)) {
+    if (!DownloadFileEx(file, url, true, false, DownloadLimitUpdate)) {
         if (!interactive)
             return;
         if (UiHooks().MessageDialog(QStringLiteral(u"Nie udało się pobrać automatycznie pliku aktualizacji. Czy "
@@ -474,9 +578,11 @@ void FullProgramUpdate(bool interactive)
         QFile::remove(medium + kExecutable);
         QFile::remove(medium + QStringLiteral("sfx/") + kProgramArchive);
     }
+    requireInsideProgramFolder(mediumTargets(medium));
     SaveAllLists();
     UiHooks().MessageDialog(kRestartText);
     installMediumOverProgram(medium);
+    storeInstalledRelease(release);
 
     WriteExeIniInt(QStringLiteral("-"), QStringLiteral("Ostatnia aktualizacja"), int(Today()));
     keepArchives({{kMedium, file, stampText, true}});

@@ -2,6 +2,7 @@
 
 #include "core/CodePages.h"
 #include "core/Cp1250.h"
+#include "core/EmailAddress.h"
 #include "core/ErrorLog.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
@@ -24,6 +25,25 @@ int g_implicitTlsPort = 465;
 QString g_lastLog;
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+// One address and nothing more: it passes IsValidEmail, holds one '@', and
+// only the characters an address's parts are made of (letters and digits of
+// ASCII and !#$%&'*+-/=?^_`{|}~.), so no ',' or ';' can make it a list, in
+// the envelope or in a header.
+bool isOneAddress(const QString &text)
+{
+    const QString address = text.trimmed();
+    if (!IsValidEmail(address) || address.count(QLatin1Char('@')) != 1)
+        return false;
+    static const QByteArray allowed = "!#$%&'*+-/=?^_`{|}~.@";
+    for (const QChar ch : address) {
+        const char16_t c = ch.unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+              (c < 0x80 && allowed.contains(char(c)))))
+            return false;
+    }
+    return true;
+}
 
 bool hasControlCharacter(const QString &text)
 {
@@ -393,12 +413,13 @@ QByteArray BuildMailMessage(const TMailMessage &m, QString &error)
             error = QStringLiteral(u"Niedozwolony znak (np. koniec linii) w adresie, nazwie lub temacie maila.");
             return {};
         }
+    // Each address given is one checked address (a send also needs its
+    // recipient; an empty sender is the null sender).
     for (const QString *address : {&m.SenderAddress, &m.ReplyTo, &m.RecipientAddress})
-        for (QChar ch : *address)
-            if (ch.unicode() > 0x7E || ch == u'<' || ch == u'>' || ch == u' ') {
-                error = QStringLiteral(u"Niepoprawny adres e-mail: ") + *address;
-                return {};
-            }
+        if (!address->trimmed().isEmpty() && !isOneAddress(*address)) {
+            error = QStringLiteral(u"Niepoprawny adres e-mail (jeden adres w polu): ") + *address;
+            return {};
+        }
     QByteArray out;
     out += "Date: " + rfc2822Date() + kCrLf;
     out += "From: " + mailbox(m.SenderName, m.SenderAddress) + kCrLf;
@@ -455,6 +476,8 @@ bool SendMailSmtp(const QString &server, const QString &login, const QString &pa
         if (hasControlCharacter(subject))
             message.Subject = subject;
         session.Message = BuildMailMessage(message, error);
+        if (error.isEmpty() && !isOneAddress(recipientAddress))
+            error = QStringLiteral(u"Niepoprawny adres e-mail (jeden adres w polu): ") + recipientAddress;
         const QByteArray url = serverUrl(server);
         if (!error.isEmpty())
             appendLogLine(session.Log, QStringLiteral("ERR ") + error);

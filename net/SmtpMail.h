@@ -32,7 +32,8 @@ struct TMailMessage {
 // ISO-8859-2, quoted-printable, and each attachment base64 under a name in
 // plain letters (then multipart/mixed). Empty, with the reason in error, when
 // a field would break the headers (a control character in an address, a name
-// or the subject) or an attachment cannot be read.
+// or the subject), an address field given holds anything but one address
+// (two joined by ',' or ';', a name with it), or an attachment cannot be read.
 QByteArray BuildMailMessage(const TMailMessage &message, QString &error);
 
 // One SMTP send (never raises). The body is reduced from markup to text and

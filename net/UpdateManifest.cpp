@@ -12,6 +12,10 @@
 #ifndef MORWEK_UPDATE_PUBLIC_KEY_TEXT
 #define MORWEK_UPDATE_PUBLIC_KEY_TEXT ""
 #endif
+// The build option MORWEK_RELEASE, 0 without one.
+#ifndef MORWEK_RELEASE_NUMBER
+#define MORWEK_RELEASE_NUMBER 0
+#endif
 
 namespace {
 
@@ -25,6 +29,14 @@ bool isHex(const QByteArray &text)
 {
     for (const char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return !text.isEmpty();
+}
+
+bool isDigits(const QByteArray &text)
+{
+    for (const char c : text)
+        if (c < '0' || c > '9')
             return false;
     return !text.isEmpty();
 }
@@ -81,15 +93,30 @@ bool VerifyManifestSignature(const QByteArray &manifest, const QByteArray &signa
                             size_t(manifest.size())) == 1;
 }
 
-bool ParseManifest(const QByteArray &text, TUpdateManifest &manifest)
+qint64 BuiltInRelease() { return qint64(MORWEK_RELEASE_NUMBER); }
+
+bool ParseManifest(const QByteArray &text, TUpdateManifest &manifest, qint64 *release)
 {
     manifest.clear();
+    qint64 named = 0;
+    if (release)
+        *release = 0;
     for (QByteArray line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
         const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 2 && fields[0] == "wydanie") {
+            bool ok = false;
+            const qint64 number = fields[1].size() <= 18 ? fields[1].toLongLong(&ok) : 0;
+            if (!ok || number <= 0 || named != 0 || !isDigits(fields[1])) {
+                manifest.clear();
+                return false;
+            }
+            named = number;
+            continue;
+        }
         bool sizeOk = false;
         const qint64 size = fields.size() == 3 ? fields[1].toLongLong(&sizeOk) : -1;
         const QString name = fields.value(0).isEmpty() ? QString() : QString::fromUtf8(fields[0]);
@@ -99,6 +126,8 @@ bool ParseManifest(const QByteArray &text, TUpdateManifest &manifest)
         }
         manifest.insert(name, TManifestEntry{size, fields[2].toLower()});
     }
+    if (release)
+        *release = named;
     return true;
 }
 

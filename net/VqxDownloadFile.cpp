@@ -16,6 +16,7 @@
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
 #include "net/TeVqxDownloadFile.h"
+#include "platform/AtomicFile.h"
 #include "ui/ClickableLabel.h"
 
 #include <QApplication>
@@ -103,6 +104,27 @@ void reportWriteFailure(bool show, const QString &localFile)
     const QString text = QStringLiteral(u"Nie można zapisać pliku ") + localFile;
     message(show, text);
     LogError(text);
+}
+
+// A size refusal: the message (when shown) and always the error log line.
+void reportSizeFailure(bool show, const QString &text)
+{
+    message(show, text);
+    LogError(QString(text).replace(kCrLfText, QStringLiteral(" - ")));
+}
+
+QString tooLargeText(const QString &url, qint64 announced, qint64 limit)
+{
+    return QStringLiteral(u"Plik do pobrania jest za duży: serwer podaje ") + QString::number(announced) +
+           QStringLiteral(u" bajtów, a dla tego rodzaju pliku dopuszczalne jest ") + QString::number(limit) +
+           QStringLiteral(u". Nie pobrano go.") + kCrLfText + QStringLiteral("Url: ") + url;
+}
+
+QString overflowText(const QString &url, qint64 expected)
+{
+    return QStringLiteral(u"Serwer przysłał więcej danych, niż zapowiedział (") + QString::number(expected) +
+           QStringLiteral(u" bajtów). Pobieranie przerwano, a to, co przyszło, usunięto.") + kCrLfText +
+           QStringLiteral("Url: ") + url;
 }
 
 QString wrongSizeText(const QString &url, qint64 expected, qint64 received)
@@ -201,7 +223,11 @@ bool IsServerFileNewer(const QString &url, const QString &localFile)
 {
     if (IsOffline())
         return false;
-    const QString stored = ReadTextFile(localFile + QStringLiteral(".stamp"));
+    // The stamp is a side file: a link or anything but a small regular file reads as none.
+    QByteArray storedBytes;
+    if (ReadSideFile(localFile + QStringLiteral(".stamp"), storedBytes, 64 * 1024) != TReadResult::Read)
+        storedBytes.clear();
+    const QString stored = DecodeCp1250(storedBytes);
     GetServerFileStamp(url, LastServerFileStamp);
     return LastServerFileStamp.valid && !stored.startsWith(LastServerFileStamp.text, Qt::CaseInsensitive);
 }
@@ -216,7 +242,7 @@ void StopDownload() { state().Cancel = true; }
 
 bool LastDownloadCancelled() { return state().LastCancelled; }
 
-bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessages, bool writeStamp)
+bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessages, bool writeStamp, qint64 limit)
 {
     if (localFile.isEmpty() || url.isEmpty())
         return false;
@@ -240,6 +266,10 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
     }
     if (!LastServerFileStamp.valid) {
         message(showMessages, QStringLiteral(u"Żądany obiekt nie jest dostępny.") + kCrLfText + url);
+        return false;
+    }
+    if (limit >= 0 && LastServerFileStamp.length > limit) {
+        reportSizeFailure(showMessages, tooLargeText(url, LastServerFileStamp.length, limit));
         return false;
     }
 
@@ -269,22 +299,27 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
     request.Url = url;
     request.OutputFile = temp.fileName();
     request.Progress = onProgress;
+    // Not a byte past what the header request announced.
+    const qint64 expected = LastServerFileStamp.length;
+    request.MaxBytes = expected;
     const THttpResponse answer = HttpRequest(request);
     s.Window = nullptr;
     window.reset();
 
-    const qint64 expected = LastServerFileStamp.length;
+    // On every failure the temporary file goes with `temp`.
     bool ok = false;
     if (answer.Cancelled || s.Cancel) {
         s.LastCancelled = true;
         message(showMessages, QStringLiteral("Przerwano"));
+    } else if (answer.OverLimit) {
+        reportSizeFailure(showMessages, overflowText(url, expected));
     } else if ((answer.Inet == InetOk || answer.Inet == InetDownloadFailure) && answer.Received != expected &&
                (answer.Inet == InetOk || answer.Received > 0)) {
-        message(showMessages, wrongSizeText(url, expected, answer.Received));
+        reportSizeFailure(showMessages, wrongSizeText(url, expected, answer.Received));
     } else if (answer.Inet != InetOk) {
         reportInetFailure(showMessages, url, answer.Inet);
     } else if (FileSizeOf(temp.fileName()) != expected) {
-        message(showMessages, wrongSizeText(url, expected, FileSizeOf(temp.fileName())));
+        reportSizeFailure(showMessages, wrongSizeText(url, expected, FileSizeOf(temp.fileName())));
     } else if (!replaceFile(temp.fileName(), localFile)) {
         reportWriteFailure(showMessages, localFile);
     } else {
@@ -292,13 +327,13 @@ bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessa
         ok = true;
     }
     if (ok && writeStamp)
-        SaveTextFile(localFile + QStringLiteral(".stamp"), LastServerFileStamp.text);
+        WriteSideFile(localFile + QStringLiteral(".stamp"), EncodeCp1250(LastServerFileStamp.text + kCrLfText));
     return ok;
 }
 
 bool DownloadFile(const QString &localFile, const QString &url) { return DownloadFileEx(localFile, url, true, false); }
 
-QByteArray DownloadBytes(const QString &url, bool showMessages)
+QByteArray DownloadBytes(const QString &url, bool showMessages, qint64 limit)
 {
     EnsureOnline();
     QByteArray bytes;
@@ -312,7 +347,7 @@ QByteArray DownloadBytes(const QString &url, bool showMessages)
             return bytes;
         }
         temp.close();
-        if (DownloadFileEx(temp.fileName(), url, showMessages, false)) {
+        if (DownloadFileEx(temp.fileName(), url, showMessages, false, limit)) {
             QFile file(temp.fileName());
             if (file.open(QIODevice::ReadOnly))
                 bytes = file.readAll();
@@ -325,7 +360,10 @@ QByteArray DownloadBytes(const QString &url, bool showMessages)
     return bytes;
 }
 
-void DownloadText(const QString &url, QString &text) { text = DecodeCp1250(DownloadBytes(url, true)); }
+void DownloadText(const QString &url, QString &text, qint64 limit)
+{
+    text = DecodeCp1250(DownloadBytes(url, true, limit));
+}
 
 // ---- Posts ----------------------------------------------------------------------------------
 
@@ -335,6 +373,8 @@ bool HttpPost(const QString &url, const QByteArray &body)
     request.Method = THttpMethod::Post;
     request.Url = url;
     request.Body = body;
+    // The answer's body is not used: a server may not fill the memory with it.
+    request.MaxBytes = 1 << 20;
     const THttpResponse answer = HttpRequest(request);
     LastHttpResponse = QString::fromLatin1(answer.HeaderText);
     LastHttpStatus = answer.StatusLine;

@@ -44,20 +44,33 @@ bool IsServerFileNewer(const QString &url, const QString &localFile);
 
 // ---- Downloads ----------------------------------------------------------------------
 
+// The most bytes a download of each kind may bring. A file whose server
+// announces more is not fetched at all, and a transfer that sends more than
+// its server announced is cut off at once.
+inline constexpr qint64 DownloadLimitDefault = 16 << 20; // lists, the ZUS rates file
+inline constexpr qint64 DownloadLimitFeed = 4 << 20;     // one news channel
+inline constexpr qint64 DownloadLimitRates = 2 << 20;    // the bank's rate page, a quote file
+inline constexpr qint64 DownloadLimitPicture = 8 << 20;  // a news picture
+inline constexpr qint64 DownloadLimitUpdate = 512 << 20; // update archives and the installation medium
+
 // Downloads the address into the local file with the progress window. The
 // file is replaced only by a download that came in full (length checked): a
 // failed, cancelled or short download leaves the old file and no partial one.
-// writeStamp: a successful download writes localFile + ".stamp". Offline and
-// refused: the offline error propagates before anything is requested.
-bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessages, bool writeStamp);
+// A file larger than limit, or a transfer that goes past the length its
+// server announced, stops at once and leaves nothing; why goes to the error
+// log (and to the user with showMessages). writeStamp: a successful download
+// writes localFile + ".stamp". Offline and refused: the offline error
+// propagates before anything is requested.
+bool DownloadFileEx(const QString &localFile, const QString &url, bool showMessages, bool writeStamp,
+                    qint64 limit = DownloadLimitDefault);
 // DownloadFileEx with messages shown and no stamp.
 bool DownloadFile(const QString &localFile, const QString &url);
 // The text of the remote file (Windows-1250 bytes decoded); empty on any
 // failure. Raises only through EnsureOnline.
-void DownloadText(const QString &url, QString &text);
+void DownloadText(const QString &url, QString &text, qint64 limit = DownloadLimitDefault);
 // The remote file's bytes; empty on any failure (messages shown like
 // DownloadFile). Raises only through EnsureOnline.
-QByteArray DownloadBytes(const QString &url, bool showMessages);
+QByteArray DownloadBytes(const QString &url, bool showMessages, qint64 limit = DownloadLimitDefault);
 
 // True while a download runs (a second one is refused, never nested), and its address.
 bool DownloadRunning();

@@ -6,11 +6,15 @@
 #                                 data archives "dane_*_sfx.cab"
 #   <out>/pub/morwek_instalacja.cab   the medium packed whole (full update)
 #   <out>/pub/sfx/*.cab               the program and data archives (fast update)
-#   <out>/pub/morwek_manifest.txt     name TAB size TAB sha256 of every archive
+#   <out>/pub/morwek_manifest.txt     "wydanie" TAB the release number, then
+#                                     name TAB size TAB sha256 of every archive
 #   <out>/pub/morwek_manifest.sig     its Ed25519 signature, base64
 #
 # The program is built in a build folder of its own with the makers' public
-# key built in; the manifest is signed with the private key file given (PEM).
+# key and the release number built in; the manifest is signed with the private
+# key file given (PEM). The release number must grow with every publication
+# (by default the UTC date and time, yyyymmddHHMM): a program takes only an
+# update whose release is above its own and above the last one it installed.
 # The private key is only read here; it never belongs in the repository.
 #
 # Make a key pair (once, outside the repository):
@@ -20,23 +24,25 @@ set -euo pipefail
 
 usage() {
     cat <<USAGE
-Użycie: $0 --klucz-publiczny KLUCZ --klucz-prywatny PLIK.pem --wynik FOLDER [--build FOLDER]
+Użycie: $0 --klucz-publiczny KLUCZ --klucz-prywatny PLIK.pem --wynik FOLDER [--wydanie NUMER] [--build FOLDER]
 
   --klucz-publiczny  klucz publiczny Ed25519 autorów (base64 lub hex, 32 bajty)
   --klucz-prywatny   plik PEM z kluczem prywatnym, którym podpisuje się manifest
   --wynik            folder, w którym powstaną nośnik instalacyjny i drzewo aktualizacji
+  --wydanie          numer wydania, rosnący z każdą publikacją (domyślnie data i godzina UTC: rrrrmmddGGMM)
   --build            folder kompilacji wydania (domyślnie build-release/ w repozytorium)
 USAGE
     exit 2
 }
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-public_key="" private_key="" out="" build="$root/build-release"
+public_key="" private_key="" out="" build="$root/build-release" release="$(date -u +%Y%m%d%H%M)"
 while [ $# -gt 0 ]; do
     case "$1" in
         --klucz-publiczny|--public-key) public_key="${2:-}"; shift 2 ;;
         --klucz-prywatny|--private-key) private_key="${2:-}"; shift 2 ;;
         --wynik|--out) out="${2:-}"; shift 2 ;;
+        --wydanie|--release) release="${2:-}"; shift 2 ;;
         --build) build="${2:-}"; shift 2 ;;
         -h|--help) usage ;;
         *) echo "Nieznany parametr: $1" >&2; usage ;;
@@ -44,6 +50,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$public_key" ] && [ -n "$private_key" ] && [ -n "$out" ] || usage
 [ -r "$private_key" ] || { echo "Nie mogę odczytać klucza prywatnego: $private_key" >&2; exit 1; }
+[[ "$release" =~ ^[1-9][0-9]{0,17}$ ]] || { echo "Numer wydania to liczba całkowita dodatnia (do 18 cyfr): $release" >&2; exit 1; }
 for tool in gcab openssl sha256sum cmake ninja iconv; do
     command -v "$tool" >/dev/null || { echo "Brak programu $tool (scripts/packages.txt)" >&2; exit 1; }
 done
@@ -63,7 +70,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF -DMORWEK_SHARED_LIBS=OFF \
-    -DMORWEK_UPDATE_PUBLIC_KEY="$public_key" >/dev/null
+    -DMORWEK_UPDATE_PUBLIC_KEY="$public_key" -DMORWEK_RELEASE="$release" >/dev/null
 cmake --build "$build" --target morwek -- ${NINJA_ARGS:-}
 exe="$(find "$build" -maxdepth 2 -type f -name morwek -perm -u+x | head -n 1)"
 [ -n "$exe" ] || { echo "Nie znalazłem zbudowanego programu w $build" >&2; exit 1; }
@@ -114,7 +121,7 @@ cp "$medium"/sfx/*.cab "$out/pub/sfx/"
 
 # ---- The signed manifest -----------------------------------------------------------
 manifest="$out/pub/morwek_manifest.txt"
-: > "$manifest"
+printf 'wydanie\t%s\n' "$release" > "$manifest"
 for file in "$out/pub/morwek_instalacja.cab" "$out"/pub/sfx/*.cab; do
     printf '%s\t%s\t%s\n' "$(basename "$file")" "$(stat -c %s "$file")" \
         "$(sha256sum "$file" | cut -d' ' -f1)" >> "$manifest"

@@ -9,6 +9,7 @@
 #include "core/Scrambler.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
+#include "platform/AtomicFile.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
@@ -21,6 +22,8 @@
 
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +112,16 @@ bool &acceptedAtStart()
 // file could not be written.
 bool writeProgramPassword(const QString &stored)
 {
+    // The hash goes only into a file others cannot read: a settings file made
+    // readable to all by an older version loses those rights first.
+    const QFileInfo file(ExeIniFileName);
+    if (file.exists() && !file.isSymLink()) {
+        const int allowed = PrivateFileMode(file.absolutePath());
+        struct stat info {};
+        if (::stat(QFile::encodeName(ExeIniFileName).constData(), &info) == 0 && (info.st_mode & 0777 & ~allowed) &&
+            ::chmod(QFile::encodeName(ExeIniFileName).constData(), mode_t(info.st_mode & 0777 & allowed)) != 0)
+            return false;
+    }
     return IniWriteValue(ExeIniFileName, ProgramName(), pwdKey(), QuoteIniValue(stored));
 }
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A fixed clock, user, machine and executable name, in a temporary program folder.
@@ -81,6 +83,31 @@ TEST_F(ErrorLog, AppendingFailsQuietly)
     qputenv("MORWEK_HOME", QFile::encodeName(tmp.Root() + QStringLiteral("nie-ma")));
     EXPECT_FALSE(LogError(QStringLiteral("x")));
     AddJournalEntry(QStringLiteral("dodanie"), TvqxStdDane());
+}
+
+TEST_F(ErrorLog, AppendedFilesAreMadePrivateUnderACommonUmask)
+{
+    // The error log, the journal and the bank export files all begin here.
+    const mode_t old = ::umask(022);
+    const QString created = tmp.Root() + QStringLiteral("przelewy.xir");
+    EXPECT_TRUE(AppendLineToFile(created, QStringLiteral("110,20070614")));
+    EXPECT_TRUE(LogError(QStringLiteral("x")));
+    const QString kept = tmp.WriteFile(QStringLiteral("wspolny.txt"), "a\r\n");
+    ::chmod(QFile::encodeName(kept).constData(), 0644);
+    EXPECT_TRUE(AppendLineToFile(kept, QStringLiteral("b")));
+    ::umask(old);
+    const auto mode = [](const QString &file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(created), 0600);
+    EXPECT_EQ(mode(ErrorLogFileName()), 0600);
+    EXPECT_EQ(mode(kept), 0644);
+    EXPECT_EQ(tmp.ReadFile(kept), QByteArray("a\r\nb\r\n"));
+    // A FIFO in the file's place is refused at once, not waited on.
+    const QString fifo = tmp.Root() + QStringLiteral("fifo.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(AppendLineToFile(fifo, QStringLiteral("x")));
 }
 
 TEST_F(ErrorLog, JournalBlockWithEveryLine)

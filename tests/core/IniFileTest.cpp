@@ -1,12 +1,15 @@
+#include "core/Cp1250.h"
 #include "core/ErrorLog.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "platform/AtomicFile.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +205,47 @@ TEST_F(IniFile, NamesOutsideWindows1250AreRefusedNotMerged)
     EXPECT_TRUE(IniWriteValue(f, QStringLiteral(u"Żółć"), QStringLiteral(u"Łąka"), QStringLiteral("3")));
     IniForgetCachedFiles();
     EXPECT_TRUE(IniReadValue(f, QStringLiteral(u"ŻÓŁĆ"), QStringLiteral(u"łąka"), value));
+}
+
+TEST_F(IniFile, ValuesOutsideWindows1250AreRefusedAndANewFileIsPrivate)
+{
+    const QString f = tmp.Root() + QStringLiteral("wartosci.ini");
+    ASSERT_TRUE(IniWriteValue(f, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral(u"wartość zł")));
+    // Emoji, Cyrillic, a letter of another Latin alphabet: each would read
+    // back with '?' in its place, so none is reported written.
+    for (const QString &value : {QStringLiteral(u"wartość 🙂🙂 zł"), QStringLiteral(u"Привет"), QStringLiteral(u"Kā")}) {
+        EXPECT_FALSE(IniWriteValue(f, QStringLiteral("S"), QStringLiteral("k"), value)) << value.toStdString();
+        TIniWriteBatch batch;
+        EXPECT_FALSE(IniWriteValue(f, QStringLiteral("S"), QStringLiteral("inny"), value)) << value.toStdString();
+    }
+    IniForgetCachedFiles();
+    QString read;
+    EXPECT_TRUE(IniReadValue(f, QStringLiteral("S"), QStringLiteral("k"), read));
+    EXPECT_EQ(read, QStringLiteral(u"wartość zł"));
+    EXPECT_FALSE(IniReadValue(f, QStringLiteral("S"), QStringLiteral("inny"), read));
+    EXPECT_TRUE(DecodeCp1250(TTempProgramFolder::ReadFile(ErrorLogFileName()))
+                    .contains(QStringLiteral(u"wartość klucza „S” / „k” zawiera znaki spoza strony kodowej")));
+
+    // Made under the common umask 0022, the file is still 0600 (0660 in a
+    // folder its group may write); an existing file keeps its mode.
+    const mode_t old = ::umask(022);
+    QDir().mkpath(tmp.Root() + QStringLiteral("grupa"));
+    QFile::setPermissions(tmp.Root() + QStringLiteral("grupa"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                   QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup);
+    const QString shared = tmp.Root() + QStringLiteral("grupa/ustawienia.ini");
+    const QString mine = tmp.Root() + QStringLiteral("moje.ini");
+    EXPECT_TRUE(IniWriteValue(shared, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_TRUE(IniWriteValue(mine, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(mine).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0660u);
+    ::chmod(QFile::encodeName(mine).constData(), 0640);
+    EXPECT_TRUE(IniWriteValue(mine, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    ASSERT_EQ(::stat(QFile::encodeName(mine).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(IniFile, AReadScopeChecksTheDiskOnceAndSeesChangesAfterwards)

@@ -83,6 +83,17 @@ TEST_F(Download, StampTextFileAndNewerChecks)
         tls.SetRoute("/stawki.vqx", c.route);
         EXPECT_EQ(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local), c.newer) << c.what;
     }
+    // The stamp is a side file: a link in its place is neither read nor
+    // written through (the file it names stays as it was).
+    tls.SetRoute("/stawki.vqx", FileRoute());
+    const QString elsewhere = tmp.WriteFile(QStringLiteral("inny.txt"), EncodeCp1250(text + QStringLiteral("\r\n")));
+    QFile::remove(local + QStringLiteral(".stamp"));
+    ASSERT_TRUE(QFile::link(elsewhere, local + QStringLiteral(".stamp")));
+    EXPECT_TRUE(IsServerFileNewer(tls.Url(QStringLiteral("/stawki.vqx")), local));
+    tmp.WriteFile(QStringLiteral("inny.txt"), "obcy");
+    ASSERT_TRUE(DownloadFileEx(local, tls.Url(QStringLiteral("/stawki.vqx")), true, true));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(elsewhere), QByteArray("obcy"));
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral(".stamp")).isSymLink());
     // Offline: never newer, nothing asked.
     const int requests = tls.RequestCount();
     SetOffline(true);
@@ -145,6 +156,44 @@ TEST_F(Download, FailuresKeepTheOldCopy)
     seam.ExpectMessage(true, QStringLiteral("INET@12"));
     EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/przekieruj"))));
     EXPECT_EQ(plain.RequestCount(), 0);
+    ExpectOnlyOldCopy();
+}
+
+TEST_F(Download, AServerSendingMoreThanItAnnouncedIsCutOffAndLeavesNothing)
+{
+    // HEAD announces 100 bytes; GET streams on without a length (512 MB if let).
+    THttpRoute flood = FileRoute(100);
+    flood.GetFlood = qint64(512) << 20;
+    tls.SetRoute("/stawki.vqx", flood);
+    plain.SetRoute("/kanal.xml", flood);
+    WriteOldCopy();
+    seam.ExpectMessage(true, QStringLiteral(u"Serwer przysłał więcej danych, niż zapowiedział (100 bajtów)"));
+    EXPECT_FALSE(DownloadFile(local, tls.Url(QStringLiteral("/stawki.vqx"))));
+    ExpectOnlyOldCopy();
+    ASSERT_EQ(tls.Requests().size(), 2);
+    EXPECT_LT(tls.Requests().last().SentBytes, qint64(32) << 20) << "the transfer was not stopped at its limit";
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Serwer przysłał więcej danych, niż zapowiedział (100 bajtów)")));
+
+    // Without messages too (a feed, a picture), and through DownloadBytes's
+    // temporary file in the data folder.
+    EXPECT_TRUE(DownloadBytes(plain.Url(QStringLiteral("/kanal.xml")), false, DownloadLimitFeed).isEmpty());
+    EXPECT_LT(plain.Requests().last().SentBytes, qint64(32) << 20);
+    EXPECT_EQ(QDir(DefaultDataBaseFolder()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.part")},
+                                                      QDir::Files | QDir::Hidden),
+              QStringList());
+
+    // The answer to a post is not taken into memory without end either.
+    EXPECT_TRUE(HttpPost(plain.Url(QStringLiteral("/kanal.xml")), "a=1"));
+    EXPECT_LT(plain.Requests().last().SentBytes, qint64(32) << 20);
+
+    // A file announced above its kind's limit is not fetched at all.
+    tls.SetRoute("/duzy", FileRoute(5000));
+    seam.ExpectMessage(true, QStringLiteral(u"Plik do pobrania jest za duży: serwer podaje 5000 bajtów, a dla tego "
+                                            u"rodzaju pliku dopuszczalne jest 4096."));
+    const int gets = Gets(tls);
+    EXPECT_FALSE(DownloadFileEx(local, tls.Url(QStringLiteral("/duzy")), true, false, 4096));
+    EXPECT_EQ(Gets(tls), gets);
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Plik do pobrania jest za duży")));
     ExpectOnlyOldCopy();
 }
 

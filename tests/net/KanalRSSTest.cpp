@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace KanalRSSTestFile {
 
@@ -143,6 +145,46 @@ TEST_F(KanalRSS, AFeedReadIntoNews)
     // a text that is not a feed changes nothing
     EXPECT_FALSE(channel.ReadFeedBytes("<html><body>Nie ma</body></html>"));
     EXPECT_EQ(channel.Wiadomosci().Count(), 1);
+}
+
+TEST_F(KanalRSS, AFeedIsBoundedAndItsTraceIsAPrivateSideFile)
+{
+    TKanalRSS &channel = AddChannel(QStringLiteral("Gazeta"), plain.Url(QStringLiteral("/gazeta.xml")));
+    const QString trace = tmp.Program() + QStringLiteral("rss.txt");
+    const QByteArray one = "<item><title>T</title><description>Opis</description></item>\n";
+
+    // The trace is made 0600 under the common umask 0022.
+    const mode_t old = ::umask(022);
+    ASSERT_TRUE(channel.ReadFeedBytes(Feed("UTF-8", one)));
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(trace).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A link in the trace's place is never written through.
+    const QString target = tmp.WriteFile(QStringLiteral("cel.txt"), "nie ruszaj");
+    QFile::remove(trace);
+    ASSERT_TRUE(QFile::link(target, trace));
+    ASSERT_TRUE(channel.ReadFeedBytes(Feed("UTF-8", one)));
+    EXPECT_EQ(TTempProgramFolder::ReadFile(target), QByteArray("nie ruszaj"));
+    EXPECT_TRUE(QFileInfo(trace).isSymLink());
+    EXPECT_EQ(channel.Wiadomosci().Count(), 1) << "the news are read all the same";
+
+    // At most MaxFeedItems news are kept; the rest is not read.
+    ASSERT_TRUE(channel.ReadFeedBytes(Feed("UTF-8", one.repeated(TKanalRSS::MaxFeedItems + 300))));
+    EXPECT_EQ(channel.Wiadomosci().Count(), TKanalRSS::MaxFeedItems);
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Kanał RSS ma więcej wiadomości niż 500")));
+
+    // A feed above its limit (4 MB) changes nothing, read or downloaded.
+    const QByteArray huge = Feed("UTF-8", "<item><title>" + QByteArray(DownloadLimitFeed, 'x') + "</title></item>");
+    EXPECT_FALSE(channel.ReadFeedBytes(huge));
+    EXPECT_EQ(channel.Wiadomosci().Count(), TKanalRSS::MaxFeedItems);
+    Serve("/gazeta.xml", huge);
+    seam.ExpectMessage(true, QStringLiteral(u"Plik do pobrania jest za duży"));
+    channel.UpdateFeed();
+    EXPECT_EQ(channel.Wiadomosci().Count(), TKanalRSS::MaxFeedItems);
+    EXPECT_EQ(Gets("/gazeta.xml"), 0) << "announced above the limit: not fetched";
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral(u"Plik do pobrania jest za duży")));
 }
 
 TEST_F(KanalRSS, UpdateOfAllChannelsSkipsInactiveAndUnchangedFeedsAndNewsSurviveARestart)

@@ -126,6 +126,73 @@ TEST_F(Rates, APageWithoutRatesChangesNothing)
     EXPECT_EQ(tls.RequestCount(), requests);
 }
 
+TEST_F(Rates, AMalformedTableLeavesTheStoredOneAndSaysWhy)
+{
+    ASSERT_TRUE(DownloadCentralBankRates(false));
+    const QByteArray before = TTempProgramFolder::ReadFile(ExchangeRatesFileName());
+    const TCurrencyRates rates = CurrentRates;
+    const QByteArray fixture = Fixture(QStringLiteral("KursyA.html"));
+    const QByteArray usdRow = "<tr><td>2</td><td>dolar ameryka\xf1ski</td><td>1 USD</td><td>2,8512</td></tr>";
+    ASSERT_TRUE(fixture.contains(usdRow));
+    const auto page = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(fixture).replace(from, to); };
+    const struct {
+        const char *what;
+        QByteArray page;
+        QString reason;
+    } cases[] = {
+        {"only a USD row",
+         "<html><body><table>\n" + usdRow + "\n</table></body></html>",
+         QStringLiteral(u"brakuje w niej walut, które ma tabela bieżąca: EUR, JPY, CAD, CHF, HUF, GBP, RUB.")},
+        {"negative rate", page("2,8512", "-2,85"), QStringLiteral(u"kurs waluty USD nie jest liczbą dodatnią: -2,85")},
+        {"zero rate", page("2,8512", "0,0000"), QStringLiteral(u"kurs waluty USD nie jest liczbą dodatnią: 0,0000 za 1 USD.")},
+        {"unknown code in place of USD", page("1 USD", "1 XUSD"),
+         QStringLiteral(u"brakuje w niej walut, które ma tabela bieżąca: USD.")},
+        {"two USD rows", page(usdRow, usdRow + "\n" + QByteArray(usdRow).replace("2,8512", "3,1000")),
+         QStringLiteral(u"waluta USD występuje w tabeli więcej niż raz.")},
+        {"no units", page("1 USD", "USD"),
+         QStringLiteral(u"wiersz „dolar amerykański USD 2,8512” nie podaje liczby jednostek i kodu waluty.")},
+    };
+    for (const auto &c : cases) {
+        ServePage(c.page);
+        const QString text = QStringLiteral(u"Pobrana tabela kursów walut nie została przyjęta: ") + c.reason;
+        EXPECT_FALSE(DownloadCentralBankRates(false)) << c.what;
+        EXPECT_TRUE(ErrorLog().contains(text)) << c.what << ": " << ErrorLog().right(300).toStdString();
+        // Asked: the same reason in the message (a missing currency is asked
+        // about first, and No keeps the table).
+        seam.ExpectMessage(true, QStringLiteral(u"Pobrać kursy walut jeszcze raz?"));
+        if (c.reason.startsWith(QStringLiteral("brakuje"))) {
+            seam.ExpectMessage(false, QStringLiteral(u"W pobranej tabeli kursów walut brakuje walut, które ma "
+                                                     u"tabela bieżąca: ") +
+                                          c.reason.section(u':', 1).trimmed().chopped(1) + QLatin1Char('.'));
+            EXPECT_FALSE(DownloadCentralBankRates(true)) << c.what;
+        } else {
+            EXPECT_EQ(ErrorTextOf([] { DownloadCentralBankRates(true); }),
+                      text + QStringLiteral(u"\r\nBieżąca tabela kursów pozostaje bez zmian."))
+                << c.what;
+        }
+        EXPECT_TRUE(seam.AllAnswered()) << c.what;
+        EXPECT_EQ(CurrentRates, rates) << c.what;
+        EXPECT_EQ(TTempProgramFolder::ReadFile(ExchangeRatesFileName()), before) << c.what;
+    }
+
+    // Units as written: 1 JPY at 0,023325 is 2,3325 for the table's 100 JPY;
+    // 10 HUF at 0,1515 is 1,5150 for 100 HUF. Codes the program does not
+    // know (THB) are passed over.
+    ServePage(page("100 JPY</td><td>2,3325", "1 JPY</td><td>0,023325").replace("100 HUF</td><td>1,5150",
+                                                                                "10 HUF</td><td>0,1515"));
+    ASSERT_TRUE(DownloadCentralBankRates(false));
+    EXPECT_EQ(CurrentRates[10], Rate("2,3325"));
+    EXPECT_EQ(CurrentRates[19], Rate("1,515"));
+
+    // With the user's word a currency may go.
+    ServePage("<html><body><table>\n" + usdRow + "\n</table></body></html>");
+    seam.ExpectMessage(true, QStringLiteral(u"Pobrać kursy walut jeszcze raz?"));
+    seam.ExpectMessage(true, QStringLiteral(u"Czy mimo to przyjąć pobraną tabelę?"));
+    ASSERT_TRUE(DownloadCentralBankRates(true));
+    EXPECT_EQ(CurrentRates[16], Rate("2,8512"));
+    EXPECT_EQ(CurrentRates[22], Money());
+}
+
 TEST_F(Rates, FormSetsAStoredTableAsCurrentAndFindsTables)
 {
     // The 13th's table from a quote file, then today's downloaded.
@@ -213,9 +280,9 @@ TEST_F(Rates, ArchiveFillStoresTheQuoteFilesAndCounts)
 TEST_F(Rates, ACancelEndsTheArchiveFillWithTheCountsSoFar)
 {
     THttpRoute slow;
-    slow.Body = QByteArray(4000000, 'x');
+    slow.Body = QByteArray(2000000, 'x'); // within the limit of a rate file (2 MB)
     slow.LastModified = "Wed, 13 Jun 2007 12:00:00 GMT";
-    slow.ChunkSize = 4000;
+    slow.ChunkSize = 2000;
     slow.ChunkPauseMs = 10;
     tls.SetRoute("/dane/danesesji/archiwum/waluty/pr/c110607.prn", slow);
     // The information panel's stop, while the 11th's file comes in.

@@ -141,6 +141,49 @@ TEST_F(MailTest, FailedSendsEndFalseWithTheServerLinesAndNothingSecretInTheError
     EXPECT_TRUE(server.Commands().isEmpty());
 }
 
+TEST_F(MailTest, EachAddressFieldHoldsOneCheckedAddress)
+{
+    // A comma or semicolon would make one field a list: in the envelope
+    // (RCPT TO:<b@x,ofiara@y>) or in Reply-To.
+    const struct {
+        const char *what;
+        QString sender, replyTo, recipient, bad;
+    } cases[] = {
+        {"comma in the recipient", QStringLiteral("a@firma.example"), {},
+         QStringLiteral("b@firma.example,ofiara@inna.example"), QStringLiteral("b@firma.example,ofiara@inna.example")},
+        {"semicolon in the recipient", QStringLiteral("a@firma.example"), {},
+         QStringLiteral("b@firma.example;ofiara@inna.example"), QStringLiteral("b@firma.example;ofiara@inna.example")},
+        {"two in Reply-To", QStringLiteral("a@firma.example"), QStringLiteral("a@firma.example, ofiara@inna.example"),
+         QStringLiteral("b@firma.example"), QStringLiteral("a@firma.example, ofiara@inna.example")},
+        {"comma in Reply-To", QStringLiteral("a@firma.example"), QStringLiteral("a@firma.example,ofiara@inna.example"),
+         QStringLiteral("b@firma.example"), QStringLiteral("a@firma.example,ofiara@inna.example")},
+        {"comma in the sender", QStringLiteral("a@firma.example,ofiara@inna.example"), {},
+         QStringLiteral("b@firma.example"), QStringLiteral("a@firma.example,ofiara@inna.example")},
+        {"two @ in the recipient", QStringLiteral("a@firma.example"), {}, QStringLiteral("b@firma.example@inna.example"),
+         QStringLiteral("b@firma.example@inna.example")},
+        {"a name in Reply-To", QStringLiteral("a@firma.example"), QStringLiteral("Jan <a@firma.example>"),
+         QStringLiteral("b@firma.example"), QStringLiteral("Jan <a@firma.example>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpLoopbackServer server;
+        QString log;
+        EXPECT_FALSE(SendMailSmtp(server.Address(), {}, {}, {}, c.sender, c.replyTo, QStringLiteral("Klient"),
+                                  c.recipient, QStringLiteral("T"), QStringLiteral("x"), {}, &log));
+        EXPECT_TRUE(log.contains(QStringLiteral(u"ERR Niepoprawny adres e-mail (jeden adres w polu): ") + c.bad))
+            << log.toStdString();
+        EXPECT_TRUE(server.Commands().isEmpty());
+    }
+    // One address in each field goes, Reply-To as given.
+    SmtpLoopbackServer server;
+    ASSERT_TRUE(SendMailSmtp(server.Address(), {}, {}, {}, QStringLiteral("a@firma.example"),
+                             QStringLiteral("biuro+faktury@firma.example"), QStringLiteral("Klient"),
+                             QStringLiteral("b.nowak@firma.example"), QStringLiteral("T"), QStringLiteral("x"), {}));
+    ASSERT_EQ(server.Mails().size(), 1);
+    EXPECT_TRUE(server.Mails()[0].Data.contains("Reply-To: biuro+faktury@firma.example\r\n"));
+    EXPECT_EQ(server.Mails()[0].Recipients, QStringList{QStringLiteral("TO:<b.nowak@firma.example>")});
+}
+
 TEST_F(MailTest, ARefusedCopyFailsNoDeliveredMail)
 {
     SmtpLoopbackServer::Options options;

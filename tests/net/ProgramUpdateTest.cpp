@@ -54,11 +54,12 @@ protected:
         return TTempProgramFolder::ReadFile(cab);
     }
     // Serves the file under /pub/ (path) and lists it in the signed manifest.
-    void Publish(const QString &path, const QByteArray &bytes, const QByteArray &served = QByteArray())
+    void Publish(const QString &path, const QByteArray &bytes, const QByteArray &served = QByteArray(),
+                 const QByteArray &lastModified = kLastModified)
     {
         THttpRoute route;
         route.Body = served.isNull() ? bytes : served;
-        route.LastModified = kLastModified;
+        route.LastModified = lastModified;
         route.ContentType = "application/vnd.ms-cab-compressed";
         tls.SetRoute("/pub/" + path.toUtf8(), route);
         m_files << qMakePair(QFileInfo(path).fileName(), bytes);
@@ -66,7 +67,7 @@ protected:
     }
     void Sign(const QByteArray &signature = QByteArray())
     {
-        const QByteArray manifest = morwek::test::ManifestOf(m_files);
+        const QByteArray manifest = morwek::test::ManifestOf(m_files, m_release);
         THttpRoute text, sig;
         text.Body = manifest;
         sig.Body = signature.isNull() ? key.Sign(manifest) : signature;
@@ -85,6 +86,7 @@ protected:
     TRecordingLauncher starts;
     QString exe = tmp.Program() + QStringLiteral("morwek");
     QList<QPair<QString, QByteArray>> m_files;
+    qint64 m_release = 1;
     int m_cabs = 0;
 };
 
@@ -166,7 +168,8 @@ TEST_F(ProgramUpdate, AnExecutableOutsideTheProgramFolderTakesTheDataArchivesOnl
     EXPECT_TRUE(starts.Opened[0].contains(QStringLiteral("pobierz")));
     EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
 
-    // The full update installs the medium's data archives only.
+    // The full update installs the medium's data archives only (a later release).
+    m_release = 2;
     Publish(QStringLiteral("morwek_instalacja.cab"),
             Cab({{QStringLiteral("morwek"), "nowy program"},
                  {QStringLiteral("sfx/morwek_sfx.cab"), Cab({{QStringLiteral("morwek"), "nowy program"}})},
@@ -196,6 +199,108 @@ TEST_F(ProgramUpdate, TheProgramArchiveReplacesTheExecutableWithItsMode)
     EXPECT_EQ(Read(QStringLiteral("Kopia morwek")), QByteArray("stary program"));
     EXPECT_EQ(int(QFileInfo(exe).permissions() & 0x7077), 0x7055); // 0755
     EXPECT_EQ(starts.Started, QStringList{restartLine(exe)});
+}
+
+TEST_F(ProgramUpdate, AReleaseNotAboveTheInstalledOneIsRefusedWithNothingChanged)
+{
+    m_release = 2;
+    Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "pomoc 2"}}));
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FastUpdate();
+    ASSERT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("pomoc 2"));
+    EXPECT_EQ(ReadExeIniString(QStringLiteral("-"), QStringLiteral("Wydanie"), QString()), QStringLiteral("2"));
+    const QByteArray stamp = Read(QStringLiteral("dane_txt_sfx.cab.stamp"));
+
+    // The older release 1, validly signed, served again with a later date;
+    // the same release 2 again; a manifest naming no release at all.
+    const struct {
+        const char *what;
+        qint64 release;
+        QString named;
+    } cases[] = {
+        {"older", 1, QStringLiteral(u"(wydanie aktualizacji: 1, wydanie zainstalowane: 2)")},
+        {"same", 2, QStringLiteral(u"(wydanie aktualizacji: 2, wydanie zainstalowane: 2)")},
+        {"none", 0, QStringLiteral(u"(wydanie aktualizacji: brak, wydanie zainstalowane: 2)")},
+    };
+    for (const auto &c : cases) {
+        m_files.clear();
+        m_release = c.release;
+        Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), Cab({{QStringLiteral("pomoc.txt"), "pomoc 1"}}), QByteArray(),
+                "Fri, 15 Jun 2007 10:20:30 GMT");
+        const QString error = ErrorTextOf([] { ShellCommands().FastUpdate(); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral(u"Aktualizacja na serwerze nie jest nowsza niż zainstalowany "
+                                                    u"program ") + c.named))
+            << c.what << ": " << error.toStdString();
+        EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("pomoc 2")) << c.what;
+        EXPECT_EQ(Read(QStringLiteral("Kopia pomoc.txt")), QByteArray("stara pomoc")) << c.what;
+        EXPECT_EQ(Read(QStringLiteral("dane_txt_sfx.cab.stamp")), stamp) << c.what;
+        EXPECT_TRUE(StagingLeft().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(starts.Started, QStringList{restartLine(exe)}); // the first update's restart only
+
+    // The manifest names its release once, as a whole number above 0.
+    TUpdateManifest manifest;
+    qint64 release = -1;
+    EXPECT_TRUE(ParseManifest("wydanie\t7\r\n", manifest, &release));
+    EXPECT_EQ(release, 7);
+    for (const QByteArray &text : {QByteArray("wydanie\t7\nwydanie\t8\n"), QByteArray("wydanie\t-3\n"),
+                                   QByteArray("wydanie\t0\n"), QByteArray("wydanie\t+7\n"),
+                                   QByteArray("wydanie\t7x\n"), QByteArray("wydanie\t1234567890123456789\n")})
+        EXPECT_FALSE(ParseManifest(text, manifest, &release)) << text.constData();
+}
+
+TEST_F(ProgramUpdate, AnUpdateNeverWritesThroughALinkOutOfTheProgramFolder)
+{
+    const QString outside = tmp.Root() + QStringLiteral("poza/");
+    tmp.WriteFile(QStringLiteral("poza/pomoc.txt"), "cudzy plik");
+    ASSERT_TRUE(QFile::link(outside, Program(QStringLiteral("wzorce"))));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("pomoc.txt"), Program(QStringLiteral("notatki.txt"))));
+    const auto outsideUnchanged = [&](const char *what) {
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("pomoc.txt")})
+            << what;
+        EXPECT_EQ(TTempProgramFolder::ReadFile(outside + QStringLiteral("pomoc.txt")), QByteArray("cudzy plik")) << what;
+        EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("stara pomoc")) << what;
+        EXPECT_FALSE(QFile::exists(Program(QStringLiteral("Kopia pomoc.txt")))) << what;
+        EXPECT_TRUE(StagingLeft().isEmpty()) << what;
+    };
+
+    // A folder linked outside, and a file that is a link to one outside.
+    const struct {
+        const char *what;
+        QString entry;
+        QString blocked;
+    } cases[] = {
+        {"linked folder", QStringLiteral("wzorce/pomoc.txt"), QStringLiteral("wzorce")},
+        {"new file in a linked folder", QStringLiteral("wzorce/nowy.txt"), QStringLiteral("wzorce")},
+        {"linked file", QStringLiteral("notatki.txt"), QStringLiteral("notatki.txt")},
+    };
+    for (const auto &c : cases) {
+        m_files.clear();
+        ++m_release;
+        Publish(QStringLiteral("sfx/dane_txt_sfx.cab"),
+                Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}, {c.entry, "z aktualizacji"}}), QByteArray(),
+                "Fri, 15 Jun 2007 10:20:30 GMT");
+        const QString error = ErrorTextOf([] { ShellCommands().FastUpdate(); });
+        EXPECT_TRUE(error.contains(QStringLiteral(u"trzeba by zapisać przez ") + Program(c.blocked) +
+                                   QStringLiteral(u", a to jest dowiązanie symboliczne")))
+            << c.what << ": " << error.toStdString();
+        outsideUnchanged(c.what);
+    }
+
+    // The full update: the medium's archive would unpack through the link.
+    m_files.clear();
+    ++m_release;
+    Publish(QStringLiteral("morwek_instalacja.cab"),
+            Cab({{QStringLiteral("sfx/dane_txt_sfx.cab"),
+                  Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}, {QStringLiteral("wzorce/nowy.txt"), "x"}})}}));
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &result) { result.Bool[1] = false; });
+    EXPECT_TRUE(ErrorTextOf([] { ShellCommands().FullProgramUpdate(); })
+                    .contains(QStringLiteral(u"Aktualizacja została przerwana i nic nie zostało zmienione")));
+    outsideUnchanged("full update");
+    EXPECT_FALSE(QFile::exists(Program(QStringLiteral("dane_txt_sfx.cab"))));
+    EXPECT_TRUE(starts.Started.isEmpty());
+    EXPECT_EQ(seam.TerminateCount, 0);
 }
 
 TEST(UpdatePublicKeyText, Base64OrHexOf32Bytes)

@@ -14,6 +14,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,6 +247,34 @@ TEST_F(HasloProgramu, TheProgramPasswordCycleStoresOnlyAHash)
     EXPECT_FALSE(IsProgramPasswordSet());
     TScriptedDialogSeam quiet;
     EXPECT_TRUE(AskPasswordAtStart());
+}
+
+TEST_F(HasloProgramu, TheSettingsFileHoldingTheHashIsReadableByItsOwnerOnly)
+{
+    const auto mode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(ExeIniFileName).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const auto setPassword = [] {
+        TScriptedDialogSeam seam;
+        seam.ExpectForm(QStringLiteral("TeHaslo"), typeNew(QStringLiteral("Tajne"), QStringLiteral("Tajne")))
+            .ExpectMessage(true, QStringLiteral(u"Czy chcesz ustawić ochronę hasłem?"));
+        EXPECT_TRUE(SetProgramPassword());
+    };
+    // Made under the common umask 0022: 0600, not 0644.
+    const mode_t old = ::umask(022);
+    QFile::remove(ExeIniFileName);
+    setPassword();
+    EXPECT_EQ(mode(), 0600);
+    // One left readable to all by an older version loses those rights.
+    ResetProgramPasswordState();
+    QFile::remove(ExeIniFileName);
+    WriteExeIniString(QStringLiteral("-"), QStringLiteral("x"), QStringLiteral("1"));
+    ::chmod(QFile::encodeName(ExeIniFileName).constData(), 0644);
+    setPassword();
+    ::umask(old);
+    EXPECT_EQ(mode(), 0600);
+    EXPECT_TRUE(VerifyPasswordHash(QStringLiteral("Tajne"), storedPwd()));
 }
 
 TEST_F(HasloProgramu, AnOldScrambledPasswordIsAcceptedOnceAndReplacedByAHash)

@@ -135,9 +135,10 @@ struct TLoopbackHttpServer::TImpl : public QThread {
         QByteArray body = route.Body;
         if (!head && route.ShortGet)
             body.chop(1);
+        const bool flood = !head && route.GetFlood > 0;
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(route.Status) + ' ' + route.Reason + "\r\n";
         answer += "Content-Type: " + route.ContentType + "\r\n";
-        if (announced >= 0)
+        if (announced >= 0 && !flood)
             answer += "Content-Length: " + QByteArray::number(announced) + "\r\n";
         if (!route.LastModified.isEmpty())
             answer += "Last-Modified: " + route.LastModified + "\r\n";
@@ -157,6 +158,16 @@ struct TLoopbackHttpServer::TImpl : public QThread {
             } else {
                 WriteAll(socket, body.constData(), body.size());
             }
+            qint64 sent = body.size();
+            if (flood) {
+                const QByteArray filler(1 << 16, 'x');
+                while (sent < body.size() + route.GetFlood && !Stop &&
+                       socket.state() == QAbstractSocket::ConnectedState &&
+                       WriteAll(socket, filler.constData(), filler.size()))
+                    sent += filler.size();
+            }
+            QMutexLocker locker(&Lock);
+            Recorded.last().SentBytes = sent;
         }
         socket.flush();
         while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(2000)) {

@@ -25,6 +25,9 @@ struct THttpRoute {
     qint64 AnnouncedLength = -1;
     // For GET only: a different body than the one HEAD describes (-1 … as above).
     bool ShortGet = false; // GET sends one byte less than announced, then closes
+    // For GET and POST: after the body this many filler bytes follow, with no
+    // Content-Length sent (a server streaming far more than HEAD announced).
+    qint64 GetFlood = 0;
     // Sends the body in chunks of this size with a pause between (0: at once).
     int ChunkSize = 0;
     int ChunkPauseMs = 0;
@@ -39,6 +42,8 @@ struct THttpRecorded {
     QByteArray Path; // with the query
     QByteArray Headers;
     QByteArray Body;
+    // Body bytes the server got written before it or the client ended.
+    qint64 SentBytes = 0;
 };
 
 class TLoopbackHttpServer {

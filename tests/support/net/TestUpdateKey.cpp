@@ -42,9 +42,11 @@ QByteArray TTestUpdateKey::Sign(const QByteArray &bytes) const
     return ok ? QByteArray(reinterpret_cast<const char *>(signature), int(length)).toBase64() : QByteArray();
 }
 
-QByteArray ManifestOf(const QList<QPair<QString, QByteArray>> &files)
+QByteArray ManifestOf(const QList<QPair<QString, QByteArray>> &files, qint64 release)
 {
     QByteArray text;
+    if (release > 0)
+        text += "wydanie\t" + QByteArray::number(release) + '\n';
     for (const auto &file : files)
         text += file.first.toUtf8() + '\t' + QByteArray::number(file.second.size()) + '\t' +
                 QCryptographicHash::hash(file.second, QCryptographicHash::Sha256).toHex() + '\n';

@@ -28,7 +28,8 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
-// The manifest's lines for the files (name, TAB, size, TAB, SHA-256 hex).
-QByteArray ManifestOf(const QList<QPair<QString, QByteArray>> &files);
+// The manifest's lines: its release ("wydanie", TAB, the number; left out
+// for 0), then the files (name, TAB, size, TAB, SHA-256 hex).
+QByteArray ManifestOf(const QList<QPair<QString, QByteArray>> &files, qint64 release = 1);
 
 } // namespace morwek::test

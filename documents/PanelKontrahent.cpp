@@ -148,6 +148,9 @@ void TePanelKontrahent::SetDane(const TDane &dane)
     lbKontrahent->setFixedWidth(qMax(90, lbKontrahent->sizeHint().width()));
     lbKontrahent->SetOnClick([this] { ChooseContractor(); });
     gridKlient->ClearModes();
+    // A party copied from a document that is one of the contractors gives
+    // that contractor's terms.
+    RefillFrom(FindContractorByDane(dane));
 }
 
 void TePanelKontrahent::ChooseContractor()
@@ -156,6 +159,7 @@ void TePanelKontrahent::ChooseContractor()
     gridKlient->ShowDane(chosen->Dane);
     if (FChangeHandler)
         FChangeHandler();
+    RefillFrom(chosen);
 }
 
 tVqxItem *TePanelKontrahent::GetItem() const
@@ -230,6 +234,11 @@ void TePanelKontrahent::PartyChanged()
     }
     if (FChangeHandler)
         FChangeHandler();
+    RefillFrom(contractor);
+}
+
+void TePanelKontrahent::RefillFrom(const tVqxItem *contractor)
+{
     if (!FRefill || !contractor)
         return;
     IgnoringErrors([contractor] { PanelTowarySetParty(contractor); });
@@ -237,6 +246,19 @@ void TePanelKontrahent::PartyChanged()
     IgnoringErrors([contractor] { PanelDatySetPriceLevelFromParty(contractor); });
     // The goods panel prices at the level the dates panel shows, where it shows one.
     IgnoringErrors([] { PanelDatyPassPriceLevel(); });
+}
+
+void TePanelKontrahent::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // A fixed party took its terms when it was set; here only the current
+    // contractor, which the panel showed before the dialog's other panels
+    // were made.
+    if (gridKlient->typDanych() == typKlient)
+        RefillFrom(GetCurrentContractor());
 }
 
 void TePanelKontrahent::Browse(int step)

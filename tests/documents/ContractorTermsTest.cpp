@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <functional>
+
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace ContractorTermsTestFile {
 

@@ -13,6 +13,7 @@
 #include "data/PartyTexts.h"
 #include "data/SmallRows.h"
 #include "documents/EdycjaFaktury.h"
+#include "documents/Pickers.h"
 #include "shell/GridService.h"
 #include "documents/ZaplataZaFakture.h"
 #include "ui/CurrencyEdit.h"
@@ -20,6 +21,7 @@
 #include "ui/VqxPanel.h"
 #include "ui/VqxGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -247,6 +249,26 @@ TEST_F(Editors, TheSellerAndTheBuyerAreTakenAnew)
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Nowa Firma"));
     EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Nowy Nabywca"));
+}
+
+TEST_F(Editors, EarlierTextsFillTheTextsBeforeAndAfterTheLines)
+{
+    ClearExtraTexts();
+    const auto clearTexts = qScopeGuard([] { ClearExtraTexts(); });
+    TFaktura *earlier = Invoice("10");
+    earlier->SetStr(7, QStringLiteral(u"Zamówienie nr 5\r\nz 1 czerwca"));
+    earlier->SetStr(3, QStringLiteral(u"Dziękujemy"));
+    TFaktura *d = Invoice("20");
+    TeEdycjaFaktury editor(d);
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    editor.vqxClickableLabel2Click();
+    EXPECT_EQ(editor.eDodatkowyTekstPrzed->toPlainText(), QStringLiteral(u"Zamówienie nr 5\nz 1 czerwca"));
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    editor.Label2Click();
+    editor.bOKClick();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(d->GetStr(3), QStringLiteral(u"Dziękujemy"));
+    EXPECT_TRUE(d->GetStr(7).startsWith(QStringLiteral(u"Zamówienie nr 5")));
 }
 
 TEST_F(Editors, ACorrectionShowsTheValuesBeforeItInTheLastColumns)

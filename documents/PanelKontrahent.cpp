@@ -148,9 +148,6 @@ void TePanelKontrahent::SetDane(const TDane &dane)
     lbKontrahent->setFixedWidth(qMax(90, lbKontrahent->sizeHint().width()));
     lbKontrahent->SetOnClick([this] { ChooseContractor(); });
     gridKlient->ClearModes();
-    // A party copied from a document that is one of the contractors gives
-    // that contractor's terms.
-    RefillFrom(FindContractorByDane(dane));
 }
 
 void TePanelKontrahent::ChooseContractor()
@@ -254,9 +251,9 @@ void TePanelKontrahent::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // A fixed party took its terms when it was set; here only the current
-    // contractor, which the panel showed before the dialog's other panels
-    // were made.
+    // Only the current contractor, which the panel showed before the
+    // dialog's other panels were made; a fixed party (a document's buyer)
+    // leaves the terms to the dialog.
     if (gridKlient->typDanych() == typKlient)
         RefillFrom(GetCurrentContractor());
 }

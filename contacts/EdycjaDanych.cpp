@@ -17,7 +17,9 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/DockLayout.h"
+#include "ui/FileNameEdit.h"
 #include "ui/GlyphStore.h"
+#include "ui/Pictures.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
@@ -324,10 +326,31 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     lbInneKonto = new QLabel(page3);
     lbInneKonto->setObjectName(QStringLiteral("lbInneKonto"));
     f3->addRow(QString(), lbInneKonto);
-    eUwagi = new QPlainTextEdit(page3);
+    // The remarks and beside them the photo: its file above the picture.
+    auto *remarksAndPhoto = new QWidget(page3);
+    auto *rp = new QHBoxLayout(remarksAndPhoto);
+    rp->setContentsMargins(0, 0, 0, 0);
+    eUwagi = new QPlainTextEdit(remarksAndPhoto);
     eUwagi->setObjectName(QStringLiteral("eUwagi"));
-    f3->addRow(QStringLiteral("Uwagi:"), eUwagi);
-    ePlikFoto = Edit(f3, page3, "ePlikFoto", QStringLiteral(u"Zdjęcie:"));
+    rp->addWidget(eUwagi, 1);
+    pFoto = new TvqxPanel(remarksAndPhoto);
+    pFoto->setObjectName(QStringLiteral("pFoto"));
+    pFoto->setFixedWidth(200);
+    rp->addWidget(pFoto);
+    f3->addRow(QStringLiteral("Uwagi:"), remarksAndPhoto);
+    lbFotka = new QLabel(QStringLiteral(u"Zdjęcie:"), pFoto);
+    lbFotka->setObjectName(QStringLiteral("lbFotka"));
+    SetAlign(lbFotka, alTop);
+    auto *photoFile = new TvqxFilenameEdit(pFoto);
+    photoFile->Filter = QStringLiteral(u"Obrazy|*.jpg;*.jpeg;*.png;*.bmp;*.gif|Wszystkie pliki|*.*");
+    photoFile->DialogTitle = QStringLiteral(u"Wybierz zdjęcie");
+    ePlikFoto = photoFile;
+    ePlikFoto->setObjectName(QStringLiteral("ePlikFoto"));
+    SetAlign(ePlikFoto, alTop);
+    iFoto = new TVqxImage(pFoto);
+    iFoto->setObjectName(QStringLiteral("iFoto"));
+    SetAlign(iFoto, alClient);
+    iFoto->hide();
     ts->addTab(page3, QStringLiteral("Warunki handlowe"));
     ts->setCurrentIndex(0);
 
@@ -342,12 +365,15 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
         ConnectGuarded(e, &QLineEdit::textChanged, this, [this] { eKodChange(); });
     ConnectGuarded(ePesel, &QLineEdit::editingFinished, this, [this] { ePeselExit(); });
     ConnectGuarded(eSamochod, &QLineEdit::textChanged, this, [this] { eSamochodChange(); });
+    ConnectGuarded(ePlikFoto, &QLineEdit::textChanged, this, [this] { ePlikFotoChange(); });
     ConnectGuarded(miastoButton, &QToolButton::clicked, this, [this] { eMiastoButtonClick(false); });
     ConnectGuarded(miastoWButton, &QToolButton::clicked, this, [this] { eMiastoButtonClick(true); });
     ConnectGuarded(kodButton, &QToolButton::clicked, this, [this] { eKodButtonClick(false); });
     ConnectGuarded(kodWButton, &QToolButton::clicked, this, [this] { eKodButtonClick(true); });
     eMiasto->installEventFilter(this);
     eAdresW->installEventFilter(this);
+    // The photo's box gets its size when its page is first shown.
+    pFoto->installEventFilter(this);
     auto *letters = new QAction(QStringLiteral(u"Ustaw litery po ludzku"), this);
     letters->setObjectName(QStringLiteral("Ustawliterypoludzku1"));
     ConnectGuarded(letters, &QAction::triggered, this, [this] { Ustawliterypoludzku1Click(); });
@@ -378,11 +404,26 @@ void TeEdycjaDanych::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         eID->setFocus();
+        // The photo's box has its size only now.
+        GuardedCall([this] { ePlikFotoChange(); });
     }
+}
+
+void TeEdycjaDanych::ePlikFotoChange()
+{
+    if (!m_shown)
+        return;
+    const QRect box = pFoto->contentsRect();
+    const int top = lbFotka->height() + ePlikFoto->height();
+    LoadPictureIntoImage(ePlikFoto->text().trimmed(), iFoto, qMax(1, box.width()), qMax(1, box.height() - top));
+    // Taken out of the docking by the fit: placed below the file name.
+    iFoto->move(box.left(), box.top() + top);
 }
 
 bool TeEdycjaDanych::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == pFoto && event->type() == QEvent::Resize)
+        GuardedCall([this] { ePlikFotoChange(); });
     // Ctrl+Enter in the town (shipping address) looks the postal code up.
     if (event->type() == QEvent::KeyPress && (watched == eMiasto || watched == eAdresW)) {
         auto *key = static_cast<QKeyEvent *>(event);

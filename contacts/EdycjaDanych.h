@@ -18,6 +18,7 @@ class TvqxColorButton;
 class TvqxDateEdit;
 class TvqxNumberEdit;
 class TvqxPanel;
+class TVqxImage;
 class tVqxItem;
 
 // A street and house number taken from an address line.
@@ -60,6 +61,9 @@ public:
     void bDaneSkarboweClick();
     void bWstawClick();
     void bZastosujClick();
+    // The photo file's picture in iFoto, fitted below the file name; hidden
+    // for no file or one that cannot be read.
+    void ePlikFotoChange();
 
     QTabWidget *ts;
     QLineEdit *eID, *eZwrot, *eImie, *eNazwisko, *eFirma, *eDzial, *eAdres, *eKod, *eMiasto, *eKraj, *eAdresW, *eKodW,
@@ -76,6 +80,9 @@ public:
     QComboBox *cbGrupa, *ePracownik;
     QPlainTextEdit *eUwagi;
     TvqxColorButton *bDaneSkarbowe, *bZastosuj, *bAnuluj;
+    TvqxPanel *pFoto;
+    QLabel *lbFotka;
+    TVqxImage *iFoto;
 
 protected:
     void showEvent(QShowEvent *event) override;

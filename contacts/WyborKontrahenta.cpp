@@ -21,6 +21,7 @@
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"
 #include "ui/GlyphStore.h"
+#include "ui/Pictures.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
@@ -125,6 +126,10 @@ TContractorsFormBase::TContractorsFormBase(QWidget *parent) : TPartyListForm(par
     lbGrupa = AddDetailLabel("lbGrupa");
     lbHandlowiec = AddDetailLabel("lbHandlowiec");
     lbUwagi = AddDetailLabel("lbUwagi");
+    // Placed below the labels each time it is shown.
+    iFoto = new TVqxImage(pSzczegoly);
+    iFoto->setObjectName(QStringLiteral("iFoto"));
+    iFoto->hide();
 
     BuildGrid();
     sg->installEventFilter(this);
@@ -189,6 +194,16 @@ void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
     lbGrupa->SetCaption(DetailCaption(contractor->GetStr(9)));
     lbHandlowiec->SetCaption(DetailCaption(contractor->GetStr(8)));
     lbUwagi->SetCaption(DetailCaption(contractor->GetStr(10)));
+    // The photo below the labels, fitted into the width of the panel and the
+    // height left under them, so that it covers none of the details.
+    const QRect box = pSzczegoly->contentsRect();
+    int top = box.top();
+    for (const QWidget *label : pSzczegoly->findChildren<TvqxClickableLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->isVisibleTo(pSzczegoly))
+            top = qMax(top, label->geometry().bottom() + 1);
+    LoadPictureIntoImage(contractor->GetStr(5).trimmed(), iFoto, qMax(1, box.width()),
+                         qMax(1, box.bottom() + 1 - top));
+    iFoto->move(box.left(), top);
 }
 
 void TContractorsFormBase::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include "shell/PartyListForm.h"
 
 class QComboBox;
+class TVqxImage;
 class TvqxTabSetFlat;
 
 class TContractorsFormBase : public TPartyListForm {
@@ -46,6 +47,8 @@ public:
     TvqxTabSetFlat *tsKontakty;
     TvqxPanel *pSzybkieWyszukiwanie, *pDolny;
     TvqxClickableLabel *lbGrupa, *lbHandlowiec, *lbUwagi;
+    // The contractor's photo (generic string 5, a picture file).
+    TVqxImage *iFoto;
     TvqxColorButton *bDomyslny, *bDrukuj;
 
 protected:

@@ -1,13 +1,16 @@
 #include "documents/EdycjaFaktury.h"
 
 #include "core/Currencies.h"
+#include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
+#include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "contacts/WyborKontrahenta.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
@@ -60,6 +63,49 @@ TvqxColorButton *Button(QWidget *parent, const char *name, TBitBtnKind kind, con
 
 QPlainTextEdit *Memo(const char *name) { return named(new QPlainTextEdit, name); }
 
+// A choice list into a combo box, each entry with its index.
+void FillLineChoices(QComboBox *combo, const TChoiceList &choices)
+{
+    combo->clear();
+    for (const TChoice &c : choices)
+        combo->addItem(c.Text, c.Index);
+}
+
+// The entry of the index; an index the list does not have is shown as a
+// number of its own, so that OK keeps it.
+void SelectLineChoice(QComboBox *combo, int index)
+{
+    int at = combo->findData(index);
+    if (at < 0) {
+        combo->addItem(QString::number(index), index);
+        at = combo->count() - 1;
+    }
+    combo->setCurrentIndex(at);
+}
+
+// A quantity edit with its unit beside it.
+QWidget *WithUnit(QWidget *edit, QLabel *unit)
+{
+    auto *row = new QWidget;
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(edit, 1);
+    unit->setMinimumWidth(40);
+    box->addWidget(unit);
+    return row;
+}
+
+// An underlined link of an editor page.
+TvqxClickableLabel *PageLink(QWidget *page, const char *name, const QString &caption)
+{
+    auto *link = named(new TvqxClickableLabel(page), name);
+    link->SetCaption(QStringLiteral("<u>") + caption + QStringLiteral("</u>"));
+    return link;
+}
+
+// Texts remembered with their line breaks as "<br>": back to lines.
+QString EditorTextFromRemembered(QString text) { return text.replace(QStringLiteral("<br>"), QStringLiteral("\n")); }
+
 // The rate to 0.0001 and the discounts as the lines keep them.
 double DiscountOf(const TvqxCurrencyEdit *edit) { return double(edit->Value().Value()); }
 
@@ -71,7 +117,7 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
 {
     setObjectName(QStringLiteral("TeEdycjaFaktury"));
     setWindowTitle(QStringLiteral("Edycja dokumentu"));
-    resize(760, 560);
+    resize(900, 640);
 
     auto *pDolny = new TvqxPanel(this, alBottom);
     bAnuluj = Button(pDolny, "bAnuluj", bkCancel, QString());
@@ -98,8 +144,19 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     auto *strony = new QHBoxLayout(pageStrony);
     gridWystawca = named(new TvqxUserData(pageStrony), "gridWystawca");
     gridNabywca = named(new TvqxUserData(pageStrony), "gridNabywca");
-    strony->addWidget(gridWystawca);
-    strony->addWidget(gridNabywca);
+    vqxClickableLabel9 = PageLink(pageStrony, "vqxClickableLabel9", QStringLiteral(u"Wstaw dane bieżącego użytkownika"));
+    lbPoprawSprzedawce = PageLink(pageStrony, "lbPoprawSprzedawce", QStringLiteral(u"Wybierz nabywcę z bazy"));
+    // Each party: its title, the link that fills it anew, its grid.
+    const auto partyColumn = [pageStrony](const QString &caption, TvqxClickableLabel *link, QWidget *grid) {
+        auto *column = new QVBoxLayout;
+        column->addWidget(new QLabel(QStringLiteral("<b>") + caption + QStringLiteral("</b>"), pageStrony));
+        link->setMinimumWidth(link->sizeHint().width());
+        column->addWidget(link);
+        column->addWidget(grid, 1);
+        return column;
+    };
+    strony->addLayout(partyColumn(QStringLiteral("Sprzedawca"), vqxClickableLabel9, gridWystawca), 1);
+    strony->addLayout(partyColumn(QStringLiteral("Nabywca"), lbPoprawSprzedawce, gridNabywca), 1);
     auto *platnik = new QVBoxLayout;
     cbInnyPlatnik = named(new QCheckBox(QStringLiteral(u"inny płatnik")), "cbInnyPlatnik");
     bWstawPlatnika = named(new TvqxColorButton(pageStrony), "bWstawPlatnika");
@@ -107,16 +164,29 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     gridPlatnik = named(new TvqxUserData(pageStrony), "gridPlatnik");
     platnik->addWidget(cbInnyPlatnik);
     platnik->addWidget(bWstawPlatnika);
-    platnik->addWidget(gridPlatnik);
-    strony->addLayout(platnik);
+    platnik->addWidget(gridPlatnik, 1);
+    // Without another payer the box stays at the top.
+    platnik->addStretch(0);
+    strony->addLayout(platnik, 1);
     connect(cbInnyPlatnik, &QCheckBox::toggled, this, [this] { cbInnyPlatnikClick(); });
     bWstawPlatnika->SetOnClick([this] { bWstawPlatnikaClick(); });
+    vqxClickableLabel9->SetOnClick([this] { vqxClickableLabel9Click(); });
+    lbPoprawSprzedawce->SetOnClick([this] { lbPoprawSprzedawceClick(); });
 
-    auto *daty = new QFormLayout(pageDaty);
+    // Dates and payment on the left, the flags and booking on the right.
+    auto *datyColumns = new QHBoxLayout(pageDaty);
+    auto *daty = new QFormLayout;
+    auto *flagi = new QFormLayout;
+    datyColumns->addLayout(daty, 1);
+    datyColumns->addLayout(flagi, 1);
     ceNumerFaktury = named(new QLineEdit, "ceNumerFaktury");
     defDataWystawienia = named(new TvqxDateEdit, "defDataWystawienia");
     defDataSprzedazy = named(new TvqxDateEdit, "defDataSprzedazy");
     cbFakturaTYlkoMiesiac = named(new QCheckBox(QStringLiteral(u"tylko miesiąc")), "cbFakturaTYlkoMiesiac");
+    cbDataZamowienia = named(new QCheckBox(QStringLiteral(u"Data zamówienia:")), "cbDataZamowienia");
+    deDataZamowienia = named(new TvqxDateEdit, "deDataZamowienia");
+    cbDataDostawy = named(new QCheckBox(QStringLiteral("Data dostawy:")), "cbDataDostawy");
+    deDataDostawy = named(new TvqxDateEdit, "deDataDostawy");
     deTerminPlatnosci = named(new TvqxDateEdit, "deTerminPlatnosci");
     deDataZaplaty = named(new TvqxDateEdit, "deDataZaplaty");
     eFormaPlatnosci = NewDictionaryCombo(nullptr, "eFormaPlatnosci", u"Formy platnosci.dat");
@@ -133,27 +203,34 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     daty->addRow(QStringLiteral("Data wystawienia:"), defDataWystawienia);
     daty->addRow(QStringLiteral(u"Data sprzedaży:"), defDataSprzedazy);
     daty->addRow(QString(), cbFakturaTYlkoMiesiac);
+    daty->addRow(cbDataZamowienia, deDataZamowienia);
+    daty->addRow(cbDataDostawy, deDataDostawy);
+    daty->addRow(QStringLiteral("Forma dostawy:"), eFormaDostawy);
     daty->addRow(QStringLiteral(u"Termin płatności:"), deTerminPlatnosci);
     daty->addRow(QStringLiteral(u"Data zapłaty:"), deDataZaplaty);
     daty->addRow(QStringLiteral(u"Forma płatności:"), eFormaPlatnosci);
-    daty->addRow(QStringLiteral("Forma dostawy:"), eFormaDostawy);
     daty->addRow(QStringLiteral("Rabat %:"), eRabat);
     daty->addRow(QStringLiteral("Do faktury:"), eDoFaktury);
     eHandlowiec = NewDictionaryCombo(nullptr, "eHandlowiec", u"Handlowcy.dat");
     daty->addRow(QStringLiteral("Handlowiec:"), eHandlowiec);
+    connect(cbDataZamowienia, &QCheckBox::toggled, this, [this] { cbDataZamowieniaClick(); });
+    connect(cbDataDostawy, &QCheckBox::toggled, this, [this] { cbDataDostawyClick(); });
     cbFaZaliczkowa = named(new QCheckBox(QStringLiteral("faktura zaliczkowa")), "cbFaZaliczkowa");
     cbZamykajacaZaliczki = named(new QCheckBox(QStringLiteral(u"zamykająca zaliczki")), "cbZamykajacaZaliczki");
-    daty->addRow(QString(), cbFaZaliczkowa);
-    daty->addRow(QString(), cbZamykajacaZaliczki);
+    for (QCheckBox *b : {cbZaplacono, cbRozliczony, cbWgCenBrutto, cbDrukujKwotyVAT, cbStanyMagazynowe, cbFaZaliczkowa,
+                         cbZamykajacaZaliczki})
+        flagi->addRow(b);
     pKsiegowanie = named(new TvqxPanel(pageDaty), "pKsiegowanie");
     auto *ksiegowanie = new QFormLayout(Client(pKsiegowanie));
+    ksiegowanie->setContentsMargins(0, 0, 0, 0);
     eInnaDataKsiegowaniaDoKPiR = named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoKPiR");
     eInnaDataKsiegowaniaDoVAT = named(new TvqxDateEdit, "eInnaDataKsiegowaniaDoVAT");
     ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do KPiR:"), eInnaDataKsiegowaniaDoKPiR);
     ksiegowanie->addRow(QStringLiteral(u"Inna data księgowania do VAT:"), eInnaDataKsiegowaniaDoVAT);
-    daty->addRow(pKsiegowanie);
+    flagi->addRow(pKsiegowanie);
     pZakupowa = named(new TvqxPanel(pageDaty), "pZakupowa");
     auto *zakupowa = new QVBoxLayout(Client(pZakupowa));
+    zakupowa->setContentsMargins(0, 0, 0, 0);
     rbKsiegujBrutto = named(new QRadioButton(QStringLiteral(u"księguj brutto")), "rbKsiegujBrutto");
     rbKsiegujNettoVAT = named(new QRadioButton(QStringLiteral(u"księguj netto i VAT")), "rbKsiegujNettoVAT");
     rbKsiegujNetto = named(new QRadioButton(QStringLiteral(u"księguj netto")), "rbKsiegujNetto");
@@ -161,19 +238,14 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     rbNieKsieguj = named(new QRadioButton(QStringLiteral(u"nie księguj")), "rbNieKsieguj");
     for (QRadioButton *rb : {rbKsiegujBrutto, rbKsiegujNettoVAT, rbKsiegujNetto, rbKsiegujVAT, rbNieKsieguj})
         zakupowa->addWidget(rb);
-    daty->addRow(pZakupowa);
-    for (QCheckBox *b : {cbZaplacono, cbRozliczony, cbWgCenBrutto, cbDrukujKwotyVAT, cbStanyMagazynowe})
-        daty->addRow(QString(), b);
+    flagi->addRow(pZakupowa);
 
     auto *pozycje = new QVBoxLayout(pagePozycje);
     sg = named(new TVqxGrid(pagePozycje), "sg");
-    sg->SetColCount(9);
+    sg->SetColCount(12);
     sg->SetFixedRows(1);
-    const QStringList titles{QStringLiteral("Lp"),    QStringLiteral("Kod"),   QStringLiteral("Nazwa"),
-                             QStringLiteral("PKWiU"), QStringLiteral(u"Ilość"), QStringLiteral("Jm"),
-                             QStringLiteral("Cena"),  QStringLiteral("VAT"),   QStringLiteral("Rabat")};
-    for (int i = 0; i < titles.size(); ++i)
-        sg->SetCell(0, i, titles[i]);
+    // The columns follow the grid's width.
+    sg->installEventFilter(this);
     pozycje->addWidget(sg);
     lbPodsumowanie = named(new QLabel, "lbPodsumowanie");
     pozycje->addWidget(lbPodsumowanie);
@@ -195,9 +267,19 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     eDodatkowyTekstPrzed = Memo("eDodatkowyTekstPrzed");
     eDodatkowyTekstPo = Memo("eDodatkowyTekstPo");
     eDodatkowyTekstNaDole = Memo("eDodatkowyTekstNaDole");
-    teksty->addRow(QStringLiteral("Przed pozycjami:"), eDodatkowyTekstPrzed);
-    teksty->addRow(QStringLiteral("Po pozycjach:"), eDodatkowyTekstPo);
+    vqxClickableLabel2 = PageLink(pageTeksty, "vqxClickableLabel2", QStringLiteral(u"wstaw poprzedni tekst…"));
+    Label2 = PageLink(pageTeksty, "Label2", QStringLiteral(u"wstaw poprzedni tekst…"));
+    const auto memoWithPicker = [](QPlainTextEdit *memo, TvqxClickableLabel *picker) {
+        auto *column = new QVBoxLayout;
+        column->addWidget(memo, 1);
+        column->addWidget(picker, 0, Qt::AlignRight);
+        return column;
+    };
+    teksty->addRow(QStringLiteral("Przed pozycjami:"), memoWithPicker(eDodatkowyTekstPrzed, vqxClickableLabel2));
+    teksty->addRow(QStringLiteral("Po pozycjach:"), memoWithPicker(eDodatkowyTekstPo, Label2));
     teksty->addRow(QStringLiteral("Na dole:"), eDodatkowyTekstNaDole);
+    vqxClickableLabel2->SetOnClick([this] { vqxClickableLabel2Click(); });
+    Label2->SetOnClick([this] { Label2Click(); });
 
     auto *waluta = new QVBoxLayout(pageWaluta);
     cbFakturaWalutowa = named(new QCheckBox(QStringLiteral("faktura walutowa")), "cbFakturaWalutowa");
@@ -243,6 +325,13 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     defDataWystawienia->SetDate(d.GetDate(0));
     defDataSprzedazy->SetDate(d.GetDate(1));
     cbFakturaTYlkoMiesiac->setChecked(d.GetBool(5));
+    // An unset date shows today, ready to be checked.
+    cbDataZamowienia->setChecked(d.GetDate(5) != 0);
+    deDataZamowienia->SetDate(d.GetDate(5) != 0 ? d.GetDate(5) : Today());
+    cbDataDostawy->setChecked(d.GetDate(6) != 0);
+    deDataDostawy->SetDate(d.GetDate(6) != 0 ? d.GetDate(6) : Today());
+    cbDataZamowieniaClick();
+    cbDataDostawyClick();
     deTerminPlatnosci->SetDate(d.GetDate(2));
     deDataZaplaty->SetDate(d.GetDate(3));
     eFormaPlatnosci->setCurrentText(d.GetStr(2));
@@ -286,6 +375,13 @@ void TeEdycjaFaktury::showEvent(QShowEvent *event)
     GuardedCall([this] { ShowLines(); });
 }
 
+bool TeEdycjaFaktury::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sg && event->type() == QEvent::Resize)
+        GuardedCall([this] { FitGridColumns(sg, 2, true, false); });
+    return TVqxForm::eventFilter(watched, event);
+}
+
 void TeEdycjaFaktury::cbFakturaWalutowaClick()
 {
     pWaluta->setVisible(cbFakturaWalutowa->isChecked());
@@ -327,7 +423,25 @@ void TeEdycjaFaktury::ShowLines()
                            row.SetCell(6, right + QStringLiteral("<b>") + d.FormatPrice(line->GetCurr(0)));
                            row.SetCell(7, right + VatRateText(line->GetCurr(1)));
                            row.SetCell(8, right + CurrToStrShort(Money::FromValue(line->GetDate(1))));
+                           row.SetCell(9, CurrToStrShort(line->GetCurr(7)));
+                           row.SetCell(10, d.FormatPrice(line->GetCurr(5)));
+                           row.SetCell(11, VatRateText(line->GetCurr(6)));
                        });
+    // Filling the grid clears its titles: written again.
+    const QStringList titles{QStringLiteral("Lp"),    QStringLiteral("Kod"),    QStringLiteral("Nazwa"),
+                             QStringLiteral("PKWiU"), QStringLiteral(u"Ilość"), QStringLiteral("Jm"),
+                             QStringLiteral("Cena"),  QStringLiteral("VAT"),    QStringLiteral("Rabat"),
+                             QStringLiteral(u"Ilość przed"), QStringLiteral("Cena przed"),
+                             QStringLiteral("VAT przed")};
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles[i]);
+    // The values before the correction only on a correction, as the last columns.
+    for (int col = 9; col <= 11; ++col) {
+        if (d.GetBool(2))
+            sg->UnhideColumn(col);
+        else
+            sg->HideColumn(col);
+    }
     try {
         lbPodsumowanie->setText(QStringLiteral("razem netto <b>%1</b>, VAT %2, brutto <b>%3</b>")
                                     .arg(MoneyToText(d.GetNetTotal()), MoneyToText(d.GetVatTotal()),
@@ -458,6 +572,8 @@ void TeEdycjaFaktury::bOKClick()
     d.SetDate(1, defDataSprzedazy->Date());
     d.SetBool(5, cbFakturaTYlkoMiesiac->isChecked());
     d.SetDate(2, deTerminPlatnosci->Date());
+    d.SetDate(6, cbDataDostawy->isChecked() ? deDataDostawy->Date() : TDateTime(0));
+    d.SetDate(5, cbDataZamowienia->isChecked() ? deDataZamowienia->Date() : TDateTime(0));
     d.SetDate(3, deDataZaplaty->Date());
     d.SetBool(6, cbRozliczony->isChecked());
     d.SetExtFlag(4, cbZaplacono->isChecked() ? 1 : 0);
@@ -499,6 +615,27 @@ void TeEdycjaFaktury::cbInnyPlatnikClick()
 
 void TeEdycjaFaktury::bWstawPlatnikaClick() { gridPlatnik->ShowDane(SelectContractor()->Dane); }
 
+void TeEdycjaFaktury::vqxClickableLabel9Click()
+{
+    const tVqxItem *user = GetOrCreateCurrentUser();
+    if (UiHooks().MessageDialog(QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?\r\n") +
+                                DaneListLine(user->Dane)))
+        gridWystawca->ShowDane(user->Dane);
+}
+
+void TeEdycjaFaktury::lbPoprawSprzedawceClick() { gridNabywca->ShowDane(SelectContractor()->Dane); }
+
+void TeEdycjaFaktury::vqxClickableLabel2Click()
+{
+    eDodatkowyTekstPrzed->setPlainText(EditorTextFromRemembered(ChooseTextBeforeLines()));
+}
+
+void TeEdycjaFaktury::Label2Click() { eDodatkowyTekstPo->setPlainText(EditorTextFromRemembered(ChooseTextAfterLines())); }
+
+void TeEdycjaFaktury::cbDataZamowieniaClick() { deDataZamowienia->setEnabled(cbDataZamowienia->isChecked()); }
+
+void TeEdycjaFaktury::cbDataDostawyClick() { deDataDostawy->setEnabled(cbDataDostawy->isChecked()); }
+
 // ---- The line editor ---------------------------------------------------------
 
 TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura *document, QWidget *parent)
@@ -514,19 +651,61 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
     auto *page = new QWidget(this);
     SetAlign(page, alClient);
-    auto *f = new QFormLayout(page);
+    auto *columns = new QHBoxLayout(page);
+    auto *f = new QFormLayout;
+    auto *g = new QFormLayout;
+    columns->addLayout(f, 1);
+    columns->addLayout(g, 1);
     rbTowar = named(new QRadioButton(QStringLiteral("towar")), "rbTowar");
     rbUsluga = named(new QRadioButton(QStringLiteral(u"usługa")), "rbUsluga");
     eTowarNazwa = named(new QLineEdit, "eTowarNazwa");
     eTowarEan = named(new QLineEdit, "eTowarEan");
     eTowarOpis = named(new QLineEdit, "eTowarOpis");
     ePKWiU = named(new QLineEdit, "ePKWiU");
+    cbGrupa = NewDictionaryCombo(nullptr, "cbGrupa", u"Towary-Grupy.dat");
+    cbProducent = NewDictionaryCombo(nullptr, "cbProducent", u"Towary-Producenci.dat");
+    eOpakowanie = NewDictionaryCombo(nullptr, "eOpakowanie", u"Towary-Opakowania.dat");
     eTowarJm = named(new QLineEdit, "eTowarJm");
     eStawkaVAT = named(new TvqxCurrencyEdit, "eStawkaVAT");
     eCena = named(new TvqxCurrencyEdit, "eCena");
     ceIlosc = named(new TvqxCurrencyEdit, "ceIlosc");
     eRabat = named(new TvqxCurrencyEdit, "eRabat");
-    eCenaZakupu = named(new TvqxCurrencyEdit, "eCenaZakupu");
+    lbIloscJm = named(new QLabel, "lbIloscJm");
+    lbIloscPrzedKorektaJm = named(new QLabel, "lbIloscPrzedKorektaJm");
+    eIleSztuk = named(new TvqxCurrencyEdit, "eIleSztuk");
+    eIleCzesci = named(new TvqxCurrencyEdit, "eIleCzesci");
+    for (TvqxCurrencyEdit *whole : {eIleSztuk, eIleCzesci})
+        whole->SetDisplayFormat(QStringLiteral("0"));
+    cbRodzajRyczalt = named(new QComboBox, "cbRodzajRyczalt");
+    cbRodzajKsiazka = named(new QComboBox, "cbRodzajKsiazka");
+    TChoiceList choices;
+    FillLumpSumCategories(choices);
+    FillLineChoices(cbRodzajRyczalt, choices);
+    FillBookColumns(choices);
+    FillLineChoices(cbRodzajKsiazka, choices);
+    pCenaZakupu = named(new TvqxPanel(page), "pCenaZakupu");
+    eCenaZakupu = named(new TvqxCurrencyEdit(pCenaZakupu), "eCenaZakupu");
+    SetAlign(eCenaZakupu, alClient);
+    pCenaZakupu->setFixedHeight(eCenaZakupu->sizeHint().height());
+    pKorekta = named(new TvqxPanel(page), "pKorekta");
+    auto *korekta = new QFormLayout(Client(pKorekta));
+    korekta->setContentsMargins(0, 0, 0, 0);
+    eCenaPrzedKorekta = named(new TvqxCurrencyEdit, "eCenaPrzedKorekta");
+    eIloscPrzedKorekta = named(new TvqxCurrencyEdit, "eIloscPrzedKorekta");
+    eRabatPrzedKorekta = named(new TvqxCurrencyEdit, "eRabatPrzedKorekta");
+    eStawkaVATprzedkorekta = named(new TvqxCurrencyEdit, "eStawkaVATprzedkorekta");
+    // Quantities, prices and discounts to four decimals, as the lines keep
+    // them: an edit of two would round them on every OK. A whole quantity
+    // is written without thousands dots: "1.000" with no comma reads as one.
+    for (TvqxCurrencyEdit *quantity : {ceIlosc, eIloscPrzedKorekta})
+        quantity->SetDisplayFormat(QStringLiteral("0.####"));
+    for (TvqxCurrencyEdit *amount : {eCena, eCenaZakupu, eCenaPrzedKorekta, eRabat, eRabatPrzedKorekta})
+        amount->SetDisplayFormat(QStringLiteral(",0.00##"));
+    korekta->addRow(new QLabel(QStringLiteral("<b>Przed korektą</b>")));
+    korekta->addRow(QStringLiteral("Cena:"), eCenaPrzedKorekta);
+    korekta->addRow(QStringLiteral(u"Ilość:"), WithUnit(eIloscPrzedKorekta, lbIloscPrzedKorektaJm));
+    korekta->addRow(QStringLiteral("Rabat %:"), eRabatPrzedKorekta);
+    korekta->addRow(QStringLiteral("Stawka VAT:"), eStawkaVATprzedkorekta);
     bsklonuj = named(new TvqxClickableLabel, "bsklonuj");
     bsklonuj->SetCaption(QStringLiteral("<u>Skopiuj dane z bazy towarów</u>"));
     bsklonuj->SetOnClick([this] { bsklonujClick(); });
@@ -535,14 +714,24 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     f->addRow(QStringLiteral("Kod:"), eTowarEan);
     f->addRow(QStringLiteral("Opis:"), eTowarOpis);
     f->addRow(QStringLiteral("PKWiU:"), ePKWiU);
+    f->addRow(QStringLiteral("Grupa:"), cbGrupa);
+    f->addRow(QStringLiteral("Producent:"), cbProducent);
+    f->addRow(QStringLiteral("Opakowanie:"), eOpakowanie);
     f->addRow(QStringLiteral("Jednostka miary:"), eTowarJm);
-    f->addRow(QStringLiteral("Stawka VAT:"), eStawkaVAT);
-    f->addRow(QStringLiteral("Cena:"), eCena);
-    f->addRow(QStringLiteral(u"Ilość:"), ceIlosc);
-    f->addRow(QStringLiteral("Rabat %:"), eRabat);
-    f->addRow(QStringLiteral("Cena zakupu:"), eCenaZakupu);
+    f->addRow(QStringLiteral(u"Ryczałt:"), cbRodzajRyczalt);
+    f->addRow(QStringLiteral(u"Kolumna książki:"), cbRodzajKsiazka);
     f->addRow(QString(), bsklonuj);
+    g->addRow(QStringLiteral("Stawka VAT:"), eStawkaVAT);
+    g->addRow(QStringLiteral("Cena:"), eCena);
+    g->addRow(QStringLiteral(u"Ilość:"), WithUnit(ceIlosc, lbIloscJm));
+    g->addRow(QStringLiteral("Rabat %:"), eRabat);
+    g->addRow(QStringLiteral("Sztuk:"), eIleSztuk);
+    g->addRow(QStringLiteral(u"Części:"), eIleCzesci);
+    g->addRow(QStringLiteral("Cena zakupu:"), pCenaZakupu);
+    g->addRow(pKorekta);
     connect(ePKWiU, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
+    connect(eStawkaVAT, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
+    connect(eTowarJm, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eTowarJmChange(); }); });
     connect(eTowarNazwa, &QLineEdit::editingFinished, this, [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
     LoadFrom(*line);
 }
@@ -560,6 +749,26 @@ void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
     ceIlosc->SetValue(item.GetCurr(2));
     eRabat->SetValue(Money::FromValue(item.GetDate(1)));
     eCenaZakupu->SetValue(item.GetCurr(4));
+    cbGrupa->setCurrentText(item.GetStr(6));
+    cbProducent->setCurrentText(item.GetStr(7));
+    eOpakowanie->setCurrentText(item.GetStr(8));
+    eIleSztuk->SetInteger(item.GetInt(5));
+    eIleCzesci->SetInteger(item.GetInt(6));
+    SelectLineChoice(cbRodzajRyczalt, item.GetInt(1));
+    SelectLineChoice(cbRodzajKsiazka, item.GetInt(2));
+    eCenaPrzedKorekta->SetValue(item.GetCurr(5));
+    eIloscPrzedKorekta->SetValue(item.GetCurr(7));
+    eRabatPrzedKorekta->SetValue(Money::FromValue(item.GetDate(2)));
+    eStawkaVATprzedkorekta->SetValue(item.GetCurr(6));
+    eTowarJmChange();
+}
+
+void TeEdycjaPozycjiFaktury::eTowarJmChange()
+{
+    // The quantities keep their format (up to four decimals); the unit stands
+    // beside them, as inside the edit it would not read as a number.
+    for (QLabel *unit : {lbIloscJm, lbIloscPrzedKorektaJm})
+        unit->setText(eTowarJm->text());
     eChange();
 }
 
@@ -620,7 +829,19 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetCurr(0, eCena->Value());
     l.SetCurr(2, ceIlosc->Value());
     l.SetDate(1, DiscountOf(eRabat));
-    l.SetCurr(4, eCenaZakupu->Value());
+    if (!pCenaZakupu->isHidden())
+        l.SetCurr(4, eCenaZakupu->Value());
+    l.SetStr(6, cbGrupa->currentText());
+    l.SetStr(7, cbProducent->currentText());
+    l.SetStr(8, eOpakowanie->currentText());
+    l.SetInt(5, eIleSztuk->CheckedInteger());
+    l.SetInt(6, eIleCzesci->CheckedInteger());
+    l.SetInt(1, cbRodzajRyczalt->currentData().isValid() ? cbRodzajRyczalt->currentData().toInt() : l.GetInt(1));
+    l.SetInt(2, cbRodzajKsiazka->currentData().isValid() ? cbRodzajKsiazka->currentData().toInt() : l.GetInt(2));
+    l.SetCurr(5, eCenaPrzedKorekta->Value());
+    l.SetCurr(7, eIloscPrzedKorekta->Value());
+    l.SetDate(2, DiscountOf(eRabatPrzedKorekta));
+    l.SetCurr(6, eStawkaVATprzedkorekta->Value());
 }
 
 void TeEdycjaPozycjiFaktury::RefuseOutOfRange() const

@@ -41,6 +41,16 @@ public:
     void bOKClick();
     void cbInnyPlatnikClick();
     void bWstawPlatnikaClick();
+    // The seller's grid takes the current user's data, when confirmed.
+    void vqxClickableLabel9Click();
+    // The buyer's grid takes a contractor chosen anew.
+    void lbPoprawSprzedawceClick();
+    // The texts before and after the lines taken from the earlier ones.
+    void vqxClickableLabel2Click();
+    void Label2Click();
+    // The order and delivery date edits usable only while their box is checked.
+    void cbDataZamowieniaClick();
+    void cbDataDostawyClick();
     // The line of the current row, else "Zaznacz wiersz faktury!".
     TTowaryItem *SelectedLine() const;
     // The controls that change the amounts (currency and rate, gross prices,
@@ -50,8 +60,13 @@ public:
     QLabel *lbInfoRodzaj, *lbKursZaIle, *lbPodsumowanie;
     QLineEdit *ceNumerFaktury, *eTabela, *eDoFaktury;
     TvqxDateEdit *defDataWystawienia, *defDataSprzedazy, *deTerminPlatnosci, *deDataZaplaty;
+    // The order date (d[5]) and the delivery date (d[6]); 0 when unchecked.
+    QCheckBox *cbDataZamowienia, *cbDataDostawy;
+    TvqxDateEdit *deDataZamowienia, *deDataDostawy;
     QCheckBox *cbFakturaTYlkoMiesiac, *cbZaplacono, *cbRozliczony, *cbWgCenBrutto, *cbDrukujKwotyVAT,
         *cbFakturaWalutowa, *cbStanyMagazynowe;
+    // Links: insert the current user, choose the buyer again, earlier texts.
+    TvqxClickableLabel *vqxClickableLabel9, *lbPoprawSprzedawce, *vqxClickableLabel2, *Label2;
     QComboBox *eFormaPlatnosci, *eFormaDostawy, *cbWaluta;
     TvqxCurrencyEdit *eKurs, *eRabat;
     QPlainTextEdit *eDodatkowyTekstPrzed, *eDodatkowyTekstPo, *eDodatkowyTekstNaDole;
@@ -71,6 +86,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TCustomFaktura *m_document;
@@ -89,9 +105,24 @@ public:
     void bsklonujClick();
     void bOKClick();
 
+    // The quantities shown with the unit.
+    void eTowarJmChange();
+
     QRadioButton *rbTowar, *rbUsluga;
     QLineEdit *eTowarNazwa, *eTowarEan, *eTowarOpis, *ePKWiU, *eTowarJm;
+    // Group s[6], producer s[7], packaging s[8].
+    QComboBox *cbGrupa, *cbProducent, *eOpakowanie;
     TvqxCurrencyEdit *eStawkaVAT, *eCena, *ceIlosc, *eRabat, *eCenaZakupu;
+    // Pieces i[5] and parts i[6].
+    TvqxCurrencyEdit *eIleSztuk, *eIleCzesci;
+    // Lump-sum category i[1] and book column i[2].
+    QComboBox *cbRodzajRyczalt, *cbRodzajKsiazka;
+    // The values before a correction: price c[5], quantity c[7], discount
+    // d[2], VAT rate c[6].
+    TvqxPanel *pKorekta, *pCenaZakupu;
+    TvqxCurrencyEdit *eCenaPrzedKorekta, *eIloscPrzedKorekta, *eRabatPrzedKorekta, *eStawkaVATprzedkorekta;
+    // The unit beside the two quantities.
+    QLabel *lbIloscJm, *lbIloscPrzedKorektaJm;
     TvqxClickableLabel *bsklonuj;
     TvqxColorButton *bOK, *bAnuluj;
 

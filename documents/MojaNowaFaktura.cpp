@@ -396,8 +396,21 @@ void TeMojaNowaFaktura::CopyBuyer(const TDane &dane)
 
 void TeMojaNowaFaktura::CopyContractor()
 {
-    if (tVqxItem *picked = PickContractorItem(QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!")))
+    if (tVqxItem *picked = PickContractorItem(QStringLiteral(u"Wybierz kontrahenta, dla którego wystawić rachunek!"))) {
         CopyBuyer(picked->Dane);
+        CopyPaymentTerms(*picked);
+    }
+}
+
+void TeMojaNowaFaktura::CopyPaymentTerms(const tVqxItem &contractor)
+{
+    const bool transfer = contractor.GetBool(6), cash = contractor.GetBool(7);
+    if (!transfer && !cash)
+        return;
+    (transfer ? rbPrzelew : rbGotowka)->setChecked(true);
+    cbZaplacono->setChecked(false);
+    m_dniPlatnosci = qMax(0, contractor.StalyTerminPlatnosci);
+    eDataWystawieniaClick();
 }
 
 void TeMojaNowaFaktura::CopyEarlierBuyer()
@@ -503,7 +516,7 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
 void TeMojaNowaFaktura::eDataWystawieniaClick()
 {
     eDataSprzedazy->SetDate(eDataWystawienia->Date());
-    eTerminPlatnosci->SetDate(eDataWystawienia->Date());
+    eTerminPlatnosci->SetDate(eDataWystawienia->Date() + m_dniPlatnosci);
 }
 
 void TeMojaNowaFaktura::eTowarChange()

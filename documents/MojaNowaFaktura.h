@@ -19,6 +19,7 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class TFaktura;
+class tVqxItem;
 struct TDane;
 class TMonthCalendar;
 class TNotebook;
@@ -99,8 +100,13 @@ private:
     void CopyBuyer(const TDane &dane);
     void CopyEarlierBuyer();
     void CopyContractor();
+    // The contractor's fixed terms, when it has them: by transfer or in
+    // cash, due so many days after the issue, not paid.
+    void CopyPaymentTerms(const tVqxItem &contractor);
 
     bool m_bill;
+    // Days from the issue to the due date (the copied contractor's term).
+    int m_dniPlatnosci = 0;
     std::unique_ptr<TFaktura> m_work;
     TFaktura *m_document = nullptr;
 };

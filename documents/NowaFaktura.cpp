@@ -476,8 +476,11 @@ bool NowaFakturaVATFromSource(TCustomFaktura *source)
                 PanelTowaryAddItem(line, true);
         form.cbRodzaj->setCurrentIndex(source->GetBool(7) ? 1 : 0);
         if (UiHooks().MessageDialog(QStringLiteral(u"Czy skopiować także dane Nabywcy?\r\nWybierz NIE, aby "
-                                                   u"wystawić fakturę dla aktualnie wybranego kontrahenta.")))
+                                                   u"wystawić fakturę dla aktualnie wybranego kontrahenta."))) {
             PanelKontrahentSetDane(source->DaneKontrahenta);
+            // The same buyer on the same terms.
+            PanelPlatnosciSetFromDocument(*source);
+        }
     });
 }
 

@@ -10,6 +10,7 @@
 #include "documents/NowaFakturaDoZaliczek.h"
 #include "documents/NowaFakturaZakupowa.h"
 #include "documents/PanelKontrahent.h"
+#include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "shell/NewDocRegistry.h"
@@ -90,8 +91,11 @@ template <class T> bool RunWithLines(tVqxList *lines, const TDane *buyer)
 void AskCopyBuyer(const TCustomFaktura &source, const QString &which)
 {
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy skopiować także dane Nabywcy?\r\nWybierz NIE, aby wystawić ") +
-                                which + QStringLiteral(u" dla aktualnie wybranego kontrahenta.")))
+                                which + QStringLiteral(u" dla aktualnie wybranego kontrahenta."))) {
         PanelKontrahentSetDane(source.DaneKontrahenta);
+        // The same buyer on the same terms.
+        PanelPlatnosciSetFromDocument(source);
+    }
 }
 
 template <class T> TFormClass Entry()

@@ -156,6 +156,7 @@ void TePanelKontrahent::ChooseContractor()
     gridKlient->ShowDane(chosen->Dane);
     if (FChangeHandler)
         FChangeHandler();
+    RefillFrom(chosen);
 }
 
 tVqxItem *TePanelKontrahent::GetItem() const
@@ -230,6 +231,11 @@ void TePanelKontrahent::PartyChanged()
     }
     if (FChangeHandler)
         FChangeHandler();
+    RefillFrom(contractor);
+}
+
+void TePanelKontrahent::RefillFrom(const tVqxItem *contractor)
+{
     if (!FRefill || !contractor)
         return;
     IgnoringErrors([contractor] { PanelTowarySetParty(contractor); });
@@ -237,6 +243,19 @@ void TePanelKontrahent::PartyChanged()
     IgnoringErrors([contractor] { PanelDatySetPriceLevelFromParty(contractor); });
     // The goods panel prices at the level the dates panel shows, where it shows one.
     IgnoringErrors([] { PanelDatyPassPriceLevel(); });
+}
+
+void TePanelKontrahent::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Only the current contractor, which the panel showed before the
+    // dialog's other panels were made; a fixed party (a document's buyer)
+    // leaves the terms to the dialog.
+    if (gridKlient->typDanych() == typKlient)
+        RefillFrom(GetCurrentContractor());
 }
 
 void TePanelKontrahent::Browse(int step)

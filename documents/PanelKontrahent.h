@@ -47,10 +47,20 @@ public:
     std::function<void()> FChangeHandler;
     bool FRefill = false;
 
+protected:
+    // The first show passes the contractor's terms on: the other panels of
+    // the dialog exist only after this one was made.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // With refill on, the contractor's terms into the goods, payment and
+    // dates panels, each step's errors ignored.
+    void RefillFrom(const tVqxItem *contractor);
     void Browse(int step);
     void UpdatePartyLabel();
     void UpdatePrevNextLabels();
+
+    bool m_shownOnce = false;
 };
 
 // The party panel made in the host (grid mode 0..8, refill flag); nothing

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <cmath>
+
 namespace {
 
 TePanelPlatnosci *CurrentPlatnosci() { return CurrentPanel(&TWizardPanels::Platnosci); }
@@ -160,6 +162,22 @@ void PanelPlatnosciSetFromParty(const tVqxItem *contractor)
         const TPlatnosc &d = Opcje().PlatnoscDomyslnie;
         PanelPlatnosciSetTerms(d.Rodzaj, d.IleDni, d.Przelew, d.Forma, d.Gotowka);
     }
+}
+
+void PanelPlatnosciSetFromDocument(const TCustomFaktura &source)
+{
+    if (!CurrentPlatnosci())
+        return;
+    const QString form = source.GetStr(2);
+    const bool transfer = form.compare(kPrzelewem, Qt::CaseInsensitive) == 0;
+    const bool cash = form.compare(kGotowka, Qt::CaseInsensitive) == 0;
+    const double issue = source.GetDate(0), due = source.GetDate(2);
+    if (source.GetExtFlag(4) != 0)
+        PanelPlatnosciSetTerms(0, 0, transfer, form, cash);
+    else if (due > 0)
+        PanelPlatnosciSetTerms(1, qMax(0, int(std::floor(due) - std::floor(issue))), transfer, form, cash);
+    else
+        PanelPlatnosciSetTerms(2, 0, transfer, form, cash);
 }
 
 void PanelPlatnosciSetIssueDate(double date)

@@ -38,6 +38,10 @@ TePanelPlatnosci *PanelPlatnosciCreate(QWidget *host);
 void PanelPlatnosciClear();
 void PanelPlatnosciSetTerms(int kind, int days, bool transfer, const QString &form, bool cash);
 void PanelPlatnosciSetFromParty(const tVqxItem *contractor);
+// The terms of an earlier document, for a new one made on its basis: paid at
+// issue when it was, else due in as many days after the issue as it gave,
+// else without a term; its form of payment.
+void PanelPlatnosciSetFromDocument(const TCustomFaktura &source);
 void PanelPlatnosciSetIssueDate(double date);
 // Due date, payment date, form of payment, paid flags into the document.
 void PanelPlatnosciApply(TCustomFaktura &document);

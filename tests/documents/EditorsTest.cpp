@@ -6,9 +6,14 @@
 #include "core/Cp1250.h"
 #include "core/Currencies.h"
 #include "core/ExchangeRates.h"
+#include "contacts/WyborKontrahenta.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
 #include "data/PartyRecord.h"
+#include "data/PartyTexts.h"
 #include "data/SmallRows.h"
 #include "documents/EdycjaFaktury.h"
+#include "documents/Pickers.h"
 #include "shell/GridService.h"
 #include "documents/ZaplataZaFakture.h"
 #include "ui/CurrencyEdit.h"
@@ -16,11 +21,15 @@
 #include "ui/VqxPanel.h"
 #include "ui/VqxGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -157,6 +166,195 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     EXPECT_EQ(ErrorTextOf([&editor] { editor.bUsunClick(); }),
               QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     EXPECT_EQ(d->LineCount(), 1);
+}
+
+TEST_F(Editors, OrderAndDeliveryDatesAreEditedAndStored)
+{
+    TFaktura *d = Invoice("10");
+    d->SetDate(5, Today() - 7);
+    seam.ExpectForm(QStringLiteral("TeEdycjaFaktury"), [](TVqxForm &form) {
+        auto &e = static_cast<TeEdycjaFaktury &>(form);
+        EXPECT_TRUE(e.cbDataZamowienia->isChecked());
+        EXPECT_EQ(e.deDataZamowienia->Date(), Today() - 7);
+        EXPECT_FALSE(e.cbDataDostawy->isChecked()) << "no delivery date yet";
+        EXPECT_FALSE(e.deDataDostawy->isEnabled());
+        e.cbDataDostawy->setChecked(true);
+        EXPECT_TRUE(e.deDataDostawy->isEnabled());
+        e.deDataDostawy->SetDate(Today() + 3);
+
+        // Enter moves through the fields of the dates page.
+        form.findChild<QTabWidget *>(QStringLiteral("ts"))->setCurrentIndex(1);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (auto [from, to] : {std::pair<QWidget *, QWidget *>{e.ceNumerFaktury, e.defDataWystawienia},
+                                {e.cbDataDostawy, e.deDataDostawy}}) {
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
+        }
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    ASSERT_TRUE(EdytujFakture(d));
+
+    // Read back from the file.
+    ASSERT_TRUE(SaveAllLists());
+    FreeDocumentLists();
+    StartDocumentLists();
+    ASSERT_EQ(InvoicesList()->Count(), 1);
+    auto *again = dynamic_cast<TFaktura *>(InvoicesList()->GetItem(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetDate(6), Today() + 3);
+    EXPECT_EQ(again->GetDate(5), Today() - 7);
+
+    TeEdycjaFaktury editor(again);
+    editor.cbDataZamowienia->setChecked(false);
+    editor.bOKClick();
+    EXPECT_EQ(again->GetDate(5), TDateTime()) << "an unchecked date is none";
+    EXPECT_EQ(again->GetDate(6), Today() + 3);
+}
+
+TEST_F(Editors, TheSellerAndTheBuyerAreTakenAnew)
+{
+    RegisterPartyItemClass();
+    CreatePartyLists();
+    const auto freeParties = qScopeGuard([] { FreePartyLists(); });
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Nowa Firma");
+    UsersList()->Add(user);
+    UsersList()->SetCurrent(user);
+    auto *buyer = new tVqxItem;
+    buyer->Dane.Firma = QStringLiteral("Nowy Nabywca");
+    ContractorsList()->Add(buyer);
+    TFaktura *d = Invoice("10");
+    d->DaneFirmy.Firma = QStringLiteral("Stara Firma");
+    d->DaneKontrahenta.Firma = QStringLiteral("Stary Nabywca");
+
+    TeEdycjaFaktury editor(d);
+    seam.ExpectMessage(false, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?\r\n") +
+                                  DaneListLine(user->Dane));
+    editor.vqxClickableLabel9Click();
+    editor.bOKClick();
+    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Stara Firma")) << "not confirmed";
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?"));
+    editor.vqxClickableLabel9Click();
+    seam.ExpectForm(QStringLiteral("TeWyborKontrahenta"), [buyer](TVqxForm &form) {
+        auto &f = static_cast<TeWyborKontrahenta &>(form);
+        ASSERT_TRUE(SelectGridObject(f.sg, buyer));
+        f.sgClick();
+        f.Wybierzjakoaktywnego1Click();
+    });
+    editor.lbPoprawSprzedawceClick();
+    editor.bOKClick();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Nowa Firma"));
+    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Nowy Nabywca"));
+}
+
+TEST_F(Editors, EarlierTextsFillTheTextsBeforeAndAfterTheLines)
+{
+    ClearExtraTexts();
+    const auto clearTexts = qScopeGuard([] { ClearExtraTexts(); });
+    TFaktura *earlier = Invoice("10");
+    earlier->SetStr(7, QStringLiteral(u"Zamówienie nr 5\r\nz 1 czerwca"));
+    earlier->SetStr(3, QStringLiteral(u"Dziękujemy"));
+    TFaktura *d = Invoice("20");
+    TeEdycjaFaktury editor(d);
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    editor.vqxClickableLabel2Click();
+    EXPECT_EQ(editor.eDodatkowyTekstPrzed->toPlainText(), QStringLiteral(u"Zamówienie nr 5\nz 1 czerwca"));
+    seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
+    editor.Label2Click();
+    editor.bOKClick();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(d->GetStr(3), QStringLiteral(u"Dziękujemy"));
+    EXPECT_TRUE(d->GetStr(7).startsWith(QStringLiteral(u"Zamówienie nr 5")));
+}
+
+TEST_F(Editors, ACorrectionShowsTheValuesBeforeItInTheLastColumns)
+{
+    TFaktura *d = Invoice("10");
+    {
+        TeEdycjaFaktury editor(d);
+        for (int col = 9; col <= 11; ++col)
+            EXPECT_TRUE(editor.sg->IsHiddenColumn(col)) << col;
+    }
+    d->SetBool(2, true);
+    TTowaryItem *line = d->Line(0);
+    line->SetCurr(7, Zl("3"));
+    line->SetCurr(5, Zl("12"));
+    line->SetCurr(6, Money::FromInteger(7));
+    TeEdycjaFaktury editor(d);
+    ASSERT_EQ(editor.sg->ColCount(), 12);
+    for (int col = 9; col <= 11; ++col)
+        EXPECT_FALSE(editor.sg->IsHiddenColumn(col)) << col;
+    EXPECT_EQ(editor.sg->PlainCell(1, 9), CurrToStrShort(Zl("3")));
+    EXPECT_EQ(editor.sg->PlainCell(1, 10), d->FormatPrice(Zl("12")));
+    EXPECT_EQ(editor.sg->PlainCell(1, 11), VatRateText(Money::FromInteger(7)));
+}
+
+TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
+{
+    TFaktura *d = Invoice("10");
+    TTowaryItem *line = d->Line(0);
+    TChoiceList lumpSums, bookColumns;
+    FillLumpSumCategories(lumpSums);
+    FillBookColumns(bookColumns);
+    ASSERT_GE(lumpSums.size(), 2);
+    ASSERT_GE(bookColumns.size(), 2);
+    line->SetStr(6, QStringLiteral(u"Narzędzia"));
+    line->SetStr(7, QStringLiteral("Fabryka"));
+    line->SetStr(8, QStringLiteral("karton"));
+    line->SetInt(5, 4);
+    line->SetInt(6, 2);
+    line->SetInt(1, lumpSums[1].Index);
+    line->SetInt(2, 77); // a column this list does not know
+    line->SetCurr(5, Zl("9,5"));
+    line->SetCurr(7, Zl("2"));
+    line->SetDate(2, 5.0);
+    line->SetCurr(6, Money::FromInteger(7));
+    {
+        TeEdycjaPozycjiFaktury editor(line, d);
+        EXPECT_EQ(editor.cbGrupa->currentText(), QStringLiteral(u"Narzędzia"));
+        EXPECT_EQ(editor.cbProducent->currentText(), QStringLiteral("Fabryka"));
+        EXPECT_EQ(editor.eOpakowanie->currentText(), QStringLiteral("karton"));
+        EXPECT_EQ(editor.eIleSztuk->Value(), Zl("4"));
+        EXPECT_EQ(editor.eIleCzesci->Value(), Zl("2"));
+        EXPECT_EQ(editor.cbRodzajRyczalt->currentText(), lumpSums[1].Text);
+        EXPECT_EQ(editor.eCenaPrzedKorekta->Value(), Zl("9,5"));
+        EXPECT_EQ(editor.eIloscPrzedKorekta->Value(), Zl("2"));
+        EXPECT_EQ(editor.eRabatPrzedKorekta->Value(), Zl("5"));
+        EXPECT_EQ(editor.eStawkaVATprzedkorekta->Value(), Money::FromInteger(7));
+        EXPECT_FALSE(editor.pKorekta->isHidden());
+        EXPECT_EQ(editor.lbIloscJm->text(), QStringLiteral("szt."));
+        editor.eTowarJm->setText(QStringLiteral("kg"));
+        EXPECT_EQ(editor.lbIloscPrzedKorektaJm->text(), QStringLiteral("kg"));
+        editor.ceIlosc->SetValue(Zl("1234,125"));
+        EXPECT_EQ(editor.ceIlosc->Value(), Zl("1234,125")) << "the unit stays out of the number";
+        editor.eCena->SetValue(Zl("12,3456"));
+
+        editor.cbProducent->setCurrentText(QStringLiteral("Inna"));
+        editor.eIleCzesci->SetInteger(3);
+        editor.cbRodzajRyczalt->setCurrentIndex(editor.cbRodzajRyczalt->findData(lumpSums[0].Index));
+        editor.eIloscPrzedKorekta->SetValue(Zl("1,25"));
+        editor.eRabatPrzedKorekta->SetValue(Zl("2,5"));
+        editor.bOKClick();
+        EXPECT_EQ(editor.ModalResult(), mrOk);
+    }
+    EXPECT_EQ(line->GetStr(6), QStringLiteral(u"Narzędzia"));
+    EXPECT_EQ(line->GetStr(7), QStringLiteral("Inna"));
+    EXPECT_EQ(line->GetStr(8), QStringLiteral("karton"));
+    EXPECT_EQ(line->GetStr(3), QStringLiteral("kg"));
+    EXPECT_EQ(line->GetCurr(2), Zl("1234,125")) << "quantities and prices keep four decimals";
+    EXPECT_EQ(line->GetCurr(0), Zl("12,3456"));
+    EXPECT_EQ(line->GetInt(5), 4);
+    EXPECT_EQ(line->GetInt(6), 3);
+    EXPECT_EQ(line->GetInt(1), lumpSums[0].Index);
+    EXPECT_EQ(line->GetInt(2), 77) << "kept as it was";
+    EXPECT_EQ(line->GetCurr(5), Zl("9,5"));
+    EXPECT_EQ(line->GetCurr(7), Zl("1,25"));
+    EXPECT_EQ(line->GetDate(2), 2.5);
+    EXPECT_EQ(line->GetCurr(6), Money::FromInteger(7));
 }
 
 TEST_F(Editors, PaymentsSettleWhatIsPaidAndOverpaid)

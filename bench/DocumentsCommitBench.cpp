@@ -5,8 +5,9 @@
 // from the press of OK to the return of ShowModal: the invoice made and added,
 // the invoice appended to the journal beside the invoices file and flushed to
 // the disk, then the options record with the counter. For comparison, the
-// whole-file save that the journal spares: one invoice added, the invoices
-// file written whole (temporary file flushed to the disk, backup link,
+// whole-file save that the journal spares (at 10,000: the stored form of the
+// invoices list holds at most 32,767): one invoice added, the invoices file
+// written whole (temporary file flushed to the disk, backup link,
 // rename, folder flushed). The files live on the disk of the temporary
 // folder ($TMPDIR).
 #include "BenchDocumentLists.h"
@@ -62,20 +63,27 @@ void FillInvoices(int count)
     Opcje().NumerFa.Numer = count;
 }
 
-// The invoices list of count invoices, saved and read again as after a start.
+// The invoices list of count invoices as after a start, holding its lock as
+// the module shows it: saved and read again. The stored form of the
+// invoices list counts at most 32,767 objects, so a larger list is only
+// filled in memory (what the OK writes does not depend on the file).
 void PrepareInvoices(int count)
 {
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
     UsersList()->Add(user);
     Opcje().NumerFa.Numer = 0;
-    InvoicesList()->Count();
+    InvoicesList()->Relock();
     FillInvoices(count);
+    if (count > 32767) {
+        UsersList()->Save();
+        return;
+    }
     InvoicesList()->MarkModified();
     InvoicesList()->Save();
     FreeDocumentLists();
     StartDocumentLists();
-    InvoicesList()->Count();
+    InvoicesList()->Relock();
 }
 
 void OkBench(benchmark::State &state, int count)
@@ -143,13 +151,11 @@ void WholeFileBench(benchmark::State &state, int count)
 void BM_OkTenThousand(benchmark::State &state) { OkBench(state, 10000); }
 void BM_OkHundredThousand(benchmark::State &state) { OkBench(state, 100000); }
 void BM_WholeFileSaveTenThousand(benchmark::State &state) { WholeFileBench(state, 10000); }
-void BM_WholeFileSaveHundredThousand(benchmark::State &state) { WholeFileBench(state, 100000); }
 
 } // namespace
 
 BENCHMARK(BM_OkTenThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_OkHundredThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_WholeFileSaveTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WholeFileSaveHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

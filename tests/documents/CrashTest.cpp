@@ -19,13 +19,16 @@
 #include "support/ScriptedUiHooks.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace CrashTestFile {
 
@@ -68,70 +71,100 @@ protected:
 
 TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
 {
+    // Four identities side by side, each with a child of its own at a time,
+    // so that the kills take a fraction of the time.
     constexpr int kills = 200;
+    constexpr int lanes = 4;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
 
-    qsizetype onDisk = 0; // invoices in the file before the round
-    int issued = 0;       // dialogs closed in all rounds
-    int inFlight = 0;     // rounds killed with an invoice written but its dialog not yet closed
-    for (int round = 0; round < kills; ++round) {
+    struct TLane {
+        QString Folder;
+        qsizetype OnDisk = 0; // invoices in the file before the round
+        std::unique_ptr<QProcess> Child;
+        QByteArray Out;
+        std::chrono::steady_clock::time_point KillAt;
+    };
+    std::vector<TLane> lane(lanes);
+    for (int i = 0; i < lanes; ++i) {
+        lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
+        QDir().mkpath(lane[i].Folder);
+    }
+    int issued = 0;   // dialogs closed in all rounds
+    int inFlight = 0; // rounds killed with an invoice written but its dialog not yet closed
+    for (int round = 0; round < kills / lanes; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        QProcess child;
-        StartDocumentsChild(child, {QStringLiteral("add"), CurrentIdentityFolder});
-        QByteArray out;
-        ASSERT_TRUE(ReadUntil(child, out, "READY\n")) << out.constData();
+        for (TLane &l : lane) {
+            l.Child = std::make_unique<QProcess>();
+            l.Out.clear();
+            StartDocumentsChild(*l.Child, {QStringLiteral("add"), l.Folder});
+        }
         // Anywhere in the first few invoices (one takes about a tenth of a
         // second): in the dialog, in the save of the invoice or of the
         // counter, between them, after the dialog closed.
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 250000));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        out += child.readAllStandardOutput();
+        for (TLane &l : lane) {
+            ASSERT_TRUE(ReadUntil(*l.Child, l.Out, "READY\n"))
+                << l.Out.constData() << l.Child->readAllStandardError().constData();
+            l.KillAt = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % 250000);
+        }
+        std::vector<TLane *> order;
+        for (TLane &l : lane)
+            order.push_back(&l);
+        std::sort(order.begin(), order.end(), [](TLane *a, TLane *b) { return a->KillAt < b->KillAt; });
+        for (TLane *l : order) {
+            std::this_thread::sleep_until(l->KillAt);
+            ::kill(pid_t(l->Child->processId()), SIGKILL);
+        }
 
-        int closed = 0; // the highest number whose dialog closed in this round
-        for (const QByteArray &line : out.split('\n')) {
-            const QString text = QString::fromUtf8(line);
-            if (text.startsWith(QLatin1String("CLOSED "))) {
-                const int number = NumberOf(text.mid(7));
-                EXPECT_GT(number, 0) << text.toStdString();
-                closed = std::max(closed, number);
-                ++issued;
-            } else if (text.startsWith(QLatin1String("MSG "))) {
-                // A counter saved behind its invoice (killed between the
-                // two) is mended by the number check, with this question.
-                EXPECT_TRUE(text.contains(QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: ")))
-                    << text.toStdString();
-            } else if (!text.isEmpty() && text != QLatin1String("READY")) {
-                ADD_FAILURE() << text.toStdString();
+        for (TLane &l : lane) {
+            SCOPED_TRACE(l.Folder.toStdString());
+            l.Child->waitForFinished();
+            l.Out += l.Child->readAllStandardOutput();
+            int closed = 0; // the highest number whose dialog closed in this round
+            for (const QByteArray &line : l.Out.split('\n')) {
+                const QString text = QString::fromUtf8(line);
+                if (text.startsWith(QLatin1String("CLOSED "))) {
+                    const int number = NumberOf(text.mid(7));
+                    EXPECT_GT(number, 0) << text.toStdString();
+                    closed = std::max(closed, number);
+                    ++issued;
+                } else if (text.startsWith(QLatin1String("MSG "))) {
+                    // A counter saved behind its invoice (killed between the
+                    // two) is mended by the number check, with this question.
+                    EXPECT_TRUE(text.contains(QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: ")))
+                        << text.toStdString();
+                } else if (!text.isEmpty() && text != QLatin1String("READY")) {
+                    ADD_FAILURE() << text.toStdString();
+                }
             }
-        }
 
-        // The file reads without a question and holds invoices 1..count in
-        // order, each whole.
-        FreeDocumentLists();
-        StartDocumentLists();
-        tVqxList *list = InvoicesList();
-        const qsizetype count = list->Count();
-        for (qsizetype i = 0; i < count; ++i) {
-            auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
-            ASSERT_NE(d, nullptr) << i;
-            ASSERT_EQ(NumberOf(d->GetStr(0)), i + 1) << d->GetStr(0).toStdString();
-            ASSERT_EQ(d->LineCount(), 1);
-            EXPECT_EQ(d->Line(0)->GetStr(0), QStringLiteral("Projekt strony"));
+            // The file reads without a question and holds invoices
+            // 1..count in order, each whole.
+            CurrentIdentityFolder = l.Folder;
+            FreeDocumentLists();
+            StartDocumentLists();
+            tVqxList *list = InvoicesList();
+            const qsizetype count = list->Count();
+            for (qsizetype i = 0; i < count; ++i) {
+                auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
+                ASSERT_NE(d, nullptr) << i;
+                ASSERT_EQ(NumberOf(d->GetStr(0)), i + 1) << d->GetStr(0).toStdString();
+                ASSERT_EQ(d->LineCount(), 1);
+                EXPECT_EQ(d->Line(0)->GetStr(0), QStringLiteral("Projekt strony"));
+            }
+            // Before or after the invoice in flight: nothing that was there
+            // before, and no invoice whose dialog closed, is missing.
+            const qsizetype known = std::max<qsizetype>(l.OnDisk, closed);
+            EXPECT_GE(count, known);
+            EXPECT_LE(count, known + 1);
+            if (count == known + 1)
+                ++inFlight;
+            // The counter is never ahead of the file.
+            EXPECT_LE(CounterOnDisk(), count);
+            FreeDocumentLists();
+            l.OnDisk = count;
         }
-        // Before or after the invoice in flight: nothing that was there
-        // before, and no invoice whose dialog closed, is missing.
-        const qsizetype known = std::max<qsizetype>(onDisk, closed);
-        EXPECT_GE(count, known);
-        EXPECT_LE(count, known + 1);
-        if (count == known + 1)
-            ++inFlight;
-        // The counter is never ahead of the file.
-        EXPECT_LE(CounterOnDisk(), count);
-        FreeDocumentLists();
-        onDisk = count;
         if (HasFailure())
             break;
     }
@@ -139,6 +172,9 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     EXPECT_GT(issued, kills / 4);
     EXPECT_GT(inFlight, 0);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+    qsizetype onDisk = 0;
+    for (const TLane &l : lane)
+        onDisk += l.OnDisk;
     std::printf("[ kills ] %d, invoices issued %d, on disk %lld, killed with an invoice saved before its dialog "
                 "closed %d\n",
                 kills, issued, qlonglong(onDisk), inFlight);

@@ -123,7 +123,7 @@ int RunDocumentsChild(int argc, char **argv)
 
 void StartDocumentsChild(QProcess &process, const QStringList &arguments)
 {
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The child's error stream (Qt's warnings of each start) is not wanted.
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList{QStringLiteral("--documents-child")} + arguments);
     process.waitForStarted();

@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "core/OptionsSaveGate.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
@@ -667,7 +668,54 @@ void LoadExeOptions()
 #undef MORWEK_LOAD_EXE
 }
 
+namespace {
+
+struct TOptionsSaveOrder {
+    TOptionsSaveGate Gate = nullptr;
+    bool HeldBack = false;
+    bool InGate = false;
+};
+
+TOptionsSaveOrder &optionsSaveOrder()
+{
+    static TOptionsSaveOrder value;
+    return value;
+}
+
+void WriteOptionsRecord();
+
+} // namespace
+
+void SetOptionsSaveGate(TOptionsSaveGate gate) { optionsSaveOrder().Gate = gate; }
+
+bool OptionsSaveHeldBack() { return optionsSaveOrder().HeldBack; }
+
 void SaveOptions()
+{
+    TOptionsSaveOrder &order = optionsSaveOrder();
+    // A save started by the gate itself writes at once.
+    if (order.Gate && !order.InGate) {
+        order.InGate = true;
+        bool open = false;
+        try {
+            open = order.Gate();
+        } catch (...) {
+            order.InGate = false;
+            throw;
+        }
+        order.InGate = false;
+        if (!open) {
+            order.HeldBack = true;
+            return;
+        }
+    }
+    WriteOptionsRecord();
+    order.HeldBack = false;
+}
+
+namespace {
+
+void WriteOptionsRecord()
 {
     // Hundreds of keys: each file is saved once at the end.
     TIniWriteBatch batch;
@@ -695,6 +743,8 @@ void SaveOptions()
     VisitDruki(druki, o);
 }
 
+} // namespace
+
 void StartOptions()
 {
     SetDefaultOptions();
@@ -708,7 +758,10 @@ void FinishOptions()
 {
     if (IsInstallerRun() || IsSettingsSaveSkipped() || SharedIniFileCache.isEmpty())
         return;
-    SaveOptions();
+    // The last chance: written even when a data list could not be saved
+    // (the user was told), so that no setting of the run is lost.
+    WriteOptionsRecord();
+    optionsSaveOrder().HeldBack = false;
 }
 
 TPaleta BuiltInPalette() { return TPaleta{}; }

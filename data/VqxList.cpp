@@ -15,6 +15,7 @@
 #include "data/CommonObject.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "platform/ProgramFolder.h"
 
@@ -144,6 +145,8 @@ void tVqxObject::Changed()
     if (SuppressChanged || !OwnerList)
         return;
     try {
+        if (OwnerList->Kind != 0)
+            JournalNoteChanged(*OwnerList, this);
         OwnerList->MarkModified();
     } catch (...) {
     }
@@ -375,6 +378,9 @@ bool tVqxList::Adopt(TVqxPersistent *object)
 
 void tVqxList::FreeOwnedEntries()
 {
+    // What was noted of the entries' changes goes with them.
+    if (Kind != 0)
+        JournalForget(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
     m_current = nullptr;
@@ -391,6 +397,9 @@ void tVqxList::FreeOwnedEntries()
 
 void tVqxList::GiveUpEntries()
 {
+    // What was noted of the entries' changes goes with them.
+    if (Kind != 0)
+        JournalForget(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
     m_current = nullptr;
@@ -450,6 +459,8 @@ void tVqxList::MarkModified()
 {
     if (m_workList)
         return;
+    if (Kind != 0)
+        JournalNoteMark(*this);
     Touched = 1;
     if (Kind != 0) {
         DataChanged = 1;
@@ -681,6 +692,9 @@ void tVqxList::Load()
     ui.ClearProgress();
     Unloaded = 0;
     Touched = 1;
+    // Documents appended since the file was last written whole.
+    if (Kind != 0 && !IsDictionaryKind(Kind))
+        JournalAfterRead(*this);
 }
 
 bool tVqxList::SetAsideUnsavedChanges()
@@ -1017,6 +1031,8 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
                       QLatin1Char(']'));
     DataChanged = 0;
     SetLastChangedKind(0);
+    if (Kind != 0)
+        JournalAfterWrite(*this);
     return true;
 }
 
@@ -1119,6 +1135,8 @@ qsizetype tVqxList::Add(TVqxPersistent *object)
         if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o))
             common->ZapiszDoDziennika(QStringLiteral(u"dodanie"));
     const qsizetype index = AddRaw(object);
+    if (!m_workList && Kind != 0 && o)
+        JournalNoteAdded(*this, o);
     if (!m_workList)
         MarkModified();
     // Add leaves the lock as it found it: a lock its own loading took goes.

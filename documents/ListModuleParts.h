@@ -29,7 +29,8 @@ class tVqxList;
 class tVqxObject;
 
 // A clickable command label docked in the panel (at the top unless told);
-// its click runs guarded (an error is shown, the form stays).
+// its click runs guarded (an error is shown, the form stays), and what it
+// changed is saved when it ends (CommitChangedData).
 TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
                                     TAlign align, std::function<void()> click);
 inline TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption,
@@ -37,7 +38,7 @@ inline TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, con
 {
     return AddCommandLabel(panel, name, caption, glyph, alTop, std::move(click));
 }
-// A menu item of that component name whose click runs guarded.
+// A menu item of that component name whose click runs as the label's does.
 QAction *AddCommandItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> click);
 // A named check box docked at the left of the panel.
 QCheckBox *AddFilterBox(QWidget *panel, const char *name, const QString &caption, bool checked);

@@ -1,6 +1,7 @@
 #include "ui/VqxForm.h"
 
 #include "core/Exceptions.h"
+#include "data/DataCommit.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
 
@@ -131,7 +132,12 @@ int TVqxForm::ShowModal()
 {
     FinishConstruction();
     RefuseEmbedded();
-    return DialogSeam().RunModal(*this);
+    const int result = DialogSeam().RunModal(*this);
+    // What the dialog added, changed or deleted is on disk when it closes
+    // with OK, with the counters that numbered it.
+    if (result == mrOk)
+        CommitChangedData();
+    return result;
 }
 
 void TVqxForm::RefuseEmbedded() const

@@ -77,7 +77,8 @@ public:
     void SetModalResult(int modalResult);
     // Shows the form modally through the dialog seam and returns its result
     // (mrCancel when the window was closed). An embedded form cannot be shown
-    // modally: that raises an error.
+    // modally: that raises an error. On OK every changed data list is made
+    // durable on disk (CommitChangedData) before the result is returned.
     int ShowModal();
     // Whether the form is being shown modally right now.
     bool IsShownModal() const { return m_modal; }

@@ -1,0 +1,161 @@
+// OK of a new VAT invoice until the dialog has closed and the invoice is
+// durable on disk: the invoices list of 10,000 and of 100,000 invoices (three
+// lines each) read from its file, then one invoice of three lines typed into
+// the dialog, OK pressed through the real modal run. The timed part runs
+// from the press of OK to the return of ShowModal: the invoice made and added,
+// the invoice appended to the journal beside the invoices file and flushed to
+// the disk, then the options record with the counter. For comparison, the
+// whole-file save that the journal spares (at 10,000: the stored form of the
+// invoices list holds at most 32,767): one invoice added, the invoices file
+// written whole (temporary file flushed to the disk, backup link,
+// rename, folder flushed). The files live on the disk of the temporary
+// folder ($TMPDIR).
+#include "BenchDocumentLists.h"
+#include "GuiBenchMain.h"
+#include "core/Dates.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataCommit.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "documents/NowaFaktura.h"
+#include "documents/PanelKontrahent.h"
+#include "documents/PanelTowary.h"
+#include "ui/ColorButton.h"
+#include "ui/DialogSeam.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+void FillInvoices(int count)
+{
+    tVqxList *list = InvoicesList();
+    for (int i = 0; i < count; ++i) {
+        auto *doc = new TFaktura;
+        doc->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(i + 1));
+        doc->SetBool(0, true);
+        doc->SetDate(0, Today() - i % 365);
+        doc->SetDate(2, doc->GetDate(0) + 14);
+        doc->DaneFirmy.Firma = QStringLiteral("Moja Firma");
+        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład Usługowo-Handlowy nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Świętokrzyska %1").arg(i % 200);
+        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.NIP = QStringLiteral("526-000-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(l + 1);
+            f.Price = Money::FromInteger(i % 500 + 1);
+            f.VatRate = Money::FromInteger(22);
+            doc->AddPozycja(f);
+        }
+        list->AddRaw(doc);
+    }
+    Opcje().NumerFa.Numer = count;
+}
+
+// The invoices list of count invoices as after a start, holding its lock as
+// the module shows it: saved and read again. The stored form of the
+// invoices list counts at most 32,767 objects, so a larger list is only
+// filled in memory (what the OK writes does not depend on the file).
+void PrepareInvoices(int count)
+{
+    auto *user = new tVqxItem;
+    user->Dane.Firma = QStringLiteral("Moja Firma");
+    UsersList()->Add(user);
+    Opcje().NumerFa.Numer = 0;
+    InvoicesList()->Relock();
+    FillInvoices(count);
+    if (count > 32767) {
+        UsersList()->Save();
+        return;
+    }
+    InvoicesList()->MarkModified();
+    InvoicesList()->Save();
+    FreeDocumentLists();
+    StartDocumentLists();
+    InvoicesList()->Relock();
+}
+
+void OkBench(benchmark::State &state, int count)
+{
+    TBenchDocumentLists data;
+    TRealDialogSeam seam;
+    TDialogSeam *previous = InstallDialogSeam(&seam);
+    PrepareInvoices(count);
+
+    for (auto _ : state) {
+        auto dialog = std::make_unique<TeNowaFakturaVAT>();
+        TePanelTowary *panel = dialog->findChild<TePanelTowary *>();
+        panel->sg->setRowCount(4);
+        for (int row = 1; row <= 3; ++row) {
+            panel->SetCell(row, TePanelTowary::colNazwa, QStringLiteral("Pozycja %1").arg(row));
+            panel->SetCell(row, TePanelTowary::colIlosc, QString::number(row));
+            panel->SetCell(row, TePanelTowary::colJm, QStringLiteral("szt."));
+            panel->SetCell(row, TePanelTowary::colCena, QStringLiteral("12,50"));
+            panel->SetCell(row, TePanelTowary::colVAT, QStringLiteral("22"));
+        }
+        panel->Recalculate();
+        TDane buyer;
+        buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
+        buyer.Adres = QStringLiteral(u"ul. Długa 1");
+        buyer.Kod = QStringLiteral("00-950");
+        buyer.Miasto = QStringLiteral("Warszawa");
+        buyer.NIP = QStringLiteral("526-000-12-46");
+        PanelKontrahentSetDane(buyer);
+        QElapsedTimer timer;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            timer.start();
+            dialog->bOK->click();
+        });
+        const int result = dialog->ShowModal();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (result != mrOk || AnyListLeftUnsaved()) {
+            state.SkipWithError("the invoice was not saved");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["invoices"] = double(InvoicesList()->Count());
+    state.counters["file_MB"] = double(QFileInfo(InvoicesList()->FileName).size()) / 1e6;
+    InstallDialogSeam(previous);
+}
+
+void WholeFileBench(benchmark::State &state, int count)
+{
+    TBenchDocumentLists data;
+    PrepareInvoices(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *d = new TFaktura;
+        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(InvoicesList()->Count() + 1));
+        InvoicesList()->Add(d);
+        state.ResumeTiming();
+        if (!InvoicesList()->Save()) {
+            state.SkipWithError("not saved");
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(QFileInfo(InvoicesList()->FileName).size()) / 1e6;
+}
+
+void BM_OkTenThousand(benchmark::State &state) { OkBench(state, 10000); }
+void BM_OkHundredThousand(benchmark::State &state) { OkBench(state, 100000); }
+void BM_WholeFileSaveTenThousand(benchmark::State &state) { WholeFileBench(state, 10000); }
+
+} // namespace
+
+BENCHMARK(BM_OkTenThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_OkHundredThousand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WholeFileSaveTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -1,0 +1,27 @@
+#pragma once
+// What a finished step of the user changed goes to disk at once.
+//
+// A document, contractor, goods record, cash entry, register entry, payment …
+// added, changed or deleted through a dialog that the user closed with OK is
+// on disk when the dialog closes, and so is the numbering counter that
+// numbered it, never ahead of it: the form base commits when a modal form
+// ends with OK, the list modules after each of their commands, and the
+// options record (which holds the counters) is written only after the data
+// lists it numbers were saved (the gate of core/OptionsSaveGate.h, installed
+// here for every program that links the data layer).
+//
+// A list whose only change is documents appended to it (the new-document
+// dialogs) has them appended to the journal beside its file and flushed
+// (ListJournal.h); any other changed list is written whole through the
+// atomic replacement of DataFile.h. So a crash at any moment leaves every
+// data file, with its journal, as it was before the step or as it is after.
+
+// Makes the changes of every list of DataListRegister durable (journal or
+// full save; a failure is shown and logged by the save and leaves the list
+// marked changed), then the options record when a write of it was held
+// back and no list is left unsaved. True when no list is left unsaved. Nothing is asked or written
+// when nothing changed.
+bool CommitChangedData();
+
+// Whether a list of DataListRegister holds changes that are not on disk.
+bool AnyListLeftUnsaved();

@@ -1,0 +1,130 @@
+#include "DocumentsChild.h"
+
+#include "InvoiceDialogSupport.h"
+#include "contacts/ContactsParts.h"
+#include "core/Dane.h"
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "core/UiHooks.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/PartyItem.h"
+#include "data/SmallRows.h"
+#include "documents/DocumentLists.h"
+#include "documents/DocumentsParts.h"
+#include "documents/Faktura.h"
+#include "documents/ModulFaktury.h"
+#include "documents/NowaFaktura.h"
+#include "documents/PanelKontrahent.h"
+#include "support/FixedClock.h"
+#include "ui/ClickableLabel.h"
+#include "ui/ColorButton.h"
+#include "ui/DialogSeam.h"
+#include "ui/VqxApplication.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void sayLine(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Prints every message instead of showing it, answering yes.
+class TChildHooks : public THeadlessUiHooks {
+public:
+    bool MessageDialog(const QString &text) override
+    {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+        sayLine(QStringLiteral("MSG ") + line);
+        return true;
+    }
+};
+
+int issueInvoices(const QString &folder)
+{
+    ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
+    ResetOpcjeToDefaults();
+    InitSettingsStore();
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterSmallRowClasses();
+    RegisterDocumentClasses();
+    RegisterPartyItemClass();
+    RegisterDocumentsParts();
+    RegisterContactsParts();
+    CurrentIdentityName = QStringLiteral("Firma");
+    CurrentIdentityFolder = folder;
+    LoadOptions();
+    Opcje().StanyMagazynowe = false;
+    Opcje().PoFakturzeKPjesliGotowka = false;
+    StartDocumentLists();
+    CreatePartyLists();
+    GetOrCreateCurrentUser();
+
+    TChildHooks hooks;
+    InstallUiHooks(&hooks);
+    TRealDialogSeam seam;
+    InstallDialogSeam(&seam);
+
+    TeModulFaktury module;
+    module.resize(1000, 700);
+    module.show();
+    sayLine(QStringLiteral("READY"));
+    for (;;) {
+        // The dialog is filled and confirmed once its modal run has started.
+        QTimer::singleShot(0, [] {
+            TeNowaFakturaVAT *dialog = NowaFakturaVATInstance();
+            if (!dialog) {
+                sayLine(QStringLiteral("NO DIALOG"));
+                return;
+            }
+            TDane buyer;
+            buyer.Firma = QStringLiteral(u"Zakład Usługowy „Nabywca”");
+            buyer.Adres = QStringLiteral(u"ul. Długa 1");
+            buyer.Kod = QStringLiteral("00-950");
+            buyer.Miasto = QStringLiteral("Warszawa");
+            buyer.NIP = QStringLiteral("526-000-12-46");
+            PanelKontrahentSetDane(buyer);
+            TypeGoodsLine(*dialog, 1, QStringLiteral("Projekt strony"), QStringLiteral("3"), QStringLiteral("szt."),
+                          QStringLiteral("33,33"));
+            dialog->bOK->click();
+        });
+        const qsizetype before = InvoicesList()->Count();
+        // A click on the module's command, as the user gives it.
+        QTest::mouseClick(module.bNowaFaktura, Qt::LeftButton, {}, module.bNowaFaktura->rect().center());
+        if (InvoicesList()->Count() != before + 1) {
+            sayLine(QStringLiteral("NOT ADDED"));
+            return 3;
+        }
+        auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
+        sayLine(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
+    }
+}
+
+} // namespace
+
+int RunDocumentsChild(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TVqxApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    if (args.size() == 2 && args[0] == QLatin1String("add"))
+        return issueInvoices(args[1]);
+    return 2;
+}
+
+void StartDocumentsChild(QProcess &process, const QStringList &arguments)
+{
+    // The child's error stream (Qt's warnings of each start) is not wanted.
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QStringLiteral("--documents-child")} + arguments);
+    process.waitForStarted();
+}

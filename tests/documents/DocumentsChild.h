@@ -1,0 +1,20 @@
+#pragma once
+// The document tests' own binary run again as a copy of the program that
+// issues invoices until it is killed:
+//
+//   <tests> --documents-child add <identity folder>
+//       with the environment of the parent's temporary program folder: reads
+//       the options (the numbering counter), opens the invoices module and
+//       prints "READY"; then, again and again, clicks the module's "Nowa
+//       faktura VAT", types one line into the dialog and presses OK, and
+//       after each closed dialog prints "CLOSED " + the invoice's number.
+//       Every message shown to the user is printed as "MSG " + its text (and
+//       answered yes).
+#include <QProcess>
+#include <QStringList>
+
+// The child's side: the exit code of the child.
+int RunDocumentsChild(int argc, char **argv);
+
+// The parent's side: starts the child with the arguments after "--documents-child".
+void StartDocumentsChild(QProcess &process, const QStringList &arguments);

@@ -64,17 +64,31 @@ std::unique_ptr<TFaktura> Invoice(int lines)
 // The preview of a laid-out printout: nothing shown, the printout counted as done.
 void NoPreview(const QString &) { PrintState().Printed = true; }
 
+// The printer dialog answered with the preview: the pages are recorded and
+// kept, nothing is sent.
+bool PreviewChosen(const QString &)
+{
+    PrintState().PreviewMode = true;
+    return true;
+}
+
+// Lays the invoice out (original and copy) into recorded pages only.
+void LayOut(TFaktura &doc)
+{
+    SetPrinterDialogRunner(&PreviewChosen);
+    SetPreviewRunner(&NoPreview);
+    TPrintSwitches switches(false, false);
+    PrintFakturaFormWithCopies(&doc, false);
+}
+
 size_t LastPageCount() { return LastPrintoutPages().size(); }
 
 void BM_Layout(benchmark::State &state)
 {
     const auto doc = Invoice(int(state.range(0)));
-    SetPreviewRunner(&NoPreview);
     size_t pages = 0;
     for (auto _ : state) {
-        TPrintSwitches switches(true, false);
-        PrintState().PreviewMode = true;
-        PrintFakturaFormWithCopies(doc.get(), false);
+        LayOut(*doc);
         pages += LastPageCount();
     }
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
@@ -84,12 +98,7 @@ void BM_Layout(benchmark::State &state)
 void BM_Pdf(benchmark::State &state)
 {
     const auto doc = Invoice(int(state.range(0)));
-    SetPreviewRunner(&NoPreview);
-    {
-        TPrintSwitches switches(true, false);
-        PrintState().PreviewMode = true;
-        PrintFakturaFormWithCopies(doc.get(), false);
-    }
+    LayOut(*doc);
     std::vector<const TPrintPage *> list;
     for (const auto &p : LastPrintoutPages())
         list.push_back(p.get());

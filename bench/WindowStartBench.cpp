@@ -126,9 +126,12 @@ int RunTimed(int argc, char **argv, const QString &root)
     });
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         TeRaporcik_Dokumenty *digest = Digest();
-        if (digest && digest->lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów"))) {
+        static const QString counted = QStringLiteral(u"Ilość wyświetlonych dokumentów: ");
+        const QString caption = digest ? digest->lbIle->Caption() : QString();
+        if (caption.contains(counted)) {
             poll.stop();
-            std::printf("digest=%.5f\nrows=%d\n", bench::Seconds(start), digest->sg->RowCount() - 2);
+            const int rows = caption.mid(caption.indexOf(counted) + counted.size()).section(QLatin1Char('|'), 0, 0).toInt();
+            std::printf("digest=%.5f\nrows=%d\n", bench::Seconds(start), rows);
             std::fflush(stdout);
             app.RequestQuit();
         } else if (bench::Seconds(start) > 60) {

@@ -356,17 +356,32 @@ void TeRaporcik_Dokumenty::Refresh()
     lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
     // Each object is described once: the sort's comparisons would otherwise
     // describe (and total) every document again for each comparison.
+    // The numbers' sort keys are made once too: many documents of one day
+    // would otherwise have their numbers read again in every comparison.
     struct TDescribed {
         TDigestEntry Entry;
         tVqxObject *Object;
+        TGridSortKey NumberKey;
     };
     std::vector<TDescribed> described;
     described.reserve(size_t(work.Count()));
     for (qsizetype i = 0; i < work.Count(); ++i)
-        if (tVqxObject *object = work.GetItem(i))
-            described.push_back({src.Describe(object), object});
-    std::stable_sort(described.begin(), described.end(),
-                     [](const TDescribed &a, const TDescribed &b) { return DigestEntryBefore(a.Entry, b.Entry); });
+        if (tVqxObject *object = work.GetItem(i)) {
+            TDigestEntry entry = src.Describe(object);
+            TGridSortKey key =
+                entry.Kind == TDigestEntryKind::Document ? MakeGridSortKey(entry.Number) : TGridSortKey();
+            described.push_back({std::move(entry), object, std::move(key)});
+        }
+    // The order of DigestEntryBefore, with the keys made above.
+    std::stable_sort(described.begin(), described.end(), [](const TDescribed &a, const TDescribed &b) {
+        if (a.Entry.Date != b.Entry.Date)
+            return a.Entry.Date > b.Entry.Date;
+        const bool docA = a.Entry.Kind == TDigestEntryKind::Document;
+        const bool docB = b.Entry.Kind == TDigestEntryKind::Document;
+        if (docA != docB)
+            return docA;
+        return docA && CompareGridSortKeys(a.NumberKey, b.NumberKey, 0) > 0;
+    });
     work.Clear();
     for (const TDescribed &d : described)
         work.Add(d.Object);

@@ -1,7 +1,17 @@
-// The invoices module and the new VAT invoice dialog: RefreshList over
-// 100,000 invoices of three lines, all in the period and a one-month period
-// of about 1,000; the dialog made and shown with 20,000 goods and 20,000
-// contractors; OK of a 10-line invoice into a list of 100,000.
+// The invoices module and the new VAT invoice dialog, at 1,000, 10,000 and
+// 100,000 invoices of three lines with a buyer's name, address and NIP:
+//  - Opened: the module made, shown and drawn once (what a user waits for
+//    after a click on its tab);
+//  - Refreshed: RefreshList with every invoice in the period, and with a
+//    one-month period of about 1,000 out of 100,000;
+//  - SortBy*: a click on the title of the number, buyer, date or gross
+//    column (the sort and the renumbering of the rows), each to grow as
+//    n log n;
+// the dialog made and shown with 20,000 goods and 20,000 contractors (and
+// 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000.
+//
+// Goals (one core: taskset -c 0): opened < 500 ms, refreshed < 200 ms, each
+// sort < 100 ms at 100,000 rows; the dialog < 100 ms at 20,000.
 #include "BenchDocumentLists.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
@@ -17,6 +27,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
+#include "shell/GridService.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 
@@ -30,12 +41,12 @@ namespace {
 
 using TBenchData = TBenchDocumentLists;
 
-// 100,000 invoices of three lines; monthsBack spreads them over that many
+// count invoices of three lines; monthsBack spreads them over that many
 // months back from today (0: all today).
-void FillInvoices(int monthsBack)
+void FillInvoices(int monthsBack, int count = 100000)
 {
     tVqxList *list = InvoicesList();
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *doc = new TFaktura;
         doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
         doc->SetBool(0, true);
@@ -43,7 +54,11 @@ void FillInvoices(int monthsBack)
         doc->SetDate(0, Today() - (monthsBack ? (i % monthsBack) * 31 : 0));
         doc->SetDate(2, doc->GetDate(0) + 14);
         doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma;
+        doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
+        doc->DaneKontrahenta.Kod = QStringLiteral("31-001");
         doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
         for (int l = 0; l < 3; ++l) {
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
@@ -60,7 +75,7 @@ void FillInvoices(int monthsBack)
 void RefreshBench(benchmark::State &state, int monthsBack)
 {
     TBenchData data;
-    FillInvoices(monthsBack);
+    FillInvoices(monthsBack, monthsBack ? 100000 : int(state.range(0)));
     TeModulFaktury module;
     module.resize(1200, 800);
     module.show();
@@ -76,10 +91,55 @@ void RefreshBench(benchmark::State &state, int monthsBack)
 void BM_RefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, 0); }
 void BM_RefreshOneMonth(benchmark::State &state) { RefreshBench(state, 100); }
 
+// The module made, shown and drawn: from the click on its tab to the list on
+// the screen.
+void BM_Opened(benchmark::State &state)
+{
+    TBenchData data;
+    FillInvoices(0, int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        auto module = std::make_unique<TeModulFaktury>();
+        module->resize(1200, 800);
+        module->show();
+        QApplication::processEvents();
+        rows = module->sg->RowCount() - 2;
+        state.PauseTiming();
+        module.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// A click on a column's title: the sort and what the grid service does after
+// it (the running numbers), alternately ascending and descending.
+void SortBench(benchmark::State &state, int col)
+{
+    TBenchData data;
+    FillInvoices(0, int(state.range(0)));
+    TeModulFaktury module;
+    module.resize(1200, 800);
+    module.show();
+    QApplication::processEvents();
+    bool ascending = true;
+    for (auto _ : state) {
+        module.sg->SortByColumn(col, ascending);
+        stdClickSort(module.sg);
+        QApplication::processEvents();
+        ascending = !ascending;
+    }
+    state.counters["rows"] = module.sg->RowCount() - 2;
+}
+
+void BM_SortByNumber(benchmark::State &state) { SortBench(state, 1); }
+void BM_SortByBuyer(benchmark::State &state) { SortBench(state, 4); }
+void BM_SortByDate(benchmark::State &state) { SortBench(state, 5); }
+void BM_SortByGross(benchmark::State &state) { SortBench(state, 8); }
+
 void BM_NewInvoiceDialogShown(benchmark::State &state)
 {
     TBenchData data;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         auto *goods = new TTowaryItem;
         goods->SetStr(0, QStringLiteral("Towar %1").arg(i));
         goods->SetStr(4, QStringLiteral("T%1").arg(i));
@@ -131,9 +191,14 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
+BENCHMARK(BM_SortByBuyer)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
+BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
+BENCHMARK(BM_SortByGross)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
+BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 MORWEK_BENCH_MAIN(argc, argv) { return RunGuiBenchmarks(argc, argv); }

@@ -5,30 +5,83 @@
 // folder), except that questions are answered by the headless hooks and the
 // program ends as soon as the main window is shown and its events are done.
 //
+// Then the same start with 1,000, 10,000 and 32,767 invoices against none:
+// each child reports, from its own start, when the main window is shown and
+// its first events (the paint) are done, and when the start page's document
+// report has filled (its count shown). The goal: the window shown with
+// 32,767 invoices in at most 1.5 times the empty identity's time; the report
+// fills afterwards, after a restart as well.
+//
 //   morwek_bench --suite=WindowStart [parties per list] [runs]
 #include "bench/BenchParties.h"
+#include "core/Dates.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
 #include "shell/IdentityChoice.h"
+#include "shell/RaporcikDokumenty.h"
 #include "shell/Startup.h"
+#include "ui/ClickableLabel.h"
+#include "ui/VqxGrid.h"
 #include "ui/VqxApplication.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// The identity "Firma" chosen, its two party lists holding count parties each.
-int Prepare(const QString &root, int count)
+using Clock = std::chrono::steady_clock;
+
+// count invoices of three lines, dated today, in the identity's invoices file.
+void WriteInvoices(int count)
+{
+    StartDocumentLists();
+    tVqxList *list = InvoicesList();
+    for (int i = 0; i < count; ++i) {
+        auto *doc = new TFaktura;
+        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i + 1));
+        doc->SetBool(0, true);
+        doc->SetBool(6, i % 3 == 0);
+        doc->SetDate(0, Today());
+        doc->SetDate(1, Today());
+        doc->SetDate(2, Today() + 14);
+        TDane &k = doc->DaneKontrahenta;
+        k.Firma = k.Nazwa = QStringLiteral(u"Zakład Usług Remontowych nr %1").arg(i % 5000);
+        k.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
+        k.Kod = QStringLiteral("31-001");
+        k.Miasto = QStringLiteral(u"Kraków");
+        k.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        for (int l = 0; l < 3; ++l) {
+            TPozycjaFields f;
+            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
+            f.Unit = QStringLiteral("szt.");
+            f.Quantity = Money::FromInteger(l + 1);
+            f.Price = Money::FromInteger(i % 500 + 1);
+            f.VatRate = Money::FromInteger(22);
+            doc->AddPozycja(f);
+        }
+        list->AddRaw(doc);
+    }
+    list->SaveToFile(DataFilePath(7), false);
+    FreeDocumentLists();
+    FreeRetiredObjects();
+}
+
+// The identity "Firma" chosen, its two party lists holding count parties
+// each, its invoices file invoices invoices (none: no file).
+int Prepare(const QString &root, int count, int invoices)
 {
     bench::UseHome(root);
     THeadlessUiHooks hooks;
@@ -39,8 +92,55 @@ int Prepare(const QString &root, int count)
     CurrentIdentityFolder = IdentitiesRootFolder + QStringLiteral("Firma/");
     StoreIdentityChoice(CurrentIdentityName, CurrentIdentityFolder);
     bench::WritePartyLists(count);
+    if (invoices > 0)
+        WriteInvoices(invoices);
     FinishSettingsStore();
     return 0;
+}
+
+// The start page's document report, once it is made.
+TeRaporcik_Dokumenty *Digest()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *digest = qobject_cast<TeRaporcik_Dokumenty *>(w))
+            return digest;
+    return nullptr;
+}
+
+// One start that reports, from its beginning, when the main window was shown
+// and painted ("shown") and when the document report showed its count
+// ("digest", with its "rows").
+int RunTimed(int argc, char **argv, const QString &root)
+{
+    const auto start = Clock::now();
+    bench::UseHome(root);
+    TVqxApplication app(argc, argv);
+    InstallProgramUi();
+    static THeadlessUiHooks headless;
+    InstallUiHooks(&headless);
+    QTimer poll;
+    QTimer::singleShot(0, &app, [&] {
+        QCoreApplication::sendPostedEvents();
+        std::printf("shown=%.5f\n", bench::Seconds(start));
+        poll.start(1);
+    });
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        TeRaporcik_Dokumenty *digest = Digest();
+        static const QString counted = QStringLiteral(u"Ilość wyświetlonych dokumentów: ");
+        const QString caption = digest ? digest->lbIle->Caption() : QString();
+        if (caption.contains(counted)) {
+            poll.stop();
+            const int rows = caption.mid(caption.indexOf(counted) + counted.size()).section(QLatin1Char('|'), 0, 0).toInt();
+            std::printf("digest=%.5f\nrows=%d\n", bench::Seconds(start), rows);
+            std::fflush(stdout);
+            app.RequestQuit();
+        } else if (bench::Seconds(start) > 60) {
+            poll.stop();
+            std::printf("digest=-1\n");
+            app.RequestQuit();
+        }
+    });
+    return RunMorwek(app);
 }
 
 int Run(int argc, char **argv, const QString &root)
@@ -80,17 +180,21 @@ MORWEK_BENCH_MAIN(argc, argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--run")
         return Run(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && QByteArray(argv[1]) == "--timed") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return RunTimed(argc, argv, QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--prepare"))
-        return Prepare(args.value(2), args.value(3).toInt());
+        return Prepare(args.value(2), args.value(3).toInt(), args.value(4).toInt());
     const int count = args.size() > 1 ? args.value(1).toInt() : 10000;
     const int runs = args.size() > 2 ? args.value(2).toInt() : 5;
     QTemporaryDir dir;
     const QString full = dir.path() + QStringLiteral("/full/");
     const QString empty = dir.path() + QStringLiteral("/empty/");
     for (auto [root, n] : {std::pair{full, count}, std::pair{empty, 0}})
-        bench::RunChild({QStringLiteral("--prepare"), root, QString::number(n)});
+        bench::RunChild({QStringLiteral("--prepare"), root, QString::number(n), QStringLiteral("0")});
     std::vector<double> fullTimes, emptyTimes;
     for (int r = 0; r < runs; ++r) {
         fullTimes.push_back(TimeRun(full));
@@ -100,5 +204,26 @@ MORWEK_BENCH_MAIN(argc, argv)
     std::printf("  %d + %d parties:  %8.1f ms\n", count, count, bench::Median(fullTimes) * 1e3);
     std::printf("  empty lists:       %8.1f ms\n", bench::Median(emptyTimes) * 1e3);
     std::printf("  ratio:             %8.2f\n", bench::Median(fullTimes) / bench::Median(emptyTimes));
+
+    std::printf("Program start with invoices, from the process's start, median of %d\n", runs);
+    std::printf("  %-10s %14s %14s %8s %8s\n", "invoices", "window (ms)", "report (ms)", "rows", "ratio");
+    double emptyShown = 0;
+    for (int invoices : {0, 1000, 10000, 32767}) {
+        const QString root = dir.path() + QStringLiteral("/inv%1/").arg(invoices);
+        bench::RunChild({QStringLiteral("--prepare"), root, QStringLiteral("0"), QString::number(invoices)});
+        std::vector<double> shown, digest;
+        double rows = 0;
+        for (int r = 0; r < runs; ++r) {
+            const QByteArray out = bench::RunChild({QStringLiteral("--timed"), root});
+            shown.push_back(bench::Figure(out, "shown"));
+            digest.push_back(bench::Figure(out, "digest"));
+            rows = bench::Figure(out, "rows");
+        }
+        const double s = bench::Median(shown);
+        if (invoices == 0)
+            emptyShown = s;
+        std::printf("  %-10d %14.1f %14.1f %8.0f %8.2f\n", invoices, s * 1e3, bench::Median(digest) * 1e3, rows,
+                    s / emptyShown);
+    }
     return 0;
 }

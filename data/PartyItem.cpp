@@ -518,9 +518,10 @@ qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameF
     target.Clear();
     if (!source)
         return 0;
-    // The file is asked once here (Count loads or reloads it); the entries are
-    // then read without asking it again for each one.
-    const qsizetype count = qMin(source->Count(), source->RawCount());
+    // The file is asked once here (Count loads or reloads it, before the
+    // entries are counted); the entries are then read without asking it again.
+    source->Count();
+    const qsizetype count = source->RawCount();
     for (qsizetype i = 0; i < count; ++i) {
         auto *item = dynamic_cast<tVqxItem *>(source->RawItem(i));
         if (!item)

@@ -42,8 +42,10 @@ bool InPeriod(const TCustomFaktura &doc, TDateTime from, TDateTime to)
 // document whose test raises is skipped.
 template <class F> void ForEachDocument(tVqxList &list, bool reverse, F f)
 {
-    // Loaded once here; each entry is then read without asking the file again.
-    const qsizetype count = qMin(list.Count(), list.RawCount());
+    // Loaded once here (before the entries are counted: an unread list has
+    // none yet); each entry is then read without asking the file again.
+    list.Count();
+    const qsizetype count = list.RawCount();
     for (qsizetype n = 0; n < count; ++n) {
         auto *doc = dynamic_cast<TCustomFaktura *>(list.RawItem(reverse ? count - 1 - n : n));
         if (!doc)

@@ -201,9 +201,10 @@ qsizetype CopyTowaryFiltered(tVqxList *source, tVqxList *target, int mode)
     target->ClearQuiet();
     if (!source)
         return 0;
-    // Count() loads the list and checks its file once; the entries are then
-    // read without a file check each.
-    for (qsizetype i = 0, c = qMin(source->Count(), source->RawCount()); i < c; ++i) {
+    // Count() loads the list and checks its file once (before the entries are
+    // counted); the entries are then read without a file check each.
+    source->Count();
+    for (qsizetype i = 0, c = source->RawCount(); i < c; ++i) {
         auto *towar = dynamic_cast<TTowaryItem *>(source->RawItem(i));
         try {
             if (towar && TowarPassesMode(*towar, mode))

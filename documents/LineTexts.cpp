@@ -88,9 +88,8 @@ QString SharedUnit(const TCustomFaktura &doc, bool anyCase)
 }
 
 // The name cell of a line (without its description).
-QString NameCell(const TTowaryItem &line, const TCustomFaktura &doc)
+QString NameCell(const TTowaryItem &line, const TCustomFaktura &doc, bool pkwiuColumn)
 {
-    const bool pkwiuColumn = doc.NeedsPkwiuColumn();
     const QString name = CellText(line.GetStr(0)), pkwiu = CellText(line.GetStr(2)), code = CellText(line.GetStr(4));
     if (doc.PrintsWithoutPrices())
         return pkwiuColumn ? code + QLatin1Char('|') + pkwiu + QLatin1Char('|') + name : name;
@@ -275,13 +274,32 @@ QString TCustomFaktura::ExportHeader(QChar separator) const
 
 // ---- a line's rows ----
 
+TTowaryItem::TGridColumns TTowaryItem::GridColumnsOf(const TCustomFaktura &doc)
+{
+    TGridColumns columns;
+    columns.Pkwiu = doc.NeedsPkwiuColumn();
+    columns.Quantities = doc.ShowsQuantities();
+    columns.Discount = doc.HasLineDiscount();
+    return columns;
+}
+
 QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber) const
 {
-    QString name = NameCell(*this, doc);
+    return GetGridRow(doc, rowNumber, GridColumnsOf(doc));
+}
+
+QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber) const
+{
+    return GetKorektaGridRow(doc, rowNumber, GridColumnsOf(doc));
+}
+
+QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber, const TGridColumns &columns) const
+{
+    QString name = NameCell(*this, doc, columns.Pkwiu);
     if (!GetStr(1).isEmpty())
         name += QStringLiteral("<br><i>") + CellText(GetStr(1));
     QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + name;
-    if (doc.ShowsQuantities())
+    if (columns.Quantities)
         row += IsWholeLine(*this) ? QStringLiteral("||")
                                   : QLatin1Char('|') + kRight + Format(u"%g", {QuantityOf(*this)}) +
                                         QLatin1Char('|') + CellText(GetStr(3));
@@ -292,7 +310,7 @@ QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber) const
                VatRateText(GetCurr(1));
     else if (!IsWholeLine(*this))
         row += QLatin1Char('|') + kRight + doc.FormatPrice(GetCurr(0));
-    if (doc.HasLineDiscount())
+    if (columns.Discount)
         row += DiscountCells(*this, doc);
     row += QLatin1Char('|') + kRight + doc.FormatAmount(GetWartosc());
     if (doc.GetBool(10))
@@ -301,10 +319,10 @@ QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber) const
     return row;
 }
 
-QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber) const
+QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber, const TGridColumns &columns) const
 {
-    QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + NameCell(*this, doc);
-    if (doc.ShowsQuantities())
+    QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + NameCell(*this, doc, columns.Pkwiu);
+    if (columns.Quantities)
         row += QLatin1Char('|') + kRight + Format(u"(%g)", {double(GetCurr(7).Value())}) + QLatin1Char('|') +
                CellText(GetStr(3));
     if (doc.PrintsWithoutPrices())
@@ -312,7 +330,7 @@ QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber)
     row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatPrice(GetCurr(5)));
     if (HasRateColumn(doc))
         row += QLatin1Char('|') + kRight + Parenthesised(VatRateText(GetCurr(6)));
-    if (doc.HasLineDiscount())
+    if (columns.Discount)
         row += DiscountCells(*this, doc);
     row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetCurr(5) * GetCurr(7)));
     if (doc.GetBool(10))

@@ -331,6 +331,20 @@ QAction *TePanelTowary::AddMenuItem(const char *name, const QString &caption, st
 
 bool TePanelTowary::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cbTowary) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            GuardedCall([this] { EnsureGoodsCombo(); });
+            break;
+        default:
+            break;
+        }
+    }
     // Insert in the goods combo adds the chosen goods.
     if (watched == cbTowary && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
@@ -385,13 +399,32 @@ void TePanelTowary::ApplyColumns()
 
 bool TePanelTowary::CanFocus(const QWidget *widget) const { return widget->isVisibleTo(this) && widget->isEnabled(); }
 
+void TePanelTowary::EnsureGoodsCombo()
+{
+    if (m_goodsComboFull)
+        return;
+    m_goodsComboFull = true;
+    RefreshGoodsCombo();
+}
+
 void TePanelTowary::RefreshGoodsCombo()
 {
     TStringsWithObjects entries;
     int order = cbJakSortowac->currentIndex();
     if (order < 0 || order > 4)
         order = 0;
-    ListTowaryForPicker(GoodsList(), entries, m_priceMode, order, QString(), m_priceLevel, m_goodsFilter);
+    tVqxList *goods = GoodsList();
+    if (m_goodsComboFull) {
+        ListTowaryForPicker(goods, entries, m_priceMode, order, QString(), m_priceLevel, m_goodsFilter);
+    } else if (goods) {
+        // The current goods alone, as the whole list would name it (the list
+        // read first, as listing it would).
+        goods->Count();
+        const std::unique_ptr<tVqxList> current = tVqxList::CreateWorkList();
+        if (tVqxObject *object = goods->GetCurrent())
+            current->AddRaw(object);
+        ListTowaryForPicker(current.get(), entries, m_priceMode, order, QString(), m_priceLevel, m_goodsFilter);
+    }
     const QSignalBlocker block(cbTowary);
     cbTowary->clear();
     for (const TStringWithObject &e : entries) {

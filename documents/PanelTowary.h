@@ -93,7 +93,13 @@ public:
     void bWiecejClick();
     void MoveRow(bool up);
     void Usutpozycj1Click();
+    // Fills the goods chooser again (see EnsureGoodsCombo).
     void RefreshGoodsCombo();
+    // Until the user first reaches for the goods chooser (a click, a key, the
+    // focus, the wheel) it holds the current goods alone, which is all it
+    // shows closed: a warehouse of tens of thousands of goods is listed and
+    // sorted only then. Fills the whole list when it is not yet there.
+    void EnsureGoodsCombo();
     // The information box about the goods record chosen in the combo.
     void cbTowaryChange();
     // The lines of a chosen invoice added below the current row.
@@ -127,6 +133,7 @@ private:
     bool m_vatPerLine = false;
     int m_currency = 0;
     tVqxList *m_goodsList = nullptr;
+    bool m_goodsComboFull = false; // the chooser holds every goods record (EnsureGoodsCombo)
     Money m_sumNetto, m_sumBrutto;
     // The message of the last recalculation when an amount of a row or of
     // the sums left the range of money (the footer says so; Validate raises

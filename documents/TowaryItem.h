@@ -101,6 +101,17 @@ public:
     // document's GetLinesGridHeader names them); the row before correction.
     QString GetGridRow(const TCustomFaktura &document, int rowNumber) const;
     QString GetKorektaGridRow(const TCustomFaktura &document, int rowNumber) const;
+    // What the whole document decides about the columns of its rows (each
+    // answer reads every line): taken once when many rows are made, so that a
+    // document of thousands of lines costs no more than its lines.
+    struct TGridColumns {
+        bool Pkwiu = false;      // NeedsPkwiuColumn
+        bool Quantities = false; // ShowsQuantities
+        bool Discount = false;   // HasLineDiscount
+    };
+    static TGridColumns GridColumnsOf(const TCustomFaktura &document);
+    QString GetGridRow(const TCustomFaktura &document, int rowNumber, const TGridColumns &columns) const;
+    QString GetKorektaGridRow(const TCustomFaktura &document, int rowNumber, const TGridColumns &columns) const;
     QString GetPrintRow(const TCustomFaktura &document, int rowNumber) const { return GetGridRow(document, rowNumber); }
     QString GetPrintRowBefore(const TCustomFaktura &document, int rowNumber) const
     {

@@ -406,9 +406,13 @@ void linesTable(TFakturaPage &p, bool before)
     const TCustomFaktura &doc = p.Doc;
     const QString header = doc.GetLinesGridHeader();
     QStringList rows{header};
+    rows.reserve(doc.LineCount() + 4);
+    // The columns the whole document decides, once for all its lines.
+    const TTowaryItem::TGridColumns gridColumns = TTowaryItem::GridColumnsOf(doc);
     for (qsizetype i = 0; i < doc.LineCount(); ++i)
         if (const TTowaryItem *line = doc.Line(i))
-            rows << (before ? line->GetKorektaGridRow(doc, int(i) + 1) : line->GetGridRow(doc, int(i) + 1));
+            rows << (before ? line->GetKorektaGridRow(doc, int(i) + 1, gridColumns)
+                            : line->GetGridRow(doc, int(i) + 1, gridColumns));
     const TColumns columns = columnsOf(header);
     totalsRows(doc, columns, before, rows);
     // The name column takes the width the others leave.

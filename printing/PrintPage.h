@@ -26,6 +26,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QPainter;
@@ -46,7 +47,18 @@ struct TPrintOp {
     QPainterPath PathValue;
     QImage ImageValue;
     qreal PixelSize = 0; // Text: the font's size in device units
+
+    // Moved, never copied, when a page's list of operations grows: without
+    // the promise every operation so far (fonts, pens, texts) would be copied
+    // at each growth of a page of thousands of them.
+    TPrintOp() = default;
+    TPrintOp(const TPrintOp &) = default;
+    TPrintOp &operator=(const TPrintOp &) = default;
+    TPrintOp(TPrintOp &&) noexcept = default;
+    TPrintOp &operator=(TPrintOp &&) noexcept = default;
+    ~TPrintOp() = default;
 };
+static_assert(std::is_nothrow_move_constructible_v<TPrintOp>);
 
 struct TPrintPage {
     QSize Size; // device units

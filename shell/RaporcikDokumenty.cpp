@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -266,7 +267,32 @@ void TeRaporcik_Dokumenty::FitColumns()
 void TeRaporcik_Dokumenty::FormShow()
 {
     m_shown = true;
-    Refresh();
+    // Right after the start the lists the digest reports are still on disk,
+    // and the invoices alone may be tens of thousands: the page is shown
+    // first, with the wait text, and the digest fills once the event loop
+    // has drawn it.
+    if (!ListsToRead()) {
+        Refresh();
+        return;
+    }
+    lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
+    if (m_refreshPosted)
+        return;
+    m_refreshPosted = true;
+    QTimer::singleShot(kDeferredFillMs, this, [this] {
+        m_refreshPosted = false;
+        GuardedCall([this] { Refresh(); });
+    });
+}
+
+bool TeRaporcik_Dokumenty::ListsToRead()
+{
+    for (int kind : {KindFaktury, KindKasa, KindPrzelewy}) {
+        tVqxList *list = FindListByKind(kind);
+        if (list && list->NotLoaded() && !list->FileName.isEmpty() && QFileInfo::exists(list->FileName))
+            return true;
+    }
+    return false;
 }
 
 void TeRaporcik_Dokumenty::NewDocument(int entry)
@@ -330,23 +356,52 @@ void TeRaporcik_Dokumenty::Refresh()
     lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
     // Each object is described once: the sort's comparisons would otherwise
     // describe (and total) every document again for each comparison.
+    // The numbers' sort keys are made once too: many documents of one day
+    // would otherwise have their numbers read again in every comparison.
     struct TDescribed {
         TDigestEntry Entry;
         tVqxObject *Object;
+        TGridSortKey NumberKey;
     };
     std::vector<TDescribed> described;
     described.reserve(size_t(work.Count()));
     for (qsizetype i = 0; i < work.Count(); ++i)
-        if (tVqxObject *object = work.GetItem(i))
-            described.push_back({src.Describe(object), object});
-    std::stable_sort(described.begin(), described.end(),
-                     [](const TDescribed &a, const TDescribed &b) { return DigestEntryBefore(a.Entry, b.Entry); });
+        if (tVqxObject *object = work.GetItem(i)) {
+            TDigestEntry entry = src.Describe(object);
+            TGridSortKey key =
+                entry.Kind == TDigestEntryKind::Document ? MakeGridSortKey(entry.Number) : TGridSortKey();
+            described.push_back({std::move(entry), object, std::move(key)});
+        }
+    // The order of DigestEntryBefore, with the keys made above.
+    std::stable_sort(described.begin(), described.end(), [](const TDescribed &a, const TDescribed &b) {
+        if (a.Entry.Date != b.Entry.Date)
+            return a.Entry.Date > b.Entry.Date;
+        const bool docA = a.Entry.Kind == TDigestEntryKind::Document;
+        const bool docB = b.Entry.Kind == TDigestEntryKind::Document;
+        if (docA != docB)
+            return docA;
+        return docA && CompareGridSortKeys(a.NumberKey, b.NumberKey, 0) > 0;
+    });
     work.Clear();
     for (const TDescribed &d : described)
         work.Add(d.Object);
     lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
-    FillGridFromListEx(sg, &work, true, nullptr,
-                       [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) { FormatRow(object, row, sums); });
+    // The rows come in the order just sorted: each row takes its object's
+    // description from there rather than describing (and totalling) it again.
+    m_described.clear();
+    m_described.reserve(described.size());
+    for (TDescribed &d : described)
+        m_described.push_back({d.Object, std::move(d.Entry)});
+    m_nextDescribed = 0;
+    try {
+        FillGridFromListEx(sg, &work, true, nullptr, [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+            FormatRow(object, row, sums);
+        });
+    } catch (...) {
+        m_described.clear();
+        throw;
+    }
+    m_described.clear();
     SetTitles();
     m_contentWidths.clear();
     for (int c = 0; c < sg->ColCount(); ++c)
@@ -368,7 +423,12 @@ void TeRaporcik_Dokumenty::SetTitles()
 
 void TeRaporcik_Dokumenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
-    const TDigestEntry e = DigestSources().Describe(object);
+    TDigestEntry described;
+    if (m_nextDescribed < m_described.size() && m_described[m_nextDescribed].first == object)
+        described = std::move(m_described[m_nextDescribed++].second);
+    else
+        described = DigestSources().Describe(object);
+    const TDigestEntry &e = described;
     const QString number = EscapeMarkup(e.Number);
     const QString kindName = EscapeMarkup(e.KindName);
     switch (e.Kind) {

@@ -17,6 +17,9 @@
 #include "data/Services.h"
 #include "ui/VqxForm.h"
 
+#include <utility>
+#include <vector>
+
 class QMenu;
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
@@ -124,6 +127,15 @@ private:
     // and its title; the width left over goes to the party column, so the
     // grid fills its panel.
     void FitColumns();
+    // A list the digest reports whose data file is not read yet.
+    static bool ListsToRead();
+    // The delay of the first fill after a start: the page is drawn before it.
+    static constexpr int kDeferredFillMs = 10;
     QList<int> m_contentWidths;
     bool m_shown = false;
+    bool m_refreshPosted = false;
+    // While Refresh fills the grid: the objects' descriptions in the order of
+    // the rows, and the next one to take.
+    std::vector<std::pair<const tVqxObject *, TDigestEntry>> m_described;
+    size_t m_nextDescribed = 0;
 };

@@ -1,0 +1,160 @@
+// Printing a VAT invoice of many lines, original and copy (a 1,000-line
+// invoice makes 40 pages; 100 and 10,000 lines shown beside it):
+//  - Layout: the printout laid out and recorded into pages, nothing sent;
+//  - Pdf: the recorded pages replayed into a PDF file;
+//  - Together: the whole road of "Drukuj" to the "Plik PDF" printer, the
+//    file written.
+//
+// Goals on one core (taskset -c 0 morwek_bench --benchmark_filter=^PrintInvoice/)
+// at 1,000 lines: layout >= 300 pages/s, PDF >= 200 pages/s, together >= 120 pages/s.
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "core/Options.h"
+#include "data/DataLayerStartup.h"
+#include "data/GenericItems.h"
+#include "data/SmallRows.h"
+#include "data/VqxList.h"
+#include "documents/DocumentLists.h"
+#include "documents/Faktura.h"
+#include "payments/PaymentsParts.h"
+#include "printing/FakturaPrint.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPage.h"
+#include "printing/PrintingStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+std::unique_ptr<TFaktura> Invoice(int lines)
+{
+    auto doc = std::make_unique<TFaktura>();
+    doc->SetBool(0, true);
+    doc->SetStr(0, QStringLiteral("Faktura/1/2007"));
+    doc->SetDate(0, EncodeDate(2007, 6, 14));
+    doc->SetDate(1, EncodeDate(2007, 6, 14));
+    doc->SetDate(2, EncodeDate(2007, 6, 28));
+    doc->SetStr(2, QStringLiteral("przelew"));
+    doc->DaneFirmy.Nazwa = doc->DaneFirmy.Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
+    doc->DaneFirmy.NIP = QStringLiteral("526-025-02-74");
+    doc->DaneFirmy.Adres = QStringLiteral("ul. Polna 1");
+    doc->DaneFirmy.Kod = QStringLiteral("00-950");
+    doc->DaneFirmy.Miasto = QStringLiteral("Warszawa");
+    doc->DaneFirmy.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+    doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma = QStringLiteral(u"Hurtownia Spożywcza „Smak”");
+    doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa 17");
+    doc->DaneKontrahenta.Kod = QStringLiteral("31-001");
+    doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+    doc->DaneKontrahenta.NIP = QStringLiteral("725-18-01-126");
+    for (int i = 0; i < lines; ++i) {
+        TPozycjaFields f;
+        f.Name = QStringLiteral(u"Towar nr %1 – opakowanie zbiorcze").arg(i + 1);
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Money::FromInteger(i % 7 + 1);
+        f.Price = Money::FromUnits(qint64(i % 500 + 1) * 3333);
+        f.VatRate = Money::FromInteger(i % 3 == 0 ? 7 : 22);
+        doc->AddPozycja(f);
+    }
+    return doc;
+}
+
+// The preview of a laid-out printout: nothing shown, the printout counted as done.
+void NoPreview(const QString &) { PrintState().Printed = true; }
+
+// The printer dialog answered with the preview: the pages are recorded and
+// kept, nothing is sent.
+bool PreviewChosen(const QString &)
+{
+    PrintState().PreviewMode = true;
+    return true;
+}
+
+// Lays the invoice out (original and copy) into recorded pages only.
+void LayOut(TFaktura &doc)
+{
+    SetPrinterDialogRunner(&PreviewChosen);
+    SetPreviewRunner(&NoPreview);
+    TPrintSwitches switches(false, false);
+    PrintFakturaFormWithCopies(&doc, false);
+}
+
+size_t LastPageCount() { return LastPrintoutPages().size(); }
+
+void BM_Layout(benchmark::State &state)
+{
+    const auto doc = Invoice(int(state.range(0)));
+    size_t pages = 0;
+    for (auto _ : state) {
+        LayOut(*doc);
+        pages += LastPageCount();
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.counters["pages"] = double(pages) / double(state.iterations());
+}
+
+void BM_Pdf(benchmark::State &state)
+{
+    const auto doc = Invoice(int(state.range(0)));
+    LayOut(*doc);
+    std::vector<const TPrintPage *> list;
+    for (const auto &p : LastPrintoutPages())
+        list.push_back(p.get());
+    QTemporaryDir dir;
+    size_t pages = 0;
+    for (auto _ : state) {
+        WritePagesAsPdf(list, dir.filePath(QStringLiteral("f.pdf")), QStringLiteral("Faktura"));
+        pages += list.size();
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.counters["pages"] = double(list.size());
+}
+
+void BM_Together(benchmark::State &state)
+{
+    const auto doc = Invoice(int(state.range(0)));
+    size_t pages = 0;
+    for (auto _ : state) {
+        // Laid out and written to the program folder's PDF file.
+        TPrintSwitches switches(true, true);
+        PrintFakturaFormWithCopies(doc.get(), false);
+        pages += LastPageCount();
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.counters["pages"] = double(pages) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_Layout)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pdf)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Together)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("MORWEK_HOME", home.path().toUtf8());
+    qputenv("HOME", home.path().toUtf8());
+    ResetOpcjeToDefaults();
+    TOpcje &o = Opcje();
+    for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.FakturaTitleFont, &o.FakturaOpisFont,
+                             &o.FakturaTextFont, &o.BTableFont, &o.BTableHeaderFont})
+        font->Name = QStringLiteral("DejaVu Sans");
+    OpcjeProgramu().opAutoZapisywaniePoWydruku = false;
+    RegisterListClasses();
+    RegisterGenericClasses();
+    RegisterSmallRowClasses();
+    RegisterDocumentClasses();
+    RegisterPaymentsParts();
+    ResetPrinters();
+    RegisterPrintingParts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    ResetPrinters();
+    return 0;
+}

@@ -1,0 +1,121 @@
+// The start page's document report after a restart: the invoices are on disk
+// and nothing has read them yet; the report reads them itself once the page is
+// on the screen, without the invoices module being opened.
+#include "ScriptedDialogSeam.h"
+#include "documents/DocumentTestSupport.h"
+
+#include "core/TextMarkup.h"
+#include "data/DataLists.h"
+#include "data/PartyItem.h"
+#include "documents/DocumentsParts.h"
+#include "shell/RaporcikDokumenty.h"
+#include "ui/ClickableLabel.h"
+#include "ui/HtmlComboBox.h"
+#include "ui/VqxGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace StartDigestTestFile {
+
+namespace {
+
+class StartDigest : public DocumentTest {
+protected:
+    StartDigest()
+    {
+        RegisterPartyItemClass();
+        RegisterDocumentsParts();
+        StartDocumentLists();
+        CreatePartyLists();
+    }
+    ~StartDigest() override
+    {
+        ResetDigestSources();
+        for (int i = 0; i < 3; ++i)
+            VqxWorkList(i).Clear();
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+    }
+
+    // The program ends (the invoices saved) and starts again: fresh lists,
+    // none of them read.
+    static void Restart()
+    {
+        ASSERT_TRUE(InvoicesList()->Save());
+        FreeDocumentLists();
+        FreePartyLists();
+        FreeRetiredObjects();
+        StartDocumentLists();
+        CreatePartyLists();
+    }
+
+    static void Invoice(const QString &number, const QString &buyer)
+    {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, number);
+        d->SetDate(0, Today());
+        d->DaneKontrahenta.Firma = d->DaneKontrahenta.Nazwa = buyer;
+        AddLine(*d, "3", "33,33", 22);
+        InvoicesList()->Add(d);
+    }
+
+    // Runs the event loop until the report shows its count (at most 5 s).
+    static bool WaitForCount(TeRaporcik_Dokumenty &digest)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")) &&
+               t.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów"));
+    }
+
+    static QStringList Numbers(const TVqxGrid &sg)
+    {
+        QStringList numbers;
+        for (int row = sg.FixedRows(); row < sg.RowCount() - sg.FixedFooters(); ++row)
+            numbers << HtmlToText(sg.Cell(row, 1)).section(QStringLiteral("\r\n"), 0, 0);
+        return numbers;
+    }
+
+    TScriptedDialogSeam seam;
+};
+
+TEST_F(StartDigest, AfterARestartTheReportListsTheInvoicesOnDisk)
+{
+    Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));
+    Invoice(QStringLiteral("Faktura/2/2007"), QStringLiteral("Beta"));
+    Restart();
+    ASSERT_TRUE(InvoicesList()->NotLoaded());
+
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3); // the invoices: the cash desk and transfers are another folder's
+    digest.resize(900, 400);
+    digest.show();
+    // The page is shown before the file is read; the report fills after.
+    EXPECT_TRUE(InvoicesList()->NotLoaded());
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    EXPECT_EQ(Numbers(*digest.sg), (QStringList{QStringLiteral("Faktura/2/2007"), QStringLiteral("Faktura/1/2007")}));
+    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"dokumentów: 2")))
+        << digest.lbIle->Caption().toStdString();
+    // The report locks nothing it read: the invoices module takes the file as before.
+    EXPECT_FALSE(InvoicesList()->Locked);
+    EXPECT_EQ(InvoicesList()->Count(), 2);
+}
+
+TEST_F(StartDigest, ListsReadAlreadyFillTheReportAtOnce)
+{
+    Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.show();
+    EXPECT_EQ(Numbers(*digest.sg), QStringList{QStringLiteral("Faktura/1/2007")});
+}
+
+} // namespace
+
+} // namespace StartDigestTestFile

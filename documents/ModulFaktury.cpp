@@ -144,6 +144,7 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
         return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNowaFaktura = button("bNowaFaktura", QStringLiteral("Nowa faktura VAT"), b_Write, [this] { bNowaFakturaClick(); });
+    SetNewDocumentCommand([this] { bNowaFakturaClick(); });
     bSklonuj = button("bSklonuj", QStringLiteral("Sklonuj"), b_Copy, [this] { bSklonujClick(); });
     bEdytuj = button("bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { Edycjafaktury1Click(); });
     bUsunFakture = button("bUsunFakture", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFaktureClick(); });

@@ -1,5 +1,6 @@
 #include "contacts/EdycjaDanych.h"
 
+#include "contacts/EdycjaDanychSkarbowych.h"
 #include "contacts/WyborKontrahenta.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
@@ -626,7 +627,15 @@ void TeEdycjaDanych::bDaneSkarboweClick()
 {
     if (!m_item)
         RaiseInternalError(QStringLiteral("3052"), QStringLiteral("Brak elementu."));
-    Services().EditPartyTaxData(m_item);
+    // The tax data are filled from what this editor shows now (a NIP just
+    // corrected included), not from the party as stored before.
+    TDane shown = m_dane;
+    StoreDaneInto(shown);
+    TSkarboweDane record = m_item->Skarbowe.Value();
+    if (ShowTaxDataDialog(record, shown)) {
+        m_item->Skarbowe = std::move(record);
+        m_item->Changed();
+    }
 }
 
 void TeEdycjaDanych::bWstawClick()
@@ -641,10 +650,18 @@ void TeEdycjaDanych::bZastosujClick()
     for (QLineEdit *e : {eImie, eNazwisko, eFirma, eAdres, eKod, eMiasto})
         if (!e->text().trimmed().isEmpty())
             empty = false;
+    // "Nie", the default of both questions, goes back to the form with what
+    // was typed.
     if (empty &&
-        !UiHooks().MessageDialog(QStringLiteral(
+        !AskDefaultNo(QStringLiteral(
             u"Nie wprowadziłeś żadnych z ważnych danych. Czy na pewno chcesz kontynuować?\r\nDane kontrahenta "
             u"powinny zawierać przynajmniej nazwę i adres.")))
+        return;
+    const QString nip = DigitsOf(eNIP->text());
+    if (!nip.isEmpty() && !IsValidNip(nip) &&
+        !AskDefaultNo(QStringLiteral(u"BŁĘDNY NIP: ") + eNIP->text() +
+                      QStringLiteral(u". Czy mimo to zapisać dane?\r\nSprawdź numer: jego cyfra kontrolna się nie "
+                                     u"zgadza.")))
         return;
     const TDateTime born = eDataUr->CheckedDate();
     if (m_item) {
@@ -677,9 +694,10 @@ void TeEdycjaDanych::StoreItem()
     i.Changed();
 }
 
-void TeEdycjaDanych::StoreDane()
+void TeEdycjaDanych::StoreDane() { StoreDaneInto(m_dane); }
+
+void TeEdycjaDanych::StoreDaneInto(TDane &d) const
 {
-    TDane &d = m_dane;
     d.ID = eID->text();
     d.Zwrot = eZwrot->text();
     d.Imie = eImie->text();

@@ -92,6 +92,8 @@ private:
     void LoadItem();
     void StoreItem();
     void StoreDane();
+    // The party as the fields show it now, over the given one.
+    void StoreDaneInto(TDane &d) const;
 
     TDane m_dane;
     tVqxItem *m_item;

@@ -393,7 +393,7 @@ void TeEdycjaDanychSkarbowych::bZastosujClick()
 {
     const auto empty = [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); };
     if (empty(eNazwaPelna) && empty(eNazwisko) && empty(eMiejscowosc) &&
-        !UiHooks().MessageDialog(
+        !AskDefaultNo(
             QStringLiteral(u"Nie wprowadziłeś żadnych z ważnych danych. Czy na pewno chcesz kontynuować?")))
         return;
     StoreFields();

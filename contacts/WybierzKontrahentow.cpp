@@ -58,6 +58,7 @@ QString Counter(const TvqxHTMListbox *list)
 
 TeWybierzKontrahentow::TeWybierzKontrahentow(QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setWindowTitle(QStringLiteral("Wybierz kontrahentów"));
     resize(760, 480);
     auto *pGora = new TvqxPanel(this, alTop);

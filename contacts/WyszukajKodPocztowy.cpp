@@ -106,6 +106,7 @@ bool baseIsEmpty() { return Kody2005List()->Count() == 0; }
 
 TPostalSearchForm::TPostalSearchForm(QWidget *parent) : TVqxForm(parent), m_hits(tVqxList::CreateWorkList())
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     resize(860, 520);
     eMiasto = combo(this, "eMiasto", 0);
     eUlica = combo(this, "eUlica", 1);

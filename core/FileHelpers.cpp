@@ -539,6 +539,30 @@ QString MakeCopyOfFile(const QString &fileName)
     return copy;
 }
 
+QString FileNameFromText(const QString &text)
+{
+    QString name;
+    name.reserve(text.size());
+    for (const QChar ch : text) {
+        if (QStringView(u"/\\:*?\"<>|").contains(ch))
+            name += QLatin1Char('-');
+        else if (ch.unicode() < 32 || ch.unicode() == 127)
+            name += QLatin1Char(' ');
+        else
+            name += ch;
+    }
+    name = name.simplified();
+    // A leading dot hides the file, trailing dots and blanks are dropped by
+    // some file systems.
+    qsizetype b = 0;
+    qsizetype e = name.size();
+    while (b < e && (name[b] == u'.' || name[b] == u' '))
+        ++b;
+    while (e > b && (name[e - 1] == u'.' || name[e - 1] == u' '))
+        --e;
+    return name.mid(b, e - b);
+}
+
 QString SafeUniqueFileName(const QString &folder, const QString &name, const QString &prefix, const QString &suffix)
 {
     const QString safeName = FileNameSafeText(name);

@@ -151,6 +151,13 @@ qint64 LzCopyFile(const QString &source, const QString &dest);
 // deleted first (nothing is copied then). A failed copy raises
 // "Błąd biblioteki LZ %d" with LzCopyFile's code. An empty file is copied.
 QString MakeCopyOfFile(const QString &fileName);
+// A file name (without folder) made from a text such as a document's title
+// and number: every character a file name cannot hold ('/', backslash, ':', '*',
+// '?', '"', '<', '>', '|') becomes '-', control characters become blanks,
+// runs of blanks become one, and blanks and dots are trimmed from both ends
+// ("Faktura VAT Faktura/2/2026" gives "Faktura VAT Faktura-2-2026"). Empty
+// when nothing is left.
+QString FileNameFromText(const QString &text);
 // Folder + Prefix + Name + Suffix, each of the three first reduced to letters,
 // digits, '-', '.' and '_'; while that file exists, Folder + Prefix + a random
 // number (0..2147483646) + Name + Suffix. A result ending in ".exe", ".bat",

@@ -80,18 +80,39 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
             h.remove(0, 1);
     m.Headline = h;
     m.YesNoButtons = h.contains(question);
-    m.DefaultNo = m.YesNoButtons && m.ShowCancel && IsDestructiveQuestion(h);
+    m.DefaultNo = m.YesNoButtons && m.ShowCancel && (IsDestructiveQuestion(h) || DefaultNoAsked());
     return m;
 }
 
 bool IsDestructiveQuestion(const QString &headline)
 {
     const QString lower = headline.toLower();
-    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"nadpis"})
+    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"nadpis", u"porzuc", u"porzuć"})
         if (lower.contains(QStringView(stem)))
             return true;
     return false;
 }
+
+namespace {
+int &defaultNoDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+bool AskDefaultNo(const QString &text)
+{
+    // The flag lives only while this question is shown: a question asked from
+    // inside it (none is) would be laid out the same way.
+    ++defaultNoDepth();
+    struct Leave {
+        ~Leave() { --defaultNoDepth(); }
+    } leave;
+    return UiHooks().MessageDialog(text);
+}
+
+bool DefaultNoAsked() { return defaultNoDepth() > 0; }
 
 TMessageLayout ParseMessageText(const QString &text)
 {

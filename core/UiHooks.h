@@ -35,8 +35,16 @@ struct TMessageLayout {
 };
 
 // Whether a question's headline asks to delete or overwrite something (its
-// words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać" in any form).
+// words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać" in any form), or
+// to throw away what was typed ("porzucić").
 bool IsDestructiveQuestion(const QString &headline);
+
+// Asks a question whose "Tak" would keep something wrong or lose what the user
+// typed (save a document with a negative value, a party with a wrong NIP):
+// "Nie" is its default button, so Enter never confirms it. True on "Tak".
+bool AskDefaultNo(const QString &text);
+// Whether the question being laid out now was asked through AskDefaultNo.
+bool DefaultNoAsked();
 
 // The text without the markers it begins with (any run of '!', '*', '%',
 // '@'): what a log records of a message.

@@ -663,7 +663,12 @@ void tVqxList::Load()
     TUiHooks &ui = UiHooks();
     if (!QFileInfo::exists(FileName)) {
         if (IsDictionaryKind(Kind)) {
-            ui.SetApplicationHint(QStringLiteral(u"Nie ma słownika danych: ") + FileName + QLatin1Char('!'));
+            // A dictionary that is not there yet (a first start) is an empty
+            // list, without a word to the user; its file is written when
+            // something is added. No file is made here: the seeding of a
+            // shipped list, which looks for a missing file, still runs.
+            Unloaded = 0;
+            TakeFileStamp({});
         } else if (Kind != 0 && Unloaded && QFileInfo(FileName).absoluteDir().exists()) {
             // The file was deleted: the kind has no data yet. Loaded empty,
             // the list is saved again when something is added.

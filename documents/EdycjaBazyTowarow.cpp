@@ -360,6 +360,7 @@ TeModulTowary::TeModulTowary(QWidget *parent) : TeModulListy(parent)
         return AddCommandLabel(pPrzyciski, name, caption, glyph, alTop, std::move(click));
     };
     bNowyTowar = button("bNowyTowar", QStringLiteral("Nowy towar"), b_Nowy, [this] { bNowyTowarClick(); });
+    SetNewDocumentCommand([this] { bNowyTowarClick(); });
     bZmienTowar = button("bZmienTowar", QStringLiteral("Edytuj"), b_Write, [this] { bZmienTowarClick(); });
     bUsunTowar = button("bUsunTowar", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunTowarClick(); });
     bPrzecena = button("bPrzecena", QStringLiteral("Zmiana cen"), b_Calc, [this] { bPrzecenaClick(); });

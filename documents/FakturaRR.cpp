@@ -230,6 +230,7 @@ TeModulFakturyRR::TeModulFakturyRR(QWidget *parent) : TeModulListy(parent)
             [this](const QString &link) { GuardedCall([this, link] { LabelAnchorClick(link); }); });
     bNowa = AddCommandLabel(pPrzyciski, "bNowa", QStringLiteral("Nowa faktura RR"), b_Dodaj,
                             [this] { bNowaFakturaRRClick(); });
+    SetNewDocumentCommand([this] { bNowaFakturaRRClick(); });
     AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { EdytujfakturRR1Click(); });
     AddCommandLabel(pPrzyciski, "bUsunFakture", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFaktureClick(); });
     AddCommandLabel(pPrzyciski, "bDrukujFakture", QStringLiteral("Drukuj"), b_Drukuj,

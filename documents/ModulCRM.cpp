@@ -111,6 +111,7 @@ TeModulCRM::TeModulCRM(QWidget *parent) : TeModulListy(parent)
         AddRegisterButton(pPrzyciski, name, caption, glyph, std::move(click));
     };
     button("bDodaj", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bDodajClick(); });
+    SetNewDocumentCommand([this] { bDodajClick(); });
     button("bZmien", QStringLiteral("Edytuj"), b_Write, [this] { bZmienClick(); });
     button("bSklonuj", QStringLiteral("Skopiuj wpis"), b_Nowy, [this] { bSklonujClick(); });
     button("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { Usurat1Click(); });

@@ -69,6 +69,7 @@ TeModulDostawcyZamowienia::TeModulDostawcyZamowienia(QWidget *parent) : TeModulL
         return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNowe = button("bNowe", QStringLiteral(u"Nowe zamówienie"), b_Write, [this] { bNoweClick(); });
+    SetNewDocumentCommand([this] { bNoweClick(); });
     bZamowienieOgolne = button("bZamowienieOgolne", QStringLiteral(u"Zamówienie ogólne"), b_Write,
                                [this] { bZamowienieOgolneClick(); });
     bZmien = button("bZmien", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienClick(); });

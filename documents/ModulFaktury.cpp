@@ -146,6 +146,14 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
     bNowaFaktura = button("bNowaFaktura", QStringLiteral("Nowa faktura VAT"), b_Write, [this] { bNowaFakturaClick(); });
     bNowyRachunek = button("bNowyRachunek", QStringLiteral("Nowy rachunek"), b_Write, [this] { bNowyRachunekClick(); });
     bNowyRachunek->hide();
+    // Ctrl+N issues what the module's "new" button issues: a bill when only
+    // bills are issued.
+    SetNewDocumentCommand([this] {
+        if (Opcje().TylkoRachunki)
+            bNowyRachunekClick();
+        else
+            bNowaFakturaClick();
+    });
     bSklonuj = button("bSklonuj", QStringLiteral("Sklonuj"), b_Copy, [this] { bSklonujClick(); });
     bEdytuj = button("bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { Edycjafaktury1Click(); });
     bUsunFakture = button("bUsunFakture", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunFaktureClick(); });

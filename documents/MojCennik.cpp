@@ -138,6 +138,7 @@ TTowaryItem *TQuickGoodsEdits::Store()
 
 TeMojCennik::TeMojCennik(QWidget *parent) : TeDocumentWizard(parent)
 {
+    SetAsksBeforeDiscard(false); // each change of the price list is stored at once
     setObjectName(QStringLiteral("TeMojCennik"));
     setWindowTitle(QStringLiteral("Cennik"));
     resize(640, 480);

@@ -2,6 +2,8 @@
 
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
+#include "core/Exceptions.h"
+#include "core/Money.h"
 #include "core/Options.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
@@ -144,6 +146,31 @@ void AddExtraTextMemos(QWidget *panel, const char *beforeName, QPlainTextEdit *&
     panel->setFixedHeight(90);
 }
 
+void RequireBuyerData(const TDane &buyer, const QString &documentName)
+{
+    const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
+    if (!(blank(buyer.Nazwa) && blank(buyer.Firma) && blank(buyer.Imie) && blank(buyer.Nazwisko)))
+        return;
+    QStringList missing{QStringLiteral("nazwy")};
+    if (blank(buyer.Adres) && blank(buyer.Miasto))
+        missing << QStringLiteral("adresu");
+    if (blank(buyer.NIP))
+        missing << QStringLiteral("NIP");
+    RaiseError(documentName + QStringLiteral(u" musi mieć nabywcę!\r\nBrak ") + missing.join(QStringLiteral(", ")) +
+               QStringLiteral(u" nabywcy. Wybierz kontrahenta albo wpisz jego dane."));
+}
+
+void ConfirmNegativeTotal(const TCustomFaktura &document)
+{
+    const Money gross = document.GetGrossTotal();
+    if (gross >= Money())
+        return;
+    if (!AskDefaultNo(QStringLiteral(u"Wartość dokumentu jest ujemna: ") + MoneyToText(gross) +
+                      QStringLiteral(u". Czy na pewno zapisać?\r\nWystawionej faktury nie zmniejsza się ujemnymi "
+                                     u"pozycjami: do tego służy korekta (faktura korygująca).")))
+        throw EVqxIntBreak();
+}
+
 TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
                                  TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk)
 {
@@ -239,6 +266,15 @@ TeNowaFakturaVAT::~TeNowaFakturaVAT()
 void TeNowaFakturaVAT::showEvent(QShowEvent *event)
 {
     TVqxForm::showEvent(event);
+    if (!m_tabOrderSet) {
+        // Top to bottom: the buyer, the number and dates, the lines, the
+        // payment, the options, OK — whatever order the panels were made in.
+        m_tabOrderSet = true;
+        QWidget *first = ChainTabOrder({pLewy, pNumer, pDaty, pTowary, pPlatnosc, Control<QWidget>(QStringLiteral("vqxPanel7")),
+                                        pDodatkoweTeksty, bOK, bDrukuj, bAnuluj});
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
+    }
     GuardedCall([this] {
         // A delivery note always starts at net prices.
         if (m_wariant->Rodzaj == R::DowodDostawy)
@@ -336,6 +372,22 @@ void TeNowaFakturaVAT::FillParties(TCustomFaktura &d, const tVqxItem &user) cons
         PanelKontrahentGetDane(d.DaneKontrahenta);
 }
 
+bool TeNowaFakturaVAT::BuyerRequired() const
+{
+    // A receipt and a bill may go to an anonymous buyer, a delivery note goes
+    // with the goods, an internal invoice is the firm's own.
+    switch (m_wariant->Rodzaj) {
+    case R::FakturaVAT:
+    case R::ProForma:
+    case R::UE:
+    case R::VATmarza:
+    case R::Zaliczkowa:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TeNowaFakturaVAT::FillLines(TCustomFaktura &d) const
 {
     PanelTowaryFillDocument(d);
@@ -360,6 +412,14 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     if (w.RequireContractor)
         RequireCurrentContractor();
     PanelTowaryValidate();
+    if (BuyerRequired()) {
+        TDane buyer;
+        PanelKontrahentGetDane(buyer);
+        // "Nowa faktura VAT" names "Faktura VAT".
+        QString name = QString::fromUtf16(w.Caption).section(QLatin1Char(' '), 1);
+        name[0] = name[0].toUpper();
+        RequireBuyerData(buyer, name);
+    }
     PanelNumerSprawdz();
     SetModalResult(mrNone);
 
@@ -380,6 +440,7 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
         d.SetBool(10, cbKwotyVATdlaKazdejPozycji->isChecked());
     }
     FillLines(d);
+    ConfirmNegativeTotal(d);
     if (w.LinesBeforeDates)
         PanelDatyApply(d);
     if (pDodatkoweTeksty->isVisibleTo(this)) {

@@ -118,10 +118,13 @@ private:
     // The parties of the document by the member.
     void FillParties(TCustomFaktura &d, const tVqxItem &user) const;
     void FillLines(TCustomFaktura &d) const;
+    // Whether the member's document must name its buyer.
+    bool BuyerRequired() const;
     void RunAfterAdd(TCustomFaktura &d, tVqxList *list);
 
     const TNowaFakturaWariant *m_wariant;
     TCustomFaktura *m_document = nullptr;
+    bool m_tabOrderSet = false;
 };
 
 // The bottom strip of a new-document dialog ("pDolny"): Anuluj, OK and
@@ -129,6 +132,15 @@ private:
 // leaves the modal result to onOk.
 TvqxPanel *AddNewDocumentButtons(TVqxForm *form, TvqxColorButton *&bOK, TvqxColorButton *&bDrukuj,
                                  TvqxColorButton *&bAnuluj, const std::function<void(bool print)> &onOk);
+
+// A document that must name its buyer (a VAT invoice, unlike a receipt or a
+// bill) is refused when the buyer has no name, with a message naming what is
+// missing (the name, and the address and the NIP when they are empty too).
+void RequireBuyerData(const TDane &buyer, const QString &documentName);
+// A document that is neither a correction nor a return with a negative total
+// asks once, "Nie" being the default; "Nie" stops the save silently and the
+// dialog stays open with its data.
+void ConfirmNegativeTotal(const TCustomFaktura &document);
 
 // The texts before and after the lines of a new-document dialog: two memos
 // side by side in the panel (fixed at 90 pixels high), each under its link

@@ -30,6 +30,9 @@ TePanelKontrahent *Current() { return CurrentPanel(&TWizardPanels::Kontrahent); 
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The width the party panel asks of its host at most.
+constexpr int kPartyPanelWidth = 300;
+
 } // namespace
 
 TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
@@ -126,6 +129,18 @@ TePanelKontrahent::TePanelKontrahent(QWidget *parent) : TVqxForm(parent)
         pmKontrahenci->popup(gridKlient->viewport()->mapToGlobal(at));
     });
     Refresh();
+}
+
+QSize TePanelKontrahent::sizeHint() const
+{
+    const QSize hint = TVqxForm::sizeHint();
+    return QSize(qMin(hint.width(), kPartyPanelWidth), hint.height());
+}
+
+QSize TePanelKontrahent::minimumSizeHint() const
+{
+    const QSize hint = TVqxForm::minimumSizeHint();
+    return QSize(qMin(hint.width(), kPartyPanelWidth), hint.height());
 }
 
 void TePanelKontrahent::GetDane(TDane &dane) const { gridKlient->GetDane(dane); }

@@ -20,6 +20,12 @@ class TePanelKontrahent : public TVqxForm {
 public:
     explicit TePanelKontrahent(QWidget *parent = nullptr);
 
+    // The panel's wish is its usual width whatever the party's texts: a long
+    // name or street is cut in its own box and never widens the host, so it
+    // never pushes the dialog's other panels out of sight.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     void GetDane(TDane &dane) const;
     // A fixed party: browsing hidden, the grid editable.
     void SetDane(const TDane &dane);

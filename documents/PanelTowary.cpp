@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
 #include <limits>
@@ -122,11 +123,22 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     eRabatProc->setFixedWidth(70);
     eRabatProc->setToolTip(QStringLiteral("rabat % od dokumentu"));
     SetAlign(eRabatProc, alRight);
+    // Every box says what it holds (right-docked: each caption just left of its box).
+    const auto caption = [this](const char *name, const QString &text) {
+        auto *label = new QLabel(text, pMarzaRabat);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFixedWidth(label->sizeHint().width() + 12);
+        SetAlign(label, alRight);
+        return label;
+    };
+    caption("lbRabatProc", QStringLiteral(u"rabat % od dokumentu:"))->setBuddy(eRabatProc);
     eMarzaProc = new TvqxCurrencyEdit(pMarzaRabat);
     eMarzaProc->setObjectName(QStringLiteral("eMarzaProc"));
     eMarzaProc->setFixedWidth(70);
     eMarzaProc->setToolTip(QStringLiteral(u"marża %"));
     SetAlign(eMarzaProc, alRight);
+    caption("lbMarzaProc", QStringLiteral(u"marża %:"))->setBuddy(eMarzaProc);
 
     pPanelTowar = new TvqxPanel(this, alBottom);
     pPanelTowar->setObjectName(QStringLiteral("pPanelTowar"));
@@ -145,8 +157,14 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     sg->verticalHeader()->hide();
     // Row 0 stands for the titles, which the header shows.
     sg->setRowHidden(0, true);
+    // The name takes the free width (a long name is elided in its cell), the
+    // other columns fit their content and their title.
     sg->horizontalHeader()->setStretchLastSection(false);
+    sg->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     sg->horizontalHeader()->setSectionResizeMode(colNazwa, QHeaderView::Stretch);
+    sg->horizontalHeader()->setMinimumSectionSize(36);
+    sg->setTextElideMode(Qt::ElideRight);
+    sg->setWordWrap(false);
 
     ConnectGuarded(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
         // What is typed into a cell is kept to the characters the data files store.

@@ -139,6 +139,7 @@ TeModulRejestrZakupow::TeModulRejestrZakupow(QWidget *parent) : TeModulListy(par
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(170);
     bNowa = AddRegisterButton(pPrzyciski, "bNowa", QStringLiteral("Nowa faktura"), b_Nowy, [this] { bNowaClick(); });
+    SetNewDocumentCommand([this] { bNowaClick(); });
     bZmien = AddRegisterButton(pPrzyciski, "bZmien", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienClick(); });
     bUsun = AddRegisterButton(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     bZaplacDostawcy = AddRegisterButton(pPrzyciski, "bZaplacDostawcy", QStringLiteral(u"Zapłać dostawcom"),

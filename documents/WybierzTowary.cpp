@@ -39,6 +39,7 @@ TvqxHTMLComboBox *Combo(QWidget *parent, const char *name, std::initializer_list
 
 TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, QWidget *parent) : TVqxForm(parent), m_target(target)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setWindowTitle(QStringLiteral("Wybierz towary"));
     resize(560, 480);
     auto *pGorny = new TvqxPanel(this, alTop);

@@ -149,6 +149,7 @@ TeModulAbonamenty::TeModulAbonamenty(QWidget *parent)
         return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNowy = button("bNowy", QStringLiteral("Nowy abonament"), b_Dodaj, [this] { bNowyClick(); });
+    SetNewDocumentCommand([this] { bNowyClick(); });
     bNowyWgWzorca = button("bNowyWgWzorca", QStringLiteral(u"Nowy według wzorca"), b_Copy,
                            [this] { bNowyWgWzorcaClick(); });
     bEdycja = button("bEdycja", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaClick(); });

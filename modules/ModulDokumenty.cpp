@@ -51,6 +51,7 @@ TeModulDokumenty::TeModulDokumenty(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(190);
     AddCommandLabel(pPrzyciski, "bDodaj", QStringLiteral(u"Nota korygująca"), b_Dodaj, [this] { bDodajClick(); });
+    SetNewDocumentCommand([this] { bDodajClick(); });
     AddCommandLabel(pPrzyciski, "vqxClickableLabel1", QStringLiteral(u"Zgłoszenie reklamacyjne"), b_Dodaj,
                     [this] { vqxClickableLabel1Click(); });
     AddCommandLabel(pPrzyciski, "bZmien", QStringLiteral("Edytuj"), b_Write, [this] { bZmienClick(); });

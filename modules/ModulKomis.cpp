@@ -75,6 +75,7 @@ TeModulKomis::TeModulKomis(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(170);
     bNowy = AddCommandLabel(pPrzyciski, "bNowy", QStringLiteral("Nowy towar"), b_Dodaj, [this] { bNowyClick(); });
+    SetNewDocumentCommand([this] { bNowyClick(); });
     bEdytuj = AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { bEdytujClick(); });
     bUsun = AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     bWgore = AddCommandLabel(pPrzyciski, "bWgore", QStringLiteral(u"W górę"), b_W_Gore, [this] { bWgoreClick(); });

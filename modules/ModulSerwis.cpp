@@ -82,6 +82,7 @@ TeModulSerwis::TeModulSerwis(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(190);
     AddCommandLabel(pPrzyciski, "bNowe", QStringLiteral("Nowe zlecenie"), b_Dodaj, [this] { bNoweClick(); });
+    SetNewDocumentCommand([this] { bNoweClick(); });
     AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { bEdytujClick(); });
     AddCommandLabel(pPrzyciski, "bKopiuj", QStringLiteral("Kopiuj"), b_Copy, [this] { bKopiujClick(); });
     AddCommandLabel(pPrzyciski, "bZakonczZlecenie", QStringLiteral(u"Zakończ zlecenie"), b_OK,

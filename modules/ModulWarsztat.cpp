@@ -73,6 +73,7 @@ TeModulWarsztat::TeModulWarsztat(QWidget *parent) : TeModulListy(parent)
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     button("bNoweZlecenie", QStringLiteral(u"Nowe zlecenie"), b_Dodaj, [this] { bNoweZlecenieClick(); });
+    SetNewDocumentCommand([this] { bNoweZlecenieClick(); });
     button("bEdytuj", QStringLiteral(u"Edytuj"), b_Write, [this] { bEdytujClick(); });
     button("bSklonuj", QStringLiteral(u"Skopiuj"), b_Copy, [this] { bSklonujClick(); });
     button("bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });

@@ -55,6 +55,7 @@ TeModulKasaFiskalna::TeModulKasaFiskalna(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(150);
     AddCommandLabel(pPrzyciski, "bNowy", QStringLiteral("Nowy raport"), b_Dodaj, [this] { bNowyClick(); });
+    SetNewDocumentCommand([this] { bNowyClick(); });
     AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { bEdytujClick(); });
     AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz,
                     [this] { bDrukujWykazClick(); });

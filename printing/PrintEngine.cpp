@@ -686,11 +686,7 @@ QString PrintFooterText() { return ProgramName() + QStringLiteral(" - ") + Maker
 
 QString CleanPrintTitle(const QString &title)
 {
-    QString clean;
-    for (QChar ch : title)
-        if (ch.isLetterOrNumber() || ch == u' ' || ch == u'-' || ch == u'.' || ch == u'_')
-            clean += ch;
-    clean = clean.trimmed();
+    const QString clean = FileNameFromText(title);
     return clean.isEmpty() ? QStringLiteral("wydruk") : clean;
 }
 

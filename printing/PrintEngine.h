@@ -219,7 +219,8 @@ void DrawHorizontalLine(int &y, int leftX, int gapBefore, int lineY, int gapAfte
 void SetVerdanaFont();
 QString PrintFooterText();
 
-// The file name of a title: letters, digits, blanks, "-", "." and "_" kept.
+// The file name of a title (FileNameFromText: "Faktura VAT Faktura/2/2026"
+// gives "Faktura VAT Faktura-2-2026"); "wydruk" when nothing is left.
 QString CleanPrintTitle(const QString &title);
 // The PDF file of the "Plik PDF" printer, asked with the title's name in the
 // desktop folder; cancel is the silent abort.

@@ -78,6 +78,7 @@ QList<QRgb> SixteenColours()
 
 TeDPrinter::TeDPrinter(QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // print choices, not data
     setObjectName(QStringLiteral("TeDPrinter"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,10 +238,10 @@ void TeDPrinter::Wprawo1Click() { ScrollBy(false, 1); }
 void TeDPrinter::Wydrukuj1Click()
 {
     if (!UiHooks().MessageDialog(
-            QStringLiteral(u"?Z uwagi na ograniczenia metaplików, wydruk z podglądu będzie gorszej jakości, niż gdybyś "
-                           u"od razu drukował wprost z programu. Przesunięcia druku i marginesy mogą nie zostać "
-                           u"zachowane.\r\nCzy mimo wszystko wydrukować? Naciśnij Anuluj, zamknij podgląd i wybierz "
-                           u"ponownie funkcję drukowania, aby uzyskać wydruk najwyższej jakości.")))
+            QStringLiteral(u"Wydrukować z podglądu?\r\nZ uwagi na ograniczenia metaplików wydruk z podglądu będzie "
+                           u"gorszej jakości, niż gdybyś od razu drukował wprost z programu. Przesunięcia druku i "
+                           u"marginesy mogą nie zostać zachowane.\r\nAby uzyskać wydruk najwyższej jakości, wybierz "
+                           u"\"Nie\", zamknij podgląd przyciskiem \"Zamknij\" i wybierz ponownie funkcję drukowania.")))
         return;
     TPrintState &s = PrintState();
     const int count = int(s.Pages.size());

@@ -2,7 +2,9 @@
 
 #include "core/Cp1250.h"
 #include "core/ErrorRoutines.h"
+#include "core/FileHelpers.h"
 #include "core/ShellOpen.h"
+#include "platform/SystemInfo.h"
 #include "printing/PrintEngine.h"
 #include "ui/GlyphStore.h"
 #include "ui/NamedWidget.h"
@@ -41,6 +43,7 @@ void BringApplicationToFront()
 
 TeVqxPrinterDialog::TeVqxPrinterDialog(QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // print choices, not data
     setObjectName(QStringLiteral("TeVqxPrinterDialog"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     auto *layout = new QVBoxLayout(this);
@@ -125,7 +128,13 @@ void TeVqxPrinterDialog::cbDrukarkaChange()
 void TeVqxPrinterDialog::bOpcjeDrukarkiClick()
 {
     PrintState().Copies = ceKopie->value();
-    QPrintDialog pd(&CurrentPrinter(), this);
+    // Qt's dialog proposes a PDF file named after the document, whose number
+    // may hold '/': the name is made file-safe first.
+    QPrinter &printer = CurrentPrinter();
+    if (CurrentPrinterIsPdf())
+        printer.setOutputFileName(WithTrailingBackslash(DesktopFolder()) + CleanPrintTitle(printer.docName()) +
+                                  QStringLiteral(".pdf"));
+    QPrintDialog pd(&printer, this);
     pd.setObjectName(QStringLiteral("pd"));
     pd.exec();
     cbDrukarkaChange();
@@ -221,6 +230,7 @@ void ShowPrinterSetup()
 
 TePrintRange::TePrintRange(int pageCount, QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // print choices, not data
     setObjectName(QStringLiteral("TePrintRange"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     auto *layout = new QGridLayout(this);

@@ -131,6 +131,7 @@ bool writeProgramPassword(const QString &stored)
 
 TeHaslo::TeHaslo(QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setContentsMargins(kMargin, kMargin, kMargin, kMargin);
 
     lbOpis = caption(this, "lbOpis", QString());

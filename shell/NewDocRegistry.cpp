@@ -187,6 +187,8 @@ void RegisterNewDocumentForm(int index, const TFormClass &formClass)
 
 void UnregisterNewDocumentForms() { dialogs().clear(); }
 
+TFormClass NewDocumentFormClass(int index) { return dialogs().value(index); }
+
 bool IsNewDocumentFormRegistered(int index)
 {
     const auto it = dialogs().constFind(index);

@@ -75,6 +75,8 @@ void RegisterNewDocumentForm(int index, const TFormClass &formClass);
 // Forgets every registration (tests).
 void UnregisterNewDocumentForms();
 bool IsNewDocumentFormRegistered(int index);
+// The dialog registered for the entry (null when none).
+TFormClass NewDocumentFormClass(int index);
 
 // Opens an entry: index outside 0..58 does nothing and gives false. A dialog
 // not registered yet stops with the "not available" error; a data file of

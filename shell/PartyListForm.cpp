@@ -33,7 +33,10 @@ tVqxItem *SelectedPartyOrError(const TVqxGrid *grid)
     return item;
 }
 
-TPartyListForm::TPartyListForm(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList()) {}
+TPartyListForm::TPartyListForm(QWidget *parent) : TVqxForm(parent), m_filtered(tVqxList::CreateWorkList())
+{
+    SetAsksBeforeDiscard(false); // a list of parties: its filters are not data
+}
 
 TPartyListForm::~TPartyListForm() = default;
 

@@ -80,6 +80,7 @@ TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(180);
     bNowa = AddCommandLabel(pPrzyciski, "bNowa", QStringLiteral("Nowa delegacja"), b_Dodaj, [this] { bNowaClick(); });
+    SetNewDocumentCommand([this] { bNowaClick(); });
     bNowaNaToSamo = AddCommandLabel(pPrzyciski, "bNowaNaToSamo", QStringLiteral("Kopiuj delegację"), b_Copy,
                                     [this] { bNowaNaToSamoClick(); });
     bEdycja = AddCommandLabel(pPrzyciski, "bEdycja", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaClick(); });

@@ -144,6 +144,7 @@ TeModulSrodkiTrwale::TeModulSrodkiTrwale(QWidget *parent)
     rbSrodkiTrwaleUzywane = rbWszystkie;
     AddCommand(1, "bNowySrodekTrwaly", QStringLiteral(u"Nowy środek trwały"), b_Dodaj,
                [this] { bNowySrodekTrwalyClick(); });
+    SetNewDocumentCommand([this] { bNowySrodekTrwalyClick(); });
     AddCommand(1, "bEdycjaSrodkaTrwalego", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaSrodkaTrwalegoClick(); });
     AddCommand(2, "vqxClickableLabel1", QStringLiteral(u"Wykaz środków trwałych"), b_Drukuj_Wykaz,
                [this] { vqxClickableLabel1Click(); });

@@ -312,6 +312,17 @@ bool TvqxColorButton::RunOnClick()
 void TvqxColorButton::NormalClick()
 {
     TVqxForm *form = ParentForm(this);
+    // A Cancel button leaves changed data only when the user agrees.
+    if (form && m_modalResult == mrCancel) {
+        bool discard = false;
+        try {
+            discard = form->ConfirmDiscard();
+        } catch (...) {
+            HandleCurrentException();
+        }
+        if (!discard)
+            return;
+    }
     const int before = form ? form->result() : 0;
     if (!RunOnClick())
         return;

@@ -190,6 +190,7 @@ private:
 
 TeVqxInputBox::TeVqxInputBox(QWidget *parent) : TVqxForm(parent), m_layout(this)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     // The first combo's controls carry no number: "cb", "cb2", "cb3".
     const QString comboSuffix[3] = {QString(), QStringLiteral("2"), QStringLiteral("3")};
     for (int i = 0; i < 3; ++i) {
@@ -404,6 +405,7 @@ private:
 
 TeVqxMegaInputBox::TeVqxMegaInputBox(QWidget *parent) : TVqxForm(parent), m_layout(this, 440)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     m_pPrompt1 = m_layout.FieldPanel(QStringLiteral("pPrompt1"));
     m_lbPrompt1 = m_layout.FieldLabel(m_pPrompt1, QStringLiteral("lbPrompt1"));
     m_eInput1 = m_layout.Field(m_pPrompt1, new TvqxLuEdit, QStringLiteral("eInput1"));

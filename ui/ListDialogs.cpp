@@ -89,6 +89,7 @@ class TeVqxMessageListBox : public TVqxForm {
 public:
     TeVqxMessageListBox()
     {
+        SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
         setWindowTitle(QStringLiteral("Lista"));
         resize(480, 360);
         lbTYtul = TextLabel(this, "lbTYtul");
@@ -130,6 +131,7 @@ public:
 
     TeVqxCheckBox()
     {
+        SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
         resize(360, 260);
         lbProgram = Named(new TvqxClickableLabel(this), "lbProgram");
         lbProgram->SetAutoSize(false);
@@ -199,6 +201,7 @@ public:
     TeVqxMultiSelCheckBox(const TMultiSelectRequest &request, TMultiSelectResult &result)
         : m_request(request), m_result(result)
     {
+        SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
         resize(420, 420);
         setWindowTitle(request.Caption);
         lbPrompt = TextLabel(this, "lbPrompt");

@@ -22,6 +22,7 @@
 TeVQXGetOkres::TeVQXGetOkres(TDateTime start, TDateTime end, QWidget *parent)
     : TVqxForm(parent), m_givenStart(start), m_givenEnd(end)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setWindowTitle(QStringLiteral("Wybierz okres"));
 
     m_label1 = new QLabel(QStringLiteral("Od dnia:"), this);

@@ -101,6 +101,7 @@ private:
 
 TvqxSelectForm::TvqxSelectForm(TvqxHtmlPickDialog &dialog, QWidget *parent) : TVqxForm(parent), m_dialog(dialog)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     resize(460, 520);
     new TDockLayout(this);
 

@@ -1,11 +1,13 @@
 #include "ui/VqxForm.h"
 
 #include "core/Exceptions.h"
+#include "core/UiHooks.h"
 #include "data/DataCommit.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -14,6 +16,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QPushButton>
 
 namespace {
@@ -92,6 +98,75 @@ void installEnterKeyFilter()
     app->installEventFilter(filter);
 }
 
+// A grid's cell editor: a child of the viewport of an item view.
+bool isCellEditor(const QWidget *w)
+{
+    const QWidget *viewport = w->parentWidget();
+    return viewport && qobject_cast<const QAbstractItemView *>(viewport->parentWidget());
+}
+
+// Beyond this many cells a grid's state is its row count: a grid that big
+// is a list to pick from, not data typed into the form.
+constexpr qint64 maxGridCells = 20000;
+
+// The text of what a data control holds; false for a control that holds no
+// data of the form (labels, push buttons, a line edit inside a combo or spin
+// box, which its owner reports, a cell editor not committed yet).
+bool dataStateOf(const QWidget *w, QString &state)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w)) {
+        const QWidget *owner = w->parentWidget();
+        if (isCellEditor(w) || qobject_cast<const QComboBox *>(owner) || qobject_cast<const QAbstractSpinBox *>(owner))
+            return false;
+        state = edit->text();
+        return true;
+    }
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w)) {
+        if (memo->isReadOnly() || isCellEditor(w))
+            return false;
+        state = memo->toPlainText();
+        return true;
+    }
+    if (auto *text = qobject_cast<const QTextEdit *>(w)) {
+        if (text->isReadOnly() || isCellEditor(w))
+            return false;
+        state = text->toPlainText();
+        return true;
+    }
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+        auto *box = static_cast<const QAbstractButton *>(w);
+        state = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        if (auto *check = qobject_cast<const QCheckBox *>(w); check && check->isTristate())
+            state = QString::number(check->checkState());
+        return true;
+    }
+    if (auto *combo = qobject_cast<const QComboBox *>(w)) {
+        state = QString::number(combo->currentIndex()) + QLatin1Char('\n') + combo->currentText();
+        return true;
+    }
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w)) {
+        state = spin->text();
+        return true;
+    }
+    if (auto *view = qobject_cast<const QAbstractItemView *>(w)) {
+        const QAbstractItemModel *model = view->model();
+        if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            return false;
+        const int rows = model->rowCount();
+        const int columns = model->columnCount();
+        state = QString::number(rows);
+        if (qint64(rows) * columns > maxGridCells)
+            return true;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                state += QLatin1Char('\t');
+                state += model->index(r, c).data(Qt::EditRole).toString();
+            }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TVqxForm::TVqxForm(QWidget *parent) : QDialog(parent) { installEnterKeyFilter(); }
@@ -158,9 +233,66 @@ void TVqxForm::SetButtonModalResult(QAbstractButton *button, int modalResult)
     // handler may still change it.
     connect(button, &QAbstractButton::clicked, this, [this, button] {
         const int r = button->property(modalResultProperty).toInt();
+        if (r == mrCancel && !ConfirmDiscard())
+            return;
         if (r != mrNone)
             SetModalResult(r);
     });
+}
+
+QList<QPair<QPointer<QWidget>, QString>> TVqxForm::DataState() const
+{
+    QList<QPair<QPointer<QWidget>, QString>> state;
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        // A window of its own (a pop-up, a dialog parented here) is not this form's data.
+        if (child->window() != window())
+            continue;
+        QString value;
+        if (dataStateOf(child, value))
+            state.append({QPointer<QWidget>(child), value});
+    }
+    return state;
+}
+
+bool TVqxForm::DataChanged() const
+{
+    if (!m_stateTaken)
+        return false;
+    for (const auto &[widget, value] : m_state) {
+        QString now;
+        if (widget && dataStateOf(widget, now) && now != value)
+            return true;
+    }
+    return false;
+}
+
+void TVqxForm::MarkDataUnchanged()
+{
+    m_state = DataState();
+    m_stateTaken = true;
+    m_discardConfirmed = false;
+}
+
+bool TVqxForm::ConfirmDiscard()
+{
+    if (!m_asksBeforeDiscard || m_discardConfirmed || !m_modal)
+        return true;
+    if (m_asking)
+        return false;
+    if (!DataChanged())
+        return true;
+    m_asking = true;
+    bool discard = false;
+    try {
+        discard = AskDefaultNo(QStringLiteral(u"Porzucić zmiany?\r\nDane zmienione w tym oknie nie zostaną zapisane."));
+    } catch (...) {
+        m_asking = false;
+        throw;
+    }
+    m_asking = false;
+    m_discardConfirmed = discard;
+    return discard;
 }
 
 void TVqxForm::EmbedInto(QWidget *host)
@@ -197,8 +329,15 @@ int TVqxForm::ExecModal()
     RefuseEmbedded();
     setResult(mrNone);
     m_modal = true;
+    m_stateTaken = false;
+    // Noted once the form is on the screen, after what its showing filled in.
+    QTimer::singleShot(0, this, [this] {
+        if (m_modal)
+            MarkDataUnchanged();
+    });
     const int r = exec();
     m_modal = false;
+    m_stateTaken = false;
     // Hidden by other means than a result: as if the window was closed.
     const int modalResult = r == mrNone ? static_cast<int>(mrCancel) : r;
     setResult(modalResult);
@@ -212,13 +351,41 @@ void TVqxForm::BeginScriptedModal()
     setResult(mrNone);
     m_modal = true;
     show();
+    MarkDataUnchanged();
 }
 
 int TVqxForm::EndScriptedModal()
 {
     m_modal = false;
+    m_stateTaken = false;
     hide();
     return result();
+}
+
+QWidget *TVqxForm::ChainTabOrder(const QList<QWidget *> &areas)
+{
+    // The form's present focus chain, as Qt keeps it.
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && isAncestorOf(w))
+            chain.append(w);
+    QList<QWidget *> ordered;
+    for (QWidget *area : areas) {
+        if (!area)
+            continue;
+        for (QWidget *w : std::as_const(chain))
+            if (!ordered.contains(w) && (w == area || area->isAncestorOf(w)))
+                ordered.append(w);
+    }
+    for (QWidget *w : std::as_const(chain))
+        if (!ordered.contains(w))
+            ordered.append(w);
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    for (QWidget *w : std::as_const(ordered))
+        if (w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    return nullptr;
 }
 
 void TVqxForm::FocusNextControl() { focusNextPrevChild(true); }
@@ -233,6 +400,8 @@ void TVqxForm::accept()
 
 void TVqxForm::reject()
 {
+    if (m_modal && !ConfirmDiscard())
+        return;
     if (m_modal)
         SetModalResult(mrCancel);
     else
@@ -273,8 +442,13 @@ void TVqxForm::closeEvent(QCloseEvent *event)
 {
     // A modal form closed by its window ends with Cancel; any other form only
     // hides and keeps the result its buttons set.
-    if (m_modal && !m_ending)
+    if (m_modal && !m_ending) {
+        if (!ConfirmDiscard()) {
+            event->ignore();
+            return;
+        }
         SetModalResult(mrCancel);
+    }
     event->accept();
 }
 

@@ -29,10 +29,22 @@
 // without such a button leaves Esc to the form around it; otherwise without
 // one Esc does nothing. Both work the same in an embedded form.
 //
+// Leaving without saving: a form shown modally notes what its data controls
+// (edits, memos, check and radio boxes, combos, spin boxes and editable grids,
+// those of the panels embedded in it included) hold once it is on the screen.
+// Closing it without its result being OK — Esc, a Cancel button, the window's
+// close box — after any of them changed asks "Porzucić zmiany?" with "Nie" as
+// the default; "Nie" keeps the form open with its data. Esc inside a grid's
+// cell editor only cancels that cell's edit. Forms without data of their own
+// (questions, pickers, print dialogs) turn the question off.
+//
 // Modal runs go through the dialog seam (DialogSeam.h), so that tests answer
 // them without a nested event loop.
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QPointer>
+#include <QString>
 
 #include <utility>
 
@@ -88,6 +100,20 @@ public:
     // connecting the button's own handlers.
     void SetButtonModalResult(QAbstractButton *button, int modalResult);
 
+    // ---- Leaving without saving ----
+    // Whether closing without OK asks after a change (on unless turned off).
+    bool AsksBeforeDiscard() const { return m_asksBeforeDiscard; }
+    void SetAsksBeforeDiscard(bool on) { m_asksBeforeDiscard = on; }
+    // Whether the data controls differ from what they held when the form was
+    // shown (false before it was shown modally).
+    bool DataChanged() const;
+    // Takes what the data controls hold now as the unchanged state.
+    void MarkDataUnchanged();
+    // Asks "Porzucić zmiany?" when the data changed: true when the form may
+    // close without saving (nothing changed, the question is off, or the user
+    // answered "Tak").
+    bool ConfirmDiscard();
+
     // ---- Embedding ----
     // Puts the form into the host as a child filling it (client-aligned in a
     // dock layout, added to any other layout) and shows it there.
@@ -117,6 +143,12 @@ public:
     void BeginScriptedModal();
     int EndScriptedModal();
 
+    // Sets the tab order area by area: the controls inside the first area
+    // (each area's own order kept), then those of the next, and so on; the
+    // controls of no area follow. Returns the first visible, enabled control
+    // of the new order (null when none).
+    QWidget *ChainTabOrder(const QList<QWidget *> &areas);
+
     // Moves the focus to the next control of the window's tab order.
     void FocusNextControl();
 
@@ -134,8 +166,14 @@ protected:
 
 private:
     void RefuseEmbedded() const;
+    QList<QPair<QPointer<QWidget>, QString>> DataState() const;
 
     bool m_constructed = false;
+    bool m_asksBeforeDiscard = true;
+    bool m_asking = false;
+    bool m_discardConfirmed = false;
+    bool m_stateTaken = false;
+    QList<QPair<QPointer<QWidget>, QString>> m_state;
     bool m_modal = false;
     bool m_ending = false;
     int m_helpContext = 0;

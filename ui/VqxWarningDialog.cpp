@@ -41,6 +41,7 @@ int ButtonWidth(const TvqxColorButton *button) { return std::max(88, button->siz
 
 TeVqxWarningDialog::TeVqxWarningDialog(QWidget *parent) : TVqxForm(parent)
 {
+    SetAsksBeforeDiscard(false); // a question or a pick: nothing typed here is kept
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     panelLB = new TvqxPanel(this, alClient);

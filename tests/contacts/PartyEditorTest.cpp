@@ -78,6 +78,8 @@ TEST_F(PartyEditor, IdentifiersAreMarkedButNeverRefused)
     f->eKonto->clear();
     EXPECT_FALSE(Yellow(f->eKonto));
     EXPECT_TRUE(f->iZleKonto->isHidden());
+    // A wrong NIP asks once; "Tak" keeps it as typed.
+    seam.ExpectMessage(true, QStringLiteral(u"BŁĘDNY NIP: 526-000-12-47"));
     f->bZastosujClick();
     EXPECT_EQ(f->ModalResult(), mrOk);
     EXPECT_EQ(f->Dane().NIP, QStringLiteral("526-000-12-47"));

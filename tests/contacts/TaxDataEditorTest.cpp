@@ -169,9 +169,10 @@ TEST_F(TaxDataEditor, CancelKeepsTheRecordButMarksTheItem)
     const TSkarboweDane before = user->Skarbowe.Value();
     ASSERT_TRUE(UsersList()->Save());
     ASSERT_FALSE(UsersList()->NeedsSave());
-    seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"), [this](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDanychSkarbowych &>(form);
         f.eNazwisko->setText(QStringLiteral("Kowalski"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(EditPartyTaxData(user));
@@ -194,6 +195,7 @@ TEST_F(TaxDataEditor, OnlyANipTypedIsConfirmedFirst)
     f->bZastosujClick();
     EXPECT_EQ(f->ModalResult(), mrOk);
     EXPECT_EQ(f->Record().NIP, kNip);
+    EXPECT_EQ(seam.DefaultNoMessages.size(), 2);
 
     // Any one of full name, surname and town is enough.
     for (const char *edit : {"eNazwaPelna", "eNazwisko", "eMiejscowosc"}) {
@@ -267,6 +269,54 @@ TEST_F(TaxDataEditor, ThePartyEditorOpensTheItemsTaxData)
     });
     f->bDaneSkarboweClick();
     EXPECT_EQ(user->Skarbowe->Nazwisko, QStringLiteral("Nowak"));
+}
+
+TEST_F(TaxDataEditor, TheStandardDataAreWhatThePartyEditorShowsNow)
+{
+    tVqxItem *user = AddUser(QStringLiteral("Alfa"));
+    user->Dane.NIP = QStringLiteral("123-456-32-19"); // stored wrong
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(user->Dane, user));
+    f->show();
+    f->eNIP->setText(kNip);
+    f->eFirma->setText(QStringLiteral("Alfa Sp. z o.o."));
+    seam.ExpectForm(QStringLiteral("TeEdycjaDanychSkarbowych"), [this](TVqxForm &form) {
+        auto &t = static_cast<TeEdycjaDanychSkarbowych &>(form);
+        seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić ze standardowych danych?"));
+        t.vqxClickableLabel1Click();
+        EXPECT_EQ(t.eNIP->text(), kNip);
+        EXPECT_EQ(t.eNazwaPelna->text(), QStringLiteral("Alfa Sp. z o.o."));
+        PressButton(form, QStringLiteral("bZastosuj"));
+    });
+    f->bDaneSkarboweClick();
+    EXPECT_EQ(user->Skarbowe->NIP, kNip);
+    // The party itself is saved only by the editor's own OK.
+    EXPECT_EQ(user->Dane.NIP, QStringLiteral("123-456-32-19"));
+}
+
+TEST_F(TaxDataEditor, AWrongNipAndAnEmptyPartyAskOnceWithNieAsTheDefault)
+{
+    tVqxItem *user = AddUser(QStringLiteral("Alfa"));
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(user->Dane, user));
+    f->show();
+    f->eNIP->setText(QStringLiteral("123-456-32-19"));
+    seam.ExpectMessage(false, QStringLiteral(u"BŁĘDNY NIP: 123-456-32-19. Czy mimo to zapisać dane?"));
+    f->bZastosujClick();
+    EXPECT_EQ(f->ModalResult(), mrNone);
+    EXPECT_EQ(f->eNIP->text(), QStringLiteral("123-456-32-19"));
+    seam.ExpectMessage(true, QStringLiteral(u"BŁĘDNY NIP"));
+    f->bZastosujClick();
+    EXPECT_EQ(f->ModalResult(), mrOk);
+    EXPECT_EQ(f->Dane().NIP, QStringLiteral("123-456-32-19"));
+
+    std::unique_ptr<TeEdycjaDanych> empty(CreateForm<TeEdycjaDanych>(TDane(), nullptr));
+    empty->show();
+    empty->eTelefon->setText(QStringLiteral("77 123 45 67"));
+    seam.ExpectMessage(false, QStringLiteral(u"Nie wprowadziłeś żadnych z ważnych danych."));
+    empty->bZastosujClick();
+    EXPECT_EQ(empty->ModalResult(), mrNone);
+    EXPECT_EQ(empty->eTelefon->text(), QStringLiteral("77 123 45 67"));
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(seam.DefaultNoMessages, seam.Messages());
 }
 
 } // namespace

@@ -322,6 +322,25 @@ TEST_F(FileHelpers, CopyFailuresAreNegativeCodes)
     }
 }
 
+TEST(FileNameFromText, DocumentNumbersGiveNamesWithoutCharactersFileNamesCannotHold)
+{
+    const struct {
+        const char16_t *Text;
+        const char16_t *Name;
+    } cases[] = {
+        {u"Faktura VAT Faktura/2/2026", u"Faktura VAT Faktura-2-2026"},
+        {u"Rachunek 1\\2026: \"pilne\" <a>|b*?", u"Rachunek 1-2026- -pilne- -a--b--"},
+        {u"  ..\t/ukryty.  ", u"-ukryty"},
+        {u"Korekta\r\n12/2026", u"Korekta 12-2026"},
+        {u"Zażółć gęślą", u"Zażółć gęślą"},
+        {u"/", u"-"},
+        {u" . ", u""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameFromText(QString::fromUtf16(c.Text)), QString::fromUtf16(c.Name))
+            << QString::fromUtf16(c.Text).toStdString();
+}
+
 TEST_F(FileHelpers, SafeUniqueFileName)
 {
     const QString folder = tmp.Root();

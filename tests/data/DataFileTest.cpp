@@ -166,10 +166,13 @@ TEST_F(DataFileTest, CreateForKindWritesAMissingFileAndJoinsTheRegisters)
         EXPECT_EQ(ListOfKind(7), invoices.get());
         EXPECT_EQ(FindListByKind(3), nullptr);
 
-        // A missing dictionary tells so in the hint and stays unloaded.
+        // The first start says nothing of a dictionary that is not there
+        // yet: an empty list, no file made.
         EXPECT_EQ(banks->Count(), 0);
-        EXPECT_TRUE(m_ui.Hints.contains(QStringLiteral(u"Nie ma słownika danych: ") + m_home.Program() +
-                                        QStringLiteral("banki.dat!")));
+        EXPECT_FALSE(banks->Unloaded);
+        EXPECT_FALSE(QFileInfo::exists(m_home.Program() + QStringLiteral("banki.dat")));
+        EXPECT_TRUE(m_ui.Hints.isEmpty());
+        EXPECT_TRUE(m_ui.Messages().isEmpty());
     }
     EXPECT_TRUE(DataListRegister().isEmpty());
     EXPECT_TRUE(DictionaryListRegister().isEmpty());

@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTest>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace NowaFakturaTestFile {
@@ -112,6 +113,15 @@ protected:
         t.SetCell(row, TePanelTowary::colVAT, vat);
     }
     static TePanelTowary &Goods(TVqxForm &form) { return *form.findChild<TePanelTowary *>(); }
+    // A VAT invoice names its buyer: the current contractor.
+    static void AddBuyer()
+    {
+        auto *buyer = new tVqxItem;
+        buyer->Dane.Firma = QStringLiteral("Odbiorca");
+        buyer->Dane.Nazwa = QStringLiteral("Odbiorca");
+        buyer->Dane.Miasto = QStringLiteral("Nysa");
+        ContractorsList()->Add(buyer);
+    }
     static QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
 
     std::unique_ptr<QWidget> host;
@@ -202,6 +212,7 @@ TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
     UsersList()->Add(user);
+    AddBuyer();
     auto *existing = new TFaktura;
     existing->SetStr(0, QStringLiteral("Faktura/1/2007"));
     existing->SetBool(0, true);
@@ -264,6 +275,7 @@ TEST_F(NowaFaktura, AFailureAfterAddingClosesTheDialogWithOneInvoice)
     auto *user = new tVqxItem;
     user->Dane.Firma = QStringLiteral("Moja Firma");
     UsersList()->Add(user);
+    AddBuyer();
     Opcje().StanyMagazynowe = true;
     Opcje().PytajoMagazyn = true;
     Opcje().PoFakturzeKPjesliGotowka = false;
@@ -332,6 +344,24 @@ TEST_F(ModulFaktury, ListsEscapesAndColoursTheInvoices)
     m->RefreshList();
     EXPECT_EQ(m->sg->RowCount(), 4);
 
+}
+
+TEST_F(ModulFaktury, CtrlNInsideTheModuleOpensTheNewInvoice)
+{
+    TeModulFaktury *m = OpenInvoices();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->HasNewDocumentCommand());
+    // Wherever the focus is inside the module: the list, a filter.
+    for (QWidget *target : {static_cast<QWidget *>(m->sg), static_cast<QWidget *>(m)}) {
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"),
+                        [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(seam.AllAnswered()) << qPrintable(target->objectName());
+    }
+    // Plain N is no command.
+    QTest::keyClick(m->sg, Qt::Key_N);
+    EXPECT_TRUE(seam.Shown().size() == 2);
 }
 
 TEST_F(ModulFaktury, DeletingPutsTheGoodsBackOnlyWhenConfirmed)

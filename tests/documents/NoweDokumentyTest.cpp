@@ -431,6 +431,7 @@ TEST_F(NoweDokumenty, PurchaseInvoiceWithATakenNumberNeedsYes)
                 seam.ExpectMessage(true, QStringLiteral(u"Przerwałem wprowadzanie dokumentu."));
                 PressButton(form, QStringLiteral("bOK"));
                 EXPECT_EQ(PurchasesList()->Count(), 1);
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
                 PressButton(form, QStringLiteral("bAnuluj"));
                 return;
             }
@@ -490,6 +491,7 @@ TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)
         seam.ExpectPick(-1);
         dialog.bPoprzedniTekstPrzedClick();
         EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NowyRachunekDialog());
@@ -501,6 +503,7 @@ TEST_F(NoweDokumenty, EarlierTextsAreTheNewestElevenDistinctSorted)
         seam.ExpectPick(0, QStringLiteral(u"Wybierz jeden z tekstów"));
         dialog.bPoprzedniTekstPrzedClick();
         EXPECT_EQ(dialog.mDodatkowyTekstPrzed->toPlainText(), QStringLiteral("t15\ndruga"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NowaFakturaWewnetrzna());

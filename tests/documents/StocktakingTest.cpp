@@ -174,9 +174,10 @@ TEST_F(Stocktaking, ClosingTheSettlingDialogLeavesItUnsettled)
     TCustomFaktura *r = Prepare();
     ASSERT_TRUE(r);
     // Esc, and the window closed: both leave the stocktaking as it was.
-    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [this](TVqxForm &form) {
         auto &f = static_cast<TeMagazynEdycjaRemanentu &>(form);
         f.sg->SetCell(1, 8, QStringLiteral("3"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressKey(form, Qt::Key_Escape);
     });
     EXPECT_FALSE(RozliczRemanent(r));

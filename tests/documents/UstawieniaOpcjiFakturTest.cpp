@@ -134,6 +134,7 @@ TEST_F(UstawieniaOpcjiFaktur, CancelAfterFactorySettingsChangesNothing)
         PressButton(f, QStringLiteral("bPrzywroc"));
         EXPECT_EQ(FindControl<TvqxNumberEdit>(f, QStringLiteral("eNumerFa"))->CheckedInteger(), 0);
         EXPECT_FALSE(FindControl<QCheckBox>(f, QStringLiteral("cbFakturyMP"))->isChecked());
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(f, QStringLiteral("bAnuluj"));
     }));
 #define MORWEK_EXPECT_FIELD(type, name, def) EXPECT_TRUE(Opcje().name == before.name) << #name;
@@ -186,6 +187,7 @@ TEST_F(UstawieniaOpcjiFaktur, DirectSendingNeedsTheAccountAndTheTestMailGoesToTh
         fail = true;
         seam.ExpectMegaInputBox([](const TMegaInputBoxRequest &, TMegaInputBoxResult &) {});
         EXPECT_TRUE(ErrorTextOf([&f] { f.bEmailPrzetestujClick(); }).startsWith(QStringLiteral(u"Nie udało się wysłać maila!")));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(f, QStringLiteral("bAnuluj"));
     }));
     ASSERT_EQ(sent.size(), 2);
@@ -219,7 +221,7 @@ TEST_F(UstawieniaOpcjiFaktur, TheUsersMailAddressFillsTheAccount)
     user->Dane.Nazwa = QStringLiteral("Biuro Rachunkowe");
     user->Dane.Email = QStringLiteral("jan.nowak@firma.pl");
     UsersList()->Add(user);
-    EXPECT_FALSE(Open([](TeUstawieniaOpcjiFaktur &f) {
+    EXPECT_FALSE(Open([this](TeUstawieniaOpcjiFaktur &f) {
         f.eEmailHaslo->setText(QStringLiteral("stare"));
         EXPECT_FALSE(f.bEmailWstawDane->isHidden());
         f.bEmailWstawDaneClick();
@@ -228,6 +230,7 @@ TEST_F(UstawieniaOpcjiFaktur, TheUsersMailAddressFillsTheAccount)
         EXPECT_TRUE(f.eEmailHaslo->text().isEmpty());
         EXPECT_EQ(f.eEmailAdresZwrotny->text(), QStringLiteral("jan.nowak@firma.pl"));
         EXPECT_EQ(f.eEmailNazwaNadawcy->text(), QStringLiteral("Biuro Rachunkowe"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(f, QStringLiteral("bAnuluj"));
     }));
 }

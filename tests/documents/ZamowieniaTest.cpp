@@ -89,8 +89,12 @@ protected:
             if (!refusal.isEmpty())
                 seam.ExpectMessage(true, refusal);
             PressButton(form, QStringLiteral("bWystawFakture"));
-            if (f.ModalResult() == mrNone)
+            if (f.ModalResult() == mrNone) {
+                // Refused after changes: leaving asks first.
+                if (f.DataChanged())
+                    seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
                 PressButton(form, QStringLiteral("bAnuluj"));
+            }
         });
         return RealizujZamowienie(order);
     }

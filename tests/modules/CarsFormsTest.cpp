@@ -149,9 +149,11 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
     EXPECT_EQ(Car().GetMCurr(5), Zl("0,7846"));
     EXPECT_EQ(Car().GetMInt(1), 1598);
 
-    ExpectCarDialog("wa 12345", [](TeNowySamochod &f) {
+    ExpectCarDialog("wa 12345", [this](TeNowySamochod &f) {
         EXPECT_EQ(ErrorTextOf([&] { f.bZapiszClick(); }),
                   QStringLiteral(u"Samochód o takim numerze jest już w bazie!"));
+        if (f.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(f, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NewCar());
@@ -241,7 +243,7 @@ TEST_F(CarsForms, TheTripsListDuplicatesRefusesAndCancelsAndTheListsPrintToPdf)
     AddTrip(Day(2007, 5, 7), "37", "29,03");
 
     // a date the log keeps no slot for
-    seam.ExpectForm(QStringLiteral("TeEdycjaWpisuPrzejazdu"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeEdycjaWpisuPrzejazdu"), [this](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaWpisuPrzejazdu &>(form);
         f.eNazwa->setText(QStringLiteral("Daleko"));
         f.cbSkad->setEditText(QStringLiteral("A"));
@@ -251,6 +253,8 @@ TEST_F(CarsForms, TheTripsListDuplicatesRefusesAndCancelsAndTheListsPrintToPdf)
         EXPECT_EQ(ErrorTextOf([&] { f.bOKClick(); }),
                   QStringLiteral(u"Ewidencja przebiegu pojazdów obejmuje lata 2002-2010. Rok 2012 jest poza nią."));
         EXPECT_EQ(f.ModalResult(), mrNone);
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NewTripEntry());
@@ -339,7 +343,7 @@ TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrent
     CarMonth(car, 2007, 5).Record.SetClosed(true);
 
     const auto editTo = [&](TDateTime date, const QString &error) {
-        seam.ExpectForm(QStringLiteral("TeEdycjaWpisuPrzejazdu"), [=](TVqxForm &form) {
+        seam.ExpectForm(QStringLiteral("TeEdycjaWpisuPrzejazdu"), [=, this](TVqxForm &form) {
             auto &f = static_cast<TeEdycjaWpisuPrzejazdu &>(form);
             EXPECT_FALSE(f.bsklonuj->isVisibleTo(&f));
             f.eData->SetDate(date);
@@ -348,6 +352,8 @@ TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrent
                 return;
             }
             EXPECT_EQ(ErrorTextOf([&] { f.bOKClick(); }), error);
+            if (form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         return EditTripEntry(trip);

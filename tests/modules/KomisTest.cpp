@@ -194,6 +194,8 @@ TEST_F(Komis, ANewItemIsTypedNumberedAndItsContractPrintsToPdfAsTyped)
         seam.ExpectMessage(true, QStringLiteral(u"jutro nie jest poprawną datą!"));
         PressButton(form, QStringLiteral("nOK"));
         EXPECT_EQ(f.ModalResult(), mrNone) << "an unreadable date stores nothing";
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     module.sg->SetCurrentCell(1, 1);

@@ -335,6 +335,8 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
         seam.ExpectMessage(true, QStringLiteral(u"Wiersz 2 w tabeli „Usługi”"));
         PressButton(form, QStringLiteral("bZapiszZlecenie"));
         EXPECT_EQ(form.ModalResult(), mrNone);
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(OpenNewDocument(57));
@@ -373,6 +375,8 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
             EXPECT_EQ(f.sgTowary->Text(1, TeNoweZlecenieSerwisowe::TRate), QStringLiteral("zw."));
             EXPECT_EQ(f.eData->Date(), EncodeDate(2007, 6, 1));
             Type(form, "eModel", QStringLiteral("M2"));
+            if (!ok && form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, ok ? QStringLiteral("bZapiszZlecenie") : QStringLiteral("bAnuluj"));
         });
         module->sg->SetCurrentCell(1, 1);

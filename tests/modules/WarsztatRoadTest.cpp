@@ -132,7 +132,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     EXPECT_TRUE(WorkshopDictionary(TWorkshopDictionary::NumeryRej).Contains(u"WA 12345"));
 
     // A second car with the body number in small letters is refused; the dialog stays.
-    seam.ExpectForm(QStringLiteral("TeNowySamochodWarsztatowy"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNowySamochodWarsztatowy"), [this](TVqxForm &form) {
         auto &f = static_cast<TeNowySamochodWarsztatowy &>(form);
         SetCar(f, "KR 1", "vin0001", "");
         const QString error = ErrorTextOf([&f] { f.bZapiszClick(); });
@@ -140,6 +140,8 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
             << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("WA 12345"))) << error.toStdString();
         EXPECT_EQ(f.eNumerRej->currentText(), QStringLiteral("KR 1"));
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NewWorkshopCar());

@@ -340,9 +340,9 @@ TEST_F(Zgloszenia, TheComplaintIsStoredInItsListAndPrintedWithItsCopy)
 
     Quietly([&] { z->Drukuj(); return true; });
     const QFileInfo copyFile(PrintState().EmfFileName);
-    EXPECT_EQ(copyFile.fileName(), u"Kopia zgłoszenia rekl R1.pdf"_qs) << "the copy printed last";
+    EXPECT_EQ(copyFile.fileName(), u"Kopia zgłoszenia rekl R-1.pdf"_qs) << "the copy printed last";
     EXPECT_TRUE(copyFile.exists());
-    EXPECT_TRUE(QFile::exists(copyFile.dir().filePath(u"Zgłoszenie rekl R1.pdf"_qs)));
+    EXPECT_TRUE(QFile::exists(copyFile.dir().filePath(u"Zgłoszenie rekl R-1.pdf"_qs)));
     EXPECT_TRUE(AllPages().contains(u"Czajnik <Lux>"_qs));
 }
 

@@ -137,7 +137,7 @@ TEST_F(PrintDialogs, FileModeWritesEveryPageAsPdfWithoutAsking)
         EXPECT_TRUE(PrintMarkup(nullptr, QStringLiteral("Faktura 1/2007"), ThreePages()));
     }
     EXPECT_TRUE(PrintState().Printed);
-    EXPECT_EQ(PrintState().EmfFileName, tmp.Program() + QStringLiteral("Faktura 12007.pdf"));
+    EXPECT_EQ(PrintState().EmfFileName, tmp.Program() + QStringLiteral("Faktura 1-2007.pdf"));
     EXPECT_EQ(PdfPageCount(PrintState().EmfFileName), 3);
     EXPECT_FALSE(PrintState().DialogSuppressed);
     // without the dialog the printer's file goes to the desktop and never over another

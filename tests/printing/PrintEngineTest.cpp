@@ -221,7 +221,7 @@ TEST_F(PrintEngine, TheDigestPrintsAnObjectIntoAFileWithoutAsking)
     TScriptedDialogSeam seam; // no dialog may show
     TPrintable object;
     const QString file = DigestSources().PrintToFile(&object);
-    EXPECT_EQ(file, tmp.Program() + QStringLiteral("Dokument 72007.pdf"));
+    EXPECT_EQ(file, tmp.Program() + QStringLiteral("Dokument 7-2007.pdf"));
     EXPECT_EQ(PdfPageCount(file), 2);
     EXPECT_FALSE(PrintState().DialogSuppressed);
     EXPECT_FALSE(PrintState().EmfRequested);

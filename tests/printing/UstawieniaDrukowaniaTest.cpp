@@ -162,6 +162,7 @@ TEST_F(UstawieniaDrukowania, FactoryResetThenCancelLeavesEverythingAsItWas)
         EXPECT_EQ(Edit(f, "eNumerKP")->CheckedInteger(), 0);
         EXPECT_FALSE(FindControl<QCheckBox>(f, QStringLiteral("cbUkryjToolbar"))->isChecked());
         FindControl<QRadioButton>(f, QStringLiteral("rbPaletaSzara"))->setChecked(true);
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(f, QStringLiteral("bAnuluj"));
     }));
 #define MORWEK_EXPECT_FIELD(type, name, def) EXPECT_TRUE(Opcje().name == options.name) << #name;

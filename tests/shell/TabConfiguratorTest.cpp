@@ -145,6 +145,7 @@ TEST_F(TabConfigurator, MovesSurviveTheDescriptionsSwitchAndRestoreBringsTheStan
         seam.ExpectMessage(true, QStringLiteral(u"Czy przywrócić standardowy układ zakładek?"));
         PressButton(k, QStringLiteral("bPrzywroc"));
         EXPECT_EQ(k.Working, StandardTabLayout());
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(k, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(RunTabConfigurator());

@@ -438,6 +438,8 @@ TEST_F(TripDialogs, TheNewTripDialogFollowsItsDatesAndStopsWithoutAContractor)
         seam.ExpectMessage(true, QStringLiteral(u"Nie możesz kontynuować bez podania danych kontrahenta!"));
         PressButton(form, QStringLiteral("bDrukuj"));
         EXPECT_EQ(form.ModalResult(), mrNone) << "the dialog stays open";
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NewTrip());

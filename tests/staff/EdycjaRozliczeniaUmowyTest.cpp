@@ -172,6 +172,8 @@ TEST_F(EdycjaRozliczeniaUmowy, EveryChangeRecomputes)
             TeEdycjaRozliczeniaUmowy &d = Editor(form);
             c.Change(d);
             ExpectTexts(d, c.Expected);
+            if (form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(EditBillSettlement(contract, *bill));
@@ -222,6 +224,8 @@ TEST_F(EdycjaRozliczeniaUmowy, OkRefusesAnIncompleteBillAndChangesNothing)
             EXPECT_EQ(ErrorTextOf([&] { d.bOKClick(); }), QString::fromUtf16(c.Message));
             EXPECT_EQ(d.ceNetto->text(), before);
             EXPECT_EQ(form.ModalResult(), mrNone) << "the form stays open";
+            if (form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(EditBillSettlement(contract, *bill));

@@ -156,10 +156,12 @@ TEST_F(Kadry, ANewEmployeeIsAddedOnlyOnOk)
         SCOPED_TRACE(c.Ok);
         KadryList()->Clear();
         std::unique_ptr<TeModulKadry> m = ShownModule();
-        seam.ExpectForm(QStringLiteral("TeNowyPracownik"), [&c](TVqxForm &form) {
+        seam.ExpectForm(QStringLiteral("TeNowyPracownik"), [this, &c](TVqxForm &form) {
             auto &f = dynamic_cast<TeNowyPracownik &>(form);
             f.eStanowisko->setText(QStringLiteral("Kierowca"));
             f.eDataZatrudnienia->SetDate(EncodeDate(2007, 1, 2));
+            if (!c.Ok && form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, c.Ok ? QStringLiteral("bOK") : QStringLiteral("bAnuluj"));
         });
         m->vqxClickableLabel6Click();

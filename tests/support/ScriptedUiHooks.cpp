@@ -141,6 +141,8 @@ const TScriptedUiHooks::TExpected *TScriptedUiHooks::Take(TKind kind, const QStr
 
 bool TScriptedUiHooks::MessageDialog(const QString &text)
 {
+    if (ParseMessageText(text).DefaultNo)
+        DefaultNoMessages.append(text);
     const TExpected *e = Take(TKind::Message, text);
     return e && e->Answer;
 }

@@ -48,6 +48,8 @@ public:
     const QList<TShown> &Shown() const { return m_shown; }
     // The texts of the messages shown, in order.
     QStringList Messages() const;
+    // The texts of the questions shown whose default button was "Nie".
+    QStringList DefaultNoMessages;
 
     // What else the lower layers did.
     QStringList StatusTexts;

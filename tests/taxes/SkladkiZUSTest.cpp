@@ -220,6 +220,8 @@ TEST_F(SkladkiZUS, OkRefusesAnIncompleteRecord)
             c.Spoil(d);
             d.eEmerytalne->SetValue(Zl("1"));
             EXPECT_EQ(ErrorTextOf([&] { d.bOKClick(); }), QString::fromUtf16(c.Message));
+            if (form.DataChanged()) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(EditSkladkiZUS(r));

@@ -109,8 +109,10 @@ TEST_F(SrodkiTrwaleForms, ANewFixedAssetTakesItsVatFromTheTypedRateAndNeedsAName
         PressButton(form, QStringLiteral("bOK"));
     });
     ASSERT_TRUE(NewEquipmentItem());
-    seam.ExpectForm(QStringLiteral("TeNoweWyposazenie"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNoweWyposazenie"), [this](TVqxForm &form) {
         static_cast<TeNoweWyposazenie &>(form).eNazwa->setText(QStringLiteral("Szafa"));
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(NewEquipmentItem());
@@ -148,6 +150,8 @@ TEST_F(SrodkiTrwaleForms, EditingWritesIntoTheItemAndCancelKeepsSupplierAndSched
             EXPECT_EQ(f.eUmorzenie->Value(), Zl("33,34"));
             EXPECT_EQ(f.lbWartoscKsiegowa->text(), QStringLiteral(u"966,66 zł"));
             f.eNazwa->setText(QStringLiteral("Koparka duża"));
+            if (QString::fromLatin1(finalButton) == QStringLiteral("bAnuluj")) // leaving what was typed asks first
+                seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
             PressButton(form, QString::fromLatin1(finalButton));
         });
     };
@@ -226,7 +230,7 @@ TEST_F(SrodkiTrwaleForms, TheScheduleFormRefusesWarnsAndClears)
     ASSERT_TRUE(EditAmortizationSchedule(schedule));
     EXPECT_EQ(schedule, THarmonogramAmortyzacji());
 
-    seam.ExpectForm(QStringLiteral("TeHarmonogramAmortyzacji"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeHarmonogramAmortyzacji"), [this](TVqxForm &form) {
         auto &h = static_cast<TeHarmonogramAmortyzacji &>(form);
         EXPECT_FALSE(h.bOK->isVisibleTo(&h)) << "the calculator";
         h.eWartoscPoczatkowa->setText(QStringLiteral("600"));
@@ -234,6 +238,8 @@ TEST_F(SrodkiTrwaleForms, TheScheduleFormRefusesWarnsAndClears)
         PressButton(form, QStringLiteral("bPokaz"));
         EXPECT_EQ(h.sgRaty->RowCount(), 25);
         EXPECT_EQ(h.sgRaty->PlainCell(1, 2), QStringLiteral(u"25,00 zł"));
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(ShowAmortizationCalculator());

@@ -121,11 +121,13 @@ TEST_F(VatEntryDialog, APurchaseTypedAsAFixedAssetAndTheDialogsRefusals)
     EXPECT_EQ(june.Entry(0)->Vat(), Zl("220"));
 
     // Editing shows what is stored; Cancel changes and adds nothing.
-    seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [this](TVqxForm &form) {
         auto &f = static_cast<TeNowyWpisVAT &>(form);
         EXPECT_TRUE(f.rbSrodkiTrwale->isChecked());
         EXPECT_EQ(f.lbBrutto->text(), QStringLiteral(u"1.220,00 zł"));
         f.eNumer->setText(QStringLiteral("zmieniony"));
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(EditVatEntry(&june, june.Entry(0)));
@@ -138,11 +140,13 @@ TEST_F(VatEntryDialog, APurchaseTypedAsAFixedAssetAndTheDialogsRefusals)
     june.SetZamkniety(true);
     EXPECT_EQ(ErrorTextOf([&] { EditVatEntry(&june, june.Entry(0)); }),
               QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
-    seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNowyWpisVAT"), [this](TVqxForm &form) {
         auto &f = static_cast<TeNowyWpisVAT &>(form);
         EXPECT_EQ(f.windowTitle(), QStringLiteral(u"Szczegóły wpisu (bez edycji)"));
         EXPECT_FALSE(f.bOK->isVisibleTo(&f));
         EXPECT_FALSE(f.pSrodek->isEnabled());
+        if (form.DataChanged()) // leaving what was typed asks first
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     ShowVatEntry(june.Entry(0));

@@ -211,10 +211,11 @@ TEST_F(ListDialogsTest, TextListEditorTakesTheLinesOnlyOnOk)
     EXPECT_EQ(list.Strings(), sorted);
     EXPECT_EQ(TTempProgramFolder::ReadFile(list.FileName), QByteArray("Alfa\r\nalfa\r\n\xB9" "b\r\nbeta\r\nBeta\r\n"));
 
-    // Cancel after edits and sorting: the list stays as it was.
-    seam.ExpectForm(QStringLiteral("TeEdycjabazytekstowej"), [](TVqxForm &form) {
+    // Cancel after edits and sorting, confirmed: the list stays as it was.
+    seam.ExpectForm(QStringLiteral("TeEdycjabazytekstowej"), [this](TVqxForm &form) {
         Memo(form)->setPlainText(QStringLiteral("zeta\ngamma"));
         FindControl<TvqxClickableLabel>(form, QStringLiteral("bSortuj"))->Activate();
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(EditTextList(&list, QStringLiteral("Grupy")));

@@ -251,6 +251,8 @@ std::optional<TScriptedDialogSeam::TExpected> TScriptedDialogSeam::Take(TKind ki
 
 bool TScriptedDialogSeam::MessageDialog(const QString &text)
 {
+    if (ParseMessageText(text).DefaultNo)
+        DefaultNoMessages.append(text);
     const auto e = Take(TKind::Message, text);
     return e && e->Answer;
 }

@@ -91,6 +91,8 @@ public:
     const QList<TShown> &Shown() const { return m_shown; }
     // The texts of the messages shown, in order.
     QStringList Messages() const;
+    // The texts of the questions shown whose default button was "Nie".
+    QStringList DefaultNoMessages;
 
     int TerminateCount = 0;
     int HaltCount = 0;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -350,4 +351,82 @@ TEST(VqxForm, OnlyTheDeclaredDefaultButtonTakesEnterAndTheLastFieldPressesIt)
     auto *late = new QPushButton(QStringLiteral("Dodaj"), &form);
     late->show();
     EXPECT_FALSE(late->autoDefault());
+}
+
+TEST(VqxForm, LeavingChangedDataAsksWithNieAsTheDefaultAndNieKeepsTheData)
+{
+    const std::function<void(TEntryForm &)> changes[] = {
+        [](TEntryForm &e) { e.eNazwa->setText(QStringLiteral(u"Żółw")); },
+        [](TEntryForm &e) { e.cbTyp->setCurrentIndex(1); },
+        [](TEntryForm &e) { e.cbMiasto->setEditText(QStringLiteral("Nysa")); },
+        [](TEntryForm &e) { e.cbAktywny->setChecked(true); },
+        [](TEntryForm &e) { e.mUwagi->setPlainText(QStringLiteral("uwaga")); },
+        [](TEntryForm &e) { e.deData->setDate(e.deData->date().addDays(1)); },
+    };
+    for (const auto &change : changes) {
+        TScriptedDialogSeam seam;
+        TEntryForm form;
+        seam.ExpectForm(QStringLiteral("TEntryForm"), [&](TVqxForm &f) {
+            auto &entry = static_cast<TEntryForm &>(f);
+            change(entry);
+            EXPECT_TRUE(f.DataChanged());
+            // Esc, the window's close box and Anuluj all ask; "Nie" keeps it open.
+            seam.ExpectMessage(false, QStringLiteral(u"Porzucić zmiany?"));
+            QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+            seam.ExpectMessage(false, QStringLiteral(u"Porzucić zmiany?"));
+            f.close();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.ModalResult(), mrNone);
+            EXPECT_TRUE(f.DataChanged());
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(f, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(seam.DefaultNoMessages.size(), 3);
+    }
+}
+
+TEST(VqxForm, NothingChangedOrTheQuestionTurnedOffClosesWithoutAsking)
+{
+    TScriptedDialogSeam seam;
+    TEntryForm form;
+    form.eNazwa->setText(QStringLiteral("przed pokazaniem"));
+    // What the form held when shown is its unchanged state, and typing it back is no change.
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
+        auto &entry = static_cast<TEntryForm &>(f);
+        entry.eNazwa->setText(QStringLiteral("inna"));
+        entry.eNazwa->setText(QStringLiteral("przed pokazaniem"));
+        EXPECT_FALSE(f.DataChanged());
+        QTest::keyClick(entry.eNazwa, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    form.SetAsksBeforeDiscard(false);
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
+        static_cast<TEntryForm &>(f).eNazwa->setText(QStringLiteral("zmiana"));
+        f.close();
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    // OK leaves with the data, without a question.
+    form.SetAsksBeforeDiscard(true);
+    seam.ExpectForm(QStringLiteral("TEntryForm"), [](TVqxForm &f) {
+        static_cast<TEntryForm &>(f).eNazwa->setText(QStringLiteral("zapisana"));
+        PressButton(f, QStringLiteral("bOK"));
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_TRUE(seam.Messages().isEmpty());
+}
+
+TEST(VqxForm, TheTabOrderRunsAreaByAreaWhateverTheOrderTheyWereMadeIn)
+{
+    TEntryForm form;
+    auto *bottom = new QWidget(&form);
+    auto *top = new QWidget(&form);
+    auto *b1 = named(new QLineEdit(bottom), "b1");
+    auto *t1 = named(new QLineEdit(top), "t1");
+    auto *t2 = named(new QLineEdit(top), "t2");
+    EXPECT_EQ(form.ChainTabOrder({top, bottom, form.bOK}), t1);
+    EXPECT_EQ(t1->nextInFocusChain(), t2);
+    EXPECT_EQ(t2->nextInFocusChain(), b1);
+    EXPECT_EQ(b1->nextInFocusChain(), form.bOK);
 }

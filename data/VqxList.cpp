@@ -760,6 +760,10 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
         m_deferReading = true;
         LoadFromStream(stream);
         m_deferReading = false;
+        // A read that ends before the file does, or runs out of file inside
+        // an object, is a read in part, however whole the list looks.
+        if (!m_readCutShort && (stream.Remaining() > 0 || stream.EndedInsideBlock()))
+            KeepOrRefuseUnreadRest(stream);
     } catch (...) {
         m_deferReading = false;
         // What was read must never be saved over the file.
@@ -837,6 +841,31 @@ bool tVqxList::KeepPartialRead(qint64 read, qint64 count, const QString &message
     DataChanged = 0;
     ui.Halt();
     return false;
+}
+
+bool tVqxList::AsksOnFailure() const
+{
+    return !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
+}
+
+void tVqxList::KeepOrRefuseUnreadRest(const tVqxStream &stream)
+{
+    const QString message =
+        stream.Remaining() > 0
+            ? QStringLiteral(u"Za ostatnim odczytanym obiektem zostało w pliku %1 bajtów, których nie udało się "
+                             u"odczytać.")
+                  .arg(stream.Remaining())
+            : QStringLiteral(u"Plik kończy się w środku obiektu: ostatni obiekt nie jest cały.");
+    // Shared reference data are never written back: they are used as read.
+    if (IsDictionaryKind(Kind))
+        return;
+    if (!AsksOnFailure())
+        throw EReadError(QStringLiteral(u"Wystąpił błąd przy odczycie danych!\r\n") + message +
+                         QStringLiteral("\r\n") + SourceName());
+    const qint64 stated = m_file->StatedCount;
+    if (!KeepPartialRead(RawCount(), qMax<qint64>(stated, RawCount()), message))
+        throw EReadError(message);
+    m_readCutShort = true;
 }
 
 bool tVqxList::Save()
@@ -1128,6 +1157,17 @@ void tVqxList::AddAll(const tVqxList *list)
         AddRaw(list->EntryItem(i));
 }
 
+void tVqxList::CheckRoomForOneMore() const
+{
+    if (m_workList || RawCount() < MaxEntries())
+        return;
+    const QString name = Kind != 0 ? DataFileBaseName(Kind) : QString();
+    RaiseError((name.isEmpty() ? QStringLiteral(u"Lista jest pełna") : QStringLiteral(u"Lista %1 jest pełna").arg(name)) +
+               QStringLiteral(u": mieści najwyżej %1 pozycji. Nowej pozycji nie dodałem; usuń lub przenieś do "
+                              u"archiwum pozycje, które nie są już potrzebne.")
+                   .arg(MaxEntries()));
+}
+
 qsizetype tVqxList::Add(TVqxPersistent *object)
 {
     if (!object)
@@ -1135,6 +1175,7 @@ qsizetype tVqxList::Add(TVqxPersistent *object)
     const bool wasLocked = Locked;
     if (NotLoaded())
         Load();
+    CheckRoomForOneMore();
     tVqxObject *o = object->AsObject();
     if (!m_workList && Kind != 0 && OpcjeProgramu().DziennikZapisujDodanie && o && !o->OwnerList)
         if (auto *common = dynamic_cast<TVqxCustomCommonObject *>(o))
@@ -1162,6 +1203,7 @@ qsizetype tVqxList::AddRaw(TVqxPersistent *object)
 {
     if (!object)
         return -1;
+    CheckRoomForOneMore();
     const bool owned = Adopt(object);
     m_items.push_back({object, owned});
     if (!m_workList)
@@ -1177,6 +1219,7 @@ void tVqxList::Insert(qsizetype index, TVqxPersistent *object)
     if (NotLoaded())
         Load();
     CheckIndex(index, RawCount() + 1);
+    CheckRoomForOneMore();
     const bool owned = Adopt(object);
     m_items.insert(m_items.begin() + index, TEntry{object, owned});
     if (!m_workList)
@@ -1251,10 +1294,31 @@ void tVqxList::Sort(const TVqxCompare &compare)
 // ---------------------------------------------------------------------------
 // tVqxList: the stored form
 
+namespace {
+
+// At the mark of the 32-bit form of a 16-bit list's body: moves past it and
+// returns true; else leaves the stream where it was.
+bool SkipWideListMark(tVqxStream &stream)
+{
+    if (stream.Remaining() < qint64(sizeof WideListMark))
+        return false;
+    const qint64 start = stream.Position();
+    char mark[sizeof WideListMark];
+    stream.ReadBuffer(mark, qint64(sizeof mark));
+    if (std::memcmp(mark, WideListMark, sizeof mark) == 0)
+        return true;
+    stream.SetPosition(start);
+    return false;
+}
+
+} // namespace
+
 void tVqxList::LoadFromStream(tVqxStream &stream)
 {
     qint64 count;
-    if (m_wideCount) {
+    // A list of the 16-bit form that grew past 32767 entries was written in
+    // the 32-bit form behind a mark (SaveToStream).
+    if (m_wideCount || SkipWideListMark(stream)) {
         count = stream.ReadInt32();
         ListValue = stream.ReadInt32();
         stream.ReadInt32(); // reserved
@@ -1263,6 +1327,8 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
         ListValue = stream.ReadInt32();
     }
     m_readCutShort = false;
+    if (m_deferReading)
+        m_file->StatedCount = count;
     if (count <= 0)
         return;
     // Every record takes at least its two-byte class identifier: a count the
@@ -1271,7 +1337,7 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
         m_items.reserve(size_t(qMin<qint64>(count, stream.Remaining() / 2)));
     // A 16-bit kind list asks whether to keep what was read when an object
     // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
-    const bool askOnFailure = !m_wideCount && !m_workList && Kind != 0 && !IsDictionaryKind(Kind);
+    const bool askOnFailure = AsksOnFailure();
     const bool defer = m_deferReading && !m_workList;
     // The 16-bit form makes the last object read current; the 32-bit form
     // leaves the current item as it was. A last object whose making waits is
@@ -1329,17 +1395,25 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
 void tVqxList::SaveToStream(tVqxStream &stream) const
 {
     const qsizetype count = RawCount();
+    if (count > MaxEntries())
+        throw EvqxException(QStringLiteral(u"Lista ma za dużo pozycji (%1) do zapisania: mieści najwyżej %2 pozycji.")
+                                .arg(count)
+                                .arg(MaxEntries()));
     if (m_wideCount) {
         if (count > 0x7fffffff)
             throw EvqxException(QStringLiteral(u"Lista ma za dużo pozycji (%1) do zapisania.").arg(count));
         stream.WriteInt32(qint32(count));
         stream.WriteInt32(ListValue);
         stream.WriteInt32(0);
+    } else if (count > 32767) {
+        // Past the 16-bit form's limit: the 32-bit form behind its mark. A
+        // list that fits keeps the 16-bit form, so the files of every list
+        // that never grew that far stay as they were.
+        stream.WriteBuffer(WideListMark, sizeof WideListMark);
+        stream.WriteInt32(qint32(count));
+        stream.WriteInt32(ListValue);
+        stream.WriteInt32(0);
     } else {
-        if (count > 32767)
-            throw EvqxException(
-                QStringLiteral(u"Lista ma za dużo pozycji (%1) do zapisania: ta lista mieści najwyżej 32767 pozycji.")
-                    .arg(count));
         stream.WriteInt16(qint16(count));
         stream.WriteInt32(ListValue);
     }

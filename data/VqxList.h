@@ -3,8 +3,12 @@
 //
 // tVqxObject is the base of every stored business object; tVqxList an ordered
 // list of them with the list body and data-file header of the stored format.
-// Lists come in a 16-bit form (tVqxList, tVqxSortedList: at most 32767
-// objects) and a 32-bit form (TVqxList32).
+// Lists come in a 16-bit form (tVqxList, tVqxSortedList) and a 32-bit form
+// (TVqxList32). A list of the 16-bit form that grows past 32767 objects is
+// written in the 32-bit form behind a mark (WideListMark) and read back from
+// it; while it fits, it keeps the 16-bit form, so files stay as they were.
+// A stored list holds at most MaxEntries objects: one more is refused when
+// it is added, never lost at saving.
 //
 // Ownership. A list is either an owning list (the default) or a work list
 // (CreateWorkList, the three VqxWorkList lists): a work list only refers to
@@ -31,7 +35,9 @@
 // DataChanged set; the data file itself is only ever replaced whole, never
 // left half written. Data that a read or a reload would otherwise drop are
 // first kept in a file of their own beside the data file:
-//   - after a read that kept only part of a damaged file, the file as it was
+//   - after a read that kept only part of a damaged file (an object failed,
+//     the body ended before the file did, or the file ended inside an
+//     object: the user is asked keep-or-stop each time), the file as it was
 //     is copied to "<data file>.oryginał-<time>" before the first save;
 //   - when the file changed on disk while this copy had unsaved changes (an
 //     unlocked list), those are written to "<data file>.niezapisane-<time>"
@@ -296,11 +302,18 @@ public:
     // Appends the template fields of every common object.
     virtual void AddStdPola(const QString &prefix, QStringList &strings);
 
-    // The list body: count, ListValue, the object records.
+    // The list body: count, ListValue, the object records. A list of the
+    // 16-bit form reads a body of the 32-bit form behind WideListMark too.
     void LoadFromStream(tVqxStream &stream) override;
-    // Raises EvqxException, writing nothing, when a 16-bit list holds more
-    // than 32767 entries.
+    // A list of the 16-bit form is written in that form while it holds at
+    // most 32767 entries, and past that in the 32-bit form behind
+    // WideListMark. Raises EvqxException, writing nothing, for a list of
+    // more than MaxEntries entries.
     void SaveToStream(tVqxStream &stream) const override;
+    // The most entries a list that is stored may hold: adding one more
+    // (Add, AddRaw, Insert) stops the operation with a message and adds
+    // nothing. Work lists have no such limit.
+    virtual qsizetype MaxEntries() const { return 0x7fffffff; }
 
     // Frees the adopted objects now and empties the list.
     virtual void FreeItems();
@@ -381,6 +394,15 @@ private:
     // The keep-or-stop question after an object of a 16-bit kind list failed
     // to read: true to keep what was read.
     bool KeepPartialRead(qint64 read, qint64 count, const QString &message);
+    // Whether a failed read asks keep-or-stop (a 16-bit kind list that is
+    // not a dictionary) instead of passing the error on.
+    bool AsksOnFailure() const;
+    // After a body that did not end with the file (or ended inside an
+    // object): the keep-or-stop question when the list asks, else EReadError;
+    // nothing for a dictionary, which is never written back.
+    void KeepOrRefuseUnreadRest(const tVqxStream &stream);
+    // Stops the operation with a message when the list is full (MaxEntries).
+    void CheckRoomForOneMore() const;
     // Before a reload: unsaved changes of this copy go to a file of their own
     // (true: the reload may go on).
     bool SetAsideUnsavedChanges();
@@ -408,6 +430,7 @@ private:
     struct TFileState {
         TFileStamp Stamp;   // the file as last read or written
         QString SourceName; // the file being read
+        qint64 StatedCount = 0; // the object count the file's body gave
         bool operator==(const TFileState &) const = default;
     };
     TOnDemand<TFileState> m_file;
@@ -515,6 +538,11 @@ private:
 
 // The magic at the start of a data file with a header (12 characters and a zero byte).
 inline constexpr char DataFileMagic[13] = {'V', 'Q', 'X', 'L', 'I', 'S', 'T', '@', '2', '0', '0', '6', '\0'};
+
+// Marks the body of a 16-bit list written in the 32-bit form: as a 16-bit
+// body it could not be read (its first record's class identifier would be
+// 65535), so no file of the 16-bit form begins with it.
+inline constexpr char WideListMark[8] = {'V', 'Q', 'X', 'L', '3', '2', '\xFF', '\xFF'};
 
 // Data kinds 0..78.
 inline constexpr int DataKindCount = 79;

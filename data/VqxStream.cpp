@@ -178,6 +178,8 @@ void tVqxStream::ReadBlock(double *values, qsizetype count)
     static_assert(sizeof(double) == sizeof(qint64));
     const qint64 want = qint64(count) * 8;
     const qint64 have = want < Remaining() ? want : Remaining();
+    if (have < want)
+        m_endedInsideBlock = true;
     const char *p = At(have);
     const qsizetype whole = qsizetype(have / 8);
     for (qsizetype i = 0; i < whole; ++i)

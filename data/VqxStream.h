@@ -59,6 +59,9 @@ public:
     // Moves the cursor; positions outside 0..Size() are clamped.
     void SetPosition(qint64 position);
     qint64 Remaining() const { return m_size - m_pos; }
+    // Whether a block read (ReadBlock) found the stream ended before the
+    // block did: what was read from it is not whole.
+    bool EndedInsideBlock() const { return m_endedInsideBlock; }
     // Reserves room for writing this many bytes in all.
     void Reserve(qint64 bytes);
 
@@ -92,7 +95,8 @@ public:
 
     // A block of count values read with a plain read: when the stream ends
     // inside the block, what is there is taken (a value cut short gets its
-    // leading bytes replaced) and the rest keep their values. No error.
+    // leading bytes replaced) and the rest keep their values. No error, but
+    // the stream remembers it (EndedInsideBlock).
     void ReadBlock(quint8 *values, qsizetype count) { ReadValues(values, count); }
     void ReadBlock(qint32 *values, qsizetype count) { ReadValues(values, count); }
     void ReadBlock(qint64 *values, qsizetype count) { ReadValues(values, count); }
@@ -187,6 +191,8 @@ private:
     {
         const qint64 want = qint64(count) * qint64(sizeof(T));
         const qint64 have = want < Remaining() ? want : Remaining();
+        if (have < want)
+            m_endedInsideBlock = true;
         const char *p = At(have);
         const qsizetype whole = qsizetype(have / qint64(sizeof(T)));
         for (qsizetype i = 0; i < whole; ++i)
@@ -240,6 +246,7 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     int m_depth = 0; // object records being read, one inside the other
+    bool m_endedInsideBlock = false;
     // A file stream: the open file, and the part of it m_buf holds.
     int m_fd = -1;
     qint64 m_windowStart = 0;

@@ -290,26 +290,39 @@ TEST_F(DataFileTest, ADeletedFileLeavesTheListLoadedEmptySoThatAdditionsAreSaved
     EXPECT_EQ(Read(PathOf(7)), ImageOf(*list));
 }
 
-TEST_F(DataFileTest, ListsOfMoreThan32767ObjectsFailToSaveInThe16BitForm)
+TEST_F(DataFileTest, AListGrowsPast32767ObjectsInThe32BitFormOnlyWhenItMust)
 {
+    // A file of the 16-bit form, as written before, reads and is written in
+    // that form while the list fits it.
     const QByteArray original = GenericImage({"A"});
     Write(7, original);
-    auto list = tVqxList::CreateForKind<tVqxList>(7);
-    list->Count();
-    for (int i = 0; i < 32767; ++i)
-        list->AddRaw(new tVqxObject);
-    list->Add(new tVqxObject);
-    m_ui.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
-    EXPECT_FALSE(list->Save());
-    EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral(u"Zapisywany plik: ") + PathOf(7)));
-    EXPECT_TRUE(m_ui.Messages().last().contains(QStringLiteral("32767")));
+    auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    ASSERT_EQ(list->Count(), 1);
+    list->MarkModified();
+    ASSERT_TRUE(list->Save());
     EXPECT_EQ(Read(PathOf(7)), original);
-    EXPECT_FALSE(QFileInfo::exists(CurrentIdentityFolder + QStringLiteral("Kopia Faktury.dat")));
-    EXPECT_TRUE(QFileInfo::exists(PathOf(7) + QStringLiteral(".err")));
-    EXPECT_TRUE(list->DataChanged);
-    EXPECT_TRUE(list->Locked); // still held, on the old file
-    EXPECT_TRUE(LockHoldsFile(list->LockHandle, PathOf(7)));
-    EXPECT_TRUE(DataLastErrorText().contains(QStringLiteral("32767")));
+
+    for (int i = 1; i <= 40000; ++i)
+        list->Add(NewItem(QStringLiteral("Pozycja %1").arg(i)));
+    ASSERT_TRUE(list->Save());
+    const QByteArray wide = Read(PathOf(7));
+    EXPECT_TRUE(wide.startsWith(QByteArray(WideListMark, sizeof WideListMark)));
+    EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral("Kopia Faktury.dat")), original);
+    list.reset();
+
+    auto back = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+    ASSERT_EQ(back->Count(), 40001);
+    const QStringList names = NamesOf(*back);
+    EXPECT_EQ(names.first(), QStringLiteral("A"));
+    for (int i = 1; i <= 40000; ++i)
+        ASSERT_EQ(names.at(i), QStringLiteral("Pozycja %1").arg(i));
+    EXPECT_TRUE(m_ui.Messages().isEmpty());
+
+    // Back within the old limit, the file takes the 16-bit form again.
+    while (back->RawCount() > 2)
+        RetireObject(back->Delete(back->RawCount() - 1));
+    ASSERT_TRUE(back->Save());
+    EXPECT_EQ(Read(PathOf(7)), GenericImage({"A", "Pozycja 1"}));
 }
 
 TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
@@ -358,6 +371,62 @@ TEST_F(DataFileTest, ATruncatedFileAsksKeepOrStop)
         EXPECT_EQ(Read(CurrentIdentityFolder + QStringLiteral(u"Kopia Faktury.dat")).size(),
                   GenericImage({"Pozycja 1", "Pozycja 2", "Nowa"}).size());
     }
+}
+
+TEST_F(DataFileTest, AReadThatStopsBeforeTheEndOfTheFileIsAReadInPart)
+{
+    tVqxList plain;
+    for (const QString &n : Numbered(QStringLiteral("Pozycja "), 3))
+        plain.AddRaw(NewItem(n));
+    const QByteArray sound = ImageOf(plain);
+    QByteArray fewer = sound; // the count says 2 of the 3 records
+    fewer[0] = 2;
+    QByteArray negative = sound; // a count word of -2 reads no record
+    negative[0] = char(0xFE);
+    negative[1] = char(0xFF);
+    const QByteArray cutInBlock = sound.chopped(9); // inside the last record's dates
+    struct TCase {
+        const char *Name;
+        QByteArray Image;
+        const char16_t *Said;
+        qsizetype Kept;
+    };
+    for (const TCase &c : {TCase{"count lowered", fewer, u"Udało się odczytać 2 z 2 obiektów.", 2},
+                           TCase{"negative count", negative, u"Udało się odczytać 0 z 0 obiektów.", 0},
+                           TCase{"cut inside a block", cutInBlock, u"Plik kończy się w środku obiektu", 3}}) {
+        SCOPED_TRACE(c.Name);
+        for (const bool keep : {false, true}) {
+            QDir(CurrentIdentityFolder).removeRecursively();
+            QDir().mkpath(CurrentIdentityFolder);
+            Write(3, c.Image);
+            auto list = tVqxList::CreateForKind(3);
+            m_ui.ExpectMessage(keep, QString::fromUtf16(c.Said));
+            if (!keep) {
+                EXPECT_THROW(list->Count(), EReadError);
+                EXPECT_TRUE(list->Unloaded);
+                list->MarkModified();
+                EXPECT_FALSE(list->Save());
+                EXPECT_EQ(Read(PathOf(3)), c.Image);
+                continue;
+            }
+            EXPECT_EQ(list->Count(), c.Kept);
+            list->Add(NewItem(QStringLiteral("Nowa")));
+            const QString original = PathOf(3) + QStringLiteral(u".oryginał-20070614_120000");
+            m_ui.ExpectMessage(true, original);
+            EXPECT_TRUE(list->Save());
+            EXPECT_EQ(Read(original), c.Image);
+        }
+    }
+
+    // A 32-bit list passes the error on: nothing read, nothing written.
+    TVqxList32 wide;
+    wide.AddRaw(NewItem(QStringLiteral("A")));
+    const QByteArray trailing = ImageOf(wide) + QByteArray("reszta");
+    Write(3, trailing);
+    auto list = tVqxList::CreateForKind<TVqxList32>(3);
+    EXPECT_THROW(list->Count(), EReadError);
+    EXPECT_FALSE(list->Save());
+    EXPECT_EQ(Read(PathOf(3)), trailing);
 }
 
 TEST_F(DataFileTest, PasswordQuestion)

@@ -302,7 +302,13 @@ TEST_F(DeferredReadingTest, DamagedImagesReadFromAFileAsReadingAtOnce)
         damaged[at] = char(~damaged[at]);
         tVqxList atOnce;
         tVqxStream in(damaged);
-        const QByteArray expected = writtenBack(atOnce, [&] { atOnce.LoadDataImage(in); });
+        // Reading a file also refuses one whose body ends before the file
+        // does, or whose last object runs out of file.
+        const QByteArray expected = writtenBack(atOnce, [&] {
+            atOnce.LoadDataImage(in);
+            if (in.Remaining() > 0 || in.EndedInsideBlock())
+                throw EReadError(QStringLiteral(u"nieodczytana reszta"));
+        });
         if (!atOnce.Password.isEmpty())
             continue; // reading the file would ask for it
         putByte(at, damaged[at]);

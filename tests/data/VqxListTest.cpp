@@ -6,6 +6,7 @@
 #include "support/ScriptedUiHooks.h"
 
 #include <QDirIterator>
+#include <functional>
 
 namespace {
 
@@ -270,29 +271,84 @@ TEST_F(ListTest, DamagedBodiesRaiseAndKeepWhatWasRead)
     EXPECT_EQ(wide.RawCount(), 0);
 }
 
-TEST_F(ListTest, SixteenBitListsHoldAtMost32767Objects)
+// A list that may hold only Limit entries.
+class TListOfThree : public tVqxList {
+public:
+    qsizetype Limit = 3;
+    qsizetype MaxEntries() const override { return Limit; }
+};
+
+TEST_F(ListTest, A16BitListPast32767ObjectsIsWrittenInThe32BitFormBehindItsMark)
 {
     tVqxList list;
     for (int i = 0; i < 32767; ++i)
         list.AddRaw(new tVqxObject);
-    tVqxStream ok;
-    EXPECT_NO_THROW(list.SaveToStream(ok));
-    EXPECT_EQ(ok.Size(), 6 + 32767 * 2);
+    tVqxStream narrow;
+    list.SaveToStream(narrow);
+    EXPECT_EQ(narrow.Size(), 6 + 32767 * 2);
+    EXPECT_TRUE(narrow.Bytes().startsWith(Bytes({0xFF, 0x7F, 0, 0, 0, 0})));
 
     list.AddRaw(new tVqxObject);
-    tVqxStream refused;
-    EXPECT_THROW(list.SaveToStream(refused), EvqxException);
-    EXPECT_EQ(refused.Size(), 0);
+    list.ListValue = 7;
+    tVqxStream wide;
+    list.SaveToStream(wide);
+    EXPECT_EQ(wide.Size(), 8 + 12 + 32768 * 2);
+    EXPECT_TRUE(wide.Bytes().startsWith(QByteArray(WideListMark, sizeof WideListMark) +
+                                        Bytes({0x00, 0x80, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0})));
+    for (auto *back : {new tVqxList, static_cast<tVqxList *>(new tVqxSortedList)}) {
+        std::unique_ptr<tVqxList> owned(back);
+        tVqxStream out;
+        list.SaveToStream(out);
+        if (dynamic_cast<tVqxSortedList *>(back))
+            out.WriteByte(3);
+        tVqxStream in(out.Bytes());
+        back->LoadFromStream(in);
+        EXPECT_EQ(back->RawCount(), 32768);
+        EXPECT_EQ(back->ListValue, 7);
+        EXPECT_EQ(in.Remaining(), 0);
+    }
 
-    TVqxList32 wide;
+    TVqxList32 always;
     for (int i = 0; i < 32768; ++i)
-        wide.AddRaw(new tVqxObject);
+        always.AddRaw(new tVqxObject);
     tVqxStream w;
-    wide.SaveToStream(w);
+    always.SaveToStream(w);
+    EXPECT_EQ(w.Size(), 12 + 32768 * 2); // its own form, without the mark
     TVqxList32 back;
     tVqxStream r(w.Bytes());
     back.LoadFromStream(r);
     EXPECT_EQ(back.RawCount(), 32768);
+}
+
+TEST_F(ListTest, AFullListRefusesTheNextEntryWithAMessage)
+{
+    TListOfThree list;
+    for (int i = 0; i < 3; ++i)
+        list.Add(new TvqxGenericItem);
+    for (const auto &add : std::initializer_list<std::function<void(tVqxObject *)>>{
+             [&](tVqxObject *o) { list.Add(o); }, [&](tVqxObject *o) { list.AddRaw(o); },
+             [&](tVqxObject *o) { list.Insert(0, o); }}) {
+        auto extra = std::make_unique<TvqxGenericItem>();
+        try {
+            add(extra.get());
+            ADD_FAILURE() << "added";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral(u"Lista jest pełna: mieści najwyżej 3 pozycji."))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(list.RawCount(), 3);
+        EXPECT_EQ(extra->OwnerList, nullptr);
+    }
+    // A work list refers to objects and is never written: no limit.
+    auto work = tVqxList::CreateWorkList();
+    for (int i = 0; i < 4; ++i)
+        work->AddRaw(list.RawItem(0));
+    EXPECT_EQ(work->RawCount(), 4);
+
+    // A list that holds more than it may (its limit lowered) is not written.
+    list.Limit = 2;
+    tVqxStream refused;
+    EXPECT_THROW(list.SaveToStream(refused), EvqxException);
+    EXPECT_EQ(refused.Size(), 0);
 }
 
 TEST_F(ListTest, OwnershipOfEntries)

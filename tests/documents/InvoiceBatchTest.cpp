@@ -4,6 +4,7 @@
 #include "documents/ListModuleTestSupport.h"
 
 #include "core/Cp1250.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
@@ -17,7 +18,9 @@
 #include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -263,26 +266,34 @@ TEST_F(InvoiceBatch, AnArchiveThatCannotBeSavedKeepsTheDocumentsOnTheInvoicesLis
 {
     TFaktura *old = Dated(QStringLiteral("F/1/2006"), EncodeDate(2006, 5, 1));
     Dated(QStringLiteral("F/1/2007"), EncodeDate(2007, 5, 1));
-    // A full archive: one more document does not fit its file.
     tVqxList *archive = InvoiceArchiveList();
     archive->Count();
-    for (int i = 0; i < 32767; ++i) {
-        auto *d = new TFaktura;
-        d->SetStr(0, QStringLiteral("A/%1").arg(i));
-        archive->AddRaw(d);
-    }
+    auto *kept = new TFaktura;
+    kept->SetStr(0, QStringLiteral("A/1"));
+    archive->AddRaw(kept);
     ASSERT_TRUE(archive->Save());
-    seam.ExpectMessage(true, QStringLiteral("32767"));
+    // The archive's new file vanishes before it can take the old one's place.
+    const QString archiveName = QFileInfo(archive->FileName).fileName();
+    SetDataFileWriteHook([archiveName](const char *step) {
+        if (QByteArray(step) != "synced")
+            return;
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(u'.' + archiveName + u'.'))
+                folder.remove(name);
+    });
+    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     try {
         MoveInvoicesToArchive([](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < 2007; });
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral(u"faktury zostały na liście"))) << e.Message().toStdString();
     }
+    SetDataFileWriteHook({});
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(Numbers(InvoicesList()), (QStringList{QStringLiteral("F/1/2006"), QStringLiteral("F/1/2007")}));
     EXPECT_EQ(InvoicesList()->GetItem(0), old);
-    EXPECT_EQ(archive->Count(), 32767);
+    EXPECT_EQ(archive->Count(), 1);
     EXPECT_LT(archive->IndexOf(old), 0);
     EXPECT_FALSE(archive->Locked);
     EXPECT_FALSE(InvoicesList()->Locked);

@@ -84,6 +84,26 @@ protected:
     }
 };
 
+// The invoices list holds more than 32,767 documents: saved in the 32-bit
+// form and read back whole.
+TEST_F(StorageTest, InvoicesListOfMoreThan32767DocumentsIsSavedAndReadBack)
+{
+    const int count = 40000;
+    StartDocumentLists();
+    for (int i = 1; i <= count; ++i) {
+        auto *doc = new TFaktura;
+        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        InvoicesList()->Add(doc);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    FreeDocumentLists();
+    StartDocumentLists();
+    tVqxList &list = *InvoicesList();
+    ASSERT_EQ(list.Count(), count);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(dynamic_cast<TFaktura *>(list.GetItem(i))->GetStr(0), QStringLiteral("FV/%1/2007").arg(i + 1));
+}
+
 TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
 {
     StartDocumentLists();

@@ -7,6 +7,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "support/ErrorText.h"
+#include "data/DataFile.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
@@ -14,7 +15,9 @@
 #include "modules/ZlecenieSerwisowe.h"
 #include "ui/VqxForm.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace ZlecenieSerwisoweTestFile {
@@ -367,19 +370,28 @@ TEST_F(ZleceniaSerwisowe, AnArchiveThatCannotBeSavedKeepsTheMainFileAsItWas)
     Add("1/2007", EncodeDate(2007, 1, 2), true);
     ASSERT_TRUE(ServiceOrdersList()->Save());
     const QByteArray mainBefore = FileBytes(Path("Zlecenia serwisowe.dat"));
-    // A full archive: one more order does not fit its file.
     tVqxList *arch = ServiceArchiveList();
     arch->Count();
-    for (int i = 0; i < 32767; ++i)
-        arch->AddRaw(new TvqxGenericItem);
+    arch->AddRaw(new TvqxGenericItem);
     ASSERT_TRUE(arch->Save());
+    // The archive's new file vanishes before it can take the old one's place.
+    const QString archiveName = QFileInfo(arch->FileName).fileName();
+    SetDataFileWriteHook([archiveName](const char *step) {
+        if (QByteArray(step) != "synced")
+            return;
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(u'.' + archiveName + u'.'))
+                folder.remove(name);
+    });
     seam.ExpectMessage(true, QStringLiteral(u"Czy przenieść do archiwum"));
-    seam.ExpectMessage(true, QStringLiteral("32767"));
+    seam.ExpectMessage(true, QStringLiteral(u"Niestety, zapisanie danych nie było możliwe."));
     EXPECT_TRUE(ErrorOf([] { ArchiveOldServiceOrders(); }).contains(QStringLiteral(u"zostały w głównej liście")));
+    SetDataFileWriteHook({});
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(FileBytes(Path("Zlecenia serwisowe.dat")), mainBefore);
     EXPECT_EQ(ServiceOrdersList()->Count(), 1);
-    EXPECT_EQ(arch->Count(), 32767);
+    EXPECT_EQ(arch->Count(), 1);
     EXPECT_FALSE(arch->Locked);
 }
 

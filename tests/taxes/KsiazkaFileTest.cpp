@@ -69,3 +69,26 @@ TEST_F(KsiazkaTest, ATruncatedBookGivesTheReadErrorAndIsNeverWrittenOver)
     EXPECT_FALSE(KsiazkaList()->Save());
     EXPECT_EQ(FileBytes(DataFilePath(51)), cut);
 }
+
+// A month of more than 32,767 entries is saved (its entries' list in the
+// 32-bit form) and read back whole.
+TEST_F(KsiazkaTest, AMonthOfMoreThan32767EntriesIsSavedAndReadBack)
+{
+    const int count = 32800;
+    TMiesiacKsiazka *june = GetKsiazka().GetMonth(EncodeDate(2007, 6, 1), false, true);
+    ASSERT_NE(june, nullptr);
+    for (int i = 1; i <= count; ++i) {
+        auto entry = std::make_unique<TWpisKsiazki>();
+        entry->SetNumerDokumentu(QStringLiteral("FV/%1/2007").arg(i));
+        ASSERT_NE(june->AddEntry(std::move(entry)), nullptr);
+    }
+    ASSERT_TRUE(KsiazkaList()->Save());
+    FreeKsiazkaList();
+    StartKsiazkaList();
+
+    TMiesiacKsiazka *back = GetKsiazka().GetMonth(EncodeDate(2007, 6, 1), true, false);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->EntryCount(), count);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(back->Entry(i)->NumerDokumentu(), QStringLiteral("FV/%1/2007").arg(i + 1));
+}

@@ -172,6 +172,12 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
             const QSignalBlocker block(sg);
             item->setText(FoldToCp1250(item->text()));
         }
+        // Lines typed by hand: the grid keeps an empty row below the last one
+        // filled, so there is always room for the next line.
+        if (row == RowCount() - 1 && !IsRowEmpty(row)) {
+            const QSignalBlocker block(sg);
+            sg->insertRow(RowCount());
+        }
         Recalculate();
     });
     ConnectGuarded(sg, &QTableWidget::currentCellChanged, this, [this] { Recalculate(); });

@@ -25,7 +25,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
         -DCMAKE_CXX_COMPILER_LAUNCHER= -DMORWEK_BUILD_BENCH=ON >/dev/null
 fi
 # The generated moc sources some files include must exist.
-ninja -C "$build" -t targets all | grep -o '^[^:]*_autogen' | sort -u | xargs -r ninja -C "$build" >/dev/null
+# (Only the phony targets named after a target: the paths of their outputs
+# are not targets of their own.)
+ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_autogen\): phony$/\1/p' | sort -u |
+  xargs -r ninja -C "$build" >/dev/null
 printf '%s\n' "${files[@]}" | sort -u | python3 -c '
 import json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor

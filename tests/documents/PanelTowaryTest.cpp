@@ -95,6 +95,18 @@ TEST_F(PanelTowary, FooterTotals)
     EXPECT_EQ(bill.panel->SumNetto(), bill.panel->SumBrutto());
 }
 
+TEST_F(PanelTowary, TypingIntoTheLastRowLeavesAnEmptyRowForTheNextLine)
+{
+    TTestDialog d(0, true);
+    TePanelTowary &p = *d.panel;
+    const int rows = p.RowCount();
+    for (int row = 1; row <= 3; ++row)
+        Row(p, row, "1", "10", QStringLiteral("22"));
+    EXPECT_GT(p.RowCount(), 4) << "three typed lines and room for a fourth, from " << rows << " rows";
+    EXPECT_TRUE(p.IsRowEmpty(p.RowCount() - 1));
+    EXPECT_EQ(p.SumNetto(), Zl("30"));
+}
+
 TEST_F(PanelTowary, MarginAndCurrency)
 {
     TTestDialog margin(2, false);

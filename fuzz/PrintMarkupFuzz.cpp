@@ -14,6 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Fontconfig keeps its font patterns for the life of the process (the
+// application object is never destroyed here): not a leak of the program.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -310,7 +310,7 @@ void TeModulPoczta::bDrukujZbiorowkeClick() { SelectedZbiorowka()->Drukuj(); }
 void TeModulPoczta::bDrukujTabeleClick()
 {
     TZbiorowka *z = SelectedZbiorowka();
-    PrintGrid(sg, z->GetKrotkaNazwa(), z->GetStr(1), false);
+    PrintGrid(sg, EscapeMarkup(z->GetKrotkaNazwa()), EscapeMarkup(z->GetStr(1)), false);
 }
 
 void TeModulPoczta::MenuItem7Click() { PrintGrid(sgZbiorowki, QStringLiteral(u"Zbiorówki"), QString(), false); }

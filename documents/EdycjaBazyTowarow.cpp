@@ -464,8 +464,11 @@ void TeModulTowary::FillDictionaries()
         {TDataTextList::TowaryOpakowania, 8}, {TDataTextList::TowaryProducenci, 7}, {TDataTextList::TowaryPKWiU, 2},
         {TDataTextList::TowaryOpisy, 1},      {TDataTextList::TowaryGrupy, 6},      {TDataTextList::TowaryJM, 3},
         {TDataTextList::TowaryNazwy, 0},      {TDataTextList::TowaryEANy, 4}};
-    for (const auto &[which, field] : fields) {
-        TVqxStringList *list = DataTextList(which);
+    for (const auto &entry : fields) {
+        // A named copy, not a structured binding: older clang cannot capture
+        // a binding in the lambda below.
+        const int field = entry.second;
+        TVqxStringList *list = DataTextList(entry.first);
         if (!list)
             continue;
         QStringList texts;

@@ -273,7 +273,7 @@ void TeModulPrenumerata::bDrukujClick()
 {
     TPrenumerata *p = SelectedPrenumerata();
     FillPrenumeratorzy(p);
-    PrintGrid(sgPrenumeratorzy, p->GetStr(0), p->GetStr(1), false);
+    PrintGrid(sgPrenumeratorzy, EscapeMarkup(p->GetStr(0)), EscapeMarkup(p->GetStr(1)), false);
 }
 
 void TeModulPrenumerata::bDrukujWykazClick() { PrintGrid(sg, QStringLiteral(u"Wykaz produktów"), QString(), true); }

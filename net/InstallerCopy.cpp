@@ -4,15 +4,55 @@
 #include "net/CabPack.h"
 #include "net/InstallLog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <tuple>
 
 #include <exception>
 
 namespace {
 
 const QString archiveSuffix = QStringLiteral("_sfx.cab");
+
+// The files below a folder (relative paths) with what tells a rewritten one:
+// its size, its modification and its status change time.
+using TFolderSnapshot = QHash<QString, std::tuple<qint64, qint64, qint64>>;
+
+TFolderSnapshot snapshotOf(const QString &folder)
+{
+    TFolderSnapshot snapshot;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        snapshot.insert(root.relativeFilePath(info.filePath()),
+                        {info.size(), info.lastModified().toMSecsSinceEpoch(),
+                         info.metadataChangeTime().toMSecsSinceEpoch()});
+    }
+    return snapshot;
+}
+
+// The files added or rewritten between two snapshots.
+QStringList changedBetween(const TFolderSnapshot &before, const TFolderSnapshot &after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend() || was.value() != it.value())
+            changed += it.key();
+    }
+    return changed;
+}
+
+const QString installLogName = QStringLiteral("instaluj.log");
 
 bool isDataArchive(const QString &name) { return name.startsWith(QStringLiteral("dane_"), Qt::CaseInsensitive); }
 
@@ -80,6 +120,23 @@ TInstallCopyResult CopyInstallFiles(const QString &sourceFolder, const QString &
         result.Messages += copyFailedText(dest, QStringLiteral(u"Nie mogę utworzyć folderu."));
         return result;
     }
+    QStringList installed;
+    // Whatever way the loop ends, the list names what was put there.
+    struct TRecord {
+        const QString &Dest;
+        QStringList &Installed;
+        ~TRecord()
+        {
+            try {
+                if (QFileInfo::exists(Dest + installLogName))
+                    Installed += installLogName;
+                Installed.removeAll(InstalledFilesListName);
+                AddInstalledFiles(Dest, Installed);
+            } catch (...) {
+                // The list is a help for the uninstaller: without it, it removes less.
+            }
+        }
+    } record{dest, installed};
     for (int i = 0; i < archives.size(); ++i) {
         const QString &name = archives.at(i);
         if (progress)
@@ -100,7 +157,11 @@ TInstallCopyResult CopyInstallFiles(const QString &sourceFolder, const QString &
             if (!inPlace)
                 result.Archives += target;
             InstallLog(QStringLiteral("sfx"), target);
-            if (!unpacked(target, dest)) {
+            const TFolderSnapshot before = snapshotOf(dest);
+            const bool done = unpacked(target, dest);
+            // What the archive wrote is the program's, even when it stopped halfway.
+            installed += changedBetween(before, snapshotOf(dest));
+            if (!done) {
                 ++result.Errors;
                 result.Messages += unpackFailedText(target);
                 continue;
@@ -130,4 +191,52 @@ void RemoveInstallArchives(const QStringList &archives)
 {
     for (const QString &archive : archives)
         QFile::remove(archive);
+}
+
+// ---- What the installer put into a program folder ----------------------------
+
+QStringList ReadInstalledFiles(const QString &programFolder)
+{
+    QStringList paths;
+    const QString text = ReadTextFile(WithTrailingBackslash(programFolder) + InstalledFilesListName);
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line = QDir::cleanPath(line.trimmed());
+        if (line.isEmpty() || line == QStringLiteral(".") || line.startsWith(QLatin1Char('/')) ||
+            line == QStringLiteral("..") || line.startsWith(QStringLiteral("../")))
+            continue;
+        if (!paths.contains(line))
+            paths += line;
+    }
+    return paths;
+}
+
+bool AddInstalledFiles(const QString &programFolder, const QStringList &relativePaths)
+{
+    QStringList paths = ReadInstalledFiles(programFolder);
+    const qsizetype before = paths.size();
+    for (const QString &path : relativePaths)
+        if (!path.isEmpty() && !paths.contains(path))
+            paths += path;
+    const QString file = WithTrailingBackslash(programFolder) + InstalledFilesListName;
+    if (paths.size() == before && QFileInfo::exists(file))
+        return true;
+    return SaveTextFile(file, paths.join(QLatin1Char('\n')));
+}
+
+QStringList ForeignEntriesOf(const QString &folder, const QStringList &alsoOwn)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QSet<QString> own{InstalledFilesListName, installLogName};
+    for (const QString &name : alsoOwn)
+        own.insert(name);
+    for (const QString &path : ReadInstalledFiles(folder))
+        own.insert(path.section(QLatin1Char('/'), 0, 0));
+    QStringList foreign;
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (!own.contains(name))
+            foreign += name;
+    return foreign;
 }

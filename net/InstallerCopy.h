@@ -41,3 +41,25 @@ TInstallCopyResult CopyInstallFiles(const QString &sourceFolder, const QString &
 
 // Deletes the archives a copy left behind (missing ones skipped).
 void RemoveInstallArchives(const QStringList &archives);
+
+// ---- What the installer put into a program folder ----------------------------
+//
+// CopyInstallFiles keeps the list of the files it put into the destination
+// (every file an archive added or replaced, and "instaluj.log") in the file
+// InstalledFilesListName there: one path relative to the folder per line.
+// The uninstaller removes only what this list or the program's own names
+// cover, so a folder the user chose that already held files loses none.
+inline const QString InstalledFilesListName = QStringLiteral("zainstalowane.lst");
+
+// The relative paths the list of that folder names (none without a list);
+// a line that is absolute or climbs out with ".." is left out.
+QStringList ReadInstalledFiles(const QString &programFolder);
+// Adds the relative paths to the folder's list (each once) and saves it;
+// false when it cannot be written.
+bool AddInstalledFiles(const QString &programFolder, const QStringList &relativePaths);
+
+// The entries at the top of an existing folder that the installer did not put
+// there: neither the list, nor "instaluj.log", nor the first folder of a
+// listed path, nor one of alsoOwn (names the installer made this run). Empty
+// for a folder that does not exist.
+QStringList ForeignEntriesOf(const QString &folder, const QStringList &alsoOwn = {});

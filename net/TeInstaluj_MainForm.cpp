@@ -412,7 +412,7 @@ void TeInstaluj_MainForm::bDalej1GetNextTab(int page, int &next, bool &allow)
 
 void TeInstaluj_MainForm::DestinationStep()
 {
-    const QString dest = Destination();
+    QString dest = Destination();
     const auto refuse = [this](const QString &message) {
         eDest->SetDirectory(DefaultInstallDestinationText());
         RaiseError(message);
@@ -428,6 +428,25 @@ void TeInstaluj_MainForm::DestinationStep()
         refuse(QStringLiteral(u"Nie wolno instalować programu zdalnie na dysku sieciowym.") + kCrLfText +
                QStringLiteral(u"Wybierz folder lokalny.") + kCrLfText +
                QStringLiteral(u"Zobacz w instrukcji, jak zainstalować program w środowisku sieciowym."));
+    // A folder that already holds files the installer did not put there (the
+    // home folder, a documents folder) is not the program's own: the
+    // uninstaller could not tell the program's files from the user's there.
+    // The program goes into a folder of its own below it when the user agrees.
+    // "dane" is where the installer puts the identities (their own marker
+    // files tell them to the uninstaller).
+    const QStringList alsoOwn{QStringLiteral("dane")};
+    if (!ForeignEntriesOf(dest, alsoOwn).isEmpty()) {
+        const QString own = dest + QStringLiteral("morwek/");
+        if (!UiHooks().MessageDialog(
+                QStringLiteral(u"Folder %1 zawiera pliki, których nie umieścił w nim instalator.").arg(dest) +
+                kCrLfText + QStringLiteral(u"Czy zainstalować program w jego własnym podfolderze %1?").arg(own)))
+            RaiseError(QStringLiteral(u"Wybierz pusty folder albo folder, w którym program jest już zainstalowany."));
+        if (!ForeignEntriesOf(own).isEmpty())
+            RaiseError(QStringLiteral(u"Folder %1 też zawiera pliki, których nie umieścił w nim instalator.").arg(own) +
+                       kCrLfText + QStringLiteral(u"Wybierz pusty folder."));
+        eDest->SetDirectory(own);
+        dest = own;
+    }
     QDir().mkpath(dest);
     if (!isWritableFolder(dest))
         RaiseError(QStringLiteral(u"Folder docelowy nie jest dostępny!") + kCrLfText + dest + kCrLfText +

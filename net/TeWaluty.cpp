@@ -258,7 +258,7 @@ void TeWaluty::lbUstawTabeleJakoBiezacaClick()
 
 void TeWaluty::bDrukujClick()
 {
-    PrintGrid(sg, QStringLiteral(u"Tabela średnich kursów walut"), CurrentRatesTableName, false);
+    PrintGrid(sg, QStringLiteral(u"Tabela średnich kursów walut"), EscapeMarkup(CurrentRatesTableName), false);
 }
 
 void TeWaluty::bZnajdzClick()

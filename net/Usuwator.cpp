@@ -13,6 +13,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "net/CabPack.h"
+#include "net/InstallerCopy.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <dirent.h>
@@ -619,8 +621,34 @@ void TUsuwator::scanOtherFiles()
                                    QStringLiteral("*instalacja.cab"), QStringLiteral("dane*.vqx"),
                                    QStringLiteral("*.stamp"), QStringLiteral("*.emf"),
                                    QStringLiteral("*.wmf"),   QStringLiteral("*.bmp")};
+    // The program folder may hold the user's own files (a folder chosen by
+    // hand, the home folder of an older install): only what the installer put
+    // there, by its list, and the files the program names itself are listed.
+    QSet<QString> installed;
+    for (const QString &path : ReadInstalledFiles(ProgramFolder()))
+        if (!path.contains(QLatin1Char('/')))
+            installed.insert(path);
+    QString exeBase = ExecutableFileName();
+    exeBase.truncate(exeBase.indexOf(QLatin1Char('.')) >= 0 ? exeBase.indexOf(QLatin1Char('.')) : exeBase.size());
+    const QStringList ownMasks{QStringLiteral("instaluj.log"),      QStringLiteral("Dziennik-*.log"),
+                               exeBase + QStringLiteral("-*.log"),  QStringLiteral("NapiszDoVQX_*.txt"),
+                               QStringLiteral("*instalacja.cab"),  QStringLiteral("dane*.vqx"),
+                               QStringLiteral("*_sfx.cab.stamp")};
+    const auto own = [&](const QString &name) {
+        if (installed.contains(name))
+            return true;
+        for (const QString &mask : ownMasks)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(mask),
+                                   QRegularExpression::CaseInsensitiveOption)
+                    .match(name)
+                    .hasMatch())
+                return true;
+        // A server stamp of a file the program keeps.
+        return name.endsWith(QStringLiteral(".stamp"), Qt::CaseInsensitive) && installed.contains(name.chopped(6));
+    };
     for (const QString &f : filesMatching(ProgramFolder(), masks))
-        m_lists[ulInnePliki].append(fileItem(f));
+        if (own(QFileInfo(f).fileName()))
+            m_lists[ulInnePliki].append(fileItem(f));
 }
 
 // ---- Choosing ----------------------------------------------------------------------------------

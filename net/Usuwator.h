@@ -17,7 +17,11 @@
 //    of one of the programs found (names ignoring case);
 //  - other files of the program folder (not its sub-folders): "*.log",
 //    "*.txt", "*instalacja.cab", "dane*.vqx", "*.stamp", "*.emf", "*.wmf",
-//    "*.bmp".
+//    "*.bmp", each only when the installer's list names it
+//    (InstallerCopy.h) or it bears a name the program gives its own files
+//    ("instaluj.log", the error and journal logs, "NapiszDoVQX_*.txt",
+//    "*instalacja.cab", "dane*.vqx", "*_sfx.cab.stamp"); a user's file there
+//    is never listed.
 //
 // Removal is confined: a path goes only when it lies inside the home folder
 // or the program folder (compared component by component after resolving the

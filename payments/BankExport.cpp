@@ -1,6 +1,7 @@
 #include "payments/BankExport.h"
 
 #include "core/CodePages.h"
+#include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorLog.h"
 #include "core/ErrorRoutines.h"
@@ -66,6 +67,83 @@ QString SortCodeOf(const QString &account, const QString &error)
 
 QString Quoted(const QString &text) { return u'"' % text % u'"'; }
 
+// The first character of a text from data that the record cannot carry: a
+// control character (line breaks and tabs are mended before), or one the
+// Windows-1250 file cannot store, which would be written as '?' without a
+// word. Polish letters are fine: they become plain letters afterwards.
+QString BankRecordFault(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            return QStringLiteral(u"znak sterujący (kod %1)").arg(int(u));
+        if (!IsCp1250Char(c)) {
+            char32_t code = u;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            return QStringLiteral(u"znak spoza strony kodowej Windows-1250 (U+%1)")
+                .arg(QString::number(qulonglong(code), 16).toUpper().rightJustified(4, u'0'));
+        }
+    }
+    return QString();
+}
+
+// A text of data shown inside a message: what the record cannot carry as '?'.
+QString BankTextShown(const QString &text)
+{
+    QString out;
+    for (QChar c : text.left(40)) {
+        const char16_t u = c.unicode();
+        out += (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || !IsCp1250Char(c)) ? QChar(u'?') : c;
+    }
+    return out;
+}
+
+// Grosze in the record: the bank reads at most 15 digits.
+constexpr qint64 ElixirMostGrosze = 999'999'999'999'999;
+
+// Raises, before anything is written, when the record would not carry the
+// transfer as it is: the message names the transfer and the field.
+void CheckElixirRecord(const TDane &payer, const TDane &recipient, const QString &title, Money amount,
+                       TDateTime date, qint64 grosze, const QString &payerSort, const QString &recipientSort)
+{
+    const auto refuse = [&](const QString &why) {
+        QString who = BankTextShown(recipient.Nazwa.trimmed());
+        if (who.isEmpty())
+            who = BankTextShown((recipient.Imie + u' ' + recipient.Nazwisko).trimmed());
+        RaiseError(QStringLiteral(u"Przelewu z dnia %1 na kwotę %2 dla „%3” nie można zapisać w formacie Elixir-O: ")
+                       .arg(FormatDateIso(date), MoneyToText(amount), who) +
+                   why);
+    };
+    if (payerSort.size() != 8)
+        refuse(QStringLiteral(u"numer rachunku zleceniodawcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."));
+    if (recipientSort.size() != 8)
+        refuse(QStringLiteral(u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."));
+    if (grosze == 0)
+        refuse(QStringLiteral(u"kwota jest zerowa."));
+    if (grosze > ElixirMostGrosze || grosze < -ElixirMostGrosze)
+        refuse(QStringLiteral(u"kwota jest za duża (najwyżej 15 cyfr w groszach)."));
+    const std::pair<const QString *, const char16_t *> fields[] = {
+        {&payer.Nazwa, u"nazwa zleceniodawcy"},
+        {&payer.Adres, u"adres zleceniodawcy"},
+        {&payer.Kod, u"kod pocztowy zleceniodawcy"},
+        {&payer.Miasto, u"miejscowość zleceniodawcy"},
+        {&recipient.Imie, u"imię odbiorcy"},
+        {&recipient.Nazwisko, u"nazwisko odbiorcy"},
+        {&recipient.Nazwa, u"nazwa odbiorcy"},
+        {&recipient.Adres, u"adres odbiorcy"},
+        {&recipient.Kod, u"kod pocztowy odbiorcy"},
+        {&recipient.Miasto, u"miejscowość odbiorcy"},
+        {&title, u"tytuł przelewu"},
+    };
+    for (const auto &field : fields) {
+        const QString fault = BankRecordFault(Mended(*field.first));
+        if (!fault.isEmpty())
+            refuse(QStringLiteral(u"pole „%1” zawiera %2.").arg(QString::fromUtf16(field.second), fault));
+    }
+}
+
 // ---- Videotel -------------------------------------------------------------
 
 const QString LineMark = QStringLiteral("???");
@@ -76,7 +154,9 @@ bool KeptInQ(QChar c)
     if (u < 0x80)
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' ||
                u == u'-' || u == u'.' || u == u'_' || u == u'?';
-    return c.isLetter();
+    // Letters as the Windows code page defines them: one it cannot store
+    // would reach the file as '?'.
+    return c.isLetter() && IsCp1250Char(c);
 }
 
 // Q: letters, digits, blank, '-', '.', '_' and '?' kept, the rest dropped,
@@ -197,6 +277,7 @@ void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title
     const QString mendedTitle = Mended(title);
     // Grosze with any fraction of a grosz cut off toward zero.
     const qint64 grosze = amount.Units() / 100;
+    CheckElixirRecord(payer, recipient, title, amount, date, grosze, payerSort, recipientSort);
     const QString assembled =
         u"110," % FormatDateTime(u"yyyymmdd", date) % u',' % QString::number(grosze) % u',' % payerSort % u",0," %
         Quoted(DigitsOnly(payer.Konto)) % u',' % Quoted(DigitsOnly(recipient.Konto)) % u',' %
@@ -222,6 +303,17 @@ QString TPrzelewLokator::VideoTelString() const
     QString key;
     InputBoxText(QStringLiteral("Podaj klucz"), MoneyToText(Kwota()) % u' ' % Odbiorca.Nazwa % u' ' % Tytul(),
                  QStringLiteral("1"), key);
+    // The key is the one unquoted field the user types: a blank or a quote in
+    // it would shift every later field of the line, so it is one word of
+    // plain letters and digits, or refused.
+    key = key.trimmed();
+    const bool plain = !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-' || c == u'.' || c == u'_');
+    });
+    if (!plain)
+        RaiseError(QStringLiteral(u"Klucz przelewu dla „%1” może zawierać tylko litery, cyfry i znaki - . _ "
+                                  u"(bez odstępów i cudzysłowów).")
+                       .arg(BankTextShown(Odbiorca.Nazwa)));
     return OrdinaryLine(*this, key);
 }
 
@@ -282,16 +374,13 @@ QStringList VideotelFileLines(tVqxList *transfers, TVideotelKind kind, qsizetype
     lines.reserve(lines.size() + count);
     for (qsizetype i = 0; i < count; ++i) {
         auto *p = dynamic_cast<TCustomPrzelew *>(transfers->RawItem(i));
-        if (!p || !OfKind(p, kind))
+        // A postal order has no Videotel line and is left out; any other
+        // refusal (a tenant key that would break the line) stops the export
+        // before the file is written, so no transfer vanishes from it unseen.
+        if (!p || !OfKind(p, kind) || dynamic_cast<const TPrzekazPocztowy *>(p))
             continue;
-        try {
-            lines.append(p->VideoTelString());
-            ++transferLines;
-        } catch (const Exception &e) {
-            if (IsSilentAbort(e))
-                throw;
-            // A transfer without a Videotel line (a postal order) is left out.
-        }
+        lines.append(p->VideoTelString());
+        ++transferLines;
     }
     return lines;
 }

@@ -308,7 +308,9 @@ TTableSettings tableSettings(const TCustomFaktura &doc, bool footer, int autosiz
     TTableSettings s;
     s.Header = true;
     s.Footer = footer;
-    s.Title = doc.GetTitle();
+    // The title holds the document number, which is the user's text: drawn as
+    // markup on every continuation page, so it is escaped.
+    s.Title = EscapeMarkup(doc.GetTitle());
     s.TitleOnPage1 = false;
     s.RuleAboveCaptions = false;
     s.RuleBelowCaptions = true;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -115,9 +117,13 @@ void ConvertIndentTags(int dpi, QString &text)
         if (percent)
             value.chop(1);
         bool ok = false;
-        const double n = value.toDouble(&ok);
-        if (!ok || n == 0)
+        double n = value.toDouble(&ok);
+        if (!ok || n == 0 || !std::isfinite(n))
             continue;
+        // A position far off any page (a slip in a template) is held there
+        // instead of failing the whole printout with a number out of range.
+        const double most = percent ? 1000.0 : 100000.0;
+        n = std::clamp(n, -most, most);
         const TPrintState &s = PrintState();
         const qint64 d = percent ? s.TextRect.Left + RoundHalfUp((long double)n * s.TextWidth * 0.01L)
                                  : RoundHalfUp((long double)n * dpi / 96.0L);

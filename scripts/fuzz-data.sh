@@ -2,9 +2,12 @@
 # Builds a fuzz target with clang and libFuzzer in its own build folder
 # (build-fuzz by default) and runs it on a copy of its seed corpus.
 # FUZZ_TARGET chooses the target: DataFileFuzz (the data-file reader, the
-# default), DbfFuzz (the dBase table reader of the party import) or
-# IniFileFuzz (the INI engine). Arguments are passed to the fuzzer (default:
-# -max_total_time=60).
+# default), DbfFuzz (the dBase table reader of the party import), IniFileFuzz
+# (the INI engine), FeedFuzz (the news-feed reader), BankFileFuzz (the
+# Elixir-O and Videotel writers' input), UpdateManifestFuzz (the update
+# manifest and its signature) or PrintMarkupFuzz (the print markup and its
+# escaping). Arguments are passed to the fuzzer (default: -max_total_time=60).
+# scripts/check-fuzz-build.sh compiles every target without running one.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -17,7 +20,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORWEK_BUILD_FUZZ=ON -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF -DMORWEK_SHARED_LIBS=OFF
 fi
-cmake --build "$build" --target "fuzz_$target"
+cmake --build "$build" --target "fuzz_$target" -- ${NINJA_ARGS:-}
 case "$target" in
   DataFileFuzz) corpus="$build/corpus-data"; seeds="$root/tests/data/data/corpus" ;;
   *) corpus="$build/corpus-$target"; seeds="$root/fuzz/corpus/$target" ;;

@@ -322,6 +322,58 @@ TEST_F(Installer, AnExistingIdentitySkipsItsStepAndAFailingArchiveIsCounted)
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("morwek")));
 }
 
+// The home folder holds the user's files: the program goes there only into a
+// folder of its own, and the list of what was installed is kept beside it.
+TEST_F(Installer, AFolderWithOtherFilesGetsTheProgramOnlyInASubfolderOfItsOwn)
+{
+    const QString home = WithTrailingBackslash(QDir::homePath());
+    const QString own = home + QStringLiteral("morwek/");
+    const QString existing = tmp.Root() + QStringLiteral("dane/Stara/");
+    QDir().mkpath(existing);
+    RegWriteString(1, InstalledIdentityRegistryKey(own), QStringLiteral(u"Folder bieżącej tożsamości"), existing);
+    for (const char *name : {"list.txt", "praca.log", "zdjecie.bmp"})
+        tmp.WriteFile(QStringLiteral("home/") + QLatin1String(name), "moje");
+    QDir().mkpath(home + QStringLiteral("Desktop")); // else the home folder stands for the desktop
+    ASSERT_NE(WithTrailingBackslash(DesktopFolder()), home);
+
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeInstaluj_MainForm"), [&](TVqxForm &f) {
+        Edit(f, "eDest")->SetDirectory(QStringLiteral("~"));
+        Next(f); // refused: no subfolder wanted
+        EXPECT_EQ(Page(f), 0);
+        EXPECT_EQ(Edit(f, "eDest")->Directory(), QStringLiteral("~"));
+        Next(f); // agreed
+        ASSERT_EQ(Page(f), 1);
+        EXPECT_EQ(static_cast<TeInstaluj_MainForm &>(f).Destination(), own);
+        Next(f);
+        SetUser(f, Firm());
+        Next(f);
+        Next(f);
+        ASSERT_EQ(Page(f), 5);
+        Next(f);
+    });
+    const QString asked = QStringLiteral(u"Folder ") + home + QStringLiteral(u" zawiera pliki, których nie umieścił w nim instalator.");
+    seam.ExpectMessage(false, asked)
+        .ExpectMessage(true, QStringLiteral(u"Wybierz pusty folder albo folder, w którym program jest już zainstalowany."))
+        .ExpectMessage(true, asked + QStringLiteral(u"\r\nCzy zainstalować program w jego własnym podfolderze ") + own)
+        .ExpectMessage(true, QStringLiteral(u"Czy rozpocząć kopiowanie plików?"))
+        .ExpectMessage(false, QStringLiteral(u"Czy uruchomić teraz wybrany program?"));
+    RunInstaller();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("morwek")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("morwek_sfx.cab")));
+    QStringList installed = ReadInstalledFiles(own);
+    installed.sort();
+    EXPECT_EQ(installed, (QStringList{QStringLiteral("Instrukcja_obslugi.v2.pdf"), QStringLiteral("instaluj.log"),
+                                      QStringLiteral("morwek"), QStringLiteral("wzorzec_kp.vqx")}));
+    // The program's own folder passes as it is: a second install asks nothing.
+    EXPECT_TRUE(ForeignEntriesOf(own).isEmpty()) << ForeignEntriesOf(own).join(u',').toStdString();
+    tmp.WriteFile(QStringLiteral("home/morwek/obcy.txt"), "x");
+    EXPECT_EQ(ForeignEntriesOf(own), QStringList{QStringLiteral("obcy.txt")});
+    for (const char *name : {"list.txt", "praca.log", "zdjecie.bmp"})
+        EXPECT_EQ(TTempProgramFolder::ReadFile(home + QLatin1String(name)), QByteArray("moje"));
+}
+
 TEST_F(Installer, LogLinesHoldNameOldAndNewValueSeparatedByTabs)
 {
     SetInstallLogFolder(tmp.Root());

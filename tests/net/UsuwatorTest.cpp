@@ -5,6 +5,7 @@
 #include "core/ProgramInfo.h"
 #include "core/Settings.h"
 #include "core/TextMarkup.h"
+#include "net/InstallerCopy.h"
 #include "net/TeUsuwator_MainForm.h"
 #include "net/Usuwator.h"
 #include "platform/ProgramFolder.h"
@@ -213,6 +214,36 @@ TEST_F(Usuwator, OnlyThisProgramRemovesTheExecutableItsSettingsLaunchersAndEntry
     EXPECT_EQ(TUsuwator::FinishedText(result).section(QStringLiteral("\r\n"), 0, 4),
               QStringLiteral(u"Zakończyłem usuwanie.\r\nUsuniętych plików: 2\r\nUsuniętych folderów: 0\r\n"
                              u"Usuniętych skrótów: 2\r\nUsuniętych gałęzi Rejestru: 1"));
+}
+
+// A program folder the user also keeps files in (an older install into the
+// home folder): the free-disk-space profile lists and removes only what the
+// installer's list names and the files the program names itself.
+TEST_F(Usuwator, FreeDiskSpaceLeavesTheUsersFilesInTheProgramFolder)
+{
+    const QStringList users{QStringLiteral("notatki.txt"), QStringLiteral("praca.log"), QStringLiteral("zdjecie.bmp"),
+                            QStringLiteral("rysunek.emf"), QStringLiteral("stary.wmf"), QStringLiteral("moje.stamp")};
+    for (const QString &name : users)
+        Put(QStringLiteral("program/") + name, "moje", day(2007, 1, 2));
+    for (const char *name : {"pomoc.txt", "morwek-2007-06.log", "Dziennik-2007-06.log"})
+        Put(QStringLiteral("program/") + QLatin1String(name), "x", day(2007, 6, 1));
+    // A list naming something outside the folder is not followed.
+    ASSERT_TRUE(AddInstalledFiles(tmp.Program(), {QStringLiteral("morwek"), QStringLiteral("pomoc.txt"),
+                                                  QStringLiteral("../home/Desktop/Notatki.desktop")}));
+    EXPECT_EQ(ReadInstalledFiles(tmp.Program()), (QStringList{QStringLiteral("morwek"), QStringLiteral("pomoc.txt")}));
+
+    TUsuwator u;
+    u.Scan();
+    u.ApplyProfile(upMiejsceNaDysku);
+    EXPECT_EQ(Ticked(u, ulInnePliki),
+              (QStringList{QStringLiteral("Dziennik-2007-06.log"), QStringLiteral("instaluj.log"),
+                           QStringLiteral("morwek-2007-06.log"), QStringLiteral("morwek_instalacja.cab"),
+                           QStringLiteral("morwek_sfx.cab.stamp"), QStringLiteral("pomoc.txt")}));
+    const TUsuwatorWynik result = u.Remove(false);
+    EXPECT_TRUE(result.Failed.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.Program() + QStringLiteral("pomoc.txt")));
+    for (const QString &name : users)
+        EXPECT_EQ(TTempProgramFolder::ReadFile(tmp.Program() + name), QByteArray("moje")) << name.toStdString();
 }
 
 TEST_F(Usuwator, ALinkInAnIdentityGoesItsTargetStays)

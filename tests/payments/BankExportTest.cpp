@@ -8,6 +8,8 @@
 #include "core/TextCase.h"
 #include "payments/BankExport.h"
 
+#include <functional>
+
 namespace {
 
 QByteArray ReadBytes(const QString &path)
@@ -98,7 +100,7 @@ TEST_F(BankExportTest, ElixirAmountsAreCutTowardZeroAndKeepTheirSign)
     const struct {
         qint64 units;
         const char *field;
-    } cases[] = {{1234567, ",12345,"}, {-1234567, ",-12345,"}, {100, ",1,"}, {99, ",0,"}, {1000000, ",10000,"}};
+    } cases[] = {{1234567, ",12345,"}, {-1234567, ",-12345,"}, {100, ",1,"}, {1000000, ",10000,"}};
     for (const auto &c : cases)
         EXPECT_EQ(Elixir(Payer(), Recipient(), QStringLiteral("t"), Money::FromUnits(c.units)).section(u',', 2, 2),
                   QString::fromLatin1(c.field).mid(1).chopped(1))
@@ -153,6 +155,74 @@ TEST_F(BankExportTest, ElixirRefusalsWriteNothing)
     }
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(seam.Shown().isEmpty());
+}
+
+// Each input that once passed into the record (or became '?' in it) is
+// refused before the file dialog, naming the transfer and the field.
+TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndField)
+{
+    const QString transfer = QStringLiteral(u"Przelewu z dnia 2007-06-14 na kwotę ");
+    const struct {
+        const char *name;
+        std::function<void(TDane &, TDane &, QString &, Money &)> spoil;
+        const char16_t *reason;
+    } cases[] = {
+        {"VT in the title", [](TDane &, TDane &, QString &t, Money &) { t = QStringLiteral("Faktura\v1"); },
+         u"pole „tytuł przelewu” zawiera znak sterujący (kod 11)."},
+        {"FF in the payer's name", [](TDane &p, TDane &, QString &, Money &) { p.Nazwa += QChar(0x0C); },
+         u"pole „nazwa zleceniodawcy” zawiera znak sterujący (kod 12)."},
+        {"NUL in the recipient's address",
+         [](TDane &, TDane &r, QString &, Money &) { r.Adres = QString(QChar(0)) + QStringLiteral("ul. X"); },
+         u"pole „adres odbiorcy” zawiera znak sterujący (kod 0)."},
+        {"C1 control in the town", [](TDane &, TDane &r, QString &, Money &) { r.Miasto += QChar(0x81); },
+         u"pole „miejscowość odbiorcy” zawiera znak sterujący (kod 129)."},
+        {"Cyrillic in the recipient's name",
+         [](TDane &, TDane &r, QString &, Money &) { r.Nazwa = QStringLiteral(u"Жук"); },
+         u"pole „nazwa odbiorcy” zawiera znak spoza strony kodowej Windows-1250 (U+0416)."},
+        {"emoji in the title", [](TDane &, TDane &, QString &t, Money &) { t = QStringLiteral(u"Za 🍕"); },
+         u"pole „tytuł przelewu” zawiera znak spoza strony kodowej Windows-1250 (U+1F355)."},
+        {"line separator in the surname",
+         [](TDane &, TDane &r, QString &, Money &) { r.Nazwisko = QStringLiteral(u"Nowak\u2028Kowal"); },
+         u"pole „nazwisko odbiorcy” zawiera znak spoza strony kodowej Windows-1250 (U+2028)."},
+        {"account 1", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("1"); },
+         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+        {"account 1234567", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("1234567"); },
+         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+        {"account 12-34", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("12-34"); },
+         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+        {"payer's account 12-34", [](TDane &p, TDane &, QString &, Money &) { p.Konto = QStringLiteral("12-34"); },
+         u"numer rachunku zleceniodawcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+        {"zero amount", [](TDane &, TDane &, QString &, Money &m) { m = Money(); }, u"kwota jest zerowa."},
+        {"less than a grosz", [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(99); },
+         u"kwota jest zerowa."},
+        {"17-digit amount",
+         [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(12345678901234567LL * 100); },
+         u"kwota jest za duża (najwyżej 15 cyfr w groszach)."},
+        {"16-digit negative amount",
+         [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(-1234567890123456LL * 100); },
+         u"kwota jest za duża (najwyżej 15 cyfr w groszach)."},
+    };
+    for (const auto &c : cases) {
+        TDane payer = Payer(), recipient = Recipient();
+        QString title = QStringLiteral("Faktura 1/2007");
+        Money amount = Zl("123,45");
+        c.spoil(payer, recipient, title, amount);
+        TPrzelew *p = NewPrzelew(0, payer, recipient, title, EncodeDate(2007, 6, 14), amount, false, true, true, false);
+        TScriptedDialogSeam seam; // no file is asked for
+        const QString error = ErrorTextOf([p] { ExportPrzelewElixir(p); });
+        EXPECT_TRUE(error.startsWith(transfer)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(seam.Shown().isEmpty()) << c.name;
+    }
+    // Limits that still pass: 15 digits of grosze, one grosz, an old-format
+    // account with its 8-digit sort code, and Polish letters made plain.
+    TDane recipient = Recipient();
+    recipient.Konto = QStringLiteral("12401053-123456");
+    recipient.Miasto = QStringLiteral(u"Łódź");
+    const QString largest = Elixir(Payer(), recipient, QStringLiteral("t"), Money::FromUnits(999999999999999LL * 100));
+    EXPECT_TRUE(largest.contains(QStringLiteral(",999999999999999,10901014,"))) << largest.toStdString();
+    EXPECT_TRUE(largest.contains(QStringLiteral(",0,12401053,"))) << largest.toStdString();
+    EXPECT_TRUE(Elixir(Payer(), recipient, QStringLiteral(u"Zażółć"), Money::FromUnits(100)).contains(QStringLiteral("Lodz")));
 }
 
 TEST_F(BankExportTest, ElixirFailedAppendNamesTheFile)
@@ -266,6 +336,51 @@ TEST_F(BankExportTest, VideotelFileOfOneKindHasItsHeaderAndSkipsWhatHasNoLine)
     EXPECT_EQ(ErrorTextOf([] { ExportPrzelewyVideotel(PrzelewyList(), TVideotelKind::Tenant); }),
               QStringLiteral(u"Nie wyeksportowałem żadnych przelewów!"));
     EXPECT_EQ(ReadBytes(file), before);
+}
+
+// The tenant key is written unquoted: whatever would split it into more
+// fields (or leave the field empty) is refused, in the single export and in
+// the file of one kind, before any file is asked for.
+TEST_F(BankExportTest, VideotelTenantKeyThatWouldShiftTheFieldsIsRefused)
+{
+    TCustomPrzelew *tenant = Make(TVideotelKind::Tenant);
+    const auto answer = [](const QString &key) {
+        return [key](const TInputBoxRequest &, TInputBoxResult &r) { r.Text[0] = key; };
+    };
+    for (const QString &key : {QStringLiteral("1 \"X\" \"Y\""), QStringLiteral("1 2"), QStringLiteral("\"1\""),
+                               QStringLiteral(""), QStringLiteral(u"ż1")}) {
+        TScriptedDialogSeam seam;
+        seam.ExpectInputBox(answer(key), QStringLiteral("Podaj klucz"));
+        EXPECT_TRUE(ErrorTextOf([tenant] { ExportPrzelewVideotel(tenant); }).startsWith(QStringLiteral("Klucz przelewu")))
+            << key.toStdString();
+        seam.ExpectInputBox(answer(key), QStringLiteral("Podaj klucz"));
+        EXPECT_TRUE(ErrorTextOf([] { ExportPrzelewyVideotel(PrzelewyList(), TVideotelKind::Tenant); })
+                        .startsWith(QStringLiteral("Klucz przelewu")))
+            << key.toStdString();
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+    // A plain key stays one unquoted field: nine fields in all.
+    TScriptedDialogSeam seam;
+    seam.ExpectInputBox(answer(QStringLiteral(" A-7 ")), QStringLiteral("Podaj klucz"));
+    const QString line = tenant->VideoTelString();
+    EXPECT_TRUE(line.contains(QStringLiteral("\" A-7 \""))) << line.toStdString();
+    QString outside = line;
+    for (qsizetype open = outside.indexOf(u'"'); open >= 0; open = outside.indexOf(u'"')) {
+        const qsizetype close = outside.indexOf(u'"', open + 1);
+        outside.replace(open, close - open + 1, u'Q');
+    }
+    EXPECT_EQ(outside.split(u' ').size(), 9) << outside.toStdString();
+}
+
+// Letters the Windows code page cannot store are dropped like any other
+// character Q does not keep, instead of reaching the file as '?'.
+TEST_F(BankExportTest, VideotelDropsLettersOutsideTheCodePage)
+{
+    TCustomPrzelew *p = Make(TVideotelKind::Ordinary);
+    p->Odbiorca.Nazwa = QStringLiteral(u"Żuk Жук Ölçü");
+    const QString line = p->VideoTelString();
+    EXPECT_TRUE(line.contains(QStringLiteral(u"ŻUK  ÖLÇÜ\""))) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'Ж')) << line.toStdString();
 }
 
 } // namespace

@@ -251,6 +251,26 @@ TEST_F(FakturaPrint, TwoHalvesPutAShortCopyOnTheSameSheet)
     EXPECT_TRUE(All(1).contains(QStringLiteral("kopia"))) << All(1).toStdString();
 }
 
+// The number is the user's text: in the header of a continuation page it is
+// drawn as written, not as markup (no bold, no 72-point font, no break, no rule).
+TEST_F(FakturaPrint, MarkupInTheNumberPrintsAsTextOnContinuationPages)
+{
+    const QString number = QStringLiteral("<b>1</b><font size=72>2<br>3<hr>4");
+    m_doc.SetStr(0, number);
+    for (int i = 0; i < 80; ++i)
+        AddLine(m_doc, "1", "1", QStringLiteral("Pozycja %1").arg(i));
+    Opcje().IleKopii = 0;
+    PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
+    ASSERT_GE(Pages().size(), 2u);
+    const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (size_t page = 0; page < Pages().size(); ++page) {
+        const QString all = squeezed(All(page));
+        EXPECT_TRUE(all.contains(squeezed(number))) << page << ": " << All(page).toStdString();
+    }
+    EXPECT_TRUE(squeezed(All(1)).contains(QStringLiteral("nr") + number.simplified().remove(u' ')))
+        << All(1).toStdString();
+}
+
 TEST_F(FakturaPrint, PaymentBlockShowsWhatIsOpen)
 {
     m_doc.SetExtFlag(4, 0);

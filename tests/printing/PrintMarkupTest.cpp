@@ -49,6 +49,11 @@ TEST_F(PrintMarkupTest, ExpandsTheShortcutTags)
         {u"<RIGHT>x<7pt>", false, u"<p align=\"alRight\">x<font size=\"7pt\">"},
         {u"<righthalf>", false, u"|"},
         {u"<ind x=\"96\">a<proc x=\"0\">", false, u"<ind x=\"96\">a<proc x=\"0\">"},
+        // An indent far off the page (once "Liczba poza zakresem!" for the
+        // whole printout) is held at the edge; one that is no number stays.
+        {u"<ind x=\"30888888888888888888888888888880\">a", false, u"<ind x=\"1250000\">a"},
+        {u"<ind x=\"-1e300\">a", false, u"<ind x=\"-1250000\">a"},
+        {u"<ind x=\"inf\">a<ind x=\"nan\">", false, u"<ind x=\"inf\">a<ind x=\"nan\">"},
     };
     ReadPrinterMetrics(); // 1200 dpi: 96 pixels at 96 dpi are 1200 units
     for (const TCase &c : cases) {

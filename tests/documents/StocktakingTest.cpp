@@ -30,6 +30,8 @@ protected:
     Stocktaking()
     {
         StartDocumentLists();
+        // The users list is saved with the documents a dialog commits.
+        RegisterPartyItemClass();
         CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");

@@ -36,3 +36,18 @@ struct TBenchDocumentLists {
         FreeRetiredObjects();
     }
 };
+
+// The three lines of a typical benchmark invoice number i: goods of a hundred
+// names, quantities 1 to 3, prices up to 500 zł, VAT 22 %.
+template <class Document> void AddBenchLines(Document &doc, int i)
+{
+    for (int l = 0; l < 3; ++l) {
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Money::FromInteger(l + 1);
+        f.Price = Money::FromInteger(i % 500 + 1);
+        f.VatRate = Money::FromInteger(22);
+        doc.AddPozycja(f);
+    }
+}

@@ -35,15 +35,7 @@ struct TBenchData : TBenchDocumentLists {
             doc->SetDate(2, Today() + 14 - i % 60);
             doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
             doc->DaneKontrahenta.NIP = Nip(i % 5000, i % 2);
-            for (int l = 0; l < 3; ++l) {
-                TPozycjaFields f;
-                f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-                f.Unit = QStringLiteral("szt.");
-                f.Quantity = Money::FromInteger(l + 1);
-                f.Price = Money::FromInteger(i % 500 + 1);
-                f.VatRate = Money::FromInteger(22);
-                doc->AddPozycja(f);
-            }
+            AddBenchLines(*doc, i);
             if (i % 3 == 0) {
                 doc->Wplaty().AddRaw(
                     NewWplata(QStringLiteral("wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());

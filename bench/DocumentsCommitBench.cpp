@@ -49,15 +49,7 @@ void FillInvoices(int count)
         doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Świętokrzyska %1").arg(i % 200);
         doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
         doc->DaneKontrahenta.NIP = QStringLiteral("526-000-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-        for (int l = 0; l < 3; ++l) {
-            TPozycjaFields f;
-            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-            f.Unit = QStringLiteral("szt.");
-            f.Quantity = Money::FromInteger(l + 1);
-            f.Price = Money::FromInteger(i % 500 + 1);
-            f.VatRate = Money::FromInteger(22);
-            doc->AddPozycja(f);
-        }
+        AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }
     Opcje().NumerFa.Numer = count;

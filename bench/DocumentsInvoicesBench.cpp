@@ -59,15 +59,7 @@ void FillInvoices(int monthsBack, int count = 100000)
         doc->DaneKontrahenta.Kod = QStringLiteral("31-001");
         doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
         doc->DaneKontrahenta.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
-        for (int l = 0; l < 3; ++l) {
-            TPozycjaFields f;
-            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-            f.Unit = QStringLiteral("szt.");
-            f.Quantity = Money::FromInteger(l + 1);
-            f.Price = Money::FromInteger(i % 500 + 1);
-            f.VatRate = Money::FromInteger(22);
-            doc->AddPozycja(f);
-        }
+        AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }
 }

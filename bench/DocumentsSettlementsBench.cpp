@@ -4,6 +4,7 @@
 // payment each), and with a typed contractor text (every contractor's data
 // searched).
 #include "GuiBenchMain.h"
+#include "BenchDocumentLists.h"
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -50,15 +51,7 @@ struct TBenchData {
                 doc->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
                 doc->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
             }
-            for (int l = 0; l < 3; ++l) {
-                TPozycjaFields f;
-                f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-                f.Unit = QStringLiteral("szt.");
-                f.Quantity = Money::FromInteger(l + 1);
-                f.Price = Money::FromInteger(i % 500 + 1);
-                f.VatRate = Money::FromInteger(22);
-                doc->AddPozycja(f);
-            }
+            AddBenchLines(*doc, i);
             if (i % 3 == 0)
                 doc->SetBool(6, true);
             if (i % 3 == 0 && paymentsAndContacts) {

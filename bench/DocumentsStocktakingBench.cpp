@@ -2,6 +2,7 @@
 // 50,000 goods (the code check included), and RefreshList of the warehouse
 // module over 50,000 WZ, PZ, MM notes and stocktakings of three lines.
 #include "GuiBenchMain.h"
+#include "BenchDocumentLists.h"
 #include "core/Dates.h"
 #include "core/Options.h"
 #include "core/Settings.h"
@@ -95,15 +96,7 @@ void BM_WarehouseModule50k(benchmark::State &state)
         doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
         doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
         doc->DaneKontrahenta.NIP = QStringLiteral("123-456-78-%1").arg(i % 90 + 10);
-        for (int l = 0; l < 3; ++l) {
-            TPozycjaFields f;
-            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-            f.Unit = QStringLiteral("szt.");
-            f.Quantity = Money::FromInteger(l + 1);
-            f.Price = Money::FromInteger(i % 500 + 1);
-            f.VatRate = Money::FromInteger(22);
-            doc->AddPozycja(f);
-        }
+        AddBenchLines(*doc, i);
         notes->AddRaw(doc);
     }
     TeModulMagazyn module;

@@ -14,6 +14,7 @@
 //
 //   morwek_bench --suite=WindowStart [parties per list] [runs]
 #include "bench/BenchParties.h"
+#include "BenchDocumentLists.h"
 #include "core/Dates.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -63,15 +64,7 @@ void WriteInvoices(int count)
         k.Kod = QStringLiteral("31-001");
         k.Miasto = QStringLiteral(u"Kraków");
         k.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
-        for (int l = 0; l < 3; ++l) {
-            TPozycjaFields f;
-            f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-            f.Unit = QStringLiteral("szt.");
-            f.Quantity = Money::FromInteger(l + 1);
-            f.Price = Money::FromInteger(i % 500 + 1);
-            f.VatRate = Money::FromInteger(22);
-            doc->AddPozycja(f);
-        }
+        AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }
     list->SaveToFile(DataFilePath(7), false);

@@ -32,6 +32,7 @@
 #include <QTableWidget>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -714,8 +715,25 @@ void TePanelTowary::Validate()
         QStringList cells;
         for (int col = colNazwa; col < colCount; ++col)
             cells << Cell(row, col);
+        // The yellow cells alone do not tell which typed row is refused and
+        // why; the row is never dropped quietly, so its number and its gaps
+        // are named.
+        QStringList missing, wrong;
+        const std::pair<int, const char16_t *> needed[] = {
+            {colNazwa, u"nazwa"}, {colIlosc, u"ilość"}, {colJm, u"jm"}, {colCena, u"cena"}};
+        for (const auto &[col, caption] : needed)
+            if (Cell(row, col).trimmed().isEmpty())
+                missing << QString::fromUtf16(caption);
+        if (!Cell(row, colIlosc).trimmed().isEmpty() && !IsNumber(Cell(row, colIlosc)))
+            wrong << QStringLiteral(u"ilość nie jest liczbą");
+        if (!Cell(row, colCena).trimmed().isEmpty() && !IsNumber(Cell(row, colCena)))
+            wrong << QStringLiteral(u"cena nie jest liczbą");
+        if (!missing.isEmpty())
+            wrong.prepend(QStringLiteral(u"brakuje: ") + missing.join(QStringLiteral(", ")));
         RaiseError(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!\r\n") +
-                   cells.join(QLatin1Char(' ')).simplified());
+                   cells.join(QLatin1Char(' ')).simplified() + QStringLiteral(u"\r\nWiersz ") +
+                   QString::number(row) + QStringLiteral(u": ") + wrong.join(QStringLiteral("; ")) +
+                   QLatin1Char('.'));
     }
     // A row whose quantity or price the document could not count, or whose
     // value leaves the range of money, is refused by name.

@@ -14,6 +14,7 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -150,6 +151,45 @@ TEST_F(PanelTowary, CellColoursAndValidation)
     const QString error = ErrorTextOf([&] { half.panel->Validate(); });
     EXPECT_TRUE(error.contains(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!")));
     EXPECT_TRUE(error.contains(QStringLiteral(u"Gwoździe")));
+}
+
+// A row typed by hand with a name, a quantity and a price is never lost:
+// with a unit it is a line (an empty VAT cell is 22), without one OK refuses
+// and names the row and what it lacks.
+TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
+{
+    TTestDialog d(0, true);
+    TePanelTowary &p = *d.panel;
+    Row(p, 1, "2", "150", QStringLiteral("23"));
+    p.sg->setRowCount(std::max(p.RowCount(), 4));
+    p.SetCell(2, TePanelTowary::colNazwa, QStringLiteral("Material A"));
+    p.SetCell(2, TePanelTowary::colIlosc, QStringLiteral("3"));
+    p.SetCell(2, TePanelTowary::colCena, QStringLiteral("10,50"));
+    p.Recalculate();
+    EXPECT_TRUE(p.Cell(2, TePanelTowary::colLp).isEmpty()) << "a row without a unit is not yet a line";
+
+    TFaktura doc;
+    const QString error = ErrorTextOf([&] { p.FillDocument(doc); });
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Wypełnij poprawnie tabelę! Sprawdź wszystkie żółte pola!")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Material A"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"Wiersz 2: brakuje: jm."))) << error.toStdString();
+    EXPECT_EQ(doc.LineCount(), 0);
+
+    p.SetCell(2, TePanelTowary::colCena, QStringLiteral("dziesięć"));
+    EXPECT_TRUE(ErrorTextOf([&] { p.Validate(); }).contains(QStringLiteral(u"brakuje: jm; cena nie jest liczbą.")));
+    p.SetCell(2, TePanelTowary::colCena, QStringLiteral("10,50"));
+
+    p.SetCell(2, TePanelTowary::colJm, QStringLiteral("kg"));
+    p.Recalculate();
+    EXPECT_EQ(p.Cell(2, TePanelTowary::colLp), QStringLiteral("2"));
+    EXPECT_EQ(p.SumNetto(), Zl("331,50"));
+    EXPECT_EQ(p.SumBrutto(), Zl("407,43"));
+    p.FillDocument(doc);
+    ASSERT_EQ(doc.LineCount(), 2);
+    EXPECT_EQ(doc.Line(1)->GetStr(0), QStringLiteral("Material A"));
+    EXPECT_EQ(doc.Line(1)->GetCurr(1), Zl("22")) << "the empty VAT cell is saved as 22";
+    EXPECT_EQ(doc.Line(1)->GetCurr(2), Zl("3"));
 }
 
 TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)

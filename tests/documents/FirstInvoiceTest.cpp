@@ -214,9 +214,10 @@ TEST_F(FirstInvoice, LongNamesLeaveEveryControlOfEveryNewDocumentDialogVisibleAt
         ExpectEveryControlInside(*form, name);
         // The name column takes the width the number columns leave (a
         // dialog with panels on both sides leaves the lines less than 400).
-        if (auto *goods = form->findChild<TePanelTowary *>(); goods && goods->isVisibleTo(form.get()))
+        if (auto *goods = form->findChild<TePanelTowary *>(); goods && goods->isVisibleTo(form.get())) {
             EXPECT_GE(goods->sg->columnWidth(TePanelTowary::colNazwa), goods->width() >= 400 ? 140 : 36)
                 << qPrintable(name);
+        }
         form->hide();
         ++dialogs;
     }

@@ -29,6 +29,21 @@
 
 namespace {
 
+// Column auto-sizing fits a column to its widest cell, so a single long text
+// (a 200-character name) would take the whole width and push the other
+// columns behind the horizontal scroll bar. No column auto-sized here grows
+// past this many average characters; the text is cut in its cell instead.
+constexpr int kAutoSizedColumnChars = 40;
+
+void autoSizeGridColumnsCapped(TVqxGrid *grid)
+{
+    grid->AutoSizeColumns(true, 4);
+    const int cap = kAutoSizedColumnChars * std::max(1, grid->fontMetrics().averageCharWidth());
+    for (int col = 0; col < grid->ColCount(); ++col)
+        if (!grid->IsHiddenColumn(col) && grid->ColWidth(col) > cap)
+            grid->SetColWidth(col, cap);
+}
+
 const QString NoSelectionMessage = QStringLiteral(u"Zaznacz na liście jakiś element!");
 const QString RightAlign = QStringLiteral(u"<p align=\"alRight\"></>");
 
@@ -170,7 +185,7 @@ void FinishGrid(TVqxGrid *grid, bool autosize, const tVqxObject *select, bool wr
     }
     if (autosize) {
         try {
-            grid->AutoSizeColumns(true, 4);
+            autoSizeGridColumnsCapped(grid);
             if (grid->WordWrap())
                 grid->AutoSizeRows(4);
         } catch (...) {
@@ -311,7 +326,7 @@ void FitGridColumns(TVqxGrid *grid, int stretchColumn, bool stretch, bool wordWr
     try {
         grid->SetWordWrap(wordWrap);
         grid->SetDefaultRowHeight(grid->DefaultRowHeight());
-        grid->AutoSizeColumns(true, 4);
+        autoSizeGridColumnsCapped(grid);
         if (stretch && stretchColumn >= 0 && stretchColumn < grid->ColCount()) {
             int others = 0;
             int lines = 0;

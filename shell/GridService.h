@@ -73,10 +73,10 @@ void PrepareGrid(TVqxGrid *grid, int count, bool withFooter);
 // Ends a fill: with writeTotals, the footer cell of every column 0..last
 // whose total is not zero shows the amount as money text (zero totals stay
 // empty); with autosize, columns (fixed ones too) sized to their content with
-// a margin of 4 pixels, rows too when word wrap is on. The row carrying
-// select becomes current; the current cell is scrolled into view; the grid's
-// OnClick runs once; the cursor is restored. Sorting uses the grid's own
-// comparison of grid texts. Nothing without a grid.
+// a margin of 4 pixels and capped as in FitGridColumns, rows too when word
+// wrap is on. The row carrying select becomes current; the current cell is
+// scrolled into view; the grid's OnClick runs once; the cursor is restored.
+// Sorting uses the grid's own comparison of grid texts. Nothing without a grid.
 void FinishGrid(TVqxGrid *grid, bool autosize, const tVqxObject *select, bool writeTotals, const TGridSums &totals,
                 int last = GridSumCount - 1);
 void FinishGridNoTotals(TVqxGrid *grid, bool autosize, const tVqxObject *select);
@@ -98,7 +98,8 @@ void SgMarkerRowFont(const TVqxGrid *grid, int row, TGridCellStyle &style);
 
 // ---- Columns and rows -----------------------------------------------------------------
 
-// Sizes every column to its content; with stretch and a stretch column
+// Sizes every column to its content (none wider than 40 average characters:
+// a longer text is cut in its cell); with stretch and a stretch column
 // (>= 0) every other column keeps at least 16 pixels and the stretch column
 // takes the rest of the client width when that is more than 100 pixels; with
 // word wrap the rows are sized to their content (margin 4). Without word wrap

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -494,7 +495,28 @@ void TVqxGrid::PaintCell(QPainter &painter, const QRect &rect, int row, int col,
     const qreal top = textRect.top() + std::max<qreal>(0, (textRect.height() - height) / 2);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
+    // An unwrapped text longer than its column is cut short of the cell's
+    // edge and ends in an ellipsis on its first line, so it reads as cut.
+    const QString ellipsis(QChar(0x2026));
+    qreal ellipsisWidth = 0;
+    qreal ascent = 0;
+    bool cut = false;
+    if (!m_wordWrap && layout->Size().width() > textRect.width() + 0.5) {
+        const QFontMetricsF metrics(style.Font);
+        ellipsisWidth = metrics.horizontalAdvance(ellipsis);
+        ascent = metrics.ascent();
+        cut = textRect.width() > 2 * ellipsisWidth;
+    }
+    painter.save();
+    if (cut)
+        painter.setClipRect(textRect.adjusted(-kPadX, -kPadY, -ellipsisWidth, kPadY), Qt::IntersectClip);
     layout->Draw(painter, QPointF(textRect.left(), top), style.TextColor);
+    painter.restore();
+    if (cut) {
+        painter.setFont(style.Font);
+        painter.setPen(style.TextColor);
+        painter.drawText(QPointF(textRect.right() - ellipsisWidth, top + ascent), ellipsis);
+    }
     painter.restore();
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace GridServiceTestFile {
@@ -119,6 +120,30 @@ TEST_F(GridService, FillsNumberedRowsWithObjectsAndSumsAndSwallowsAFailingRow)
     EXPECT_EQ(grid.Row(), 3);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(grid.HasOnClickSort());
+}
+
+TEST_F(GridService, AutoSizingCapsALongTextAndLeavesShortColumnsAlone)
+{
+    const int cap = 40 * grid.fontMetrics().averageCharWidth();
+    // Short texts: the columns are exactly as wide as the grid sizes them.
+    FillGridFromList(&grid, &list, true, nullptr);
+    std::vector<int> fitted;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        fitted.push_back(grid.ColWidth(col));
+    grid.AutoSizeColumns(true, 4);
+    for (int col = 0; col < grid.ColCount(); ++col)
+        EXPECT_EQ(grid.ColWidth(col), fitted[size_t(col)]) << "column " << col;
+    EXPECT_LT(fitted[1], cap);
+
+    // A 200-character name stops at the cap, on filling and on fitting.
+    list.AddRaw(new TEntry(QString(200, QLatin1Char('W')), Zl(1)));
+    FillGridFromList(&grid, &list, true, nullptr);
+    EXPECT_EQ(grid.ColWidth(1), cap);
+    EXPECT_EQ(grid.ColWidth(2), fitted[2]);
+    FitGridColumns(&grid, -1, false, false);
+    EXPECT_EQ(grid.ColWidth(1), cap);
+    grid.AutoSizeColumns(true, 4);
+    EXPECT_GT(grid.ColWidth(1), cap); // the grid itself still measures the whole text
 }
 
 TEST_F(GridService, AnEmptyListGivesOneEmptyBodyRowAndAZeroCount)

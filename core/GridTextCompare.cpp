@@ -1,5 +1,6 @@
 #include "core/GridTextCompare.h"
 
+#include "core/Cp1250.h"
 #include "core/DateParse.h"
 #include "core/Money.h"
 #include "core/TextCase.h"
@@ -37,19 +38,48 @@ int threeWay(T x, T y)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-} // namespace
 
-TGridSortKey MakeGridSortKey(QStringView cell)
+// Whether HtmlToTextFirstLine(text) is text itself: no markup, entity, line
+// break, run of blanks or character the conversion replaces.
+bool isPlainCellText(QStringView text)
 {
-    TGridSortKey k;
+    static const QChar kTouched[] = {Cp1250ToChar(150), Cp1250ToChar(151), Cp1250ToChar(149), Cp1250ToChar(255)};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'<':
+        case u'&':
+        case u'\r':
+        case u'\n':
+        case u'\u00B7':
+            return false;
+        case u' ':
+            if (i > 0 && text[i - 1] == QLatin1Char(' '))
+                return false;
+            break;
+        default:
+            if (c >= 128 && std::find(std::begin(kTouched), std::end(kTouched), QChar(c)) != std::end(kTouched))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// Fills in what the text of k is, k.Text being set.
+void readSortKey(TGridSortKey &k)
+{
     try {
-        k.Text = HtmlToTextFirstLine(cell);
         if (k.Text.isEmpty())
-            return k;
+            return;
         k.IsDate = TryParseDateText(k.Text, k.Date);
         k.HasSlash = k.Text.contains(QLatin1Char('/'));
-        if (k.HasSlash)
-            k.DocNumber = DocNumberSortKey(k.Text);
+        if (k.HasSlash) {
+            k.DocFields = DocNumberSortFields(k.Text);
+            k.DocPlain = std::all_of(k.DocFields.begin(), k.DocFields.end(), [](int v) { return v >= 0; });
+            if (!k.DocPlain)
+                k.DocNumber = DocNumberSortKey(k.Text);
+        }
         k.IsInteger = IsIntegerText(k.Text);
         if (k.IsInteger)
             k.Integer = integerValue(k.Text);
@@ -59,6 +89,36 @@ TGridSortKey MakeGridSortKey(QStringView cell)
     } catch (...) {
         k.Failed = true;
     }
+}
+
+// The document-number key as text.
+QString docNumberText(const TGridSortKey &k)
+{
+    return k.DocPlain ? DocNumberSortKey(k.Text) : k.DocNumber;
+}
+
+} // namespace
+
+TGridSortKey MakeGridSortKey(QStringView cell)
+{
+    TGridSortKey k;
+    try {
+        k.Text = HtmlToTextFirstLine(cell);
+    } catch (...) {
+        k.Failed = true;
+        return k;
+    }
+    readSortKey(k);
+    return k;
+}
+
+TGridSortKey MakeGridSortKey(const QString &cell)
+{
+    if (!isPlainCellText(cell))
+        return MakeGridSortKey(QStringView(cell));
+    TGridSortKey k;
+    k.Text = cell;
+    readSortKey(k);
     return k;
 }
 
@@ -71,7 +131,8 @@ int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaul
     if (a.IsDate && b.IsDate)
         return threeWay(a.Date, b.Date);
     if (a.HasSlash && b.HasSlash)
-        return QStringView(a.DocNumber).compare(QStringView(b.DocNumber));
+        return a.DocPlain && b.DocPlain ? threeWay(a.DocFields, b.DocFields)
+                                        : QStringView(docNumberText(a)).compare(QStringView(docNumberText(b)));
     if (a.IsInteger && b.IsInteger)
         return threeWay(a.Integer, b.Integer);
     if (a.IsMoney && b.IsMoney)
@@ -158,20 +219,29 @@ std::vector<int> rankByValue(const std::vector<TGridSortKey> &keys, Value value,
     return rank;
 }
 
-// The document-number keys as bytes in one block: they hold ASCII only, so
-// the bytes compare in the order of the characters, and faster.
+// The document-number keys: as their five integers when no field is
+// negative (the common case); else as texts, in bytes in one block: they
+// hold ASCII only, so the bytes compare in the order of the characters.
 std::vector<int> rankDocNumbers(const std::vector<TGridSortKey> &keys)
 {
+    if (std::all_of(keys.begin(), keys.end(), [](const TGridSortKey &k) { return k.Text.isEmpty() || k.DocPlain; }))
+        return rankByValue(
+            keys, [&keys](size_t i) { return keys[i].DocFields; },
+            [](const std::array<int, 5> &a, const std::array<int, 5> &b) { return a < b; });
+    std::vector<QString> numbers(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].Text.isEmpty())
+            numbers[i] = docNumberText(keys[i]);
     std::vector<size_t> start(keys.size() + 1, 0);
     for (size_t i = 0; i < keys.size(); ++i)
-        start[i + 1] = start[i] + size_t(keys[i].DocNumber.size());
+        start[i + 1] = start[i] + size_t(numbers[i].size());
     std::string bytes(start.back(), '\0');
     for (size_t i = 0; i < keys.size(); ++i) {
-        const QString &number = keys[i].DocNumber;
+        const QString &number = numbers[i];
         for (qsizetype c = 0; c < number.size(); ++c) {
             if (number[c].unicode() >= 128)
                 return rankByValue(
-                    keys, [&keys](size_t k) { return QStringView(keys[k].DocNumber); },
+                    keys, [&numbers](size_t k) { return QStringView(numbers[k]); },
                     [](QStringView a, QStringView b) { return a.compare(b) < 0; });
             bytes[start[i] + size_t(c)] = char(number[c].unicode());
         }

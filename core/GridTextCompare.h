@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,9 +21,14 @@ struct TGridSortKey {
     qint32 Integer = 0;
     bool IsMoney = false;
     qint64 MoneyUnits = 0;
-    // The document-number sort key: digits, blanks and minus signs only, in
-    // which the Polish collation is the order of the characters' codes, so it
-    // is compared as it stands.
+    // The document-number sort key (DocNumberSortKey): digits, blanks and
+    // minus signs only, in which the Polish collation is the order of the
+    // characters' codes, so it is compared as it stands. When no field is
+    // negative every field takes its ten digits, and the key compares as its
+    // five integers: then only they are kept (DocPlain) and the text is made
+    // when a comparison with a key that has a negative field needs it.
+    std::array<int, 5> DocFields{};
+    bool DocPlain = false;
     QString DocNumber;
     // Polish collation of Text, made when a comparison first needs it (a
     // column of amounts, dates or numbers never does).
@@ -30,6 +36,8 @@ struct TGridSortKey {
 };
 
 TGridSortKey MakeGridSortKey(QStringView cell);
+// The same; a cell that is plain text already is shared, not copied.
+TGridSortKey MakeGridSortKey(const QString &cell);
 int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult);
 
 // Ranks of n items (0, 1, ...) in the order a three-way comparison of their

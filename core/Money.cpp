@@ -707,18 +707,26 @@ Money StrToMoneyOrZero(QStringView text) { return StrToMoneyDef(text, Money()); 
 
 bool IsMoneyText(QStringView text, Money *value)
 {
+    // The letters, all together, must spell the currency symbol: matched as
+    // they come, so that no text is built for each cell of a sorted column.
     bool digit = false;
-    QString letters;
+    QString symbol;
+    qsizetype letters = 0;
+    bool lettersMatch = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
             digit = true;
-        else if (c.isLetter())
-            letters.append(c);
-        else if (c == QLatin1Char('-') && i > 0)
+        } else if (c.isLetter()) {
+            if (letters == 0)
+                symbol = CurrencySymbol();
+            lettersMatch = lettersMatch && letters < symbol.size() && symbol[letters] == c;
+            ++letters;
+        } else if (c == QLatin1Char('-') && i > 0) {
             return false;
+        }
     }
-    if (!digit || (!letters.isEmpty() && letters != CurrencySymbol()))
+    if (!digit || (letters > 0 && (!lettersMatch || letters != symbol.size())))
         return false;
     const std::optional<Money> parsed = parseMoney(text);
     if (parsed && value)
@@ -728,12 +736,9 @@ bool IsMoneyText(QStringView text, Money *value)
 
 // --- Document numbers --------------------------------------------------------
 
-QString DocNumberSortKey(QStringView number)
+std::array<int, 5> DocNumberSortFields(QStringView number)
 {
-    if (!number.contains(QLatin1Char('/')))
-        return number.toString();
-    // Where each field begins: the text is split at every '/'. Built in one
-    // text, as grids sort many numbers.
+    // Where each field begins: the text is split at every '/'.
     QVarLengthArray<qsizetype, 16> starts{0};
     for (qsizetype i = number.indexOf(QLatin1Char('/')); i >= 0; i = number.indexOf(QLatin1Char('/'), i + 1))
         starts.append(i + 1);
@@ -743,10 +748,20 @@ QString DocNumberSortKey(QStringView number)
         const qsizetype end = f <= n ? starts[f] - 1 : number.size();
         return number.mid(begin, end - begin);
     };
+    std::array<int, 5> values{};
+    for (qsizetype f = n + 1, i = 0; f >= n - 3; --f, ++i)
+        values[size_t(i)] = f >= 1 ? readInteger(field(f)).value_or(0) : 0;
+    return values;
+}
+
+QString DocNumberSortKey(QStringView number)
+{
+    if (!number.contains(QLatin1Char('/')))
+        return number.toString();
+    // Built in one text, as grids sort many numbers.
     char16_t key[5 * 12]; // five fields of at most 11 characters, blanks between
     qsizetype length = 0;
-    for (qsizetype f = n + 1; f >= n - 3; --f) {
-        const int value = f >= 1 ? readInteger(field(f)).value_or(0) : 0;
+    for (const int value : DocNumberSortFields(number)) {
         char digits[16];
         const qsizetype written = std::to_chars(digits, digits + sizeof digits, value).ptr - digits;
         if (length > 0)

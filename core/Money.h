@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // Money values, the one rounding rule of the program, VAT arithmetic, the
 // VAT rate codes and the standard amount texts and their parsing.
 //
@@ -256,3 +257,6 @@ bool IsMoneyText(QStringView text, Money *value = nullptr);
 // by blanks, so that year and running number order the documents:
 // "FV/12/2007" gives "0000002007 0000000012 0000000000 0000000000 0000000000".
 QString DocNumberSortKey(QStringView number);
+// The five integers of DocNumberSortKey for a number holding '/', in the
+// order they stand in the key (the last field first).
+std::array<int, 5> DocNumberSortFields(QStringView number);

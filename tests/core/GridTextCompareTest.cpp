@@ -1,8 +1,15 @@
 #include "core/GridTextCompare.h"
 #include "core/Money.h"
 #include "core/TextCase.h"
+#include "core/DateParse.h"
+#include "core/TextMarkup.h"
+
+#include <algorithm>
+#include <numeric>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -65,4 +72,75 @@ TEST(CompareGridTexts, RanksOfAColumnOfOneKindAreTheRanksOfTheComparison)
             keys.size(), [&keys](int a, int b) { return CompareGridSortKeys(keys[size_t(a)], keys[size_t(b)], 0); });
         EXPECT_EQ(RankGridSortKeys(keys), expected) << QString::fromUtf16(column[0]).toStdString();
     }
+}
+
+namespace {
+
+// The order of grid cells spelt out rule by rule, each text read afresh at
+// every comparison (what sorting a column must agree with).
+int referenceCompare(const QString &cellA, const QString &cellB)
+{
+    const QString a = HtmlToTextFirstLine(cellA), b = HtmlToTextFirstLine(cellB);
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() ? (b.isEmpty() ? 0 : -1) : 1;
+    TDateTime da = 0, db = 0;
+    if (TryParseDateText(a, da) && TryParseDateText(b, db))
+        return da < db ? -1 : (db < da ? 1 : 0);
+    if (a.contains(u'/') && b.contains(u'/'))
+        return sign(QString::compare(DocNumberSortKey(a), DocNumberSortKey(b)));
+    if (IsIntegerText(a) && IsIntegerText(b)) // decimal only in the table below
+        return sign(int(a.toLongLong() - b.toLongLong()));
+    Money ma, mb;
+    if (IsMoneyText(a, &ma) && IsMoneyText(b, &mb))
+        return ma.Units() < mb.Units() ? -1 : (mb.Units() < ma.Units() ? 1 : 0);
+    return sign(ComparePolish(a, b));
+}
+
+} // namespace
+
+TEST(CompareGridTexts, ColumnsSortAsTheReferenceOrderWithTiesKept)
+{
+    const std::vector<std::vector<QString>> columns = {
+        {u"FV/2/2026"_s, u"FV/10/2026"_s, u"FV/10/2025"_s, u""_s, u"FV/2/2026"_s, u"fv/2/2026"_s, u"1/2026"_s,
+         u"FV/2/2026/K"_s, u"FV/10/2026"_s, u""_s, u"FV/0/2026"_s, u"2147483647/1"_s},
+        {u"FV/2/2026"_s, u"FV/-3/2026"_s, u"FV/10/2026"_s, u"-5/1/2"_s, u""_s, u"FV/-15/2026"_s, u"FV/-25/2026"_s,
+         u"-2147483648/1"_s, u"FV/2/2026"_s, u"a/b"_s},
+        {u"Łódź"_s, u"lodz"_s, u"Lodz"_s, u"Zakład nr 10"_s, u"zakład nr 9"_s, u"Żabka"_s, u"Ąbc"_s, u""_s,
+         u"<b>Łódź</b>"_s, u"ab  c"_s, u"ab c"_s, u"Kraków\r\nul. Długa"_s, u"Kraków"_s, u"Łódź"_s, u"Źdźbło"_s,
+         u"zakład nr 9"_s, u"AT&amp;T"_s, u"Ęka"_s, u"eka"_s},
+        {u"12,50 zł"_s, u"1.000,00 zł"_s, u"-3,00"_s, u""_s, u"12,50"_s, u"0,01 zł"_s, u"12,50 zł"_s},
+        {u"10"_s, u"9"_s, u"-4"_s, u""_s, u"10"_s, u"0"_s, u"007"_s},
+        {u"5-01-2026"_s, u"30-12-2025"_s, u""_s, u"5-01-2026"_s, u"1-01-2000"_s},
+        {u"10"_s, u"9,50"_s, u"abc"_s, u""_s, u"1/2007"_s, u"5-01-2007"_s, u"Łódź"_s, u"10"_s, u"FV/3/2007"_s},
+    };
+    for (const std::vector<QString> &column : columns) {
+        std::vector<TGridSortKey> keys;
+        for (const QString &cell : column)
+            keys.push_back(MakeGridSortKey(cell));
+        const std::vector<int> rank = RankGridSortKeys(keys);
+        std::vector<int> sorted(column.size()), expected(column.size());
+        std::iota(sorted.begin(), sorted.end(), 0);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return referenceCompare(column[size_t(a)], column[size_t(b)]) < 0;
+        });
+        EXPECT_EQ(sorted, expected) << column[0].toStdString();
+        // Rows that the reference calls equal share a rank, others do not.
+        for (size_t i = 1; i < expected.size(); ++i)
+            EXPECT_EQ(rank[size_t(expected[i - 1])] == rank[size_t(expected[i])],
+                      referenceCompare(column[size_t(expected[i - 1])], column[size_t(expected[i])]) == 0)
+                << column[size_t(expected[i])].toStdString();
+    }
+}
+
+TEST(CompareGridTexts, AmountsMayCarryOnlyTheCurrencySymbol)
+{
+    const struct {
+        const char16_t *text;
+        bool money;
+    } cases[] = {{u"12,50 zł", true}, {u"12,50", true},    {u"12,50 z", false}, {u"12,50 złx", false},
+                 {u"12,50 ZŁ", false}, {u"FV/1/2007", false}, {u"zł", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsMoneyText(c.text), c.money) << QString::fromUtf16(c.text).toStdString();
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(ScriptedDialogSeam, AnUnexpectedOrMismatchedDialogFailsTheTestAndIsCancelled)
 {
     bool answer = true;
@@ -99,6 +101,8 @@ TEST(ScriptedDialogSeam, AnswersEveryKindOfDialogAndRecordsWhatWasShown)
 TEST(RealDialogSeam, ADialogWhoseFormIsNotRegisteredRaisesAClearError)
 {
     TRealDialogSeam seam;
+    // Another test of this binary may have registered the pick form already.
+    const auto registered = std::exchange(DialogForms().Pick, nullptr);
     try {
         seam.PickFromList({QStringLiteral("a")}, QStringLiteral("Wybierz"), QString(), 0);
         FAIL() << "no error";
@@ -107,7 +111,7 @@ TEST(RealDialogSeam, ADialogWhoseFormIsNotRegisteredRaisesAClearError)
     }
     DialogForms().Pick = [](const QStringList &, const QString &, const QString &, int start) { return start + 1; };
     EXPECT_EQ(seam.PickFromList({QStringLiteral("a"), QStringLiteral("b")}, QString(), QString(), 0), 1);
-    DialogForms().Pick = nullptr;
+    DialogForms().Pick = registered;
 }
 
 TEST(RealDialogSeam, TheStandInMessageBoxFollowsTheMarkersAndIsAnsweredByButtonName)

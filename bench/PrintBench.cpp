@@ -6,6 +6,7 @@
 // pages/s (the table under 0.4 s), PDF replay >= 150 pages/s, preview images
 // >= 100 pages/s (a page turn under 30 ms).
 #include "core/Options.h"
+#include "GuiBenchMain.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintMarkup.h"
 #include "printing/PrintPage.h"
@@ -123,13 +124,7 @@ BENCHMARK(BM_PreviewImages)->Unit(benchmark::kMillisecond);
 
 MORWEK_BENCH_MAIN(argc, argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("MORWEK_HOME", home.path().toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    ResetOpcjeToDefaults();
+    TPrintBenchWorld world(argc, argv);
     Opcje().TextFont.Name = Opcje().OpisFont.Name = QStringLiteral("DejaVu Sans");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

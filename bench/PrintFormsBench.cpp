@@ -7,6 +7,7 @@
 // invoice under 5 ms, the 1,000-line invoice (about 30 pages) under 0.15 s,
 // its replay to PDF >= 150 pages/s, the O2 form under 20 ms.
 #include "core/Options.h"
+#include "GuiBenchMain.h"
 #include "data/GenericItems.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
@@ -108,13 +109,7 @@ BENCHMARK(BM_TransferO2ToPdf)->Args({0, 1})->Args({0, 0})->Args({26, 1})->Unit(b
 
 MORWEK_BENCH_MAIN(argc, argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("MORWEK_HOME", home.path().toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    ResetOpcjeToDefaults();
+    TPrintBenchWorld world(argc, argv);
     TOpcje &o = Opcje();
     for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.FakturaTitleFont, &o.FakturaOpisFont,
                              &o.FakturaTextFont, &o.CzerwoneDruki})

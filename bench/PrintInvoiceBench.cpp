@@ -8,6 +8,7 @@
 // Goals on one core (taskset -c 0 morwek_bench --benchmark_filter=^PrintInvoice/)
 // at 1,000 lines: layout >= 300 pages/s, PDF >= 200 pages/s, together >= 120 pages/s.
 #include "core/Dates.h"
+#include "GuiBenchMain.h"
 #include "core/Money.h"
 #include "core/Options.h"
 #include "data/DataLayerStartup.h"
@@ -134,13 +135,7 @@ BENCHMARK(BM_Together)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillis
 
 MORWEK_BENCH_MAIN(argc, argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("MORWEK_HOME", home.path().toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    ResetOpcjeToDefaults();
+    TPrintBenchWorld world(argc, argv);
     TOpcje &o = Opcje();
     for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.FakturaTitleFont, &o.FakturaOpisFont,
                              &o.FakturaTextFont, &o.BTableFont, &o.BTableHeaderFont})

@@ -7,6 +7,7 @@
 // Targets: the labels under 0.3 s, the collective list under 0.2 s, the 200
 // transfers under 4 s.
 #include "core/Dane.h"
+#include "GuiBenchMain.h"
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/DataLayerStartup.h"
@@ -138,13 +139,7 @@ BENCHMARK(BM_BatchTransfersToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 MORWEK_BENCH_MAIN(argc, argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("MORWEK_HOME", home.path().toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    ResetOpcjeToDefaults();
+    TPrintBenchWorld world(argc, argv);
     TOpcje &o = Opcje();
     for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.KopertaFont, &o.OkienkoFont,
                              &o.BTableFont, &o.CzerwoneDruki})
@@ -155,7 +150,7 @@ MORWEK_BENCH_MAIN(argc, argv)
     RegisterGenericClasses();
     RegisterPartyItemClass();
     CurrentIdentityName = QStringLiteral("Firma");
-    CurrentIdentityFolder = home.path() + QStringLiteral("/dane/Firma/");
+    CurrentIdentityFolder = world.home.path() + QStringLiteral("/dane/Firma/");
     QDir().mkpath(CurrentIdentityFolder);
     RegisterPrintingParts();
     RegisterPaymentsParts();

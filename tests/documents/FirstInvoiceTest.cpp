@@ -10,6 +10,8 @@
 #include "shell/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/LookupCombo.h"
+#include "ui/VqxPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

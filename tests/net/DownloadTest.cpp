@@ -1,6 +1,7 @@
 // Downloads, stamps, the offline mode and posts, against loopback servers.
 #include "NetTestSupport.h"
 
+#include "core/FileHelpers.h"
 #include "net/TeVqxDownloadFile.h"
 #include "support/ErrorText.h"
 

@@ -31,15 +31,7 @@ struct TBenchData : TBenchDocumentLists {
             order->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
             order->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
             order->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
-            for (int l = 0; l < 3; ++l) {
-                TPozycjaFields f;
-                f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);
-                f.Unit = QStringLiteral("szt.");
-                f.Quantity = Money::FromInteger(l + 1);
-                f.Price = Money::FromInteger(i % 500 + 1);
-                f.VatRate = Money::FromInteger(22);
-                order->AddPozycja(f);
-            }
+            AddBenchLines(*order, i);
             if (i % 3 == 0) {
                 for (int a = 0; a < 2; ++a) {
                     auto *advance = new TRata;

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WholeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,21 +104,6 @@ int openLocked(const QByteArray &name)
         return -1;
     }
     return fd;
-}
-
-bool writeAll(int fd, const char *p, qint64 left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 void syncFolder(const QByteArray &folder)
@@ -441,7 +427,7 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
         return fail(errno);
     // The lock taken at its creation passes to the new file with the name.
     for (qint64 done = 0; done < bytes.size(); done += kChunk) {
-        if (!writeAll(fd, bytes.constData() + done, qMin(kChunk, bytes.size() - done)))
+        if (!WriteWhole(fd, bytes.constData() + done, qMin(kChunk, bytes.size() - done)))
             return fail(errno);
         step("chunk");
     }

@@ -6,6 +6,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
+#include "platform/WholeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,24 +166,6 @@ bool journalRecords(const QByteArray &bytes, const TFileStamp &base, QList<TJour
     return true;
 }
 
-bool writeAllAt(int fd, const QByteArray &bytes, qint64 offset)
-{
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-        offset += n;
-    }
-    return true;
-}
-
 void syncFolderOf(const QString &fileName)
 {
     const int fd = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
@@ -274,7 +257,7 @@ bool appendToJournal(tVqxList &list, TJournalState &state, QString &error)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     out += records;
-    if (!writeAllAt(fd, out, intact) || ::fsync(fd) != 0)
+    if (!WriteWhole(fd, out.constData(), out.size(), intact) || ::fsync(fd) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     ::close(fd);
     if (!existed)

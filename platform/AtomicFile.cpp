@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/WholeWrite.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -51,23 +53,6 @@ mode_t currentUmask()
         }
     }
     return 022;
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // Reads the open file to its end and closes it. Failed (error set) on a read
@@ -161,7 +146,7 @@ int writeTemporary(const QByteArray &target, const QByteArray &data, mode_t mode
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -1,7 +1,5 @@
 #include "data/DataCommit.h"
 
-#include "core/ErrorLog.h"
-#include "core/Exceptions.h"
 #include "core/Options.h"
 #include "core/OptionsSaveGate.h"
 #include "core/UiHooks.h"
@@ -17,21 +15,7 @@ bool SaveChangedListsFirst()
         return true;
     TUiHooks &ui = UiHooks();
     ui.SetBusyCursor();
-    // A save may add or remove lists (a list made on first use): walk a copy.
-    const QList<tVqxList *> lists = DataListRegister();
-    for (tVqxList *list : lists) {
-        if (!DataListRegister().contains(list))
-            continue;
-        try {
-            SaveListChangesDurably(*list);
-        } catch (const std::exception &e) {
-            if (!IsSilentAbort(e)) {
-                const auto *ours = dynamic_cast<const Exception *>(&e);
-                LogError(QStringLiteral("ERR@SAVE: ") + list->FileName + QLatin1Char('\t') +
-                         (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
-            }
-        }
-    }
+    SaveEachDataList([](tVqxList &list) { SaveListChangesDurably(list); });
     ui.RestoreCursor();
     return !AnyListLeftUnsaved();
 }

@@ -125,26 +125,33 @@ void LeaveListRegisters(tVqxList *list)
             l = nullptr;
 }
 
-bool SaveAllLists()
+void SaveEachDataList(const std::function<void(tVqxList &)> &save)
 {
-    TUiHooks &ui = UiHooks();
-    ui.SetBusyCursor();
     // A save may add or remove lists (a list made on first use): walk a copy.
     const QList<tVqxList *> lists = registers().Data;
     for (tVqxList *list : lists) {
         if (!registers().Data.contains(list))
             continue;
         try {
-            if (list->NeedsSave())
-                list->SaveIfNeeded();
+            save(*list);
         } catch (const std::exception &e) {
             if (!IsSilentAbort(e)) {
                 const auto *ours = dynamic_cast<const Exception *>(&e);
                 LogError(QStringLiteral("ERR@SAVE: ") + list->FileName + QLatin1Char('\t') +
-                             (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
+                         (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
             }
         }
     }
+}
+
+bool SaveAllLists()
+{
+    TUiHooks &ui = UiHooks();
+    ui.SetBusyCursor();
+    SaveEachDataList([](tVqxList &list) {
+        if (list.NeedsSave())
+            list.SaveIfNeeded();
+    });
     ui.ClearProgress();
     ui.RestoreCursor();
     return true;

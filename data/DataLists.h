@@ -40,6 +40,10 @@ void EnterKindTable(tVqxList *list);
 void EnterListRegister(tVqxList *list);
 void LeaveListRegisters(tVqxList *list);
 
+// Calls save for every list of DataListRegister, lists that a save adds or
+// removes included or skipped; a failure is logged ("ERR@SAVE: " + file + TAB
+// + message) and the others are saved all the same.
+void SaveEachDataList(const std::function<void(tVqxList &)> &save);
 // Saves every list of DataListRegister that needs it; a failure is logged
 // ("ERR@SAVE: " + file + TAB + message) and the others are saved all the same.
 // Busy cursor meanwhile; clears the progress strip. True.

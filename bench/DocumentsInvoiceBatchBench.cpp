@@ -8,7 +8,8 @@
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "documents/InvoiceBatch.h"
-#include "documents/ListModuleParts.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
 
 #include <benchmark/benchmark.h>
 

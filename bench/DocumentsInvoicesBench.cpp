@@ -27,7 +27,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
 

@@ -3,7 +3,7 @@
 // lines (a year's period, a contractor text, the unpaid flag), and a refresh
 // of the contractor chooser over 20,000 contractors (text filter and grid).
 #include "GuiBenchMain.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Settings.h"

@@ -8,7 +8,7 @@
 #include "core/Money.h"
 #include "data/CommonObject.h"
 #include "data/VqxList.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <benchmark/benchmark.h>

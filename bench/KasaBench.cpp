@@ -14,7 +14,7 @@
 #include "data/VqxStream.h"
 #include "payments/Kasa.h"
 #include "payments/NoweKasoweWplata.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/LookupCombo.h"
 

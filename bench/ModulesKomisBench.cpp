@@ -12,7 +12,7 @@
 #include "modules/Komis.h"
 #include "modules/ModulKomis.h"
 #include "platform/Clock.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "modules/ModulPrenumerata.h"
 #include "modules/Prenumerata.h"
 #include "platform/Clock.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QApplication>

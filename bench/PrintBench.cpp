@@ -7,10 +7,10 @@
 // >= 100 pages/s (a page turn under 30 ms).
 #include "core/Options.h"
 #include "GuiBenchMain.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrintPage.h"
-#include "printing/TablePrint.h"
+#include "app/PrintEngine.h"
+#include "app/PrintMarkup.h"
+#include "app/PrintPage.h"
+#include "app/TablePrint.h"
 
 #include <benchmark/benchmark.h>
 

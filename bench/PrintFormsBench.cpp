@@ -14,11 +14,11 @@
 #include "documents/Faktura.h"
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
-#include "printing/FakturaPrint.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "documents/FakturaPrintout.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
-#include "printing/PrzelewForms.h"
+#include "payments/PrzelewForms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,9 +18,9 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "payments/PaymentsParts.h"
-#include "printing/FakturaPrint.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "documents/FakturaPrintout.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "platform/Clock.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "staff/ModulUmowy.h"
 #include "staff/ModulUmowyPrzychody.h"
 #include "staff/Umowa.h"

@@ -12,7 +12,7 @@
 #include "data/SmallRows.h"
 #include "data/VqxList.h"
 #include "platform/Clock.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "staff/ModulKadry.h"
 #include "staff/NowaUmowa.h"
 #include "staff/NowaUmowaCywilna.h"

@@ -16,7 +16,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "platform/Clock.h"
-#include "printing/PrintEngine.h"
+#include "app/PrintEngine.h"
 #include "printing/PrintingStartup.h"
 #include "staff/Delegacja.h"
 #include "staff/ModulDelegacje.h"

@@ -12,12 +12,14 @@
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/Zbiorowki.h"
 #include "contacts/WezwaniaDoZaplaty.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "contacts/WyszukajKodPocztowy.h"
+#include "contacts/DrukowanieKopert.h"
+#include "contacts/LetterForms.h"
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
-#include "shell/CommandRegistry.h"
-#include "shell/ModuleHost.h"
+#include "app/CommandRegistry.h"
+#include "app/ModuleHost.h"
 
 void RegisterContactsParts()
 {
@@ -33,6 +35,8 @@ void RegisterContactsParts()
     RegisterNumeryKierunkowe();
     RegisterPostalCodeForms();
     RegisterPostBook();
+    RegisterPostalPrintouts();
+    RegisterLetterForms();
     RegisterWezwania();
     RegisterCorrespondenceClasses();
     AddDataLayerStep([] { StartCorrespondenceLists(); }, [] { FreeCorrespondenceLists(); });

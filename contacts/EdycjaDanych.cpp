@@ -1,7 +1,7 @@
 #include "contacts/EdycjaDanych.h"
 
 #include "contacts/EdycjaDanychSkarbowych.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/RegistrationPlates.h"

@@ -11,8 +11,8 @@
 #include "data/TextLists.h"
 #include "data/VqxList.h"
 #include "printing/DeklaracjeHtml.h"
-#include "printing/LetterPrint.h"
-#include "printing/TablePrint.h"
+#include "documents/LetterPrint.h"
+#include "app/TablePrint.h"
 #include "ui/PickDialog.h"
 
 #include <QPointer>

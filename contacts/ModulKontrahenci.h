@@ -6,7 +6,7 @@
 //
 // The order of the contractors list is the stored order: sorting and moving
 // change the data file's order once the list is saved.
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 
 class QCheckBox;
 

@@ -4,8 +4,9 @@
 // and the dictionary fields; new incoming and outgoing items, editing,
 // deleting, the cover sheet, the letter, the cash-on-delivery transfer, the
 // printed listing and envelopes.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QLineEdit;

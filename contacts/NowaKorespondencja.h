@@ -5,7 +5,7 @@
 // three; the incoming dialog adds the date received and the handling group,
 // the outgoing one the fee and cash on delivery, the editor has both and an
 // editable number.
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 class QCheckBox;
 class QMenu;

@@ -3,7 +3,7 @@
 #include "contacts/Zbiorowki.h"
 #include "core/Dane.h"
 #include "documents/PanelKontrahent.h"
-#include "modules/PostalFee.h"
+#include "core/PostalFee.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"

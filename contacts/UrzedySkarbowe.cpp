@@ -14,7 +14,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "net/SendToMaker.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 
 #include <QFileInfo>
 #include <QHash>

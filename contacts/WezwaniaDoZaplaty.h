@@ -15,7 +15,7 @@
 #include "core/Dane.h"
 #include "core/Dates.h"
 #include "core/Money.h"
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 #include <QList>
 

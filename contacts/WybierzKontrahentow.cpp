@@ -3,7 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextCase.h"
 #include "data/PartyItem.h"
-#include "shell/PartyListTexts.h"
+#include "app/PartyListTexts.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"

@@ -13,9 +13,9 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "data/SmallRows.h"
-#include "printing/PrintMarkup.h"
-#include "printing/TablePrint.h"
-#include "shell/Permissions.h"
+#include "app/PrintMarkup.h"
+#include "app/TablePrint.h"
+#include "app/Permissions.h"
 #include "ui/InputBoxes.h"
 #include "ui/WaitCursor.h"
 

@@ -635,3 +635,5 @@ void RegWriteBool(int root, const QString &key, const QString &name, bool value)
 {
     RegWriteString(root, key, name, BoolText(value));
 }
+
+QString IdentityMarkerFileName() { return QStringLiteral(u"tożsamość.dat"); }

@@ -26,6 +26,8 @@ extern QString IdentitiesRootFolder;
 extern QString CurrentIdentityName;
 // The current identity's data folder, with a trailing '/'.
 extern QString CurrentIdentityFolder;
+// The marker file of an identity folder.
+QString IdentityMarkerFileName();
 // The last result of SharedIniFileName / NipExceptionsFileName (empty before the first call).
 extern QString SharedIniFileCache;
 extern QString NipExceptionsFileCache;

@@ -1,6 +1,6 @@
 #include "documents/CRM_DossierKlienta.h"
 
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/Money.h"
@@ -9,8 +9,8 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "documents/Crm.h"
-#include "shell/GridService.h"
-#include "shell/ModuleHost.h"
+#include "app/GridService.h"
+#include "app/ModuleHost.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"

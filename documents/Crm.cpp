@@ -16,8 +16,8 @@
 #include "data/Services.h"
 #include "documents/Faktura.h"
 #include "documents/NowyCRM.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintMarkup.h"
+#include "app/PrintTemplates.h"
 #include "core/UiHooks.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "documents/Crm.h"
 #include "documents/ModulCRM.h"
 #include "documents/NowyCRM.h"
-#include "shell/RaporcikDokumenty.h"
+#include "app/StartPageServices.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "documents/Faktura.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 
 bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString &question)
 {

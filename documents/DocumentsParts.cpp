@@ -30,13 +30,12 @@
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/TowaryItem.h"
 #include "data/PartyTexts.h"
-#include "printing/ModulWykresy.h"
 #include "documents/FakturaRR.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulRozliczenia.h"
 #include "documents/ModulZamowienia.h"
 #include "documents/Zamowienia.h"
-#include "shell/RaporcikDokumenty.h"
+#include "app/StartPageServices.h"
 #include "documents/ModulUE.h"
 #include "documents/ModulZaliczki.h"
 #include "documents/ModulDostawcyZamowienia.h"
@@ -121,11 +120,6 @@ void RegisterDocumentsParts()
     Services().ShowDocumentPayments.Register(
         [](tVqxObject *document) { return ShowZaplataZaFakture(dynamic_cast<TCustomFaktura *>(document)); });
     Services().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
-    ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
-                                   int keyKind) {
-        // No list, nothing to add (a null source would mean the invoices).
-        return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
-    });
     RegisterNoweDokumentyMagazynowe();
     RegisterNowaFakturaDoWztki();
     RegisterProdukcja();

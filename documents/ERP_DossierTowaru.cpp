@@ -11,7 +11,7 @@
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"

@@ -7,7 +7,8 @@
 // invoices; an MM line is listed but moves neither column (the goods only
 // changed warehouse); a stocktaking records a count, not a movement, and is
 // not listed. Every other line is outgoing.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class TTowaryItem;
 class TvqxClickableLabel;

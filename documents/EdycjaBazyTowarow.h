@@ -9,7 +9,8 @@
 // The commands' work on the list lives in the free routines below, so that
 // they serve the form, the tests and the benchmarks alike.
 #include "core/Money.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QComboBox;

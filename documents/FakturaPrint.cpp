@@ -18,14 +18,14 @@
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
 #include "data/Services.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "documents/TowaryItem.h"
-#include "printing/FakturaPrint.h"
-#include "printing/LetterPrint.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrintTemplates.h"
-#include "printing/WezwaniePrint.h"
+#include "documents/FakturaPrintout.h"
+#include "documents/LetterPrint.h"
+#include "app/PrintEngine.h"
+#include "app/PrintMarkup.h"
+#include "app/PrintTemplates.h"
+#include "documents/WezwaniePrint.h"
 
 #include <QFileInfo>
 

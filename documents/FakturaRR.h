@@ -5,8 +5,9 @@
 // second (the buyer), every line at the flat-rate refund of 5 %, and the
 // goods are added to stock. The module (230) lists them with the farmer's
 // statement, pays them by transfer, prints and exports them.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QLineEdit;

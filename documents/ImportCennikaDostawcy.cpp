@@ -12,7 +12,7 @@
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "platform/SystemInfo.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"

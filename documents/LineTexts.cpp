@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kLineBreak = QStringLiteral("\r\n");
 const QString kRight = QStringLiteral("<right>");
 
 // A text of the data for a cell of the grid.
@@ -141,7 +141,7 @@ QString TCustomFaktura::GetLinesHtml() const
         else
             lines << Format(u"<A HREF=\"T:%d\">%s</A> (%g %s)", {int(i), name, QuantityOf(*line), unit});
     }
-    return TextToCellLine(lines.join(kCrLf));
+    return TextToCellLine(lines.join(kLineBreak));
 }
 
 QString TCustomFaktura::GetLineNamesText() const
@@ -150,7 +150,7 @@ QString TCustomFaktura::GetLineNamesText() const
     for (qsizetype i = 0; i < LineCount(); ++i)
         if (const TTowaryItem *line = Line(i))
             names << TruncateWithEllipsis(50, line->GetStr(0));
-    return names.join(kCrLf);
+    return names.join(kLineBreak);
 }
 
 QString TCustomFaktura::GetTotalQuantityText() const
@@ -242,14 +242,14 @@ QString TCustomFaktura::GetLinesGridHeader() const
 
 QString TCustomFaktura::OpisHtmlDoListy() const
 {
-    QString text = QStringLiteral("<b>") + EscapeMarkup(GetTitle()) + QStringLiteral("</b>") + kCrLf +
-                   DaneShortHtml(DaneKontrahenta) + kCrLf +
+    QString text = QStringLiteral("<b>") + EscapeMarkup(GetTitle()) + QStringLiteral("</b>") + kLineBreak +
+                   DaneShortHtml(DaneKontrahenta) + kLineBreak +
                    Format(u"<b>%s</b> (%s)", {MoneyToText(GetGrossTotal()), MoneyToText(GetNetTotal())});
     if (GetBool(2))
         text.prepend(QStringLiteral("<u>KOREKTA</u> "));
     if (GetBool(4))
         text.prepend(QStringLiteral(u"BEZ VAT • "));
-    text.replace(kCrLf, QStringLiteral("<br>"));
+    text.replace(kLineBreak, QStringLiteral("<br>"));
     return text;
 }
 

@@ -2,8 +2,9 @@
 // The invoice archive (module 202): the archived sales documents of a
 // period, filtered by number, buyer and goods; printing and duplicates,
 // payments, moving a document back to the invoices list and deleting it.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,7 +5,8 @@
 // letter to an entry's client, its content from a file, address labels of
 // the listed clients, the listing printed or mailed, the dossier of the
 // entry's client and the export to the scheduler.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -4,7 +4,8 @@
 // supplier and general orders, editing each in its own dialog, deleting,
 // printing, the transfer for a supplier order, the printed, mailed and saved
 // listing.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QMenu;

@@ -3,7 +3,8 @@
 // for a period, filtered by kind, payment, parties, goods, number and
 // salesperson, one row per document with its totals; new, clone, edit,
 // delete, payments, printouts and the move to the archive.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <QHash>
 #include <QList>

@@ -16,9 +16,9 @@
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "documents/WarehouseStock.h"
-#include "shell/GridService.h"
-#include "shell/ModuleRegistry.h"
-#include "shell/Permissions.h"
+#include "app/GridService.h"
+#include "app/ModuleRegistry.h"
+#include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-enum TColumn { colLp, colRodzaj, colNumer, colKontrahent, colData, colWartosc, colTresc, colCount };
+enum TMagazynColumn { magLp, magRodzaj, magNumer, magKontrahent, magData, magWartosc, magTresc, magCount };
 
 } // namespace
 
@@ -171,7 +171,7 @@ void TeModulMagazyn::CollectItems(TStringsWithObjects &strings)
 
 void TeModulMagazyn::AfterFill()
 {
-    ShowGridColumn(cbTresc->isChecked(), sg, colTresc);
+    ShowGridColumn(cbTresc->isChecked(), sg, magTresc);
 }
 
 QString TeModulMagazyn::DateText(double date)
@@ -192,22 +192,22 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         marks += QStringLiteral("OK ");
     if (d->GetBool(3))
         marks += QStringLiteral("MAG ");
-    row.SetCell(colRodzaj, u"<b>" % EscapeMarkup(d->GetKindName()) % u"</b><br>" % marks);
-    row.SetCell(colNumer, u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetStr(4)));
+    row.SetCell(magRodzaj, u"<b>" % EscapeMarkup(d->GetKindName()) % u"</b><br>" % marks);
+    row.SetCell(magNumer, u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetStr(4)));
     const TDane &k = d->DaneKontrahenta;
     QString party = EscapeMarkup(DaneDisplayName(k)) % u"<br>" % EscapeMarkup(DaneAddressLine(k)) % u"<br>";
     if (!k.NIP.isEmpty()) {
         const QString nip = EscapeMarkup(k.NIP);
         party += u"NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
-    row.SetCell(colKontrahent, party);
-    row.SetCell(colData, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
+    row.SetCell(magKontrahent, party);
+    row.SetCell(magData, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    row.SetCell(colWartosc, kCellRight % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
+    row.SetCell(magWartosc, kCellRight % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
     // The lines column is shown only when asked for: not made otherwise.
-    row.SetCell(colTresc, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
-    sums[colWartosc] += net;
+    row.SetCell(magTresc, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
+    sums[magWartosc] += net;
 }
 
 TCustomFaktura *TeModulMagazyn::SelectedFaktura()

@@ -5,7 +5,8 @@
 // invoices for WZ notes, a purchase invoice for a PZ note and stocktakings
 // are made; a document's stock is taken off, put back or undone with its
 // delete; the stored list is sorted by number or date.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <QHash>
 

@@ -5,8 +5,9 @@
 // contractor and salesperson; payments, receipts and transfers, printouts,
 // confirmations and reminders of a document, and the copy into the CRM
 // journal.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QMenu;

@@ -4,8 +4,9 @@
 // an advance (the final-invoice wizard), printouts, mail, edit, delete and
 // the copy into the CRM journal. A settled advance is struck through and
 // links the number of its final invoice.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QMenu;

@@ -4,8 +4,9 @@
 // with their advances; entering, copying, editing, fulfilling, printing and
 // confirming orders, and recording advances, their payment, transfers and
 // advance invoices.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/GoodsLookup.h"
 #include "documents/TowaryItem.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"

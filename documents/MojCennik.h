@@ -3,7 +3,7 @@
 // PKWiU, unit, price, VAT rate), also used by the quick invoice and bill
 // wizards, which store the goods typed on their lines page the same way.
 #include "core/Money.h"
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 class QLineEdit;
 class TTowaryItem;

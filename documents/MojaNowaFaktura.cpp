@@ -17,11 +17,10 @@
 #include "documents/Faktura.h"
 #include "documents/PanelNumer.h"
 #include "documents/TowaryItem.h"
-#include "documents/WizardForms.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
-#include "shell/ToolbarPanel.h"
-#include "shell/VqxDm.h"
+#include "app/WizardForms.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
+#include "app/StartPageServices.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -71,21 +70,9 @@ void ShowWarning(const QString &headline, const QString &body)
                             QStringLiteral(u" Więcej informacji znajdziesz na stronie WWW programu (menu Pomoc)."));
 }
 
-void OpenProgramPage()
-{
-    if (TqVqx_dm *dm = TqVqx_dm::Instance())
-        dm->OpenProgramPage();
-    else
-        OpenMakerPage(QStringLiteral("pokazprogram"));
-}
+void OpenProgramPage() { OpenMakerPage(QStringLiteral("pokazprogram")); }
 
-void OpenFaqPage()
-{
-    if (TqVqx_dm *dm = TqVqx_dm::Instance())
-        dm->OpenFaqPage();
-    else
-        OpenMakerPage(QStringLiteral("faq"));
-}
+void OpenFaqPage() { OpenMakerPage(QStringLiteral("faq")); }
 
 // Moves every line of from to the end of to, in order.
 void MoveLines(TCustomFaktura &from, TCustomFaktura &to)

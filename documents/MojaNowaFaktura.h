@@ -9,7 +9,7 @@
 // lines list shows them, the totals are that document's, and at the end the
 // lines move to the new document. Once the document is in the list the
 // counter is stored whatever happens and the wizard closes with OK.
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 #include "documents/MojCennik.h"
 

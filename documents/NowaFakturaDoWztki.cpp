@@ -17,7 +17,7 @@
 #include "documents/PanelPlatnosci.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"

@@ -14,7 +14,7 @@
 #include "documents/TowaryItem.h"
 #include "core/Dates.h"
 #include "core/TextMarkup.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FlatTabSet.h"

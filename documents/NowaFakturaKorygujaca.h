@@ -9,7 +9,7 @@
 // Once the correction is in the list the remaining steps all run, each
 // failure reported on its own, and the wizard closes with OK: finishing
 // again would add a second correction and move the stock twice.
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 class QRadioButton;
 class QTableWidget;

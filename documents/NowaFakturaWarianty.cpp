@@ -13,8 +13,8 @@
 #include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
 #include "ui/PickDialog.h"
 #include "ui/VqxPanel.h"
 

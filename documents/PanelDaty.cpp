@@ -9,7 +9,7 @@
 #include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
 #include "documents/WizardPanels.h"
-#include "net/CurrencyLists.h"
+#include "core/CurrencyLists.h"
 #include "ui/ComboTextLists.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"

@@ -1,6 +1,6 @@
 #include "documents/PanelKontrahent.h"
 
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Format.h"
 #include "core/Options.h"
 #include "core/TextMarkup.h"

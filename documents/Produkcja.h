@@ -12,7 +12,8 @@
 // each component, with the PW receipt (when one is made) as the document.
 #include "core/Money.h"
 #include "data/GenericItems.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <array>
 #include <memory>

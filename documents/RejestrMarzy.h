@@ -3,7 +3,8 @@
 // list issued in the period, newest first, with the purchase cost, the
 // margin gross and net, the VAT on the margin and the totals; a settled
 // advance margin invoice is struck through and still summed.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QMenu;

@@ -5,7 +5,8 @@
 // documents per VAT rate. Printed, saved to text, HTML or as pages that
 // spreadsheet and word-processor programs open; documents printed again,
 // shown and deleted.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <QHash>
 

@@ -5,7 +5,8 @@
 // the stock an invoice added), payments, the transfer for a supplier, the
 // stored list sorted by a date, printouts and exports.
 #include "core/Money.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <QList>
 

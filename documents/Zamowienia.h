@@ -14,7 +14,7 @@
 #include "core/Dane.h"
 #include "core/Money.h"
 #include "documents/NowaFaktura.h"
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // is written to a temporary file (the reader takes a file name) and read. The
 // reader may only raise its own error; what it reads must be a whole table.
 #include "core/Exceptions.h"
-#include "shell/ImportUzytkownikowzDbf.h"
+#include "contacts/ImportUzytkownikowzDbf.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

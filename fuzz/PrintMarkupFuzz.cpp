@@ -2,8 +2,8 @@
 // printout block and drawn, and the same text escaped and laid out, which
 // must show exactly that text (no tag of it takes effect).
 #include "core/TextMarkup.h"
-#include "printing/MarkupText.h"
-#include "printing/PrintMarkup.h"
+#include "app/MarkupText.h"
+#include "app/PrintMarkup.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -13,8 +13,8 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "payments/Przelewy.h"
-#include "printing/PrintEngine.h"
-#include "shell/Permissions.h"
+#include "app/PrintEngine.h"
+#include "app/Permissions.h"
 #include "ui/InputBoxes.h"
 #include "ui/SlotGuard.h"
 

@@ -1,6 +1,6 @@
 #include "modules/EdycjaNotatki.h"
 
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/CalendarTexts.h"
 #include "core/EmailAddress.h"
 #include "core/ShellOpen.h"
@@ -8,7 +8,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "modules/Terminarz.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"

@@ -9,7 +9,7 @@
 #include "core/Options.h"
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
-#include "taxes/TaxTables.h"
+#include "core/TaxTables.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"

@@ -1,9 +1,9 @@
 #include "modules/KalkulatorPocztowy.h"
 
 #include "core/TextMarkup.h"
-#include "modules/PostalFee.h"
-#include "shell/CommandRegistry.h"
-#include "shell/NewDocRegistry.h"
+#include "core/PostalFee.h"
+#include "app/CommandRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DialogButtons.h"

@@ -5,7 +5,7 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"

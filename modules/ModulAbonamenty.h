@@ -7,7 +7,8 @@
 // every future one once; the same subscription for a group of contractors;
 // the contract, a series of payment forms, the listing; sorting and the
 // export of the subscribers.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <memory>
 

@@ -6,7 +6,8 @@
 // editing, printing and deleting an item from the list it belongs to, the
 // printed listing. Two check boxes choose which of the lists fill the grid.
 // Both lists load as kind lists do and are saved on closing when changed.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class TVqxCommonObject;

@@ -5,7 +5,8 @@
 // invoice and the return to the consignor. Every change asks the matching
 // right of the register (kind 26) first.
 #include "core/Dates.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <QHash>
 

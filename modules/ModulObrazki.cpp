@@ -7,7 +7,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/TextLists.h"
 #include "platform/SystemInfo.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "ui/DockLayout.h"
 #include "ui/ListDialogs.h"
 #include "ui/MenuItem.h"

@@ -3,7 +3,8 @@
 // panel of the selected one with its description, product line, picture and
 // subscribers. Every change asks the matching right of the periodicals'
 // list (kind 32) first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QLabel;

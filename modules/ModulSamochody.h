@@ -5,7 +5,8 @@
 // are settled and closed. Every form works on CurrentCar; every change asks
 // the matching right of the cars list.
 #include "core/Dates.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QComboBox;
 class QLabel;

@@ -4,7 +4,8 @@
 // texts and by state; the orders' commands (new, edit, copy, delete, finish,
 // invoice, the four printouts, export) and the moves between the main list
 // and the archive. Adding, changing and deleting ask the list's right first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QAction;
 class QCheckBox;

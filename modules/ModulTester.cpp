@@ -10,7 +10,7 @@
 #include "data/PartyRecord.h"
 #include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"

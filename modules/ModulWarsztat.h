@@ -5,7 +5,8 @@
 // number, the client's dossier and the order's invoice; commands for the
 // orders, their printouts, invoices and archive, and the car base, opened
 // as a window of its own. Every change asks the orders list's right first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QLineEdit;

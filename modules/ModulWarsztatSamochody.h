@@ -5,7 +5,8 @@
 // history, a new order for a car, the list printout, copying the cars of the
 // open orders into the base and sorting it. Every change asks the car base's
 // right first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <memory>
 

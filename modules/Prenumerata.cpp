@@ -15,7 +15,7 @@
 #include "modules/ModulPrenumerata.h"
 #include "modules/NowaPrenumerata.h"
 #include "modules/NowyPrenumerator.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 
 VQX_DEFINE_CLASS(TPrenumerata, TvqxGenericItem)
 VQX_DEFINE_CLASS(TPrenumerator, TvqxGenericItem)

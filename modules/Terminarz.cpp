@@ -17,7 +17,7 @@
 #include "data/VqxList.h"
 #include "modules/EdycjaNotatki.h"
 #include "platform/ProgramFolder.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/PickDialog.h"
 
 #include <QDir>

@@ -1,4 +1,6 @@
 #include "modules/ZgloszenieReklamacyjne.h"
+#include "documents/FakturaPrintout.h"
+#include "modules/ZgloszeniePrint.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
@@ -48,7 +50,18 @@ void TZgloszenieReklamacyjne::Drukuj() { Services().PrintDocument(this); }
 
 tVqxList *ComplaintsList() { return complaints().get(); }
 
-void RegisterComplaintClasses() { RegisterStreamClass(TZgloszenieReklamacyjne::Class, 11766); }
+void RegisterComplaintClasses()
+{
+    RegisterStreamClass(TZgloszenieReklamacyjne::Class, 11766);
+    // The standard printout of a complaint is its form (the documents'
+    // printing hands every object outside the invoice family to its own).
+    RegisterOtherPrintout(QStringLiteral("zgłoszenie reklamacyjne"), [](tVqxObject *document, bool &printed) {
+        auto *complaint = dynamic_cast<TZgloszenieReklamacyjne *>(document);
+        if (complaint)
+            printed = PrintZgloszenieReklamacyjne(*complaint);
+        return complaint != nullptr;
+    });
+}
 
 void StartComplaintsList()
 {

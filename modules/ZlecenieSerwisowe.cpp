@@ -19,13 +19,14 @@
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
-#include "documents/ListModuleParts.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
 #include "documents/NowaFaktura.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/TowaryItem.h"
 #include "printing/DokumentyDwaOdcinki.h"
-#include "printing/PrintTemplates.h"
-#include "shell/Permissions.h"
+#include "app/PrintTemplates.h"
+#include "app/Permissions.h"
 #include "ui/SlotGuard.h"
 
 #include <vector>

@@ -20,8 +20,8 @@
 #include "net/SendToMaker.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
-#include "shell/BackupArchives.h"
-#include "shell/CommandRegistry.h"
+#include "net/BackupArchives.h"
+#include "app/CommandRegistry.h"
 #include "ui/DialogSeam.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "data/Services.h"
 #include "net/KursyAkcji.h"
 #include "net/SmtpMail.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/InputBoxes.h"
 
 #include <QFileInfo>

@@ -24,7 +24,7 @@
 #include "net/VqxDownloadFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/InputBoxes.h"
 
 #include <QDir>

@@ -18,7 +18,7 @@
 // and the makers' download page opens. The full update fetches the whole
 // installation medium "/pub/morwek_instalacja.cab" and installs it over the
 // program with the installer's copy routine, then restarts the same way.
-#include "shell/InfoPanels.h"
+#include "app/StartPageServices.h"
 
 #include <QString>
 

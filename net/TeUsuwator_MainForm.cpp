@@ -8,7 +8,7 @@
 #include "core/UiHooks.h"
 #include "net/DeploymentValues.h"
 #include "net/SendToMaker.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Cp1250Input.h"
 #include "ui/DockLayout.h"

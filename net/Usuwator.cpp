@@ -17,8 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "platform/SystemInfo.h"
-#include "shell/BackupArchives.h"
-#include "shell/IdentityChoice.h"
+#include "net/BackupArchives.h"
 
 #include <QDir>
 #include <QFile>

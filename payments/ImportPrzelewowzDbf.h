@@ -4,7 +4,7 @@
 // shell's dBase reader), which field holds which datum, a preview of the
 // records and the import (the shell's party import).
 #include "ui/VqxForm.h"
-#include "shell/ImportUzytkownikowzDbf.h"
+#include "contacts/ImportUzytkownikowzDbf.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -13,7 +13,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
 #include "payments/KasaDialogs.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 
 VQX_DEFINE_CLASS(TWpisKasowy, TvqxGenericItem)
 VQX_DEFINE_CLASS(TKP, TWpisKasowy)

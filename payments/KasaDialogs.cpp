@@ -1,14 +1,14 @@
 #include "payments/KasaDialogs.h"
 
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "payments/Kasa.h"
 #include "payments/NoweKasoweWplata.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
-#include "shell/WyborUzytkownika.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -135,7 +135,7 @@ private:
 
 void chooseUser(TvqxUserData *grid)
 {
-    if (tVqxItem *user = ChooseCurrentUser())
+    if (tVqxItem *user = ShellCommands().ChooseCurrentUser())
         grid->ShowDane(user->Dane);
 }
 

@@ -5,7 +5,7 @@
 #include "data/VqxList.h"
 #include "payments/Kasa.h"
 #include "payments/Przelewy.h"
-#include "shell/RaporcikDokumenty.h"
+#include "app/StartPageServices.h"
 
 #include <memory>
 

@@ -9,7 +9,8 @@
 // and the exports of the grid. The commands that change entries act only
 // while the chosen report is the desk's current one (pWpisy shown); printing
 // and exports serve archived reports too.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QAction;
 class QCheckBox;

@@ -3,7 +3,8 @@
 // their totals and the amounts per VAT rate, new reports, editing, deleting
 // and the printed listing.
 #include "core/Dates.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class TRaportFiskalny;
 class TvqxPanel;

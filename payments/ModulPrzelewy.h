@@ -5,8 +5,9 @@
 // transfers, opens the new-payment dialogs, edits, duplicates, confirms,
 // reprints and deletes them, writes the bank files and moves transfers into
 // the archive; the archive reprints, deletes and moves them back.
-#include "documents/ListModuleParts.h"
-#include "documents/ModulListy.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModulListy.h"
 
 #include <memory>
 

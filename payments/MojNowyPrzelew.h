@@ -4,7 +4,7 @@
 // the own data come from the current user and may be changed. Finishing
 // makes the transfer and prints it at once; a printout that did not take
 // place takes the transfer out again and the wizard stays open.
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 class QCheckBox;
 class QLabel;

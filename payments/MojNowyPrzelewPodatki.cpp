@@ -10,7 +10,7 @@
 #include "payments/NowyPrzelewPodatki.h"
 #include "payments/Przelewy.h"
 #include "payments/SzybkaPlatnoscPodatki.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"

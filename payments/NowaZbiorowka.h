@@ -6,7 +6,7 @@
 // the printout took place.
 #include "core/Dates.h"
 #include "core/Money.h"
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 #include <QList>
 #include <QString>

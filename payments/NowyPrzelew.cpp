@@ -16,11 +16,10 @@
 #include "payments/MojNowyPrzelew.h"
 #include "payments/NowyPrzelewZUS.h"
 #include "payments/Przelewy.h"
-#include "shell/ModuleHost.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/PartyListTexts.h"
-#include "shell/Permissions.h"
-#include "shell/VqxDm.h"
+#include "app/ModuleHost.h"
+#include "app/NewDocRegistry.h"
+#include "app/PartyListTexts.h"
+#include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
@@ -75,36 +74,6 @@ void PrintNewPrzelewOrTakeOut(TCustomPrzelew *przelew)
     }
 }
 
-TUserLabelBinding::~TUserLabelBinding()
-{
-    TqVqx_dm *dm = TqVqx_dm::Instance();
-    if (!m_bound || !dm)
-        return;
-    GuardedCall([&] {
-        if (dm->UserLabel() == m_label || !dm->UserLabel()) {
-            dm->SetUserLabel(m_previous);
-            dm->ShowCurrentUser();
-        }
-    });
-}
-
-void TUserLabelBinding::Bind(TvqxClickableLabel *label, std::function<void()> changed)
-{
-    m_label = label;
-    if (TqVqx_dm *dm = TqVqx_dm::Instance()) {
-        m_previous = dm->UserLabel();
-        m_bound = true;
-        AssignLastUser(label);
-        if (changed)
-            label->SetOnClick([dm, label, changed] {
-                dm->goClickLastUzytkownik(label);
-                changed();
-            });
-        return;
-    }
-    tVqxItem *user = GetCurrentUser();
-    label->SetCaption(user ? EscapeMarkup(DaneDisplayName(user->Dane)) : QStringLiteral("(brak)"));
-}
 
 // ---- The common dialog ------------------------------------------------------------
 

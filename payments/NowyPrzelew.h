@@ -15,8 +15,9 @@
 // the user label and the entry points of the new-document registry.
 #include "core/Dates.h"
 #include "core/Money.h"
-#include "documents/WizardForms.h"
-#include "shell/ModuleHost.h"
+#include "app/WizardForms.h"
+#include "app/ModuleHost.h"
+#include "app/UserLabelBinding.h"
 
 #include <QPointer>
 
@@ -71,21 +72,6 @@ template <class F> TFormClass PrzelewDialogClass(std::function<void(F &)> prepar
             }};
 }
 
-// Binds a dialog's current-user label for the dialog's life: the shell's
-// user label while the dialog lives (the label the shell used before comes
-// back afterwards); without the shell's data module the label shows the
-// current user's name. A click chooses the user, then runs changed (when
-// given).
-class TUserLabelBinding {
-public:
-    TUserLabelBinding() = default;
-    ~TUserLabelBinding();
-    void Bind(TvqxClickableLabel *label, std::function<void()> changed = {});
-
-private:
-    QPointer<TvqxClickableLabel> m_label, m_previous;
-    bool m_bound = false;
-};
 
 // What both dialogs share.
 class TeNowyPrzelewBase : public TeDocumentWizard {

@@ -12,9 +12,9 @@
 #include "payments/DefBanki.h"
 #include "payments/Przelewy.h"
 #include "payments/SzybkaPlatnoscPodatki.h"
-#include "shell/ModuleHost.h"
-#include "shell/Permissions.h"
-#include "shell/WyborUzytkownika.h"
+#include "app/ModuleHost.h"
+#include "app/Permissions.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ComboTextLists.h"
 #include "ui/CurrencyEdit.h"
@@ -305,7 +305,7 @@ TeNowyPrzelewPodatki::TeNowyPrzelewPodatki(QWidget *parent) : TeDocumentWizard(p
     });
     bZmienUzytkownika->SetOnClick([this] {
         GuardedCall([this] {
-            if (tVqxItem *user = ChooseCurrentUser()) {
+            if (tVqxItem *user = ShellCommands().ChooseCurrentUser()) {
                 m_user = user;
                 cbUserChange();
             }

@@ -8,7 +8,7 @@
 // printout did not take place is taken out of the list again and the dialog
 // stays open with its data.
 #include "core/Money.h"
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,9 @@
 #include "payments/PaymentsParts.h"
+#include "documents/Faktura.h"
+#include "documents/FakturaPrintout.h"
+#include "payments/HurtowePrzelewy.h"
+#include "payments/Przelewy.h"
+#include "payments/PrzelewForms.h"
 
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
@@ -11,7 +16,7 @@
 #include "payments/NowyPrzelew.h"
 #include "payments/NowyPrzelewPodatki.h"
 #include "payments/Przelewy.h"
-#include "printing/PrzelewForms.h"
+#include "payments/PrzelewForms.h"
 
 void RegisterPaymentsParts()
 {
@@ -19,6 +24,19 @@ void RegisterPaymentsParts()
     RegisterPrzelewyClasses();
     RegisterBankClasses();
     RegisterPrzelewyModules();
+    RegisterHurtowePrzelewy();
+    InstallPrzelewTemplates();
+    InvoiceTransferForm().Register([](const TCustomFaktura &doc) {
+        TPrzelew transfer;
+        transfer.Zleceniodawca = doc.DaneKontrahenta;
+        transfer.Odbiorca = doc.DaneFirmy;
+        transfer.SetStr(0, doc.GetCaptionWithDue());
+        transfer.SetCurr(0, doc.GetGrossTotal());
+        transfer.SetDate(0, doc.GetDate(2));
+        transfer.SetInt(0, 26);
+        transfer.SetBool(2, true);
+        DrawF2Form(transfer);
+    });
     RegisterPrzelewyPodatkoweParts();
     RegisterKasaParts();
     RegisterModulKasa();

@@ -8,8 +8,8 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
-#include "printing/PlatnosciPrint.h"
-#include "printing/PrzelewForms.h"
+#include "payments/PlatnosciPrint.h"
+#include "payments/PrzelewForms.h"
 #include "ui/InputBoxes.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "payments/ImportPrzelewowzDbf.h"
 
 #include "data/Services.h"
-#include "shell/ModuleHost.h"
-#include "shell/NewDocRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/NewDocRegistry.h"
 
 void RegisterPrzelewyPodatkoweParts()
 {

@@ -5,7 +5,7 @@
 #include "core/Format.h"
 #include "core/Validators.h"
 #include "core/WorkingDays.h"
-#include "taxes/TaxTables.h"
+#include "core/TaxTables.h"
 
 namespace {
 

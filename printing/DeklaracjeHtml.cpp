@@ -7,7 +7,7 @@
 #include "core/ShellOpen.h"
 #include "core/TextSearch.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrinterDialog.h"
+#include "app/PrinterDialog.h"
 
 #include <QFile>
 

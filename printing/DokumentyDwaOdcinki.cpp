@@ -7,10 +7,10 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "documents/SmallDocuments.h"
-#include "modules/ZgloszenieReklamacyjne.h"
+#include "documents/FakturaPrintout.h"
 #include "printing/DowodyWewnetrzne.h"
-#include "printing/LetterPrint.h"
-#include "printing/TablePrint.h"
+#include "documents/LetterPrint.h"
+#include "app/TablePrint.h"
 #include "ui/PickDialog.h"
 
 namespace {
@@ -263,11 +263,12 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
     return printed;
 }
 
-bool PrintOtherDocument(tVqxObject *document)
+void RegisterNoteOfCorrectionPrintout()
 {
-    if (auto *note = dynamic_cast<TNotaKorygujaca *>(document))
-        return PrintNotaKorygujaca(*note);
-    if (auto *complaint = dynamic_cast<TZgloszenieReklamacyjne *>(document))
-        return PrintZgloszenieReklamacyjne(*complaint);
-    RaiseServiceUnavailable(u"wydruk tego rodzaju dokumentu");
+    RegisterOtherPrintout(QStringLiteral("nota korygująca"), [](tVqxObject *document, bool &printed) {
+        auto *note = dynamic_cast<TNotaKorygujaca *>(document);
+        if (note)
+            printed = PrintNotaKorygujaca(*note);
+        return note != nullptr;
+    });
 }

@@ -53,8 +53,5 @@ bool PrintPotwierdzenieSalda(const TDane &issuer, const TDane &addressee, const 
                              const QString &receivedAccount, bool withAddressPage);
 
 class tVqxObject;
-// The standard printout of a document outside the invoice family: a
-// correction note's two copies or a complaint's form; any other kind raises
-// "Ta część programu jest niedostępna: wydruk tego rodzaju dokumentu.". True
-// when printed.
-bool PrintOtherDocument(tVqxObject *document);
+// Makes the correction note's printout the one of PrintOtherDocument for notes.
+void RegisterNoteOfCorrectionPrintout();

@@ -1,15 +1,13 @@
 #pragma once
 // One-page documents that are not tables: the internal evidence of the
 // income-and-expense book (a statement of costs or of undocumented sales,
-// drawn block by block) and the complaint form (one markup text printed as a
-// first printout and, once that printed, as a copy).
+// drawn block by block).
 #include "core/Dates.h"
 #include "core/Money.h"
 
 #include <QString>
 
 struct TDane;
-class TZgloszenieReklamacyjne;
 
 struct TDowodWewnetrznyDane {
     QString Tytul;         // title of the cost or income
@@ -27,8 +25,3 @@ struct TDowodWewnetrznyDane {
 // party: the signing party (the current user). False when the printout did
 // not begin, else true.
 bool PrintDowodWewnetrzny(const TDane &party, const TDowodWewnetrznyDane &dowod);
-
-// The complaint form's text in print markup (data escaped).
-QString ZgloszenieReklamacyjneText(const TZgloszenieReklamacyjne &complaint);
-// The form, then its copy only when the first printout printed; always true.
-bool PrintZgloszenieReklamacyjne(TZgloszenieReklamacyjne &complaint);

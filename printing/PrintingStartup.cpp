@@ -1,24 +1,24 @@
 #include "printing/PrintingStartup.h"
-#include "printing/FakturaPrint.h"
-#include "printing/PrzelewForms.h"
-#include "printing/DrukowanieKopert.h"
+#include "documents/DocumentFilters.h"
+#include "documents/FakturaPrintout.h"
+#include "documents/LetterPrint.h"
+#include "printing/DokumentyDwaOdcinki.h"
 
 #include "data/CommonObject.h"
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
-#include "printing/GridExport.h"
-#include "printing/LetterPrint.h"
+#include "app/GridExport.h"
 #include "printing/ModulWykresy.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrintPreview.h"
-#include "printing/PrintTemplates.h"
-#include "printing/PrinterDialog.h"
+#include "app/PrintEngine.h"
+#include "app/PrintMarkup.h"
+#include "app/PrintPreview.h"
+#include "app/PrintTemplates.h"
+#include "app/PrinterDialog.h"
 #include "printing/DeklaracjeHtml.h"
 #include "printing/UstawieniaDrukowania.h"
 #include "printing/WzorceWydrukow.h"
-#include "shell/CommandRegistry.h"
-#include "shell/RaporcikDokumenty.h"
+#include "app/CommandRegistry.h"
+#include "app/StartPageServices.h"
 #include "ui/VqxGrid.h"
 
 namespace {
@@ -49,10 +49,16 @@ void RegisterPrintingParts()
     ShellCommands().PrinterSetup.Register(&ShowPrinterSetup);
     DigestSources().PrintToFile.Register(&PrintObjectToFile);
     RegisterChartsModule();
+    ChartGroupSummer().Register([](tVqxList *documents, TStringsWithObjects &groups, TDateTime from, TDateTime to,
+                                   int keyKind) {
+        // No list, nothing to add (a null source would mean the invoices).
+        return documents ? int(SumPozycjeByGroup(documents, groups, from, to, keyKind)) : int(groups.size());
+    });
+    // The printouts of the documents folder come with the print engine: a
+    // program without this folder prints nothing.
     RegisterFakturaPrint();
-    InstallPrzelewTemplates();
     RegisterLetterPrint();
-    RegisterPostalPrintouts();
+    RegisterNoteOfCorrectionPrintout();
     AddDataLayerStep([] { InstallDeclarationStyleSheet(); }, [] {});
     RegisterUstawieniaDrukowania();
     RegisterWzorceWydrukow();

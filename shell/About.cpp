@@ -2,7 +2,7 @@
 
 #include "core/ProgramInfo.h"
 #include "core/ShellOpen.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 
 #include <QPushButton>

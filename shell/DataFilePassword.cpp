@@ -2,7 +2,7 @@
 
 #include "data/VqxList.h"
 #include "shell/HasloProgramu.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 
 #include <QFileInfo>
 

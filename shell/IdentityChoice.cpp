@@ -84,8 +84,6 @@ bool pickIdentity()
 
 } // namespace
 
-QString IdentityMarkerFileName() { return QStringLiteral(u"tożsamość.dat"); }
-
 void StoreIdentityChoice(const QString &name, const QString &folder)
 {
     WriteExeIniString(kSection, kFolder, IdentitiesRootFolder);

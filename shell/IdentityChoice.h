@@ -14,8 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-// The marker file of an identity folder.
-QString IdentityMarkerFileName();
 
 // Sets the identity globals (root, name, folder) and loads the identity's
 // options: the stored choice; asked in the pick dialog when the option

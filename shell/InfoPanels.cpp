@@ -1,6 +1,6 @@
 #include "shell/InfoPanels.h"
 
-#include "shell/BackupArchives.h"
+#include "net/BackupArchives.h"
 #include "net/ProgramUpdate.h"
 #include "net/VqxDownloadFile.h"
 
@@ -19,9 +19,9 @@
 #include "data/DataLists.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
-#include "shell/CommandRegistry.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/CommandRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MonthCal.h"
@@ -54,11 +54,6 @@ QString UnavailableText(const char16_t *service)
 
 } // namespace
 
-TInfoPanelServices &InfoPanelServices()
-{
-    static TInfoPanelServices services;
-    return services;
-}
 
 
 

@@ -14,6 +14,7 @@
 // says that the service is not available yet. The offline state is the
 // program's own (IsOffline of the main data module).
 #include "data/Services.h"
+#include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
 #include <QString>
@@ -28,25 +29,6 @@ class TVqxToolbarButton;
 class TvqxClickableLabel;
 class TvqxPanel;
 
-// An update offered by the update check.
-struct TUpdateOffer {
-    bool Available = false;
-    QString Size;  // as text
-    QString Date;  // as text
-    QString Stamp; // what is written to the stamp file when it is declined
-};
-
-struct TInfoPanelServices {
-    // Downloads the central bank's current rates.
-    TService<void()> DownloadRates{u"pobieranie kursów walut"};
-    // Checks whether an update exists (and records the day of the check).
-    TService<TUpdateOffer()> CheckForUpdate{u"sprawdzanie aktualizacji"};
-    // The day of the last update check; 0 when none.
-    TService<int()> LastUpdateCheck{u"sprawdzanie aktualizacji"};
-    // Tells the running download or check to stop.
-    TService<void()> StopNetwork{u"przerwanie pobierania"};
-};
-TInfoPanelServices &InfoPanelServices();
 
 // Notices.
 enum : int { NoticeNone = 0, NoticeRates = 1, NoticeUpdateCheck = 2, NoticeUpdate = 3, NoticeBackup = 6 };

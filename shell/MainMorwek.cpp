@@ -2,9 +2,9 @@
 
 #include "core/Options.h"
 #include "core/ProgramInfo.h"
-#include "shell/CommandRegistry.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/CommandRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "shell/TeStart.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"

@@ -8,9 +8,9 @@
 #include "core/TextSearch.h"
 #include "data/CommonObject.h"
 #include "data/VqxList.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "shell/ModulBazyDanych.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxWarningDialog.h"
 

@@ -6,8 +6,8 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "platform/ProgramFolder.h"
-#include "shell/GridService.h"
-#include "shell/ModuleRegistry.h"
+#include "app/GridService.h"
+#include "app/ModuleRegistry.h"
 #include "ui/VqxGrid.h"
 
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 // user ask the matching right of the users list first (RequireRight,
 // Permissions.h). Each command refills the grid afterwards; one that needs a
 // selected user and finds none stops with "Zaznacz na liście jakiś element!".
-#include "shell/PartyListForm.h"
+#include "app/PartyListForm.h"
 
 struct TDane;
 class QMenuBar;

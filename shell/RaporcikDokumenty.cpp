@@ -1,6 +1,6 @@
 #include "shell/RaporcikDokumenty.h"
 
-#include "shell/BackupArchives.h"
+#include "net/BackupArchives.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
@@ -10,9 +10,9 @@
 #include "data/CommonObject.h"
 #include "data/DataLists.h"
 #include "data/VqxList.h"
-#include "shell/CommandRegistry.h"
-#include "shell/GridService.h"
-#include "shell/NewDocRegistry.h"
+#include "app/CommandRegistry.h"
+#include "app/GridService.h"
+#include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
@@ -74,25 +74,6 @@ TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, s
 }
 
 } // namespace
-
-TDigestSources &DigestSources()
-{
-    static TDigestSources sources;
-    return sources;
-}
-
-void ResetDigestSources() { DigestSources() = TDigestSources(); }
-
-bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b)
-{
-    if (a.Date != b.Date)
-        return a.Date > b.Date;
-    const bool docA = a.Kind == TDigestEntryKind::Document;
-    const bool docB = b.Kind == TDigestEntryKind::Document;
-    if (docA != docB)
-        return docA;
-    return docA && CompareGridTexts(a.Number, b.Number, 0) > 0;
-}
 
 QList<const char16_t *> TeRaporcik_Dokumenty::MissingSources(int choice)
 {

@@ -15,6 +15,7 @@
 #include "core/Money.h"
 #include "data/RowWriter.h"
 #include "data/Services.h"
+#include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
 #include <utility>
@@ -30,46 +31,6 @@ class TFormPlacement;
 class tVqxList;
 class tVqxObject;
 
-enum class TDigestEntryKind { Document, Transfer, CashEntry };
-
-// What the digest shows of one object.
-struct TDigestEntry {
-    TDigestEntryKind Kind = TDigestEntryKind::Document;
-    double Date = 0;         // the issue date; a cash entry's entry date
-    double PaymentDate = 0;  // a document's payment date
-    QString Number;
-    QString KindName;        // the document's kind name, the transfer's kind word, the cash entry's kind text
-    Money Amount;            // gross, as the object holds it (not negated)
-    bool Receipt = false;    // a cash entry: receipt (KP) or payment (KW)
-    QString PartyName;
-    QString PartyAddress;
-    QString PartyEmail;
-    QString PartyNip;
-};
-
-struct TDigestSources {
-    // Appends the transfers / cash entries of the period (dates inclusive).
-    TService<void(double start, double end, tVqxList &into)> Transfers{u"przelewy"};
-    TService<void(double start, double end, tVqxList &into)> CashEntries{u"kasa"};
-    // Appends the invoices of the period; payment filter 0 accepts all, 0x01 the unpaid.
-    TService<void(double start, double end, quint8 paymentFilter, tVqxList &into)> Invoices{u"faktury"};
-    // Appends every customer order, or the confirmed ones only.
-    TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
-    TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};
-    // The contractor dossier of a party (by its NIP) and the goods dossier.
-    TService<void(const QString &nip)> ContractorDossier{u"kartoteka kontrahenta"};
-    TService<void(int goods)> GoodsDossier{u"kartoteka towaru"};
-    // The object printed into a file; the file's name.
-    TService<QString(tVqxObject *object)> PrintToFile{u"drukowanie do pliku"};
-};
-TDigestSources &DigestSources();
-void ResetDigestSources();
-
-// Orders the digest's entries: newest date first; two documents of the same
-// date by their numbers, descending (grid comparison); on one date documents
-// come before transfers and cash entries, which keep their order (a strict
-// weak order, so the stable sort is well defined).
-bool DigestEntryBefore(const TDigestEntry &a, const TDigestEntry &b);
 
 class TeRaporcik_Dokumenty : public TVqxForm {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/UiHooks.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/MainMorwek.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"

@@ -6,7 +6,7 @@
 //
 // In both list boxes each line's object is the module identifier itself
 // (ModuleIdOfLine reads it back); the lines are never dereferenced.
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "ui/VqxForm.h"
 
 class QCheckBox;

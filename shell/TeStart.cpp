@@ -2,10 +2,10 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/MainMorwek.h"
-#include "shell/ModuleHost.h"
-#include "shell/NewDocRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/NewDocRegistry.h"
 #include "shell/RaporcikDokumenty.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
@@ -63,13 +63,6 @@ private:
 
 } // namespace
 
-TStartPageHooks &StartPageHooks()
-{
-    static TStartPageHooks hooks;
-    return hooks;
-}
-
-void ResetStartPageHooks() { StartPageHooks() = TStartPageHooks(); }
 
 TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
 {

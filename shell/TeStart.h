@@ -14,6 +14,7 @@
 // they are.
 #include "data/Services.h"
 #include "shell/RaporcikDokumenty.h"
+#include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
 #include <QPointer>
@@ -27,20 +28,6 @@ class TvqxNotebookTreeView;
 class TvqxPanel;
 
 
-struct TStartPageHooks {
-    // Makes the quick-action toolbar in the middle panel (at creation).
-    TService<void(QWidget *middle)> CreateQuickToolbar{u"pasek szybkich akcji"};
-    // Makes the top information panel in the middle panel (at every show).
-    TService<void(QWidget *middle)> CreateInfoPanel{u"panel informacyjny"};
-    // The short text of the current exchange rates and their plain text (the hint).
-    TService<QString()> RatesShortText{u"kursy walut"};
-    TService<QString()> RatesPlainText{u"kursy walut"};
-    // The exchange-rate form, and the download of the rates.
-    TService<void()> ShowRates{u"kursy walut"};
-    TService<void()> UpdateRates{u"aktualizacja kursów walut"};
-};
-TStartPageHooks &StartPageHooks();
-void ResetStartPageHooks();
 
 class TeStart : public TVqxForm {
     Q_OBJECT

@@ -8,8 +8,8 @@
 #include "core/Options.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "shell/VqxDm.h"
 #include "ui/ClickableLabel.h"
 #include "ui/SlotGuard.h"
@@ -66,11 +66,6 @@ protected:
 
 } // namespace
 
-TToolbarServices &ToolbarServices()
-{
-    static TToolbarServices services;
-    return services;
-}
 
 TeVqxToolbar::TeVqxToolbar(QWidget *parent) : TVqxForm(parent)
 {

@@ -9,6 +9,7 @@
 // they do, the buttons stop with the shell's "not available" error.
 #include <QPointer>
 #include "data/Services.h"
+#include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
 class QAction;
@@ -16,11 +17,6 @@ class QMenu;
 class TvqxClickableLabel;
 class TvqxPanel;
 
-struct TToolbarServices {
-    TService<void()> QuickInvoice{u"szybka faktura"};
-    TService<void()> QuickTransfer{u"szybki przelew"};
-};
-TToolbarServices &ToolbarServices();
 
 class TeVqxToolbar : public TVqxForm {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "shell/VqxDm.h"
 
-#include "shell/BackupArchives.h"
-#include "shell/GridService.h"
+#include "net/BackupArchives.h"
+#include "app/GridService.h"
 #include "net/VqxDownloadFile.h"
 
 #include "core/DateTimeFormat.h"
@@ -28,10 +28,11 @@
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
+#include "app/UserLabelBinding.h"
 #include "shell/HasloProgramu.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MonthCal.h"
 #include "ui/UserDataGrid.h"
@@ -63,12 +64,6 @@ TqVqx_dm *&instance()
 {
     static TqVqx_dm *dm = nullptr;
     return dm;
-}
-
-bool &deferredSave()
-{
-    static bool flag = false;
-    return flag;
 }
 
 const QString kInternetSettings = QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
@@ -138,17 +133,33 @@ TqVqx_dm::TqVqx_dm()
         m_focusWindow = connect(app, &QGuiApplication::focusWindowChanged, this,
                                 [this] { GuardedCall([this] { ActiveFormChange(); }); });
     instance() = this;
+    static TUserLabelHost userLabels{
+        [] { return instance() ? instance()->UserLabel() : nullptr; },
+        [](TvqxClickableLabel *label) { AssignLastUser(label); },
+        [](TvqxClickableLabel *label) {
+            if (TqVqx_dm *dm = instance()) {
+                dm->SetUserLabel(label);
+                dm->ShowCurrentUser();
+            }
+        },
+        [](TvqxClickableLabel *label) {
+            if (TqVqx_dm *dm = instance())
+                dm->goClickLastUzytkownik(label);
+        }};
+    UserLabelHost() = &userLabels;
 }
 
 TqVqx_dm::~TqVqx_dm()
 {
-    if (instance() == this)
+    if (instance() == this) {
         instance() = nullptr;
+        UserLabelHost() = nullptr;
+    }
     ModuleHostHooks().ActiveFormChange = nullptr;
     disconnect(m_focusWindow);
     delete PopupListaModulow;
     delete stdUserDataMenu;
-    deferredSave() = false;
+    TakeDeferredSave();
 }
 
 TqVqx_dm *TqVqx_dm::Instance() { return instance(); }
@@ -754,18 +765,13 @@ void TqVqx_dm::Timer1Timer()
                 commands.RefreshTopPanel.Register({});
             }
         }
-        if (deferredSave()) {
-            deferredSave() = false;
+        if (TakeDeferredSave()) {
             SaveAllData();
             UpdateMainCaption();
         }
     } catch (...) {
     }
 }
-
-void RequestDeferredSave() { deferredSave() = true; }
-
-bool DeferredSaveRequested() { return deferredSave(); }
 
 // ---- Caption and colours ------------------------------------------------------------
 

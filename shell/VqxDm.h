@@ -204,6 +204,3 @@ quint32 DarkerColor(quint32 color);
 // mark in the browser's user agent; errors are logged ("Uninstall: ").
 void RegisterUninstall();
 
-// Asks the timer to save all data at its next tick (after a printout).
-void RequestDeferredSave();
-bool DeferredSaveRequested();

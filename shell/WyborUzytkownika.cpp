@@ -3,7 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ColorButton.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -78,5 +78,5 @@ tVqxItem *ChooseCurrentUser()
 void RegisterUserChooser()
 {
     ShellCommands().UserChooser.Register(FormClassOf<TeWyborUzytkownika>());
-    ShellCommands().ChooseCurrentUser.Register([] { ChooseCurrentUser(); });
+    ShellCommands().ChooseCurrentUser.Register([] { return ChooseCurrentUser(); });
 }

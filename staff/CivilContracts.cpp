@@ -5,8 +5,8 @@
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintTemplates.h"
-#include "taxes/TaxTables.h"
+#include "app/PrintTemplates.h"
+#include "core/TaxTables.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "data/PartyTexts.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "ui/PickDialog.h"
 
 #include <QHash>

@@ -8,8 +8,8 @@
 #include "core/Format.h"
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
-#include "printing/PrintEngine.h"
-#include "printing/TablePrint.h"
+#include "app/PrintEngine.h"
+#include "app/TablePrint.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "staff/EdycjaDelegacji.h"
 
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"

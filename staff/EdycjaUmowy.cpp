@@ -1,7 +1,7 @@
 #include "staff/EdycjaUmowy.h"
 
 #include "contacts/EdycjaDanychSkarbowych.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextSearch.h"

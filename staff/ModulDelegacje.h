@@ -5,7 +5,8 @@
 // Commands make, copy, edit, settle, delete and print trips and start the
 // money documents of the selected one. Every change asks the matching right
 // of the trips' list (kind 29) first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QLineEdit;

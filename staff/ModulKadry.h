@@ -2,7 +2,8 @@
 // Module 213 "Kadry": the employees at the left, and beside them the panel of
 // the selected employee's employment contracts. Every change asks the
 // matching right of the employees' list (kind 30) first.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class TPracownik;

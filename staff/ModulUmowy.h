@@ -4,7 +4,8 @@
 // (new ones through the new-document entries, copies, editing, marking done,
 // automatic bills, deleting, printouts) and on bills (new, settlement, paid
 // mark, deleting, transfer, cash payout, printouts).
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class QCheckBox;
 class QLineEdit;

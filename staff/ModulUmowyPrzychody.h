@@ -10,7 +10,8 @@
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "data/RowWriter.h"
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "staff/NowyPracownik.h"
 
 #include "contacts/EdycjaDanychSkarbowych.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "staff/Pracownik.h"

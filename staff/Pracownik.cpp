@@ -11,7 +11,7 @@
 #include "data/SubListBodies.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "staff/ModulKadry.h"
 #include "staff/NowyPracownik.h"
 #include "staff/Umowa.h"

@@ -1,6 +1,6 @@
 #include "staff/RozliczenieRachunku.h"
 
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
 #include "data/TaxData.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/PlikDeklaracji.h"
 #include "taxes/Ryczalt.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 namespace {
 

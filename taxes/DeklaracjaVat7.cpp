@@ -5,7 +5,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/TaxData.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/PlikDeklaracji.h"
 #include "taxes/RejestrVat.h"

@@ -7,10 +7,10 @@
 #include "data/TaxData.h"
 #include "platform/ProgramFolder.h"
 #include "printing/DeklaracjeHtml.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/Ksiazka.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 #include <map>
 

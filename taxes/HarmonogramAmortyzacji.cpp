@@ -4,7 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 #include "core/Dates.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"

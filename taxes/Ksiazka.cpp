@@ -11,7 +11,7 @@
 #include "data/ReservedBytesStream.h"
 #include "data/Services.h"
 #include "data/VqxStream.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 #include <array>
 

@@ -15,7 +15,8 @@
 // and exporting the grid. A command that changes the register asks the
 // right of the module's list first and refuses a closed month with the
 // module's own message. Cells of the rows escape the data they show.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 #include "core/Dates.h"
 

@@ -3,7 +3,8 @@
 // period, last month's record always made first, new and edited months,
 // deleting and reordering them, the printed listing and the ZUS transfer of
 // the chosen month.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 
 class TSkladkiZUS;
 class TvqxPanel;

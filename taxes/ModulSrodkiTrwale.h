@@ -5,7 +5,8 @@
 // sums, and offers new, edit, delete (after the right to delete and a
 // question that advises selling instead) and the printed list, landscape,
 // under the current user's name. The radio button "Wszystkie" refreshes.
-#include "documents/ModulListy.h"
+#include "app/ModulListy.h"
+#include "documents/DocumentListParts.h"
 #include "ui/GlyphStore.h"
 
 #include <functional>

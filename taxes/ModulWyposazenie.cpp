@@ -1,8 +1,9 @@
 #include "taxes/ModulWyposazenie.h"
 
-#include "documents/ListModuleParts.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ListModuleParts.h"
+#include "documents/DocumentListParts.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "taxes/NoweWyposazenie.h"
 #include "taxes/SrodkiTrwale.h"
 #include "ui/VqxGrid.h"

@@ -5,7 +5,7 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "taxes/HarmonogramAmortyzacji.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"

@@ -1,7 +1,7 @@
 #include "taxes/NowyPITroczny.h"
 
 #include "contacts/UrzedySkarbowe.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/ErrorRoutines.h"
 #include "core/ShellOpen.h"
 #include "core/TextSearch.h"
@@ -11,7 +11,7 @@
 #include "data/Services.h"
 #include "data/TaxData.h"
 #include "data/VqxList.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"

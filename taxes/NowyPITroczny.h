@@ -16,7 +16,7 @@
 // "Odliczenie_Rehabilitacyjne", "Odliczenie_Internet" and their "_Malz_"
 // forms with the totals "Razem_PITO" and "Razem_Malz_PITO". AmountEdit finds
 // any of them.
-#include "documents/WizardForms.h"
+#include "app/WizardForms.h"
 #include "taxes/PITroczny.h"
 
 #include <QHash>

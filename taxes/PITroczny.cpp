@@ -2,9 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "printing/DeklaracjeHtml.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "taxes/DaneDeklaracji.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 #include <exception>
 

@@ -7,7 +7,7 @@
 #include "data/PartyTexts.h"
 #include "data/Services.h"
 #include "taxes/RejestrVat.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 #include <QStringList>
 

@@ -17,7 +17,7 @@
 #include "documents/TowaryItem.h"
 #include "taxes/MiesiacRejestru.h"
 #include "taxes/SkladkiZUS.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 #include <QSet>
 

@@ -5,9 +5,9 @@
 
 #include "contacts/ContactsParts.h"
 #include "contacts/EdycjaDanych.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "data/PartyItem.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Pictures.h"
 #include "ui/VqxGrid.h"

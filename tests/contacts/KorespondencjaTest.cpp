@@ -4,7 +4,7 @@
 #include "printing/PrintTestSupport.h"
 #include "support/ErrorText.h"
 
-#include "shell/GridService.h"
+#include "app/GridService.h"
 
 #include "contacts/Korespondencja.h"
 #include "contacts/ModulKorespondencja.h"
@@ -12,7 +12,7 @@
 #include "core/Exceptions.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
-#include "printing/PrintPage.h"
+#include "app/PrintPage.h"
 #include "ui/ComboTextLists.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxBelkaFiltrujaca.h"

@@ -5,10 +5,10 @@
 
 #include "contacts/ContactsParts.h"
 #include "contacts/EdycjaDanych.h"
-#include "contacts/WyborKontrahenta.h"
+#include "app/WyborKontrahenta.h"
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"

@@ -7,7 +7,7 @@
 #include "contacts/KodyPocztowe.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "contacts/WyszukajKodPocztowy.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/LookupCombo.h"
 #include "core/Scrambler.h"

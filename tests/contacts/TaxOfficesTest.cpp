@@ -11,7 +11,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 
 #include <QCheckBox>
 #include <QLabel>

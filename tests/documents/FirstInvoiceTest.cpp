@@ -7,7 +7,7 @@
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelTowary.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/LookupCombo.h"

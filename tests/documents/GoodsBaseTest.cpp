@@ -7,7 +7,7 @@
 #include "core/ExchangeRates.h"
 #include "core/FileHelpers.h"
 #include "documents/EdycjaBazyTowarow.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/HtmlListBox.h"
 #include "ui/VqxGrid.h"
 #include "ui/WinColors.h"

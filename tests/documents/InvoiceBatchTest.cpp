@@ -13,9 +13,9 @@
 #include "documents/InvoiceBatch.h"
 #include "documents/ModulFaktury.h"
 #include "platform/Clock.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintTemplates.h"
-#include "shell/CommandRegistry.h"
+#include "app/PrintEngine.h"
+#include "app/PrintTemplates.h"
+#include "app/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -9,10 +9,10 @@
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
 #include "ui/VqxGrid.h"
 
 #include <QWidget>

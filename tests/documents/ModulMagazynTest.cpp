@@ -9,7 +9,7 @@
 #include "data/PartyItem.h"
 #include "documents/GoodsLookup.h"
 #include "documents/ModulMagazyn.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "data/SmallRows.h"
 #include "documents/ModulRozliczenia.h"
 #include "documents/TowaryItem.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxPanel.h"

@@ -20,19 +20,19 @@
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
 #include "documents/PanelTowary.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/ClickableLabel.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
+#include "app/PrintTemplates.h"
 #include "printing/PrintingStartup.h"
 
 #include <QAction>
@@ -412,8 +412,6 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         const char *item;
         QString error;
     } cases[] = {
-        {"kopertdowysaniafaktury1", missing + QStringLiteral("koperty.")},
-        {"Nalepkiadresowe1", missing + QStringLiteral("nalepki adresowe.")},
         {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
         {"WystawfakturVATdotejproformy2", QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!")},

@@ -7,7 +7,7 @@
 #include "core/Cp1250.h"
 #include "documents/GoodsLookup.h"
 #include "documents/ImportCennikaDostawcy.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/FileNameEdit.h"

@@ -17,10 +17,10 @@
 #include "documents/RejestrMarzy.h"
 #include "documents/RejestrSprzedazy.h"
 #include "documents/RejestrZakupow.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
-#include "shell/NewDocRegistry.h"
-#include "shell/Permissions.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/NewDocRegistry.h"
+#include "app/Permissions.h"
 #include "ui/VqxGrid.h"
 
 #include <QCheckBox>

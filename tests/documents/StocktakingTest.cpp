@@ -10,14 +10,14 @@
 #include "documents/GoodsLookup.h"
 #include "documents/MagazynEdycjaRemanentu.h"
 #include "documents/WarehouseStock.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,8 +7,8 @@
 #include "core/Cp1250.h"
 #include "data/PrintFields.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintEngine.h"
+#include "app/PrintTemplates.h"
 
 #include <QFile>
 #include <QPrinter>

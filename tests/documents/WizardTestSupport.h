@@ -7,7 +7,7 @@
 
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 
 class WizardTest : public DocumentTest {
 protected:

@@ -13,8 +13,8 @@
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
 #include "ui/WizardButton.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
 
 #include <QCheckBox>

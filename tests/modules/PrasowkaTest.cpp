@@ -17,7 +17,7 @@
 #include "net/DeploymentValues.h"
 #include "net/KanalRSS.h"
 #include "net/VqxDownloadFile.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/RecordingLauncher.h"

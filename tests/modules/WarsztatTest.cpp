@@ -17,10 +17,10 @@
 #include "modules/Warsztat.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
-#include "printing/PrintTemplates.h"
-#include "printing/PrinterDialog.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
+#include "app/PrintTemplates.h"
+#include "app/PrinterDialog.h"
 #include "printing/PrintingStartup.h"
 
 #include <QFile>

@@ -15,7 +15,7 @@
 #include "net/TeInstaluj_MainForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/FileNameEdit.h"

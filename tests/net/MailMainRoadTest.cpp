@@ -13,9 +13,9 @@
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "net/Poczta.h"
-#include "printing/PrintMarkup.h"
+#include "app/PrintMarkup.h"
 #include "printing/PrintingStartup.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "ui/VqxForm.h"
 
 #include <QAction>

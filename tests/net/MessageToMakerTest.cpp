@@ -9,7 +9,7 @@
 #include "net/MessageToMaker.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
-#include "shell/BackupArchives.h"
+#include "net/BackupArchives.h"
 #include "support/ErrorText.h"
 
 #include <QFileInfo>

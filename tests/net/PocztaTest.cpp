@@ -15,7 +15,7 @@
 #include "data/VqxList.h"
 #include "LoopbackHttpServer.h"
 #include "net/SmtpMail.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "support/ErrorText.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "ui/Notebook.h"

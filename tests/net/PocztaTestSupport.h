@@ -14,7 +14,7 @@
 #include "core/Settings.h"
 #include "net/DeploymentValues.h"
 #include "data/Services.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "net/SmtpMail.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "net/Usuwator.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/VqxDm.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "payments/DefBanki.h"
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
-#include "printing/PrzelewForms.h"
+#include "payments/PrzelewForms.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"

@@ -16,8 +16,9 @@
 #include "documents/SmallDocuments.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/DokumentyDwaOdcinki.h"
-#include "printing/LetterPrint.h"
+#include "documents/LetterPrint.h"
 #include "printing/DowodyWewnetrzne.h"
+#include "modules/ZgloszeniePrint.h"
 #include "support/ErrorText.h"
 #include "ui/VqxForm.h"
 

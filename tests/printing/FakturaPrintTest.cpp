@@ -13,16 +13,16 @@
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "platform/ProgramFolder.h"
-#include "printing/FakturaPrint.h"
-#include "printing/PrintTemplates.h"
-#include "printing/PrzelewForms.h"
-#include "printing/RemanentPrint.h"
-#include "shell/CommandRegistry.h"
+#include "documents/FakturaPrintout.h"
+#include "app/PrintTemplates.h"
+#include "payments/PrzelewForms.h"
+#include "documents/RemanentPrint.h"
+#include "app/CommandRegistry.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "support/ScriptedUiHooks.h"
 
-#include "printing/PrinterDialog.h"
+#include "app/PrinterDialog.h"
 #include "ui/VqxForm.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"
-#include "printing/GridExport.h"
-#include "shell/GridService.h"
+#include "app/GridExport.h"
+#include "app/GridService.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 

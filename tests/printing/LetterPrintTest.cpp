@@ -3,9 +3,9 @@
 #include "core/Settings.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
-#include "printing/LetterForms.h"
-#include "printing/LetterPrint.h"
-#include "shell/NewDocRegistry.h"
+#include "contacts/LetterForms.h"
+#include "documents/LetterPrint.h"
+#include "app/NewDocRegistry.h"
 #include "ui/VqxForm.h"
 
 #include <QCheckBox>
@@ -172,6 +172,7 @@ TEST_F(LetterPrintTest, TemplateLetterPutsTheCopiesBackOnEveryPath)
 
 TEST_F(LetterPrintTest, ServicesAndNewDocumentEntriesAreRegistered)
 {
+    RegisterLetterForms();
     EXPECT_TRUE(Services().PrintLetter.IsRegistered());
     EXPECT_TRUE(Services().PrintAddressPage.IsRegistered());
     EXPECT_TRUE(Services().ShowAddressPageForm.IsRegistered());

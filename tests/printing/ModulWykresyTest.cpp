@@ -7,7 +7,7 @@
 #include "printing/ModulWykresy.h"
 #include "printing/PrintingStartup.h"
 #include "printing/SChart.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "ui/VqxGrid.h"
 
 #include <QCheckBox>
@@ -28,6 +28,14 @@ protected:
     ModulWykresyTest()
     {
         StartDocumentLists();
+        InstallFakeSummer();
+    }
+    ~ModulWykresyTest() override { ChartGroupSummer().Register(nullptr); }
+
+    // The groups of the fixture in place of the documents' own summing (the
+    // print folder's registration installs that one).
+    void InstallFakeSummer()
+    {
         ChartGroupSummer().Register([this](tVqxList *list, TStringsWithObjects &groups, TDateTime, TDateTime, int) {
             ++calls;
             if (list == failing)
@@ -51,7 +59,6 @@ protected:
             return int(groups.size());
         });
     }
-    ~ModulWykresyTest() override { ChartGroupSummer().Register(nullptr); }
 
     // The form shown, with only the given sources ticked.
     std::unique_ptr<TeModulWykresy> Open(std::initializer_list<int> sources, int grouping = 10)
@@ -96,6 +103,7 @@ TEST_F(ModulWykresyTest, NoSourceOrOneGroupGivesNoChart)
 TEST_F(ModulWykresyTest, AYearByMonthGivesTwelvePointsInDateOrder)
 {
     RegisterPrintingParts();
+    InstallFakeSummer();
     EXPECT_TRUE(IsModuleFormRegistered(228));
     for (int m : {7, 1, 12, 3, 5, 2, 11, 4, 6, 10, 9, 8})
         fixture[InvoicesList()].push_back({Month(2006, m), QString(), "100"});

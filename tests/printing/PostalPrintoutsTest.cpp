@@ -13,11 +13,11 @@
 #include "documents/PanelKontrahent.h"
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
-#include "printing/DrukowanieKopert.h"
-#include "printing/HurtowePrzelewy.h"
-#include "printing/NalepkiAdresowe.h"
-#include "printing/PlatnosciPrint.h"
-#include "shell/NewDocRegistry.h"
+#include "contacts/DrukowanieKopert.h"
+#include "payments/HurtowePrzelewy.h"
+#include "contacts/NalepkiAdresowe.h"
+#include "payments/PlatnosciPrint.h"
+#include "app/NewDocRegistry.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
 
@@ -79,6 +79,7 @@ protected:
         CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
         QDir().mkpath(CurrentIdentityFolder);
         RegisterPaymentsParts();
+        RegisterPostalPrintouts();
         StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("5260250274"));

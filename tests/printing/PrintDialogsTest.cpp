@@ -2,10 +2,10 @@
 
 #include "core/Exceptions.h"
 #include "platform/SystemInfo.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrintPreview.h"
-#include "printing/PrinterDialog.h"
-#include "printing/TablePrint.h"
+#include "app/PrintMarkup.h"
+#include "app/PrintPreview.h"
+#include "app/PrinterDialog.h"
+#include "app/TablePrint.h"
 
 #include <QAction>
 #include <QCheckBox>

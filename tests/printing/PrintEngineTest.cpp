@@ -5,9 +5,9 @@
 #include "core/Exceptions.h"
 #include "data/CommonObject.h"
 #include "shell/RaporcikDokumenty.h"
-#include "printing/PrintMarkup.h"
-#include "printing/PrinterDialog.h"
-#include "printing/TablePrint.h"
+#include "app/PrintMarkup.h"
+#include "app/PrinterDialog.h"
+#include "app/TablePrint.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "PrintTestSupport.h"
 
-#include "printing/MarkupText.h"
-#include "printing/PrintMarkup.h"
-#include "printing/TablePrint.h"
+#include "app/MarkupText.h"
+#include "app/PrintMarkup.h"
+#include "app/TablePrint.h"
 
 #include <QPainter>
 

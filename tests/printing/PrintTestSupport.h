@@ -6,8 +6,8 @@
 
 #include "core/Options.h"
 #include "data/Services.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"

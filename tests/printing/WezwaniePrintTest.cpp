@@ -5,9 +5,9 @@
 #include "data/PrintFields.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
-#include "printing/PrintTemplates.h"
-#include "printing/WezwaniePrint.h"
-#include "shell/CommandRegistry.h"
+#include "app/PrintTemplates.h"
+#include "documents/WezwaniePrint.h"
+#include "app/CommandRegistry.h"
 
 #include <QDate>
 #include <QPrinter>

@@ -5,10 +5,10 @@
 
 #include "core/Cp1250.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "printing/WzorceWydrukow.h"
-#include "shell/CommandRegistry.h"
-#include "shell/ModuleHost.h"
+#include "app/CommandRegistry.h"
+#include "app/ModuleHost.h"
 #include "ui/DialogSeam.h"
 #include "ui/HtmlListBox.h"
 #include "ui/VqxPanel.h"

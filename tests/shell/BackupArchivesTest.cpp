@@ -5,8 +5,8 @@
 #include "core/Exceptions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
-#include "shell/BackupArchives.h"
-#include "shell/CommandRegistry.h"
+#include "net/BackupArchives.h"
+#include "app/CommandRegistry.h"
 
 #include <QRegularExpression>
 

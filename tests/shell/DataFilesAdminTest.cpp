@@ -4,7 +4,7 @@
 
 #include "core/Dates.h"
 #include "core/Exceptions.h"
-#include "shell/BackupArchives.h"
+#include "net/BackupArchives.h"
 #include "shell/ModulBazyDanych.h"
 #include "shell/ModulBazyDanych_DodajzPodobnej.h"
 #include "ui/VqxForm.h"

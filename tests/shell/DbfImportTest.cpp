@@ -9,7 +9,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
-#include "shell/ImportUzytkownikowzDbf.h"
+#include "contacts/ImportUzytkownikowzDbf.h"
 #include "support/TempFolder.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"

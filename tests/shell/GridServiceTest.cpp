@@ -11,8 +11,8 @@
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
 #include "data/Services.h"
-#include "printing/GridExport.h"
-#include "shell/GridService.h"
+#include "app/GridExport.h"
+#include "app/GridService.h"
 #include "support/TempFolder.h"
 #include "ui/VqxGrid.h"
 

@@ -6,7 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/FileHelpers.h"
 #include "platform/ProgramFolder.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/ModulTozsamosci.h"
 #include "shell/ModulTozsamosci_DodajTozsamosc.h"
 #include "ui/ClickableLabel.h"

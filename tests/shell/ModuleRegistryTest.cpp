@@ -7,7 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/FlatTabSet.h"

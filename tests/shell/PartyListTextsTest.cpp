@@ -3,7 +3,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
-#include "shell/PartyListTexts.h"
+#include "app/PartyListTexts.h"
 #include "support/TempFolder.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"

@@ -5,10 +5,10 @@
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
 #include "shell/DataFilePassword.h"
-#include "shell/ImportUzytkownikowzDbf.h"
+#include "contacts/ImportUzytkownikowzDbf.h"
 #include "shell/ModulBazyDanych.h"
 #include "shell/ModulBazyDanych_DodajzPodobnej.h"
-#include "shell/Permissions.h"
+#include "app/Permissions.h"
 #include "shell/UprawnieniaBazyDanych.h"
 #include "ui/VqxGrid.h"
 

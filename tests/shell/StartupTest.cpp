@@ -1,5 +1,5 @@
 // The program's start in a temporary program folder: the single-instance
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/ModulBazyDanych.h"
 #include "shell/TeStart.h"
 // question, the identity chosen or created, the switches, and what the end

@@ -3,7 +3,7 @@
 
 #include "core/Exceptions.h"
 #include "core/TextCase.h"
-#include "shell/CommandRegistry.h"
+#include "app/CommandRegistry.h"
 #include "shell/SzukajMoichDanych.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DirTree.h"

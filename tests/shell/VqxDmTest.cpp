@@ -18,7 +18,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/GlyphStore.h"
 #include "ui/UserDataGrid.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 #include "ui/WinColors.h"

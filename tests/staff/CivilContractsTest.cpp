@@ -5,9 +5,9 @@
 #include "core/Cp1250.h"
 #include "data/PrintFields.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintTemplates.h"
+#include "app/PrintTemplates.h"
 #include "staff/CivilContracts.h"
-#include "taxes/TaxTables.h"
+#include "core/TaxTables.h"
 
 #include <QPrinter>
 

@@ -6,7 +6,7 @@
 
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "staff/EdycjaUmowy.h"
 #include "staff/ModulUmowy.h"
 #include "ui/CurrencyEdit.h"

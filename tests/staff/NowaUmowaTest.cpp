@@ -3,9 +3,9 @@
 #include "StaffWizardSupport.h"
 
 #include "core/Dates.h"
-#include "printing/PrintEngine.h"
+#include "app/PrintEngine.h"
 #include "printing/PrintingStartup.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "staff/CivilContracts.h"
 #include "staff/NowaUmowa.h"
 #include "staff/NowaUmowaCywilna.h"

@@ -7,7 +7,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "printing/DokumentyDwaOdcinki.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/TaxesParts.h"

@@ -10,7 +10,7 @@
 #include "documents/TowaryItem.h"
 #include "modules/Samochod.h"
 #include "staff/Umowa.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "taxes/SkladkiZUS.h"
 #include "taxes/KsiazkaImport.h"
 #include "taxes/ZrodlaKsiazki.h"

@@ -1,7 +1,7 @@
 #include "KsiazkaTestSupport.h"
 
 #include "core/DateTimeFormat.h"
-#include "taxes/TaxScale.h"
+#include "core/TaxScale.h"
 
 // ---- The book, its months and their numbering --------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "core/TextMarkup.h"
-#include "shell/GridService.h"
+#include "app/GridService.h"
 #include "taxes/ModulRejestrMiesieczny.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"

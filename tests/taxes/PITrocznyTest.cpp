@@ -5,7 +5,7 @@
 #include "core/Cp1250.h"
 #include "core/FileHelpers.h"
 #include "platform/ProgramFolder.h"
-#include "shell/NewDocRegistry.h"
+#include "app/NewDocRegistry.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/NowyPITroczny.h"
 #include "ui/ClickableLabel.h"

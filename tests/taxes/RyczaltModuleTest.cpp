@@ -5,8 +5,8 @@
 
 #include "core/IniFile.h"
 #include "core/TextMarkup.h"
-#include "shell/ModuleHost.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
 #include "taxes/ModulRyczalt.h"
 #include "taxes/NowyWpisRyczalt.h"
 #include "taxes/SkladkiZUS.h"

@@ -6,7 +6,7 @@
 #include "core/DateTimeFormat.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
-#include "shell/ModuleRegistry.h"
+#include "app/ModuleRegistry.h"
 #include "taxes/ModulSkladkiZUS.h"
 #include "taxes/NoweSkladkiZUS.h"
 #include "taxes/SkladkiZUS.h"

@@ -6,8 +6,8 @@
 #include "KsiazkaTestSupport.h"
 #include "ScriptedDialogSeam.h"
 
-#include "printing/PrintEngine.h"
-#include "printing/PrintPage.h"
+#include "app/PrintEngine.h"
+#include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
 #include "taxes/HarmonogramAmortyzacji.h"
 #include "taxes/ModulSrodkiTrwale.h"

@@ -1,5 +1,5 @@
-#include "taxes/TaxScale.h"
-#include "taxes/TaxTables.h"
+#include "core/TaxScale.h"
+#include "core/TaxTables.h"
 
 #include "support/ErrorText.h"
 

@@ -1,4 +1,4 @@
-#include "taxes/TaxTables.h"
+#include "core/TaxTables.h"
 
 #include <gtest/gtest.h>
 

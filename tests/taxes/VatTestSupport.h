@@ -14,7 +14,7 @@
 #include "data/Services.h"
 #include "data/TaxData.h"
 #include "documents/DocumentLists.h"
-#include "printing/PrintEngine.h"
+#include "app/PrintEngine.h"
 #include "printing/PrintingStartup.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"

@@ -1,0 +1,290 @@
+#include "app/GridExport.h"
+
+#include "core/ProgramInfo.h"
+#include "core/ShellOpen.h"
+#include "core/TextMarkup.h"
+#include "app/PrintEngine.h"
+#include "app/PrintMarkup.h"
+#include "app/TablePrint.h"
+#include "ui/MarkupTags.h"
+#include "ui/VqxGrid.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// The logical columns in display order, hidden ones left out.
+std::vector<int> DisplayColumns(const TVqxGrid &grid)
+{
+    std::vector<int> columns;
+    const QHeaderView *header = grid.horizontalHeader();
+    for (int visual = 0; visual < grid.ColCount(); ++visual) {
+        const int col = header ? header->logicalIndex(visual) : visual;
+        if (col >= 0 && !grid.IsHiddenColumn(col))
+            columns.push_back(col);
+    }
+    return columns;
+}
+
+QString AlignmentSuffix(const TVqxGrid &grid, int row, int col)
+{
+    const Qt::Alignment align = grid.CellAlignment(row, col);
+    if (align & Qt::AlignRight)
+        return QStringLiteral("<p align=\"alRight\"></>");
+    if (align & Qt::AlignHCenter)
+        return QStringLiteral("<p align=\"alCenter\"></>");
+    return QString();
+}
+
+// Text for the page: '<', '>', '&' and '"' escaped, a no-break space as "&nbsp;".
+QString EscapeHtmlText(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QChar(0xA0), QStringLiteral("&nbsp;"));
+}
+
+QString FontSizeStyle(const QString &value)
+{
+    QString digits;
+    for (QChar ch : value) {
+        if (!ch.isDigit())
+            break;
+        digits += ch;
+    }
+    if (digits.isEmpty() || digits.size() > 2)
+        return QString();
+    return QStringLiteral(" style=\"font-size:%1pt\"").arg(digits);
+}
+
+const char *const StyleRules[] = {
+    "a:hover, a:active, a:link { color: #000000; text-decoration: underline; font-weight: bold; }",
+    "BODY { background-color: #FFFFFF; font-family: verdana, tahoma, arial; font-size: 8pt; font-weight: normal; }",
+    "TABLE { border: 1px solid gray; background-color: #FFFFFF; }",
+    "TH { font-size: 8pt; font-family: verdana; font-weight: bold; }",
+    "TD { text-align: left; border-bottom: 1px solid gray; font-size: 8pt; font-family: verdana; font-weight: "
+    "normal; }",
+    "TR { border-bottom: 1px solid gray; font-size: 8pt; font-family: verdana; }",
+    "textarea, input { font-weight: bold; font-size: 8pt; font-family: verdana; border: 1px solid gray; "
+    "border-bottom: 2px solid gray; border-top: 1px solid #FFFFFF; }",
+    "select { font-family: verdana; font-size: 9pt; border: 1px solid gray; border-bottom: 2px solid gray; "
+    "border-right: 2px solid gray; border-top: 1px solid #FFFFFF; }",
+    ".yellow, .light { background-color: #E3E8CE; } .morelight { background-color: #EFEFE4; } .white { "
+    "background-color: #FFFFFF; }",
+    ".fontwhite { color: #FFFFFF; } .red { color: #AA0000; font-weight: bold; } .black { color: #000000; "
+    "font-weight: bold; }",
+    ".blue { color: #006699; font-weight: bold; } .green { color: #009966; font-weight: bold; }",
+    ".normal { font-size: 8pt; font-weight: normal; color: #555555; } .small { font-family: verdana; font-size: "
+    "8pt; font-weight: normal; }",
+    ".title { font-family: verdana; font-size: 16pt; font-weight: bold; }",
+};
+
+} // namespace
+
+bool GridIsEmpty(const TVqxGrid &grid)
+{
+    const int lastRow = grid.RowCount() - grid.FixedFooters() - 1;
+    for (int row = grid.FixedRows(); row <= lastRow; ++row) {
+        if (grid.FixedCols() == 0 && grid.RowObject(row))
+            return false;
+        for (int col = grid.FixedCols(); col < grid.ColCount(); ++col)
+            if (!grid.Cell(row, col).isEmpty())
+                return false;
+    }
+    return true;
+}
+
+void GridToPipeRows(const TVqxGrid &grid, QStringList &lines)
+{
+    lines.clear();
+    const std::vector<int> columns = DisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        QStringList cells;
+        for (int col : columns)
+            cells << grid.Cell(row, col);
+        lines << cells.join(u'|');
+    }
+}
+
+void ControlToTabText(const TVqxGrid &grid, QStringList *lines)
+{
+    if (!lines)
+        return;
+    GridToPipeRows(grid, *lines);
+    for (QString &line : *lines) {
+        line.replace(QStringLiteral("<br>"), QStringLiteral("\t"), Qt::CaseInsensitive);
+        line = HtmlToText(line);
+        line.replace(u'|', u'\t');
+    }
+}
+
+void GridToMarkupRows(const TVqxGrid &grid, QStringList &lines)
+{
+    lines.clear();
+    const std::vector<int> columns = DisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        QStringList cells;
+        for (int col : columns) {
+            QString text = grid.Cell(row, col) + AlignmentSuffix(grid, row, col);
+            const QFont font = grid.CellStyle(row, col).Font;
+            if (font.bold())
+                text.prepend(QStringLiteral("<b>"));
+            if (font.italic())
+                text.prepend(QStringLiteral("<i>"));
+            if (font.strikeOut())
+                text.prepend(QStringLiteral("<s>"));
+            if (font.underline())
+                text.prepend(QStringLiteral("<u>"));
+            text.replace(u'|', u' ');
+            cells << text;
+        }
+        lines << cells.join(u'|');
+    }
+}
+
+void GridToPrintTable(const TVqxGrid &grid, QStringList &lines, int autosizeColumn, bool header, bool frame,
+                      int columnSpacing, int rowSpacing, bool singleLine)
+{
+    QString open = QStringLiteral("<table ");
+    if (autosizeColumn >= 0)
+        open += QStringLiteral(" autosizecol=%1").arg(autosizeColumn);
+    if (header)
+        open += QStringLiteral(" header=true");
+    if (frame)
+        open += QStringLiteral(" frame=true");
+    if (columnSpacing != 0)
+        open += QStringLiteral(" colspacing=%1").arg(columnSpacing);
+    if (rowSpacing != 0)
+        open += QStringLiteral(" rowspacing=%1").arg(rowSpacing);
+    if (singleLine)
+        open += QStringLiteral(" singleline=true");
+    QStringList rows;
+    GridToMarkupRows(grid, rows);
+    lines.clear();
+    lines << open + QLatin1Char('>') << rows << QStringLiteral("</table><textfont>");
+}
+
+namespace {
+
+// Keeps the formatting tags of the cell markup in the page's forms; any other
+// tag is written out as text.
+class TSafeHtml : public TMarkupVisitor {
+public:
+    QString Out;
+
+    void Text(QString &text) override
+    {
+        Out += EscapeHtmlText(text);
+        text.clear();
+    }
+    void LineEnd(QString &text) override
+    {
+        Text(text);
+        Out += QStringLiteral("<br>");
+    }
+    qsizetype Tag(QStringView markup, qsizetype from, const TMarkupTag &tag) override
+    {
+        const QString &name = tag.Name;
+        const QString slash = tag.Closing ? QStringLiteral("/") : QString();
+        if (name == u"b" || name == u"i" || name == u"u" || name == u"s") {
+            Out += u'<' + slash + name + u'>';
+        } else if (name == u"br") {
+            Out += QStringLiteral("<br>");
+        } else if (name == u"font") {
+            Out += tag.Closing ? QStringLiteral("</font>") : FontTag(tag);
+        } else if (name == u"p") {
+            Out += tag.Closing ? QStringLiteral("</p>") : ParagraphTag(tag);
+        } else if (name == u"z" && !tag.Closing) {
+            const qsizetype close = markup.indexOf(u"</z>", tag.End, Qt::CaseInsensitive);
+            return close < 0 ? markup.size() : close + 4;
+        } else if (!name.isEmpty()) { // "</>" ends a cell text: nothing in HTML
+            Out += EscapeHtmlText(markup.mid(from, tag.End - from).toString());
+        }
+        return tag.End;
+    }
+
+private:
+    static QString FontTag(const TMarkupTag &tag)
+    {
+        QString attributes;
+        if (tag.Attributes.value(QStringLiteral("color")).compare(u"clRed", Qt::CaseInsensitive) == 0)
+            attributes += QStringLiteral(" class=red");
+        attributes += FontSizeStyle(tag.Attributes.value(QStringLiteral("size")));
+        return QStringLiteral("<font") + attributes + u'>';
+    }
+    static QString ParagraphTag(const TMarkupTag &tag)
+    {
+        const QString align = tag.Attributes.value(QStringLiteral("align")).toLower();
+        return align.contains(u"right")    ? QStringLiteral("<p align=\"Right\">")
+               : align.contains(u"center") ? QStringLiteral("<p align=\"Center\">")
+               : align.contains(u"left")   ? QStringLiteral("<p align=\"Left\">")
+                                           : QStringLiteral("<p>");
+    }
+};
+
+} // namespace
+
+QString CellMarkupToSafeHtml(const QString &markup)
+{
+    TSafeHtml html;
+    WalkMarkup(markup, html);
+    return html.Out;
+}
+
+void GridToHtmlPage(const TVqxGrid &grid, QStringList &lines, const QString &title, const QString &subtitle)
+{
+    lines.clear();
+    lines << QStringLiteral("<html>") << QStringLiteral("<head>")
+          << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">")
+          << QStringLiteral("<meta name=\"author\" content=\"") + EscapeHtmlText(ProgramName()) +
+                 QStringLiteral(" - ") + EscapeHtmlText(MakerSiteAddress()) + QStringLiteral("\">")
+          << QStringLiteral("<style type=\"text/css\"><!--");
+    for (const char *rule : StyleRules)
+        lines << QString::fromLatin1(rule);
+    lines << QStringLiteral("--></style>") << QStringLiteral("</head>")
+          << QStringLiteral("<body style=\"background-color: #E3E8CE;\">");
+    if (!title.isEmpty()) {
+        QString expanded = title;
+        ExpandPrintTags(expanded, true, false);
+        lines << QStringLiteral("<font class=title>") + CellMarkupToSafeHtml(expanded) + QStringLiteral("</font><br>");
+    }
+    if (!subtitle.isEmpty()) {
+        QString expanded = subtitle;
+        ExpandPrintTags(expanded, true, false);
+        lines << CellMarkupToSafeHtml(expanded) + QStringLiteral("<br>");
+    }
+    lines << QStringLiteral("<table cellpadding=4 cellspacing=0 >");
+    const std::vector<int> columns = DisplayColumns(grid);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        const bool fixed = row < grid.FixedRows();
+        QString line = QStringLiteral("<tr>");
+        for (int col : columns) {
+            const QString cell = grid.Cell(row, col);
+            const QString html =
+                cell.isEmpty() ? QStringLiteral("&nbsp;") : CellMarkupToSafeHtml(cell + AlignmentSuffix(grid, row, col));
+            line += fixed ? QStringLiteral("<th valign=top>") + html + QStringLiteral("</th>")
+                          : QStringLiteral("<td valign=top>") + html + QStringLiteral("</td>");
+        }
+        lines << line + QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</table>");
+}
+
+bool PrintGridTable(TVqxGrid &grid, const QString &title, const QString &subtitle, bool landscape, int option)
+{
+    QStringList rows;
+    GridToMarkupRows(grid, rows);
+    // portrait again after the printout, whatever happened
+    struct TPortraitAfter {
+        ~TPortraitAfter() { SetPrinterLandscape(false); }
+    } portrait;
+    if (landscape)
+        SetPrinterLandscape(true);
+    TTableSettings settings;
+    settings.AutosizeColumn = option;
+    settings.TopText = subtitle;
+    if (!title.isEmpty())
+        settings.Title = QStringLiteral("<titlefont>") + title;
+    settings.TitleOnPage1 = true;
+    settings.Header = grid.FixedRows() > 0;
+    settings.Footer = grid.FixedFooters() > 0;
+    return PrintTable(nullptr, 62, rows, title, settings);
+}

@@ -1,0 +1,484 @@
+#include "app/MarkupText.h"
+
+#include "app/PrintPage.h"
+#include "ui/GlyphStore.h"
+#include "ui/MarkupTags.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+// Font metrics by font and resolution: blocks of one printout reuse a few fonts.
+const QFontMetricsF &Metrics(const QFont &font, QPaintDevice *device)
+{
+    static QHash<QString, QFontMetricsF> cache;
+    const int dpi = device ? device->logicalDpiY() : 96;
+    const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 512)
+            cache.clear();
+        it = cache.insert(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font));
+    }
+    return *it;
+}
+
+// Word widths by font and resolution: the words of running text repeat.
+QHash<QString, qreal> &WordWidths(const QFont &font, QPaintDevice *device)
+{
+    static QHash<QString, QHash<QString, qreal>> cache;
+    const QString key = font.key() + QLatin1Char('@') + QString::number(device ? device->logicalDpiY() : 96);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 64)
+            cache.clear();
+        it = cache.insert(key, {});
+    }
+    if (it->size() > 20000)
+        it->clear();
+    return *it;
+}
+
+struct TStyle {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strike = false;
+    int Script = 0; // 1 sub, 2 sup
+    QColor Color;
+    qreal Size = 0;
+    QString Face;
+};
+
+qreal LeadingNumber(const QString &value, bool &ok)
+{
+    qsizetype n = 0;
+    while (n < value.size() && (value[n].isDigit() || value[n] == u'.'))
+        ++n;
+    return value.left(n).toDouble(&ok);
+}
+
+class TBuilder {
+public:
+    TBuilder(const QFont &font, const QColor &color, QPaintDevice *device, qreal width, qreal originX)
+        : m_base(font)
+        , m_device(device)
+        , m_width(width)
+        , m_originX(originX)
+    {
+        m_style.Bold = font.bold();
+        m_style.Italic = font.italic();
+        m_style.Underline = font.underline();
+        m_style.Strike = font.strikeOut();
+        m_style.Color = color;
+        m_style.Size = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
+        m_style.Face = font.family();
+        UpdateFont();
+        m_lines.emplace_back();
+    }
+
+    void Build(QStringView markup)
+    {
+        struct TVisitor : TMarkupVisitor {
+            TBuilder &Builder;
+            explicit TVisitor(TBuilder &builder) : Builder(builder) {}
+            void Text(QString &text) override { Builder.AddText(text); }
+            qsizetype Tag(QStringView, qsizetype, const TMarkupTag &tag) override
+            {
+                Builder.Apply(tag);
+                return tag.End;
+            }
+            void LineEnd(QString &text) override
+            {
+                Builder.AddText(text);
+                Builder.Break();
+            }
+        } visitor(*this);
+        WalkMarkup(markup, visitor);
+        EndLogicalLine();
+        Finish();
+    }
+
+    std::vector<TMarkupLayout::TLine> m_lines;
+    QSizeF m_size;
+
+private:
+    void UpdateFont()
+    {
+        QFont font = m_base;
+        font.setFamily(m_style.Face);
+        font.setBold(m_style.Bold);
+        font.setItalic(m_style.Italic);
+        font.setUnderline(m_style.Underline);
+        font.setStrikeOut(m_style.Strike);
+        font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
+        m_font = font;
+        m_metrics = &Metrics(m_font, m_device);
+        m_words = &WordWidths(m_font, m_device);
+        m_shift = 0;
+        if (m_style.Script) {
+            const QFontMetricsF &normal = Metrics(m_base, m_device);
+            m_shift = m_style.Script == 2 ? -normal.ascent() * 0.4 : normal.descent();
+        }
+    }
+
+    TMarkupLayout::TLine &Line() { return m_lines.back(); }
+
+    bool LineHasContent() const
+    {
+        for (const auto &item : m_lines.back().Items)
+            if (item.Kind != TMarkupLayout::TItem::Text || !item.String.trimmed().isEmpty())
+                return true;
+        return false;
+    }
+
+    void NewLine(bool wrapped)
+    {
+        TrimTrailingBlanks();
+        m_lines.back().Ascent = std::max(m_lines.back().Ascent, m_lineAscent);
+        m_lines.emplace_back();
+        m_x = 0;
+        m_wrapped = wrapped;
+    }
+
+    void TrimTrailingBlanks()
+    {
+        auto &items = Line().Items;
+        while (!items.empty() && items.back().Kind == TMarkupLayout::TItem::Text) {
+            auto &last = items.back();
+            const qsizetype keep = [&] {
+                qsizetype k = last.String.size();
+                while (k > 0 && last.String[k - 1] == u' ')
+                    --k;
+                return k;
+            }();
+            if (keep == last.String.size())
+                break;
+            if (keep == 0) {
+                items.pop_back();
+                continue;
+            }
+            last.String.truncate(keep);
+            last.Width = Metrics(last.Font, m_device).horizontalAdvance(last.String);
+            break;
+        }
+    }
+
+    void AddItem(TMarkupLayout::TItem item)
+    {
+        auto &items = Line().Items;
+        if (item.Kind == TMarkupLayout::TItem::Text && !items.empty()) {
+            auto &last = items.back();
+            if (last.Kind == TMarkupLayout::TItem::Text && last.Font == item.Font && last.Color == item.Color &&
+                last.Shift == item.Shift && qFuzzyCompare(last.X + last.Width + 1, item.X + 1)) {
+                last.String += item.String;
+                last.Width += item.Width;
+                return;
+            }
+        }
+        items.push_back(std::move(item));
+    }
+
+    void AddWord(const QString &word, bool blanks)
+    {
+        if (blanks && m_wrapped && m_x == 0)
+            return; // blanks where a line was wrapped are dropped
+        auto known = m_words->constFind(word);
+        const qreal w = known != m_words->constEnd() ? *known : *m_words->insert(word, m_metrics->horizontalAdvance(word));
+        if (!blanks && m_width > 0 && m_x + w > m_width && LineHasContent())
+            NewLine(true);
+        AddMeasured(word, w);
+    }
+
+    void AddMeasured(const QString &word, qreal w)
+    {
+        TMarkupLayout::TItem item;
+        item.String = word;
+        item.Font = m_font;
+        item.Color = m_style.Color;
+        item.X = m_x;
+        item.Width = w;
+        item.Ascent = m_metrics->ascent();
+        item.Descent = m_metrics->descent();
+        item.Shift = m_shift;
+        AddItem(std::move(item));
+        m_x += w;
+    }
+
+    void AddText(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        // a text that fits whole is measured once, not word by word
+        if (!(m_wrapped && m_x == 0 && text.startsWith(u' '))) {
+            const qreal w = m_metrics->horizontalAdvance(text);
+            if (m_width <= 0 || m_x + w <= m_width) {
+                AddMeasured(text, w);
+                text.clear();
+                return;
+            }
+        }
+        qsizetype start = 0;
+        const qsizetype n = text.size();
+        while (start < n) {
+            const bool blanks = text[start] == u' ';
+            qsizetype end = start;
+            while (end < n && (text[end] == u' ') == blanks)
+                ++end;
+            AddWord(text.mid(start, end - start), blanks);
+            start = end;
+        }
+        text.clear();
+    }
+
+    void EndLogicalLine()
+    {
+        const int align = m_align < 0 ? 0 : m_align;
+        for (size_t i = m_logicalStart; i < m_lines.size(); ++i)
+            m_lines[i].Align = align;
+        m_align = -1;
+    }
+
+    void Break()
+    {
+        EndLogicalLine();
+        // an empty line still takes one line of the font in force
+        if (Line().Items.empty())
+            m_lines.back().Ascent = std::max(m_lines.back().Ascent, m_metrics->ascent()),
+            m_emptyDescent[m_lines.size() - 1] = m_metrics->descent();
+        NewLine(false);
+        m_logicalStart = m_lines.size() - 1;
+    }
+
+    static void Switch(bool &flag, const TMarkupTag &tag) { flag = !tag.Closing; }
+
+    void Apply(const TMarkupTag &tag)
+    {
+        const QString &name = tag.Name;
+        if (name.isEmpty()) // "</>" changes nothing
+            return;
+        if (name == u"br") {
+            Break();
+            return;
+        }
+        if (name == u"b")
+            Switch(m_style.Bold, tag);
+        else if (name == u"i")
+            Switch(m_style.Italic, tag);
+        else if (name == u"u")
+            Switch(m_style.Underline, tag);
+        else if (name == u"s")
+            Switch(m_style.Strike, tag);
+        else if (name == u"sub")
+            m_style.Script = tag.Closing ? 0 : 1;
+        else if (name == u"sup")
+            m_style.Script = tag.Closing ? 0 : 2;
+        else if (name == u"font")
+            ApplyFont(tag);
+        else if (name == u"p" && !tag.Closing) {
+            const QString align = tag.Attributes.value(QStringLiteral("align")).toLower();
+            if (align.contains(u"right"))
+                m_align = 2;
+            else if (align.contains(u"center"))
+                m_align = 1;
+            else if (align.contains(u"left"))
+                m_align = 0;
+            return;
+        } else if (name == u"ind" && !tag.Closing) {
+            bool ok = false;
+            const qreal x = tag.Attributes.value(QStringLiteral("x")).toDouble(&ok) - m_originX;
+            if (ok && x > m_x)
+                m_x = x;
+            return;
+        } else if (name == u"hr" && !tag.Closing) {
+            AddRule();
+            return;
+        } else if (name == u"img" && !tag.Closing) {
+            AddImage(tag);
+            return;
+        } else {
+            return; // unknown tags are ignored
+        }
+        UpdateFont();
+    }
+
+    void ApplyFont(const TMarkupTag &tag)
+    {
+        if (tag.Closing) {
+            if (!m_fontStack.empty()) {
+                const TStyle saved = m_fontStack.back();
+                m_fontStack.pop_back();
+                m_style.Color = saved.Color;
+                m_style.Size = saved.Size;
+                m_style.Face = saved.Face;
+            }
+            return;
+        }
+        m_fontStack.push_back(m_style);
+        const QString color = tag.Attributes.value(QStringLiteral("color"));
+        if (!color.isEmpty()) {
+            const QColor c = MarkupColour(color);
+            if (c.isValid())
+                m_style.Color = c;
+        }
+        bool ok = false;
+        const qreal size = LeadingNumber(tag.Attributes.value(QStringLiteral("size")), ok);
+        if (ok && size >= 1 && size <= 200)
+            m_style.Size = size;
+        const QString face = tag.Attributes.value(QStringLiteral("face"));
+        if (!face.isEmpty())
+            m_style.Face = face;
+    }
+
+    void AddRule()
+    {
+        if (LineHasContent())
+            NewLine(false);
+        TMarkupLayout::TItem item;
+        item.Kind = TMarkupLayout::TItem::Rule;
+        item.Color = m_style.Color;
+        item.X = 0;
+        item.Width = m_width > 0 ? m_width : 0;
+        item.Ascent = m_metrics->ascent() / 2;
+        item.Descent = m_metrics->descent() + m_metrics->ascent() / 2 - item.Ascent;
+        Line().Items.push_back(item);
+        m_hasRule = true;
+        NewLine(false);
+    }
+
+    void AddImage(const TMarkupTag &tag)
+    {
+        const QString source = tag.Attributes.value(QStringLiteral("src"));
+        if (!source.startsWith(u"res://", Qt::CaseInsensitive))
+            return; // markup never loads a file
+        const QPixmap picture = ResourceImage(QStringView(source).mid(6));
+        if (picture.isNull())
+            return;
+        const qreal dpi = m_device ? m_device->logicalDpiX() : 96;
+        const QSizeF size = picture.deviceIndependentSize() * (dpi / 96.0);
+        if (m_width > 0 && m_x + size.width() > m_width && LineHasContent())
+            NewLine(true);
+        TMarkupLayout::TItem item;
+        item.Kind = TMarkupLayout::TItem::Image;
+        item.Picture = picture;
+        item.X = m_x;
+        item.Width = size.width();
+        item.Ascent = size.height();
+        item.Descent = 0;
+        Line().Items.push_back(item);
+        m_x += size.width();
+    }
+
+    void Finish()
+    {
+        TrimTrailingBlanks();
+        qreal y = 0;
+        qreal widest = 0;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            auto &line = m_lines[i];
+            qreal ascent = line.Ascent, descent = 0;
+            for (const auto &item : line.Items) {
+                ascent = std::max(ascent, item.Ascent - item.Shift);
+                descent = std::max(descent, item.Descent + item.Shift);
+                line.Width = std::max(line.Width, item.X + item.Width);
+            }
+            if (line.Items.empty()) {
+                // an empty line: one line of the font in force there
+                const auto it = m_emptyDescent.constFind(int(i));
+                if (ascent == 0)
+                    ascent = m_metrics->ascent();
+                descent = it != m_emptyDescent.constEnd() ? *it : m_metrics->descent();
+            }
+            line.Ascent = ascent;
+            line.Height = ascent + descent;
+            line.Y = y;
+            y += line.Height;
+            widest = std::max(widest, line.Width);
+        }
+        if (m_hasRule)
+            for (auto &line : m_lines)
+                for (auto &item : line.Items)
+                    if (item.Kind == TMarkupLayout::TItem::Rule && item.Width == 0)
+                        item.Width = widest, line.Width = widest;
+        m_size = QSizeF(widest, y);
+    }
+
+    QFont m_base;
+    QPaintDevice *m_device;
+    qreal m_width;
+    qreal m_originX;
+    TStyle m_style;
+    std::vector<TStyle> m_fontStack;
+    QFont m_font;
+    const QFontMetricsF *m_metrics = nullptr;
+    QHash<QString, qreal> *m_words = nullptr;
+    qreal m_shift = 0;
+    qreal m_x = 0;
+    qreal m_lineAscent = 0;
+    bool m_wrapped = false;
+    bool m_hasRule = false;
+    int m_align = -1;
+    size_t m_logicalStart = 0;
+    QHash<int, qreal> m_emptyDescent;
+};
+
+} // namespace
+
+TMarkupLayout::TMarkupLayout(const QString &markup, const QFont &font, const QColor &color, QPaintDevice *device,
+                             qreal width, qreal originX)
+    : m_width(width)
+{
+    TBuilder builder(font, color, device, width, originX);
+    builder.Build(markup);
+    m_lines = std::move(builder.m_lines);
+    m_size = builder.m_size;
+}
+
+void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const
+{
+    const qreal width = m_width > 0 ? m_width : m_size.width();
+    // On a printout's page the runs are recorded as they are, without shaping them twice.
+    auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
+    const QPen savedPen = painter.pen();
+    const QFont savedFont = painter.font();
+    for (const TLine &line : m_lines) {
+        const qreal dx = line.Align == 2 ? width - line.Width : line.Align == 1 ? (width - line.Width) / 2 : 0;
+        const qreal baseline = y + line.Y + line.Ascent;
+        for (const TItem &item : line.Items) {
+            const qreal left = x + dx + item.X;
+            switch (item.Kind) {
+            case TItem::Text:
+                if (recorder) {
+                    recorder->RecordText(painter, QPointF(left, baseline + item.Shift), item.String, item.Font,
+                                         item.Color);
+                    break;
+                }
+                painter.setFont(item.Font);
+                painter.setPen(item.Color);
+                painter.drawText(QPointF(left, baseline + item.Shift), item.String);
+                break;
+            case TItem::Image:
+                painter.drawPixmap(QRectF(left, baseline - item.Ascent, item.Width, item.Ascent), item.Picture,
+                                   QRectF(item.Picture.rect()));
+                break;
+            case TItem::Rule: {
+                QPen pen(item.Color);
+                pen.setWidthF(std::max<qreal>(1, painter.device() ? painter.device()->logicalDpiY() / 96.0 : 1));
+                painter.setPen(pen);
+                painter.drawLine(QPointF(left, baseline), QPointF(left + item.Width, baseline));
+                break;
+            }
+            }
+        }
+    }
+    painter.setPen(savedPen);
+    painter.setFont(savedFont);
+}
+
+QSizeF MeasureMarkup(QPainter &painter, const QString &markup, const QFont &font, qreal width, qreal originX)
+{
+    return TMarkupLayout(markup, font, Qt::black, painter.device(), width, originX).Size();
+}

@@ -1,0 +1,136 @@
+#include "app/ModulListy.h"
+
+#include "core/ErrorRoutines.h"
+#include "app/GridService.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DockLayout.h"
+#include "ui/FormPlacement.h"
+#include "ui/SlotGuard.h"
+#include "ui/VqxBelkaFiltrujaca.h"
+#include "ui/VqxGrid.h"
+#include "ui/VqxPanel.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
+{
+    SetAsksBeforeDiscard(false); // a list module: what it shows is saved with its list, its filters are not data
+    pFiltr = new TvqxPanel(this, alTop);
+    pFiltr->setObjectName(QStringLiteral("pFiltr"));
+    belka = new TVqxBelkaFiltrujaca(pFiltr);
+    belka->setObjectName(QStringLiteral("belka"));
+    SetAlign(belka, alTop);
+    belka->SetAllowDzien(true);
+    belka->SetAllowTyDzien(true);
+    belka->SetAllowKwartal(true);
+    belka->SetAllowWszystko(true);
+    belka->SetAllowInnaData(true);
+    belka->setFixedHeight(28);
+    belka->SetOnChange([this](TVqxBelkaFiltrujaca *) { RefreshList(); });
+    sg = new TVqxGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    SetAlign(sg, alClient);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    fs = new TFormPlacement(this);
+    fs->setObjectName(QStringLiteral("fs"));
+}
+
+TeModulListy::~TeModulListy() = default;
+
+void TeModulListy::showEvent(QShowEvent *event)
+{
+    TVqxForm::showEvent(event);
+    m_shown = true;
+    GuardedCall([this] { RefreshList(); });
+}
+
+void TeModulListy::resizeEvent(QResizeEvent *event)
+{
+    TVqxForm::resizeEvent(event);
+    if (m_shown)
+        FitGridColumns(sg, StretchColumn(), true, WrapRows());
+}
+
+namespace {
+bool isNewDocumentKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_N && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+} // namespace
+
+bool TeModulListy::event(QEvent *event)
+{
+    // Ctrl+N is the main window's shortcut too: inside a module with its own
+    // new document the module takes it (the key then reaches keyPressEvent).
+    if (event->type() == QEvent::ShortcutOverride && m_newDocument &&
+        isNewDocumentKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return TVqxForm::event(event);
+}
+
+void TeModulListy::keyPressEvent(QKeyEvent *event)
+{
+    if (m_newDocument && isNewDocumentKey(event)) {
+        event->accept();
+        IssueNewDocument();
+        return;
+    }
+    TVqxForm::keyPressEvent(event);
+}
+
+void TeModulListy::IssueNewDocument()
+{
+    if (!m_newDocument)
+        return;
+    GuardedCall([this] { m_newDocument(); });
+}
+
+void TeModulListy::RefreshList()
+{
+    if (!m_shown)
+        return;
+    m_items.clear();
+    CollectItems(m_items);
+    tVqxList *list = List();
+    const tVqxObject *current = list ? list->GetCurrent() : nullptr;
+    FillGridFromStringsEx(sg, &m_items, false, current,
+                          [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+                              FormatRow(object, row, sums);
+                          });
+    for (int i = 0; i < m_titles.size(); ++i)
+        sg->SetCell(0, i, m_titles.at(i));
+    AfterFill();
+    FitGridColumns(sg, StretchColumn(), true, WrapRows());
+}
+
+void TeModulListy::SetTitles(const QStringList &titles)
+{
+    m_titles = titles;
+    sg->SetColCount(int(titles.size()));
+    for (int i = 0; i < titles.size(); ++i)
+        sg->SetCell(0, i, titles.at(i));
+}
+
+QString TeModulListy::SelectionError() const { return QStringLiteral(u"Zaznacz na liście jakiś element!"); }
+
+tVqxObject *TeModulListy::SelectedObject()
+{
+    tVqxObject *object = GridSelectedObject(sg);
+    if (!object)
+        RaiseError(SelectionError());
+    if (tVqxList *list = List())
+        list->SetCurrent(object);
+    return object;
+}
+
+void TeModulListy::ExportToTxt() { ExportGridToTxt(sg); }
+
+void TeModulListy::ExportToHtml() { ExportGridToHtml(sg, windowTitle(), belka->GetPeriodText()); }
+
+void TeModulListy::PrintListing(const QString &title) { PrintGrid(sg, title, belka->GetPeriodText(), true); }
+

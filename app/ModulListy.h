@@ -1,0 +1,88 @@
+#pragma once
+// The list-module base: a form bound to one list of a data kind that holds
+// no data of its own, a period bar and the form's filter controls over a
+// grid of one row per object with money totals in the footer. A refresh
+// collects the objects passing the filters into the scratch list and hands
+// them to the grid service with the form's row formatter (FormatRow),
+// reselecting the list's current item. The selected object is the object of
+// the grid's current row, made current in the list. Exports and the printed
+// listing go through the grid service; the window placement is kept.
+#include "data/RowWriter.h"
+#include "data/VqxList.h"
+#include "app/ListModuleParts.h"
+#include "ui/DockLayout.h"
+#include "ui/VqxForm.h"
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class TFormPlacement;
+class TvqxClickableLabel;
+
+class TVqxBelkaFiltrujaca;
+class TVqxGrid;
+class TvqxPanel;
+
+class TeModulListy : public TVqxForm {
+    Q_OBJECT
+public:
+    explicit TeModulListy(QWidget *parent = nullptr);
+    ~TeModulListy() override;
+
+    // Writes cells 1..n of the object's row and adds its amounts to the sums.
+    virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) = 0;
+    // Nothing until the form was shown; else collects, fills and fits.
+    void RefreshList();
+    // The object of the current row (made current in the list), else the
+    // error of the form (SelectionError).
+    tVqxObject *SelectedObject();
+    bool IsShown() const { return m_shown; }
+
+    // Exports and the listing of the grid.
+    void ExportToTxt();
+    void ExportToHtml();
+    void PrintListing(const QString &title);
+
+    // The module's new document, which Ctrl+N runs anywhere inside the form
+    // (before the main window's Ctrl+N, which issues a VAT invoice from any
+    // module); the command refreshes the list when it made something. Without
+    // one Ctrl+N is left to the main window.
+    void SetNewDocumentCommand(std::function<void()> command) { m_newDocument = std::move(command); }
+    bool HasNewDocumentCommand() const { return bool(m_newDocument); }
+    // Runs the command (errors go to the application's handler).
+    void IssueNewDocument();
+
+    TVqxGrid *sg = nullptr;
+    TVqxBelkaFiltrujaca *belka = nullptr;
+    TvqxPanel *pFiltr = nullptr;
+    TFormPlacement *fs = nullptr;
+
+protected:
+    // The list the form works on.
+    virtual tVqxList *List() const = 0;
+    // The objects passing the filters into strings (cleared first).
+    virtual void CollectItems(TStringsWithObjects &strings) = 0;
+    // After the grid was filled: columns shown, totals placed.
+    virtual void AfterFill() {}
+    virtual QString SelectionError() const;
+    // The stretch column of FitGridColumns.
+    virtual int StretchColumn() const { return 1; }
+    // Whether the rows are sized to their wrapped content.
+    virtual bool WrapRows() const { return false; }
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // The title row, written again after every fill (the fill clears it).
+    void SetTitles(const QStringList &titles);
+
+    TStringsWithObjects m_items;
+
+private:
+    bool m_shown = false;
+    QStringList m_titles;
+    std::function<void()> m_newDocument;
+};

@@ -1,0 +1,446 @@
+#include "app/ModuleHost.h"
+
+#include "data/DataLists.h"
+#include "data/VqxList.h"
+#include "ui/DockLayout.h"
+#include "ui/VqxForm.h"
+#include "ui/VqxPanel.h"
+#include "ui/WaitCursor.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+#include <memory>
+
+namespace {
+
+const char *const GroupIndexProperty = "GroupIndex";
+// Marks a main-bar item that stands there for an embedded form.
+const char *const MergedProperty = "ModuleHostMerged";
+// Marks a form made for embedding (no border, client-aligned).
+const char *const EmbeddableProperty = "ModuleHostEmbeddable";
+// Marks a form taken out of its panel and waiting to be deleted.
+const char *const ReleasedProperty = "ModuleHostReleased";
+
+struct THostState {
+    TModuleHostWindow Window;
+    TModuleHostHooks Hooks;
+    QPointer<TVqxForm> Embedded;
+    QList<QPointer<TVqxForm>> KeptForms;
+};
+
+THostState &host()
+{
+    static THostState state;
+    return state;
+}
+
+int GroupIndex(const QAction *action) { return action->property(GroupIndexProperty).toInt(); }
+void SetGroupIndex(QAction *action, int index) { action->setProperty(GroupIndexProperty, index); }
+
+// What merging a form's menu changed in the main bar.
+struct TMenuMerge {
+    QPointer<QMenuBar> MainBar;
+    QPointer<QMenuBar> FormBar;
+    bool FormBarShown = false;
+    QList<QPointer<QAction>> Inserted;
+    QList<QPointer<QAction>> Hidden;
+
+    void Merge(QMenuBar *mainBar, QMenuBar *formBar)
+    {
+        MainBar = mainBar;
+        FormBar = formBar;
+        QList<QAction *> own;
+        for (QAction *a : mainBar->actions())
+            if (!a->property(MergedProperty).toBool())
+                own.append(a);
+        const qsizetype n = own.size();
+        if (n > 3) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (i < 2 && GroupIndex(own.at(i)) == 0)
+                    SetGroupIndex(own.at(i), 150);
+                else if (i >= 2)
+                    SetGroupIndex(own.at(i), 250);
+            }
+        } else if (n >= 2) {
+            SetGroupIndex(own.last(), 250);
+        }
+
+        const QList<QAction *> items = formBar->actions();
+        QList<int> groups;
+        for (QAction *a : items) {
+            if (GroupIndex(a) == 0)
+                SetGroupIndex(a, 195);
+            groups.append(GroupIndex(a));
+        }
+        for (QAction *a : own) {
+            if (a->isVisible() && groups.contains(GroupIndex(a))) {
+                a->setVisible(false);
+                Hidden.append(a);
+            }
+        }
+        for (QAction *item : items) {
+            QAction *before = nullptr;
+            for (QAction *a : mainBar->actions()) {
+                if (a != item && GroupIndex(a) > GroupIndex(item)) {
+                    before = a;
+                    break;
+                }
+            }
+            item->setProperty(MergedProperty, true);
+            mainBar->insertAction(before, item);
+            Inserted.append(item);
+        }
+        FormBarShown = !formBar->isHidden();
+        formBar->hide();
+    }
+
+    void Unmerge()
+    {
+        for (const QPointer<QAction> &a : std::as_const(Inserted)) {
+            if (!a)
+                continue;
+            if (MainBar)
+                MainBar->removeAction(a);
+            a->setProperty(MergedProperty, QVariant());
+        }
+        for (const QPointer<QAction> &a : std::as_const(Hidden))
+            if (a)
+                a->setVisible(true);
+        if (FormBar && FormBarShown)
+            FormBar->show();
+        *this = TMenuMerge();
+    }
+};
+
+bool IsLiveKindList(const tVqxList *list)
+{
+    return list && list->BoundToKind &&
+           (DataListRegister().contains(const_cast<tVqxList *>(list)) ||
+            DictionaryListRegister().contains(const_cast<tVqxList *>(list)));
+}
+
+void SaveAndUnlockQuietly(tVqxList *list)
+{
+    if (!IsLiveKindList(list))
+        return;
+    try {
+        list->SaveAndUnlock();
+    } catch (...) {
+    }
+}
+
+// The host state of one panel: a child object of the panel, so that it goes
+// with it.
+class TPanelState : public QObject {
+public:
+    explicit TPanelState(QWidget *panel) : QObject(panel) { setObjectName(QStringLiteral("ModuleHostPanelState")); }
+
+    // The panel is being destroyed (its children, the form among them, go
+    // with it): the menu comes out of the main bar and the list is saved and
+    // unlocked.
+    ~TPanelState() override
+    {
+        try {
+            Merge.Unmerge();
+        } catch (...) {
+        }
+        SaveAndUnlockQuietly(List);
+    }
+
+    QPointer<TVqxForm> Form;
+    tVqxList *List = nullptr;
+    TMenuMerge Merge;
+};
+
+TPanelState *StateOf(const QWidget *panel)
+{
+    if (!panel)
+        return nullptr;
+    return panel->findChild<TPanelState *>(QStringLiteral("ModuleHostPanelState"), Qt::FindDirectChildrenOnly);
+}
+
+TPanelState *EnsureState(QWidget *panel)
+{
+    TPanelState *state = StateOf(panel);
+    return state ? state : new TPanelState(panel);
+}
+
+void CallFillHelpPanel(TVqxForm *form, int kind)
+{
+    if (const auto &hook = host().Hooks.FillHelpPanel)
+        hook(form, kind);
+}
+
+// The hourglass for the life of the object.
+class TWaitCursorScope {
+public:
+    TWaitCursorScope() { SetWaitCursor(); }
+    ~TWaitCursorScope() { RestoreDefaultCursor(); }
+    TWaitCursorScope(const TWaitCursorScope &) = delete;
+    TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
+};
+
+// The kind's list around a modal run: unlocked and loaded before, saved,
+// unlocked and relocked when it was locked afterwards.
+class TListAroundModal {
+public:
+    explicit TListAroundModal(int kind) : m_list(kind > 0 ? FindListByKind(kind) : nullptr)
+    {
+        if (!m_list)
+            return;
+        m_wasLocked = m_list->Locked;
+        if (m_wasLocked)
+            m_list->Unlock();
+        if (m_list->NotLoaded())
+            m_list->Load();
+    }
+
+    void After()
+    {
+        if (!IsLiveKindList(m_list))
+            return;
+        m_list->SaveAndUnlock();
+        if (m_wasLocked)
+            m_list->Relock();
+    }
+
+    void AfterQuietly()
+    {
+        try {
+            After();
+        } catch (...) {
+        }
+    }
+
+private:
+    tVqxList *m_list;
+    bool m_wasLocked = false;
+};
+
+TVqxForm *NewForm(const TFormClass &formClass)
+{
+    TWaitCursorScope wait;
+    return formClass.Create();
+}
+
+} // namespace
+
+QString TFormClass::Name() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
+
+TModuleHostWindow &ModuleHostWindow() { return host().Window; }
+
+TModuleHostHooks &ModuleHostHooks() { return host().Hooks; }
+
+void ResetModuleHost()
+{
+    THostState &state = host();
+    if (state.Window.HostPanel)
+        CloseEmbeddedForm(state.Window.HostPanel);
+    for (const QPointer<TVqxForm> &form : std::as_const(state.KeptForms))
+        delete form.data();
+    state = THostState();
+}
+
+TVqxForm *EmbeddedForm() { return host().Embedded; }
+
+TVqxForm *PanelForm(const QWidget *panel)
+{
+    const TPanelState *state = StateOf(panel);
+    return state ? state->Form.data() : nullptr;
+}
+
+tVqxList *PanelList(const QWidget *panel)
+{
+    const TPanelState *state = StateOf(panel);
+    return state ? state->List : nullptr;
+}
+
+QMenuBar *FindMainMenu(const QObject *component)
+{
+    if (!component)
+        return nullptr;
+    const QList<QMenuBar *> bars = component->findChildren<QMenuBar *>(Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? nullptr : bars.last();
+}
+
+TVqxForm *FindEmbeddableForm(const TFormClass &formClass)
+{
+    if (formClass.IsNull() || !qApp)
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<TVqxForm *>(w);
+        if (form && form->metaObject() == formClass.Meta && form->isHidden() && !form->parentWidget() &&
+            form->property(EmbeddableProperty).toBool() && !form->property(ReleasedProperty).toBool())
+            return form;
+    }
+    return nullptr;
+}
+
+void CloseEmbeddedForm(QWidget *panel)
+{
+    host().Embedded = nullptr;
+    TPanelState *state = StateOf(panel);
+    if (!state || (!state->Form && !state->List))
+        return;
+    TVqxForm *form = state->Form;
+    tVqxList *list = state->List;
+    try {
+        state->Merge.Unmerge();
+    } catch (...) {
+    }
+    if (form) {
+        try {
+            form->hide();
+        } catch (...) {
+        }
+        form->setParent(nullptr);
+        form->setProperty(ReleasedProperty, true);
+        // Later, so that a form may close itself from its own handler.
+        form->deleteLater();
+    }
+    state->Form = nullptr;
+    state->List = nullptr;
+    SaveAndUnlockQuietly(list);
+}
+
+TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind)
+{
+    if (!panel)
+        return nullptr;
+    CloseEmbeddedForm(panel);
+    if (formClass.IsNull())
+        return nullptr;
+
+    tVqxList *list = kind > 0 ? FindListByKind(kind) : nullptr;
+    if (list)
+        list->Relock();
+
+    TPanelState *state = EnsureState(panel);
+    TVqxForm *form = nullptr;
+    try {
+        form = FindEmbeddableForm(formClass);
+        if (!form) {
+            form = NewForm(formClass);
+            form->setProperty(EmbeddableProperty, true);
+        }
+        form->SetHelpContext(kind + 9000);
+        state->Form = form;
+        state->List = list;
+
+        QMenuBar *formBar = FindMainMenu(form);
+        QMenuBar *mainBar = host().Window.MainMenu;
+        if (formBar && mainBar) {
+            try {
+                state->Merge.Merge(mainBar, formBar);
+            } catch (...) {
+            }
+        }
+
+        // A panel in a scroll box takes the form's size.
+        auto *area = panel->parentWidget() ? qobject_cast<QAbstractScrollArea *>(panel->parentWidget()->parentWidget())
+                                           : nullptr;
+        if (AlignOf(panel) != alClient && area && area->viewport() == panel->parentWidget()) {
+            const auto *frame = qobject_cast<const QFrame *>(panel);
+            const int border = frame ? frame->frameWidth() : 0;
+            panel->resize(form->size() + QSize(2 * border, 2 * border));
+            if (auto *vqxPanel = qobject_cast<TvqxPanel *>(panel))
+                vqxPanel->SetParentColor(true);
+        }
+
+        host().Embedded = form;
+        form->EmbedInto(panel);
+    } catch (...) {
+        // Nothing half-placed stays behind: the panel is empty and the list
+        // is saved and unlocked.
+        try {
+            state->Merge.Unmerge();
+        } catch (...) {
+        }
+        state->Form = nullptr;
+        state->List = nullptr;
+        host().Embedded = nullptr;
+        if (form) {
+            form->hide();
+            form->setParent(nullptr);
+            form->setProperty(ReleasedProperty, true);
+            form->deleteLater();
+        }
+        SaveAndUnlockQuietly(list);
+        throw;
+    }
+    return form;
+}
+
+TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind)
+{
+    TWaitCursorScope wait;
+    try {
+        CloseEmbeddedForm(panel);
+    } catch (...) {
+    }
+    TVqxForm *form = formClass.IsNull() ? nullptr : PlaceFormInPanel(formClass, panel, kind);
+    CallFillHelpPanel(form, kind);
+    if (const auto &hook = host().Hooks.ActiveFormChange)
+        hook();
+    if (const auto &hook = host().Hooks.FormShown)
+        hook(form);
+    return form;
+}
+
+void ShowFormForKind(const TFormClass &formClass, QWidget *panel, int kind)
+{
+    if (panel)
+        EmbedForm(formClass, panel, kind);
+    else
+        RunFormForKind(formClass, kind);
+}
+
+void ShowModuleForm(const TFormClass &formClass) { ShowFormForKind(formClass, host().Window.HostPanel, 0); }
+
+bool RunModalForKind(const TFormClass &formClass, int kind)
+{
+    if (formClass.IsNull())
+        return false;
+    TListAroundModal list(kind);
+    THelpPanelSubject before;
+    if (const auto &hook = host().Hooks.HelpPanelSubject)
+        before = hook();
+    int result = mrNone;
+    try {
+        std::unique_ptr<TVqxForm> form(NewForm(formClass));
+        CallFillHelpPanel(form.get(), kind);
+        form->SetHelpContext(kind + 3000);
+        result = form->ShowModal();
+    } catch (...) {
+        list.AfterQuietly();
+        try {
+            CallFillHelpPanel(before.Form, before.Kind);
+        } catch (...) {
+        }
+        throw;
+    }
+    list.After();
+    CallFillHelpPanel(before.Form, before.Kind);
+    return result == mrOk;
+}
+
+void RunFormForKind(const TFormClass &formClass, int kind)
+{
+    if (formClass.IsNull())
+        return;
+    TListAroundModal list(kind);
+    try {
+        TVqxForm *form = NewForm(formClass);
+        host().KeptForms.append(form);
+        form->SetHelpContext(kind + 9000);
+        form->ShowModal();
+        CallFillHelpPanel(form, kind);
+    } catch (...) {
+        list.AfterQuietly();
+        throw;
+    }
+    list.After();
+}

@@ -1,0 +1,292 @@
+#include "app/PrintPage.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextItem>
+
+#include <cmath>
+
+// Records what a QPainter draws on a TPrintPageDevice. It claims every
+// feature, so the painter hands over untransformed coordinates with the
+// transformation in the state, and nothing is rasterised on the way.
+class TPrintPaintEngine : public QPaintEngine {
+public:
+    explicit TPrintPaintEngine(const TPrintPageDevice &device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags flags = state.state();
+        if (flags & DirtyPen)
+            m_pen = state.pen();
+        if (flags & DirtyBrush)
+            m_brush = state.brush();
+        if (flags & DirtyTransform)
+            m_transform = state.transform();
+    }
+
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            TPrintOp &op = Add(TPrintOp::Line);
+            op.LineValue = lines[i];
+        }
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            TPrintOp &op = Add(TPrintOp::Rect);
+            op.RectValue = rects[i];
+        }
+    }
+    void drawEllipse(const QRectF &rect) override
+    {
+        TPrintOp &op = Add(TPrintOp::Ellipse);
+        op.RectValue = rect;
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        TPrintOp &op = Add(mode == PolylineMode ? TPrintOp::Polyline : TPrintOp::Polygon);
+        op.Points = QPolygonF(QList<QPointF>(points, points + count));
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        TPrintOp &op = Add(TPrintOp::Path);
+        op.PathValue = path;
+    }
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
+    {
+        drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+    }
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &source, Qt::ImageConversionFlags) override
+    {
+        TPrintOp &op = Add(TPrintOp::Image);
+        op.RectValue = rect;
+        op.ImageValue = source == QRectF(image.rect()) ? image : image.copy(source.toAlignedRect());
+    }
+    void drawTextItem(const QPointF &point, const QTextItem &item) override
+    {
+        TPrintOp &op = Add(TPrintOp::Text);
+        op.Point = point;
+        op.String = item.text();
+        QFont font = item.font();
+        const qreal pixels =
+            font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_device.Dpi() / 72.0;
+        font.setPointSizeF(pixels * 72.0 / m_device.Dpi()); // the size on paper, kept as the pixel count below
+        op.Font = font;
+        op.PixelSize = pixels;
+    }
+
+private:
+    TPrintOp &Add(TPrintOp::TKind kind)
+    {
+        TPrintPage *page = m_device.Page();
+        static TPrintOp discarded;
+        if (!page) {
+            discarded = TPrintOp();
+            return discarded;
+        }
+        page->Ops.emplace_back();
+        TPrintOp &op = page->Ops.back();
+        op.Kind = kind;
+        op.Transform = m_transform;
+        op.Pen = m_pen;
+        op.Brush = m_brush;
+        return op;
+    }
+
+    const TPrintPageDevice &m_device;
+    QPen m_pen;
+    QBrush m_brush;
+    QTransform m_transform;
+};
+
+TPrintPageDevice::TPrintPageDevice(int dpi, QSize pageSize)
+    : m_dpi(dpi)
+    , m_size(pageSize)
+    , m_engine(std::make_unique<TPrintPaintEngine>(*this))
+{
+}
+
+TPrintPageDevice::~TPrintPageDevice() = default;
+
+QPaintEngine *TPrintPageDevice::paintEngine() const { return m_engine.get(); }
+
+void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseline, const QString &text,
+                                  const QFont &font, const QColor &color)
+{
+    if (!m_page)
+        return;
+    m_page->Ops.emplace_back();
+    TPrintOp &op = m_page->Ops.back();
+    op.Kind = TPrintOp::Text;
+    op.Transform = painter.transform();
+    op.Pen = QPen(color);
+    op.Brush = painter.brush();
+    op.Point = baseline;
+    op.String = text;
+    op.PixelSize = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_dpi / 72.0;
+    op.Font = font;
+}
+
+int TPrintPageDevice::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return m_size.width();
+    case PdmHeight:
+        return m_size.height();
+    case PdmWidthMM:
+        return qRound(m_size.width() * 25.4 / m_dpi);
+    case PdmHeightMM:
+        return qRound(m_size.height() * 25.4 / m_dpi);
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return m_dpi;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return 0;
+    }
+}
+
+void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
+{
+    const QTransform base = painter.transform();
+    const qreal scale = targetDpi / page.Dpi;
+    const QTransform scaling = QTransform::fromScale(scale, scale);
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    for (const TPrintOp &op : page.Ops) {
+        painter.setTransform(op.Transform * scaling * base);
+        painter.setPen(op.Pen);
+        painter.setBrush(op.Brush);
+        switch (op.Kind) {
+        case TPrintOp::Text: {
+            // The recorded pixel count in page units, whatever the target's resolution.
+            QFont font = op.Font;
+            font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
+            painter.setFont(font);
+            painter.drawText(op.Point, op.String);
+            break;
+        }
+        case TPrintOp::Line:
+            painter.drawLine(op.LineValue);
+            break;
+        case TPrintOp::Rect:
+            painter.drawRect(op.RectValue);
+            break;
+        case TPrintOp::Ellipse:
+            painter.drawEllipse(op.RectValue);
+            break;
+        case TPrintOp::Polygon:
+            painter.drawPolygon(op.Points);
+            break;
+        case TPrintOp::Polyline:
+            painter.drawPolyline(op.Points);
+            break;
+        case TPrintOp::Path:
+            painter.drawPath(op.PathValue);
+            break;
+        case TPrintOp::Image:
+            painter.drawImage(op.RectValue, op.ImageValue);
+            break;
+        }
+    }
+    painter.setTransform(base);
+}
+
+QImage RenderPageImage(const TPrintPage &page, qreal zoom, QPointF offset, QImage::Format format)
+{
+    const QSize size(qMax(1, qRound(page.Size.width() * zoom)), qMax(1, qRound(page.Size.height() * zoom)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(zoom, zoom);
+        painter.translate(offset);
+        ReplayPage(painter, page, page.Dpi);
+    }
+    return format == QImage::Format_RGB32 ? image : image.convertToFormat(format);
+}
+
+namespace {
+
+int Tenths(qreal deviceUnits, int dpi) { return int(std::lround(deviceUnits * 254.0 / dpi)); }
+
+QString Tenths(QPointF p, int dpi) { return QStringLiteral("%1 %2").arg(Tenths(p.x(), dpi)).arg(Tenths(p.y(), dpi)); }
+
+QString RectText(const QRectF &r, int dpi)
+{
+    return Tenths(r.topLeft(), dpi) + QStringLiteral(" %1 %2").arg(Tenths(r.width(), dpi)).arg(Tenths(r.height(), dpi));
+}
+
+} // namespace
+
+QStringList PageOpsText(const TPrintPage &page)
+{
+    QStringList lines;
+    const int dpi = page.Dpi;
+    for (const TPrintOp &op : page.Ops) {
+        const QTransform &t = op.Transform;
+        switch (op.Kind) {
+        case TPrintOp::Text: {
+            const qreal points = op.PixelSize * 72.0 / dpi;
+            QString style;
+            if (op.Font.bold())
+                style += u'b';
+            if (op.Font.italic())
+                style += u'i';
+            lines << QStringLiteral("T %1 %2%3 %4")
+                         .arg(Tenths(t.map(op.Point), dpi))
+                         .arg(points, 0, 'f', 1)
+                         .arg(style, op.String);
+            break;
+        }
+        case TPrintOp::Line:
+            lines << QStringLiteral("L %1 %2 %3")
+                         .arg(Tenths(t.map(op.LineValue.p1()), dpi), Tenths(t.map(op.LineValue.p2()), dpi))
+                         .arg(Tenths(op.Pen.widthF(), dpi));
+            break;
+        case TPrintOp::Rect:
+            lines << QStringLiteral("R ") + RectText(t.mapRect(op.RectValue), dpi);
+            break;
+        case TPrintOp::Ellipse:
+            lines << QStringLiteral("E ") + RectText(t.mapRect(op.RectValue), dpi);
+            break;
+        case TPrintOp::Polygon:
+        case TPrintOp::Polyline:
+            lines << QStringLiteral("P %1").arg(op.Points.size());
+            break;
+        case TPrintOp::Path:
+            lines << QStringLiteral("P path");
+            break;
+        case TPrintOp::Image:
+            lines << QStringLiteral("I ") + RectText(t.mapRect(op.RectValue), dpi);
+            break;
+        }
+    }
+    return lines;
+}
+
+QStringList PageTexts(const TPrintPage &page)
+{
+    QStringList texts;
+    for (const TPrintOp &op : page.Ops)
+        if (op.Kind == TPrintOp::Text)
+            texts << op.String;
+    return texts;
+}

@@ -1,0 +1,471 @@
+#include "app/TablePrint.h"
+
+#include "core/ErrorRoutines.h"
+#include "core/Money.h"
+#include "core/Options.h"
+#include "core/TextMarkup.h"
+#include "app/MarkupText.h"
+#include "app/PrintMarkup.h"
+
+#include <QPainter>
+#include <QtMath>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int MaxColumns = 256;
+
+struct TCell {
+    QString Text;
+    std::unique_ptr<TMarkupLayout> Layout;
+};
+
+struct TRow {
+    std::vector<TCell> Cells;
+    bool Single = false;
+    bool HasBreak = false;
+    int Height = 0;
+};
+
+class TTablePrinter {
+public:
+    TTablePrinter(const TDeviceRect &rect, const QStringList &rows, const TTableSettings &settings)
+        : m_rect(rect)
+        , m_settings(settings)
+        , m_canvas(*PrintCanvas())
+    {
+        const TOpcje &o = Opcje();
+        m_captionFont = settings.CaptionFont.value_or(o.OpisFont);
+        m_bodyFont = settings.BodyFont.value_or(o.TextFont);
+        m_rows.reserve(rows.size());
+        for (QString line : rows) {
+            ReplaceFontPlaceholders(line, m_bodyFont, m_captionFont);
+            ExpandPrintTagsJoined(line, true);
+            TRow row;
+            const QStringList cells = line.split(u'|');
+            row.Single = cells.size() == 1;
+            row.HasBreak = line.contains(u"<br>", Qt::CaseInsensitive);
+            for (const QString &cell : cells)
+                row.Cells.push_back(TCell{cell, nullptr});
+            m_rows.push_back(std::move(row));
+        }
+    }
+
+    int Print(int &y)
+    {
+        TLastDC saved;
+        SaveCanvasState(m_canvas, saved);
+        const TPrintState &s = PrintState();
+        // the texts around the table
+        auto prepare = [](const QString &text) {
+            if (text.isEmpty())
+                return QString();
+            QString prepared = QStringLiteral("<textfont>") + text;
+            ExpandPrintTags(prepared, true, true);
+            return prepared;
+        };
+        const QString title = prepare(m_settings.Title);
+        const QString topText = prepare(m_settings.TopText), bottomText = prepare(m_settings.BottomText);
+        const QString topLeft = prepare(m_settings.TopLeftCaption), topRight = prepare(m_settings.TopRightCaption);
+        const QString bottomLeft = prepare(m_settings.BottomLeftCaption),
+                      bottomRight = prepare(m_settings.BottomRightCaption);
+        const int titleTop = y;
+        int titleHeight = 0;
+        if (!title.isEmpty()) {
+            SetCanvasFont(m_bodyFont);
+            titleHeight = qCeil(MeasureMarkup(m_canvas, title, m_canvas.font(), s.TextRect.Width(), m_rect.Left).height());
+            y += titleHeight;
+        }
+        const int laterRowsTop = s.TextRect.Top + (title.isEmpty() ? 0 : titleHeight + MmToDeviceY(20));
+        MeasureColumns();
+        QSize size;
+        if (!topText.isEmpty())
+            DrawMarkupAt(&y, topText, m_rect, &m_bodyFont, -1, 0, size);
+        if (!topText.isEmpty() && !(topLeft + topRight).isEmpty() && m_settings.RuleAboveCaptions)
+            DrawHorizontalLine(y, m_rect.Left, 5, y + MmToDeviceY(5), 5, m_rect.Right);
+        if (!(topLeft + topRight).isEmpty())
+            DrawTwoColumnRow(y, topLeft, topRight, m_rect, m_bodyFont);
+        y += MmToDeviceY(15);
+
+        int page = 0; // pages of this table
+        auto pageSetUp = [&] {
+            SetCanvasFont(m_bodyFont);
+            if (page > 0 && m_settings.PageMarks)
+                DrawLowerPageNumber();
+            if (!title.isEmpty() && (page > 0 || m_settings.TitleOnPage1)) {
+                const int top = page > 0 ? s.TextRect.Top : titleTop;
+                TMarkupLayout layout(title, m_canvas.font(), PrintState().FontColor, m_canvas.device(),
+                                     s.TextRect.Width(), s.TextRect.Left);
+                layout.Draw(m_canvas, s.TextRect.Left, top);
+            }
+        };
+        pageSetUp();
+        int rowsOnPage = 0;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            TRow &row = m_rows[i];
+            if (y + row.Height > m_rect.Bottom && rowsOnPage > 0) {
+                if (page == 0 && m_settings.PageMarks)
+                    DrawTextInRect(nullptr, s.TextRect.Right, s.TextRect.Bottom, s.TextRect.Right + MmToDeviceX(200),
+                                   s.TextRect.Bottom + MmToDeviceY(100), QStringLiteral(">>"), 0, nullptr, size);
+                TLastDC dc;
+                SaveCanvasState(m_canvas, dc);
+                NewPrintPage();
+                RestoreCanvasState(dc, m_canvas);
+                ++page;
+                m_rect.Top = s.TextRect.Top;
+                m_rect.Bottom = s.TextRect.Bottom;
+                if (m_settings.PageMarks)
+                    DrawTextBox(nullptr, s.TextRect.Left, s.TextRect.Top - MmToDeviceY(50), s.TextRect.Right,
+                                QStringLiteral("str. ") + QString::number(GetRelativePageNumber()), 0, &m_bodyFont,
+                                size);
+                y = title.isEmpty() ? m_rect.Top : laterRowsTop;
+                pageSetUp();
+                rowsOnPage = 0;
+                if (m_settings.Header && i > 0) {
+                    DrawRow(0, y);
+                    y += m_rows[0].Height;
+                    ++rowsOnPage;
+                }
+            }
+            DrawRow(i, y);
+            y += row.Height;
+            ++rowsOnPage;
+        }
+        const int end = y;
+        int below = y + MmToDeviceY(5);
+        if (!(bottomLeft + bottomRight).isEmpty())
+            DrawTwoColumnRow(below, bottomLeft, bottomRight, m_rect, m_bodyFont);
+        if (!bottomText.isEmpty() && !(bottomLeft + bottomRight).isEmpty() && m_settings.RuleBelowCaptions)
+            DrawHorizontalLine(below, m_rect.Left, 5, below + MmToDeviceY(5), 5, m_rect.Right);
+        if (!bottomText.isEmpty())
+            DrawMarkupAt(&below, bottomText, m_rect, &m_captionFont, -1, 0, size);
+        RestoreCanvasState(saved, m_canvas);
+        y = end;
+        return end;
+    }
+
+private:
+    bool IsCaptionRow(size_t i) const
+    {
+        return (m_settings.Header && i == 0) || (m_settings.Footer && i + 1 == m_rows.size());
+    }
+
+    const TPrintFont &RowFont(size_t i) const { return IsCaptionRow(i) ? m_captionFont : m_bodyFont; }
+    // The footer row (not a lone header, not a single cell) is laid out in
+    // the caption font but drawn in the body font.
+    bool IsDrawnInBodyFont(size_t i) const
+    {
+        return m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !m_rows[i].Single;
+    }
+
+    std::unique_ptr<TMarkupLayout> Layout(const QString &text, const TPrintFont &font, qreal width, qreal originX)
+    {
+        const int c = font.Color;
+        return std::make_unique<TMarkupLayout>(text, QFontFromPrintFont(font),
+                                               QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF),
+                                               m_canvas.device(), width, originX);
+    }
+
+    void MeasureColumns()
+    {
+        size_t count = 0;
+        for (const TRow &row : m_rows)
+            count = std::max(count, row.Cells.size());
+        if (count > size_t(MaxColumns))
+            RaiseError(TableTooWideMessage);
+        m_widths.assign(count, 0);
+        const int extraW = 4 * MmToDeviceX(5);
+        const int available = m_rect.Width();
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            TRow &row = m_rows[i];
+            const TPrintFont &font = RowFont(i);
+            for (size_t c = 0; c < row.Cells.size(); ++c) {
+                TCell &cell = row.Cells[c];
+                cell.Layout = Layout(cell.Text, font, available, m_rect.Left);
+                int width = qCeil(cell.Layout->Size().width());
+                // The footer is drawn in the body font: its column must hold it
+                // in that font too, or the total would wrap out of its row.
+                if (IsDrawnInBodyFont(i))
+                    width = std::max(width, qCeil(Layout(cell.Text, m_bodyFont, available, m_rect.Left)->Size().width()));
+                // a row of one cell spans the table: it does not size a column
+                if (!row.Single || count == 1)
+                    m_widths[c] = std::max(m_widths[c], width + extraW);
+            }
+        }
+        int autosize = m_settings.AutosizeColumn;
+        if (autosize >= int(count))
+            autosize = -1;
+        if (autosize == -2 && count > 0) {
+            const int each = int(RoundHalfUp((long double)available / count));
+            std::fill(m_widths.begin(), m_widths.end(), each);
+        }
+        long long sum = 0, others = 0;
+        for (size_t c = 0; c < count; ++c) {
+            sum += m_widths[c];
+            if (int(c) != autosize)
+                others += m_widths[c];
+        }
+        if (autosize >= 0 && (available >= sum || others < 0.9 * available)) {
+            m_widths[autosize] = int(available - others);
+        } else if (available < sum && sum > 0) {
+            for (int &w : m_widths)
+                w = int((long long)w * available / sum);
+        }
+        long long total = 0;
+        for (int w : m_widths)
+            total += w;
+        const long long leftover = available - total;
+        if (leftover >= 1 && autosize < 0) {
+            if (m_settings.Align == 1)
+                m_rect.Left += int(leftover);
+            else if (m_settings.Align == 2)
+                m_rect.Left += int(leftover / 2), m_rect.Right -= int(leftover / 2);
+        }
+        long long fixed = 0;
+        for (size_t c = 0; c < count; ++c)
+            if (int(c) != autosize)
+                fixed += m_widths[c];
+        if (m_rect.Width() < fixed)
+            RaiseError(TableTooWideMessage);
+        m_tableRight = m_rect.Left + int(total);
+        // row heights, cells laid out again only where their column is narrower than their text
+        const int unitX = MmToDeviceX(5), unitY = MmToDeviceY(5);
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            TRow &row = m_rows[i];
+            const TPrintFont &font = RowFont(i);
+            int height = 0;
+            if (row.Single) {
+                const int inner = m_tableRight - m_rect.Left - 2 * unitX;
+                FitLayout(row.Cells[0], font, inner, m_rect.Left + unitX);
+                height = qCeil(row.Cells[0].Layout->Size().height()) + (row.HasBreak ? 2 * unitY : 0);
+            } else {
+                int x = m_rect.Left;
+                for (size_t c = 0; c < row.Cells.size(); ++c) {
+                    const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
+                    FitLayout(row.Cells[c], font, right - (x + unitX), x + unitX);
+                    height = std::max(height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
+                    x += m_widths[c];
+                }
+            }
+            row.Height = height;
+            // the footer is measured in the caption font but drawn in the body
+            // font; its row is never lower than what it draws
+            if (IsDrawnInBodyFont(i)) {
+                int x = m_rect.Left;
+                for (size_t c = 0; c < row.Cells.size(); ++c) {
+                    const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
+                    row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
+                    row.Height = std::max(row.Height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
+                    x += m_widths[c];
+                }
+            }
+        }
+    }
+
+    void FitLayout(TCell &cell, const TPrintFont &font, int inner, int originX)
+    {
+        if (cell.Layout->Size().width() <= inner && !cell.Text.contains(u"<ind", Qt::CaseInsensitive))
+            cell.Layout->SetAlignWidth(inner);
+        else
+            cell.Layout = Layout(cell.Text, font, std::max(1, inner), originX);
+    }
+
+    void Line(int x1, int y1, int x2, int y2, int width)
+    {
+        const QPen saved = m_canvas.pen();
+        m_canvas.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        m_canvas.drawLine(x1, y1, x2, y2);
+        m_canvas.setPen(saved);
+    }
+
+    void DrawRow(size_t i, int y)
+    {
+        const TRow &row = m_rows[i];
+        const int unitX = MmToDeviceX(5), unitY = MmToDeviceY(5);
+        const int thin = MmToDeviceX(1), heavy = MmToDeviceX(2);
+        const bool last = i + 1 == m_rows.size();
+        const bool headerRow = m_settings.Header && i == 0;
+        const bool beforeFooter = m_settings.Footer && i + 2 == m_rows.size();
+        const int bottom = y + row.Height;
+        const bool belowHeader = m_settings.Header && i == 1;
+        if (row.Single) {
+            row.Cells[0].Layout->Draw(m_canvas, m_rect.Left + unitX, y + unitY);
+            if (m_settings.OuterVerticals) {
+                Line(m_rect.Left, y, m_rect.Left, bottom, thin);
+                Line(m_tableRight, y, m_tableRight, bottom, thin);
+            }
+            if (i == 0 || m_settings.HorizontalRules || (m_settings.Frame && belowHeader))
+                Line(m_rect.Left, y, m_tableRight, y, thin);
+            if (m_settings.HorizontalRules && !(last && !m_settings.Frame))
+                Line(m_rect.Left, bottom, m_tableRight, bottom, thin);
+            return;
+        }
+        const bool bottomLine = (m_settings.Frame && (headerRow || last || beforeFooter)) ||
+                                (m_settings.HorizontalRules && !last);
+        const int bottomWidth = headerRow || beforeFooter ? heavy : thin;
+        int x = m_rect.Left;
+        for (size_t c = 0; c < row.Cells.size(); ++c) {
+            const int w = m_widths[c];
+            row.Cells[c].Layout->Draw(m_canvas, x + unitX, y + unitY);
+            if (c == 0 && m_settings.OuterVerticals)
+                Line(x, y, x, bottom, thin);
+            const bool lastCell = c + 1 == row.Cells.size();
+            if (m_settings.VerticalRules || (lastCell && m_settings.OuterVerticals)) {
+                // the last cell of a short row still closes the table's right edge
+                const int edge = lastCell && m_settings.OuterVerticals ? m_tableRight : x + w;
+                Line(edge, y, edge, bottom, thin);
+                if (lastCell && m_settings.VerticalRules && edge != x + w)
+                    Line(x + w, y, x + w, bottom, thin);
+            }
+            if (i == 0 && m_settings.Frame)
+                Line(x, y, lastCell ? m_tableRight : x + w, y, thin);
+            if (bottomLine)
+                Line(x, bottom, lastCell ? m_tableRight : x + w, bottom, bottomWidth);
+            x += w;
+        }
+    }
+
+    TDeviceRect m_rect;
+    TTableSettings m_settings;
+    QPainter &m_canvas;
+    TPrintFont m_captionFont;
+    TPrintFont m_bodyFont;
+    std::vector<TRow> m_rows;
+    std::vector<int> m_widths;
+    int m_tableRight = 0;
+};
+
+bool OnOff(const QString &line, const char16_t *name)
+{
+    return HtmlAttributeValue(name, line) != u"false";
+}
+
+} // namespace
+
+int PrintTableRows(int &y, TDeviceRect rect, const QStringList &rows, const TTableSettings &settings)
+{
+    if (!PrintCanvas())
+        return y;
+    TTablePrinter printer(rect, rows, settings);
+    return printer.Print(y);
+}
+
+int PrintTableEx(int &y, const TDeviceRect &rect, const QStringList &rows, TTableSettings settings)
+{
+    settings.PageMarks = true;
+    settings.Align = 0;
+    return PrintTableRows(y, rect, rows, settings);
+}
+
+bool PrintTable(tVqxObject *item, int kind, const QStringList &rows, const QString &documentTitle,
+                TTableSettings settings)
+{
+    BeginPrintDocument(item, kind, HtmlToText(documentTitle));
+    TOpenPrintout open;
+    settings.Frame = settings.OuterVerticals = settings.HorizontalRules = settings.VerticalRules = true;
+    if (!settings.BodyFont)
+        settings.BodyFont = Opcje().BTableFont;
+    if (!settings.CaptionFont)
+        settings.CaptionFont = Opcje().BTableHeaderFont;
+    int y = PrintState().TextRect.Top;
+    PrintTableEx(y, PrintState().TextRect, rows, settings);
+    EndPrintDocument();
+    return PrintState().Printed || PrintState().NotPrinted;
+}
+
+bool PrintTableWithCopy(tVqxObject *item, int kind, const QStringList &rows, const QStringList &secondRows,
+                        const QString &documentTitle, const TTableSettings &first, const TTableSettings &second,
+                        bool cutLine, bool copy, bool copyOnNewPage)
+{
+    BeginPrintDocument(item, kind, documentTitle);
+    TOpenPrintout open;
+    const TPrintState &s = PrintState();
+    int y = s.TextRect.Top;
+    TTableSettings one = first;
+    one.Title.clear();
+    one.CaptionFont.reset();
+    one.BodyFont.reset();
+    PrintTableEx(y, s.TextRect, rows, one);
+    if (copy) {
+        TTableSettings two = second;
+        two.Title.clear();
+        two.CaptionFont.reset();
+        two.BodyFont.reset();
+        if (y > (s.TextRect.Bottom - s.TextRect.Top) / 2 + s.TextRect.Top / 2 || copyOnNewPage) {
+            NewPrintPage();
+            y = s.TextRect.Top;
+        } else {
+            y = (s.TextRect.Top + s.TextRect.Bottom) / 2;
+            if (cutLine) {
+                QPainter &c = *PrintCanvas();
+                const QPen saved = c.pen();
+                c.setPen(QPen(Qt::black, MmToDeviceX(1)));
+                c.drawLine(s.PaperRectAbs.Left, y, s.PaperRectAbs.Right, y);
+                c.setPen(saved);
+            }
+            y += s.TextRect.Top / 2;
+        }
+        PrintTableEx(y, s.TextRect, secondRows, two);
+    }
+    EndPrintDocument();
+    return s.Printed || s.NotPrinted;
+}
+
+void DrawTableAt(int &y, const TDeviceRect &rect, const QStringList &rows, bool verticalRules, bool outerVerticals,
+                 bool horizontalRules, bool frame, const TPrintFont *captionFont, const TPrintFont *bodyFont)
+{
+    TTableSettings settings;
+    settings.Header = settings.Footer = false;
+    settings.VerticalRules = verticalRules;
+    settings.OuterVerticals = outerVerticals;
+    settings.HorizontalRules = horizontalRules;
+    settings.Frame = frame;
+    settings.AutosizeColumn = -2;
+    if (captionFont)
+        settings.CaptionFont = *captionFont;
+    if (bodyFont)
+        settings.BodyFont = *bodyFont;
+    PrintTableEx(y, rect, rows, settings);
+}
+
+void DrawTwoColumnRow(int &y, const QString &left, const QString &right, const TDeviceRect &rect,
+                      const TPrintFont &font)
+{
+    const int middle = (rect.Left + rect.Right) / 2;
+    TDeviceRect l = rect, r = rect;
+    l.Top = r.Top = y;
+    l.Right = middle - MmToDeviceX(50);
+    r.Left = middle;
+    QSize a, b;
+    DrawMarkupInRect(left, l, &font, -1, 0, a);
+    DrawMarkupInRect(right, r, &font, -1, 0, b);
+    y += std::max(a.height(), b.height());
+}
+
+void ReplaceFontPlaceholders(QString &text, const TPrintFont &a, const TPrintFont &b)
+{
+    if (!text.contains(u"<f", Qt::CaseInsensitive))
+        return;
+    text.replace(QStringLiteral("<ft>"), FontToTags(a), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("<fo>"), FontToTags(b), Qt::CaseInsensitive);
+}
+
+void PrintMarkupTable(int &y, const TDeviceRect &rect, const QStringList &rows, const QString &tableLine)
+{
+    TTableSettings settings;
+    settings.Header = OnOff(tableLine, u"header");
+    settings.Footer = OnOff(tableLine, u"footer");
+    settings.Frame = OnOff(tableLine, u"frame");
+    settings.OuterVerticals = settings.Frame;
+    settings.VerticalRules = settings.Frame || OnOff(tableLine, u"pionowe");
+    settings.HorizontalRules = settings.Frame || OnOff(tableLine, u"poziome");
+    const QString align = HtmlAttributeValue(u"align", tableLine);
+    settings.Align = align == u"right" ? 1 : align == u"center" ? 2 : 0;
+    bool ok = false;
+    const int autosize = HtmlAttributeValue(u"autosizecol", tableLine).toInt(&ok);
+    settings.AutosizeColumn = ok ? autosize : -1;
+    settings.PageMarks = true;
+    PrintTableRows(y, rect, rows, settings);
+}

@@ -1,7 +1,6 @@
 #include "taxes/MiesiacRejestru.h"
 
 #include "core/DateTimeFormat.h"
-#include "data/GenericItems.h"
 
 TMonthSpan::TMonthSpan(TDateTime anyDay)
     : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
@@ -15,6 +14,33 @@ bool TMonthSpan::Contains(TDateTime date) const
         return IsSameMonth(date, m_month);
     return date >= m_first && date < m_next;
 }
+
+// ---------------------------------------------------------------------------
+// TMiesiacRejestru
+
+VQX_DEFINE_CLASS(TMiesiacRejestru, tVqxMegaItem)
+
+TMiesiacRejestru::TMiesiacRejestru() = default;
+TMiesiacRejestru::~TMiesiacRejestru() = default;
+
+int TMiesiacRejestru::Year() const { return YearOf(Miesiac()); }
+
+int TMiesiacRejestru::Month() const { return MonthOf(Miesiac()); }
+
+void TMiesiacRejestru::RequireOpen() const
+{
+    if (Zamkniety())
+        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+}
+
+qsizetype TMiesiacRejestru::EntryCount() const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The months of a register
 
 tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date)
 {

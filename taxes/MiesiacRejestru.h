@@ -12,6 +12,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 
+#include <functional>
 #include <memory>
 
 // The days of a calendar month, tested by number instead of by calendar
@@ -24,6 +25,11 @@ public:
 private:
     TDateTime m_first, m_next, m_month;
 };
+
+// An import's walk over a document list: visit is called for each item in
+// list order and returns false to end the walk. The progress strip "Zasysam
+// faktury" moves on while it walks and is cleared at the end.
+void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *item)> &visit);
 
 // A calendar month of a register: md[1] the first day (its identity), mb[1]
 // closed, ms[1] a text the register adds to the month's name; its entries in

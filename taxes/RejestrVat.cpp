@@ -116,8 +116,6 @@ bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<T
     return false;
 }
 
-constexpr qsizetype kProgressStep = 64;
-
 TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
@@ -133,21 +131,10 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
     const TMonthSpan span(month->Miesiac());
     TImportIndex index(*month);
     int added = 0;
-    const qsizetype count = list->Count();
-    const QString progress = QStringLiteral("Zasysam faktury");
-    constexpr qsizetype kAhead = 8;
-    for (qsizetype i = 0; i < count; ++i) {
-        // The progress strip redraws on every call: a step of the bar is
-        // enough for a long list.
-        if (i % kProgressStep == 0)
-            UiHooks().ShowProgress(int(i), int(count), progress);
-        // A long list lies scattered over the heap: ask for the documents a
-        // few places ahead so that the memory's delays overlap.
-        if (i + kAhead < count)
-            __builtin_prefetch(list->RawItem(i + kAhead));
-        TCustomFaktura *document = AsDocument(list->RawItem(i));
+    WalkImportedList(list, [&](TVqxPersistent *item) {
+        TCustomFaktura *document = AsDocument(item);
         if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
-            continue;
+            return true;
         try {
             // Checks every amount of the document and leaves its summary built.
             document->CheckAmounts();
@@ -164,8 +151,8 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
             if (AddUnlessPresent(*month, index, std::move(entry)))
                 ++added;
         }
-    }
-    UiHooks().ClearProgress();
+        return true;
+    });
     return added;
 }
 

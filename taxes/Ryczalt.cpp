@@ -366,24 +366,13 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
             imported.insert(entry->Numer());
 
     const TMonthSpan span(month->Miesiac());
-    tVqxList *list = InvoicesList();
-    const qsizetype count = list ? list->Count() : 0;
-    const QString progress = QStringLiteral("Zasysam faktury");
-    constexpr qsizetype kProgressStep = 64;
-    constexpr qsizetype kAhead = 8;
     int added = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i % kProgressStep == 0)
-            UiHooks().ShowProgress(int(i), int(count), progress);
-        // A long list lies scattered over the heap: ask for the documents a
-        // few places ahead so that the memory's delays overlap.
-        if (i + kAhead < count)
-            __builtin_prefetch(list->RawItem(i + kAhead));
-        TCustomFaktura *document = AsRyczaltDocument(list->RawItem(i));
+    WalkImportedList(InvoicesList(), [&](TVqxPersistent *item) {
+        TCustomFaktura *document = AsRyczaltDocument(item);
         // Pro-forma invoices (b[1]) are no revenue.
         if (!document || !span.Contains(document->GetDate(0)) || document->GetBool(1) ||
             imported.contains(document->GetStr(0)))
-            continue;
+            return true;
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetAutomatyczny(true);
         bool filled = false;
@@ -399,7 +388,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
                 imported.insert(number);
                 ++added;
             }
-            continue;
+            return true;
         }
         entry.reset();
         UiHooks().ClearProgress();
@@ -407,13 +396,13 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
                                                     u"Sprawdź definicje pozycji faktury. Czy chcesz teraz to "
                                                     u"zrobić?\r\n") +
                                      document->OpisHtmlDoListy()))
-            continue;
+            return true;
         if (document->Edytuj()) {
             UiHooks().MessageDialog(QStringLiteral(u"*Uruchom zasysanie ponownie, aby zobaczyć zmiany!"));
-            break;
+            return false;
         }
-    }
-    UiHooks().ClearProgress();
+        return true;
+    });
     UiHooks().MessageDialog(QStringLiteral(u"*Ilość nowych wpisów: ") + QString::number(added));
     return added;
 }

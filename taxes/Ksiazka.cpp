@@ -259,14 +259,14 @@ Money TWpisKsiazki::CostTotal() const { return Kwota(kkZakupTowarow) + Kwota(kkK
 // ---------------------------------------------------------------------------
 // TMiesiacKsiazka
 
-VQX_DEFINE_CLASS(TMiesiacKsiazka, tVqxMegaItem)
+VQX_DEFINE_CLASS(TMiesiacKsiazka, TMiesiacRejestru)
 
 TMiesiacKsiazka::TMiesiacKsiazka() = default;
 TMiesiacKsiazka::~TMiesiacKsiazka() = default;
 
 void TMiesiacKsiazka::LoadFromStream(tVqxStream &stream)
 {
-    tVqxMegaItem::LoadFromStream(stream);
+    TMiesiacRejestru::LoadFromStream(stream);
     ReadReserved(Rezerwa, stream);
     Lista1.LoadBody(stream);
     Lista2.LoadBody(stream);
@@ -276,7 +276,7 @@ void TMiesiacKsiazka::LoadFromStream(tVqxStream &stream)
 
 void TMiesiacKsiazka::SaveToStream(tVqxStream &stream) const
 {
-    tVqxMegaItem::SaveToStream(stream);
+    TMiesiacRejestru::SaveToStream(stream);
     WriteReserved(Rezerwa, stream);
     Lista1->SaveToStream(stream);
     Lista2->SaveToStream(stream);
@@ -286,34 +286,11 @@ void TMiesiacKsiazka::SaveToStream(tVqxStream &stream) const
 
 QString TMiesiacKsiazka::GetKrotkaNazwa() const { return FormatDateTime(u"mmmm yyyy", Miesiac()); }
 
-int TMiesiacKsiazka::Year() const { return YearOf(Miesiac()); }
-int TMiesiacKsiazka::Month() const { return MonthOf(Miesiac()); }
+TKsiazka *TMiesiacKsiazka::Ksiazka() const { return OwnerAs<TKsiazka>(); }
 
-TKsiazka *TMiesiacKsiazka::Ksiazka() const
-{
-    return OwnerList && OwnerList->Owner ? dynamic_cast<TKsiazka *>(OwnerList->Owner->AsObject()) : nullptr;
-}
+TWpisKsiazki *TMiesiacKsiazka::Entry(qsizetype index) const { return EntryAs<TWpisKsiazki>(index); }
 
-qsizetype TMiesiacKsiazka::EntryCount() const
-{
-    const tVqxList *list = Wpisy.IfMade();
-    return list ? list->RawCount() : 0;
-}
-
-TWpisKsiazki *TMiesiacKsiazka::Entry(qsizetype index) const
-{
-    const tVqxList *list = Wpisy.IfMade();
-    return list ? AsEntry(list->RawItem(index)) : nullptr;
-}
-
-TWpisKsiazki *TMiesiacKsiazka::AddEntry(std::unique_ptr<TWpisKsiazki> entry)
-{
-    TWpisKsiazki *added = entry.get();
-    if (!added || Wpisy->Add(added) < 0)
-        return nullptr; // a refused entry is freed here, never handed back
-    entry.release();
-    return added;
-}
+TWpisKsiazki *TMiesiacKsiazka::AddEntry(std::unique_ptr<TWpisKsiazki> entry) { return AppendEntry(std::move(entry)); }
 
 TMiesiacKsiazka *TMiesiacKsiazka::GetPreviousMonth()
 {
@@ -422,7 +399,7 @@ void TMiesiacKsiazka::ShowSettlement()
 
 VQX_DEFINE_CLASS(TKsiazka, tVqxBigItem)
 
-TKsiazka::TKsiazka() = default;
+TKsiazka::TKsiazka() : TMonthRegister(this) {}
 TKsiazka::~TKsiazka() = default;
 
 void TKsiazka::LoadFromStream(tVqxStream &stream)
@@ -441,32 +418,14 @@ void TKsiazka::SaveToStream(tVqxStream &stream) const
         (*list)->SaveToStream(stream);
 }
 
-qsizetype TKsiazka::MonthCount() const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list ? list->RawCount() : 0;
-}
-
-TMiesiacKsiazka *TKsiazka::MonthAt(qsizetype index) const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list ? dynamic_cast<TMiesiacKsiazka *>(list->RawItem(index)) : nullptr;
-}
-
 TMiesiacKsiazka *TKsiazka::GetMonth(TDateTime date, bool mustExist, bool create)
 {
+    if (TMiesiacKsiazka *found = FindMonth(mustExist, date))
+        return found;
     const int year = YearOf(date), month = MonthOf(date);
-    for (qsizetype i = 0; i < MonthCount(); ++i) {
-        TMiesiacKsiazka *m = MonthAt(i);
-        if (m && m->Year() == year && m->Month() == month)
-            return m;
-    }
-    if (mustExist)
-        RaiseError(QStringLiteral(u"Nie ma miesiąca dla tej daty! ") + FormatDateLong(date));
     if (!create || year == 0)
         return nullptr;
     auto created = std::make_unique<TMiesiacKsiazka>();
-    created->SetMDate(1, FirstDayOfMonth(date));
     // The tax method is the year's choice: a new month takes it from the
     // nearest month of its year before it, else after it, so that a month
     // made by the computation is taxed as the months around it.
@@ -482,11 +441,7 @@ TMiesiacKsiazka *TKsiazka::GetMonth(TDateTime date, bool mustExist, bool create)
     }
     if (const TMiesiacKsiazka *neighbour = before ? before : after)
         created->SetLiniowy(neighbour->Liniowy());
-    TMiesiacKsiazka *added = created.get();
-    if (Miesiace->Add(added) < 0)
-        return nullptr;
-    created.release();
-    return added;
+    return AddMonthFrom(std::move(created), date);
 }
 
 void TKsiazka::RecalcColumnTotals(TMiesiacKsiazka *month)
@@ -543,19 +498,8 @@ void TKsiazka::ComputeMonth(TMiesiacKsiazka *month)
 
 TKsiazka &GetKsiazka()
 {
-    tVqxList *list = bookList().get();
-    if (!list)
-        RaiseServiceUnavailable(u"książka przychodów i rozchodów");
-    if (list->Count() > 0)
-        if (auto *book = dynamic_cast<TKsiazka *>(list->GetItem(0)))
-            return *book;
-    if (list->Count() > 0)
-        RaiseError(QStringLiteral(u"Plik książki przychodów i rozchodów nie zawiera książki: ") + list->FileName);
-    auto book = std::make_unique<TKsiazka>();
-    TKsiazka *added = book.get();
-    list->Add(added);
-    book.release();
-    return *added;
+    return FirstRegisterItem<TKsiazka>(bookList().get(), u"książka przychodów i rozchodów",
+                                       QStringLiteral(u"Plik książki przychodów i rozchodów nie zawiera książki: "));
 }
 
 tVqxList *KsiazkaList() { return bookList().get(); }

@@ -30,6 +30,7 @@
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
 #include "data/VqxList.h"
+#include "taxes/MiesiacRejestru.h"
 
 #include <memory>
 
@@ -94,7 +95,7 @@ public:
     const void *ValuesAddress() const { return &Values(); }
 };
 
-class TMiesiacKsiazka : public tVqxMegaItem {
+class TMiesiacKsiazka : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
     TMiesiacKsiazka();
@@ -102,7 +103,6 @@ public:
 
     TReservedBytes<199> Rezerwa; // written back as read
     TVqxSubList Lista1{this}, Lista2{this}, Lista3{this}; // never filled, kept as read
-    TVqxSubList Wpisy{this};                              // the entries, in book order
     // The previous month as the column-total pass last set it (shown in the
     // module's footer); in memory only, never stored.
     TMiesiacKsiazka *PreviousMonthRef = nullptr;
@@ -115,21 +115,13 @@ public:
     // The month's values V1..V250.
     Money V(int n) const { return GetMCurr(n); }
     void SetV(int n, Money value) { SetMCurr(n, value); }
-    // The first day of the month.
-    TDateTime Miesiac() const { return GetMDate(1); }
-    int Year() const;
-    int Month() const;
     bool Liniowy() const { return GetBool(0); }
     void SetLiniowy(bool flat) { SetBool(0, flat); }
-    bool Zamkniety() const { return GetMBool(1); }
-    void SetZamkniety(bool closed) { SetMBool(1, closed); }
     TDateTime DataZaplaty() const { return GetMDate(3); }
     void SetDataZaplaty(TDateTime date) { SetMDate(3, date); }
 
     // The book that holds the month; nullptr while it is in none.
     TKsiazka *Ksiazka() const;
-    // The entries (without making the list when there is none).
-    qsizetype EntryCount() const;
     TWpisKsiazki *Entry(qsizetype index) const;
     // Appends an entry at the end of the month (the list marks the change);
     // its number comes with the next renumbering. Returns it (nullptr when
@@ -159,21 +151,18 @@ public:
     void ShowSettlement();
 };
 
-class TKsiazka : public tVqxBigItem {
+class TKsiazka : public tVqxBigItem, public TMonthRegister<TMiesiacKsiazka> {
 public:
     VQX_DECLARE_CLASS()
     TKsiazka();
     ~TKsiazka() override;
 
     TReservedBytes<199> Rezerwa; // written back as read
-    TVqxSubList Miesiace{this};  // the months
     TVqxSubList Lista1{this}, Lista2{this}, Lista3{this}, Lista4{this}, Lista5{this}, Lista6{this};
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 
-    qsizetype MonthCount() const;
-    TMiesiacKsiazka *MonthAt(qsizetype index) const;
     // The month of the date's month and year. Missing: with mustExist the
     // error "Nie ma miesiąca dla tej daty! " + the long date; else with
     // create a new month dated the first day is added, with the tax method
@@ -192,6 +181,12 @@ public:
     // January up to it, creating missing months; sets each month's
     // previous-month reference. Nothing for nullptr.
     void RecalcColumnTotals(TMiesiacKsiazka *month);
+
+private:
+    // A month of the book is made only by GetMonth, which gives it the tax
+    // method of its year.
+    using TMonthRegister<TMiesiacKsiazka>::AddMonth;
+    using TMonthRegister<TMiesiacKsiazka>::FindOrAddMonth;
 };
 
 // The book: the first item of the kind-51 list, created when the list is

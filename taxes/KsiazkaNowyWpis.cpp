@@ -14,19 +14,16 @@
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
-#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include <memory>
 
 namespace {
 
@@ -38,71 +35,50 @@ const TKolumnaKsiazki kPrintOrder[] = {kkSprzedazTowarow,      kkPozostalePrzych
 } // namespace
 
 TeNowyWpisKsiazka::TeNowyWpisKsiazka(TMiesiacKsiazka *month, TWpisKsiazki *entry, QWidget *parent)
-    : TVqxForm(parent), m_month(month), m_entry(entry)
+    : TeNowyWpisRejestru("bZapisz", [this] { bZapiszClick(); }, parent), m_month(month), m_entry(entry)
 {
     setWindowTitle(entry ? QStringLiteral(u"Wpis do książki") : QStringLiteral(u"Nowy wpis do książki"));
     resize(920, 600);
 
-    const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });
-    TvqxPanel *pDolny = buttons.Panel;
-    bZapisz = buttons.OK;
+    bZapisz = ConfirmButton();
     bZapisz->SetCaptionGlyph(QStringLiteral("Zapisz"), b_OK);
-    bAnuluj = buttons.Cancel;
-    bDrukujJakoDW = new TvqxColorButton(pDolny);
+    bDrukujJakoDW = new TvqxColorButton(ButtonPanel());
     bDrukujJakoDW->setObjectName(QStringLiteral("bDrukujJakoDW"));
     bDrukujJakoDW->SetCaptionGlyph(QStringLiteral(u"Drukuj jako dowód wewnętrzny"), b_Drukuj);
     SetAlign(bDrukujJakoDW, alLeft);
     bDrukujJakoDW->SetOnClick([this] { bDrukujJakoDWClick(); });
 
-    pLewy = new TvqxPanel(this, alLeft);
-    pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->setMinimumWidth(360);
-    pSrodek = new QWidget(this);
-    pSrodek->setObjectName(QStringLiteral("pSrodek"));
-    SetAlign(pSrodek, alClient);
-    auto *grid = new QGridLayout(pSrodek);
-    int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control) {
-        auto *label = new QLabel(caption, pSrodek);
-        label->setBuddy(control);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    };
+    BeginFields();
     const auto money = [&](const char *name, const QString &caption) {
-        auto *edit = new TvqxCurrencyEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaximumWidth(160);
-        add(caption, edit);
+        TvqxCurrencyEdit *edit = NewMoneyEdit(name);
+        AddField(caption, edit);
         ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { ceChange(); });
         return edit;
     };
     lbNumer = new QLabel(pSrodek);
     lbNumer->setObjectName(QStringLiteral("lbNumer"));
-    add(QStringLiteral("Lp.:"), lbNumer);
-    eDataWpisu = new TvqxDateEdit(pSrodek);
-    eDataWpisu->setObjectName(QStringLiteral("eDataWpisu"));
-    eDataWpisu->setMaximumWidth(140);
-    add(QStringLiteral("Data wpisu:"), eDataWpisu);
-    eDataZdarzenia = new TvqxDateEdit(pSrodek);
-    eDataZdarzenia->setObjectName(QStringLiteral("eDataZdarzenia"));
-    eDataZdarzenia->setMaximumWidth(140);
-    add(QStringLiteral("Data zdarzenia:"), eDataZdarzenia);
+    AddField(QStringLiteral("Lp.:"), lbNumer);
+    eDataWpisu = AddDateField("eDataWpisu", QStringLiteral("Data wpisu:"));
+    eDataZdarzenia = AddDateField("eDataZdarzenia", QStringLiteral("Data zdarzenia:"));
     auto *numberRow = new QWidget(pSrodek);
     auto *nb = new QHBoxLayout(numberRow);
     nb->setContentsMargins(0, 0, 0, 0);
     eNumerDokumentu = new QLineEdit(numberRow);
     eNumerDokumentu->setObjectName(QStringLiteral("eNumerDokumentu"));
+    eNumerDokumentu->setValidator(new TCp1250Validator(eNumerDokumentu));
     eNumerDokumentuButton = new QToolButton(numberRow);
     eNumerDokumentuButton->setObjectName(QStringLiteral("eNumerDokumentuButton"));
     eNumerDokumentuButton->setText(QStringLiteral(u"…"));
     eNumerDokumentuButton->setToolTip(QStringLiteral("Drukuj dokument o tym numerze"));
     nb->addWidget(eNumerDokumentu);
     nb->addWidget(eNumerDokumentuButton);
-    add(QStringLiteral("Nr dowodu księgowego:"), numberRow);
+    AddField(QStringLiteral("Nr dowodu księgowego:"), numberRow);
+    ConnectGuarded(eNumerDokumentuButton, &QToolButton::clicked, this, [this] { eNumerDokumentuButtonClick(); });
     mTresc = new QPlainTextEdit(pSrodek);
     mTresc->setObjectName(QStringLiteral("mTresc"));
     mTresc->setMaximumHeight(60);
-    add(QStringLiteral("Opis zdarzenia:"), mTresc);
+    FoldMemoInput(mTresc);
+    AddField(QStringLiteral("Opis zdarzenia:"), mTresc);
     eSprzedazTowarow = money("eSprzedazTowarow", QStringLiteral(u"7: Sprzedaż towarów i usług:"));
     ePozostalePrzychody = money("ePozostalePrzychody", QStringLiteral(u"8: Pozostałe przychody:"));
     eRazemPrzychody = money("eRazemPrzychody", QStringLiteral(u"9: Razem przychód:"));
@@ -117,40 +93,17 @@ TeNowyWpisKsiazka::TeNowyWpisKsiazka(TMiesiacKsiazka *month, TWpisKsiazki *entry
         total->setReadOnly(true);
         total->setFocusPolicy(Qt::NoFocus);
     }
-    eUwagi = new QLineEdit(pSrodek);
-    eUwagi->setObjectName(QStringLiteral("eUwagi"));
-    add(QStringLiteral("Uwagi:"), eUwagi);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
-    ConnectGuarded(eNumerDokumentuButton, &QToolButton::clicked, this, [this] { eNumerDokumentuButtonClick(); });
+    eUwagi = AddTextField("eUwagi", QStringLiteral("Uwagi:"));
+    EndFields();
 
-    for (QLineEdit *edit : {eNumerDokumentu, eUwagi})
-        edit->setValidator(new TCp1250Validator(edit));
-    FoldMemoInput(mTresc);
-
-    panel = PanelKontrahentCreate(pLewy, 6, false);
     eDataWpisu->SetDate(Today());
     eDataZdarzenia->SetDate(Today());
 }
 
-void TeNowyWpisKsiazka::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { FormShow(); });
-    }
-}
-
 void TeNowyWpisKsiazka::SetReadOnly()
 {
-    if (panel)
-        panel->setEnabled(false);
-    pLewy->setEnabled(false);
-    pSrodek->setEnabled(false);
-    bZapisz->hide();
+    TeNowyWpisRejestru::SetReadOnly();
     bDrukujJakoDW->hide();
-    setWindowTitle(QStringLiteral(u"Szczegóły wpisu (bez edycji)"));
 }
 
 void TeNowyWpisKsiazka::FormShow()
@@ -247,25 +200,21 @@ bool NewBookEntry(TMiesiacKsiazka *month)
 {
     if (!month)
         return false;
-    RaiseIf(month->Zamkniety(), QStringLiteral(u"Miesiąc jest już zamknięty!"));
-    std::unique_ptr<TeNowyWpisKsiazka> form(CreateForm<TeNowyWpisKsiazka>(month, nullptr));
-    return form->ShowModal() == mrOk;
+    month->RequireOpen();
+    return RunEntryDialog(CreateForm<TeNowyWpisKsiazka>(month, nullptr));
 }
 
 bool EditBookEntry(TMiesiacKsiazka *month, TWpisKsiazki *entry)
 {
     if (!month || !entry)
         return false;
-    RaiseIf(month->Zamkniety(), QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
-    std::unique_ptr<TeNowyWpisKsiazka> form(CreateForm<TeNowyWpisKsiazka>(month, entry));
-    return form->ShowModal() == mrOk;
+    RefuseClosedMonthEdit(month);
+    return RunEntryDialog(CreateForm<TeNowyWpisKsiazka>(month, entry));
 }
 
 void ShowBookEntryReadOnly(TWpisKsiazki *entry)
 {
     if (!entry)
         return;
-    std::unique_ptr<TeNowyWpisKsiazka> form(CreateForm<TeNowyWpisKsiazka>(nullptr, entry));
-    form->SetReadOnly();
-    form->ShowModal();
+    ShowEntryDialogReadOnly(CreateForm<TeNowyWpisKsiazka>(nullptr, entry));
 }

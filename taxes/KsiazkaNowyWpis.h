@@ -2,7 +2,7 @@
 // The book entry dialog: creates, edits or shows one entry of the income and
 // expense book (its dates, document number, description, the amounts of the
 // book columns and the counterparty), and prints it as an internal receipt.
-#include "ui/VqxForm.h"
+#include "taxes/NowyWpisRejestru.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,13 +10,8 @@ class QPlainTextEdit;
 class QToolButton;
 class TMiesiacKsiazka;
 class TWpisKsiazki;
-class TePanelKontrahent;
-class TvqxColorButton;
-class TvqxCurrencyEdit;
-class TvqxDateEdit;
-class TvqxPanel;
 
-class TeNowyWpisKsiazka : public TVqxForm {
+class TeNowyWpisKsiazka : public TeNowyWpisRejestru {
     Q_OBJECT
 public:
     // month: the month the entry belongs to; entry: the one edited or shown
@@ -25,9 +20,9 @@ public:
 
     // Shows the entry without editing: party and middle panel disabled,
     // save and print hidden.
-    void SetReadOnly();
+    void SetReadOnly() override;
     // The controls from the entry (when there is one), then the totals.
-    void FormShow();
+    void FormShow() override;
     // Revenue: columns 7 + 8; expenses: columns 12 + 13 + 14.
     void ceChange();
     // A new entry is appended to the month (only when the dialog has none);
@@ -40,9 +35,6 @@ public:
 
     TWpisKsiazki *Entry() const { return m_entry; }
 
-    TvqxPanel *pLewy;
-    QWidget *pSrodek;
-    TePanelKontrahent *panel = nullptr;
     QLabel *lbNumer;
     TvqxDateEdit *eDataWpisu, *eDataZdarzenia;
     QLineEdit *eNumerDokumentu, *eUwagi;
@@ -50,15 +42,11 @@ public:
     QPlainTextEdit *mTresc;
     TvqxCurrencyEdit *eSprzedazTowarow, *ePozostalePrzychody, *eZakupTowarow, *eKosztyUboczne,
         *eReprezentacjaReklama, *eWynagrodzenia, *ePozostaleWydatki, *eInne, *eRazemPrzychody, *eRazemWydatki;
-    TvqxColorButton *bZapisz, *bAnuluj, *bDrukujJakoDW;
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    TvqxColorButton *bZapisz, *bDrukujJakoDW;
 
 private:
     TMiesiacKsiazka *m_month;
     TWpisKsiazki *m_entry;
-    bool m_shown = false;
 };
 
 // A new entry of the month; false for no month. A closed month refuses it.

@@ -1,7 +1,7 @@
 #include "taxes/MiesiacRejestru.h"
 
 #include "core/DateTimeFormat.h"
-#include "data/GenericItems.h"
+#include "core/UiHooks.h"
 
 TMonthSpan::TMonthSpan(TDateTime anyDay)
     : m_first(FirstDayOfMonth(anyDay)), m_next(AddMonths(1, m_first)), m_month(anyDay)
@@ -15,6 +15,54 @@ bool TMonthSpan::Contains(TDateTime date) const
         return IsSameMonth(date, m_month);
     return date >= m_first && date < m_next;
 }
+
+void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *item)> &visit)
+{
+    const qsizetype count = list ? list->Count() : 0;
+    const QString progress = QStringLiteral("Zasysam faktury");
+    // The progress strip redraws on every call: a step of the bar is enough
+    // for a long list.
+    constexpr qsizetype kProgressStep = 64;
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i % kProgressStep == 0)
+            UiHooks().ShowProgress(int(i), int(count), progress);
+        // A long list lies scattered over the heap: ask for the documents a
+        // few places ahead so that the memory's delays overlap.
+        if (i + kAhead < count)
+            __builtin_prefetch(list->RawItem(i + kAhead));
+        if (!visit(list->RawItem(i)))
+            break;
+    }
+    UiHooks().ClearProgress();
+}
+
+// ---------------------------------------------------------------------------
+// TMiesiacRejestru
+
+VQX_DEFINE_CLASS(TMiesiacRejestru, tVqxMegaItem)
+
+TMiesiacRejestru::TMiesiacRejestru() = default;
+TMiesiacRejestru::~TMiesiacRejestru() = default;
+
+int TMiesiacRejestru::Year() const { return YearOf(Miesiac()); }
+
+int TMiesiacRejestru::Month() const { return MonthOf(Miesiac()); }
+
+void TMiesiacRejestru::RequireOpen() const
+{
+    if (Zamkniety())
+        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+}
+
+qsizetype TMiesiacRejestru::EntryCount() const
+{
+    const tVqxList *list = Wpisy.IfMade();
+    return list ? list->RawCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The months of a register
 
 tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, TDateTime date)
 {

@@ -1,16 +1,19 @@
 #pragma once
-// What the monthly registers (the VAT register, the lump-sum register) share:
-// the register is the first item of its data list, its months are mega items
-// identified by their first day in md[1], kept in an owned list in the order
-// they were made, and the imports test documents' dates against a month.
+// What the month registers (the VAT register, the lump-sum register, the
+// income and expense book) share. A register is the first item of its data
+// list and keeps its months in an owned list, in the order they were made
+// (TMonthRegister); a month (TMiesiacRejestru) is a mega item identified by
+// its first day in md[1], closed by mb[1], and keeps its entries, generic
+// items, in an owned list. Each register stores these lists in a layout of
+// its own: the stream code stays with the register and its month.
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
+#include "data/GenericItems.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
 
+#include <functional>
 #include <memory>
-
-class tVqxMegaItem;
 
 // The days of a calendar month, tested by number instead of by calendar
 // parts (the same answer as IsSameMonth), for a walk over many documents.
@@ -23,6 +26,68 @@ private:
     TDateTime m_first, m_next, m_month;
 };
 
+// An import's walk over a document list: visit is called for each item in
+// list order and returns false to end the walk. The progress strip "Zasysam
+// faktury" moves on while it walks and is cleared at the end.
+void WalkImportedList(tVqxList *list, const std::function<bool(TVqxPersistent *item)> &visit);
+
+// A calendar month of a register: md[1] the first day (its identity), mb[1]
+// closed, ms[1] a text the register adds to the month's name; its entries in
+// register order. Never stored as such: each register's month class is.
+class TMiesiacRejestru : public tVqxMegaItem {
+public:
+    VQX_DECLARE_CLASS()
+    TMiesiacRejestru();
+    ~TMiesiacRejestru() override;
+
+    TVqxSubList Wpisy{this}; // the entries, in register order
+
+    // The first day of the month.
+    TDateTime Miesiac() const { return GetMDate(1); }
+    void SetMiesiac(TDateTime firstDay) { SetMDate(1, firstDay); }
+    int Year() const;
+    int Month() const;
+    bool Zamkniety() const { return GetMBool(1); }
+    void SetZamkniety(bool closed) { SetMBool(1, closed); }
+    QString Dopisek() const { return GetMStr(1); }
+
+    // A closed month stops with "Miesiąc jest już zamknięty!".
+    void RequireOpen() const;
+
+    // The entries (without making the list when there is none).
+    qsizetype EntryCount() const;
+
+protected:
+    // The entry at the index as E (nullptr outside the list or for another
+    // class); the exact class is told without a dynamic cast, for the long
+    // passes over a year's entries.
+    template <class E> E *EntryAs(qsizetype index) const
+    {
+        const tVqxList *list = Wpisy.IfMade();
+        if (!list || index < 0 || index >= list->RawCount())
+            return nullptr;
+        TVqxPersistent *item = list->RawItem(index);
+        if (item && &item->ClassType() == &E::Class)
+            return static_cast<E *>(item);
+        return dynamic_cast<E *>(item);
+    }
+    // Appends the entry (the list marks the change). Returns it; nullptr when
+    // the list refused it (the entry is then freed here, never handed back).
+    template <class E> E *AppendEntry(std::unique_ptr<E> entry)
+    {
+        E *added = entry.get();
+        if (!added || Wpisy->Add(added) < 0)
+            return nullptr;
+        entry.release();
+        return added;
+    }
+    // The item that owns the month's list as R; nullptr while in none.
+    template <class R> R *OwnerAs() const
+    {
+        return OwnerList && OwnerList->Owner ? dynamic_cast<R *>(OwnerList->Owner->AsObject()) : nullptr;
+    }
+};
+
 // The first month of the list whose md[1] lies in the date's month and year;
 // missing: with raiseIfMissing the error "Nie ma miesiąca dla tej daty! " +
 // the long date, else nullptr.
@@ -30,6 +95,50 @@ tVqxMegaItem *FindRegisterMonth(const TVqxSubList &months, bool raiseIfMissing, 
 // Appends the month after dating it the first day of the date's month.
 // Returns it; nullptr when the list refused it.
 tVqxMegaItem *AddRegisterMonth(TVqxSubList &months, std::unique_ptr<tVqxMegaItem> month, TDateTime date);
+
+// The months of a register, kept beside the register's own item base (the
+// registers derive from different items). M is the register's month class.
+template <class M> class TMonthRegister {
+public:
+    explicit TMonthRegister(TVqxPersistent *owner) : Miesiace(owner) {}
+
+    TVqxSubList Miesiace; // the months, in the order they were made
+
+    qsizetype MonthCount() const
+    {
+        const tVqxList *list = Miesiace.IfMade();
+        return list ? list->RawCount() : 0;
+    }
+    M *MonthAt(qsizetype index) const
+    {
+        const tVqxList *list = Miesiace.IfMade();
+        return list && index >= 0 && index < list->RawCount() ? dynamic_cast<M *>(list->RawItem(index)) : nullptr;
+    }
+    // The first month of the date's month and year; missing: with
+    // raiseIfMissing the error "Nie ma miesiąca dla tej daty! " + the long
+    // date, else nullptr.
+    M *FindMonth(bool raiseIfMissing, TDateTime date) const
+    {
+        return dynamic_cast<M *>(FindRegisterMonth(Miesiace, raiseIfMissing, date));
+    }
+    // Appends a new month dated the first day of the date's month. Returns
+    // it; nullptr when the list refused it.
+    M *AddMonth(TDateTime date) { return AddMonthFrom(std::make_unique<M>(), date); }
+    // The month of the date, appended when missing (a module's opening of a
+    // month).
+    M *FindOrAddMonth(TDateTime date)
+    {
+        M *found = FindMonth(false, date);
+        return found ? found : AddMonth(date);
+    }
+
+protected:
+    // Appends a month the register prepared (dated here).
+    M *AddMonthFrom(std::unique_ptr<M> month, TDateTime date)
+    {
+        return static_cast<M *>(AddRegisterMonth(Miesiace, std::move(month), date));
+    }
+};
 
 // The register R: the first item of its list, made and added when the list is
 // empty. Before the data layer started (no list) the "not available" error

@@ -45,13 +45,8 @@ const QString ThisClosed = QStringLiteral(u"Ten miesiąc jest już zamknięty!")
 // The tax due and the advances of a scale month whose year the scale lacks.
 const QString NoScaleFigure = QStringLiteral("brak skali");
 
-// The month's figures: label name, caption, value number.
-struct TFigure {
-    const char *Name;
-    const char16_t *Caption;
-    int V;
-};
-const TFigure kFigures[] = {
+// The month's figures (the field is the value number V(n)).
+const TMonthFigure kFigures[] = {
     {"lbRemanentPoczatek", u"Remanent na początek:", 81},
     {"lbRemanentKoniec", u"Remanent na koniec:", 82},
     {"lbPrzychodMc", u"Przychód w miesiącu:", 2},
@@ -218,7 +213,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     ConnectGuarded(eDataZaplaty, &TvqxDateEdit::DateChosen, this, acceptDate);
     ConnectGuarded(eDataZaplaty, &QLineEdit::editingFinished, this, acceptDate);
     addRow(QStringLiteral(u"Data zapłaty zaliczki:"), eDataZaplaty);
-    for (const TFigure &figure : kFigures)
+    for (const TMonthFigure &figure : kFigures)
         addRow(QString::fromUtf16(figure.Caption), valueLabel(figure.Name));
     m_figures = grid;
     auto *tax = findChild<TvqxClickableLabel *>(QStringLiteral("lbPodatekWgSkali"));
@@ -234,8 +229,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
     SetAlign(warning, alBottom);
     warning->SetOnClick([this] { GuardedCall([this] { lbBrakPelnychDanychClick(); }); });
 
-    pmPopup = new QMenu(this);
-    pmPopup->setObjectName(QStringLiteral("pmPopup"));
+    pmPopup = AddGridPopup();
     AddModuleCommands(pmPopup, popupCommands(), this);
     for (const char *name : {"PIT5standardowywgstawek1", "PIT5Lliniowy191"})
         findChild<QAction *>(QString::fromLatin1(name))->setCheckable(true);
@@ -244,9 +238,6 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
         findChild<QAction *>(QStringLiteral("PIT5standardowywgstawek1"))->setChecked(!flat);
         findChild<QAction *>(QStringLiteral("PIT5Lliniowy191"))->setChecked(flat);
     });
-    sg->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sg, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmPopup->popup(sg->mapToGlobal(p)); });
     connect(sg, &QAbstractItemView::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     // Column 0 holds the entries' own numbers: a sort keeps them.
     sg->SetOnClickSort([](int) {});
@@ -280,15 +271,13 @@ tVqxMegaItem *TeModulKsiega::OpenMonth(TDateTime date) { return GetKsiazka().Get
 
 tVqxMegaItem *TeModulKsiega::FindMonth(TDateTime date) { return GetKsiazka().GetMonth(date, false, false); }
 
-tVqxList &TeModulKsiega::Entries(tVqxMegaItem &month) { return *static_cast<TMiesiacKsiazka &>(month).Wpisy; }
-
 void TeModulKsiega::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {
     m_sums.fill(Money());
     TeModulRejestrMiesieczny::CollectEntries(month, strings);
 }
 
-TMiesiacKsiazka &TeModulKsiega::MiesiacKsiazki() { return static_cast<TMiesiacKsiazka &>(Month()); }
+TMiesiacKsiazka &TeModulKsiega::MiesiacKsiazki() { return MonthAs<TMiesiacKsiazka>(); }
 
 QString TeModulKsiega::EntryTitle(const TvqxGenericItem &entry) const { return entry.GetStr(1); }
 
@@ -458,8 +447,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
     SetFigure("lbPoprzedniMiesiac", previous ? previous->GetKrotkaNazwa() : QStringLiteral("brak"));
     const tVqxItem *user = GetCurrentUser();
     SetShown("lbBrakPelnychDanych", !user || SkarboweDaneIncomplete(user->Skarbowe.Value()));
-    for (const TFigure &figure : kFigures)
-        SetFigure(figure.Name, MoneyToText(month.V(figure.V)));
+    ShowFigures(month, kFigures);
     if (!missingScale.isEmpty())
         for (const char *name : {"lbNaleznyPodatek", "lbZaliczkaWyliczona", "lbZaliczkaZaplacona"})
             SetFigure(name, NoScaleFigure);
@@ -470,13 +458,7 @@ void TeModulKsiega::ShowMonth(tVqxMegaItem &megaMonth)
 
 // ---- Entries -----------------------------------------------------------------------------
 
-TWpisKsiazki *TeModulKsiega::SelectedBookEntry()
-{
-    auto *entry = dynamic_cast<TWpisKsiazki *>(SelectedEntry());
-    if (!entry)
-        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
-    return entry;
-}
+TWpisKsiazki *TeModulKsiega::SelectedBookEntry() { return SelectedEntryAs<TWpisKsiazki>(); }
 
 void TeModulKsiega::sgDblClick()
 {

@@ -9,6 +9,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "app/GridService.h"
+#include "taxes/MiesiacRejestru.h"
 #include "app/Permissions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
@@ -113,6 +114,14 @@ tVqxMegaItem &TeModulRejestrMiesieczny::Month()
 }
 
 QString TeModulRejestrMiesieczny::MonthName(tVqxMegaItem &month) const { return month.GetKrotkaNazwa(); }
+
+tVqxList &TeModulRejestrMiesieczny::Entries(tVqxMegaItem &month)
+{
+    auto *registerMonth = dynamic_cast<TMiesiacRejestru *>(&month);
+    if (!registerMonth)
+        RaiseError(QStringLiteral(u"Ten miesiąc nie należy do rejestru!"));
+    return *registerMonth->Wpisy;
+}
 
 void TeModulRejestrMiesieczny::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {
@@ -224,6 +233,21 @@ void TeModulRejestrMiesieczny::AddFigureRow(QGridLayout *grid, const QString &ca
     grid->addWidget(value, row, 1);
 }
 
+void TeModulRejestrMiesieczny::AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row,
+                                          int captionSpan)
+{
+    for (const TMonthFigure &figure : figures) {
+        AddFigureCaption(grid, QString::fromUtf16(figure.Caption), row, 0, captionSpan);
+        AddFigure(grid, figure.Name, row++, captionSpan);
+    }
+}
+
+void TeModulRejestrMiesieczny::ShowFigures(const tVqxMegaItem &month, std::span<const TMonthFigure> figures)
+{
+    for (const TMonthFigure &figure : figures)
+        SetFigure(figure.Name, month.GetMCurr(figure.Field));
+}
+
 void TeModulRejestrMiesieczny::SetFigure(const char *name, Money value) { SetFigure(name, MoneyToText(value)); }
 
 void TeModulRejestrMiesieczny::SetFigure(const char *name, const QString &text)
@@ -285,11 +309,13 @@ void TeModulRejestrMiesieczny::Otwrzmiesiczpowrotem1Click()
 
 // ---- Entries ---------------------------------------------------------------------------------
 
+void TeModulRejestrMiesieczny::RaiseNoEntrySelected() { RaiseError(QStringLiteral(u"Wybierz jakiś wpis!")); }
+
 TvqxGenericItem *TeModulRejestrMiesieczny::SelectedEntry()
 {
     auto *entry = dynamic_cast<TvqxGenericItem *>(GridSelectedObject(sg));
     if (!entry)
-        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
+        RaiseNoEntrySelected();
     return entry;
 }
 

@@ -14,11 +14,14 @@
 // selected entries, sorting them by a date's whole day (stable), printing
 // and exporting the grid. A command that changes the register asks the
 // right of the module's list first and refuses a closed month with the
-// module's own message. Cells of the rows escape the data they show.
+// module's own message. Cells of the rows escape the data they show. The
+// figures panel at the right is built and filled from tables of figures.
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
 
 #include "core/Dates.h"
+
+#include <span>
 
 class Money;
 class QGridLayout;
@@ -27,6 +30,14 @@ class QScrollArea;
 class tVqxMegaItem;
 enum class TRight;
 class TvqxGenericItem;
+
+// A figure of the month: its label's name, its caption and the month's
+// amount mc[Field] it shows.
+struct TMonthFigure {
+    const char *Name;
+    const char16_t *Caption;
+    int Field;
+};
 
 // The module's own refusals and questions where the registers differ.
 struct TMonthRegisterTexts {
@@ -49,6 +60,8 @@ public:
     bool MonthClosed() const;
     // The month shown, else the error of a missing month.
     tVqxMegaItem &Month();
+    // The month shown as the register's month class.
+    template <class M> M &MonthAs() { return static_cast<M &>(Month()); }
 
     // The month bar.
     void bPoprzedniClick();
@@ -73,6 +86,15 @@ public:
     TvqxGenericItem *SelectedEntry();
     // The entries of the selected rows, top to bottom.
     QList<TvqxGenericItem *> SelectedEntries();
+    // The entry of the current row as the register's entry class, else
+    // "Wybierz jakiś wpis!".
+    template <class E> E *SelectedEntryAs()
+    {
+        auto *entry = dynamic_cast<E *>(SelectedEntry());
+        if (!entry)
+            RaiseNoEntrySelected();
+        return entry;
+    }
 
     TvqxPanel *pMiesiac = nullptr, *pLewy = nullptr, *pLiczby = nullptr;
     QScrollArea *sbLewy = nullptr;
@@ -84,8 +106,8 @@ protected:
     virtual tVqxMegaItem *OpenMonth(TDateTime date) = 0;
     // The register's month of the date, or nullptr (creates nothing).
     virtual tVqxMegaItem *FindMonth(TDateTime date) = 0;
-    // The month's entries.
-    virtual tVqxList &Entries(tVqxMegaItem &month) = 0;
+    // The month's entries: the entries list of a register month.
+    virtual tVqxList &Entries(tVqxMegaItem &month);
     // The entries the grid shows (all of them unless overridden).
     virtual void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings);
     // The text of an entry in the delete and strike-out questions.
@@ -127,9 +149,14 @@ protected:
     // A row under the others: the wrapped caption (named after the value +
     // "Opis") and the value.
     static void AddFigureRow(QGridLayout *grid, const QString &caption, QWidget *value);
+    // A row a figure from the row on: the word-wrapped caption at column 0
+    // over captionSpan columns, the amount after it. row ends under them.
+    static void AddFigures(QGridLayout *grid, std::span<const TMonthFigure> figures, int &row, int captionSpan = 1);
     // The figure label of that name shows the value, or the text.
     void SetFigure(const char *name, Money value);
     void SetFigure(const char *name, const QString &text);
+    // Each figure's label shows its amount of the month.
+    void ShowFigures(const tVqxMegaItem &month, std::span<const TMonthFigure> figures);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -137,6 +164,7 @@ protected:
     void AfterFill() final;
 
 private:
+    [[noreturn]] static void RaiseNoEntrySelected();
     void MoveSelected(bool up);
 
     TDateTime m_date = 0;

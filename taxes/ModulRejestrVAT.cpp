@@ -219,20 +219,12 @@ void TeModulRejestrVAT::Command(const QString &itemName) { RunModuleCommand(vatP
 
 tVqxList *TeModulRejestrVAT::List() const { return RejestrVatList(); }
 
-tVqxMegaItem *TeModulRejestrVAT::OpenMonth(TDateTime date)
-{
-    TRejestrVAT &rejestr = GetRejestrVAT();
-    if (TMiesiacVAT *month = rejestr.FindMonth(false, date))
-        return month;
-    // The only place months of the register are made.
-    return rejestr.AddMonth(date);
-}
+// The only place months of the register are made.
+tVqxMegaItem *TeModulRejestrVAT::OpenMonth(TDateTime date) { return GetRejestrVAT().FindOrAddMonth(date); }
 
 tVqxMegaItem *TeModulRejestrVAT::FindMonth(TDateTime date) { return GetRejestrVAT().FindMonth(false, date); }
 
-tVqxList &TeModulRejestrVAT::Entries(tVqxMegaItem &month) { return *static_cast<TMiesiacVAT &>(month).Wpisy; }
-
-TMiesiacVAT &TeModulRejestrVAT::MiesiacVAT() { return static_cast<TMiesiacVAT &>(Month()); }
+TMiesiacVAT &TeModulRejestrVAT::MiesiacVAT() { return MonthAs<TMiesiacVAT>(); }
 
 void TeModulRejestrVAT::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {
@@ -327,13 +319,7 @@ void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
 
 // ---- Commands ------------------------------------------------------------------------------
 
-TWpisVAT *TeModulRejestrVAT::SelectedVatEntry()
-{
-    auto *entry = dynamic_cast<TWpisVAT *>(SelectedEntry());
-    if (!entry)
-        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
-    return entry;
-}
+TWpisVAT *TeModulRejestrVAT::SelectedVatEntry() { return SelectedEntryAs<TWpisVAT>(); }
 
 void TeModulRejestrVAT::Przeliczmiesic1Click()
 {

@@ -62,13 +62,8 @@ const TCategoryFigure kCategories[] = {
     {"lbObrot20", "lbPodatek20", 5, u"20%"}, {"lbObrot10", "lbPodatek10", 6, u"10%"},
 };
 
-// The single figures: label, caption, month field.
-struct TRyczaltFigure {
-    const char *Name;
-    const char16_t *Caption;
-    int Field;
-};
-const TRyczaltFigure kRyczaltFigures[] = {
+// The single figures under the categories.
+const TMonthFigure kRyczaltFigures[] = {
     {"lbPrzychodMc", u"Przychód razem:", 2},
     {"lbDochodZUSOdlMc", u"Odliczenie ZUS:", 41},
     {"lbDochodOdlMc", u"Inne odliczenia od przychodu:", 109},
@@ -148,10 +143,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
         AddFigure(grid, c.Obrot, row, 1);
         AddFigure(grid, c.Podatek, row++, 2);
     }
-    for (const TRyczaltFigure &f : kRyczaltFigures) {
-        AddFigureCaption(grid, QString::fromUtf16(f.Caption), row, 0, 2);
-        AddFigure(grid, f.Name, row++, 2);
-    }
+    AddFigures(grid, kRyczaltFigures, row, 2);
     grid->setRowStretch(row, 1);
 
     pmPopup = AddGridPopup();
@@ -173,20 +165,12 @@ void TeModulRyczalt::Command(const QString &itemName) { RunModuleCommand(ryczalt
 
 tVqxList *TeModulRyczalt::List() const { return RyczaltList(); }
 
-tVqxMegaItem *TeModulRyczalt::OpenMonth(TDateTime date)
-{
-    TRyczalt &ryczalt = GetRyczalt();
-    if (TMiesiacRyczalt *month = ryczalt.FindMonth(false, date))
-        return month;
-    // The only place months of the register are made.
-    return ryczalt.AddMonth(date);
-}
+// The only place months of the register are made.
+tVqxMegaItem *TeModulRyczalt::OpenMonth(TDateTime date) { return GetRyczalt().FindOrAddMonth(date); }
 
 tVqxMegaItem *TeModulRyczalt::FindMonth(TDateTime date) { return GetRyczalt().FindMonth(false, date); }
 
-tVqxList &TeModulRyczalt::Entries(tVqxMegaItem &month) { return *static_cast<TMiesiacRyczalt &>(month).Wpisy; }
-
-TMiesiacRyczalt &TeModulRyczalt::MiesiacRyczalt() { return static_cast<TMiesiacRyczalt &>(Month()); }
+TMiesiacRyczalt &TeModulRyczalt::MiesiacRyczalt() { return MonthAs<TMiesiacRyczalt>(); }
 
 void TeModulRyczalt::CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings)
 {
@@ -264,19 +248,12 @@ void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
         SetFigure(c.Obrot, m.GetMCurr(10 + c.Field));
         SetFigure(c.Podatek, m.GetMCurr(50 + c.Field));
     }
-    for (const TRyczaltFigure &f : kRyczaltFigures)
-        SetFigure(f.Name, m.GetMCurr(f.Field));
+    ShowFigures(m, kRyczaltFigures);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
 
-TWpisRyczalt *TeModulRyczalt::SelectedRyczaltEntry()
-{
-    auto *entry = dynamic_cast<TWpisRyczalt *>(SelectedEntry());
-    if (!entry)
-        RaiseError(QStringLiteral(u"Wybierz jakiś wpis!"));
-    return entry;
-}
+TWpisRyczalt *TeModulRyczalt::SelectedRyczaltEntry() { return SelectedEntryAs<TWpisRyczalt>(); }
 
 void TeModulRyczalt::bNowyWpisClick()
 {

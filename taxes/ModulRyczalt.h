@@ -50,7 +50,6 @@ protected:
     tVqxList *List() const override;
     tVqxMegaItem *OpenMonth(TDateTime date) override;
     tVqxMegaItem *FindMonth(TDateTime date) override;
-    tVqxList &Entries(tVqxMegaItem &month) override;
     void CollectEntries(tVqxMegaItem &month, TStringsWithObjects &strings) override;
     QString EntryTitle(const TvqxGenericItem &entry) const override;
     void StrikeOut(TvqxGenericItem &entry) override;

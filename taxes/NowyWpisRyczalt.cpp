@@ -9,89 +9,42 @@
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
-#include "ui/DialogButtons.h"
-#include "ui/DockLayout.h"
 #include "ui/FormPlacement.h"
-#include "ui/SlotGuard.h"
-#include "ui/VqxPanel.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <memory>
-
 TeNowyWpisRyczalt::TeNowyWpisRyczalt(TMiesiacRyczalt *month, TWpisRyczalt *entry, QWidget *parent)
-    : TVqxForm(parent), m_month(month), m_entry(entry)
+    : TeNowyWpisRejestru("bZapisz", [this] { bZapiszClick(); }, parent), m_month(month), m_entry(entry)
 {
     setObjectName(QStringLiteral("TeNowyWpisRyczalt"));
     setWindowTitle(entry ? QStringLiteral(u"Wpis do ewidencji przychodów")
                          : QStringLiteral(u"Nowy wpis do ewidencji przychodów"));
     resize(880, 520);
-
-    const TDialogButtons buttons = AddDialogButtons(this, "bZapisz", [this] { bZapiszClick(); });
-    bZapisz = buttons.OK;
+    bZapisz = ConfirmButton();
     bZapisz->SetCaptionGlyph(QStringLiteral("Zapisz"), b_OK);
-    bAnuluj = buttons.Cancel;
 
-    pLewy = new TvqxPanel(this, alLeft);
-    pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->setMinimumWidth(360);
-    pSrodek = new QWidget(this);
-    pSrodek->setObjectName(QStringLiteral("pSrodek"));
-    SetAlign(pSrodek, alClient);
-    auto *grid = new QGridLayout(pSrodek);
-    int row = 0;
-    const auto add = [&](QWidget *caption, QWidget *control) {
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(control, row++, 1);
-    };
-    const auto labelled = [&](const QString &caption, QWidget *control) {
-        auto *label = new QLabel(caption, pSrodek);
-        label->setBuddy(control);
-        add(label, control);
-    };
-    const auto date = [&](const char *name, const QString &caption) {
-        auto *edit = new TvqxDateEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaximumWidth(140);
-        labelled(caption, edit);
-        return edit;
-    };
-    const auto money = [&](const char *name) {
-        auto *edit = new TvqxCurrencyEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaximumWidth(160);
-        return edit;
-    };
-    const auto text = [&](const char *name, const QString &caption) {
-        auto *edit = new QLineEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setValidator(new TCp1250Validator(edit));
-        labelled(caption, edit);
-        return edit;
-    };
-    eDataWpisu = date("eDataWpisu", QStringLiteral("Data wpisu:"));
-    eDataSprzedazy = date("eDataSprzedazy", QStringLiteral(u"Data sprzedaży:"));
-    eNumerDokumentu = text("eNumerDokumentu", QStringLiteral("Numer dokumentu:"));
+    BeginFields();
+    eDataWpisu = AddDateField("eDataWpisu", QStringLiteral("Data wpisu:"));
+    eDataSprzedazy = AddDateField("eDataSprzedazy", QStringLiteral(u"Data sprzedaży:"));
+    eNumerDokumentu = AddTextField("eNumerDokumentu", QStringLiteral("Numer dokumentu:"));
     mTresc = new QPlainTextEdit(pSrodek);
     mTresc->setObjectName(QStringLiteral("mTresc"));
     mTresc->setMaximumHeight(60);
     FoldMemoInput(mTresc);
-    labelled(QStringLiteral(u"Treść:"), mTresc);
-    eWartoscBrutto = money("eWartoscBrutto");
-    labelled(QStringLiteral(u"Wartość dokumentu brutto:"), eWartoscBrutto);
+    AddField(QStringLiteral(u"Treść:"), mTresc);
+    eWartoscBrutto = NewMoneyEdit("eWartoscBrutto");
+    AddField(QStringLiteral(u"Wartość dokumentu brutto:"), eWartoscBrutto);
 
-    auto *lbPrzychod = new QLabel(QStringLiteral(u"<b>Przychód wg stawek ryczałtu</b>"), pSrodek);
-    grid->addWidget(lbPrzychod, row++, 0, 1, 2);
+    AddRow(new QLabel(QStringLiteral(u"<b>Przychód wg stawek ryczałtu</b>"), pSrodek), 0, 2);
     const auto category = [&](const char *boxName, const QString &caption, const char *editName,
                               QCheckBox *&box, TvqxCurrencyEdit *&edit) {
         box = new QCheckBox(caption, pSrodek);
         box->setObjectName(QString::fromLatin1(boxName));
-        edit = money(editName);
-        add(box, edit);
+        edit = NewMoneyEdit(editName);
+        AddField(box, edit);
     };
     category("cbSprzedaz3", QStringLiteral(u"Sprzedaż 3%"), "eSprzedaz30", cbSprzedaz3, eSprzedaz30);
     category("cbProdukcja55", QStringLiteral(u"Produkcja 5,5%"), "eProdukcja55", cbProdukcja55, eProdukcja55);
@@ -99,11 +52,9 @@ TeNowyWpisRyczalt::TeNowyWpisRyczalt(TMiesiacRyczalt *month, TWpisRyczalt *entry
     category("cbRyczalt17", QStringLiteral(u"Ryczałt 17%"), "eRyczalt17", cbRyczalt17, eRyczalt17);
     category("cbRyczalt20", QStringLiteral(u"Ryczałt 20%"), "eRyczalt20", cbRyczalt20, eRyczalt20);
     category("cbRyczalt10", QStringLiteral(u"Ryczałt 10%"), "eRyczalt10", cbRyczalt10, eRyczalt10);
-    eUwagi = text("eUwagi", QStringLiteral("Uwagi:"));
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
+    eUwagi = AddTextField("eUwagi", QStringLiteral("Uwagi:"));
+    EndFields();
 
-    panel = PanelKontrahentCreate(pLewy, 6, false);
     eDataWpisu->SetDate(Today());
     eDataSprzedazy->SetDate(Today());
     // A new entry's dialog keeps its size and place between runs.
@@ -121,15 +72,6 @@ TvqxCurrencyEdit *TeNowyWpisRyczalt::Amount(int k) const
 {
     TvqxCurrencyEdit *const edits[] = {eSprzedaz30, eProdukcja55, eUslugi85, eRyczalt17, eRyczalt20, eRyczalt10};
     return edits[k - 1];
-}
-
-void TeNowyWpisRyczalt::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { FormShow(); });
-    }
 }
 
 void TeNowyWpisRyczalt::FormShow()
@@ -181,15 +123,13 @@ bool EditRyczaltEntry(TMiesiacRyczalt *month, TWpisRyczalt *entry)
 {
     if (!month || !entry)
         return false;
-    RaiseIf(month->Zamkniety(), QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
-    std::unique_ptr<TeNowyWpisRyczalt> form(CreateForm<TeNowyWpisRyczalt>(month, entry));
-    return form->ShowModal() == mrOk;
+    RefuseClosedMonthEdit(month);
+    return RunEntryDialog(CreateForm<TeNowyWpisRyczalt>(month, entry));
 }
 
 bool NewRyczaltEntry(TMiesiacRyczalt *month)
 {
     if (!month)
         return false;
-    std::unique_ptr<TeNowyWpisRyczalt> form(CreateForm<TeNowyWpisRyczalt>(month, nullptr));
-    return form->ShowModal() == mrOk;
+    return RunEntryDialog(CreateForm<TeNowyWpisRyczalt>(month, nullptr));
 }

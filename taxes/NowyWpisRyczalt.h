@@ -3,20 +3,15 @@
 // lump-sum register (its dates, document number, content, remarks, the
 // document's gross value, the revenue of each of the six categories and the
 // contractor). A category's revenue is stored only while its box is ticked.
-#include "ui/VqxForm.h"
+#include "taxes/NowyWpisRejestru.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class TMiesiacRyczalt;
 class TWpisRyczalt;
-class TePanelKontrahent;
-class TvqxColorButton;
-class TvqxCurrencyEdit;
-class TvqxDateEdit;
-class TvqxPanel;
 
-class TeNowyWpisRyczalt : public TVqxForm {
+class TeNowyWpisRyczalt : public TeNowyWpisRejestru {
     Q_OBJECT
 public:
     // month: the month a new entry goes to; entry: the one edited (nullptr
@@ -24,7 +19,7 @@ public:
     TeNowyWpisRyczalt(TMiesiacRyczalt *month, TWpisRyczalt *entry, QWidget *parent = nullptr);
 
     // The controls from the entry (when there is one).
-    void FormShow();
+    void FormShow() override;
     // A new entry is appended to the month only when the dialog has none;
     // then every control is written into the entry. Nothing is validated and
     // the import mark stays as it is.
@@ -32,19 +27,13 @@ public:
 
     TWpisRyczalt *Entry() const { return m_entry; }
 
-    TvqxPanel *pLewy;
-    QWidget *pSrodek;
-    TePanelKontrahent *panel = nullptr;
     TvqxDateEdit *eDataWpisu, *eDataSprzedazy;
     QLineEdit *eNumerDokumentu, *eUwagi;
     QPlainTextEdit *mTresc;
     TvqxCurrencyEdit *eWartoscBrutto;
     QCheckBox *cbSprzedaz3, *cbProdukcja55, *cbUslugi85, *cbRyczalt17, *cbRyczalt20, *cbRyczalt10;
     TvqxCurrencyEdit *eSprzedaz30, *eProdukcja55, *eUslugi85, *eRyczalt17, *eRyczalt20, *eRyczalt10;
-    TvqxColorButton *bZapisz, *bAnuluj;
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    TvqxColorButton *bZapisz;
 
 private:
     // Category k (1..6): its box and its amount.
@@ -53,7 +42,6 @@ private:
 
     TMiesiacRyczalt *m_month;
     TWpisRyczalt *m_entry;
-    bool m_shown = false;
 };
 
 // Edits the entry of the month; a closed month is refused with "Nie wolno

@@ -4,17 +4,13 @@
 #include "core/Money.h"
 #include "documents/PanelKontrahent.h"
 #include "taxes/RejestrVat.h"
-#include "ui/ColorButton.h"
-#include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
-#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -37,62 +33,35 @@ QString captionOf(const TWpisVAT *entry)
 
 } // namespace
 
-TeNowyWpisVAT::TeNowyWpisVAT(TWpisVAT *entry, QWidget *parent) : TVqxForm(parent), m_entry(entry)
+TeNowyWpisVAT::TeNowyWpisVAT(TWpisVAT *entry, QWidget *parent)
+    : TeNowyWpisRejestru("bOK", [this] { bOKClick(); }, parent), m_entry(entry)
 {
     setWindowTitle(captionOf(entry));
     resize(860, 440);
+    bOK = ConfirmButton();
 
-    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
-    bOK = buttons.OK;
-    bAnuluj = buttons.Cancel;
-
-    pLewy = new TvqxPanel(this, alLeft);
-    pLewy->setObjectName(QStringLiteral("pLewy"));
-    pLewy->setMinimumWidth(360);
-    pSrodek = new QWidget(this);
-    pSrodek->setObjectName(QStringLiteral("pSrodek"));
-    SetAlign(pSrodek, alClient);
-    auto *grid = new QGridLayout(pSrodek);
-    int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control) {
-        auto *label = new QLabel(caption, pSrodek);
-        label->setBuddy(control);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    };
-    const auto text = [&](const char *name, const QString &caption) {
-        auto *edit = new QLineEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setValidator(new TCp1250Validator(edit));
-        add(caption, edit);
-        return edit;
-    };
+    BeginFields();
     const auto money = [&](const char *name, const QString &caption) {
-        auto *edit = new TvqxCurrencyEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaximumWidth(160);
-        add(caption, edit);
+        TvqxCurrencyEdit *edit = NewMoneyEdit(name);
+        AddField(caption, edit);
         ConnectGuarded(edit, &QLineEdit::textChanged, this, [this, edit] { eChange(edit); });
         return edit;
     };
-    eData = new TvqxDateEdit(pSrodek);
-    eData->setObjectName(QStringLiteral("eData"));
-    eData->setMaximumWidth(140);
-    add(QStringLiteral("Data:"), eData);
-    eNumer = text("eNumer", QStringLiteral("Numer dokumentu:"));
-    eTytulem = text("eTytulem", QStringLiteral(u"Tytułem:"));
+    eData = AddDateField("eData", QStringLiteral("Data:"));
+    eNumer = AddTextField("eNumer", QStringLiteral("Numer dokumentu:"));
+    eTytulem = AddTextField("eTytulem", QStringLiteral(u"Tytułem:"));
     eNetto = money("eNetto", QStringLiteral("Netto:"));
     eStawka = money("eStawka", QStringLiteral("Stawka VAT (%):"));
     eVAT = money("eVAT", QStringLiteral("Kwota VAT:"));
     cbVATautomatycznie = new QCheckBox(QStringLiteral("licz VAT automatycznie z netto"), pSrodek);
     cbVATautomatycznie->setObjectName(QStringLiteral("cbVATautomatycznie"));
     cbVATautomatycznie->setChecked(true);
-    grid->addWidget(cbVATautomatycznie, row++, 1);
+    AddRow(cbVATautomatycznie, 1);
     ConnectGuarded(cbVATautomatycznie, &QCheckBox::clicked, this, [this] { UpdateBrutto(); });
     lbBrutto = new QLabel(pSrodek);
     lbBrutto->setObjectName(QStringLiteral("lbBrutto"));
-    add(QStringLiteral("Brutto:"), lbBrutto);
-    eUwagi = text("eUwagi", QStringLiteral("Uwagi:"));
+    AddField(QStringLiteral("Brutto:"), lbBrutto);
+    eUwagi = AddTextField("eUwagi", QStringLiteral("Uwagi:"));
 
     pSprzedaz = new TvqxPanel(pSrodek);
     pSprzedaz->setObjectName(QStringLiteral("pSprzedaz"));
@@ -103,7 +72,7 @@ TeNowyWpisVAT::TeNowyWpisVAT(TWpisVAT *entry, QWidget *parent) : TVqxForm(parent
     cbWspolnotowe->setObjectName(QStringLiteral("cbWspolnotowe"));
     SetAlign(cbWspolnotowe, alTop);
     pSprzedaz->setFixedHeight(2 * cbEksport->sizeHint().height() + 6);
-    grid->addWidget(pSprzedaz, row++, 1);
+    AddRow(pSprzedaz, 1);
     for (QCheckBox *box : {cbEksport, cbWspolnotowe})
         ConnectGuarded(box, &QCheckBox::clicked, this, [this] { cbEksportClick(); });
 
@@ -117,30 +86,8 @@ TeNowyWpisVAT::TeNowyWpisVAT(TWpisVAT *entry, QWidget *parent) : TVqxForm(parent
     SetAlign(rbTowaryPozostale, alTop);
     rbTowaryPozostale->setChecked(true);
     pZakupy->setFixedHeight(2 * rbSrodkiTrwale->sizeHint().height() + 6);
-    grid->addWidget(pZakupy, row++, 1);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
-
-    panel = PanelKontrahentCreate(pLewy, 6, false);
-}
-
-void TeNowyWpisVAT::showEvent(QShowEvent *event)
-{
-    TVqxForm::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        GuardedCall([this] { FormShow(); });
-    }
-}
-
-void TeNowyWpisVAT::SetReadOnly()
-{
-    if (panel)
-        panel->setEnabled(false);
-    pLewy->setEnabled(false);
-    pSrodek->setEnabled(false);
-    bOK->hide();
-    setWindowTitle(QStringLiteral(u"Szczegóły wpisu (bez edycji)"));
+    AddRow(pZakupy, 1);
+    EndFields();
 }
 
 void TeNowyWpisVAT::FormShow()
@@ -206,18 +153,11 @@ void TeNowyWpisVAT::bOKClick()
 
 bool EditVatEntry(TMiesiacVAT *month, TWpisVAT *entry)
 {
-    if (month && month->GetMBool(1))
-        RaiseError(QStringLiteral(u"Nie wolno edytować wpisów zamkniętego miesiąca!"));
-    std::unique_ptr<TeNowyWpisVAT> form(CreateForm<TeNowyWpisVAT>(entry));
-    return form->ShowModal() == mrOk;
+    RefuseClosedMonthEdit(month);
+    return RunEntryDialog(CreateForm<TeNowyWpisVAT>(entry));
 }
 
-void ShowVatEntry(TWpisVAT *entry)
-{
-    std::unique_ptr<TeNowyWpisVAT> form(CreateForm<TeNowyWpisVAT>(entry));
-    form->SetReadOnly();
-    form->ShowModal();
-}
+void ShowVatEntry(TWpisVAT *entry) { ShowEntryDialogReadOnly(CreateForm<TeNowyWpisVAT>(entry)); }
 
 namespace {
 

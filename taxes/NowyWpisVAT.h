@@ -4,7 +4,7 @@
 // sale the export and intra-Community marks, for a purchase whether it is a
 // fixed asset). The VAT follows the net only while the net is being typed
 // and the automatic box is ticked; the gross label follows every change.
-#include "ui/VqxForm.h"
+#include "taxes/NowyWpisRejestru.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,21 +12,14 @@ class QLineEdit;
 class QRadioButton;
 class TMiesiacVAT;
 class TWpisVAT;
-class TePanelKontrahent;
-class TvqxColorButton;
-class TvqxCurrencyEdit;
-class TvqxDateEdit;
-class TvqxPanel;
 
-class TeNowyWpisVAT : public TVqxForm {
+class TeNowyWpisVAT : public TeNowyWpisRejestru {
     Q_OBJECT
 public:
     explicit TeNowyWpisVAT(TWpisVAT *entry, QWidget *parent = nullptr);
 
-    // The party panel and the middle panel disabled, OK hidden.
-    void SetReadOnly();
     // The controls from the entry, then the gross label.
-    void FormShow();
+    void FormShow() override;
     // A change of the net, VAT or rate edit (changed: the edit).
     void eChange(QObject *changed);
     void UpdateBrutto();
@@ -38,23 +31,17 @@ public:
 
     TWpisVAT *Entry() const { return m_entry; }
 
-    TvqxPanel *pLewy, *pSprzedaz, *pZakupy;
-    QWidget *pSrodek;
-    TePanelKontrahent *panel = nullptr;
+    TvqxPanel *pSprzedaz, *pZakupy;
     TvqxDateEdit *eData;
     QLineEdit *eNumer, *eTytulem, *eUwagi;
     TvqxCurrencyEdit *eNetto, *eVAT, *eStawka;
     QLabel *lbBrutto;
     QCheckBox *cbVATautomatycznie, *cbEksport, *cbWspolnotowe;
     QRadioButton *rbSrodkiTrwale, *rbTowaryPozostale;
-    TvqxColorButton *bOK, *bAnuluj;
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    TvqxColorButton *bOK;
 
 private:
     TWpisVAT *m_entry;
-    bool m_shown = false;
 };
 
 // Edits the entry of the month in the dialog; a closed month is refused with

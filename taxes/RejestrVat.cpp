@@ -53,12 +53,6 @@ TWpisVAT *AsEntry(TVqxPersistent *item)
     return dynamic_cast<TWpisVAT *>(item);
 }
 
-void RefuseClosed(const TMiesiacVAT &month)
-{
-    if (month.Zamkniety())
-        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
-}
-
 // An imported entry that a new import of the same document row finds: same
 // class, not struck out, same number and title (ignoring case), same rate and
 // the same contractor.
@@ -122,8 +116,6 @@ bool AddUnlessPresent(TMiesiacVAT &month, TImportIndex &index, std::unique_ptr<T
     return false;
 }
 
-constexpr qsizetype kProgressStep = 64;
-
 TCustomFaktura *AsDocument(TVqxPersistent *item)
 {
     return item && item->InheritsFrom(TCustomFaktura::Class) ? static_cast<TCustomFaktura *>(item) : nullptr;
@@ -135,25 +127,14 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
 {
     if (!month || !list)
         return 0;
-    RefuseClosed(*month);
+    month->RequireOpen();
     const TMonthSpan span(month->Miesiac());
     TImportIndex index(*month);
     int added = 0;
-    const qsizetype count = list->Count();
-    const QString progress = QStringLiteral("Zasysam faktury");
-    constexpr qsizetype kAhead = 8;
-    for (qsizetype i = 0; i < count; ++i) {
-        // The progress strip redraws on every call: a step of the bar is
-        // enough for a long list.
-        if (i % kProgressStep == 0)
-            UiHooks().ShowProgress(int(i), int(count), progress);
-        // A long list lies scattered over the heap: ask for the documents a
-        // few places ahead so that the memory's delays overlap.
-        if (i + kAhead < count)
-            __builtin_prefetch(list->RawItem(i + kAhead));
-        TCustomFaktura *document = AsDocument(list->RawItem(i));
+    WalkImportedList(list, [&](TVqxPersistent *item) {
+        TCustomFaktura *document = AsDocument(item);
         if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
-            continue;
+            return true;
         try {
             // Checks every amount of the document and leaves its summary built.
             document->CheckAmounts();
@@ -170,8 +151,8 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
             if (AddUnlessPresent(*month, index, std::move(entry)))
                 ++added;
         }
-    }
-    UiHooks().ClearProgress();
+        return true;
+    });
     return added;
 }
 
@@ -272,14 +253,14 @@ void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowani
 // ---------------------------------------------------------------------------
 // TMiesiacVAT
 
-VQX_DEFINE_CLASS(TMiesiacVAT, tVqxMegaItem)
+VQX_DEFINE_CLASS(TMiesiacVAT, TMiesiacRejestru)
 
 TMiesiacVAT::TMiesiacVAT() = default;
 TMiesiacVAT::~TMiesiacVAT() = default;
 
 void TMiesiacVAT::LoadFromStream(tVqxStream &stream)
 {
-    tVqxMegaItem::LoadFromStream(stream);
+    TMiesiacRejestru::LoadFromStream(stream);
     if (stream.ReadByte() != 0) {
         ReadReserved(Rezerwa1, stream);
         ReadReserved(Rezerwa2, stream);
@@ -300,7 +281,7 @@ void TMiesiacVAT::LoadFromStream(tVqxStream &stream)
 
 void TMiesiacVAT::SaveToStream(tVqxStream &stream) const
 {
-    tVqxMegaItem::SaveToStream(stream);
+    TMiesiacRejestru::SaveToStream(stream);
     stream.WriteByte(1);
     WriteReserved(Rezerwa1, stream);
     WriteReserved(Rezerwa2, stream);
@@ -316,16 +297,7 @@ QString TMiesiacVAT::GetKrotkaNazwa() const
     return FormatSafe(u"%s %s", {FormatDateTime(u"mmmm yyyy", Miesiac()), Dopisek()});
 }
 
-TRejestrVAT *TMiesiacVAT::Rejestr() const
-{
-    return OwnerList && OwnerList->Owner ? dynamic_cast<TRejestrVAT *>(OwnerList->Owner->AsObject()) : nullptr;
-}
-
-qsizetype TMiesiacVAT::EntryCount() const
-{
-    const tVqxList *list = Wpisy.IfMade();
-    return list ? list->RawCount() : 0;
-}
+TRejestrVAT *TMiesiacVAT::Rejestr() const { return OwnerAs<TRejestrVAT>(); }
 
 TWpisVAT *TMiesiacVAT::Entry(qsizetype index) const
 {
@@ -333,14 +305,7 @@ TWpisVAT *TMiesiacVAT::Entry(qsizetype index) const
     return list && index >= 0 && index < list->RawCount() ? AsEntry(list->RawItem(index)) : nullptr;
 }
 
-TWpisVAT *TMiesiacVAT::AddEntry(std::unique_ptr<TWpisVAT> entry)
-{
-    TWpisVAT *added = entry.get();
-    if (!added || Wpisy->Add(added) < 0)
-        return nullptr;
-    entry.release();
-    return added;
-}
+TWpisVAT *TMiesiacVAT::AddEntry(std::unique_ptr<TWpisVAT> entry) { return AppendEntry(std::move(entry)); }
 
 TWpisVAT *TMiesiacVAT::InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry)
 {
@@ -368,7 +333,7 @@ bool TMiesiacVAT::ContainsSame(const TWpisVAT &entry) const
 
 VQX_DEFINE_CLASS(TRejestrVAT, tVqxBigItem)
 
-TRejestrVAT::TRejestrVAT() = default;
+TRejestrVAT::TRejestrVAT() : TMonthRegister(this) {}
 TRejestrVAT::~TRejestrVAT() = default;
 
 void TRejestrVAT::LoadFromStream(tVqxStream &stream)
@@ -387,24 +352,6 @@ void TRejestrVAT::SaveToStream(tVqxStream &stream) const
     Lista2->SaveToStream(stream);
 }
 
-qsizetype TRejestrVAT::MonthCount() const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list ? list->RawCount() : 0;
-}
-
-TMiesiacVAT *TRejestrVAT::MonthAt(qsizetype index) const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list && index >= 0 && index < list->RawCount() ? dynamic_cast<TMiesiacVAT *>(list->RawItem(index))
-                                                          : nullptr;
-}
-
-TMiesiacVAT *TRejestrVAT::FindMonth(bool raiseIfMissing, TDateTime date) const
-{
-    return dynamic_cast<TMiesiacVAT *>(FindRegisterMonth(Miesiace, raiseIfMissing, date));
-}
-
 void TRejestrVAT::GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiacVAT *&first, TMiesiacVAT *&second,
                                    TMiesiacVAT *&third) const
 {
@@ -412,11 +359,6 @@ void TRejestrVAT::GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiac
     first = FindMonth(raiseIfMissing, start);
     second = FindMonth(raiseIfMissing, AddMonths(1, start));
     third = FindMonth(raiseIfMissing, AddMonths(2, start));
-}
-
-TMiesiacVAT *TRejestrVAT::AddMonth(TDateTime date)
-{
-    return static_cast<TMiesiacVAT *>(AddRegisterMonth(Miesiace, std::make_unique<TMiesiacVAT>(), date));
 }
 
 // ---------------------------------------------------------------------------
@@ -443,7 +385,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
 {
     if (!month)
         return 0;
-    RefuseClosed(*month);
+    month->RequireOpen();
     constexpr int slotCount = TRaportFiskalny::RateCount;
     std::array<TWpisVAT *, slotCount> slots{};
     for (qsizetype i = 0; i < month->EntryCount(); ++i) {

@@ -33,6 +33,7 @@
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
 #include "data/VqxList.h"
+#include "taxes/MiesiacRejestru.h"
 
 #include <array>
 #include <memory>
@@ -127,7 +128,7 @@ public:
     VQX_DECLARE_CLASS()
 };
 
-class TMiesiacVAT : public tVqxMegaItem {
+class TMiesiacVAT : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
     TMiesiacVAT();
@@ -138,7 +139,6 @@ public:
     // Net and VAT per sales category (TKategoriaVAT), set by the settlement.
     std::array<Money, KategorieVATCount> NettoKategorii{}, VatKategorii{};
     TVqxSubList Lista2{this}; // never filled, kept as read
-    TVqxSubList Wpisy{this};  // the entries, in register order
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -148,19 +148,11 @@ public:
     // The month's amounts mc[1]..mc[52].
     Money Mc(int n) const { return GetMCurr(n); }
     void SetMc(int n, Money value) { SetMCurr(n, value); }
-    // The first day of the month.
-    TDateTime Miesiac() const { return GetMDate(1); }
-    void SetMiesiac(TDateTime firstDay) { SetMDate(1, firstDay); }
-    bool Zamkniety() const { return GetMBool(1); }
-    void SetZamkniety(bool closed) { SetMBool(1, closed); }
     bool OpcjaDeklaracji() const { return GetMBool(10); }
     void SetOpcjaDeklaracji(bool option) { SetMBool(10, option); }
-    QString Dopisek() const { return GetMStr(1); }
 
     // The register that holds the month; nullptr while it is in none.
     TRejestrVAT *Rejestr() const;
-    // The entries (without making the list when there is none).
-    qsizetype EntryCount() const;
     TWpisVAT *Entry(qsizetype index) const;
     // Appends / inserts an entry (the list marks the change). Returns it.
     TWpisVAT *AddEntry(std::unique_ptr<TWpisVAT> entry);
@@ -173,32 +165,22 @@ public:
     bool ContainsSame(const TWpisVAT &entry) const;
 };
 
-class TRejestrVAT : public tVqxBigItem {
+class TRejestrVAT : public tVqxBigItem, public TMonthRegister<TMiesiacVAT> {
 public:
     VQX_DECLARE_CLASS()
     TRejestrVAT();
     ~TRejestrVAT() override;
 
     TReservedBytes<199> Rezerwa;  // written back as read
-    TVqxSubList Miesiace{this};   // the months, in the order they were made
     TVqxSubList Lista2{this};     // never filled, kept as read
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 
-    qsizetype MonthCount() const;
-    TMiesiacVAT *MonthAt(qsizetype index) const;
-    // The first month of the date's month and year; missing: with
-    // raiseIfMissing the error "Nie ma miesiąca dla tej daty! " + the long
-    // date, else nullptr.
-    TMiesiacVAT *FindMonth(bool raiseIfMissing, TDateTime date) const;
     // FindMonth for the first day of the date's quarter and the two months
     // after it.
     void GetQuarterMonths(bool raiseIfMissing, TDateTime date, TMiesiacVAT *&first, TMiesiacVAT *&second,
                           TMiesiacVAT *&third) const;
-    // Appends a new month dated the first day of the date's month (the
-    // module's first opening of a month). Returns it.
-    TMiesiacVAT *AddMonth(TDateTime date);
 };
 
 // The register: the first item of the kind-56 list, created when the list

@@ -148,14 +148,14 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
 // ---------------------------------------------------------------------------
 // TMiesiacRyczalt
 
-VQX_DEFINE_CLASS(TMiesiacRyczalt, tVqxMegaItem)
+VQX_DEFINE_CLASS(TMiesiacRyczalt, TMiesiacRejestru)
 
 TMiesiacRyczalt::TMiesiacRyczalt() = default;
 TMiesiacRyczalt::~TMiesiacRyczalt() = default;
 
 void TMiesiacRyczalt::LoadFromStream(tVqxStream &stream)
 {
-    tVqxMegaItem::LoadFromStream(stream);
+    TMiesiacRejestru::LoadFromStream(stream);
     ReadReserved(Rezerwa, stream);
     Wpisy.LoadBody(stream);
     Lista2.LoadBody(stream);
@@ -164,7 +164,7 @@ void TMiesiacRyczalt::LoadFromStream(tVqxStream &stream)
 
 void TMiesiacRyczalt::SaveToStream(tVqxStream &stream) const
 {
-    tVqxMegaItem::SaveToStream(stream);
+    TMiesiacRejestru::SaveToStream(stream);
     WriteReserved(Rezerwa, stream);
     Wpisy->SaveToStream(stream);
     Lista2->SaveToStream(stream);
@@ -184,36 +184,11 @@ QString TMiesiacRyczalt::GetKrotkaNazwa() const
            (Zamkniety() ? QStringLiteral(u", zamknięty") : QStringLiteral(", OTWARTY"));
 }
 
-TRyczalt *TMiesiacRyczalt::Rejestr() const
-{
-    return OwnerList && OwnerList->Owner ? dynamic_cast<TRyczalt *>(OwnerList->Owner->AsObject()) : nullptr;
-}
+TRyczalt *TMiesiacRyczalt::Rejestr() const { return OwnerAs<TRyczalt>(); }
 
-qsizetype TMiesiacRyczalt::EntryCount() const
-{
-    const tVqxList *list = Wpisy.IfMade();
-    return list ? list->RawCount() : 0;
-}
+TWpisRyczalt *TMiesiacRyczalt::Entry(qsizetype index) const { return EntryAs<TWpisRyczalt>(index); }
 
-TWpisRyczalt *TMiesiacRyczalt::Entry(qsizetype index) const
-{
-    const tVqxList *list = Wpisy.IfMade();
-    if (!list || index < 0 || index >= list->RawCount())
-        return nullptr;
-    TVqxPersistent *item = list->RawItem(index);
-    if (item && &item->ClassType() == &TWpisRyczalt::Class)
-        return static_cast<TWpisRyczalt *>(item);
-    return dynamic_cast<TWpisRyczalt *>(item);
-}
-
-TWpisRyczalt *TMiesiacRyczalt::AddEntry(std::unique_ptr<TWpisRyczalt> entry)
-{
-    TWpisRyczalt *added = entry.get();
-    if (!added || Wpisy->Add(added) < 0)
-        return nullptr;
-    entry.release();
-    return added;
-}
+TWpisRyczalt *TMiesiacRyczalt::AddEntry(std::unique_ptr<TWpisRyczalt> entry) { return AppendEntry(std::move(entry)); }
 
 Money TMiesiacRyczalt::UnroundedTaxDue() const { return Mc(101) - Mc(43); }
 
@@ -327,7 +302,7 @@ void TMiesiacRyczalt::PrintSettlement() const
 
 VQX_DEFINE_CLASS(TRyczalt, tVqxMegaItem)
 
-TRyczalt::TRyczalt() = default;
+TRyczalt::TRyczalt() : TMonthRegister(this) {}
 TRyczalt::~TRyczalt() = default;
 
 void TRyczalt::LoadFromStream(tVqxStream &stream)
@@ -348,29 +323,6 @@ void TRyczalt::SaveToStream(tVqxStream &stream) const
     Lista2->SaveToStream(stream);
     Lista3->SaveToStream(stream);
     Lista4->SaveToStream(stream);
-}
-
-qsizetype TRyczalt::MonthCount() const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list ? list->RawCount() : 0;
-}
-
-TMiesiacRyczalt *TRyczalt::MonthAt(qsizetype index) const
-{
-    const tVqxList *list = Miesiace.IfMade();
-    return list && index >= 0 && index < list->RawCount() ? dynamic_cast<TMiesiacRyczalt *>(list->RawItem(index))
-                                                          : nullptr;
-}
-
-TMiesiacRyczalt *TRyczalt::FindMonth(bool raiseIfMissing, TDateTime date) const
-{
-    return dynamic_cast<TMiesiacRyczalt *>(FindRegisterMonth(Miesiace, raiseIfMissing, date));
-}
-
-TMiesiacRyczalt *TRyczalt::AddMonth(TDateTime date)
-{
-    return static_cast<TMiesiacRyczalt *>(AddRegisterMonth(Miesiace, std::make_unique<TMiesiacRyczalt>(), date));
 }
 
 void TRyczalt::RecalcMonth(TMiesiacRyczalt *month)
@@ -405,8 +357,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
 {
     if (!month)
         return 0;
-    if (month->Zamkniety())
-        RaiseError(QStringLiteral(u"Miesiąc jest już zamknięty!"));
+    month->RequireOpen();
     // The numbers of the month's imported entries, looked up once per
     // document instead of a walk over the entries.
     QSet<QString> imported;
@@ -415,24 +366,13 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
             imported.insert(entry->Numer());
 
     const TMonthSpan span(month->Miesiac());
-    tVqxList *list = InvoicesList();
-    const qsizetype count = list ? list->Count() : 0;
-    const QString progress = QStringLiteral("Zasysam faktury");
-    constexpr qsizetype kProgressStep = 64;
-    constexpr qsizetype kAhead = 8;
     int added = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i % kProgressStep == 0)
-            UiHooks().ShowProgress(int(i), int(count), progress);
-        // A long list lies scattered over the heap: ask for the documents a
-        // few places ahead so that the memory's delays overlap.
-        if (i + kAhead < count)
-            __builtin_prefetch(list->RawItem(i + kAhead));
-        TCustomFaktura *document = AsRyczaltDocument(list->RawItem(i));
+    WalkImportedList(InvoicesList(), [&](TVqxPersistent *item) {
+        TCustomFaktura *document = AsRyczaltDocument(item);
         // Pro-forma invoices (b[1]) are no revenue.
         if (!document || !span.Contains(document->GetDate(0)) || document->GetBool(1) ||
             imported.contains(document->GetStr(0)))
-            continue;
+            return true;
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetAutomatyczny(true);
         bool filled = false;
@@ -448,7 +388,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
                 imported.insert(number);
                 ++added;
             }
-            continue;
+            return true;
         }
         entry.reset();
         UiHooks().ClearProgress();
@@ -456,13 +396,13 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
                                                     u"Sprawdź definicje pozycji faktury. Czy chcesz teraz to "
                                                     u"zrobić?\r\n") +
                                      document->OpisHtmlDoListy()))
-            continue;
+            return true;
         if (document->Edytuj()) {
             UiHooks().MessageDialog(QStringLiteral(u"*Uruchom zasysanie ponownie, aby zobaczyć zmiany!"));
-            break;
+            return false;
         }
-    }
-    UiHooks().ClearProgress();
+        return true;
+    });
     UiHooks().MessageDialog(QStringLiteral(u"*Ilość nowych wpisów: ") + QString::number(added));
     return added;
 }

@@ -41,6 +41,7 @@
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
 #include "data/VqxList.h"
+#include "taxes/MiesiacRejestru.h"
 
 #include <memory>
 
@@ -114,14 +115,13 @@ public:
     bool FillFromInvoice(TCustomFaktura &document);
 };
 
-class TMiesiacRyczalt : public tVqxMegaItem {
+class TMiesiacRyczalt : public TMiesiacRejestru {
 public:
     VQX_DECLARE_CLASS()
     TMiesiacRyczalt();
     ~TMiesiacRyczalt() override;
 
     TReservedBytes<199> Rezerwa;         // written back as read
-    TVqxSubList Wpisy{this};             // the entries, in register order
     TVqxSubList Lista2{this}, Lista3{this}; // never filled, kept as read
 
     void LoadFromStream(tVqxStream &stream) override;
@@ -134,17 +134,9 @@ public:
 
     Money Mc(int n) const { return GetMCurr(n); }
     void SetMc(int n, Money value) { SetMCurr(n, value); }
-    // The first day of the month.
-    TDateTime Miesiac() const { return GetMDate(1); }
-    void SetMiesiac(TDateTime firstDay) { SetMDate(1, firstDay); }
-    bool Zamkniety() const { return GetMBool(1); }
-    void SetZamkniety(bool closed) { SetMBool(1, closed); }
-    QString Dopisek() const { return GetMStr(1); }
 
     // The register that holds the month; nullptr while it is in none.
     TRyczalt *Rejestr() const;
-    // The entries (without making the list when there is none).
-    qsizetype EntryCount() const;
     TWpisRyczalt *Entry(qsizetype index) const;
     // Appends an entry (the list marks the change). Returns it.
     TWpisRyczalt *AddEntry(std::unique_ptr<TWpisRyczalt> entry);
@@ -172,28 +164,17 @@ public:
     void PrintSettlement() const;
 };
 
-class TRyczalt : public tVqxMegaItem {
+class TRyczalt : public tVqxMegaItem, public TMonthRegister<TMiesiacRyczalt> {
 public:
     VQX_DECLARE_CLASS()
     TRyczalt();
     ~TRyczalt() override;
 
     TReservedBytes<199> Rezerwa;  // written back as read
-    TVqxSubList Miesiace{this};   // the months, in the order they were made
     TVqxSubList Lista2{this}, Lista3{this}, Lista4{this}; // never filled, kept as read
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
-
-    qsizetype MonthCount() const;
-    TMiesiacRyczalt *MonthAt(qsizetype index) const;
-    // The first month of the date's month and year; missing: with
-    // raiseIfMissing the error "Nie ma miesiąca dla tej daty! " + the long
-    // date, else nullptr.
-    TMiesiacRyczalt *FindMonth(bool raiseIfMissing, TDateTime date) const;
-    // Appends a new month dated the first day of the date's month (the
-    // module's first opening of a month). Returns it.
-    TMiesiacRyczalt *AddMonth(TDateTime date);
 
     // The month's revenue per category from its live entries (whole złoty),
     // the ZUS deduction, the revenue after it, then ComputeTax. Nothing for

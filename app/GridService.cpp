@@ -24,8 +24,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -56,11 +58,45 @@ int FooterRow(const TVqxGrid &grid)
 }
 
 // Number cells of the body rows from..to as their positions in the body.
+// The views hear of it as one change of the column: a sort renumbers every
+// row, and a signal per cell (or a reset, which would also drop the current
+// row) costs more than the numbers.
 void NumberBodyRows(TVqxGrid &grid, int from, int to)
 {
-    const int first = grid.Model().FirstBodyRow();
-    for (int row = std::max(from, first); row <= to; ++row)
-        grid.SetCell(row, 0, GridNumberCell(row - first + 1));
+    TVqxGridModel &model = grid.Model();
+    const int first = model.FirstBodyRow();
+    from = std::max(from, first);
+    to = std::min(to, model.LastBodyRow());
+    if (to < from || model.ColCount() < 1)
+        return;
+    {
+        const QSignalBlocker quiet(&model);
+        for (int row = from; row <= to; ++row)
+            model.SetCell(row, 0, GridNumberCell(row - first + 1));
+    }
+    if (!model.Updating())
+        Q_EMIT model.dataChanged(model.index(from, 0), model.index(to, 0));
+}
+
+// The number cell of a number, made anew.
+QString MakeNumberCell(int number)
+{
+    char digits[12];
+    const int length = std::snprintf(digits, sizeof digits, "%d", number);
+    QString text;
+    text.reserve(RightAlign.size() + length);
+    text.append(RightAlign);
+    text.append(QLatin1String(digits, length));
+    return text;
+}
+
+// The number cells made so far, number n at n - 1. Every list numbers its
+// rows 1, 2, ..., so each text is made once and the grids share it: filling
+// or renumbering 100,000 rows makes no text and takes no memory of its own.
+std::vector<QString> &SharedNumberCells()
+{
+    static std::vector<QString> cells;
+    return cells;
 }
 
 // Writes the row of an entry that has neither a formatter nor a row of its own.
@@ -123,15 +159,17 @@ QString GridFooterCell(const QString &text)
 
 QString GridNumberCell(int number)
 {
-    // Every row of every list gets one: the digits go straight after the
-    // alignment, in one allocation.
-    char digits[12];
-    const int length = std::snprintf(digits, sizeof digits, "%d", number);
-    QString text;
-    text.reserve(RightAlign.size() + length);
-    text.append(RightAlign);
-    text.append(QLatin1String(digits, length));
-    return text;
+    // Every row of every list gets one (GUI thread only, as the grids).
+    if (number < 1)
+        return MakeNumberCell(number);
+    std::vector<QString> &cells = SharedNumberCells();
+    if (size_t(number) > cells.size()) {
+        if (size_t(number) > cells.capacity())
+            cells.reserve(std::max(size_t(number), 2 * cells.capacity()));
+        for (int n = int(cells.size()) + 1; n <= number; ++n)
+            cells.push_back(MakeNumberCell(n));
+    }
+    return cells[size_t(number) - 1];
 }
 
 // ---- Filling -----------------------------------------------------------------------------
@@ -297,9 +335,7 @@ void stdClickSort(TVqxGrid *grid)
 {
     if (!grid || grid->ColCount() <= 1)
         return;
-    grid->BeginUpdate();
     NumberBodyRows(*grid, grid->Model().FirstBodyRow(), grid->Model().LastBodyRow());
-    grid->EndUpdate();
 }
 
 bool SgIsMarkerRow(const TVqxGrid *grid, int row)

@@ -122,6 +122,19 @@ TGridSortKey MakeGridSortKey(const QString &cell)
     return k;
 }
 
+TGridSortKey MakeGridSortKeyInPlace(const QString &cell)
+{
+    if (isPlainCellText(cell))
+        return MakeGridSortKey(cell);
+    const std::optional<QStringView> run = HtmlFirstLineRun(cell);
+    if (!run)
+        return MakeGridSortKey(QStringView(cell));
+    TGridSortKey k;
+    k.Text = QString::fromRawData(run->data(), run->size());
+    readSortKey(k);
+    return k;
+}
+
 int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult)
 {
     if (a.Failed || b.Failed)

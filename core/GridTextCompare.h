@@ -38,6 +38,11 @@ struct TGridSortKey {
 TGridSortKey MakeGridSortKey(QStringView cell);
 // The same; a cell that is plain text already is shared, not copied.
 TGridSortKey MakeGridSortKey(const QString &cell);
+// The same for keys that live no longer than the cell stays unchanged (one
+// sort): when the cell's first line is one run of its characters between
+// plain tags (a number, a name or an amount in bold above a second line),
+// the key's text refers to those characters instead of a copy of them.
+TGridSortKey MakeGridSortKeyInPlace(const QString &cell);
 int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult);
 
 // Ranks of n items (0, 1, ...) in the order a three-way comparison of their

@@ -215,16 +215,22 @@ bool isPlainCellTag(QStringView body)
     return false;
 }
 
-// The first line of HtmlToText(html) when the markup before the first "<br>"
-// holds only plain cell tags and characters no replacement touches: then
-// every step of the conversion leaves that part as it is, but for its tags.
-std::optional<QString> plainFirstLine(QStringView html)
+// Reads the markup before the first "<br>" as plainFirstLine does: false
+// unless it holds only plain cell tags and characters no replacement
+// touches (every step of the conversion then leaves that part as it is, but
+// for its tags). Otherwise the shown characters are those outside the tags:
+// out (when given, html.size() long) receives them and length counts them;
+// first and end are where they begin and end in html, and oneRun tells that
+// no tag falls between them.
+bool readPlainFirstLine(QStringView html, QChar *out, qsizetype &length, qsizetype &first, qsizetype &end,
+                        bool &oneRun)
 {
     static const QChar kTouched[] = {Cp1250ToChar(150), Cp1250ToChar(151), Cp1250ToChar(149), Cp1250ToChar(255)};
     static constexpr QStringView kBreak = u"<BR>";
-    QString line(html.size(), Qt::Uninitialized);
-    QChar *out = line.data();
-    qsizetype length = 0;
+    length = 0;
+    first = end = 0;
+    oneRun = true;
+    QChar previous;
     for (qsizetype i = 0; i < html.size(); ++i) {
         const QChar c = html[i];
         if (c == QLatin1Char('<')) {
@@ -236,7 +242,7 @@ std::optional<QString> plainFirstLine(QStringView html)
                 ++close;
             if (close == html.size() || html[close] != QLatin1Char('>') ||
                 !isPlainCellTag(html.mid(i + 1, close - i - 1)))
-                return std::nullopt;
+                return false;
             i = close;
             continue;
         }
@@ -245,16 +251,36 @@ std::optional<QString> plainFirstLine(QStringView html)
         case u'\r': // line breaks and what follows them
         case u'\n':
         case u'\u00B7':
-            return std::nullopt;
+            return false;
         default:
             break;
         }
         if (c.unicode() >= 128 && std::find(std::begin(kTouched), std::end(kTouched), c) != std::end(kTouched))
-            return std::nullopt; // dashes, the bullet, the dot above
-        if (c == QLatin1Char(' ') && length > 0 && out[length - 1] == QLatin1Char(' '))
-            return std::nullopt; // a run of blanks (also one that a removed tag joins)
-        out[length++] = c;
+            return false; // dashes, the bullet, the dot above
+        if (c == QLatin1Char(' ') && length > 0 && previous == QLatin1Char(' '))
+            return false; // a run of blanks (also one that a removed tag joins)
+        if (length == 0)
+            first = i;
+        else if (end != i)
+            oneRun = false; // a tag came between
+        end = i + 1;
+        previous = c;
+        if (out)
+            out[length] = c;
+        ++length;
     }
+    return true;
+}
+
+// The first line of HtmlToText(html) when the markup before the first "<br>"
+// is plain cell markup (readPlainFirstLine).
+std::optional<QString> plainFirstLine(QStringView html)
+{
+    QString line(html.size(), Qt::Uninitialized);
+    qsizetype length = 0, first = 0, end = 0;
+    bool oneRun = true;
+    if (!readPlainFirstLine(html, line.data(), length, first, end, oneRun))
+        return std::nullopt;
     line.truncate(length);
     return line;
 }
@@ -271,6 +297,15 @@ QString HtmlToTextFirstLine(QStringView html)
     if (crlf >= 0)
         text.truncate(crlf);
     return text;
+}
+
+std::optional<QStringView> HtmlFirstLineRun(QStringView html)
+{
+    qsizetype length = 0, first = 0, end = 0;
+    bool oneRun = true;
+    if (!readPlainFirstLine(html, nullptr, length, first, end, oneRun) || !oneRun)
+        return std::nullopt;
+    return length == 0 ? QStringView(u"") : html.mid(first, end - first);
 }
 
 QString HtmlToOneLine(QStringView html)

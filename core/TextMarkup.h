@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <initializer_list>
+#include <optional>
 
 class Money;
 
@@ -47,6 +48,11 @@ QString HtmlToText(QStringView html);
 // found without converting the whole when what comes before the first "<br>"
 // is plain cell markup (for sorting many grid cells).
 QString HtmlToTextFirstLine(QStringView html);
+// The same first line when it is one run of html's own characters (only
+// plain cell tags around it, nothing inside to convert): a view into html,
+// nothing copied. Empty when it is no such run (HtmlToTextFirstLine then
+// makes the text).
+std::optional<QStringView> HtmlFirstLineRun(QStringView html);
 // Every line trimmed; each non-empty line with tabs, '|' and "<BR>" made
 // blanks and converted by HtmlToTextInPlace; all lines joined, each followed
 // by a blank.

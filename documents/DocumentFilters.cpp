@@ -151,6 +151,7 @@ qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int pay
     auto work = tVqxList::CreateWorkList();
     FilterDokumenty(source, *work, paymentFlags, reverse, nullptr, texts, kindFlags);
     target.clear();
+    target.reserve(work->RawCount());
     for (qsizetype i = 0; i < work->RawCount(); ++i)
         if (auto *doc = dynamic_cast<TCustomFaktura *>(work->RawItem(i)))
             target.append({listTexts ? doc->OpisHtmlDoListy() : doc->GetStr(0), doc});

@@ -202,7 +202,14 @@ QString TCustomFaktura::GetTitle() const
 
 // ---- payments ----
 
-Money TCustomFaktura::GetPaymentsTotal() const { return RoundMoney(SumWplaty(&Wplaty(), false, false, false)); }
+Money TCustomFaktura::GetPaymentsTotal() const
+{
+    // A document without payments is not given an empty list just to sum it
+    // (a listing asks every document).
+    if (!m_wplaty)
+        return Money();
+    return RoundMoney(SumWplaty(m_wplaty.get(), false, false, false));
+}
 
 Money TCustomFaktura::GetPaidAmount() const { return GetPaymentsTotal(); }
 

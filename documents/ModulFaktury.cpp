@@ -250,7 +250,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     texts.Free = eHandlowiec->currentText();
     const TOkres period = belka->GetRange();
     m_today = Today();
-    m_dateTexts.clear();
+    ForgetSharedCells();
     texts.From = period.Start;
     texts.To = period.End;
     SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
@@ -265,6 +265,8 @@ void TeModulFaktury::CollectFilteredDocuments()
 
 void TeModulFaktury::AfterFill()
 {
+    // The rows keep the shared texts; the tables that found them go.
+    ForgetSharedCells();
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
         MoveGridTotalsToTop(sg);
@@ -295,7 +297,12 @@ QString TeModulFaktury::DateText(double date)
 
 QString TeModulFaktury::RightDateCell(double date)
 {
-    return date == 0 ? kCellRight : QString(kCellRight % DateText(date));
+    if (date == 0)
+        return kCellRight;
+    auto it = m_rightDateCells.constFind(date);
+    if (it == m_rightDateCells.constEnd())
+        it = m_rightDateCells.insert(date, kCellRight % DateText(date));
+    return it.value();
 }
 
 // The due date, red once past (today given: the listing reads the clock once).
@@ -304,6 +311,65 @@ static QString DueDateCell(const QString &text, TDateTime date, TDateTime today)
     if (date > 0 && DateOnly(date) < today)
         return u"<font color=\"#A61A32\">" % text % u"</font>";
     return text;
+}
+
+QString TeModulFaktury::DueDateCellOf(double due)
+{
+    auto it = m_dueDateCells.constFind(due);
+    if (it == m_dueDateCells.constEnd())
+        it = m_dueDateCells.insert(due, DueDateCell(DateText(due), due, m_today));
+    return it.value();
+}
+
+QString TeModulFaktury::IssueDatesCell(double issued, double sold)
+{
+    const QPair<double, double> key(issued, sold);
+    auto it = m_issueDateCells.constFind(key);
+    if (it == m_issueDateCells.constEnd())
+        it = m_issueDateCells.insert(key, kCellRight % u"<b>" % DateText(issued) % u"</b><br>" % DateText(sold));
+    return it.value();
+}
+
+QString TeModulFaktury::MoneyCellOf(Money amount)
+{
+    auto it = m_moneyCells.constFind(amount.Units());
+    if (it == m_moneyCells.constEnd())
+        it = m_moneyCells.insert(amount.Units(), MoneyCell(amount));
+    return it.value();
+}
+
+QString TeModulFaktury::RemainingCellOf(Money amount)
+{
+    auto it = m_remainingCells.constFind(amount.Units());
+    if (it == m_remainingCells.constEnd())
+        it = m_remainingCells.insert(amount.Units(), kCellRight % u"<b>" % MoneyHtmlCell(amount));
+    return it.value();
+}
+
+static QString IdCell(const QString &id, const QString &email)
+{
+    return u"<b>" % EscapeMarkup(id) % u"</b><br>" % MailtoLink(email, false);
+}
+
+QString TeModulFaktury::IdCellOf(const QString &id, const QString &email)
+{
+    // Most contractors have neither: that cell is one text for all of them.
+    if (!id.isEmpty() || !email.isEmpty())
+        return IdCell(id, email);
+    if (m_emptyIdCell.isNull())
+        m_emptyIdCell = IdCell(QString(), QString());
+    return m_emptyIdCell;
+}
+
+void TeModulFaktury::ForgetSharedCells()
+{
+    m_dateTexts.clear();
+    m_rightDateCells.clear();
+    m_dueDateCells.clear();
+    m_issueDateCells.clear();
+    m_moneyCells.clear();
+    m_remainingCells.clear();
+    m_emptyIdCell = QString();
 }
 
 void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -316,22 +382,22 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     row.SetCell(1, NumberKindCell(*d));
     row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
     const TDane &k = d->DaneKontrahenta;
-    row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
+    row.SetCell(3, IdCellOf(k.ID, k.Email));
     QString party = u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k));
     if (!k.NIP.isEmpty()) {
         const QString nip = EscapeMarkup(k.NIP);
         party += u"<br>NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(4, party);
-    row.SetCell(5, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
+    row.SetCell(5, IssueDatesCell(d->GetDate(0), d->GetDate(1)));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
-    row.SetCell(6, MoneyCell(net));
-    row.SetCell(7, MoneyCell(vat));
-    row.SetCell(8, MoneyCell(gross));
-    row.SetCell(9, remaining == Money() ? QString() : QString(kCellRight % u"<b>" % MoneyHtmlCell(remaining)));
-    row.SetCell(10, remaining > Money() ? DueDateCell(DateText(d->GetDate(2)), d->GetDate(2), m_today) : QString());
+    row.SetCell(6, MoneyCellOf(net));
+    row.SetCell(7, MoneyCellOf(vat));
+    row.SetCell(8, MoneyCellOf(gross));
+    row.SetCell(9, remaining == Money() ? QString() : RemainingCellOf(remaining));
+    row.SetCell(10, remaining > Money() ? DueDateCellOf(d->GetDate(2)) : QString());
     row.SetCell(11, RightDateCell(d->GetDate(5)));
     row.SetCell(12, RightDateCell(d->GetDate(6)));
     // The lines column is shown only when asked for: not made otherwise.

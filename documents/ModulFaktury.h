@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 
 class QCheckBox;
 class QLineEdit;
@@ -95,11 +96,26 @@ private:
     QString DateText(double date);
     // A right-aligned date cell; the bare alignment for an unset date.
     QString RightDateCell(double date);
+    // The cells that many rows share (dates, amounts, an empty ID), each
+    // made once per listing and shared by the rows that show it, so a list
+    // of 100,000 documents makes and keeps far fewer texts.
+    QString IssueDatesCell(double issued, double sold);
+    QString DueDateCellOf(double due);
+    QString MoneyCellOf(Money amount);
+    QString RemainingCellOf(Money amount);
+    QString IdCellOf(const QString &id, const QString &email);
+    void ForgetSharedCells();
 
     // Today's date, read once per listing (each row compares its due date).
     double m_today = 0;
     bool m_quickActionChosen = false;
     QHash<double, QString> m_dateTexts;
+    QHash<double, QString> m_rightDateCells;
+    QHash<double, QString> m_dueDateCells;
+    QHash<QPair<double, double>, QString> m_issueDateCells;
+    QHash<qint64, QString> m_moneyCells;
+    QHash<qint64, QString> m_remainingCells;
+    QString m_emptyIdCell;
 };
 
 void RegisterInvoicesModule();

@@ -229,10 +229,12 @@ std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCom
 
 std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
 {
+    // The keys may refer to the cells' characters: the cells stay as they
+    // are until the rows are moved, and the keys are gone with this call.
     std::vector<TGridSortKey> keys;
     keys.reserve(size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1))); // at most one a row
     return SortBodyByRank(
-        col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKey(text)); },
+        col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKeyInPlace(text)); },
         [&keys] { return RankGridSortKeys(keys); });
 }
 
@@ -298,11 +300,25 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
     const bool signal = !Updating();
     if (signal)
         Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<TGridRow> sorted;
-    sorted.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        sorted.push_back(std::move(m_rows[size_t(order[size_t(i)])]));
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    // The rows go to their places cycle by cycle, in place: no second copy
+    // of 100,000 rows to allocate (and touch) for every sort.
+    std::vector<char> placed(size_t(count), 0);
+    for (int start = 0; start < count; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        TGridRow held = std::move(m_rows[size_t(first + start)]);
+        int at = start;
+        for (;;) {
+            placed[size_t(at)] = 1;
+            const int from = order[size_t(at)] - first;
+            if (from == start) {
+                m_rows[size_t(first + at)] = std::move(held);
+                break;
+            }
+            m_rows[size_t(first + at)] = std::move(m_rows[size_t(first + from)]);
+            at = from;
+        }
+    }
     if (signal) {
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;

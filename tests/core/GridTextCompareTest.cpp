@@ -134,6 +134,31 @@ TEST(CompareGridTexts, ColumnsSortAsTheReferenceOrderWithTiesKept)
     }
 }
 
+TEST(CompareGridTexts, KeysReadInTheCellRankAsKeysOfCopiedTexts)
+{
+    // Cells as the lists write them: a line in bold above a second one, an
+    // amount after the alignment, and cells the short way cannot take.
+    const std::vector<std::vector<QString>> columns = {
+        {u"<p align=\"alRight\"></><b>FV/10/2007</b><br>Faktura VAT"_s,
+         u"<p align=\"alRight\"></><i>FV/9/2007<br>Korekta</i>"_s, u"<p align=\"alRight\"></><b></b><br>x"_s,
+         u"<p align=\"alRight\"></><b>FV/-2/2007</b><br>Faktura VAT"_s, u"FV/9/2007"_s, u""_s},
+        {u"<b>Zakład nr 10</b><br>ul. Długa 1"_s, u"<b>zakład nr 9</b><br>ul. Krótka"_s, u"<b>AT&amp;T</b><br>x"_s,
+         u"<b>Łódź</b>"_s, u"<b>Ab</b>c"_s, u"Lublin"_s, u"<b>ab  c</b>"_s},
+        {u"<p align=\"alRight\"></>12,50 zł</b>"_s, u"<p align=\"alRight\"></><font color=\"#A61A32\">-3,00 zł</font></b>"_s,
+         u"<p align=\"alRight\"></>1.000,00 zł</b>"_s, u"<p align=\"alRight\"></>"_s},
+        {u"<p align=\"alRight\"></><b>5-01-2026</b><br>5-01-2026"_s, u"<p align=\"alRight\"></><b>30-12-2025</b><br>x"_s},
+    };
+    for (const std::vector<QString> &column : columns) {
+        std::vector<TGridSortKey> copied, inPlace;
+        for (const QString &cell : column) {
+            copied.push_back(MakeGridSortKey(cell));
+            inPlace.push_back(MakeGridSortKeyInPlace(cell));
+            EXPECT_EQ(inPlace.back().Text, copied.back().Text) << cell.toStdString();
+        }
+        EXPECT_EQ(RankGridSortKeys(inPlace), RankGridSortKeys(copied)) << column[0].toStdString();
+    }
+}
+
 TEST(CompareGridTexts, AmountsMayCarryOnlyTheCurrencySymbol)
 {
     const struct {

@@ -351,8 +351,34 @@ TEST(TextMarkup, HtmlToTextFirstLineIsTheFirstLineOfHtmlToText)
         u"a>b<br>c",
         u"<ind>a<br>",
     };
-    for (const char16_t *cell : cells)
+    // The run, where there is one, is that line, read in the cell itself.
+    const auto runIsTheLine = [](const QString &cell) {
+        const std::optional<QStringView> run = HtmlFirstLineRun(cell);
+        if (!run)
+            return true;
+        const bool inside = run->isEmpty() || (run->data() >= cell.constData() &&
+                                                run->data() + run->size() <= cell.constData() + cell.size());
+        return inside && run->toString() == FirstLineOfHtmlToText(cell);
+    };
+    for (const char16_t *cell : cells) {
         EXPECT_EQ(HtmlToTextFirstLine(cell), FirstLineOfHtmlToText(cell)) << U(cell).toStdString();
+        EXPECT_TRUE(runIsTheLine(U(cell))) << U(cell).toStdString();
+    }
+    // Which cells are one run: tags only around the line, nothing to convert.
+    const struct {
+        const char16_t *cell;
+        bool run;
+    } runs[] = {
+        {u"<p align=\"alRight\"></><b>FV/12/2007</b><br>Faktura VAT", true},
+        {u"<b>Zakład nr 7</b><br>ul. Długa 1", true},
+        {u"<b></b><br>x", true},
+        {u"<b>a</b>b<br>c", false},          // a tag inside the line
+        {u"<b>AT&amp;T</b><br>x", false},     // an entity to decode
+        {u"<b>a  b</b>", false},              // blanks to join
+        {u"<td>a<br>b", false},               // no plain cell tag
+    };
+    for (const auto &r : runs)
+        EXPECT_EQ(HtmlFirstLineRun(r.cell).has_value(), r.run) << U(r.cell).toStdString();
 
     // Random markup from the pieces that matter.
     const char16_t *const pieces[] = {u"<b>", u"</b>", u"</>", u"<br>", u"<BR>", u"<hr>", u"<p align=\"x\">", u"<font",
@@ -368,6 +394,7 @@ TEST(TextMarkup, HtmlToTextFirstLineIsTheFirstLineOfHtmlToText)
             cell += QString::fromUtf16(pieces[(seed >> 16) % std::size(pieces)]);
         }
         ASSERT_EQ(HtmlToTextFirstLine(cell), FirstLineOfHtmlToText(cell)) << cell.toStdString();
+        ASSERT_TRUE(runIsTheLine(cell)) << cell.toStdString();
     }
 }
 

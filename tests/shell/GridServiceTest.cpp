@@ -195,7 +195,7 @@ TEST_F(GridService, StringsFormattersAndOtherSources)
 
 TEST_F(GridService, ASortKeepsObjectsWithTheirRowsAndRenumbers)
 {
-    FillGridFromList(&grid, &list, false, nullptr);
+    FillGridFromList(&grid, &list, false, Item(0));
     grid.SortByColumn(1, true); // Bocian, Czapla, Żuraw
     stdClickSort(&grid);
     EXPECT_EQ(grid.RowObject(1), Item(1));
@@ -203,6 +203,8 @@ TEST_F(GridService, ASortKeepsObjectsWithTheirRowsAndRenumbers)
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(grid.Cell(row, 0), GridNumberCell(row));
     EXPECT_EQ(Plain(4, 0), QStringLiteral("3")); // the footer is no body row
+    // The selection stays on its entry: a command after the sort acts on it.
+    EXPECT_EQ(GridSelectedObject(&grid), Item(0));
 
     // One column: no numbering.
     TVqxGrid narrow;

@@ -295,7 +295,7 @@ QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
 {
     // A small table of recent texts by a hash of their bytes; a longer text
     // is not likely to repeat and is decoded as it is.
-    constexpr qsizetype kLongest = 24;
+    constexpr qsizetype kLongest = 40;
     constexpr size_t kSlots = 256;
     struct TSlot {
         qsizetype Size = -1;

@@ -10,7 +10,7 @@
 // peak resident memory and how many heap bytes each party holds, against the
 // file's bytes.
 //
-//   morwek_bench --suite=Parties [count] [runs]   (no count: each of the three)
+//   morwek_bench --suite=Parties [count] [runs]   (no count, or 0: each of the three)
 #include "bench/BenchParties.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
@@ -268,8 +268,9 @@ MORWEK_BENCH_MAIN(argc, argv)
     if (args.value(1) == QLatin1String("--load"))
         return RunLoad(args.value(2), args.value(3));
 
-    // One count when given, else 1,000, 10,000 and 100,000.
-    const QList<int> counts = args.size() > 1 ? QList<int>{args.value(1).toInt()} : QList<int>{1000, 10000, 100000};
+    // One count when given, else (none, or 0) 1,000, 10,000 and 100,000.
+    const int given = args.value(1).toInt();
+    const QList<int> counts = given > 0 ? QList<int>{given} : QList<int>{1000, 10000, 100000};
     const int runs = args.size() > 2 ? args.value(2).toInt() : 3;
     THeadlessUiHooks hooks;
     InstallUiHooks(&hooks);

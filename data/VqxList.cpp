@@ -24,12 +24,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <cstring>
-#include <limits>
-#include <unordered_set>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
+#include <unordered_set>
 
 // ---------------------------------------------------------------------------
 // Classes

@@ -200,8 +200,6 @@ void tVqxStream::WriteBlock(const double *values, qsizetype count)
         qToLittleEndian<quint64>(std::bit_cast<quint64>(values[i]), p + i * 8);
 }
 
-// The length of the string record at the cursor (0 for the empty text); the
-// cursor is left at its bytes, which are known to be there.
 QByteArrayView tVqxStream::PeekStringRecords(int count) const
 {
     if (m_pos < m_windowStart)
@@ -232,6 +230,8 @@ QByteArrayView tVqxStream::PeekStringRecords(int count) const
     return QByteArrayView(begin, at);
 }
 
+// The length of the string record at the cursor (0 for the empty text); the
+// cursor is left at its bytes, which are known to be there.
 qint64 tVqxStream::ReadStringLength()
 {
     const qint16 word = ReadInt16();

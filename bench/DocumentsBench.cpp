@@ -1,5 +1,5 @@
 // Documents: the VAT summary of a long document and its totals, reading and
-// writing an invoices file of 100,000 VAT invoices (3 lines, one payment,
+// writing invoices files of 1,000, 10,000 and 100,000 VAT invoices (3 lines, one payment,
 // realistic parties), and the goods chooser lines of a 20,000-record
 // warehouse.
 //
@@ -24,6 +24,7 @@
 
 #include <QFile>
 #include <malloc.h>
+#include <map>
 #include <random>
 
 namespace {
@@ -102,14 +103,17 @@ std::unique_ptr<TVqxList32> MakeInvoices(int count)
     return list;
 }
 
-const QByteArray &InvoicesImage()
+// The image of count invoices, made once for each count.
+const QByteArray &InvoicesImage(int count)
 {
-    static const QByteArray image = [] {
-        auto list = MakeInvoices(100000);
+    static std::map<int, QByteArray> images;
+    QByteArray &image = images[count];
+    if (image.isEmpty()) {
+        auto list = MakeInvoices(count);
         tVqxStream s;
         list->SaveDataImage(s);
-        return s.TakeBytes();
-    }();
+        image = s.TakeBytes();
+    }
     return image;
 }
 
@@ -184,7 +188,7 @@ BENCHMARK(BM_SixZlotyTotals)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadInvoices(benchmark::State &state)
 {
-    const QByteArray &image = InvoicesImage();
+    const QByteArray &image = InvoicesImage(int(state.range(0)));
     for (auto _ : state) {
         auto list = std::make_unique<TVqxList32>();
         tVqxStream s(image);
@@ -197,11 +201,11 @@ void BM_LoadInvoices(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * image.size());
     state.counters["image_MB"] = double(image.size()) / 1e6;
 }
-BENCHMARK(BM_LoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_SaveInvoices(benchmark::State &state)
 {
-    auto list = MakeInvoices(100000);
+    auto list = MakeInvoices(int(state.range(0)));
     qint64 bytes = 0;
     for (auto _ : state) {
         tVqxStream s;
@@ -213,11 +217,11 @@ void BM_SaveInvoices(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes);
     state.counters["image_MB"] = double(bytes) / 1e6;
 }
-BENCHMARK(BM_SaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_PeakMemoryLoadInvoices(benchmark::State &state)
 {
-    const QByteArray &image = InvoicesImage();
+    const QByteArray &image = InvoicesImage(int(state.range(0)));
     qint64 rise = 0;
     for (auto _ : state) {
         std::unique_ptr<TVqxList32> list;
@@ -231,11 +235,11 @@ void BM_PeakMemoryLoadInvoices(benchmark::State &state)
     state.counters["peak_MB"] = double(rise) / 1e6;
     state.counters["peak_per_file"] = double(rise) / double(image.size());
 }
-BENCHMARK(BM_PeakMemoryLoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryLoadInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_PeakMemorySaveInvoices(benchmark::State &state)
 {
-    auto list = MakeInvoices(100000);
+    auto list = MakeInvoices(int(state.range(0)));
     qint64 rise = 0, bytes = 0;
     for (auto _ : state)
         rise = PeakRiseOf([&] {
@@ -247,7 +251,7 @@ void BM_PeakMemorySaveInvoices(benchmark::State &state)
     state.counters["peak_MB"] = double(rise) / 1e6;
     state.counters["peak_per_file"] = double(rise) / double(bytes);
 }
-BENCHMARK(BM_PeakMemorySaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemorySaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // ---- goods chooser lines ----
 

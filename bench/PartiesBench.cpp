@@ -1,4 +1,4 @@
-// 100,000 contractors (party items with realistic fields): saved and loaded
+// 1,000, 10,000 and 100,000 contractors (party items with realistic fields): saved and loaded
 // through the data file, and the same records in SQLite (one table, written
 // in one transaction with the default synchronous mode), side by side.
 //
@@ -10,7 +10,7 @@
 // peak resident memory and how many heap bytes each party holds, against the
 // file's bytes.
 //
-//   morwek_bench --suite=Parties [count] [runs]
+//   morwek_bench --suite=Parties [count] [runs]   (no count, or 0: each of the three)
 #include "bench/BenchParties.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
@@ -196,26 +196,13 @@ struct TRuns {
     double Count = 0;
 };
 
-} // namespace
-
-MORWEK_BENCH_MAIN(argc, argv)
+// Saves count contractors both ways and loads them in fresh processes.
+int RunCount(int count, int runs)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--load"))
-        return RunLoad(args.value(2), args.value(3));
-
-    const int count = args.size() > 1 ? args.value(1).toInt() : 100000;
-    const int runs = args.size() > 2 ? args.value(2).toInt() : 3;
-    THeadlessUiHooks hooks;
-    InstallUiHooks(&hooks);
-    RegisterClasses();
-
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Kontrahenci.dat");
     const QString db = dir.path() + QStringLiteral("/kontrahenci.sqlite");
     std::printf("Parties: %d contractors, %d fresh processes per load\n", count, runs);
-
     double saveFile = 0, saveSqlite = 0;
     {
         TVqxList32 list;
@@ -262,11 +249,34 @@ MORWEK_BENCH_MAIN(argc, argv)
     std::printf("%-28s %14.0f %14.0f\n", "heap bytes per party", heldF / count, heldS / count);
     std::printf("\nfile bytes per party: %.0f\n", perFile);
     auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
-    std::printf("cold load / SQLite:      %.2f (goal <= 1.2)  %s\n", coldF / coldS, verdict(coldF <= 1.2 * coldS));
+    std::printf("cold load / SQLite:      %.2f (goal <= 1.0)  %s\n", coldF / coldS, verdict(coldF <= coldS));
     std::printf("warm load / SQLite:      %.2f (goal <= 1.0)  %s\n", warmF / warmS, verdict(warmF <= warmS));
     std::printf("peak on load / file:     %.2f (goal <= 2.5)  %s\n", peakF / fileBytes,
                 verdict(peakF <= 2.5 * fileBytes));
     std::printf("party in memory / file:  %.2f (goal <= 2.0)  %s\n", heldF / count / perFile,
                 verdict(heldF / count <= 2 * perFile));
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+MORWEK_BENCH_MAIN(argc, argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--load"))
+        return RunLoad(args.value(2), args.value(3));
+
+    // One count when given, else (none, or 0) 1,000, 10,000 and 100,000.
+    const int given = args.value(1).toInt();
+    const QList<int> counts = given > 0 ? QList<int>{given} : QList<int>{1000, 10000, 100000};
+    const int runs = args.size() > 2 ? args.value(2).toInt() : 3;
+    THeadlessUiHooks hooks;
+    InstallUiHooks(&hooks);
+    RegisterClasses();
+    for (int count : counts)
+        if (const int failed = RunCount(count, runs))
+            return failed;
     return 0;
 }

@@ -1,18 +1,19 @@
 // The whole program's start to a settled main window and its end, as a
-// process, with 10,000 users and 10,000 contractors against an identity whose
-// two party lists are empty. Each run is a fresh process of this benchmark
-// doing what the program's main does (offscreen, MORWEK_HOME in a prepared
-// folder), except that questions are answered by the headless hooks and the
-// program ends as soon as the main window is shown and its events are done.
+// process, with 1,000, 10,000 and 100,000 users and as many contractors
+// against an identity whose two party lists are empty. Each run is a fresh
+// process of this benchmark doing what the program's main does (offscreen,
+// MORWEK_HOME in a prepared folder), except that questions are answered by
+// the headless hooks and the program ends as soon as the main window is
+// shown and its events are done.
 //
-// Then the same start with 1,000, 10,000 and 32,767 invoices against none:
-// each child reports, from its own start, when the main window is shown and
-// its first events (the paint) are done, and when the start page's document
-// report has filled (its count shown). The goal: the window shown with
-// 32,767 invoices in at most 1.5 times the empty identity's time; the report
-// fills afterwards, after a restart as well.
+// Then the same start with 1,000, 10,000, 32,767 and 100,000 invoices
+// against none: each child reports, from its own start, when the main window
+// is shown and its first events (the paint) are done, and when the start
+// page's document report has filled (its count shown). The goal: the window
+// shown with 32,767 invoices in at most 1.5 times the empty identity's time;
+// the report fills afterwards, after a restart as well.
 //
-//   morwek_bench --suite=WindowStart [parties per list] [runs]
+//   morwek_bench --suite=WindowStart [parties per list, 0 for each] [runs]
 #include "bench/BenchParties.h"
 #include "BenchDocumentLists.h"
 #include "core/Dates.h"
@@ -181,27 +182,31 @@ MORWEK_BENCH_MAIN(argc, argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--prepare"))
         return Prepare(args.value(2), args.value(3).toInt(), args.value(4).toInt());
-    const int count = args.size() > 1 ? args.value(1).toInt() : 10000;
+    // One count of parties per list when given, else (none, or 0) 1,000, 10,000 and 100,000.
+    const int given = args.value(1).toInt();
+    const QList<int> counts = given > 0 ? QList<int>{given} : QList<int>{1000, 10000, 100000};
     const int runs = args.size() > 2 ? args.value(2).toInt() : 5;
     QTemporaryDir dir;
-    const QString full = dir.path() + QStringLiteral("/full/");
     const QString empty = dir.path() + QStringLiteral("/empty/");
-    for (auto [root, n] : {std::pair{full, count}, std::pair{empty, 0}})
-        bench::RunChild({QStringLiteral("--prepare"), root, QString::number(n), QStringLiteral("0")});
-    std::vector<double> fullTimes, emptyTimes;
-    for (int r = 0; r < runs; ++r) {
-        fullTimes.push_back(TimeRun(full));
-        emptyTimes.push_back(TimeRun(empty));
-    }
+    bench::RunChild({QStringLiteral("--prepare"), empty, QStringLiteral("0"), QStringLiteral("0")});
     std::printf("Program start to a settled main window and end, whole process, median of %d\n", runs);
-    std::printf("  %d + %d parties:  %8.1f ms\n", count, count, bench::Median(fullTimes) * 1e3);
-    std::printf("  empty lists:       %8.1f ms\n", bench::Median(emptyTimes) * 1e3);
-    std::printf("  ratio:             %8.2f\n", bench::Median(fullTimes) / bench::Median(emptyTimes));
+    for (int count : counts) {
+        const QString full = dir.path() + QStringLiteral("/full%1/").arg(count);
+        bench::RunChild({QStringLiteral("--prepare"), full, QString::number(count), QStringLiteral("0")});
+        std::vector<double> fullTimes, emptyTimes;
+        for (int r = 0; r < runs; ++r) {
+            fullTimes.push_back(TimeRun(full));
+            emptyTimes.push_back(TimeRun(empty));
+        }
+        std::printf("  %d + %d parties:  %8.1f ms\n", count, count, bench::Median(fullTimes) * 1e3);
+        std::printf("  empty lists:       %8.1f ms\n", bench::Median(emptyTimes) * 1e3);
+        std::printf("  ratio:             %8.2f\n", bench::Median(fullTimes) / bench::Median(emptyTimes));
+    }
 
     std::printf("Program start with invoices, from the process's start, median of %d\n", runs);
     std::printf("  %-10s %14s %14s %8s %8s\n", "invoices", "window (ms)", "report (ms)", "rows", "ratio");
     double emptyShown = 0;
-    for (int invoices : {0, 1000, 10000, 32767}) {
+    for (int invoices : {0, 1000, 10000, 32767, 100000}) {
         const QString root = dir.path() + QStringLiteral("/inv%1/").arg(invoices);
         bench::RunChild({QStringLiteral("--prepare"), root, QStringLiteral("0"), QString::number(invoices)});
         std::vector<double> shown, digest;

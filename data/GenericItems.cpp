@@ -52,10 +52,12 @@ void SetFlag(tVqxObject &item, quint8 &stored, bool value)
     item.Changed();
 }
 
+// Generic texts repeat from item to item (units, goods names, ways of
+// payment): equal short ones share one text.
 template <size_t N> void ReadStrings(tVqxStream &stream, std::array<QString, N> &values)
 {
     for (QString &s : values)
-        s = stream.ReadString();
+        s = tVqxStream::DecodeRepeatedText(stream.ReadStringBytes());
 }
 
 template <size_t N> void WriteStrings(tVqxStream &stream, const std::array<QString, N> &values)

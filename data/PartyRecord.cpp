@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -243,7 +245,55 @@ void WriteDane(const TDane &d, tVqxStream &stream)
     WriteRecord(stream, {&d.Komorka, &d.DodatkoweDane});
 }
 
+namespace {
+
+// The string records of one stored party.
+constexpr int kPartyRecords = 18;
+
+// Parties read lately, by their stored bytes: a document list carries the
+// own firm on every document, and equal records then share one party's
+// texts instead of each holding copies. A party met again moves to the
+// front; a new one goes second, so parties met once never push out the one
+// that repeats most.
+struct TRecentParty {
+    QByteArray Bytes;
+    TDane Dane;
+};
+constexpr qsizetype kLongestRecentParty = 2048;
+thread_local std::array<TRecentParty, 4> recentParties;
+
+void ReadDaneFields(TDane &dane, tVqxStream &stream);
+
+} // namespace
+
 void ReadDane(TDane &dane, tVqxStream &stream)
+{
+    const QByteArrayView stored = stream.PeekStringRecords(kPartyRecords);
+    const bool remember = !stored.isEmpty() && stored.size() <= kLongestRecentParty;
+    if (remember) {
+        for (auto it = recentParties.begin(); it != recentParties.end(); ++it) {
+            if (it->Bytes != stored)
+                continue;
+            std::rotate(recentParties.begin(), it, it + 1);
+            dane = recentParties.front().Dane;
+            stream.SkipPeeked(stored.size());
+            return;
+        }
+    }
+    ReadDaneFields(dane, stream);
+    if (remember) {
+        std::rotate(recentParties.begin() + 1, recentParties.end() - 1, recentParties.end());
+        auto slot = recentParties.begin() + 1;
+        // The buffer of the party it replaces is reused.
+        slot->Bytes.resize(stored.size());
+        std::memcpy(slot->Bytes.data(), stored.data(), size_t(stored.size()));
+        slot->Dane = dane;
+    }
+}
+
+namespace {
+
+void ReadDaneFields(TDane &dane, tVqxStream &stream)
 {
     // Each field is made once, from the record's bytes in the stream.
     TDane d;
@@ -304,6 +354,8 @@ void ReadDane(TDane &dane, tVqxStream &stream)
         d.NIP = d.euNIP;
     dane = std::move(d);
 }
+
+} // namespace
 
 // ---- Registry form -----------------------------------------------------------
 

@@ -24,8 +24,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <unordered_set>
 
 // ---------------------------------------------------------------------------
@@ -208,29 +211,73 @@ void RegisterDeferredReading(const TVqxClass &cls, TVqxBodySkipper skipBody)
     deferredClasses().push_back({&cls, skipBody});
 }
 
-// The waiting records of a list: their bodies (the bytes after the class
-// identifier) one after another in blocks of kBlockBytes, and a table with
-// each record's class, place and first byte; an entry's Where is its
-// record's number in the table. A block is freed as soon as every record in
-// it has been made, so making the entries one after another never holds
-// more than one block beside the objects; the whole goes when none waits.
+// The waiting records of a list: for each, its class, where its body (the
+// bytes after the class identifier) lies in the file that was read, and the
+// body's first byte; an entry's Where is its record's number in the table.
+// The bodies are not copied: the list keeps the file open (a handle of its
+// own, so a file replaced by a save meanwhile is still the one read) and
+// reads them again when the entries are made, through one window that
+// making entries one after another reuses. The whole goes, the file's
+// handle with it, when none waits.
 struct tVqxList::TDeferredRecords {
-    static constexpr qint64 kBlockBytes = qint64(1) << 20;
+    static constexpr qint64 kWindowBytes = qint64(256) * 1024;
+    static constexpr qint64 kLargestBody = qint64(1) << 20;
     struct TRecord {
         const TVqxClass *Class;
-        quint32 Block;
-        quint32 Offset;
+        qint64 Offset;
         quint32 Length;
         quint8 FirstByte;
     };
-    struct TBlock {
-        std::unique_ptr<char[]> Bytes; // kBlockBytes, filled up to Used
-        qint64 Used = 0;
-        qsizetype Waiting = 0;
-    };
-    std::vector<TBlock> Blocks;
     std::vector<TRecord> Records;
     qsizetype Waiting = 0;
+    int Fd = -1;
+    QString Path;
+    qint64 End = 0; // where the last waiting body ends
+    QByteArray Window;
+    qint64 WindowStart = 0;
+    qint64 WindowSize = 0;
+
+    TDeferredRecords() = default;
+    TDeferredRecords(const TDeferredRecords &) = delete;
+    TDeferredRecords &operator=(const TDeferredRecords &) = delete;
+    ~TDeferredRecords()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+
+    // The body of record, read from the file when the window does not hold it.
+    const char *BodyOf(const TRecord &record)
+    {
+        if (record.Offset < WindowStart || record.Offset + record.Length > WindowStart + WindowSize) {
+            const qint64 want = qMax<qint64>(record.Length, qMin(kWindowBytes, End - record.Offset));
+            if (Window.size() < want)
+                Window.resize(qsizetype(want));
+            qint64 done = 0;
+            WindowSize = 0;
+            while (done < want) {
+                const ssize_t n = ::pread(Fd, Window.data() + done, size_t(want - done), off_t(record.Offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw EReadError(QStringLiteral(u"Nie mogę odczytać pliku ") + Path + QStringLiteral(": ") +
+                                     QString::fromLocal8Bit(std::strerror(errno)));
+                if (n == 0)
+                    break;
+                done += n;
+            }
+            if (done < record.Length)
+                throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: dane są niepełne lub uszkodzone."));
+            WindowStart = record.Offset;
+            WindowSize = done;
+        }
+        const char *body = Window.constData() + (record.Offset - WindowStart);
+        // The file read is held open, so its bytes are those read then; a
+        // first byte that differs means it was written over in place.
+        if (quint8(body[0]) != record.FirstByte)
+            throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: dane są niepełne lub uszkodzone."));
+        return body;
+    }
 };
 
 namespace {
@@ -251,44 +298,39 @@ TVqxBodySkipper SkipperOf(quint16 id)
 bool tVqxList::DeferRecord(tVqxStream &stream)
 {
     const qint64 start = stream.Position();
-    if (stream.Remaining() < 2)
+    if (stream.Remaining() < 3 || stream.FileHandle() < 0)
         return false;
     const TVqxClass *cls = nullptr;
+    quint8 firstByte = 0;
     try {
         const quint16 id = stream.ReadWord();
-        if (TVqxBodySkipper skip = SkipperOf(id); skip && skip(stream))
-            cls = FindStreamClassById(id)->Class;
+        if (TVqxBodySkipper skip = SkipperOf(id)) {
+            firstByte = stream.ReadByte();
+            stream.SetPosition(start + 2);
+            if (skip(stream))
+                cls = FindStreamClassById(id)->Class;
+        }
     } catch (const EReadError &) {
     }
     using TRecords = TDeferredRecords;
     const qint64 body = stream.Position() - start - 2;
-    if (!cls || body <= 0 || body > TRecords::kBlockBytes ||
+    if (!cls || body <= 0 || body > TRecords::kLargestBody ||
         (m_deferred && m_deferred->Records.size() >= size_t(std::numeric_limits<quint32>::max()))) {
         stream.SetPosition(start);
         return false;
     }
-    if (!m_deferred)
-        m_deferred = std::make_unique<TRecords>();
-    std::vector<TRecords::TBlock> &blocks = m_deferred->Blocks;
-    if (blocks.empty() || !blocks.back().Bytes || blocks.back().Used + body > TRecords::kBlockBytes) {
-        blocks.emplace_back();
-        blocks.back().Bytes.reset(new char[size_t(TRecords::kBlockBytes)]);
+    if (!m_deferred) {
+        auto records = std::make_unique<TRecords>();
+        records->Fd = ::fcntl(stream.FileHandle(), F_DUPFD_CLOEXEC, 0);
+        if (records->Fd < 0) {
+            stream.SetPosition(start);
+            return false;
+        }
+        records->Path = stream.FilePath();
+        m_deferred = std::move(records);
     }
-    TRecords::TBlock &block = blocks.back();
-    char *p = block.Bytes.get() + block.Used;
-    stream.SetPosition(start + 2);
-    try {
-        stream.ReadBuffer(p, body);
-    } catch (const EReadError &) {
-        // The file became shorter while it was read: reading it at once
-        // reports that as always.
-        stream.SetPosition(start);
-        return false;
-    }
-    m_deferred->Records.push_back(
-        {cls, quint32(blocks.size() - 1), quint32(block.Used), quint32(body), quint8(p[0])});
-    block.Used += body;
-    ++block.Waiting;
+    m_deferred->Records.push_back({cls, start + 2, quint32(body), firstByte});
+    m_deferred->End = start + 2 + body;
     ++m_deferred->Waiting;
     m_items.push_back({nullptr, true, quint32(m_deferred->Records.size() - 1)});
     return true;
@@ -301,7 +343,6 @@ TVqxPersistent *tVqxList::EntryItem(size_t index) const
         return e.Item;
     using TRecords = TDeferredRecords;
     const TRecords::TRecord &record = m_deferred->Records[e.Where];
-    TRecords::TBlock &block = m_deferred->Blocks[record.Block];
     // As the object stream makes an object: a blank one of the class, owned
     // by this list, then its body.
     std::unique_ptr<TVqxPersistent> object(record.Class->CreateBlank());
@@ -310,14 +351,12 @@ TVqxPersistent *tVqxList::EntryItem(size_t index) const
         throw EvqxException(QStringLiteral(u"Klasa %1 nie jest obiektem i nie może być odczytana.")
                                 .arg(record.Class->ClassName()));
     o->OwnerList = const_cast<tVqxList *>(this);
-    tVqxStream stream(QByteArray::fromRawData(block.Bytes.get() + record.Offset, qsizetype(record.Length)));
+    tVqxStream stream(QByteArray::fromRawData(m_deferred->BodyOf(record), qsizetype(record.Length)));
     o->LoadFromStream(stream);
     if (stream.Remaining() != 0)
         throw EReadError(QStringLiteral(u"Błąd odczytu strumienia danych: obiekt klasy %1 nie zajął całego zapisu.")
                              .arg(record.Class->ClassName()));
     e.Item = object.release();
-    if (--block.Waiting == 0)
-        block.Bytes.reset();
     if (--m_deferred->Waiting == 0)
         m_deferred.reset();
     return e.Item;
@@ -1339,6 +1378,10 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
     // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
     const bool askOnFailure = AsksOnFailure();
     const bool defer = m_deferReading && !m_workList;
+    // Records still waiting from an earlier read lie in that read's file:
+    // they are made before records of this one may wait.
+    if (defer && m_deferred)
+        MakeDeferredEntries();
     // The 16-bit form makes the last object read current; the 32-bit form
     // leaves the current item as it was. A last object whose making waits is
     // made at the end, so the current item is the same.
@@ -1388,6 +1431,12 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())
                 m_current = o;
+    }
+    // Waiting bodies are read again when made: the file must hold them now
+    // as it does for reading at once, which finds a file cut short here.
+    if (m_deferred && m_deferred->Waiting > 0 && stream.Position() == m_deferred->End) {
+        stream.SetPosition(m_deferred->End - 1);
+        stream.ReadByte();
     }
     settleCurrent();
 }

@@ -200,6 +200,36 @@ void tVqxStream::WriteBlock(const double *values, qsizetype count)
         qToLittleEndian<quint64>(std::bit_cast<quint64>(values[i]), p + i * 8);
 }
 
+QByteArrayView tVqxStream::PeekStringRecords(int count) const
+{
+    if (m_pos < m_windowStart)
+        return {};
+    const char *begin = m_buf.constData() + (m_pos - m_windowStart);
+    const qint64 have = WindowEnd() - m_pos;
+    qint64 at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (have - at < 2)
+            return {};
+        const qint16 word = qFromLittleEndian<qint16>(begin + at);
+        at += 2;
+        qint64 len = 0;
+        if (word > 0) {
+            len = word;
+        } else if (word == -1) {
+            if (have - at < 4)
+                return {};
+            len = qFromLittleEndian<qint32>(begin + at);
+            at += 4;
+            if (len < 0)
+                return {};
+        }
+        if (len > have - at)
+            return {};
+        at += len;
+    }
+    return QByteArrayView(begin, at);
+}
+
 // The length of the string record at the cursor (0 for the empty text); the
 // cursor is left at its bytes, which are known to be there.
 qint64 tVqxStream::ReadStringLength()
@@ -265,7 +295,7 @@ QString tVqxStream::DecodeRepeatedText(QByteArrayView bytes)
 {
     // A small table of recent texts by a hash of their bytes; a longer text
     // is not likely to repeat and is decoded as it is.
-    constexpr qsizetype kLongest = 24;
+    constexpr qsizetype kLongest = 40;
     constexpr size_t kSlots = 256;
     struct TSlot {
         qsizetype Size = -1;

@@ -64,6 +64,10 @@ public:
     bool EndedInsideBlock() const { return m_endedInsideBlock; }
     // Reserves room for writing this many bytes in all.
     void Reserve(qint64 bytes);
+    // A stream opened on a file: the file's open handle (owned by the
+    // stream) and its name; -1 and an empty name for any other stream.
+    int FileHandle() const { return m_fd; }
+    const QString &FilePath() const { return m_path; }
 
     // The content (Size() bytes).
     QByteArray Bytes() const;
@@ -146,6 +150,12 @@ public:
         }
         m_pos += ReadStringLength();
     }
+    // The bytes of the next count string records, when they are whole and
+    // all at hand (in the buffer, or in a file stream's window); else an
+    // empty view. The cursor does not move.
+    QByteArrayView PeekStringRecords(int count) const;
+    // Moves the cursor forward by count bytes of a view PeekStringRecords gave.
+    void SkipPeeked(qsizetype count) { m_pos += count; }
     static QString DecodeText(QByteArrayView bytes);
     // The same, but when likely already holds that text it is returned
     // itself: the two share one copy and nothing is allocated.

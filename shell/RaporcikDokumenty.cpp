@@ -260,10 +260,57 @@ void TeRaporcik_Dokumenty::FormShow()
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;
-    QTimer::singleShot(kDeferredFillMs, this, [this] {
-        m_refreshPosted = false;
-        GuardedCall([this] { Refresh(); });
-    });
+    QTimer::singleShot(kDeferredFillMs, this, [this] { ReadNextListOrFill(); });
+}
+
+void TeRaporcik_Dokumenty::ReadNextListOrFill()
+{
+    // The lists the chosen view reports are read one in each turn of the
+    // event loop, so the page is drawn and answers between them; the fill
+    // follows. A list whose file another copy holds, or whose part of the
+    // program is missing, is left to the fill, which says so.
+    const int choice = cbCo->ItemIndex();
+    tVqxList *next = nullptr;
+    if (MissingSources(choice).isEmpty() && !busyForOthers(KindFaktury) && !busyForOthers(KindKasa) &&
+        !busyForOthers(KindPrzelewy))
+        next = NextListToRead(choice);
+    if (next) {
+        bool read = false;
+        GuardedCall([&] {
+            next->Count();
+            read = true;
+        });
+        // A read that failed was reported (or refused) as the fill would
+        // have: the fill stops there as well.
+        if (!read) {
+            m_refreshPosted = false;
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { ReadNextListOrFill(); });
+        return;
+    }
+    m_refreshPosted = false;
+    GuardedCall([this] { Refresh(); });
+}
+
+tVqxList *TeRaporcik_Dokumenty::NextListToRead(int choice)
+{
+    QList<int> kinds;
+    switch (choice) {
+    case 1: kinds = {KindPrzelewy}; break;
+    case 2: kinds = {KindKasa}; break;
+    case 3:
+    case 4: kinds = {KindFaktury}; break;
+    case 5:
+    case 6: break;
+    default: kinds = {KindFaktury, KindKasa, KindPrzelewy};
+    }
+    for (int kind : kinds) {
+        tVqxList *list = FindListByKind(kind);
+        if (list && list->NotLoaded() && !list->FileName.isEmpty() && QFileInfo::exists(list->FileName))
+            return list;
+    }
+    return nullptr;
 }
 
 bool TeRaporcik_Dokumenty::ListsToRead()

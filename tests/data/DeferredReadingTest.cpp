@@ -219,7 +219,7 @@ TEST_F(DeferredReadingTest, AFileCutShortFailsAsReadingAtOnce)
 
 TEST_F(DeferredReadingTest, WaitingEntriesAreMadeWhereverTheListHandsThemOut)
 {
-    // Long notes spread the records over more than one block of waiting bytes.
+    // Long notes spread the records over more than one window of the file.
     const QString note(3000, QLatin1Char('x'));
     tVqxList source;
     for (int i = 0; i < 800; ++i) {
@@ -266,6 +266,33 @@ TEST_F(DeferredReadingTest, WaitingEntriesAreMadeWhereverTheListHandsThemOut)
     tVqxStream atOnceImage;
     atOnce.SaveDataImage(atOnceImage);
     EXPECT_EQ(deferredImage.TakeBytes(), atOnceImage.TakeBytes());
+}
+
+TEST_F(DeferredReadingTest, WaitingEntriesAreMadeFromTheFileAsItWasRead)
+{
+    // Waiting records are read again from the file when made: a save that
+    // replaces the file meanwhile changes nothing of them, and a file written
+    // over in place fails rather than giving other parties.
+    const QByteArray image =
+        ImageOf<TVqxList32>({NewParty(S(u"Alfa"), 1), NewParty(S(u"Beta"), 1), NewParty(S(u"Gamma"), 1)});
+    const QString path = WriteFile(image);
+    TVqxList32 list;
+    ASSERT_TRUE(list.LoadFromFile(path, false));
+    ASSERT_EQ(WaitingEntries(list), (QList<bool>{true, true, true}));
+    const QByteArray other = ImageOf<TVqxList32>({NewParty(S(u"Omega"), 1), NewParty(S(u"Psi"), 1)});
+    m_home.WriteFile(QStringLiteral("nowa.dat"), other);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(m_home.Root() + QStringLiteral("nowa.dat"), path));
+    EXPECT_EQ(StateOf(list), ReadAtOnce<TVqxList32>(image));
+
+    TVqxList32 overwritten;
+    ASSERT_TRUE(overwritten.LoadFromFile(path, false));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(other.size(), '\0')), other.size());
+    }
+    EXPECT_THROW(overwritten.RawItem(0), EReadError);
 }
 
 TEST_F(DeferredReadingTest, DamagedImagesReadFromAFileAsReadingAtOnce)

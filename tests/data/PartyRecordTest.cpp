@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace PartyRecordTestFile {
@@ -169,6 +170,42 @@ TEST(PartyRecord, ShortStreamRaisesReadError)
     tVqxStream in(bytes);
     TDane read;
     EXPECT_THROW(ReadDane(read, in), EReadError);
+}
+
+TEST(PartyRecord, RepeatedRecordsReadAsEachAloneAndShareTheirTexts)
+{
+    // The own firm on every document, other parties between its copies: each
+    // reads as it does alone, and equal records share their texts.
+    TDane firm = FullParty();
+    firm.Reserved = 0;
+    firm.Bank.clear();
+    firm.DataUrodzenia = EncodeDate(1944, 5, 14);
+    TDane buyer;
+    buyer.ID = S(u"NOW-KRA");
+    buyer.Nazwa = buyer.Firma = S(u"Nowak");
+    buyer.Miasto = S(u"Kraków");
+    TDane other = buyer;
+    other.Adres = S(u"Długa 3");
+    const TDane sequence[] = {firm, buyer, firm, firm, other, other, buyer, TDane(), firm, other, firm};
+    tVqxStream out;
+    for (const TDane &d : sequence)
+        WriteDane(d, out);
+    tVqxStream in(out.Bytes());
+    std::vector<TDane> read(std::size(sequence));
+    for (size_t i = 0; i < read.size(); ++i) {
+        ReadDane(read[i], in);
+        EXPECT_EQ(read[i], sequence[i]) << "party " << i;
+    }
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_TRUE(read[0].Firma.isSharedWith(read[10].Firma));
+    EXPECT_TRUE(read[4].Adres.isSharedWith(read[9].Adres));
+    EXPECT_TRUE(read[1].Nazwa.isSharedWith(read[6].Nazwa));
+    // A record cut short still fails, also after the same party was read.
+    QByteArray cut = Written(firm);
+    cut.chop(3);
+    tVqxStream shortIn(cut);
+    TDane failed;
+    EXPECT_THROW(ReadDane(failed, shortIn), EReadError);
 }
 
 TEST(PartyRecord, OldRecordsAreRepairedOnReading)

@@ -18,6 +18,7 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QLayout>
 #include <QLineEdit>
 
 QString PartyBankBranch(const QString &konto)
@@ -104,9 +105,22 @@ TvqxClickableLabel *TPartyListForm::AddDetailLabel(const char *name)
 {
     auto *label = new TvqxClickableLabel(pSzczegoly);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFixedHeight(18);
+    label->setFixedHeight(kDetailLineHeight);
     SetAlign(label, alTop);
     return label;
+}
+
+void TPartyListForm::ShowDetail(TvqxClickableLabel *label, const QString &caption)
+{
+    label->SetCaption(caption);
+    // Measured at the width the column gives its lines, which a label may not
+    // have yet while the panel was hidden.
+    int width = pSzczegoly->contentsRect().width();
+    if (const QLayout *column = pSzczegoly->layout())
+        width -= column->contentsMargins().left() + column->contentsMargins().right();
+    if (width > 0 && label->width() != width)
+        label->resize(width, label->height());
+    label->setFixedHeight(qMax(kDetailLineHeight, label->ContentHeight()));
 }
 
 void TPartyListForm::BuildGrid()
@@ -158,7 +172,7 @@ void TPartyListForm::FillDetails(tVqxItem *party)
     if (!party)
         return;
     const TDane &d = party->Dane;
-    const auto show = [this](TvqxClickableLabel *label, const QString &text) { label->SetCaption(DetailCaption(text)); };
+    const auto show = [this](TvqxClickableLabel *label, const QString &text) { ShowDetail(label, DetailCaption(text)); };
     show(lbImieNazwisko, DanePersonName(d));
     show(lbFirma, d.Firma);
     show(lbAdres, d.Adres);

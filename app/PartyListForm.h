@@ -87,6 +87,10 @@ protected:
     void BuildDetailsPanel();
     // A detail label at the bottom of the details panel's column.
     TvqxClickableLabel *AddDetailLabel(const char *name);
+    // A detail label's caption; the label as high as its text needs at the
+    // column's width (one line at least), so that a long text wraps and the
+    // lines below it move down instead of being drawn over.
+    void ShowDetail(TvqxClickableLabel *label, const QString &caption);
     // The grid filling the rest, a click selecting a row.
     void BuildGrid();
     // The filtered parties into the grid (current selected), the column
@@ -100,6 +104,8 @@ protected:
     bool m_shown = false;
 
 private:
+    static constexpr int kDetailLineHeight = 18;
+
     void FillDetails(tVqxItem *party);
 };
 

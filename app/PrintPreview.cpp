@@ -12,6 +12,7 @@
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
 #include "app/PrinterDialog.h"
+#include "ui/GlyphStore.h"
 #include "ui/NamedWidget.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -89,6 +91,14 @@ TeDPrinter::TeDPrinter(QWidget *parent) : TVqxForm(parent)
     bPoprzedniaStrona = named(new QPushButton(pTop), "bPoprzedniaStrona");
     bTaStrona = named(new QPushButton(pTop), "bTaStrona");
     bNastepnaStrona = named(new QPushButton(pTop), "bNastepnaStrona");
+    // The page buttons show only page numbers, and a blank at either end:
+    // their arrows and hints tell what they do, and at the end the button rests.
+    bPoprzedniaStrona->setIcon(QIcon(GlyphBitmaps(b_Wstecz)));
+    bPoprzedniaStrona->setToolTip(QStringLiteral("Poprzednia strona"));
+    bNastepnaStrona->setIcon(QIcon(GlyphBitmaps(b_Dalej)));
+    bNastepnaStrona->setLayoutDirection(Qt::RightToLeft); // the arrow after the number
+    bNastepnaStrona->setToolTip(QStringLiteral(u"Następna strona"));
+    bTaStrona->setToolTip(QStringLiteral("Numer pokazanej strony i liczba stron wydruku"));
     bOpcje = named(new QPushButton(QStringLiteral("Opcje"), pTop), "bOpcje");
     bOK = named(new QPushButton(QStringLiteral("Wydrukowane"), pTop), "bOK");
     bOK->setToolTip(QStringLiteral("Uznaj wydruk za wykonany bez drukowania"));
@@ -206,6 +216,8 @@ void TeDPrinter::UpdatePageButtons()
     bTaStrona->setText(QStringLiteral("  strona %1 z %2  ").arg(m_page + 1).arg(count));
     bPoprzedniaStrona->setText(m_page > 0 ? QString::number(m_page) : QStringLiteral(" "));
     bNastepnaStrona->setText(m_page + 1 < count ? QString::number(m_page + 2) : QStringLiteral(" "));
+    bPoprzedniaStrona->setEnabled(m_page > 0);
+    bNastepnaStrona->setEnabled(m_page + 1 < count);
 }
 
 void TeDPrinter::Step(int delta)

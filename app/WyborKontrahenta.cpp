@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -191,11 +192,14 @@ QString TContractorsFormBase::TaxOfficesText(const QString &nip) const
 
 void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
 {
-    lbGrupa->SetCaption(DetailCaption(contractor->GetStr(9)));
-    lbHandlowiec->SetCaption(DetailCaption(contractor->GetStr(8)));
-    lbUwagi->SetCaption(DetailCaption(contractor->GetStr(10)));
+    ShowDetail(lbGrupa, DetailCaption(contractor->GetStr(9)));
+    ShowDetail(lbHandlowiec, DetailCaption(contractor->GetStr(8)));
+    ShowDetail(lbUwagi, DetailCaption(contractor->GetStr(10)));
     // The photo below the labels, fitted into the width of the panel and the
-    // height left under them, so that it covers none of the details.
+    // height left under them, so that it covers none of the details: the
+    // labels placed first at the heights their texts now need.
+    if (QLayout *column = pSzczegoly->layout())
+        column->activate();
     const QRect box = pSzczegoly->contentsRect();
     int top = box.top();
     for (const QWidget *label : pSzczegoly->findChildren<TvqxClickableLabel *>(Qt::FindDirectChildrenOnly))

@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -65,6 +66,24 @@ QString DigitsOf(const QString &text)
         if (c.isDigit())
             digits += c;
     return digits;
+}
+
+// A page of rows inside a frameless scroll area: where the screen is too low
+// for all its rows the page scrolls, instead of pushing the form's buttons
+// off the screen; with room enough it looks as the bare page.
+QScrollArea *PartyRowsScroller(QTabWidget *tabs, QWidget *page)
+{
+    auto *area = new QScrollArea(tabs);
+    area->setObjectName(QStringLiteral("sc") + page->objectName());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    // The tab's own ground shows through, as behind a bare page (the scroll
+    // area would fill both the page and its view with the window colour).
+    page->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    return area;
 }
 
 // A labelled line edit added to a form layout.
@@ -201,6 +220,7 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
 
     // ---- page 1: names and addresses ----
     auto *page1 = new QWidget(ts);
+    page1->setObjectName(QStringLiteral("page1"));
     auto *f1 = new QFormLayout(page1);
     eID = new QLineEdit(page1);
     eID->setObjectName(QStringLiteral("eID"));
@@ -230,11 +250,15 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     fg->addRow(QStringLiteral("Grupa:"), cbGrupa);
     fg->addRow(QStringLiteral("Handlowiec:"), ePracownik);
     f1->addRow(pGrupa);
-    ts->addTab(page1, QStringLiteral("Dane podstawowe"));
+    ts->addTab(PartyRowsScroller(ts, page1), QStringLiteral("Dane podstawowe"));
 
     // ---- page 2: numbers and contacts ----
     auto *page2 = new QWidget(ts);
+    page2->setObjectName(QStringLiteral("page2"));
     auto *f2 = new QFormLayout(page2);
+    // The longest page: a pixel less between its rows lets all of them show
+    // whole at the form's usual height, with no scroll bar.
+    f2->setVerticalSpacing(qMax(0, f2->verticalSpacing() - 1));
     iZleKonto = WarningMark(page2, "iZleKonto", QStringLiteral(u"Błędny numer konta"));
     iZlyNIP = WarningMark(page2, "iZlyNIP", QStringLiteral(u"Błędny NIP"));
     iZlyRegon = WarningMark(page2, "iZlyRegon", QStringLiteral(u"Błędny REGON"));
@@ -280,7 +304,7 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     eFaks = Edit(f2, page2, "eFaks", QStringLiteral("Faks:"));
     eKomorka = Edit(f2, page2, "eKomorka", QStringLiteral(u"Komórka:"));
     eDodatkoweDane = Edit(f2, page2, "eDodatkoweDane", QStringLiteral("Dodatkowe dane:"));
-    ts->addTab(page2, QStringLiteral("Numery i kontakt"));
+    ts->addTab(PartyRowsScroller(ts, page2), QStringLiteral("Numery i kontakt"));
 
     // ---- page 3: the trade terms of a party item ----
     auto *page3 = new QWidget(ts);

@@ -21,7 +21,9 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QResizeEvent>
 
 namespace {
 
@@ -32,6 +34,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The width the party panel asks of its host at most.
 constexpr int kPartyPanelWidth = 300;
+
+// The fixed party's name kept apart from the "wstaw" link beside it.
+constexpr int kFixedPartyIndent = 4;
 
 } // namespace
 
@@ -155,8 +160,18 @@ void TePanelKontrahent::SetDane(const TDane &dane)
     gridKlient->setContextMenuPolicy(Qt::NoContextMenu);
     pmKontrahenci->clear();
     for (QWidget *w : {static_cast<QWidget *>(bPrev), static_cast<QWidget *>(bNext),
-                       static_cast<QWidget *>(lbKlient), static_cast<QWidget *>(pPrzyciski)})
+                       static_cast<QWidget *>(pPrzyciski)})
         w->hide();
+    // The header names the fixed party as plain text: it no longer changes
+    // the current contractor, and it follows what is typed into the grid.
+    lbKlient->SetOnClick({});
+    lbKlient->SetInnerBorder(kFixedPartyIndent); // apart from "wstaw"
+    if (!m_fixedParty) {
+        m_fixedParty = true;
+        lbKlient->installEventFilter(this);
+        ConnectGuarded(gridKlient, &QTableWidget::itemChanged, this, [this] { ShowFixedParty(); });
+    }
+    ShowFixedParty();
     lbKontrahent->SetCaption(QStringLiteral("Kontrahent|wstaw"));
     lbKontrahent->SetGlyph(b_Wstaw);
     // With its glyph the caption is wider than the plain one: never cut it.
@@ -169,9 +184,50 @@ void TePanelKontrahent::ChooseContractor()
 {
     const tVqxItem *chosen = SelectContractor();
     gridKlient->ShowDane(chosen->Dane);
+    ShowFixedParty();
     if (FChangeHandler)
         FChangeHandler();
     RefillFrom(chosen);
+}
+
+void TePanelKontrahent::ShowFixedParty()
+{
+    TDane dane;
+    gridKlient->GetDane(dane);
+    m_fixedName = dane.Nazwa.trimmed();
+    if (m_fixedName.isEmpty())
+        m_fixedName = DaneDisplayName(dane).trimmed();
+    m_fixedTown = dane.Miasto.trimmed();
+    FitFixedParty();
+    lbKlient->setToolTip(m_fixedTown.isEmpty() ? m_fixedName : m_fixedName + kCrLf + m_fixedTown);
+    lbKlient->setVisible(!m_fixedName.isEmpty() || !m_fixedTown.isEmpty());
+}
+
+void TePanelKontrahent::FitFixedParty()
+{
+    // The name and the town one line each, cut to the header's width (the
+    // whole name in the hint), so that a long name never hides the town.
+    const int room = lbKlient->width() - 2 * kFixedPartyIndent - 2;
+    const QFontMetrics metrics(lbKlient->font());
+    const auto line = [&](const QString &text) {
+        const QString cut = room > 0 ? metrics.elidedText(text, Qt::ElideRight, room) : text;
+        // Escaped for the markup, a '|' doubled so that it shows as itself
+        // instead of opening the label's right column.
+        return EscapeMarkup(cut).replace(QLatin1Char('|'), QStringLiteral("||"));
+    };
+    QString caption = line(m_fixedName);
+    if (!m_fixedTown.isEmpty())
+        caption += QStringLiteral("<br>") + line(m_fixedTown);
+    lbKlient->SetCaption(caption);
+}
+
+bool TePanelKontrahent::eventFilter(QObject *watched, QEvent *event)
+{
+    // The fixed party's lines cut again whenever the header's room changes.
+    if (watched == lbKlient && event->type() == QEvent::Resize && m_fixedParty &&
+        static_cast<QResizeEvent *>(event)->size().width() != static_cast<QResizeEvent *>(event)->oldSize().width())
+        IgnoringErrors([this] { FitFixedParty(); });
+    return TVqxForm::eventFilter(watched, event);
 }
 
 tVqxItem *TePanelKontrahent::GetItem() const

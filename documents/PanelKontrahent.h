@@ -57,6 +57,8 @@ protected:
     // The first show passes the contractor's terms on: the other panels of
     // the dialog exist only after this one was made.
     void showEvent(QShowEvent *event) override;
+    // A fixed party's name and town cut again to the header's new width.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // With refill on, the contractor's terms into the goods, payment and
@@ -65,8 +67,13 @@ private:
     void Browse(int step);
     void UpdatePartyLabel();
     void UpdatePrevNextLabels();
+    // The fixed party's name and town, as the grid holds them, in the header.
+    void ShowFixedParty();
+    void FitFixedParty();
 
     bool m_shownOnce = false;
+    bool m_fixedParty = false;
+    QString m_fixedName, m_fixedTown;
 };
 
 // The party panel made in the host (grid mode 0..8, refill flag); nothing

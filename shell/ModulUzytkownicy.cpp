@@ -248,9 +248,9 @@ TeModulUzytkownicy::TeModulUzytkownicy(QWidget *parent) : TUsersFormBase(parent)
 void TeModulUzytkownicy::FillExtraDetails(tVqxItem *user)
 {
     TUsersFormBase::FillExtraDetails(user);
-    lbGrupa->SetCaption(user->GetStr(9));
-    lbHandlowiec->SetCaption(user->GetStr(8));
-    lbUwagi->SetCaption(user->GetStr(10));
+    ShowDetail(lbGrupa, user->GetStr(9));
+    ShowDetail(lbHandlowiec, user->GetStr(8));
+    ShowDetail(lbUwagi, user->GetStr(10));
 }
 
 void TeModulUzytkownicy::bDomyslnyClick() { MakeDefault(); }

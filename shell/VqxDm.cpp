@@ -775,6 +775,33 @@ void TqVqx_dm::Timer1Timer()
 
 // ---- Caption and colours ------------------------------------------------------------
 
+namespace {
+
+// The name of the data that waits to be saved: the kind changed last while it
+// is still unsaved, else the first list with unsaved changes (a save of one
+// list forgets which kind changed last, though others may still wait); empty
+// when nothing waits.
+QString UnsavedDataName()
+{
+    const QList<tVqxList *> &lists = DataListRegister();
+    const int last = LastChangedKind();
+    for (const tVqxList *list : lists)
+        if (last != 0 && list->Kind == last && list->DataChanged)
+            return LastChangedKindName();
+    for (const tVqxList *list : lists) {
+        if (!list->DataChanged)
+            continue;
+        QString name = list->Kind != 0 ? DataFileBaseName(list->Kind) : QString();
+        if (name.isEmpty())
+            name = QFileInfo(list->FileName).completeBaseName();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
+
 void UpdateMainCaption()
 {
     if (!QCoreApplication::instance() || QCoreApplication::closingDown())
@@ -795,8 +822,10 @@ void UpdateMainCaption()
         QString caption = QStringLiteral(u"VQX® | ") + ProgramName();
         if (!CurrentIdentityName.isEmpty())
             caption += QStringLiteral("  | ") + TruncateWithEllipsis(32, CurrentIdentityName);
-        if (AnyListNeedsSave())
-            caption += QStringLiteral("  | *") + LastChangedKindName();
+        // The mark of unsaved data always with the data's name.
+        const QString unsaved = UnsavedDataName();
+        if (!unsaved.isEmpty())
+            caption += QStringLiteral("  | *") + unsaved;
         main->setWindowTitle(caption);
     } catch (...) {
     }

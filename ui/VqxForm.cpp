@@ -1,4 +1,5 @@
 #include "ui/VqxForm.h"
+#include "ui/ScreenArea.h"
 
 #include "core/Exceptions.h"
 #include "core/UiHooks.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -327,6 +329,9 @@ int TVqxForm::ExecModal()
 {
     FinishConstruction();
     RefuseEmbedded();
+    // A dialog never opens larger than the screen's free area: what lay beyond
+    // it would be out of reach, its buttons often among it.
+    FitWindowIntoArea(*this, AvailableScreenArea(this));
     setResult(mrNone);
     m_modal = true;
     m_stateTaken = false;
@@ -348,6 +353,7 @@ void TVqxForm::BeginScriptedModal()
 {
     FinishConstruction();
     RefuseEmbedded();
+    FitWindowIntoArea(*this, AvailableScreenArea(this));
     setResult(mrNone);
     m_modal = true;
     show();
@@ -388,7 +394,16 @@ QWidget *TVqxForm::ChainTabOrder(const QList<QWidget *> &areas)
     return nullptr;
 }
 
-void TVqxForm::FocusNextControl() { focusNextPrevChild(true); }
+void TVqxForm::FocusNextControl()
+{
+    focusNextPrevChild(true);
+    // A control that lies in a scrolled part of the form is scrolled into
+    // view, as Tab does: the user sees where typing goes.
+    QWidget *focused = focusWidget();
+    for (QWidget *w = focused ? focused->parentWidget() : nullptr; w && w != this; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            area->ensureWidgetVisible(focused);
+}
 
 void TVqxForm::accept()
 {

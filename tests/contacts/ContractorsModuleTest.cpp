@@ -25,6 +25,7 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QLabel>
@@ -181,6 +182,41 @@ TEST_F(ContractorsModule, DetailsShowTheBadgeOfTheAccountsBank)
         ASSERT_TRUE(SelectGridObject(f->sg, item));
         f->sgClick();
         EXPECT_EQ(f->lbBank->Glyph(), badge);
+    }
+}
+
+TEST_F(ContractorsModule, AWrappedDetailPushesTheLinesBelowItDown)
+{
+    tVqxItem *longName = Add(QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Spółka Jawna"),
+                             QStringLiteral(u"Kraków"));
+    longName->Dane.Adres = QStringLiteral(u"ul. Długa 200");
+    longName->Dane.Kod = QStringLiteral("30-001");
+    tVqxItem *shortName = Add(QStringLiteral("Beta"), QStringLiteral(u"Gdańsk"));
+    shortName->Dane.Adres = QStringLiteral(u"ul. Krótka 1");
+    std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
+    f->resize(900, 600);
+    f->cbPanel->setChecked(true);
+    f->show();
+    // Back and forth: a line grown for a long name shrinks again for a short one.
+    for (tVqxItem *item : {longName, shortName, longName}) {
+        ASSERT_TRUE(SelectGridObject(f->sg, item));
+        f->sgClick();
+        QApplication::processEvents();
+        const QList<TvqxClickableLabel *> lines =
+            f->pSzczegoly->findChildren<TvqxClickableLabel *>(Qt::FindDirectChildrenOnly);
+        for (const TvqxClickableLabel *line : lines) {
+            if (!line->isVisible())
+                continue;
+            SCOPED_TRACE(line->objectName().toStdString());
+            EXPECT_GE(line->height(), line->ContentHeight()) << "its text would run over the next line";
+            for (const TvqxClickableLabel *other : lines) {
+                if (other != line && other->isVisible()) {
+                    EXPECT_FALSE(line->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(f->lbFirma->height() > f->lbAdres->height(), item == longName);
+        EXPECT_GE(f->lbAdres->y(), f->lbFirma->geometry().bottom());
     }
 }
 

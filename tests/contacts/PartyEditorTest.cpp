@@ -14,13 +14,20 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/FlatTabSet.h"
+#include "ui/ScreenArea.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <memory>
@@ -102,6 +109,93 @@ TEST_F(PartyEditor, ABareRecordHasNoItemControls)
     seam.ExpectMessage(false, QStringLiteral(u"Nie wprowadziłeś żadnych z ważnych danych."));
     bare->bZastosujClick();
     EXPECT_EQ(bare->ModalResult(), mrNone);
+}
+
+// Every input of every page brought into view as a user would (scrolling the
+// page where it scrolls): whether it then lies whole within the page's room.
+// The names of the inputs that do not.
+QStringList ControlsOutOfReach(TeEdycjaDanych &f)
+{
+    QStringList out;
+    for (int tab = 0; tab < f.ts->count(); ++tab) {
+        f.ts->setCurrentIndex(tab);
+        QApplication::processEvents();
+        QWidget *room = f.ts->currentWidget();
+        auto *area = qobject_cast<QScrollArea *>(room);
+        QWidget *shown = area ? area->viewport() : room;
+        for (QWidget *w : room->findChildren<QWidget *>()) {
+            const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                               qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            if (!input || w->objectName().isEmpty() || !w->isVisibleTo(&f) || qobject_cast<QScrollBar *>(w->parentWidget()))
+                continue;
+            if (area) {
+                // Scrolled until its top row lies at the top, as far as the page goes.
+                QScrollBar *bar = area->verticalScrollBar();
+                bar->setValue(qMin(bar->maximum(), w->mapTo(area->widget(), QPoint(0, 0)).y()));
+            }
+            const QRect at(w->mapTo(shown, QPoint(0, 0)), w->size());
+            if (!shown->rect().contains(at))
+                out << f.ts->tabText(tab) + QLatin1Char('/') + w->objectName();
+        }
+    }
+    return out;
+}
+
+TEST_F(PartyEditor, OnA640PixelScreenEveryControlIsReachable)
+{
+    // A window shown before tells the frame the window manager draws.
+    QWidget earlier;
+    earlier.show();
+    tVqxItem item;
+    for (tVqxItem *withItem : {&item, static_cast<tVqxItem *>(nullptr)}) {
+        SCOPED_TRACE(withItem ? "party item" : "bare record");
+        std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(item.Dane, withItem));
+        const QRect screen(0, 0, 900, 640);
+        FitWindowIntoArea(*f, screen);
+        f->move(screen.topLeft());
+        f->show();
+        QApplication::processEvents();
+        EXPECT_LE(f->frameGeometry().height(), screen.height());
+        EXPECT_EQ(f->width(), 640);
+        // The bottom row whole inside the form.
+        for (QWidget *w : {static_cast<QWidget *>(f->bZastosuj), static_cast<QWidget *>(f->bAnuluj),
+                           static_cast<QWidget *>(f->bDaneSkarbowe), static_cast<QWidget *>(f->bWstaw)})
+            if (w->isVisibleTo(f.get())) {
+                EXPECT_TRUE(f->rect().contains(QRect(w->mapTo(f.get(), QPoint(0, 0)), w->size())))
+                    << w->objectName().toStdString();
+            }
+        EXPECT_EQ(ControlsOutOfReach(*f), QStringList());
+        // Enter walks the rows of a long page and the page follows.
+        f->ts->setCurrentIndex(1);
+        f->eTelefon->setFocus();
+        f->FocusNextControl();
+        f->FocusNextControl();
+        ASSERT_EQ(f->focusWidget(), f->eKomorka);
+        auto *area = qobject_cast<QScrollArea *>(f->ts->currentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->viewport()->rect().contains(
+            QRect(f->eKomorka->mapTo(area->viewport(), QPoint(0, 0)), f->eKomorka->size())));
+    }
+}
+
+TEST_F(PartyEditor, OnA768PixelScreenThePagesShowWholeWithoutScrolling)
+{
+    tVqxItem item;
+    std::unique_ptr<TeEdycjaDanych> f(CreateForm<TeEdycjaDanych>(item.Dane, &item));
+    FitWindowIntoArea(*f, QRect(0, 0, 1024, 768));
+    f->show();
+    for (int tab = 0; tab < f->ts->count(); ++tab) {
+        f->ts->setCurrentIndex(tab);
+        QApplication::processEvents();
+        if (auto *area = qobject_cast<QScrollArea *>(f->ts->currentWidget())) {
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << f->ts->tabText(tab).toStdString();
+        }
+    }
+    EXPECT_EQ(ControlsOutOfReach(*f), QStringList());
+    // The form opens as it always did where the screen has the room.
+    std::unique_ptr<TeEdycjaDanych> high(CreateForm<TeEdycjaDanych>(item.Dane, &item));
+    FitWindowIntoArea(*high, QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(high->size(), QSize(640, 760));
 }
 
 TEST_F(PartyEditor, AddressesAndLookups)

@@ -114,12 +114,43 @@ TEST_F(Panels, PartyPanelBrowsesAndRefills)
     TDane fixed;
     fixed.Firma = QStringLiteral("Stały");
     fixed.Nazwa = QStringLiteral("Stały");
+    fixed.Miasto = QStringLiteral("Opole");
     PanelKontrahentSetDane(fixed);
     EXPECT_TRUE(k.bPrev->isHidden());
     EXPECT_TRUE(k.pPrzyciski->isHidden());
+    // The header names the fixed party (as the cash voucher after an invoice
+    // shows its buyer), as text that changes no current contractor.
+    EXPECT_FALSE(k.lbKlient->isHidden());
+    k.lbKlient->resize(200, k.lbKlient->height());
+    EXPECT_EQ(k.lbKlient->Caption(), QStringLiteral(u"Stały<br>Opole"));
+    EXPECT_EQ(k.lbKontrahent->Caption(), QStringLiteral("Kontrahent|wstaw"));
+    // What is typed into the grid shows in the header.
+    const QList<QTableWidgetItem *> firm = k.gridKlient->findItems(QStringLiteral(u"Stały"), Qt::MatchExactly);
+    ASSERT_FALSE(firm.isEmpty());
+    firm.first()->setText(QStringLiteral("Nowy"));
+    EXPECT_EQ(k.lbKlient->Caption(), QStringLiteral(u"Nowy<br>Opole"));
+    firm.first()->setText(QStringLiteral(u"Stały"));
     TDane read;
     PanelKontrahentGetDane(read);
     EXPECT_EQ(read.Firma, QStringLiteral("Stały"));
+
+    // A name's markup and column bar show as typed.
+    TDane odd;
+    odd.Firma = odd.Nazwa = QStringLiteral("A|B <C>");
+    PanelKontrahentSetDane(odd);
+    EXPECT_EQ(k.lbKlient->Caption(), QStringLiteral("A||B &lt;C>"));
+    // A long name is cut to its line, the town kept below it, the whole name
+    // in the hint; a wider header shows more of it.
+    TDane longName;
+    longName.Firma = longName.Nazwa = QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Spółka Jawna");
+    longName.Miasto = QStringLiteral(u"Kraków");
+    PanelKontrahentSetDane(longName);
+    const QString cut = k.lbKlient->Caption();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral(u"…<br>Kraków"))) << cut.toStdString();
+    EXPECT_TRUE(k.lbKlient->toolTip().startsWith(longName.Nazwa));
+    k.lbKlient->resize(400, k.lbKlient->height());
+    PanelKontrahentSetDane(longName);
+    EXPECT_GT(k.lbKlient->Caption().size(), cut.size());
 }
 
 TEST_F(Panels, PaymentTerms)

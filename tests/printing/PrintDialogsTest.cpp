@@ -162,7 +162,16 @@ TEST_F(PrintDialogs, PreviewPrintsAPageRangeAsOneJob)
         .ExpectForm(QStringLiteral("TeDPrinter"), [](TVqxForm &form) {
             EXPECT_EQ(FindControl<QPushButton>(form, QStringLiteral("bTaStrona"))->text(),
                       QStringLiteral("  strona 1 z 5  "));
+            // The page buttons say what they do; the one with no page that way rests.
+            auto *prev = FindControl<QPushButton>(form, QStringLiteral("bPoprzedniaStrona"));
+            auto *next = FindControl<QPushButton>(form, QStringLiteral("bNastepnaStrona"));
+            EXPECT_EQ(prev->toolTip(), QStringLiteral("Poprzednia strona"));
+            EXPECT_EQ(next->toolTip(), QStringLiteral(u"Następna strona"));
+            EXPECT_FALSE(prev->icon().isNull());
+            EXPECT_FALSE(prev->isEnabled());
+            EXPECT_TRUE(next->isEnabled());
             PressButton(form, QStringLiteral("bNastepnaStrona"));
+            EXPECT_TRUE(prev->isEnabled());
             EXPECT_EQ(FindControl<QPushButton>(form, QStringLiteral("bPoprzedniaStrona"))->text(), QStringLiteral("1"));
             EXPECT_EQ(FindControl<QPushButton>(form, QStringLiteral("bNastepnaStrona"))->text(), QStringLiteral("3"));
             PressButton(form, QStringLiteral("bDrukuj"));

@@ -100,6 +100,20 @@ TEST_F(VqxDm, TheCaptionShowsTheIdentityAndTheChangedData)
         EXPECT_EQ(window.windowTitle(), c.caption);
     }
     EXPECT_TRUE(TruncateWithEllipsis(32, forty).endsWith(QChar(0x2026)));
+
+    // One list saved while another still waits: the mark keeps a name.
+    TDane dane;
+    dane.Nazwa = QStringLiteral("Beta");
+    AddContractor(dane);
+    UpdateMainCaption();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Kontrahenci"));
+    ContractorsList()->SaveIfNeeded();
+    ASSERT_FALSE(ContractorsList()->DataChanged);
+    UpdateMainCaption();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+    // Everything saved: no mark at all.
+    dm->SaveAllLists();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
     TVqxApplication::SetMainForm(nullptr);
 }
 

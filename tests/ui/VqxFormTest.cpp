@@ -4,6 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "ui/Panel.h"
+#include "ui/ScreenArea.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
 
@@ -163,6 +164,55 @@ TEST(VqxForm, EachButtonEndsTheModalRunWithItsResultAndClosingIsCancel)
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TResultForm"), [](TVqxForm &f) { f.close(); });
     EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(VqxForm, AModalFormTallerThanTheScreenOpensWithinIt)
+{
+    QWidget earlier; // shown before: tells the frame the window manager draws
+    earlier.show();
+    TResultForm form;
+    const QRect screen = AvailableScreenArea(&form);
+    ASSERT_FALSE(screen.isEmpty());
+    form.resize(300, screen.height() + 200);
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TResultForm"), [&](TVqxForm &f) {
+        EXPECT_LE(f.frameGeometry().height(), screen.height());
+        EXPECT_GT(f.height(), screen.height() / 2);
+        EXPECT_EQ(f.width(), 300) << "only what is too large shrinks";
+        PressButton(f, QStringLiteral("b1"));
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+}
+
+TEST(VqxForm, AWindowIsFittedIntoAnAreaWithRoomForTheFrameOfTheOthers)
+{
+    // A window shown before tells the frame the window manager draws.
+    QWidget earlier;
+    earlier.show();
+    const QSize frame = earlier.frameGeometry().size() - earlier.size();
+    struct TCase {
+        QSize size;
+        QRect area;
+        QSize fitted;
+    };
+    const TCase cases[] = {
+        {{640, 760}, {0, 0, 900, 640}, {640, 640 - frame.height()}},
+        {{640, 760}, {0, 0, 1280, 1024}, {640, 760}},   // room enough: unchanged
+        {{1000, 500}, {0, 0, 900, 640}, {900 - frame.width(), 500}},
+        {{640, 760}, {}, {640, 760}},                   // no screen: unchanged
+    };
+    for (const TCase &c : cases) {
+        QWidget window;
+        window.resize(c.size);
+        FitWindowIntoArea(window, c.area);
+        EXPECT_EQ(window.size(), c.fitted) << c.area.height();
+    }
+    // A shown window is left to the user.
+    QWidget shown;
+    shown.resize(640, 760);
+    shown.show();
+    FitWindowIntoArea(shown, QRect(0, 0, 900, 640));
+    EXPECT_EQ(shown.size(), QSize(640, 760));
 }
 
 TEST(VqxForm, AFailedCheckInTheOkHandlerShowsTheMessageAndKeepsTheFormOpen)

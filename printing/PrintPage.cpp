@@ -121,11 +121,14 @@ void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseli
 {
     if (!m_page)
         return;
+    // runs of one colour share one pen
+    if (!m_textPen || m_textPen->color() != color)
+        m_textPen = QPen(color);
     m_page->Ops.emplace_back();
     TPrintOp &op = m_page->Ops.back();
     op.Kind = TPrintOp::Text;
     op.Transform = painter.transform();
-    op.Pen = QPen(color);
+    op.Pen = *m_textPen;
     op.Brush = painter.brush();
     op.Point = baseline;
     op.String = text;
@@ -162,22 +165,53 @@ int TPrintPageDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
+namespace {
+
+// A pen set explicitly cosmetic (a width-0 pen is cosmetic by its width alone).
+bool ExplicitlyCosmetic(const QPen &pen) { return pen.isCosmetic() && pen.widthF() > 0; }
+
+// Text is filled with its pen's brush; of the rest of a pen only what an
+// underline or strike-out line takes from it counts (that line gets its own
+// width, a solid style and flat caps). A pen that agrees in these draws the
+// text alike, so the rules' pen need not give way to the text's between a
+// rule and a text run and back, each change making the target (a PDF above
+// all) set its whole state up again.
+bool DrawsTextAlike(const QPen &current, const QPen &wanted)
+{
+    return current.style() != Qt::NoPen && wanted.style() != Qt::NoPen && current.brush() == wanted.brush() &&
+           current.joinStyle() == wanted.joinStyle() && current.miterLimit() == wanted.miterLimit() &&
+           ExplicitlyCosmetic(current) == ExplicitlyCosmetic(wanted);
+}
+
+} // namespace
+
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
 {
     const QTransform base = painter.transform();
     const qreal scale = targetDpi / page.Dpi;
     const QTransform scaling = QTransform::fromScale(scale, scale);
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // Most operations keep the transformation and font of the one before:
+    // each is handed to the painter only when it changes, so the target
+    // (a PDF above all) is not made to set up its state again for every run.
+    const TPrintOp *lastTransformed = nullptr;
+    const TPrintOp *lastText = nullptr;
     for (const TPrintOp &op : page.Ops) {
-        painter.setTransform(op.Transform * scaling * base);
-        painter.setPen(op.Pen);
+        if (!lastTransformed || op.Transform != lastTransformed->Transform)
+            painter.setTransform(op.Transform * scaling * base);
+        lastTransformed = &op;
+        if (op.Kind != TPrintOp::Text || !DrawsTextAlike(painter.pen(), op.Pen))
+            painter.setPen(op.Pen);
         painter.setBrush(op.Brush);
         switch (op.Kind) {
         case TPrintOp::Text: {
-            // The recorded pixel count in page units, whatever the target's resolution.
-            QFont font = op.Font;
-            font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
-            painter.setFont(font);
+            if (!lastText || op.PixelSize != lastText->PixelSize || op.Font != lastText->Font) {
+                // The recorded pixel count in page units, whatever the target's resolution.
+                QFont font = op.Font;
+                font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
+                painter.setFont(font);
+            }
+            lastText = &op;
             painter.drawText(op.Point, op.String);
             break;
         }

@@ -26,6 +26,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -93,6 +94,7 @@ private:
     QSize m_size;
     TPrintPage *m_page = nullptr;
     std::unique_ptr<TPrintPaintEngine> m_engine;
+    std::optional<QPen> m_textPen; // the pen of the last text run recorded
 };
 
 // Draws the recorded page with the painter, whose device is targetDpi: the

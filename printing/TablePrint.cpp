@@ -274,8 +274,12 @@ private:
 
     void Line(int x1, int y1, int x2, int y2, int width)
     {
+        // the rules take two widths: their pens are made once, not for every rule
+        if (width != m_thinWidth && width != m_heavyWidth)
+            m_otherPen = QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap);
+        const QPen &pen = width == m_thinWidth ? m_thinPen : width == m_heavyWidth ? m_heavyPen : m_otherPen;
         const QPen saved = m_canvas.pen();
-        m_canvas.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        m_canvas.setPen(pen);
         m_canvas.drawLine(x1, y1, x2, y2);
         m_canvas.setPen(saved);
     }
@@ -335,6 +339,11 @@ private:
     std::vector<TRow> m_rows;
     std::vector<int> m_widths;
     int m_tableRight = 0;
+    int m_thinWidth = MmToDeviceX(1);
+    int m_heavyWidth = MmToDeviceX(2);
+    QPen m_thinPen{Qt::black, qreal(m_thinWidth), Qt::SolidLine, Qt::FlatCap};
+    QPen m_heavyPen{Qt::black, qreal(m_heavyWidth), Qt::SolidLine, Qt::FlatCap};
+    QPen m_otherPen;
 };
 
 bool OnOff(const QString &line, const char16_t *name)

@@ -49,6 +49,63 @@ std::vector<std::unique_ptr<TFontMeasures>> &MeasuresCache()
     return cache;
 }
 
+} // namespace
+
+namespace {
+
+struct TSharedLayout {
+    QFont Font;
+    QColor Color;
+    int DpiX = 96;
+    int DpiY = 96;
+    qreal Width = 0;
+    qreal OriginX = 0;
+    std::shared_ptr<const TMarkupLayout> Layout;
+};
+
+struct TSharedLayouts {
+    QHash<QString, std::vector<TSharedLayout>> ByMarkup;
+    qsizetype Count = 0;
+};
+
+TSharedLayouts &SharedLayouts()
+{
+    static TSharedLayouts layouts;
+    return layouts;
+}
+
+} // namespace
+
+void ForgetMeasuredTexts()
+{
+    for (auto &entry : MeasuresCache())
+        entry->Widths.clear();
+    SharedLayouts() = TSharedLayouts();
+}
+
+std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, const QFont &font, const QColor &color,
+                                                       QPaintDevice *device, qreal width, qreal originX)
+{
+    const int dpiX = device ? device->logicalDpiX() : 96;
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    TSharedLayouts &shared = SharedLayouts();
+    std::vector<TSharedLayout> &same = shared.ByMarkup[markup];
+    for (const TSharedLayout &one : same)
+        if (one.Width == width && one.OriginX == originX && one.DpiX == dpiX && one.DpiY == dpiY &&
+            one.Color == color && one.Font == font)
+            return one.Layout;
+    if (shared.Count > 100000) { // a printout of very many cells: kept within bounds
+        shared.ByMarkup.clear();
+        shared.Count = 0;
+    }
+    auto layout = std::make_shared<const TMarkupLayout>(markup, font, color, device, width, originX);
+    shared.ByMarkup[markup].push_back({font, color, dpiX, dpiY, width, originX, layout});
+    ++shared.Count;
+    return layout;
+}
+
+namespace {
+
 // Called as a builder begins: no entry is in use then.
 void TrimMeasuresCache()
 {
@@ -483,9 +540,11 @@ TMarkupLayout::TMarkupLayout(const QString &markup, const QFont &font, const QCo
     m_size = builder.m_size;
 }
 
-void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const
+void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const { Draw(painter, x, y, m_width); }
+
+void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) const
 {
-    const qreal width = m_width > 0 ? m_width : m_size.width();
+    const qreal width = alignWidth > 0 ? alignWidth : m_width > 0 ? m_width : m_size.width();
     // On a printout's page the runs are recorded as they are, without shaping them twice.
     auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
     const QPen savedPen = painter.pen();

@@ -12,6 +12,7 @@
 #include "core/UiHooks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
+#include "printing/MarkupText.h"
 #include "printing/PrintPage.h"
 #include "shell/VqxDm.h"
 
@@ -122,6 +123,7 @@ void ClearOpenState(TPrintState &s)
     s.InvoiceMode = false;
     s.TableMode = false;
     s.NoBold = false;
+    ForgetMeasuredTexts(); // what the printout measured is not kept after it
     RestorePrintCursor();
 }
 
@@ -375,6 +377,7 @@ bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
     }
     s.Pages.clear();
     e.LastPages.clear();
+    ForgetMeasuredTexts();
     StartRecordedPage();
     s.Open = true;
     e.Canvas = std::make_unique<QPainter>(e.Device.get());

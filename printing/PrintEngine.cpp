@@ -730,6 +730,7 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    ForgetShapedTexts();
     // pages recorded at 96 dpi hold printable-area coordinates: on the whole sheet they move by the offset
     const QPoint offset = first.Dpi == 96 ? PrintState().PhysOffset : QPoint();
     bool firstPage = true;
@@ -743,6 +744,7 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
         ReplayPage(painter, *page, page->Dpi);
         painter.restore();
     }
+    ForgetShapedTexts();
     return painter.end();
 }
 
@@ -766,6 +768,7 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
         RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
                    QLatin1Char('.'));
     bool first = true;
+    ForgetShapedTexts();
     for (int copy = 0; copy < replays; ++copy)
         for (const TPrintPage *page : pages) {
             if (!first)
@@ -773,6 +776,7 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
             first = false;
             ReplayPage(painter, *page, printer.logicalDpiX());
         }
+    ForgetShapedTexts();
     painter.end();
     printer.setCopyCount(1);
 }

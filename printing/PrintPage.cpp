@@ -3,7 +3,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QGlyphRun>
+#include <QHash>
 #include <QTextItem>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -183,7 +186,74 @@ bool DrawsTextAlike(const QPen &current, const QPen &wanted)
            ExplicitlyCosmetic(current) == ExplicitlyCosmetic(wanted);
 }
 
+// A text run shaped once for a PDF: its glyph runs and the ascent that puts
+// their baseline at the run's point.
+struct TShapedRun {
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;
+};
+
+struct TShapedFont {
+    QFont Font;
+    QHash<QString, TShapedRun> Runs;
+};
+
+// Left-to-right letters, digits, punctuation and symbols only (no control,
+// format or right-to-left character, no tab, no soft hyphen): a run of them
+// is laid out as one line exactly as the painter's own drawing of it does.
+bool IsSimpleText(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const bool simple = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x0590 && c != 0xAD) ||
+                            (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) ||
+                            (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x214F);
+        if (!simple)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::unique_ptr<TShapedFont>> &ShapedCache()
+{
+    static std::vector<std::unique_ptr<TShapedFont>> cache;
+    return cache;
+}
+
+// The copy of a printout and its repeated cells hold the same texts in the
+// same fonts: they are shaped once.
+const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QString &text)
+{
+    auto &cache = ShapedCache();
+    TShapedFont *entry = nullptr;
+    for (auto it = cache.rbegin(); it != cache.rend() && !entry; ++it)
+        if ((*it)->Font == font)
+            entry = it->get();
+    if (!entry) {
+        if (cache.size() > 32)
+            cache.clear();
+        cache.push_back(std::make_unique<TShapedFont>());
+        entry = cache.back().get();
+        entry->Font = font;
+    }
+    auto known = entry->Runs.constFind(text);
+    if (known != entry->Runs.constEnd())
+        return *known;
+    if (entry->Runs.size() > 20000)
+        entry->Runs.clear();
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    TShapedRun shaped;
+    shaped.Runs = layout.glyphRuns();
+    shaped.Ascent = line.isValid() ? line.ascent() : 0;
+    return *entry->Runs.insert(text, shaped);
+}
+
 } // namespace
+
+void ForgetShapedTexts() { ShapedCache().clear(); }
 
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
 {
@@ -196,6 +266,7 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
     // (a PDF above all) is not made to set up its state again for every run.
     const TPrintOp *lastTransformed = nullptr;
     const TPrintOp *lastText = nullptr;
+    const bool shapeOnce = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const TPrintOp &op : page.Ops) {
         if (!lastTransformed || op.Transform != lastTransformed->Transform)
             painter.setTransform(op.Transform * scaling * base);
@@ -212,7 +283,13 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
                 painter.setFont(font);
             }
             lastText = &op;
-            painter.drawText(op.Point, op.String);
+            if (shapeOnce && IsSimpleText(op.String)) {
+                const TShapedRun &shaped = ShapedRun(painter.font(), painter.device(), op.String);
+                for (const QGlyphRun &run : shaped.Runs)
+                    painter.drawGlyphRun(op.Point - QPointF(0, shaped.Ascent), run);
+            } else {
+                painter.drawText(op.Point, op.String);
+            }
             break;
         }
         case TPrintOp::Line:

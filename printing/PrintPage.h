@@ -100,7 +100,11 @@ private:
 // Draws the recorded page with the painter, whose device is targetDpi: the
 // page's units are scaled by targetDpi / page.Dpi on top of the painter's
 // current transformation.
+// Into a PDF (a file or a printer's job) the runs of text are shaped once
+// per text and font while pages are replayed into one device; a replay into
+// another device begins by forgetting them.
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi);
+void ForgetShapedTexts();
 
 // The page drawn on white into an image of its size scaled by zoom (1 = the
 // page's own pixels), shifted by offset (device units of the page).

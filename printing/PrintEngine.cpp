@@ -134,12 +134,6 @@ void StartRecordedPage()
     auto page = std::make_unique<TPrintPage>();
     page->Size = e.Device->PageSize();
     page->Dpi = e.Device->Dpi();
-    // pages of one printout are alike: room for as many operations as the
-    // page before, so the list is not moved as it grows
-    if (!s.Pages.empty()) {
-        const size_t before = s.Pages.back()->Ops.size();
-        page->Ops.reserve(before + before / 8);
-    }
     s.CurrentPage = page.get();
     s.Pages.push_back(std::move(page));
     e.Device->SetPage(s.CurrentPage);

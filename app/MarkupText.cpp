@@ -11,36 +11,122 @@
 
 namespace {
 
-// Font metrics by font and resolution: blocks of one printout reuse a few fonts.
-const QFontMetricsF &Metrics(const QFont &font, QPaintDevice *device)
-{
-    static QHash<QString, QFontMetricsF> cache;
-    const int dpi = device ? device->logicalDpiY() : 96;
-    const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        if (cache.size() > 512)
-            cache.clear();
-        it = cache.insert(key, device ? QFontMetricsF(font, device) : QFontMetricsF(font));
+// Font metrics and text widths by font and resolution: the blocks of one
+// printout use a few fonts over and over. Fonts are found by comparison (a
+// copy of the same font compares by its shared data at once), not by a key
+// text built for every lookup. Entries stay where they are while the cache
+// lives, so a builder may hold on to one; the cache is emptied only when a
+// builder begins.
+struct TFontMeasures {
+    QFont Font;
+    int Dpi = 96;
+    QFontMetricsF Metrics;
+    QHash<QString, qreal> Widths; // texts and words measured whole
+
+    TFontMeasures(const QFont &font, int dpi, QPaintDevice *device)
+        : Font(font)
+        , Dpi(dpi)
+        , Metrics(device ? QFontMetricsF(font, device) : QFontMetricsF(font))
+    {
     }
-    return *it;
+
+    qreal Width(const QString &text)
+    {
+        auto known = Widths.constFind(text);
+        if (known != Widths.constEnd())
+            return *known;
+        if (Widths.size() > 20000)
+            Widths.clear();
+        const qreal w = Metrics.horizontalAdvance(text);
+        Widths.insert(text, w);
+        return w;
+    }
+};
+
+std::vector<std::unique_ptr<TFontMeasures>> &MeasuresCache()
+{
+    static std::vector<std::unique_ptr<TFontMeasures>> cache;
+    return cache;
 }
 
-// Word widths by font and resolution: the words of running text repeat.
-QHash<QString, qreal> &WordWidths(const QFont &font, QPaintDevice *device)
+} // namespace
+
+namespace {
+
+struct TSharedLayout {
+    QFont Font;
+    QColor Color;
+    int DpiX = 96;
+    int DpiY = 96;
+    qreal Width = 0;
+    qreal OriginX = 0;
+    std::shared_ptr<const TMarkupLayout> Layout;
+};
+
+struct TSharedLayouts {
+    QHash<QString, std::vector<TSharedLayout>> ByMarkup;
+    qsizetype Count = 0;
+};
+
+TSharedLayouts &SharedLayouts()
 {
-    static QHash<QString, QHash<QString, qreal>> cache;
-    const QString key = font.key() + QLatin1Char('@') + QString::number(device ? device->logicalDpiY() : 96);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 64)
-            cache.clear();
-        it = cache.insert(key, {});
-    }
-    if (it->size() > 20000)
-        it->clear();
-    return *it;
+    static TSharedLayouts layouts;
+    return layouts;
 }
+
+} // namespace
+
+void ForgetMeasuredTexts()
+{
+    for (auto &entry : MeasuresCache())
+        entry->Widths.clear();
+    SharedLayouts() = TSharedLayouts();
+}
+
+std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, const QFont &font, const QColor &color,
+                                                       QPaintDevice *device, qreal width, qreal originX)
+{
+    const int dpiX = device ? device->logicalDpiX() : 96;
+    const int dpiY = device ? device->logicalDpiY() : 96;
+    TSharedLayouts &shared = SharedLayouts();
+    std::vector<TSharedLayout> &same = shared.ByMarkup[markup];
+    for (const TSharedLayout &one : same)
+        if (one.Width == width && one.OriginX == originX && one.DpiX == dpiX && one.DpiY == dpiY &&
+            one.Color == color && one.Font == font)
+            return one.Layout;
+    if (shared.Count > 100000) { // a printout of very many cells: kept within bounds
+        shared.ByMarkup.clear();
+        shared.Count = 0;
+    }
+    auto layout = std::make_shared<const TMarkupLayout>(markup, font, color, device, width, originX);
+    shared.ByMarkup[markup].push_back({font, color, dpiX, dpiY, width, originX, layout});
+    ++shared.Count;
+    return layout;
+}
+
+namespace {
+
+// Called as a builder begins: no entry is in use then.
+void TrimMeasuresCache()
+{
+    auto &cache = MeasuresCache();
+    if (cache.size() > 64)
+        cache.clear();
+}
+
+TFontMeasures &Measures(const QFont &font, QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 96;
+    auto &cache = MeasuresCache();
+    // the font asked last is the likeliest
+    for (auto it = cache.rbegin(); it != cache.rend(); ++it)
+        if ((*it)->Dpi == dpi && (*it)->Font == font)
+            return **it;
+    cache.push_back(std::make_unique<TFontMeasures>(font, dpi, device));
+    return *cache.back();
+}
+
+const QFontMetricsF &Metrics(const QFont &font, QPaintDevice *device) { return Measures(font, device).Metrics; }
 
 struct TStyle {
     bool Bold = false;
@@ -61,6 +147,15 @@ qreal LeadingNumber(const QString &value, bool &ok)
     return value.left(n).toDouble(&ok);
 }
 
+// No tag, entity or line end: the markup is its own text.
+bool IsPlainText(QStringView markup)
+{
+    for (const QChar ch : markup)
+        if (ch == u'<' || ch == u'&' || ch == u'\r' || ch == u'\n')
+            return false;
+    return true;
+}
+
 class TBuilder {
 public:
     TBuilder(const QFont &font, const QColor &color, QPaintDevice *device, qreal width, qreal originX)
@@ -76,12 +171,21 @@ public:
         m_style.Color = color;
         m_style.Size = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
         m_style.Face = font.family();
+        TrimMeasuresCache();
         UpdateFont();
         m_lines.emplace_back();
     }
 
     void Build(QStringView markup)
     {
+        // a plain text (most table cells) is one run: nothing to walk
+        if (IsPlainText(markup)) {
+            QString text = markup.toString();
+            AddText(text);
+            EndLogicalLine();
+            Finish();
+            return;
+        }
         struct TVisitor : TMarkupVisitor {
             TBuilder &Builder;
             explicit TVisitor(TBuilder &builder) : Builder(builder) {}
@@ -116,8 +220,8 @@ private:
         font.setStrikeOut(m_style.Strike);
         font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
         m_font = font;
-        m_metrics = &Metrics(m_font, m_device);
-        m_words = &WordWidths(m_font, m_device);
+        m_measures = &Measures(m_font, m_device);
+        m_metrics = &m_measures->Metrics;
         m_shift = 0;
         if (m_style.Script) {
             const QFontMetricsF &normal = Metrics(m_base, m_device);
@@ -162,7 +266,7 @@ private:
                 continue;
             }
             last.String.truncate(keep);
-            last.Width = Metrics(last.Font, m_device).horizontalAdvance(last.String);
+            last.Width = Measures(last.Font, m_device).Width(last.String);
             break;
         }
     }
@@ -186,8 +290,7 @@ private:
     {
         if (blanks && m_wrapped && m_x == 0)
             return; // blanks where a line was wrapped are dropped
-        auto known = m_words->constFind(word);
-        const qreal w = known != m_words->constEnd() ? *known : *m_words->insert(word, m_metrics->horizontalAdvance(word));
+        const qreal w = m_measures->Width(word);
         if (!blanks && m_width > 0 && m_x + w > m_width && LineHasContent())
             NewLine(true);
         AddMeasured(word, w);
@@ -214,7 +317,7 @@ private:
             return;
         // a text that fits whole is measured once, not word by word
         if (!(m_wrapped && m_x == 0 && text.startsWith(u' '))) {
-            const qreal w = m_metrics->horizontalAdvance(text);
+            const qreal w = m_measures->Width(text);
             if (m_width <= 0 || m_x + w <= m_width) {
                 AddMeasured(text, w);
                 text.clear();
@@ -414,7 +517,7 @@ private:
     std::vector<TStyle> m_fontStack;
     QFont m_font;
     const QFontMetricsF *m_metrics = nullptr;
-    QHash<QString, qreal> *m_words = nullptr;
+    TFontMeasures *m_measures = nullptr;
     qreal m_shift = 0;
     qreal m_x = 0;
     qreal m_lineAscent = 0;
@@ -437,9 +540,11 @@ TMarkupLayout::TMarkupLayout(const QString &markup, const QFont &font, const QCo
     m_size = builder.m_size;
 }
 
-void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const
+void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y) const { Draw(painter, x, y, m_width); }
+
+void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) const
 {
-    const qreal width = m_width > 0 ? m_width : m_size.width();
+    const qreal width = alignWidth > 0 ? alignWidth : m_width > 0 ? m_width : m_size.width();
     // On a printout's page the runs are recorded as they are, without shaping them twice.
     auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
     const QPen savedPen = painter.pen();

@@ -59,6 +59,9 @@ public:
     // Draws with the top-left corner at (x, y); lines are aligned within the
     // width given (or the widest line without one).
     void Draw(QPainter &painter, qreal x, qreal y) const;
+    // The same with the lines aligned within alignWidth (above 0) in place of
+    // the layout's own width.
+    void Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) const;
     const std::vector<TLine> &Lines() const { return m_lines; }
     // Aligns the lines within another width (for a layout whose lines all fit it).
     void SetAlignWidth(qreal width) { m_width = width; }
@@ -68,6 +71,15 @@ private:
     QSizeF m_size;
     qreal m_width = 0;
 };
+
+// The widths of texts (per font) and the layouts of table cells are kept
+// while a printout is laid out, so that its copies and repeated cells are
+// measured once; a printout begins by forgetting those of the one before.
+void ForgetMeasuredTexts();
+// The layout of the markup with these settings, shared with the same cell
+// laid out before in this printout.
+std::shared_ptr<const TMarkupLayout> SharedMarkupLayout(const QString &markup, const QFont &font, const QColor &color,
+                                                       QPaintDevice *device, qreal width, qreal originX = 0);
 
 // Measures (the text's size) and draws markup with the painter's font and the colour.
 QSizeF MeasureMarkup(QPainter &painter, const QString &markup, const QFont &font, qreal width, qreal originX = 0);

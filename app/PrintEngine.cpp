@@ -12,6 +12,7 @@
 #include "core/UiHooks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
+#include "app/MarkupText.h"
 #include "app/PrintPage.h"
 #include "app/CommandRegistry.h"
 
@@ -122,6 +123,7 @@ void ClearOpenState(TPrintState &s)
     s.InvoiceMode = false;
     s.TableMode = false;
     s.NoBold = false;
+    ForgetMeasuredTexts(); // what the printout measured is not kept after it
     RestorePrintCursor();
 }
 
@@ -369,6 +371,7 @@ bool BeginPrintDocument(tVqxObject *item, int kind, const QString &title)
     }
     s.Pages.clear();
     e.LastPages.clear();
+    ForgetMeasuredTexts();
     StartRecordedPage();
     s.Open = true;
     e.Canvas = std::make_unique<QPainter>(e.Device.get());
@@ -721,6 +724,7 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    ForgetShapedTexts();
     // pages recorded at 96 dpi hold printable-area coordinates: on the whole sheet they move by the offset
     const QPoint offset = first.Dpi == 96 ? PrintState().PhysOffset : QPoint();
     bool firstPage = true;
@@ -734,6 +738,7 @@ bool WritePagesAsPdf(const std::vector<const TPrintPage *> &pages, const QString
         ReplayPage(painter, *page, page->Dpi);
         painter.restore();
     }
+    ForgetShapedTexts();
     return painter.end();
 }
 
@@ -757,6 +762,7 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
         RaiseError(QStringLiteral(u"Nie udało się rozpocząć wydruku na drukarce ") + CurrentPrinterName() +
                    QLatin1Char('.'));
     bool first = true;
+    ForgetShapedTexts();
     for (int copy = 0; copy < replays; ++copy)
         for (const TPrintPage *page : pages) {
             if (!first)
@@ -764,6 +770,7 @@ void SendPagesToPrinter(const std::vector<const TPrintPage *> &pages, const QStr
             first = false;
             ReplayPage(painter, *page, printer.logicalDpiX());
         }
+    ForgetShapedTexts();
     painter.end();
     printer.setCopyCount(1);
 }

@@ -44,10 +44,13 @@ QFont BlockFont(const TPrintFont *font, int fontSize, QColor &color)
 enum TShortcut : unsigned {
     scBr = 1u << 0,
     scHr = 1u << 1,
-    scAlign = 1u << 2,
-    scHalf = 1u << 3,
-    scFont = 1u << 4,
-    scIndent = 1u << 5,
+    scCenter = 1u << 2,
+    scRight = 1u << 3,
+    sc7pt = 1u << 4,
+    scLeft = 1u << 5,
+    scHalf = 1u << 6,
+    scFont = 1u << 7,
+    scIndent = 1u << 8,
 };
 
 unsigned ShortcutsIn(const QString &text)
@@ -57,20 +60,28 @@ unsigned ShortcutsIn(const QString &text)
         qsizetype end = at + 1;
         while (end < text.size() && text[end].isLetterOrNumber())
             ++end;
-        const QString name = text.mid(at + 1, end - at - 1).toLower();
+        // compared in place: a table of a thousand rows holds thousands of tags
+        const QStringView name = QStringView(text).mid(at + 1, end - at - 1);
         if (name.isEmpty())
             continue;
-        if (name == u"br")
+        auto is = [&name](QStringView other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+        if (is(u"br"))
             found |= scBr;
-        else if (name == u"hr")
+        else if (is(u"hr"))
             found |= scHr;
-        else if (name == u"center" || name == u"right" || name == u"left" || name == u"7pt")
-            found |= scAlign;
-        else if (name == u"lefthalf" || name == u"righthalf")
+        else if (is(u"center"))
+            found |= scCenter;
+        else if (is(u"right"))
+            found |= scRight;
+        else if (is(u"7pt"))
+            found |= sc7pt;
+        else if (is(u"left"))
+            found |= scLeft;
+        else if (is(u"lefthalf") || is(u"righthalf"))
             found |= scHalf;
-        else if (name.endsWith(u"font") && name != u"font")
+        else if (name.endsWith(u"font", Qt::CaseInsensitive) && !is(u"font"))
             found |= scFont;
-        else if (name == u"ind" || name.startsWith(u"proc"))
+        else if (is(u"ind") || name.startsWith(u"proc", Qt::CaseInsensitive))
             found |= scIndent;
     }
     return found;
@@ -168,12 +179,14 @@ bool ExpandPrintTags(QString &text, bool joinLines, bool barsToBreaks, bool)
     }
     if (lines)
         text.replace(kCrLfText + QLatin1Char('.'), QStringLiteral("<br>   "));
-    if (tags & scAlign) {
+    if (tags & scCenter)
         ReplaceCi(text, QStringLiteral("<center>"), QStringLiteral("<p align=\"alCenter\">"));
+    if (tags & scRight)
         ReplaceCi(text, QStringLiteral("<right>"), QStringLiteral("<p align=\"alRight\">"));
+    if (tags & sc7pt)
         ReplaceCi(text, QStringLiteral("<7pt>"), QStringLiteral("<font size=\"7pt\">"));
+    if (tags & scLeft)
         ReplaceCi(text, QStringLiteral("<left>"), QStringLiteral("<p align=\"alLeft\">"));
-    }
     if (tags & scHalf) {
         ReplaceCi(text, QStringLiteral("<lefthalf>"), QStringLiteral("<half>"));
         ReplaceCi(text, QStringLiteral("<righthalf>"), QStringLiteral("|"));

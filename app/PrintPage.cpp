@@ -3,7 +3,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QGlyphRun>
+#include <QHash>
 #include <QTextItem>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -121,11 +124,14 @@ void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseli
 {
     if (!m_page)
         return;
+    // runs of one colour share one pen
+    if (!m_textPen || m_textPen->color() != color)
+        m_textPen = QPen(color);
     m_page->Ops.emplace_back();
     TPrintOp &op = m_page->Ops.back();
     op.Kind = TPrintOp::Text;
     op.Transform = painter.transform();
-    op.Pen = QPen(color);
+    op.Pen = *m_textPen;
     op.Brush = painter.brush();
     op.Point = baseline;
     op.String = text;
@@ -162,23 +168,128 @@ int TPrintPageDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
+namespace {
+
+// A pen set explicitly cosmetic (a width-0 pen is cosmetic by its width alone).
+bool ExplicitlyCosmetic(const QPen &pen) { return pen.isCosmetic() && pen.widthF() > 0; }
+
+// Text is filled with its pen's brush; of the rest of a pen only what an
+// underline or strike-out line takes from it counts (that line gets its own
+// width, a solid style and flat caps). A pen that agrees in these draws the
+// text alike, so the rules' pen need not give way to the text's between a
+// rule and a text run and back, each change making the target (a PDF above
+// all) set its whole state up again.
+bool DrawsTextAlike(const QPen &current, const QPen &wanted)
+{
+    return current.style() != Qt::NoPen && wanted.style() != Qt::NoPen && current.brush() == wanted.brush() &&
+           current.joinStyle() == wanted.joinStyle() && current.miterLimit() == wanted.miterLimit() &&
+           ExplicitlyCosmetic(current) == ExplicitlyCosmetic(wanted);
+}
+
+// A text run shaped once for a PDF: its glyph runs and the ascent that puts
+// their baseline at the run's point.
+struct TShapedRun {
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0;
+};
+
+struct TShapedFont {
+    QFont Font;
+    QHash<QString, TShapedRun> Runs;
+};
+
+// Left-to-right letters, digits, punctuation and symbols only (no control,
+// format or right-to-left character, no tab, no soft hyphen): a run of them
+// is laid out as one line exactly as the painter's own drawing of it does.
+bool IsSimpleText(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const bool simple = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x0590 && c != 0xAD) ||
+                            (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) ||
+                            (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x214F);
+        if (!simple)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::unique_ptr<TShapedFont>> &ShapedCache()
+{
+    static std::vector<std::unique_ptr<TShapedFont>> cache;
+    return cache;
+}
+
+// The copy of a printout and its repeated cells hold the same texts in the
+// same fonts: they are shaped once.
+const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QString &text)
+{
+    auto &cache = ShapedCache();
+    TShapedFont *entry = nullptr;
+    for (auto it = cache.rbegin(); it != cache.rend() && !entry; ++it)
+        if ((*it)->Font == font)
+            entry = it->get();
+    if (!entry) {
+        if (cache.size() > 32)
+            cache.clear();
+        cache.push_back(std::make_unique<TShapedFont>());
+        entry = cache.back().get();
+        entry->Font = font;
+    }
+    auto known = entry->Runs.constFind(text);
+    if (known != entry->Runs.constEnd())
+        return *known;
+    if (entry->Runs.size() > 20000)
+        entry->Runs.clear();
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    TShapedRun shaped;
+    shaped.Runs = layout.glyphRuns();
+    shaped.Ascent = line.isValid() ? line.ascent() : 0;
+    return *entry->Runs.insert(text, shaped);
+}
+
+} // namespace
+
+void ForgetShapedTexts() { ShapedCache().clear(); }
+
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
 {
     const QTransform base = painter.transform();
     const qreal scale = targetDpi / page.Dpi;
     const QTransform scaling = QTransform::fromScale(scale, scale);
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // Most operations keep the transformation and font of the one before:
+    // each is handed to the painter only when it changes, so the target
+    // (a PDF above all) is not made to set up its state again for every run.
+    const TPrintOp *lastTransformed = nullptr;
+    const TPrintOp *lastText = nullptr;
+    const bool shapeOnce = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const TPrintOp &op : page.Ops) {
-        painter.setTransform(op.Transform * scaling * base);
-        painter.setPen(op.Pen);
+        if (!lastTransformed || op.Transform != lastTransformed->Transform)
+            painter.setTransform(op.Transform * scaling * base);
+        lastTransformed = &op;
+        if (op.Kind != TPrintOp::Text || !DrawsTextAlike(painter.pen(), op.Pen))
+            painter.setPen(op.Pen);
         painter.setBrush(op.Brush);
         switch (op.Kind) {
         case TPrintOp::Text: {
-            // The recorded pixel count in page units, whatever the target's resolution.
-            QFont font = op.Font;
-            font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
-            painter.setFont(font);
-            painter.drawText(op.Point, op.String);
+            if (!lastText || op.PixelSize != lastText->PixelSize || op.Font != lastText->Font) {
+                // The recorded pixel count in page units, whatever the target's resolution.
+                QFont font = op.Font;
+                font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
+                painter.setFont(font);
+            }
+            lastText = &op;
+            if (shapeOnce && IsSimpleText(op.String)) {
+                const TShapedRun &shaped = ShapedRun(painter.font(), painter.device(), op.String);
+                for (const QGlyphRun &run : shaped.Runs)
+                    painter.drawGlyphRun(op.Point - QPointF(0, shaped.Ascent), run);
+            } else {
+                painter.drawText(op.Point, op.String);
+            }
             break;
         }
         case TPrintOp::Line:

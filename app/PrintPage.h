@@ -26,6 +26,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -93,12 +94,17 @@ private:
     QSize m_size;
     TPrintPage *m_page = nullptr;
     std::unique_ptr<TPrintPaintEngine> m_engine;
+    std::optional<QPen> m_textPen; // the pen of the last text run recorded
 };
 
 // Draws the recorded page with the painter, whose device is targetDpi: the
 // page's units are scaled by targetDpi / page.Dpi on top of the painter's
 // current transformation.
+// Into a PDF (a file or a printer's job) the runs of text are shaped once
+// per text and font while pages are replayed into one device; a replay into
+// another device begins by forgetting them.
 void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi);
+void ForgetShapedTexts();
 
 // The page drawn on white into an image of its size scaled by zoom (1 = the
 // page's own pixels), shifted by offset (device units of the page).

@@ -19,7 +19,10 @@ constexpr int MaxColumns = 256;
 
 struct TCell {
     QString Text;
-    std::unique_ptr<TMarkupLayout> Layout;
+    // shared with the same cell laid out before in this printout (a copy's
+    // table, a repeated value): never changed, its alignment width kept here
+    std::shared_ptr<const TMarkupLayout> Layout;
+    qreal AlignWidth = 0; // above 0: the lines aligned within it
 };
 
 struct TRow {
@@ -48,7 +51,7 @@ public:
             row.Single = cells.size() == 1;
             row.HasBreak = line.contains(u"<br>", Qt::CaseInsensitive);
             for (const QString &cell : cells)
-                row.Cells.push_back(TCell{cell, nullptr});
+                row.Cells.push_back(TCell{cell, nullptr, 0});
             m_rows.push_back(std::move(row));
         }
     }
@@ -160,12 +163,12 @@ private:
         return m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !m_rows[i].Single;
     }
 
-    std::unique_ptr<TMarkupLayout> Layout(const QString &text, const TPrintFont &font, qreal width, qreal originX)
+    std::shared_ptr<const TMarkupLayout> Layout(const QString &text, const TPrintFont &font, qreal width,
+                                                qreal originX)
     {
         const int c = font.Color;
-        return std::make_unique<TMarkupLayout>(text, QFontFromPrintFont(font),
-                                               QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF),
-                                               m_canvas.device(), width, originX);
+        return SharedMarkupLayout(text, QFontFromPrintFont(font), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF),
+                                  m_canvas.device(), width, originX);
     }
 
     void MeasureColumns()
@@ -257,6 +260,7 @@ private:
                 for (size_t c = 0; c < row.Cells.size(); ++c) {
                     const int right = std::min(x + m_widths[c] - unitX, m_rect.Right);
                     row.Cells[c].Layout = Layout(row.Cells[c].Text, m_bodyFont, right - (x + unitX), x + unitX);
+                    row.Cells[c].AlignWidth = 0;
                     row.Height = std::max(row.Height, qCeil(row.Cells[c].Layout->Size().height()) + 2 * unitY);
                     x += m_widths[c];
                 }
@@ -266,16 +270,22 @@ private:
 
     void FitLayout(TCell &cell, const TPrintFont &font, int inner, int originX)
     {
-        if (cell.Layout->Size().width() <= inner && !cell.Text.contains(u"<ind", Qt::CaseInsensitive))
-            cell.Layout->SetAlignWidth(inner);
-        else
+        if (cell.Layout->Size().width() <= inner && !cell.Text.contains(u"<ind", Qt::CaseInsensitive)) {
+            cell.AlignWidth = inner;
+        } else {
             cell.Layout = Layout(cell.Text, font, std::max(1, inner), originX);
+            cell.AlignWidth = 0;
+        }
     }
 
     void Line(int x1, int y1, int x2, int y2, int width)
     {
+        // the rules take two widths: their pens are made once, not for every rule
+        if (width != m_thinWidth && width != m_heavyWidth)
+            m_otherPen = QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap);
+        const QPen &pen = width == m_thinWidth ? m_thinPen : width == m_heavyWidth ? m_heavyPen : m_otherPen;
         const QPen saved = m_canvas.pen();
-        m_canvas.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        m_canvas.setPen(pen);
         m_canvas.drawLine(x1, y1, x2, y2);
         m_canvas.setPen(saved);
     }
@@ -291,7 +301,7 @@ private:
         const int bottom = y + row.Height;
         const bool belowHeader = m_settings.Header && i == 1;
         if (row.Single) {
-            row.Cells[0].Layout->Draw(m_canvas, m_rect.Left + unitX, y + unitY);
+            row.Cells[0].Layout->Draw(m_canvas, m_rect.Left + unitX, y + unitY, row.Cells[0].AlignWidth);
             if (m_settings.OuterVerticals) {
                 Line(m_rect.Left, y, m_rect.Left, bottom, thin);
                 Line(m_tableRight, y, m_tableRight, bottom, thin);
@@ -308,7 +318,7 @@ private:
         int x = m_rect.Left;
         for (size_t c = 0; c < row.Cells.size(); ++c) {
             const int w = m_widths[c];
-            row.Cells[c].Layout->Draw(m_canvas, x + unitX, y + unitY);
+            row.Cells[c].Layout->Draw(m_canvas, x + unitX, y + unitY, row.Cells[c].AlignWidth);
             if (c == 0 && m_settings.OuterVerticals)
                 Line(x, y, x, bottom, thin);
             const bool lastCell = c + 1 == row.Cells.size();
@@ -335,6 +345,11 @@ private:
     std::vector<TRow> m_rows;
     std::vector<int> m_widths;
     int m_tableRight = 0;
+    int m_thinWidth = MmToDeviceX(1);
+    int m_heavyWidth = MmToDeviceX(2);
+    QPen m_thinPen{Qt::black, qreal(m_thinWidth), Qt::SolidLine, Qt::FlatCap};
+    QPen m_heavyPen{Qt::black, qreal(m_heavyWidth), Qt::SolidLine, Qt::FlatCap};
+    QPen m_otherPen;
 };
 
 bool OnOff(const QString &line, const char16_t *name)

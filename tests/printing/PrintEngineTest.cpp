@@ -34,6 +34,31 @@ std::function<void(TVqxForm &)> Press(const QString &button, bool none = false)
 
 using PrintEngine = TPrintTest;
 
+// A PDF draws a run of plain text from glyphs shaped once per text and font,
+// other runs (a tab, a right-to-left text) as the painter draws them: a page
+// written twice reads the same both times, the kept glyphs and the drawn ones.
+TEST_F(PrintEngine, TextsShapedOnceReadTheSameInThePdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    {
+        TPrintSwitches switches(true, true);
+        PrintMarkup(nullptr, QStringLiteral("Test"),
+                    QStringLiteral(u"Zażółć gęślą jaźń<br><u>podkreślone</u> <b>grube</b> <i>kursywa</i>"
+                                   u"<br>przed\tpo<br>שלום עולם<br>Zażółć gęślą jaźń"));
+    }
+    ASSERT_EQ(Pages().size(), 1u);
+    const QString file = tmp.Root() + QStringLiteral("/dwa.pdf");
+    ASSERT_TRUE(WritePagesAsPdf({Pages()[0].get(), Pages()[0].get()}, file, QStringLiteral("Test")));
+    const QStringList pages = PdfText(file).split(u'\f');
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pages[0], pages[1]);
+    for (const QString &text : {QStringLiteral(u"Zażółć gęślą jaźń"), QStringLiteral(u"podkreślone"),
+                                QStringLiteral("grube"), QStringLiteral("kursywa"), QStringLiteral("przed")})
+        EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+    EXPECT_EQ(pages[0].count(QStringLiteral(u"Zażółć gęślą jaźń")), 2);
+}
+
 TEST_F(PrintEngine, PdfPrinterIsA4WithoutUnprintableMargin)
 {
     ASSERT_EQ(CurrentPrinterName(), QStringLiteral("Plik PDF"));

@@ -47,6 +47,7 @@ TEST_F(PrintMarkupTest, ExpandsTheShortcutTags)
         {u"a\r\n// uwaga\r\nb", false, u"a\r\n\r\nb"},
         {u"<center>x", false, u"<p align=\"alCenter\">x"},
         {u"<RIGHT>x<7pt>", false, u"<p align=\"alRight\">x<font size=\"7pt\">"},
+        {u"<Left>a<CENTER>b<rightx>", false, u"<p align=\"alLeft\">a<p align=\"alCenter\">b<rightx>"},
         {u"<righthalf>", false, u"|"},
         {u"<ind x=\"96\">a<proc x=\"0\">", false, u"<ind x=\"96\">a<proc x=\"0\">"},
         // An indent far off the page (once "Liczba poza zakresem!" for the
@@ -198,4 +199,32 @@ TEST_F(PrintMarkupTest, TextEngineStylesWrapsAndKeepsEmptyLines)
     const TMarkupLayout wrapped(QStringLiteral("słowo ").repeated(40), font, Qt::black, &image, 200);
     EXPECT_GT(wrapped.Lines().size(), 3u);
     EXPECT_LE(wrapped.Size().width(), 200);
+}
+
+TEST_F(PrintMarkupTest, PlainTextsAndSharedCellLayoutsMeasureAsTheMarkupWalk)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    // a plain text laid out as one run measures as the same text behind a tag that changes nothing
+    const QString plain = QStringLiteral(u"Towar nr 17 – opakowanie zbiorcze");
+    const TMarkupLayout direct(plain, font, Qt::black, &image, 120);
+    const TMarkupLayout walked(QStringLiteral("</>") + plain, font, Qt::black, &image, 120);
+    EXPECT_EQ(direct.Size(), walked.Size());
+    ASSERT_EQ(direct.Lines().size(), walked.Lines().size());
+    EXPECT_GT(direct.Lines().size(), 1u); // wrapped at the width
+
+    // a cell laid out again with the same settings in one printout is the same layout
+    const auto a = SharedMarkupLayout(plain, font, Qt::black, &image, 300, 10);
+    EXPECT_EQ(SharedMarkupLayout(plain, font, Qt::black, &image, 300, 10), a);
+    EXPECT_NE(SharedMarkupLayout(plain, font, Qt::black, &image, 200, 10), a);
+    EXPECT_NE(SharedMarkupLayout(plain, font, Qt::red, &image, 300, 10), a);
+    QFont bold = font;
+    bold.setBold(true);
+    EXPECT_NE(SharedMarkupLayout(plain, bold, Qt::black, &image, 300, 10), a);
+    ForgetMeasuredTexts();
+    const auto again = SharedMarkupLayout(plain, font, Qt::black, &image, 300, 10);
+    EXPECT_NE(again, a);
+    EXPECT_EQ(again->Size(), a->Size());
+    ForgetMeasuredTexts();
 }

@@ -16,6 +16,7 @@
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/GlyphStore.h"
 #include "ui/ColorButton.h"
@@ -35,17 +36,8 @@ namespace {
 
 class ContractorsModule : public DocumentTest {
 protected:
-    ContractorsModule()
-    {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
-    }
-    ~ContractorsModule() override
-    {
-        FreeContactsLists();
-        FreePartyLists();
-    }
+    ContractorsModule() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts}) {}
+    ~ContractorsModule() override { FreeContactsLists(); }
 
     static tVqxItem *Add(const QString &firma, const QString &miasto, const QString &group = QString())
     {

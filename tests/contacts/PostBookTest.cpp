@@ -16,6 +16,7 @@
 #include "shell/GridService.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
@@ -62,13 +63,6 @@ class PostBook : public TPrintTest {
 protected:
     PostBook()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.Adres = QStringLiteral("Rynek 1");
@@ -86,10 +80,6 @@ protected:
         FreePostBookList();
         UnregisterModuleForms();
         UnregisterNewDocumentForms();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static TZbiorowka *AddList(const QString &number)
@@ -139,6 +129,9 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 TEST_F(PostBook, ListAndItemTextsAndSums)

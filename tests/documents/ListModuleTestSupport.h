@@ -13,6 +13,7 @@
 #include "shell/ModuleRegistry.h"
 #include "shell/NewDocRegistry.h"
 #include "shell/Permissions.h"
+#include "support/DataFixture.h"
 #include "ui/VqxGrid.h"
 
 #include <QWidget>
@@ -20,12 +21,12 @@
 class ListModuleTest : public DocumentTest {
 protected:
     ListModuleTest()
+        : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = [] {
+                            RegisterDocumentsParts();
+                            RegisterContactsParts();
+                        }})
     {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
         StartDocumentLists();
-        CreatePartyLists();
         host = std::make_unique<QWidget>();
         host->resize(1100, 700);
         host->show();
@@ -39,9 +40,6 @@ protected:
         UnregisterNewDocumentForms();
         ResetPermissionLogins();
         host.reset();
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
     }
 
     // Opens the module in the host and gives its form.

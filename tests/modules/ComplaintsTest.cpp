@@ -22,6 +22,7 @@
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/DowodyWewnetrzne.h"
 #include "shell/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -40,19 +41,7 @@ class Complaints : public TPrintTest {
 protected:
     Complaints()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        RegisterNoweZgloszenieReklamacyjne();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         StartLists();
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Sklep AGD");
         UsersList()->Add(user);
@@ -66,10 +55,6 @@ protected:
     {
         UnregisterNewDocumentForms();
         FreeLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
     static void StartLists()
     {
@@ -113,6 +98,17 @@ protected:
             thenExpect();
         OpenNewDocument(56);
     }
+
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Parts =
+                                  [] {
+                                      RegisterDocumentClasses();
+                                      RegisterDocumentsParts();
+                                      RegisterContactsParts();
+                                      RegisterNoweZgloszenieReklamacyjne();
+                                  },
+                              .ResetOptions = false}};
+
     // The first report of the main road, printed without dialogs.
     void FirstReport(TScriptedDialogSeam &seam)
     {

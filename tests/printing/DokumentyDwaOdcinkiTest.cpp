@@ -18,6 +18,7 @@
 #include "printing/DokumentyDwaOdcinki.h"
 #include "printing/LetterPrint.h"
 #include "printing/DowodyWewnetrzne.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/VqxForm.h"
 
@@ -36,14 +37,6 @@ class DwaOdcinki : public TPrintTest {
 protected:
     DwaOdcinki()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane = Firm();
         UsersList()->Add(user);
@@ -52,13 +45,6 @@ protected:
         client.Nazwisko = QStringLiteral("Kowalska");
         client.Miasto = QStringLiteral("Nysa");
         client.Adres = QStringLiteral("ul. Długa 5");
-    }
-    ~DwaOdcinki() override
-    {
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
     static TDane Firm()
     {
@@ -88,6 +74,7 @@ protected:
     }
 
     TDane client;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists, .ResetOptions = false}};
 };
 
 TEST_F(DwaOdcinki, BalanceShowsTheSameBalanceFromBothSidesAndDemandsPaymentOnlyWhenOwed)

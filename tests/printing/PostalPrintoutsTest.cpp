@@ -18,6 +18,7 @@
 #include "printing/NalepkiAdresowe.h"
 #include "printing/PlatnosciPrint.h"
 #include "shell/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
 
@@ -72,26 +73,10 @@ class PostalPrintouts : public TPrintTest {
 protected:
     PostalPrintouts()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterPaymentsParts();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("5260250274"));
         UsersList()->Add(firm.get());
         UsersList()->SetCurrent(firm.release());
-    }
-    ~PostalPrintouts() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // Party items of the contractors list, as the chooser hands them over.
@@ -104,6 +89,9 @@ protected:
         }
         return parties;
     }
+
+    TDataFixture m_data{
+        tmp, {.Start = TDataSetup::TStart::DataLayer, .Parts = RegisterPaymentsParts, .ResetOptions = false}};
 };
 
 // ---- Postal order and collective list ----------------------------------------------

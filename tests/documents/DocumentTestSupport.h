@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 class DocumentTest : public ::testing::Test {
 protected:

@@ -29,7 +29,6 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 struct TDataSetup {
     enum class TStart {
@@ -39,7 +38,8 @@ struct TDataSetup {
         ByTest,     // the tests start the data layer themselves; the end finishes it
     };
     TStart Start = TStart::Classes;
-    // Runs after the classes and the identity, before anything starts.
+    // Runs after the classes and the identity, before anything starts. (The
+    // "= {}" lets a designated initialiser leave it out without a warning.)
     std::function<void()> Parts = {};
     // The identity's folder below the temporary root.
     QString Folder = QStringLiteral("dane/Firma/");
@@ -53,7 +53,8 @@ struct TDataSetup {
 
 class TDataFixture {
 public:
-    explicit TDataFixture(const TTempProgramFolder &home, TDataSetup setup = {}) : m_start(setup.Start), m_identitiesRoot(setup.IdentitiesRoot)
+    explicit TDataFixture(const TTempProgramFolder &home, TDataSetup setup = {})
+        : m_start(setup.Start), m_identitiesRoot(setup.IdentitiesRoot)
     {
         if (setup.ResetOptions)
             ResetOpcjeToDefaults();

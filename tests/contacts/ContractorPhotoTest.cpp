@@ -8,6 +8,7 @@
 #include "app/WyborKontrahenta.h"
 #include "data/PartyItem.h"
 #include "app/GridService.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Pictures.h"
 #include "ui/VqxGrid.h"
@@ -27,17 +28,8 @@ namespace {
 
 class ContractorPhoto : public DocumentTest {
 protected:
-    ContractorPhoto()
-    {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
-    }
-    ~ContractorPhoto() override
-    {
-        FreeContactsLists();
-        FreePartyLists();
-    }
+    ContractorPhoto() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts}) {}
+    ~ContractorPhoto() override { FreeContactsLists(); }
     // A picture file of that size in the program folder.
     QString Picture(const QString &name, int width, int height) const
     {

@@ -16,6 +16,7 @@
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/GlyphStore.h"
 #include "ui/ColorButton.h"
@@ -36,17 +37,8 @@ namespace {
 
 class ContractorsModule : public DocumentTest {
 protected:
-    ContractorsModule()
-    {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
-    }
-    ~ContractorsModule() override
-    {
-        FreeContactsLists();
-        FreePartyLists();
-    }
+    ContractorsModule() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts}) {}
+    ~ContractorsModule() override { FreeContactsLists(); }
 
     static tVqxItem *Add(const QString &firma, const QString &miasto, const QString &group = QString())
     {

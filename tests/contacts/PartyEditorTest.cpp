@@ -9,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
 #include "app/GridService.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -42,17 +43,8 @@ bool Yellow(const QLineEdit *edit) { return edit->property("Invalid").toBool(); 
 
 class PartyEditor : public DocumentTest {
 protected:
-    PartyEditor()
-    {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
-    }
-    ~PartyEditor() override
-    {
-        FreeContactsLists();
-        FreePartyLists();
-    }
+    PartyEditor() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts}) {}
+    ~PartyEditor() override { FreeContactsLists(); }
 
     static tVqxItem *AddContractor(const QString &firma, const QString &miasto = QStringLiteral("Opole"))
     {

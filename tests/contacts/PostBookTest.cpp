@@ -13,10 +13,11 @@
 #include "data/VqxList.h"
 #include "core/PostalFee.h"
 #include "documents/LetterPrint.h"
-#include "contacts/LetterForms.h"
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
+#include "contacts/LetterForms.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
@@ -63,13 +64,6 @@ class PostBook : public TPrintTest {
 protected:
     PostBook()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.Adres = QStringLiteral("Rynek 1");
@@ -87,10 +81,6 @@ protected:
         FreePostBookList();
         UnregisterModuleForms();
         UnregisterNewDocumentForms();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static TZbiorowka *AddList(const QString &number)
@@ -140,6 +130,9 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 TEST_F(PostBook, ListAndItemTextsAndSums)

@@ -14,6 +14,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
+#include "support/DataFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -24,11 +25,8 @@ namespace {
 
 class PostalCodes : public DocumentTest {
 protected:
-    PostalCodes()
+    PostalCodes() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts})
     {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
         // Scrambled texts get a random shift; fixed here so bytes compare.
         SetScrambleRandomSource([](int n) { return 5 % n; });
     }
@@ -36,7 +34,6 @@ protected:
     {
         SetScrambleRandomSource({});
         FreeContactsLists();
-        FreePartyLists();
     }
 
     static TUlica2005 *Street(TKod2005 *kod, const QString &name, quint16 od1, quint16 do1, quint16 od2 = 0,

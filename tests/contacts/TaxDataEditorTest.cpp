@@ -10,6 +10,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "payments/DefBanki.h"
+#include "support/DataFixture.h"
 #include "ui/ColorButton.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
@@ -32,11 +33,8 @@ const QString kPit = QStringLiteral("90101010780001232223000000");
 
 class TaxDataEditor : public DocumentTest {
 protected:
-    TaxDataEditor()
+    TaxDataEditor() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts})
     {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
         Services().SplitAccountNumber.Register([](const QString &konto) {
             TBankSkladnikiNumeruKonta parts;
             SplitAccountNumber(konto, parts);
@@ -55,7 +53,6 @@ protected:
     ~TaxDataEditor() override
     {
         FreeContactsLists();
-        FreePartyLists();
         NipExceptionsFileCache.clear();
     }
 

@@ -12,6 +12,7 @@
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "app/GridService.h"
+#include "support/DataFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,18 +43,14 @@ TAccountParts Split(const QString &konto)
 
 class TaxOffices : public DocumentTest {
 protected:
-    TaxOffices()
+    TaxOffices() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts})
     {
-        RegisterPartyItemClass();
-        CreatePartyLists();
-        RegisterContactsParts();
         Services().SplitAccountNumber.Register(Split);
         NipExceptionsFileCache.clear();
     }
     ~TaxOffices() override
     {
         FreeContactsLists();
-        FreePartyLists();
         NipExceptionsFileCache.clear();
     }
 

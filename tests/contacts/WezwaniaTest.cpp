@@ -13,6 +13,7 @@
 #include "app/PrintTemplates.h"
 #include "app/CommandRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -39,15 +40,6 @@ class Wezwania : public TPrintTest {
 protected:
     Wezwania()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         StartDocumentLists();
         InstallProgramTemplates();
         RegisterContactsParts();
@@ -69,10 +61,6 @@ protected:
     {
         UnregisterNewDocumentForms();
         FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // An invoice of that gross total (no VAT) for the buyer with the NIP, due then.
@@ -105,6 +93,10 @@ protected:
     }
 
     tVqxItem *debtor;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Parts = RegisterDocumentClasses,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 TEST_F(Wezwania, ReminderFiguresFollowTheKindOfInterest)

@@ -10,6 +10,7 @@
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -27,25 +28,12 @@ class DataCommit : public ::testing::Test {
 protected:
     DataCommit()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         // The contractors list: a kind that stays unlocked, so that a read-only
         // file refuses the save.
         m_list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
         m_list->Count();
     }
-    ~DataCommit() override
-    {
-        m_list.reset();
-        FreeRetiredObjects();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~DataCommit() override { m_list.reset(); }
 
     void AddInvoice(int number)
     {
@@ -84,6 +72,7 @@ protected:
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
     std::unique_ptr<tVqxList> m_list;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -72,17 +73,7 @@ QStringList Numbered(const QString &stem, int count)
 
 class DataFileTest : public ::testing::Test {
 protected:
-    DataFileTest()
-    {
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~DataFileTest() override
-    {
-        FreeRetiredObjects();
-        SetDataFileWriteHook({});
-    }
+    ~DataFileTest() override { SetDataFileWriteHook({}); }
 
     // The path of a kind's file in the identity folder.
     QString PathOf(int kind) const { return CurrentIdentityFolder + DataFileNames().at(kind); }
@@ -105,6 +96,7 @@ protected:
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     FixedScrambler m_fixed;
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/DataLists.h"
 #include "data/DataSets.h"
 #include "data/GenericItems.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -38,11 +39,6 @@ class DataSetsTest : public ::testing::Test {
 protected:
     DataSetsTest()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         QDir().mkpath(m_target);
 
         // Invoices loaded and changed, contractors never read, the cash
@@ -59,7 +55,6 @@ protected:
     {
         m_invoices.reset();
         m_contractors.reset();
-        FreeRetiredObjects();
     }
 
     static QByteArray ListImage(const QStringList &names)
@@ -113,6 +108,7 @@ protected:
     QString m_target = m_home.Root() + QStringLiteral("nowa/");
     std::unique_ptr<tVqxGenericLIst> m_invoices;
     std::unique_ptr<tVqxGenericLIst> m_contractors;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

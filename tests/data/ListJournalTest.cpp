@@ -9,6 +9,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -23,21 +24,6 @@ namespace {
 
 class ListJournal : public ::testing::Test {
 protected:
-    ListJournal()
-    {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~ListJournal() override
-    {
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
-
     // The invoices list read from its file and holding its lock, as the
     // module shows it.
     static std::unique_ptr<tVqxList> Open()
@@ -73,6 +59,7 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

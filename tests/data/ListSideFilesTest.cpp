@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "data/DataFile.h"
 #include "data/GenericItems.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -75,17 +76,7 @@ void AddNamed(tVqxList &list, const QString &name)
 
 class ListSideFiles : public ::testing::Test {
 protected:
-    ListSideFiles()
-    {
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~ListSideFiles() override
-    {
-        FreeRetiredObjects();
-        SetDataFileWriteHook({});
-    }
+    ~ListSideFiles() override { SetDataFileWriteHook({}); }
 
     QString PathOf(int kind) const { return CurrentIdentityFolder + DataFileNames().at(kind); }
     QString Write(int kind, const QByteArray &bytes) const
@@ -106,6 +97,7 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/Services.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -51,22 +52,6 @@ TDane Party(const QString &name, const QString &town = S(u"Warszawa"))
 
 class PartyItemTest : public ::testing::Test {
 protected:
-    PartyItemTest()
-    {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~PartyItemTest() override
-    {
-        FinishDataLayer();
-        FreeRetiredObjects();
-        ResetServices();
-    }
-
     QString PathOf(int kind) const { return CurrentIdentityFolder + DataFileNames().at(kind); }
     // Writes a kind's data file holding the items (the list takes them).
     void WriteList(int kind, std::initializer_list<tVqxItem *> items) const
@@ -108,6 +93,7 @@ protected:
     ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
     TScriptedUiHooks m_ui;
     int m_editorCalls = 0;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::ByTest}};
 };
 
 } // namespace

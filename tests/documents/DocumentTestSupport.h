@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the document tests: a temporary program folder with an
-// identity, the clock fixed, the document lists made, everything freed after.
+// identity, the clock fixed, the document lists made, everything freed after
+// (the shared data fixture with the document classes).
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/DataLayerStartup.h"
@@ -10,6 +11,7 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
@@ -19,29 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 class DocumentTest : public ::testing::Test {
 protected:
-    DocumentTest() : m_clock(2007, 6, 14, 10, 20, 30)
+    DocumentTest() : DocumentTest(TDataSetup{}) {}
+    // A derived fixture says what more it registers and starts; the document
+    // classes come first.
+    explicit DocumentTest(TDataSetup setup)
+        : m_clock(2007, 6, 14, 10, 20, 30), m_data(m_home, WithDocumentClasses(std::move(setup)))
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
     }
-    ~DocumentTest() override
-    {
-        FreeDocumentLists();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~DocumentTest() override { FreeDocumentLists(); }
 
     // A line of the document: quantity, price, rate.
     static TTowaryItem *AddLine(TCustomFaktura &doc, const char *quantity, const char *price, int rate,
@@ -58,4 +49,16 @@ protected:
 
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
+    TDataFixture m_data;
+
+private:
+    static TDataSetup WithDocumentClasses(TDataSetup setup)
+    {
+        setup.Parts = [parts = std::move(setup.Parts)] {
+            RegisterDocumentClasses();
+            if (parts)
+                parts();
+        };
+        return setup;
+    }
 };

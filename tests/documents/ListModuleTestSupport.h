@@ -13,6 +13,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
+#include "support/DataFixture.h"
 #include "ui/VqxGrid.h"
 
 #include <QWidget>
@@ -20,12 +21,12 @@
 class ListModuleTest : public DocumentTest {
 protected:
     ListModuleTest()
+        : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = [] {
+                            RegisterDocumentsParts();
+                            RegisterContactsParts();
+                        }})
     {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
         StartDocumentLists();
-        CreatePartyLists();
         host = std::make_unique<QWidget>();
         host->resize(1100, 700);
         host->show();
@@ -39,9 +40,6 @@ protected:
         UnregisterNewDocumentForms();
         ResetPermissionLogins();
         host.reset();
-        FreeDocumentLists();
-        FreePartyLists();
-        FreeRetiredObjects();
     }
 
     // Opens the module in the host and gives its form.

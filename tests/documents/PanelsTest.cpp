@@ -14,6 +14,7 @@
 #include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
 #include "documents/WizardPanels.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -53,17 +54,8 @@ public:
 
 class Panels : public DocumentTest {
 protected:
-    Panels()
-    {
-        StartDocumentLists();
-        RegisterPartyItemClass();
-        CreatePartyLists();
-    }
-    ~Panels() override
-    {
-        FreePartyLists();
-        FinishExchangeRates();
-    }
+    Panels() : DocumentTest({.Start = TDataSetup::TStart::PartyLists}) { StartDocumentLists(); }
+    ~Panels() override { FinishExchangeRates(); }
     static tVqxItem *Contractor(const QString &name, const QString &town)
     {
         auto *item = new tVqxItem;

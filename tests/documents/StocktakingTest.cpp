@@ -18,6 +18,7 @@
 #include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,12 +28,10 @@ namespace {
 
 class Stocktaking : public DocumentTest {
 protected:
-    Stocktaking()
+    // The users list is saved with the documents a dialog commits.
+    Stocktaking() : DocumentTest({.Start = TDataSetup::TStart::PartyLists})
     {
         StartDocumentLists();
-        // The users list is saved with the documents a dialog commits.
-        RegisterPartyItemClass();
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         UsersList()->Add(user);
@@ -42,7 +41,6 @@ protected:
     ~Stocktaking() override
     {
         FreeDocumentLists();
-        FreePartyLists();
     }
     static TTowaryItem *Goods(int warehouse, const QString &code, const char *stock, const char *price = "5",
                               const QString &name = QString())

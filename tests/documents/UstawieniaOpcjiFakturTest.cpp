@@ -12,6 +12,7 @@
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/InputBoxes.h"
@@ -27,16 +28,10 @@ namespace {
 class UstawieniaOpcjiFaktur : public DocumentTest {
 protected:
     UstawieniaOpcjiFaktur()
+        : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterDocumentsParts})
     {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        CreatePartyLists();
     }
-    ~UstawieniaOpcjiFaktur() override
-    {
-        ResetShellCommands();
-        FreePartyLists();
-    }
+    ~UstawieniaOpcjiFaktur() override { ResetShellCommands(); }
     // The form as the shell's command opens it, driven by drive.
     bool Open(std::function<void(TeUstawieniaOpcjiFaktur &)> drive)
     {

@@ -8,15 +8,13 @@
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 
 class WizardTest : public DocumentTest {
 protected:
-    WizardTest()
+    WizardTest() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterDocumentsParts})
     {
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
         StartDocumentLists();
-        CreatePartyLists();
         Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
             ++printed;
             return true;
@@ -26,7 +24,6 @@ protected:
     {
         UnregisterNewDocumentForms();
         FreeDocumentLists();
-        FreePartyLists();
     }
 
     TScriptedDialogSeam seam;

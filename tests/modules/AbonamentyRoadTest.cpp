@@ -27,6 +27,7 @@
 #include "printing/PrintingStartup.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DateEdit.h"
@@ -50,23 +51,24 @@ QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
 class AbonamentyRoad : public DocumentTest {
 protected:
     AbonamentyRoad()
+        : DocumentTest({.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                            SetFixedClock(QDateTime(QDate(2007, 1, 31), QTime(10, 0)));
+                            TOpcje &o = Opcje();
+                            for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.FakturaTitleFont,
+                                                     &o.FakturaOpisFont, &o.FakturaTextFont, &o.BTableFont,
+                                                     &o.BTableHeaderFont})
+                                font->Name = QStringLiteral("DejaVu Sans");
+                            OpcjeProgramu().opAutoZapisywaniePoWydruku = false;
+                            Opcje().StanyMagazynowe = false;
+                            Opcje().PoFakturzeKPjesliGotowka = false;
+                            ResetPrinters();
+                            RegisterDocumentsParts();
+                            RegisterContactsParts();
+                            RegisterPrintingParts();
+                            RegisterAbonament();
+                            RegisterModulAbonamenty();
+                        }})
     {
-        SetFixedClock(QDateTime(QDate(2007, 1, 31), QTime(10, 0)));
-        TOpcje &o = Opcje();
-        for (TPrintFont *font : {&o.TitleFont, &o.OpisFont, &o.TextFont, &o.FakturaTitleFont, &o.FakturaOpisFont,
-                                 &o.FakturaTextFont, &o.BTableFont, &o.BTableHeaderFont})
-            font->Name = QStringLiteral("DejaVu Sans");
-        OpcjeProgramu().opAutoZapisywaniePoWydruku = false;
-        Opcje().StanyMagazynowe = false;
-        Opcje().PoFakturzeKPjesliGotowka = false;
-        ResetPrinters();
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        RegisterPrintingParts();
-        RegisterAbonament();
-        RegisterModulAbonamenty();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
         firm->Dane.Miasto = QStringLiteral("Warszawa");
@@ -75,8 +77,6 @@ protected:
     }
     ~AbonamentyRoad() override
     {
-        FinishDataLayer();
-        ClearDataLayerSteps();
         UnregisterNewDocumentForms();
         UnregisterModuleForms();
         ResetPrinters();

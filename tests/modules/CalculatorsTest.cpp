@@ -12,6 +12,7 @@
 #include "modules/KalkulatorPodatkowy.h"
 #include "app/CommandRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/HtmlListBox.h"
@@ -36,20 +37,10 @@ QString U(const char *text) { return QString::fromUtf8(text); }
 
 class Calculators : public TPrintTest {
 protected:
-    Calculators()
-    {
-        IdentitiesRootFolder = tmp.Program() + QStringLiteral("dane/");
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = IdentitiesRootFolder + QStringLiteral("Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
     ~Calculators() override
     {
         ResetShellCommands();
         UnregisterNewDocumentForms();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-        IdentitiesRootFolder.clear();
     }
     void ExpectPdf(const QString &pdf)
     {
@@ -58,6 +49,8 @@ protected:
         seam.ExpectSaveFile(pdf, QStringLiteral("PDF"));
     }
     TScriptedDialogSeam seam;
+    TDataFixture m_data{
+        tmp, {.Folder = QStringLiteral("program/dane/Firma/"), .IdentitiesRoot = true, .ResetOptions = false}};
 };
 
 // The loan of the examples: 10.000,00 at 12 %, 12 monthly instalments from

@@ -12,6 +12,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
@@ -22,30 +23,16 @@
 
 class CalculatorsTest : public ::testing::Test {
 protected:
-    CalculatorsTest() : m_clock(2007, 6, 14, 10, 0, 0)
-    {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterModulesParts();
-    }
+    CalculatorsTest() : m_clock(2007, 6, 14, 10, 0, 0) {}
     ~CalculatorsTest() override
     {
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
         UnregisterNewDocumentForms();
         UnregisterModuleForms();
         ResetShellCommands();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedUiHooks hooks;
+    TDataFixture m_data{m_home, {.Parts = RegisterModulesParts}};
 };

@@ -10,6 +10,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "modules/Samochod.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
@@ -21,28 +22,7 @@
 
 class CarsTest : public ::testing::Test {
 protected:
-    CarsTest() : m_clock(2007, 1, 10, 9, 0, 0)
-    {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        AddDataLayerStep(StartCarLists, FreeCarLists);
-        StartDataLayer();
-    }
-    ~CarsTest() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    CarsTest() : m_clock(2007, 1, 10, 9, 0, 0) {}
 
     // A car of the cars list with its name and registration number.
     static TSamochod &NewCar(const char *registration, const char *name = "Osobowy")
@@ -76,4 +56,6 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer,
+                                 .Parts = [] { AddDataLayerStep(StartCarLists, FreeCarLists); }}};
 };

@@ -21,8 +21,9 @@
 #include "modules/NoweZgloszenieReklamacyjne.h"
 #include "modules/ZgloszenieReklamacyjne.h"
 #include "printing/DowodyWewnetrzne.h"
-#include "modules/ZgloszeniePrint.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
+#include "modules/ZgloszeniePrint.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -41,19 +42,7 @@ class Complaints : public TPrintTest {
 protected:
     Complaints()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        RegisterNoweZgloszenieReklamacyjne();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         StartLists();
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Sklep AGD");
         UsersList()->Add(user);
@@ -67,10 +56,6 @@ protected:
     {
         UnregisterNewDocumentForms();
         FreeLists();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
     static void StartLists()
     {
@@ -114,6 +99,17 @@ protected:
             thenExpect();
         OpenNewDocument(56);
     }
+
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Parts =
+                                  [] {
+                                      RegisterDocumentClasses();
+                                      RegisterDocumentsParts();
+                                      RegisterContactsParts();
+                                      RegisterNoweZgloszenieReklamacyjne();
+                                  },
+                              .ResetOptions = false}};
+
     // The first report of the main road, printed without dialogs.
     void FirstReport(TScriptedDialogSeam &seam)
     {

@@ -18,6 +18,7 @@
 #include "net/KanalRSS.h"
 #include "net/VqxDownloadFile.h"
 #include "app/GridService.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/RecordingLauncher.h"
@@ -46,13 +47,6 @@ class Prasowka : public ::testing::Test {
 protected:
     Prasowka()
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterKanalyRss();
         StartKanalyRss();
         WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), morwek::test::TestCaFile());
         WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::MakerSecureHost), tls.Base());
@@ -61,11 +55,6 @@ protected:
     {
         form.reset();
         FreeKanalyRss();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static TKanalRSS *AddChannel(const QString &name, bool inactive)
@@ -111,6 +100,7 @@ protected:
     morwek::test::TLoopbackHttpServer tls{true};
     TRecordingLauncher launcher;
     std::unique_ptr<TeModulPrasowka> form;
+    TDataFixture m_data{tmp, {.Parts = RegisterKanalyRss}};
 };
 
 } // namespace

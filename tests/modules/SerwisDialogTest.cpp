@@ -20,6 +20,7 @@
 #include "app/PrintTemplates.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
 #include "ui/LookupCombo.h"
@@ -43,21 +44,7 @@ class ServiceUi : public TPrintTest {
 protected:
     ServiceUi()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        RegisterZlecenieSerwisowe();
-        RegisterNoweZlecenieSerwisowe();
-        RegisterModulSerwis();
         StartDocumentLists();
-        CreatePartyLists();
         StartServiceOrders();
         InstallProgramTemplates();
         auto *user = new tVqxItem;
@@ -72,12 +59,6 @@ protected:
         ResetModuleHost();
         FreeServiceOrders();
         FreeDocumentLists();
-        FreePartyLists();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static void AddClient()
@@ -150,6 +131,17 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Parts =
+                                  [] {
+                                      RegisterDocumentClasses();
+                                      RegisterDocumentsParts();
+                                      RegisterContactsParts();
+                                      RegisterZlecenieSerwisowe();
+                                      RegisterNoweZlecenieSerwisowe();
+                                      RegisterModulSerwis();
+                                  },
+                              .ResetOptions = false}};
 };
 
 TEST_F(ServiceUi, ServiceRoad)

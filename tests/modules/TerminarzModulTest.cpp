@@ -23,6 +23,7 @@
 #include "app/ModuleRegistry.h"
 #include "shell/ToolbarPanel.h"
 #include "app/GridService.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/TabSet.h"
 #include "ui/VqxBelkaFiltrujaca.h"
@@ -50,23 +51,12 @@ protected:
     TerminarzModul()
     {
         SetFixedClock(QDateTime(QDate(2007, 3, 11), QTime(12, 0)));
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterPartyItemClass();
-        RegisterSchedulerClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         StartSchedulerLists();
     }
     ~TerminarzModul() override
     {
         ResetModuleHost();
         FreeSchedulerLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // An entry as the editor leaves it: not made by another module.
@@ -97,6 +87,7 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Parts = RegisterSchedulerClasses, .ResetOptions = false}};
 };
 
 TEST_F(TerminarzModul, AWeeklyPlanShowsOnItsWeekdayOnTheWeekMonthAndTasksPages)

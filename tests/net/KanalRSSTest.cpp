@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "data/VqxList.h"
 #include "net/KanalRSS.h"
+#include "support/DataFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,21 +39,11 @@ class KanalRSS : public TNetTest {
 protected:
     KanalRSS()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         StartKanalyRss();
     }
-    ~KanalRSS() override
-    {
-        FreeKanalyRss();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~KanalRSS() override { FreeKanalyRss(); }
 
+    TDataFixture m_data{tmp};
     tVqxList tempList; // a display list: holds the channels without owning them
 
     static TKanalRSS &AddChannel(const QString &name, const QString &url)

@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "net/BackupArchives.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 
 #include <QFileInfo>
@@ -43,18 +44,6 @@ protected:
     {
         for (TDeployment host : {TDeployment::MakerSecureHost, TDeployment::MakerSecondHost})
             WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(host), web.Base());
-        // The makers' web relay is the first way; the settings file of the
-        // identity keeps the address and the count.
-        IdentitiesRootFolder = tmp.Program() + QStringLiteral("dane/");
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = IdentitiesRootFolder + QStringLiteral("Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~MessageToMakerTest() override
-    {
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-        IdentitiesRootFolder.clear();
     }
 
     // Expects the composer filled with the title, remarks and address (and
@@ -74,6 +63,10 @@ protected:
     }
 
     TLoopbackHttpServer web{true};
+    // The makers' web relay is the first way; the settings file of the
+    // identity keeps the address and the count.
+    TDataFixture m_data{
+        tmp, {.Folder = QStringLiteral("program/dane/Firma/"), .IdentitiesRoot = true, .ResetOptions = false}};
 };
 
 TEST_F(MessageToMakerTest, SubjectsCountTheMessagesSentAndEveryMessageKeepsAPrivateCopy)

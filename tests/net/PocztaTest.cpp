@@ -18,6 +18,7 @@
 #include "app/CommandRegistry.h"
 #include "support/ErrorText.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
+#include "support/DataFixture.h"
 #include "ui/Notebook.h"
 
 #include <QRadioButton>
@@ -379,21 +380,7 @@ TEST_F(MailTest, ANipBindingIsReportedByPostAndMailAfterTwoYes)
     morwek::test::TLoopbackHttpServer web(true);
     web.SetRoute("/dopisz_us.php", {});
     // The current user's details follow the report.
-    CurrentIdentityName = QStringLiteral("Firma");
-    CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-    QDir().mkpath(CurrentIdentityFolder);
-    RegisterListClasses();
-    RegisterPartyItemClass();
-    CreatePartyLists();
-    const struct TFree {
-        ~TFree()
-        {
-            FreePartyLists();
-            FreeRetiredObjects();
-            CurrentIdentityName.clear();
-            CurrentIdentityFolder.clear();
-        }
-    } freeLists;
+    const TDataFixture parties(tmp, {.Start = TDataSetup::TStart::PartyLists, .ResetOptions = false});
     seam.ExpectMessage(false, QStringLiteral(u"Nie ma jeszcze danych użytkownika"));
     tVqxItem *user = GetOrCreateCurrentUser();
     ASSERT_TRUE(user);

@@ -12,6 +12,7 @@
 #include "payments/NowyRaportFiskalny.h"
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
 #include "ui/VqxBelkaFiltrujaca.h"
@@ -33,13 +34,6 @@ class FiscalReports : public TPrintTest {
 protected:
     FiscalReports()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         StartDocumentLists();
         RegisterKasaFiskalnaParts();
     }
@@ -47,9 +41,6 @@ protected:
     {
         FreeDocumentLists();
         UnregisterModuleForms();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // A report of the day with the rate's net, VAT and gross amounts.
@@ -67,6 +58,9 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Parts = RegisterDocumentClasses,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)

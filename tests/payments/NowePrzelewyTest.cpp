@@ -18,6 +18,7 @@
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
 #include "shell/ToolbarPanel.h"
+#include "support/DataFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -68,14 +69,6 @@ class NowePrzelewy : public TPrintTest {
 protected:
     NowePrzelewy()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterPaymentsParts();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane = Firma();
         UsersList()->Add(firm.get());
@@ -84,15 +77,7 @@ protected:
         contractor = dynamic_cast<tVqxItem *>(ContractorsList()->GetItem(at));
         ContractorsList()->SetCurrent(contractor);
     }
-    ~NowePrzelewy() override
-    {
-        UnregisterNewDocumentForms();
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~NowePrzelewy() override { UnregisterNewDocumentForms(); }
 
     // The printer dialog's answers.
     void PrintWithoutPrinting()
@@ -121,6 +106,8 @@ protected:
 
     TScriptedDialogSeam seam;
     tVqxItem *contractor = nullptr;
+    TDataFixture m_data{
+        tmp, {.Start = TDataSetup::TStart::DataLayer, .Parts = RegisterPaymentsParts, .ResetOptions = false}};
 };
 
 void Fill(TeNowyPrzelewBase &w, const QString &title, const char *amount)

@@ -11,6 +11,7 @@
 #include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "payments/PrzelewForms.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
 #include "support/ScriptedUiHooks.h"
@@ -23,13 +24,6 @@ class PrzelewyTest : public ::testing::Test {
 protected:
     PrzelewyTest() : m_clock(2007, 6, 14, 10, 20, 30)
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterPaymentsParts();
         StartPrzelewyLists();
         StartBankLists();
     }
@@ -37,12 +31,6 @@ protected:
     {
         FreePrzelewyLists();
         FreeBankLists();
-        FreeRetiredObjects();
-        ClearDataLayerSteps();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static TDane Party(const char *name, const char *konto = "")
@@ -78,4 +66,5 @@ protected:
 
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
+    TDataFixture m_data{m_home, {.Parts = RegisterPaymentsParts}};
 };

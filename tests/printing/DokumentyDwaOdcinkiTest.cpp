@@ -18,6 +18,7 @@
 #include "printing/DokumentyDwaOdcinki.h"
 #include "documents/LetterPrint.h"
 #include "printing/DowodyWewnetrzne.h"
+#include "support/DataFixture.h"
 #include "modules/ZgloszeniePrint.h"
 #include "support/ErrorText.h"
 #include "ui/VqxForm.h"
@@ -37,14 +38,6 @@ class DwaOdcinki : public TPrintTest {
 protected:
     DwaOdcinki()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane = Firm();
         UsersList()->Add(user);
@@ -53,13 +46,6 @@ protected:
         client.Nazwisko = QStringLiteral("Kowalska");
         client.Miasto = QStringLiteral("Nysa");
         client.Adres = QStringLiteral("ul. Długa 5");
-    }
-    ~DwaOdcinki() override
-    {
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
     static TDane Firm()
     {
@@ -89,6 +75,7 @@ protected:
     }
 
     TDane client;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists, .ResetOptions = false}};
 };
 
 TEST_F(DwaOdcinki, BalanceShowsTheSameBalanceFromBothSidesAndDemandsPaymentOnlyWhenOwed)

@@ -6,6 +6,7 @@
 #include "contacts/LetterForms.h"
 #include "documents/LetterPrint.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "ui/VqxForm.h"
 
 #include <QCheckBox>
@@ -20,12 +21,6 @@ class LetterPrintTest : public TPrintTest {
 protected:
     LetterPrintTest()
     {
-        RegisterListClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         auto *user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.Miasto = QStringLiteral("Opole");
@@ -35,14 +30,7 @@ protected:
         recipient.Kod = QStringLiteral("48-300");
         recipient.Miasto = QStringLiteral("Nysa");
     }
-    ~LetterPrintTest() override
-    {
-        UnregisterNewDocumentForms();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~LetterPrintTest() override { UnregisterNewDocumentForms(); }
 
     // The window of the last printout, in tenths of a millimetre from the
     // sheet's corner: the dashed frame less its gap.
@@ -76,6 +64,9 @@ protected:
     }
 
     TDane recipient;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 // Within a device unit of the expected tenths of a millimetre (96 dpi).

@@ -18,6 +18,7 @@
 #include "contacts/NalepkiAdresowe.h"
 #include "payments/PlatnosciPrint.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
 
@@ -72,27 +73,10 @@ class PostalPrintouts : public TPrintTest {
 protected:
     PostalPrintouts()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterPaymentsParts();
-        RegisterPostalPrintouts();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("5260250274"));
         UsersList()->Add(firm.get());
         UsersList()->SetCurrent(firm.release());
-    }
-    ~PostalPrintouts() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // Party items of the contractors list, as the chooser hands them over.
@@ -105,6 +89,14 @@ protected:
         }
         return parties;
     }
+
+    TDataFixture m_data{
+        tmp, {.Start = TDataSetup::TStart::DataLayer, .Parts =
+                  [] {
+                      RegisterPaymentsParts();
+                      RegisterPostalPrintouts();
+                  },
+              .ResetOptions = false}};
 };
 
 // ---- Postal order and collective list ----------------------------------------------

@@ -8,6 +8,7 @@
 #include "printing/UstawieniaDrukowania.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
+#include "support/DataFixture.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
@@ -21,19 +22,7 @@ namespace {
 
 class UstawieniaDrukowania : public TPrintTest {
 protected:
-    UstawieniaDrukowania()
-    {
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~UstawieniaDrukowania() override
-    {
-        ResetShellCommands();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~UstawieniaDrukowania() override { ResetShellCommands(); }
     // The form as the File menu opens it, driven by drive; true for OK.
     bool Open(std::function<void(TeUstawieniaDrukowania &)> drive)
     {
@@ -54,6 +43,7 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.ResetOptions = false}};
 };
 
 TEST_F(UstawieniaDrukowania, TheShellAndTheServiceOpenTheForm)

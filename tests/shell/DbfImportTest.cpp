@@ -10,6 +10,7 @@
 #include "data/PartyItem.h"
 #include "data/VqxList.h"
 #include "contacts/ImportUzytkownikowzDbf.h"
+#include "support/DataFixture.h"
 #include "support/TempFolder.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FlatTabSet.h"
@@ -78,21 +79,7 @@ const QList<TField> PartyFields = {{"ID", 10},     {"IMIE", 20},    {"NAZWISKO",
 
 class DbfImport : public ::testing::Test {
 protected:
-    DbfImport()
-    {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
-    ~DbfImport() override
-    {
-        delete w;
-        FinishDataLayer();
-        FreeRetiredObjects();
-    }
+    ~DbfImport() override { delete w; }
 
     // The standard table: two parties and a deleted third one.
     QString PartyTable()
@@ -121,6 +108,7 @@ protected:
     TTempProgramFolder tmp;
     TScriptedDialogSeam seam;
     QPointer<TeImportzDbf> w;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::ByTest}};
 };
 
 } // namespace

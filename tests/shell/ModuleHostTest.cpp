@@ -12,6 +12,7 @@
 #include "data/Services.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/FlatTabSet.h"
@@ -134,10 +135,6 @@ class ModuleHostTest : public ::testing::Test {
 protected:
     ModuleHostTest()
     {
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        StartDataLayer();
         // The cash desk's list (kind 5), as its unit makes it at start-up.
         m_kasa = tVqxList::CreateForKind<tVqxGenericLIst>(5);
         formMenu = {{QStringLiteral("Kasa"), 0}};
@@ -155,9 +152,6 @@ protected:
         UnregisterModuleForms();
         formMenu.clear();
         m_kasa.reset();
-        FinishDataLayer();
-        FreeRetiredObjects();
-        ResetServices();
     }
 
     void Init(bool withPanel = true)
@@ -181,6 +175,7 @@ protected:
     std::unique_ptr<tVqxGenericLIst> m_kasa;
     std::unique_ptr<TTestMainWindow> m_window;
     QStringList m_topPanel;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer}};
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "app/ModuleRegistry.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/FlatTabSet.h"
@@ -72,12 +73,6 @@ QMenu *Submenu(const QMenu *menu, const QString &title)
 
 class ModuleRegistryTest : public ::testing::Test {
 protected:
-    ModuleRegistryTest()
-    {
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-    }
     ~ModuleRegistryTest() override
     {
         FreeModuleRegistry();
@@ -95,6 +90,7 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock{2007, 6, 14};
     TScriptedDialogSeam m_seam;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

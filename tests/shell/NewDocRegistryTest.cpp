@@ -15,6 +15,7 @@
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
@@ -54,12 +55,6 @@ class NewDocRegistryTest : public ::testing::Test {
 protected:
     NewDocRegistryTest()
     {
-        InitSettingsStore();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        StartDataLayer();
         m_faktury = tVqxList::CreateForKind<tVqxGenericLIst>(7);
     }
     ~NewDocRegistryTest() override
@@ -69,10 +64,6 @@ protected:
         ResetModuleHost();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_faktury.reset();
-        FinishDataLayer();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
     }
 
     int StoredCount() const
@@ -105,6 +96,7 @@ protected:
     ScopedFixedClock m_clock{2007, 6, 14};
     TScriptedDialogSeam m_seam;
     std::unique_ptr<tVqxGenericLIst> m_faktury;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = InitSettingsStore}};
 };
 
 } // namespace

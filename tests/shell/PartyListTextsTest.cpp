@@ -4,6 +4,7 @@
 #include "data/PartyItem.h"
 #include "data/Services.h"
 #include "app/PartyListTexts.h"
+#include "support/DataFixture.h"
 #include "support/TempFolder.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"
@@ -47,24 +48,14 @@ class PartyListTexts : public ::testing::Test {
 protected:
     PartyListTexts()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         Services().BankBranchName.Register([](const QString &konto) {
             return QStringLiteral(u"Oddział ") + konto.left(2);
         });
     }
-    ~PartyListTexts() override
-    {
-        FreePartyLists();
-        FreeRetiredObjects();
-        ResetServices();
-    }
+    ~PartyListTexts() override { FreePartyLists(); }
 
     TTempProgramFolder m_home;
+    TDataFixture m_data{m_home};
 };
 
 } // namespace

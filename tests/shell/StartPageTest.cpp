@@ -16,6 +16,7 @@
 #include "app/NewDocRegistry.h"
 #include "shell/RaporcikDokumenty.h"
 #include "shell/TeStart.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "ui/ClickableLabel.h"
@@ -50,12 +51,6 @@ class StartPageTest : public ::testing::Test {
 protected:
     StartPageTest()
     {
-        InitSettingsStore();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        StartDataLayer();
         m_faktury = tVqxList::CreateForKind<tVqxGenericLIst>(7);
 
         TDigestSources &src = DigestSources();
@@ -84,10 +79,6 @@ protected:
             VqxWorkList(i).Clear();
         m_objects.clear();
         m_faktury.reset();
-        FinishDataLayer();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
     }
 
     void Entry(TDigestEntryKind kind, int day, const QString &number, qint64 zl, bool receipt = false)
@@ -127,6 +118,7 @@ protected:
     std::vector<std::unique_ptr<TvqxGenericItem>> m_objects;
     std::map<const tVqxObject *, TDigestEntry> m_entries;
     QStringList m_calls;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = InitSettingsStore}};
 };
 
 } // namespace

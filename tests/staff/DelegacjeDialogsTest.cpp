@@ -27,6 +27,7 @@
 #include "staff/NowaDelegacja.h"
 #include "staff/StaffParts.h"
 #include "staff/StaffSlots.h"
+#include "support/DataFixture.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
@@ -52,15 +53,6 @@ class TripDialogs : public TPrintTest {
 protected:
     TripDialogs()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterPaymentsParts();
-        RegisterStaffParts();
-        StartDataLayer();
         StartKasaLists();
         InstallProgramTemplates();
         auto *user = new tVqxItem;
@@ -76,12 +68,7 @@ protected:
         UnregisterNewDocumentForms();
         ResetModuleHost();
         FreeKasaLists();
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
         ResetStaffSlots();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static void AddPerson()
@@ -157,6 +144,13 @@ protected:
     }
 
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::DataLayer,
+                              .Parts =
+                                  [] {
+                                      RegisterPaymentsParts();
+                                      RegisterStaffParts();
+                                  },
+                              .ResetOptions = false}};
 };
 
 TEST_F(TripDialogs, TripsRoad)

@@ -20,6 +20,7 @@
 #include "staff/StaffParts.h"
 #include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
@@ -33,16 +34,6 @@ class StaffWizardTest : public ::testing::Test {
 protected:
     StaffWizardTest() : m_clock(2007, 1, 10, 9, 0, 0)
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterTaxesParts();
-        RegisterStaffParts();
-        StartDataLayer();
         auto *user = new tVqxItem;
         user->Dane.Nazwa = user->Dane.Firma = QStringLiteral("Moja Firma");
         user->Dane.Miasto = QStringLiteral(u"Łódź");
@@ -62,16 +53,9 @@ protected:
     {
         UnregisterNewDocumentForms();
         UnregisterModuleForms();
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
         ResetPermissionLogins();
-        ResetServices();
         ResetStaffSlots();
         ResetZrodlaKsiazki();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     // The settlement editor stands in: answer, counting its runs.
@@ -87,4 +71,8 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedDialogSeam seam;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                                    RegisterTaxesParts();
+                                    RegisterStaffParts();
+                                }}};
 };

@@ -13,6 +13,7 @@
 #include "staff/StaffParts.h"
 #include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
@@ -28,16 +29,6 @@ class UmowyTest : public ::testing::Test {
 protected:
     UmowyTest() : m_clock(2007, 1, 10, 9, 0, 0)
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterTaxesParts();
-        RegisterStaffParts();
-        StartDataLayer();
         Services().FindUrzadSkarbowy.Register([](const QString &nip, const QString &) {
             std::optional<TUrzadSkarbowyInfo> office;
             if (nip == QStringLiteral("5260250274")) {
@@ -50,15 +41,8 @@ protected:
     }
     ~UmowyTest() override
     {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetServices();
         ResetStaffSlots();
         ResetZrodlaKsiazki();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
     }
 
     static TDane Person(const char *name)
@@ -116,4 +100,8 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                                    RegisterTaxesParts();
+                                    RegisterStaffParts();
+                                }}};
 };

@@ -8,6 +8,7 @@
 #include "data/VqxList.h"
 #include "printing/DokumentyDwaOdcinki.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "taxes/NowePolecenieKsiegowania.h"
 #include "taxes/NowyDowodWewnetrzny.h"
 #include "taxes/TaxesParts.h"
@@ -28,13 +29,6 @@ class BookingDocuments : public TPrintTest {
 protected:
     BookingDocuments()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = tmp.Program() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        CreatePartyLists();
         user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Pracownia Stron");
         user->Dane.Imie = QStringLiteral("Jan");
@@ -46,16 +40,8 @@ protected:
         contractor->Dane.Firma = QStringLiteral("Klient");
         ContractorsList()->Add(contractor);
         ContractorsList()->SetCurrent(contractor);
-        RegisterTaxesParts();
     }
-    ~BookingDocuments() override
-    {
-        UnregisterNewDocumentForms();
-        FreePartyLists();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~BookingDocuments() override { UnregisterNewDocumentForms(); }
 
     // The printer dialog answered with "Plik PDF" into the file.
     void ExpectPdf(const QString &pdf)
@@ -68,6 +54,10 @@ protected:
 
     tVqxItem *user = nullptr;
     TScriptedDialogSeam seam;
+    TDataFixture m_data{tmp, {.Start = TDataSetup::TStart::PartyLists,
+                              .Parts = RegisterTaxesParts,
+                              .Folder = QStringLiteral("program/dane/Firma/"),
+                              .ResetOptions = false}};
 };
 
 TEST_F(BookingDocuments, AmountCellsAndTheTotalOfColumnFive)

@@ -26,6 +26,7 @@
 #include "printing/PrintingStartup.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
+#include "support/DataFixture.h"
 #include "taxes/DeklaracjaVat7.h"
 #include "taxes/Ksiazka.h"
 #include "taxes/ModulKsiega.h"
@@ -46,17 +47,17 @@ QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
 class KsiazkaRoad : public DocumentTest {
 protected:
     KsiazkaRoad()
+        : DocumentTest({.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                            ResetPrinters();
+                            RegisterDocumentsParts();
+                            RegisterContactsParts();
+                            RegisterPaymentsParts();
+                            RegisterPrintingParts();
+                            RegisterTaxesParts();
+                            Opcje().StanyMagazynowe = false;
+                            Opcje().PoFakturzeKPjesliGotowka = false;
+                        }})
     {
-        ResetPrinters();
-        RegisterPartyItemClass();
-        RegisterDocumentsParts();
-        RegisterContactsParts();
-        RegisterPaymentsParts();
-        RegisterPrintingParts();
-        RegisterTaxesParts();
-        Opcje().StanyMagazynowe = false;
-        Opcje().PoFakturzeKPjesliGotowka = false;
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
         firm->Dane.Miasto = QStringLiteral("Warszawa");
@@ -78,8 +79,6 @@ protected:
     }
     ~KsiazkaRoad() override
     {
-        FinishDataLayer();
-        ClearDataLayerSteps();
         UnregisterNewDocumentForms();
         UnregisterModuleForms();
         ResetPrinters();

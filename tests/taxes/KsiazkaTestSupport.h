@@ -9,6 +9,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
@@ -24,15 +25,6 @@ class KsiazkaTest : public ::testing::Test {
 protected:
     KsiazkaTest() : m_clock(2007, 7, 2, 9, 0, 0)
     {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        RegisterTaxesParts();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane = Party("Moja Firma");
         UsersList()->Add(firm.get());
@@ -42,17 +34,6 @@ protected:
             return true;
         });
     }
-    ~KsiazkaTest() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
-
     static TDane Party(const char *name)
     {
         TDane d;
@@ -102,4 +83,5 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = RegisterTaxesParts}};
 };

@@ -15,6 +15,7 @@
 #include "documents/Faktura.h"
 #include "documents/SmallDocuments.h"
 #include "documents/TowaryItem.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -31,33 +32,7 @@ inline Money VatZl(const char *text) { return StrToMoney(QString::fromUtf8(text)
 
 class RejestrVatTest : public ::testing::Test {
 protected:
-    RejestrVatTest() : m_clock(2007, 7, 2, 9, 0, 0)
-    {
-        ResetOpcjeToDefaults();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPartyItemClass();
-        Opcje().StanyMagazynowe = false;
-        Opcje().PoFakturzeKPjesliGotowka = false;
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
-        RegisterTaxesParts();
-        StartDataLayer();
-    }
-    ~RejestrVatTest() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    RejestrVatTest() : m_clock(2007, 7, 2, 9, 0, 0) {}
 
     static TDane Party(const char *name, const char *nip = "5260250274")
     {
@@ -139,4 +114,11 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                                    RegisterDocumentClasses();
+                                    Opcje().StanyMagazynowe = false;
+                                    Opcje().PoFakturzeKPjesliGotowka = false;
+                                    AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
+                                    RegisterTaxesParts();
+                                }}};
 };

@@ -16,6 +16,7 @@
 #include "documents/DocumentLists.h"
 #include "app/PrintEngine.h"
 #include "printing/PrintingStartup.h"
+#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "support/FixedClock.h"
 #include "support/MoneyText.h"
@@ -30,19 +31,6 @@ class VatTest : public ::testing::Test {
 protected:
     VatTest() : m_clock(2007, 7, 2, 9, 0, 0)
     {
-        ResetOpcjeToDefaults();
-        ResetPrinters();
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterPartyItemClass();
-        RegisterDocumentClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
-        AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
-        RegisterPrintingParts();
-        RegisterTaxesParts();
-        StartDataLayer();
         auto firm = std::make_unique<tVqxItem>();
         firm->Dane.Firma = firm->Dane.Nazwa = QStringLiteral("Moja Firma");
         firm->Dane.Adres = QStringLiteral("ul. Polna 1");
@@ -58,17 +46,7 @@ protected:
             return true;
         });
     }
-    ~VatTest() override
-    {
-        FinishDataLayer();
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-        ResetServices();
-        ResetPrinters();
-        ResetOpcjeToDefaults();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~VatTest() override { ResetPrinters(); }
 
     static TSkarboweDane FirmTaxData()
     {
@@ -132,4 +110,11 @@ protected:
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;
     TScriptedDialogSeam m_seam;
+    TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = [] {
+                                    ResetPrinters();
+                                    RegisterDocumentClasses();
+                                    AddDataLayerStep(StartDocumentLists, FreeDocumentLists);
+                                    RegisterPrintingParts();
+                                    RegisterTaxesParts();
+                                }}};
 };

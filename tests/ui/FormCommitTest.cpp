@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
+#include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -25,21 +26,10 @@ class FormCommit : public ::testing::Test {
 protected:
     FormCommit()
     {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        CurrentIdentityName = QStringLiteral("Firma");
-        CurrentIdentityFolder = m_home.Root() + QStringLiteral("dane/Firma/");
-        QDir().mkpath(CurrentIdentityFolder);
         m_list = tVqxList::CreateForKind<tVqxGenericLIst>(3);
         m_list->Count();
     }
-    ~FormCommit() override
-    {
-        m_list.reset();
-        FreeRetiredObjects();
-        CurrentIdentityName.clear();
-        CurrentIdentityFolder.clear();
-    }
+    ~FormCommit() override { m_list.reset(); }
     qsizetype CountOnDisk() const
     {
         tVqxGenericLIst read;
@@ -52,6 +42,7 @@ protected:
     TScriptedUiHooks m_ui;
     TScriptedDialogSeam m_seam;
     std::unique_ptr<tVqxList> m_list;
+    TDataFixture m_data{m_home};
 };
 
 // A dialog whose buttons close it with OK and Cancel.

@@ -14,6 +14,7 @@
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 
 #include <algorithm>
 #include <vector>
@@ -116,9 +117,6 @@ constexpr Money TPodsumowanieStawek::*kCurrencyColumns[10] = {
     &TPodsumowanieStawek::PrzedKorektaKwota,
     &TPodsumowanieStawek::PrzedKorektaBrutto,
 };
-
-// The discounted value R(value x (100 - percent) / 100).
-Money Discounted(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
 
 // A booking date: the date when set and within a year of the issue date.
 TDateTime BookingDate(TDateTime booking, TDateTime issue)
@@ -435,147 +433,48 @@ void TCustomFaktura::RebuildPodsumowanie() const
     }
 }
 
+TVatModes TCustomFaktura::VatModes() const
+{
+    TVatModes m;
+    m.NoVat = GetBool(4);
+    m.GrossPrices = GetBool(7);
+    m.Margin = InheritsFrom(TFaVATmarza::Class);
+    m.PerLine = GetBool(10);
+    m.Discount = GetCurr(3);
+    m.DiscountBefore = GetCurr(4);
+    m.ExchangeRate = GetExchangeRate();
+    return m;
+}
+
 void TCustomFaktura::BuildPodsumowanie(tVqxList &rows) const
 {
-    const bool perLine = GetBool(10);
-    const Money discount = GetCurr(3), discountBefore = GetCurr(4);
-    // With VAT per line and a document discount each line's VAT is taken
-    // from its discounted value; these are the sums of those VATs per row.
-    const bool perLineDiscount = perLine && discount != Money();
-    struct TDiscountedVat {
-        const TPodsumowanieStawek *Row;
-        Money Vat, VatBefore;
-    };
-    std::vector<TDiscountedVat> discountedVat;
+    // The figures come from the one VAT summary; the rows of the list are
+    // kept where they stand and a new rate's row is appended.
+    TVatSummary summary(VatModes());
     auto *self = const_cast<TCustomFaktura *>(this);
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        if (TTowaryItem *line = Line(i)) {
+            line->Faktura = self;
+            summary.Add(line->VatLine());
+        }
     TRowIndex index(rows);
-    for (qsizetype i = 0; i < LineCount(); ++i) {
-        TTowaryItem *line = Line(i);
-        if (!line)
-            continue;
-        line->Faktura = self;
-        TPodsumowanieStawek &a = index.RowOf(line->GetCurr(1));
-        a.Dokument = this;
-        TPodsumowanieStawek &b = index.RowOf(line->GetCurr(6));
-        b.Dokument = this;
-        // The line's own values first: one beyond the range names the line.
-        const Money value = line->GetWartosc(), purchase = line->GetPurchaseValue();
-        const Money valueBefore = line->GetValueBefore(), purchaseBefore = line->GetPurchaseValueBefore();
-        Money net, vat, gross, netBefore, vatBefore, grossBefore, vatDiscounted, vatBeforeDiscounted;
-        if (perLine) {
-            net = line->GetNet();
-            vat = line->GetVat();
-            gross = line->GetGross();
-            netBefore = line->GetNetBefore();
-            vatBefore = line->GetVatBefore();
-            grossBefore = line->GetGrossBefore();
+    for (const TVatRow &r : summary.Rows()) {
+        TPodsumowanieStawek &row = index.RowOf(r.Rate);
+        row.Dokument = this;
+        const TVatAmounts *from[4] = {&r.Now, &r.Before, &r.NowPln, &r.BeforePln};
+        Money TPodsumowanieStawek::*const *to[4] = {kCurrencyColumns, kCurrencyColumns + 5, kPlnColumns,
+                                                     kPlnColumns + 5};
+        for (int k = 0; k < 4; ++k) {
+            const TVatAmounts &a = *from[k];
+            const Money values[5] = {a.Value, a.Purchase, a.Net, a.Vat, a.Gross};
+            for (int c = 0; c < 5; ++c)
+                row.*to[k][c] = values[c];
         }
-        if (perLineDiscount) {
-            vatDiscounted = line->GetVatAfterDiscount(discount);
-            vatBeforeDiscounted = line->GetVatBeforeAfterDiscount(discount);
-        }
-        DocumentAmount([&] {
-            if (perLine) {
-                a.Netto += net;
-                a.Kwota += vat;
-                a.Brutto += gross;
-                a.PrzedKorektaNetto += netBefore;
-                a.PrzedKorektaKwota += vatBefore;
-                a.PrzedKorektaBrutto += grossBefore;
-            }
-            if (perLineDiscount) {
-                auto it = std::find_if(discountedVat.begin(), discountedVat.end(),
-                                       [&a](const TDiscountedVat &d) { return d.Row == &a; });
-                if (it == discountedVat.end())
-                    it = discountedVat.insert(discountedVat.end(), {&a, Money(), Money()});
-                it->Vat += vatDiscounted;
-                it->VatBefore += vatBeforeDiscounted;
-            }
-            a.SumaCen += value;
-            a.SumaCenZakupu += purchase;
-            b.PrzedKorektaSumaCen += valueBefore;
-            b.PrzedKorektaSumaCenZakupu += purchaseBefore;
-        });
     }
-    const bool noVat = GetBool(4), gross = GetBool(7), margin = InheritsFrom(TFaVATmarza::Class);
-    ForEachRow(rows, [&](TPodsumowanieStawek &r) {
-        DocumentAmount([&] {
-            if (discount != Money())
-                r.SumaCen = Discounted(r.SumaCen, discount);
-            if (discountBefore != Money())
-                r.PrzedKorektaSumaCen = Discounted(r.PrzedKorektaSumaCen, discountBefore);
-            if (perLineDiscount) {
-                // The discounted row adds up: the base (net, or gross with
-                // gross prices) is discounted once, the VAT is the sum of
-                // the discounted lines' VAT and the third figure follows.
-                Money vat, vatBefore;
-                for (const TDiscountedVat &d : discountedVat)
-                    if (d.Row == &r) {
-                        vat = d.Vat;
-                        vatBefore = d.VatBefore;
-                    }
-                if (noVat) {
-                    r.Netto = r.Brutto = Discounted(r.Netto, discount);
-                    r.PrzedKorektaNetto = r.PrzedKorektaBrutto = Discounted(r.PrzedKorektaNetto, discount);
-                } else if (gross) {
-                    r.Brutto = Discounted(r.Brutto, discount);
-                    r.Kwota = vat;
-                    // In the margin scheme the line's net leaves out its
-                    // purchase value, which no discount touches.
-                    r.Netto = r.Brutto - r.Kwota - (margin ? r.SumaCenZakupu : Money());
-                    r.PrzedKorektaBrutto = Discounted(r.PrzedKorektaBrutto, discount);
-                    r.PrzedKorektaKwota = vatBefore;
-                    r.PrzedKorektaNetto = r.PrzedKorektaBrutto - r.PrzedKorektaKwota;
-                } else {
-                    r.Netto = Discounted(r.Netto, discount);
-                    r.Kwota = vat;
-                    r.Brutto = r.Netto + r.Kwota;
-                    r.PrzedKorektaNetto = Discounted(r.PrzedKorektaNetto, discount);
-                    r.PrzedKorektaKwota = vatBefore;
-                    r.PrzedKorektaBrutto = r.PrzedKorektaNetto + r.PrzedKorektaKwota;
-                }
-            }
-            if (perLine)
-                return;
-            if (noVat) {
-                r.Netto = r.Brutto = r.SumaCen;
-                r.Kwota = Money();
-                r.PrzedKorektaNetto = r.PrzedKorektaBrutto = r.PrzedKorektaSumaCen;
-                r.PrzedKorektaKwota = Money();
-            } else if (gross) {
-                const Money base = margin ? r.SumaCen - r.SumaCenZakupu : r.SumaCen;
-                const Money baseBefore =
-                    margin ? r.PrzedKorektaSumaCen - r.PrzedKorektaSumaCenZakupu : r.PrzedKorektaSumaCen;
-                r.Kwota = VatFromGrossRounded(base, r.Stawka);
-                r.Brutto = r.SumaCen;
-                r.Netto = r.Brutto - r.Kwota;
-                r.PrzedKorektaKwota = VatFromGrossRounded(baseBefore, r.Stawka);
-                r.PrzedKorektaBrutto = r.PrzedKorektaSumaCen;
-                r.PrzedKorektaNetto = r.PrzedKorektaBrutto - r.PrzedKorektaKwota;
-            } else {
-                r.Kwota = r.Stawka > Money() ? VatFromNetRounded(r.SumaCen, r.Stawka) : Money();
-                r.Netto = r.SumaCen;
-                r.Brutto = r.Netto + r.Kwota;
-                r.PrzedKorektaKwota =
-                    r.Stawka > Money() ? VatFromNetRounded(r.PrzedKorektaSumaCen, r.Stawka) : Money();
-                r.PrzedKorektaNetto = r.PrzedKorektaSumaCen;
-                r.PrzedKorektaBrutto = r.PrzedKorektaNetto + r.PrzedKorektaKwota;
-            }
-        });
-    });
+    // The rows of rates no line has any more.
     for (qsizetype i = rows.RawCount() - 1; i >= 0; --i)
         if (auto *row = dynamic_cast<TPodsumowanieStawek *>(rows.RawItem(i)); row && row->CurrencyColumnsZero())
             std::unique_ptr<TVqxPersistent> gone = rows.Delete(i);
-    const Money rate = GetExchangeRate();
-    const bool unit = rate == Zloty(1);
-    ForEachRow(rows, [&](TPodsumowanieStawek &r) {
-        DocumentAmount([&] {
-            for (int c = 0; c < 10; ++c) {
-                const Money value = r.*kCurrencyColumns[c];
-                r.*kPlnColumns[c] = unit ? RoundMoney(value) : MoneyProduct(value, rate, kStepGrosz);
-            }
-        });
-    });
 }
 
 Money TCustomFaktura::SumOfColumn(Money TPodsumowanieStawek::*column) const
@@ -670,8 +569,7 @@ Money TCustomFaktura::GetExchangeRate() const
     if (currency == 0 || GetCurr(6) == Money())
         return Zloty(1);
     try {
-        const Money rate = MoneyAtRate(GetCurr(6), Zloty(1), CurrencyDefinition(currency).Jednostki, kStepUnit);
-        return rate == Money() ? Zloty(1) : rate;
+        return TVatSummary::ExchangeRateOf(GetCurr(6), CurrencyDefinition(currency).Jednostki);
     } catch (const Exception &) {
         return Zloty(1);
     }

@@ -28,6 +28,7 @@
 
 class TCustomFaktura;
 class TTowaryItem;
+struct TVatModes;
 
 // One row of a document's VAT-rate summary: ten złoty columns, then the
 // same ten in the document's currency. Never stored.
@@ -111,13 +112,14 @@ public:
     // line or the document, and no line or row is ever left out instead. A
     // failed rebuild leaves every figure of the summary at 0.
     //
-    // With VAT per line (b[10]) and a document discount, each row adds up:
-    // its net (net prices) or gross (gross prices) is the row's sum
-    // discounted and rounded once, its VAT the sum of the lines' VAT taken
-    // from their discounted values (GetVatAfterDiscount), and the third
-    // figure net + VAT, or gross - VAT (less the purchase value in the
-    // margin scheme).
+    // The rows are the VAT summary's (documents/VatSummary.h, which states
+    // the rule) under the document's modes (VatModes); a row already in the
+    // list keeps its place and a new rate's row is appended.
     void RebuildPodsumowanie() const;
+    // The document's flags as the VAT summary's modes (documents/VatSummary.h):
+    // b[4] no VAT, b[7] gross prices, the margin scheme, b[10] VAT per line,
+    // c[3] / c[4] the discount now and before, the exchange rate.
+    TVatModes VatModes() const;
     // The check of a document as it is typed or taken in: every line
     // (TTowaryItem::CheckAmounts), the summary and every total, in złoty and
     // in the currency, and the discount amount. Raises EAmountOutOfRange with

@@ -14,6 +14,7 @@
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 #include "documents/WizardPanels.h"
 #include "documents/WybierzTowary.h"
 #include "ui/ClickableLabel.h"
@@ -58,9 +59,7 @@ bool IsNumber(const QString &text)
 
 bool IsZw(const QString &text) { return text.trimmed().compare(QStringLiteral("zw"), Qt::CaseInsensitive) == 0; }
 
-// V x (1 - percent / 100) and V x (1 + percent / 100) to the grosz, rounded
-// once, as the lines of a document compute their discounts.
-Money LessPercent(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
+// V x (1 + percent / 100) to the grosz, rounded once (a margin on a price).
 Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value, -percent, kStepGrosz); }
 
 QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStringLiteral("0") : CurrToStrShort(value); }
@@ -537,8 +536,24 @@ void TePanelTowary::Recalculate()
         return;
     m_recalculating = true;
     const QSignalBlocker block(sg);
-    Money netSum, grossSum;
     m_rangeError.clear();
+    // The footer shows what the document made of these rows will show: its
+    // VAT summary under the panel's modes.
+    TVatModes modes;
+    modes.NoVat = NoVatKind(m_kind);
+    // A margin invoice takes its VAT out of the gross value less the purchase.
+    modes.GrossPrices = m_grossPrices || m_kind == 2;
+    modes.Margin = m_kind == 2 && !m_grossPrices;
+    modes.PerLine = m_vatPerLine;
+    if (m_showMarginDiscount && CanFocus(eRabatProc))
+        modes.Discount = eRabatProc->Value();
+    if (m_currency != 0) {
+        const Money rate = CurrentRates[m_currency];
+        const int units = CurrencyDefinition(m_currency).Jednostki;
+        if (rate > Money() && units >= 1)
+            modes.ExchangeRate = TVatSummary::ExchangeRateOf(rate, units);
+    }
+    TVatSummary summary(modes);
     int n = 0;
     for (int row = 1; row < RowCount(); ++row) {
         bool counted = !Cell(row, colNazwa).trimmed().isEmpty() && !Cell(row, colIlosc).trimmed().isEmpty() &&
@@ -557,32 +572,14 @@ void TePanelTowary::Recalculate()
         if (Opcje().StanyMagazynowe && line && !line->GetBool(0))
             sg->item(row, colLp)->setToolTip(QStringLiteral("towar z bazy"));
         try {
-            Money price, purchase;
-            RowPrices(row, false, price, purchase);
-            const Money rate = RowRate(row);
-            Money value = StrToMoney(Cell(row, colIlosc)) * price;
+            TVatLine line;
+            RowPrices(row, false, line.Price, line.PurchasePrice);
+            line.Name = Cell(row, colNazwa).trimmed();
+            line.Rate = RowRate(row);
+            line.Quantity = StrToMoney(Cell(row, colIlosc));
             const QString discount = Cell(row, colRabat).trimmed();
-            if (!discount.isEmpty())
-                value = LessPercent(value, StrToMoney(discount));
-            Money net, gross;
-            if (NoVatKind(m_kind)) {
-                net = gross = value;
-            } else if (m_grossPrices) {
-                gross = value;
-                net = gross - VatFromGross(value, rate);
-            } else if (m_kind != 2) {
-                net = value;
-                gross = net + VatFromNet(value, rate);
-            } else {
-                gross = value;
-                net = gross - VatFromGross(value - purchase, rate);
-            }
-            if (m_vatPerLine) {
-                net = RoundMoney(net);
-                gross = RoundMoney(gross);
-            }
-            netSum += net;
-            grossSum += gross;
+            line.Discount = discount.isEmpty() ? Money() : StrToMoney(discount);
+            summary.Add(line);
         } catch (const EConvertError &) {
             // A cell that is no number: the row is yellow and counts for nothing.
         } catch (const EVqxIntBreak &) {
@@ -595,26 +592,12 @@ void TePanelTowary::Recalculate()
                                        MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
         }
     }
-    const Money netInCurrency = netSum, grossInCurrency = grossSum;
-    Money vatSum, vatInCurrency;
+    TVatAmounts inCurrency, inZloty;
     try {
-        vatInCurrency = grossInCurrency - netInCurrency;
-        if (m_showMarginDiscount && CanFocus(eRabatProc)) {
-            const Money percent = eRabatProc->Value();
-            if (percent != Money()) {
-                netSum = LessPercent(netSum, percent);
-                grossSum = LessPercent(grossSum, percent);
-            }
+        if (m_rangeError.isEmpty()) {
+            inCurrency = summary.Total();
+            inZloty = summary.TotalPln();
         }
-        if (m_currency != 0) {
-            const Money rate = CurrentRates[m_currency];
-            const int units = CurrencyDefinition(m_currency).Jednostki;
-            if (rate > Money() && units >= 1) {
-                netSum = MoneyAtRate(netSum, rate, units, kStepGrosz);
-                grossSum = MoneyAtRate(grossSum, rate, units, kStepGrosz);
-            }
-        }
-        vatSum = grossSum - netSum;
     } catch (const Exception &) {
         if (m_rangeError.isEmpty())
             m_rangeError = DocumentOutOfRangeMessage();
@@ -632,15 +615,15 @@ void TePanelTowary::Recalculate()
         m_recalculating = false;
         return;
     }
-    m_sumNetto = netSum;
-    m_sumBrutto = grossSum;
-    lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(netSum));
-    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(vatSum));
-    lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(grossSum));
+    m_sumNetto = inZloty.Net;
+    m_sumBrutto = inZloty.Gross;
+    lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(inZloty.Net));
+    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(inZloty.Vat));
+    lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(inZloty.Gross));
     const int hintCurrency = m_currency < 0 ? 0 : m_currency;
-    lbNetto->setToolTip(MoneyToTextIn(hintCurrency, netInCurrency));
-    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, vatInCurrency));
-    lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, grossInCurrency));
+    lbNetto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Net));
+    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Vat));
+    lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Gross));
     PaintCells();
     m_recalculating = false;
 }

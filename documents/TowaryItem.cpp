@@ -31,20 +31,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 // outside minus to plus it, gives the line no value.
 constexpr qint64 kBound = 2147483647LL * 10000;
 
-// The bounded product R(quantity x price), then R(that x (100 - discount) / 100);
-// 0 outside the bounds (no lower bound on the quantity). A result beyond the
-// range of money raises the base exception.
-Money BoundedProduct(Money quantity, Money price, Money discount)
-{
-    if (quantity.Units() > kBound || price.Units() > kBound || price.Units() < -kBound)
-        return Money();
-    // Most lines have no purchase price and nothing before correction.
-    if (quantity == Money() || price == Money())
-        return Money();
-    const Money value = MoneyProduct(quantity, price, kStepGrosz);
-    return discount == Money() ? value : MoneyAfterDiscount(value, discount, kStepGrosz);
-}
-
 // f() for the line; an amount beyond the range of money raises the line's
 // own message instead of the bare one of the arithmetic.
 template <class F> Money LineAmount(const TTowaryItem &line, F f)
@@ -213,24 +199,50 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     }
 }
 
+TVatLine TTowaryItem::VatLine() const
+{
+    TVatLine l;
+    l.Name = GetStr(0);
+    l.Quantity = GetCurr(2);
+    l.Price = GetCurr(0);
+    l.Discount = DiscountPercent(GetDate(1));
+    l.Rate = GetCurr(1);
+    l.PurchasePrice = GetCurr(4);
+    l.QuantityBefore = GetCurr(7);
+    l.PriceBefore = GetCurr(5);
+    l.DiscountBefore = DiscountPercent(GetDate(2));
+    l.RateBefore = GetCurr(6);
+    return l;
+}
+
+TVatModes TTowaryItem::VatModes() const
+{
+    const TCustomFaktura *doc = Document();
+    return doc ? doc->VatModes() : TVatModes();
+}
+
 Money TTowaryItem::GetWartosc() const
 {
-    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1))); });
+    return LineAmount(*this, [this] {
+        return TVatSummary::LineValue(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1)));
+    });
 }
 
 Money TTowaryItem::GetValueBefore() const
 {
-    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2))); });
+    return LineAmount(*this, [this] {
+        return TVatSummary::LineValue(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2)));
+    });
 }
 
 Money TTowaryItem::GetPurchaseValue() const
 {
-    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(2), GetCurr(4), Money()); });
+    return LineAmount(*this, [this] { return TVatSummary::LineValue(GetCurr(2), GetCurr(4), Money()); });
 }
 
 Money TTowaryItem::GetPurchaseValueBefore() const
 {
-    return LineAmount(*this, [this] { return BoundedProduct(GetCurr(7), GetCurr(4), Money()); });
+    return LineAmount(*this, [this] { return TVatSummary::LineValue(GetCurr(7), GetCurr(4), Money()); });
 }
 
 Money TTowaryItem::GetDiscountedPrice() const
@@ -242,135 +254,47 @@ Money TTowaryItem::GetDiscountedPrice() const
     }
 }
 
-namespace {
-
-enum class TLineMode { Net, NoVat, Margin, Gross };
-
-TLineMode ModeOf(const TCustomFaktura *doc, bool allowMargin)
-{
-    if (!doc)
-        return TLineMode::Net;
-    if (doc->GetBool(4))
-        return TLineMode::NoVat;
-    if (allowMargin && doc->InheritsFrom(TFaVATmarza::Class))
-        return TLineMode::Margin;
-    return doc->GetBool(7) ? TLineMode::Gross : TLineMode::Net;
-}
-
-Money LineVat(TLineMode mode, Money value, Money purchase, Money rate)
-{
-    switch (mode) {
-    case TLineMode::NoVat:
-        return Money();
-    case TLineMode::Margin:
-        return VatFromGrossRounded(value - purchase, rate);
-    case TLineMode::Gross:
-        return VatFromGrossRounded(value, rate);
-    case TLineMode::Net:
-        break;
-    }
-    return VatFromNetRounded(value, rate);
-}
-
-Money LineNet(TLineMode mode, Money value, Money vat, Money purchase)
-{
-    switch (mode) {
-    case TLineMode::Margin:
-        return value - vat - purchase;
-    case TLineMode::Gross:
-        return value - vat;
-    default:
-        return value;
-    }
-}
-
-Money LineGross(TLineMode mode, Money value, Money vat)
-{
-    return mode == TLineMode::Net ? value + vat : value;
-}
-
-// The VAT of value x (100 - percent) / 100 (less the purchase value in the
-// margin scheme), rounded once to the grosz from its exact value.
-Money DiscountedLineVat(TLineMode mode, Money value, Money purchase, Money rate, Money percent)
-{
-    if (mode == TLineMode::NoVat || rate <= Money())
-        return Money();
-    constexpr __int128 kHundred = 100 * 10000; // 100 % in units
-    // The discounted base, counted in units x 100 %.
-    __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
-    if (mode == TLineMode::Margin)
-        base -= static_cast<__int128>(purchase.Units()) * kHundred;
-    const __int128 divisor = mode == TLineMode::Net ? kHundred * kHundred : kHundred * (kHundred + rate.Units());
-    return RoundMoneyExact(base, rate.Units(), divisor, kStepGrosz);
-}
-
-} // namespace
-
+// Each figure is the VAT summary's rule for one line, under the modes of the
+// line's document.
 Money TTowaryItem::GetVat() const
 {
-    return LineAmount(*this, [this] {
-        const TLineMode mode = ModeOf(Document(), true);
-        return LineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(), GetCurr(1));
-    });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).Vat(VatLine()); });
 }
 
 Money TTowaryItem::GetNet() const
 {
-    return LineAmount(*this, [this] {
-        const TLineMode mode = ModeOf(Document(), true);
-        const Money purchase = mode == TLineMode::Margin ? GetPurchaseValue() : Money();
-        const Money value = GetWartosc();
-        return LineNet(mode, value, LineVat(mode, value, purchase, GetCurr(1)), purchase);
-    });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).Net(VatLine()); });
 }
 
 Money TTowaryItem::GetGross() const
 {
-    return LineAmount(*this, [this] {
-        const TLineMode mode = ModeOf(Document(), false);
-        const Money value = GetWartosc();
-        return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(1)));
-    });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).Gross(VatLine()); });
 }
 
 Money TTowaryItem::GetVatBefore() const
 {
-    return LineAmount(*this,
-                      [this] { return LineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6)); });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).VatBefore(VatLine()); });
 }
 
 Money TTowaryItem::GetNetBefore() const
 {
-    return LineAmount(*this, [this] {
-        const TLineMode mode = ModeOf(Document(), false);
-        const Money value = GetValueBefore();
-        return LineNet(mode, value, LineVat(mode, value, Money(), GetCurr(6)), Money());
-    });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).NetBefore(VatLine()); });
 }
 
 Money TTowaryItem::GetGrossBefore() const
 {
-    return LineAmount(*this, [this] {
-        const TLineMode mode = ModeOf(Document(), false);
-        const Money value = GetValueBefore();
-        return LineGross(mode, value, LineVat(mode, value, Money(), GetCurr(6)));
-    });
+    return LineAmount(*this, [this] { return TVatSummary(VatModes()).GrossBefore(VatLine()); });
 }
 
 Money TTowaryItem::GetVatAfterDiscount(Money discountPercent) const
 {
-    return LineAmount(*this, [&] {
-        const TLineMode mode = ModeOf(Document(), true);
-        return DiscountedLineVat(mode, GetWartosc(), mode == TLineMode::Margin ? GetPurchaseValue() : Money(),
-                                 GetCurr(1), discountPercent);
-    });
+    return LineAmount(*this, [&] { return TVatSummary(VatModes()).VatAfterDiscount(VatLine(), discountPercent); });
 }
 
 Money TTowaryItem::GetVatBeforeAfterDiscount(Money discountPercent) const
 {
-    return LineAmount(*this, [&] {
-        return DiscountedLineVat(ModeOf(Document(), false), GetValueBefore(), Money(), GetCurr(6), discountPercent);
-    });
+    return LineAmount(*this,
+                      [&] { return TVatSummary(VatModes()).VatBeforeAfterDiscount(VatLine(), discountPercent); });
 }
 
 void TTowaryItem::CheckAmounts() const
@@ -392,10 +316,12 @@ void TTowaryItem::CheckAmounts() const
     GetPurchaseValueBefore();
 }
 
-QString LineOutOfRangeMessage(const TTowaryItem &line)
+QString LineOutOfRangeMessage(const TTowaryItem &line) { return LineOutOfRangeMessage(line.GetStr(0)); }
+
+QString LineOutOfRangeMessage(const QString &lineName)
 {
     return Format(u"Wartość pozycji „%s” przekracza zakres kwot programu (najwyżej %s).",
-                  {line.GetStr(0), MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
+                  {lineName, MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
 }
 
 QString DocumentOutOfRangeMessage()

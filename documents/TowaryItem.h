@@ -19,6 +19,7 @@
 // i[6] parts; ExtraInt is the tag written to the stock log.
 #include "core/Exceptions.h"
 #include "data/GenericItems.h"
+#include "documents/VatSummary.h"
 
 class TCustomFaktura;
 
@@ -83,6 +84,10 @@ public:
     // before it.
     Money GetVatAfterDiscount(Money discountPercent) const;
     Money GetVatBeforeAfterDiscount(Money discountPercent) const;
+    // The line as the VAT summary takes it (documents/VatSummary.h), and the
+    // modes its figures follow: its document's, or net prices without one.
+    TVatLine VatLine() const;
+    TVatModes VatModes() const;
     // The check of a line as it is typed or taken in: raises the base
     // exception with a Polish message naming the line when its quantity or a
     // price lies outside the bounds above (the line would count for nothing)
@@ -137,6 +142,7 @@ public:
 // The messages of an amount beyond the range of money: the value of the
 // line (named) and a sum of a document.
 QString LineOutOfRangeMessage(const TTowaryItem &line);
+QString LineOutOfRangeMessage(const QString &lineName);
 QString DocumentOutOfRangeMessage();
 
 // f(); an arithmetic error of money in it raises EAmountOutOfRange with

@@ -10,6 +10,7 @@
 #include "data/TextLists.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
+#include "documents/VatSummary.h"
 #include "documents/PanelNumer.h"
 #include "documents/TowaryItem.h"
 #include "documents/WybierzTowary.h"
@@ -222,25 +223,21 @@ Money ServiceLineRate(const QString &rateText, bool billsOnly)
 
 TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool grossPrices, bool billsOnly)
 {
-    TServiceSummary s;
-    Money values;
+    // The rows as the order's lines will be: the VAT of each line rounded.
+    TVatModes modes;
+    modes.GrossPrices = grossPrices;
+    modes.PerLine = true;
+    TVatSummary summary(modes);
     for (const TServiceRowText &row : rows) {
-        Money quantity, price;
-        if (row.Name.isEmpty() || !IsMoneyText(row.Quantity, &quantity) || !IsMoneyText(row.Price, &price))
+        TVatLine line;
+        if (row.Name.isEmpty() || !IsMoneyText(row.Quantity, &line.Quantity) || !IsMoneyText(row.Price, &line.Price))
             continue;
-        const Money value = RoundMoney(quantity * price);
-        const Money rate = ServiceLineRate(row.Rate, billsOnly);
-        values += value;
-        s.Vat += grossPrices ? VatFromGrossRounded(value, rate) : VatFromNetRounded(value, rate);
+        line.Name = row.Name;
+        line.Rate = ServiceLineRate(row.Rate, billsOnly);
+        summary.Add(line);
     }
-    if (grossPrices) {
-        s.Gross = values;
-        s.Net = values - s.Vat;
-    } else {
-        s.Net = values;
-        s.Gross = values + s.Vat;
-    }
-    return s;
+    const TVatAmounts total = summary.Total();
+    return {total.Net, total.Vat, total.Gross};
 }
 
 QString ServiceSummaryText(const TServiceSummary &summary)

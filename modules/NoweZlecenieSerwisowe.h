@@ -47,9 +47,10 @@ struct TServiceSummary {
 // column is hidden then), else the rate read from the cell as shown ("zw.",
 // "7%", empty for 22 %).
 Money ServiceLineRate(const QString &rateText, bool billsOnly);
-// The sums of the complete rows (others left out): each row's value is
-// quantity × price rounded, its VAT taken from the gross value or added to
-// the net one at the line's rate (ServiceLineRate).
+// The sums of the complete rows (others left out), as the VAT summary sums
+// the order's lines (documents/VatSummary.h, VAT per line): each row's value
+// is quantity × price rounded once to the grosz, its VAT taken from the gross
+// value or added to the net one at the line's rate (ServiceLineRate).
 TServiceSummary SummarizeServiceRows(const QList<TServiceRowText> &rows, bool grossPrices, bool billsOnly);
 // "Wartość netto: <b>…</b>, VAT …, brutto: <b>…</b>".
 QString ServiceSummaryText(const TServiceSummary &summary);

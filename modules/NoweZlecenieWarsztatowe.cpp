@@ -9,6 +9,7 @@
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 #include "documents/WybierzTowary.h"
 #include "modules/NowySamochodWarsztatowy.h"
 #include "modules/Warsztat.h"
@@ -487,25 +488,25 @@ void TeNoweZlecenieWarsztatowe::bNowySamochodClick()
 
 TWorkshopSummary TeNoweZlecenieWarsztatowe::Summary() const
 {
-    TWorkshopSummary s;
-    const bool gross = cbCenyBrutto->isChecked();
+    // The rows as the order's lines will be: the VAT of each line rounded.
+    TVatModes modes;
+    modes.GrossPrices = cbCenyBrutto->isChecked();
+    modes.PerLine = true;
+    TVatSummary summary(modes);
     for (auto [grid, c] : {std::pair{sgUslugi, &kLabour}, std::pair{sgTowary, &kParts}})
         for (int row = 1; row < grid->RowCount(); ++row) {
             const TLineRow r = ReadRow(*grid, *c, row);
             if (!r.Valid)
                 continue;
-            const Money value = MoneyProduct(r.Quantity, r.Price, kStepGrosz);
-            if (gross) {
-                s.Gross += value;
-                s.Vat += VatFromGrossRounded(value, r.Rate);
-                s.Net = s.Gross - s.Vat;
-            } else {
-                s.Net += value;
-                s.Vat += VatFromNetRounded(value, r.Rate);
-                s.Gross = s.Net + s.Vat;
-            }
+            TVatLine line;
+            line.Name = r.Name;
+            line.Quantity = r.Quantity;
+            line.Price = r.Price;
+            line.Rate = r.Rate;
+            summary.Add(line);
         }
-    return s;
+    const TVatAmounts total = summary.Total();
+    return {total.Net, total.Vat, total.Gross};
 }
 
 void TeNoweZlecenieWarsztatowe::sgClick()

@@ -24,6 +24,7 @@
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 #include "app/PrintEngine.h"
 #include "app/PrintMarkup.h"
 #include "app/PrintTemplates.h"
@@ -85,7 +86,8 @@ template <class T, class F> void forEachIn(tVqxList *list, F &&f)
             f(*item);
 }
 
-// Net and gross of the lines of one list under the order's price flag.
+// Net and gross of the lines of one list under the order's price flag: the
+// VAT summary with the VAT of each line rounded.
 struct TLineSums {
     Money Net, Gross;
 };
@@ -94,20 +96,16 @@ TLineSums lineSums(const tVqxList *lines, bool grossPrices)
     TLineSums sums;
     if (!lines)
         return sums;
-    for (qsizetype i = 0; i < lines->RawCount(); ++i) {
-        const auto *line = dynamic_cast<const TTowaryItem *>(lines->RawItem(i));
-        if (!line)
-            continue;
-        const Money v = line->GetWartosc();
-        const Money rate = line->GetCurr(1);
-        if (grossPrices) {
-            sums.Net += v - VatFromGrossRounded(v, rate);
-            sums.Gross += v;
-        } else {
-            sums.Net += v;
-            sums.Gross += v + VatFromNetRounded(v, rate);
-        }
-    }
+    TVatModes modes;
+    modes.GrossPrices = grossPrices;
+    modes.PerLine = true;
+    TVatSummary summary(modes);
+    for (qsizetype i = 0; i < lines->RawCount(); ++i)
+        if (const auto *line = dynamic_cast<const TTowaryItem *>(lines->RawItem(i)))
+            summary.Add(line->VatLine());
+    const TVatAmounts total = summary.Total();
+    sums.Net = total.Net;
+    sums.Gross = total.Gross;
     return sums;
 }
 

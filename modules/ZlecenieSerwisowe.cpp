@@ -24,6 +24,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/NowaFakturaWarianty.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 #include "printing/DokumentyDwaOdcinki.h"
 #include "app/PrintTemplates.h"
 #include "app/Permissions.h"
@@ -68,26 +69,19 @@ const char16_t *const kDictionaries[] = {kSerwisMechanicy, kSerwisMarki,    kSer
 const char *const kTemplates[] = {"serwis_wzorzec_dossier_zlecenia.vqx", "serwis_wzorzec_gwarancja.vqx",
                                   "serwis_wzorzec_przypomnienie.vqx"};
 
-// Net and gross of one line by the order's price kind.
-Money LineNet(const TTowaryItem &line, bool grossPrices)
+// The sums of the lines of the lists by the order's price kind: the VAT
+// summary with the VAT of each line rounded.
+TVatAmounts SumServiceLines(std::initializer_list<const tVqxList *> lists, bool grossPrices)
 {
-    const Money v = line.GetWartosc();
-    return grossPrices ? v - VatFromGrossRounded(v, line.GetCurr(1)) : v;
-}
-
-Money LineGross(const TTowaryItem &line, bool grossPrices)
-{
-    const Money v = line.GetWartosc();
-    return grossPrices ? v : v + VatFromNetRounded(v, line.GetCurr(1));
-}
-
-template <class F> Money SumLines(const tVqxList &list, F &&value)
-{
-    Money sum;
-    for (qsizetype i = 0; i < list.RawCount(); ++i)
-        if (const auto *line = dynamic_cast<const TTowaryItem *>(list.RawItem(i)))
-            sum += value(*line);
-    return sum;
+    TVatModes modes;
+    modes.GrossPrices = grossPrices;
+    modes.PerLine = true;
+    TVatSummary summary(modes);
+    for (const tVqxList *list : lists)
+        for (qsizetype i = 0; i < list->RawCount(); ++i)
+            if (const auto *line = dynamic_cast<const TTowaryItem *>(list->RawItem(i)))
+                summary.Add(line->VatLine());
+    return summary.Total();
 }
 
 // A line made of an amount kept by older data.
@@ -338,25 +332,15 @@ void TZlecenieSerwisowe::CopyDataFrom(const tVqxObject *other)
         Klient = o->Klient;
 }
 
-Money TZlecenieSerwisowe::PartsNet() const
-{
-    const bool gross = GetBBool(serw::bCenyBrutto);
-    return SumLines(*m_czesci, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
-}
+Money TZlecenieSerwisowe::PartsNet() const { return SumServiceLines({m_czesci.get()}, GetBBool(serw::bCenyBrutto)).Net; }
 
-Money TZlecenieSerwisowe::LabourNet() const
-{
-    const bool gross = GetBBool(serw::bCenyBrutto);
-    return SumLines(*m_uslugi, [gross](const TTowaryItem &l) { return LineNet(l, gross); });
-}
+Money TZlecenieSerwisowe::LabourNet() const { return SumServiceLines({m_uslugi.get()}, GetBBool(serw::bCenyBrutto)).Net; }
 
 Money TZlecenieSerwisowe::NetTotal() const { return PartsNet() + LabourNet(); }
 
 Money TZlecenieSerwisowe::GrossTotal() const
 {
-    const bool gross = GetBBool(serw::bCenyBrutto);
-    const auto value = [gross](const TTowaryItem &l) { return LineGross(l, gross); };
-    return SumLines(*m_czesci, value) + SumLines(*m_uslugi, value);
+    return SumServiceLines({m_czesci.get(), m_uslugi.get()}, GetBBool(serw::bCenyBrutto)).Gross;
 }
 
 QString TZlecenieSerwisowe::EquipmentText() const

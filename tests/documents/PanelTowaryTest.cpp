@@ -96,6 +96,24 @@ TEST_F(PanelTowary, FooterTotals)
     EXPECT_EQ(bill.panel->SumNetto(), bill.panel->SumBrutto());
 }
 
+TEST_F(PanelTowary, FooterShowsTheFiguresOfTheDocumentItMakes)
+{
+    // Two rates whose VAT each ends on half a grosz: the document rounds
+    // each rate's VAT, and so does the footer (0,01 + 0,06, not R(0,06)).
+    TTestDialog d(0, false);
+    TePanelTowary &p = *d.panel;
+    Row(p, 1, "1", "0,10", QStringLiteral("5"));
+    Row(p, 2, "1,5", "0,1667", QStringLiteral("22"));
+    TFaktura doc;
+    p.FillDocument(doc);
+    Money net, vat, gross;
+    doc.GetTotals(net, vat, gross);
+    EXPECT_EQ(vat, Zl("0,07"));
+    EXPECT_EQ(Caption(p.lbVAT), QStringLiteral(u"VAT:|0,07 zł"));
+    EXPECT_EQ(p.SumNetto(), net);
+    EXPECT_EQ(p.SumBrutto(), gross);
+}
+
 TEST_F(PanelTowary, TypingIntoTheLastRowLeavesAnEmptyRowForTheNextLine)
 {
     TTestDialog d(0, true);

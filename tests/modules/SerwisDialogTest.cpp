@@ -433,6 +433,20 @@ TEST(ServiceSummary, GrossPricesGiveTheNetBack)
     EXPECT_EQ(net.Gross, StrToMoney(u"148,84"));
 }
 
+TEST(ServiceSummary, EachRowIsValuedAsTheOrdersLine)
+{
+    // 1,5 x 1,0033 = 1,50495: rounded once to the grosz, as the stored line.
+    const QList<TServiceRowText> rows = {{{}, QStringLiteral("Część"), QStringLiteral("1,5"), {},
+                                          QStringLiteral("1,0033"), QStringLiteral("22%"), {}}};
+    const TServiceSummary s = SummarizeServiceRows(rows, false, false);
+    EXPECT_EQ(s.Net, StrToMoney(u"1,50"));
+    EXPECT_EQ(s.Vat, StrToMoney(u"0,33"));
+    TTowaryItem line;
+    line.SetCurr(2, StrToMoney(u"1,5"));
+    line.SetCurr(0, StrToMoney(u"1,0033"));
+    EXPECT_EQ(line.GetWartosc(), s.Net);
+}
+
 } // namespace
 
 } // namespace SerwisDialogTestFile

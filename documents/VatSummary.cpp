@@ -1,0 +1,372 @@
+#include "documents/VatSummary.h"
+
+#include "core/Exceptions.h"
+#include "documents/TowaryItem.h"
+
+namespace {
+
+// The bound of the factors of a line value (see the header).
+constexpr qint64 kVatLineFactorBound = 2147483647LL * 10000;
+
+// How one figure of a line is taken.
+enum class TVatLineMode { Net, NoVat, Margin, Gross };
+
+TVatLineMode VatLineModeOf(const TVatModes &modes, bool allowMargin)
+{
+    if (modes.NoVat)
+        return TVatLineMode::NoVat;
+    if (allowMargin && modes.Margin)
+        return TVatLineMode::Margin;
+    return modes.GrossPrices ? TVatLineMode::Gross : TVatLineMode::Net;
+}
+
+Money VatOfLineValue(TVatLineMode mode, Money value, Money purchase, Money rate)
+{
+    switch (mode) {
+    case TVatLineMode::NoVat:
+        return Money();
+    case TVatLineMode::Margin:
+        return VatFromGrossRounded(value - purchase, rate);
+    case TVatLineMode::Gross:
+        return VatFromGrossRounded(value, rate);
+    case TVatLineMode::Net:
+        break;
+    }
+    return VatFromNetRounded(value, rate);
+}
+
+Money NetOfLineValue(TVatLineMode mode, Money value, Money vat, Money purchase)
+{
+    switch (mode) {
+    case TVatLineMode::Margin:
+        return value - vat - purchase;
+    case TVatLineMode::Gross:
+        return value - vat;
+    default:
+        return value;
+    }
+}
+
+Money GrossOfLineValue(TVatLineMode mode, Money value, Money vat) { return mode == TVatLineMode::Net ? value + vat : value; }
+
+// The VAT of value x (100 - percent) / 100 (less the purchase value in the
+// margin scheme), rounded once to the grosz from its exact value.
+Money DiscountedVatOfLineValue(TVatLineMode mode, Money value, Money purchase, Money rate, Money percent)
+{
+    if (mode == TVatLineMode::NoVat || rate <= Money())
+        return Money();
+    constexpr __int128 kHundred = 100 * 10000; // 100 % in units
+    // The discounted base, counted in units x 100 %.
+    __int128 base = static_cast<__int128>(value.Units()) * (kHundred - percent.Units());
+    if (mode == TVatLineMode::Margin)
+        base -= static_cast<__int128>(purchase.Units()) * kHundred;
+    const __int128 divisor = mode == TVatLineMode::Net ? kHundred * kHundred : kHundred * (kHundred + rate.Units());
+    return RoundMoneyExact(base, rate.Units(), divisor, kStepGrosz);
+}
+
+// The discounted sum R(value x (100 - percent) / 100).
+Money DiscountedSum(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
+
+// f() of the summary's sums: an amount beyond the range of money raises the
+// document's message (a line's own message passes unchanged).
+template <class F> auto SummaryAmount(F f) -> decltype(f())
+{
+    return WithinMoneyRange(f, DocumentOutOfRangeMessage);
+}
+
+bool AllZero(const TVatAmounts &a)
+{
+    return a.Value == Money() && a.Purchase == Money() && a.Net == Money() && a.Vat == Money() && a.Gross == Money();
+}
+
+void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
+{
+    sum.Value += a.Value;
+    sum.Purchase += a.Purchase;
+    sum.Net += a.Net;
+    sum.Vat += a.Vat;
+    sum.Gross += a.Gross;
+}
+
+TVatAmounts InZloty(const TVatAmounts &a, Money rate)
+{
+    const bool unit = rate == Money::FromInteger(1);
+    auto pln = [&](Money v) { return unit ? RoundMoney(v) : MoneyProduct(v, rate, kStepGrosz); };
+    return {pln(a.Value), pln(a.Purchase), pln(a.Net), pln(a.Vat), pln(a.Gross)};
+}
+
+} // namespace
+
+TVatSummary::TVatSummary(const TVatModes &modes) : m_modes(modes) {}
+
+Money TVatSummary::ExchangeRateOf(Money quoted, int units)
+{
+    if (quoted == Money())
+        return Money::FromInteger(1);
+    try {
+        const Money rate = MoneyAtRate(quoted, Money::FromInteger(1), units, kStepUnit);
+        return rate == Money() ? Money::FromInteger(1) : rate;
+    } catch (const Exception &) {
+        return Money::FromInteger(1);
+    }
+}
+
+// ---- one line ----
+
+Money TVatSummary::LineValue(Money quantity, Money price, Money discountPercent)
+{
+    if (quantity.Units() > kVatLineFactorBound || price.Units() > kVatLineFactorBound ||
+        price.Units() < -kVatLineFactorBound)
+        return Money();
+    // Most lines have no purchase price and nothing before correction.
+    if (quantity == Money() || price == Money())
+        return Money();
+    const Money value = MoneyProduct(quantity, price, kStepGrosz);
+    return discountPercent == Money() ? value : MoneyAfterDiscount(value, discountPercent, kStepGrosz);
+}
+
+Money TVatSummary::Value(const TVatLine &l) const { return LineValue(l.Quantity, l.Price, l.Discount); }
+
+Money TVatSummary::Purchase(const TVatLine &l) const { return LineValue(l.Quantity, l.PurchasePrice, Money()); }
+
+Money TVatSummary::ValueBefore(const TVatLine &l) const
+{
+    return LineValue(l.QuantityBefore, l.PriceBefore, l.DiscountBefore);
+}
+
+Money TVatSummary::PurchaseBefore(const TVatLine &l) const
+{
+    return LineValue(l.QuantityBefore, l.PurchasePrice, Money());
+}
+
+Money TVatSummary::Vat(const TVatLine &l) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    return VatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(), l.Rate);
+}
+
+Money TVatSummary::Net(const TVatLine &l) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    const Money purchase = mode == TVatLineMode::Margin ? Purchase(l) : Money();
+    const Money value = Value(l);
+    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, purchase, l.Rate), purchase);
+}
+
+Money TVatSummary::Gross(const TVatLine &l) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, false);
+    const Money value = Value(l);
+    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.Rate));
+}
+
+Money TVatSummary::VatBefore(const TVatLine &l) const
+{
+    return VatOfLineValue(VatLineModeOf(m_modes, false), ValueBefore(l), Money(), l.RateBefore);
+}
+
+Money TVatSummary::NetBefore(const TVatLine &l) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, false);
+    const Money value = ValueBefore(l);
+    return NetOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.RateBefore), Money());
+}
+
+Money TVatSummary::GrossBefore(const TVatLine &l) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, false);
+    const Money value = ValueBefore(l);
+    return GrossOfLineValue(mode, value, VatOfLineValue(mode, value, Money(), l.RateBefore));
+}
+
+Money TVatSummary::VatAfterDiscount(const TVatLine &l, Money discountPercent) const
+{
+    const TVatLineMode mode = VatLineModeOf(m_modes, true);
+    return DiscountedVatOfLineValue(mode, Value(l), mode == TVatLineMode::Margin ? Purchase(l) : Money(), l.Rate,
+                                    discountPercent);
+}
+
+Money TVatSummary::VatBeforeAfterDiscount(const TVatLine &l, Money discountPercent) const
+{
+    return DiscountedVatOfLineValue(VatLineModeOf(m_modes, false), ValueBefore(l), Money(), l.RateBefore,
+                                    discountPercent);
+}
+
+// ---- the rows ----
+
+TVatSummary::TAccumulator &TVatSummary::RowOf(Money rate)
+{
+    for (TAccumulator &a : m_rows)
+        if (a.Row.Rate == rate)
+            return a;
+    m_rows.append(TAccumulator());
+    m_rows.last().Row.Rate = rate;
+    return m_rows.last();
+}
+
+void TVatSummary::Add(const TVatLine &line)
+{
+    m_closed = false;
+    const bool perLine = m_modes.PerLine;
+    // With VAT per line and a document discount each line's VAT is taken
+    // from its discounted value.
+    const bool perLineDiscount = perLine && m_modes.Discount != Money();
+    // The line's own figures first: one beyond the range names the line.
+    Money value, purchase, valueBefore, purchaseBefore;
+    Money net, vat, gross, netBefore, vatBefore, grossBefore, vatDiscounted, vatBeforeDiscounted;
+    WithinMoneyRange(
+        [&] {
+            value = Value(line);
+            purchase = Purchase(line);
+            valueBefore = ValueBefore(line);
+            purchaseBefore = PurchaseBefore(line);
+            if (perLine) {
+                net = Net(line);
+                vat = Vat(line);
+                gross = Gross(line);
+                netBefore = NetBefore(line);
+                vatBefore = VatBefore(line);
+                grossBefore = GrossBefore(line);
+            }
+            if (perLineDiscount) {
+                vatDiscounted = VatAfterDiscount(line, m_modes.Discount);
+                vatBeforeDiscounted = VatBeforeAfterDiscount(line, m_modes.Discount);
+            }
+            return 0;
+        },
+        [&line] { return LineOutOfRangeMessage(line.Name); });
+    // A row per rate met, the rate before a correction too; the figures
+    // before a correction that come from the line's own figures stay with
+    // the row of its rate now.
+    RowOf(line.Rate);
+    RowOf(line.RateBefore);
+    TAccumulator &a = RowOf(line.Rate);
+    TAccumulator &b = RowOf(line.RateBefore);
+    SummaryAmount([&] {
+        if (perLine) {
+            a.Row.Now.Net += net;
+            a.Row.Now.Vat += vat;
+            a.Row.Now.Gross += gross;
+            a.Row.Before.Net += netBefore;
+            a.Row.Before.Vat += vatBefore;
+            a.Row.Before.Gross += grossBefore;
+        }
+        if (perLineDiscount) {
+            a.DiscountedVat += vatDiscounted;
+            a.DiscountedVatBefore += vatBeforeDiscounted;
+        }
+        a.Row.Now.Value += value;
+        a.Row.Now.Purchase += purchase;
+        b.Row.Before.Value += valueBefore;
+        b.Row.Before.Purchase += purchaseBefore;
+        return 0;
+    });
+}
+
+void TVatSummary::Close() const
+{
+    if (m_closed)
+        return;
+    m_result.clear();
+    const TVatModes &m = m_modes;
+    const Money discount = m.Discount, discountBefore = m.DiscountBefore;
+    const bool perLineDiscount = m.PerLine && discount != Money();
+    const bool noVat = m.NoVat, gross = m.GrossPrices, margin = m.Margin;
+    for (const TAccumulator &acc : m_rows) {
+        TVatRow r = acc.Row;
+        TVatAmounts &now = r.Now, &before = r.Before;
+        SummaryAmount([&] {
+            if (discount != Money())
+                now.Value = DiscountedSum(now.Value, discount);
+            if (discountBefore != Money())
+                before.Value = DiscountedSum(before.Value, discountBefore);
+            if (perLineDiscount) {
+                // The discounted row adds up: the base (net, or gross with
+                // gross prices) is discounted once, the VAT is the sum of the
+                // discounted lines' VAT and the third figure follows.
+                if (noVat) {
+                    now.Net = now.Gross = DiscountedSum(now.Net, discount);
+                    before.Net = before.Gross = DiscountedSum(before.Net, discount);
+                } else if (gross) {
+                    now.Gross = DiscountedSum(now.Gross, discount);
+                    now.Vat = acc.DiscountedVat;
+                    // In the margin scheme the line's net leaves out its
+                    // purchase value, which no discount touches.
+                    now.Net = now.Gross - now.Vat - (margin ? now.Purchase : Money());
+                    before.Gross = DiscountedSum(before.Gross, discount);
+                    before.Vat = acc.DiscountedVatBefore;
+                    before.Net = before.Gross - before.Vat;
+                } else {
+                    now.Net = DiscountedSum(now.Net, discount);
+                    now.Vat = acc.DiscountedVat;
+                    now.Gross = now.Net + now.Vat;
+                    before.Net = DiscountedSum(before.Net, discount);
+                    before.Vat = acc.DiscountedVatBefore;
+                    before.Gross = before.Net + before.Vat;
+                }
+            }
+            if (m.PerLine)
+                return 0;
+            if (noVat) {
+                now.Net = now.Gross = now.Value;
+                now.Vat = Money();
+                before.Net = before.Gross = before.Value;
+                before.Vat = Money();
+            } else if (gross) {
+                // The margin scheme taxes the value less the purchase; the
+                // row's net keeps the purchase.
+                const Money base = margin ? now.Value - now.Purchase : now.Value;
+                const Money baseBefore = margin ? before.Value - before.Purchase : before.Value;
+                now.Vat = VatFromGrossRounded(base, r.Rate);
+                now.Gross = now.Value;
+                now.Net = now.Gross - now.Vat;
+                before.Vat = VatFromGrossRounded(baseBefore, r.Rate);
+                before.Gross = before.Value;
+                before.Net = before.Gross - before.Vat;
+            } else {
+                now.Vat = r.Rate > Money() ? VatFromNetRounded(now.Value, r.Rate) : Money();
+                now.Net = now.Value;
+                now.Gross = now.Net + now.Vat;
+                before.Vat = r.Rate > Money() ? VatFromNetRounded(before.Value, r.Rate) : Money();
+                before.Net = before.Value;
+                before.Gross = before.Net + before.Vat;
+            }
+            return 0;
+        });
+        if (AllZero(now) && AllZero(before))
+            continue;
+        SummaryAmount([&] {
+            r.NowPln = InZloty(now, m.ExchangeRate);
+            r.BeforePln = InZloty(before, m.ExchangeRate);
+            return 0;
+        });
+        m_result.append(r);
+    }
+    m_closed = true;
+}
+
+const QList<TVatRow> &TVatSummary::Rows() const
+{
+    Close();
+    return m_result;
+}
+
+TVatAmounts TVatSummary::Total() const
+{
+    return SummaryAmount([this] {
+        TVatAmounts sum;
+        for (const TVatRow &r : Rows())
+            AddAmounts(sum, r.Now);
+        return sum;
+    });
+}
+
+TVatAmounts TVatSummary::TotalPln() const
+{
+    return SummaryAmount([this] {
+        TVatAmounts sum;
+        for (const TVatRow &r : Rows())
+            AddAmounts(sum, r.NowPln);
+        return sum;
+    });
+}

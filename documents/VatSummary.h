@@ -1,0 +1,123 @@
+#pragma once
+// The VAT summary of a set of lines: the one place that says how lines come
+// to net, VAT and gross, per line and per VAT rate. Documents, the goods
+// panel's footer and the workshop and service orders all sum their lines
+// here; no widgets, no data files.
+//
+// A line's value is R(R(quantity x price) x (100 - discount) / 100), each R
+// to the grosz (a quantity above 2147483647, or a price outside
+// -2147483647..2147483647, gives the line no value). The price is net or
+// gross by the modes. Every amount is exact within the range of money; one
+// that leaves it raises EAmountOutOfRange (documents/TowaryItem.h): a line's
+// own figure with the line's message, a sum with the document's.
+//
+// The rule of a row (one per rate, in the order the rates are first met):
+// - the row's value is the sum of its lines' values, then the document
+//   discount applied once to the sum;
+// - VAT per rate (the default): the VAT is computed once from the row's value
+//   (VAT on net, or VAT out of gross; in the margin scheme with gross prices
+//   out of value less purchase), rounded to the grosz; net or gross follows
+//   by adding or subtracting it; without VAT net = gross = value;
+// - VAT per line: net, VAT and gross are the sums of the lines' own figures
+//   (each line's VAT rounded to the grosz); with a document discount the
+//   net (gross with gross prices) is discounted once and the VAT is the sum
+//   of each line's VAT taken from its exact discounted value;
+// - a correction's figures before it are summed the same way from the
+//   lines' quantity, price, discount and rate before it;
+// - a row whose figures are all 0 is left out; the złoty figures are each
+//   row's figures converted at the exchange rate to the grosz.
+#include "core/Money.h"
+
+#include <QList>
+#include <QString>
+
+// How a set of lines is priced and taxed.
+struct TVatModes {
+    bool NoVat = false;       // no VAT at all: net = gross = value
+    bool GrossPrices = false; // prices include VAT: the VAT is taken out of the value
+    bool Margin = false;      // margin scheme: a line's VAT only on its value less its purchase value
+    bool PerLine = false;     // VAT rounded per line and summed, not once per rate
+    Money Discount;           // document discount in percent
+    Money DiscountBefore;     // document discount before a correction, in percent
+    Money ExchangeRate = Money::FromInteger(1); // złoty per unit of the currency
+};
+
+// One line as the summary sees it. Rate is a VAT rate code (core/Money.h).
+struct TVatLine {
+    QString Name; // names the line in the message of an amount out of range
+    Money Quantity, Price, Discount, Rate;
+    Money PurchasePrice; // unit purchase price (margin scheme)
+    // The line before a correction; all 0 for other documents.
+    Money QuantityBefore, PriceBefore, DiscountBefore, RateBefore;
+};
+
+// A row's figures in one currency. Value is the sum of the line values
+// after the document discount; Purchase the sum of the purchase values.
+struct TVatAmounts {
+    Money Value, Purchase, Net, Vat, Gross;
+};
+
+// One row of the summary: the figures in the document's currency and in
+// złoty, now and before a correction.
+struct TVatRow {
+    Money Rate;
+    TVatAmounts Now, Before;
+    TVatAmounts NowPln, BeforePln;
+};
+
+class TVatSummary {
+public:
+    explicit TVatSummary(const TVatModes &modes = TVatModes());
+
+    const TVatModes &Modes() const { return m_modes; }
+
+    // Adds a line; its own figures are computed here, so a line whose value
+    // leaves the range of money raises at once, naming the line.
+    void Add(const TVatLine &line);
+    // The rows, in the order the rates were first met (rows of all zeros
+    // left out). Raises when a sum leaves the range of money.
+    const QList<TVatRow> &Rows() const;
+    // The sums over the rows, in the document's currency and in złoty.
+    TVatAmounts Total() const;
+    TVatAmounts TotalPln() const;
+
+    // Złoty per unit of a currency quoted at `quoted` złoty for `units` of its
+    // units, to 0.0001; 1 when there is no usable quotation.
+    static Money ExchangeRateOf(Money quoted, int units);
+
+    // ---- one line by the modes ----
+    // These raise the base Exception (not yet naming the line) when an
+    // amount leaves the range of money.
+    static Money LineValue(Money quantity, Money price, Money discountPercent);
+    Money Value(const TVatLine &line) const;
+    Money Purchase(const TVatLine &line) const;
+    Money ValueBefore(const TVatLine &line) const;
+    Money PurchaseBefore(const TVatLine &line) const;
+    // Net and VAT follow the margin scheme; gross does not (in the margin
+    // scheme it is the value with gross prices, value + VAT with net ones).
+    Money Net(const TVatLine &line) const;
+    Money Vat(const TVatLine &line) const;
+    Money Gross(const TVatLine &line) const;
+    // The same before a correction, never in the margin scheme.
+    Money NetBefore(const TVatLine &line) const;
+    Money VatBefore(const TVatLine &line) const;
+    Money GrossBefore(const TVatLine &line) const;
+    // The line's VAT when a document discount in percent applies to its
+    // value (in the margin scheme the purchase value is not discounted): the
+    // VAT of the exact discounted value, rounded once to the grosz.
+    Money VatAfterDiscount(const TVatLine &line, Money discountPercent) const;
+    Money VatBeforeAfterDiscount(const TVatLine &line, Money discountPercent) const;
+
+private:
+    struct TAccumulator {
+        TVatRow Row;
+        Money DiscountedVat, DiscountedVatBefore;
+    };
+    TAccumulator &RowOf(Money rate);
+    void Close() const;
+
+    TVatModes m_modes;
+    QList<TAccumulator> m_rows;
+    mutable QList<TVatRow> m_result;
+    mutable bool m_closed = false;
+};

@@ -1,0 +1,222 @@
+// The VAT summary of a set of lines: the table below is the rule every
+// document, the goods panel's footer and the workshop and service orders
+// follow, to the grosz.
+#include "DocumentTestSupport.h"
+#include "documents/VatSummary.h"
+#include "support/ErrorText.h"
+
+#include <vector>
+
+namespace {
+
+using VatSummaryTest = DocumentTest;
+
+struct TLine {
+    const char *Quantity, *Price;
+    int Rate;
+    const char *Discount = "0", *Purchase = "0";
+};
+
+// The modes of a case, as flags.
+enum : unsigned { kNet = 0, kNoVat = 1, kGross = 2, kMargin = 4, kPerLine = 8 };
+
+struct TCase {
+    const char *What;
+    unsigned Modes;
+    std::vector<TLine> Lines;
+    const char *Net, *Vat, *Gross; // in the document's currency
+    int Rows;
+    const char *DocumentDiscount = "0"; // percent
+};
+
+TVatModes ModesOf(const TCase &c)
+{
+    TVatModes modes;
+    modes.NoVat = c.Modes & kNoVat;
+    modes.GrossPrices = c.Modes & kGross;
+    modes.Margin = c.Modes & kMargin;
+    modes.PerLine = c.Modes & kPerLine;
+    modes.Discount = Zl(c.DocumentDiscount);
+    return modes;
+}
+
+TVatLine LineOf(const TLine &l)
+{
+    TVatLine line;
+    line.Name = QStringLiteral("Towar");
+    line.Quantity = Zl(l.Quantity);
+    line.Price = Zl(l.Price);
+    line.Rate = Money::FromInteger(l.Rate);
+    line.Discount = Zl(l.Discount);
+    line.PurchasePrice = Zl(l.Purchase);
+    return line;
+}
+
+const TCase kCases[] = {
+    // net prices, VAT once per rate from the rate's sum
+    {"net", kNet, {{"3", "33,33", 22}}, "99,99", "22,00", "121,99", 1},
+    {"net, two rows", kNet, {{"1", "10", 22}, {"1", "10", 7}, {"2", "5", 22}}, "30", "5,10", "35,10", 2},
+    {"net per rate", kNet, {{"1", "0,15", 22}, {"1", "0,15", 22}}, "0,30", "0,07", "0,37", 1},
+    {"net per line", kPerLine, {{"1", "0,15", 22}, {"1", "0,15", 22}}, "0,30", "0,06", "0,36", 1},
+    // gross prices: the VAT is taken out of the value
+    {"gross", kGross, {{"1", "100", 22}}, "81,97", "18,03", "100", 1},
+    {"gross per rate", kGross, {{"1", "0,15", 22}, {"1", "0,15", 22}}, "0,25", "0,05", "0,30", 1},
+    {"gross per line", kGross | kPerLine, {{"1", "0,15", 22}, {"1", "0,15", 22}},
+     "0,24", "0,06", "0,30", 1},
+    // rates without VAT, and a document without VAT
+    {"zw, np, 0 %", kNet, {{"1", "100", kVatExempt}, {"1", "100", kVatNotSubject}, {"1", "100", 0}, {"1", "100", 22}},
+     "400", "22", "422", 4},
+    {"zw, gross", kGross, {{"1", "100", kVatExempt}}, "100", "0", "100", 1},
+    {"no VAT", kNoVat, {{"2", "10", 22}}, "20", "0", "20", 1},
+    {"no VAT per line", kNoVat | kPerLine, {{"2", "10", 22}}, "20", "0", "20", 1},
+    // line discount: R(R(quantity x price) x (100 - discount) / 100)
+    {"line discount", kNet, {{"3", "1,00", 22, "10"}}, "2,70", "0,59", "3,29", 1},
+    {"line discount rounded twice", kNet, {{"3", "0,333", 22, "10"}}, "0,90", "0,20", "1,10", 1},
+    // document discount: once on the rate's sum
+    {"document discount", kNet, {{"1", "100", 22}}, "95", "20,90", "115,90", 1, "5"},
+    {"document discount per rate", kNet, {{"1", "0,65", 23}}, "0,33", "0,08", "0,41", 1, "50"},
+    // per line: the VAT of each line from its exact discounted value
+    {"document discount per line", kPerLine, {{"1", "0,65", 23}},
+     "0,33", "0,07", "0,40", 1, "50"},
+    {"document discount per line, gross", kGross | kPerLine,
+     {{"1", "0,65", 23}}, "0,27", "0,06", "0,33", 1, "50"},
+    {"full document discount", kNet, {{"1", "100", 22}}, "0", "0", "0", 0, "100"},
+    // margin scheme (gross prices): VAT out of value less purchase; the
+    // row's net keeps the purchase, a line's net leaves it out
+    {"margin", kGross | kMargin, {{"1", "1000", 22, "0", "800"}}, "963,93", "36,07", "1000", 1},
+    {"margin per line", kGross | kMargin | kPerLine, {{"1", "1000", 22, "0", "800"}},
+     "163,93", "36,07", "1000", 1},
+    {"margin, panel", kGross | kMargin, {{"1", "123", 22, "0", "100"}}, "118,85", "4,15", "123", 1},
+    // negative (correcting) lines mirror the positive ones
+    {"negative line", kNet, {{"-2", "10", 22}}, "-20", "-4,40", "-24,40", 1},
+    {"negative halves away from zero", kNet, {{"1", "-0,10", 5}}, "-0,10", "-0,01", "-0,11", 1},
+    {"positive half", kNet, {{"1", "0,10", 5}}, "0,10", "0,01", "0,11", 1},
+    {"negative, gross per line", kGross | kPerLine, {{"-1", "0,15", 22}}, "-0,12", "-0,03",
+     "-0,15", 1},
+    // a line that comes to nothing leaves no row
+    {"zero quantity", kNet, {{"1", "10", 22}, {"0", "10", 7}}, "10", "2,20", "12,20", 1},
+    {"quantity beyond the bound", kNet, {{"2147483648", "1", 22}}, "0", "0", "0", 0},
+    // the service order's dialog: gross prices give the net back
+    {"order, gross", kGross | kPerLine, {{"1", "122", 22}}, "100", "22", "122", 1},
+    {"order, net", kPerLine, {{"1", "122", 22}}, "122", "26,84", "148,84", 1},
+    {"order, bills", kPerLine, {{"1", "122", kVatNotSubject}}, "122", "0", "122", 1},
+};
+
+// The figures of a document carrying the case's lines and flags.
+std::unique_ptr<TCustomFaktura> DocumentOf(const TCase &c)
+{
+    std::unique_ptr<TCustomFaktura> doc;
+    const TVatModes modes = ModesOf(c);
+    if (modes.Margin)
+        doc = std::make_unique<TFaVATmarza>();
+    else
+        doc = std::make_unique<TFaktura>();
+    doc->SetBool(4, modes.NoVat);
+    doc->SetBool(7, modes.GrossPrices);
+    doc->SetBool(10, modes.PerLine);
+    doc->SetCurr(3, modes.Discount);
+    for (const TLine &l : c.Lines) {
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Towar");
+        f.Quantity = Zl(l.Quantity);
+        f.Price = Zl(l.Price);
+        f.VatRate = Money::FromInteger(l.Rate);
+        f.Discount = Zl(l.Discount);
+        f.PurchasePrice = Zl(l.Purchase);
+        doc->AddPozycjaEx(f);
+    }
+    return doc;
+}
+
+TEST_F(VatSummaryTest, TheRuleTable)
+{
+    for (const TCase &c : kCases) {
+        SCOPED_TRACE(c.What);
+        TVatSummary summary(ModesOf(c));
+        for (const TLine &l : c.Lines)
+            summary.Add(LineOf(l));
+        const TVatAmounts total = summary.Total();
+        EXPECT_EQ(total.Net, Zl(c.Net));
+        EXPECT_EQ(total.Vat, Zl(c.Vat));
+        EXPECT_EQ(total.Gross, Zl(c.Gross));
+        EXPECT_EQ(summary.Rows().size(), c.Rows);
+        const TVatAmounts pln = summary.TotalPln();
+        EXPECT_EQ(pln.Net, total.Net);
+        EXPECT_EQ(pln.Gross, total.Gross);
+
+        // The document made of the same lines shows the same figures.
+        const std::unique_ptr<TCustomFaktura> doc = DocumentOf(c);
+        Money net, vat, gross;
+        doc->GetTotals(net, vat, gross);
+        EXPECT_EQ(net, total.Net);
+        EXPECT_EQ(vat, total.Vat);
+        EXPECT_EQ(gross, total.Gross);
+        EXPECT_EQ(doc->Podsumowanie().RawCount(), c.Rows);
+    }
+}
+
+TEST_F(VatSummaryTest, RowsInTheOrderTheRatesAreMet)
+{
+    TVatSummary summary;
+    for (const TLine &l : {TLine{"1", "10", 7}, TLine{"1", "10", 22}, TLine{"1", "10", 7}, TLine{"1", "0", 5}})
+        summary.Add(LineOf(l));
+    const QList<TVatRow> &rows = summary.Rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].Rate, Money::FromInteger(7));
+    EXPECT_EQ(rows[0].Now.Value, Zl("20"));
+    EXPECT_EQ(rows[0].Now.Vat, Zl("1,40"));
+    EXPECT_EQ(rows[1].Rate, Money::FromInteger(22));
+    EXPECT_EQ(rows[1].Now.Gross, Zl("12,20"));
+}
+
+TEST_F(VatSummaryTest, ForeignCurrencyConvertsEachRow)
+{
+    TVatModes modes;
+    modes.ExchangeRate = Zl("4,0123");
+    TVatSummary summary(modes);
+    summary.Add(LineOf({"1", "10", 22}));
+    summary.Add(LineOf({"1", "10", 7}));
+    EXPECT_EQ(summary.Total().Net, Zl("20"));
+    EXPECT_EQ(summary.TotalPln().Net, Zl("80,24")) << "40,12 per row, not R(80,246)";
+    EXPECT_EQ(summary.TotalPln().Vat, Zl("11,64")); // R(8,82706) + R(2,80861)
+    for (const TVatRow &r : summary.Rows())
+        EXPECT_EQ(r.NowPln.Net, Zl("40,12"));
+
+    // Quoted for 100 units: złoty per unit to 0,0001; no quotation gives 1.
+    EXPECT_EQ(TVatSummary::ExchangeRateOf(Zl("3,21"), 100), Zl("0,0321"));
+    EXPECT_EQ(TVatSummary::ExchangeRateOf(Money(), 1), Zl("1"));
+}
+
+TEST_F(VatSummaryTest, CorrectionSumsTheLinesBeforeByTheirOwnRate)
+{
+    TVatLine line = LineOf({"3", "10", 22});
+    line.QuantityBefore = Zl("5");
+    line.PriceBefore = Zl("10");
+    line.RateBefore = Money::FromInteger(7);
+    TVatSummary summary;
+    summary.Add(line);
+    const QList<TVatRow> &rows = summary.Rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].Now.Gross, Zl("36,60"));
+    EXPECT_EQ(rows[0].Before.Value, Money());
+    EXPECT_EQ(rows[1].Rate, Money::FromInteger(7));
+    EXPECT_EQ(rows[1].Before.Net, Zl("50"));
+    EXPECT_EQ(rows[1].Before.Vat, Zl("3,50"));
+    EXPECT_EQ(rows[1].Now.Value, Money());
+}
+
+TEST_F(VatSummaryTest, AmountsBeyondTheRangeOfMoneyAreRefusedWithTheirCause)
+{
+    TVatSummary summary;
+    TVatLine huge = LineOf({"2147483647", "2147483647", 22});
+    huge.Name = QStringLiteral("Kamień");
+    const QString lineError = ErrorTextOf([&] { summary.Add(huge); });
+    EXPECT_TRUE(lineError.contains(QStringLiteral(u"Wartość pozycji „Kamień” przekracza zakres"))) << lineError.toStdString();
+
+    TVatSummary sum;
+    sum.Add(LineOf({"1000000000", "800000", 22}));
+    const QString sumError = ErrorTextOf([&] { sum.Total(); });
+    EXPECT_TRUE(sumError.contains(QStringLiteral("Suma dokumentu przekracza zakres"))) << sumError.toStdString();
+}
+
+} // namespace

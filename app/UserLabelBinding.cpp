@@ -5,6 +5,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "ui/ClickableLabel.h"
+#include "ui/SlotGuard.h"
 
 TUserLabelHost *&UserLabelHost()
 {

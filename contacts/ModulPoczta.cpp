@@ -9,6 +9,7 @@
 #include "documents/DocumentListParts.h"
 #include "contacts/DrukowanieKopert.h"
 #include "documents/LetterPrint.h"
+#include "contacts/LetterForms.h"
 #include "contacts/NalepkiAdresowe.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"

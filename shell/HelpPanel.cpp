@@ -7,6 +7,7 @@
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/VqxList.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
@@ -16,6 +17,7 @@
 #include "ui/ToolbarButton.h"
 #include "ui/VqxPanel.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -219,9 +221,14 @@ void FillHelpPanel(TVqxForm *form, int kind)
     try {
         if (tVqxList *list = FindListByKind(kind)) {
             const QFileInfo file(list->FileName);
+            // The additions journalled beside the file are part of its data:
+            // its size and time count them (a missing journal adds nothing).
+            const QString journal = JournalNameOf(list->FileName);
+            const qint64 size = FileSizeOf(list->FileName) + FileSizeOf(journal);
+            const TDateTime changed = std::max(FileDateTimeOf(list->FileName), FileDateTimeOf(journal));
             text = file.completeBaseName() + QStringLiteral("\r\n") + QStringLiteral("w folderze ") + file.absolutePath() + QStringLiteral("\r\n") +
-                   SizeToText(FileSizeOf(list->FileName)) + QStringLiteral("\r\n") + QStringLiteral("zmodyfikowana ") +
-                   RelativeDateText(FileDateTimeOf(list->FileName)) + QStringLiteral("\r\n") + QStringLiteral("pozycji: ") +
+                   SizeToText(size) + QStringLiteral("\r\n") + QStringLiteral("zmodyfikowana ") +
+                   RelativeDateText(changed) + QStringLiteral("\r\n") + QStringLiteral("pozycji: ") +
                    QString::number(list->Count());
         } else {
             text = QFileInfo(DataFilePath(kind)).completeBaseName();

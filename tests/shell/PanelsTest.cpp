@@ -4,8 +4,10 @@
 #include "ShellTestSupport.h"
 
 #include "core/Dates.h"
+#include "core/FileHelpers.h"
 #include "core/Options.h"
 #include "core/Settings.h"
+#include "data/ListJournal.h"
 #include "shell/HelpPanel.h"
 #include "net/BackupArchives.h"
 #include "shell/InfoPanels.h"
@@ -99,6 +101,19 @@ TEST_F(Panels, TheShowMakesTitleAndHelpPanelsOnce)
     FillHelpPanel(&module, kind);
     EXPECT_TRUE(HelpPanel()->lbBaza->Caption().contains(QStringLiteral("pozycji: ")))
         << HelpPanel()->lbBaza->Caption().toStdString();
+    // Additions journalled beside the file count in its size.
+    const QString file = DataListRegister().first()->FileName;
+    const qint64 fileSize = FileSizeOf(file);
+    {
+        QFile journal(JournalNameOf(file));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(2000, 'x'));
+    }
+    FillHelpPanel(&module, kind);
+    const QString caption = HelpPanel()->lbBaza->Caption();
+    QFile::remove(JournalNameOf(file));
+    EXPECT_TRUE(caption.contains(QStringLiteral("\r\n") + SizeToText(fileSize + 2000) + QStringLiteral("\r\n")))
+        << caption.toStdString();
 
     ToggleHelpPanel();
     EXPECT_TRUE(HelpPanelHost()->isHidden());

@@ -14,7 +14,7 @@
 
 namespace {
 
-Money Zl(const char *text) { return Money::FromValue(std::stold(text)); }
+Money ZlAmount(const char *text) { return Money::FromValue(std::stold(text)); }
 TDateTime D(int y, int m, int d) { return DateValue(QDate(y, m, d)); }
 
 struct TMail {
@@ -34,7 +34,7 @@ protected:
         w.Description = QStringLiteral("Faktura VAT 1/2007");
         w.ReminderDate = D(2005, 10, 16);
         w.DueDate = D(2005, 10, 14);
-        w.MainAmount = Zl("1000");
+        w.MainAmount = ZlAmount("1000");
     }
     ~WezwaniePrintTest() override { ShellCommands().SendMail.Register(nullptr); }
 
@@ -58,8 +58,8 @@ protected:
         TPozycjaFields f;
         f.Name = QStringLiteral("Usługa");
         f.Unit = QStringLiteral("szt.");
-        f.Quantity = Zl("1");
-        f.Price = Zl(gross);
+        f.Quantity = ZlAmount("1");
+        f.Price = ZlAmount(gross);
         f.VatRate = Money::FromInteger(0);
         doc->AddPozycja(f);
         return doc;
@@ -79,8 +79,8 @@ TEST_F(WezwaniePrintTest, FieldsFollowTheKindAndTheInterest)
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("UPRZEJME")), QStringLiteral("TAK"));
     EXPECT_TRUE(PrintFieldValue(f, QStringLiteral(u"GROŹNE")).isEmpty());
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("RODZAJ-ODSETEK")), QStringLiteral("ustawowe"));
-    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("KWOTA-ODSETEK")), MoneyToText(Zl("0.63")));
-    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(Zl("1000.63")));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("KWOTA-ODSETEK")), MoneyToText(ZlAmount("0.63")));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(ZlAmount("1000.63")));
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("PODPISANE")), QStringLiteral("TAK"));
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("WYSTAWCA-FIRMA")), QStringLiteral("Moja Firma"));
 
@@ -91,16 +91,16 @@ TEST_F(WezwaniePrintTest, FieldsFollowTheKindAndTheInterest)
     f = WezwaniePola(w);
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("NAZWA")), QStringLiteral("Nota odsetkowa"));
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral(u"GROŹNE")), QStringLiteral("TAK"));
-    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(Zl("0.63")));
+    EXPECT_EQ(PrintFieldValue(f, QStringLiteral("SUMA")), MoneyToText(ZlAmount("0.63")));
 
     // no interest before the due date; contractual rates in their shortest form
     w.ReminderDate = D(2005, 10, 1);
     w.InterestKind = 0;
-    Opcje().StawkaOdsetek = Zl("13.5");
+    Opcje().StawkaOdsetek = ZlAmount("13.5");
     f = WezwaniePola(w);
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("KWOTA-ODSETEK")), MoneyToText(Money()));
     EXPECT_EQ(PrintFieldValue(f, QStringLiteral("RODZAJ-ODSETEK")), QStringLiteral("umowne wg stopy 13,5% rocznie"));
-    Opcje().StawkaOdsetek = Zl("12");
+    Opcje().StawkaOdsetek = ZlAmount("12");
     EXPECT_EQ(PrintFieldValue(WezwaniePola(w), QStringLiteral("RODZAJ-ODSETEK")),
               QStringLiteral("umowne wg stopy 12% rocznie"));
     w.InterestKind = 1;
@@ -201,7 +201,7 @@ TEST_F(WezwaniePrintTest, QuickReminderPresetsTheKindAndTheClauses)
             QStringLiteral(u"Wezwanie do zapłaty"));
         EXPECT_TRUE(AskWezwanieDoZaplaty(doc.get(), true));
         EXPECT_EQ(preset, c.finalDemand);
-        EXPECT_EQ(outstanding, Zl(c.gross).Units());
+        EXPECT_EQ(outstanding, ZlAmount(c.gross).Units());
         EXPECT_EQ(mail.Subject, c.finalDemand ? QStringLiteral(u"Wezwanie do zapłaty") : QStringLiteral("Monit"));
         EXPECT_EQ(mail.Body.contains(QStringLiteral(u"rejestr dłużników")), c.registerClause);
         EXPECT_EQ(mail.Body.contains(QStringLiteral(u"przestępstwa")), c.prosecutionClause);

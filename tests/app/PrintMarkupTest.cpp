@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "printing/PrintTestSupport.h"
 
 #include "app/MarkupText.h"
 #include "app/PrintMarkup.h"

@@ -420,6 +420,13 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         EXPECT_EQ(ErrorTextOf([&] { m->Command(QString::fromLatin1(c.item)); }), c.error) << c.item;
         EXPECT_NE(m->pmFaktury->findChild<QAction *>(QString::fromLatin1(c.item)), nullptr) << c.item;
     }
+    // The envelope and address-label items reach their forms (the contacts
+    // folder registers them).
+    seam.ExpectForm(QStringLiteral("TeDrukowanieKopert"), [](TVqxForm &form) { form.reject(); });
+    m->Command(QStringLiteral("kopertdowysaniafaktury1"));
+    seam.ExpectForm(QStringLiteral("TeDrukowanieNalepekAdresowycH"), [](TVqxForm &form) { form.reject(); });
+    m->Command(QStringLiteral("Nalepkiadresowe1"));
+    EXPECT_TRUE(seam.AllAnswered());
     // The pro-forma and advance items show only for such a document.
     m->pmFakturyPopup();
     EXPECT_FALSE(m->pmFaktury->findChild<QAction *>(QStringLiteral("WystawfakturVATdotejproformy2"))->isVisible());

@@ -11,6 +11,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "data/SmallRows.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemInfo.h"
@@ -551,8 +552,8 @@ void MailGridAsHtml(TVqxGrid *grid, const QString &title, const QString &subtitl
     if (!grid)
         return;
     // Nothing is asked of the user for a mail that cannot be sent.
-    if (!Services().SendMailMapi.IsRegistered())
-        RaiseServiceUnavailable(Services().SendMailMapi.Description());
+    if (!AppServices().SendMailMapi.IsRegistered())
+        RaiseServiceUnavailable(AppServices().SendMailMapi.Description());
     const QString fileName =
         AskSaveFileName(QStringLiteral(u"Zapisz"), DefaultHtmlExportName(ProgramFolder(), QStringLiteral("mail_"), title),
                         QStringLiteral(u"Pliki HTML|*.htm;*.html"));
@@ -562,7 +563,7 @@ void MailGridAsHtml(TVqxGrid *grid, const QString &title, const QString &subtitl
                      QStringLiteral(u"Adres e-mail"), QString(), answer);
     if (!answer.OK)
         return;
-    Services().SendMailMapi(title, subtitle, title, QStringList{fileName}, answer.Text2, answer.Text1);
+    AppServices().SendMailMapi(title, subtitle, title, QStringList{fileName}, answer.Text2, answer.Text1);
 }
 
 void PrintGrid(TVqxGrid *grid, const QString &title, const QString &subtitle, bool landscape)
@@ -574,7 +575,7 @@ void PrintGridEx(TVqxGrid *grid, const QString &title, const QString &subtitle, 
 {
     if (!grid)
         return;
-    Services().PrintGridTable(*grid, title, subtitle, landscape, option);
+    AppServices().PrintGridTable(*grid, title, subtitle, landscape, option);
 }
 
 // ---- Popup commands ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "app/Permissions.h"
@@ -184,9 +185,9 @@ void TPartyListForm::FillDetails(tVqxItem *party)
     lbEmail->SetGlyph(d.Email.isEmpty() ? b_None : b_Mail);
     show(lbKonto, d.Konto);
     show(lbBank, PartyBankBranch(d.Konto));
-    lbBank->SetGlyph(d.Konto.isEmpty() || !Services().BankLogoGlyph.IsRegistered()
+    lbBank->SetGlyph(d.Konto.isEmpty() || !AppServices().BankLogoGlyph.IsRegistered()
                          ? b_None
-                         : TVqxGlyphType(Services().BankLogoGlyph(d.Konto)));
+                         : TVqxGlyphType(AppServices().BankLogoGlyph(d.Konto)));
     show(lbNIP, d.NIP);
     const QString offices = TaxOfficesText(d.NIP);
     show(lbNIPinfo, offices);

@@ -7,7 +7,7 @@
 #include "core/Money.h"
 #include "core/ProgramInfo.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
 #include "platform/SystemInfo.h"
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
@@ -355,8 +355,8 @@ void TeDPrinter::mapbitowlepszejjakoci1Click()
 void TeDPrinter::Wylijemailem1Click()
 {
     // Nothing is asked of the user for a mail that cannot be sent.
-    if (!Services().SendMailMapi.IsRegistered())
-        RaiseServiceUnavailable(Services().SendMailMapi.Description());
+    if (!AppServices().SendMailMapi.IsRegistered())
+        RaiseServiceUnavailable(AppServices().SendMailMapi.Description());
     TInputBoxRequest request;
     request.Caption = QStringLiteral(u"Jak i komu wysłać plik?");
     request.Prompt[0] = QStringLiteral("Podaj adres e-mail");
@@ -383,7 +383,7 @@ void TeDPrinter::Wylijemailem1Click()
     if (!IsValidEmail(address))
         RaiseError(address + QStringLiteral(" to nie jest poprawny adres e-mail!"));
     try {
-        Services().SendMailMapi(windowTitle(), windowTitle() + QStringLiteral("\r\n") + ProgramName(), windowTitle(),
+        AppServices().SendMailMapi(windowTitle(), windowTitle() + QStringLiteral("\r\n") + ProgramName(), windowTitle(),
                                 QStringList{file}, address, address);
     } catch (const EVqxIntBreak &) {
         throw;

@@ -8,7 +8,7 @@
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "app/Permissions.h"
@@ -186,8 +186,8 @@ QString TContractorsFormBase::DetailCaption(const QString &text) const { return 
 
 QString TContractorsFormBase::TaxOfficesText(const QString &nip) const
 {
-    return nip.isEmpty() || !Services().UrzedySkarboweForNip.IsRegistered() ? QString()
-                                                                              : Services().UrzedySkarboweForNip(nip);
+    return nip.isEmpty() || !AppServices().UrzedySkarboweForNip.IsRegistered() ? QString()
+                                                                              : AppServices().UrzedySkarboweForNip(nip);
 }
 
 void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
@@ -287,23 +287,23 @@ void TContractorsFormBase::Nalepkiadresowedlawybranychkontrahentw1Click()
     for (qsizetype i = 0; i < m_filtered->RawCount(); ++i)
         if (auto *item = dynamic_cast<tVqxItem *>(m_filtered->RawItem(i)))
             parties << item->Dane;
-    Services().ShowAddressLabelsFor(parties);
+    AppServices().ShowAddressLabelsFor(parties);
 }
 
 void TContractorsFormBase::Drukujkopert1Click()
 {
     const TDane dane = SelectedContractorOrError(sg)->Dane;
-    Services().ShowEnvelopeForm(&dane);
+    AppServices().ShowEnvelopeForm(&dane);
 }
 
 void TContractorsFormBase::Drukujpismodokontrahenta1Click()
 {
-    Services().ShowLetterForm(SelectedContractorOrError(sg)->Dane);
+    AppServices().ShowLetterForm(SelectedContractorOrError(sg)->Dane);
 }
 
 void TContractorsFormBase::Drukujstronadresowdokopertyzokienkiem1Click()
 {
-    Services().ShowAddressPageForm(SelectedContractorOrError(sg)->Dane);
+    AppServices().ShowAddressPageForm(SelectedContractorOrError(sg)->Dane);
 }
 
 void TContractorsFormBase::Maildowybranychklientw1Click()
@@ -329,7 +329,7 @@ void TContractorsFormBase::Maildowybranychklientw1Click()
         return;
     int sent = 0;
     for (tVqxItem *item : recipients) {
-        Services().SendMailMapi(QString(), body, subject, QStringList(), item->Dane.Email, item->Dane.Nazwa);
+        AppServices().SendMailMapi(QString(), body, subject, QStringList(), item->Dane.Email, item->Dane.Nazwa);
         ++sent;
     }
     UiHooks().MessageDialog(sent ? QStringLiteral(u"Ilość wygenerowanych maili: ") + QString::number(sent) +

@@ -51,3 +51,11 @@ void FreeContactsLists()
     FreePostalCodeLists();
     FreeNumeryKierunkoweList();
 }
+
+TContactsServices &ContactsServices()
+{
+    static TContactsServices services;
+    static const bool resettable = (AddServicesReset([] { ContactsServices() = TContactsServices{}; }), true);
+    (void)resettable;
+    return services;
+}

@@ -9,6 +9,8 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "documents/PanelKontrahent.h"
 #include "contacts/NalepkiAdresowe.h"
 #include "app/PrintEngine.h"
@@ -257,8 +259,8 @@ bool TeDrukowanieKopert::PrintEnvelope(const QString &recipient, const QString &
 void TeDrukowanieKopert::bDrukujKoperteClick()
 {
     // No letter without its post-book entry: the post book must be there.
-    if (cbDodajDoZbiorowki->isChecked() && !Services().AddToPostBook.IsRegistered())
-        RaiseServiceUnavailable(Services().AddToPostBook.Description());
+    if (cbDodajDoZbiorowki->isChecked() && !ContactsServices().AddToPostBook.IsRegistered())
+        RaiseServiceUnavailable(ContactsServices().AddToPostBook.Description());
     ReadPrinterMetrics();
     tVqxItem *firm = GetOrCreateCurrentUser();
     bool printed = false;
@@ -293,7 +295,7 @@ void TeDrukowanieKopert::bDrukujKoperteClick()
         return;
     SetModalResult(mrOk);
     if (cbDodajDoZbiorowki->isChecked())
-        Services().AddToPostBook(recipient);
+        ContactsServices().AddToPostBook(recipient);
 }
 
 bool ShowEnvelopeForm()
@@ -313,7 +315,7 @@ bool ShowEnvelopeFormFor(const TDane &dane)
 
 void RegisterPostalPrintouts()
 {
-    Services().ShowEnvelopeForm.Register([](const TDane *dane) {
+    AppServices().ShowEnvelopeForm.Register([](const TDane *dane) {
         if (dane)
             ShowEnvelopeFormFor(*dane);
         else
@@ -321,7 +323,7 @@ void RegisterPostalPrintouts()
     });
     RegisterNewDocumentForm(24, FormClassOf<TeDrukowanieKopert>());
     RegisterNewDocumentForm(42, FormClassOf<TeDrukowanieNalepekAdresowycH>());
-    Services().ShowAddressLabelsFor.Register([](const QList<TDane> &parties) {
+    AppServices().ShowAddressLabelsFor.Register([](const QList<TDane> &parties) {
         // The wizard reads parties from party items: temporary ones, freed
         // however the wizard ends.
         std::vector<std::unique_ptr<tVqxItem>> items;

@@ -10,6 +10,8 @@
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
@@ -54,7 +56,7 @@ QString BankBranch(const QString &konto)
 // The badge of an account's bank; none while the bank base is not there.
 TVqxGlyphType BankBadge(const QString &konto)
 {
-    return Services().BankLogoGlyph.IsRegistered() ? TVqxGlyphType(Services().BankLogoGlyph(konto)) : b_None;
+    return AppServices().BankLogoGlyph.IsRegistered() ? TVqxGlyphType(AppServices().BankLogoGlyph(konto)) : b_None;
 }
 
 void Mark(QLineEdit *edit, bool invalid) { MarkNeedsAttention(edit, invalid); }
@@ -557,8 +559,8 @@ void TeEdycjaDanych::SprawdzCzyDobryNumer()
     QString office;
     if (badNip)
         office = QStringLiteral(u"BŁĘDNY NIP");
-    else if (!nip.isEmpty() && Services().UrzedySkarboweForNip.IsRegistered())
-        office = Services().UrzedySkarboweForNip(nip);
+    else if (!nip.isEmpty() && AppServices().UrzedySkarboweForNip.IsRegistered())
+        office = AppServices().UrzedySkarboweForNip(nip);
     lbNazwaUrzedu->setText(office);
     lbNazwaUrzedu->setToolTip(office);
     iZlyNIP->setVisible(!eNIP->text().isEmpty() && badNip);
@@ -601,7 +603,7 @@ void TeEdycjaDanych::eKodButtonClick(bool shipping)
     if (town.isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać przynajmniej nazwę miasta."));
     if (DigitsOf(address).isEmpty()) {
-        kod->setText(Services().FindKodPocztowyForAdres(town, address, 0));
+        kod->setText(ContactsServices().FindKodPocztowyForAdres(town, address, 0));
         return;
     }
     const TAdresRec rec = SplitAddress(address);
@@ -616,7 +618,7 @@ void TeEdycjaDanych::eKodButtonClick(bool shipping)
     const TInputBoxResult answer = UiHooks().InputBox(request);
     if (!answer.OK)
         return;
-    kod->setText(Services().FindKodPocztowyForAdres(answer.Text[0], answer.Text[1], answer.Int[0]));
+    kod->setText(ContactsServices().FindKodPocztowyForAdres(answer.Text[0], answer.Text[1], answer.Int[0]));
 }
 
 void TeEdycjaDanych::ePeselExit()

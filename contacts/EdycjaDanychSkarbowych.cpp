@@ -6,6 +6,7 @@
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
@@ -423,5 +424,5 @@ bool EditPartyTaxData(tVqxItem *item)
 
 void RegisterEdycjaDanychSkarbowych()
 {
-    Services().EditPartyTaxData.Register([](tVqxItem *item) { return EditPartyTaxData(item); });
+    ContactsServices().EditPartyTaxData.Register([](tVqxItem *item) { return EditPartyTaxData(item); });
 }

@@ -12,6 +12,7 @@
 #include "core/Dane.h"
 #include "data/TaxData.h"
 #include "ui/VqxForm.h"
+#include "contacts/ContactsParts.h"
 
 class QLabel;
 class QLineEdit;
@@ -77,5 +78,5 @@ bool ShowTaxDataDialog(TSkarboweDane &record, const TDane &dane);
 // changed afterwards, also after Cancel. False for no item.
 bool EditPartyTaxData(tVqxItem *item);
 
-// Fills Services().EditPartyTaxData.
+// Fills ContactsServices().EditPartyTaxData.
 void RegisterEdycjaDanychSkarbowych();

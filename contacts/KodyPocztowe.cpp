@@ -9,6 +9,7 @@
 #include "core/UiHooks.h"
 #include "data/ClassRegistry.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 
@@ -636,7 +637,7 @@ void RegisterPostalCodes()
     RegisterStreamClass(TUlica2005::Class, 6935);
     RegisterStreamClass(TMiastoGUS::Class, 6936);
     Services().MiastaForKodPocztowy.Register([](const QString &kod) { return MiastaForKodPocztowy(kod); });
-    Services().FindKodPocztowyForAdres.Register([](const QString &town, const QString &street, int house) {
+    ContactsServices().FindKodPocztowyForAdres.Register([](const QString &town, const QString &street, int house) {
         return FindKodPocztowyForAdres(town, street, house, false, true, false, false, false, 0, 0);
     });
 }

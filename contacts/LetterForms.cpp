@@ -8,7 +8,8 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
 #include "documents/PanelKontrahent.h"
@@ -166,7 +167,7 @@ void TeLetterFormBase::SetDane(const TDane &dane)
 void TeLetterFormBase::bDrukujClick()
 {
     // No letter without its entry in the post book.
-    TService<bool(const TDane &)> &postBook = Services().AddToPostBook;
+    TService<bool(const TDane &)> &postBook = ContactsServices().AddToPostBook;
     const bool toPostBook = cbDodajDoZbiorowki->isChecked();
     if (toPostBook && !postBook.IsRegistered())
         RaiseServiceUnavailable(postBook.Description());
@@ -257,8 +258,8 @@ bool ShowAddressPageFormFor(const TDane &dane) { return RunLetterForm<TeNowaStro
 
 void RegisterLetterForms()
 {
-    Services().ShowAddressPageForm.Register([](const TDane &dane) { return ShowAddressPageFormFor(dane); });
-    Services().ShowLetterForm.Register([](const TDane &dane) { return ShowLetterFormFor(dane); });
+    AppServices().ShowAddressPageForm.Register([](const TDane &dane) { return ShowAddressPageFormFor(dane); });
+    AppServices().ShowLetterForm.Register([](const TDane &dane) { return ShowLetterFormFor(dane); });
     RegisterNewDocumentForm(27, FormClassOf<TeDrukowanieListow>());
     RegisterNewDocumentForm(41, FormClassOf<TeNowaStronaAdresowa>());
 }

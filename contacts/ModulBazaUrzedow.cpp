@@ -8,6 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "data/VqxList.h"
 #include "platform/SystemInfo.h"
 #include "app/GridService.h"
@@ -146,10 +147,10 @@ TeModulBazaUrzedowSkarbowych::TeModulBazaUrzedowSkarbowych(QWidget *parent) : TV
     // The envelope and the letter go to the office as a party of the PIT form.
     item("Drukujkopert1", QStringLiteral(u"Drukuj kopertę"), [this] {
         const TDane dane = UrzadSkarbowyToDanePit(*selectedOrError(*this));
-        Services().ShowEnvelopeForm(&dane);
+        AppServices().ShowEnvelopeForm(&dane);
     });
     item("Drukujpismodourzdu1", QStringLiteral(u"Drukuj pismo do urzędu"),
-         [this] { Services().ShowLetterForm(UrzadSkarbowyToDanePit(*selectedOrError(*this))); });
+         [this] { AppServices().ShowLetterForm(UrzadSkarbowyToDanePit(*selectedOrError(*this))); });
 
     bNowy->SetOnClick([this] { bNowyClick(); });
     bZastosuj->SetOnClick([this] { bZastosujClick(); });

@@ -9,7 +9,8 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/RowWriter.h"
-#include "data/Services.h"
+#include "contacts/ContactsParts.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
@@ -201,10 +202,10 @@ void TeModulKontrahenci::bEdytujDaneSkarboweClick()
 {
     tVqxItem *item = SelectedOrError(sg);
     RequireRight(ContractorsList(), TRight::Edit);
-    Services().EditPartyTaxData(item);
+    ContactsServices().EditPartyTaxData(item);
 }
 
-void TeModulKontrahenci::bDossierClick() { Services().ShowContractorDossier(SelectedOrError(sg)->Dane); }
+void TeModulKontrahenci::bDossierClick() { DocumentsServices().ShowContractorDossier(SelectedOrError(sg)->Dane); }
 
 bool RunContractorsModule()
 {

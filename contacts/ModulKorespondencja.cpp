@@ -9,7 +9,8 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "app/GridService.h"
@@ -112,7 +113,7 @@ TeModulKorespondencja::TeModulKorespondencja(QWidget *parent) : TeModulListy(par
     AddCommandLabel(pPrzyciski, "vqxClickableLabel6", QStringLiteral("Przelew pobrania"), b_Przelew,
                     [this] { vqxClickableLabel6Click(); });
     AddCommandLabel(pPrzyciski, "Kopertynowe1", QStringLiteral("Koperty"), b_Koperta,
-                    [] { Services().ShowEnvelopeForm(nullptr); });
+                    [] { AppServices().ShowEnvelopeForm(nullptr); });
     AddCommandLabel(pPrzyciski, "bDrukujWykaz", QStringLiteral("Wykaz"), b_Drukuj_Wykaz,
                     [this] { bDrukujWykazClick(); });
     AddCommandLabel(pPrzyciski, "bCalc", QStringLiteral("Kalkulator"), b_Calc, [] { StartDesktopCalculator(); });
@@ -131,9 +132,9 @@ TeModulKorespondencja::TeModulKorespondencja(QWidget *parent) : TeModulListy(par
                    [this] { bDrukujArkuszPrzewodniClick(); });
     AddCommandItem(pmKorespondencja, "List1", QStringLiteral("Drukuj list"), [this] { bStronaAdresowaClick(); });
     AddCommandItem(pmKorespondencja, "Kopertynowe2", QStringLiteral("Koperty…"),
-                   [] { Services().ShowEnvelopeForm(nullptr); });
+                   [] { AppServices().ShowEnvelopeForm(nullptr); });
     AddCommandItem(pmKorespondencja, "Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"),
-                   [] { Services().ShowPrintSettings(); });
+                   [] { DocumentsServices().ShowPrintSettings(); });
     AddCommandItem(pmKorespondencja, "Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"),
                    [this] { ExportToTxt(); });
     AddCommandItem(pmKorespondencja, "ZapiszdoplikuHTM1", QStringLiteral("Zapisz do pliku HTM"),
@@ -268,13 +269,13 @@ void TeModulKorespondencja::vqxClickableLabel6Click()
     const Money cod = k->GetBCurr(TKorespondencja::cPobranie);
     if (!(cod > Money()))
         RaiseError(QStringLiteral(u"Nie ma kwoty pobrania!"));
-    Services().ShowNewPrzelewFor(k->Korespondent, QStringLiteral("Pobranie ") + k->Numer(), cod, 0);
+    DocumentsServices().ShowNewPrzelewFor(k->Korespondent, QStringLiteral("Pobranie ") + k->Numer(), cod, 0);
 }
 
 void TeModulKorespondencja::bDrukujWykazClick()
 {
     GetOrCreateCurrentUser();
-    Services().PrintGridTable(*sg, QStringLiteral("Dziennik korespodencji"),
+    AppServices().PrintGridTable(*sg, QStringLiteral("Dziennik korespodencji"),
                               DaneShortHtml(GetOrCreateCurrentUser()->Dane), true, -1);
 }
 

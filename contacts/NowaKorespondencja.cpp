@@ -6,7 +6,7 @@
 #include "core/FileHelpers.h"
 #include "core/Options.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
@@ -97,7 +97,7 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
     }
     bUstawienia = named(new TvqxClickableLabel(pDolny), "bUstawienia");
     bUstawienia->SetCaption(QStringLiteral(u"<u>Ustawienia wydruków</u>"));
-    bUstawienia->SetOnClick([] { GuardedCall([] { Services().ShowPrintSettings(); }); });
+    bUstawienia->SetOnClick([] { GuardedCall([] { DocumentsServices().ShowPrintSettings(); }); });
     SetAlign(bUstawienia, alLeft);
     pDolny->setFixedHeight(bAnuluj->sizeHint().height() + 8);
 

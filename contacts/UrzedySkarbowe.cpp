@@ -11,6 +11,8 @@
 #include "data/ClassRegistry.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "net/SendToMaker.h"
@@ -142,7 +144,7 @@ QString TUrzadSkarbowy::ShortName() const
 
 QString TaxAccountNumber(const QString &baseAccount, const QString &suffix)
 {
-    const TAccountParts parts = Services().SplitAccountNumber(baseAccount);
+    const TAccountParts parts = ContactsServices().SplitAccountNumber(baseAccount);
     QString office = digitsOf(parts.AccountPart);
     if (parts.Nrb) {
         // An office's NRB holds the office number, the tax kind and zeros.
@@ -373,7 +375,7 @@ TUrzadSkarbowy *FindUrzadSkarbowyById(const QString &id)
 void RegisterUrzedySkarbowe()
 {
     RegisterStreamClass(TUrzadSkarbowy::Class, 2503);
-    Services().UrzedySkarboweForNip.Register([](const QString &nip) { return UrzedySkarboweForNip(nip, QString()); });
+    AppServices().UrzedySkarboweForNip.Register([](const QString &nip) { return UrzedySkarboweForNip(nip, QString()); });
     Services().FindUrzadSkarbowy.Register(
         [](const QString &nip, const QString &taxKind) -> std::optional<TUrzadSkarbowyInfo> {
             const TUrzadSkarbowy *office = FindUrzadSkarbowy(nip, taxKind);

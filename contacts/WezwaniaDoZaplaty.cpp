@@ -10,7 +10,7 @@
 #include "core/DateTimeFormat.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -768,7 +768,7 @@ void RegisterWezwania()
 {
     RegisterNewDocumentForm(47, FormClassOf<TeNoweWezwanieDopotwierdzeniaSalda>());
     RegisterNewDocumentForm(48, FormClassOf<TeNoweWezwanieDozaplaty>());
-    Services().NoweWezwanieDoZaplaty.Register([](tVqxObject *document) {
+    DocumentsServices().NoweWezwanieDoZaplaty.Register([](tVqxObject *document) {
         auto *d = dynamic_cast<TCustomFaktura *>(document);
         if (!d) {
             GetOrCreateCurrentUser();
@@ -780,6 +780,6 @@ void RegisterWezwania()
         NoweWezwanieDoZaplaty(d->DaneKontrahenta, d->GetTitle(), true, d->GetGrossTotal(), d->GetPaidAmount(),
                               d->GetBool(6), d->GetDate(2));
     });
-    Services().NoweWezwanieDoFaktur.Register(
+    DocumentsServices().NoweWezwanieDoFaktur.Register(
         [](tVqxObject *document) { NoweWezwanieDoFaktur(dynamic_cast<TCustomFaktura *>(document)); });
 }

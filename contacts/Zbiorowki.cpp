@@ -12,6 +12,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "data/SmallRows.h"
 #include "app/PrintMarkup.h"
 #include "app/TablePrint.h"
@@ -349,5 +350,5 @@ void RegisterPostBook()
     RegisterPostBookClasses();
     AddDataLayerStep(StartPostBookList, FreePostBookList);
     RegisterPostBookModule();
-    Services().AddToPostBook.Register([](const TDane &recipient) { return AddToPostBook(recipient); });
+    ContactsServices().AddToPostBook.Register([](const TDane &recipient) { return AddToPostBook(recipient); });
 }

@@ -13,7 +13,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "documents/NowyCRM.h"
 #include "app/PrintMarkup.h"
@@ -224,9 +224,9 @@ qsizetype CollectPartyDocuments(TStringsWithObjects &result, const TDane &party,
     }
     // The cash entries of every open desk; without the cash desk part no
     // desk can exist, so there is nothing to add.
-    if (Services().CollectWpisyKasowe.IsRegistered()) {
+    if (DocumentsServices().CollectWpisyKasowe.IsRegistered()) {
         try {
-            for (tVqxObject *entry : Services().CollectWpisyKasowe(from, to))
+            for (tVqxObject *entry : DocumentsServices().CollectWpisyKasowe(from, to))
                 if (auto *object = dynamic_cast<TVqxCommonObject *>(entry))
                     consider(object);
         } catch (const std::exception &e) {
@@ -273,10 +273,10 @@ void ExportCrmToScheduler(TCRM *entry)
 {
     const QString text = QStringLiteral("CRM: ") + entry->GetStr(0);
     const QString existing =
-        Services().CrmSchedulerEntry(false, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
+        DocumentsServices().CrmSchedulerEntry(false, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
     if (!existing.isEmpty())
         RaiseError(QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\n") + existing);
     const QString added =
-        Services().CrmSchedulerEntry(true, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
+        DocumentsServices().CrmSchedulerEntry(true, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
     UiHooks().MessageDialog(QString::fromUtf16(u"Ten wpis został pomyślnie wyeksportowany do Terminarza.\r\n") + added);
 }

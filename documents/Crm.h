@@ -4,6 +4,7 @@
 // the search behind a party's dossier, the entry's letter and its export to
 // the scheduler.
 #include "documents/SmallDocuments.h"
+#include "documents/DocumentsParts.h"
 
 // s[0] subject, s[1] group, s[2] sales representative, s[3] content,
 // s[4] remarks, s[5] invoice number; d[0] date; c[0] amount; b[0] done,
@@ -63,7 +64,7 @@ void PrintCrmLetter(TCRM *entry);
 // Terminarza!".
 void ExportCrmToScheduler(TCRM *entry);
 
-// One entry added to the CRM list (Services().AddCrmEntry, registered while
+// One entry added to the CRM list (DocumentsServices().AddCrmEntry, registered while
 // the list exists): case name, salesperson, description, remarks, number,
 // party, important, date and amount.
 void AddCrmEntryToList(const QString &caseName, const QString &salesperson, const QString &description,

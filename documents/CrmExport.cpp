@@ -3,7 +3,7 @@
 #include "core/Dates.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "ui/InputBoxes.h"
 #include "ui/VqxGrid.h"
@@ -20,7 +20,7 @@ int ZapiszFakturyDoCRM(TVqxGrid *grid)
 
 int ZapiszFakturyDoCRM(const QList<tVqxObject *> &objects)
 {
-    auto &addEntry = Services().AddCrmEntry;
+    auto &addEntry = DocumentsServices().AddCrmEntry;
     if (!addEntry.IsRegistered())
         RaiseServiceUnavailable(addEntry.Description());
     TvqxInputBoxResult answer;

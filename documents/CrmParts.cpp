@@ -1,7 +1,7 @@
 #include "core/TextSearch.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/CRM_DossierKlienta.h"
 #include "documents/Crm.h"
 #include "documents/ModulCRM.h"
@@ -54,14 +54,14 @@ void RegisterCrmParts()
     AddDataLayerStep(
         [] {
             StartCrm();
-            Services().AddCrmEntry.Register(AddCrmEntryToList);
+            DocumentsServices().AddCrmEntry.Register(AddCrmEntryToList);
         },
         [] {
-            Services().AddCrmEntry.Register(nullptr);
+            DocumentsServices().AddCrmEntry.Register(nullptr);
             FreeCrm();
         });
     RegisterNowyCRM();
     RegisterCrmModule();
-    Services().ShowContractorDossier.Register(ShowCrmDossier);
+    DocumentsServices().ShowContractorDossier.Register(ShowCrmDossier);
     DigestSources().ContractorDossier.Register([](const QString &nip) { ShowCrmDossier(partyOfNip(nip)); });
 }

@@ -7,7 +7,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "app/Permissions.h"
 
@@ -49,7 +49,7 @@ void ConfirmPaymentByMail(TCustomFaktura *d)
         RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))
         return;
-    Services().InvoiceLetter(d, PaymentConfirmationMail);
+    DocumentsServices().InvoiceLetter(d, PaymentConfirmationMail);
 }
 
 void RunInvoiceLetter(tVqxObject *document, int letter)

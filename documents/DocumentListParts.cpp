@@ -10,7 +10,8 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/DataCommit.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "app/ListModuleMenu.h"
@@ -203,12 +204,12 @@ bool DeleteFakturaAsking(tVqxList *list, TCustomFaktura *d)
 }
 std::function<void(TCustomFaktura &)> InvoiceLetterFor(int letter)
 {
-    return [letter](TCustomFaktura &d) { Services().InvoiceLetter(&d, letter); };
+    return [letter](TCustomFaktura &d) { DocumentsServices().InvoiceLetter(&d, letter); };
 }
-void PrintAddressPageOf(TCustomFaktura &document) { Services().PrintAddressPage(&document, 1, QString(), QString()); }
+void PrintAddressPageOf(TCustomFaktura &document) { DocumentsServices().PrintAddressPage(&document, 1, QString(), QString()); }
 bool ShowAddressPageFormFor(TCustomFaktura &document)
 {
-    return Services().ShowAddressPageForm(document.DaneKontrahenta);
+    return AppServices().ShowAddressPageForm(document.DaneKontrahenta);
 }
-void ShowEnvelopeFormFor(TCustomFaktura &document) { Services().ShowEnvelopeForm(&document.DaneKontrahenta); }
-void ShowNewEnvelopeForm() { Services().ShowEnvelopeForm(nullptr); }
+void ShowEnvelopeFormFor(TCustomFaktura &document) { AppServices().ShowEnvelopeForm(&document.DaneKontrahenta); }
+void ShowNewEnvelopeForm() { AppServices().ShowEnvelopeForm(nullptr); }

@@ -1,7 +1,6 @@
 #include "documents/DocumentsParts.h"
 
 #include "data/DataLayerStartup.h"
-#include "data/Services.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -109,7 +108,7 @@ void RegisterDocumentsParts()
     RegisterSettlementsModule();
     RegisterZamowienia();
     RegisterOrdersModule();
-    Services().EditDocument.Register(
+    DocumentsServices().EditDocument.Register(
         [](tVqxObject *document) {
             auto *d = dynamic_cast<TCustomFaktura *>(document);
             // A stocktaking has an editor of its own.
@@ -117,9 +116,9 @@ void RegisterDocumentsParts()
                 return EdytujRemanent(d);
             return EdytujFakture(d);
         });
-    Services().ShowDocumentPayments.Register(
+    DocumentsServices().ShowDocumentPayments.Register(
         [](tVqxObject *document) { return ShowZaplataZaFakture(dynamic_cast<TCustomFaktura *>(document)); });
-    Services().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
+    DocumentsServices().EditTowar.Register([](tVqxObject *towar) { return EditTowar(dynamic_cast<TTowaryItem *>(towar)); });
     RegisterNoweDokumentyMagazynowe();
     RegisterNowaFakturaDoWztki();
     RegisterProdukcja();
@@ -129,11 +128,19 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterModulTowary();
     RegisterDossierTowaru();
-    Services().InvoiceBatch.Register(RunInvoiceBatch);
-    Services().InvoiceLetter.Register(RunInvoiceLetter);
+    DocumentsServices().InvoiceBatch.Register(RunInvoiceBatch);
+    DocumentsServices().InvoiceLetter.Register(RunInvoiceLetter);
     RegisterEuInvoicesModule();
     RegisterAdvanceInvoicesModule();
     RegisterNoweZamowienieDlaDostawcy();
     RegisterSupplierOrdersModule();
     RegisterCrmParts();
+}
+
+TDocumentsServices &DocumentsServices()
+{
+    static TDocumentsServices services;
+    static const bool resettable = (AddServicesReset([] { DocumentsServices() = TDocumentsServices{}; }), true);
+    (void)resettable;
+    return services;
 }

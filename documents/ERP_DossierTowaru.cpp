@@ -6,7 +6,7 @@
 #include "core/Format.h"
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
@@ -247,7 +247,7 @@ void TeERP_DossierTowaru::sgAnchorClick(int row, const QString &link)
     if (!d)
         return;
     if (link.startsWith(QStringLiteral("N:"), Qt::CaseInsensitive))
-        Services().ShowContractorDossier(d->DaneKontrahenta);
+        DocumentsServices().ShowContractorDossier(d->DaneKontrahenta);
     else
         d->PokazSzczegoly();
 }
@@ -261,6 +261,6 @@ void ShowDossierTowaru(TTowaryItem *towar)
 
 void RegisterDossierTowaru()
 {
-    Services().ShowDossierTowaru.Register(
+    DocumentsServices().ShowDossierTowaru.Register(
         [](tVqxObject *towar) { ShowDossierTowaru(dynamic_cast<TTowaryItem *>(towar)); });
 }

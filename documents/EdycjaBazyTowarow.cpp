@@ -11,7 +11,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/TextLists.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaDanychTowaru.h"
@@ -652,7 +652,7 @@ void TeModulTowary::sgClick()
 void TeModulTowary::sgAnchorClick(int row, const QString &)
 {
     if (TTowaryItem *t = AsTowar(GridRowObject(sg, row)))
-        Services().ShowDossierTowaru(t);
+        DocumentsServices().ShowDossierTowaru(t);
 }
 
 void TeModulTowary::lbTowarAnchorClick(const QString &link)
@@ -820,13 +820,13 @@ void TeModulTowary::Kompaktujbaztowarw1Click()
 
 void TeModulTowary::bImportCennikaClick() { AfterCommand(ShowImportCennikaDostawcy()); }
 
-void TeModulTowary::bPZClick() { AfterCommand(Services().ShowNowePZ()); }
+void TeModulTowary::bPZClick() { AfterCommand(DocumentsServices().ShowNowePZ()); }
 
-void TeModulTowary::bWZClick() { AfterCommand(Services().ShowNoweWZ()); }
+void TeModulTowary::bWZClick() { AfterCommand(DocumentsServices().ShowNoweWZ()); }
 
-void TeModulTowary::bMMClick() { AfterCommand(Services().ShowNoweMM()); }
+void TeModulTowary::bMMClick() { AfterCommand(DocumentsServices().ShowNoweMM()); }
 
-void TeModulTowary::Rozpocznijspisznatury1Click() { AfterCommand(Services().PrzygotujRemanent()); }
+void TeModulTowary::Rozpocznijspisznatury1Click() { AfterCommand(DocumentsServices().PrzygotujRemanent()); }
 
 void TeModulTowary::lbSprzedajTenTowarClick() { AfterCommand(NowaFakturaVATForTowar(SelectedTowar(), nullptr)); }
 
@@ -863,5 +863,5 @@ bool ShowModulTowary()
 void RegisterModulTowary()
 {
     RegisterModuleForm(236, FormClassOf<TeModulTowary>());
-    Services().ShowModulTowary.Register([] { ShowModulTowary(); });
+    DocumentsServices().ShowModulTowary.Register([] { ShowModulTowary(); });
 }

@@ -10,7 +10,7 @@
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/PartyRecord.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/TowaryItem.h"
@@ -307,7 +307,7 @@ QString TCustomFaktura::GetKrotkaNazwa() const
     return Format(u"%s %s z dnia %s", {GetKindName(), GetStr(0), FormatDateByOption(GetDate(0))});
 }
 
-bool TCustomFaktura::Edytuj() { return Services().EditDocument(this); }
+bool TCustomFaktura::Edytuj() { return DocumentsServices().EditDocument(this); }
 
 void TCustomFaktura::Drukuj() { PrintDocument(0); }
 

@@ -6,7 +6,7 @@
 #include "core/Options.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 
 namespace {
@@ -260,7 +260,7 @@ bool TCustomFaktura::NewPrzelewDialog()
 {
     const TDateTime today = Today();
     const TDateTime date = GetDate(2) < today ? today : GetDate(2);
-    return Services().ShowNewPrzelewFor(DaneKontrahenta, GetCaptionWithDue(), OpenAmount(*this), date);
+    return DocumentsServices().ShowNewPrzelewFor(DaneKontrahenta, GetCaptionWithDue(), OpenAmount(*this), date);
 }
 
 bool TCustomFaktura::SettleRemaining()
@@ -293,26 +293,26 @@ bool TCustomFaktura::CreatePrzelew(const QString &title, bool cash, bool dated, 
     const TDane &payer = ownFirmPays ? DaneFirmy : DaneKontrahenta;
     const TDane &recipient = ownFirmPays ? DaneKontrahenta : DaneFirmy;
     tVqxObject *przelew =
-        Services().NewPrzelew(formKind, payer, recipient, false, dated, true, cash, amount, GetDate(2), text);
+        DocumentsServices().NewPrzelew(formKind, payer, recipient, false, dated, true, cash, amount, GetDate(2), text);
     if (!przelew)
         return false;
-    return Services().PrintStandardForm(przelew);
+    return DocumentsServices().PrintStandardForm(przelew);
 }
 
 bool TCustomFaktura::CreateKP(Money amount)
 {
     if (!IsSprzedaz() || amount == Money())
         return false;
-    return Services().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount);
+    return DocumentsServices().ShowNewKPFor(DaneKontrahenta, GetTitle(), amount);
 }
 
 bool TCustomFaktura::CreateKW(Money amount)
 {
     if (!IsZakup() || amount == Money())
         return false;
-    return Services().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount);
+    return DocumentsServices().ShowNewKWFor(DaneKontrahenta, GetTitle(), amount);
 }
 
-bool TCustomFaktura::ShowPayments() { return Services().ShowDocumentPayments(this); }
+bool TCustomFaktura::ShowPayments() { return DocumentsServices().ShowDocumentPayments(this); }
 
-void NowaKorekta(TCustomFaktura *document) { Services().NowaKorekta(document); }
+void NowaKorekta(TCustomFaktura *document) { DocumentsServices().NowaKorekta(document); }

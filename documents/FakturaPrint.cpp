@@ -17,7 +17,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/PrintFields.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "app/CommandRegistry.h"
 #include "documents/TowaryItem.h"
 #include "documents/FakturaPrintout.h"
@@ -107,7 +107,7 @@ bool TCustomFaktura::PrintDocument(int variant)
 {
     // Variant 1 is the duplicate.
     PrintState().Printed = false;
-    return Services().PrintFakturaFormAuto(this, variant != 0) || PrintState().Printed;
+    return DocumentsServices().PrintFakturaFormAuto(this, variant != 0) || PrintState().Printed;
 }
 
 namespace {
@@ -129,7 +129,7 @@ bool PrintWithSwitches(TCustomFaktura &document, bool noOriginal, bool noCopies)
 bool TCustomFaktura::PrintWithCopies(bool duplicate, int copiesMarking)
 {
     PrintState().Printed = false;
-    return Services().PrintFakturaForm(this, duplicate, copiesMarking) || PrintState().Printed;
+    return DocumentsServices().PrintFakturaForm(this, duplicate, copiesMarking) || PrintState().Printed;
 }
 
 bool TCustomFaktura::PrintFirstCopyOnly() { return PrintWithSwitches(*this, false, true); }
@@ -336,7 +336,7 @@ namespace {
 bool PrintTitled(TFaktura &d, const QString &title)
 {
     PrintState().Printed = false;
-    return Services().PrintFakturaFormEx(&d, false, Services().GetCopiesMarkingOption(), title) ||
+    return DocumentsServices().PrintFakturaFormEx(&d, false, DocumentsServices().GetCopiesMarkingOption(), title) ||
            PrintState().Printed;
 }
 
@@ -356,14 +356,14 @@ void TRemanent::Drukuj()
 bool TRemanent::DrukujArkuszSpisu()
 {
     PrintState().Printed = false;
-    Services().PrintSpisZNatury(this);
+    DocumentsServices().PrintSpisZNatury(this);
     return PrintState().Printed;
 }
 
 bool TRemanent::DrukujRozliczenieSpisu()
 {
     PrintState().Printed = false;
-    Services().PrintRemanent(this);
+    DocumentsServices().PrintRemanent(this);
     return PrintState().Printed;
 }
 

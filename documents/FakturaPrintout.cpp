@@ -11,6 +11,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 #include "app/PrintEngine.h"
@@ -724,7 +725,7 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
 
 void RegisterFakturaPrint()
 {
-    TVqxServices &s = Services();
+    TDocumentsServices &s = DocumentsServices();
     auto doc = [](tVqxObject *o) { return dynamic_cast<TCustomFaktura *>(o); };
     s.PrintFakturaFormAuto.Register([doc](tVqxObject *o, bool duplicate) { return PrintFakturaFormAuto(doc(o), duplicate); });
     s.PrintFakturaForm.Register(

@@ -9,7 +9,7 @@
 #include "data/DataLists.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -264,7 +264,7 @@ TeModulFakturyRR::TeModulFakturyRR(QWidget *parent) : TeModulListy(parent)
     AddCommandItem(pmFaktury, "PrzelewZaFakture1", QStringLiteral(u"Przelew za fakturę"),
                    [this] { bPrzelewZaFaktureClick(); });
     AddCommandItem(pmFaktury, "vqxClickableLabel81", QStringLiteral("Nowy przelew"), [this] {
-        Services().ShowNewPrzelewFor(TDane(), QString(), Money(), 0);
+        DocumentsServices().ShowNewPrzelewFor(TDane(), QString(), Money(), 0);
     });
     AddCommandItem(pmFaktury, "Pokainformacj1", QStringLiteral(u"Pokaż informację"), [this] { Pokainformacj1Click(); });
     AddCommandItem(pmFaktury, "wykazfaktur1", QStringLiteral("Wykaz faktur RR"), [this] { wykazfaktur1Click(); });
@@ -330,7 +330,7 @@ void TeModulFakturyRR::bNowaFakturaRRClick()
 
 void TeModulFakturyRR::bNowyPrzelewClick()
 {
-    Services().ShowNewPrzelewFor(TDane(), QString(), Money(), 0);
+    DocumentsServices().ShowNewPrzelewFor(TDane(), QString(), Money(), 0);
     RefreshList();
 }
 
@@ -342,7 +342,7 @@ void TeModulFakturyRR::bPrzelewZaFaktureClick()
                                                         u"wszystko chcesz wydrukować do niej polecenie przelewu?")))
         return;
     // The firm pays the farmer, who stands in the first party block.
-    if (!Services().ShowNewPrzelewFor(d->DaneFirmy, d->GetCaptionWithDue(), d->GetGrossTotal(), Today()) || paid)
+    if (!DocumentsServices().ShowNewPrzelewFor(d->DaneFirmy, d->GetCaptionWithDue(), d->GetGrossTotal(), Today()) || paid)
         return;
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy oznaczyć tę fakturę jako opłaconą?\r\nRadziłbym raczej "
                                                u"poczekać na wyciąg bankowy.\r\nW każdej chwili będziesz mógł "

@@ -11,6 +11,8 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "documents/CrmExport.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -65,7 +67,7 @@ void RequireQuickActionService(int action)
         if (!service.IsRegistered())
             RaiseServiceUnavailable(service.Description());
     };
-    TVqxServices &s = Services();
+    TDocumentsServices &s = DocumentsServices();
     switch (action) {
     case qaFaktury:
     case qaOryginaly:
@@ -86,7 +88,7 @@ void RequireQuickActionService(int action)
         require(s.InvoiceLetter);
         break;
     default:
-        require(s.SendMailMapi);
+        require(AppServices().SendMailMapi);
         break;
     }
 }
@@ -104,7 +106,7 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     case qaDuplikaty:
         return d.PrintDuplicate();
     case qaStronyAdresowe:
-        return Services().PrintAddressPage(&d, 1, QString(), QString());
+        return DocumentsServices().PrintAddressPage(&d, 1, QString(), QString());
     case qaPrzelewy:
         return d.CreatePrzelew(d.GetCaptionWithDue(), d.IsCashPayment(), false, d.GetRemaining());
     default:
@@ -117,17 +119,17 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     const bool mail = IsValidEmail(f->DaneKontrahenta.Email);
     switch (action) {
     case qaWezwania:
-        Services().InvoiceLetter(f, PaymentReminderPrint);
+        DocumentsServices().InvoiceLetter(f, PaymentReminderPrint);
         return true;
     case qaWezwaniaNiemailowe:
         if (mail)
             return false;
-        Services().InvoiceLetter(f, PaymentReminderPrint);
+        DocumentsServices().InvoiceLetter(f, PaymentReminderPrint);
         return true;
     case qaWezwaniaMailowe:
         if (!mail)
             return false;
-        Services().InvoiceLetter(f, PaymentReminderMail);
+        DocumentsServices().InvoiceLetter(f, PaymentReminderMail);
         return true;
     case qaPotwierdzeniaMailem:
         return mail && f->MailIssueConfirmation();
@@ -251,7 +253,7 @@ int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool choose
 
 void ShowAddressLabels(const QList<tVqxObject *> &documents, bool chooseDocuments)
 {
-    auto &labels = Services().ShowAddressLabelsFor;
+    auto &labels = AppServices().ShowAddressLabelsFor;
     if (!labels.IsRegistered())
         RaiseServiceUnavailable(labels.Description());
     const QList<TCustomFaktura *> chosen = ChosenDocuments(documents, chooseDocuments, QStringLiteral("Vizive Vevev"),

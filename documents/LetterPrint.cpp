@@ -6,6 +6,7 @@
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
 #include "app/PrintEngine.h"
 #include "app/PrintMarkup.h"
@@ -246,5 +247,5 @@ void RegisterLetterPrint()
 {
     Services().PrintLetter.Register(
         [](const TDane &dane, const QString &heading, const QString &text) { PrintLetter(dane, heading, text); });
-    Services().PrintAddressPage.Register(&PrintDocumentAddressPage);
+    DocumentsServices().PrintAddressPage.Register(&PrintDocumentAddressPage);
 }

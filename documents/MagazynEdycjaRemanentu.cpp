@@ -6,7 +6,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaDanychTowaru.h"
 #include "documents/Faktura.h"
@@ -578,7 +578,7 @@ bool PrzygotujRemanent()
     if (AskStocktaking(QStringLiteral(u"Remanent został przygotowany. Czy wydrukować arkusz spisu?\r\nPrzeprowadź spis, "
                            u"wypełniając wydrukowany arkusz, a następnie rozlicz remanent, wpisując dane z powrotem "
                            u"do programu.")))
-        Services().PrintSpisZNatury(added);
+        DocumentsServices().PrintSpisZNatury(added);
     return true;
 }
 
@@ -615,7 +615,7 @@ bool EdytujRemanent(TCustomFaktura *remanent)
 
 void RegisterRemanent()
 {
-    Services().PrzygotujRemanent.Register([] { return PrzygotujRemanent(); });
-    Services().RozliczRemanent.Register(
+    DocumentsServices().PrzygotujRemanent.Register([] { return PrzygotujRemanent(); });
+    DocumentsServices().RozliczRemanent.Register(
         [](tVqxObject *remanent) { return RozliczRemanent(dynamic_cast<TCustomFaktura *>(remanent)); });
 }

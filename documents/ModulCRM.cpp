@@ -11,7 +11,8 @@
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/Crm.h"
 #include "documents/DocumentLists.h"
@@ -283,7 +284,7 @@ void TeModulCRM::bDrukujWykazClick() { PrintListing(QStringLiteral("CRM")); }
 
 void TeModulCRM::bWyslijMailemClick() { MailGridAsHtml(sg, QStringLiteral("Raport CRM"), belka->GetPeriodText()); }
 
-void TeModulCRM::bDossierClick() { Services().ShowContractorDossier(SelectedEntry()->Dane); }
+void TeModulCRM::bDossierClick() { DocumentsServices().ShowContractorDossier(SelectedEntry()->Dane); }
 
 void TeModulCRM::bDrukujPismoClick() { PrintCrmLetter(SelectedEntry()); }
 
@@ -319,7 +320,7 @@ void TeModulCRM::bDrukujNalepkiClick()
     for (const TStringWithObject &entry : m_items)
         if (const auto *e = dynamic_cast<const TCRM *>(entry.Object))
             parties << e->Dane;
-    Services().ShowAddressLabelsFor(parties);
+    AppServices().ShowAddressLabelsFor(parties);
 }
 
 void TeModulCRM::EksportdoTerminarza1Click() { ExportCrmToScheduler(SelectedEntry()); }

@@ -6,7 +6,7 @@
 #include "core/TextMarkup.h"
 #include "core/Dates.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
@@ -103,8 +103,8 @@ TeModulDostawcyZamowienia::TeModulDostawcyZamowienia(QWidget *parent) : TeModulL
     item("Przelewdofaktury1", QStringLiteral(u"Przelew do zamówienia"), [this] { Przelewdofaktury1Click(); });
     item("Wykaz1", ListTitle, [this] { bDrukujWykazClick(); });
     item("Wylijmailem1", QStringLiteral(u"Wyślij wykaz mailem"), [this] { Wylijmailem1Click(); });
-    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { Services().ShowModulTowary(); });
-    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { DocumentsServices().ShowModulTowary(); });
+    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });

@@ -9,6 +9,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -434,7 +435,7 @@ void TeModulFaktury::bNowaFakturaClick()
 
 void TeModulFaktury::bNowyRachunekClick()
 {
-    if (Services().NowyRachunek(nullptr))
+    if (DocumentsServices().NowyRachunek(nullptr))
         RefreshList();
 }
 
@@ -444,9 +445,9 @@ void TeModulFaktury::bSklonujClick()
     // A bill and a margin invoice are cloned by their own dialogs.
     bool made;
     if (d->IsRachunek())
-        made = Services().NowyRachunek(d);
+        made = DocumentsServices().NowyRachunek(d);
     else if (d->InheritsFrom(TFaVATmarza::Class))
-        made = Services().NowaFakturaVATmarzaFrom(d);
+        made = DocumentsServices().NowaFakturaVATmarzaFrom(d);
     else
         made = NowaFakturaVATFrom(d);
     if (made)
@@ -514,7 +515,7 @@ void TeModulFaktury::sgAnchorClick(int row, const QString &link)
     const QString kind = link.section(QLatin1Char(':'), 0, 0);
     if (kind.compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0) {
         if (auto *d = dynamic_cast<TCustomFaktura *>(sg->RowObject(row)))
-            Services().ShowContractorDossier(d->DaneKontrahenta);
+            DocumentsServices().ShowContractorDossier(d->DaneKontrahenta);
         return;
     }
     if (kind.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0) {
@@ -523,7 +524,7 @@ void TeModulFaktury::sgAnchorClick(int row, const QString &link)
         bool ok = false;
         const int line = link.section(QLatin1Char(':'), 1).toInt(&ok);
         if (d && ok && line >= 0 && line < d->LineCount())
-            Services().ShowDossierTowaru(d->Line(line));
+            DocumentsServices().ShowDossierTowaru(d->Line(line));
         return;
     }
     // Other links only through the safe desktop route (http, https, mailto).

@@ -6,7 +6,8 @@
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -59,7 +60,7 @@ TCommand Module(int id)
 
 TCommand Letter(TInvoiceLetter letter)
 {
-    return [letter](TeModulFaktury &m) { Services().InvoiceLetter(m.SelectedFaktura(), letter); };
+    return [letter](TeModulFaktury &m) { DocumentsServices().InvoiceLetter(m.SelectedFaktura(), letter); };
 }
 
 TCommand QuickAction(int action)
@@ -84,7 +85,7 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"Nowafakturazaliczkowa1", u"Nowa faktura zaliczkowa", NewDocument(6)},
              {"Nowyrachunek1", u"Nowy rachunek",
               [](TeModulFaktury &m) {
-                  if (Services().NowyRachunek(nullptr))
+                  if (DocumentsServices().NowyRachunek(nullptr))
                       m.RefreshList();
               }},
              {"Nowafakturakorygujca1", u"Nowa faktura korygująca",
@@ -94,14 +95,14 @@ const std::vector<TMenuGroup> &MenuGroups()
               }},
              {"Wydrukujnotkorygujc1", u"Wydrukuj notę korygującą",
               [](TeModulFaktury &m) {
-                  if (Services().NowaNotaKorygujacaDla(m.SelectedFaktura()))
+                  if (DocumentsServices().NowaNotaKorygujacaDla(m.SelectedFaktura()))
                       m.RefreshList();
               }},
              {"WystawfakturVATdotejproformy2", u"Wystaw fakturę VAT do tej pro-formy",
               [](TeModulFaktury &m) { m.WystawfakturVATdotejproformy2Click(); }},
              {"Wystawfakturkocowdotejzaliczki1", u"Wystaw fakturę końcową do tej zaliczki",
               [](TeModulFaktury &m) {
-                  if (Services().NowaFakturaDoZaliczek(m.SelectedFaktura()))
+                  if (DocumentsServices().NowaFakturaDoZaliczek(m.SelectedFaktura()))
                       m.RefreshList();
               }},
          }},
@@ -129,25 +130,25 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"Przelewdofaktury1", u"Przelew do faktury",
               [](TeModulFaktury &m) { m.SelectedFaktura()->SettleRemaining(); }},
              {"stronadresowdofaktury1", u"Stronę adresową do faktury",
-              [](TeModulFaktury &m) { Services().PrintAddressPage(m.SelectedFaktura(), 1, QString(), QString()); }},
+              [](TeModulFaktury &m) { DocumentsServices().PrintAddressPage(m.SelectedFaktura(), 1, QString(), QString()); }},
              {"Stronaadresowadowezwaniadozapaty1", u"Strona adresowa do wezwania do zapłaty",
               [](TeModulFaktury &m) {
-                  if (Services().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
+                  if (AppServices().ShowAddressPageForm(m.SelectedFaktura()->DaneKontrahenta))
                       m.RefreshList();
               }},
              {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              [](TeModulFaktury &m) { Services().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta); }},
-             {"Nowakoperta1", u"Nowa koperta", [](TeModulFaktury &) { Services().ShowEnvelopeForm(nullptr); }},
+              [](TeModulFaktury &m) { AppServices().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta); }},
+             {"Nowakoperta1", u"Nowa koperta", [](TeModulFaktury &) { AppServices().ShowEnvelopeForm(nullptr); }},
              {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
              {"Zbiorczewezwaniedokilkufaktur1", u"Zbiorcze wezwanie do kilku faktur",
-              [](TeModulFaktury &m) { Services().NoweWezwanieDoFaktur(m.SelectedFaktura()); }},
+              [](TeModulFaktury &m) { DocumentsServices().NoweWezwanieDoFaktur(m.SelectedFaktura()); }},
              {"Drukujpotwierdzeniezamwienia2", u"Drukuj potwierdzenie zamówienia", Letter(OrderConfirmationPrint)},
              {"Drukujpotwierdzeniewystawieniafaktury2", u"Drukuj potwierdzenie wystawienia faktury",
               Letter(IssueConfirmationPrint)},
              {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
              {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
              {"wykazfaktur1", u"Wykaz faktur", [](TeModulFaktury &m) { m.PrintListing(QStringLiteral("Wykaz faktur")); }},
-             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulFaktury &) { Services().ShowPrintSettings(); }},
+             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulFaktury &) { DocumentsServices().ShowPrintSettings(); }},
          }},
         {u"Poczta",
          {
@@ -206,7 +207,7 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"Rejestrmary1", u"Rejestr marży", Module(221)},
              {"Rejestrsprzeday1", u"Rejestr sprzedaży", Module(233)},
              {"Bazatowarwiusug1", u"Baza towarów i usług", Module(236)},
-             {"Towaryiusugi1", u"Towary i usługi", [](TeModulFaktury &) { Services().ShowModulTowary(); }},
+             {"Towaryiusugi1", u"Towary i usługi", [](TeModulFaktury &) { DocumentsServices().ShowModulTowary(); }},
          }},
     };
     return groups;

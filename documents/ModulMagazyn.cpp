@@ -7,7 +7,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -220,54 +220,54 @@ TCustomFaktura *TeModulMagazyn::SelectedFaktura()
 
 void TeModulMagazyn::bNoweWZClick()
 {
-    Services().ShowNoweWZ();
+    DocumentsServices().ShowNoweWZ();
     RefreshList();
 }
 
 void TeModulMagazyn::bNowePZClick()
 {
-    Services().ShowNowePZ();
+    DocumentsServices().ShowNowePZ();
     RefreshList();
 }
 
 void TeModulMagazyn::bMMClick()
 {
-    Services().ShowNoweMM();
+    DocumentsServices().ShowNoweMM();
     RefreshList();
 }
 
 void TeModulMagazyn::Dowddostawy1Click()
 {
-    Services().NowyDowodDostawy(nullptr);
+    DocumentsServices().NowyDowodDostawy(nullptr);
     RefreshList();
 }
 
 void TeModulMagazyn::bFakturadoWZtkiClick()
 {
-    Services().NowaFakturaDoWztki(SelectedFaktura(), false);
+    DocumentsServices().NowaFakturaDoWztki(SelectedFaktura(), false);
     RefreshList();
 }
 
 void TeModulMagazyn::ZbiorczafakturadokilkuWZtek1Click()
 {
-    Services().NowaFakturaDoWztki(SelectedFaktura(), true);
+    DocumentsServices().NowaFakturaDoWztki(SelectedFaktura(), true);
     RefreshList();
 }
 
 void TeModulMagazyn::bSprzedazNaFaktureiWzClick()
 {
-    const bool made = Services().ShowNoweWZ();
+    const bool made = DocumentsServices().ShowNoweWZ();
     RefreshList();
     if (!made)
         return;
     TCustomFaktura *wz = ChooseWZtka(QStringLiteral(u"Wybierz WZtkę, do której chcesz wystawić fakturę"), true);
-    Services().NowaFakturaDoWztki(wz, false);
+    DocumentsServices().NowaFakturaDoWztki(wz, false);
     RefreshList();
 }
 
 void TeModulMagazyn::ZrbfakturzakupowztejPZtki1Click()
 {
-    Services().NowaFakturaZakupowa(SelectedFaktura());
+    DocumentsServices().NowaFakturaZakupowa(SelectedFaktura());
     RefreshList();
 }
 
@@ -294,7 +294,7 @@ void TeModulMagazyn::bEdycjaDokumentuClick()
     TCustomFaktura *d = SelectedFaktura();
     RequireRight(WarehouseNotesList(), TRight::Edit);
     // The document's editor; for a stocktaking the stocktaking editor.
-    Services().EditDocument(d);
+    DocumentsServices().EditDocument(d);
     WarehouseNotesList()->MarkModified();
     RefreshList();
 }
@@ -353,7 +353,7 @@ void TeModulMagazyn::bDrukujWykazClick()
     PrintGrid(sg, QStringLiteral("Magazyn"), QStringLiteral("Wykaz Wz/Pz na ") + FormatDateFull(Today()), true);
 }
 
-void TeModulMagazyn::bTowaryClick() { Services().ShowModulTowary(); }
+void TeModulMagazyn::bTowaryClick() { DocumentsServices().ShowModulTowary(); }
 
 void TeModulMagazyn::SortStoredList(const std::function<QString(const TCustomFaktura &)> &key)
 {
@@ -418,7 +418,7 @@ void TeModulMagazyn::sgAnchorClick(int row, const QString &link)
     }
     if (kind == u"N") {
         if (d)
-            Services().ShowContractorDossier(d->DaneKontrahenta);
+            DocumentsServices().ShowContractorDossier(d->DaneKontrahenta);
         return;
     }
     if (kind == u"T") {
@@ -428,7 +428,7 @@ void TeModulMagazyn::sgAnchorClick(int row, const QString &link)
         if (!line)
             return;
         TTowaryItem *record = FindTowarByCode(WarehouseList(1), line->GetStr(4), false);
-        Services().ShowDossierTowaru(record ? record : line);
+        DocumentsServices().ShowDossierTowaru(record ? record : line);
         return;
     }
     // Other links only through the safe desktop route (http, https, mailto).

@@ -9,6 +9,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/CrmExport.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -59,7 +60,7 @@ TSettlementCommand SettlementLetter(TInvoiceLetter letter) { return SettlementOn
 
 TSettlementCommand Reminder()
 {
-    return SettlementOnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoZaplaty(&d); });
+    return SettlementOnDocument([](TCustomFaktura &d) { DocumentsServices().NoweWezwanieDoZaplaty(&d); });
 }
 
 const std::vector<TSettlementMenuGroup> &SettlementMenuGroups()
@@ -95,10 +96,10 @@ const std::vector<TSettlementMenuGroup> &SettlementMenuGroups()
                  {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", SettlementLetter(PaymentReminderPrint)},
                  {"Wezwaniedozapatyzopcjami1", u"Wezwanie do zapłaty z opcjami…", Reminder()},
                  {"bZbiorczeWezwanie", u"Zbiorcze wezwanie do zapłaty",
-                  SettlementOnDocument([](TCustomFaktura &d) { Services().NoweWezwanieDoFaktur(&d); })},
+                  SettlementOnDocument([](TCustomFaktura &d) { DocumentsServices().NoweWezwanieDoFaktur(&d); })},
                  {"wykazfaktur1", u"Wykaz faktur",
                   [](TeModulRozliczenia &m) { m.PrintListing(QStringLiteral("Rozliczenia faktur")); }},
-                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { Services().ShowPrintSettings(); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulRozliczenia &) { DocumentsServices().ShowPrintSettings(); }},
              }},
             {u"Poczta",
              {
@@ -126,7 +127,7 @@ const std::vector<TSettlementMenuGroup> &SettlementMenuGroups()
              }},
             {u"Moduły",
              {
-                 {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { Services().ShowModulTowary(); }},
+                 {"Towaryiusugi1", u"Towary i usługi", [](TeModulRozliczenia &) { DocumentsServices().ShowModulTowary(); }},
              }},
         };
         // The address-page and envelope items under "Drukuj".

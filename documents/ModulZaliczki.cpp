@@ -6,7 +6,7 @@
 #include "core/TextMarkup.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/CrmExport.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
@@ -76,7 +76,7 @@ const std::vector<TGroup> &AdvanceMenuGroups()
                   AdvanceOnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
                  {"wykazfaktur1", u"Wykaz faktur",
                   [](TeModulZaliczki &m) { m.PrintListing(QStringLiteral("Faktury zaliczkowe")); }},
-                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { Services().ShowPrintSettings(); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { DocumentsServices().ShowPrintSettings(); }},
              }},
             {u"Poczta",
              {

@@ -10,7 +10,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
@@ -160,8 +160,8 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
     item("Wylijmailem1", QStringLiteral(u"Wyślij wykaz mailem"), [this] {
         MailGridAsHtml(sg, QStringLiteral(u"Wykaz zamówien"), FormatDateTime(LongDateFormat(), Today()));
     });
-    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { Services().ShowModulTowary(); });
-    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { DocumentsServices().ShowModulTowary(); });
+    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmZamowienia->popup(sg->mapToGlobal(at)); });
@@ -345,7 +345,7 @@ void TeModulZamowienia::bKPClick()
     RequireRight(CustomerOrdersList(), TRight::Edit);
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
-    if (!Services().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0)))
+    if (!DocumentsServices().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0)))
         return;
     advance->SetBool(0, true);
     advance->SetDate(0, Today());
@@ -357,7 +357,7 @@ void TeModulZamowienia::bPrzelewDoZaliczkiClick()
     TCustomFaktura *o = SelectedOrder();
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
-    Services().ShowNewPrzelewFor(o->DaneFirmy, ZaliczkaTitle(*o, *advance), advance->GetCurr(0),
+    DocumentsServices().ShowNewPrzelewFor(o->DaneFirmy, ZaliczkaTitle(*o, *advance), advance->GetCurr(0),
                                  advance->GetDate(0));
 }
 

@@ -7,7 +7,7 @@
 #include "core/TextSearch.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -340,7 +340,7 @@ TFaktura *NowaFakturaDoWztki(TCustomFaktura *wz, bool collective)
 
 void RegisterNowaFakturaDoWztki()
 {
-    Services().NowaFakturaDoWztki.Register([](tVqxObject *wz, bool collective) {
+    DocumentsServices().NowaFakturaDoWztki.Register([](tVqxObject *wz, bool collective) {
         return NowaFakturaDoWztki(dynamic_cast<TCustomFaktura *>(wz), collective) != nullptr;
     });
 }

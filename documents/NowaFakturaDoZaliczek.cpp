@@ -6,7 +6,7 @@
 #include "core/TextSearch.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Faktura.h"
@@ -380,7 +380,7 @@ TFaktura *NowaFakturaDoZaliczek(TCustomFaktura *advance, bool all)
 
 void RegisterNowaFakturaDoZaliczek()
 {
-    Services().NowaFakturaDoZaliczek.Register([](tVqxObject *advance) {
+    DocumentsServices().NowaFakturaDoZaliczek.Register([](tVqxObject *advance) {
         return NowaFakturaDoZaliczek(dynamic_cast<TCustomFaktura *>(advance), true) != nullptr;
     });
 }

@@ -6,7 +6,7 @@
 #include "core/Format.h"
 #include "core/Money.h"
 #include "core/Options.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/EdycjaFaktury.h"
@@ -447,6 +447,6 @@ bool ShowNowaFakturaKorygujaca(TCustomFaktura *source)
 
 void RegisterNowaFakturaKorygujaca()
 {
-    Services().NowaKorekta.Register(
+    DocumentsServices().NowaKorekta.Register(
         [](tVqxObject *document) { ShowNowaFakturaKorygujaca(dynamic_cast<TCustomFaktura *>(document)); });
 }

@@ -10,6 +10,7 @@
 // failure reported on its own, and the wizard closes with OK: finishing
 // again would add a second correction and move the stock twice.
 #include "app/WizardForms.h"
+#include "documents/DocumentsParts.h"
 
 class QRadioButton;
 class QTableWidget;
@@ -84,5 +85,5 @@ private:
 bool ShowNowaFakturaKorygujaca(TCustomFaktura *source);
 inline bool NewCorrection(TCustomFaktura *source) { return ShowNowaFakturaKorygujaca(source); }
 
-// The document's correction command (Services().NowaKorekta).
+// The document's correction command (DocumentsServices().NowaKorekta).
 void RegisterNowaFakturaKorygujaca();

@@ -4,7 +4,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/NowaFakturaDoZaliczek.h"
@@ -242,7 +242,7 @@ void RegisterNowaFakturaWarianty()
     RegisterNewDocumentForm(9, Entry<TeNowyParagon>());
     RegisterNewDocumentForm(10, Entry<TeNowaFakturaWewnetrzna>());
     RegisterNewDocumentForm(11, Entry<TeNowaFakturaProForma>());
-    TVqxServices &s = Services();
+    TDocumentsServices &s = DocumentsServices();
     s.NowyRachunek.Register([](tVqxObject *source) {
         return source ? NowyRachunekFrom(dynamic_cast<TCustomFaktura *>(source)) : NowyRachunekDialog();
     });

@@ -5,7 +5,7 @@
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/NowaFaktura.h"
 #include "documents/Faktura.h"
@@ -147,12 +147,12 @@ void TeNowaFakturaZakupowa::showEvent(QShowEvent *event)
 
 void TeNowaFakturaZakupowa::cbBruttoClick() { PanelTowarySetKind(cbBrutto->isChecked() ? 14 : 13); }
 
-void TeNowaFakturaZakupowa::bMagazynClick() { Services().ShowModulTowary(); }
+void TeNowaFakturaZakupowa::bMagazynClick() { DocumentsServices().ShowModulTowary(); }
 
 void TeNowaFakturaZakupowa::Nowytowar1Click()
 {
     auto towar = std::make_unique<TTowaryItem>();
-    if (!Services().EditTowar(towar.get()))
+    if (!DocumentsServices().EditTowar(towar.get()))
         return;
     tVqxList *goods = WarehouseList(1);
     if (!goods)
@@ -244,6 +244,6 @@ void RegisterNowaFakturaZakupowa()
                                      RequireAddRight(PurchasesList());
                                      return static_cast<TVqxForm *>(new TeNowaFakturaZakupowa);
                                  }});
-    Services().NowaFakturaZakupowa.Register(
+    DocumentsServices().NowaFakturaZakupowa.Register(
         [](tVqxObject *source) { return NowaFakturaZakupowa(dynamic_cast<TCustomFaktura *>(source)); });
 }

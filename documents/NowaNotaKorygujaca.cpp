@@ -4,7 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/PanelKontrahent.h"
@@ -142,7 +142,7 @@ void TeNowaNotaKorygujaca::bDrukujNoteKorygujacaClick()
             note.SetDate(1, eDataWystawienia->CheckedDate());
             note.SetDate(2, eDataSprzedazy->CheckedDate());
         },
-        [](TPartyGenericItem &note) { return Services().PrintDocument(&note); });
+        [](TPartyGenericItem &note) { return DocumentsServices().PrintDocument(&note); });
 }
 
 bool NowaNotaKorygujaca()
@@ -171,5 +171,5 @@ void RegisterNowaNotaKorygujaca()
                                      RequireNewNote();
                                      return static_cast<TVqxForm *>(new TeNowaNotaKorygujaca);
                                  }});
-    Services().NowaNotaKorygujacaDla.Register([](tVqxObject *document) { return NowaNotaKorygujacaDo(document); });
+    DocumentsServices().NowaNotaKorygujacaDla.Register([](tVqxObject *document) { return NowaNotaKorygujacaDo(document); });
 }

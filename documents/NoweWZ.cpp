@@ -3,7 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Options.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/NowaFaktura.h"
@@ -422,7 +422,7 @@ void RegisterNoweDokumentyMagazynowe()
     entry(38, &TeNowePZ::staticMetaObject, PzWhat(), [] { return static_cast<TVqxForm *>(new TeNowePZ); });
     entry(39, &TeNoweWZ::staticMetaObject, WzWhat(), [] { return static_cast<TVqxForm *>(new TeNoweWZ); });
     entry(40, &TeNoweMM::staticMetaObject, MmWhat(), [] { return static_cast<TVqxForm *>(new TeNoweMM); });
-    Services().ShowNoweWZ.Register([] { return ShowNoweWZ(); });
-    Services().ShowNowePZ.Register([] { return ShowNowePZ(); });
-    Services().ShowNoweMM.Register([] { return ShowNoweMM(); });
+    DocumentsServices().ShowNoweWZ.Register([] { return ShowNoweWZ(); });
+    DocumentsServices().ShowNowePZ.Register([] { return ShowNowePZ(); });
+    DocumentsServices().ShowNoweMM.Register([] { return ShowNoweMM(); });
 }

@@ -8,7 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/PanelDaty.h"
 #include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
@@ -364,7 +364,7 @@ void TePanelKontrahent::bDodajClick()
 void TePanelKontrahent::bDossierClick()
 {
     if (tVqxItem *contractor = GetCurrentContractor())
-        Services().ShowContractorDossier(contractor->Dane);
+        DocumentsServices().ShowContractorDossier(contractor->Dane);
 }
 
 void TePanelKontrahent::bEdytujClick()

@@ -9,7 +9,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/Pickers.h"
@@ -218,7 +218,7 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
                     RefreshGoodsCombo();
                 });
     AddMenuItem("Edytujbaztowarwiusug1", QStringLiteral(u"Edytuj bazę towarów i usług"), [this] {
-        Services().ShowModulTowary();
+        DocumentsServices().ShowModulTowary();
         RefreshGoodsCombo();
     });
     AddMenuItem("KopiujopisdoSchowka1", QStringLiteral("Kopiuj opis do Schowka"), [this] {

@@ -6,7 +6,8 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -81,7 +82,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
         AddRegisterMenuItem(pmFaktury, name, caption, std::move(click));
     };
     const auto letter = [this](TInvoiceLetter kind) {
-        return [this, kind] { Services().InvoiceLetter(SelectedFaktura(), kind); };
+        return [this, kind] { DocumentsServices().InvoiceLetter(SelectedFaktura(), kind); };
     };
     item("Nowafakturazaliczkowa1", QStringLiteral(u"Nowa faktura VAT marża"), [this] { bFakturaVARmarzaClick(); });
     item("Edycjafaktury1", QStringLiteral("Edycja faktury"), [this] { Edycjafaktury1Click(); });
@@ -98,14 +99,14 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     item("Drukujsamkopifaktury1", QStringLiteral(u"Drukuj samą kopię faktury"),
          [this] { SelectedFaktura()->PrintCopyOnly(); });
     item("stronadresowdofaktury1", QStringLiteral(u"Strona adresowa do faktury"),
-         [this] { Services().PrintAddressPage(SelectedFaktura(), 1, QString(), QString()); });
+         [this] { DocumentsServices().PrintAddressPage(SelectedFaktura(), 1, QString(), QString()); });
     item("Stronaadresowadowezwaniadozapaty1", QStringLiteral(u"Strona adresowa do wezwania do zapłaty"), [this] {
-        if (Services().ShowAddressPageForm(SelectedFaktura()->DaneKontrahenta))
+        if (AppServices().ShowAddressPageForm(SelectedFaktura()->DaneKontrahenta))
             RefreshList();
     });
     item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
-         [this] { Services().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
-    item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { Services().ShowEnvelopeForm(nullptr); });
+         [this] { AppServices().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
+    item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { AppServices().ShowEnvelopeForm(nullptr); });
     item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
          [this] { ConfirmPaymentByMail(SelectedFaktura()); });
     item("Potwierdzamwieniemailem1", QStringLiteral(u"Potwierdź zamówienie mailem"), letter(OrderConfirmationMail));
@@ -113,7 +114,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
          letter(IssueConfirmationMail));
     item("WylijmailemfakturwformacieEMF1", QStringLiteral(u"Wyślij mailem fakturę jako stronę"),
          letter(InvoiceAsEmfMail));
-    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
     pmFaktury->addSeparator();
     item("wykazfaktur1", QStringLiteral("Wykaz faktur"), [this] { PrintListing(QStringLiteral(u"Rejestr marży")); });
     item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });

@@ -8,7 +8,7 @@
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
@@ -164,7 +164,7 @@ TeModulRejestrZakupow::TeModulRejestrZakupow(QWidget *parent) : TeModulListy(par
     item("Rozliczzapatzafaktur1", QStringLiteral(u"Rozlicz zapłatę za fakturę"),
          [this] { Rozliczzapatzafaktur1Click(); });
     item("Wydrukujnotkorygujc1", QStringLiteral(u"Wydrukuj notę korygującą"), [this] {
-        if (Services().NowaNotaKorygujacaDla(SelectedFaktura()))
+        if (DocumentsServices().NowaNotaKorygujacaDla(SelectedFaktura()))
             RefreshList();
     });
     pmZakupy->addSeparator();
@@ -180,8 +180,8 @@ TeModulRejestrZakupow::TeModulRejestrZakupow(QWidget *parent) : TeModulListy(par
     item("Zapiszjakopliktekstowy1", QStringLiteral("Zapisz jako plik tekstowy"), [this] { ExportToTxt(); });
     item("ZapiszjakoplikHTML1", QStringLiteral("Zapisz jako plik HTML"),
          [this] { ExportGridToHtml(sg, QStringLiteral(u"Rejestr zakupów"), belka->GetPeriodText()); });
-    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { Services().ShowModulTowary(); });
-    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    item("Towaryiusugi1", QStringLiteral(u"Towary i usługi"), [] { DocumentsServices().ShowModulTowary(); });
+    item("vqxClickableLabel6", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
     sg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmZakupy->popup(sg->mapToGlobal(p)); });
@@ -252,7 +252,7 @@ TFakturaZakupowa *TeModulRejestrZakupow::SelectedFaktura()
 
 void TeModulRejestrZakupow::bNowaClick()
 {
-    if (Services().NowaFakturaZakupowa(nullptr))
+    if (DocumentsServices().NowaFakturaZakupowa(nullptr))
         RefreshList();
 }
 
@@ -285,7 +285,7 @@ void TeModulRejestrZakupow::bZaplacDostawcyClick()
     if (chosen < 0 || chosen >= entries.size())
         return;
     const TDostawcaDoZaplaty &e = entries.at(chosen);
-    if (Services().ShowNewPrzelewFor(e.Invoice->DaneKontrahenta, e.Title, e.Amount, Today()))
+    if (DocumentsServices().ShowNewPrzelewFor(e.Invoice->DaneKontrahenta, e.Title, e.Amount, Today()))
         RefreshList();
 }
 
@@ -349,7 +349,7 @@ void TeModulRejestrZakupow::sgAnchorClick(int row, const QString &link)
     }
     if (kind == u"N") {
         if (d)
-            Services().ShowContractorDossier(d->DaneKontrahenta);
+            DocumentsServices().ShowContractorDossier(d->DaneKontrahenta);
         return;
     }
     if (kind == u"T") {
@@ -357,7 +357,7 @@ void TeModulRejestrZakupow::sgAnchorClick(int row, const QString &link)
         const int index = link.section(QLatin1Char(':'), 1).toInt(&ok);
         if (d && ok && index >= 0 && index < d->LineCount())
             if (TTowaryItem *line = d->Line(index))
-                Services().ShowDossierTowaru(line);
+                DocumentsServices().ShowDossierTowaru(line);
         return;
     }
     // Other links only through the safe desktop route (http, https, mailto).

@@ -8,6 +8,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/NowaNotaKorygujaca.h"
 #include "documents/NoweZamowienieOgolne.h"
@@ -49,7 +50,7 @@ void TNotaKorygujaca::GetStdDane(TvqxStdDane &dane) const
 
 bool TNotaKorygujaca::Edytuj() { return EdytujNoteKorygujaca(this); }
 
-void TNotaKorygujaca::Drukuj() { Services().PrintDocument(this); }
+void TNotaKorygujaca::Drukuj() { DocumentsServices().PrintDocument(this); }
 
 QString TZamowienieOgolne::OpisHtmlDoListy() const
 {
@@ -150,4 +151,4 @@ void TRaportFiskalny::SetBrutto(int rate, Money amount)
         SetDate(1 + rate, double(amount.Value()));
 }
 
-bool TRaportFiskalny::Edytuj() { return Services().EditRaportFiskalny(this); }
+bool TRaportFiskalny::Edytuj() { return DocumentsServices().EditRaportFiskalny(this); }

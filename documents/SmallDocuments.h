@@ -5,6 +5,7 @@
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
+#include "documents/DocumentsParts.h"
 
 // A generic record followed by one party (its stored form); not stored
 // under an identifier of its own.
@@ -29,7 +30,7 @@ public:
     void GetStdDane(TvqxStdDane &dane) const override;
     // The correcting-note dialog on this note; true on OK.
     bool Edytuj() override;
-    // The note's printout, its two copies (Services().PrintDocument).
+    // The note's printout, its two copies (DocumentsServices().PrintDocument).
     void Drukuj() override;
 };
 
@@ -90,6 +91,6 @@ public:
     void SetVat(int rate, Money amount);
     Money GetBrutto(int rate) const;
     void SetBrutto(int rate, Money amount);
-    // The fiscal-report editor (Services().EditRaportFiskalny).
+    // The fiscal-report editor (DocumentsServices().EditRaportFiskalny).
     bool Edytuj() override;
 };

@@ -10,7 +10,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -136,7 +136,7 @@ QString TTowaryItem::OpisHtmlDoListy() const
 
 bool TTowaryItem::Edytuj()
 {
-    const bool ok = Services().EditTowar(this);
+    const bool ok = DocumentsServices().EditTowar(this);
     if (ok)
         Changed();
     return ok;

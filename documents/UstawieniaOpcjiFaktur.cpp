@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
 #include "ui/ClickableLabel.h"
@@ -538,7 +538,7 @@ void TeUstawieniaOpcjiFaktur::bEmailPrzetestujClick()
     // The test mail carries no attachment: nothing of the program's files
     // goes to an address typed here.
     QString log;
-    const bool sent = Services().SendMailSmtpDirect(
+    const bool sent = DocumentsServices().SendMailSmtpDirect(
         eEmailSerwerSMTP->text(), eEmailLogin->text(), eEmailHaslo->text(), eEmailNazwaNadawcy->text(),
         eEmailAdresZwrotny->text(), eEmailAdresZwrotny->text(), QStringLiteral("Odbiorca testowy"), box.Text3,
         box.Text1, box.Text2, QStringList(), log);

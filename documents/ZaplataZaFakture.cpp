@@ -6,7 +6,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -208,7 +208,7 @@ void TeZaplataZaFakture::bDrukujKPClick()
     TWplata *payment = SelectedPayment();
     if (m_document->CreateKP(payment->GetCurr(0))) {
         payment->SetBool(4, true);
-        TakeCashDocument(*payment, Services().LastKP());
+        TakeCashDocument(*payment, DocumentsServices().LastKP());
         PaymentsChanged();
     }
 }
@@ -218,7 +218,7 @@ void TeZaplataZaFakture::bDrukujKWClick()
     TWplata *payment = SelectedPayment();
     if (m_document->CreateKW(payment->GetCurr(0))) {
         payment->SetBool(4, true);
-        TakeCashDocument(*payment, Services().LastKW());
+        TakeCashDocument(*payment, DocumentsServices().LastKW());
         PaymentsChanged();
     }
 }

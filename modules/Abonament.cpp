@@ -19,7 +19,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "modules/ModulesParts.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -629,7 +629,7 @@ bool EditSubscription(TAbonament *abonament)
     if (!abonament)
         return false;
     RequireRight(SubscriptionsList(), TRight::Edit);
-    return Services().EditSubscription(abonament);
+    return ModulesServices().EditSubscription(abonament);
 }
 
 namespace {
@@ -643,7 +643,7 @@ bool AddAndEdit(std::unique_ptr<TAbonament> made)
     list.Add(made.release());
     bool ok = false;
     try {
-        ok = Services().EditSubscription(a);
+        ok = ModulesServices().EditSubscription(a);
     } catch (...) {
         RetireObject(list.Remove(a));
         throw;

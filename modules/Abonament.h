@@ -20,6 +20,7 @@
 // the first load converts them (see the .cpp).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
+#include "modules/ModulesParts.h"
 
 #include <QList>
 #include <QString>
@@ -83,7 +84,7 @@ public:
     QString GetKrotkaNazwa() const override;
     QString OpisHtmlDoListy() const override;
     void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
-    // The editor (Services().EditSubscription); true on OK.
+    // The editor (ModulesServices().EditSubscription); true on OK.
     bool Edytuj() override;
     void FillStdPola(QStringList &strings) const override;
     // The big item's fields; from another subscription also its contractor

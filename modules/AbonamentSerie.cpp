@@ -10,7 +10,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "payments/Przelewy.h"
 #include "app/PrintEngine.h"
@@ -45,7 +45,7 @@ int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
         form.SetBool(1, false);
         form.SetBool(2, series.Amount > Money());
         form.SetBool(3, date != 0);
-        if (!Services().PrintStandardForm(&form))
+        if (!DocumentsServices().PrintStandardForm(&form))
             break;
         ++printed;
     }

@@ -7,7 +7,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/FileHelpers.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "app/WizardForms.h"
 #include "platform/ProgramFolder.h"
 #include "app/PrintMarkup.h"
@@ -516,7 +516,7 @@ void TeKalkulatorStopyRzeczywistej::Wylijmailem1Click(bool onlyInfo)
     ShellCommands().SendMail(address, address, QStringLiteral("Kredyt"), body, QString());
 }
 
-void TeKalkulatorStopyRzeczywistej::Ustawieniaopcjidruku1Click() { Services().ShowPrintSettings(); }
+void TeKalkulatorStopyRzeczywistej::Ustawieniaopcjidruku1Click() { DocumentsServices().ShowPrintSettings(); }
 
 // ---- Entry points ------------------------------------------------------------------
 

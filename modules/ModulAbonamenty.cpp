@@ -11,7 +11,7 @@
 #include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "modules/ModulesParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "app/ListModuleParts.h"
@@ -572,6 +572,6 @@ void TeModulAbonamenty::lbClick() { UstawieniaOpcjiFaktur(); }
 void RegisterModulAbonamenty()
 {
     RegisterModuleForm(201, FormClassOf<TeModulAbonamenty>());
-    Services().EditSubscription.Register(
+    ModulesServices().EditSubscription.Register(
         [](tVqxObject *subscription) { return ShowSubscriptionEditor(dynamic_cast<TAbonament *>(subscription)); });
 }

@@ -7,7 +7,7 @@
 #include "core/TextMarkup.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentLists.h"
@@ -267,6 +267,6 @@ void TeModulKomis::sgAnchorClick(int row, const QString &address)
             invoice->PokazSzczegoly();
     } else if (kind.startsWith(QLatin1Char('K'), Qt::CaseInsensitive)) {
         if (auto *k = dynamic_cast<TKomis *>(GridRowObject(sg, row)))
-            Services().ShowContractorDossier(k->Dane);
+            DocumentsServices().ShowContractorDossier(k->Dane);
     }
 }

@@ -8,7 +8,7 @@
 #include "core/WorkingDays.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "modules/Samochod.h"
 #include "modules/SamochodDialogi.h"
 #include "app/GridService.h"
@@ -205,7 +205,7 @@ void TeModulSamochody::bUsunClick()
 
 void TeModulSamochody::bDrukujWykazClick() { PrintGrid(sg, QStringLiteral(u"Wykaz pojazdów"), QString(), true); }
 
-void TeModulSamochody::Opcjedrukowania1Click() { Services().ShowPrintSettings(); }
+void TeModulSamochody::Opcjedrukowania1Click() { DocumentsServices().ShowPrintSettings(); }
 
 void TeModulSamochody::bPrzejazdyClick()
 {

@@ -9,7 +9,7 @@
 #include "core/UiHooks.h"
 #include "data/DocumentNumbers.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "modules/ModulWarsztatSamochody.h"
@@ -299,7 +299,7 @@ void TeModulWarsztat::bWyslijMailemClick()
     const QString fileName = SaveListFile();
     QString address;
     AskEmailAddress(QStringLiteral("Podaj adres odbiorcy e-maila"), address);
-    Services().SendMailMapi(QString(), QString(), QStringLiteral(u"Wykaz zleceń Warsztatowych"), {fileName},
+    AppServices().SendMailMapi(QString(), QString(), QStringLiteral(u"Wykaz zleceń Warsztatowych"), {fileName},
                             address, QString());
 }
 

@@ -55,3 +55,11 @@ void RegisterModulesParts()
     RegisterModulSerwis();
     RegisterModulPrasowka();
 }
+
+TModulesServices &ModulesServices()
+{
+    static TModulesServices services;
+    static const bool resettable = (AddServicesReset([] { ModulesServices() = TModulesServices{}; }), true);
+    (void)resettable;
+    return services;
+}

@@ -6,7 +6,8 @@
 #include "core/Money.h"
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
+#include "modules/ModulesParts.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
@@ -536,7 +537,7 @@ void TeNoweZlecenieSerwisowe::bWstawUslugiClick()
     sgClick();
 }
 
-void TeNoweZlecenieSerwisowe::bMagazynClick() { Services().ShowModulTowary(); }
+void TeNoweZlecenieSerwisowe::bMagazynClick() { DocumentsServices().ShowModulTowary(); }
 
 void TeNoweZlecenieSerwisowe::CheckRows() const
 {
@@ -658,7 +659,7 @@ void TeNoweZlecenieSerwisowe::RememberTexts()
 
 void RegisterNoweZlecenieSerwisowe()
 {
-    Services().EditServiceOrder.Register([](tVqxObject *object) {
+    ModulesServices().EditServiceOrder.Register([](tVqxObject *object) {
         auto *order = dynamic_cast<TZlecenieSerwisowe *>(object);
         if (object && !order)
             RaiseError(QStringLiteral(u"To nie jest zlecenie serwisowe."));

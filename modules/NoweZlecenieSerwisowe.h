@@ -7,6 +7,7 @@
 // price, else the save stops and the dialog keeps what was typed.
 #include "core/Money.h"
 #include "ui/VqxForm.h"
+#include "modules/ModulesParts.h"
 
 #include <QList>
 #include <QString>
@@ -112,6 +113,6 @@ private:
     bool m_shown = false;
 };
 
-// Fills the service order dialog's slot (Services().EditServiceOrder) and
+// Fills the service order dialog's slot (ModulesServices().EditServiceOrder) and
 // new-document entry 57.
 void RegisterNoweZlecenieSerwisowe();

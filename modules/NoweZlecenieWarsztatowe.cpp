@@ -4,7 +4,8 @@
 #include "core/Format.h"
 #include "core/Options.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
+#include "modules/ModulesParts.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
@@ -460,7 +461,7 @@ void TeNoweZlecenieWarsztatowe::bWstawUslugiClick()
     sgClick();
 }
 
-void TeNoweZlecenieWarsztatowe::bMagazynClick() { Services().ShowModulTowary(); }
+void TeNoweZlecenieWarsztatowe::bMagazynClick() { DocumentsServices().ShowModulTowary(); }
 
 void TeNoweZlecenieWarsztatowe::ShowCar(const TSamochodWarsztatowy &car)
 {
@@ -603,7 +604,7 @@ bool NewWorkshopOrder()
 
 void RegisterWorkshopOrderDialog()
 {
-    Services().EditWorkshopOrder.Register([](tVqxObject *order) {
+    ModulesServices().EditWorkshopOrder.Register([](tVqxObject *order) {
         return EditWorkshopOrderDialog(dynamic_cast<TZlecenieWarsztatowe *>(order));
     });
     RegisterNewDocumentForm(58, {&TeNoweZlecenieWarsztatowe::staticMetaObject,

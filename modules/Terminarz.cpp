@@ -11,7 +11,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "data/TextLists.h"
 #include "data/VqxList.h"
@@ -655,5 +655,5 @@ void RegisterScheduler()
 {
     RegisterSchedulerClasses();
     AddDataLayerStep(StartSchedulerLists, FreeSchedulerLists);
-    Services().CrmSchedulerEntry.Register(CrmSchedulerEntry);
+    DocumentsServices().CrmSchedulerEntry.Register(CrmSchedulerEntry);
 }

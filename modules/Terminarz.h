@@ -31,6 +31,7 @@
 
 #include <functional>
 #include "data/GenericItems.h"
+#include "documents/DocumentsParts.h"
 
 #include <QList>
 #include <QString>
@@ -227,7 +228,7 @@ QList<QPixmap> SchedulerMarkerImages();
 // ---- Start-up -------------------------------------------------------------------
 
 // The stream class 4053 and the data-layer step that makes the lists; the
-// service Services().CrmSchedulerEntry (the CRM journal's export: a plan
+// service DocumentsServices().CrmSchedulerEntry (the CRM journal's export: a plan
 // linked to the party, found by FindSchedulerEntry or added, after the add
 // right, by AddSchedulerEntry; its description as plain text).
 void RegisterSchedulerClasses();

@@ -16,7 +16,8 @@
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
+#include "modules/ModulesParts.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -127,7 +128,7 @@ QString firstFreeOrderNumber()
 bool editAndAdd(std::unique_ptr<TZlecenieWarsztatowe> order)
 {
     tVqxList &list = WorkshopOrdersListOrError();
-    if (!Services().EditWorkshopOrder(order.get()))
+    if (!ModulesServices().EditWorkshopOrder(order.get()))
         return false;
     TZlecenieWarsztatowe *made = order.get();
     list.Add(order.release());
@@ -808,7 +809,7 @@ bool FollowWorkshopLink(const QString &href, TZlecenieWarsztatowe *rowOrder)
             RaiseError(QStringLiteral(u"Nie znalazłem dokumentu o numerze ") + value + u'.');
         invoice->PrintDuplicate();
     } else if (kind == u"K") {
-        Services().ShowContractorDossier(requireOrder(rowOrder).Dane);
+        DocumentsServices().ShowContractorDossier(requireOrder(rowOrder).Dane);
     } else if (kind == u"M") {
         UiHooks().MessageDialog(QStringLiteral("Mechanik: ") + value);
     } else if (kind == u"N") {
@@ -871,7 +872,7 @@ bool EditWorkshopOrder(TZlecenieWarsztatowe *order)
     if (!order)
         return false;
     RequireRight(IsArchivedWorkshopOrder(order) ? WorkshopArchiveList() : WorkshopOrdersList(), TRight::Edit);
-    return Services().EditWorkshopOrder(order);
+    return ModulesServices().EditWorkshopOrder(order);
 }
 
 std::unique_ptr<TZlecenieWarsztatowe> MakeOrderForCar(const TSamochodWarsztatowy &car)

@@ -15,6 +15,7 @@
 #include "data/GenericItems.h"
 #include "data/SubListBodies.h"
 #include "data/VqxList.h"
+#include "modules/ModulesParts.h"
 
 #include <QString>
 #include <QStringList>
@@ -222,7 +223,7 @@ bool WorkshopOrderMatches(const TZlecenieWarsztatowe &order, const TWorkshopOrde
 qsizetype SearchWorkshopOrders(TStringsWithObjects *result, const TWorkshopOrderFilter &filter);
 
 // Entry points (each asks the user's right first). Edit: the order dialog
-// on the order (Services().EditWorkshopOrder). New for a car: client,
+// on the order (ModulesServices().EditWorkshopOrder). New for a car: client,
 // vehicle and Eurotax value from the car, the first free number of the
 // workshop scheme without moving its counter; OK adds it. Clone: a new order
 // from the source's fields, client and texts, with the first free number,

@@ -7,7 +7,7 @@
 #include "core/TextMarkup.h"
 #include "data/ClassRegistry.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "modules/NoweZgloszenieReklamacyjne.h"
 
@@ -46,7 +46,7 @@ void TZgloszenieReklamacyjne::GetStdDane(TvqxStdDane &dane) const
 
 bool TZgloszenieReklamacyjne::Edytuj() { return EditComplaint(this); }
 
-void TZgloszenieReklamacyjne::Drukuj() { Services().PrintDocument(this); }
+void TZgloszenieReklamacyjne::Drukuj() { DocumentsServices().PrintDocument(this); }
 
 tVqxList *ComplaintsList() { return complaints().get(); }
 

@@ -12,6 +12,7 @@
 // d[1] date of purchase, d[2] deadline for settling. After the generic
 // item's fields the complaining party's record is stored.
 #include "documents/SmallDocuments.h"
+#include "documents/DocumentsParts.h"
 
 class tVqxList;
 
@@ -23,7 +24,7 @@ public:
     TDateTime GetStdData() const override { return GetDate(0); }
     // The report's dialog (EditComplaint).
     bool Edytuj() override;
-    // The complaint form and its copy (Services().PrintDocument).
+    // The complaint form and its copy (DocumentsServices().PrintDocument).
     void Drukuj() override;
 };
 

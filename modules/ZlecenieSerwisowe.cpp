@@ -15,6 +15,7 @@
 #include "data/PartyTexts.h"
 #include "data/TextLists.h"
 #include "data/Services.h"
+#include "modules/ModulesParts.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "documents/DocumentLists.h"
@@ -511,14 +512,14 @@ qsizetype FilterServiceOrders(tVqxList &target, const TServiceOrderFilter &filte
 bool NewServiceOrder()
 {
     RequireRight(&ServiceOrdersListOrError(), TRight::Add);
-    return Services().EditServiceOrder(nullptr);
+    return ModulesServices().EditServiceOrder(nullptr);
 }
 
 bool EditServiceOrder(TZlecenieSerwisowe *order)
 {
     TZlecenieSerwisowe &o = OrderOrError(order);
     RequireRight(IsArchivedServiceOrder(&o) ? ServiceArchiveList() : ServiceOrdersList(), TRight::Edit);
-    return Services().EditServiceOrder(&o);
+    return ModulesServices().EditServiceOrder(&o);
 }
 
 bool CloneServiceOrder(TZlecenieSerwisowe *order)
@@ -542,7 +543,7 @@ bool CloneServiceOrder(TZlecenieSerwisowe *order)
     copy->SetBStr(serw::sNumerFaktury, QString());
     for (int amount : {cBruttoFaktury, cStareCzesci, cStaraRobocizna, cStaryDojazd})
         copy->SetBCurr(amount, Money());
-    if (!Services().EditServiceOrder(copy.get()))
+    if (!ModulesServices().EditServiceOrder(copy.get()))
         return false;
     TZlecenieSerwisowe *made = copy.get();
     list.Add(copy.release());

@@ -1,7 +1,6 @@
 #include "net/NetParts.h"
 
 #include "core/ShellOpen.h"
-#include "data/Services.h"
 #include "net/DeploymentValues.h"
 #include "net/HttpRequest.h"
 #include "net/KanalRSS.h"
@@ -55,8 +54,8 @@ void registerRates()
 
 void RegisterNetParts()
 {
-    Services().DownloadFile.Register(&DownloadFile);
-    Services().ReportDownloadToMaker.Register(&reportDownloadToMaker);
+    NetServices().DownloadFile.Register(&DownloadFile);
+    NetServices().ReportDownloadToMaker.Register(&reportDownloadToMaker);
     ShellCommands().SendLogToMaker.Register(
         [](const QString &name, const QString &text) { SendLogToMaker(name, text); });
     InfoPanelServices().StopNetwork.Register(&StopDownload);
@@ -67,4 +66,12 @@ void RegisterNetParts()
     RegisterUninstaller();
     RegisterProgramUpdate();
     RegisterInstaller();
+}
+
+TNetServices &NetServices()
+{
+    static TNetServices services;
+    static const bool resettable = (AddServicesReset([] { NetServices() = TNetServices{}; }), true);
+    (void)resettable;
+    return services;
 }

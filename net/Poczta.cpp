@@ -10,7 +10,8 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "net/KursyAkcji.h"
 #include "net/SmtpMail.h"
 #include "app/CommandRegistry.h"
@@ -309,7 +310,7 @@ void RegisterNetMailParts()
     ShellCommands().SendMail.Register(SendMail);
     // The other parts name the attachments as a list and the address before
     // the name; the mail program takes at most three files.
-    Services().SendMailMapi.Register([](const QString &header, const QString &body, const QString &subject,
+    AppServices().SendMailMapi.Register([](const QString &header, const QString &body, const QString &subject,
                                         const QStringList &attachments, const QString &address,
                                         const QString &name) {
         const int result = mailProgramSend(header, body, subject, name, address, attachments.value(0),
@@ -321,7 +322,7 @@ void RegisterNetMailParts()
             RaiseError(mailProgramFailure(subject));
         }
     });
-    Services().SendMailSmtpDirect.Register(
+    DocumentsServices().SendMailSmtpDirect.Register(
         [](const QString &server, const QString &login, const QString &password, const QString &senderName,
            const QString &senderAddress, const QString &replyTo, const QString &recipientName,
            const QString &recipientAddress, const QString &subject, const QString &body,

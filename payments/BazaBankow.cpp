@@ -11,6 +11,7 @@
 #include "data/DataLists.h"
 #include "data/RowWriter.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "payments/DefBanki.h"
 #include "payments/ModulBazaBankow.h"
 #include "platform/AtomicFile.h"
@@ -515,7 +516,7 @@ void RegisterBankDatabaseParts()
 {
     TVqxServices &s = Services();
     s.BankHeadOfficeName.Register([](const QString &konto) { return BankHeadOfficeName(konto); });
-    s.BankLogoGlyph.Register([](const QString &konto) { return int(BankLogoGlyph(konto)); });
+    AppServices().BankLogoGlyph.Register([](const QString &konto) { return int(BankLogoGlyph(konto)); });
     RegisterBankDatabaseModule();
 }
 

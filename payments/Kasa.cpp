@@ -11,7 +11,7 @@
 #include "data/PartyTexts.h"
 #include "data/VqxStream.h"
 #include "data/DataLayerStartup.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "payments/KasaDialogs.h"
 #include "app/PrintTemplates.h"
 
@@ -664,7 +664,7 @@ void RegisterKasaParts()
 {
     RegisterKasaClasses();
     AddDataLayerStep([] { StartKasaLists(); }, [] { FreeKasaLists(); });
-    TVqxServices &s = Services();
+    TDocumentsServices &s = DocumentsServices();
     s.LastKP.Register([]() -> tVqxObject * { return LastKP(); });
     s.LastKW.Register([]() -> tVqxObject * { return LastKW(); });
     RegisterKasaDialogs();

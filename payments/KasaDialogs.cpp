@@ -3,7 +3,7 @@
 #include "app/WyborKontrahenta.h"
 #include "core/Dates.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "payments/Kasa.h"
 #include "payments/NoweKasoweWplata.h"
 #include "app/NewDocRegistry.h"
@@ -325,7 +325,7 @@ void RegisterKasaDialogs()
                                      GetOrCreateCurrentUser();
                                      return static_cast<TVqxForm *>(new TeNoweKasoweWyplata);
                                  }});
-    TVqxServices &s = Services();
+    TDocumentsServices &s = DocumentsServices();
     s.ShowNewKPFor.Register([](const TDane &dane, const QString &title, Money amount) {
         return ShowNewKPFor(dane, title, amount);
     });

@@ -1,7 +1,7 @@
 #include "payments/KasaDigest.h"
 
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "payments/Kasa.h"
 #include "payments/Przelewy.h"
@@ -73,7 +73,7 @@ void RegisterKasaDigest()
             RaiseServiceUnavailable(u"faktury");
         return before(object);
     });
-    Services().CollectWpisyKasowe.Register([](TDateTime from, TDateTime to) {
+    DocumentsServices().CollectWpisyKasowe.Register([](TDateTime from, TDateTime to) {
         const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
         CollectWpisyKasowe(*found, nullptr, nullptr, from, to, QString(), QString(), QString(), false);
         QList<tVqxObject *> entries;

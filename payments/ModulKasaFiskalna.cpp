@@ -3,7 +3,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "documents/DocumentLists.h"
 #include "app/ListModuleParts.h"
@@ -147,7 +147,7 @@ void TeModulKasaFiskalna::bDrukujWykazClick() { PrintListing(QStringLiteral(u"Wy
 
 void RegisterKasaFiskalnaParts()
 {
-    Services().EditRaportFiskalny.Register([](tVqxObject *object) {
+    DocumentsServices().EditRaportFiskalny.Register([](tVqxObject *object) {
         return EditRaportFiskalny(dynamic_cast<TRaportFiskalny *>(object));
     });
     RegisterModuleForm(251, FormClassOf<TeModulKasaFiskalna>());

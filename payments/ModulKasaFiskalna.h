@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "app/ModulListy.h"
 #include "documents/DocumentListParts.h"
+#include "documents/DocumentsParts.h"
 
 class TRaportFiskalny;
 class TvqxPanel;
@@ -36,5 +37,5 @@ protected:
 // bound of 0 is open), in list order, into strings (cleared first).
 void CollectRaportyFiskalne(tVqxList *list, TDateTime from, TDateTime to, TStringsWithObjects &strings);
 
-// Registers the report dialog (Services().EditRaportFiskalny) and the module.
+// Registers the report dialog (DocumentsServices().EditRaportFiskalny) and the module.
 void RegisterKasaFiskalnaParts();

@@ -9,6 +9,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "payments/PaymentsParts.h"
 #include "app/ListModuleMenu.h"
 #include "documents/DocumentListParts.h"
 #include "payments/BankExport.h"
@@ -500,7 +501,7 @@ void TeModulPrzelewy::bZbiorowkaClick()
 
 void TeModulPrzelewy::ImportDbfClick()
 {
-    Services().ShowImportPrzelewowzDbf();
+    PaymentsServices().ShowImportPrzelewowzDbf();
     RefreshList();
 }
 

@@ -4,7 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "payments/DefBanki.h"
 #include "payments/Przelewy.h"
@@ -177,7 +177,7 @@ TeNowaZbiorowka::TeNowaZbiorowka(QWidget *parent) : TeDocumentWizard(parent)
     bZakoncz->SetOnAfterFastEnd([this] { bZakonczClick(); });
     connect(all, &QAction::triggered, this, [this] { CheckAll(true); });
     connect(none, &QAction::triggered, this, [this] { CheckAll(false); });
-    bUstawieniaWydruku->SetOnClick([] { GuardedCall([] { Services().ShowPrintSettings(); }); });
+    bUstawieniaWydruku->SetOnClick([] { GuardedCall([] { DocumentsServices().ShowPrintSettings(); }); });
     ConnectGuarded(cbUser, &QComboBox::currentIndexChanged, this, [this] { cbUserChange(); });
     for (QCheckBox *box : {cbTylkoSwieze, cbTylko7dni, cbKontatEz})
         ConnectGuarded(box, &QCheckBox::toggled, this, [this] { BuildCandidates(); });

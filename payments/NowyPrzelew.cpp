@@ -10,7 +10,7 @@
 #include "core/Validators.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "documents/PanelKontrahent.h"
 #include "payments/MojNowyPrzelew.h"
@@ -407,7 +407,7 @@ void RegisterNowyPrzelew()
                                     SetLastPrzelew(nullptr);
                                 }));
     RegisterNewDocumentForm(32, PrzelewDialogClass<TeNowyPrzelew>());
-    Services().ShowNewPrzelewFor.Register(
+    DocumentsServices().ShowNewPrzelewFor.Register(
         [](const TDane &dane, const QString &title, Money amount, TDateTime date) {
             return ShowNewPrzelewFor(dane, title, amount, date);
         });

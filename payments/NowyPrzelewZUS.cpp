@@ -7,7 +7,9 @@
 #include "core/TextMarkup.h"
 #include "core/Validators.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
+#include "payments/PaymentsParts.h"
 #include "payments/Przelewy.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
@@ -108,7 +110,7 @@ TeNowyPrzelewZUS::TeNowyPrzelewZUS(QWidget *parent) : TeDocumentWizard(parent)
     bDrukuj->SetDefault(true);
     bDrukuj->SetOnClick([this] { bDrukujClick(); });
     bUstawieniaWydruku = StripButton(pDolny, "bUstawieniaWydruku", QStringLiteral(u"Ustawienia wydruku"), b_Ustaw);
-    bUstawieniaWydruku->SetOnClick([] { Services().ShowPrintSettings(); });
+    bUstawieniaWydruku->SetOnClick([] { DocumentsServices().ShowPrintSettings(); });
     pDolny->setFixedHeight(bDrukuj->sizeHint().height() + 8);
 
     auto *body = Named(new QWidget(this), "pPola");
@@ -261,8 +263,8 @@ void TeNowyPrzelewZUS::cbUserChange()
     } else {
         const TDane &d = user->Dane;
         lbNIP->SetCaption(QStringLiteral("NIP:|") + EscapeMarkup(d.NIP));
-        if (Services().UrzedySkarboweForNip.IsRegistered())
-            GuardedCall([&] { lbNIP->setToolTip(Services().UrzedySkarboweForNip(d.NIP)); });
+        if (AppServices().UrzedySkarboweForNip.IsRegistered())
+            GuardedCall([&] { lbNIP->setToolTip(AppServices().UrzedySkarboweForNip(d.NIP)); });
         lbNIP->SetGlyph(IsValidNip(d.NIP) ? b_None : b_Uwaga);
         int kind = 0;
         for (int k : {0, 1, 2, 3})
@@ -363,7 +365,7 @@ bool ShowNewPrzelewZUSFor(TDateTime month, Money kwota51, Money kwota52, Money k
 void RegisterNowyPrzelewZUS()
 {
     RegisterNewDocumentForm(34, PrzelewDialogClass<TeNowyPrzelewZUS>());
-    Services().ShowNewPrzelewZUSFor.Register([](TDateTime month, Money k51, Money k52, Money k53) {
+    PaymentsServices().ShowNewPrzelewZUSFor.Register([](TDateTime month, Money k51, Money k52, Money k53) {
         return ShowNewPrzelewZUSFor(month, k51, k52, k53);
     });
 }

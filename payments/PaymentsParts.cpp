@@ -7,6 +7,8 @@
 
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
+#include "documents/DocumentsParts.h"
 #include "payments/BazaBankow.h"
 #include "payments/DefBanki.h"
 #include "payments/Kasa.h"
@@ -52,38 +54,38 @@ void RegisterPaymentsParts()
     TVqxServices &s = Services();
     s.BankBranchName.Register([](const QString &konto) { return BankBranchName(konto); });
     s.FormatAccountNumber.Register([](const QString &konto) { return FormatAccountNumber(konto); });
-    s.SplitAccountNumber.Register([](const QString &konto) {
+    ContactsServices().SplitAccountNumber.Register([](const QString &konto) {
         TBankSkladnikiNumeruKonta parts;
         SplitAccountNumber(konto, parts);
         return TAccountParts{parts.CheckDigits, parts.SortCode, parts.AccountPart, parts.IsNrb};
     });
-    s.NewPrzelew.Register([](int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
+    DocumentsServices().NewPrzelew.Register([](int formKind, const TDane &payer, const TDane &recipient, bool b1, bool b2, bool b3,
                              bool b8, Money amount, TDateTime date, const QString &title) -> tVqxObject * {
         // A document's transfer is the transfer made last, as a dialog's is.
         TPrzelew *made = NewPrzelew(formKind, payer, recipient, title, date, amount, b1, b2, b3, b8);
         SetLastPrzelew(made);
         return made;
     });
-    s.NewPrzelewZUS.Register([](int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
+    PaymentsServices().NewPrzelewZUS.Register([](int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
                                 const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
                                 const QString &deklaracja, const QString &nrDecyzji, Money k51, Money k52, Money k53,
                                 bool b1, bool b2, bool b3, bool b8) -> tVqxObject * {
         return NewPrzelewZUS(formKind, payer, date, typIDuzup, idUzup, typWplaty, nrDekl, deklaracja, nrDecyzji, k51,
                              k52, k53, b1, b2, b3, b8);
     });
-    s.NewPrzelewPodatki.Register([](int formKind, const TDane &payer, const TDane &recipient, const QString &typID,
+    PaymentsServices().NewPrzelewPodatki.Register([](int formKind, const TDane &payer, const TDane &recipient, const QString &typID,
                                     const QString &id, const QString &formularz, const QString &zobowiazanie,
                                     const QString &okres, TDateTime date, Money amount, bool b1, bool b2, bool b3,
                                     bool b8) -> tVqxObject * {
         return NewPrzelewPodatki(formKind, payer, recipient, typID, id, formularz, zobowiazanie, okres, date, amount,
                                  b1, b2, b3, b8);
     });
-    s.NewPrzekazPocztowy.Register([](const TDane &sender, const TDane &addressee, const QString &title,
+    PaymentsServices().NewPrzekazPocztowy.Register([](const TDane &sender, const TDane &addressee, const QString &title,
                                      TDateTime date, Money amount) -> tVqxObject * {
         return NewPrzekazPocztowy(sender, addressee, title, date, amount);
     });
     RegisterBankDatabaseParts();
-    s.PrintStandardForm.Register([](tVqxObject *object) {
+    DocumentsServices().PrintStandardForm.Register([](tVqxObject *object) {
         auto *przelew = dynamic_cast<TCustomPrzelew *>(object);
         if (!przelew)
             return false;
@@ -91,4 +93,12 @@ void RegisterPaymentsParts()
         return przelew->LastPrinted;
     });
     RegisterPrzelewDialogs();
+}
+
+TPaymentsServices &PaymentsServices()
+{
+    static TPaymentsServices services;
+    static const bool resettable = (AddServicesReset([] { PaymentsServices() = TPaymentsServices{}; }), true);
+    (void)resettable;
+    return services;
 }

@@ -2,7 +2,7 @@
 #include "payments/NowyPrzelewPodatki.h"
 #include "payments/ImportPrzelewowzDbf.h"
 
-#include "data/Services.h"
+#include "payments/PaymentsParts.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
 
@@ -11,7 +11,7 @@ void RegisterPrzelewyPodatkoweParts()
     RegisterNewDocumentForm(17, FormClassOf<TeMojNowyPrzelewPodatki>());
     RegisterNewDocumentForm(33, FormClassOf<TeNowyPrzelewPodatki>());
     RegisterNewDocumentForm(55, FormClassOf<TeNowaZbiorowka>());
-    TVqxServices &s = Services();
+    TPaymentsServices &s = PaymentsServices();
     s.ShowNewPrzelewPodatkiFor.Register([](int code, Money amount) { return ShowNewPrzelewPodatkiFor(code, amount); });
     s.ShowImportPrzelewowzDbf.Register([] { return ShowImportPrzelewowzDbf(); });
 }

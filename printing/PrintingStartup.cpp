@@ -7,6 +7,7 @@
 #include "data/CommonObject.h"
 #include "data/DataLayerStartup.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "app/GridExport.h"
 #include "printing/ModulWykresy.h"
 #include "app/PrintEngine.h"
@@ -45,7 +46,7 @@ void RegisterPrintingParts()
     SetPreviewRunner(&RunPrintPreview);
     Services().PrintMarkup.Register(
         [](tVqxObject *item, const QString &title, const QString &markup) { return PrintMarkup(item, title, markup); });
-    Services().PrintGridTable.Register(&PrintGridTable);
+    AppServices().PrintGridTable.Register(&PrintGridTable);
     ShellCommands().PrinterSetup.Register(&ShowPrinterSetup);
     DigestSources().PrintToFile.Register(&PrintObjectToFile);
     RegisterChartsModule();

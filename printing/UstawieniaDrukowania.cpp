@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "app/CommandRegistry.h"
 #include "app/ModuleHost.h"
 #include "ui/ClickableLabel.h"
@@ -832,5 +832,5 @@ void RegisterUstawieniaDrukowania()
 {
     ShellCommands().GeneralSettings.Register(FormClassOf<TeUstawieniaDrukowania>());
     ShellCommands().FirstStepSettings.Register([] { ShowPrintSettingsLastPage(); });
-    Services().ShowPrintSettings.Register([] { ShowPrintSettings(); });
+    DocumentsServices().ShowPrintSettings.Register([] { ShowPrintSettings(); });
 }

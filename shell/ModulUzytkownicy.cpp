@@ -8,6 +8,7 @@
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "data/VqxList.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"
@@ -197,7 +198,7 @@ void TUsersFormBase::bSprawdzFirmeClick() { selectedOrError(sg)->Validate(true, 
 
 void TUsersFormBase::bEdytujDaneSkarboweClick()
 {
-    Services().EditPartyTaxData(selectedOrError(sg));
+    ContactsServices().EditPartyTaxData(selectedOrError(sg));
 }
 
 void TUsersFormBase::SearchClick()

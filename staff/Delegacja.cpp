@@ -15,6 +15,7 @@
 #include "data/VqxStream.h"
 #include "app/NewDocRegistry.h"
 #include "ui/PickDialog.h"
+#include "documents/DocumentsParts.h"
 
 #include <QHash>
 
@@ -363,14 +364,14 @@ bool TDelegacja::NewAdvanceTransfer()
 {
     const Money amount = GetBCurr(F::ZaliczkaUdzielona);
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
-    return Services().ShowNewPrzelewFor(Delegowany, HtmlToText(TripShortText()), amount, Today());
+    return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(TripShortText()), amount, Today());
 }
 
 bool TDelegacja::NewCostReturnTransfer()
 {
     const Money amount = GetBCurr(F::DoWyplaty);
     RequireAmount(amount, u"Nie ma zwrotu kosztów w tej delegacji!");
-    return Services().ShowNewPrzelewFor(Delegowany, HtmlToText(QStringLiteral(u"zwrot kosztów ") + TripShortText()),
+    return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(QStringLiteral(u"zwrot kosztów ") + TripShortText()),
                                         amount, Today());
 }
 
@@ -378,7 +379,7 @@ bool TDelegacja::NewAdvanceReturnReceipt()
 {
     const Money amount = GetBCurr(F::DoZwrotu);
     RequireAmount(amount, u"Nie ma zaliczki do zwrotu w tej delegacji!");
-    return Services().ShowNewKPFor(Delegowany, HtmlToText(QStringLiteral("zwrot zaliczki ") + TripShortText()),
+    return DocumentsServices().ShowNewKPFor(Delegowany, HtmlToText(QStringLiteral("zwrot zaliczki ") + TripShortText()),
                                    amount);
 }
 
@@ -386,7 +387,7 @@ bool TDelegacja::NewAdvancePayout()
 {
     const Money amount = GetBCurr(F::ZaliczkaUdzielona);
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
-    return Services().ShowNewKWFor(Delegowany, HtmlToText(QStringLiteral(u"wypłata zaliczki ") + TripShortText()),
+    return DocumentsServices().ShowNewKWFor(Delegowany, HtmlToText(QStringLiteral(u"wypłata zaliczki ") + TripShortText()),
                                    amount);
 }
 
@@ -394,7 +395,7 @@ bool TDelegacja::NewCostReturnPayout()
 {
     const Money amount = GetBCurr(F::DoWyplaty);
     RequireAmount(amount, u"Nie ma zwrotu kosztów do wypłaty w tej delegacji!");
-    return Services().ShowNewKWFor(
+    return DocumentsServices().ShowNewKWFor(
         Delegowany, HtmlToText(QStringLiteral(u"wypłata zwrotu kosztów ") + TripShortText()), amount);
 }
 

@@ -1,7 +1,7 @@
 #include "staff/EdycjaRozliczeniaUmowy.h"
 
 #include "core/ErrorRoutines.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
 #include "ui/ClickableLabel.h"
@@ -344,7 +344,7 @@ void TeEdycjaRozliczeniaUmowy::vqxClickableLabel1Click()
     cePrzelicz();
 }
 
-void TeEdycjaRozliczeniaUmowy::vqxColorButton1Click() { Services().ShowPrintSettings(); }
+void TeEdycjaRozliczeniaUmowy::vqxColorButton1Click() { DocumentsServices().ShowPrintSettings(); }
 
 void TeEdycjaRozliczeniaUmowy::bOKClick()
 {

@@ -3,7 +3,8 @@
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "app/GridService.h"
 #include "app/ModuleRegistry.h"
 #include "app/Permissions.h"
@@ -120,11 +121,11 @@ TeModulDelegacje::TeModulDelegacje(QWidget *parent) : TeModulListy(parent)
                    [this] { bKPnazwrotzaliczkiClick(); });
     pmDelegacje->addSeparator();
     AddCommandItem(pmDelegacje, "Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"),
-                   [] { Services().ShowPrintSettings(); });
+                   [] { DocumentsServices().ShowPrintSettings(); });
     AddCommandItem(pmDelegacje, "Kopertynowe1", QStringLiteral(u"Koperty…"),
-                   [] { Services().ShowEnvelopeForm(nullptr); });
+                   [] { AppServices().ShowEnvelopeForm(nullptr); });
     AddCommandItem(pmDelegacje, "stronadresowdofaktury1", QStringLiteral(u"Strona adresowa…"), [this] {
-        Services().ShowAddressPageForm(SelectedTrip()->Delegowany);
+        AppServices().ShowAddressPageForm(SelectedTrip()->Delegowany);
     });
     AddCommandItem(pmDelegacje, "Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"),
                    [this] { ExportToTxt(); });

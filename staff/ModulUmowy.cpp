@@ -7,7 +7,8 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
@@ -205,9 +206,9 @@ TeModulUmowy::TeModulUmowy(QWidget *parent) : TeModulListy(parent)
          [this] { bDrukujWykazRachunkowClick(); });
     item("Usufaktur2", QStringLiteral(u"Usuń umowę"), [this] { bUsunUmoweClick(); });
     pmUmowy->addSeparator();
-    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { Services().ShowPrintSettings(); });
+    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
     item("Kopertynowe1", QStringLiteral(u"Koperta do wykonawcy"), [this] { Kopertynowe1Click(); });
-    item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { Services().ShowEnvelopeForm(nullptr); });
+    item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { AppServices().ShowEnvelopeForm(nullptr); });
     item("stronadresowdofaktury1", QStringLiteral("Strona adresowa do wykonawcy"),
          [this] { stronadresowdofaktury1Click(); });
     item("Stronaadresowadowezwaniadozapaty1", QStringLiteral("Strona adresowa"),
@@ -491,13 +492,13 @@ void TeModulUmowy::vqxClickableLabel14Click() { ShowModuleForm(FormClassOf<TeMod
 void TeModulUmowy::Kopertynowe1Click()
 {
     const TUmowa *c = SelectedContract();
-    Services().ShowEnvelopeForm(&c->Zleceniobiorca);
+    AppServices().ShowEnvelopeForm(&c->Zleceniobiorca);
 }
 
 void TeModulUmowy::stronadresowdofaktury1Click()
 {
     const TUmowa *c = SelectedContract();
-    Services().ShowAddressPageForm(c->Zleceniobiorca);
+    AppServices().ShowAddressPageForm(c->Zleceniobiorca);
 }
 
 void RegisterModulUmowy()

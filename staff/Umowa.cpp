@@ -13,6 +13,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/TextLists.h"
 #include "data/VqxStream.h"
 #include "staff/StaffSlots.h"
@@ -189,14 +190,14 @@ void TRachunekUmowy::PrintBillSettlement() { StaffSlots().PrintBillSettlement(*t
 bool TRachunekUmowy::NewTransferForBill()
 {
     const TUmowa &contract = OwnerContract();
-    return Services().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto),
+    return DocumentsServices().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto),
                                         GetDate(2));
 }
 
 bool TRachunekUmowy::NewCashPayoutForBill()
 {
     const TUmowa &contract = OwnerContract();
-    return Services().ShowNewKWFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto));
+    return DocumentsServices().ShowNewKWFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto));
 }
 
 TUmowa *TRachunekUmowy::Contract() const

@@ -4,7 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
-#include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "data/TaxData.h"
 #include "printing/DeklaracjeHtml.h"
 
@@ -71,7 +71,7 @@ void RequireCompleteTaxData(tVqxItem *user)
         return;
     if (!user ||
         !UiHooks().MessageDialog(QStringLiteral(u"Nie ma pełnych danych skarbowych użytkownika! Czy poprawić teraz?")) ||
-        !Services().EditPartyTaxData(user))
+        !ContactsServices().EditPartyTaxData(user))
         RaiseError(
             QStringLiteral(u"Przerwano!\r\nDo wygenerowania deklaracji potrzebne są pełne dane skarbowe użytkownika."));
 }

@@ -10,7 +10,9 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "contacts/ContactsParts.h"
+#include "documents/DocumentsParts.h"
+#include "payments/PaymentsParts.h"
 #include "data/TaxData.h"
 #include "app/ListModuleMenu.h"
 #include "documents/DocumentListParts.h"
@@ -623,7 +625,7 @@ void TeModulKsiega::bPrzelewdlaUSClick()
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
         return;
     }
-    Services().ShowNewPrzelewPodatkiFor(month.Liniowy() ? 171 : 170, month.V(197));
+    PaymentsServices().ShowNewPrzelewPodatkiFor(month.Liniowy() ? 171 : 170, month.V(197));
     RefreshList();
 }
 
@@ -635,7 +637,7 @@ void TeModulKsiega::bPrzelewZUSClick()
             u"rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacKsiazka &month = MiesiacKsiazki();
-    Services().ShowNewPrzelewZUSFor(AddMonths(-1, month.Miesiac()), month.V(71), month.V(72), month.V(73));
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.Miesiac()), month.V(71), month.V(72), month.V(73));
     RefreshList();
 }
 
@@ -678,13 +680,13 @@ void TeModulKsiega::lbNumeracjaDblClick()
         u"Możesz teraz zmienić opcję numeracji miesiąca w ustawieniach programu.\r\nNie zapomnij użyć opcji "
         u"PRZENUMERUJ MIESIĄC dla każdego z otwartych miesięcy, pamiętaj także o zgodności z dokumentami "
         u"papierowymi."));
-    Services().ShowPrintSettings();
+    DocumentsServices().ShowPrintSettings();
     RefreshList();
 }
 
 void TeModulKsiega::lbBrakPelnychDanychClick()
 {
-    Services().EditPartyTaxData(GetOrCreateCurrentUser());
+    ContactsServices().EditPartyTaxData(GetOrCreateCurrentUser());
     RefreshList();
 }
 

@@ -6,7 +6,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "payments/PaymentsParts.h"
 #include "app/ListModuleMenu.h"
 #include "documents/DocumentListParts.h"
 #include "app/GridService.h"
@@ -110,7 +110,7 @@ void payTax(int quickPayment, Money amount)
     if (amount == Money())
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
     else
-        Services().ShowNewPrzelewPodatkiFor(quickPayment, amount);
+        PaymentsServices().ShowNewPrzelewPodatkiFor(quickPayment, amount);
 }
 
 } // namespace

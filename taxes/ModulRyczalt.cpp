@@ -7,7 +7,7 @@
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "payments/PaymentsParts.h"
 #include "app/ListModuleMenu.h"
 #include "documents/DocumentListParts.h"
 #include "app/GridService.h"
@@ -317,7 +317,7 @@ void TeModulRyczalt::vqxClickableLabel1Click()
     if (due == Money())
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
     else
-        Services().ShowNewPrzelewPodatkiFor(180, due);
+        PaymentsServices().ShowNewPrzelewPodatkiFor(180, due);
 }
 
 void TeModulRyczalt::bPrzelewZUSClick()
@@ -328,7 +328,7 @@ void TeModulRyczalt::bPrzelewZUSClick()
                                u"marzec płaci się w kwietniu i odlicza w rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    Services().ShowNewPrzelewZUSFor(AddMonths(-1, month.GetMDate(1)), month.GetMCurr(71), month.GetMCurr(72),
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.GetMDate(1)), month.GetMCurr(71), month.GetMCurr(72),
                                     month.GetMCurr(73));
 }
 

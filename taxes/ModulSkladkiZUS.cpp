@@ -5,7 +5,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/DataLayerStartup.h"
-#include "data/Services.h"
+#include "payments/PaymentsParts.h"
 #include "data/VqxList.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
@@ -136,7 +136,7 @@ void TeModulSkladkiZUS::bWdolClick() { MoveGridItem(sg, &SkladkiZUSList(), Selec
 void TeModulSkladkiZUS::bDrukujClick()
 {
     TSkladkiZUS *r = SelectedRecord();
-    Services().ShowNewPrzelewZUSFor(r->Miesiac(), r->SocialTotal(), r->HealthTotal(), r->LabourFundTotal());
+    PaymentsServices().ShowNewPrzelewZUSFor(r->Miesiac(), r->SocialTotal(), r->HealthTotal(), r->LabourFundTotal());
     RefreshList();
 }
 

@@ -5,7 +5,7 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "data/VqxList.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
@@ -162,7 +162,7 @@ TeModulSrodkiTrwale::TeModulSrodkiTrwale(QWidget *parent)
                QStringLiteral("Likwidacja")});
 }
 
-void TeModulSrodkiTrwale::Opcjedrukowania1Click() { Services().ShowPrintSettings(); }
+void TeModulSrodkiTrwale::Opcjedrukowania1Click() { DocumentsServices().ShowPrintSettings(); }
 
 void TeModulSrodkiTrwale::Kalkulatoramortyzacji1Click() { ShowAmortizationCalculator(); }
 

@@ -4,7 +4,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/ShellOpen.h"
 #include "core/UiHooks.h"
-#include "data/Services.h"
+#include "net/NetParts.h"
 #include "data/VqxList.h"
 #include "ui/ColorButton.h"
 #include "ui/CurrencyEdit.h"
@@ -279,11 +279,11 @@ void TeNoweSkladkiZUS::bPobierzWWWClick()
     TPodstawyZUS bases;
     bases.UzyjObnizonej = cbObnizone->isChecked();
     const QString file = StawkiZUSFileName();
-    if (!Services().DownloadFile(file, MakerSiteAddress() + QStringLiteral("stawki.vqx")))
+    if (!NetServices().DownloadFile(file, MakerSiteAddress() + QStringLiteral("stawki.vqx")))
         RaiseError(QStringLiteral(u"Nie udało się pobrać stawek ZUS.\r\nAlbo nie masz połączenia z internetem, "
                                   u"albo serwer VQX nie jest dostępny."));
-    if (Services().ReportDownloadToMaker.IsRegistered())
-        Services().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
+    if (NetServices().ReportDownloadToMaker.IsRegistered())
+        NetServices().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
     const TStawkiZUS read = ReadStawkiZUS(file, month);
     if (read.Podstawa == Money() || read.PodstawaZdrowotna == Money())
         RaiseError(QStringLiteral(u"Nie udało się pobrać stawek za ") + FormatDateTime(u"yyyy-mm", month) +

@@ -9,6 +9,8 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "data/TaxData.h"
 #include "data/VqxList.h"
 #include "app/NewDocRegistry.h"
@@ -747,7 +749,7 @@ void TeNowyPITroczny::eNIPChange()
         MarkMissing(n.Edit, bad);
         n.Mark->setVisible(bad);
         const QString offices = bad ? QStringLiteral(u"BŁĘDNY NIP")
-                                    : (nip.isEmpty() ? QString() : LookupQuietly(Services().UrzedySkarboweForNip, nip));
+                                    : (nip.isEmpty() ? QString() : LookupQuietly(AppServices().UrzedySkarboweForNip, nip));
         n.Office->SetCaption(offices);
         n.Office->setToolTip(offices);
     }
@@ -757,8 +759,8 @@ void TeNowyPITroczny::eUrzadKontoPITChange()
 {
     const QString konto = eUrzadKontoPIT->text().trimmed();
     lbBank->SetCaption(konto.isEmpty() ? QString() : LookupQuietly(Services().BankBranchName, konto));
-    lbBank->SetGlyph(!konto.isEmpty() && Services().BankLogoGlyph.IsRegistered()
-                         ? TVqxGlyphType(Services().BankLogoGlyph(konto))
+    lbBank->SetGlyph(!konto.isEmpty() && AppServices().BankLogoGlyph.IsRegistered()
+                         ? TVqxGlyphType(AppServices().BankLogoGlyph(konto))
                          : b_None);
     const bool bad = !konto.isEmpty() && !IsValidBankAccount(konto);
     MarkMissing(eUrzadKontoPIT, bad);
@@ -782,7 +784,7 @@ void TeNowyPITroczny::eKodButtonClick()
     if (town.isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać przynajmniej nazwę miasta."));
     const QString house = DigitsOnly(eNrDomu->text());
-    eKod->setText(Services().FindKodPocztowyForAdres(town, eUlica->text().trimmed(), house.toInt()));
+    eKod->setText(ContactsServices().FindKodPocztowyForAdres(town, eUlica->text().trimmed(), house.toInt()));
 }
 
 void TeNowyPITroczny::cbMalzonekClick()
@@ -808,7 +810,7 @@ void TeNowyPITroczny::bWybierzUSClick()
 
 void TeNowyPITroczny::FillFromParty(tVqxItem *party)
 {
-    if (!party || !Services().EditPartyTaxData(party))
+    if (!party || !ContactsServices().EditPartyTaxData(party))
         return;
     const TSkarboweDane &t = party->Skarbowe.Value();
     eNIP->setText(t.NIP);

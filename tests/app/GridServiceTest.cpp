@@ -11,6 +11,7 @@
 #include "core/TextMarkup.h"
 #include "data/CommonObject.h"
 #include "data/Services.h"
+#include "app/AppServices.h"
 #include "app/GridExport.h"
 #include "app/GridService.h"
 #include "support/TempFolder.h"
@@ -361,7 +362,7 @@ TEST_F(GridService, MailAndPrintGoThroughTheServiceRegistry)
     }
 
     QStringList mailed;
-    Services().SendMailMapi.Register([&](const QString &header, const QString &body, const QString &subject,
+    AppServices().SendMailMapi.Register([&](const QString &header, const QString &body, const QString &subject,
                                          const QStringList &files, const QString &address, const QString &name) {
         mailed << header << body << subject << files << address << name;
     });
@@ -385,7 +386,7 @@ TEST_F(GridService, MailAndPrintGoThroughTheServiceRegistry)
 
     // The popup's print command: title and subtitle from the hint, the Tag as option.
     QStringList printed;
-    Services().PrintGridTable.Register(
+    AppServices().PrintGridTable.Register(
         [&](TVqxGrid &g, const QString &title, const QString &subtitle, bool landscape, int option) {
             EXPECT_EQ(&g, &grid);
             printed << title << subtitle << QString::number(landscape) << QString::number(option);

@@ -24,6 +24,7 @@
 #include "ui/HtmlListBox.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "app/AppServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,7 +165,7 @@ TEST_F(ContractorsModule, DetailsShowTheBadgeOfTheAccountsBank)
     tVqxItem *withAccount = Add(QStringLiteral("Testowo Sp. z o.o."), QStringLiteral("Opole"));
     withAccount->Dane.Konto = QStringLiteral("34 1240 1053 0000 1234 5678 9012");
     tVqxItem *without = Add(QStringLiteral("Bez konta"), QStringLiteral("Opole"));
-    Services().BankLogoGlyph.Register(
+    AppServices().BankLogoGlyph.Register(
         [](const QString &konto) { return konto.contains(QStringLiteral("1240")) ? int(b_Bank_Pekao) : 0; });
     std::unique_ptr<TeModulKontrahenci> f(CreateForm<TeModulKontrahenci>());
     f->cbPanel->setChecked(true);

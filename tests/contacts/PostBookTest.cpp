@@ -22,6 +22,7 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "contacts/ContactsParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -306,7 +307,7 @@ TEST_F(PostBook, AnEmptyBookOffersAFirstListBeforeTheItem)
                         QStringLiteral(u"Zbiorówka"));
     seam.ExpectForm(QStringLiteral("TeNowaPozycjaZbiorowki"),
                     [](TVqxForm &form) { FillEditor(form, QStringLiteral("0"), QStringLiteral("0")); });
-    EXPECT_TRUE(Services().AddToPostBook(recipient));
+    EXPECT_TRUE(ContactsServices().AddToPostBook(recipient));
     ASSERT_EQ(PostBookList()->Count(), 1);
     auto *z = dynamic_cast<TZbiorowka *>(PostBookList()->GetItem(0));
     ASSERT_TRUE(z);

@@ -35,7 +35,7 @@ class TaxDataEditor : public DocumentTest {
 protected:
     TaxDataEditor() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts})
     {
-        Services().SplitAccountNumber.Register([](const QString &konto) {
+        ContactsServices().SplitAccountNumber.Register([](const QString &konto) {
             TBankSkladnikiNumeruKonta parts;
             SplitAccountNumber(konto, parts);
             return TAccountParts{parts.CheckDigits, parts.SortCode, parts.AccountPart, parts.IsNrb};
@@ -130,7 +130,7 @@ TEST_F(TaxDataEditor, TheOfficeFillsItsAddressAndPitAccountOnly)
         f.eNazwaPelna->setText(QStringLiteral("Alfa Sp. z o.o."));
         PressButton(form, QStringLiteral("bZastosuj"));
     });
-    EXPECT_TRUE(Services().EditPartyTaxData(user));
+    EXPECT_TRUE(ContactsServices().EditPartyTaxData(user));
     const TSkarboweDane &r = user->Skarbowe.Value();
     EXPECT_EQ(r.UrzadSkarbowy, QStringLiteral("US Opole"));
     EXPECT_EQ(r.MiescowoscUrzedu, QStringLiteral("Opole"));

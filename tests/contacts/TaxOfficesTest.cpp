@@ -45,7 +45,7 @@ class TaxOffices : public DocumentTest {
 protected:
     TaxOffices() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterContactsParts})
     {
-        Services().SplitAccountNumber.Register(Split);
+        ContactsServices().SplitAccountNumber.Register(Split);
         NipExceptionsFileCache.clear();
     }
     ~TaxOffices() override

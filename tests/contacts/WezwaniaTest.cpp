@@ -22,6 +22,7 @@
 #include "ui/UserDataGrid.h"
 #include "ui/VqxGrid.h"
 #include "ui/WizardButton.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +193,7 @@ TEST_F(Wezwania, AReminderForAnOverdueInvoicePrintsToPdf)
         PressButton(form, QStringLiteral("bDrukuj"));
     });
     ExpectPdf(seam, pdf);
-    Services().NoweWezwanieDoZaplaty(d);
+    DocumentsServices().NoweWezwanieDoZaplaty(d);
     EXPECT_TRUE(seam.AllAnswered());
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = Texts(0).join(u' ');

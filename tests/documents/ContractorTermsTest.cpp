@@ -49,7 +49,7 @@ protected:
         Opcje().WeryfikujKontrahenta = false;
         Opcje().PytajoMagazyn = false;
         // A bill is always printed.
-        Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+        DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
     }
     ~ContractorTerms() override
     {
@@ -128,7 +128,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
         const char *FormClass;
         std::function<bool()> Open;
     } roads[] = {{"TeNowaFakturaVAT", [] { return NowaFakturaVATDialog(); }},
-                 {"TeNowyRachunek", [] { return Services().NowyRachunek(nullptr); }}};
+                 {"TeNowyRachunek", [] { return DocumentsServices().NowyRachunek(nullptr); }}};
     for (const auto &road : roads) {
         SCOPED_TRACE(road.FormClass);
         TPlatnosc shown;

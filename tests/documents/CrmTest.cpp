@@ -26,6 +26,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/DateEdit.h"
 #include "ui/VqxBelkaFiltrujaca.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         // Period "- wszystko" in every filter bar.
         Opcje().WybierajWszystko = true;
         StartCrm();
-        Services().AddCrmEntry.Register(AddCrmEntryToList);
+        DocumentsServices().AddCrmEntry.Register(AddCrmEntryToList);
         auto *user = new tVqxItem;
         user->Dane.Firma = user->Dane.Nazwa = QStringLiteral("Moja Firma");
         user->Dane.Miasto = QStringLiteral("Nysa");
@@ -233,7 +234,7 @@ TEST_F(Crm, SchedulerExportOnceUntilTheEntryChanges)
     EXPECT_EQ(ErrorTextOf([this] { ExportCrmToScheduler(a); }),
               QStringLiteral(u"Ta część programu jest niedostępna: terminarz."));
     QStringList scheduler;
-    Services().CrmSchedulerEntry.Register([&](bool add, bool, TDateTime date, Money amount, const QString &text,
+    DocumentsServices().CrmSchedulerEntry.Register([&](bool add, bool, TDateTime date, Money amount, const QString &text,
                                               const TDane &) {
         const QString key = text + u'|' + FormatDateShort(date) + u'|' + MoneyToText(amount);
         if (add)
@@ -286,7 +287,7 @@ TEST_F(Crm, DossierMergesTheListsOldestFirstAndNamesAListThatFailed)
         EXPECT_EQ(HtmlToText(d.sg->Cell(footer, 4)).simplified(), QString::fromUtf16(u"86,60 zł"));
         d.SetModalResult(mrOk);
     });
-    Services().ShowContractorDossier(client);
+    DocumentsServices().ShowContractorDossier(client);
     ASSERT_TRUE(seam.AllAnswered());
 
     TDane nobody;

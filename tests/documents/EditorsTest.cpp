@@ -20,6 +20,7 @@
 #include "ui/DateEdit.h"
 #include "ui/VqxPanel.h"
 #include "ui/VqxGrid.h"
+#include "documents/DocumentsParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -395,11 +396,11 @@ TEST_F(Editors, AReceiptForAPaymentNamesTheCashDocumentItMade)
     kp.SetDate(1, EncodeDate(2007, 6, 13));
     QList<Money> asked;
     bool recorded = false;
-    Services().ShowNewKPFor.Register([&](const TDane &, const QString &, Money amount) {
+    DocumentsServices().ShowNewKPFor.Register([&](const TDane &, const QString &, Money amount) {
         asked << amount;
         return recorded;
     });
-    Services().LastKP.Register([&]() -> tVqxObject * { return recorded ? &kp : nullptr; });
+    DocumentsServices().LastKP.Register([&]() -> tVqxObject * { return recorded ? &kp : nullptr; });
     seam.ExpectForm(QStringLiteral("TeZaplataZaFakture"), [&](TVqxForm &form) {
         auto &z = static_cast<TeZaplataZaFakture &>(form);
         SelectGridObject(z.sg, payment);

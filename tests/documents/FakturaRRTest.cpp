@@ -8,6 +8,7 @@
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "ui/LookupCombo.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QTableWidget>
@@ -151,7 +152,7 @@ TEST_F(FakturaRR, PayingByTransferAsksForAPaidInvoiceAndMarksOnlyAnUnpaidOne)
         TDateTime Date;
     };
     QList<TCall> calls;
-    Services().ShowNewPrzelewFor.Register([&](const TDane &dane, const QString &title, Money amount, TDateTime date) {
+    DocumentsServices().ShowNewPrzelewFor.Register([&](const TDane &dane, const QString &title, Money amount, TDateTime date) {
         calls.append({dane.Firma, title, amount, date});
         return true;
     });

@@ -11,6 +11,7 @@
 #include "ui/HtmlListBox.h"
 #include "ui/VqxGrid.h"
 #include "ui/WinColors.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -302,16 +303,16 @@ TEST_F(GoodsBase, PriceListsSaveAsTextAndHtml)
 TEST_F(GoodsBase, ServicesReachTheOtherParts)
 {
     RegisterModulTowary();
-    EXPECT_TRUE(Services().ShowModulTowary.IsRegistered());
+    EXPECT_TRUE(DocumentsServices().ShowModulTowary.IsRegistered());
     TTowaryItem *t = Goods(QStringLiteral("Cement"), "20", "1");
     auto f = Module();
     f->sg->SetCurrentCell(f->sg->RowOfObject(t), 2);
     tVqxObject *shown = nullptr;
-    Services().ShowDossierTowaru.Register([&](tVqxObject *towar) { shown = towar; });
+    DocumentsServices().ShowDossierTowaru.Register([&](tVqxObject *towar) { shown = towar; });
     f->sgAnchorClick(f->sg->RowOfObject(t), QStringLiteral("zzz"));
     EXPECT_EQ(shown, t);
     int notes = 0;
-    Services().ShowNowePZ.Register([&] { return ++notes > 0; });
+    DocumentsServices().ShowNowePZ.Register([&] { return ++notes > 0; });
     f->bPZClick();
     EXPECT_EQ(notes, 1);
     EXPECT_TRUE(ErrorTextOf([&] { f->bWZClick(); }).contains(QStringLiteral(u"niedostępna")));

@@ -10,6 +10,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"
+#include "documents/DocumentsParts.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -123,7 +124,7 @@ TEST_F(GoodsDialogs, ChangingACodeAsksAndEditingKeepsTheRecord)
     t->SetCurr(4, Zl("15"));
     t->SetCurr(3, Zl("15"));
     t->SetCurr(1, Zl("22"));
-    Services().EditTowar.Register([](tVqxObject *o) { return EditTowar(dynamic_cast<TTowaryItem *>(o)); });
+    DocumentsServices().EditTowar.Register([](tVqxObject *o) { return EditTowar(dynamic_cast<TTowaryItem *>(o)); });
     seam.ExpectForm(QStringLiteral("TeEdycjaDanychTowaru"), [](TVqxForm &form) {
         auto &f = static_cast<TeEdycjaDanychTowaru &>(form);
         EXPECT_EQ(f.eCena->Value(), Zl("20"));

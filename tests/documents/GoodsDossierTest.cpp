@@ -7,6 +7,7 @@
 #include "documents/ERP_DossierTowaru.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "documents/DocumentsParts.h"
 
 #include <memory>
 
@@ -117,7 +118,7 @@ TEST_F(GoodsDossier, RegisteredAsTheGoodsDossierService)
         EXPECT_EQ(d.Towar(), t);
         d.SetModalResult(mrCancel);
     });
-    Services().ShowDossierTowaru(t);
+    DocumentsServices().ShowDossierTowaru(t);
     EXPECT_TRUE(seam.AllAnswered());
 }
 

@@ -16,6 +16,8 @@
 #include "app/PrintEngine.h"
 #include "app/PrintTemplates.h"
 #include "app/CommandRegistry.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -101,7 +103,7 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
     // The second buyer has no mail: the mailed reminder skips it.
     static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Email = QStringLiteral("brak");
     int sent = 0;
-    Services().InvoiceLetter.Register([&sent](tVqxObject *, int) { ++sent; });
+    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) { ++sent; });
     QList<tVqxObject *> all;
     for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
         all.append(InvoicesList()->GetItem(i));
@@ -117,7 +119,7 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
     // The user's cancel ends the batch after the first document, unlogged.
     const qsizetype logBefore = ErrorLogLines().size();
     sent = 0;
-    Services().InvoiceLetter.Register([&sent](tVqxObject *, int) {
+    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) {
         ++sent;
         RaiseUserAbort();
     });
@@ -146,7 +148,7 @@ TEST_F(InvoiceBatch, PrintingAsksForThePrinterOnceAndNoDocumentAsksAgain)
     for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
         all.append(InvoicesList()->GetItem(i));
     QStringList printed;
-    Services().PrintFakturaFormAuto.Register([&printed](tVqxObject *document, bool duplicate) {
+    DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *document, bool duplicate) {
         EXPECT_TRUE(PrintState().DialogSuppressed);
         EXPECT_TRUE(duplicate);
         auto *d = static_cast<TCustomFaktura *>(document);
@@ -181,7 +183,7 @@ TEST_F(InvoiceBatch, AddressLabelsOfChosenDocumentsReachTheLabelFormInTheirOrder
     Invoice(InvoicesList(), QStringLiteral("F/3"), QStringLiteral("Gamma"));
     Invoice(InvoicesList(), QStringLiteral("F/4"), QStringLiteral("Delta"));
     QStringList labels;
-    Services().ShowAddressLabelsFor.Register([&labels](const QList<TDane> &parties) {
+    AppServices().ShowAddressLabelsFor.Register([&labels](const QList<TDane> &parties) {
         for (const TDane &d : parties)
             labels.append(d.Firma);
     });

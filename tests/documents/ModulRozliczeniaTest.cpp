@@ -162,7 +162,7 @@ TEST_F(ModulRozliczenia, TheCrmCopyTakesTheListedDocumentsOnly)
         Money Amount;
     };
     QList<TEntry> entries;
-    Services().AddCrmEntry.Register([&](const QString &caseName, const QString &salesperson,
+    DocumentsServices().AddCrmEntry.Register([&](const QString &caseName, const QString &salesperson,
                                         const QString &description, const QString &remarks, const QString &number,
                                         const TDane &dane, bool important, TDateTime date, Money amount) {
         entries.append({caseName, salesperson, description, remarks, number, dane.Firma, important, date, amount});
@@ -206,6 +206,7 @@ TEST_F(ModulRozliczenia, TheCrmCopyTakesTheListedDocumentsOnly)
 #include "documents/FakturaRR.h"
 #include "documents/ModulArchiwumFaktur.h"
 #include "documents/ModulFaktury.h"
+#include "documents/DocumentsParts.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(ModulRozliczenia, TheReminderWithOptionsGoesThroughItsService)
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(SelectGridObject(m->sg, d));
     tVqxObject *asked = nullptr;
-    Services().NoweWezwanieDoZaplaty.Register([&asked](tVqxObject *document) { asked = document; });
+    DocumentsServices().NoweWezwanieDoZaplaty.Register([&asked](tVqxObject *document) { asked = document; });
     m->Command(QStringLiteral("Wezwaniedozapatyzopcjami1"));
     EXPECT_EQ(asked, d);
 }

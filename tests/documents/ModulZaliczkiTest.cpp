@@ -4,7 +4,7 @@
 #include "documents/ListModuleTestSupport.h"
 #include "support/ErrorText.h"
 
-#include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "documents/ModulZaliczki.h"
 #include "ui/ClickableLabel.h"
 
@@ -61,7 +61,7 @@ TEST_F(ModulZaliczki, ASettledAdvanceLinksItsFinalInvoice)
     TFaktura *final = Doc(QStringLiteral("F/3"), false, true);
     settled->SetStr(4, QStringLiteral("F/3"));
     QList<tVqxObject *> printed;
-    Services().PrintFakturaFormAuto.Register([&printed](tVqxObject *d, bool) {
+    DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *d, bool) {
         printed.append(d);
         return true;
     });

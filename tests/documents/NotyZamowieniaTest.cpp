@@ -76,7 +76,7 @@ protected:
     // A print service that counts and prints nothing.
     int FakeNotePrintout()
     {
-        Services().PrintDocument.Register([this](tVqxObject *o) {
+        DocumentsServices().PrintDocument.Register([this](tVqxObject *o) {
             EXPECT_NE(dynamic_cast<TNotaKorygujaca *>(o), nullptr);
             ++printed;
             return true;
@@ -108,7 +108,7 @@ TEST_F(NotyZamowienia, NoteForASalesInvoicePrintedTwiceIsStoredOnce)
         EXPECT_EQ(CorrectionNotesList()->Count(), 1);
         PressButton(form, QStringLiteral("vqxColorButton1"));
     });
-    EXPECT_TRUE(Services().NowaNotaKorygujacaDla(invoice));
+    EXPECT_TRUE(DocumentsServices().NowaNotaKorygujacaDla(invoice));
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(printed, 2);
     ASSERT_EQ(CorrectionNotesList()->Count(), 1);

@@ -437,12 +437,12 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     // by the bills' own dialog.
     const int row = m->sg->RowCount() > 1 ? 1 : 0;
     QString dossierOf = QStringLiteral("-");
-    Services().ShowContractorDossier.Register([&](const TDane &dane) { dossierOf = dane.Firma; });
+    DocumentsServices().ShowContractorDossier.Register([&](const TDane &dane) { dossierOf = dane.Firma; });
     m->sgAnchorClick(row, QStringLiteral("N:1234567890"));
     EXPECT_NE(dossierOf, QStringLiteral("-"));
     // A line's link opens the goods dossier on that line.
     tVqxObject *dossier = nullptr;
-    Services().ShowDossierTowaru.Register([&](tVqxObject *towar) { dossier = towar; });
+    DocumentsServices().ShowDossierTowaru.Register([&](tVqxObject *towar) { dossier = towar; });
     m->sgAnchorClick(row, QStringLiteral("T:0"));
     EXPECT_EQ(dossier, invoice->Line(0));
     invoice->SetBool(0, false);

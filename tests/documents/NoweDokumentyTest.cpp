@@ -48,7 +48,7 @@ protected:
         RegisterDocumentsParts();
         RegisterContactsParts();
         Start();
-        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+        DocumentsServices().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
             ++printed;
             return true;
         });
@@ -272,7 +272,7 @@ TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
         PanelPlatnosciSetTerms(0, 0, false, QStringLiteral(u"gotówką"), true);
         PressButton(form, QStringLiteral("bOK"));
     });
-    ASSERT_TRUE(Services().NowyRachunek(nullptr));
+    ASSERT_TRUE(DocumentsServices().NowyRachunek(nullptr));
     EXPECT_TRUE(seam.AllAnswered()) << "no cash receipt asked for";
     TCustomFaktura *d = LastOf(InvoicesList());
     EXPECT_TRUE(d->GetBool(4));
@@ -298,7 +298,7 @@ TEST_F(NoweDokumenty, BillIsWithoutVatAndRecordsNoPayment)
         EXPECT_EQ(Goods(form).Cell(1, TePanelTowary::colNazwa), QStringLiteral("Porada"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
-    EXPECT_FALSE(Services().NowyRachunek(d));
+    EXPECT_FALSE(DocumentsServices().NowyRachunek(d));
     EXPECT_TRUE(seam.AllAnswered());
 }
 
@@ -382,7 +382,7 @@ TEST_F(NoweDokumenty, AFailureAfterAddingAPurchaseOrAFinalInvoiceKeepsOneDocumen
     }
 
     TFaktura *advance = Advance(QStringLiteral("Faktura/1/2007"), "100", false, QStringLiteral("2222222222"));
-    Services().PrintFakturaFormAuto.Register(
+    DocumentsServices().PrintFakturaFormAuto.Register(
         [](tVqxObject *, bool) -> bool { RaiseError(QStringLiteral(u"Drukarka nie odpowiada.")); });
     seam.ExpectForm(QStringLiteral("TeNowaFakturaDoZaliczek"), [this](TVqxForm &form) {
         auto &w = static_cast<TeNowaFakturaDoZaliczek &>(form);
@@ -563,7 +563,7 @@ TEST_F(NoweDokumenty, AdvanceRoadToTheFinalInvoice)
                         [](TVqxForm &editor) { PressButton(editor, QStringLiteral("bOK")); });
         PressButton(form, QStringLiteral("bDalej1"));
     });
-    ASSERT_TRUE(Services().NowaFakturaDoZaliczek(advance));
+    ASSERT_TRUE(DocumentsServices().NowaFakturaDoZaliczek(advance));
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_EQ(printed, 2);
 

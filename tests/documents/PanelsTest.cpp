@@ -21,6 +21,7 @@
 #include "ui/GlyphStore.h"
 #include "ui/UserDataGrid.h"
 #include "ui/VqxPanel.h"
+#include "documents/DocumentsParts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -174,7 +175,7 @@ TEST_F(Panels, PaymentTerms)
 TEST_F(Panels, PartyPanelDossierOpensForTheCurrentContractor)
 {
     QStringList opened;
-    Services().ShowContractorDossier.Register([&opened](const TDane &dane) { opened << dane.Firma; });
+    DocumentsServices().ShowContractorDossier.Register([&opened](const TDane &dane) { opened << dane.Firma; });
     TWizardDialog d;
     TePanelKontrahent &k = *d.kontrahent;
     k.bDossierClick();

@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "core/Dates.h"
+#include "documents/DocumentsParts.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(PaymentsTest, SettleRemainingPresetsTheOpenAmount)
     TInputBoxRequest asked;
     ui.ExpectInputBox([&](const TInputBoxRequest &r, TInputBoxResult &) { asked = r; }, QStringLiteral("Drukuj przelew"));
     QList<Money> amounts;
-    Services().NewPrzelew.Register([&](int, const TDane &, const TDane &, bool, bool, bool, bool, Money amount,
+    DocumentsServices().NewPrzelew.Register([&](int, const TDane &, const TDane &, bool, bool, bool, bool, Money amount,
                                        TDateTime, const QString &) -> tVqxObject * {
         amounts << amount;
         return nullptr;
@@ -74,14 +75,14 @@ TEST_F(PaymentsTest, TransferPayerByDirection)
     TDane payer, recipient;
     int printed = 0;
     static TTowaryItem transfer; // stands for the transfer the payments folder makes
-    Services().NewPrzelew.Register([&](int formKind, const TDane &from, const TDane &to, bool, bool, bool, bool,
+    DocumentsServices().NewPrzelew.Register([&](int formKind, const TDane &from, const TDane &to, bool, bool, bool, bool,
                                        Money, TDateTime, const QString &) -> tVqxObject * {
         EXPECT_EQ(formKind, 26);
         payer = from;
         recipient = to;
         return &transfer;
     });
-    Services().PrintStandardForm.Register([&](tVqxObject *t) {
+    DocumentsServices().PrintStandardForm.Register([&](tVqxObject *t) {
         EXPECT_EQ(t, &transfer);
         ++printed;
         return true;

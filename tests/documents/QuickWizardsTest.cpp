@@ -12,6 +12,7 @@
 #include "ui/HtmlListBox.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxComboBox.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -267,7 +268,7 @@ namespace {
 TEST_F(QuickWizards, AnUnprintedDocumentIsNotStoredAndKeepsItsLines)
 {
     bool print = false;
-    Services().PrintFakturaFormAuto.Register([&](tVqxObject *, bool) {
+    DocumentsServices().PrintFakturaFormAuto.Register([&](tVqxObject *, bool) {
         ++printed;
         return print;
     });

@@ -22,6 +22,7 @@
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
 #include "ui/VqxGrid.h"
+#include "app/AppServices.h"
 
 #include <QCheckBox>
 
@@ -295,7 +296,7 @@ TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
         Money amount;
         TDateTime date = 0;
     } made;
-    Services().ShowNewPrzelewFor.Register([&made](const TDane &dane, const QString &title, Money amount,
+    DocumentsServices().ShowNewPrzelewFor.Register([&made](const TDane &dane, const QString &title, Money amount,
                                                   TDateTime date) {
         made = {dane.Konto, title, amount, date};
         return true;
@@ -378,7 +379,7 @@ TEST_F(Rejestry, RegistersPrintWithTheirTitles)
     user->Dane.Nazwa = QStringLiteral("Moja Firma");
     UsersList()->Add(user);
     QStringList printed;
-    Services().PrintGridTable.Register([&printed](TVqxGrid &, const QString &title, const QString &subtitle,
+    AppServices().PrintGridTable.Register([&printed](TVqxGrid &, const QString &title, const QString &subtitle,
                                                   bool landscape, int) {
         printed << title + QStringLiteral(" | ") + subtitle + (landscape ? QStringLiteral(" | poziomo") : QString());
         return true;
@@ -433,8 +434,8 @@ TEST_F(Rejestry, PurchaseRegisterLinksOpenTheirPartsOrOnlySafeAddresses)
     d->DaneKontrahenta.NIP = QStringLiteral("123");
     QString dossier;
     tVqxObject *goods = nullptr;
-    Services().ShowContractorDossier.Register([&dossier](const TDane &dane) { dossier = dane.Firma; });
-    Services().ShowDossierTowaru.Register([&goods](tVqxObject *towar) { goods = towar; });
+    DocumentsServices().ShowContractorDossier.Register([&dossier](const TDane &dane) { dossier = dane.Firma; });
+    DocumentsServices().ShowDossierTowaru.Register([&goods](tVqxObject *towar) { goods = towar; });
     TRecordingLauncher launcher;
     auto *m = Open<TeModulRejestrZakupow>(243);
     ASSERT_NE(m, nullptr);

@@ -235,7 +235,7 @@ TEST_F(Stocktaking, ReachedThroughTheRegistries)
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bPrzygotuj")); });
     seam.ExpectMessage(false, QStringLiteral(u"Czy wydrukować arkusz spisu?"));
-    EXPECT_TRUE(Services().PrzygotujRemanent());
+    EXPECT_TRUE(DocumentsServices().PrzygotujRemanent());
     auto *r = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
     ASSERT_TRUE(r);
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"), [](TVqxForm &form) {
@@ -244,12 +244,12 @@ TEST_F(Stocktaking, ReachedThroughTheRegistries)
     });
     seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
     seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
-    EXPECT_TRUE(Services().RozliczRemanent(r));
+    EXPECT_TRUE(DocumentsServices().RozliczRemanent(r));
     EXPECT_EQ(goods->GetCurr(2), Zl("9"));
     // The document editor gives a stocktaking its own dialog.
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bZmien")); });
-    EXPECT_TRUE(Services().EditDocument(r));
+    EXPECT_TRUE(DocumentsServices().EditDocument(r));
     UnregisterModuleForms();
 }
 

@@ -145,7 +145,7 @@ TEST_F(UstawieniaOpcjiFaktur, DirectSendingNeedsTheAccountAndTheTestMailGoesToTh
     };
     QList<TSent> sent;
     bool fail = false;
-    Services().SendMailSmtpDirect.Register(
+    DocumentsServices().SendMailSmtpDirect.Register(
         [&](const QString &server, const QString &login, const QString &password, const QString &, const QString &,
             const QString &, const QString &recipientName, const QString &recipient, const QString &subject,
             const QString &body, const QStringList &attachments, QString &log) {
@@ -195,7 +195,7 @@ TEST_F(UstawieniaOpcjiFaktur, DirectSendingNeedsTheAccountAndTheTestMailGoesToTh
     EXPECT_TRUE(sent[0].Attachments.isEmpty());
     EXPECT_EQ(sent[1].Recipient, QStringLiteral("biuro@example.com")) << "the return address by default";
     // Without the service the test mail says so.
-    Services().SendMailSmtpDirect.Register(nullptr);
+    DocumentsServices().SendMailSmtpDirect.Register(nullptr);
     EXPECT_TRUE(Open([this](TeUstawieniaOpcjiFaktur &f) {
         seam.ExpectMegaInputBox([](const TMegaInputBoxRequest &, TMegaInputBoxResult &) {});
         EXPECT_EQ(ErrorTextOf([&f] { f.bEmailPrzetestujClick(); }),

@@ -50,7 +50,7 @@ protected:
         buyer.Firma = QStringLiteral("Odbiorca");
         buyer.NIP = QStringLiteral("123-456-32-18");
         AddContractor(buyer);
-        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+        DocumentsServices().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
             ++printed;
             return true;
         });
@@ -133,7 +133,7 @@ TEST_F(WarehouseNotes, StockHandlingOffRefusesEveryNoteAndOpensNothing)
     EXPECT_EQ(ErrorTextOf([] { ShowNoweWZ(); }), wz);
     EXPECT_EQ(ErrorTextOf([] { ShowNowePZ(); }), pz);
     EXPECT_EQ(ErrorTextOf([] { ShowNoweMM(); }), mm);
-    EXPECT_EQ(ErrorTextOf([] { Services().ShowNoweWZ(); }), wz);
+    EXPECT_EQ(ErrorTextOf([] { DocumentsServices().ShowNoweWZ(); }), wz);
     EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(38); }), pz);
     EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(39); }), wz);
     EXPECT_EQ(ErrorTextOf([] { OpenNewDocument(40); }), mm);

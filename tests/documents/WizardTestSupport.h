@@ -15,7 +15,7 @@ protected:
     WizardTest() : DocumentTest({.Start = TDataSetup::TStart::PartyLists, .Parts = RegisterDocumentsParts})
     {
         StartDocumentLists();
-        Services().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
+        DocumentsServices().PrintFakturaFormAuto.Register([this](tVqxObject *, bool) {
             ++printed;
             return true;
         });

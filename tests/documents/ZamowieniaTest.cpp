@@ -16,6 +16,7 @@
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
 #include "printing/PrintingStartup.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ class Zamowienia : public ListModuleTest {
 protected:
     Zamowienia()
     {
-        Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+        DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         Opcje().PytajoMagazyn = false;
         user = new tVqxItem;
         user->Dane.Firma = QStringLiteral("Moja Firma");

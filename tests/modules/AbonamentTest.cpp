@@ -24,6 +24,8 @@
 #include "printing/PrintingStartup.h"
 #include "ui/ColorButton.h"
 #include "ui/HtmlListBox.h"
+#include "documents/DocumentsParts.h"
+#include "modules/ModulesParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -402,7 +404,7 @@ TEST_F(Abonamenty, TwelvePaymentFormsAreDatedByThePeriodAndNeverStored)
         bool PrintsAmount;
     };
     QList<TForm> printed;
-    Services().PrintStandardForm.Register([&printed](tVqxObject *o) {
+    DocumentsServices().PrintStandardForm.Register([&printed](tVqxObject *o) {
         auto *p = dynamic_cast<TPrzelew *>(o);
         if (!p)
             return false;
@@ -529,7 +531,7 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
     EXPECT_EQ(SubscriptionsList()->Count(), 0);
 
     bool ok = false;
-    Services().EditSubscription.Register([&ok](tVqxObject *o) {
+    ModulesServices().EditSubscription.Register([&ok](tVqxObject *o) {
         auto *a = dynamic_cast<TAbonament *>(o);
         EXPECT_NE(a, nullptr);
         EXPECT_EQ(SubscriptionsList()->IndexOf(a), 0) << "edited inside the list";

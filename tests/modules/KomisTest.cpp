@@ -66,7 +66,7 @@ protected:
         StartDocumentLists();
         CreatePartyLists();
         StartKomis();
-        Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+        DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         Opcje().PoFakturzeKPjesliGotowka = false;
         Opcje().PytajoMagazyn = false;
         auto *user = new tVqxItem;

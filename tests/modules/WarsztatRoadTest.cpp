@@ -31,6 +31,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -56,8 +57,8 @@ protected:
         StartDocumentLists();
         StartWorkshop();
         RegisterModulWarsztat();
-        Services().EditDocument.Register([](tVqxObject *) { return true; });
-        Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+        DocumentsServices().EditDocument.Register([](tVqxObject *) { return true; });
+        DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         AddContractor(Party("Jan Kowalski"));
         ContractorsList()->SetCurrent(ContractorsList()->GetItem(0));
     }
@@ -151,7 +152,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     const QString pdf = m_home.Root() + QStringLiteral("kwit.pdf");
     RegisterPrintingParts();
     // the invoices' printout is not what this road looks at
-    Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+    DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [this, &pdf](TVqxForm &form) {
         auto &f = static_cast<TeNoweZlecenieWarsztatowe &>(form);
         EXPECT_FALSE(f.pNumer->isVisibleTo(&f)) << "the number comes with the order";

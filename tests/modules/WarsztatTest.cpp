@@ -22,6 +22,8 @@
 #include "app/PrintTemplates.h"
 #include "app/PrinterDialog.h"
 #include "printing/PrintingStartup.h"
+#include "documents/DocumentsParts.h"
+#include "modules/ModulesParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +52,8 @@ protected:
         SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(9, 0)));
         StartDocumentLists();
         StartWorkshop();
-        Services().EditDocument.Register([this](tVqxObject *) { return EditorAnswer; });
-        Services().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
+        DocumentsServices().EditDocument.Register([this](tVqxObject *) { return EditorAnswer; });
+        DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
     }
     ~Warsztat() override
     {
@@ -167,7 +169,7 @@ TEST_F(Warsztat, ANewOrderForACarTakesTheFirstFreeNumberAndCrossesTheNumbers)
     const int counter = Opcje().NumerSerwis.Numer;
     bool answer = false;
     TZlecenieWarsztatowe *edited = nullptr;
-    Services().EditWorkshopOrder.Register([&](tVqxObject *order) {
+    ModulesServices().EditWorkshopOrder.Register([&](tVqxObject *order) {
         edited = dynamic_cast<TZlecenieWarsztatowe *>(order);
         return answer;
     });
@@ -392,7 +394,7 @@ TEST_F(Warsztat, ACopyIsANewUnfinishedUninvoicedOrderWithoutLines)
     source.SetBStr(zNrFaktury, QStringLiteral("Faktura/1/2007"));
     source.SetBDate(zDataFaktury, D(2007, 6, 14));
     source.SetBStr(zAwaria, QStringLiteral("Stuki"));
-    Services().EditWorkshopOrder.Register([](tVqxObject *) { return true; });
+    ModulesServices().EditWorkshopOrder.Register([](tVqxObject *) { return true; });
     ASSERT_TRUE(CloneWorkshopOrder(&source));
     auto &copy = *static_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(1));
     EXPECT_EQ(copy.Numer(), QStringLiteral("2/2007"));

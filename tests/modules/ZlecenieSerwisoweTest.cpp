@@ -14,6 +14,7 @@
 #include "documents/TowaryItem.h"
 #include "modules/ZlecenieSerwisowe.h"
 #include "ui/VqxForm.h"
+#include "modules/ModulesParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -308,7 +309,7 @@ TEST_F(ZleceniaSerwisowe, ACopyIsANewOrder)
     Opcje().NumerSerwis.Numer = 0;
     QString shownNumber;
     int calls = 0;
-    Services().EditServiceOrder.Register([&](tVqxObject *edited) {
+    ModulesServices().EditServiceOrder.Register([&](tVqxObject *edited) {
         ++calls;
         auto *copy = dynamic_cast<TZlecenieSerwisowe *>(edited);
         EXPECT_TRUE(copy && copy != &o);

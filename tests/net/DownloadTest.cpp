@@ -4,6 +4,7 @@
 #include "core/FileHelpers.h"
 #include "net/TeVqxDownloadFile.h"
 #include "support/ErrorText.h"
+#include "net/NetParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -328,7 +329,7 @@ TEST_F(Download, PostsAreEncodedAndGoOnlyOverHttps)
     {
         TNetPartsRegistered parts;
         tls.SetRoute("/listaplik.php", ok);
-        Services().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
+        NetServices().ReportDownloadToMaker(QStringLiteral("stawki.vqx"));
         EXPECT_EQ(tls.Requests().last().Path, QByteArray("/listaplik.php"));
         EXPECT_EQ(tls.Requests().last().Body, QByteArray("plik=stawki.vqx&prog=MRW07&ean="));
     }

@@ -311,7 +311,7 @@ TEST_F(Rates, StartPageShowsTheTickerAndModule240PrintsIt)
     ResetPrinters();
 
     // No command of these says its part is not available any more.
-    for (bool registered : {Services().DownloadFile.IsRegistered(), Services().ReportDownloadToMaker.IsRegistered(),
+    for (bool registered : {NetServices().DownloadFile.IsRegistered(), NetServices().ReportDownloadToMaker.IsRegistered(),
                             InfoPanelServices().DownloadRates.IsRegistered(), InfoPanelServices().StopNetwork.IsRegistered(),
                             StartPageHooks().RatesShortText.IsRegistered(), StartPageHooks().RatesPlainText.IsRegistered(),
                             StartPageHooks().ShowRates.IsRegistered(), StartPageHooks().UpdateRates.IsRegistered(),

@@ -20,6 +20,8 @@
 #include "documents/UstawieniaOpcjiFaktur.h"
 #include "support/DataFixture.h"
 #include "ui/Notebook.h"
+#include "app/AppServices.h"
+#include "documents/DocumentsParts.h"
 
 #include <QRadioButton>
 
@@ -302,19 +304,19 @@ TEST_F(MailTest, TheSlotsReachTheMail)
     ClearDataLayerSteps();
     Opcje().EmailSimpleMAPI = true;
     const QString pdf = tmp.WriteFile(QStringLiteral("podglad.pdf"), "PDF");
-    Services().SendMailMapi(QStringLiteral("Podgląd"), QStringLiteral("Podgląd\r\nMorwek"), QStringLiteral("Podgląd"),
+    AppServices().SendMailMapi(QStringLiteral("Podgląd"), QStringLiteral("Podgląd\r\nMorwek"), QStringLiteral("Podgląd"),
                             {pdf}, QStringLiteral("a@b.example"), QStringLiteral("a@b.example"));
     ASSERT_EQ(XdgCalls().size(), 1);
     EXPECT_TRUE(XdgCalls().at(0).contains(pdf));
     InstallFakeXdgEmail(4);
     seam.ExpectMessage(true, QStringLiteral("Simple Mapi\r\n2: "));
     EXPECT_TRUE(ErrorTextOf([&] {
-                    Services().SendMailMapi({}, QStringLiteral("x"), QStringLiteral("T"), {},
+                    AppServices().SendMailMapi({}, QStringLiteral("x"), QStringLiteral("T"), {},
                                             QStringLiteral("a@b.example"), QStringLiteral("A"));
                 }).startsWith(QStringLiteral(u"Nie udało się przesłać maila!")));
     SmtpLoopbackServer server;
     QString log;
-    EXPECT_TRUE(Services().SendMailSmtpDirect(server.Address(), {}, {}, {}, QStringLiteral("a@b.example"), {}, {},
+    EXPECT_TRUE(DocumentsServices().SendMailSmtpDirect(server.Address(), {}, {}, {}, QStringLiteral("a@b.example"), {}, {},
                                               QStringLiteral("c@b.example"), QStringLiteral("T"), QStringLiteral("B"),
                                               {}, log));
     EXPECT_TRUE(log.contains(QStringLiteral("queued")));

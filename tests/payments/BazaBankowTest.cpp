@@ -17,6 +17,7 @@
 #include "support/ErrorText.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "app/AppServices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,7 +82,7 @@ TEST_F(BazaBankow, BadgesServeOneGroupEach)
     EXPECT_EQ(BankLogoGlyph(QStringLiteral("99900001")), b_None);
     EXPECT_EQ(BankLogoGlyph(QStringLiteral("13700001")), b_None) << "137 has a badge only in the module's grid";
     EXPECT_NE(BankCodeGlyph(137), b_None);
-    EXPECT_EQ(Services().BankLogoGlyph(pko), int(b_Bank_PKOBP));
+    EXPECT_EQ(AppServices().BankLogoGlyph(pko), int(b_Bank_PKOBP));
 
     // The groups that share a badge, then every other code and sort code on its own.
     const QList<QList<int>> shared = {{107, 108, 110, 124}, {144, 155, 219}, {171, 185}};
@@ -373,7 +374,7 @@ TEST_F(BazaBankow, ModuleSearchesShowsCopiesAndExports)
 
     // Printing goes to the grid printer, landscape, with the caption as subtitle.
     QStringList printed;
-    Services().PrintGridTable.Register([&printed](TVqxGrid &, const QString &title, const QString &subtitle,
+    AppServices().PrintGridTable.Register([&printed](TVqxGrid &, const QString &title, const QString &subtitle,
                                                   bool landscape, int) {
         printed << title << subtitle << (landscape ? QStringLiteral("poziomo") : QStringLiteral("pionowo"));
         return true;

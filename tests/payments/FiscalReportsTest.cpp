@@ -16,6 +16,7 @@
 #include "ui/DateEdit.h"
 #include "ui/EditGrid.h"
 #include "ui/VqxBelkaFiltrujaca.h"
+#include "documents/DocumentsParts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -93,7 +94,7 @@ TEST_F(FiscalReports, TheDialogTakesTheAmountsPerRate)
         EXPECT_EQ(sg.Text(7, 3), QStringLiteral("1.234,56 zł"));
         PressButton(form, QStringLiteral("bOK"));
     });
-    EXPECT_TRUE(Services().EditRaportFiskalny(report.get()));
+    EXPECT_TRUE(DocumentsServices().EditRaportFiskalny(report.get()));
     EXPECT_EQ(report->GetDate(0), EncodeDate(2007, 6, 13));
     EXPECT_EQ(report->GetStr(0), QStringLiteral("R/13"));
     EXPECT_EQ(report->GetStr(1), QStringLiteral("zmiana 1"));
@@ -134,7 +135,7 @@ TEST_F(FiscalReports, EnterFinishesTheCellThenConfirmsTheDialog)
         EXPECT_EQ(sg.Text(7, 1), QStringLiteral("100,00 zł"));
         QTest::keyClick(&sg, Qt::Key_Return);
     });
-    EXPECT_TRUE(Services().EditRaportFiskalny(report.get())) << "Enter in the grid is OK";
+    EXPECT_TRUE(DocumentsServices().EditRaportFiskalny(report.get())) << "Enter in the grid is OK";
     EXPECT_EQ(report->GetNetto(0), Zl("100"));
 }
 

@@ -22,6 +22,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,7 +82,7 @@ TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
         TPrintSwitches quiet(true, true);
         PressButton(form, QStringLiteral("bOK"));
     });
-    EXPECT_TRUE(Services().ShowNewKPFor(buyer, title, Zl("121,99")));
+    EXPECT_TRUE(DocumentsServices().ShowNewKPFor(buyer, title, Zl("121,99")));
     ASSERT_TRUE(seam.AllAnswered());
 
     ASSERT_EQ(Report().Wpisy().RawCount(), 1);
@@ -97,7 +98,7 @@ TEST_F(KasaDialogsTest, APrefilledReceiptIsNumberedPrintedAndRecorded)
     EXPECT_EQ(kp->GetCurr(6), Zl("121,99"));
     EXPECT_EQ(Opcje().NumerKP.Numer, 1);
     EXPECT_EQ(LastKP(), kp);
-    EXPECT_EQ(Services().LastKP(), kp);
+    EXPECT_EQ(DocumentsServices().LastKP(), kp);
     EXPECT_EQ(LastKW(), nullptr);
     EXPECT_TRUE(KasaList()->IsModified());
 

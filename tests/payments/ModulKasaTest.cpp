@@ -22,6 +22,7 @@
 #include "ui/HtmlComboBox.h"
 #include "ui/VqxPanel.h"
 #include "ui/VqxBelkaFiltrujaca.h"
+#include "app/AppServices.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ protected:
         StartPrzelewyLists();
         StartKasaLists();
         InstallProgramTemplates();
-        Services().PrintGridTable.Register(
+        AppServices().PrintGridTable.Register(
             [this](TVqxGrid &, const QString &title, const QString &subtitle, bool, int) {
                 printed << title + QStringLiteral(" | ") + subtitle;
                 return true;

@@ -23,6 +23,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
+#include "documents/DocumentsParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,7 +180,7 @@ TEST_F(NowePrzelewy, ShowNewPrzelewForPrefillsAndCancelMakesNothing)
             PressButton(form, QStringLiteral("bAnuluj"));
         });
         EXPECT_FALSE(
-            Services().ShowNewPrzelewFor(Testowo(), QStringLiteral("Pobranie 7"), Zl("12,50"), c.Given));
+            DocumentsServices().ShowNewPrzelewFor(Testowo(), QStringLiteral("Pobranie 7"), Zl("12,50"), c.Given));
         EXPECT_EQ(Count(), 0);
         EXPECT_EQ(LastPrzelew(), nullptr);
     }
@@ -313,9 +314,9 @@ TEST_F(NowePrzelewy, OutsideEntryPointsAskTheRightToAddTransfersFirst)
                             QStringLiteral("Logowanie"));
     };
     cancelLogin();
-    EXPECT_THROW(Services().ShowNewPrzelewFor(Testowo(), QStringLiteral("x"), Zl("1"), 0), EVqxIntBreak);
+    EXPECT_THROW(DocumentsServices().ShowNewPrzelewFor(Testowo(), QStringLiteral("x"), Zl("1"), 0), EVqxIntBreak);
     cancelLogin();
-    EXPECT_THROW(Services().ShowNewPrzelewZUSFor(0, Zl("1"), Money(), Money()), EVqxIntBreak);
+    EXPECT_THROW(PaymentsServices().ShowNewPrzelewZUSFor(0, Zl("1"), Money(), Money()), EVqxIntBreak);
     cancelLogin();
     EXPECT_THROW(ShowNewPrzekazPocztowy(), EVqxIntBreak);
     cancelLogin();
@@ -436,7 +437,7 @@ TEST_F(NowePrzelewy, ShowNewPrzelewZUSForSetsTheMonthAndBoxesOnlyForAmounts)
         EXPECT_EQ(w.zus53kwota->Value(), Zl("20"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
-    EXPECT_FALSE(Services().ShowNewPrzelewZUSFor(EncodeDate(2007, 3, 1), Zl("300"), Money(), Zl("20")));
+    EXPECT_FALSE(PaymentsServices().ShowNewPrzelewZUSFor(EncodeDate(2007, 3, 1), Zl("300"), Money(), Zl("20")));
 
     // All zero: the defaults; without REGON the kind is PESEL's.
     TDane firm = Firma();

@@ -4,6 +4,7 @@
 #include "PrzelewyPodatkiTestSupport.h"
 
 #include "payments/SzybkaPlatnoscPodatki.h"
+#include "payments/PaymentsParts.h"
 
 #include <QListWidget>
 
@@ -242,7 +243,7 @@ TEST_F(TaxTransferTest, InterestPassportAndTheBooksEntryPoint)
         EXPECT_EQ(form.qrRodzajID->text(), QStringLiteral("2"));
         PressButton(form, QStringLiteral("bWstecz"));
     });
-    EXPECT_FALSE(Services().ShowNewPrzelewPodatkiFor(170, Zl("500")));
+    EXPECT_FALSE(PaymentsServices().ShowNewPrzelewPodatkiFor(170, Zl("500")));
     EXPECT_EQ(PrzelewyList()->Count(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "ScriptedDialogSeam.h"
 #include "data/PartyRecord.h"
+#include "documents/DocumentsParts.h"
 
 #include <memory>
 
@@ -54,7 +55,7 @@ TEST_F(PrzelewyTest, MakersStoreTheirFieldsAndAddToTheTransfersList)
 
 TEST_F(PrzelewyTest, MakersAreReachableThroughTheServiceSlots)
 {
-    tVqxObject *made = Services().NewPrzelew(0, Party("A"), Party("B"), false, true, true, false, Zl("5"),
+    tVqxObject *made = DocumentsServices().NewPrzelew(0, Party("A"), Party("B"), false, true, true, false, Zl("5"),
                                              EncodeDate(2007, 6, 1), QStringLiteral("t"));
     ASSERT_TRUE(dynamic_cast<TPrzelew *>(made));
     EXPECT_EQ(PrzelewyList()->Count(), 1);

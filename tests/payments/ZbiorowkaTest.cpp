@@ -9,6 +9,7 @@
 #include "ui/FileNameEdit.h"
 #include "ui/VqxGrid.h"
 #include "ui/WizardButton.h"
+#include "payments/PaymentsParts.h"
 
 #include <shapefil.h>
 
@@ -180,7 +181,7 @@ TEST_F(TaxTransferTest, PayeeImportPreselectsPreviewsAndAddsTheRecords)
     });
     seam.ExpectMessage(true, S(u"Czy na pewno zaimportować wyświetlone dane?"));
     seam.ExpectMessage(true, S(u"Ilość zaimportowanych danych: 3"));
-    EXPECT_TRUE(Services().ShowImportPrzelewowzDbf());
+    EXPECT_TRUE(PaymentsServices().ShowImportPrzelewowzDbf());
     ASSERT_EQ(ContractorsList()->Count(), before + 3);
     auto *added = static_cast<tVqxItem *>(ContractorsList()->GetItem(before));
     EXPECT_EQ(added->Dane.Nazwa, QStringLiteral("Firma A"));

@@ -22,6 +22,7 @@
 #include "modules/ZgloszeniePrint.h"
 #include "support/ErrorText.h"
 #include "ui/VqxForm.h"
+#include "documents/DocumentsParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ TEST_F(DwaOdcinki, ACorrectionNoteNamesItsSidesAndAReturnNoteSwapsThem)
     note.SetDate(0, EncodeDate(2007, 6, 14));
     note.SetDate(1, EncodeDate(2007, 6, 10));
     note.SetDate(2, EncodeDate(2007, 6, 9));
-    EXPECT_TRUE(Quietly([&] { return Services().PrintDocument(&note); }));
+    EXPECT_TRUE(Quietly([&] { return DocumentsServices().PrintDocument(&note); }));
     EXPECT_EQ(TwoCopyRows(),
               (QStringList{u"Nazwa dokumentu|Numer|Data wystawienia|Data sprzedaży"_qs,
                            u"Faktura VAT|FV/7/2007|10 czerwca 2007|9 czerwca 2007"_qs}));
@@ -176,14 +177,14 @@ TEST_F(DwaOdcinki, ACorrectionNoteNamesItsSidesAndAReturnNoteSwapsThem)
     EXPECT_LT(ownFirst, clientFirst) << "issuer before the recipient on copy 1";
 
     note.SetBool(0, true);
-    Quietly([&] { return Services().PrintDocument(&note); });
+    Quietly([&] { return DocumentsServices().PrintDocument(&note); });
     all = AllPages();
     EXPECT_TRUE(all.contains(u"Anna Kowalska"_qs)) << "a return note is signed by the contractor";
     EXPECT_LT(all.indexOf(u"Klient & Syn"_qs), all.indexOf(u"Pracownia Stron"_qs));
 
     // A document kind without a printout of its own.
     TRaportFiskalny report;
-    EXPECT_EQ(ErrorTextOf([&] { Services().PrintDocument(&report); }),
+    EXPECT_EQ(ErrorTextOf([&] { DocumentsServices().PrintDocument(&report); }),
               u"Ta część programu jest niedostępna: wydruk tego rodzaju dokumentu."_qs);
 }
 

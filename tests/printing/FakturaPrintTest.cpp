@@ -24,6 +24,7 @@
 
 #include "app/PrinterDialog.h"
 #include "ui/VqxForm.h"
+#include "documents/DocumentsParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ TEST_F(FakturaPrint, TheInvoicePrintsItsOriginalAndCopyToThePdfPrinter)
         PressButton(form, QStringLiteral("bWydrukuj"));
     });
     seam.ExpectSaveFile(pdf, QStringLiteral("Zapisz wydruk jako PDF"));
-    EXPECT_TRUE(Services().PrintDocument(&m_doc));
+    EXPECT_TRUE(DocumentsServices().PrintDocument(&m_doc));
     ASSERT_EQ(Pages().size(), 2u);
     const QString page1 = All(0);
     for (const char16_t *text :

@@ -8,6 +8,9 @@
 #include "app/NewDocRegistry.h"
 #include "support/DataFixture.h"
 #include "ui/VqxForm.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,8 +168,8 @@ TEST_F(LetterPrintTest, ServicesAndNewDocumentEntriesAreRegistered)
 {
     RegisterLetterForms();
     EXPECT_TRUE(Services().PrintLetter.IsRegistered());
-    EXPECT_TRUE(Services().PrintAddressPage.IsRegistered());
-    EXPECT_TRUE(Services().ShowAddressPageForm.IsRegistered());
+    EXPECT_TRUE(DocumentsServices().PrintAddressPage.IsRegistered());
+    EXPECT_TRUE(AppServices().ShowAddressPageForm.IsRegistered());
     EXPECT_TRUE(IsNewDocumentFormRegistered(27));
     EXPECT_TRUE(IsNewDocumentFormRegistered(41));
 }
@@ -175,7 +178,7 @@ TEST_F(LetterPrintTest, LetterFormPrintsAddsToThePostBookAndRestoresThePrinter)
 {
     SetPrinterLandscape(true);
     TDane added;
-    Services().AddToPostBook.Register([&added](const TDane &dane) {
+    ContactsServices().AddToPostBook.Register([&added](const TDane &dane) {
         added = dane;
         return true;
     });

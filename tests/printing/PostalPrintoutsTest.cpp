@@ -21,6 +21,8 @@
 #include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -346,7 +348,7 @@ TEST_F(PostalPrintouts, ChosenPartiesReachTheLabelWizardInTheirOrder)
         EXPECT_EQ(f.sg->Cell(2, lcMiasto), QStringLiteral("Opole"));
         form.SetModalResult(mrCancel);
     });
-    Services().ShowAddressLabelsFor({first, second});
+    AppServices().ShowAddressLabelsFor({first, second});
     EXPECT_TRUE(seam.AllAnswered());
 }
 
@@ -397,7 +399,7 @@ TEST_F(PostalPrintouts, TheEnvelopeWithAPostBookEntryNeedsThePostBook)
     EXPECT_TRUE(Pages().empty());
 
     QString added;
-    Services().AddToPostBook.Register([&](const TDane &d) {
+    ContactsServices().AddToPostBook.Register([&](const TDane &d) {
         added = d.Nazwa;
         return true;
     });
@@ -585,7 +587,7 @@ TEST_F(PostalPrintouts, TheDialogsAreRegisteredForTheirEntries)
 {
     for (int entry : {24, 35, 36, 37, 42})
         EXPECT_TRUE(IsNewDocumentFormRegistered(entry)) << entry;
-    EXPECT_TRUE(Services().ShowEnvelopeForm.IsRegistered());
+    EXPECT_TRUE(AppServices().ShowEnvelopeForm.IsRegistered());
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TeDrukowaniePrzelewowZUS"), [](TVqxForm &form) {
         EXPECT_EQ(form.Control<QComboBox>(QStringLiteral("luTypWplaty"))->currentText().left(1), QStringLiteral("S"));

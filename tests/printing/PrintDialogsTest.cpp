@@ -6,6 +6,7 @@
 #include "app/PrintPreview.h"
 #include "app/PrinterDialog.h"
 #include "app/TablePrint.h"
+#include "app/AppServices.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -245,7 +246,7 @@ TEST_F(PrintDialogs, MailFromThePreviewNeedsTheMailService)
 TEST_F(PrintDialogs, MailFromThePreviewSendsThePageAsPdf)
 {
     QStringList mailed;
-    Services().SendMailMapi.Register([&](const QString &, const QString &body, const QString &subject,
+    AppServices().SendMailMapi.Register([&](const QString &, const QString &body, const QString &subject,
                                          const QStringList &files, const QString &address, const QString &) {
         mailed << subject << body << files << address;
     });

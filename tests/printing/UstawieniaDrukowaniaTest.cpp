@@ -13,6 +13,7 @@
 #include "ui/FlatTabSet.h"
 #include "ui/Notebook.h"
 #include "ui/TabSet.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,7 +68,7 @@ TEST_F(UstawieniaDrukowania, TheShellAndTheServiceOpenTheForm)
         EXPECT_EQ(f.nb->PageIndex(), 0);
         PressButton(f, QStringLiteral("bAnuluj"));
     });
-    Services().ShowPrintSettings();
+    DocumentsServices().ShowPrintSettings();
     EXPECT_FALSE(Open([&](TeUstawieniaDrukowania &f) {
         ++opened;
         PressButton(f, QStringLiteral("bAnuluj"));

@@ -5,6 +5,8 @@
 // their part of the program is not there.
 #include "ShellTestSupport.h"
 
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 #include "contacts/UrzedySkarbowe.h"
 #include "core/Cp1250.h"
 #include "core/ErrorLog.h"
@@ -13,7 +15,11 @@
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentLists.h"
+#include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
+#include "modules/ModulesParts.h"
+#include "net/NetParts.h"
+#include "payments/PaymentsParts.h"
 #include "printing/ModulWykresy.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
@@ -59,22 +65,30 @@ const QString kUnavailable = QStringLiteral(u"Ta część programu jest niedost�
 const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
 
 #define SERVICE_SLOTS(X) \
-    X(MiastaForKodPocztowy) X(FindUrzadSkarbowy) X(EditDane) X(EditDaneItem) X(UrzedySkarboweForNip) \
-    X(FindKodPocztowyForAdres) X(BankHeadOfficeName) X(SplitAccountNumber) X(BankBranchName) \
-    X(FormatAccountNumber) X(NewPrzelew) X(PrintStandardForm) X(NewPrzelewZUS) X(NewPrzelewPodatki) \
-    X(NewPrzekazPocztowy) X(ShowNewPrzelewFor) X(ShowNewKPFor) X(ShowNewKWFor) X(EditDocument) X(PrintDocument) \
-    X(ShowDocumentPayments) X(NowaKorekta) X(EditTowar) X(NowyRachunek) X(NowaFakturaVATmarzaFrom) \
+    X(MiastaForKodPocztowy) X(FindUrzadSkarbowy) X(EditDane) X(EditDaneItem) X(BankHeadOfficeName) X(BankBranchName) \
+    X(FormatAccountNumber) X(PrintMarkup) X(PrintLetter) X(TextListEntries)
+#define APP_SERVICE_SLOTS(X) \
+    X(UrzedySkarboweForNip) X(PrintGridTable) X(ShowEnvelopeForm) X(ShowAddressPageForm) X(SendMailMapi) \
+    X(ShowAddressLabelsFor) X(BankLogoGlyph) X(ShowLetterForm)
+#define DOCUMENTS_SERVICE_SLOTS(X) \
+    X(NewPrzelew) X(PrintStandardForm) X(ShowNewPrzelewFor) X(ShowNewKPFor) X(ShowNewKWFor) X(EditDocument) \
+    X(PrintDocument) X(ShowDocumentPayments) X(NowaKorekta) X(EditTowar) X(NowyRachunek) X(NowaFakturaVATmarzaFrom) \
     X(NowaFakturaDoZaliczek) X(NowaNotaKorygujacaDla) X(InvoiceLetter) X(NoweWezwanieDoFaktur) \
     X(NoweWezwanieDoZaplaty) X(InvoiceBatch) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
     X(ShowNoweMM) X(NowaFakturaDoWztki) X(NowyDowodDostawy) X(NowaFakturaZakupowa) X(PrzygotujRemanent) \
-    X(RozliczRemanent) X(PrintMarkup) X(PrintLetter) X(PrintGridTable) X(PrintFakturaFormAuto) \
-    X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) X(PrintSpisZNatury) X(PrintRemanent) \
-    X(ShowPrintSettings) X(ShowEnvelopeForm) X(PrintAddressPage) X(ShowAddressPageForm) X(SendMailMapi) \
-    X(TextListEntries) X(ShowContractorDossier) X(SendMailSmtpDirect) X(EditRaportFiskalny) X(AddToPostBook) \
-    X(AddCrmEntry) X(ShowAddressLabelsFor) X(CrmSchedulerEntry) X(ShowNewPrzelewPodatkiFor) \
-    X(ShowNewPrzelewZUSFor) X(EditPartyTaxData) X(BankLogoGlyph) X(ShowImportPrzelewowzDbf) X(LastKP) X(LastKW) \
-    X(CollectWpisyKasowe) X(DownloadFile) X(ReportDownloadToMaker) X(EditSubscription) X(EditWorkshopOrder) \
-    X(EditServiceOrder) X(ShowLetterForm)
+    X(RozliczRemanent) X(PrintFakturaFormAuto) X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) \
+    X(PrintSpisZNatury) X(PrintRemanent) X(ShowPrintSettings) X(PrintAddressPage) X(ShowContractorDossier) \
+    X(SendMailSmtpDirect) X(EditRaportFiskalny) X(AddCrmEntry) X(CrmSchedulerEntry) X(LastKP) X(LastKW) \
+    X(CollectWpisyKasowe)
+#define CONTACTS_SERVICE_SLOTS(X) \
+    X(FindKodPocztowyForAdres) X(SplitAccountNumber) X(AddToPostBook) X(EditPartyTaxData)
+#define PAYMENTS_SERVICE_SLOTS(X) \
+    X(NewPrzelewZUS) X(NewPrzelewPodatki) X(NewPrzekazPocztowy) X(ShowNewPrzelewPodatkiFor) X(ShowNewPrzelewZUSFor) \
+    X(ShowImportPrzelewowzDbf)
+#define NET_SERVICE_SLOTS(X) \
+    X(DownloadFile) X(ReportDownloadToMaker)
+#define MODULES_SERVICE_SLOTS(X) \
+    X(EditSubscription) X(EditWorkshopOrder) X(EditServiceOrder)
 #define SHELL_SERVICE_SLOTS(X) \
     X(TabConfigurator) X(ShowAbout) X(MakeBackup) X(RestoreBackup) X(ChooseCurrentUser) X(PrinterSetup) \
     X(FirstStepSettings) X(FindPostalCode) X(ContractorsModule) X(SelectContractor) X(InterestCalculator) \
@@ -90,6 +104,18 @@ const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
 // A slot added to the registries and not to the lists above fails the build.
 static_assert(sizeof(TVqxServices) == (0 SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
               "every slot of TVqxServices is listed");
+static_assert(sizeof(TAppServices) == (0 APP_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TAppServices is listed");
+static_assert(sizeof(TDocumentsServices) == (0 DOCUMENTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TDocumentsServices is listed");
+static_assert(sizeof(TContactsServices) == (0 CONTACTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TContactsServices is listed");
+static_assert(sizeof(TPaymentsServices) == (0 PAYMENTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TPaymentsServices is listed");
+static_assert(sizeof(TNetServices) == (0 NET_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TNetServices is listed");
+static_assert(sizeof(TModulesServices) == (0 MODULES_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
+              "every slot of TModulesServices is listed");
 static_assert(sizeof(TShellCommands) == (0 SHELL_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>) +
                                             (0 SHELL_FORM_SLOTS(COUNT_SLOT)) * sizeof(TShellForm),
               "every slot of TShellCommands is listed");
@@ -98,16 +124,46 @@ static_assert(sizeof(TShellCommands) == (0 SHELL_SERVICE_SLOTS(COUNT_SLOT)) * si
 QStringList EmptySlots()
 {
     QStringList empty;
-#define CHECK_SERVICE(name) \
+#define CHECK_DATA(name) \
     if (!Services().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_APP(name) \
+    if (!AppServices().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_DOCUMENTS(name) \
+    if (!DocumentsServices().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_CONTACTS(name) \
+    if (!ContactsServices().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_PAYMENTS(name) \
+    if (!PaymentsServices().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_NET(name) \
+    if (!NetServices().name.IsRegistered()) \
+        empty << QStringLiteral(#name);
+#define CHECK_MODULES(name) \
+    if (!ModulesServices().name.IsRegistered()) \
         empty << QStringLiteral(#name);
 #define CHECK_SHELL(name) \
     if (!ShellCommands().name.IsRegistered()) \
         empty << QStringLiteral(#name);
-    SERVICE_SLOTS(CHECK_SERVICE)
+    SERVICE_SLOTS(CHECK_DATA)
+    APP_SERVICE_SLOTS(CHECK_APP)
+    DOCUMENTS_SERVICE_SLOTS(CHECK_DOCUMENTS)
+    CONTACTS_SERVICE_SLOTS(CHECK_CONTACTS)
+    PAYMENTS_SERVICE_SLOTS(CHECK_PAYMENTS)
+    NET_SERVICE_SLOTS(CHECK_NET)
+    MODULES_SERVICE_SLOTS(CHECK_MODULES)
     SHELL_SERVICE_SLOTS(CHECK_SHELL)
     SHELL_FORM_SLOTS(CHECK_SHELL)
-#undef CHECK_SERVICE
+#undef CHECK_DATA
+#undef CHECK_APP
+#undef CHECK_DOCUMENTS
+#undef CHECK_CONTACTS
+#undef CHECK_PAYMENTS
+#undef CHECK_NET
+#undef CHECK_MODULES
 #undef CHECK_SHELL
     return empty;
 }
@@ -144,7 +200,10 @@ protected:
 
 TEST_F(ProgramRegistration, TheStartUpFillsEveryServiceSlotButTheSeparateUpdater)
 {
-    EXPECT_EQ(EmptySlots().size(), 0 SERVICE_SLOTS(COUNT_SLOT) SHELL_SERVICE_SLOTS(COUNT_SLOT)
+    EXPECT_EQ(EmptySlots().size(), 0 SERVICE_SLOTS(COUNT_SLOT) APP_SERVICE_SLOTS(COUNT_SLOT)
+                                       DOCUMENTS_SERVICE_SLOTS(COUNT_SLOT) CONTACTS_SERVICE_SLOTS(COUNT_SLOT)
+                                       PAYMENTS_SERVICE_SLOTS(COUNT_SLOT) NET_SERVICE_SLOTS(COUNT_SLOT)
+                                       MODULES_SERVICE_SLOTS(COUNT_SLOT) SHELL_SERVICE_SLOTS(COUNT_SLOT)
                                        SHELL_FORM_SLOTS(COUNT_SLOT));
     // What the program does before its window: every folder registers, then
     // the data layer starts (the slots that live with their lists).

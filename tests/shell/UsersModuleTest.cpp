@@ -13,6 +13,7 @@
 #include "shell/WyborUzytkownika.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "contacts/ContactsParts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,7 +271,7 @@ TEST_F(UsersModule, TheSelectedUsersTaxDataOpenInTheirEditor)
     std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
     form->show();
     QList<tVqxItem *> edited;
-    Services().EditPartyTaxData.Register([&edited](tVqxItem *item) {
+    ContactsServices().EditPartyTaxData.Register([&edited](tVqxItem *item) {
         edited << item;
         return true;
     });

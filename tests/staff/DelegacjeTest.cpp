@@ -16,6 +16,7 @@
 #include "staff/ModulDelegacje.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "documents/DocumentsParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -373,17 +374,17 @@ TEST_F(Delegacje, MoneyDocumentsHavePlainTitlesAndRefuseZeroAmounts)
     trip->SetBStr(F::Numer, QStringLiteral("D/1&2/2007"));
     QString title;
     Money amount;
-    Services().ShowNewPrzelewFor.Register([&](const TDane &, const QString &t, Money a, TDateTime) {
+    DocumentsServices().ShowNewPrzelewFor.Register([&](const TDane &, const QString &t, Money a, TDateTime) {
         title = t;
         amount = a;
         return true;
     });
-    Services().ShowNewKPFor.Register([&](const TDane &, const QString &t, Money a) {
+    DocumentsServices().ShowNewKPFor.Register([&](const TDane &, const QString &t, Money a) {
         title = t;
         amount = a;
         return true;
     });
-    Services().ShowNewKWFor.Register([&](const TDane &, const QString &t, Money a) {
+    DocumentsServices().ShowNewKWFor.Register([&](const TDane &, const QString &t, Money a) {
         title = t;
         amount = a;
         return true;

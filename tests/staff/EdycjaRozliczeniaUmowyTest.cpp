@@ -3,6 +3,7 @@
 
 #include "core/DateTimeFormat.h"
 #include "data/Services.h"
+#include "documents/DocumentsParts.h"
 #include "staff/EdycjaRozliczeniaUmowy.h"
 #include "staff/StaffSlots.h"
 #include "staff/Umowa.h"
@@ -238,7 +239,7 @@ TEST_F(EdycjaRozliczeniaUmowy, OkRefusesAnIncompleteBillAndChangesNothing)
 TEST_F(EdycjaRozliczeniaUmowy, NewBillIsAddedOnlyOnOkAndPrintSettingsOpen)
 {
     int settings = 0;
-    Services().ShowPrintSettings.Register([&] { ++settings; });
+    DocumentsServices().ShowPrintSettings.Register([&] { ++settings; });
     seam.ExpectForm(QStringLiteral("TeEdycjaRozliczeniaUmowy"), [](TVqxForm &form) {
         TeEdycjaRozliczeniaUmowy &d = Editor(form);
         EXPECT_EQ(d.eNumer->text(), QStringLiteral("UM/1/2007/2"));

@@ -8,6 +8,7 @@
 #include "taxes/Ksiazka.h"
 #include "taxes/KsiazkaImport.h"
 #include "ui/VqxForm.h"
+#include "documents/DocumentsParts.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(UmowyTest, MarkupFromDataIsEscapedAndTitlesArePlainText)
     contract.MakeAutomaticBills();
     QString title;
     Money amount;
-    Services().ShowNewKWFor.Register([&](const TDane &, const QString &t, Money a) {
+    DocumentsServices().ShowNewKWFor.Register([&](const TDane &, const QString &t, Money a) {
         title = t;
         amount = a;
         return true;
@@ -169,7 +170,7 @@ TEST_F(UmowyTest, MarkupFromDataIsEscapedAndTitlesArePlainText)
                                     u"<b>X</b> & Co, Usługi A & B"));
     EXPECT_EQ(amount, Zl("682,80"));
     TDateTime due = 0;
-    Services().ShowNewPrzelewFor.Register([&](const TDane &, const QString &t, Money, TDateTime d) {
+    DocumentsServices().ShowNewPrzelewFor.Register([&](const TDane &, const QString &t, Money, TDateTime d) {
         title = t;
         due = d;
         return false;

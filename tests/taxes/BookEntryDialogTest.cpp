@@ -14,6 +14,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/VqxPanel.h"
+#include "documents/DocumentsParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -180,7 +181,7 @@ TEST_F(BookEntryDialog, TheEntryPrintsAsAnInternalReceipt)
     invoice->SetStr(0, QStringLiteral("FV/404/2007"));
     InvoicesList()->Add(invoice.release());
     int printed = 0;
-    Services().PrintFakturaFormAuto.Register([&printed](tVqxObject *, bool) {
+    DocumentsServices().PrintFakturaFormAuto.Register([&printed](tVqxObject *, bool) {
         ++printed;
         return true;
     });

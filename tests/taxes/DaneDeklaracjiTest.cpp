@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "data/PartyItem.h"
 #include "data/Services.h"
+#include "contacts/ContactsParts.h"
 #include "data/TaxData.h"
 #include "platform/ProgramFolder.h"
 #include "support/ErrorText.h"
@@ -73,7 +74,7 @@ TEST_F(DaneDeklaracjiTest, IncompleteTaxDataAreCompletedInTheEditorOrTheOperatio
     tVqxItem user;
     int edits = 0;
     bool editorOk = false;
-    Services().EditPartyTaxData.Register([&](tVqxItem *item) {
+    ContactsServices().EditPartyTaxData.Register([&](tVqxItem *item) {
         EXPECT_EQ(item, &user);
         ++edits;
         return editorOk;

@@ -7,6 +7,7 @@
 #include "core/DateTimeFormat.h"
 #include "taxes/ModulKsiega.h"
 #include "ui/ClickableLabel.h"
+#include "payments/PaymentsParts.h"
 
 #include <QCheckBox>
 
@@ -16,11 +17,11 @@ class BookModule : public BookTest {
 protected:
     BookModule()
     {
-        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+        PaymentsServices().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             Taxes << qMakePair(code, amount);
             return true;
         });
-        Services().ShowNewPrzelewZUSFor.Register([this](TDateTime month, Money a, Money b, Money c) {
+        PaymentsServices().ShowNewPrzelewZUSFor.Register([this](TDateTime month, Money a, Money b, Money c) {
             Zus << QStringList{FormatDateShort(month), MoneyToText(a), MoneyToText(b), MoneyToText(c)};
             return true;
         });

@@ -9,6 +9,7 @@
 #include "taxes/ModulRejestrVAT.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "payments/PaymentsParts.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ class VatModuleRoad : public RejestrVatTest {
 protected:
     VatModuleRoad()
     {
-        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+        PaymentsServices().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             Payments << qMakePair(code, amount);
             return true;
         });

@@ -16,6 +16,8 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
+#include "app/AppServices.h"
+#include "payments/PaymentsParts.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -32,11 +34,11 @@ protected:
     {
         RegisterDocumentClasses();
         StartDocumentLists();
-        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+        PaymentsServices().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             Payments << qMakePair(code, amount);
             return true;
         });
-        Services().PrintGridTable.Register([](TVqxGrid &, const QString &, const QString &, bool, int) { return true; });
+        AppServices().PrintGridTable.Register([](TVqxGrid &, const QString &, const QString &, bool, int) { return true; });
     }
     ~VatModule() override
     {

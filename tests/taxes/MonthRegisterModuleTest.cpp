@@ -10,6 +10,7 @@
 #include "taxes/ModulRejestrMiesieczny.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "app/AppServices.h"
 
 #include <QItemSelectionModel>
 
@@ -59,7 +60,7 @@ class MonthRegisterModule : public KsiazkaTest {
 protected:
     MonthRegisterModule()
     {
-        Services().PrintGridTable.Register([this](TVqxGrid &, const QString &title, const QString &, bool, int) {
+        AppServices().PrintGridTable.Register([this](TVqxGrid &, const QString &title, const QString &, bool, int) {
             PrintedGrids << title;
             return true;
         });

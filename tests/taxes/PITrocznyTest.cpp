@@ -15,6 +15,8 @@
 #include "ui/VqxPanel.h"
 #include "ui/FlatTabSet.h"
 #include "ui/VqxForm.h"
+#include "app/AppServices.h"
+#include "contacts/ContactsParts.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -252,14 +254,14 @@ TEST_F(PITrocznyTest, PartyNipAndPostalCodeFillTheTaxpayer)
     User->Skarbowe.Get().Osoba = 1;
     User->Skarbowe.Get().DataUrodzenia = EncodeDate(1970, 3, 5);
     int edited = 0;
-    Services().EditPartyTaxData.Register([&](tVqxItem *item) {
+    ContactsServices().EditPartyTaxData.Register([&](tVqxItem *item) {
         ++edited;
         return item == User;
     });
     Services().MiastaForKodPocztowy.Register([](const QString &kod) {
         return kod == QStringLiteral("45-001") ? QStringLiteral("Opole") : QString();
     });
-    Services().UrzedySkarboweForNip.Register([](const QString &) { return QStringLiteral("US Mokotów"); });
+    AppServices().UrzedySkarboweForNip.Register([](const QString &) { return QStringLiteral("US Mokotów"); });
     auto f = NewWizard();
     f->show();
     EXPECT_FALSE(f->bWstawUzytkownika->isHidden());

@@ -14,6 +14,8 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/VqxGrid.h"
+#include "app/AppServices.h"
+#include "payments/PaymentsParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,15 +29,15 @@ class RyczaltModule : public RyczaltTest {
 protected:
     RyczaltModule()
     {
-        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+        PaymentsServices().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             TaxPayments << qMakePair(code, amount);
             return true;
         });
-        Services().ShowNewPrzelewZUSFor.Register([this](TDateTime month, Money a51, Money a52, Money a53) {
+        PaymentsServices().ShowNewPrzelewZUSFor.Register([this](TDateTime month, Money a51, Money a52, Money a53) {
             ZusPayments << QList<Money>{Money::FromInteger(int(month)), a51, a52, a53};
             return true;
         });
-        Services().PrintGridTable.Register(
+        AppServices().PrintGridTable.Register(
             [this](TVqxGrid &, const QString &title, const QString &subtitle, bool landscape, int) {
                 Listings << QStringList{title, HtmlToText(subtitle), landscape ? QStringLiteral("poziomo") : QString()};
                 return true;

@@ -19,6 +19,7 @@
 #include "taxes/ModulRyczalt.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
+#include "payments/PaymentsParts.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -35,7 +36,7 @@ protected:
         RegisterDocumentsParts();
         RegisterContactsParts();
         CreatePartyLists();
-        Services().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
+        PaymentsServices().ShowNewPrzelewPodatkiFor.Register([this](int code, Money amount) {
             Payments << qMakePair(code, amount);
             return true;
         });

@@ -14,6 +14,8 @@
 #include "ui/DateEdit.h"
 #include "ui/VqxBelkaFiltrujaca.h"
 #include "ui/VqxGrid.h"
+#include "net/NetParts.h"
+#include "payments/PaymentsParts.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -232,7 +234,7 @@ TEST_F(SkladkiZUS, OkRefusesAnIncompleteRecord)
 TEST_F(SkladkiZUS, TheRatesFileFillsTheMonthsBasesThroughTheDownload)
 {
     QStringList fetched, reported;
-    Services().DownloadFile.Register([&](const QString &file, const QString &) {
+    NetServices().DownloadFile.Register([&](const QString &file, const QString &) {
         fetched.append(file);
         // No "procEmerytalne": the file's default, not the standard button's.
         WriteRatesFile("[Procent]\r\nprocRentowe=1300\r\nprocChorobowe=245\r\nprocWypadkowe=167\r\n"
@@ -241,7 +243,7 @@ TEST_F(SkladkiZUS, TheRatesFileFillsTheMonthsBasesThroughTheDownload)
                        "[2007-06]\r\npodstawa=1\r\n");
         return true;
     });
-    Services().ReportDownloadToMaker.Register([&](const QString &name) { reported.append(name); });
+    NetServices().ReportDownloadToMaker.Register([&](const QString &name) { reported.append(name); });
     TSkladkiZUS *r = Add(2007, 5);
     seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [&](TVqxForm &form) {
         TeNoweSkladkiZUS &d = Dialog(form);
@@ -282,11 +284,11 @@ TEST_F(SkladkiZUS, AFailedFetchChangesNothing)
         std::function<void()> Setup;
         const char16_t *Message;
     } cases[] = {
-        {[] { Services().DownloadFile.Register(nullptr); }, u"Ta część programu jest niedostępna: pobieranie plików."},
-        {[] { Services().DownloadFile.Register([](const QString &, const QString &) { return false; }); },
+        {[] { NetServices().DownloadFile.Register(nullptr); }, u"Ta część programu jest niedostępna: pobieranie plików."},
+        {[] { NetServices().DownloadFile.Register([](const QString &, const QString &) { return false; }); },
          u"Nie udało się pobrać stawek ZUS.\r\nAlbo nie masz połączenia z internetem, albo serwer VQX nie jest "
          u"dostępny."},
-        {[&] { Services().DownloadFile.Register(noBases); },
+        {[&] { NetServices().DownloadFile.Register(noBases); },
          u"Nie udało się pobrać stawek za 2007-06!\r\nStawki nie zostały jeszcze wprowadzone"},
     };
     for (const auto &c : cases) {
@@ -348,7 +350,7 @@ TEST_F(SkladkiZUS, TheModuleListsPaysAndRefusesASecondAutomaticRecord)
 
     TDateTime paidMonth = 0;
     Money paid[3];
-    Services().ShowNewPrzelewZUSFor.Register([&](TDateTime month, Money a, Money b, Money c) {
+    PaymentsServices().ShowNewPrzelewZUSFor.Register([&](TDateTime month, Money a, Money b, Money c) {
         paidMonth = month;
         paid[0] = a;
         paid[1] = b;

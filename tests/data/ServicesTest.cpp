@@ -29,7 +29,7 @@ TEST(Services, AnUnregisteredSlotRaisesThatItsPartIsNotThere)
         LaterSlots().Twice(2);
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral(u"Ta część programu jest niedostępna: podwajanie liczb."));
+        EXPECT_EQ(e.Message(), QStringLiteral(u"%Ta część programu jest niedostępna: podwajanie liczb."));
     }
 }
 

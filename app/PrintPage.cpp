@@ -252,15 +252,18 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     return *entry->Runs.insert(text, shaped);
 }
 
-// Consecutive runs of text in one font and colour (the cells of a table
-// row, the lines of a block) go to a PDF as one run of glyphs: every run
-// handed over costs the file a text object of its own (the state saved, the
-// transformation, the colour and the font set) besides its glyphs, and a page
-// of a long table holds hundreds of them. Each glyph keeps the position it
-// had in its own run. Rules met between the texts are drawn after them when
-// they are of the texts' colour: opaque shapes of one colour cover the same
-// whatever their order. Only plain runs join (no underline or strike-out,
-// left to right), and only under the transformation and pen of the first.
+// Consecutive runs of text in one font and colour on one baseline (the
+// cells of a table row, the words of a line) go to a PDF as one run of
+// glyphs: every run handed over costs the file a text object of its own (the
+// state saved, the transformation, the colour and the font set) besides its
+// glyphs, and a page of a long table holds hundreds of them. Each glyph keeps
+// the position it had in its own run; runs of different lines stay apart, as
+// a reader adds up the steps between glyphs in its own rounding and a long
+// chain of them may land a glyph a hair beside where it stood. Rules met
+// between the texts are drawn after them when they are of the texts' colour:
+// opaque shapes of one colour cover the same whatever their order. Only plain
+// runs join (no underline or strike-out, left to right), and only under the
+// transformation and pen of the first.
 class TGlyphBatch {
 public:
     explicit TGlyphBatch(QPainter &painter) : m_painter(painter) {}
@@ -290,17 +293,23 @@ public:
     {
         if (run.flags() != QGlyphRun::GlyphRunFlags())
             return false;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        if (n == 0)
+            return true;
         const QRawFont font = run.rawFont();
-        if (Open() && !(font == m_font))
+        const QPointF start = origin + positions[0];
+        const bool exact = WrittenExactly(start);
+        if (Open() && !(font == m_font && m_exact && exact && start.y() == m_positions.back().y() &&
+                        WrittenExactly(start - m_positions.back())))
             Flush();
         if (!Open()) {
             m_first = &op;
             m_font = font;
             m_textBrush = m_painter.pen().brush();
+            m_exact = exact;
         }
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const qsizetype n = std::min(glyphs.size(), positions.size());
         for (qsizetype i = 0; i < n; ++i) {
             m_glyphs.push_back(glyphs[i]);
             m_positions.push_back(origin + positions[i]);
@@ -329,7 +338,15 @@ public:
     }
 
 private:
+    // A PDF places each glyph by its step from the one before (the first
+    // from the run's origin), written with nine significant digits: steps
+    // below 1000 units are written exactly (glyph places are in 64ths), a
+    // longer one is cut short. Runs join only over steps written exactly, so
+    // no glyph moves by the error of another run's step.
+    static bool WrittenExactly(QPointF step) { return std::abs(step.x()) < 999 && std::abs(step.y()) < 999; }
+
     QPainter &m_painter;
+    bool m_exact = false; // the batch's first glyph is placed exactly
     const TPrintOp *m_first = nullptr;
     QRawFont m_font;
     QBrush m_textBrush;

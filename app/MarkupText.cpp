@@ -9,6 +9,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // Font metrics and text widths by font and resolution: the blocks of one
@@ -315,6 +317,10 @@ private:
     {
         if (text.isEmpty())
             return;
+        if (text.contains(u'\t')) {
+            AddTextWithTabs(text);
+            return;
+        }
         // a text that fits whole is measured once, not word by word
         if (!(m_wrapped && m_x == 0 && text.startsWith(u' '))) {
             const qreal w = m_measures->Width(text);
@@ -333,6 +339,36 @@ private:
                 ++end;
             AddWord(text.mid(start, end - start), blanks);
             start = end;
+        }
+        text.clear();
+    }
+
+    // The markup has no tab stops of its own: a tab is printed as the blanks
+    // that reach the next stop, one every eight blanks of the font in force
+    // from the block's left edge (at least one blank). Left to the target, a
+    // tab would be drawn where the target puts its own stops, apart from
+    // where the text was measured, and a PDF loses what follows it.
+    void AddTextWithTabs(QString &text)
+    {
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype tab = text.indexOf(u'\t', start);
+            if (tab < 0)
+                tab = text.size();
+            QString piece = text.mid(start, tab - start);
+            AddText(piece);
+            if (tab < text.size()) {
+                const qreal blank = m_measures->Width(QStringLiteral(" "));
+                int count = 1;
+                if (blank > 0) {
+                    const qreal stop = 8 * blank;
+                    const qreal next = (std::floor(m_x / stop + 1e-6) + 1) * stop;
+                    count = std::max(1, int(std::ceil((next - m_x) / blank - 1e-6)));
+                }
+                QString blanks(count, u' ');
+                AddText(blanks);
+            }
+            start = tab + 1;
         }
         text.clear();
     }

@@ -10,7 +10,9 @@
 // units of the page: the next text starts there); br (line break); hr (a rule
 // across the width); img with "res://" sources of the glyph store (nothing
 // else is ever loaded); the entities &lt; &gt; &amp; &quot; &nbsp;. Other
-// tags are ignored; blanks are kept as they stand. Lines wrap at the width
+// tags are ignored; blanks are kept as they stand, and a tab is printed as
+// the blanks that reach the next stop (one every eight blanks of the font in
+// force, from the block's left edge). Lines wrap at the width
 // (when positive) between words. An empty line takes one line of its font.
 // GUI thread only.
 #include <QColor>

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QTextItem>
 #include <QTextLayout>
 
@@ -251,6 +252,110 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     return *entry->Runs.insert(text, shaped);
 }
 
+// Consecutive runs of text in one font and colour on one baseline (the
+// cells of a table row, the words of a line) go to a PDF as one run of
+// glyphs: every run handed over costs the file a text object of its own (the
+// state saved, the transformation, the colour and the font set) besides its
+// glyphs, and a page of a long table holds hundreds of them. Each glyph keeps
+// the position it had in its own run; runs of different lines stay apart, as
+// a reader adds up the steps between glyphs in its own rounding and a long
+// chain of them may land a glyph a hair beside where it stood. Rules met
+// between the texts are drawn after them when they are of the texts' colour:
+// opaque shapes of one colour cover the same whatever their order. Only plain
+// runs join (no underline or strike-out, left to right), and only under the
+// transformation and pen of the first.
+class TGlyphBatch {
+public:
+    explicit TGlyphBatch(QPainter &painter) : m_painter(painter) {}
+
+    bool Open() const { return m_first != nullptr; }
+
+    // The operation may wait in the batch or join it without a flush first.
+    bool Admits(const TPrintOp &op) const
+    {
+        if (op.Transform != m_first->Transform)
+            return false;
+        if (op.Kind == TPrintOp::Text)
+            return IsSimpleText(op.String) && DrawsTextAlike(m_painter.pen(), op.Pen);
+        if (op.Kind == TPrintOp::Line) {
+            const QBrush &brush = op.Pen.brush();
+            return op.Pen.style() != Qt::NoPen && brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 &&
+                   brush == m_textBrush;
+        }
+        return false;
+    }
+
+    void DeferRule(const TPrintOp &op) { m_rules.push_back(&op); }
+
+    // Takes a plain run of glyphs drawn at origin (flushing first when its
+    // font differs from the batch's); false for a run that must be drawn alone.
+    bool Add(const TPrintOp &op, const QGlyphRun &run, QPointF origin)
+    {
+        if (run.flags() != QGlyphRun::GlyphRunFlags())
+            return false;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        if (n == 0)
+            return true;
+        const QRawFont font = run.rawFont();
+        const QPointF start = origin + positions[0];
+        const bool exact = WrittenExactly(start);
+        if (Open() && !(font == m_font && m_exact && exact && start.y() == m_positions.back().y() &&
+                        WrittenExactly(start - m_positions.back())))
+            Flush();
+        if (!Open()) {
+            m_first = &op;
+            m_font = font;
+            m_textBrush = m_painter.pen().brush();
+            m_exact = exact;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            m_glyphs.push_back(glyphs[i]);
+            m_positions.push_back(origin + positions[i]);
+        }
+        return true;
+    }
+
+    void Flush()
+    {
+        if (!Open())
+            return;
+        if (!m_glyphs.empty()) {
+            m_run.setRawFont(m_font);
+            m_run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
+            m_painter.drawGlyphRun(QPointF(), m_run);
+        }
+        for (const TPrintOp *rule : m_rules) {
+            m_painter.setPen(rule->Pen);
+            m_painter.setBrush(rule->Brush);
+            m_painter.drawLine(rule->LineValue);
+        }
+        m_first = nullptr;
+        m_glyphs.clear();
+        m_positions.clear();
+        m_rules.clear();
+    }
+
+private:
+    // A PDF places each glyph by its step from the one before (the first
+    // from the run's origin), written with nine significant digits: steps
+    // below 1000 units are written exactly (glyph places are in 64ths), a
+    // longer one is cut short. Runs join only over steps written exactly, so
+    // no glyph moves by the error of another run's step.
+    static bool WrittenExactly(QPointF step) { return std::abs(step.x()) < 999 && std::abs(step.y()) < 999; }
+
+    QPainter &m_painter;
+    bool m_exact = false; // the batch's first glyph is placed exactly
+    const TPrintOp *m_first = nullptr;
+    QRawFont m_font;
+    QBrush m_textBrush;
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_positions;
+    std::vector<const TPrintOp *> m_rules;
+    QGlyphRun m_run;
+};
+
 } // namespace
 
 void ForgetShapedTexts() { ShapedCache().clear(); }
@@ -267,7 +372,16 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
     const TPrintOp *lastTransformed = nullptr;
     const TPrintOp *lastText = nullptr;
     const bool shapeOnce = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    TGlyphBatch batch(painter);
     for (const TPrintOp &op : page.Ops) {
+        if (batch.Open()) {
+            if (!batch.Admits(op)) {
+                batch.Flush();
+            } else if (op.Kind == TPrintOp::Line) {
+                batch.DeferRule(op);
+                continue;
+            }
+        }
         if (!lastTransformed || op.Transform != lastTransformed->Transform)
             painter.setTransform(op.Transform * scaling * base);
         lastTransformed = &op;
@@ -285,8 +399,12 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             lastText = &op;
             if (shapeOnce && IsSimpleText(op.String)) {
                 const TShapedRun &shaped = ShapedRun(painter.font(), painter.device(), op.String);
+                const QPointF origin = op.Point - QPointF(0, shaped.Ascent);
                 for (const QGlyphRun &run : shaped.Runs)
-                    painter.drawGlyphRun(op.Point - QPointF(0, shaped.Ascent), run);
+                    if (!batch.Add(op, run, origin)) {
+                        batch.Flush();
+                        painter.drawGlyphRun(origin, run);
+                    }
             } else {
                 painter.drawText(op.Point, op.String);
             }
@@ -315,6 +433,7 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             break;
         }
     }
+    batch.Flush();
     painter.setTransform(base);
 }
 

@@ -59,6 +59,53 @@ TEST_F(PrintEngine, TextsShapedOnceReadTheSameInThePdf)
     EXPECT_EQ(pages[0].count(QStringLiteral(u"Zażółć gęślą jaźń")), 2);
 }
 
+// The cells of a table row go to a PDF as one text object per line, the
+// rules between them drawn after the texts: the file reads as the table,
+// row by row, with far fewer text objects than cells.
+TEST_F(PrintEngine, TableRowsGoToThePdfAsOneTextObjectPerLine)
+{
+    QString markup = QStringLiteral("<table frame=\"true\">\r\nLp|Nazwa|Ilość|Cena\r\n");
+    for (int row = 1; row <= 12; ++row)
+        markup += QStringLiteral("%1|Towar %1|%2|%3,00\r\n").arg(row).arg(row % 5 + 1).arg(row * 7);
+    markup += QStringLiteral("</table>");
+    {
+        TPrintSwitches switches(true, true);
+        PrintMarkup(nullptr, QStringLiteral("Test"), markup);
+    }
+    ASSERT_EQ(Pages().size(), 1u);
+    const QString file = tmp.Root() + QStringLiteral("/tabela.pdf");
+    ASSERT_TRUE(WritePagesAsPdf({Pages()[0].get()}, file, QStringLiteral("Test")));
+
+    // the page's text objects, counted in its unpacked contents
+    const QByteArray bytes = TTempProgramFolder::ReadFile(file);
+    qsizetype textObjects = 0;
+    for (qsizetype at = bytes.indexOf("stream"); at >= 0; at = bytes.indexOf("stream", at + 1)) {
+        const qsizetype begin = bytes.indexOf('\n', at) + 1;
+        const qsizetype end = bytes.indexOf("endstream", begin);
+        if (begin <= 0 || end < 0 || bytes.mid(at - 3, 3) == "end")
+            continue;
+        QByteArray packed = bytes.mid(begin, end - begin);
+        const quint32 hint = quint32(packed.size()) * 64;
+        packed.prepend(char(hint & 0xFF))
+            .prepend(char((hint >> 8) & 0xFF))
+            .prepend(char((hint >> 16) & 0xFF))
+            .prepend(char(hint >> 24));
+        const QByteArray contents = qUncompress(packed);
+        if (contents.contains("> Tj\n")) // a page's contents, not a font
+            textObjects += contents.count("BT\n");
+        at = end;
+    }
+    const qsizetype cells = PageTexts(*Pages()[0]).size();
+    EXPECT_GE(cells, 52);
+    EXPECT_GT(textObjects, 0);
+    EXPECT_LE(textObjects, 13 + 4); // a line of the table each, the footer and the page's own texts
+    const QString text = PdfText(file);
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Lp +Nazwa +Ilość +Cena")).match(text).hasMatch()) << text.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("12 +Towar 12 +3 +84,00")).match(text).hasMatch()) << text.toStdString();
+    }
+}
+
 TEST_F(PrintEngine, PdfPrinterIsA4WithoutUnprintableMargin)
 {
     ASSERT_EQ(CurrentPrinterName(), QStringLiteral("Plik PDF"));

@@ -4,6 +4,7 @@
 #include "app/PrintMarkup.h"
 #include "app/TablePrint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -227,4 +228,42 @@ TEST_F(PrintMarkupTest, PlainTextsAndSharedCellLayoutsMeasureAsTheMarkupWalk)
     EXPECT_NE(again, a);
     EXPECT_EQ(again->Size(), a->Size());
     ForgetMeasuredTexts();
+}
+
+// A tab in printed markup keeps what follows it (a PDF once lost it): the
+// markup has no tab stops of its own, so a tab prints as the blanks that
+// reach the next stop of eight blanks, in the pages, the preview and the PDF.
+TEST_F(PrintMarkupTest, ATabPrintsAsBlanksToTheNextStop)
+{
+    QImage image(800, 400, QImage::Format_RGB32);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    const qreal blank = QFontMetricsF(font, &image).horizontalAdvance(u' ');
+    // what follows a tab starts at the first stop past the text before it,
+    // or less than a blank beyond it (the blanks are whole)
+    for (const QString before : {QString(), QStringLiteral("a"), QStringLiteral("abc"), QStringLiteral("Wwwwwwwwwwww")}) {
+        const TMarkupLayout layout(before + QStringLiteral("\t<b>x</b>"), font, Qt::black, &image, 0);
+        const auto &items = layout.Lines().at(0).Items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_FALSE(items.front().String.contains(u'\t'));
+        const qreal width = QFontMetricsF(font, &image).horizontalAdvance(before);
+        const qreal stop = (std::floor(width / (8 * blank)) + 1) * 8 * blank;
+        EXPECT_GE(items.back().X, stop - 0.01) << before.toStdString();
+        EXPECT_LT(items.back().X, stop + blank) << before.toStdString();
+    }
+
+    PrintSilently(QStringLiteral("przed\tpo tabulatorze\r\n<b>a\tb</b>\tkoniec\r\n\tna początku"));
+    ASSERT_EQ(Pages().size(), 1u);
+    const QStringList texts = PageTexts(*Pages()[0]);
+    EXPECT_TRUE(texts.filter(QStringLiteral("\t")).isEmpty()) << texts.join(u'|').toStdString();
+    const QString joined = texts.join(u'|');
+    for (const char *words : {"po tabulatorze", "koniec", "        na początku"})
+        EXPECT_TRUE(joined.contains(QString::fromUtf8(words))) << words << ": " << joined.toStdString();
+
+    const QString file = tmp.Root() + QStringLiteral("/tab.pdf");
+    ASSERT_TRUE(WritePagesAsPdf({Pages()[0].get()}, file, QStringLiteral("Test")));
+    const QString pdf = PdfText(file);
+    if (!pdf.isEmpty())
+        for (const char *words : {"po tabulatorze", "koniec", "na początku"})
+            EXPECT_TRUE(pdf.contains(QString::fromUtf8(words))) << words << "\n" << pdf.toStdString();
 }

@@ -362,12 +362,18 @@ void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantit
 {
     if (!Document())
         return;
-    if (net)
-        *net += GetNet() - GetNetBefore();
-    if (vat)
-        *vat += GetVat() - GetVatBefore();
-    if (gross)
-        *gross += GetGross() - GetGrossBefore();
+    // The line counts as its document counts it: after the document
+    // discount, in złoty, after less before a correction.
+    if (net || vat || gross) {
+        const TVatAmounts share = WithinMoneyRange([this] { return TVatSummary(VatModes()).LineShare(VatLine()); },
+                                                   [this] { return LineOutOfRangeMessage(*this); });
+        if (net)
+            *net += share.Net;
+        if (vat)
+            *vat += share.Vat;
+        if (gross)
+            *gross += share.Gross;
+    }
     if (quantity)
         *quantity += GetCurr(2) - GetCurr(7);
     if (names && !TextContains(GetStr(0) + kCrLf, *names))

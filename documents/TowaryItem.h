@@ -97,7 +97,9 @@ public:
     // invoice), after the document discount, in złoty.
     Money GetValuePln() const;
     // Adds the line's contribution (after minus before) to each accumulator
-    // given and its name to names; nothing without a document.
+    // given and its name to names; nothing without a document. Net, VAT and
+    // gross are the line's share of its document's totals in złoty (after
+    // the document discount; TVatSummary::LineShare).
     void AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const;
     // name|code CR LF "cena: " price, unit and rate, "|magazyn: " stock.
     QString GetPriceText(int priceKind) const;

@@ -160,6 +160,11 @@ TEST_F(CalculationTest, DiscountAmount)
     doc.SetCurr(3, Zl("100"));
     EXPECT_EQ(doc.GetNetTotal(), Money());
     EXPECT_EQ(doc.GetDiscountAmount(false), Zl("100"));
+    // In złoty, per rate at the exchange rate.
+    AddLine(doc, "3", "0,35", 7);
+    doc.SetInt(1, 1);
+    doc.SetCurr(6, Zl("4,0123"));
+    EXPECT_EQ(doc.GetDiscountAmount(false), Zl("405,44")) << "401,23 + 4,21";
 }
 
 TEST_F(CalculationTest, SummaryRowsKeepTheirFirstSeenOrder)

@@ -94,7 +94,9 @@ public:
     // or when one of its values leaves the range of money.
     void CheckAmounts() const;
     // The line's value for registers: net (or by the VAT kind of a purchase
-    // invoice), after the document discount, in złoty.
+    // invoice), after the document discount, in złoty; its share of the
+    // document's złoty totals (TVatSummary::LineShare), the margin net in
+    // the margin scheme.
     Money GetValuePln() const;
     // Adds the line's contribution (after minus before) to each accumulator
     // given and its name to names; nothing without a document. Net, VAT and

@@ -88,8 +88,9 @@ public:
 
     // The VAT of one rate's value: on it with net prices, out of it with
     // gross prices; rounded once to the grosz, 0 for a rate of 0 or below.
-    // A row's VAT (VAT per rate) and an amount typed at one rate, as in the
-    // VAT register's entry, come from here.
+    // A row's VAT (VAT per rate) and that of one amount at one rate (the VAT
+    // register's entry, the equipment's VAT, the goods list's price with
+    // VAT) come from here.
     static Money VatOf(Money value, Money rate, bool grossPrices);
 
     // One line's share of its document's totals, in złoty, after less before

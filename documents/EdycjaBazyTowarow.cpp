@@ -20,6 +20,7 @@
 #include "documents/NowaFaktura.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
+#include "documents/VatSummary.h"
 #include "platform/ProgramFolder.h"
 #include "app/GridExport.h"
 #include "app/CommandRegistry.h"
@@ -522,7 +523,7 @@ int TeModulTowary::ChosenPriceField() const
 Money TeModulTowary::ChosenPrice(const TTowaryItem &t) const
 {
     const Money price = t.GetCurr(m_field);
-    return m_plusVat ? price + VatFromNetRounded(price, t.GetCurr(1)) : price;
+    return m_plusVat ? price + TVatSummary::VatOf(price, t.GetCurr(1), false) : price;
 }
 
 void TeModulTowary::CollectItems(TStringsWithObjects &strings)

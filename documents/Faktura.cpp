@@ -631,22 +631,16 @@ Money TCustomFaktura::GetDiscountAmount(bool withLines) const
         const Money discount = GetCurr(3);
         if (discount == Zloty(100)) {
             // Nothing is left after a full discount (the rows are gone): the
-            // discount is the value of the lines before it, per rate in złoty.
-            QList<std::pair<Money, Money>> perRate;
-            for (qsizetype i = 0; i < LineCount(); ++i) {
-                const TTowaryItem *line = Line(i);
-                if (!line)
-                    continue;
-                auto it = std::find_if(perRate.begin(), perRate.end(),
-                                       [line](const auto &p) { return p.first == line->GetCurr(1); });
-                if (it == perRate.end())
-                    perRate.append({line->GetCurr(1), line->GetWartosc()});
-                else
-                    it->second += line->GetWartosc();
-            }
-            const Money rate = GetExchangeRate();
-            for (const auto &p : perRate)
-                sum += MoneyProduct(p.second, rate, kStepGrosz);
+            // discount is the value of the lines before it, per rate in złoty,
+            // as the summary without the discount has it.
+            TVatModes modes = VatModes();
+            modes.Discount = Money();
+            TVatSummary undiscounted(modes);
+            for (qsizetype i = 0; i < LineCount(); ++i)
+                if (const TTowaryItem *line = Line(i))
+                    undiscounted.Add(line->VatLine());
+            for (const TVatRow &row : undiscounted.Rows())
+                sum += row.NowPln.Value;
         } else {
             ForEachRow(Podsumowanie(), [&](const TPodsumowanieStawek &row) {
                 sum += MoneyBeforeDiscount(row.SumaCenPln, discount, kStepGrosz) - row.SumaCenPln;

@@ -335,39 +335,54 @@ Money TTowaryItem::GetValuePln() const
     const TCustomFaktura *doc = Document();
     if (!doc)
         return Money();
-    return LineAmount(*this, [this, doc] {
-        const bool correction = doc->GetBool(2);
-        Money value;
-        if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
-            const int kind = doc->GetInt(3);
-            if (kind == 1)
-                value = GetGross() - (correction ? GetGrossBefore() : Money());
-            else if (kind == 2 || kind == 3)
-                value = GetNet() - (correction ? GetNetBefore() : Money());
-            else
-                return Money();
-        } else {
-            value = GetNet() - (correction ? GetNetBefore() : Money());
-        }
-        const Money discount = doc->GetCurr(3);
-        if (discount != Money())
-            value = MoneyAfterDiscount(value, discount, kStepGrosz);
-        if (doc->GetInt(1) != 0 && doc->GetCurr(6) != Money())
-            value = MoneyAtRate(value, doc->GetCurr(6), CurrencyDefinition(doc->GetInt(1)).Jednostki, kStepGrosz);
-        return value;
-    });
+    const bool correction = doc->GetBool(2);
+    bool grossValue = false;
+    if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
+        const int kind = doc->GetInt(3);
+        if (kind == 1)
+            grossValue = true;
+        else if (kind != 2 && kind != 3)
+            return Money();
+    }
+    if (doc->InheritsFrom(TFaVATmarza::Class)) {
+        // The margin scheme books the line's margin net: value less VAT less
+        // purchase, then discounted.
+        return LineAmount(*this, [this, doc, correction] {
+            Money value = GetNet() - (correction ? GetNetBefore() : Money());
+            const Money discount = doc->GetCurr(3);
+            if (discount != Money())
+                value = MoneyAfterDiscount(value, discount, kStepGrosz);
+            // At the document's rate per unit, as its złoty totals.
+            return MoneyProduct(value, doc->GetExchangeRate(), kStepGrosz);
+        });
+    }
+    // Otherwise the line counts as in its document's złoty totals: after the
+    // document discount (the one before a correction for what was before)
+    // and at the document's exchange rate per unit.
+    TVatLine line = VatLine();
+    if (!correction)
+        line.QuantityBefore = line.PriceBefore = line.DiscountBefore = line.RateBefore = Money();
+    const TVatAmounts share = WithinMoneyRange([this, &line] { return TVatSummary(VatModes()).LineShare(line); },
+                                               [this] { return LineOutOfRangeMessage(*this); });
+    return grossValue ? share.Gross : share.Net;
 }
 
 void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const
 {
     if (!Document())
         return;
-    if (net)
-        *net += GetNet() - GetNetBefore();
-    if (vat)
-        *vat += GetVat() - GetVatBefore();
-    if (gross)
-        *gross += GetGross() - GetGrossBefore();
+    // The line counts as its document counts it: after the document
+    // discount, in złoty, after less before a correction.
+    if (net || vat || gross) {
+        const TVatAmounts share = WithinMoneyRange([this] { return TVatSummary(VatModes()).LineShare(VatLine()); },
+                                                   [this] { return LineOutOfRangeMessage(*this); });
+        if (net)
+            *net += share.Net;
+        if (vat)
+            *vat += share.Vat;
+        if (gross)
+            *gross += share.Gross;
+    }
     if (quantity)
         *quantity += GetCurr(2) - GetCurr(7);
     if (names && !TextContains(GetStr(0) + kCrLf, *names))

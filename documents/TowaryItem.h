@@ -94,10 +94,14 @@ public:
     // or when one of its values leaves the range of money.
     void CheckAmounts() const;
     // The line's value for registers: net (or by the VAT kind of a purchase
-    // invoice), after the document discount, in złoty.
+    // invoice), after the document discount, in złoty; its share of the
+    // document's złoty totals (TVatSummary::LineShare), the margin net in
+    // the margin scheme.
     Money GetValuePln() const;
     // Adds the line's contribution (after minus before) to each accumulator
-    // given and its name to names; nothing without a document.
+    // given and its name to names; nothing without a document. Net, VAT and
+    // gross are the line's share of its document's totals in złoty (after
+    // the document discount; TVatSummary::LineShare).
     void AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const;
     // name|code CR LF "cena: " price, unit and rate, "|magazyn: " stock.
     QString GetPriceText(int priceKind) const;

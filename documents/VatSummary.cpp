@@ -26,13 +26,13 @@ Money VatOfLineValue(TVatLineMode mode, Money value, Money purchase, Money rate)
     case TVatLineMode::NoVat:
         return Money();
     case TVatLineMode::Margin:
-        return VatFromGrossRounded(value - purchase, rate);
+        return TVatSummary::VatOf(value - purchase, rate, true);
     case TVatLineMode::Gross:
-        return VatFromGrossRounded(value, rate);
+        return TVatSummary::VatOf(value, rate, true);
     case TVatLineMode::Net:
         break;
     }
-    return VatFromNetRounded(value, rate);
+    return TVatSummary::VatOf(value, rate, false);
 }
 
 Money NetOfLineValue(TVatLineMode mode, Money value, Money vat, Money purchase)
@@ -109,6 +109,11 @@ Money TVatSummary::ExchangeRateOf(Money quoted, int units)
     } catch (const Exception &) {
         return Money::FromInteger(1);
     }
+}
+
+Money TVatSummary::VatOf(Money value, Money rate, bool grossPrices)
+{
+    return grossPrices ? VatFromGrossRounded(value, rate) : VatFromNetRounded(value, rate);
 }
 
 // ---- one line ----
@@ -317,17 +322,17 @@ void TVatSummary::Close() const
                 // row's net keeps the purchase.
                 const Money base = margin ? now.Value - now.Purchase : now.Value;
                 const Money baseBefore = margin ? before.Value - before.Purchase : before.Value;
-                now.Vat = VatFromGrossRounded(base, r.Rate);
+                now.Vat = VatOf(base, r.Rate, true);
                 now.Gross = now.Value;
                 now.Net = now.Gross - now.Vat;
-                before.Vat = VatFromGrossRounded(baseBefore, r.Rate);
+                before.Vat = VatOf(baseBefore, r.Rate, true);
                 before.Gross = before.Value;
                 before.Net = before.Gross - before.Vat;
             } else {
-                now.Vat = r.Rate > Money() ? VatFromNetRounded(now.Value, r.Rate) : Money();
+                now.Vat = VatOf(now.Value, r.Rate, false);
                 now.Net = now.Value;
                 now.Gross = now.Net + now.Vat;
-                before.Vat = r.Rate > Money() ? VatFromNetRounded(before.Value, r.Rate) : Money();
+                before.Vat = VatOf(before.Value, r.Rate, false);
                 before.Net = before.Value;
                 before.Gross = before.Net + before.Vat;
             }
@@ -368,5 +373,23 @@ TVatAmounts TVatSummary::TotalPln() const
         for (const TVatRow &r : Rows())
             AddAmounts(sum, r.NowPln);
         return sum;
+    });
+}
+
+TVatAmounts TVatSummary::LineShare(const TVatLine &line) const
+{
+    TVatSummary alone(m_modes);
+    alone.Add(line);
+    return SummaryAmount([&alone] {
+        TVatAmounts share;
+        for (const TVatRow &r : alone.Rows()) {
+            AddAmounts(share, r.NowPln);
+            share.Value -= r.BeforePln.Value;
+            share.Purchase -= r.BeforePln.Purchase;
+            share.Net -= r.BeforePln.Net;
+            share.Vat -= r.BeforePln.Vat;
+            share.Gross -= r.BeforePln.Gross;
+        }
+        return share;
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The VAT summary of a set of lines: the one place that says how lines come
 // to net, VAT and gross, per line and per VAT rate. Documents, the goods
-// panel's footer and the workshop and service orders all sum their lines
+// panel's footer, the workshop and service orders and the grouping report
+// all sum their lines here, and the VAT register's entry takes its VAT from
 // here; no widgets, no data files.
 //
 // A line's value is R(R(quantity x price) x (100 - discount) / 100), each R
@@ -84,6 +85,22 @@ public:
     // Złoty per unit of a currency quoted at `quoted` złoty for `units` of its
     // units, to 0.0001; 1 when there is no usable quotation.
     static Money ExchangeRateOf(Money quoted, int units);
+
+    // The VAT of one rate's value: on it with net prices, out of it with
+    // gross prices; rounded once to the grosz, 0 for a rate of 0 or below.
+    // A row's VAT (VAT per rate) and that of one amount at one rate (the VAT
+    // register's entry, the equipment's VAT, the goods list's price with
+    // VAT) come from here.
+    static Money VatOf(Money value, Money rate, bool grossPrices);
+
+    // One line's share of its document's totals, in złoty, after less before
+    // a correction: the summary of the line alone by these modes (document
+    // discount, VAT per line or per rate, exchange rate). Reports that add
+    // up lines of many documents by some key sum these shares, so a line
+    // counts as its document counts it (with VAT per rate the shares of one
+    // rate's lines may miss the row's VAT by the grosz of rounding each).
+    // Raises as Add and Total.
+    TVatAmounts LineShare(const TVatLine &line) const;
 
     // ---- one line by the modes ----
     // These raise the base Exception (not yet naming the line) when an

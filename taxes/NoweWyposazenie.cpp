@@ -6,6 +6,7 @@
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "app/Permissions.h"
+#include "documents/VatSummary.h"
 #include "taxes/HarmonogramAmortyzacji.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -269,7 +270,7 @@ void TeNoweWyposazenie::eWartoscChange(QObject *changed)
         return ShowDepreciation();
     // only typing the rate recomputes the VAT: a VAT typed by hand stays
     if (changed == eStawkaVAT && focusWidget() == eStawkaVAT)
-        eKwotaVAT->SetValue(VatFromGrossRounded(eWartoscBrutto->Value(), eStawkaVAT->Value()));
+        eKwotaVAT->SetValue(TVatSummary::VatOf(eWartoscBrutto->Value(), eStawkaVAT->Value(), true));
     const Money gross = eWartoscBrutto->Value();
     eWartoscNetto->SetValue(cbVATodliczony->isChecked() ? gross - eKwotaVAT->Value() : gross);
 }

@@ -3,6 +3,7 @@
 #include "core/ErrorRoutines.h"
 #include "core/Money.h"
 #include "documents/PanelKontrahent.h"
+#include "documents/VatSummary.h"
 #include "taxes/RejestrVat.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
@@ -116,9 +117,9 @@ void TeNowyWpisVAT::FormShow()
 void TeNowyWpisVAT::eChange(QObject *changed)
 {
     // Only typing the net recomputes the VAT: a rate changed afterwards keeps
-    // the VAT as it is.
+    // the VAT as it is. The entry is one rate's row, taxed as a document's.
     if (changed == eNetto && focusWidget() == eNetto && cbVATautomatycznie->isChecked())
-        eVAT->SetValue(VatFromNetRounded(eNetto->Value(), eStawka->Value()));
+        eVAT->SetValue(TVatSummary::VatOf(eNetto->Value(), eStawka->Value(), false));
     UpdateBrutto();
 }
 

@@ -1,6 +1,7 @@
 // Line values and the document calculation: the VAT summary, the totals in
 // złoty and in the document's currency, corrections and discounts.
 #include "DocumentTestSupport.h"
+#include "core/Currencies.h"
 #include "support/ErrorText.h"
 
 #include <cmath>
@@ -160,6 +161,11 @@ TEST_F(CalculationTest, DiscountAmount)
     doc.SetCurr(3, Zl("100"));
     EXPECT_EQ(doc.GetNetTotal(), Money());
     EXPECT_EQ(doc.GetDiscountAmount(false), Zl("100"));
+    // In złoty, per rate at the exchange rate.
+    AddLine(doc, "3", "0,35", 7);
+    doc.SetInt(1, 1);
+    doc.SetCurr(6, Zl("4,0123"));
+    EXPECT_EQ(doc.GetDiscountAmount(false), Zl("405,44")) << "401,23 + 4,21";
 }
 
 TEST_F(CalculationTest, SummaryRowsKeepTheirFirstSeenOrder)
@@ -214,6 +220,26 @@ TEST_F(CalculationTest, LineValueForRegisters)
     }
     purchase.SetInt(3, 1);
     EXPECT_EQ(bought->GetValuePln(), Zl("12,20"));
+
+    // The registers book what the document shows in złoty: a currency quoted
+    // per 100 units goes at the document's rate per unit (to 0,0001) ...
+    TFaktura yen;
+    ASSERT_EQ(CurrencyDefinition(10).Jednostki, 100);
+    yen.SetInt(1, 10);
+    yen.SetCurr(6, Zl("3,2155"));
+    TTowaryItem *yenLine = AddLine(yen, "1", "10000", 22);
+    EXPECT_EQ(yenLine->GetValuePln(), Zl("322")) << "not 321,55";
+    EXPECT_EQ(yenLine->GetValuePln(), yen.GetNetTotal());
+    // ... and a correction's value before takes the discount before.
+    TFaktura correction;
+    correction.SetBool(2, true);
+    correction.SetCurr(3, Zl("10"));
+    TTowaryItem *corrected = AddLine(correction, "2", "10", 22);
+    corrected->SetCurr(7, Zl("3"));
+    corrected->SetCurr(5, Zl("10"));
+    corrected->SetCurr(6, Zl("22"));
+    EXPECT_EQ(correction.GetNetTotal(), Zl("-12"));
+    EXPECT_EQ(corrected->GetValuePln(), Zl("-12")) << "not 10 % off the difference";
 }
 
 TEST_F(CalculationTest, TheThreeTotalsAtOnceEqualTheirGetters)

@@ -136,4 +136,37 @@ TEST_F(LineTextsTest, GroupingByQuarter)
         delete entry.Object;
 }
 
+// A group counts a line as its document counts it: after the document
+// discount and in złoty, so a group of whole documents shows their totals.
+TEST_F(LineTextsTest, GroupsCountLinesAfterTheDocumentDiscountInZloty)
+{
+    StartDocumentLists();
+    auto *euro = new TFaktura;
+    euro->SetInt(1, 1);
+    euro->SetCurr(6, Zl("4"));
+    euro->SetCurr(3, Zl("10"));
+    AddLine(*euro, "1", "100", 22);
+    AddLine(*euro, "3", "0,35", 7);
+    euro->SetDate(1, EncodeDate(2007, 5, 4));
+    InvoicesList()->Add(euro);
+    auto *perLine = new TFaktura;
+    perLine->SetBool(10, true);
+    perLine->SetCurr(3, Zl("50"));
+    AddLine(*perLine, "1", "0,65", 23);
+    perLine->SetDate(1, EncodeDate(2007, 5, 5));
+    InvoicesList()->Add(perLine);
+
+    tVqxList groups;
+    ASSERT_EQ(SumPozycjeByGroup(nullptr, groups, 0, TDocumentTexts{}, 11, 0), 1);
+    auto *quarter = dynamic_cast<TPodsumowanieStawek *>(groups.RawItem(0));
+    ASSERT_TRUE(quarter);
+    Money net, vat, gross;
+    euro->GetTotals(net, vat, gross);
+    EXPECT_EQ(net, Zl("363,80")) << "90 and 0,95 euro at 4";
+    EXPECT_EQ(quarter->NettoPln, net + perLine->GetNetTotal());
+    EXPECT_EQ(quarter->KwotaPln, vat + perLine->GetVatTotal());
+    EXPECT_EQ(quarter->BruttoPln, gross + perLine->GetGrossTotal());
+    EXPECT_EQ(quarter->Ilosc, Zl("5"));
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The VAT summary of a set of lines: the table below is the rule every
-// document, the goods panel's footer and the workshop and service orders
-// follow, to the grosz.
+// document, the goods panel's footer, the workshop and service orders, the
+// VAT register's entry and the grouping report follow, to the grosz.
 #include "DocumentTestSupport.h"
 #include "documents/VatSummary.h"
 #include "support/ErrorText.h"
@@ -153,6 +153,62 @@ TEST_F(VatSummaryTest, TheRuleTable)
         EXPECT_EQ(gross, total.Gross);
         EXPECT_EQ(doc->Podsumowanie().RawCount(), c.Rows);
     }
+}
+
+// One rate's value as it is typed, as in the VAT register's entry: its VAT is
+// that of a one-line document at that rate.
+struct TRateCase {
+    const char *Value;
+    int Rate;
+    bool Gross;
+    const char *Vat;
+};
+
+const TRateCase kRateCases[] = {
+    {"0,15", 22, false, "0,03"},  {"100", 22, false, "22"},   {"100", 22, true, "18,03"},
+    {"12,38", 23, true, "2,31"},  {"-0,10", 5, false, "-0,01"}, {"100", kVatExempt, false, "0"},
+    {"100", kVatNotSubject, true, "0"},
+};
+
+TEST_F(VatSummaryTest, OneRatesValueTypedAsItIs)
+{
+    for (const TRateCase &c : kRateCases) {
+        SCOPED_TRACE(std::string(c.Value) + (c.Gross ? " gross" : " net"));
+        EXPECT_EQ(TVatSummary::VatOf(Zl(c.Value), Money::FromInteger(c.Rate), c.Gross), Zl(c.Vat));
+        TVatModes modes;
+        modes.GrossPrices = c.Gross;
+        TVatSummary summary(modes);
+        summary.Add(LineOf({"1", c.Value, c.Rate}));
+        EXPECT_EQ(summary.Total().Vat, Zl(c.Vat));
+    }
+}
+
+// A report that sums lines of many documents takes each line as its
+// document counts it: discounted, in złoty, after less before.
+TEST_F(VatSummaryTest, LineShareIsTheLineAloneInZlotyAfterLessBefore)
+{
+    TVatModes modes;
+    modes.ExchangeRate = Zl("4");
+    modes.Discount = Zl("10");
+    modes.DiscountBefore = Zl("10");
+    TVatLine line = LineOf({"3", "10", 22});
+    line.QuantityBefore = Zl("5");
+    line.PriceBefore = Zl("10");
+    line.RateBefore = Money::FromInteger(22);
+    // Now 30 -> 27 + 5,94; before 50 -> 45 + 9,90; each x 4.
+    const TVatAmounts share = TVatSummary(modes).LineShare(line);
+    EXPECT_EQ(share.Net, Zl("-72"));
+    EXPECT_EQ(share.Vat, Zl("-15,84"));
+    EXPECT_EQ(share.Gross, Zl("-87,84"));
+
+    // VAT per line with a document discount: the table's figures.
+    TVatModes perLine;
+    perLine.PerLine = true;
+    perLine.Discount = Zl("50");
+    const TVatAmounts half = TVatSummary(perLine).LineShare(LineOf({"1", "0,65", 23}));
+    EXPECT_EQ(half.Net, Zl("0,33"));
+    EXPECT_EQ(half.Vat, Zl("0,07"));
+    EXPECT_EQ(half.Gross, Zl("0,40"));
 }
 
 TEST_F(VatSummaryTest, RowsInTheOrderTheRatesAreMet)

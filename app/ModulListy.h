@@ -21,6 +21,7 @@ class TFormPlacement;
 class TvqxClickableLabel;
 
 class TVqxBelkaFiltrujaca;
+struct TGridLazyRows;
 class TVqxGrid;
 class TvqxPanel;
 
@@ -70,6 +71,13 @@ protected:
     virtual int StretchColumn() const { return 1; }
     // Whether the rows are sized to their wrapped content.
     virtual bool WrapRows() const { return false; }
+    // A form whose rows are written only when read gives their sums and
+    // source here (true); the default writes every row with FormatRow.
+    virtual bool LazyRows(TGridLazyRows &rows)
+    {
+        Q_UNUSED(rows);
+        return false;
+    }
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

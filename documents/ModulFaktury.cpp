@@ -465,6 +465,20 @@ void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
     WriteAmountCells(*d, *t, m_linesShown, row);
 }
 
+namespace {
+
+// EscapeMarkup(text); a text with nothing to escape (nearly every number
+// and name) is shared, not copied: a sort of 100,000 rows makes no texts.
+QString EscapedOrShared(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<')
+            return EscapeMarkup(text);
+    return text;
+}
+
+} // namespace
+
 bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &text)
 {
     auto *d = dynamic_cast<TCustomFaktura *>(object);
@@ -473,13 +487,13 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
     // The first line of the cell is what sorting reads.
     switch (col) {
     case 1:
-        text = EscapeMarkup(d->GetStr(0));
+        text = EscapedOrShared(d->GetStr(0));
         return true;
     case 2:
         text = d->GetBool(6) ? QStringLiteral("OK") : QString();
         return true;
     case 4:
-        text = EscapeMarkup(DaneDisplayName(d->DaneKontrahenta));
+        text = EscapedOrShared(DaneDisplayName(d->DaneKontrahenta));
         return true;
     case 5:
         text = IssueDatesCell(d->GetDate(0), d->GetDate(1));

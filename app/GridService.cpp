@@ -250,8 +250,10 @@ void FinishGridNoTotals(TVqxGrid *grid, bool autosize, const tVqxObject *select)
     FinishGrid(grid, autosize, select, false, TGridSums{}, -1);
 }
 
-void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObject *select,
-              const TGridRowFormatter &formatter)
+namespace {
+
+void FillGridRows(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObject *select,
+                  const TGridRowFormatter &formatter, const TGridLazyRows *lazy)
 {
     if (!grid || (!items.List && !items.Strings))
         return;
@@ -260,6 +262,8 @@ void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObj
     // not reset twice.
     grid->BeginUpdate();
     PrepareGrid(grid, int(count), true);
+    if (lazy)
+        grid->Model().SetRowSource(lazy->Source);
     TGridSums totals{};
     TGridRowWriter writer(grid->Model(), 1);
     for (qsizetype i = 0; i < count; ++i) {
@@ -276,7 +280,17 @@ void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObj
         }
         grid->ClearRow(row);
         grid->SetRowObject(row, object);
+        if (lazy)
+            grid->Model().SetRowPending(row, int(i));
         grid->SetCell(row, 0, GridNumberCell(row));
+        if (lazy) {
+            try {
+                if (lazy->Sum)
+                    lazy->Sum(object, int(i), totals);
+            } catch (...) {
+            }
+            continue;
+        }
         writer.SetRow(row);
         try {
             if (formatter)
@@ -289,6 +303,22 @@ void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObj
     }
     grid->EndUpdate();
     FinishGrid(grid, autosize, select, true, totals, GridSumCount - 1);
+}
+
+} // namespace
+
+void FillGrid(TVqxGrid *grid, TListOrStrings items, bool autosize, const tVqxObject *select,
+              const TGridRowFormatter &formatter)
+{
+    FillGridRows(grid, items, autosize, select, formatter, nullptr);
+}
+
+void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, bool autosize,
+                               const tVqxObject *select, const TGridLazyRows &rows)
+{
+    TListOrStrings items;
+    items.Strings = strings;
+    FillGridRows(grid, items, autosize, select, {}, &rows);
 }
 
 void FillGridFromList(TVqxGrid *grid, tVqxList *list, bool autosize, const tVqxObject *select)

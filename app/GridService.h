@@ -18,6 +18,7 @@
 // swallowed: the grid stays usable. GUI thread only.
 #include "data/CommonObject.h"
 #include "data/RowWriter.h"
+#include "ui/VqxGridModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,21 @@ void FillGridFromListEx(TVqxGrid *grid, tVqxList *list, bool autosize, const tVq
                         const TGridRowFormatter &formatter);
 void FillGridFromStringsEx(TVqxGrid *grid, TStringsWithObjects *strings, bool autosize,
                            const tVqxObject *select, const TGridRowFormatter &formatter);
+
+// A list form's rows written only when read (shown, sized, sorted by a
+// column the source does not know, exported, printed, searched): Sum adds
+// an entry's amounts to the sums at the fill (item: the entry's position in
+// the strings), Source writes the row's cells 1..n later and tells the sort
+// texts and line lengths without writing them (VqxGridModel.h).
+struct TGridLazyRows {
+    std::function<void(tVqxObject *object, int item, TGridSums &sums)> Sum;
+    TGridRowSource Source;
+};
+// FillGridFromStringsEx with such rows: the same numbers, objects, footer
+// and selection; each row's cells as the source writes them when first
+// read. An error in one entry's Sum is swallowed (its amounts stay out).
+void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, bool autosize,
+                               const tVqxObject *select, const TGridLazyRows &rows);
 
 // Prepares the grid for count entries (hourglass on, Tag 0): count + 1 rows
 // (2 for no entries: one empty body row), one more with a footer; word wrap

@@ -98,10 +98,14 @@ void TeModulListy::RefreshList()
     CollectItems(m_items);
     tVqxList *list = List();
     const tVqxObject *current = list ? list->GetCurrent() : nullptr;
-    FillGridFromStringsEx(sg, &m_items, false, current,
-                          [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
-                              FormatRow(object, row, sums);
-                          });
+    TGridLazyRows lazy;
+    if (LazyRows(lazy))
+        FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    else
+        FillGridFromStringsEx(sg, &m_items, false, current,
+                              [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+                                  FormatRow(object, row, sums);
+                              });
     for (int i = 0; i < m_titles.size(); ++i)
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();

@@ -3,10 +3,12 @@
 // no data of its own, a period bar and the form's filter controls over a
 // grid of one row per object with money totals in the footer. A refresh
 // collects the objects passing the filters into the scratch list and hands
-// them to the grid service with the form's row formatter (FormatRow),
-// reselecting the list's current item. The selected object is the object of
-// the grid's current row, made current in the list. Exports and the printed
-// listing go through the grid service; the window placement is kept.
+// them to the grid service with the form's row formatter (FormatRow), or
+// with its sums and row source when its rows are written as they are read
+// (LazyRows), reselecting the list's current item. The selected object is
+// the object of the grid's current row, made current in the list. Exports
+// and the printed listing go through the grid service; the window
+// placement is kept.
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
 #include "app/ListModuleParts.h"
@@ -21,6 +23,7 @@ class TFormPlacement;
 class TvqxClickableLabel;
 
 class TVqxBelkaFiltrujaca;
+struct TGridLazyRows;
 class TVqxGrid;
 class TvqxPanel;
 
@@ -70,6 +73,13 @@ protected:
     virtual int StretchColumn() const { return 1; }
     // Whether the rows are sized to their wrapped content.
     virtual bool WrapRows() const { return false; }
+    // A form whose rows are written only when read gives their sums and
+    // source here (true); the default writes every row with FormatRow.
+    virtual bool LazyRows(TGridLazyRows &rows)
+    {
+        Q_UNUSED(rows);
+        return false;
+    }
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

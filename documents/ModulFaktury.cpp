@@ -266,8 +266,7 @@ void TeModulFaktury::CollectFilteredDocuments()
 
 void TeModulFaktury::AfterFill()
 {
-    // The rows keep the shared texts; the tables that found them go.
-    ForgetSharedCells();
+    // The shared texts stay for the rows written as they are shown.
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
         MoveGridTotalsToTop(sg);
@@ -373,16 +372,12 @@ void TeModulFaktury::ForgetSharedCells()
     m_emptyIdCell = QString();
 }
 
-void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
-    if (!d)
-        return;
-    // Each cell is put together in one allocation (QStringBuilder's %): the
-    // listing makes a dozen cells for every one of thousands of rows.
-    row.SetCell(1, NumberKindCell(*d));
-    row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
-    const TDane &k = d->DaneKontrahenta;
+    // Each cell is put together in one allocation (QStringBuilder's %).
+    row.SetCell(1, NumberKindCell(d));
+    row.SetCell(2, d.GetBool(6) ? QStringLiteral("OK") : QString());
+    const TDane &k = d.DaneKontrahenta;
     row.SetCell(3, IdCellOf(k.ID, k.Email));
     QString party = u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k));
     if (!k.NIP.isEmpty()) {
@@ -390,22 +385,227 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         party += u"<br>NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(4, party);
-    row.SetCell(5, IssueDatesCell(d->GetDate(0), d->GetDate(1)));
-    Money net, vat, gross;
-    d->GetTotals(net, vat, gross);
-    const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
-    row.SetCell(6, MoneyCellOf(net));
-    row.SetCell(7, MoneyCellOf(vat));
-    row.SetCell(8, MoneyCellOf(gross));
-    row.SetCell(9, remaining == Money() ? QString() : RemainingCellOf(remaining));
-    row.SetCell(10, remaining > Money() ? DueDateCellOf(d->GetDate(2)) : QString());
-    row.SetCell(11, RightDateCell(d->GetDate(5)));
-    row.SetCell(12, RightDateCell(d->GetDate(6)));
+    row.SetCell(5, IssueDatesCell(d.GetDate(0), d.GetDate(1)));
+}
+
+void TeModulFaktury::WriteAmountCells(const TCustomFaktura &d, const TRowTotals &t, bool lines, TRowWriter &row)
+{
+    row.SetCell(6, MoneyCellOf(t.Net));
+    row.SetCell(7, MoneyCellOf(t.Vat));
+    row.SetCell(8, MoneyCellOf(t.Gross));
+    row.SetCell(9, t.Remaining == Money() ? QString() : RemainingCellOf(t.Remaining));
+    row.SetCell(10, t.Remaining > Money() ? DueDateCellOf(d.GetDate(2)) : QString());
+    row.SetCell(11, RightDateCell(d.GetDate(5)));
+    row.SetCell(12, RightDateCell(d.GetDate(6)));
     // The lines column is shown only when asked for: not made otherwise.
-    row.SetCell(13, cbListaTowarow->isChecked() ? d->GetLinesHtml() : QString());
-    sums[6] += net;
-    sums[8] += gross;
-    sums[9] += remaining;
+    row.SetCell(13, lines ? d.GetLinesHtml() : QString());
+}
+
+void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return;
+    WriteLeadingCells(*d, row);
+    TRowTotals t;
+    d->GetTotals(t.Net, t.Vat, t.Gross);
+    t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
+    t.Failed = false;
+    WriteAmountCells(*d, t, cbListaTowarow->isChecked(), row);
+    sums[6] += t.Net;
+    sums[8] += t.Gross;
+    sums[9] += t.Remaining;
+}
+
+bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
+{
+    // A new listing: its totals and shared texts are made anew.
+    ForgetSharedCells();
+    m_rowTotals.assign(size_t(m_items.size()), TRowTotals());
+    m_linesShown = cbListaTowarow->isChecked();
+    rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
+    rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
+    rows.Source.SortText = [this](tVqxObject *object, int item, int col, QString &text) {
+        return SortText(object, item, col, text);
+    };
+    rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
+    return true;
+}
+
+const TeModulFaktury::TRowTotals *TeModulFaktury::TotalsOf(int item) const
+{
+    return item >= 0 && size_t(item) < m_rowTotals.size() ? &m_rowTotals[size_t(item)] : nullptr;
+}
+
+void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d || item < 0 || size_t(item) >= m_rowTotals.size())
+        return;
+    TRowTotals t;
+    d->GetTotals(t.Net, t.Vat, t.Gross); // a document that raises stays out of the sums, as its row's amounts
+    t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
+    t.Failed = false;
+    m_rowTotals[size_t(item)] = t;
+    sums[6] += t.Net;
+    sums[8] += t.Gross;
+    sums[9] += t.Remaining;
+}
+
+void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return;
+    WriteLeadingCells(*d, row);
+    const TRowTotals *t = TotalsOf(item);
+    // A document whose totals could not be worked out keeps the cells it
+    // got before them, as when every row was written at once.
+    if (!t || t->Failed)
+        return;
+    WriteAmountCells(*d, *t, m_linesShown, row);
+}
+
+namespace {
+
+// EscapeMarkup(text); a text with nothing to escape (nearly every number
+// and name) is shared, not copied: a sort of 100,000 rows makes no texts.
+QString EscapedOrShared(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<')
+            return EscapeMarkup(text);
+    return text;
+}
+
+} // namespace
+
+bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &text)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return false;
+    // The first line of the cell is what sorting reads.
+    switch (col) {
+    case 1:
+        text = EscapedOrShared(d->GetStr(0));
+        return true;
+    case 2:
+        text = d->GetBool(6) ? QStringLiteral("OK") : QString();
+        return true;
+    case 4:
+        text = EscapedOrShared(DaneDisplayName(d->DaneKontrahenta));
+        return true;
+    case 5:
+        text = IssueDatesCell(d->GetDate(0), d->GetDate(1));
+        return true;
+    case 11:
+        text = RightDateCell(d->GetDate(5));
+        return true;
+    case 12:
+        text = RightDateCell(d->GetDate(6));
+        return true;
+    default:
+        break;
+    }
+    const TRowTotals *t = TotalsOf(item);
+    if (!t || t->Failed)
+        return false;
+    switch (col) {
+    case 6:
+        text = MoneyCellOf(t->Net);
+        return true;
+    case 7:
+        text = MoneyCellOf(t->Vat);
+        return true;
+    case 8:
+        text = MoneyCellOf(t->Gross);
+        return true;
+    case 9:
+        text = t->Remaining == Money() ? QString() : RemainingCellOf(t->Remaining);
+        return true;
+    case 10:
+        text = t->Remaining > Money() ? DueDateCellOf(d->GetDate(2)) : QString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// GridLongestLineLength of EscapeMarkup(text), without making it: an
+// escaped character counts as one, as its entity does.
+int PlainLongestLine(QStringView text)
+{
+    int longest = 0;
+    int line = 0;
+    for (const QChar ch : text) {
+        if (ch == u'\n' || ch == u'\r') {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    return std::max(longest, line);
+}
+
+// The length of a cell, -2 for an empty one (TGridRowSource).
+int CellLineLength(const QString &cell) { return cell.isEmpty() ? -2 : GridLongestLineLength(cell); }
+
+} // namespace
+
+int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
+{
+    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    if (!d)
+        return -1;
+    const TDane &k = d->DaneKontrahenta;
+    switch (col) {
+    case 1:
+        return std::max(PlainLongestLine(d->GetStr(0)), PlainLongestLine(d->GetKindName()));
+    case 2:
+        return d->GetBool(6) ? 2 : -2;
+    case 3:
+        return CellLineLength(IdCellOf(k.ID, k.Email));
+    case 4: {
+        // A '>' in the NIP would end the link's tag early: that cell is read.
+        if (k.NIP.contains(u'>'))
+            return -1;
+        int length = std::max(PlainLongestLine(DaneDisplayName(k)), PlainLongestLine(DaneAddressLine(k)));
+        if (!k.NIP.isEmpty())
+            length = std::max(length, int(QStringView(u"NIP: ").size()) + PlainLongestLine(k.NIP));
+        return length;
+    }
+    case 5:
+        return CellLineLength(IssueDatesCell(d->GetDate(0), d->GetDate(1)));
+    case 11:
+        return CellLineLength(RightDateCell(d->GetDate(5)));
+    case 12:
+        return CellLineLength(RightDateCell(d->GetDate(6)));
+    case 13:
+        return m_linesShown ? -1 : -2;
+    default:
+        break;
+    }
+    const TRowTotals *t = TotalsOf(item);
+    if (!t || t->Failed)
+        return -1;
+    switch (col) {
+    case 6:
+        return CellLineLength(MoneyCellOf(t->Net));
+    case 7:
+        return CellLineLength(MoneyCellOf(t->Vat));
+    case 8:
+        return CellLineLength(MoneyCellOf(t->Gross));
+    case 9:
+        return t->Remaining == Money() ? -2 : CellLineLength(RemainingCellOf(t->Remaining));
+    case 10:
+        return t->Remaining > Money() ? CellLineLength(DueDateCellOf(d->GetDate(2))) : -2;
+    default:
+        return -1;
+    }
 }
 
 TCustomFaktura *TeModulFaktury::SelectedFaktura()

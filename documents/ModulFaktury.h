@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPair>
 
+#include <vector>
+
 class QCheckBox;
 class QLineEdit;
 class QMenu;
@@ -85,10 +87,29 @@ protected:
     void AfterFill() override;
     QString SelectionError() const override;
     int StretchColumn() const override { return 4; }
+    // The rows are written when shown: a listing of 100,000 documents sums
+    // their totals and formats only the rows a user sees (or exports,
+    // prints, searches); sorting and column sizing read the documents.
+    bool LazyRows(TGridLazyRows &rows) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void AddMenuCommands();
+
+    // A document's totals as the listing summed them, by its entry in the
+    // listing; Failed when working them out raised.
+    struct TRowTotals {
+        Money Net, Vat, Gross, Remaining;
+        bool Failed = true;
+    };
+    void SumRow(tVqxObject *object, int item, TGridSums &sums);
+    void WriteRow(tVqxObject *object, int item, TRowWriter &row);
+    bool SortText(tVqxObject *object, int item, int col, QString &text);
+    int LineLength(tVqxObject *object, int item, int col);
+    // Cells 1..5 (number to dates), then the amounts' cells 6..13.
+    void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
+    void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);
+    const TRowTotals *TotalsOf(int item) const;
     int KindFlags() const;
     int PaymentFlags() const;
 
@@ -116,6 +137,8 @@ private:
     QHash<qint64, QString> m_moneyCells;
     QHash<qint64, QString> m_remainingCells;
     QString m_emptyIdCell;
+    std::vector<TRowTotals> m_rowTotals; // of the listing the grid shows
+    bool m_linesShown = false;           // the listing shows the lines column
 };
 
 void RegisterInvoicesModule();

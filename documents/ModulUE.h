@@ -22,6 +22,13 @@ protected:
     void CollectItems(TStringsWithObjects &strings) override;
     void AfterFill() override;
     bool WrapRows() const override;
+    // Its rows are its own (FormatRow), written with the listing: a list of
+    // the EU documents only.
+    bool LazyRows(TGridLazyRows &rows) override
+    {
+        Q_UNUSED(rows);
+        return false;
+    }
 
 private:
     TListingDates m_dates;

@@ -45,7 +45,7 @@ QColor GridLineColour(const QWidget *widget)
 // The number of characters in the longest line of a markup text as shown,
 // read cheaply: tags are skipped, "<br>" and line ends start a new line, an
 // entity counts as one character.
-int LongestLineLength(const QString &text)
+int LongestLineLength(QStringView text)
 {
     int longest = 0;
     int line = 0;
@@ -143,14 +143,27 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
     std::vector<TLastRead> lastRead(count);
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
+            TLongest &column = longest[i];
+            const bool full = int(column.size()) >= kCandidates;
+            int length;
+            // A row not written yet: its source knows the length, so only
+            // the candidates are written (to be measured).
+            if (model.SourceLineLength(row, cols[i], length)) {
+                if (length < 0)
+                    continue;
+                if (!full)
+                    column.emplace(length, row);
+                else if (length > column.top().first) {
+                    column.pop();
+                    column.emplace(length, row);
+                }
+                continue;
+            }
             const QString &text = model.CellRef(row, cols[i]);
             if (text.isEmpty())
                 continue;
-            TLongest &column = longest[i];
-            const bool full = int(column.size()) >= kCandidates;
             if (full && LineLengthBound(text) <= column.top().first)
                 continue;
-            int length;
             TLastRead &read = lastRead[i];
             if (text.constData() == read.Data && text.size() == read.Size) {
                 length = read.Length;
@@ -172,6 +185,8 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
 }
 
 } // namespace
+
+int GridLongestLineLength(QStringView text) { return LongestLineLength(text); }
 
 // ---------------------------------------------------------------------------
 // The strip of fixed rows above the body: a horizontal header whose sections

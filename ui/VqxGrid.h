@@ -60,6 +60,11 @@ struct TGridCellStyle {
     QFont Font;
 };
 
+// The number of characters in the longest line of a cell's markup text as
+// column sizing counts them: tags are skipped, "<br>" and line ends start a
+// new line, an entity counts as one character.
+int GridLongestLineLength(QStringView text);
+
 // The colour hook: called for every cell drawn (and by CellStyle) after the
 // grid's own colouring; selected tells a selected body cell.
 using TGridCellColorHook = std::function<void(int row, int col, bool selected, TGridCellStyle &style)>;
@@ -125,8 +130,8 @@ public:
     // Each visible column (fixed columns too when fixedColsToo) as wide as its
     // widest cell in any row, plus margin. Up to 2,000 rows every cell is
     // measured; beyond that the cells whose longest lines have the most
-    // characters (the 32 longest of each column), the fixed and the footer
-    // rows.
+    // characters (the 32 longest of each column, the lengths of rows not
+    // written yet from their source), the fixed and the footer rows.
     void AutoSizeColumns(bool fixedColsToo, int margin);
     void AutoSizeColumn(int col, int margin);
 

@@ -21,6 +21,7 @@ void TVqxGridModel::SetRowCount(int rows)
     const int old = RowCount();
     if (rows == old)
         return;
+    ForgetSortRanks();
     if (Updating()) {
         m_rows.resize(size_t(rows));
         return;
@@ -86,6 +87,8 @@ QString TVqxGridModel::Cell(int row, int col) const
 {
     if (!Valid(row, col))
         return QString();
+    if (col > 0)
+        WritePendingRow(row);
     const QList<QString> &cells = m_rows[size_t(row)].Cells;
     return col < cells.size() ? cells.at(col) : QString();
 }
@@ -95,6 +98,8 @@ const QString &TVqxGridModel::CellRef(int row, int col) const
     static const QString empty;
     if (!Valid(row, col))
         return empty;
+    if (col > 0)
+        WritePendingRow(row);
     const QList<QString> &cells = m_rows[size_t(row)].Cells;
     return col < cells.size() ? cells.at(col) : empty;
 }
@@ -103,12 +108,17 @@ void TVqxGridModel::SetCell(int row, int col, const QString &text)
 {
     if (!Valid(row, col))
         return;
-    QList<QString> &cells = m_rows[size_t(row)].Cells;
+    if (col > 0)
+        WritePendingRow(row); // what is written now must not be written over later
+    TGridRow &r = m_rows[size_t(row)];
+    QList<QString> &cells = r.Cells;
     if (col >= cells.size()) {
         if (text.isEmpty())
             return;
-        if (cells.capacity() < m_colCount)
-            cells.reserve(m_colCount); // a row being filled gets its cells at once
+        // A row being filled gets its cells at once; a pending row only its
+        // number until it is written (most rows of a long list never are).
+        if (cells.capacity() < m_colCount && !r.Pending)
+            cells.reserve(m_colCount);
         cells.resize(col + 1);
     }
     cells[col] = text;
@@ -159,6 +169,8 @@ void TVqxGridModel::ClearRow(int row)
     r.Cells.clear();
     r.Object = nullptr;
     r.Marker = 0;
+    r.Pending = false;
+    r.Item = -1;
     if (Updating())
         return;
     if (IsFixedOrFooter(row))
@@ -176,11 +188,73 @@ void TVqxGridModel::Clear()
         row.Cells.clear();
         row.Object = nullptr;
         row.Marker = 0;
+        row.Pending = false;
+        row.Item = -1;
     }
+    m_source = {};
+    ForgetSortRanks();
     if (signal) {
         endResetModel();
         Q_EMIT FixedRowsChanged();
     }
+}
+
+void TVqxGridModel::SetRowSource(TGridRowSource source)
+{
+    m_source = std::move(source);
+    ForgetSortRanks();
+}
+
+void TVqxGridModel::SetRowPending(int row, int item)
+{
+    if (!IsBodyRow(row) || !m_source.Write || !m_rows[size_t(row)].Object)
+        return;
+    m_rows[size_t(row)].Pending = true;
+    m_rows[size_t(row)].Item = item;
+}
+
+void TVqxGridModel::WritePendingRow(int row)
+{
+    TGridRow &r = m_rows[size_t(row)];
+    if (!r.Pending)
+        return;
+    r.Pending = false;
+    if (!m_source.Write || !r.Object)
+        return;
+    // Written while a view reads it (painting, sizing): the views are told
+    // nothing, the cells were never shown otherwise.
+    const bool writing = m_writingRow;
+    m_writingRow = true;
+    TGridRowWriter writer(*this, row);
+    try {
+        m_source.Write(r.Object, r.Item, writer);
+    } catch (...) {
+        // As a row that fails while the grid is filled: it keeps what it got.
+    }
+    m_writingRow = writing;
+}
+
+bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
+{
+    if (!Valid(row, col) || !m_source.LineLength)
+        return false;
+    const TGridRow &r = m_rows[size_t(row)];
+    if (!r.Object || r.Item < 0 || col == 0)
+        return false;
+    int known = -1;
+    try {
+        known = m_source.LineLength(r.Object, r.Item, col);
+    } catch (...) {
+        return false;
+    }
+    if (known < -1) {
+        length = -1; // an empty cell
+        return true;
+    }
+    if (known < 0)
+        return false;
+    length = known;
+    return true;
 }
 
 int TVqxGridModel::StoredRowHeight(int row) const
@@ -217,74 +291,140 @@ void TVqxGridModel::MoveRow(int from, int to)
 std::vector<int> TVqxGridModel::SortBody(int col, bool ascending, const TGridCompare &compare)
 {
     if (!compare)
-        return SortBodyByRank(col, ascending, {}, {});
+        return SortBodyByRank(col, ascending, {}, {}, false);
     std::vector<const QString *> texts;
     return SortBodyByRank(
         col, ascending, [&texts](const QString &text) { texts.push_back(&text); },
         [&] {
             return RankByComparison(texts.size(),
                                     [&](int a, int b) { return compare(*texts[size_t(a)], *texts[size_t(b)]); });
-        });
+        },
+        false);
 }
 
 std::vector<int> TVqxGridModel::SortBodyByText(int col, bool ascending)
 {
-    // The keys may refer to the cells' characters: the cells stay as they
+    // The keys may refer to the texts' characters: the cells stay as they
     // are until the rows are moved, and the keys are gone with this call.
     std::vector<TGridSortKey> keys;
     keys.reserve(size_t(std::max(0, LastBodyRow() - FirstBodyRow() + 1))); // at most one a row
     return SortBodyByRank(
         col, ascending, [&keys](const QString &text) { keys.push_back(MakeGridSortKeyInPlace(text)); },
-        [&keys] { return RankGridSortKeys(keys); });
+        [&keys] { return RankGridSortKeys(keys); }, true);
 }
 
 std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const std::function<void(const QString &)> &add,
-                                               const std::function<std::vector<int>()> &rankTexts)
+                                               const std::function<std::vector<int>()> &rankTexts, bool sourceTexts)
+{
+    const int first = FirstBodyRow();
+    const int count = std::max(0, LastBodyRow() - first + 1);
+    if (count <= 1 || col < 0 || col >= m_colCount || !add)
+        return OrderBodyByRanks({}, 0, ascending);
+    sourceTexts = sourceTexts && col > 0 && m_source.SortText;
+    if (sourceTexts) {
+        // The column was sorted before in this listing: its ranks stand.
+        for (const TSortRanks &kept : m_sortRanks) {
+            if (kept.Col != col)
+                continue;
+            std::vector<int> rowRank(static_cast<size_t>(count));
+            bool complete = true;
+            for (int i = 0; i < count && complete; ++i) {
+                const int item = m_rows[size_t(first + i)].Item;
+                complete = item >= 0 && size_t(item) < kept.ByItem.size() && kept.ByItem[size_t(item)] >= 0;
+                if (complete)
+                    rowRank[size_t(i)] = kept.ByItem[size_t(item)];
+            }
+            if (complete)
+                return OrderBodyByRanks(rowRank, kept.Ranks, ascending);
+        }
+    }
+    // The text of each row: the source's for its rows (no row is written
+    // for a sort), else the cell's.
+    static const QString empty;
+    std::vector<QString> own(sourceTexts ? static_cast<size_t>(count) : 0);
+    std::vector<const QString *> texts(static_cast<size_t>(count));
+    bool allFromSource = sourceTexts;
+    int lastItem = -1;
+    for (int i = 0; i < count; ++i) {
+        const TGridRow &r = m_rows[size_t(first + i)];
+        bool given = false;
+        if (sourceTexts && r.Object && r.Item >= 0) {
+            try {
+                given = m_source.SortText(r.Object, r.Item, col, own[size_t(i)]);
+            } catch (...) {
+                given = false;
+            }
+        }
+        if (given) {
+            texts[size_t(i)] = &own[size_t(i)];
+            lastItem = std::max(lastItem, r.Item);
+            continue;
+        }
+        allFromSource = false;
+        WritePendingRow(first + i);
+        const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
+        texts[size_t(i)] = col < cells.size() ? &cells.at(col) : &empty;
+    }
+    // Each distinct text is ranked once: a column of few values (dates,
+    // yes/no, names) sorts in a few comparisons. Texts that compare equal
+    // share a rank, so the rows taken rank by rank, each rank's rows in
+    // their old order, are the stable sort by the comparison.
+    std::vector<const QString *> distinct;
+    std::vector<int> textOf(static_cast<size_t>(count));
+    // Found through a table of their hashes (open addressing), so no text is copied.
+    size_t slots = 16;
+    while (slots < 2 * size_t(count))
+        slots *= 2;
+    std::vector<int> slot(slots, -1);
+    std::vector<size_t> hashOf;
+    for (int i = 0; i < count; ++i) {
+        const QString &text = *texts[size_t(i)];
+        const size_t hash = qHash(text);
+        size_t at = hash & (slots - 1);
+        while (slot[at] >= 0 && (hashOf[size_t(slot[at])] != hash || *distinct[size_t(slot[at])] != text))
+            at = (at + 1) & (slots - 1);
+        if (slot[at] < 0) {
+            slot[at] = int(distinct.size());
+            distinct.push_back(&text);
+            hashOf.push_back(hash);
+            add(text);
+        }
+        textOf[size_t(i)] = slot[at];
+    }
+    const std::vector<int> rank = rankTexts();
+    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+    std::vector<int> rowRank(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rowRank[size_t(i)] = rank[size_t(textOf[size_t(i)])];
+    if (allFromSource) {
+        TSortRanks kept;
+        kept.Col = col;
+        kept.Ranks = ranks;
+        kept.ByItem.assign(size_t(lastItem + 1), -1);
+        for (int i = 0; i < count; ++i)
+            kept.ByItem[size_t(m_rows[size_t(first + i)].Item)] = rowRank[size_t(i)];
+        std::erase_if(m_sortRanks, [col](const TSortRanks &old) { return old.Col == col; });
+        m_sortRanks.push_back(std::move(kept));
+    }
+    return OrderBodyByRanks(rowRank, ranks, ascending);
+}
+
+std::vector<int> TVqxGridModel::OrderBodyByRanks(const std::vector<int> &rowRank, int ranks, bool ascending)
 {
     const int first = FirstBodyRow();
     const int count = std::max(0, LastBodyRow() - first + 1);
     std::vector<int> order(static_cast<size_t>(count)); // order[new] = old
     std::iota(order.begin(), order.end(), first);
-    if (count > 1 && col >= 0 && col < m_colCount && add) {
-        // Each distinct text is ranked once: a column of few values (dates,
-        // yes/no, names) sorts in a few comparisons. Texts that compare equal
-        // share a rank, so the rows taken rank by rank, each rank's rows in
-        // their old order, are the stable sort by the comparison.
-        static const QString empty;
-        std::vector<const QString *> distinct;
-        std::vector<int> textOf(static_cast<size_t>(count));
-        // Found through a table of their hashes (open addressing), so no text is copied.
-        size_t slots = 16;
-        while (slots < 2 * size_t(count))
-            slots *= 2;
-        std::vector<int> slot(slots, -1);
-        std::vector<size_t> hashOf;
-        for (int i = 0; i < count; ++i) {
-            const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
-            const QString &text = col < cells.size() ? cells.at(col) : empty;
-            const size_t hash = qHash(text);
-            size_t at = hash & (slots - 1);
-            while (slot[at] >= 0 && (hashOf[size_t(slot[at])] != hash || *distinct[size_t(slot[at])] != text))
-                at = (at + 1) & (slots - 1);
-            if (slot[at] < 0) {
-                slot[at] = int(distinct.size());
-                distinct.push_back(&text);
-                hashOf.push_back(hash);
-                add(text);
-            }
-            textOf[size_t(i)] = slot[at];
-        }
-        const std::vector<int> rank = rankTexts();
-        const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+    if (!rowRank.empty()) {
         std::vector<int> start(size_t(ranks) + 1, 0); // rows of each rank, counted, then where they begin
         for (int i = 0; i < count; ++i) {
-            const int r = rank[size_t(textOf[size_t(i)])];
+            const int r = rowRank[size_t(i)];
             ++start[size_t(ascending ? r : ranks - 1 - r) + 1];
         }
         for (int r = 0; r < ranks; ++r)
             start[size_t(r) + 1] += start[size_t(r)];
         for (int i = 0; i < count; ++i) {
-            const int r = rank[size_t(textOf[size_t(i)])];
+            const int r = rowRank[size_t(i)];
             order[size_t(start[size_t(ascending ? r : ranks - 1 - r)]++)] = first + i;
         }
     }
@@ -388,7 +528,7 @@ Qt::ItemFlags TVqxGridModel::flags(const QModelIndex &index) const
 
 void TVqxGridModel::CellChanged(int row, int col)
 {
-    if (Updating())
+    if (Updating() || m_writingRow)
         return;
     if (IsFixedOrFooter(row)) {
         Q_EMIT FixedCellsChanged();

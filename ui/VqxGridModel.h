@@ -29,6 +29,24 @@ class tVqxObject;
 // Negative, zero or positive as cell text a sorts before, with or after b.
 using TGridCompare = std::function<int(const QString &a, const QString &b)>;
 
+// Where the cells of pending rows come from (a list of 100,000 documents
+// writes only the rows shown, exported, printed or searched). item is the
+// number the row was marked pending with (its entry in the filling list);
+// object the row's object. The texts a source gives must be those its rows
+// would hold once written, for as long as the rows stay pending or written
+// by it.
+struct TGridRowSource {
+    // Writes cells 1..n of the row (column 0 is the filler's).
+    std::function<void(tVqxObject *object, int item, TRowWriter &row)> Write;
+    // A text whose first line, markup dropped, is the first line of the
+    // column's cell (what sorting reads); false when the cell is to be read.
+    std::function<bool(tVqxObject *object, int item, int col, QString &text)> SortText;
+    // The characters of the longest line of the column's cell as column
+    // sizing counts them (GridLongestLineLength); -2 for an empty cell, -1
+    // when the cell is to be read.
+    std::function<int(tVqxObject *object, int item, int col)> LineLength;
+};
+
 class TVqxGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -73,7 +91,22 @@ public:
     // Empties the row's cells; its object and marker are cleared too.
     void ClearRow(int row);
     // Empties every cell and clears every object and marker; the sizes stay.
+    // The row source is dropped.
     void Clear();
+
+    // ---- Rows written when first read ----
+    // The source of the pending rows (none: rows are never pending).
+    void SetRowSource(TGridRowSource source);
+    bool HasRowSource() const { return bool(m_source.Write); }
+    // Marks a body row with an object pending: its cells 1..n are written by
+    // the source when a cell of them is first read or written (column 0 is
+    // not: it stays as it is). item is handed to the source.
+    void SetRowPending(int row, int item);
+    bool RowPending(int row) const { return Valid(row) && m_rows[size_t(row)].Pending; }
+    // The source's length of the cell's longest line (see TGridRowSource),
+    // -1 for an empty cell; false when the row has no source or the source
+    // does not know it.
+    bool SourceLineLength(int row, int col, int &length) const;
 
     // The height a fixed or footer row keeps (0: the grid's default). Body
     // rows keep their heights in the view.
@@ -129,6 +162,8 @@ private:
         tVqxObject *Object = nullptr;
         int Marker = 0;
         int Height = 0; // fixed and footer rows only
+        int Item = -1;  // the source's number of the row; -1 for none
+        bool Pending = false; // cells 1..n not written by the source yet
     };
 
     bool Valid(int row, int col) const { return row >= 0 && row < RowCount() && col >= 0 && col < m_colCount; }
@@ -137,13 +172,33 @@ private:
     // Sorts the body by ranks of the column's distinct texts: add receives
     // each distinct text once, in the order of its first row (while it is
     // at hand), then rank returns each one's rank, texts in one place of the
-    // order sharing a rank. Without add the body stays as it is.
+    // order sharing a rank. Without add the body stays as it is. With
+    // sourceTexts the texts the row source gives for the column are taken
+    // in place of the cells, and their ranks kept for the next sort of the
+    // same column.
     std::vector<int> SortBodyByRank(int col, bool ascending, const std::function<void(const QString &text)> &add,
-                                    const std::function<std::vector<int>()> &rank);
+                                    const std::function<std::vector<int>()> &rank, bool sourceTexts);
+    // The body rows in the order of the ranks (rowRank by body row, ranks
+    // 0..ranks-1), each rank's rows in their order; the new positions.
+    std::vector<int> OrderBodyByRanks(const std::vector<int> &rowRank, int ranks, bool ascending);
+    // Writes the row's cells from the source when it is pending.
+    void WritePendingRow(int row);
+    void WritePendingRow(int row) const { const_cast<TVqxGridModel *>(this)->WritePendingRow(row); }
+    // The ranks of the last source sort, by item, for each column; dropped
+    // with the rows they were made for.
+    void ForgetSortRanks() { m_sortRanks.clear(); }
     void CellChanged(int row, int col);
     void RegionsChanged();
 
     std::vector<TGridRow> m_rows;
+    TGridRowSource m_source;
+    bool m_writingRow = false;
+    struct TSortRanks {
+        int Col = -1;
+        int Ranks = 0;
+        std::vector<int> ByItem;
+    };
+    std::vector<TSortRanks> m_sortRanks;
     int m_colCount = 0;
     int m_fixedRows = 0;
     int m_fixedFooters = 0;

@@ -1,6 +1,7 @@
 #include "ui/VqxGrid.h"
 
 #include "core/GridTextCompare.h"
+#include "core/TextMarkup.h"
 #include "data/VqxList.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
@@ -495,6 +496,108 @@ TEST_F(GridTest, ColumnsAreSizedToTheirWidestCellAlsoInLargeGrids)
     EXPECT_GT(hooked.ColWidth(0), plain);
     grid.UnhideColumn(2);
     EXPECT_EQ(grid.ColWidth(2), 77);
+}
+
+// Rows written by their source when first read: the cells, the sort and the
+// column widths are those of the rows written at once, and only the rows
+// read (shown, measured, exported) are written.
+TEST_F(GridTest, PendingRowsAreWrittenWhenReadAndSortAndSizeAsWritten)
+{
+    // 3,000 rows (past the rows column sizing measures one by one); the
+    // object's number is its item; names repeat, one is long and deep.
+    const int count = 3000;
+    const auto name = [](int item) {
+        return item == 2500 ? u"Przedsiębiorstwo Handlowo-Usługowe „Kowalski”"_qs
+                            : u"Nowak & syn "_qs + QString::number(item % 7);
+    };
+    const auto number = [](int item) { return QString::number(item % 10) + u"/"_qs + QString::number(2000 + item % 3); };
+    const auto cells = [&](int item) {
+        return QStringList{u"<b>"_qs + EscapeMarkup(number(item)) + u"</b><br>FV"_qs,
+                           u"<b>"_qs + EscapeMarkup(name(item)) + u"</b><br>ul. Krótka 1"_qs};
+    };
+    std::vector<QStringList> rows(size_t(count), QStringList{u"1"_qs, QString(), QString()});
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)] = QStringList{QString::number(i + 1)} + cells(i);
+    Fill({u"Lp"_qs, u"Numer"_qs, u"Nazwa"_qs}, rows); // the reference: every row written
+    TVqxGrid lazy;
+    lazy.resize(420, 260);
+    lazy.BeginUpdate();
+    lazy.SetColCount(3);
+    lazy.SetFixedRows(1);
+    lazy.SetFixedFooters(1);
+    lazy.SetRowCount(count + 2);
+    int written = 0, sortTexts = 0;
+    TGridRowSource source;
+    source.Write = [&](tVqxObject *, int item, TRowWriter &row) {
+        ++written;
+        const QStringList texts = cells(item);
+        row.SetCell(1, texts[0]);
+        row.SetCell(2, texts[1]);
+    };
+    source.SortText = [&](tVqxObject *, int item, int col, QString &text) {
+        ++sortTexts;
+        text = EscapeMarkup(col == 1 ? number(item) : name(item));
+        return true;
+    };
+    source.LineLength = [&](tVqxObject *, int item, int col) {
+        return int(col == 1 ? std::max(number(item).size(), qsizetype(2)) : std::max(name(item).size(), qsizetype(12)));
+    };
+    lazy.Model().SetRowSource(source);
+    for (int i = 0; i < count; ++i) {
+        lazy.SetRowObject(i + 1, objects[size_t(i)].get());
+        lazy.SetCell(i + 1, 0, QString::number(i + 1));
+        lazy.Model().SetRowPending(i + 1, i);
+    }
+    lazy.EndUpdate();
+    EXPECT_EQ(written, 0);
+
+    // Sizing writes only the rows it measures; the widths are the same.
+    grid.AutoSizeColumns(true, 4);
+    lazy.AutoSizeColumns(true, 4);
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(lazy.ColWidth(col), grid.ColWidth(col)) << col;
+    EXPECT_LT(written, 100);
+
+    // Sorting reads the source's texts; the order is that of the cells, and
+    // a second sort of the column asks the source nothing.
+    for (const auto &[col, ascending] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {1, false}, {2, true}}) {
+        const int asked = sortTexts;
+        grid.SortByColumn(col, ascending);
+        lazy.SortByColumn(col, ascending);
+        for (int row = 1; row <= count; ++row)
+            ASSERT_EQ(lazy.RowObject(row), grid.RowObject(row)) << col << " " << row;
+        if (sortTexts - asked == 0) {
+            EXPECT_TRUE(col == 1 ? !ascending : ascending) << "only a second sort takes the kept ranks";
+        }
+    }
+    EXPECT_EQ(sortTexts, 2 * count);
+    EXPECT_LT(written, 100);
+
+    // A write to a row not written yet comes after the row's own cells;
+    // column 0 is the filler's and writes nothing.
+    const int row = 2000;
+    ASSERT_TRUE(lazy.Model().RowPending(row));
+    lazy.SetCell(row, 0, u"7"_qs);
+    EXPECT_TRUE(lazy.Model().RowPending(row));
+    lazy.SetCell(row, 2, u"zmieniona"_qs);
+    EXPECT_FALSE(lazy.Model().RowPending(row));
+    EXPECT_EQ(lazy.Cell(row, 1), grid.Cell(row, 1));
+    EXPECT_EQ(lazy.Cell(row, 2), u"zmieniona"_qs);
+
+    // Every cell read is the one written at once.
+    for (int r = 1; r <= count; ++r) {
+        if (r == row)
+            continue;
+        for (int col = 1; col < 3; ++col)
+            ASSERT_EQ(lazy.Cell(r, col), grid.Cell(r, col)) << r << " " << col;
+    }
+
+    // A new fill leaves nothing pending and no source.
+    lazy.Model().SetRowPending(5, 4);
+    lazy.Clear();
+    EXPECT_FALSE(lazy.Model().HasRowSource());
+    EXPECT_FALSE(lazy.Model().RowPending(5));
+    EXPECT_EQ(lazy.Cell(5, 1), QString());
 }
 
 TEST(GridCells, PlainTextAndAlignmentForExports)

@@ -1,0 +1,98 @@
+// The invoices module writes a row's texts only when the row is read (shown,
+// sized, exported, searched): what the grid shows, its footer, its column
+// widths and every sort are those of the rows written all at once.
+#include "documents/ListModuleTestSupport.h"
+
+#include "app/GridService.h"
+#include "data/SmallRows.h"
+#include "documents/ModulFaktury.h"
+
+#include <QApplication>
+
+namespace {
+
+using InvoicesGridRows = ListModuleTest;
+
+TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
+{
+    // Past the 2,000 rows column sizing measures one by one; names with
+    // markup characters, NIPs, paid, unpaid and overdue documents, one deep
+    // long buyer and a long number.
+    const int count = 2100;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, i == 1500 ? QStringLiteral("FV/1500/2007/DŁUGI-NUMER-ODDZIAŁU") : QStringLiteral("FV/%1/2007").arg(i % 400));
+        d->SetBool(6, i % 3 == 0);
+        d->SetDate(0, Today() - i % 10);
+        d->SetDate(1, Today() - i % 4);
+        d->SetDate(2, i % 5 ? Today() + 14 - i % 30 : 0);
+        if (i % 11 == 0)
+            d->SetDate(5, Today() - 20);
+        d->DaneKontrahenta.Firma = i == 1900 ? QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe <Kowalski & Synowie>")
+                                             : QStringLiteral(u"Nowak & syn %1").arg(i % 37);
+        d->DaneKontrahenta.Nazwa = d->DaneKontrahenta.Firma;
+        d->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
+        d->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+        if (i % 2)
+            d->DaneKontrahenta.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
+        if (i % 4 == 1)
+            AddLine(*d, "3", "2,50", 22);
+        if (i % 6 == 2)
+            d->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("5"), Today(), true, false, false).release());
+        InvoicesList()->AddRaw(d);
+    }
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), count + 2);
+    const int last = sg.Model().LastBodyRow();
+    EXPECT_TRUE(sg.Model().RowPending(last)) << "a row out of view is not written";
+
+    // The reference: the same documents, every row written by FormatRow.
+    TStringsWithObjects items;
+    for (tVqxObject *d : m->ListedDocuments())
+        items.push_back({QString(), d});
+    ASSERT_EQ(int(items.size()), count);
+    TVqxGrid all;
+    all.resize(sg.size());
+    all.SetColCount(sg.ColCount());
+    FillGridFromStringsEx(&all, &items, false, nullptr, [m](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+        m->FormatRow(object, row, sums);
+    });
+    for (int col = 0; col < sg.ColCount(); ++col)
+        EXPECT_EQ(sg.Cell(sg.RowCount() - 1, col), all.Cell(all.RowCount() - 1, col)) << "footer " << col;
+    for (int col = 0; col < sg.ColCount(); ++col)
+        all.SetCell(0, col, sg.Cell(0, col));
+
+    // The widths the module's sizing gave are those of the written rows.
+    for (int col = 0; col < sg.ColCount(); ++col)
+        if (sg.IsHiddenColumn(col))
+            all.HideColumn(col);
+    sg.AutoSizeColumns(true, 4);
+    all.AutoSizeColumns(true, 4);
+    for (int col = 0; col < sg.ColCount(); ++col) {
+        if (!sg.IsHiddenColumn(col)) {
+            EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
+        }
+    }
+    EXPECT_TRUE(sg.Model().RowPending(last));
+
+    // Each column both ways (the kept ranks the second time): the same order.
+    for (int col = 1; col <= 12; ++col)
+        for (bool ascending : {true, false, true}) {
+            sg.SortByColumn(col, ascending);
+            all.SortByColumn(col, ascending);
+            for (int row = 1; row <= count; ++row)
+                ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << "column " << col << " row " << row;
+        }
+
+    // Every cell, read now, is the cell written at once.
+    for (int row = 1; row <= count; ++row)
+        for (int col = 0; col < sg.ColCount(); ++col)
+            ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+}
+
+} // namespace

@@ -272,6 +272,12 @@ void TeRaporcik_Dokumenty::ReadNextListOrFill()
     // (a password, say) is read in one turn. A list whose file another copy
     // holds, or whose part of the program is missing, is left to the fill,
     // which says so.
+    // A page hidden meanwhile (a module opened over it) reads and fills no
+    // further: its next show goes on from where this stopped.
+    if (!isVisible()) {
+        m_refreshPosted = false;
+        return;
+    }
     const int choice = cbCo->ItemIndex();
     tVqxList *next = nullptr;
     if (MissingSources(choice).isEmpty() && !busyForOthers(KindFaktury) && !busyForOthers(KindKasa) &&

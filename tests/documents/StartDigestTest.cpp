@@ -138,6 +138,26 @@ TEST_F(StartDigest, TheInvoicesModuleOpenedWhileTheReportReadsGetsTheWholeList)
     InvoicesList()->Unlock();
 }
 
+TEST_F(StartDigest, AReportHiddenBeforeItFillsGoesOnWhenShownAgain)
+{
+    Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));
+    Restart();
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.show();
+    // A module opened over the start page: the report neither reads nor fills.
+    digest.hide();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(InvoicesList()->NotLoaded());
+    EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")));
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    EXPECT_EQ(Numbers(*digest.sg), QStringList{QStringLiteral("Faktura/1/2007")});
+}
+
 TEST_F(StartDigest, ListsReadAlreadyFillTheReportAtOnce)
 {
     Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));

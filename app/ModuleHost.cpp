@@ -1,5 +1,7 @@
 #include "app/ModuleHost.h"
 
+#include "core/ErrorLog.h"
+
 #include "data/DataLists.h"
 #include "data/VqxList.h"
 #include "ui/DockLayout.h"
@@ -10,7 +12,10 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenuBar>
+#include <QSet>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,6 +34,8 @@ struct THostState {
     TModuleHostHooks Hooks;
     QPointer<TVqxForm> Embedded;
     QList<QPointer<TVqxForm>> KeptForms;
+    // The form classes whose first embedding in this run went to the log.
+    QSet<const QMetaObject *> OpeningsLogged;
 };
 
 THostState &host()
@@ -374,8 +381,34 @@ TVqxForm *PlaceFormInPanel(const TFormClass &formClass, QWidget *panel, int kind
     return form;
 }
 
+namespace {
+
+// The first opening in a run of each module of a data kind goes to the log
+// (the opening that reads its data file, when nothing read it before): how
+// long it took, to the first turn of the event loop after the form was
+// shown, and the time since the program started.
+void LogFirstOpening(const TFormClass &formClass, TVqxForm *form, int kind, const QElapsedTimer &opening)
+{
+    if (!form || kind == 0 || !formClass.Meta || host().OpeningsLogged.contains(formClass.Meta))
+        return;
+    host().OpeningsLogged.insert(formClass.Meta);
+    const QPointer<TVqxForm> shown = form;
+    QTimer::singleShot(0, form, [shown, opening] {
+        if (!shown)
+            return;
+        const QString name = shown->windowTitle().isEmpty() ? shown->metaObject()->className() : shown->windowTitle();
+        LogError(QStringLiteral(u"OK OtwartoModuł: ") + name + QStringLiteral(", ") +
+                 LogSecondsText(double(opening.nsecsElapsed()) / 1e9) + QStringLiteral(u" (") +
+                 LogSecondsText(SecondsSinceProcessStart()) + QStringLiteral(u" od uruchomienia programu)"));
+    });
+}
+
+} // namespace
+
 TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind)
 {
+    QElapsedTimer opening;
+    opening.start();
     TWaitCursorScope wait;
     try {
         CloseEmbeddedForm(panel);
@@ -387,6 +420,7 @@ TVqxForm *EmbedForm(const TFormClass &formClass, QWidget *panel, int kind)
         hook();
     if (const auto &hook = host().Hooks.FormShown)
         hook(form);
+    LogFirstOpening(formClass, form, kind, opening);
     return form;
 }
 

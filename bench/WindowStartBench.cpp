@@ -11,9 +11,12 @@
 // is shown and its first events (the paint) are done, and when the start
 // page's document report has filled (its count shown). The goal: the window
 // shown with 32,767 invoices in at most 1.5 times the empty identity's time;
-// the report fills afterwards, after a restart as well.
+// the report fills afterwards, after a restart as well. Beside them: when the
+// invoices file was read, and the longest time the event loop did not run
+// while it was read (goal: about 50 ms at most, at 100,000 invoices too) and
+// until the report had filled.
 //
-//   morwek_bench --suite=WindowStart [parties per list, 0 for each] [runs]
+//   morwek_bench --suite=WindowStart [parties per list, 0 for each, -1 for none] [runs]
 #include "bench/BenchParties.h"
 #include "BenchDocumentLists.h"
 #include "core/Dates.h"
@@ -66,6 +69,14 @@ void WriteInvoices(int count)
         k.Miasto = QStringLiteral(u"Kraków");
         k.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
         AddBenchLines(*doc, i);
+        // A paid invoice carries its payment, as the program records one: a
+        // paid mark alone is the old form, which every read would convert
+        // (a line in the log each) until the file is saved again.
+        if (doc->GetBool(6)) {
+            doc->Wplaty().AddRaw(
+                NewWplata(QStringLiteral(u"wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());
+            doc->SetExtFlag(3, 1);
+        }
         list->AddRaw(doc);
     }
     list->SaveToFile(DataFilePath(7), false);
@@ -113,19 +124,35 @@ int RunTimed(int argc, char **argv, const QString &root)
     static THeadlessUiHooks headless;
     InstallUiHooks(&headless);
     QTimer poll;
+    // The longest wait between two turns of the event loop after the window
+    // is shown: while the invoices file is read, and until the report has
+    // filled (its fill included). The poll runs each millisecond, so a wait
+    // is the time the loop did not run, plus about that.
+    double lastTurn = 0, longestWhileReading = 0, longest = 0, read = -1;
     QTimer::singleShot(0, &app, [&] {
         QCoreApplication::sendPostedEvents();
         std::printf("shown=%.5f\n", bench::Seconds(start));
+        lastTurn = bench::Seconds(start);
         poll.start(1);
     });
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        const double now = bench::Seconds(start);
+        longest = std::max(longest, now - lastTurn);
+        const tVqxList *invoices = InvoicesList();
+        if (read < 0) {
+            longestWhileReading = std::max(longestWhileReading, now - lastTurn);
+            if (!invoices || !invoices->NotLoaded())
+                read = now;
+        }
+        lastTurn = now;
         TeRaporcik_Dokumenty *digest = Digest();
         static const QString counted = QStringLiteral(u"Ilość wyświetlonych dokumentów: ");
         const QString caption = digest ? digest->lbIle->Caption() : QString();
         if (caption.contains(counted)) {
             poll.stop();
             const int rows = caption.mid(caption.indexOf(counted) + counted.size()).section(QLatin1Char('|'), 0, 0).toInt();
-            std::printf("digest=%.5f\nrows=%d\n", bench::Seconds(start), rows);
+            std::printf("digest=%.5f\nrows=%d\nread=%.5f\nreadblock=%.5f\nblock=%.5f\n", now, rows, read,
+                        longestWhileReading, longest);
             std::fflush(stdout);
             app.RequestQuit();
         } else if (bench::Seconds(start) > 60) {
@@ -183,13 +210,16 @@ MORWEK_BENCH_MAIN(argc, argv)
     if (args.value(1) == QLatin1String("--prepare"))
         return Prepare(args.value(2), args.value(3).toInt(), args.value(4).toInt());
     // One count of parties per list when given, else (none, or 0) 1,000, 10,000 and 100,000.
+    // A negative count leaves the parties out (the invoices only).
     const int given = args.value(1).toInt();
-    const QList<int> counts = given > 0 ? QList<int>{given} : QList<int>{1000, 10000, 100000};
+    const QList<int> counts =
+        given > 0 ? QList<int>{given} : given < 0 ? QList<int>{} : QList<int>{1000, 10000, 100000};
     const int runs = args.size() > 2 ? args.value(2).toInt() : 5;
     QTemporaryDir dir;
     const QString empty = dir.path() + QStringLiteral("/empty/");
     bench::RunChild({QStringLiteral("--prepare"), empty, QStringLiteral("0"), QStringLiteral("0")});
-    std::printf("Program start to a settled main window and end, whole process, median of %d\n", runs);
+    if (!counts.isEmpty())
+        std::printf("Program start to a settled main window and end, whole process, median of %d\n", runs);
     for (int count : counts) {
         const QString full = dir.path() + QStringLiteral("/full%1/").arg(count);
         bench::RunChild({QStringLiteral("--prepare"), full, QString::number(count), QStringLiteral("0")});
@@ -203,25 +233,34 @@ MORWEK_BENCH_MAIN(argc, argv)
         std::printf("  ratio:             %8.2f\n", bench::Median(fullTimes) / bench::Median(emptyTimes));
     }
 
+    // "read": the invoices file read (the list loaded); "wait": the longest
+    // time the event loop did not run while it was read, and until the
+    // report filled (the fill of the grid included).
     std::printf("Program start with invoices, from the process's start, median of %d\n", runs);
-    std::printf("  %-10s %14s %14s %8s %8s\n", "invoices", "window (ms)", "report (ms)", "rows", "ratio");
+    std::printf("  %-10s %12s %8s %12s %12s %8s %12s %12s\n", "invoices", "window (ms)", "ratio", "read (ms)",
+                "report (ms)", "rows", "wait rd (ms)", "wait (ms)");
     double emptyShown = 0;
     for (int invoices : {0, 1000, 10000, 32767, 100000}) {
         const QString root = dir.path() + QStringLiteral("/inv%1/").arg(invoices);
         bench::RunChild({QStringLiteral("--prepare"), root, QStringLiteral("0"), QString::number(invoices)});
-        std::vector<double> shown, digest;
+        std::vector<double> shown, digest, read, readBlock, block;
         double rows = 0;
         for (int r = 0; r < runs; ++r) {
             const QByteArray out = bench::RunChild({QStringLiteral("--timed"), root});
             shown.push_back(bench::Figure(out, "shown"));
             digest.push_back(bench::Figure(out, "digest"));
+            read.push_back(bench::Figure(out, "read"));
+            readBlock.push_back(bench::Figure(out, "readblock"));
+            block.push_back(bench::Figure(out, "block"));
             rows = bench::Figure(out, "rows");
         }
         const double s = bench::Median(shown);
         if (invoices == 0)
             emptyShown = s;
-        std::printf("  %-10d %14.1f %14.1f %8.0f %8.2f\n", invoices, s * 1e3, bench::Median(digest) * 1e3, rows,
-                    s / emptyShown);
+        std::printf("  %-10d %12.1f %8.2f %12.1f %12.1f %8.0f %12.1f %12.1f\n", invoices, s * 1e3, s / emptyShown,
+                    bench::Median(read) * 1e3, bench::Median(digest) * 1e3, rows, bench::Median(readBlock) * 1e3,
+                    bench::Median(block) * 1e3);
+        std::fflush(stdout);
     }
     return 0;
 }

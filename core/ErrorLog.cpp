@@ -14,6 +14,9 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,6 +66,59 @@ bool LogError(const QString &text)
     } catch (...) {
         return false;
     }
+}
+
+namespace {
+
+// When the program's own code first ran: the fallback of SecondsSinceProcessStart.
+const std::chrono::steady_clock::time_point g_codeStart = std::chrono::steady_clock::now();
+
+// The process's start in seconds since boot, from /proc/self/stat (field 22,
+// in clock ticks); negative when it cannot be read.
+double processStartSinceBoot()
+{
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char buffer[1024];
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, sizeof buffer - 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    buffer[n] = 0;
+    // The command name in parentheses may hold blanks: the fields are
+    // counted from its closing one, which is followed by field 3.
+    const char *p = std::strrchr(buffer, ')');
+    if (!p)
+        return -1;
+    QList<QByteArray> fields = QByteArray(p + 1).simplified().split(' ');
+    constexpr int kStartTime = 22 - 3;
+    bool ok = false;
+    const qulonglong ticks = fields.value(kStartTime).toULongLong(&ok);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    return ok && perSecond > 0 ? double(ticks) / double(perSecond) : -1;
+}
+
+} // namespace
+
+double SecondsSinceProcessStart()
+{
+    const double start = processStartSinceBoot();
+    timespec now{};
+    if (start >= 0 && ::clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        const double elapsed = double(now.tv_sec) + double(now.tv_nsec) / 1e9 - start;
+        if (elapsed >= 0)
+            return elapsed;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_codeStart).count();
+}
+
+QString LogSecondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" s");
 }
 
 bool LogToFile(const QString &fileName, const QString &text)

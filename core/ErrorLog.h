@@ -24,6 +24,14 @@ bool LogError(const QString &text);
 // written.
 bool LogToFile(const QString &fileName, const QString &text);
 
+// Seconds since this process started, as the system recorded its start
+// (to its clock tick); where that cannot be read, since the program's own
+// code first ran. For the start-up times the log gives.
+double SecondsSinceProcessStart();
+// Seconds as the log gives them: three decimals, the decimal comma, " s"
+// ("1,234 s").
+QString LogSecondsText(double seconds);
+
 // Appends the line and CR LF to the file (created when missing). False for an
 // empty name and for every failure.
 bool AppendLineToFile(const QString &fileName, const QString &line);

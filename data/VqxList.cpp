@@ -20,6 +20,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -30,6 +31,7 @@
 #include <limits>
 #include <unistd.h>
 #include <unordered_set>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Classes
@@ -681,6 +683,7 @@ void tVqxList::SaveAndUnlock()
 
 void tVqxList::Unload()
 {
+    DropSlicedLoad();
     Unlock();
     // Grids and selections may still point to the objects: they are freed at
     // the next safe point, not now.
@@ -699,6 +702,13 @@ void tVqxList::Load()
         WaitForFile();
         return;
     }
+    // A read in slices under way is finished now, so the list is never
+    // handed out half read nor read twice.
+    if (SlicedLoadPending() && NotLoaded()) {
+        ContinueSlicedLoad(-1);
+        return;
+    }
+    DropSlicedLoad();
     TUiHooks &ui = UiHooks();
     if (!QFileInfo::exists(FileName)) {
         if (IsDictionaryKind(Kind)) {
@@ -777,6 +787,7 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
 {
     if (onlyIfEmpty && RawCount() > 0)
         return true;
+    DropSlicedLoad();
     SetDataLastErrorText(QString());
     // The file is read as the objects are made from it, never held whole.
     tVqxStream stream;
@@ -817,6 +828,165 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     TakeFileStamp(stamp);
     ui.RestoreCursor();
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// tVqxList: reading in slices
+
+struct tVqxList::TBodyRead {
+    qint64 Count = 0;
+    qint64 Next = 0; // the number of the next record
+    // A 16-bit kind list asks whether to keep what was read when an object
+    // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
+    bool AskOnFailure = false;
+    bool Defer = false;
+    // The last record read waits to be made (see EndBody).
+    bool LastWaits = false;
+    // Only records of a class registered for it may wait: the identifier
+    // last looked up is remembered, as lists mostly hold one class.
+    int LastId = -1;
+    bool LastMayWait = false;
+};
+
+// The records are read by a blank list of the same class (Staged), so this
+// list stays unloaded and empty until the last one is read; then they move
+// over whole. The file is held open by Stream in the meantime, so what is
+// read is the file as it was at the start even when a save replaces it.
+struct tVqxList::TSlicedLoad {
+    std::unique_ptr<tVqxList> Staged;
+    tVqxStream Stream;
+    TFileStamp Stamp;
+    TBodyRead Body;
+    bool Reading = false; // records are being read now (a question may be open)
+    bool Dropped = false;
+};
+
+bool tVqxList::ReadsListBodyOnly() const
+{
+    return &ClassType() == &tVqxList::Class || &ClassType() == &TVqxList32::Class;
+}
+
+bool tVqxList::StartSlicedLoad()
+{
+    if (SlicedLoadPending())
+        return true;
+    if (Kind == 0 || IsDictionaryKind(Kind) || m_workList || !NotLoaded() || FileName.isEmpty() ||
+        !ReadsListBodyOnly() || !ClassType().CreateBlank)
+        return false;
+    if (IsFileBusy() || !QFileInfo::exists(FileName))
+        return false;
+    auto sliced = std::make_shared<TSlicedLoad>();
+    if (sliced->Stream.OpenFile(FileName, nullptr, &sliced->Stamp) != TReadResult::Read)
+        return false;
+    TVqxPersistent *blank = ClassType().CreateBlank();
+    sliced->Staged.reset(blank ? blank->AsList() : nullptr);
+    if (!sliced->Staged) {
+        delete blank;
+        return false;
+    }
+    tVqxList &staged = *sliced->Staged;
+    // What messages and the keep-or-stop question name and decide by.
+    staged.FileName = FileName;
+    staged.Kind = Kind;
+    staged.m_file->SourceName = FileName;
+    try {
+        // A file with a password asks it: that read is Load's. Anything
+        // wrong with the file is left to Load as well, which says so.
+        if (ReadHeader(sliced->Stream) && !Password.isEmpty())
+            return false;
+        staged.m_deferReading = true;
+        staged.BeginBody(sliced->Stream, sliced->Body);
+    } catch (...) {
+        return false;
+    }
+    m_file->Sliced = std::move(sliced);
+    return true;
+}
+
+bool tVqxList::ContinueSlicedLoad(qint64 budgetNs)
+{
+    if (!SlicedLoadPending())
+        return !NotLoaded();
+    // Kept alive here: a question asked while reading may let other code
+    // drop the read meanwhile.
+    const std::shared_ptr<TSlicedLoad> sliced = m_file->Sliced;
+    if (sliced->Reading)
+        return false;
+    tVqxList &staged = *sliced->Staged;
+    TBodyRead &body = sliced->Body;
+    QElapsedTimer timer;
+    timer.start();
+    sliced->Reading = true;
+    try {
+        staged.WithReadingScope([&] {
+            // A few records at a time while the time allows.
+            constexpr qint64 kStep = 16;
+            while (body.Next < body.Count && !staged.m_readCutShort) {
+                staged.ReadRecords(sliced->Stream, body, body.Next + kStep);
+                if (budgetNs >= 0 && timer.nsecsElapsed() >= budgetNs)
+                    break;
+            }
+        });
+        if (!sliced->Dropped && (staged.m_readCutShort || body.Next >= body.Count)) {
+            staged.EndBody(sliced->Stream, body);
+            staged.m_deferReading = false;
+            // As LoadFromFile: a body that ends before the file does, or
+            // inside an object, is a read in part.
+            if (!staged.m_readCutShort &&
+                (sliced->Stream.Remaining() > 0 || sliced->Stream.EndedInsideBlock()))
+                staged.KeepOrRefuseUnreadRest(sliced->Stream);
+        } else {
+            sliced->Reading = false;
+            return sliced->Dropped ? !NotLoaded() : false;
+        }
+    } catch (...) {
+        sliced->Reading = false;
+        DropSlicedLoad();
+        throw;
+    }
+    sliced->Reading = false;
+    if (sliced->Dropped)
+        return !NotLoaded();
+    m_file->Sliced.reset();
+    FinishSlicedLoad(*sliced);
+    return true;
+}
+
+void tVqxList::DropSlicedLoad()
+{
+    if (!SlicedLoadPending())
+        return;
+    m_file->Sliced->Dropped = true;
+    m_file->Sliced.reset();
+}
+
+void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
+{
+    // Entries added meanwhile without reading the file: the list is taken
+    // as it is, as it would be without this read.
+    if (!NotLoaded())
+        return;
+    tVqxList &staged = *sliced.Staged;
+    SetDataLastErrorText(QString());
+    m_items = std::move(staged.m_items);
+    staged.m_items.clear();
+    m_deferred = std::move(staged.m_deferred);
+    for (const TEntry &e : m_items)
+        if (tVqxObject *o = e.Item ? e.Item->AsObject() : nullptr; o && o->OwnerList == &staged)
+            o->OwnerList = this;
+    m_current = std::exchange(staged.m_current, nullptr);
+    ListValue = staged.ListValue;
+    m_readCutShort = staged.m_readCutShort;
+    m_file->StatedCount = staged.m_file->StatedCount;
+    // What LoadFromFile and Load do after a read.
+    Unloaded = 0;
+    m_partialOriginalPending = m_readCutShort;
+    TakeFileStamp(sliced.Stamp);
+    if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
+        Lock();
+    Touched = 1;
+    if (Kind != 0 && !IsDictionaryKind(Kind))
+        JournalAfterRead(*this);
 }
 
 void tVqxList::CheckPassword()
@@ -1354,6 +1524,14 @@ bool SkipWideListMark(tVqxStream &stream)
 
 void tVqxList::LoadFromStream(tVqxStream &stream)
 {
+    TBodyRead read;
+    BeginBody(stream, read);
+    ReadRecords(stream, read, read.Count);
+    EndBody(stream, read);
+}
+
+void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
+{
     qint64 count;
     // A list of the 16-bit form that grew past 32767 entries was written in
     // the 32-bit form behind a mark (SaveToStream).
@@ -1368,56 +1546,46 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
     m_readCutShort = false;
     if (m_deferReading)
         m_file->StatedCount = count;
+    read.Count = qMax<qint64>(count, 0);
     if (count <= 0)
         return;
     // Every record takes at least its two-byte class identifier: a count the
     // remaining bytes cannot hold reserves no more than they can.
     if (m_items.capacity() == 0)
         m_items.reserve(size_t(qMin<qint64>(count, stream.Remaining() / 2)));
-    // A 16-bit kind list asks whether to keep what was read when an object
-    // fails; dictionaries, 32-bit lists and sub-lists pass the error on.
-    const bool askOnFailure = AsksOnFailure();
-    const bool defer = m_deferReading && !m_workList;
+    read.AskOnFailure = AsksOnFailure();
+    read.Defer = m_deferReading && !m_workList;
     // Records still waiting from an earlier read lie in that read's file:
     // they are made before records of this one may wait.
-    if (defer && m_deferred)
+    if (read.Defer && m_deferred)
         MakeDeferredEntries();
-    // The 16-bit form makes the last object read current; the 32-bit form
-    // leaves the current item as it was. A last object whose making waits is
-    // made at the end, so the current item is the same.
-    bool lastWaits = false;
-    auto settleCurrent = [&] {
-        if (lastWaits && !m_wideCount)
-            if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
-                m_current = o;
-    };
-    // Only records of a class registered for it may wait: the identifier
-    // last looked up is remembered, as lists mostly hold one class.
-    int lastId = -1;
-    bool lastMayWait = false;
-    for (qint64 i = 0; i < count; ++i) {
-        if (defer && stream.Remaining() >= 2) {
+}
+
+void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
+{
+    upTo = qMin(upTo, read.Count);
+    for (; read.Next < upTo && !m_readCutShort; ++read.Next) {
+        if (read.Defer && stream.Remaining() >= 2) {
             const qint64 at = stream.Position();
             const quint16 id = stream.ReadWord();
             stream.SetPosition(at);
-            if (id != lastId) {
-                lastId = id;
-                lastMayWait = SkipperOf(id) != nullptr;
+            if (id != read.LastId) {
+                read.LastId = id;
+                read.LastMayWait = SkipperOf(id) != nullptr;
             }
-            if (lastMayWait && DeferRecord(stream)) {
-                lastWaits = true;
+            if (read.LastMayWait && DeferRecord(stream)) {
+                read.LastWaits = true;
                 continue;
             }
         }
         std::unique_ptr<TVqxPersistent> object;
-        if (askOnFailure) {
+        if (read.AskOnFailure) {
             try {
                 object = stream.ReadObject(this);
             } catch (const Exception &e) {
-                if (IsSilentAbort(e) || !KeepPartialRead(i, count, e.Message()))
+                if (IsSilentAbort(e) || !KeepPartialRead(read.Next, read.Count, e.Message()))
                     throw;
                 m_readCutShort = true;
-                settleCurrent();
                 return;
             }
         } else {
@@ -1427,18 +1595,29 @@ void tVqxList::LoadFromStream(tVqxStream &stream)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
-        lastWaits = false;
+        read.LastWaits = false;
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())
                 m_current = o;
     }
+}
+
+void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)
+{
+    if (read.Count == 0)
+        return;
     // Waiting bodies are read again when made: the file must hold them now
     // as it does for reading at once, which finds a file cut short here.
-    if (m_deferred && m_deferred->Waiting > 0 && stream.Position() == m_deferred->End) {
+    if (!m_readCutShort && m_deferred && m_deferred->Waiting > 0 && stream.Position() == m_deferred->End) {
         stream.SetPosition(m_deferred->End - 1);
         stream.ReadByte();
     }
-    settleCurrent();
+    // The 16-bit form makes the last object read current; the 32-bit form
+    // leaves the current item as it was. A last object whose making waits is
+    // made at the end, so the current item is the same.
+    if (read.LastWaits && !m_wideCount)
+        if (tVqxObject *o = EntryItem(m_items.size() - 1)->AsObject())
+            m_current = o;
 }
 
 void tVqxList::SaveToStream(tVqxStream &stream) const

@@ -256,6 +256,23 @@ public:
     // nothing of it overwrites the file.
     virtual void Load();
     virtual bool NotLoaded() const { return Unloaded && m_items.empty(); }
+
+    // Reading the data file in slices, so that a large file is read between
+    // turns of the event loop rather than in one wait. StartSlicedLoad
+    // begins for a kind list that is not loaded, whose file exists, is not
+    // held by another copy and has no password, and whose class reads only
+    // the list body (ReadsListBodyOnly); false when it did not begin (Load
+    // reads such a list as always). ContinueSlicedLoad reads records for
+    // about the given time and answers true once the list is loaded. Until
+    // then the list stays unloaded and empty: the records read wait aside
+    // and become the list's entries all at once, as a Load would have made
+    // them. Whatever loads the list meanwhile (Count, GetItem, Load, Relock)
+    // reads the rest at once, so the list is never seen half read; Unload,
+    // reading a file by name and destroying the list drop the read. A
+    // failure passes on as Load's does (the list stays unloaded).
+    bool StartSlicedLoad();
+    bool ContinueSlicedLoad(qint64 budgetNs);
+    bool SlicedLoadPending() const { return m_file.Value().Sliced != nullptr; }
     // A kind list whose file other programs may change.
     virtual bool WatchesFile() const;
     // The file exists, the size and time remembered from the last read or
@@ -315,6 +332,14 @@ public:
     // nothing. Work lists have no such limit.
     virtual qsizetype MaxEntries() const { return 0x7fffffff; }
 
+    // Whether LoadFromStream reads the list body and nothing more (what a
+    // subclass adds around it goes through WithReadingScope): such a list
+    // can be read in slices. True for tVqxList and TVqxList32 themselves.
+    virtual bool ReadsListBodyOnly() const;
+    // Runs read, the reading of (a part of) the body, within what the
+    // class sets up for reading its records; just runs it here.
+    virtual void WithReadingScope(const std::function<void()> &read) { read(); }
+
     // Frees the adopted objects now and empties the list.
     virtual void FreeItems();
     // Loads when needed, gives the entries up and marks the list modified.
@@ -373,6 +398,20 @@ private:
         quint32 Where = 0;
     };
     struct TDeferredRecords;
+    // Where the reading of a list body stands (see LoadFromStream): the
+    // body's first words, then the records a part at a time, then its end.
+    struct TBodyRead;
+    void BeginBody(tVqxStream &stream, TBodyRead &read);
+    // Reads the records up to (not including) number upTo; stops early when
+    // the user chose to keep what was read after a failure.
+    void ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo);
+    void EndBody(tVqxStream &stream, TBodyRead &read);
+    // A read in slices under way (StartSlicedLoad).
+    struct TSlicedLoad;
+    void DropSlicedLoad();
+    // The end of a sliced read: the records read become the entries and the
+    // list is loaded as Load leaves it.
+    void FinishSlicedLoad(TSlicedLoad &sliced);
     // The entry's object, made first when its making was put off.
     TVqxPersistent *EntryItem(size_t index) const;
     // Every entry made (before sorting or writing the list).
@@ -431,6 +470,7 @@ private:
         TFileStamp Stamp;   // the file as last read or written
         QString SourceName; // the file being read
         qint64 StatedCount = 0; // the object count the file's body gave
+        std::shared_ptr<TSlicedLoad> Sliced; // a read in slices under way
         bool operator==(const TFileState &) const = default;
     };
     TOnDemand<TFileState> m_file;

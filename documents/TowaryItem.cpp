@@ -520,8 +520,13 @@ void RepairEmptyCodes(tVqxList &list)
 
 void TDocumentsList::LoadFromStream(tVqxStream &stream)
 {
+    WithReadingScope([&] { tVqxList::LoadFromStream(stream); });
+}
+
+void TDocumentsList::WithReadingScope(const std::function<void()> &read)
+{
     TGoodsCodesScope scope;
-    tVqxList::LoadFromStream(stream);
+    read();
 }
 
 void TTowaryList::LoadFromStream(tVqxStream &stream)

@@ -192,11 +192,14 @@ private:
     bool m_owner = false;
 };
 
-// A list of documents: its read gathers warehouse 1's codes once.
+// A list of documents: its read gathers warehouse 1's codes once (for each
+// part, when it is read in slices).
 class TDocumentsList : public tVqxList {
 public:
     VQX_DECLARE_CLASS()
     void LoadFromStream(tVqxStream &stream) override;
+    bool ReadsListBodyOnly() const override { return true; }
+    void WithReadingScope(const std::function<void()> &read) override;
 };
 
 // A goods list (warehouses 1..5): after reading, empty codes are repaired.

@@ -265,10 +265,19 @@ void TeRaporcik_Dokumenty::FormShow()
 
 void TeRaporcik_Dokumenty::ReadNextListOrFill()
 {
-    // The lists the chosen view reports are read one in each turn of the
+    // The lists the chosen view reports are read a slice in each turn of the
     // event loop, so the page is drawn and answers between them; the fill
-    // follows. A list whose file another copy holds, or whose part of the
-    // program is missing, is left to the fill, which says so.
+    // follows. A list is handed out only when read whole: opening its module
+    // meanwhile reads the rest at once. A list that cannot be read in slices
+    // (a password, say) is read in one turn. A list whose file another copy
+    // holds, or whose part of the program is missing, is left to the fill,
+    // which says so.
+    // A page hidden meanwhile (a module opened over it) reads and fills no
+    // further: its next show goes on from where this stopped.
+    if (!isVisible()) {
+        m_refreshPosted = false;
+        return;
+    }
     const int choice = cbCo->ItemIndex();
     tVqxList *next = nullptr;
     if (MissingSources(choice).isEmpty() && !busyForOthers(KindFaktury) && !busyForOthers(KindKasa) &&
@@ -277,7 +286,10 @@ void TeRaporcik_Dokumenty::ReadNextListOrFill()
     if (next) {
         bool read = false;
         GuardedCall([&] {
-            next->Count();
+            if (next->SlicedLoadPending() || next->StartSlicedLoad())
+                next->ContinueSlicedLoad(kSliceNs);
+            else
+                next->Count();
             read = true;
         });
         // A read that failed was reported (or refused) as the fill would

@@ -90,14 +90,17 @@ private:
     void FitColumns();
     // A list the digest reports whose data file is not read yet.
     static bool ListsToRead();
-    // After a start: reads the next list the chosen view needs (one in each
-    // turn of the event loop), then fills.
+    // After a start: reads the next list the chosen view needs (a slice in
+    // each turn of the event loop), then fills.
     void ReadNextListOrFill();
     // The next list the choice of cbCo reports whose data file is not read
     // yet, or nullptr.
     static tVqxList *NextListToRead(int choice);
     // The delay of the first fill after a start: the page is drawn before it.
     static constexpr int kDeferredFillMs = 10;
+    // How long one slice of reading a list may take (the event loop runs
+    // between slices).
+    static constexpr qint64 kSliceNs = 20'000'000;
     QList<int> m_contentWidths;
     bool m_shown = false;
     bool m_refreshPosted = false;

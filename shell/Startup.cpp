@@ -57,6 +57,8 @@
 #include "ui/QtUiHooks.h"
 #include "ui/VqxApplication.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <utility>
 
@@ -292,6 +294,12 @@ int RunMorwek(TVqxApplication &app)
         auto *form = CreateForm<TeMain_Morwek>();
         QObject::connect(form, &TeMain_Morwek::Closed, &app, [&app] { app.RequestQuit(); });
         form->show();
+        // The first turn of the loop comes once the window is shown and its
+        // first events are done: the log gives the start-up's time then.
+        QTimer::singleShot(0, form, [] {
+            LogError(QStringLiteral(u"OK OknoGłówne: ") + LogSecondsText(SecondsSinceProcessStart()) +
+                     QStringLiteral(u" od uruchomienia programu"));
+        });
         code = app.Exec();
         delete form;
     }

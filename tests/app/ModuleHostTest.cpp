@@ -3,6 +3,8 @@
 // unlocked, the 25-tab rule, modal runs, and modules not built yet.
 #include "ScriptedDialogSeam.h"
 
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
 #include "data/DataFile.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -235,6 +238,31 @@ TEST_F(ModuleHostTest, OpeningAModuleEmbedsItLocksItsListAndMergesItsMenu)
     EXPECT_EQ(EmbeddedForm(), nullptr);
     EXPECT_EQ(PanelForm(m_window->pMain), nullptr);
     EXPECT_FALSE(m_kasa->Locked);
+}
+
+TEST_F(ModuleHostTest, TheFirstOpeningOfAModuleGoesToTheLogWithItsTimes)
+{
+    const auto openings = [] {
+        QCoreApplication::processEvents();
+        const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(ErrorLogFileName()));
+        QStringList lines;
+        for (const QString &line : log.split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral(u"OK OtwartoModuł: ")))
+                lines << line.section(QStringLiteral(" - "), 2);
+        return lines;
+    };
+    Init();
+    EXPECT_TRUE(openings().isEmpty()); // the start page is no module of a data kind
+    OpenModule(214);
+    const QStringList lines = openings();
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression line(QStringLiteral(u"^OK OtwartoModuł: Moduł testowy, \\d+,\\d{3} s "
+                                                 u"\\(\\d+,\\d{3} s od uruchomienia programu\\)$"));
+    EXPECT_TRUE(line.match(lines.first()).hasMatch()) << lines.first().toStdString();
+    // Opened again: not logged again.
+    ShowStartPage();
+    OpenModule(214);
+    EXPECT_EQ(openings().size(), 1);
 }
 
 TEST_F(ModuleHostTest, AHostPanelDestroyedWithAModuleSavesAndUnlocksItsList)

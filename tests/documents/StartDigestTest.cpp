@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace StartDigestTestFile {
@@ -105,6 +106,56 @@ TEST_F(StartDigest, AfterARestartTheReportListsTheInvoicesOnDisk)
     // The report locks nothing it read: the invoices module takes the file as before.
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_EQ(InvoicesList()->Count(), 2);
+}
+
+TEST_F(StartDigest, TheInvoicesModuleOpenedWhileTheReportReadsGetsTheWholeList)
+{
+    constexpr int count = 200;
+    for (int i = 1; i <= count; ++i)
+        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+    Restart();
+
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.show();
+    // The report has read a first slice of the file ...
+    ASSERT_TRUE(InvoicesList()->StartSlicedLoad());
+    ASSERT_FALSE(InvoicesList()->ContinueSlicedLoad(0));
+    EXPECT_TRUE(InvoicesList()->NotLoaded());
+    EXPECT_EQ(InvoicesList()->RawCount(), 0);
+    // ... when the invoices module takes the list: it gets every invoice, once.
+    InvoicesList()->Relock();
+    EXPECT_FALSE(InvoicesList()->SlicedLoadPending());
+    ASSERT_EQ(InvoicesList()->RawCount(), count);
+    EXPECT_EQ(dynamic_cast<TFaktura *>(InvoicesList()->RawItem(count - 1))->GetStr(0),
+              QStringLiteral("Faktura/200/2007"));
+
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    const QStringList numbers = Numbers(*digest.sg);
+    EXPECT_EQ(numbers.size(), count);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), count);
+    EXPECT_EQ(InvoicesList()->Count(), count);
+    InvoicesList()->Unlock();
+}
+
+TEST_F(StartDigest, AReportHiddenBeforeItFillsGoesOnWhenShownAgain)
+{
+    Invoice(QStringLiteral("Faktura/1/2007"), QStringLiteral("Alfa"));
+    Restart();
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.show();
+    // A module opened over the start page: the report neither reads nor fills.
+    digest.hide();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(InvoicesList()->NotLoaded());
+    EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")));
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    EXPECT_EQ(Numbers(*digest.sg), QStringList{QStringLiteral("Faktura/1/2007")});
 }
 
 TEST_F(StartDigest, ListsReadAlreadyFillTheReportAtOnce)

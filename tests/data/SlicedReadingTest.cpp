@@ -1,0 +1,272 @@
+// Reading a kind list's data file in slices: until the last record is read
+// the list is unloaded and empty, then it holds exactly what Load makes of
+// the file; whatever loads the list meanwhile gets the whole list, once.
+#include "DataTestSupport.h"
+
+#include "core/Exceptions.h"
+#include "data/DataLists.h"
+#include "data/GenericItems.h"
+#include "support/DataFixture.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <functional>
+
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace SlicedReadingTestFile {
+
+namespace {
+
+constexpr int kKind = 7;
+constexpr int kCount = 1000;
+
+// The data-file image of a plain list of generic items named "Pozycja 0" ...
+// (a password in the header when given).
+QByteArray ImageOf(int count, const QString &password = QString())
+{
+    tVqxList list;
+    list.ListValue = 4242;
+    list.Password = password;
+    for (int i = 0; i < count; ++i) {
+        auto *item = new TvqxGenericItem;
+        item->SetStr(0, QStringLiteral("Pozycja %1").arg(i));
+        list.AddRaw(item);
+    }
+    tVqxStream s;
+    list.SaveDataImage(s);
+    return s.TakeBytes();
+}
+
+QStringList NamesOf(const tVqxList &list)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < list.RawCount(); ++i)
+        if (auto *g = dynamic_cast<TvqxGenericItem *>(list.RawItem(i)))
+            names << g->GetStr(0);
+    return names;
+}
+
+QStringList ExpectedNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("Pozycja %1").arg(i);
+    return names;
+}
+
+class SlicedReading : public ::testing::Test {
+protected:
+    QString Write(const QByteArray &bytes) const
+    {
+        return m_home.WriteFile(QStringLiteral("dane/Firma/") + DataFileNames().at(kKind), bytes);
+    }
+    // Reads in slices of the fewest records (no time allowed) until loaded;
+    // the number of slices. Between slices the list must look unread.
+    static int ReadInSlices(tVqxList &list)
+    {
+        int slices = 1;
+        while (!list.ContinueSlicedLoad(0)) {
+            ++slices;
+            EXPECT_TRUE(list.NotLoaded());
+            EXPECT_EQ(list.RawCount(), 0);
+            EXPECT_EQ(list.RawItem(0), nullptr);
+            EXPECT_TRUE(list.SlicedLoadPending());
+            if (slices > kCount)
+                break;
+        }
+        return slices;
+    }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
+};
+
+} // namespace
+
+TEST_F(SlicedReading, TheListEndsAsLoadLeavesIt)
+{
+    Write(ImageOf(kCount));
+    QStringList loadedNames;
+    qsizetype loadedCurrent = -1;
+    {
+        auto loaded = tVqxList::CreateForKind(kKind);
+        ASSERT_EQ(loaded->Count(), kCount);
+        loadedNames = NamesOf(*loaded);
+        loadedCurrent = loaded->IndexOf(loaded->GetCurrent());
+    }
+
+    auto list = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(list->StartSlicedLoad());
+    EXPECT_TRUE(list->NotLoaded());
+    EXPECT_GT(ReadInSlices(*list), 10);
+    EXPECT_FALSE(list->SlicedLoadPending());
+    EXPECT_FALSE(list->NotLoaded());
+    EXPECT_EQ(NamesOf(*list), loadedNames);
+    EXPECT_EQ(loadedNames, ExpectedNames(kCount));
+    EXPECT_EQ(list->IndexOf(list->GetCurrent()), loadedCurrent);
+    EXPECT_EQ(list->ListValue, 4242);
+    for (qsizetype i = 0; i < list->RawCount(); ++i)
+        ASSERT_EQ(list->GetItem(i)->OwnerList, list.get()) << i;
+    // Held as a loaded list is: locked, not changed, the file's stamp taken.
+    EXPECT_TRUE(list->Locked);
+    EXPECT_FALSE(list->DataChanged);
+    EXPECT_FALSE(list->ChangedOnDisk());
+    EXPECT_GT(list->FileSize, 0);
+    EXPECT_EQ(list->Count(), kCount);
+    EXPECT_TRUE(m_ui.Shown().isEmpty());
+
+    // What is added is saved with what was read.
+    auto *added = new TvqxGenericItem;
+    added->SetStr(0, QStringLiteral("Nowa"));
+    list->Add(added);
+    ASSERT_TRUE(list->Save());
+    list.reset();
+    auto again = tVqxList::CreateForKind(kKind);
+    EXPECT_EQ(again->Count(), kCount + 1);
+    EXPECT_EQ(NamesOf(*again).last(), QStringLiteral("Nowa"));
+}
+
+TEST_F(SlicedReading, WhatLoadsTheListMeanwhileGetsItWholeAndOnce)
+{
+    Write(ImageOf(kCount));
+    const struct {
+        const char *What;
+        std::function<void(tVqxList &)> Use;
+    } ways[] = {
+        {"Count", [](tVqxList &l) { EXPECT_EQ(l.Count(), kCount); }},
+        {"GetItem", [](tVqxList &l) { EXPECT_NE(l.GetItem(kCount - 1), nullptr); }},
+        {"Relock (a module opened)", [](tVqxList &l) { l.Relock(); }},
+        {"Add", [](tVqxList &l) {
+             auto *item = new TvqxGenericItem;
+             item->SetStr(0, QStringLiteral("Nowa"));
+             EXPECT_EQ(l.Add(item), kCount);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.What);
+        auto list = tVqxList::CreateForKind(kKind);
+        ASSERT_TRUE(list->StartSlicedLoad());
+        ASSERT_FALSE(list->ContinueSlicedLoad(0));
+        way.Use(*list);
+        EXPECT_FALSE(list->SlicedLoadPending());
+        EXPECT_EQ(NamesOf(*list).mid(0, kCount), ExpectedNames(kCount));
+        const qsizetype count = list->RawCount();
+        // The digest's next turn finds the list read: nothing is added twice.
+        EXPECT_TRUE(list->ContinueSlicedLoad(0));
+        EXPECT_FALSE(list->StartSlicedLoad());
+        EXPECT_EQ(list->RawCount(), count);
+        list->DataChanged = 0;
+    }
+}
+
+TEST_F(SlicedReading, UnloadOrReadingAnotherFileDropsTheRead)
+{
+    Write(ImageOf(kCount));
+    const QString other = m_home.WriteFile(QStringLiteral("inna.dat"), ImageOf(3));
+    const struct {
+        const char *What;
+        std::function<void(tVqxList &)> Drop;
+        qsizetype Holds;
+    } ways[] = {
+        {"Unload", [](tVqxList &l) { l.Unload(); }, 0},
+        {"LoadFromFile", [&](tVqxList &l) { ASSERT_TRUE(l.LoadFromFile(other, false)); }, 3},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.What);
+        auto list = tVqxList::CreateForKind(kKind);
+        ASSERT_TRUE(list->StartSlicedLoad());
+        ASSERT_FALSE(list->ContinueSlicedLoad(0));
+        way.Drop(*list);
+        EXPECT_FALSE(list->SlicedLoadPending());
+        EXPECT_EQ(list->RawCount(), way.Holds);
+        EXPECT_EQ(list->ContinueSlicedLoad(0), !list->NotLoaded());
+        EXPECT_EQ(list->RawCount(), way.Holds);
+    }
+    // After an unload the list reads its file as always.
+    auto list = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(list->StartSlicedLoad());
+    list->Unload();
+    EXPECT_EQ(list->Count(), kCount);
+}
+
+TEST_F(SlicedReading, ListsThatCannotBeReadInSlicesAreLeftToLoad)
+{
+    const struct {
+        const char *What;
+        QByteArray Image;
+        std::function<std::unique_ptr<tVqxList>()> Make;
+    } cases[] = {
+        // The password question belongs to Load.
+        {"password", ImageOf(5, QStringLiteral("tajne")), [] { return tVqxList::CreateForKind(kKind); }},
+        // A sorted list reads its order after the body.
+        {"sorted list", ImageOf(5),
+         [] { return std::unique_ptr<tVqxList>(tVqxList::CreateForKind<tVqxGenericLIst>(kKind)); }},
+        {"loaded already", ImageOf(5), [] {
+             auto list = tVqxList::CreateForKind(kKind);
+             list->Count();
+             return list;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Write(c.Image);
+        auto list = c.Make();
+        EXPECT_FALSE(list->StartSlicedLoad());
+        EXPECT_FALSE(list->SlicedLoadPending());
+    }
+    // Without a file (or a list bound to no kind) there is nothing to read.
+    tVqxList unbound;
+    EXPECT_FALSE(unbound.StartSlicedLoad());
+}
+
+TEST_F(SlicedReading, ADamagedFileAsksAsLoadDoes)
+{
+    // The file ends inside record 700.
+    const QByteArray whole = ImageOf(kCount);
+    QByteArray cut = whole.left(whole.size() * 7 / 10);
+    Write(cut);
+    qsizetype readByLoad = 0;
+    {
+        m_ui.ExpectMessage(true, QStringLiteral(u"Wystąpił błąd przy odczycie danych!"));
+        auto loaded = tVqxList::CreateForKind(kKind);
+        readByLoad = loaded->Count();
+        ASSERT_TRUE(m_ui.AllAnswered());
+        loaded->DataChanged = 0;
+    }
+    ASSERT_GT(readByLoad, 500);
+    const QString question = QStringLiteral(u"Udało się odczytać %1 z %2 obiektów.").arg(readByLoad).arg(kCount);
+
+    // Kept: the part read, as Load keeps it.
+    m_ui.ExpectMessage(true, question);
+    auto kept = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(kept->StartSlicedLoad());
+    ReadInSlices(*kept);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_EQ(NamesOf(*kept), ExpectedNames(int(readByLoad)));
+    EXPECT_FALSE(kept->NotLoaded());
+    kept->DataChanged = 0;
+    kept.reset();
+
+    // Refused: the read stops, the list stays unloaded and is not read in part.
+    m_ui.ExpectMessage(false, question);
+    auto refused = tVqxList::CreateForKind(kKind);
+    ASSERT_TRUE(refused->StartSlicedLoad());
+    bool stopped = false;
+    try {
+        while (!refused->ContinueSlicedLoad(0)) {
+        }
+    } catch (const Exception &) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(m_ui.AllAnswered());
+    EXPECT_TRUE(refused->NotLoaded());
+    EXPECT_FALSE(refused->SlicedLoadPending());
+    EXPECT_EQ(refused->RawCount(), 0);
+    m_ui.HaltCount = 0;
+}
+
+} // namespace SlicedReadingTestFile

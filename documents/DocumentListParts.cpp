@@ -210,5 +210,5 @@ bool ShowAddressPageFormFor(TCustomFaktura &document)
 {
     return Services().ShowAddressPageForm(document.DaneKontrahenta);
 }
-void ShowEnvelopeFormFor(TCustomFaktura &document) { Services().ShowEnvelopeForm(&document.DaneKontrahenta); }
+void ShowEnvelopeFormFor(TCustomFaktura &document) { Services().ShowEnvelopeForm(&document.DaneKontrahenta.Get()); }
 void ShowNewEnvelopeForm() { Services().ShowEnvelopeForm(nullptr); }

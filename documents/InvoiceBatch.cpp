@@ -114,7 +114,7 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     auto *f = dynamic_cast<TFaktura *>(&d);
     if (!f)
         return false;
-    const bool mail = IsValidEmail(f->DaneKontrahenta.Email);
+    const bool mail = IsValidEmail(f->DaneKontrahenta->Email);
     switch (action) {
     case qaWezwania:
         Services().InvoiceLetter(f, PaymentReminderPrint);

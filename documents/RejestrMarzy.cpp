@@ -104,7 +104,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
             RefreshList();
     });
     item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
-         [this] { Services().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
+         [this] { Services().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta.Get()); });
     item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { Services().ShowEnvelopeForm(nullptr); });
     item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
          [this] { ConfirmPaymentByMail(SelectedFaktura()); });

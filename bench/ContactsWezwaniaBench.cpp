@@ -33,8 +33,8 @@ struct TBenchData : TBenchDocumentLists {
             doc->SetBool(0, true);
             doc->SetDate(0, Today() - 60);
             doc->SetDate(2, Today() + 14 - i % 60);
-            doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-            doc->DaneKontrahenta.NIP = Nip(i % 5000, i % 2);
+            doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+            doc->DaneKontrahenta.Edit().NIP = Nip(i % 5000, i % 2);
             AddBenchLines(*doc, i);
             if (i % 3 == 0) {
                 doc->Wplaty().AddRaw(

@@ -67,7 +67,7 @@ void BM_FinalInvoiceFrom20Advances(benchmark::State &state)
         d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg(a + 1));
         d->SetBool(0, true);
         d->SetExtFlag(5, 1);
-        d->DaneKontrahenta.NIP = QStringLiteral("222-222-22-22");
+        d->DaneKontrahenta.Edit().NIP = QStringLiteral("222-222-22-22");
         for (int l = 0; l < 50; ++l) {
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar %1").arg(l);

@@ -44,11 +44,11 @@ void FillInvoices(int count)
         doc->SetBool(0, true);
         doc->SetDate(0, Today() - i % 365);
         doc->SetDate(2, doc->GetDate(0) + 14);
-        doc->DaneFirmy.Firma = QStringLiteral("Moja Firma");
-        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład Usługowo-Handlowy nr %1").arg(i % 5000);
-        doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Świętokrzyska %1").arg(i % 200);
-        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-        doc->DaneKontrahenta.NIP = QStringLiteral("526-000-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+        doc->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład Usługowo-Handlowy nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Edit().Adres = QStringLiteral(u"ul. Świętokrzyska %1").arg(i % 200);
+        doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.Edit().NIP = QStringLiteral("526-000-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
         AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }

@@ -29,7 +29,7 @@ void FillInvoices()
         doc->SetStr(0, QStringLiteral("FV/%1/%2").arg(100000 - i).arg(month + 1));
         doc->SetBool(0, true);
         doc->SetDate(0, (i % 2 ? thisYear : thisYear - 365) + month * 28);
-        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
         TPozycjaFields f;
         f.Name = QStringLiteral("Towar %1").arg(i % 100);
         f.Unit = QStringLiteral("szt.");

@@ -53,12 +53,12 @@ void FillInvoices(int monthsBack, int count = 100000)
         doc->SetBool(6, i % 3 == 0);
         doc->SetDate(0, Today() - (monthsBack ? (i % monthsBack) * 31 : 0));
         doc->SetDate(2, doc->GetDate(0) + 14);
-        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-        doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma;
-        doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
-        doc->DaneKontrahenta.Kod = QStringLiteral("31-001");
-        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-        doc->DaneKontrahenta.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
+        doc->DaneKontrahenta.Edit().Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
+        doc->DaneKontrahenta.Edit().Kod = QStringLiteral("31-001");
+        doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.Edit().NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
         AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }

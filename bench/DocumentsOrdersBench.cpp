@@ -27,10 +27,10 @@ struct TBenchData : TBenchDocumentLists {
             order->SetDate(0, Today());
             order->SetDate(5, Today());
             order->SetDate(1, Today() + 14 - i % 30);
-            order->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-            order->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-            order->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
-            order->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
+            order->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+            order->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+            order->DaneKontrahenta.Edit().Telefon = QStringLiteral("12 345 67 89");
+            order->DaneKontrahenta.Edit().Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
             AddBenchLines(*order, i);
             if (i % 3 == 0) {
                 for (int a = 0; a < 2; ++a) {

@@ -33,10 +33,10 @@ template <class T> void FillDocuments(tVqxList *list, int count, int suppliers, 
         doc->SetDate(1, Today());
         doc->SetDate(2, Today() - 5 + int((qint64(i) * 104729) % 9) + (unpaid ? 0 : (i * 7919) % 300));
         doc->SetDate(3, (i % 5) ? Today() - (i * 7907) % 365 : 0);
-        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % suppliers);
-        doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma;
-        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-        doc->DaneKontrahenta.Konto = QString::number(i % suppliers);
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % suppliers);
+        doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
+        doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.Edit().Konto = QString::number(i % suppliers);
         for (int l = 0; l < 3; ++l) {
             TPozycjaFields f;
             f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);

@@ -45,11 +45,11 @@ struct TBenchData {
             doc->SetDate(0, Today());
             doc->SetDate(2, Today() + 14 - i % 30);
             doc->SetStr(2, i % 2 ? QStringLiteral("przelew") : QStringLiteral(u"gotówka"));
-            doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-            doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+            doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+            doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
             if (paymentsAndContacts) {
-                doc->DaneKontrahenta.Telefon = QStringLiteral("12 345 67 89");
-                doc->DaneKontrahenta.Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
+                doc->DaneKontrahenta.Edit().Telefon = QStringLiteral("12 345 67 89");
+                doc->DaneKontrahenta.Edit().Email = QStringLiteral("biuro%1@zaklad.pl").arg(i % 5000);
             }
             AddBenchLines(*doc, i);
             if (i % 3 == 0)

@@ -93,9 +93,9 @@ void BM_WarehouseModule50k(benchmark::State &state)
         doc->SetStr(0, QStringLiteral("WZ/%1/2007").arg(i));
         doc->SetDate(0, Today() - i % 300);
         doc->SetBool(3, true);
-        doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-        doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-        doc->DaneKontrahenta.NIP = QStringLiteral("123-456-78-%1").arg(i % 90 + 10);
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+        doc->DaneKontrahenta.Edit().NIP = QStringLiteral("123-456-78-%1").arg(i % 90 + 10);
         AddBenchLines(*doc, i);
         notes->AddRaw(doc);
     }

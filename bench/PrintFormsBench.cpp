@@ -42,9 +42,9 @@ std::unique_ptr<TFaktura> Invoice(int lines)
     doc->SetBool(0, true);
     doc->SetStr(0, QStringLiteral("Faktura/1/2007"));
     doc->SetStr(2, QStringLiteral("przelew"));
-    doc->DaneFirmy.Nazwa = QStringLiteral("Pracownia Stron Sp. z o.o.");
-    doc->DaneFirmy.Konto = QStringLiteral("61109010140000071219812874");
-    doc->DaneKontrahenta.Nazwa = QStringLiteral("Klient Handlowy");
+    doc->DaneFirmy.Edit().Nazwa = QStringLiteral("Pracownia Stron Sp. z o.o.");
+    doc->DaneFirmy.Edit().Konto = QStringLiteral("61109010140000071219812874");
+    doc->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient Handlowy");
     for (int i = 0; i < lines; ++i) {
         TPozycjaFields f;
         f.Name = QStringLiteral("Projekt strony, etap %1").arg(i + 1);

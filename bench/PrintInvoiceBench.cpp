@@ -39,17 +39,17 @@ std::unique_ptr<TFaktura> Invoice(int lines)
     doc->SetDate(1, EncodeDate(2007, 6, 14));
     doc->SetDate(2, EncodeDate(2007, 6, 28));
     doc->SetStr(2, QStringLiteral("przelew"));
-    doc->DaneFirmy.Nazwa = doc->DaneFirmy.Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
-    doc->DaneFirmy.NIP = QStringLiteral("526-025-02-74");
-    doc->DaneFirmy.Adres = QStringLiteral("ul. Polna 1");
-    doc->DaneFirmy.Kod = QStringLiteral("00-950");
-    doc->DaneFirmy.Miasto = QStringLiteral("Warszawa");
-    doc->DaneFirmy.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-    doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma = QStringLiteral(u"Hurtownia Spożywcza „Smak”");
-    doc->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa 17");
-    doc->DaneKontrahenta.Kod = QStringLiteral("31-001");
-    doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
-    doc->DaneKontrahenta.NIP = QStringLiteral("725-18-01-126");
+    doc->DaneFirmy.Edit().Nazwa = doc->DaneFirmy.Edit().Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
+    doc->DaneFirmy.Edit().NIP = QStringLiteral("526-025-02-74");
+    doc->DaneFirmy.Edit().Adres = QStringLiteral("ul. Polna 1");
+    doc->DaneFirmy.Edit().Kod = QStringLiteral("00-950");
+    doc->DaneFirmy.Edit().Miasto = QStringLiteral("Warszawa");
+    doc->DaneFirmy.Edit().Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+    doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Hurtownia Spożywcza „Smak”");
+    doc->DaneKontrahenta.Edit().Adres = QStringLiteral(u"ul. Długa 17");
+    doc->DaneKontrahenta.Edit().Kod = QStringLiteral("31-001");
+    doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
+    doc->DaneKontrahenta.Edit().NIP = QStringLiteral("725-18-01-126");
     for (int i = 0; i < lines; ++i) {
         TPozycjaFields f;
         f.Name = QStringLiteral(u"Towar nr %1 – opakowanie zbiorcze").arg(i + 1);

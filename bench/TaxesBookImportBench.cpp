@@ -38,9 +38,9 @@ struct TBenchBook : TBenchDocumentLists {
             doc->SetInt(3, 2);
             const bool june = i % every == 0;
             doc->SetDate(0, june ? EncodeDate(2007, 6, 1 + i % 30) : EncodeDate(2006, 1 + i % 12, 1 + i % 28));
-            doc->DaneKontrahenta.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-            doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma;
-            doc->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+            doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+            doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
+            doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
             for (int l = 0; l < 3; ++l) {
                 TPozycjaFields f;
                 f.Name = QStringLiteral("Towar %1").arg((i + l) % 100);

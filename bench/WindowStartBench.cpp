@@ -62,7 +62,7 @@ void WriteInvoices(int count)
         doc->SetDate(0, Today());
         doc->SetDate(1, Today());
         doc->SetDate(2, Today() + 14);
-        TDane &k = doc->DaneKontrahenta;
+        TDane &k = doc->DaneKontrahenta.Edit();
         k.Firma = k.Nazwa = QStringLiteral(u"Zakład Usług Remontowych nr %1").arg(i % 5000);
         k.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
         k.Kod = QStringLiteral("31-001");

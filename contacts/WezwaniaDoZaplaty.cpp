@@ -430,7 +430,7 @@ QList<TCustomFaktura *> CollectiveDemandInvoices(const QString &nipDigits)
             continue;
         // The cheap tests first: most invoices fail on the date or the buyer.
         const TDateTime due = d->GetDate(2);
-        if (due == 0 || Day(due) >= today || !SameDigits(d->DaneKontrahenta.NIP, nipDigits))
+        if (due == 0 || Day(due) >= today || !SameDigits(d->DaneKontrahenta->NIP, nipDigits))
             continue;
         if (d->GetRemaining() > Money())
             found << d;
@@ -507,7 +507,7 @@ void TeNoweWezwanieDoFaktur::FormShow()
     if (!m_invoice)
         return;
     TStringsWithObjects entries;
-    for (TCustomFaktura *d : CollectiveDemandInvoices(DigitsOnly(m_invoice->DaneKontrahenta.NIP)))
+    for (TCustomFaktura *d : CollectiveDemandInvoices(DigitsOnly(m_invoice->DaneKontrahenta->NIP)))
         entries.append({EscapeMarkup(d->GetCaptionWithDue()), d});
     lbFaktury->SetItems(entries);
     if (lbFaktury->IndexOfObject(m_invoice) < 0)
@@ -757,7 +757,7 @@ bool NoweWezwanieDoFaktur(TCustomFaktura *invoice)
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury nie rozliczonej!") + description);
     if (Day(Today()) <= Day(invoice->GetDate(2)))
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury przeterminowanej!") + description);
-    if (DigitsOnly(invoice->DaneKontrahenta.NIP).isEmpty())
+    if (DigitsOnly(invoice->DaneKontrahenta->NIP).isEmpty())
         RaiseError(QStringLiteral(u"Możesz wystawić zbiorcze wezwanie tylko dla nabywcy, który ma numer NIP!") +
                    description);
     std::unique_ptr<TeNoweWezwanieDoFaktur> form(CreateForm<TeNoweWezwanieDoFaktur>(invoice));

@@ -66,6 +66,29 @@ template <size_t N> void WriteStrings(tVqxStream &stream, const std::array<QStri
         stream.WriteString(s);
 }
 
+// As the plain form: a record cut short keeps the texts read before the
+// failure and the rest as they were.
+template <size_t N> void ReadStrings(tVqxStream &stream, TvqxSparseTexts<N> &values)
+{
+    std::array<QString, N> all;
+    if (!values.IsEmpty())
+        for (size_t i = 0; i < N; ++i)
+            all[i] = values[i];
+    try {
+        ReadStrings(stream, all);
+    } catch (...) {
+        values.Assign(std::move(all));
+        throw;
+    }
+    values.Assign(std::move(all));
+}
+
+template <size_t N> void WriteStrings(tVqxStream &stream, const TvqxSparseTexts<N> &values)
+{
+    for (size_t i = 0; i < N; ++i)
+        stream.WriteString(values[i]);
+}
+
 template <size_t N> void ReadScrambledStrings(tVqxStream &stream, std::array<QString, N> &values)
 {
     for (QString &s : values)
@@ -138,6 +161,11 @@ template <size_t N> void AddStrFields(QString &row, const std::array<QString, N>
     for (const QString &s : v)
         AddField(row, s, sep);
 }
+template <size_t N> void AddStrFields(QString &row, const TvqxSparseTexts<N> &v, QChar sep)
+{
+    for (size_t i = 0; i < N; ++i)
+        AddField(row, v[i], sep);
+}
 template <size_t N> void AddIntFields(QString &row, const std::array<qint32, N> &v, QChar sep)
 {
     for (qint32 x : v)
@@ -190,6 +218,14 @@ template <size_t N> bool SameTexts(const std::array<QString, N> &a, const std::a
     return true;
 }
 
+template <size_t N> bool SameTexts(const TvqxSparseTexts<N> &a, const TvqxSparseTexts<N> &b)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (!SameTextIgnoringCase(a[i], b[i]))
+            return false;
+    return true;
+}
+
 template <size_t N> bool SameFlags(const std::array<quint8, N> &a, const std::array<quint8, N> &b)
 {
     for (size_t i = 0; i < N; ++i)
@@ -230,9 +266,8 @@ template <int N> bool CopyValueBlock(TvqxValueBlock<N> &target, const TvqxValueB
 
 bool TvqxGenericValues::IsEmpty() const
 {
-    for (const QString &t : Str)
-        if (!t.isEmpty())
-            return false;
+    if (!Str.IsEmpty())
+        return false;
     auto zero = [](const auto &block) {
         for (auto v : block)
             if (v != 0)
@@ -271,8 +306,17 @@ void TvqxGenericItem::SetValue(std::array<T, N> TvqxGenericValues::*block, int i
     Changed();
 }
 
-QString TvqxGenericItem::GetStr(int index) const { return Get(Values().Str, index); }
-void TvqxGenericItem::SetStr(int index, const QString &value) { SetValue(&TvqxGenericValues::Str, index, value); }
+QString TvqxGenericItem::GetStr(int index) const
+{
+    return index >= 0 && index < StrCount ? Values().Str[size_t(index)] : QString();
+}
+void TvqxGenericItem::SetStr(int index, const QString &value)
+{
+    if (index < 0 || index >= StrCount || Values().Str[size_t(index)] == value)
+        return;
+    MutableValues().Str.Set(size_t(index), value);
+    Changed();
+}
 qint32 TvqxGenericItem::GetInt(int index) const { return Get(Values().Int, index); }
 void TvqxGenericItem::SetInt(int index, qint32 value) { SetValue(&TvqxGenericValues::Int, index, value); }
 Money TvqxGenericItem::GetCurr(int index) const { return Money::FromUnits(Get(Values().Curr, index)); }
@@ -336,8 +380,9 @@ QString TvqxGenericItem::ExportRow(QChar separator) const
 QString TvqxGenericItem::GetText() const
 {
     QString text;
-    for (const QString &s : Values().Str)
-        if (!s.isEmpty())
+    const TvqxGenericValues &v = Values();
+    for (size_t i = 0; i < StrCount; ++i)
+        if (const QString &s = v.Str[i]; !s.isEmpty())
             text += s + QStringLiteral("\r\n");
     return text;
 }

@@ -15,6 +15,7 @@
 #include "data/CommonObject.h"
 
 #include <array>
+#include <bit>
 #include <memory>
 
 // What GetExtraInfo fills.
@@ -36,9 +37,100 @@ template <int N> struct TvqxValueBlock {
     std::array<double, N> Date{};
 };
 
+// The texts of a generic item, of which most items use a few (a document
+// line three or four of eleven): only the non-empty ones are kept, in index
+// order, in one block, so an unused text costs no header. An empty text and
+// a missing one are the same.
+template <size_t N> class TvqxSparseTexts {
+    static_assert(N <= 32);
+
+public:
+    TvqxSparseTexts() = default;
+    TvqxSparseTexts(const TvqxSparseTexts &other) { CopyFrom(other); }
+    TvqxSparseTexts &operator=(const TvqxSparseTexts &other)
+    {
+        if (this != &other)
+            CopyFrom(other);
+        return *this;
+    }
+
+    static constexpr size_t size() { return N; }
+    const QString &operator[](size_t index) const
+    {
+        static const QString none;
+        const quint32 bit = quint32(1) << index;
+        return index < N && (m_mask & bit) ? m_items[Slot(bit)] : none;
+    }
+    // Sets one text (an index outside the block does nothing).
+    void Set(size_t index, const QString &value)
+    {
+        if (index >= N)
+            return;
+        const quint32 bit = quint32(1) << index;
+        if (m_mask & bit) {
+            if (!value.isEmpty()) {
+                m_items[Slot(bit)] = value;
+                return;
+            }
+            Rebuild(m_mask & ~bit, index, value);
+        } else if (!value.isEmpty()) {
+            Rebuild(m_mask | bit, index, value);
+        }
+    }
+    // Takes every text at once, in one block.
+    void Assign(std::array<QString, N> &&all)
+    {
+        quint32 mask = 0;
+        for (size_t i = 0; i < N; ++i)
+            if (!all[i].isEmpty())
+                mask |= quint32(1) << i;
+        std::unique_ptr<QString[]> items(mask ? new QString[size_t(std::popcount(mask))] : nullptr);
+        for (size_t i = 0, k = 0; i < N; ++i)
+            if (mask & (quint32(1) << i))
+                items[k++] = std::move(all[i]);
+        m_items = std::move(items);
+        m_mask = mask;
+    }
+    bool IsEmpty() const { return m_mask == 0; }
+    bool operator==(const TvqxSparseTexts &other) const
+    {
+        if (m_mask != other.m_mask)
+            return false;
+        for (int i = 0, n = std::popcount(m_mask); i < n; ++i)
+            if (m_items[size_t(i)] != other.m_items[size_t(i)])
+                return false;
+        return true;
+    }
+
+private:
+    // The place of the text of bit among the kept ones.
+    size_t Slot(quint32 bit) const { return size_t(std::popcount(m_mask & (bit - 1))); }
+    // A new block for mask, with value at index (when its bit is in mask).
+    void Rebuild(quint32 mask, size_t index, const QString &value)
+    {
+        std::array<QString, N> all;
+        for (size_t i = 0; i < N; ++i)
+            all[i] = (*this)[i];
+        all[index] = (mask & (quint32(1) << index)) ? value : QString();
+        Assign(std::move(all));
+    }
+    void CopyFrom(const TvqxSparseTexts &other)
+    {
+        const int n = std::popcount(other.m_mask);
+        std::unique_ptr<QString[]> items(n ? new QString[size_t(n)] : nullptr);
+        for (int i = 0; i < n; ++i)
+            items[size_t(i)] = other.m_items[size_t(i)];
+        m_items = std::move(items);
+        m_mask = other.m_mask;
+    }
+
+    quint32 m_mask = 0;
+    std::unique_ptr<QString[]> m_items;
+};
+
 // The values of a generic item (all but ExtraInt).
 struct TvqxGenericValues {
-    std::array<QString, 11> Str;
+    TvqxSparseTexts<11> Str;
     std::array<qint32, 8> Int{};
     std::array<quint8, 8> ExtFlag{};
     std::array<qint64, 11> Curr{};

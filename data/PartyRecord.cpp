@@ -12,6 +12,7 @@
 #include "core/Validators.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
+#include "data/SharedParty.h"
 #include "data/VqxStream.h"
 
 #include <QStringList>
@@ -251,44 +252,89 @@ namespace {
 constexpr int kPartyRecords = 18;
 
 // Parties read lately, by their stored bytes: a document list carries the
-// own firm on every document, and equal records then share one party's
-// texts instead of each holding copies. A party met again moves to the
-// front; a new one goes second, so parties met once never push out the one
-// that repeats most.
+// own firm on every document, and equal records then share one party body
+// instead of each holding copies. A party met again moves to the front; a
+// new one goes second, so parties met once never push out the one that
+// repeats most.
 struct TRecentParty {
     QByteArray Bytes;
-    TDane Dane;
+    QExplicitlySharedDataPointer<TSharedDane::TBody> Body;
 };
 constexpr qsizetype kLongestRecentParty = 2048;
 thread_local std::array<TRecentParty, 4> recentParties;
 
 void ReadDaneFields(TDane &dane, tVqxStream &stream);
 
-} // namespace
-
-void ReadDane(TDane &dane, tVqxStream &stream)
+// The body of the stored party at the stream, shared with an equal one read
+// lately; the stream moves past the record.
+QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &stream)
 {
     const QByteArrayView stored = stream.PeekStringRecords(kPartyRecords);
     const bool remember = !stored.isEmpty() && stored.size() <= kLongestRecentParty;
     if (remember) {
         for (auto it = recentParties.begin(); it != recentParties.end(); ++it) {
-            if (it->Bytes != stored)
+            if (!it->Body || it->Bytes != stored)
                 continue;
             std::rotate(recentParties.begin(), it, it + 1);
-            dane = recentParties.front().Dane;
             stream.SkipPeeked(stored.size());
-            return;
+            return recentParties.front().Body;
         }
     }
-    ReadDaneFields(dane, stream);
+    QExplicitlySharedDataPointer<TSharedDane::TBody> body(new TSharedDane::TBody);
+    ReadDaneFields(body->Dane, stream);
     if (remember) {
         std::rotate(recentParties.begin() + 1, recentParties.end() - 1, recentParties.end());
         auto slot = recentParties.begin() + 1;
         // The buffer of the party it replaces is reused.
         slot->Bytes.resize(stored.size());
         std::memcpy(slot->Bytes.data(), stored.data(), size_t(stored.size()));
-        slot->Dane = dane;
+        slot->Body = body;
     }
+    return body;
+}
+
+} // namespace
+
+void ReadDane(TDane &dane, tVqxStream &stream) { dane = ReadPartyBody(stream)->Dane; }
+
+void ReadDane(TSharedDane &dane, tVqxStream &stream) { dane = TSharedDane(ReadPartyBody(stream)); }
+
+// ---- The shared party ----------------------------------------------------------
+
+TSharedDane::TSharedDane(const TDane &dane) : m_body(new TBody) { m_body->Dane = dane; }
+
+TSharedDane::TSharedDane(TDane &&dane) : m_body(new TBody) { m_body->Dane = std::move(dane); }
+
+TSharedDane &TSharedDane::operator=(const TDane &dane)
+{
+    // The record may be this holder's own: the new body is filled first.
+    QExplicitlySharedDataPointer<TBody> body(new TBody);
+    body->Dane = dane;
+    m_body.swap(body);
+    return *this;
+}
+
+TSharedDane &TSharedDane::operator=(TDane &&dane)
+{
+    QExplicitlySharedDataPointer<TBody> body(new TBody);
+    body->Dane = std::move(dane);
+    m_body.swap(body);
+    return *this;
+}
+
+TDane &TSharedDane::Edit()
+{
+    if (!m_body)
+        m_body = new TBody;
+    else
+        m_body.detach();
+    return m_body->Dane;
+}
+
+const TDane &TSharedDane::Empty()
+{
+    static const TDane empty;
+    return empty;
 }
 
 namespace {

@@ -44,7 +44,7 @@ void ConfirmPaymentByMail(TCustomFaktura *d)
 {
     if (!d->GetBool(6))
         RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
-    const QString email = d->DaneKontrahenta.Email;
+    const QString email = d->DaneKontrahenta->Email;
     if (!IsValidEmail(email))
         RaiseError(QStringLiteral(u"Klient nie ma maila lub nie wygląda on na poprawny!\r\n") + email);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Potwierdzić zapłątę mailem?")))

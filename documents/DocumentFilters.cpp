@@ -253,12 +253,12 @@ void GetGroupKey(const TTowaryItem &line, int keyKind, QString &key, QString &di
     auto date = [&](TDateTime value) { DateKey(value, key, display, FormatDateLong); };
     switch (keyKind) {
     case 1: key = doc->GetStr(9); break;
-    case 2: key = doc->DaneKontrahenta.NIP; break;
-    case 3: key = doc->DaneFirmy.NIP; break;
-    case 4: key = doc->DaneKontrahenta.Nazwa; break;
-    case 5: key = doc->DaneFirmy.Nazwa; break;
-    case 6: key = doc->DaneKontrahenta.Miasto; break;
-    case 7: key = doc->DaneFirmy.Miasto; break;
+    case 2: key = doc->DaneKontrahenta->NIP; break;
+    case 3: key = doc->DaneFirmy->NIP; break;
+    case 4: key = doc->DaneKontrahenta->Nazwa; break;
+    case 5: key = doc->DaneFirmy->Nazwa; break;
+    case 6: key = doc->DaneKontrahenta->Miasto; break;
+    case 7: key = doc->DaneFirmy->Miasto; break;
     case 8: return date(doc->GetDate(1));
     case 9:
         return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfWeek(doc->GetDate(1)), key, display,

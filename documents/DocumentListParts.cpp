@@ -211,5 +211,5 @@ bool ShowAddressPageFormFor(TCustomFaktura &document)
 {
     return AppServices().ShowAddressPageForm(document.DaneKontrahenta);
 }
-void ShowEnvelopeFormFor(TCustomFaktura &document) { AppServices().ShowEnvelopeForm(&document.DaneKontrahenta); }
+void ShowEnvelopeFormFor(TCustomFaktura &document) { AppServices().ShowEnvelopeForm(&document.DaneKontrahenta.Get()); }
 void ShowNewEnvelopeForm() { AppServices().ShowEnvelopeForm(nullptr); }

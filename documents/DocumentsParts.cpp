@@ -81,8 +81,8 @@ void RegisterDigestSources()
         e.Amount = d->GetGrossTotal();
         e.PartyName = DaneDisplayName(d->DaneKontrahenta);
         e.PartyAddress = DaneAddressLine(d->DaneKontrahenta);
-        e.PartyEmail = d->DaneKontrahenta.Email;
-        e.PartyNip = d->DaneKontrahenta.NIP;
+        e.PartyEmail = d->DaneKontrahenta->Email;
+        e.PartyNip = d->DaneKontrahenta->NIP;
         return e;
     });
 }

@@ -597,8 +597,8 @@ void TeEdycjaFaktury::bOKClick()
                     : rbKsiegujVAT->isChecked()      ? 4
                     : rbKsiegujBrutto->isChecked()   ? 1
                                                      : 0);
-    gridWystawca->GetDane(d.DaneFirmy);
-    gridNabywca->GetDane(d.DaneKontrahenta);
+    gridWystawca->GetDane(d.DaneFirmy.Edit());
+    gridNabywca->GetDane(d.DaneKontrahenta.Edit());
     TDane payer;
     gridPlatnik->GetDane(payer);
     d.SetStr(6, cbInnyPlatnik->isChecked() ? DaneToTextRow(payer) : QString());

@@ -23,6 +23,7 @@
 // rate; a correction (b[2]) reports after minus before.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
+#include "data/SharedParty.h"
 
 #include <memory>
 
@@ -69,8 +70,10 @@ public:
     TCustomFaktura();
     ~TCustomFaktura() override;
 
-    TDane DaneFirmy;       // the own firm (the farmer on an RR invoice)
-    TDane DaneKontrahenta; // the contractor
+    // The parties, read through -> or as const TDane &, changed through
+    // Edit(); equal parties of a list share one body (data/SharedParty.h).
+    TSharedDane DaneFirmy;       // the own firm (the farmer on an RR invoice)
+    TSharedDane DaneKontrahenta; // the contractor
 
     // The sub-lists, made on first use: lines (TTowaryItem), the summary
     // (TPodsumowanieStawek) and the payments (TWplata).

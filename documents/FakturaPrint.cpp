@@ -228,7 +228,7 @@ int TCustomFaktura::GetPrintLayoutCode() const
 
 bool TCustomFaktura::SendEmailToBuyer(const QString &subject, const QString &body, const QString &attachment)
 {
-    const QString address = DaneKontrahenta.Email;
+    const QString address = DaneKontrahenta->Email;
     TUiHooks &ui = UiHooks();
     if (!IsValidEmail(address)) {
         ui.MessageDialog(QStringLiteral(u"%Nie podano prawidłowego adresu e-mail w danych klienta."));
@@ -308,7 +308,7 @@ bool TFaktura::EmailDocumentWithConfirmation()
 bool TFaktura::SendIssueConfirmationByOptions()
 {
     const TOpcje &o = Opcje();
-    if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(DaneKontrahenta.Email))
+    if (!o.PotwierdzMailemWystawienieFaktury || !IsValidEmail(DaneKontrahenta->Email))
         return false;
     return o.DodajFaktureWzalaczniku ? EmailDocumentWithConfirmation() : EmailIssueConfirmation();
 }

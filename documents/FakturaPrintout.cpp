@@ -138,11 +138,11 @@ void printPayment(TFakturaPage &p)
     if (TextContains(u"przelew", doc.GetStr(2)) || TextContains(u"kont", doc.GetStr(2))) {
         QString branch;
         try {
-            branch = Services().BankBranchName(doc.DaneFirmy.Konto);
+            branch = Services().BankBranchName(doc.DaneFirmy->Konto);
         } catch (const Exception &) {
             branch.clear(); // without the branch list the account alone is printed
         }
-        form += QStringLiteral("<br>") + EscapeMarkup(doc.DaneFirmy.Konto) + QStringLiteral("<br>") +
+        form += QStringLiteral("<br>") + EscapeMarkup(doc.DaneFirmy->Konto) + QStringLiteral("<br>") +
                 EscapeMarkup(branch);
     }
     if (doc.GetExtFlag(4)) {

@@ -157,7 +157,7 @@ void TeNowaFakturaRR::bOKClick(bool print)
     auto document = std::make_unique<TFaktura>();
     TFaktura &d = *document;
     // The farmer sells: the first party block; the firm buys: the second.
-    PanelKontrahentGetDane(d.DaneFirmy);
+    PanelKontrahentGetDane(d.DaneFirmy.Edit());
     d.DaneKontrahenta = user->Dane;
     PanelTowaryFillDocument(d);
     d.SetBool(7, false);

@@ -116,7 +116,7 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     auto *f = dynamic_cast<TFaktura *>(&d);
     if (!f)
         return false;
-    const bool mail = IsValidEmail(f->DaneKontrahenta.Email);
+    const bool mail = IsValidEmail(f->DaneKontrahenta->Email);
     switch (action) {
     case qaWezwania:
         DocumentsServices().InvoiceLetter(f, PaymentReminderPrint);

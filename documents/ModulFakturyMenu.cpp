@@ -137,7 +137,7 @@ const std::vector<TMenuGroup> &MenuGroups()
                       m.RefreshList();
               }},
              {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              [](TeModulFaktury &m) { AppServices().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta); }},
+              [](TeModulFaktury &m) { AppServices().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta.Get()); }},
              {"Nowakoperta1", u"Nowa koperta", [](TeModulFaktury &) { AppServices().ShowEnvelopeForm(nullptr); }},
              {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
              {"Zbiorczewezwaniedokilkufaktur1", u"Zbiorcze wezwanie do kilku faktur",

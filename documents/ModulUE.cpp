@@ -208,8 +208,8 @@ void TeModulUE::sgClickUE()
 {
     sgClick();
     auto *d = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
-    lbNIP_UE->SetCaption(d ? QString(u"NIP UE: " % EscapeMarkup(d->DaneKontrahenta.euNIP)) : QString());
-    lbSWIFT->SetCaption(d ? QString(u"SWIFT: " % EscapeMarkup(d->DaneKontrahenta.SWIFT)) : QString());
+    lbNIP_UE->SetCaption(d ? QString(u"NIP UE: " % EscapeMarkup(d->DaneKontrahenta->euNIP)) : QString());
+    lbSWIFT->SetCaption(d ? QString(u"SWIFT: " % EscapeMarkup(d->DaneKontrahenta->SWIFT)) : QString());
 }
 
 void TeModulUE::NowaFakturaUEClick()

@@ -356,7 +356,7 @@ void TeNowaFakturaVAT::FillParties(TCustomFaktura &d, const tVqxItem &user) cons
         // The buyer documents an intra-Community acquisition: the party of
         // the panel sells; otherwise the firm invoices itself.
         if (cbUnijna->isChecked())
-            PanelKontrahentGetDane(d.DaneFirmy);
+            PanelKontrahentGetDane(d.DaneFirmy.Edit());
         else
             d.DaneFirmy = user.Dane;
         d.DaneKontrahenta = user.Dane;
@@ -364,12 +364,12 @@ void TeNowaFakturaVAT::FillParties(TCustomFaktura &d, const tVqxItem &user) cons
     }
     d.DaneFirmy = user.Dane;
     if (tVqxItem *contractor = GetCurrentContractor(); contractor && !contractor->GetStr(7).isEmpty())
-        d.DaneFirmy.Konto = contractor->GetStr(7);
+        d.DaneFirmy.Edit().Konto = contractor->GetStr(7);
     if (rodzaj == R::UE && !user.Dane.euNIP.isEmpty())
-        d.DaneFirmy.NIP = user.Dane.euNIP;
+        d.DaneFirmy.Edit().NIP = user.Dane.euNIP;
     d.DaneKontrahenta = TDane();
     if (!(rodzaj == R::Paragon && cbRodzaj->currentIndex() == 2))
-        PanelKontrahentGetDane(d.DaneKontrahenta);
+        PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
 }
 
 bool TeNowaFakturaVAT::BuyerRequired() const
@@ -478,7 +478,7 @@ void TeNowaFakturaVAT::RunAfterAdd(TCustomFaktura &d, tVqxList *list)
         if (!f)
             return;
         if (w.Mail == TNowaFakturaWariant::mailIssue && Opcje().PotwierdzMailemWystawienieFaktury &&
-            IsValidEmail(d.DaneKontrahenta.Email))
+            IsValidEmail(d.DaneKontrahenta->Email))
             f->MailIssueConfirmation();
         else if (w.Mail == TNowaFakturaWariant::mailShipping && Opcje().PotwierdzMailemWyslanieFaktury)
             f->MailShippingConfirmation();

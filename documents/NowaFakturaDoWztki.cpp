@@ -221,7 +221,7 @@ void TeNowaFakturaDoWztki::lbWZtkiClickCheck()
         ++m_count;
         m_lines += int(note->LineCount());
         m_netSum += note->GetNetTotal();
-        const QString nip = DigitsOnly(note->DaneKontrahenta.NIP);
+        const QString nip = DigitsOnly(note->DaneKontrahenta->NIP);
         if (nip.isEmpty() || (m_count > 1 && nip != m_nip))
             differ = true;
         if (m_count == 1)
@@ -297,7 +297,7 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     TFaktura &d = *m_invoice;
     PanelDatyApply(d);
     PanelPlatnosciApply(d);
-    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     // The invoice carries the first free number of the scheme, and that
     // number becomes the scheme's last one: no gap in the numbering.
     int number = 0;

@@ -204,7 +204,7 @@ void TeNowaFakturaDoZaliczek::lbZaliczkiClickCheck()
         ++m_count;
         m_lines += int(d->LineCount());
         m_netSum += d->GetNetTotal();
-        const QString nip = d->DaneKontrahenta.NIP;
+        const QString nip = d->DaneKontrahenta->NIP;
         if (nip.trimmed().isEmpty() || (m_count > 1 && DigitsOnly(nip) != DigitsOnly(m_nip)))
             nipBroken = true;
         else if (m_count == 1)

@@ -250,7 +250,7 @@ void RegisterNowaFakturaWarianty()
         [](tVqxObject *source) { return NowaFakturaVATmarzaFrom(dynamic_cast<TCustomFaktura *>(source)); });
     s.NowyDowodDostawy.Register([](tVqxObject *source) {
         auto *d = dynamic_cast<TCustomFaktura *>(source);
-        return d ? NowyDowodDostawy(&d->Pozycje(), &d->DaneKontrahenta) : NowyDowodDostawy(nullptr, nullptr);
+        return d ? NowyDowodDostawy(&d->Pozycje(), &d->DaneKontrahenta.Get()) : NowyDowodDostawy(nullptr, nullptr);
     });
     RegisterNowaFakturaZakupowa();
     RegisterNowaFakturaDoZaliczek();

@@ -184,7 +184,7 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     auto document = std::make_unique<TFakturaZakupowa>();
     TFakturaZakupowa &d = *document;
     d.DaneFirmy = user->Dane;
-    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     d.SetDate(8, eInnaDataKsiegowaniaDoKPiR->Date());
     d.SetDate(10, eInnaDataKsiegowaniaDoVAT->Date());
     d.SetInt(3, ChosenIndex(cbRodzajVAT));

@@ -254,7 +254,7 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
         document = std::make_unique<TPZtka>();
     TCustomFaktura &d = *document;
     d.DaneFirmy = user->Dane;
-    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     PanelTowaryFillDocument(d);
     PanelDatyApply(d);
     QString number;

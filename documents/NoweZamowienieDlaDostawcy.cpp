@@ -86,7 +86,7 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     auto document = std::make_unique<TZamowienieDlaDostawcy>();
     TZamowienieDlaDostawcy &d = *document;
     d.DaneFirmy = user->Dane;
-    PanelKontrahentGetDane(d.DaneKontrahenta);
+    PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
     PanelPlatnosciFillDocument(d);
     PanelDatyFillDocument(d);
     PanelTowaryFillDocument(d);

@@ -105,7 +105,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
             RefreshList();
     });
     item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
-         [this] { AppServices().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta); });
+         [this] { AppServices().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta.Get()); });
     item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { AppServices().ShowEnvelopeForm(nullptr); });
     item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
          [this] { ConfirmPaymentByMail(SelectedFaktura()); });

@@ -115,7 +115,7 @@ bool FakturaDoZaliczki(TCustomFaktura &order, const TRata &advance)
     line.SetCurr(1, order.GetCommonVatRate());
     line.SetCurr(2, Money::FromInteger(1));
     line.SetCurr(0, advance.GetCurr(0));
-    return NowaFakturaZaliczkowa(&line, &order.DaneKontrahenta);
+    return NowaFakturaZaliczkowa(&line, &order.DaneKontrahenta.Get());
 }
 
 // ---- Orders --------------------------------------------------------------------
@@ -256,7 +256,7 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
     if (buyer)
         order->DaneKontrahenta = *buyer;
     else
-        PanelKontrahentGetDane(order->DaneKontrahenta);
+        PanelKontrahentGetDane(order->DaneKontrahenta.Edit());
     order->SetDate(0, Today());
     order->SetBool(0, true);
     PanelDatyApply(*order);
@@ -588,11 +588,11 @@ TeRealizacjaZamowienia::TeRealizacjaZamowienia(TCustomFaktura *order, QWidget *p
     }));
     bEdytujNabywce->SetOnClick(edit([this] {
         if (m_order)
-            Services().EditDane(m_order->DaneKontrahenta);
+            Services().EditDane(m_order->DaneKontrahenta.Edit());
     }));
     bEdytujSprzedawce->SetOnClick(edit([this] {
         if (m_order)
-            Services().EditDane(m_order->DaneFirmy);
+            Services().EditDane(m_order->DaneFirmy.Edit());
     }));
 }
 
@@ -681,7 +681,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
         orders->MarkModified();
     SetModalResult(mrOk);
     GuardedCall([] { PanelNumerCommit(); });
-    if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(made->DaneKontrahenta.Email))
+    if (Opcje().PotwierdzMailemWystawienieFaktury && IsValidEmail(made->DaneKontrahenta->Email))
         GuardedCall([made] { made->MailIssueConfirmation(); });
     if (cbStanyMagazynowe->isChecked())
         GuardedCall([&order] { order.TakeStockOff(); });

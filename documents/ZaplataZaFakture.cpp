@@ -118,7 +118,7 @@ void TeZaplataZaFakture::showEvent(QShowEvent *event)
     lbNazwaNumer->setText(m_document->GetKrotkaNazwa());
     if (purchase)
         lbNabywcatytul->setText(QStringLiteral("Dostawca"));
-    cbPotwierdzMailem->setEnabled(IsValidEmail(m_document->DaneKontrahenta.Email));
+    cbPotwierdzMailem->setEnabled(IsValidEmail(m_document->DaneKontrahenta->Email));
     RefreshPayments();
 }
 
@@ -127,7 +127,7 @@ void TeZaplataZaFakture::RefreshPayments()
     FillGridFromList(sg, &m_document->Wplaty(), false, nullptr);
     FitGridColumns(sg, 4, true, false);
     const Money remaining = m_document->GetRemaining();
-    const bool email = IsValidEmail(m_document->DaneKontrahenta.Email);
+    const bool email = IsValidEmail(m_document->DaneKontrahenta->Email);
     bWezwanieDoZaplaty->setVisible(remaining > Money());
     bWezwanieDoZaplatyMailem->setVisible(remaining > Money() && email);
     lbSumaBrutto->setText(MoneyToText(RoundMoney(m_document->GetGrossTotal())));
@@ -233,7 +233,7 @@ void TeZaplataZaFakture::bOKClick()
     if (tVqxList *invoices = InvoicesList())
         invoices->MarkModified();
     if (cbPotwierdzMailem->isEnabled() && cbPotwierdzMailem->isChecked() &&
-        IsValidEmail(m_document->DaneKontrahenta.Email))
+        IsValidEmail(m_document->DaneKontrahenta->Email))
         if (auto *invoice = dynamic_cast<TFaktura *>(m_document))
             invoice->EmailPaymentConfirmation();
 }

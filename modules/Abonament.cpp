@@ -550,7 +550,7 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     if (user)
         d.DaneFirmy = user->Dane;
     if (!GetBStr(sKonto).isEmpty())
-        d.DaneFirmy.Konto = GetBStr(sKonto);
+        d.DaneFirmy.Edit().Konto = GetBStr(sKonto);
     d.DaneKontrahenta = Dane;
     d.SetDate(0, today);
     d.SetDate(1, saleDate);

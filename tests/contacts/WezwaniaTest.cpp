@@ -72,9 +72,9 @@ protected:
         d->SetStr(0, number);
         d->SetDate(0, D(2007, 4, 1));
         d->SetDate(2, due);
-        d->DaneKontrahenta.Firma = QStringLiteral("Nabywca ") + number;
-        d->DaneKontrahenta.Nazwa = d->DaneKontrahenta.Firma;
-        d->DaneKontrahenta.NIP = nip;
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Nabywca ") + number;
+        d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta->Firma;
+        d->DaneKontrahenta.Edit().NIP = nip;
         TPozycjaFields f;
         f.Name = QStringLiteral("Usługa");
         f.Unit = QStringLiteral("szt.");
@@ -176,7 +176,7 @@ TEST_F(Wezwania, MailingNeedsTheDebtorsAddressAndTheMailService)
 TEST_F(Wezwania, AReminderForAnOverdueInvoicePrintsToPdf)
 {
     TFaktura *d = Invoice(QStringLiteral("F/7/2007"), "1000", QString(), D(2007, 5, 1));
-    d->DaneKontrahenta.Firma = QStringLiteral("Kupiec Zalegający");
+    d->DaneKontrahenta.Edit().Firma = QStringLiteral("Kupiec Zalegający");
     const QString pdf = tmp.Root() + QStringLiteral("wezwanie.pdf");
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TeNoweWezwanieDozaplaty"), [](TVqxForm &form) {

@@ -152,6 +152,18 @@ TEST(GenericItems, ShortRecordKeepsTheRestOfTheFields)
     tVqxStream r(QByteArray(7, '\0'));
     TvqxGenericItem other;
     EXPECT_THROW(other.LoadFromStream(r), EReadError);
+    // The texts read before the cut are taken, the later ones stay.
+    TvqxGenericItem kept;
+    kept.SetStr(0, QStringLiteral("stary"));
+    kept.SetStr(5, QStringLiteral("zostaje"));
+    tVqxStream two;
+    two.WriteString(QStringLiteral("nowy"));
+    two.WriteString(QStringLiteral("drugi"));
+    tVqxStream cut(two.Bytes());
+    EXPECT_THROW(kept.LoadFromStream(cut), EReadError);
+    EXPECT_EQ(kept.GetStr(0), QStringLiteral("nowy"));
+    EXPECT_EQ(kept.GetStr(1), QStringLiteral("drugi"));
+    EXPECT_EQ(kept.GetStr(5), QStringLiteral("zostaje"));
 }
 
 TEST(GenericItems, AccessorsOutsideTheirRangeDoNothing)
@@ -205,6 +217,45 @@ TEST(GenericItems, SettersNotifyOnlyOnChange)
     item->SuppressChanged = 1;
     item->SetStr(0, QStringLiteral("Nowak"));
     EXPECT_EQ(list.Marks, 6);
+}
+
+TEST(GenericItems, TextsSetAndClearedInAnyOrderReadAndStoreByIndex)
+{
+    // Only the texts in use are kept: setting, overwriting and clearing in
+    // any order must leave every index with its own text.
+    TvqxGenericItem mixed;
+    mixed.SetStr(10, QStringLiteral("dziesięć"));
+    mixed.SetStr(0, QStringLiteral("zero"));
+    mixed.SetStr(5, QStringLiteral(u"pięć"));
+    mixed.SetStr(3, QStringLiteral("trzy"));
+    mixed.SetStr(5, QString());
+    mixed.SetStr(0, QStringLiteral("ZERO"));
+    mixed.SetStr(7, QStringLiteral(u"siedem"));
+    const QString expected[TvqxGenericItem::StrCount] = {
+        QStringLiteral("ZERO"), {}, {}, QStringLiteral("trzy"), {}, {}, {}, QStringLiteral(u"siedem"), {}, {},
+        QStringLiteral("dziesięć")};
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
+        EXPECT_EQ(mixed.GetStr(i), expected[i]) << "text " << i;
+
+    TvqxGenericItem ordered;
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
+        ordered.SetStr(i, expected[i]);
+    tVqxStream a, b;
+    mixed.SaveToStream(a);
+    ordered.SaveToStream(b);
+    EXPECT_EQ(a.Bytes(), b.Bytes());
+    auto read = ReadBack<TvqxGenericItem>(a.Bytes());
+    for (int i = 0; i < TvqxGenericItem::StrCount; ++i)
+        EXPECT_EQ(read->GetStr(i), expected[i]) << "read text " << i;
+
+    // A copy keeps its texts when the original changes.
+    TvqxGenericItem copy;
+    copy.CopyDataFrom(&mixed);
+    mixed.SetStr(3, QString());
+    mixed.SetStr(7, QStringLiteral("inny"));
+    EXPECT_EQ(copy.GetStr(3), QStringLiteral("trzy"));
+    EXPECT_EQ(copy.GetStr(7), QStringLiteral(u"siedem"));
+    EXPECT_TRUE(copy.IsSame(&ordered));
 }
 
 TEST(GenericItems, IsSameAndCopyDataFrom)

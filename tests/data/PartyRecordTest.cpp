@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
 #include "data/Services.h"
+#include "data/SharedParty.h"
 #include "data/VqxStream.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -206,6 +207,62 @@ TEST(PartyRecord, RepeatedRecordsReadAsEachAloneAndShareTheirTexts)
     tVqxStream shortIn(cut);
     TDane failed;
     EXPECT_THROW(ReadDane(failed, shortIn), EReadError);
+}
+
+TEST(PartyRecord, SharedPartiesReadEqualRecordsIntoOneBodyAndChangeApart)
+{
+    TDane firm = FullParty();
+    firm.Reserved = 0;
+    firm.Bank.clear();
+    firm.DataUrodzenia = EncodeDate(1944, 5, 14);
+    TDane buyer;
+    buyer.ID = S(u"NOW-KRA");
+    buyer.Nazwa = buyer.Firma = S(u"Nowak");
+    buyer.Miasto = S(u"Kraków");
+    const TDane sequence[] = {firm, buyer, firm, TDane(), firm};
+    tVqxStream out;
+    for (const TDane &d : sequence)
+        WriteDane(d, out);
+    tVqxStream in(out.Bytes());
+    std::vector<TSharedDane> read(std::size(sequence));
+    for (size_t i = 0; i < read.size(); ++i) {
+        ReadDane(read[i], in);
+        EXPECT_EQ(read[i].Get(), sequence[i]) << "party " << i;
+    }
+    EXPECT_EQ(in.Remaining(), 0);
+    EXPECT_TRUE(read[0].SharesBodyWith(read[2]));
+    EXPECT_TRUE(read[0].SharesBodyWith(read[4]));
+    EXPECT_FALSE(read[0].SharesBodyWith(read[1]));
+
+    // A change reaches only the holder changed; the stored form follows it.
+    read[2].Edit().Nazwa = S(u"Inna nazwa");
+    EXPECT_FALSE(read[2].SharesBodyWith(read[0]));
+    EXPECT_EQ(read[0]->Nazwa, firm.Nazwa);
+    EXPECT_EQ(read[4]->Nazwa, firm.Nazwa);
+    EXPECT_EQ(read[2]->Nazwa, S(u"Inna nazwa"));
+    tVqxStream again;
+    WriteDane(read[2], again);
+    TDane changed = firm;
+    changed.Nazwa = S(u"Inna nazwa");
+    EXPECT_EQ(again.Bytes(), Written(changed));
+
+    // A copy shares until either changes; a holder takes its own record back.
+    TSharedDane copy = read[1];
+    EXPECT_TRUE(copy.SharesBodyWith(read[1]));
+    copy.Edit().Miasto = S(u"Radom");
+    EXPECT_EQ(read[1]->Miasto, S(u"Kraków"));
+    copy = copy.Get();
+    EXPECT_EQ(copy->Miasto, S(u"Radom"));
+    EXPECT_EQ(TSharedDane().Get(), TDane());
+    TSharedDane empty;
+    empty.Edit().NIP = S(u"5260001246");
+    EXPECT_EQ(empty->NIP, S(u"5260001246"));
+
+    // A party read after a holder changed its copy is still the stored one.
+    tVqxStream firmAgain(Written(firm));
+    TSharedDane fresh;
+    ReadDane(fresh, firmAgain);
+    EXPECT_EQ(fresh.Get(), firm);
 }
 
 TEST(PartyRecord, OldRecordsAreRepairedOnReading)

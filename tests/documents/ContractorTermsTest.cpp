@@ -162,7 +162,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     ASSERT_TRUE(seam.AllAnswered());
     auto *copy = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
     ASSERT_NE(copy, source);
-    EXPECT_EQ(copy->DaneKontrahenta.Firma, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(copy->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(copy->GetStr(2), QStringLiteral("przelewem"));
     EXPECT_EQ(copy->GetDate(2), Today() + 30);
     EXPECT_EQ(copy->GetExtFlag(4), 0);
@@ -173,7 +173,7 @@ TEST_F(ContractorTerms, TransferTermsOfAStoredContractorGiveAnUnpaidInvoiceDueIn
     ASSERT_TRUE(NowaFakturaVATFrom(source));
     ASSERT_TRUE(seam.AllAnswered());
     auto *forOther = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
-    EXPECT_EQ(forOther->DaneKontrahenta.Firma, QStringLiteral(u"Gotówkowy"));
+    EXPECT_EQ(forOther->DaneKontrahenta->Firma, QStringLiteral(u"Gotówkowy"));
     EXPECT_EQ(forOther->GetStr(2), QStringLiteral(u"gotówką"));
     EXPECT_EQ(forOther->GetDate(2), Today() + 3);
 }
@@ -223,7 +223,7 @@ TEST_F(ContractorTerms, ACopyOfAPaidInvoiceIsPaidAtIssue)
     source->SetDate(3, Today() - 10);
     source->SetStr(2, QStringLiteral(u"gotówką"));
     source->SetExtFlag(4, 1);
-    source->DaneKontrahenta.Firma = QStringLiteral("Klient");
+    source->DaneKontrahenta.Edit().Firma = QStringLiteral("Klient");
     AddLine(*source, "1", "10", 22);
     InvoicesList()->Add(source);
     seam.ExpectMessage(true, QStringLiteral(u"Czy skopiować także dane Nabywcy?"));

@@ -24,8 +24,8 @@ protected:
         d->SetStr(0, QStringLiteral("Faktura/1/2007"));
         d->SetDate(0, EncodeDate(2007, 6, 1));
         d->SetDate(1, EncodeDate(2007, 6, 1));
-        d->DaneKontrahenta.Firma = QStringLiteral(u"Nabywca Łąka");
-        d->DaneFirmy.Firma = QStringLiteral("Moja Firma");
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
+        d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
         AddLine(*d, quantity, price, 22, QStringLiteral("Krzesło"));
         InvoicesList()->Add(d);
         return d;
@@ -78,7 +78,7 @@ TEST_F(Correction, QuantityFiveToThreeGivesMinusTwoLinesBackOnStock)
         EXPECT_EQ(k->GetKindName(), QStringLiteral("Faktura VAT korekta"));
         EXPECT_EQ(k->GetStr(4), QStringLiteral("Faktura/1/2007"));
         EXPECT_EQ(k->GetDate(4), source->GetDate(0));
-        EXPECT_EQ(k->DaneKontrahenta.Firma, QStringLiteral(u"Nabywca Łąka"));
+        EXPECT_EQ(k->DaneKontrahenta->Firma, QStringLiteral(u"Nabywca Łąka"));
         EXPECT_TRUE(k->GetStr(7).contains(QStringLiteral("nr <b>Faktura/1/2007</b> z dnia 1 czerwca 2007")));
         EXPECT_EQ(k->GetNetTotal(), Zl("-20"));
         EXPECT_EQ(k->GetVatTotal(), Zl("-4,40"));

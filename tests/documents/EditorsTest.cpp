@@ -228,15 +228,15 @@ TEST_F(Editors, TheSellerAndTheBuyerAreTakenAnew)
     buyer->Dane.Firma = QStringLiteral("Nowy Nabywca");
     ContractorsList()->Add(buyer);
     TFaktura *d = Invoice("10");
-    d->DaneFirmy.Firma = QStringLiteral("Stara Firma");
-    d->DaneKontrahenta.Firma = QStringLiteral("Stary Nabywca");
+    d->DaneFirmy.Edit().Firma = QStringLiteral("Stara Firma");
+    d->DaneKontrahenta.Edit().Firma = QStringLiteral("Stary Nabywca");
 
     TeEdycjaFaktury editor(d);
     seam.ExpectMessage(false, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?\r\n") +
                                   DaneListLine(user->Dane));
     editor.vqxClickableLabel9Click();
     editor.bOKClick();
-    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Stara Firma")) << "not confirmed";
+    EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral("Stara Firma")) << "not confirmed";
 
     seam.ExpectMessage(true, QStringLiteral(u"Czy wstawić dane bieżącego użytkownika?"));
     editor.vqxClickableLabel9Click();
@@ -249,8 +249,8 @@ TEST_F(Editors, TheSellerAndTheBuyerAreTakenAnew)
     editor.lbPoprawSprzedawceClick();
     editor.bOKClick();
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Nowa Firma"));
-    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Nowy Nabywca"));
+    EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral("Nowa Firma"));
+    EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Nowy Nabywca"));
 }
 
 TEST_F(Editors, EarlierTextsFillTheTextsBeforeAndAfterTheLines)

@@ -25,9 +25,9 @@ protected:
         d->SetBool(9, true);
         d->SetStr(0, number);
         d->SetDate(0, Today());
-        d->DaneFirmy.Firma = farmer;
-        d->DaneFirmy.Nazwa = farmer;
-        d->DaneKontrahenta.Firma = QStringLiteral("Moja Firma");
+        d->DaneFirmy.Edit().Firma = farmer;
+        d->DaneFirmy.Edit().Nazwa = farmer;
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Moja Firma");
         AddLine(*d, "10", "2", 5, QStringLiteral(u"Jabłka"));
         RrInvoicesList()->Add(d);
         return d;
@@ -74,8 +74,8 @@ TEST_F(FakturaRR, TheDialogStoresTheFlatRateAndThePartiesTheOtherWayRound)
     EXPECT_EQ(d->Line(0)->GetCurr(1), Money::FromInteger(5));
     EXPECT_EQ(d->GetNetTotal(), Zl("150"));
     EXPECT_EQ(d->GetVatTotal(), Zl("7,50"));
-    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral("Jan Rolnik"));
-    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral("Jan Rolnik"));
+    EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Moja Firma"));
     EXPECT_TRUE(d->GetBool(0) && d->GetBool(9) && d->IsRR());
     EXPECT_FALSE(d->GetBool(1) || d->GetBool(4) || d->GetBool(7));
     EXPECT_EQ(d->GetStr(0), QStringLiteral("FV-RR/1/2007"));

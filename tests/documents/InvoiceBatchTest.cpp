@@ -35,7 +35,7 @@ protected:
     {
         for (int i = 1; i <= count; ++i) {
             TFaktura *d = Invoice(InvoicesList(), QStringLiteral("F/%1").arg(i), QStringLiteral("Nabywca %1").arg(i));
-            d->DaneKontrahenta.Email = QStringLiteral("nabywca%1@example.pl").arg(i);
+            d->DaneKontrahenta.Edit().Email = QStringLiteral("nabywca%1@example.pl").arg(i);
         }
     }
     TFaktura *Dated(const QString &number, TDateTime issued)
@@ -101,7 +101,7 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
 {
     Invoices(3);
     // The second buyer has no mail: the mailed reminder skips it.
-    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Email = QStringLiteral("brak");
+    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Edit().Email = QStringLiteral("brak");
     int sent = 0;
     DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) { ++sent; });
     QList<tVqxObject *> all;
@@ -194,7 +194,7 @@ TEST_F(InvoiceBatch, AddressLabelsOfChosenDocumentsReachTheLabelFormInTheirOrder
     QStringList listed;
     m->CollectFilteredDocuments();
     for (tVqxObject *o : m->ListedDocuments())
-        listed.append(static_cast<TCustomFaktura *>(o)->DaneKontrahenta.Firma);
+        listed.append(static_cast<TCustomFaktura *>(o)->DaneKontrahenta->Firma);
     ASSERT_EQ(listed.size(), 4);
     seam.ExpectMultiSelect(true, {0, 2, 3}, QStringLiteral("Vizive Vevev"));
     m->Command(QStringLiteral("Nalepkiadresowe1"));

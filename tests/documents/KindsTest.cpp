@@ -172,14 +172,14 @@ TEST_F(KindsTest, SameDocumentWhateverItsNumber)
     a.SetStr(0, QStringLiteral("FV/1"));
     b.SetStr(0, QStringLiteral("FV/2"));
     for (TFaktura *d : {&a, &b}) {
-        d->DaneKontrahenta.Nazwa = QStringLiteral("Klient");
+        d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient");
         AddLine(*d, "2", "10", 22, QStringLiteral("Kabel"));
     }
     EXPECT_TRUE(a.IsSame(&b));
     b.Line(0)->SetCurr(2, Zl("3"));
     EXPECT_FALSE(a.IsSame(&b));
     b.Line(0)->SetCurr(2, Zl("2"));
-    b.DaneKontrahenta.Nazwa = QStringLiteral("Inny");
+    b.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Inny");
     EXPECT_FALSE(a.IsSame(&b));
 }
 

@@ -59,8 +59,8 @@ protected:
         d->SetStr(0, number);
         d->SetDate(0, Today());
         d->SetDate(2, due);
-        d->DaneKontrahenta.Firma = contractor;
-        d->DaneKontrahenta.Nazwa = contractor;
+        d->DaneKontrahenta.Edit().Firma = contractor;
+        d->DaneKontrahenta.Edit().Nazwa = contractor;
         AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
         list->Add(d);
         return d;

@@ -94,7 +94,7 @@ TEST_F(ModulMagazyn, KindAndCoverageBoxesFilter)
     EXPECT_EQ(ListedNumbers().first(), QStringLiteral("RM/1/2007"));
     // The kind, marks and the escaped contractor in the row.
     auto *wz = dynamic_cast<TCustomFaktura *>(WarehouseNotesList()->GetItem(0));
-    wz->DaneKontrahenta.Firma = QStringLiteral("<b>Zły</b>");
+    wz->DaneKontrahenta.Edit().Firma = QStringLiteral("<b>Zły</b>");
     wz->SetBool(3, true);
     module->RefreshList();
     const int row = module->sg->RowOfObject(wz);

@@ -52,8 +52,8 @@ TEST_F(ModulRozliczenia, FiltersByContractorAndShowsWhatIsStillToPay)
     Contractor(QStringLiteral("Alfa Sp."), QStringLiteral("1234567890"));
     Contractor(QStringLiteral("Beta"), QString());
     TFaktura *alfa = Invoice(InvoicesList(), QStringLiteral("F/1"), QStringLiteral("Alfa Sp."), Today() - 3);
-    alfa->DaneKontrahenta.NIP = QStringLiteral("1234567890");
-    alfa->DaneKontrahenta.Nazwa = QStringLiteral("Alfa po zmianie nazwy");
+    alfa->DaneKontrahenta.Edit().NIP = QStringLiteral("1234567890");
+    alfa->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Alfa po zmianie nazwy");
     TFaktura *beta = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Beta"), Today() + 20);
     beta->SetBool(6, true);
     beta->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), true, false, false).release());
@@ -101,7 +101,7 @@ TEST_F(ModulRozliczenia, FiltersByContractorAndShowsWhatIsStillToPay)
 TEST_F(ModulRozliczenia, TheDetailsPanelShowsTheSelectedDocument)
 {
     TFaktura *d = Invoice(InvoicesList(), QStringLiteral("F/<1>"), QStringLiteral("Alfa"));
-    d->DaneKontrahenta.Telefon = QStringLiteral("77 123 45 67");
+    d->DaneKontrahenta.Edit().Telefon = QStringLiteral("77 123 45 67");
     auto *m = Open<TeModulRozliczenia>(229);
     ASSERT_NE(m, nullptr);
     m->cbPanelSzczegoly->setChecked(true);

@@ -18,7 +18,7 @@ TEST_F(ModulUE, ListsOnlyEuInvoicesAndShowsPaidInBothLayouts)
     TFaktura *eu = Invoice(InvoicesList(), QStringLiteral("UE/1"), QStringLiteral("Kunde GmbH"));
     eu->SetExtFlag(0, 1);
     eu->SetBool(6, true);
-    eu->DaneKontrahenta.euNIP = QStringLiteral("DE123456789");
+    eu->DaneKontrahenta.Edit().euNIP = QStringLiteral("DE123456789");
     TFaktura *vat = Invoice(InvoicesList(), QStringLiteral("F/2"), QStringLiteral("Krajowy"));
     TFaktura *proForma = Invoice(InvoicesList(), QStringLiteral("PF/3"), QStringLiteral("Krajowy"));
     proForma->SetBool(1, true);

@@ -68,7 +68,7 @@ protected:
         d->SetStr(0, number);
         d->SetDate(0, EncodeDate(2007, 6, 10));
         d->SetDate(1, EncodeDate(2007, 6, 9));
-        d->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
         AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
         return d;

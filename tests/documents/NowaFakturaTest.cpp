@@ -194,8 +194,8 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
     EXPECT_EQ(again->GetPaidAmount(), Zl("121,99"));
     EXPECT_EQ(again->GetExtFlag(3), 1);
     // Reading makes the identifier of a party stored without one.
-    EXPECT_TRUE(before.DaneFirmy.ID.isEmpty());
-    before.DaneFirmy.ID = again->DaneFirmy.ID;
+    EXPECT_TRUE(before.DaneFirmy->ID.isEmpty());
+    before.DaneFirmy.Edit().ID = again->DaneFirmy->ID;
     EXPECT_TRUE(again->IsSame(&before));
     EXPECT_EQ(again->GetStr(0), QStringLiteral("Faktura/1/2007"));
     ASSERT_EQ(WarehouseList(1)->Count(), 1);
@@ -314,7 +314,7 @@ protected:
         d->SetStr(0, number);
         d->SetDate(0, Today());
         d->SetDate(2, due);
-        d->DaneKontrahenta.Firma = contractor;
+        d->DaneKontrahenta.Edit().Firma = contractor;
         AddLine(*d, "1", "10", 22, QStringLiteral("Alfa"));
         InvoicesList()->Add(d);
         return d;
@@ -489,10 +489,10 @@ TEST_F(ModulFaktury, APaymentReminderPrintsToThePdfPrinterWithTheDebtorAndTheAmo
     InstallProgramTemplates();
     ResetPrinters();
     TFaktura *invoice = Invoice(QStringLiteral("F/7"), QStringLiteral("Kupiec Nowak"), Today() - 30);
-    invoice->DaneKontrahenta.Nazwa = QStringLiteral("Kupiec Nowak");
-    invoice->DaneKontrahenta.Adres = QStringLiteral("ul. Długa 5");
-    invoice->DaneKontrahenta.Kod = QStringLiteral("45-001");
-    invoice->DaneKontrahenta.Miasto = QStringLiteral("Opole");
+    invoice->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Kupiec Nowak");
+    invoice->DaneKontrahenta.Edit().Adres = QStringLiteral("ul. Długa 5");
+    invoice->DaneKontrahenta.Edit().Kod = QStringLiteral("45-001");
+    invoice->DaneKontrahenta.Edit().Miasto = QStringLiteral("Opole");
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
     const QString pdf = m_home.Root() + QStringLiteral("wezwanie.pdf");

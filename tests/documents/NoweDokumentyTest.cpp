@@ -115,8 +115,8 @@ protected:
         d->SetBool(7, gross);
         d->SetExtFlag(5, 1);
         d->SetDate(0, Today());
-        d->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
-        d->DaneKontrahenta.NIP = nip;
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+        d->DaneKontrahenta.Edit().NIP = nip;
         AddLine(*d, "1", price, rate, QStringLiteral("Dom"));
         InvoicesList()->Add(d);
         return d;
@@ -152,7 +152,7 @@ TEST_F(NoweDokumenty, ProFormaIsNumberedAsSuchAndTakesNoStock)
     EXPECT_EQ(d->GetStr(0), QStringLiteral("FP/1/2007"));
     EXPECT_TRUE(d->GetBool(1));
     EXPECT_TRUE(d->GetBool(0));
-    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
     EXPECT_EQ(Opcje().NumerProForma.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
     EXPECT_EQ(WarehouseList(1)->Count(), 0) << "a pro-forma moves no goods";
@@ -177,8 +177,8 @@ TEST_F(NoweDokumenty, InternalInvoiceParties)
         TCustomFaktura *d = LastOf(InvoicesList());
         EXPECT_EQ(d->GetExtFlag(2), 1);
         EXPECT_EQ(d->GetExtFlag(0), unijna ? 1 : 0);
-        EXPECT_EQ(d->DaneFirmy.Firma, unijna ? QStringLiteral("Odbiorca") : QStringLiteral("Moja Firma"));
-        EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Moja Firma"));
+        EXPECT_EQ(d->DaneFirmy->Firma, unijna ? QStringLiteral("Odbiorca") : QStringLiteral("Moja Firma"));
+        EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Moja Firma"));
     }
     EXPECT_EQ(LastOf(InvoicesList())->GetStr(0), QStringLiteral("FVW/2/2007"));
 }
@@ -196,7 +196,7 @@ TEST_F(NoweDokumenty, EuInvoiceShowsTheEuNipAndTakesStock)
     });
     ASSERT_TRUE(NowaFakturaUE(nullptr, nullptr));
     TCustomFaktura *d = LastOf(InvoicesList());
-    EXPECT_EQ(d->DaneFirmy.NIP, QStringLiteral("PL1111111111"));
+    EXPECT_EQ(d->DaneFirmy->NIP, QStringLiteral("PL1111111111"));
     EXPECT_EQ(d->GetExtFlag(0), 1);
     EXPECT_EQ(d->GetExtFlag(1), 1);
     EXPECT_EQ(d->GetStr(0), QStringLiteral("Faktura/1/2007"));
@@ -216,8 +216,8 @@ TEST_F(NoweDokumenty, AnonymousReceiptHasNoPartyAndGrossPrices)
     ASSERT_TRUE(NowyParagon(nullptr, nullptr));
     auto *d = dynamic_cast<TParagon *>(LastOf(InvoicesList()));
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->DaneKontrahenta.Firma.isEmpty());
-    EXPECT_TRUE(d->DaneKontrahenta.NIP.isEmpty());
+    EXPECT_TRUE(d->DaneKontrahenta->Firma.isEmpty());
+    EXPECT_TRUE(d->DaneKontrahenta->NIP.isEmpty());
     EXPECT_TRUE(d->GetBool(7));
     EXPECT_EQ(d->GetGrossTotal(), Zl("6,10"));
     EXPECT_EQ(d->GetStr(0), QStringLiteral("PAR/1/2007"));

@@ -14,8 +14,8 @@ protected:
         m_doc.SetBool(0, true);
         m_doc.SetStr(0, QStringLiteral("FV/9/2007"));
         m_doc.SetDate(0, EncodeDate(2007, 6, 1));
-        m_doc.DaneFirmy.Nazwa = QStringLiteral("Firma");
-        m_doc.DaneKontrahenta.Nazwa = QStringLiteral("Klient");
+        m_doc.DaneFirmy.Edit().Nazwa = QStringLiteral("Firma");
+        m_doc.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Klient");
         AddLine(m_doc, "1", "100", 0);
     }
     void Pay(const char *amount)
@@ -88,8 +88,8 @@ TEST_F(PaymentsTest, TransferPayerByDirection)
         return true;
     });
     TFakturaZakupowa purchase;
-    purchase.DaneFirmy.Nazwa = QStringLiteral("Firma");
-    purchase.DaneKontrahenta.Nazwa = QStringLiteral("Dostawca");
+    purchase.DaneFirmy.Edit().Nazwa = QStringLiteral("Firma");
+    purchase.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Dostawca");
     EXPECT_TRUE(purchase.CreatePrzelew(QString(), false, false, Zl("10")));
     EXPECT_EQ(payer.Nazwa, QStringLiteral("Firma"));
     EXPECT_EQ(recipient.Nazwa, QStringLiteral("Dostawca"));

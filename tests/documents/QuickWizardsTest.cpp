@@ -98,9 +98,9 @@ TEST_F(QuickWizards, ThreeLinesMakeAPrintedStoredInvoiceAndNothingElse)
     EXPECT_EQ(d->GetNetTotal(), Zl("99,99"));
     EXPECT_EQ(d->GetVatTotal(), Zl("22"));
     EXPECT_EQ(d->GetGrossTotal(), Zl("121,99"));
-    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral(u"Pracownia Łąka"));
-    EXPECT_EQ(d->DaneKontrahenta.Nazwa, QStringLiteral(u"Pracownia Łąka"));
-    EXPECT_EQ(d->DaneFirmy.Firma, QStringLiteral(u"Moja Firma Żółć"));
+    EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral(u"Pracownia Łąka"));
+    EXPECT_EQ(d->DaneKontrahenta->Nazwa, QStringLiteral(u"Pracownia Łąka"));
+    EXPECT_EQ(d->DaneFirmy->Firma, QStringLiteral(u"Moja Firma Żółć"));
     EXPECT_EQ(d->GetDate(0), Today());
     EXPECT_EQ(d->GetDate(2), Today());
     EXPECT_EQ(d->GetStr(2), QStringLiteral(u"gotówką"));
@@ -152,9 +152,9 @@ TEST_F(QuickWizards, EarlierBuyersComeOnlyFromTheWizardsOwnKind)
         d->SetBool(0, !bill);
         d->SetBool(4, bill);
         d->SetStr(0, bill ? QStringLiteral("RK/9/2007") : QStringLiteral("Faktura/9/2007"));
-        d->DaneKontrahenta.Nazwa = d->DaneKontrahenta.Firma = buyer;
-        d->DaneKontrahenta.NIP = nip;
-        d->DaneKontrahenta.Miasto = QStringLiteral("Nysa");
+        d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta.Edit().Firma = buyer;
+        d->DaneKontrahenta.Edit().NIP = nip;
+        d->DaneKontrahenta.Edit().Miasto = QStringLiteral("Nysa");
         DocumentTest::AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
     };

@@ -42,8 +42,8 @@ protected:
         d->SetStr(2, QStringLiteral("przelew"));
         d->SetDate(0, Today());
         d->SetDate(1, Today());
-        d->DaneKontrahenta.Firma = contractor;
-        d->DaneKontrahenta.Nazwa = contractor;
+        d->DaneKontrahenta.Edit().Firma = contractor;
+        d->DaneKontrahenta.Edit().Nazwa = contractor;
         list->Add(d);
         return d;
     }
@@ -107,7 +107,7 @@ TEST_F(Rejestry, SalesRegisterFilters)
     auto *bill = Document(InvoicesList(), QStringLiteral("R/1"), QStringLiteral("Delta"));
     bill->SetBool(0, false);
     bill->SetBool(4, true);
-    bill->DaneKontrahenta.Firma = QStringLiteral("<a href=\"file:///etc\">Delta</a>");
+    bill->DaneKontrahenta.Edit().Firma = QStringLiteral("<a href=\"file:///etc\">Delta</a>");
     AddLine(*bill, "1", "10", 22);
     TFaktura *correction = Document(InvoicesList(), QStringLiteral("K/1"), QStringLiteral("Alfa"));
     correction->SetBool(2, true);
@@ -146,7 +146,7 @@ TEST_F(Rejestry, SalesRegisterFilters)
 TEST_F(Rejestry, SalesRegisterExportsByTheFileName)
 {
     AddThreeInvoices();
-    static_cast<TFaktura *>(InvoicesList()->GetItem(0))->DaneKontrahenta.Firma = QStringLiteral("A|B\tC");
+    static_cast<TFaktura *>(InvoicesList()->GetItem(0))->DaneKontrahenta.Edit().Firma = QStringLiteral("A|B\tC");
     auto *m = Open<TeModulRejestrSprzedazy>(233);
     ASSERT_NE(m, nullptr);
     m->cbPelneDane->setChecked(true);
@@ -226,7 +226,7 @@ TEST_F(Rejestry, PurchaseRegisterRowsAndDeleteTakesTheStockBackOff)
     paid->SetInt(3, 2);
     auto *open = Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("Z/2"), QStringLiteral("<i>Hurt</i>"));
     AddLine(*open, "3", "10", 22, QStringLiteral("Cegła"));
-    open->DaneKontrahenta.NIP = QStringLiteral("123-456-32-18");
+    open->DaneKontrahenta.Edit().NIP = QStringLiteral("123-456-32-18");
     open->SetDate(2, Today() - 1);
     open->AddStock();
     ASSERT_TRUE(open->GetBool(3));
@@ -269,7 +269,7 @@ TEST_F(Rejestry, SuppliersToPayAreSummedPerSupplierAndPaidByTransfer)
         auto *d = Document<TFakturaZakupowa>(PurchasesList(), QString::fromLatin1(number), QStringLiteral("Hurtownia"),
                                              true);
         AddLine(*d, "1", gross, 22);
-        d->DaneKontrahenta.Konto = QString::fromLatin1(account);
+        d->DaneKontrahenta.Edit().Konto = QString::fromLatin1(account);
         d->SetDate(2, Today() + dueIn);
         return d;
     };
@@ -431,7 +431,7 @@ TEST_F(Rejestry, PurchaseRegisterLinksOpenTheirPartsOrOnlySafeAddresses)
 {
     auto *d = Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("Z/1"), QStringLiteral("Hurt"));
     AddLine(*d, "1", "10", 22, QStringLiteral("Cegła"));
-    d->DaneKontrahenta.NIP = QStringLiteral("123");
+    d->DaneKontrahenta.Edit().NIP = QStringLiteral("123");
     QString dossier;
     tVqxObject *goods = nullptr;
     DocumentsServices().ShowContractorDossier.Register([&dossier](const TDane &dane) { dossier = dane.Firma; });

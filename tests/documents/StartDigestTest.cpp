@@ -59,7 +59,7 @@ protected:
         d->SetBool(0, true);
         d->SetStr(0, number);
         d->SetDate(0, Today());
-        d->DaneKontrahenta.Firma = d->DaneKontrahenta.Nazwa = buyer;
+        d->DaneKontrahenta.Edit().Firma = d->DaneKontrahenta.Edit().Nazwa = buyer;
         AddLine(*d, "3", "33,33", 22);
         InvoicesList()->Add(d);
     }

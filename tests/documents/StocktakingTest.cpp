@@ -101,7 +101,7 @@ TEST_F(Stocktaking, SharedCodesAskAndNoPreparesAnyway)
     EXPECT_TRUE(r->IsRemanent());
     EXPECT_EQ(r->LineCount(), 3);
     EXPECT_EQ(r->GetDate(7), Today());
-    EXPECT_EQ(r->DaneFirmy.Firma, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(r->DaneFirmy->Firma, QStringLiteral("Moja Firma"));
     EXPECT_FALSE(r->GetBool(6));
     EXPECT_EQ(r->Line(1)->GetCurr(7), Zl("3"));
     EXPECT_EQ(r->Line(1)->GetCurr(5), Zl("5"));

@@ -140,6 +140,16 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     list.MarkModified();
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(TTempProgramFolder::ReadFile(PathOf(7)), saved);
+
+    // Equal parties of the file are one body in memory; a change made
+    // through one document reaches no other.
+    EXPECT_TRUE(vat->DaneFirmy.SharesBodyWith(euro->DaneFirmy));
+    EXPECT_TRUE(vat->DaneFirmy.SharesBodyWith(correction->DaneFirmy));
+    EXPECT_TRUE(vat->DaneKontrahenta.SharesBodyWith(correction->DaneKontrahenta));
+    euro->DaneFirmy.Edit().Telefon = QStringLiteral("22 123 45 67");
+    EXPECT_EQ(euro->DaneFirmy->Telefon, QStringLiteral("22 123 45 67"));
+    EXPECT_TRUE(vat->DaneFirmy->Telefon.isEmpty());
+    EXPECT_TRUE(correction->DaneFirmy->Telefon.isEmpty());
 }
 
 TEST_F(StorageTest, PaymentsPartOnlyWithPayments)

@@ -33,9 +33,9 @@ protected:
         d->SetDate(0, Today());
         d->SetDate(1, Today());
         d->SetDate(2, Today());
-        d->DaneFirmy.Firma = QStringLiteral("Moja Firma");
-        d->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
-        d->DaneKontrahenta.NIP = QStringLiteral("526-000-12-46");
+        d->DaneFirmy.Edit().Firma = QStringLiteral("Moja Firma");
+        d->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+        d->DaneKontrahenta.Edit().NIP = QStringLiteral("526-000-12-46");
         AddLine(*d, "3", "33,33", 22, QStringLiteral("Projekt strony"));
         return d;
     }
@@ -87,7 +87,7 @@ TEST_F(Templates, SectionsRepeatOncePerLineAndVatRow)
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("<b>2</b> ")));
     EXPECT_EQ(lines[8], QStringLiteral("[KTOWAR-NAZWA]")) << "no correction: one line as it is";
 
-    d->DaneKontrahenta.NIP.clear();
+    d->DaneKontrahenta.Edit().NIP.clear();
     EXPECT_FALSE(d->FillTemplate(QStringLiteral("wzorzec_test.vqx")).contains(QStringLiteral("NIP")));
 }
 
@@ -122,7 +122,7 @@ TEST_F(Templates, PrintFieldsFollowTheDocument)
 TEST_F(Templates, PartyBlocksOfThePrintout)
 {
     auto d = MainRoadInvoice();
-    TDane &firma = d->DaneFirmy;
+    TDane &firma = d->DaneFirmy.Edit();
     firma.Adres = QStringLiteral("Długa 1");
     firma.Kod = QStringLiteral("45-001");
     firma.Miasto = QStringLiteral("Opole");
@@ -131,7 +131,7 @@ TEST_F(Templates, PartyBlocksOfThePrintout)
     firma.Komorka = QStringLiteral("600 000 000");
     firma.Samochod = QStringLiteral("OP 12345");
     firma.Dowod = QStringLiteral("ABC123456");
-    TDane &kontrahent = d->DaneKontrahenta;
+    TDane &kontrahent = d->DaneKontrahenta.Edit();
     kontrahent.Adres = QStringLiteral("Krótka 2");
     kontrahent.Kod = QStringLiteral("48-300");
     kontrahent.Miasto = QStringLiteral("Nysa");

@@ -290,8 +290,8 @@ protected:
         auto *wz = new TWZtka;
         wz->SetStr(0, number);
         wz->SetDate(0, Today() - 3);
-        wz->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
-        wz->DaneKontrahenta.NIP = nip;
+        wz->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+        wz->DaneKontrahenta.Edit().NIP = nip;
         AddLine(*wz, quantity, "10", 22, QStringLiteral("Towar ") + code)->SetStr(4, code);
         wz->SetBool(3, true);
         WarehouseNotesList()->Add(wz);

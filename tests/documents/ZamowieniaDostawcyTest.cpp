@@ -34,7 +34,7 @@ protected:
         d->SetDate(0, Today());
         d->SetDate(5, Today());
         d->SetBool(6, settled);
-        d->DaneKontrahenta.Firma = supplier;
+        d->DaneKontrahenta.Edit().Firma = supplier;
         AddLine(*d, "1", "10", 22, QStringLiteral("Papier"));
         if (paid)
             d->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("12,20"), Today(), false, false, false).release());
@@ -88,7 +88,7 @@ TEST_F(ZamowieniaDostawcy, TheNewOrderCarriesTheDatesOfItsPanelAndIsListed)
     EXPECT_EQ(d->GetDate(5), ordered);
     EXPECT_EQ(d->GetDate(6), delivery);
     EXPECT_EQ(d->GetStr(3), QStringLiteral("pilne"));
-    EXPECT_EQ(d->DaneKontrahenta.Firma, QStringLiteral("Dostawca"));
+    EXPECT_EQ(d->DaneKontrahenta->Firma, QStringLiteral("Dostawca"));
     EXPECT_FALSE(d->GetStr(0).isEmpty());
     EXPECT_EQ(d->GetGrossTotal(), Zl("24,40"));
 

@@ -134,7 +134,7 @@ TEST_F(Zamowienia, OrderRoadFromEntryToTheSingleLineInvoice)
     EXPECT_EQ(order->GetNetTotal(), Zl("200"));
     EXPECT_EQ(order->GetVatTotal(), Zl("44"));
     EXPECT_EQ(order->GetGrossTotal(), Zl("244"));
-    EXPECT_EQ(order->DaneKontrahenta.Firma, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(order->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
 
     auto *m = Open<TeModulZamowienia>(244);
     ASSERT_NE(m, nullptr);
@@ -273,8 +273,8 @@ TEST_F(Zamowienia, PastedOrderWizardMakesTheOrderAndTheContractorOnce)
     ASSERT_EQ(CustomerOrdersList()->Count(), 2);
     auto *order = dynamic_cast<TCustomFaktura *>(CustomerOrdersList()->GetItem(1));
     EXPECT_EQ(order->GetStr(0), QStringLiteral("Zam/2/2007"));
-    EXPECT_EQ(order->DaneKontrahenta.Miasto, QStringLiteral(u"Kraków"));
-    EXPECT_EQ(order->DaneKontrahenta.Email, QStringLiteral("jan@example.com"));
+    EXPECT_EQ(order->DaneKontrahenta->Miasto, QStringLiteral(u"Kraków"));
+    EXPECT_EQ(order->DaneKontrahenta->Email, QStringLiteral("jan@example.com"));
     EXPECT_EQ(order->GetGrossTotal(), Zl("24,40"));
     EXPECT_TRUE(order->GetBool(8));
     int found = 0;
@@ -298,7 +298,7 @@ TEST_F(Zamowienia, AdvanceInvoiceIsPricedAtTheAdvanceGross)
     EXPECT_EQ(invoice->GetNetTotal(), Zl("100,82"));
     EXPECT_EQ(invoice->GetVatTotal(), Zl("22,18"));
     EXPECT_EQ(invoice->GetGrossTotal(), Zl("123"));
-    EXPECT_EQ(invoice->DaneKontrahenta.Firma, QStringLiteral("Odbiorca"));
+    EXPECT_EQ(invoice->DaneKontrahenta->Firma, QStringLiteral("Odbiorca"));
 
     // Several rates: no advance invoice.
     TFaktura *mixed = Order(QStringLiteral("Zam/2/2007"), {{"1", "10", 22}, {"1", "10", 7}});

@@ -194,7 +194,7 @@ TEST_F(Abonamenty, AMonthlyFullCurrentMonthSubscriptionIsInvoicedAndMovesOn)
     EXPECT_EQ(f.GetNetTotal(), Zl("100"));
     EXPECT_EQ(f.GetVatTotal(), Zl("22"));
     EXPECT_EQ(f.GetGrossTotal(), Zl("122"));
-    EXPECT_EQ(f.DaneFirmy.Nazwa, QStringLiteral("Moja Firma"));
+    EXPECT_EQ(f.DaneFirmy->Nazwa, QStringLiteral("Moja Firma"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1) << "the counter is stored as the number panel stores it";
 
     EXPECT_EQ(a.GetBStr(sOstatniNumer), QStringLiteral("Faktura/1/2007"));

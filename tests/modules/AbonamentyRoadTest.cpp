@@ -227,7 +227,7 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
         EXPECT_EQ(d.GetDate(0), EncodeDate(2007, 1, 31));
         EXPECT_EQ(d.GetDate(1), EncodeDate(2007, 1, 31));
         EXPECT_EQ(d.GetDate(2), EncodeDate(2007, 2, 14));
-        EXPECT_EQ(d.DaneKontrahenta.Nazwa, QStringLiteral("Klient Sieciowy"));
+        EXPECT_EQ(d.DaneKontrahenta->Nazwa, QStringLiteral("Klient Sieciowy"));
         EXPECT_EQ(d.GetNetTotal(), Zl("100"));
         EXPECT_EQ(d.GetVatTotal(), Zl("22"));
         EXPECT_EQ(d.GetGrossTotal(), Zl("122"));

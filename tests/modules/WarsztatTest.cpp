@@ -275,7 +275,7 @@ TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
                                           u"SIL01, nr nadwozia: VIN0001"));
     EXPECT_EQ(f.GetStr(2), QStringLiteral(u"gotówką"));
     EXPECT_EQ(f.Line(0)->GetStr(0), QStringLiteral("Olej")) << "parts first";
-    EXPECT_EQ(f.DaneKontrahenta.Nazwa, QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(f.DaneKontrahenta->Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
     EXPECT_TRUE(order.GetBBool(zFaktura));
     EXPECT_EQ(order.GetBStr(zNrFaktury), QStringLiteral("Faktura/1/2007"));

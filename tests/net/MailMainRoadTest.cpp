@@ -52,8 +52,8 @@ TEST_F(MailMainRoad, AnInvoiceMailedToTheBuyerAndItsPrintoutMailedFromThePreview
     invoice.SetBool(0, true);
     invoice.SetStr(0, QStringLiteral("1/06/2007"));
     invoice.SetDate(0, EncodeDate(2007, 6, 14));
-    invoice.DaneKontrahenta.Firma = QStringLiteral(u"Nabywca Łąka");
-    invoice.DaneKontrahenta.Email = QStringLiteral("nabywca@laka.example");
+    invoice.DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
+    invoice.DaneKontrahenta.Edit().Email = QStringLiteral("nabywca@laka.example");
     for (int i = 0; i < 3; ++i) {
         TPozycjaFields line;
         line.Name = QStringLiteral(u"Usługa %1").arg(i + 1);

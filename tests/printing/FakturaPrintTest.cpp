@@ -54,14 +54,14 @@ protected:
         m_doc.SetStr(2, QStringLiteral(u"gotówka"));
         m_doc.SetExtFlag(4, 1);
         m_doc.SetBool(6, true);
-        m_doc.DaneFirmy.Nazwa = m_doc.DaneFirmy.Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
-        m_doc.DaneFirmy.NIP = QStringLiteral("526-025-02-74");
-        m_doc.DaneFirmy.Adres = QStringLiteral("ul. Polna 1");
-        m_doc.DaneFirmy.Kod = QStringLiteral("00-950");
-        m_doc.DaneFirmy.Miasto = QStringLiteral("Warszawa");
-        m_doc.DaneFirmy.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-        m_doc.DaneKontrahenta.Nazwa = m_doc.DaneKontrahenta.Firma = QStringLiteral("Klient Handlowy");
-        m_doc.DaneKontrahenta.NIP = QStringLiteral("725-18-01-126");
+        m_doc.DaneFirmy.Edit().Nazwa = m_doc.DaneFirmy.Edit().Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
+        m_doc.DaneFirmy.Edit().NIP = QStringLiteral("526-025-02-74");
+        m_doc.DaneFirmy.Edit().Adres = QStringLiteral("ul. Polna 1");
+        m_doc.DaneFirmy.Edit().Kod = QStringLiteral("00-950");
+        m_doc.DaneFirmy.Edit().Miasto = QStringLiteral("Warszawa");
+        m_doc.DaneFirmy.Edit().Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+        m_doc.DaneKontrahenta.Edit().Nazwa = m_doc.DaneKontrahenta.Edit().Firma = QStringLiteral("Klient Handlowy");
+        m_doc.DaneKontrahenta.Edit().NIP = QStringLiteral("725-18-01-126");
         AddLine(m_doc, "3", "33,33", QStringLiteral("Projekt strony"));
     }
     ~FakturaPrint() override
@@ -135,7 +135,7 @@ TEST_F(FakturaPrint, TheIssueConfirmationCarriesTheOriginalOrGoesWithoutIt)
         mail = {subject, attachment, mail.Count + 1};
         return true;
     });
-    m_doc.DaneKontrahenta.Email = QStringLiteral("klient@example.pl");
+    m_doc.DaneKontrahenta.Edit().Email = QStringLiteral("klient@example.pl");
     InstallProgramTemplates();
     TScriptedDialogSeam seam;
     seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?"));
@@ -363,8 +363,8 @@ TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
     // RR: the parties come from the document's blocks, the farmer with the
     // identity card, the issuing buyer with its account, in both layouts.
     m_doc.SetBool(9, true);
-    m_doc.DaneFirmy.Dowod = QStringLiteral("ABC123456");
-    m_doc.DaneKontrahenta.Konto = QStringLiteral("62109010140000071219812874");
+    m_doc.DaneFirmy.Edit().Dowod = QStringLiteral("ABC123456");
+    m_doc.DaneKontrahenta.Edit().Konto = QStringLiteral("62109010140000071219812874");
     for (int variant : {0, 1}) {
         PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, variant); });
         const QString page = All(0);

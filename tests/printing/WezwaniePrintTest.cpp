@@ -52,8 +52,8 @@ protected:
     {
         auto doc = std::make_unique<TFaktura>();
         doc->SetStr(0, QStringLiteral("7/2007"));
-        doc->DaneKontrahenta.Firma = QStringLiteral("Kupiec");
-        doc->DaneKontrahenta.Email = QStringLiteral("kupiec@example.com");
+        doc->DaneKontrahenta.Edit().Firma = QStringLiteral("Kupiec");
+        doc->DaneKontrahenta.Edit().Email = QStringLiteral("kupiec@example.com");
         doc->SetDate(2, daysOverdue < 0 ? 0 : Today() - daysOverdue);
         TPozycjaFields f;
         f.Name = QStringLiteral("Usługa");

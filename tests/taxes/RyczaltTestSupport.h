@@ -63,8 +63,8 @@ protected:
         doc->SetStr(0, QString::fromUtf8(number));
         doc->SetDate(0, issued);
         doc->SetDate(1, issued);
-        doc->DaneKontrahenta.Nazwa = doc->DaneKontrahenta.Firma = QStringLiteral("Odbiorca");
-        doc->DaneKontrahenta.NIP = QStringLiteral("5260250274");
+        doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta.Edit().Firma = QStringLiteral("Odbiorca");
+        doc->DaneKontrahenta.Edit().NIP = QStringLiteral("5260250274");
         TPozycjaFields f;
         f.Name = QString::fromUtf8(name);
         f.Unit = QStringLiteral("szt.");

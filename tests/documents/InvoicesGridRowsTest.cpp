@@ -29,13 +29,14 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
         d->SetDate(2, i % 5 ? Today() + 14 - i % 30 : 0);
         if (i % 11 == 0)
             d->SetDate(5, Today() - 20);
-        d->DaneKontrahenta.Firma = i == 1900 ? QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe <Kowalski & Synowie>")
-                                             : QStringLiteral(u"Nowak & syn %1").arg(i % 37);
-        d->DaneKontrahenta.Nazwa = d->DaneKontrahenta.Firma;
-        d->DaneKontrahenta.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
-        d->DaneKontrahenta.Miasto = QStringLiteral(u"Kraków");
+        TDane &buyer = d->DaneKontrahenta.Edit();
+        buyer.Firma = i == 1900 ? QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe <Kowalski & Synowie>")
+                                : QStringLiteral(u"Nowak & syn %1").arg(i % 37);
+        buyer.Nazwa = buyer.Firma;
+        buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
+        buyer.Miasto = QStringLiteral(u"Kraków");
         if (i % 2)
-            d->DaneKontrahenta.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+            buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
         AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
         if (i % 4 == 1)
             AddLine(*d, "3", "2,50", 22);

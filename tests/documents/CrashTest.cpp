@@ -93,6 +93,10 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     }
     int issued = 0;   // dialogs closed in all rounds
     int inFlight = 0; // rounds killed with an invoice written but its dialog not yet closed
+    // The kills fall within this window after READY. On a loaded machine an
+    // invoice takes longer, so a round in which no lane closed a dialog
+    // widens it, that the kills keep falling among the first invoices.
+    std::chrono::microseconds window(250000);
     for (int round = 0; round < kills / lanes; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         for (TLane &l : lane) {
@@ -106,7 +110,7 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
         for (TLane &l : lane) {
             ASSERT_TRUE(ReadUntil(*l.Child, l.Out, "READY\n"))
                 << l.Out.constData() << l.Child->readAllStandardError().constData();
-            l.KillAt = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % 250000);
+            l.KillAt = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % window.count());
         }
         std::vector<TLane *> order;
         for (TLane &l : lane)
@@ -117,6 +121,7 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
             ::kill(pid_t(l->Child->processId()), SIGKILL);
         }
 
+        const int issuedBefore = issued;
         for (TLane &l : lane) {
             SCOPED_TRACE(l.Folder.toStdString());
             l.Child->waitForFinished();
@@ -167,6 +172,8 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
         }
         if (HasFailure())
             break;
+        if (issued == issuedBefore)
+            window = std::min(window * 5 / 4, std::chrono::microseconds(2000000));
     }
     // The kills fell while invoices were being issued, not only before.
     EXPECT_GT(issued, kills / 4);

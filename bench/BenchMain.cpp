@@ -21,6 +21,7 @@
 // it. A plain suite gets the arguments without Google Benchmark's
 // "--benchmark_..." ones.
 #include "BenchSuite.h"
+#include "platform/MemoryPolicy.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -200,6 +201,8 @@ int DefaultSuiteMain(int argc, char **argv)
 int main(int argc, char **argv)
 {
     using namespace morwek_bench;
+    // The heap as the program sets it, so that the figures are the program's.
+    KeepFreedMemoryForReuse();
     std::vector<std::string> arguments;
     std::string only, filter;
     bool listSuites = false, listTests = false;

@@ -25,6 +25,7 @@
 #include "documents/Faktura.h"
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
+#include "documents/PanelKontrahent.h"
 #include "documents/PanelTowary.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
@@ -163,6 +164,13 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto dialog = std::make_unique<TeNowaFakturaVAT>();
+        // An invoice is refused without a buyer.
+        TDane buyer;
+        buyer.Firma = QStringLiteral(u"Zakład Usługowy Nabywca");
+        buyer.Adres = QStringLiteral(u"ul. Polna 1");
+        buyer.Kod = QStringLiteral("00-950");
+        buyer.Miasto = QStringLiteral("Warszawa");
+        PanelKontrahentSetDane(buyer);
         TePanelTowary *panel = dialog->findChild<TePanelTowary *>();
         panel->sg->setRowCount(11);
         for (int row = 1; row <= 10; ++row) {

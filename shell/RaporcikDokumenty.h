@@ -18,6 +18,8 @@
 #include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
+#include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,14 @@ protected:
     // The descriptions of the sources a choice of cbCo needs that are not registered.
     static QList<const char16_t *> MissingSources(int choice);
 
+    // The text of cell col (1..4) of the row showing e; dueDates: the date
+    // column shows the payment date against today (the unpaid invoices).
+    static QString CellText(const TDigestEntry &e, int col, bool dueDates, double today);
+    // The characters of the longest line of that cell as column sizing
+    // counts them (GridLongestLineLength), mostly without making the text;
+    // -2 for an empty cell.
+    static int CellLineLength(const TDigestEntry &e, int col, bool dueDates, double today);
+
 private:
     void NewDocument(int entry);
     // The title row (the fill clears every cell).
@@ -104,8 +114,31 @@ private:
     QList<int> m_contentWidths;
     bool m_shown = false;
     bool m_refreshPosted = false;
-    // While Refresh fills the grid: the objects' descriptions in the order of
-    // the rows, and the next one to take.
-    std::vector<std::pair<const tVqxObject *, TDigestEntry>> m_described;
-    size_t m_nextDescribed = 0;
+    // One object of the digest, described once: what its row shows, the
+    // amount it adds to the footer, and the longest line of each of its cells
+    // (column sizing reads these instead of writing the row).
+    struct TDigestRow {
+        tVqxObject *Object = nullptr;
+        TDigestEntry Entry;
+        Money Signed;
+        std::array<int, 5> LineLengths{};
+    };
+    // A fill under way: the objects of the period are described and sorted
+    // a slice in each turn of the event loop; the grid is filled when all are.
+    struct TFillWork;
+    // Describes and sorts for at most kSliceNs; true when all is done.
+    bool PrepareSlice(TFillWork &work);
+    // Goes on with the fill under way: a slice, then the next turn, or the
+    // grid filled when the slice finished the work. A page hidden meanwhile
+    // drops the work: its next show refreshes anew.
+    void ContinueFill();
+    // Fills the grid from the work's sorted rows.
+    void FillFromWork(TFillWork &work);
+    std::unique_ptr<TFillWork> m_work;
+    bool m_fillPosted = false;
+    // The rows of the grid as last filled, in its order at the fill: the
+    // grid writes a row from here when it is first read.
+    std::vector<TDigestRow> m_rows;
+    bool m_rowsDueDates = false;
+    double m_rowsToday = 0;
 };

@@ -116,6 +116,8 @@ struct TeRaporcik_Dokumenty::TFillWork {
     size_t Width = 0; // 0 while the runs are sorted
     size_t At = 0;    // the next run, or the next pair of the pass
     // The length of the last date cell made (many rows share a date).
+    // Described and sorted: the grid may be filled.
+    bool Prepared = false;
     bool HasLastDate = false;
     double LastDate = 0;
     int LastDateLength = 0;
@@ -393,6 +395,8 @@ void TeRaporcik_Dokumenty::Refresh()
         return;
     // A fill under way gives way to this one.
     m_work.reset();
+    QElapsedTimer turn;
+    turn.start();
     if (busyForOthers(KindFaktury) || busyForOthers(KindKasa) || busyForOthers(KindPrzelewy)) {
         lbIle->SetCaption(QStringLiteral(u"&Plik bazy danych jest chwilowo zajęty.\r\n") + LockedListNames());
         sg->hide();
@@ -457,14 +461,13 @@ void TeRaporcik_Dokumenty::Refresh()
             list->Unlock();
     lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
     m_work = std::move(fill);
-    ContinueFill();
+    // The first slice has what is left of this turn's share after the search.
+    ContinueFill(turn, false);
 }
 
-bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work)
+bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &turn)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto timeUp = [&] { return clock.nsecsElapsed() >= kSliceNs; };
+    const auto timeUp = [&] { return turn.nsecsElapsed() >= kSliceNs; };
     TDigestSources &src = DigestSources();
     if (work.Rows.empty()) {
         work.Rows.reserve(work.Objects.size());
@@ -556,18 +559,22 @@ bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work)
     return true;
 }
 
-void TeRaporcik_Dokumenty::ContinueFill()
+void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
 {
     if (!m_work)
         return;
-    bool done = false;
-    try {
-        done = PrepareSlice(*m_work);
-    } catch (...) {
-        m_work.reset();
-        throw;
-    }
+    bool done = m_work->Prepared;
     if (!done) {
+        try {
+            done = m_work->Prepared = PrepareSlice(*m_work, turn);
+        } catch (...) {
+            m_work.reset();
+            throw;
+        }
+    }
+    // A fill that was not done at once gets a turn of its own when this
+    // turn's slice has had its share: the page answers between the two.
+    if (!done || (later && turn.nsecsElapsed() >= kSliceNs / 4)) {
         if (!m_fillPosted) {
             m_fillPosted = true;
             QTimer::singleShot(0, this, [this] {
@@ -578,7 +585,9 @@ void TeRaporcik_Dokumenty::ContinueFill()
                     m_work.reset();
                     return;
                 }
-                GuardedCall([this] { ContinueFill(); });
+                QElapsedTimer next;
+                next.start();
+                GuardedCall([&] { ContinueFill(next, true); });
             });
         }
         return;
@@ -593,22 +602,18 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     // The rows are written when the grid first reads them (drawn, sized,
     // exported, printed): from the descriptions made above, never describing
     // (and totalling) a document again. The grid's order is the sorted one.
-    std::vector<TDigestRow> rows;
-    rows.reserve(work.Order.size());
-    for (const quint32 i : work.Order)
-        rows.push_back(std::move(work.Rows[i]));
-    work.Rows.clear();
-    work.NumberKeys.clear();
+    // The rows stay where they were described; the grid's items are their
+    // positions in the sorted order (moving them costs more than the fill).
     TStringsWithObjects objects;
-    objects.reserve(qsizetype(rows.size()));
-    for (const TDigestRow &row : rows)
-        objects.append({QString(), row.Object});
-    // The grid drops its old rows (and their source) before the new ones come.
-    m_rows = std::move(rows);
+    objects.reserve(qsizetype(work.Order.size()));
+    for (const quint32 i : work.Order)
+        objects.append({QString(), work.Rows[i].Object});
+    m_rows = std::move(work.Rows);
+    m_rowOrder = std::move(work.Order);
     m_rowsDueDates = work.DueDates;
     m_rowsToday = work.Today;
     const auto rowOf = [this](int item) -> const TDigestRow * {
-        return item >= 0 && size_t(item) < m_rows.size() ? &m_rows[size_t(item)] : nullptr;
+        return item >= 0 && size_t(item) < m_rowOrder.size() ? &m_rows[m_rowOrder[size_t(item)]] : nullptr;
     };
     TGridLazyRows lazy;
     lazy.Sum = [rowOf](tVqxObject *, int item, TGridSums &sums) {
@@ -637,7 +642,7 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     for (int c = 0; c < sg->ColCount(); ++c)
         m_contentWidths.append(sg->ColWidth(c));
     FitColumns();
-    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rows.size())}));
+    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
 }
 
 void TeRaporcik_Dokumenty::SetTitles()

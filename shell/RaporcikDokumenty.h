@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class QElapsedTimer;
 class QMenu;
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
@@ -126,19 +127,22 @@ private:
     // A fill under way: the objects of the period are described and sorted
     // a slice in each turn of the event loop; the grid is filled when all are.
     struct TFillWork;
-    // Describes and sorts for at most kSliceNs; true when all is done.
-    bool PrepareSlice(TFillWork &work);
+    // Describes and sorts until the turn has taken kSliceNs; true when all is done.
+    bool PrepareSlice(TFillWork &work, const QElapsedTimer &turn);
     // Goes on with the fill under way: a slice, then the next turn, or the
-    // grid filled when the slice finished the work. A page hidden meanwhile
-    // drops the work: its next show refreshes anew.
-    void ContinueFill();
+    // grid filled when the work is done (later: in a turn of its own unless
+    // the slice left most of this one). A page hidden meanwhile drops the
+    // work: its next show refreshes anew.
+    void ContinueFill(const QElapsedTimer &turn, bool later);
     // Fills the grid from the work's sorted rows.
     void FillFromWork(TFillWork &work);
     std::unique_ptr<TFillWork> m_work;
     bool m_fillPosted = false;
-    // The rows of the grid as last filled, in its order at the fill: the
-    // grid writes a row from here when it is first read.
+    // The rows of the grid as last filled, and their order at the fill (the
+    // grid's item i is m_rows[m_rowOrder[i]]): the grid writes a row from
+    // here when it is first read.
     std::vector<TDigestRow> m_rows;
+    std::vector<quint32> m_rowOrder;
     bool m_rowsDueDates = false;
     double m_rowsToday = 0;
 };

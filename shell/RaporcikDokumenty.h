@@ -63,8 +63,11 @@ public:
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with
-    // the files this program holds, and hides the grid.
+    // the files this program holds, and hides the grid. A period too long to
+    // describe and sort at once is done a slice in each turn of the event
+    // loop, the wait text showing, and the grid is filled after the last.
     virtual void Refresh();
+    // The cells of the object's row, described anew, and its amount added to sums.
     virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums);
 
     void FormShow();

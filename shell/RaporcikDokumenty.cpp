@@ -2,6 +2,7 @@
 
 #include "net/BackupArchives.h"
 
+#include "core/Dates.h"
 #include "core/DateTimeFormat.h"
 #include "core/Format.h"
 #include "core/GridTextCompare.h"
@@ -23,6 +24,7 @@
 #include "ui/VqxGrid.h"
 #include "ui/VqxPanel.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -66,6 +68,24 @@ QString partyCell(const TDigestEntry &e)
     return lines.join(QStringLiteral("<br>")) + QStringLiteral("</>");
 }
 
+// The characters of the longest line of EscapeMarkup(text) as column sizing
+// counts them (GridLongestLineLength), without making it: an escaped
+// character counts as one, as its entity does.
+int digestPlainLongestLine(QStringView text)
+{
+    int longest = 0;
+    int line = 0;
+    for (const QChar ch : text) {
+        if (ch == u'\n' || ch == u'\r') {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    return std::max(longest, line);
+}
+
 TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> command)
 {
     TVqxMenuItem *item = AddMenuItem(menu, caption, QString(), {}, std::move(command));
@@ -74,6 +94,34 @@ TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, s
 }
 
 } // namespace
+
+// What describing and sorting a period has done so far.
+struct TeRaporcik_Dokumenty::TFillWork {
+    bool DueDates = false;
+    double Today = 0;
+    // The objects of the period, in the sources' order, and the next to describe.
+    std::vector<tVqxObject *> Objects;
+    size_t NextObject = 0;
+    // Their rows, and the sort keys of the documents' numbers (made once: many
+    // documents of one day would otherwise have their numbers read again in
+    // every comparison).
+    std::vector<TDigestRow> Rows;
+    std::vector<TGridSortKey> NumberKeys;
+    // The sort: runs of kRun rows sorted first, then merged in pairs, the
+    // width doubling each pass (a stable merge sort taken apart into steps).
+    static constexpr size_t kRun = 2048;
+    std::vector<quint32> Order;
+    std::vector<quint32> Merged;
+    bool Sorting = false;
+    size_t Width = 0; // 0 while the runs are sorted
+    size_t At = 0;    // the next run, or the next pair of the pass
+    // The length of the last date cell made (many rows share a date).
+    // Described and sorted: the grid may be filled.
+    bool Prepared = false;
+    bool HasLastDate = false;
+    double LastDate = 0;
+    int LastDateLength = 0;
+};
 
 QList<const char16_t *> TeRaporcik_Dokumenty::MissingSources(int choice)
 {
@@ -345,6 +393,10 @@ void TeRaporcik_Dokumenty::Refresh()
 {
     if (!lbIle || !sg || !belka)
         return;
+    // A fill under way gives way to this one.
+    m_work.reset();
+    QElapsedTimer turn;
+    turn.start();
     if (busyForOthers(KindFaktury) || busyForOthers(KindKasa) || busyForOthers(KindPrzelewy)) {
         lbIle->SetCaption(QStringLiteral(u"&Plik bazy danych jest chwilowo zajęty.\r\n") + LockedListNames());
         sg->hide();
@@ -393,64 +445,204 @@ void TeRaporcik_Dokumenty::Refresh()
         }
     }
     }
+    // The objects are the digest's own from here: the work lists are scratch
+    // lists others fill while the work goes on over several turns.
+    auto fill = std::make_unique<TFillWork>();
+    fill->DueDates = choice == 4;
+    fill->Today = Today();
+    fill->Objects.reserve(size_t(work.Count()));
+    for (qsizetype i = 0; i < work.Count(); ++i)
+        if (tVqxObject *object = work.GetItem(i))
+            fill->Objects.push_back(object);
+    work.Clear();
+    // The report keeps no file locked while it describes what it read.
+    for (int kind : {KindFaktury, KindKasa, KindPrzelewy, KindZamowienia})
+        if (tVqxList *list = FindListByKind(kind))
+            list->Unlock();
     lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
+    m_work = std::move(fill);
+    // The first slice has what is left of this turn's share after the search.
+    ContinueFill(turn, false);
+}
+
+bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &turn)
+{
+    const auto timeUp = [&] { return turn.nsecsElapsed() >= kSliceNs; };
+    TDigestSources &src = DigestSources();
+    if (work.Rows.empty()) {
+        work.Rows.reserve(work.Objects.size());
+        work.NumberKeys.reserve(work.Objects.size());
+    }
     // Each object is described once: the sort's comparisons would otherwise
     // describe (and total) every document again for each comparison.
-    // The numbers' sort keys are made once too: many documents of one day
-    // would otherwise have their numbers read again in every comparison.
-    struct TDescribed {
-        TDigestEntry Entry;
-        tVqxObject *Object;
-        TGridSortKey NumberKey;
-    };
-    std::vector<TDescribed> described;
-    described.reserve(size_t(work.Count()));
-    for (qsizetype i = 0; i < work.Count(); ++i)
-        if (tVqxObject *object = work.GetItem(i)) {
-            TDigestEntry entry = src.Describe(object);
-            TGridSortKey key =
-                entry.Kind == TDigestEntryKind::Document ? MakeGridSortKey(entry.Number) : TGridSortKey();
-            described.push_back({std::move(entry), object, std::move(key)});
+    while (work.NextObject < work.Objects.size()) {
+        tVqxObject *object = work.Objects[work.NextObject++];
+        TDigestRow row;
+        row.Object = object;
+        row.Entry = src.Describe(object);
+        const TDigestEntry &e = row.Entry;
+        row.Signed = e.Kind == TDigestEntryKind::Transfer || (e.Kind == TDigestEntryKind::CashEntry && !e.Receipt)
+                         ? -e.Amount
+                         : e.Amount;
+        for (int col = 1; col <= 4; ++col) {
+            if (col == 2) {
+                if (e.Kind == TDigestEntryKind::Document && work.DueDates)
+                    row.LineLengths[2] = CellLineLength(e, 2, true, work.Today);
+                else {
+                    if (!work.HasLastDate || e.Date != work.LastDate) {
+                        work.HasLastDate = true;
+                        work.LastDate = e.Date;
+                        work.LastDateLength = CellLineLength(e, 2, false, work.Today);
+                    }
+                    row.LineLengths[2] = work.LastDateLength;
+                }
+                continue;
+            }
+            row.LineLengths[size_t(col)] = CellLineLength(e, col, work.DueDates, work.Today);
         }
+        work.NumberKeys.push_back(e.Kind == TDigestEntryKind::Document ? MakeGridSortKey(e.Number) : TGridSortKey());
+        work.Rows.push_back(std::move(row));
+        if (timeUp())
+            return false;
+    }
     // The order of DigestEntryBefore, with the keys made above.
-    std::stable_sort(described.begin(), described.end(), [](const TDescribed &a, const TDescribed &b) {
-        if (a.Entry.Date != b.Entry.Date)
-            return a.Entry.Date > b.Entry.Date;
-        const bool docA = a.Entry.Kind == TDigestEntryKind::Document;
-        const bool docB = b.Entry.Kind == TDigestEntryKind::Document;
+    const auto before = [&work](quint32 ia, quint32 ib) {
+        const TDigestEntry &a = work.Rows[ia].Entry;
+        const TDigestEntry &b = work.Rows[ib].Entry;
+        if (a.Date != b.Date)
+            return a.Date > b.Date;
+        const bool docA = a.Kind == TDigestEntryKind::Document;
+        const bool docB = b.Kind == TDigestEntryKind::Document;
         if (docA != docB)
             return docA;
-        return docA && CompareGridSortKeys(a.NumberKey, b.NumberKey, 0) > 0;
-    });
-    work.Clear();
-    for (const TDescribed &d : described)
-        work.Add(d.Object);
-    lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
-    // The rows come in the order just sorted: each row takes its object's
-    // description from there rather than describing (and totalling) it again.
-    m_described.clear();
-    m_described.reserve(described.size());
-    for (TDescribed &d : described)
-        m_described.push_back({d.Object, std::move(d.Entry)});
-    m_nextDescribed = 0;
-    try {
-        FillGridFromListEx(sg, &work, true, nullptr, [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
-            FormatRow(object, row, sums);
-        });
-    } catch (...) {
-        m_described.clear();
-        throw;
+        return docA && CompareGridSortKeys(work.NumberKeys[ia], work.NumberKeys[ib], 0) > 0;
+    };
+    const size_t n = work.Rows.size();
+    if (!work.Sorting) {
+        work.Sorting = true;
+        work.Order.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            work.Order[i] = quint32(i);
+        work.Merged.resize(n);
     }
-    m_described.clear();
+    while (work.Width == 0 && work.At < n) {
+        const size_t end = std::min(n, work.At + TFillWork::kRun);
+        std::stable_sort(work.Order.begin() + qsizetype(work.At), work.Order.begin() + qsizetype(end), before);
+        work.At = end;
+        if (work.At >= n) {
+            work.Width = TFillWork::kRun;
+            work.At = 0;
+        }
+        if (timeUp())
+            return false;
+    }
+    if (work.Width == 0)
+        work.Width = TFillWork::kRun; // no rows
+    while (work.Width < n) {
+        // One pass merges each pair of neighbouring runs of Width rows; the
+        // first of two equal rows stays first.
+        const size_t from = work.At;
+        const size_t middle = std::min(n, from + work.Width);
+        const size_t end = std::min(n, from + 2 * work.Width);
+        std::merge(work.Order.begin() + qsizetype(from), work.Order.begin() + qsizetype(middle),
+                   work.Order.begin() + qsizetype(middle), work.Order.begin() + qsizetype(end),
+                   work.Merged.begin() + qsizetype(from), before);
+        work.At = end;
+        if (work.At >= n) {
+            work.Order.swap(work.Merged);
+            work.Width *= 2;
+            work.At = 0;
+        }
+        if (timeUp() && work.Width < n)
+            return false;
+    }
+    return true;
+}
+
+void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
+{
+    if (!m_work)
+        return;
+    bool done = m_work->Prepared;
+    if (!done) {
+        try {
+            done = m_work->Prepared = PrepareSlice(*m_work, turn);
+        } catch (...) {
+            m_work.reset();
+            throw;
+        }
+    }
+    // A fill that was not done at once gets a turn of its own when this
+    // turn's slice has had its share: the page answers between the two.
+    if (!done || (later && turn.nsecsElapsed() >= kSliceNs / 4)) {
+        if (!m_fillPosted) {
+            m_fillPosted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_fillPosted = false;
+                if (!m_work)
+                    return;
+                if (!isVisible()) {
+                    m_work.reset();
+                    return;
+                }
+                QElapsedTimer next;
+                next.start();
+                GuardedCall([&] { ContinueFill(next, true); });
+            });
+        }
+        return;
+    }
+    const std::unique_ptr<TFillWork> work = std::move(m_work);
+    FillFromWork(*work);
+}
+
+void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
+{
+    lbIle->ShowWait(QStringLiteral(u"Wypełniam tabelkę..."));
+    // The rows are written when the grid first reads them (drawn, sized,
+    // exported, printed): from the descriptions made above, never describing
+    // (and totalling) a document again. The grid's order is the sorted one.
+    // The rows stay where they were described; the grid's items are their
+    // positions in the sorted order (moving them costs more than the fill).
+    TStringsWithObjects objects;
+    objects.reserve(qsizetype(work.Order.size()));
+    for (const quint32 i : work.Order)
+        objects.append({QString(), work.Rows[i].Object});
+    m_rows = std::move(work.Rows);
+    m_rowOrder = std::move(work.Order);
+    m_rowsDueDates = work.DueDates;
+    m_rowsToday = work.Today;
+    const auto rowOf = [this](int item) -> const TDigestRow * {
+        return item >= 0 && size_t(item) < m_rowOrder.size() ? &m_rows[m_rowOrder[size_t(item)]] : nullptr;
+    };
+    TGridLazyRows lazy;
+    lazy.Sum = [rowOf](tVqxObject *, int item, TGridSums &sums) {
+        if (const TDigestRow *row = rowOf(item))
+            sums[3] += row->Signed;
+    };
+    lazy.Source.Write = [this, rowOf](tVqxObject *, int item, TRowWriter &writer) {
+        if (const TDigestRow *row = rowOf(item))
+            for (int col = 1; col <= 4; ++col)
+                writer.SetCell(col, CellText(row->Entry, col, m_rowsDueDates, m_rowsToday));
+    };
+    lazy.Source.SortText = [this, rowOf](tVqxObject *, int item, int col, QString &text) {
+        const TDigestRow *row = rowOf(item);
+        if (!row || col < 1 || col > 4)
+            return false;
+        text = CellText(row->Entry, col, m_rowsDueDates, m_rowsToday);
+        return true;
+    };
+    lazy.Source.LineLength = [rowOf](tVqxObject *, int item, int col) {
+        const TDigestRow *row = rowOf(item);
+        return row && col >= 1 && col <= 4 ? row->LineLengths[size_t(col)] : -1;
+    };
+    FillGridFromStringsLazily(sg, &objects, true, nullptr, lazy);
     SetTitles();
     m_contentWidths.clear();
     for (int c = 0; c < sg->ColCount(); ++c)
         m_contentWidths.append(sg->ColWidth(c));
     FitColumns();
-    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(work.Count())}));
-    for (int kind : {KindFaktury, KindKasa, KindPrzelewy, KindZamowienia})
-        if (tVqxList *list = FindListByKind(kind))
-            list->Unlock();
+    lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
 }
 
 void TeRaporcik_Dokumenty::SetTitles()
@@ -461,45 +653,72 @@ void TeRaporcik_Dokumenty::SetTitles()
         sg->SetCell(0, c, titles.at(c));
 }
 
+QString TeRaporcik_Dokumenty::CellText(const TDigestEntry &e, int col, bool dueDates, double today)
+{
+    switch (col) {
+    case 1: {
+        const QString number = EscapeMarkup(e.Number);
+        const QString kindName = EscapeMarkup(e.KindName);
+        switch (e.Kind) {
+        case TDigestEntryKind::Document:
+            return Format(QStringLiteral("<A HREF=\"F:%s\">%s</A>"), {number, number}) + QStringLiteral("<br>") +
+                   kindName + QStringLiteral("</>");
+        case TDigestEntryKind::Transfer:
+            return QStringLiteral("<IMG src=\"res://QB_PRZELEW\" align=\"bottom\">") +
+                   Format(QStringLiteral("<A HREF=\"P:PRZELEW\">%s %s</A>"), {kindName, number});
+        case TDigestEntryKind::CashEntry: {
+            const QString icon = e.Receipt ? QStringLiteral("<IMG src=\"res://GRID_KP\" align=\"bottom\">")
+                                           : QStringLiteral("<IMG src=\"res://GRID_KW\" align=\"bottom\">");
+            return icon + Format(QStringLiteral("<A HREF=\"K:%s\">%s %s</A>"), {number, kindName, number});
+        }
+        }
+        return QString();
+    }
+    case 2:
+        if (e.Kind == TDigestEntryKind::Document && dueDates)
+            return QStringLiteral("<p align=\"alRight\"></><b></>") + DueDateHtml(e.PaymentDate, today);
+        return rightAligned(FormatDateShort(e.Date));
+    case 3:
+        switch (e.Kind) {
+        case TDigestEntryKind::Document: return rightAligned(MoneyToText(e.Amount));
+        case TDigestEntryKind::Transfer: return rightAligned(MoneyToText(-e.Amount));
+        case TDigestEntryKind::CashEntry: return rightAligned(MoneyToText(e.Receipt ? e.Amount : -e.Amount));
+        }
+        return QString();
+    case 4: return partyCell(e);
+    default: return QString();
+    }
+}
+
+int TeRaporcik_Dokumenty::CellLineLength(const TDigestEntry &e, int col, bool dueDates, double today)
+{
+    // The usual cells are counted from their texts: a document's number and
+    // kind, the party's lines. A '>' in a link's target would end its tag
+    // early: such a cell, and the other kinds' rarer cells, are made and read.
+    if (col == 1 && e.Kind == TDigestEntryKind::Document && !e.Number.contains(u'>'))
+        return std::max(digestPlainLongestLine(e.Number), digestPlainLongestLine(e.KindName));
+    if (col == 4 && !e.PartyNip.contains(u'>') && !e.PartyEmail.contains(u'>')) {
+        int longest = 0;
+        if (!e.PartyNip.isEmpty())
+            longest = digestPlainLongestLine(QStringLiteral("NIP: ") + e.PartyNip);
+        for (const QString *line : {&e.PartyName, &e.PartyAddress, &e.PartyEmail})
+            longest = std::max(longest, digestPlainLongestLine(*line));
+        return longest;
+    }
+    const QString text = CellText(e, col, dueDates, today);
+    return text.isEmpty() ? -2 : GridLongestLineLength(text);
+}
+
 void TeRaporcik_Dokumenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
-    TDigestEntry described;
-    if (m_nextDescribed < m_described.size() && m_described[m_nextDescribed].first == object)
-        described = std::move(m_described[m_nextDescribed++].second);
-    else
-        described = DigestSources().Describe(object);
-    const TDigestEntry &e = described;
-    const QString number = EscapeMarkup(e.Number);
-    const QString kindName = EscapeMarkup(e.KindName);
+    const TDigestEntry e = DigestSources().Describe(object);
+    for (int col = 1; col <= 4; ++col)
+        row.SetCell(col, CellText(e, col, cbCo->ItemIndex() == 4, Today()));
     switch (e.Kind) {
-    case TDigestEntryKind::Document:
-        row.SetCell(1, Format(QStringLiteral("<A HREF=\"F:%s\">%s</A>"), {number, number}) +
-                           QStringLiteral("<br>") + kindName + QStringLiteral("</>"));
-        row.SetCell(2, cbCo->ItemIndex() == 4
-                           ? QStringLiteral("<p align=\"alRight\"></><b></>") + DueDateHtml(e.PaymentDate)
-                           : rightAligned(FormatDateShort(e.Date)));
-        row.SetCell(3, rightAligned(MoneyToText(e.Amount)));
-        sums[3] += e.Amount;
-        break;
-    case TDigestEntryKind::Transfer:
-        row.SetCell(1, QStringLiteral("<IMG src=\"res://QB_PRZELEW\" align=\"bottom\">") +
-                           Format(QStringLiteral("<A HREF=\"P:PRZELEW\">%s %s</A>"), {kindName, number}));
-        row.SetCell(2, rightAligned(FormatDateShort(e.Date)));
-        row.SetCell(3, rightAligned(MoneyToText(-e.Amount)));
-        sums[3] -= e.Amount;
-        break;
-    case TDigestEntryKind::CashEntry: {
-        const QString icon = e.Receipt ? QStringLiteral("<IMG src=\"res://GRID_KP\" align=\"bottom\">")
-                                       : QStringLiteral("<IMG src=\"res://GRID_KW\" align=\"bottom\">");
-        row.SetCell(1, icon + Format(QStringLiteral("<A HREF=\"K:%s\">%s %s</A>"), {number, kindName, number}));
-        row.SetCell(2, rightAligned(FormatDateShort(e.Date)));
-        const Money signedAmount = e.Receipt ? e.Amount : -e.Amount;
-        row.SetCell(3, rightAligned(MoneyToText(signedAmount)));
-        sums[3] += signedAmount;
-        break;
+    case TDigestEntryKind::Document: sums[3] += e.Amount; break;
+    case TDigestEntryKind::Transfer: sums[3] -= e.Amount; break;
+    case TDigestEntryKind::CashEntry: sums[3] += e.Receipt ? e.Amount : -e.Amount; break;
     }
-    }
-    row.SetCell(4, partyCell(e));
 }
 
 void TeRaporcik_Dokumenty::sgAnchorClick(int row, const QString &link)

@@ -18,9 +18,12 @@
 #include "app/StartPageServices.h"
 #include "ui/VqxForm.h"
 
+#include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class QElapsedTimer;
 class QMenu;
 class TVqxBelkaFiltrujaca;
 class TVqxGrid;
@@ -60,8 +63,11 @@ public:
 
     // Fills the grid (see the header comment); a busy data file of the
     // invoices, the cash desk or the transfers shows only the warning with
-    // the files this program holds, and hides the grid.
+    // the files this program holds, and hides the grid. A period too long to
+    // describe and sort at once is done a slice in each turn of the event
+    // loop, the wait text showing, and the grid is filled after the last.
     virtual void Refresh();
+    // The cells of the object's row, described anew, and its amount added to sums.
     virtual void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums);
 
     void FormShow();
@@ -79,6 +85,14 @@ protected:
 
     // The descriptions of the sources a choice of cbCo needs that are not registered.
     static QList<const char16_t *> MissingSources(int choice);
+
+    // The text of cell col (1..4) of the row showing e; dueDates: the date
+    // column shows the payment date against today (the unpaid invoices).
+    static QString CellText(const TDigestEntry &e, int col, bool dueDates, double today);
+    // The characters of the longest line of that cell as column sizing
+    // counts them (GridLongestLineLength), mostly without making the text;
+    // -2 for an empty cell.
+    static int CellLineLength(const TDigestEntry &e, int col, bool dueDates, double today);
 
 private:
     void NewDocument(int entry);
@@ -104,8 +118,34 @@ private:
     QList<int> m_contentWidths;
     bool m_shown = false;
     bool m_refreshPosted = false;
-    // While Refresh fills the grid: the objects' descriptions in the order of
-    // the rows, and the next one to take.
-    std::vector<std::pair<const tVqxObject *, TDigestEntry>> m_described;
-    size_t m_nextDescribed = 0;
+    // One object of the digest, described once: what its row shows, the
+    // amount it adds to the footer, and the longest line of each of its cells
+    // (column sizing reads these instead of writing the row).
+    struct TDigestRow {
+        tVqxObject *Object = nullptr;
+        TDigestEntry Entry;
+        Money Signed;
+        std::array<int, 5> LineLengths{};
+    };
+    // A fill under way: the objects of the period are described and sorted
+    // a slice in each turn of the event loop; the grid is filled when all are.
+    struct TFillWork;
+    // Describes and sorts until the turn has taken kSliceNs; true when all is done.
+    bool PrepareSlice(TFillWork &work, const QElapsedTimer &turn);
+    // Goes on with the fill under way: a slice, then the next turn, or the
+    // grid filled when the work is done (later: in a turn of its own unless
+    // the slice left most of this one). A page hidden meanwhile drops the
+    // work: its next show refreshes anew.
+    void ContinueFill(const QElapsedTimer &turn, bool later);
+    // Fills the grid from the work's sorted rows.
+    void FillFromWork(TFillWork &work);
+    std::unique_ptr<TFillWork> m_work;
+    bool m_fillPosted = false;
+    // The rows of the grid as last filled, and their order at the fill (the
+    // grid's item i is m_rows[m_rowOrder[i]]): the grid writes a row from
+    // here when it is first read.
+    std::vector<TDigestRow> m_rows;
+    std::vector<quint32> m_rowOrder;
+    bool m_rowsDueDates = false;
+    double m_rowsToday = 0;
 };

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -66,7 +67,16 @@ protected:
             m_calls << QStringLiteral("P");
             AddAll(TDigestEntryKind::Transfer, into);
         });
-        src.Describe.Register([this](const tVqxObject *object) { return m_entries.at(object); });
+        src.Describe.Register([this](const tVqxObject *object) {
+            // A slow describer stands for documents that take long to total.
+            if (m_describeNs > 0) {
+                QElapsedTimer t;
+                t.start();
+                while (t.nsecsElapsed() < m_describeNs) {
+                }
+            }
+            return m_entries.at(object);
+        });
     }
     ~StartPageTest() override
     {
@@ -103,6 +113,16 @@ protected:
             if (m_entries.at(o.get()).Kind == kind)
                 into.Add(o.get());
     }
+    // Runs the event loop until the digest shows its count (at most 10 s).
+    static bool WaitForCount(TeRaporcik_Dokumenty &digest)
+    {
+        static const QString counted = QStringLiteral(u"Ilość wyświetlonych dokumentów");
+        QElapsedTimer t;
+        t.start();
+        while (!digest.lbIle->Caption().contains(counted) && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return digest.lbIle->Caption().contains(counted);
+    }
     static QStringList Column(const TVqxGrid &sg, int col)
     {
         QStringList out;
@@ -118,6 +138,7 @@ protected:
     std::vector<std::unique_ptr<TvqxGenericItem>> m_objects;
     std::map<const tVqxObject *, TDigestEntry> m_entries;
     QStringList m_calls;
+    qint64 m_describeNs = 0;
     TDataFixture m_data{m_home, {.Start = TDataSetup::TStart::DataLayer, .Parts = InitSettingsStore}};
 };
 
@@ -279,6 +300,114 @@ TEST_F(StartPageTest, TheDigestGridFillsItsWidthAtEverySize)
             columns += digest.sg->ColWidth(c);
         EXPECT_NEAR(columns, digest.sg->viewport()->width(), 4);
     }
+}
+
+// The cell texts and the line lengths column sizing takes without them.
+class TDigestCells : public TeRaporcik_Dokumenty {
+public:
+    using TeRaporcik_Dokumenty::CellLineLength;
+    using TeRaporcik_Dokumenty::CellText;
+};
+
+TEST_F(StartPageTest, TheDigestCountsItsCellsLinesAsTheGridDoes)
+{
+    const auto entry = [](TDigestEntryKind kind, const QString &number, const QString &name, const QString &nip,
+                          const QString &email) {
+        TDigestEntry e;
+        e.Kind = kind;
+        e.Date = Day(12);
+        e.PaymentDate = Day(20);
+        e.Number = number;
+        e.KindName = QStringLiteral("Faktura VAT");
+        e.Amount = Money::FromUnits(-1234567);
+        e.PartyName = name;
+        e.PartyAddress = QStringLiteral("ul. Długa 1, 31-001 Kraków");
+        e.PartyNip = nip;
+        e.PartyEmail = email;
+        return e;
+    };
+    const QString nip = QStringLiteral("526-000-12-46");
+    const std::vector<TDigestEntry> entries{
+        entry(TDigestEntryKind::Document, QStringLiteral("FV/1/2007"), QStringLiteral("Alfa"), nip, QString()),
+        entry(TDigestEntryKind::Document, QStringLiteral("A&B<1>/2007 bardzo długi numer"),
+              QStringLiteral("Kowalski & <Syn>"), nip, QStringLiteral("biuro@alfa.pl")),
+        entry(TDigestEntryKind::Document, QString(), QString(), QString(), QString()),
+        entry(TDigestEntryKind::Document, QStringLiteral("1\r\n2"), QStringLiteral("Dwie\nlinie nazwy"),
+              QStringLiteral("52>6"), QStringLiteral("a\"b>c@d.pl")),
+        entry(TDigestEntryKind::Transfer, QStringLiteral("7"), QStringLiteral("ZUS"), QString(), QString()),
+        entry(TDigestEntryKind::CashEntry, QStringLiteral("KP/7"), QStringLiteral("Beta"), nip, QString()),
+    };
+    for (const TDigestEntry &e : entries)
+        for (const bool dueDates : {false, true})
+            for (int col = 1; col <= 4; ++col) {
+                SCOPED_TRACE(testing::Message() << e.Number.toStdString() << " col " << col << " due " << dueDates);
+                const QString text = TDigestCells::CellText(e, col, dueDates, Day(14));
+                EXPECT_EQ(TDigestCells::CellLineLength(e, col, dueDates, Day(14)),
+                          text.isEmpty() ? -2 : GridLongestLineLength(text));
+            }
+}
+
+TEST_F(StartPageTest, ALargeDigestFillsOverTurnsOfTheEventLoopAsAtOnce)
+{
+    // More rows than column sizing measures one by one, each slow to describe.
+    constexpr int count = 2600;
+    for (int i = 0; i < count; ++i) {
+        const auto kind = i % 13 == 0 ? TDigestEntryKind::Transfer
+                          : i % 7 == 0 ? TDigestEntryKind::CashEntry
+                                       : TDigestEntryKind::Document;
+        Entry(kind, 1 + i % 13, QStringLiteral("FV/%1/2007").arg((i * 7919) % count), 10 + i % 97, i % 2 == 0);
+    }
+    // The widest number and amount, which the columns are sized to.
+    m_entries[m_objects[8].get()].Number = QStringLiteral("FV/2007/długi-numer/8");
+    m_entries[m_objects[9].get()].Amount = Money::FromUnits(123456789LL * 10000);
+    m_describeNs = 40'000;
+
+    TeRaporcik_Dokumenty digest;
+    digest.resize(900, 400);
+    digest.show();
+    // Showing returns before every object is described; hidden meanwhile,
+    // the digest stops, and shown again it fills.
+    EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość")));
+    digest.hide();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(digest.lbIle->Caption().contains(QStringLiteral(u"Ilość")));
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+    EXPECT_EQ(digest.lbIle->Caption(), S(u"Ilość wyświetlonych dokumentów: 2600|menu"));
+
+    // The rows, their order and the footer are those of describing,
+    // sorting and writing every row at once.
+    std::vector<const tVqxObject *> order;
+    for (const auto &o : m_objects)
+        if (m_entries.at(o.get()).Kind == TDigestEntryKind::Document)
+            order.push_back(o.get());
+    for (const auto kind : {TDigestEntryKind::CashEntry, TDigestEntryKind::Transfer})
+        for (const auto &o : m_objects)
+            if (m_entries.at(o.get()).Kind == kind)
+                order.push_back(o.get());
+    std::stable_sort(order.begin(), order.end(), [this](const tVqxObject *a, const tVqxObject *b) {
+        return DigestEntryBefore(m_entries.at(a), m_entries.at(b));
+    });
+    TVqxGrid *sg = digest.sg;
+    ASSERT_EQ(sg->RowCount(), count + 2);
+    const QList<int> widths{sg->ColWidth(1), sg->ColWidth(3)};
+    Money total;
+    for (int row = 1; row <= count; ++row) {
+        const tVqxObject *object = order[size_t(row - 1)];
+        ASSERT_EQ(GridRowObject(sg, row), object) << row;
+        const TDigestEntry &e = m_entries.at(object);
+        for (int col = 1; col <= 4; ++col)
+            ASSERT_EQ(sg->Cell(row, col), TDigestCells::CellText(e, col, false, Today())) << row << " " << col;
+        total += e.Kind == TDigestEntryKind::Document                                 ? e.Amount
+                 : e.Kind == TDigestEntryKind::CashEntry && e.Receipt ? e.Amount
+                                                                       : -e.Amount;
+    }
+    EXPECT_EQ(sg->PlainCell(count + 1, 3), MoneyToText(total));
+    // Every row written now: sizing the columns again gives the same widths.
+    sg->AutoSizeColumns(true, 4);
+    EXPECT_EQ(sg->ColWidth(1), widths.at(0));
+    EXPECT_EQ(sg->ColWidth(3), widths.at(1));
 }
 
 } // namespace StartPageTestFile

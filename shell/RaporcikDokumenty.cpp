@@ -110,6 +110,9 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // The sort: runs of kRun rows sorted first, then merged in pairs, the
     // width doubling each pass (a stable merge sort taken apart into steps).
     static constexpr size_t kRun = 2048;
+    // Up to this many entries are described and sorted in one go (a few
+    // milliseconds).
+    static constexpr size_t kAtOnce = 500;
     std::vector<quint32> Order;
     std::vector<quint32> Merged;
     bool Sorting = false;
@@ -467,7 +470,10 @@ void TeRaporcik_Dokumenty::Refresh()
 
 bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &turn)
 {
-    const auto timeUp = [&] { return turn.nsecsElapsed() >= kSliceNs; };
+    // A short period is described at once, however busy the machine: what
+    // Refresh shows then does not depend on the time a turn took.
+    const bool atOnce = work.Objects.size() <= TFillWork::kAtOnce;
+    const auto timeUp = [&] { return !atOnce && turn.nsecsElapsed() >= kSliceNs; };
     TDigestSources &src = DigestSources();
     if (work.Rows.empty()) {
         work.Rows.reserve(work.Objects.size());

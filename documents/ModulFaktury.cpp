@@ -534,23 +534,6 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
 
 namespace {
 
-// GridLongestLineLength of EscapeMarkup(text), without making it: an
-// escaped character counts as one, as its entity does.
-int PlainLongestLine(QStringView text)
-{
-    int longest = 0;
-    int line = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\n' || ch == u'\r') {
-            longest = std::max(longest, line);
-            line = 0;
-        } else {
-            ++line;
-        }
-    }
-    return std::max(longest, line);
-}
-
 // The length of a cell, -2 for an empty one (TGridRowSource).
 int CellLineLength(const QString &cell) { return cell.isEmpty() ? -2 : GridLongestLineLength(cell); }
 
@@ -564,7 +547,7 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
     const TDane &k = d->DaneKontrahenta;
     switch (col) {
     case 1:
-        return std::max(PlainLongestLine(d->GetStr(0)), PlainLongestLine(d->GetKindName()));
+        return std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
     case 2:
         return d->GetBool(6) ? 2 : -2;
     case 3:
@@ -573,9 +556,9 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         // A '>' in the NIP would end the link's tag early: that cell is read.
         if (k.NIP.contains(u'>'))
             return -1;
-        int length = std::max(PlainLongestLine(DaneDisplayName(k)), PlainLongestLine(DaneAddressLine(k)));
+        int length = std::max(GridPlainLongestLineLength(DaneDisplayName(k)), GridPlainLongestLineLength(DaneAddressLine(k)));
         if (!k.NIP.isEmpty())
-            length = std::max(length, int(QStringView(u"NIP: ").size()) + PlainLongestLine(k.NIP));
+            length = std::max(length, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(k.NIP));
         return length;
     }
     case 5:

@@ -68,24 +68,6 @@ QString partyCell(const TDigestEntry &e)
     return lines.join(QStringLiteral("<br>")) + QStringLiteral("</>");
 }
 
-// The characters of the longest line of EscapeMarkup(text) as column sizing
-// counts them (GridLongestLineLength), without making it: an escaped
-// character counts as one, as its entity does.
-int digestPlainLongestLine(QStringView text)
-{
-    int longest = 0;
-    int line = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\n' || ch == u'\r') {
-            longest = std::max(longest, line);
-            line = 0;
-        } else {
-            ++line;
-        }
-    }
-    return std::max(longest, line);
-}
-
 TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, std::function<void()> command)
 {
     TVqxMenuItem *item = AddMenuItem(menu, caption, QString(), {}, std::move(command));
@@ -702,13 +684,13 @@ int TeRaporcik_Dokumenty::CellLineLength(const TDigestEntry &e, int col, bool du
     // kind, the party's lines. A '>' in a link's target would end its tag
     // early: such a cell, and the other kinds' rarer cells, are made and read.
     if (col == 1 && e.Kind == TDigestEntryKind::Document && !e.Number.contains(u'>'))
-        return std::max(digestPlainLongestLine(e.Number), digestPlainLongestLine(e.KindName));
+        return std::max(GridPlainLongestLineLength(e.Number), GridPlainLongestLineLength(e.KindName));
     if (col == 4 && !e.PartyNip.contains(u'>') && !e.PartyEmail.contains(u'>')) {
         int longest = 0;
         if (!e.PartyNip.isEmpty())
-            longest = digestPlainLongestLine(QStringLiteral("NIP: ") + e.PartyNip);
+            longest = GridPlainLongestLineLength(QStringLiteral("NIP: ") + e.PartyNip);
         for (const QString *line : {&e.PartyName, &e.PartyAddress, &e.PartyEmail})
-            longest = std::max(longest, digestPlainLongestLine(*line));
+            longest = std::max(longest, GridPlainLongestLineLength(*line));
         return longest;
     }
     const QString text = CellText(e, col, dueDates, today);

@@ -188,6 +188,21 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
 
 int GridLongestLineLength(QStringView text) { return LongestLineLength(text); }
 
+int GridPlainLongestLineLength(QStringView text)
+{
+    int longest = 0;
+    int line = 0;
+    for (const QChar ch : text) {
+        if (ch == u'\n' || ch == u'\r') {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    return std::max(longest, line);
+}
+
 // ---------------------------------------------------------------------------
 // The strip of fixed rows above the body: a horizontal header whose sections
 // are the columns, each drawn as the column's fixed cells one under another.

@@ -64,6 +64,9 @@ struct TGridCellStyle {
 // column sizing counts them: tags are skipped, "<br>" and line ends start a
 // new line, an entity counts as one character.
 int GridLongestLineLength(QStringView text);
+// GridLongestLineLength of the escaped plain text (EscapeMarkup), without
+// making it: an escaped character counts as one, as its entity does.
+int GridPlainLongestLineLength(QStringView text);
 
 // The colour hook: called for every cell drawn (and by CellStyle) after the
 // grid's own colouring; selected tells a selected body cell.

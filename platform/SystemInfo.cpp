@@ -37,12 +37,17 @@ QString withSlashUnlessEmpty(QString folder)
 
 QString UserName()
 {
-    std::vector<char> buffer(16384);
-    struct passwd pw;
-    struct passwd *result = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
-        return QString::fromLocal8Bit(result->pw_name);
-    return qEnvironmentVariable("USER");
+    // The effective user never changes while the program runs, and the log
+    // asks for it on every line: look it up once.
+    static const QString name = [] {
+        std::vector<char> buffer(16384);
+        struct passwd pw;
+        struct passwd *result = nullptr;
+        if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
+            return QString::fromLocal8Bit(result->pw_name);
+        return qEnvironmentVariable("USER");
+    }();
+    return name;
 }
 
 QString ComputerName() { return QSysInfo::machineHostName(); }

@@ -116,6 +116,8 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // The length of the last date cell made (many rows share a date).
     // Described and sorted: the grid may be filled.
     bool Prepared = false;
+    // The grid has room for the rows (taken in a turn before the fill's).
+    bool RoomMade = false;
     bool HasLastDate = false;
     double LastDate = 0;
     int LastDateLength = 0;
@@ -528,6 +530,14 @@ bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &tu
 {
     if (work.Collecting && !CollectSlice(work, turn))
         return false;
+    if (work.Objects.size() > TFillWork::kAtOnce && !work.RoomMade) {
+        // The grid's room for many rows is taken in a turn of its own share,
+        // not in the fill's.
+        if (turn.nsecsElapsed() >= kSliceNs / 2)
+            return false;
+        sg->Model().ReserveRows(int(work.Objects.size()) + 2);
+        work.RoomMade = true;
+    }
     // A short period is described at once, however busy the machine: what
     // Refresh shows then does not depend on the time a turn took.
     const bool atOnce = work.Objects.size() <= TFillWork::kAtOnce;

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 TVqxGridModel::TVqxGridModel(QObject *parent)
@@ -36,6 +37,20 @@ void TVqxGridModel::SetRowCount(int rows)
         endRemoveRows();
     }
     RegionsChanged();
+}
+
+void TVqxGridModel::ReserveRows(int rows)
+{
+    if (rows <= 0 || size_t(rows) <= m_rows.capacity())
+        return;
+    // Each page of the new room is written once here (empty rows made and
+    // dropped): a fresh page costs far more the first time it is touched.
+    std::vector<TGridRow> room;
+    room.reserve(size_t(rows));
+    room.resize(size_t(rows));
+    room.clear();
+    std::move(m_rows.begin(), m_rows.end(), std::back_inserter(room));
+    m_rows.swap(room);
 }
 
 void TVqxGridModel::SetColCount(int cols)

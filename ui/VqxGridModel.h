@@ -57,6 +57,10 @@ public:
     int RowCount() const { return int(m_rows.size()); }
     // Keeps the rows that remain; new rows are empty.
     void SetRowCount(int rows);
+    // Makes room for that many rows ahead of a fill that is due (the memory
+    // taken and touched now, not in the fill's turn); the rows and what the
+    // views show stay as they are.
+    void ReserveRows(int rows);
     int ColCount() const { return m_colCount; }
     // Cells beyond a smaller count are dropped.
     void SetColCount(int cols);

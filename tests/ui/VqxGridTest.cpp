@@ -614,6 +614,12 @@ TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
     Fill({u"Lp"_qs, u"Nazwa"_qs}, rows); // the reference: every row written
     grid.SetRowObject(7, nullptr); // a row without an object has no cells but its number
     grid.SetCell(7, 1, QString());
+    // Room made ahead of a fill changes nothing the views see (the rows are
+    // compared below).
+    QSignalSpy resets(&grid.Model(), &QAbstractItemModel::modelReset);
+    grid.Model().ReserveRows(4 * count);
+    EXPECT_EQ(grid.RowCount(), count + 2);
+    EXPECT_EQ(resets.count(), 0);
 
     TVqxGrid lazy;
     lazy.resize(420, 260);

@@ -81,16 +81,6 @@ void NumberBodyRows(TVqxGrid &grid, int from, int to)
 }
 
 // The number cell of a number, made anew.
-// The longest line of MakeNumberCell(number) as column sizing counts it:
-// the digits and the sign (the markup shows no characters).
-int NumberCellLineLength(int number)
-{
-    int length = number < 0 ? 2 : 1;
-    for (qint64 rest = std::abs(qint64(number)); rest >= 10; rest /= 10)
-        ++length;
-    return length;
-}
-
 QString MakeNumberCell(int number)
 {
     char digits[12];
@@ -100,6 +90,16 @@ QString MakeNumberCell(int number)
     text.append(RightAlign);
     text.append(QLatin1String(digits, length));
     return text;
+}
+
+// The longest line of MakeNumberCell(number) as column sizing counts it:
+// the digits and the sign (the markup shows no characters).
+int NumberCellLineLength(int number)
+{
+    int length = number < 0 ? 2 : 1;
+    for (qint64 rest = std::abs(qint64(number)); rest >= 10; rest /= 10)
+        ++length;
+    return length;
 }
 
 // The number cells made so far, number n at n - 1. Every list numbers its

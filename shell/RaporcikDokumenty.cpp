@@ -646,9 +646,11 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
             throw;
         }
     }
-    // A fill that was not done at once gets a turn of its own when this
-    // turn's slice has had its share: the page answers between the two.
-    if (!done || (later && turn.nsecsElapsed() >= kSliceNs / 4)) {
+    // A fill that was not done at once (a long period, or one that took
+    // turns) gets a turn of its own when this turn's slice has had its
+    // share: the page answers between the two.
+    const bool sliced = later || m_work->Objects.size() > TFillWork::kAtOnce;
+    if (!done || (sliced && turn.nsecsElapsed() >= kSliceNs / 4)) {
         if (!m_fillPosted) {
             m_fillPosted = true;
             QTimer::singleShot(0, this, [this] {

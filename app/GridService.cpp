@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -89,6 +90,16 @@ QString MakeNumberCell(int number)
     text.append(RightAlign);
     text.append(QLatin1String(digits, length));
     return text;
+}
+
+// The longest line of MakeNumberCell(number) as column sizing counts it:
+// the digits and the sign (the markup shows no characters).
+int NumberCellLineLength(int number)
+{
+    int length = number < 0 ? 2 : 1;
+    for (qint64 rest = std::abs(qint64(number)); rest >= 10; rest /= 10)
+        ++length;
+    return length;
 }
 
 // The number cells made so far, number n at n - 1. Every list numbers its
@@ -319,6 +330,34 @@ void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, boo
     TListOrStrings items;
     items.Strings = strings;
     FillGridRows(grid, items, autosize, select, {}, &rows);
+}
+
+void FillGridLazily(TVqxGrid *grid, int count, const std::function<tVqxObject *(int item)> &objectOf,
+                    bool autosize, const tVqxObject *select, const TGridLazyRows &rows)
+{
+    if (!grid)
+        return;
+    count = std::max(0, count);
+    grid->BeginUpdate();
+    PrepareGrid(grid, count, true);
+    TVqxGridModel &model = grid->Model();
+    model.SetRowSource(rows.Source);
+    // Body row item + 1 is the entry's number. The few rows written get
+    // texts of their own: the shared numbers (GridNumberCell) are made for
+    // every number up to the one asked, 100,000 texts for the last row.
+    model.SetRowsPending(
+        model.FirstBodyRow(), count, objectOf, [](int item) { return MakeNumberCell(item + 1); },
+        [](int item) { return NumberCellLineLength(item + 1); });
+    TGridSums totals{};
+    if (rows.Sum)
+        for (int i = 0; i < count; ++i) {
+            try {
+                rows.Sum(model.RowObject(model.FirstBodyRow() + i), i, totals);
+            } catch (...) {
+            }
+        }
+    grid->EndUpdate();
+    FinishGrid(grid, autosize, select, true, totals, GridSumCount - 1);
 }
 
 void FillGridFromList(TVqxGrid *grid, tVqxList *list, bool autosize, const tVqxObject *select)

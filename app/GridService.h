@@ -75,6 +75,11 @@ struct TGridLazyRows {
 // read. An error in one entry's Sum is swallowed (its amounts stay out).
 void FillGridFromStringsLazily(TVqxGrid *grid, TStringsWithObjects *strings, bool autosize,
                                const tVqxObject *select, const TGridLazyRows &rows);
+// The same for count entries, entry i's object objectOf(i): the rows are set
+// in one go, with no work per row beyond Sum, and each row's number is
+// written when first read.
+void FillGridLazily(TVqxGrid *grid, int count, const std::function<tVqxObject *(int item)> &objectOf,
+                    bool autosize, const tVqxObject *select, const TGridLazyRows &rows);
 
 // Prepares the grid for count entries (hourglass on, Tag 0): count + 1 rows
 // (2 for no entries: one empty body row), one more with a footer; word wrap

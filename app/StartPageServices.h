@@ -43,6 +43,17 @@ struct TDigestSources {
     TService<void(double start, double end, tVqxList &into)> CashEntries{u"kasa"};
     // Appends the invoices of the period; payment filter 0 accepts all, 0x01 the unpaid.
     TService<void(double start, double end, quint8 paymentFilter, tVqxList &into)> Invoices{u"faktury"};
+    // The same in parts, so that a long invoices list is looked through a
+    // part in each turn of the event loop: appends the invoices of the period
+    // among the list's entries from position from on, looking at no more than
+    // count of them, and returns the position after the last one looked at
+    // (less than from + count: the list's end was reached). The list is read
+    // from its file, when needed, only for from 0. Optional: without it the
+    // digest calls Invoices; registered with it, it finds the same invoices
+    // in the same order.
+    TService<qsizetype(double start, double end, quint8 paymentFilter, qsizetype from, qsizetype count,
+                       tVqxList &into)>
+        InvoicesPart{u"faktury"};
     // Appends every customer order, or the confirmed ones only.
     TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
     TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};

@@ -10,6 +10,8 @@
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether text contains the filter (an empty filter always passes).
@@ -112,6 +114,39 @@ bool MatchesKindFilter(const TCustomFaktura &doc, int flags)
     return true;
 }
 
+namespace {
+
+// The test of FilterDokumenty for one document.
+bool DocumentSelected(const TCustomFaktura &doc, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
+{
+    return InPeriod(doc, texts.From, texts.To) && MatchesPaymentFilter(doc, paymentFlags) &&
+           MatchesKindFilter(doc, kindFlags) && Passes(texts.Free, doc.GetStr(9)) &&
+           TextsPass(doc, texts.Number, texts.Contractor, texts.Lines, texts.OwnFirm);
+}
+
+} // namespace
+
+qsizetype FilterDokumentyPart(tVqxList &source, tVqxList &target, int paymentFlags, const TDocumentTexts &texts,
+                              int kindFlags, qsizetype from, qsizetype count)
+{
+    from = std::max<qsizetype>(0, from);
+    if (from == 0)
+        source.Count();
+    const qsizetype end = std::min(source.RawCount(), from + std::max<qsizetype>(0, count));
+    qsizetype at = from;
+    for (; at < end; ++at) {
+        auto *doc = dynamic_cast<TCustomFaktura *>(source.RawItem(at));
+        if (!doc)
+            continue;
+        try {
+            if (DocumentSelected(*doc, paymentFlags, texts, kindFlags))
+                target.AddRaw(doc);
+        } catch (const Exception &) {
+        }
+    }
+    return std::max(at, from);
+}
+
 qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
                           const TDocumentTexts &texts, int kindFlags)
 {
@@ -124,9 +159,7 @@ qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, 
         return 0;
     qsizetype count = 0;
     ForEachDocument(*source, reverse, [&](TCustomFaktura &doc) {
-        if (!InPeriod(doc, texts.From, texts.To) || !MatchesPaymentFilter(doc, paymentFlags) ||
-            !MatchesKindFilter(doc, kindFlags) || !Passes(texts.Free, doc.GetStr(9)) ||
-            !TextsPass(doc, texts.Number, texts.Contractor, texts.Lines, texts.OwnFirm))
+        if (!DocumentSelected(doc, paymentFlags, texts, kindFlags))
             return;
         const Money gross = sum ? doc.GetGrossTotal() : Money();
         target.AddRaw(&doc);

@@ -42,6 +42,13 @@ qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, 
                           const QString &ownFirm, TDateTime from, TDateTime to, int kindFlags);
 qsizetype FilterDokumenty(tVqxList *source, tVqxList &target, int paymentFlags, bool reverse, Money *sum,
                           const TDocumentTexts &texts, int kindFlags);
+// FilterDokumenty over a part of source (not reversed, no sum): adds to
+// target, without clearing it, every passing document among the entries from
+// position from on, at most count of them; returns the position after the
+// last entry looked at. Only a part from 0 reads the list first (Count): a
+// list read again meanwhile would have other entries at the positions.
+qsizetype FilterDokumentyPart(tVqxList &source, tVqxList &target, int paymentFlags, const TDocumentTexts &texts,
+                              int kindFlags, qsizetype from, qsizetype count);
 // FilterDokumenty, then target gets each document's list text (listTexts) or
 // number, the document attached.
 qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int paymentFlags, bool reverse,

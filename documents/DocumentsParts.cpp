@@ -59,6 +59,15 @@ void RegisterDigestSources()
         FilterDokumenty(InvoicesList(), *found, paymentFilter, false, nullptr, texts, 0);
         into.AddAll(found.get());
     });
+    sources.InvoicesPart.Register([](double start, double end, quint8 paymentFilter, qsizetype from, qsizetype count,
+                                     tVqxList &into) -> qsizetype {
+        TDocumentTexts texts;
+        texts.From = start;
+        texts.To = end;
+        if (!InvoicesList())
+            return from;
+        return FilterDokumentyPart(*InvoicesList(), into, paymentFilter, texts, 0, from, count);
+    });
     sources.Orders.Register([](bool confirmedOnly, tVqxList &into) {
         const std::unique_ptr<tVqxList> found = tVqxList::CreateWorkList();
         SelectZamowienia(*found, confirmedOnly, 0, 0, QString());

@@ -81,6 +81,19 @@ TVqxMenuItem *popupItem(QMenu *menu, const char *name, const QString &caption, s
 struct TeRaporcik_Dokumenty::TFillWork {
     bool DueDates = false;
     double Today = 0;
+    // The invoices of the period are being collected a part at a time (the
+    // part source): the next position of the list, the period and the
+    // payment filter, and whether the cash entries and transfers follow.
+    bool Collecting = false;
+    qsizetype NextInvoice = 0;
+    double Start = 0, End = 0;
+    quint8 PaymentFilter = 0;
+    bool CashAndTransfers = false;
+    std::unique_ptr<tVqxList> Found;
+    // The first part covers this many entries of the list, however long it
+    // takes (a short list is collected at once), each further part this many.
+    static constexpr qsizetype kFirstPart = 2048;
+    static constexpr qsizetype kPart = 1024;
     // The objects of the period, in the sources' order, and the next to describe.
     std::vector<tVqxObject *> Objects;
     size_t NextObject = 0;
@@ -103,6 +116,8 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // The length of the last date cell made (many rows share a date).
     // Described and sorted: the grid may be filled.
     bool Prepared = false;
+    // The grid has room for the rows (taken in a turn before the fill's).
+    bool RoomMade = false;
     bool HasLastDate = false;
     double LastDate = 0;
     int LastDateLength = 0;
@@ -404,10 +419,26 @@ void TeRaporcik_Dokumenty::Refresh()
         return;
     }
     lbIle->ShowWait(QStringLiteral(u"Wyszukuję dane..."));
-    tVqxList &work = VqxWorkList(0);
-    work.Clear();
     double start = 0, end = 0;
     belka->GetDates(start, end);
+    // A long invoices list is looked through in parts, in turns of the event
+    // loop like the describing that follows.
+    if ((choice == 0 || choice == 3 || choice == 4) && src.InvoicesPart.IsRegistered()) {
+        auto fill = std::make_unique<TFillWork>();
+        fill->DueDates = choice == 4;
+        fill->Today = Today();
+        fill->Collecting = true;
+        fill->Start = start;
+        fill->End = end;
+        fill->PaymentFilter = choice == 4 ? 0x01 : 0;
+        fill->CashAndTransfers = choice == 0;
+        fill->Found = tVqxList::CreateWorkList();
+        m_work = std::move(fill);
+        ContinueFill(turn, false);
+        return;
+    }
+    tVqxList &work = VqxWorkList(0);
+    work.Clear();
     switch (choice) {
     case 1: src.Transfers(start, end, work); break;
     case 2: src.CashEntries(start, end, work); break;
@@ -450,8 +481,63 @@ void TeRaporcik_Dokumenty::Refresh()
     ContinueFill(turn, false);
 }
 
+bool TeRaporcik_Dokumenty::CollectSlice(TFillWork &work, const QElapsedTimer &turn)
+{
+    TDigestSources &src = DigestSources();
+    while (work.Collecting) {
+        const qsizetype part = work.NextInvoice == 0 ? TFillWork::kFirstPart : TFillWork::kPart;
+        tVqxList &found = *work.Found;
+        found.ClearQuiet();
+        const qsizetype next = src.InvoicesPart(work.Start, work.End, work.PaymentFilter, work.NextInvoice, part, found);
+        for (qsizetype i = 0; i < found.RawCount(); ++i)
+            if (TVqxPersistent *entry = found.RawItem(i))
+                if (tVqxObject *object = entry->AsObject())
+                    work.Objects.push_back(object);
+        found.ClearQuiet();
+        // The report keeps no file locked between its turns.
+        if (tVqxList *list = FindListByKind(KindFaktury))
+            list->Unlock();
+        if (next < work.NextInvoice + part) {
+            work.Collecting = false;
+            if (work.CashAndTransfers) {
+                tVqxList &cash = VqxWorkList(1);
+                tVqxList &transfers = VqxWorkList(2);
+                cash.Clear();
+                transfers.Clear();
+                src.CashEntries(work.Start, work.End, cash);
+                src.Transfers(work.Start, work.End, transfers);
+                for (tVqxList *extra : {&cash, &transfers}) {
+                    for (qsizetype i = 0; i < extra->Count(); ++i)
+                        if (tVqxObject *object = extra->GetItem(i))
+                            work.Objects.push_back(object);
+                    extra->Clear();
+                }
+                for (int kind : {KindKasa, KindPrzelewy})
+                    if (tVqxList *list = FindListByKind(kind))
+                        list->Unlock();
+            }
+            lbIle->ShowWait(QStringLiteral(u"Przygotowuję dane..."));
+            return true;
+        }
+        work.NextInvoice = next;
+        if (turn.nsecsElapsed() >= kSliceNs)
+            return false;
+    }
+    return true;
+}
+
 bool TeRaporcik_Dokumenty::PrepareSlice(TFillWork &work, const QElapsedTimer &turn)
 {
+    if (work.Collecting && !CollectSlice(work, turn))
+        return false;
+    if (work.Objects.size() > TFillWork::kAtOnce && !work.RoomMade) {
+        // The grid's room for many rows is taken in a turn of its own share,
+        // not in the fill's.
+        if (turn.nsecsElapsed() >= kSliceNs / 2)
+            return false;
+        sg->Model().ReserveRows(int(work.Objects.size()) + 2);
+        work.RoomMade = true;
+    }
     // A short period is described at once, however busy the machine: what
     // Refresh shows then does not depend on the time a turn took.
     const bool atOnce = work.Objects.size() <= TFillWork::kAtOnce;
@@ -560,9 +646,11 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
             throw;
         }
     }
-    // A fill that was not done at once gets a turn of its own when this
-    // turn's slice has had its share: the page answers between the two.
-    if (!done || (later && turn.nsecsElapsed() >= kSliceNs / 4)) {
+    // A fill that was not done at once (a long period, or one that took
+    // turns) gets a turn of its own when this turn's slice has had its
+    // share: the page answers between the two.
+    const bool sliced = later || m_work->Objects.size() > TFillWork::kAtOnce;
+    if (!done || (sliced && turn.nsecsElapsed() >= kSliceNs / 4)) {
         if (!m_fillPosted) {
             m_fillPosted = true;
             QTimer::singleShot(0, this, [this] {
@@ -592,10 +680,6 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     // (and totalling) a document again. The grid's order is the sorted one.
     // The rows stay where they were described; the grid's items are their
     // positions in the sorted order (moving them costs more than the fill).
-    TStringsWithObjects objects;
-    objects.reserve(qsizetype(work.Order.size()));
-    for (const quint32 i : work.Order)
-        objects.append({QString(), work.Rows[i].Object});
     m_rows = std::move(work.Rows);
     m_rowOrder = std::move(work.Order);
     m_rowsDueDates = work.DueDates;
@@ -624,7 +708,8 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
         const TDigestRow *row = rowOf(item);
         return row && col >= 1 && col <= 4 ? row->LineLengths[size_t(col)] : -1;
     };
-    FillGridFromStringsLazily(sg, &objects, true, nullptr, lazy);
+    FillGridLazily(
+        sg, int(m_rowOrder.size()), [rowOf](int item) { return rowOf(item)->Object; }, true, nullptr, lazy);
     SetTitles();
     m_contentWidths.clear();
     for (int c = 0; c < sg->ColCount(); ++c)

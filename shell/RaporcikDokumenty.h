@@ -130,7 +130,11 @@ private:
     // A fill under way: the objects of the period are described and sorted
     // a slice in each turn of the event loop; the grid is filled when all are.
     struct TFillWork;
-    // Describes and sorts until the turn has taken kSliceNs; true when all is done.
+    // Collects the invoices of the period a part at a time until the turn
+    // has taken kSliceNs, then the cash entries and transfers; true when done.
+    bool CollectSlice(TFillWork &work, const QElapsedTimer &turn);
+    // Collects what is left, then describes and sorts until the turn has
+    // taken kSliceNs; true when all is done.
     bool PrepareSlice(TFillWork &work, const QElapsedTimer &turn);
     // Goes on with the fill under way: a slice, then the next turn, or the
     // grid filled when the work is done (later: in a turn of its own unless

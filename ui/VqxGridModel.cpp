@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 TVqxGridModel::TVqxGridModel(QObject *parent)
@@ -36,6 +37,20 @@ void TVqxGridModel::SetRowCount(int rows)
         endRemoveRows();
     }
     RegionsChanged();
+}
+
+void TVqxGridModel::ReserveRows(int rows)
+{
+    if (rows <= 0 || size_t(rows) <= m_rows.capacity())
+        return;
+    // Each page of the new room is written once here (empty rows made and
+    // dropped): a fresh page costs far more the first time it is touched.
+    std::vector<TGridRow> room;
+    room.reserve(size_t(rows));
+    room.resize(size_t(rows));
+    room.clear();
+    std::move(m_rows.begin(), m_rows.end(), std::back_inserter(room));
+    m_rows.swap(room);
 }
 
 void TVqxGridModel::SetColCount(int cols)
@@ -89,6 +104,8 @@ QString TVqxGridModel::Cell(int row, int col) const
         return QString();
     if (col > 0)
         WritePendingRow(row);
+    else
+        WriteFirstCell(row);
     const QList<QString> &cells = m_rows[size_t(row)].Cells;
     return col < cells.size() ? cells.at(col) : QString();
 }
@@ -100,6 +117,8 @@ const QString &TVqxGridModel::CellRef(int row, int col) const
         return empty;
     if (col > 0)
         WritePendingRow(row);
+    else
+        WriteFirstCell(row);
     const QList<QString> &cells = m_rows[size_t(row)].Cells;
     return col < cells.size() ? cells.at(col) : empty;
 }
@@ -111,6 +130,8 @@ void TVqxGridModel::SetCell(int row, int col, const QString &text)
     if (col > 0)
         WritePendingRow(row); // what is written now must not be written over later
     TGridRow &r = m_rows[size_t(row)];
+    if (col == 0)
+        r.FirstCellPending = false;
     QList<QString> &cells = r.Cells;
     if (col >= cells.size()) {
         if (text.isEmpty())
@@ -170,6 +191,7 @@ void TVqxGridModel::ClearRow(int row)
     r.Object = nullptr;
     r.Marker = 0;
     r.Pending = false;
+    r.FirstCellPending = false;
     r.Item = -1;
     if (Updating())
         return;
@@ -189,9 +211,12 @@ void TVqxGridModel::Clear()
         row.Object = nullptr;
         row.Marker = 0;
         row.Pending = false;
+        row.FirstCellPending = false;
         row.Item = -1;
     }
     m_source = {};
+    m_firstCell = {};
+    m_firstCellLength = {};
     ForgetSortRanks();
     if (signal) {
         endResetModel();
@@ -211,6 +236,50 @@ void TVqxGridModel::SetRowPending(int row, int item)
         return;
     m_rows[size_t(row)].Pending = true;
     m_rows[size_t(row)].Item = item;
+}
+
+void TVqxGridModel::SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
+                                   std::function<QString(int item)> firstCell,
+                                   std::function<int(int item)> firstCellLength)
+{
+    m_firstCell = std::move(firstCell);
+    m_firstCellLength = std::move(firstCellLength);
+    const int from = std::max(first, FirstBodyRow());
+    const int to = std::min(first + std::max(0, count) - 1, LastBodyRow());
+    const bool source = bool(m_source.Write);
+    for (int row = from; row <= to; ++row) {
+        TGridRow &r = m_rows[size_t(row)];
+        const int item = row - first;
+        r.Cells.clear();
+        r.Object = objectOf ? objectOf(item) : nullptr;
+        r.Marker = 0;
+        r.Item = item;
+        r.Pending = source && r.Object;
+        r.FirstCellPending = bool(m_firstCell);
+    }
+    if (!Updating() && to >= from && m_colCount > 0)
+        Q_EMIT dataChanged(index(from, 0), index(to, m_colCount - 1));
+}
+
+void TVqxGridModel::WriteFirstCell(int row)
+{
+    TGridRow &r = m_rows[size_t(row)];
+    if (!r.FirstCellPending)
+        return;
+    r.FirstCellPending = false;
+    if (!m_firstCell || m_colCount < 1)
+        return;
+    QString text;
+    try {
+        text = m_firstCell(r.Item);
+    } catch (...) {
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    if (r.Cells.isEmpty())
+        r.Cells.resize(1);
+    r.Cells[0] = std::move(text);
 }
 
 void TVqxGridModel::WritePendingRow(int row)
@@ -236,6 +305,22 @@ void TVqxGridModel::WritePendingRow(int row)
 
 bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
 {
+    if (col == 0 && Valid(row, col) && m_rows[size_t(row)].FirstCellPending && m_firstCell && m_firstCellLength) {
+        int known = -1;
+        try {
+            known = m_firstCellLength(m_rows[size_t(row)].Item);
+        } catch (...) {
+            return false;
+        }
+        if (known < -1) {
+            length = -1;
+            return true;
+        }
+        if (known < 0)
+            return false;
+        length = known;
+        return true;
+    }
     if (!Valid(row, col) || !m_source.LineLength)
         return false;
     const TGridRow &r = m_rows[size_t(row)];
@@ -362,6 +447,8 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
         }
         allFromSource = false;
         WritePendingRow(first + i);
+        if (col == 0)
+            WriteFirstCell(first + i);
         const QList<QString> &cells = m_rows[size_t(first + i)].Cells;
         texts[size_t(i)] = col < cells.size() ? &cells.at(col) : &empty;
     }

@@ -57,6 +57,10 @@ public:
     int RowCount() const { return int(m_rows.size()); }
     // Keeps the rows that remain; new rows are empty.
     void SetRowCount(int rows);
+    // Makes room for that many rows ahead of a fill that is due (the memory
+    // taken and touched now, not in the fill's turn); the rows and what the
+    // views show stay as they are.
+    void ReserveRows(int rows);
     int ColCount() const { return m_colCount; }
     // Cells beyond a smaller count are dropped.
     void SetColCount(int cols);
@@ -103,9 +107,20 @@ public:
     // not: it stays as it is). item is handed to the source.
     void SetRowPending(int row, int item);
     bool RowPending(int row) const { return Valid(row) && m_rows[size_t(row)].Pending; }
+    // Sets the body rows first..first+count-1 at once (a list of 100,000
+    // entries costs no text and no allocation per row): row first+i is
+    // cleared and gets the object objectOf(i) and the item i, pending as
+    // SetRowPending makes it (when it has an object; the source must be set
+    // first), and its cell 0 is firstCell(i), written when first read (or
+    // dropped when written before); firstCellLength(i) is the length of
+    // that text's longest line as SourceLineLength gives it. Rows outside
+    // the body are left alone. The functions stay until Clear.
+    void SetRowsPending(int first, int count, const std::function<tVqxObject *(int item)> &objectOf,
+                        std::function<QString(int item)> firstCell, std::function<int(int item)> firstCellLength);
     // The source's length of the cell's longest line (see TGridRowSource),
     // -1 for an empty cell; false when the row has no source or the source
-    // does not know it.
+    // does not know it. For cell 0 waiting to be written (SetRowsPending):
+    // the length given there.
     bool SourceLineLength(int row, int col, int &length) const;
 
     // The height a fixed or footer row keeps (0: the grid's default). Body
@@ -164,6 +179,7 @@ private:
         int Height = 0; // fixed and footer rows only
         int Item = -1;  // the source's number of the row; -1 for none
         bool Pending = false; // cells 1..n not written by the source yet
+        bool FirstCellPending = false; // cell 0 not written from m_firstCell yet
     };
 
     bool Valid(int row, int col) const { return row >= 0 && row < RowCount() && col >= 0 && col < m_colCount; }
@@ -184,6 +200,9 @@ private:
     // Writes the row's cells from the source when it is pending.
     void WritePendingRow(int row);
     void WritePendingRow(int row) const { const_cast<TVqxGridModel *>(this)->WritePendingRow(row); }
+    // Writes the row's cell 0 from m_firstCell when it waits for it.
+    void WriteFirstCell(int row);
+    void WriteFirstCell(int row) const { const_cast<TVqxGridModel *>(this)->WriteFirstCell(row); }
     // The ranks of the last source sort, by item, for each column; dropped
     // with the rows they were made for.
     void ForgetSortRanks() { m_sortRanks.clear(); }
@@ -192,6 +211,8 @@ private:
 
     std::vector<TGridRow> m_rows;
     TGridRowSource m_source;
+    std::function<QString(int item)> m_firstCell;
+    std::function<int(int item)> m_firstCellLength;
     bool m_writingRow = false;
     struct TSortRanks {
         int Col = -1;

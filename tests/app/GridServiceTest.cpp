@@ -217,6 +217,49 @@ TEST_F(GridService, ASortKeepsObjectsWithTheirRowsAndRenumbers)
     EXPECT_EQ(narrow.Cell(1, 0), QStringLiteral("b"));
 }
 
+// Rows given by position and set at once: the same numbers, objects, cells,
+// footer, selection and column widths as the strings filled lazily, at any
+// count; the numbers' line lengths are counted without writing them.
+TEST_F(GridService, RowsSetAtOnceFillAsStringsFilledLazily)
+{
+    for (const int count : {0, 3, 2100}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<TBare>> bare;
+        TStringsWithObjects strings;
+        for (int i = 0; i < count; ++i) {
+            bare.push_back(std::make_unique<TBare>());
+            strings.append({QString(), bare.back().get()});
+        }
+        TGridLazyRows rows;
+        rows.Sum = [](tVqxObject *, int item, TGridSums &sums) { sums[2] += Zl(item % 5); };
+        rows.Source.Write = [](tVqxObject *, int item, TRowWriter &row) {
+            row.SetCell(1, QStringLiteral("Pozycja nr ") + QString::number((item * 37) % 101));
+        };
+        const tVqxObject *select = count > 2 ? bare[2].get() : nullptr;
+        TVqxGrid reference;
+        reference.SetColCount(3);
+        FillGridFromStringsLazily(&reference, &strings, true, select, rows);
+        grid.SetColCount(3);
+        FillGridLazily(&grid, count, [&](int item) { return bare[size_t(item)].get(); }, true, select, rows);
+
+        ASSERT_EQ(grid.RowCount(), reference.RowCount());
+        for (const int row : {1, 9, 10, 99, 100, 999, 1000, 2100}) {
+            int length = 0;
+            if (row <= count && grid.Model().SourceLineLength(row, 0, length)) {
+                EXPECT_EQ(length, GridLongestLineLength(GridNumberCell(row))) << row;
+            }
+        }
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            ASSERT_EQ(grid.RowObject(row), reference.RowObject(row)) << row;
+            for (int col = 0; col < 3; ++col)
+                ASSERT_EQ(grid.Cell(row, col), reference.Cell(row, col)) << row << " " << col;
+        }
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(grid.ColWidth(col), reference.ColWidth(col)) << col;
+        EXPECT_EQ(grid.Row(), reference.Row());
+    }
+}
+
 TEST_F(GridService, TheSumsMoveToTheTopOnlyFromAFooter)
 {
     FillGridFromList(&grid, &list, false, Item(1));

@@ -97,6 +97,25 @@ TEST_F(LineTextsTest, KindAndPaymentFlags)
     EXPECT_EQ(FilterDokumenty(nullptr, *target, 0, false, nullptr, texts, 0), 0);
     texts.To = 0;
     EXPECT_EQ(FilterDokumenty(nullptr, *target, 0, false, nullptr, texts, 0), 5) << "an open range does not filter";
+
+    // Looked through in parts of any size, the list gives the same documents
+    // in the same order.
+    for (const int flags : {0, 0x01, 0x02})
+        for (const qsizetype part : {1, 2, 4, 5, 100}) {
+            SCOPED_TRACE(testing::Message() << flags << " " << part);
+            FilterDokumenty(nullptr, *target, flags, false, nullptr, TDocumentTexts{}, 0);
+            auto parts = tVqxList::CreateWorkList();
+            qsizetype from = 0, next = 0, calls = 0;
+            while ((next = FilterDokumentyPart(*invoices, *parts, flags, TDocumentTexts{}, 0, from, part)) ==
+                   from + part) {
+                from = next;
+                ASSERT_LT(++calls, 10);
+            }
+            EXPECT_EQ(next, invoices->RawCount());
+            ASSERT_EQ(parts->RawCount(), target->RawCount());
+            for (qsizetype i = 0; i < target->RawCount(); ++i)
+                EXPECT_EQ(parts->RawItem(i), target->RawItem(i)) << i;
+        }
 }
 
 TEST_F(LineTextsTest, GroupingByQuarter)

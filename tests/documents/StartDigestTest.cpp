@@ -167,6 +167,57 @@ TEST_F(StartDigest, ListsReadAlreadyFillTheReportAtOnce)
     EXPECT_EQ(Numbers(*digest.sg), QStringList{QStringLiteral("Faktura/1/2007")});
 }
 
+// A list longer than one part is looked through over turns of the event
+// loop: the rows, their order, the count and the footer are those of the
+// invoices collected at once, for every view of the invoices, and no file
+// stays locked.
+TEST_F(StartDigest, ALongListCollectedInPartsShowsWhatAtOnceShows)
+{
+    constexpr int count = 3500;
+    for (int i = 1; i <= count; ++i) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("Faktura/%1/2007").arg((i * 7) % 1000));
+        d->SetDate(0, Today() - (i % 3 == 0 ? 400 : i % 4));
+        d->DaneKontrahenta.Edit().Firma = d->DaneKontrahenta.Edit().Nazwa = QStringLiteral("Alfa");
+        AddLine(*d, "1", QString::number(10 + i % 7).toLatin1().constData(), 22);
+        d->SetBool(6, i % 2 == 0); // paid
+        InvoicesList()->Add(d);
+    }
+    // The cash desk and the transfers of another folder: two invoices again,
+    // so their place after the invoices shows in the order.
+    TDigestSources &src = DigestSources();
+    src.CashEntries.Register([](double, double, tVqxList &into) { into.Add(InvoicesList()->GetItem(1)); });
+    src.Transfers.Register([](double, double, tVqxList &into) { into.Add(InvoicesList()->GetItem(0)); });
+
+    TeRaporcik_Dokumenty digest;
+    digest.resize(900, 400);
+    digest.show();
+    const auto shown = [&digest] {
+        QStringList rows;
+        for (int row = 1; row < digest.sg->RowCount(); ++row)
+            rows << QString::number(quintptr(digest.sg->RowObject(row))) + digest.sg->Cell(row, 0) +
+                        digest.sg->Cell(row, 1) + digest.sg->Cell(row, 2) + digest.sg->Cell(row, 3);
+        return rows << digest.lbIle->Caption();
+    };
+    for (const int choice : {0, 3, 4}) {
+        SCOPED_TRACE(choice);
+        digest.cbCo->SetItemIndex(choice);
+        digest.Refresh();
+        ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+        const QStringList inParts = shown();
+        EXPECT_FALSE(InvoicesList()->Locked);
+        const auto part = src.InvoicesPart.Register(nullptr);
+        digest.Refresh();
+        ASSERT_TRUE(WaitForCount(digest)) << digest.lbIle->Caption().toStdString();
+        const QStringList atOnce = shown();
+        src.InvoicesPart.Register(part);
+        ASSERT_GT(atOnce.size(), 100);
+        ASSERT_LT(atOnce.size(), count);
+        EXPECT_EQ(inParts, atOnce);
+    }
+}
+
 } // namespace
 
 } // namespace StartDigestTestFile

@@ -600,6 +600,81 @@ TEST_F(GridTest, PendingRowsAreWrittenWhenReadAndSortAndSizeAsWritten)
     EXPECT_EQ(lazy.Cell(5, 1), QString());
 }
 
+// Rows set in one call: each gets its object and item, waits for its source,
+// and its cell 0 is written only when read; the grid reads, sizes and sorts
+// them as rows written at once, and a row moved keeps its own cell 0.
+TEST_F(GridTest, RowsSetAtOnceWriteTheirFirstCellWhenRead)
+{
+    const int count = 2500; // past the rows column sizing measures one by one
+    const auto numberCell = [](int item) { return u"<p align=\"alRight\"></>"_qs + QString::number(item + 1); };
+    const auto name = [](int item) { return u"Nowak "_qs + QString::number((item * 7919) % count); };
+    std::vector<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({numberCell(i), name(i)});
+    Fill({u"Lp"_qs, u"Nazwa"_qs}, rows); // the reference: every row written
+    grid.SetRowObject(7, nullptr); // a row without an object has no cells but its number
+    grid.SetCell(7, 1, QString());
+    // Room made ahead of a fill changes nothing the views see (the rows are
+    // compared below).
+    QSignalSpy resets(&grid.Model(), &QAbstractItemModel::modelReset);
+    grid.Model().ReserveRows(4 * count);
+    EXPECT_EQ(grid.RowCount(), count + 2);
+    EXPECT_EQ(resets.count(), 0);
+
+    TVqxGrid lazy;
+    lazy.resize(420, 260);
+    lazy.BeginUpdate();
+    lazy.SetColCount(2);
+    lazy.SetFixedRows(1);
+    lazy.SetFixedFooters(1);
+    lazy.SetRowCount(count + 2);
+    lazy.SetCell(count + 1, 0, QString::number(count));
+    TGridRowSource source;
+    source.Write = [&](tVqxObject *, int item, TRowWriter &row) { row.SetCell(1, name(item)); };
+    lazy.Model().SetRowSource(source);
+    int firstCells = 0;
+    lazy.Model().SetRowsPending(
+        1, count, [&](int item) { return item == 6 ? nullptr : objects[size_t(item)].get(); },
+        [&](int item) {
+            ++firstCells;
+            return numberCell(item);
+        },
+        [](int item) { return int(QString::number(item + 1).size()); });
+    lazy.EndUpdate();
+    EXPECT_EQ(firstCells, 0);
+    EXPECT_TRUE(lazy.Model().RowPending(1));
+    EXPECT_FALSE(lazy.Model().RowPending(7)) << "no object, nothing to write";
+
+    lazy.AutoSizeColumns(true, 4);
+    grid.AutoSizeColumns(true, 4);
+    EXPECT_EQ(lazy.ColWidth(0), grid.ColWidth(0));
+    EXPECT_LT(firstCells, 100) << "sizing writes only the cells it measures";
+
+    // A cell 0 written (or cleared) before it is read stays as written.
+    lazy.SetCell(10, 0, u"x"_qs);
+    lazy.ClearRow(11);
+    grid.SetCell(10, 0, u"x"_qs);
+    grid.ClearRow(11);
+    lazy.SetRowObject(11, objects[10].get());
+    grid.SetRowObject(11, objects[10].get());
+
+    for (const auto &[col, ascending] : std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {1, false}}) {
+        grid.SortByColumn(col, ascending);
+        lazy.SortByColumn(col, ascending);
+        for (int row = 1; row <= count; ++row) {
+            ASSERT_EQ(lazy.RowObject(row), grid.RowObject(row)) << col << " " << row;
+            ASSERT_EQ(lazy.Cell(row, 0), grid.Cell(row, 0)) << col << " " << row;
+            ASSERT_EQ(lazy.Cell(row, 1), grid.Cell(row, 1)) << col << " " << row;
+        }
+    }
+    EXPECT_EQ(lazy.Cell(count + 1, 0), QString::number(count)) << "the footer is no body row";
+
+    // A new fill leaves no cell waiting.
+    lazy.Model().SetRowsPending(1, 3, {}, numberCell, {});
+    lazy.Clear();
+    EXPECT_EQ(lazy.Cell(2, 0), QString());
+}
+
 TEST(GridCells, PlainTextAndAlignmentForExports)
 {
     TVqxGrid grid;

@@ -10,13 +10,29 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <deque>
+
+// What the operations of one printout point to. Deques keep their elements
+// in place as they grow.
+struct TPrintStore {
+    std::deque<QTransform> Transforms;
+    std::deque<QFont> Fonts;
+    std::deque<QPolygonF> Polygons;
+    std::deque<QImage> Images;
+};
+
+const QTransform &TPrintTransform::Value() const
+{
+    static const QTransform identity;
+    return m_value ? *m_value : identity;
+}
 
 // Records what a QPainter draws on a TPrintPageDevice. It claims every
 // feature, so the painter hands over untransformed coordinates with the
 // transformation in the state, and nothing is rasterised on the way.
 class TPrintPaintEngine : public QPaintEngine {
 public:
-    explicit TPrintPaintEngine(const TPrintPageDevice &device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+    explicit TPrintPaintEngine(TPrintPageDevice &device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
@@ -30,7 +46,7 @@ public:
         if (flags & DirtyBrush)
             m_brush = state.brush();
         if (flags & DirtyTransform)
-            m_transform = state.transform();
+            m_transform = m_device.Intern(state.transform(), m_transform);
     }
 
     void drawLines(const QLineF *lines, int count) override
@@ -55,7 +71,8 @@ public:
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
         TPrintOp &op = Add(mode == PolylineMode ? TPrintOp::Polyline : TPrintOp::Polygon);
-        op.Points = QPolygonF(QList<QPointF>(points, points + count));
+        m_device.m_store->Polygons.emplace_back(QList<QPointF>(points, points + count));
+        op.Points = &m_device.m_store->Polygons.back();
     }
     void drawPath(const QPainterPath &path) override
     {
@@ -70,7 +87,8 @@ public:
     {
         TPrintOp &op = Add(TPrintOp::Image);
         op.RectValue = rect;
-        op.ImageValue = source == QRectF(image.rect()) ? image : image.copy(source.toAlignedRect());
+        m_device.m_store->Images.push_back(source == QRectF(image.rect()) ? image : image.copy(source.toAlignedRect()));
+        op.ImageValue = &m_device.m_store->Images.back();
     }
     void drawTextItem(const QPointF &point, const QTextItem &item) override
     {
@@ -81,7 +99,7 @@ public:
         const qreal pixels =
             font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_device.Dpi() / 72.0;
         font.setPointSizeF(pixels * 72.0 / m_device.Dpi()); // the size on paper, kept as the pixel count below
-        op.Font = font;
+        op.Font = m_device.Intern(font, nullptr);
         op.PixelSize = pixels;
     }
 
@@ -103,17 +121,57 @@ private:
         return op;
     }
 
-    const TPrintPageDevice &m_device;
+    TPrintPageDevice &m_device;
     QPen m_pen;
     QBrush m_brush;
-    QTransform m_transform;
+    TPrintTransform m_transform;
 };
 
 TPrintPageDevice::TPrintPageDevice(int dpi, QSize pageSize)
     : m_dpi(dpi)
     , m_size(pageSize)
+    , m_store(std::make_shared<TPrintStore>())
     , m_engine(std::make_unique<TPrintPaintEngine>(*this))
 {
+}
+
+void TPrintPageDevice::SetPage(TPrintPage *page)
+{
+    if (m_page)
+        m_mostOps = std::max(m_mostOps, m_page->Ops.size());
+    m_page = page;
+    if (!page)
+        return;
+    page->Store = m_store;
+    // the pages of a long table take alike: room made once, not grown by copies
+    page->Ops.reserve(std::max(page->Ops.size(), m_mostOps));
+}
+
+TPrintTransform TPrintPageDevice::Intern(const QTransform &transform, TPrintTransform last)
+{
+    if (transform.isIdentity())
+        return TPrintTransform();
+    if (last.Value() == transform)
+        return last;
+    // a printout turns to and fro between a few (the page, a rotated footer)
+    auto &kept = m_store->Transforms;
+    for (auto it = kept.rbegin(); it != kept.rend() && it - kept.rbegin() < 8; ++it)
+        if (*it == transform)
+            return TPrintTransform(&*it);
+    kept.push_back(transform);
+    return TPrintTransform(&kept.back());
+}
+
+const QFont *TPrintPageDevice::Intern(const QFont &font, const QFont *last)
+{
+    if (last && *last == font)
+        return last;
+    auto &kept = m_store->Fonts;
+    for (auto it = kept.rbegin(); it != kept.rend() && it - kept.rbegin() < 32; ++it)
+        if (*it == font)
+            return &*it;
+    kept.push_back(font);
+    return &kept.back();
 }
 
 TPrintPageDevice::~TPrintPageDevice() = default;
@@ -128,16 +186,18 @@ void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseli
     // runs of one colour share one pen
     if (!m_textPen || m_textPen->color() != color)
         m_textPen = QPen(color);
+    m_textTransform = Intern(painter.transform(), m_textTransform);
+    m_textFont = Intern(font, m_textFont);
     m_page->Ops.emplace_back();
     TPrintOp &op = m_page->Ops.back();
     op.Kind = TPrintOp::Text;
-    op.Transform = painter.transform();
+    op.Transform = m_textTransform;
     op.Pen = *m_textPen;
     op.Brush = painter.brush();
     op.Point = baseline;
     op.String = text;
     op.PixelSize = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_dpi / 72.0;
-    op.Font = font;
+    op.Font = m_textFont;
 }
 
 int TPrintPageDevice::metric(PaintDeviceMetric metric) const
@@ -383,16 +443,17 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             }
         }
         if (!lastTransformed || op.Transform != lastTransformed->Transform)
-            painter.setTransform(op.Transform * scaling * base);
+            painter.setTransform(op.Transform.Value() * scaling * base);
         lastTransformed = &op;
         if (op.Kind != TPrintOp::Text || !DrawsTextAlike(painter.pen(), op.Pen))
             painter.setPen(op.Pen);
         painter.setBrush(op.Brush);
         switch (op.Kind) {
         case TPrintOp::Text: {
-            if (!lastText || op.PixelSize != lastText->PixelSize || op.Font != lastText->Font) {
+            if (!lastText || op.PixelSize != lastText->PixelSize ||
+                (op.Font != lastText->Font && *op.Font != *lastText->Font)) {
                 // The recorded pixel count in page units, whatever the target's resolution.
-                QFont font = op.Font;
+                QFont font = *op.Font;
                 font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
                 painter.setFont(font);
             }
@@ -420,16 +481,16 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             painter.drawEllipse(op.RectValue);
             break;
         case TPrintOp::Polygon:
-            painter.drawPolygon(op.Points);
+            painter.drawPolygon(*op.Points);
             break;
         case TPrintOp::Polyline:
-            painter.drawPolyline(op.Points);
+            painter.drawPolyline(*op.Points);
             break;
         case TPrintOp::Path:
             painter.drawPath(op.PathValue);
             break;
         case TPrintOp::Image:
-            painter.drawImage(op.RectValue, op.ImageValue);
+            painter.drawImage(op.RectValue, *op.ImageValue);
             break;
         }
     }
@@ -476,9 +537,9 @@ QStringList PageOpsText(const TPrintPage &page)
         case TPrintOp::Text: {
             const qreal points = op.PixelSize * 72.0 / dpi;
             QString style;
-            if (op.Font.bold())
+            if (op.Font->bold())
                 style += u'b';
-            if (op.Font.italic())
+            if (op.Font->italic())
                 style += u'i';
             lines << QStringLiteral("T %1 %2%3 %4")
                          .arg(Tenths(t.map(op.Point), dpi))
@@ -499,7 +560,7 @@ QStringList PageOpsText(const TPrintPage &page)
             break;
         case TPrintOp::Polygon:
         case TPrintOp::Polyline:
-            lines << QStringLiteral("P %1").arg(op.Points.size());
+            lines << QStringLiteral("P %1").arg(op.Points->size());
             break;
         case TPrintOp::Path:
             lines << QStringLiteral("P path");

@@ -32,27 +32,59 @@
 
 class QPainter;
 class TPrintPaintEngine;
+struct TPrintStore;
 
+// The transformation an operation was recorded under. The operations of a
+// printout share the few transformations it uses: each is kept once in the
+// printout's store (none for the identity), the operation points to it.
+class TPrintTransform {
+public:
+    TPrintTransform() = default;
+    explicit TPrintTransform(const QTransform *value) : m_value(value) {}
+
+    const QTransform &Value() const;
+    operator const QTransform &() const { return Value(); }
+    template <typename T>
+    T map(const T &value) const
+    {
+        return m_value ? m_value->map(value) : value;
+    }
+    QRectF mapRect(const QRectF &rect) const { return m_value ? m_value->mapRect(rect) : rect; }
+    bool operator==(const TPrintTransform &other) const
+    {
+        return m_value == other.m_value || Value() == other.Value();
+    }
+
+private:
+    const QTransform *m_value = nullptr;
+};
+
+// One recorded operation. A long printout records hundreds of thousands of
+// them and every byte of each is fresh memory touched while it is laid out:
+// the geometry of the kinds shares one place, the transformation, the font
+// and the rarer payloads (polygons, images) live once in the printout's store.
 struct TPrintOp {
-    enum TKind { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
+    enum TKind : quint8 { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
     TKind Kind = Text;
-    QTransform Transform;
+    TPrintTransform Transform;
     QPen Pen;
     QBrush Brush;
-    QFont Font;        // Text: pixel-sized
-    QPointF Point;     // Text: the baseline's start
-    QString String;    // Text
-    QLineF LineValue;  // Line
-    QRectF RectValue;  // Rect, Ellipse, Image (target)
-    QPolygonF Points;  // Polygon, Polyline
-    QPainterPath PathValue;
-    QImage ImageValue;
-    qreal PixelSize = 0; // Text: the font's size in device units
+    union {
+        QRectF RectValue; // Rect, Ellipse, Image (target)
+        QPointF Point;    // Text: the baseline's start
+        QLineF LineValue; // Line
+    };
+    QString String;               // Text
+    const QFont *Font = nullptr;  // Text: pixel-sized
+    qreal PixelSize = 0;          // Text: the font's size in device units
+    QPainterPath PathValue;       // Path
+    union {
+        const QPolygonF *Points = nullptr; // Polygon, Polyline
+        const QImage *ImageValue;          // Image
+    };
 
-    // Moved, never copied, when a page's list of operations grows: without
-    // the promise every operation so far (fonts, pens, texts) would be copied
-    // at each growth of a page of thousands of them.
-    TPrintOp() = default;
+    // Moved, never copied, when a page's list of operations grows.
+    TPrintOp() : RectValue() {}
     TPrintOp(const TPrintOp &) = default;
     TPrintOp &operator=(const TPrintOp &) = default;
     TPrintOp(TPrintOp &&) noexcept = default;
@@ -66,6 +98,8 @@ struct TPrintPage {
     int Dpi = 96;
     std::vector<TPrintOp> Ops;
     bool Numbered = false; // its lower page number is drawn
+    // What the operations point to, shared by the pages of one printout.
+    std::shared_ptr<const TPrintStore> Store;
 };
 
 // The paint device of a printout's pages: reports dpi and the page size it
@@ -75,7 +109,9 @@ public:
     TPrintPageDevice(int dpi, QSize pageSize);
     ~TPrintPageDevice() override;
 
-    void SetPage(TPrintPage *page) { m_page = page; }
+    // Later operations go to the page (none: they are dropped); it gets the
+    // printout's store and room for as many operations as a page took so far.
+    void SetPage(TPrintPage *page);
     TPrintPage *Page() const { return m_page; }
     int Dpi() const { return m_dpi; }
     QSize PageSize() const { return m_size; }
@@ -93,8 +129,16 @@ private:
     int m_dpi;
     QSize m_size;
     TPrintPage *m_page = nullptr;
+    std::shared_ptr<TPrintStore> m_store;
+    size_t m_mostOps = 0; // the most operations a page of this printout took
     std::unique_ptr<TPrintPaintEngine> m_engine;
     std::optional<QPen> m_textPen; // the pen of the last text run recorded
+    TPrintTransform m_textTransform; // the transformation of the last text run recorded
+    const QFont *m_textFont = nullptr; // the font of the last text run recorded
+
+    friend class TPrintPaintEngine;
+    TPrintTransform Intern(const QTransform &transform, TPrintTransform last);
+    const QFont *Intern(const QFont &font, const QFont *last);
 };
 
 // Draws the recorded page with the painter, whose device is targetDpi: the

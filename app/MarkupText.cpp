@@ -141,6 +141,26 @@ struct TStyle {
     QString Face;
 };
 
+bool SameFontStyle(const TStyle &a, const TStyle &b)
+{
+    return a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike &&
+           a.Script == b.Script && a.Size == b.Size && a.Face == b.Face;
+}
+
+// The font a block's style made last, with what it was made from.
+struct TStyledFont {
+    bool Made = false;
+    QFont Base;
+    TStyle Style;
+    QFont Font;
+};
+
+TStyledFont &LastStyledFont()
+{
+    static TStyledFont last;
+    return last;
+}
+
 qreal LeadingNumber(const QString &value, bool &ok)
 {
     qsizetype n = 0;
@@ -214,14 +234,25 @@ public:
 private:
     void UpdateFont()
     {
-        QFont font = m_base;
-        font.setFamily(m_style.Face);
-        font.setBold(m_style.Bold);
-        font.setItalic(m_style.Italic);
-        font.setUnderline(m_style.Underline);
-        font.setStrikeOut(m_style.Strike);
-        font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
-        m_font = font;
+        // The cells of a table begin in one font and style: the font made
+        // for the last block is taken again, so their items hold one font
+        // (compared with each other at once), not a copy made per block.
+        TStyledFont &last = LastStyledFont();
+        if (!(last.Made && SameFontStyle(last.Style, m_style) && last.Base.resolveMask() == m_base.resolveMask() &&
+              last.Base == m_base)) {
+            QFont font = m_base;
+            font.setFamily(m_style.Face);
+            font.setBold(m_style.Bold);
+            font.setItalic(m_style.Italic);
+            font.setUnderline(m_style.Underline);
+            font.setStrikeOut(m_style.Strike);
+            font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
+            last.Base = m_base;
+            last.Style = m_style;
+            last.Font = font;
+            last.Made = true;
+        }
+        m_font = last.Font;
         m_measures = &Measures(m_font, m_device);
         m_metrics = &m_measures->Metrics;
         m_shift = 0;

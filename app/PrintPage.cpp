@@ -300,7 +300,10 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     auto known = entry->Runs.constFind(text);
     if (known != entry->Runs.constEnd())
         return *known;
-    if (entry->Runs.size() > 20000)
+    // The copy of a long table comes a whole table after its original: a
+    // bound below the texts of one table would forget every run before its
+    // copy is replayed. The texts are forgotten when the replay ends.
+    if (entry->Runs.size() > 200000)
         entry->Runs.clear();
     QTextLayout layout(text, font, device);
     layout.beginLayout();

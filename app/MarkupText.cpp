@@ -198,11 +198,12 @@ public:
         m_lines.emplace_back();
     }
 
-    void Build(QStringView markup)
+    void Build(const QString &markup)
     {
-        // a plain text (most table cells) is one run: nothing to walk
+        // a plain text (most table cells) is one run: nothing to walk, and
+        // its items share the markup's own text
         if (IsPlainText(markup)) {
-            QString text = markup.toString();
+            QString text = markup;
             AddText(text);
             EndLogicalLine();
             Finish();
@@ -533,7 +534,7 @@ private:
             NewLine(true);
         TMarkupLayout::TItem item;
         item.Kind = TMarkupLayout::TItem::Image;
-        item.Picture = picture;
+        item.Picture = std::make_shared<const QPixmap>(picture);
         item.X = m_x;
         item.Width = size.width();
         item.Ascent = size.height();
@@ -633,8 +634,8 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
                 painter.drawText(QPointF(left, baseline + item.Shift), item.String);
                 break;
             case TItem::Image:
-                painter.drawPixmap(QRectF(left, baseline - item.Ascent, item.Width, item.Ascent), item.Picture,
-                                   QRectF(item.Picture.rect()));
+                painter.drawPixmap(QRectF(left, baseline - item.Ascent, item.Width, item.Ascent), *item.Picture,
+                                   QRectF(item.Picture->rect()));
                 break;
             case TItem::Rule: {
                 QPen pen(item.Color);

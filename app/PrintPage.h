@@ -59,10 +59,8 @@ private:
     const QTransform *m_value = nullptr;
 };
 
-// One recorded operation. A long printout records hundreds of thousands of
-// them and every byte of each is fresh memory touched while it is laid out:
-// the geometry of the kinds shares one place, the transformation, the font
-// and the rarer payloads (polygons, images) live once in the printout's store.
+// One recorded operation as tests and diagnostics read it (TPrintOps gives
+// a page's operations so).
 struct TPrintOp {
     enum TKind : quint8 { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
     TKind Kind = Text;
@@ -83,7 +81,6 @@ struct TPrintOp {
         const QImage *ImageValue;          // Image
     };
 
-    // Moved, never copied, when a page's list of operations grows.
     TPrintOp() : RectValue() {}
     TPrintOp(const TPrintOp &) = default;
     TPrintOp &operator=(const TPrintOp &) = default;
@@ -91,15 +88,64 @@ struct TPrintOp {
     TPrintOp &operator=(TPrintOp &&) noexcept = default;
     ~TPrintOp() = default;
 };
-static_assert(std::is_nothrow_move_constructible_v<TPrintOp>);
+
+// One operation as it is kept. A long printout records hundreds of
+// thousands of them and every byte of each is fresh memory touched while it
+// is laid out: what operations share (transformation, pen, brush, font) is
+// kept once in the printout's store as a state they name, a text in its
+// page's list, the rare payloads (paths, polygons, images) in the store; the
+// geometry of the kinds shares one place (a text's point, a line's ends, a
+// rectangle).
+struct TPackedOp {
+    TPrintOp::TKind Kind = TPrintOp::Text;
+    quint32 State = 0;   // in the store's states
+    quint32 Payload = 0; // Text: in the page's texts; Path, Polygon(line), Image: in the store's
+    qreal Geometry[4] = {0, 0, 0, 0};
+};
+static_assert(sizeof(TPackedOp) <= 48);
+
+// A page's operations: packed as recorded and replayed; read as TPrintOp
+// (unpacked when first read so, kept until another is recorded).
+class TPrintOps {
+public:
+    TPrintOps() = default;
+    TPrintOps(const TPrintOps &other) : Packed(other.Packed), Texts(other.Texts), Store(other.Store) {}
+    TPrintOps &operator=(const TPrintOps &other)
+    {
+        Packed = other.Packed;
+        Texts = other.Texts;
+        Store = other.Store;
+        m_unpacked.reset();
+        return *this;
+    }
+    TPrintOps(TPrintOps &&) noexcept = default;
+    TPrintOps &operator=(TPrintOps &&) noexcept = default;
+    ~TPrintOps();
+
+    size_t size() const { return Packed.size(); }
+    bool empty() const { return Packed.empty(); }
+    std::vector<TPrintOp>::const_iterator begin() const { return Unpacked().begin(); }
+    std::vector<TPrintOp>::const_iterator end() const { return Unpacked().end(); }
+    // All the operations as TPrintOp, made now (a replay's, kept by the caller).
+    std::vector<TPrintOp> Unpack() const;
+    // Forgets the unpacked operations (as an operation is recorded).
+    void Changed() { m_unpacked.reset(); }
+
+    std::vector<TPackedOp> Packed;
+    std::vector<QString> Texts;
+    // What the operations name, shared by the pages of one printout.
+    std::shared_ptr<const TPrintStore> Store;
+
+private:
+    const std::vector<TPrintOp> &Unpacked() const;
+    mutable std::unique_ptr<std::vector<TPrintOp>> m_unpacked;
+};
 
 struct TPrintPage {
     QSize Size; // device units
     int Dpi = 96;
-    std::vector<TPrintOp> Ops;
+    TPrintOps Ops;
     bool Numbered = false; // its lower page number is drawn
-    // What the operations point to, shared by the pages of one printout.
-    std::shared_ptr<const TPrintStore> Store;
 };
 
 // The paint device of a printout's pages: reports dpi and the page size it
@@ -135,10 +181,15 @@ private:
     std::optional<QPen> m_textPen; // the pen of the last text run recorded
     TPrintTransform m_textTransform; // the transformation of the last text run recorded
     const QFont *m_textFont = nullptr; // the font of the last text run recorded
+    quint32 m_textState = 0; // the state of the last text run recorded
+    bool m_textStateKept = false;
 
     friend class TPrintPaintEngine;
     TPrintTransform Intern(const QTransform &transform, TPrintTransform last);
     const QFont *Intern(const QFont &font, const QFont *last);
+    quint32 InternState(const TPrintTransform &transform, const QPen &pen, const QBrush &brush, const QFont *font,
+                        qreal pixelSize);
+    TPackedOp &AddOp(TPrintOp::TKind kind, quint32 state);
 };
 
 // Draws the recorded page with the painter, whose device is targetDpi: the

@@ -220,14 +220,17 @@ TPrintPageDevice::TPrintPageDevice(int dpi, QSize pageSize)
 
 void TPrintPageDevice::SetPage(TPrintPage *page)
 {
-    if (m_page)
+    if (m_page) {
         m_mostOps = std::max(m_mostOps, m_page->Ops.size());
+        m_mostTexts = std::max(m_mostTexts, m_page->Ops.Texts.size());
+    }
     m_page = page;
     if (!page)
         return;
     page->Ops.Store = m_store;
     // the pages of a long table take alike: room made once, not grown by copies
     page->Ops.Packed.reserve(std::max(page->Ops.size(), m_mostOps));
+    page->Ops.Texts.reserve(std::max(page->Ops.Texts.size(), m_mostTexts));
 }
 
 TPrintTransform TPrintPageDevice::Intern(const QTransform &transform, TPrintTransform last)

@@ -176,7 +176,8 @@ private:
     QSize m_size;
     TPrintPage *m_page = nullptr;
     std::shared_ptr<TPrintStore> m_store;
-    size_t m_mostOps = 0; // the most operations a page of this printout took
+    size_t m_mostOps = 0;   // the most operations a page of this printout took
+    size_t m_mostTexts = 0; // and the most texts
     std::unique_ptr<TPrintPaintEngine> m_engine;
     std::optional<QPen> m_textPen; // the pen of the last text run recorded
     TPrintTransform m_textTransform; // the transformation of the last text run recorded

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -204,6 +205,19 @@ public:
         // its items share the markup's own text
         if (IsPlainText(markup)) {
             QString text = markup;
+            AddText(text);
+            EndLogicalLine();
+            Finish();
+            return;
+        }
+        // one leading tag before a plain text (a right-aligned number, a
+        // bold caption): the walk below would apply the tag and add the rest
+        // as one text, character by character
+        TMarkupTag lead;
+        if (markup.startsWith(u'<') && !(markup.size() > 3 && markup[1] == u'&' && markup[3] == u'>') &&
+            ReadMarkupTag(markup, 0, lead) && IsPlainText(QStringView(markup).mid(lead.End))) {
+            Apply(lead);
+            QString text = markup.mid(lead.End);
             AddText(text);
             EndLogicalLine();
             Finish();
@@ -615,8 +629,14 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
     const qreal width = alignWidth > 0 ? alignWidth : m_width > 0 ? m_width : m_size.width();
     // On a printout's page the runs are recorded as they are, without shaping them twice.
     auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
+    // Recorded texts leave the painter as it is: its pen and font are given
+    // back only when something here changed them (a font set again is
+    // resolved anew however alike it is).
+    bool penChanged = false, fontChanged = false;
     const QPen savedPen = painter.pen();
-    const QFont savedFont = painter.font();
+    std::optional<QFont> savedFont;
+    if (!recorder)
+        savedFont = painter.font();
     for (const TLine &line : m_lines) {
         const qreal dx = line.Align == 2 ? width - line.Width : line.Align == 1 ? (width - line.Width) / 2 : 0;
         const qreal baseline = y + line.Y + line.Ascent;
@@ -631,6 +651,7 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
                 }
                 painter.setFont(item.Font);
                 painter.setPen(item.Color);
+                fontChanged = penChanged = true;
                 painter.drawText(QPointF(left, baseline + item.Shift), item.String);
                 break;
             case TItem::Image:
@@ -641,14 +662,17 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
                 QPen pen(item.Color);
                 pen.setWidthF(std::max<qreal>(1, painter.device() ? painter.device()->logicalDpiY() / 96.0 : 1));
                 painter.setPen(pen);
+                penChanged = true;
                 painter.drawLine(QPointF(left, baseline), QPointF(left + item.Width, baseline));
                 break;
             }
             }
         }
     }
-    painter.setPen(savedPen);
-    painter.setFont(savedFont);
+    if (penChanged)
+        painter.setPen(savedPen);
+    if (fontChanged)
+        painter.setFont(*savedFont);
 }
 
 QSizeF MeasureMarkup(QPainter &painter, const QString &markup, const QFont &font, qreal width, qreal originX)

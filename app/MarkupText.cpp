@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -141,6 +142,26 @@ struct TStyle {
     QString Face;
 };
 
+bool SameFontStyle(const TStyle &a, const TStyle &b)
+{
+    return a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike &&
+           a.Script == b.Script && a.Size == b.Size && a.Face == b.Face;
+}
+
+// The font a block's style made last, with what it was made from.
+struct TStyledFont {
+    bool Made = false;
+    QFont Base;
+    TStyle Style;
+    QFont Font;
+};
+
+TStyledFont &LastStyledFont()
+{
+    static TStyledFont last;
+    return last;
+}
+
 qreal LeadingNumber(const QString &value, bool &ok)
 {
     qsizetype n = 0;
@@ -178,11 +199,25 @@ public:
         m_lines.emplace_back();
     }
 
-    void Build(QStringView markup)
+    void Build(const QString &markup)
     {
-        // a plain text (most table cells) is one run: nothing to walk
+        // a plain text (most table cells) is one run: nothing to walk, and
+        // its items share the markup's own text
         if (IsPlainText(markup)) {
-            QString text = markup.toString();
+            QString text = markup;
+            AddText(text);
+            EndLogicalLine();
+            Finish();
+            return;
+        }
+        // one leading tag before a plain text (a right-aligned number, a
+        // bold caption): the walk below would apply the tag and add the rest
+        // as one text, character by character
+        TMarkupTag lead;
+        if (markup.startsWith(u'<') && !(markup.size() > 3 && markup[1] == u'&' && markup[3] == u'>') &&
+            ReadMarkupTag(markup, 0, lead) && IsPlainText(QStringView(markup).mid(lead.End))) {
+            Apply(lead);
+            QString text = markup.mid(lead.End);
             AddText(text);
             EndLogicalLine();
             Finish();
@@ -214,14 +249,25 @@ public:
 private:
     void UpdateFont()
     {
-        QFont font = m_base;
-        font.setFamily(m_style.Face);
-        font.setBold(m_style.Bold);
-        font.setItalic(m_style.Italic);
-        font.setUnderline(m_style.Underline);
-        font.setStrikeOut(m_style.Strike);
-        font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
-        m_font = font;
+        // The cells of a table begin in one font and style: the font made
+        // for the last block is taken again, so their items hold one font
+        // (compared with each other at once), not a copy made per block.
+        TStyledFont &last = LastStyledFont();
+        if (!(last.Made && SameFontStyle(last.Style, m_style) && last.Base.resolveMask() == m_base.resolveMask() &&
+              last.Base == m_base)) {
+            QFont font = m_base;
+            font.setFamily(m_style.Face);
+            font.setBold(m_style.Bold);
+            font.setItalic(m_style.Italic);
+            font.setUnderline(m_style.Underline);
+            font.setStrikeOut(m_style.Strike);
+            font.setPointSizeF(m_style.Script ? m_style.Size * 0.7 : m_style.Size);
+            last.Base = m_base;
+            last.Style = m_style;
+            last.Font = font;
+            last.Made = true;
+        }
+        m_font = last.Font;
         m_measures = &Measures(m_font, m_device);
         m_metrics = &m_measures->Metrics;
         m_shift = 0;
@@ -502,7 +548,7 @@ private:
             NewLine(true);
         TMarkupLayout::TItem item;
         item.Kind = TMarkupLayout::TItem::Image;
-        item.Picture = picture;
+        item.Picture = std::make_shared<const QPixmap>(picture);
         item.X = m_x;
         item.Width = size.width();
         item.Ascent = size.height();
@@ -583,8 +629,14 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
     const qreal width = alignWidth > 0 ? alignWidth : m_width > 0 ? m_width : m_size.width();
     // On a printout's page the runs are recorded as they are, without shaping them twice.
     auto *recorder = dynamic_cast<TPrintPageDevice *>(painter.device());
+    // Recorded texts leave the painter as it is: its pen and font are given
+    // back only when something here changed them (a font set again is
+    // resolved anew however alike it is).
+    bool penChanged = false, fontChanged = false;
     const QPen savedPen = painter.pen();
-    const QFont savedFont = painter.font();
+    std::optional<QFont> savedFont;
+    if (!recorder)
+        savedFont = painter.font();
     for (const TLine &line : m_lines) {
         const qreal dx = line.Align == 2 ? width - line.Width : line.Align == 1 ? (width - line.Width) / 2 : 0;
         const qreal baseline = y + line.Y + line.Ascent;
@@ -599,24 +651,28 @@ void TMarkupLayout::Draw(QPainter &painter, qreal x, qreal y, qreal alignWidth) 
                 }
                 painter.setFont(item.Font);
                 painter.setPen(item.Color);
+                fontChanged = penChanged = true;
                 painter.drawText(QPointF(left, baseline + item.Shift), item.String);
                 break;
             case TItem::Image:
-                painter.drawPixmap(QRectF(left, baseline - item.Ascent, item.Width, item.Ascent), item.Picture,
-                                   QRectF(item.Picture.rect()));
+                painter.drawPixmap(QRectF(left, baseline - item.Ascent, item.Width, item.Ascent), *item.Picture,
+                                   QRectF(item.Picture->rect()));
                 break;
             case TItem::Rule: {
                 QPen pen(item.Color);
                 pen.setWidthF(std::max<qreal>(1, painter.device() ? painter.device()->logicalDpiY() / 96.0 : 1));
                 painter.setPen(pen);
+                penChanged = true;
                 painter.drawLine(QPointF(left, baseline), QPointF(left + item.Width, baseline));
                 break;
             }
             }
         }
     }
-    painter.setPen(savedPen);
-    painter.setFont(savedFont);
+    if (penChanged)
+        painter.setPen(savedPen);
+    if (fontChanged)
+        painter.setFont(*savedFont);
 }
 
 QSizeF MeasureMarkup(QPainter &painter, const QString &markup, const QFont &font, qreal width, qreal originX)

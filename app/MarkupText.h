@@ -34,7 +34,7 @@ public:
         QString String;
         QFont Font;
         QColor Color;
-        QPixmap Picture;
+        std::shared_ptr<const QPixmap> Picture; // Image
         qreal X = 0;
         qreal Width = 0;
         qreal Ascent = 0;

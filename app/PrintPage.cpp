@@ -10,13 +10,104 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <deque>
+
+// What the operations of one printout name or point to. Deques keep their
+// elements in place as they grow.
+struct TRecordedState {
+    TPrintTransform Transform;
+    QPen Pen;
+    QBrush Brush;
+    const QFont *Font = nullptr; // texts
+    qreal PixelSize = 0;         // texts
+};
+
+struct TPrintStore {
+    std::deque<QTransform> Transforms;
+    std::deque<QFont> Fonts;
+    std::deque<TRecordedState> States;
+    std::deque<QPainterPath> Paths;
+    std::deque<QPolygonF> Polygons;
+    std::deque<QImage> Images;
+};
+
+const QTransform &TPrintTransform::Value() const
+{
+    static const QTransform identity;
+    return m_value ? *m_value : identity;
+}
+
+TPrintOps::~TPrintOps() = default;
+
+std::vector<TPrintOp> TPrintOps::Unpack() const
+{
+    std::vector<TPrintOp> ops(Packed.size());
+    for (size_t i = 0; i < Packed.size(); ++i) {
+        const TPackedOp &packed = Packed[i];
+        TPrintOp &op = ops[i];
+        const TRecordedState &state = Store->States[packed.State];
+        const qreal *g = packed.Geometry;
+        op.Kind = packed.Kind;
+        op.Transform = state.Transform;
+        op.Pen = state.Pen;
+        op.Brush = state.Brush;
+        switch (packed.Kind) {
+        case TPrintOp::Text:
+            op.Point = QPointF(g[0], g[1]);
+            op.String = Texts[packed.Payload];
+            op.Font = state.Font;
+            op.PixelSize = state.PixelSize;
+            break;
+        case TPrintOp::Line:
+            op.LineValue = QLineF(g[0], g[1], g[2], g[3]);
+            break;
+        case TPrintOp::Rect:
+        case TPrintOp::Ellipse:
+            op.RectValue = QRectF(g[0], g[1], g[2], g[3]);
+            break;
+        case TPrintOp::Polygon:
+        case TPrintOp::Polyline:
+            op.Points = &Store->Polygons[packed.Payload];
+            break;
+        case TPrintOp::Path:
+            op.PathValue = Store->Paths[packed.Payload];
+            break;
+        case TPrintOp::Image:
+            op.RectValue = QRectF(g[0], g[1], g[2], g[3]);
+            op.ImageValue = &Store->Images[packed.Payload];
+            break;
+        }
+    }
+    return ops;
+}
+
+const std::vector<TPrintOp> &TPrintOps::Unpacked() const
+{
+    if (!m_unpacked)
+        m_unpacked = std::make_unique<std::vector<TPrintOp>>(Unpack());
+    return *m_unpacked;
+}
+
+namespace {
+
+void SetGeometry(TPackedOp &op, qreal a, qreal b, qreal c = 0, qreal d = 0)
+{
+    op.Geometry[0] = a;
+    op.Geometry[1] = b;
+    op.Geometry[2] = c;
+    op.Geometry[3] = d;
+}
+
+void SetRect(TPackedOp &op, const QRectF &r) { SetGeometry(op, r.x(), r.y(), r.width(), r.height()); }
+
+} // namespace
 
 // Records what a QPainter draws on a TPrintPageDevice. It claims every
 // feature, so the painter hands over untransformed coordinates with the
 // transformation in the state, and nothing is rasterised on the way.
 class TPrintPaintEngine : public QPaintEngine {
 public:
-    explicit TPrintPaintEngine(const TPrintPageDevice &device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
+    explicit TPrintPaintEngine(TPrintPageDevice &device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
@@ -26,41 +117,48 @@ public:
     {
         const DirtyFlags flags = state.state();
         if (flags & DirtyPen)
-            m_pen = state.pen();
+            m_pen = state.pen(), m_stateKept = false;
         if (flags & DirtyBrush)
-            m_brush = state.brush();
-        if (flags & DirtyTransform)
-            m_transform = state.transform();
+            m_brush = state.brush(), m_stateKept = false;
+        if (flags & DirtyTransform) {
+            const TPrintTransform transform = m_device.Intern(state.transform(), m_transform);
+            if (!(transform == m_transform))
+                m_transform = transform, m_stateKept = false;
+        }
     }
 
     void drawLines(const QLineF *lines, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            TPrintOp &op = Add(TPrintOp::Line);
-            op.LineValue = lines[i];
-        }
+        for (int i = 0; i < count; ++i)
+            if (TPackedOp *op = Add(TPrintOp::Line))
+                SetGeometry(*op, lines[i].x1(), lines[i].y1(), lines[i].x2(), lines[i].y2());
     }
     void drawRects(const QRectF *rects, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            TPrintOp &op = Add(TPrintOp::Rect);
-            op.RectValue = rects[i];
-        }
+        for (int i = 0; i < count; ++i)
+            if (TPackedOp *op = Add(TPrintOp::Rect))
+                SetRect(*op, rects[i]);
     }
     void drawEllipse(const QRectF &rect) override
     {
-        TPrintOp &op = Add(TPrintOp::Ellipse);
-        op.RectValue = rect;
+        if (TPackedOp *op = Add(TPrintOp::Ellipse))
+            SetRect(*op, rect);
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
-        TPrintOp &op = Add(mode == PolylineMode ? TPrintOp::Polyline : TPrintOp::Polygon);
-        op.Points = QPolygonF(QList<QPointF>(points, points + count));
+        if (TPackedOp *op = Add(mode == PolylineMode ? TPrintOp::Polyline : TPrintOp::Polygon)) {
+            auto &polygons = m_device.m_store->Polygons;
+            op->Payload = quint32(polygons.size());
+            polygons.emplace_back(QList<QPointF>(points, points + count));
+        }
     }
     void drawPath(const QPainterPath &path) override
     {
-        TPrintOp &op = Add(TPrintOp::Path);
-        op.PathValue = path;
+        if (TPackedOp *op = Add(TPrintOp::Path)) {
+            auto &paths = m_device.m_store->Paths;
+            op->Payload = quint32(paths.size());
+            paths.push_back(path);
+        }
     }
     void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
     {
@@ -68,52 +166,124 @@ public:
     }
     void drawImage(const QRectF &rect, const QImage &image, const QRectF &source, Qt::ImageConversionFlags) override
     {
-        TPrintOp &op = Add(TPrintOp::Image);
-        op.RectValue = rect;
-        op.ImageValue = source == QRectF(image.rect()) ? image : image.copy(source.toAlignedRect());
+        if (TPackedOp *op = Add(TPrintOp::Image)) {
+            SetRect(*op, rect);
+            auto &images = m_device.m_store->Images;
+            op->Payload = quint32(images.size());
+            images.push_back(source == QRectF(image.rect()) ? image : image.copy(source.toAlignedRect()));
+        }
     }
     void drawTextItem(const QPointF &point, const QTextItem &item) override
     {
-        TPrintOp &op = Add(TPrintOp::Text);
-        op.Point = point;
-        op.String = item.text();
+        TPrintPage *page = m_device.Page();
+        if (!page)
+            return;
         QFont font = item.font();
         const qreal pixels =
             font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_device.Dpi() / 72.0;
         font.setPointSizeF(pixels * 72.0 / m_device.Dpi()); // the size on paper, kept as the pixel count below
-        op.Font = font;
-        op.PixelSize = pixels;
+        const quint32 state =
+            m_device.InternState(m_transform, m_pen, m_brush, m_device.Intern(font, nullptr), pixels);
+        TPackedOp &op = m_device.AddOp(TPrintOp::Text, state);
+        SetGeometry(op, point.x(), point.y());
+        op.Payload = quint32(page->Ops.Texts.size());
+        page->Ops.Texts.push_back(item.text());
     }
 
 private:
-    TPrintOp &Add(TPrintOp::TKind kind)
+    TPackedOp *Add(TPrintOp::TKind kind)
     {
-        TPrintPage *page = m_device.Page();
-        static TPrintOp discarded;
-        if (!page) {
-            discarded = TPrintOp();
-            return discarded;
+        if (!m_device.Page())
+            return nullptr;
+        if (!m_stateKept) {
+            m_state = m_device.InternState(m_transform, m_pen, m_brush, nullptr, 0);
+            m_stateKept = true;
         }
-        page->Ops.emplace_back();
-        TPrintOp &op = page->Ops.back();
-        op.Kind = kind;
-        op.Transform = m_transform;
-        op.Pen = m_pen;
-        op.Brush = m_brush;
-        return op;
+        return &m_device.AddOp(kind, m_state);
     }
 
-    const TPrintPageDevice &m_device;
+    TPrintPageDevice &m_device;
     QPen m_pen;
     QBrush m_brush;
-    QTransform m_transform;
+    TPrintTransform m_transform;
+    quint32 m_state = 0;      // the state of the pen, brush and transformation above
+    bool m_stateKept = false; // m_state is theirs
 };
 
 TPrintPageDevice::TPrintPageDevice(int dpi, QSize pageSize)
     : m_dpi(dpi)
     , m_size(pageSize)
+    , m_store(std::make_shared<TPrintStore>())
     , m_engine(std::make_unique<TPrintPaintEngine>(*this))
 {
+}
+
+void TPrintPageDevice::SetPage(TPrintPage *page)
+{
+    if (m_page) {
+        m_mostOps = std::max(m_mostOps, m_page->Ops.size());
+        m_mostTexts = std::max(m_mostTexts, m_page->Ops.Texts.size());
+    }
+    m_page = page;
+    if (!page)
+        return;
+    page->Ops.Store = m_store;
+    // the pages of a long table take alike: room made once, not grown by copies
+    page->Ops.Packed.reserve(std::max(page->Ops.size(), m_mostOps));
+    page->Ops.Texts.reserve(std::max(page->Ops.Texts.size(), m_mostTexts));
+}
+
+TPrintTransform TPrintPageDevice::Intern(const QTransform &transform, TPrintTransform last)
+{
+    if (transform.isIdentity())
+        return TPrintTransform();
+    if (last.Value() == transform)
+        return last;
+    // a printout turns to and fro between a few (the page, a rotated footer)
+    auto &kept = m_store->Transforms;
+    for (auto it = kept.rbegin(); it != kept.rend() && it - kept.rbegin() < 8; ++it)
+        if (*it == transform)
+            return TPrintTransform(&*it);
+    kept.push_back(transform);
+    return TPrintTransform(&kept.back());
+}
+
+const QFont *TPrintPageDevice::Intern(const QFont &font, const QFont *last)
+{
+    if (last && *last == font)
+        return last;
+    auto &kept = m_store->Fonts;
+    for (auto it = kept.rbegin(); it != kept.rend() && it - kept.rbegin() < 32; ++it)
+        if (*it == font)
+            return &*it;
+    kept.push_back(font);
+    return &kept.back();
+}
+
+quint32 TPrintPageDevice::InternState(const TPrintTransform &transform, const QPen &pen, const QBrush &brush,
+                                      const QFont *font, qreal pixelSize)
+{
+    // a page turns between a few: the rules' pen, the texts' colour, a footer
+    auto &states = m_store->States;
+    const size_t n = states.size();
+    for (size_t back = 1; back <= n && back <= 16; ++back) {
+        const TRecordedState &s = states[n - back];
+        if (s.Font == font && s.PixelSize == pixelSize && s.Transform == transform && s.Pen == pen &&
+            s.Brush == brush)
+            return quint32(n - back);
+    }
+    states.push_back({transform, pen, brush, font, pixelSize});
+    return quint32(n);
+}
+
+TPackedOp &TPrintPageDevice::AddOp(TPrintOp::TKind kind, quint32 state)
+{
+    TPrintOps &ops = m_page->Ops;
+    ops.Changed();
+    TPackedOp &op = ops.Packed.emplace_back();
+    op.Kind = kind;
+    op.State = state;
+    return op;
 }
 
 TPrintPageDevice::~TPrintPageDevice() = default;
@@ -127,17 +297,21 @@ void TPrintPageDevice::RecordText(const QPainter &painter, const QPointF &baseli
         return;
     // runs of one colour share one pen
     if (!m_textPen || m_textPen->color() != color)
-        m_textPen = QPen(color);
-    m_page->Ops.emplace_back();
-    TPrintOp &op = m_page->Ops.back();
-    op.Kind = TPrintOp::Text;
-    op.Transform = painter.transform();
-    op.Pen = *m_textPen;
-    op.Brush = painter.brush();
-    op.Point = baseline;
-    op.String = text;
-    op.PixelSize = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_dpi / 72.0;
-    op.Font = font;
+        m_textPen = QPen(color), m_textStateKept = false;
+    const TPrintTransform transform = Intern(painter.transform(), m_textTransform);
+    const QFont *kept = Intern(font, m_textFont);
+    const qreal pixels = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * m_dpi / 72.0;
+    if (!m_textStateKept || !(transform == m_textTransform) || kept != m_textFont ||
+        !(m_store->States[m_textState].PixelSize == pixels && m_store->States[m_textState].Brush == painter.brush())) {
+        m_textTransform = transform;
+        m_textFont = kept;
+        m_textState = InternState(transform, *m_textPen, painter.brush(), kept, pixels);
+        m_textStateKept = true;
+    }
+    TPackedOp &op = AddOp(TPrintOp::Text, m_textState);
+    SetGeometry(op, baseline.x(), baseline.y());
+    op.Payload = quint32(m_page->Ops.Texts.size());
+    m_page->Ops.Texts.push_back(text);
 }
 
 int TPrintPageDevice::metric(PaintDeviceMetric metric) const
@@ -240,7 +414,10 @@ const TShapedRun &ShapedRun(const QFont &font, QPaintDevice *device, const QStri
     auto known = entry->Runs.constFind(text);
     if (known != entry->Runs.constEnd())
         return *known;
-    if (entry->Runs.size() > 20000)
+    // The copy of a long table comes a whole table after its original: a
+    // bound below the texts of one table would forget every run before its
+    // copy is replayed. The texts are forgotten when the replay ends.
+    if (entry->Runs.size() > 200000)
         entry->Runs.clear();
     QTextLayout layout(text, font, device);
     layout.beginLayout();
@@ -373,7 +550,9 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
     const TPrintOp *lastText = nullptr;
     const bool shapeOnce = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     TGlyphBatch batch(painter);
-    for (const TPrintOp &op : page.Ops) {
+    // unpacked a page at a time: the memory is the last page's again
+    const std::vector<TPrintOp> ops = page.Ops.Unpack();
+    for (const TPrintOp &op : ops) {
         if (batch.Open()) {
             if (!batch.Admits(op)) {
                 batch.Flush();
@@ -383,16 +562,17 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             }
         }
         if (!lastTransformed || op.Transform != lastTransformed->Transform)
-            painter.setTransform(op.Transform * scaling * base);
+            painter.setTransform(op.Transform.Value() * scaling * base);
         lastTransformed = &op;
         if (op.Kind != TPrintOp::Text || !DrawsTextAlike(painter.pen(), op.Pen))
             painter.setPen(op.Pen);
         painter.setBrush(op.Brush);
         switch (op.Kind) {
         case TPrintOp::Text: {
-            if (!lastText || op.PixelSize != lastText->PixelSize || op.Font != lastText->Font) {
+            if (!lastText || op.PixelSize != lastText->PixelSize ||
+                (op.Font != lastText->Font && *op.Font != *lastText->Font)) {
                 // The recorded pixel count in page units, whatever the target's resolution.
-                QFont font = op.Font;
+                QFont font = *op.Font;
                 font.setPointSizeF(op.PixelSize * 72.0 / deviceDpi);
                 painter.setFont(font);
             }
@@ -420,16 +600,16 @@ void ReplayPage(QPainter &painter, const TPrintPage &page, qreal targetDpi)
             painter.drawEllipse(op.RectValue);
             break;
         case TPrintOp::Polygon:
-            painter.drawPolygon(op.Points);
+            painter.drawPolygon(*op.Points);
             break;
         case TPrintOp::Polyline:
-            painter.drawPolyline(op.Points);
+            painter.drawPolyline(*op.Points);
             break;
         case TPrintOp::Path:
             painter.drawPath(op.PathValue);
             break;
         case TPrintOp::Image:
-            painter.drawImage(op.RectValue, op.ImageValue);
+            painter.drawImage(op.RectValue, *op.ImageValue);
             break;
         }
     }
@@ -470,15 +650,16 @@ QStringList PageOpsText(const TPrintPage &page)
 {
     QStringList lines;
     const int dpi = page.Dpi;
-    for (const TPrintOp &op : page.Ops) {
+    const std::vector<TPrintOp> ops = page.Ops.Unpack();
+    for (const TPrintOp &op : ops) {
         const QTransform &t = op.Transform;
         switch (op.Kind) {
         case TPrintOp::Text: {
             const qreal points = op.PixelSize * 72.0 / dpi;
             QString style;
-            if (op.Font.bold())
+            if (op.Font->bold())
                 style += u'b';
-            if (op.Font.italic())
+            if (op.Font->italic())
                 style += u'i';
             lines << QStringLiteral("T %1 %2%3 %4")
                          .arg(Tenths(t.map(op.Point), dpi))
@@ -499,7 +680,7 @@ QStringList PageOpsText(const TPrintPage &page)
             break;
         case TPrintOp::Polygon:
         case TPrintOp::Polyline:
-            lines << QStringLiteral("P %1").arg(op.Points.size());
+            lines << QStringLiteral("P %1").arg(op.Points->size());
             break;
         case TPrintOp::Path:
             lines << QStringLiteral("P path");
@@ -515,8 +696,8 @@ QStringList PageOpsText(const TPrintPage &page)
 QStringList PageTexts(const TPrintPage &page)
 {
     QStringList texts;
-    for (const TPrintOp &op : page.Ops)
+    for (const TPackedOp &op : page.Ops.Packed)
         if (op.Kind == TPrintOp::Text)
-            texts << op.String;
+            texts << page.Ops.Texts[op.Payload];
     return texts;
 }

@@ -32,39 +32,119 @@
 
 class QPainter;
 class TPrintPaintEngine;
+struct TPrintStore;
 
+// The transformation an operation was recorded under. The operations of a
+// printout share the few transformations it uses: each is kept once in the
+// printout's store (none for the identity), the operation points to it.
+class TPrintTransform {
+public:
+    TPrintTransform() = default;
+    explicit TPrintTransform(const QTransform *value) : m_value(value) {}
+
+    const QTransform &Value() const;
+    operator const QTransform &() const { return Value(); }
+    template <typename T>
+    T map(const T &value) const
+    {
+        return m_value ? m_value->map(value) : value;
+    }
+    QRectF mapRect(const QRectF &rect) const { return m_value ? m_value->mapRect(rect) : rect; }
+    bool operator==(const TPrintTransform &other) const
+    {
+        return m_value == other.m_value || Value() == other.Value();
+    }
+
+private:
+    const QTransform *m_value = nullptr;
+};
+
+// One recorded operation as tests and diagnostics read it (TPrintOps gives
+// a page's operations so).
 struct TPrintOp {
-    enum TKind { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
+    enum TKind : quint8 { Text, Line, Rect, Ellipse, Polygon, Polyline, Path, Image };
     TKind Kind = Text;
-    QTransform Transform;
+    TPrintTransform Transform;
     QPen Pen;
     QBrush Brush;
-    QFont Font;        // Text: pixel-sized
-    QPointF Point;     // Text: the baseline's start
-    QString String;    // Text
-    QLineF LineValue;  // Line
-    QRectF RectValue;  // Rect, Ellipse, Image (target)
-    QPolygonF Points;  // Polygon, Polyline
-    QPainterPath PathValue;
-    QImage ImageValue;
-    qreal PixelSize = 0; // Text: the font's size in device units
+    union {
+        QRectF RectValue; // Rect, Ellipse, Image (target)
+        QPointF Point;    // Text: the baseline's start
+        QLineF LineValue; // Line
+    };
+    QString String;               // Text
+    const QFont *Font = nullptr;  // Text: pixel-sized
+    qreal PixelSize = 0;          // Text: the font's size in device units
+    QPainterPath PathValue;       // Path
+    union {
+        const QPolygonF *Points = nullptr; // Polygon, Polyline
+        const QImage *ImageValue;          // Image
+    };
 
-    // Moved, never copied, when a page's list of operations grows: without
-    // the promise every operation so far (fonts, pens, texts) would be copied
-    // at each growth of a page of thousands of them.
-    TPrintOp() = default;
+    TPrintOp() : RectValue() {}
     TPrintOp(const TPrintOp &) = default;
     TPrintOp &operator=(const TPrintOp &) = default;
     TPrintOp(TPrintOp &&) noexcept = default;
     TPrintOp &operator=(TPrintOp &&) noexcept = default;
     ~TPrintOp() = default;
 };
-static_assert(std::is_nothrow_move_constructible_v<TPrintOp>);
+
+// One operation as it is kept. A long printout records hundreds of
+// thousands of them and every byte of each is fresh memory touched while it
+// is laid out: what operations share (transformation, pen, brush, font) is
+// kept once in the printout's store as a state they name, a text in its
+// page's list, the rare payloads (paths, polygons, images) in the store; the
+// geometry of the kinds shares one place (a text's point, a line's ends, a
+// rectangle).
+struct TPackedOp {
+    TPrintOp::TKind Kind = TPrintOp::Text;
+    quint32 State = 0;   // in the store's states
+    quint32 Payload = 0; // Text: in the page's texts; Path, Polygon(line), Image: in the store's
+    qreal Geometry[4] = {0, 0, 0, 0};
+};
+static_assert(sizeof(TPackedOp) <= 48);
+
+// A page's operations: packed as recorded and replayed; read as TPrintOp
+// (unpacked when first read so, kept until another is recorded).
+class TPrintOps {
+public:
+    TPrintOps() = default;
+    TPrintOps(const TPrintOps &other) : Packed(other.Packed), Texts(other.Texts), Store(other.Store) {}
+    TPrintOps &operator=(const TPrintOps &other)
+    {
+        Packed = other.Packed;
+        Texts = other.Texts;
+        Store = other.Store;
+        m_unpacked.reset();
+        return *this;
+    }
+    TPrintOps(TPrintOps &&) noexcept = default;
+    TPrintOps &operator=(TPrintOps &&) noexcept = default;
+    ~TPrintOps();
+
+    size_t size() const { return Packed.size(); }
+    bool empty() const { return Packed.empty(); }
+    std::vector<TPrintOp>::const_iterator begin() const { return Unpacked().begin(); }
+    std::vector<TPrintOp>::const_iterator end() const { return Unpacked().end(); }
+    // All the operations as TPrintOp, made now (a replay's, kept by the caller).
+    std::vector<TPrintOp> Unpack() const;
+    // Forgets the unpacked operations (as an operation is recorded).
+    void Changed() { m_unpacked.reset(); }
+
+    std::vector<TPackedOp> Packed;
+    std::vector<QString> Texts;
+    // What the operations name, shared by the pages of one printout.
+    std::shared_ptr<const TPrintStore> Store;
+
+private:
+    const std::vector<TPrintOp> &Unpacked() const;
+    mutable std::unique_ptr<std::vector<TPrintOp>> m_unpacked;
+};
 
 struct TPrintPage {
     QSize Size; // device units
     int Dpi = 96;
-    std::vector<TPrintOp> Ops;
+    TPrintOps Ops;
     bool Numbered = false; // its lower page number is drawn
 };
 
@@ -75,7 +155,9 @@ public:
     TPrintPageDevice(int dpi, QSize pageSize);
     ~TPrintPageDevice() override;
 
-    void SetPage(TPrintPage *page) { m_page = page; }
+    // Later operations go to the page (none: they are dropped); it gets the
+    // printout's store and room for as many operations as a page took so far.
+    void SetPage(TPrintPage *page);
     TPrintPage *Page() const { return m_page; }
     int Dpi() const { return m_dpi; }
     QSize PageSize() const { return m_size; }
@@ -93,8 +175,22 @@ private:
     int m_dpi;
     QSize m_size;
     TPrintPage *m_page = nullptr;
+    std::shared_ptr<TPrintStore> m_store;
+    size_t m_mostOps = 0;   // the most operations a page of this printout took
+    size_t m_mostTexts = 0; // and the most texts
     std::unique_ptr<TPrintPaintEngine> m_engine;
     std::optional<QPen> m_textPen; // the pen of the last text run recorded
+    TPrintTransform m_textTransform; // the transformation of the last text run recorded
+    const QFont *m_textFont = nullptr; // the font of the last text run recorded
+    quint32 m_textState = 0; // the state of the last text run recorded
+    bool m_textStateKept = false;
+
+    friend class TPrintPaintEngine;
+    TPrintTransform Intern(const QTransform &transform, TPrintTransform last);
+    const QFont *Intern(const QFont &font, const QFont *last);
+    quint32 InternState(const TPrintTransform &transform, const QPen &pen, const QBrush &brush, const QFont *font,
+                        qreal pixelSize);
+    TPackedOp &AddOp(TPrintOp::TKind kind, quint32 state);
 };
 
 // Draws the recorded page with the painter, whose device is targetDpi: the

@@ -42,6 +42,8 @@ public:
         const TOpcje &o = Opcje();
         m_captionFont = settings.CaptionFont.value_or(o.OpisFont);
         m_bodyFont = settings.BodyFont.value_or(o.TextFont);
+        m_captionCellFont = CellFontOf(m_captionFont);
+        m_bodyCellFont = CellFontOf(m_bodyFont);
         m_rows.reserve(rows.size());
         for (QString line : rows) {
             ReplaceFontPlaceholders(line, m_bodyFont, m_captionFont);
@@ -163,12 +165,27 @@ private:
         return m_settings.Footer && i + 1 == m_rows.size() && !(m_settings.Header && i == 0) && !m_rows[i].Single;
     }
 
+    // A table font as its cells are laid out in. The two fonts of a table are
+    // made once: every cell then holds the same font, which compares with
+    // another at once and costs its layout no font of its own.
+    struct TCellFont {
+        QFont Font;
+        QColor Color;
+    };
+
+    static TCellFont CellFontOf(const TPrintFont &font)
+    {
+        const int c = font.Color;
+        return {QFontFromPrintFont(font), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)};
+    }
+
     std::shared_ptr<const TMarkupLayout> Layout(const QString &text, const TPrintFont &font, qreal width,
                                                 qreal originX)
     {
-        const int c = font.Color;
-        return SharedMarkupLayout(text, QFontFromPrintFont(font), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF),
-                                  m_canvas.device(), width, originX);
+        const TCellFont &cell = &font == &m_captionFont ? m_captionCellFont
+                                : &font == &m_bodyFont  ? m_bodyCellFont
+                                                        : (m_otherCellFont = CellFontOf(font));
+        return SharedMarkupLayout(text, cell.Font, cell.Color, m_canvas.device(), width, originX);
     }
 
     void MeasureColumns()
@@ -342,6 +359,9 @@ private:
     QPainter &m_canvas;
     TPrintFont m_captionFont;
     TPrintFont m_bodyFont;
+    TCellFont m_captionCellFont;
+    TCellFont m_bodyCellFont;
+    TCellFont m_otherCellFont;
     std::vector<TRow> m_rows;
     std::vector<int> m_widths;
     int m_tableRight = 0;

@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 namespace {
 
 std::unique_ptr<TFaktura> Invoice(int lines)
@@ -84,16 +86,36 @@ void LayOut(TFaktura &doc)
 
 size_t LastPageCount() { return LastPrintoutPages().size(); }
 
+// Fresh memory pages touched by the process so far (each costs the first
+// touch on this kind of machine).
+double MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
+size_t LastOpCount()
+{
+    size_t ops = 0;
+    for (const auto &page : LastPrintoutPages())
+        ops += page->Ops.size();
+    return ops;
+}
+
 void BM_Layout(benchmark::State &state)
 {
     const auto doc = Invoice(int(state.range(0)));
     size_t pages = 0;
+    const double faultsBefore = MinorFaults();
     for (auto _ : state) {
         LayOut(*doc);
         pages += LastPageCount();
     }
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["pages"] = double(pages) / double(state.iterations());
+    state.counters["ops/page"] = double(LastOpCount()) / double(LastPageCount());
+    state.counters["faults/page"] = (MinorFaults() - faultsBefore) / double(pages);
 }
 
 void BM_Pdf(benchmark::State &state)

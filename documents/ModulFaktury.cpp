@@ -254,8 +254,15 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     ForgetSharedCells();
     texts.From = period.Start;
     texts.To = period.End;
-    SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
-                             filters ? KindFlags() : 0);
+    // The entries need no texts: the rows are written from the documents.
+    auto work = tVqxList::CreateWorkList();
+    FilterDokumenty(InvoicesList(), *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
+                    filters ? KindFlags() : 0);
+    strings.clear();
+    strings.reserve(work->RawCount());
+    for (qsizetype i = 0, count = work->RawCount(); i < count; ++i)
+        if (TCustomFaktura *doc = AsFaktura(work->RawItem(i)))
+            strings.append({QString(), doc});
 }
 
 void TeModulFaktury::CollectFilteredDocuments()

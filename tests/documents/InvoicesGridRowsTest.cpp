@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace {
 
 using InvoicesGridRows = ListModuleTest;
@@ -94,6 +96,66 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     for (int row = 1; row <= count; ++row)
         for (int col = 0; col < sg.ColCount(); ++col)
             ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+}
+
+// A document deleted, or the whole list read again from its file, while the
+// module shows rows not written yet: the objects are freed, the grid is
+// read (painted, sorted, sized) before the module's refresh, and nothing of
+// them is read; the refresh follows at the next turn of the event loop.
+TEST_F(InvoicesGridRows, RowsOfObjectsTheListGaveUpAreNeitherWrittenNorHandedOut)
+{
+    const int count = 2100; // past the rows column sizing writes one by one
+    for (int i = 0; i < count; ++i)
+        Invoice(InvoicesList(), QStringLiteral("FV/%1/2007").arg(i), QStringLiteral("Nabywca %1").arg(i));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    struct TCase {
+        const char *What;
+        std::function<void()> GiveUp;
+        int Left;
+    };
+    const TCase cases[] = {
+        {"one deleted",
+         [&] {
+             auto *doc = dynamic_cast<TCustomFaktura *>(InvoicesList()->RawItem(7));
+             ASSERT_NE(doc, nullptr);
+             RetireObject(InvoicesList()->Remove(doc));
+             ASSERT_TRUE(InvoicesList()->Save());
+         },
+         count - 1},
+        {"the list read again",
+         [&] {
+             tVqxList *list = InvoicesList();
+             list->Unlock(); // as when another copy saved the file
+             list->Load();
+             ASSERT_EQ(list->RawCount(), count - 1);
+         },
+         count - 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const int last = sg.Model().LastBodyRow();
+        ASSERT_TRUE(sg.Model().RowPending(last));
+        ASSERT_NE(sg.RowObject(last), nullptr);
+        c.GiveUp();
+        FreeRetiredObjects(); // the objects the grid holds are freed now
+        for (int row : {1, last / 2, last})
+            EXPECT_EQ(sg.RowObject(row), nullptr) << row;
+        EXPECT_EQ(sg.Cell(last, 1), QString()) << "a row not written stays empty";
+        sg.SortByColumn(8, true);
+        sg.AutoSizeColumns(true, 4);
+        sg.viewport()->repaint();
+        EXPECT_EQ(GridSelectedObject(&sg), nullptr);
+        QApplication::processEvents(); // the module's refresh
+        ASSERT_EQ(sg.RowCount(), c.Left + 2);
+        const int lastNow = sg.Model().LastBodyRow();
+        EXPECT_NE(sg.RowObject(lastNow), nullptr);
+        EXPECT_TRUE(sg.Model().RowPending(lastNow));
+        const QString buyer = Plain(sg.Cell(lastNow - 1, 4)); // written now, from a live document
+        EXPECT_TRUE(buyer.startsWith(QStringLiteral("Nabywca"))) << buyer.toStdString();
+    }
 }
 
 } // namespace

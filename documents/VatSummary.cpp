@@ -91,7 +91,13 @@ void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
 TVatAmounts InZloty(const TVatAmounts &a, Money rate)
 {
     const bool unit = rate == Money::FromInteger(1);
-    auto pln = [&](Money v) { return unit ? RoundMoney(v) : MoneyProduct(v, rate, kStepGrosz); };
+    // At a rate of 1 an amount already in whole grosze (nearly every one)
+    // is its own rounding.
+    auto pln = [&](Money v) {
+        if (unit)
+            return v.Units() % kStepGrosz == 0 ? v : RoundMoney(v);
+        return MoneyProduct(v, rate, kStepGrosz);
+    };
     return {pln(a.Value), pln(a.Purchase), pln(a.Net), pln(a.Vat), pln(a.Gross)};
 }
 

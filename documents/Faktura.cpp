@@ -583,6 +583,29 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
     vat = v;
 }
 
+void F::PrefetchTotals(int stage) const
+{
+    // A document has few lines: the first few are enough to fetch. Nothing
+    // here may fail the document being summed meanwhile.
+    constexpr qsizetype kLines = 4;
+    try {
+        if (stage == 0) {
+            __builtin_prefetch(&Values());
+            __builtin_prefetch(m_pozycje.get());
+            __builtin_prefetch(m_wplaty.get());
+            return;
+        }
+        for (qsizetype i = 0, count = std::min(LineCount(), kLines); i < count; ++i) {
+            TVqxPersistent *entry = m_pozycje->RawItem(i);
+            if (stage == 1)
+                __builtin_prefetch(entry);
+            else if (entry && &entry->ClassType() == &TTowaryItem::Class)
+                static_cast<const TTowaryItem *>(entry)->PrefetchValues();
+        }
+    } catch (...) {
+    }
+}
+
 Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }
 
 Money F::GetGrossTotalBefore() const

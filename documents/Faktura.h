@@ -137,6 +137,11 @@ public:
     // are neither rebuilt nor touched, and a document of a few rates costs
     // no allocation (a listing of many documents). Raises as GetTotals.
     void SumTotals(Money &net, Money &vat, Money &gross) const;
+    // Asks the processor to fetch ahead what SumTotals reads of the document,
+    // a stage at a time (0: the document's values and sub-lists, 1: its lines,
+    // 2: the lines' values), so that a listing walking many documents waits
+    // less on memory. Reads nothing else and changes nothing.
+    void PrefetchTotals(int stage) const;
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;

@@ -453,6 +453,18 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     TCustomFaktura *d = AsFaktura(object);
     if (!d || item < 0 || size_t(item) >= m_rowTotals.size())
         return;
+    // The documents are summed in the listing's order: the next ones are
+    // fetched meanwhile, each a stage nearer (a listing of 100,000 waits on
+    // memory more than it computes).
+    const auto ahead = [this, item](int distance) -> const TCustomFaktura * {
+        const qsizetype at = qsizetype(item) + distance;
+        return at < m_items.size() ? AsFaktura(m_items.at(at).Object) : nullptr;
+    };
+    if (item + 8 < m_items.size())
+        __builtin_prefetch(m_items.at(item + 8).Object);
+    for (const auto &[distance, stage] : {std::pair{6, 0}, std::pair{4, 1}, std::pair{2, 2}})
+        if (const TCustomFaktura *next = ahead(distance))
+            next->PrefetchTotals(stage);
     TRowTotals t;
     d->SumTotals(t.Net, t.Vat, t.Gross); // a document that raises stays out of the sums, as its row's amounts
     t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();

@@ -90,6 +90,8 @@ public:
     // The same with the name read in place (TVatLine::NameAt): valid while
     // the line is not changed, for summing many lines.
     TVatLine VatLineInPlace() const;
+    // Asks the processor to fetch the values VatLineInPlace reads.
+    void PrefetchValues() const { __builtin_prefetch(&Values()); }
     TVatModes VatModes() const;
     // The check of a line as it is typed or taken in: raises the base
     // exception with a Polish message naming the line when its quantity or a

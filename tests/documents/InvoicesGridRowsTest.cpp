@@ -158,4 +158,128 @@ TEST_F(InvoicesGridRows, RowsOfObjectsTheListGaveUpAreNeitherWrittenNorHandedOut
     }
 }
 
+// The listing sums each document from its lines alone: its figures are
+// those of GetTotals for every way a document is priced, and a document
+// whose amounts leave the range of money raises the same message.
+using ListingTotals = DocumentTest;
+
+TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
+{
+    StartDocumentLists();
+    const auto line = [](TCustomFaktura &d, const char *quantity, const char *price, int rate) {
+        return AddLine(d, quantity, price, rate);
+    };
+    struct TCase {
+        const char *What;
+        std::function<std::unique_ptr<TCustomFaktura>()> Make;
+        bool Raises = false;
+    };
+    const TCase cases[] = {
+        {"net, two rates, a line discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             line(*d, "3", "33,33", 22)->SetDate(1, 7.5);
+             line(*d, "1", "0,15", 7);
+             line(*d, "2", "0,15", 22);
+             return d;
+         }},
+        {"gross prices, document discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(7, true);
+             d->SetCurr(3, Zl("12,5"));
+             line(*d, "1", "12,38", 23);
+             line(*d, "4", "0,99", 5);
+             return d;
+         }},
+        {"VAT per line, discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(10, true);
+             d->SetCurr(3, Zl("50"));
+             line(*d, "1", "0,65", 23);
+             line(*d, "1", "0,15", 23);
+             return d;
+         }},
+        {"without VAT",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(4, true);
+             line(*d, "2", "10,01", kVatNotSubject);
+             return d;
+         }},
+        {"margin",
+         [&] {
+             auto d = std::make_unique<TFaVATmarza>();
+             d->SetBool(7, true);
+             line(*d, "1", "123", 23)->SetCurr(4, Zl("100"));
+             return d;
+         }},
+        {"in euro at 4,0123, five rates",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetInt(1, 1);
+             d->SetCurr(6, Zl("4,0123"));
+             for (int rate : {22, 7, 5, 3, 0})
+                 line(*d, "1", "10,07", rate);
+             return d;
+         }},
+        {"correction in euro, a rate changed",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(2, true);
+             d->SetInt(1, 1);
+             d->SetCurr(6, Zl("3,9"));
+             d->SetCurr(4, Zl("5"));
+             TTowaryItem *l = line(*d, "3", "10", 22);
+             l->SetCurr(7, Zl("5"));
+             l->SetCurr(5, Zl("10,10"));
+             l->SetCurr(6, Money::FromInteger(7));
+             l->SetDate(2, 2.5);
+             return d;
+         }},
+        {"correction without VAT",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(2, true);
+             d->SetBool(4, true);
+             TTowaryItem *l = line(*d, "1", "8", kVatNotSubject);
+             l->SetCurr(7, Zl("2"));
+             l->SetCurr(5, Zl("8"));
+             return d;
+         }},
+        {"a sum beyond the range of money",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             line(*d, "1000000000", "800000", 22);
+             return d;
+         },
+         true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::unique_ptr<TCustomFaktura> d = c.Make();
+        Money net, vat, gross, sumNet, sumVat, sumGross;
+        QString error, sumError;
+        try {
+            d->GetTotals(net, vat, gross);
+        } catch (const Exception &e) {
+            error = e.Message();
+        }
+        try {
+            d->SumTotals(sumNet, sumVat, sumGross);
+        } catch (const Exception &e) {
+            sumError = e.Message();
+        }
+        EXPECT_EQ(sumError, error);
+        EXPECT_EQ(!error.isEmpty(), c.Raises) << error.toStdString();
+        if (!error.isEmpty())
+            continue;
+        EXPECT_NE(gross, Money());
+        EXPECT_EQ(sumNet, net);
+        EXPECT_EQ(sumVat, vat);
+        EXPECT_EQ(sumGross, gross);
+    }
+}
+
 } // namespace

@@ -99,8 +99,13 @@ void TeModulListy::RefreshList()
     tVqxList *list = List();
     const tVqxObject *current = list ? list->GetCurrent() : nullptr;
     TGridLazyRows lazy;
-    if (LazyRows(lazy))
+    m_listedFrom = list;
+    m_listedStamp = list ? list->EntriesStamp() : 0;
+    if (LazyRows(lazy)) {
+        if (!lazy.Source.Alive)
+            lazy.Source.Alive = [this] { return ListingAlive(); };
         FillGridFromStringsLazily(sg, &m_items, false, current, lazy);
+    }
     else
         FillGridFromStringsEx(sg, &m_items, false, current,
                               [this](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
@@ -110,6 +115,25 @@ void TeModulListy::RefreshList()
         sg->SetCell(0, i, m_titles.at(i));
     AfterFill();
     FitGridColumns(sg, StretchColumn(), true, WrapRows());
+}
+
+bool TeModulListy::ListingAlive()
+{
+    const tVqxList *list = List();
+    if (list == m_listedFrom && (!list || list->EntriesStamp() == m_listedStamp))
+        return true;
+    // Asked while the grid paints or sorts: the listing is made anew after it.
+    if (!m_refreshQueued) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                GuardedCall([this] { RefreshList(); });
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void TeModulListy::SetTitles(const QStringList &titles)

@@ -5,7 +5,11 @@
 // collects the objects passing the filters into the scratch list and hands
 // them to the grid service with the form's row formatter (FormatRow), or
 // with its sums and row source when its rows are written as they are read
-// (LazyRows), reselecting the list's current item. The selected object is
+// (LazyRows), reselecting the list's current item. Rows written when read
+// keep to the listing they came from: once its list loses an entry or is
+// read again (a document deleted, the file changed by another copy) they
+// give no object and write nothing until the refresh that follows at
+// once. The selected object is
 // the object of the grid's current row, made current in the list. Exports
 // and the printed listing go through the grid service; the window
 // placement is kept.
@@ -92,7 +96,15 @@ protected:
     TStringsWithObjects m_items;
 
 private:
+    // Whether the list still holds every object the grid was filled with
+    // (the same list, no entry gone since: tVqxList::EntriesStamp); when not,
+    // a refresh follows at the next turn of the event loop.
+    bool ListingAlive();
+
     bool m_shown = false;
+    const tVqxList *m_listedFrom = nullptr;
+    quint64 m_listedStamp = 0;
+    bool m_refreshQueued = false;
     QStringList m_titles;
     std::function<void()> m_newDocument;
 };

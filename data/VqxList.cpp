@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -383,7 +384,18 @@ bool tVqxList::WaitingEntry(qsizetype index, const TVqxClass *&cls, quint8 &firs
 // ---------------------------------------------------------------------------
 // tVqxList
 
-tVqxList::tVqxList(TVqxPersistent *owner) { Owner = owner; }
+namespace {
+
+// The next EntriesStamp of any list.
+quint64 NextEntriesStamp()
+{
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+tVqxList::tVqxList(TVqxPersistent *owner) : m_entriesStamp(NextEntriesStamp()) { Owner = owner; }
 
 std::unique_ptr<tVqxList> tVqxList::CreateWorkList()
 {
@@ -424,6 +436,7 @@ void tVqxList::FreeOwnedEntries()
         JournalForget(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
+    m_entriesStamp = NextEntriesStamp();
     m_current = nullptr;
     m_deferred.reset();
     for (const TEntry &e : items) {
@@ -443,6 +456,7 @@ void tVqxList::GiveUpEntries()
         JournalForget(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
+    m_entriesStamp = NextEntriesStamp();
     m_current = nullptr;
     m_deferred.reset();
     for (const TEntry &e : items) {
@@ -1460,6 +1474,7 @@ std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index, bool journalE
     if (!m_workList || m_current == o)
         m_current = nullptr;
     m_items.erase(m_items.begin() + index);
+    m_entriesStamp = NextEntriesStamp();
     MarkModified();
     return std::unique_ptr<TVqxPersistent>(e.Owned ? e.Item : nullptr);
 }

@@ -178,6 +178,13 @@ public:
 
     bool IsWorkList() const { return m_workList; }
 
+    // A number that changes whenever an entry leaves the list (taken out,
+    // given up, freed, or the list read again); no two lists ever share
+    // one. Whoever holds objects taken from the list with its stamp knows,
+    // while the list still gives that stamp, that each of them is still
+    // there (and alive).
+    quint64 EntriesStamp() const { return m_entriesStamp; }
+
     // A list of the given class bound to a data kind: its file is
     // DataFilePath(kind) (a name without folder is put in the program
     // folder). An existing file is not read now; a missing one is written
@@ -464,6 +471,7 @@ private:
     mutable std::vector<TEntry> m_items;
     mutable std::unique_ptr<TDeferredRecords> m_deferred;
     tVqxObject *m_current = nullptr;
+    quint64 m_entriesStamp;
     // What only a list with a file of its own uses: sub-lists and work
     // lists, by far the most lists, carry a null pointer.
     struct TFileState {

@@ -27,7 +27,8 @@ bool PartyPasses(const QString &filter, const TDane &dane)
 bool TextsPass(const TCustomFaktura &doc, const QString &number, const QString &contractor, const QString &lines,
                const QString &ownFirm)
 {
-    return Passes(number, doc.GetStr(0)) && PartyPasses(contractor, doc.DaneKontrahenta) &&
+    // An empty filter reads nothing (a listing passes 100,000 documents here).
+    return (number.isEmpty() || Passes(number, doc.GetStr(0))) && PartyPasses(contractor, doc.DaneKontrahenta) &&
            PartyPasses(ownFirm, doc.DaneFirmy) && (lines.isEmpty() || TextContains(lines, doc.GetLinesText()));
 }
 
@@ -49,7 +50,7 @@ template <class F> void ForEachDocument(tVqxList &list, bool reverse, F f)
     list.Count();
     const qsizetype count = list.RawCount();
     for (qsizetype n = 0; n < count; ++n) {
-        auto *doc = dynamic_cast<TCustomFaktura *>(list.RawItem(reverse ? count - 1 - n : n));
+        TCustomFaktura *doc = AsFaktura(list.RawItem(reverse ? count - 1 - n : n));
         if (!doc)
             continue;
         try {
@@ -186,7 +187,7 @@ qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int pay
     target.clear();
     target.reserve(work->RawCount());
     for (qsizetype i = 0; i < work->RawCount(); ++i)
-        if (auto *doc = dynamic_cast<TCustomFaktura *>(work->RawItem(i)))
+        if (TCustomFaktura *doc = AsFaktura(work->RawItem(i)))
             target.append({listTexts ? doc->OpisHtmlDoListy() : doc->GetStr(0), doc});
     return target.size();
 }

@@ -166,6 +166,13 @@ void TPodsumowanieStawek::ClearCurrencyColumns()
 // ---------------------------------------------------------------------------
 // The document
 
+TCustomFaktura *AsFaktura(TVqxPersistent *object)
+{
+    if (object && &object->ClassType() == &TFaktura::Class)
+        return static_cast<TFaktura *>(object);
+    return dynamic_cast<TCustomFaktura *>(object);
+}
+
 TCustomFaktura::TCustomFaktura() = default;
 TCustomFaktura::~TCustomFaktura() = default;
 
@@ -528,6 +535,75 @@ void F::GetTotals(Money &net, Money &vat, Money &gross) const
     net = SumColumn(rows, &S::NettoPln);
     vat = GetBool(4) ? Money() : SumColumn(rows, &S::KwotaPln);
     gross = GetBool(4) ? net : SumColumn(rows, &S::BruttoPln);
+}
+
+void F::SumTotals(Money &net, Money &vat, Money &gross) const
+{
+    // GetTotals' sums of the rows' złoty columns, read from the summary's
+    // own rows instead of the document's summary list.
+    TVatSummary summary(VatModes());
+    for (qsizetype i = 0, count = LineCount(); i < count; ++i) {
+        // A line of the goods class itself is taken without a dynamic cast
+        // (a listing of 100,000 documents reads some 300,000 lines).
+        TVqxPersistent *entry = m_pozycje->RawItem(i);
+        const TTowaryItem *line = entry && &entry->ClassType() == &TTowaryItem::Class
+                                      ? static_cast<const TTowaryItem *>(entry)
+                                      : dynamic_cast<const TTowaryItem *>(entry);
+        if (line)
+            summary.Add(line->VatLineInPlace());
+    }
+    const bool noVat = GetBool(4);
+    const auto sum = [&summary](TVatAmounts TVatRow::*amounts, Money TVatAmounts::*column) {
+        return DocumentAmount([&] {
+            Money total;
+            summary.ForEachRow([&](const TVatRow &row) { total += (row.*amounts).*column; });
+            return total;
+        });
+    };
+    const Money rowsNet = sum(&TVatRow::NowPln, &TVatAmounts::Net);
+    if (!GetBool(2)) {
+        net = rowsNet;
+        vat = noVat ? Money() : sum(&TVatRow::NowPln, &TVatAmounts::Vat);
+        gross = noVat ? rowsNet : sum(&TVatRow::NowPln, &TVatAmounts::Gross);
+        return;
+    }
+    // A correction: after less before, each figure as its Get…Total gives it.
+    const Money beforeNet = sum(&TVatRow::BeforePln, &TVatAmounts::Net);
+    const Money n = DocumentAmount([&] { return rowsNet - beforeNet; });
+    Money v;
+    if (!noVat) {
+        const Money after = sum(&TVatRow::NowPln, &TVatAmounts::Vat);
+        const Money before = sum(&TVatRow::BeforePln, &TVatAmounts::Vat);
+        v = DocumentAmount([&] { return after - before; });
+    }
+    const Money afterGross = noVat ? rowsNet : sum(&TVatRow::NowPln, &TVatAmounts::Gross);
+    const Money beforeGross = noVat ? beforeNet : sum(&TVatRow::BeforePln, &TVatAmounts::Gross);
+    gross = DocumentAmount([&] { return afterGross - beforeGross; });
+    net = n;
+    vat = v;
+}
+
+void F::PrefetchTotals(int stage) const
+{
+    // A document has few lines: the first few are enough to fetch. Nothing
+    // here may fail the document being summed meanwhile.
+    constexpr qsizetype kLines = 4;
+    try {
+        if (stage == 0) {
+            __builtin_prefetch(&Values());
+            __builtin_prefetch(m_pozycje.get());
+            __builtin_prefetch(m_wplaty.get());
+            return;
+        }
+        for (qsizetype i = 0, count = std::min(LineCount(), kLines); i < count; ++i) {
+            TVqxPersistent *entry = m_pozycje->RawItem(i);
+            if (stage == 1)
+                __builtin_prefetch(entry);
+            else if (entry && &entry->ClassType() == &TTowaryItem::Class)
+                static_cast<const TTowaryItem *>(entry)->PrefetchValues();
+        }
+    } catch (...) {
+    }
 }
 
 Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln); }

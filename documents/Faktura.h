@@ -133,6 +133,15 @@ public:
     Money GetVatTotal() const;
     // The three at once, from one rebuild of the summary.
     void GetTotals(Money &net, Money &vat, Money &gross) const;
+    // The same three figures summed from the lines alone: the summary rows
+    // are neither rebuilt nor touched, and a document of a few rates costs
+    // no allocation (a listing of many documents). Raises as GetTotals.
+    void SumTotals(Money &net, Money &vat, Money &gross) const;
+    // Asks the processor to fetch ahead what SumTotals reads of the document,
+    // a stage at a time (0: the document's values and sub-lists, 1: its lines,
+    // 2: the lines' values), so that a listing walking many documents waits
+    // less on memory. Reads nothing else and changes nothing.
+    void PrefetchTotals(int stage) const;
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;
@@ -375,6 +384,10 @@ public:
     bool Compact();
     bool CompactLines() { return Compact(); }
 };
+
+// The object as a document, nullptr for another kind: a plain invoice (the
+// class of nearly every entry of a listing) without a dynamic cast.
+TCustomFaktura *AsFaktura(TVqxPersistent *object);
 
 class TParagon : public TFaktura {
 public:

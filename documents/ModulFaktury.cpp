@@ -254,8 +254,15 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     ForgetSharedCells();
     texts.From = period.Start;
     texts.To = period.End;
-    SelectDokumentyToStrings(InvoicesList(), strings, filters ? PaymentFlags() : 0, true, false, texts,
-                             filters ? KindFlags() : 0);
+    // The entries need no texts: the rows are written from the documents.
+    auto work = tVqxList::CreateWorkList();
+    FilterDokumenty(InvoicesList(), *work, filters ? PaymentFlags() : 0, true, nullptr, texts,
+                    filters ? KindFlags() : 0);
+    strings.clear();
+    strings.reserve(work->RawCount());
+    for (qsizetype i = 0, count = work->RawCount(); i < count; ++i)
+        if (TCustomFaktura *doc = AsFaktura(work->RawItem(i)))
+            strings.append({QString(), doc});
 }
 
 void TeModulFaktury::CollectFilteredDocuments()
@@ -295,13 +302,16 @@ QString TeModulFaktury::DateText(double date)
     return it.value();
 }
 
-QString TeModulFaktury::RightDateCell(double date)
+TeModulFaktury::TSharedCell &TeModulFaktury::RightDateShared(double date)
 {
-    if (date == 0)
-        return kCellRight;
-    auto it = m_rightDateCells.constFind(date);
-    if (it == m_rightDateCells.constEnd())
-        it = m_rightDateCells.insert(date, kCellRight % DateText(date));
+    if (date == 0) {
+        if (m_unsetDateCell.Text.isNull())
+            m_unsetDateCell.Text = kCellRight;
+        return m_unsetDateCell;
+    }
+    auto it = m_rightDateCells.find(date);
+    if (it == m_rightDateCells.end())
+        it = m_rightDateCells.insert(date, {kCellRight % DateText(date)});
     return it.value();
 }
 
@@ -313,36 +323,36 @@ static QString DueDateCell(const QString &text, TDateTime date, TDateTime today)
     return text;
 }
 
-QString TeModulFaktury::DueDateCellOf(double due)
+TeModulFaktury::TSharedCell &TeModulFaktury::DueDateShared(double due)
 {
-    auto it = m_dueDateCells.constFind(due);
-    if (it == m_dueDateCells.constEnd())
-        it = m_dueDateCells.insert(due, DueDateCell(DateText(due), due, m_today));
+    auto it = m_dueDateCells.find(due);
+    if (it == m_dueDateCells.end())
+        it = m_dueDateCells.insert(due, {DueDateCell(DateText(due), due, m_today)});
     return it.value();
 }
 
-QString TeModulFaktury::IssueDatesCell(double issued, double sold)
+TeModulFaktury::TSharedCell &TeModulFaktury::IssueDatesShared(double issued, double sold)
 {
     const QPair<double, double> key(issued, sold);
-    auto it = m_issueDateCells.constFind(key);
-    if (it == m_issueDateCells.constEnd())
-        it = m_issueDateCells.insert(key, kCellRight % u"<b>" % DateText(issued) % u"</b><br>" % DateText(sold));
+    auto it = m_issueDateCells.find(key);
+    if (it == m_issueDateCells.end())
+        it = m_issueDateCells.insert(key, {kCellRight % u"<b>" % DateText(issued) % u"</b><br>" % DateText(sold)});
     return it.value();
 }
 
-QString TeModulFaktury::MoneyCellOf(Money amount)
+TeModulFaktury::TSharedCell &TeModulFaktury::MoneyShared(Money amount)
 {
-    auto it = m_moneyCells.constFind(amount.Units());
-    if (it == m_moneyCells.constEnd())
-        it = m_moneyCells.insert(amount.Units(), MoneyCell(amount));
+    auto it = m_moneyCells.find(amount.Units());
+    if (it == m_moneyCells.end())
+        it = m_moneyCells.insert(amount.Units(), {MoneyCell(amount)});
     return it.value();
 }
 
-QString TeModulFaktury::RemainingCellOf(Money amount)
+TeModulFaktury::TSharedCell &TeModulFaktury::RemainingShared(Money amount)
 {
-    auto it = m_remainingCells.constFind(amount.Units());
-    if (it == m_remainingCells.constEnd())
-        it = m_remainingCells.insert(amount.Units(), kCellRight % u"<b>" % MoneyHtmlCell(amount));
+    auto it = m_remainingCells.find(amount.Units());
+    if (it == m_remainingCells.end())
+        it = m_remainingCells.insert(amount.Units(), {kCellRight % u"<b>" % MoneyHtmlCell(amount)});
     return it.value();
 }
 
@@ -356,20 +366,21 @@ QString TeModulFaktury::IdCellOf(const QString &id, const QString &email)
     // Most contractors have neither: that cell is one text for all of them.
     if (!id.isEmpty() || !email.isEmpty())
         return IdCell(id, email);
-    if (m_emptyIdCell.isNull())
-        m_emptyIdCell = IdCell(QString(), QString());
-    return m_emptyIdCell;
+    if (m_emptyIdCell.Text.isNull())
+        m_emptyIdCell.Text = IdCell(QString(), QString());
+    return m_emptyIdCell.Text;
 }
 
 void TeModulFaktury::ForgetSharedCells()
 {
     m_dateTexts.clear();
+    m_unsetDateCell = {};
     m_rightDateCells.clear();
     m_dueDateCells.clear();
     m_issueDateCells.clear();
     m_moneyCells.clear();
     m_remainingCells.clear();
-    m_emptyIdCell = QString();
+    m_emptyIdCell = {};
 }
 
 void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
@@ -403,7 +414,7 @@ void TeModulFaktury::WriteAmountCells(const TCustomFaktura &d, const TRowTotals 
 
 void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return;
     WriteLeadingCells(*d, row);
@@ -439,11 +450,23 @@ const TeModulFaktury::TRowTotals *TeModulFaktury::TotalsOf(int item) const
 
 void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    TCustomFaktura *d = AsFaktura(object);
     if (!d || item < 0 || size_t(item) >= m_rowTotals.size())
         return;
+    // The documents are summed in the listing's order: the next ones are
+    // fetched meanwhile, each a stage nearer (a listing of 100,000 waits on
+    // memory more than it computes).
+    const auto ahead = [this, item](int distance) -> const TCustomFaktura * {
+        const qsizetype at = qsizetype(item) + distance;
+        return at < m_items.size() ? AsFaktura(m_items.at(at).Object) : nullptr;
+    };
+    if (item + 8 < m_items.size())
+        __builtin_prefetch(m_items.at(item + 8).Object);
+    for (const auto &[distance, stage] : {std::pair{6, 0}, std::pair{4, 1}, std::pair{2, 2}})
+        if (const TCustomFaktura *next = ahead(distance))
+            next->PrefetchTotals(stage);
     TRowTotals t;
-    d->GetTotals(t.Net, t.Vat, t.Gross); // a document that raises stays out of the sums, as its row's amounts
+    d->SumTotals(t.Net, t.Vat, t.Gross); // a document that raises stays out of the sums, as its row's amounts
     t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
     t.Failed = false;
     m_rowTotals[size_t(item)] = t;
@@ -454,7 +477,7 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
 
 void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return;
     WriteLeadingCells(*d, row);
@@ -482,7 +505,7 @@ QString EscapedOrShared(const QString &text)
 
 bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &text)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return false;
     // The first line of the cell is what sorting reads.
@@ -537,11 +560,68 @@ namespace {
 // The length of a cell, -2 for an empty one (TGridRowSource).
 int CellLineLength(const QString &cell) { return cell.isEmpty() ? -2 : GridLongestLineLength(cell); }
 
+// GridPlainLongestLineLength of texts written one after another, counted
+// without joining them.
+class TPlainLines {
+public:
+    TPlainLines &operator<<(QStringView text)
+    {
+        for (const QChar ch : text) {
+            if (ch == u'\n' || ch == u'\r') {
+                m_longest = std::max(m_longest, m_line);
+                m_line = 0;
+            } else {
+                ++m_line;
+            }
+        }
+        return *this;
+    }
+    int Longest() const { return std::max(m_longest, m_line); }
+
+private:
+    int m_longest = 0;
+    int m_line = 0;
+};
+
+// The longest lines of DaneDisplayName and DaneAddressLine (data/PartyTexts.h).
+int DisplayNameLength(const TDane &k)
+{
+    TPlainLines lines;
+    if (!k.Firma.isEmpty())
+        lines << k.Firma;
+    else
+        lines << k.Nazwisko << u" " << k.Imie;
+    return lines.Longest();
+}
+
+int AddressLineLength(const TDane &k)
+{
+    // The postcode and town joined by a space, then the street after ", ";
+    // an empty part leaves out its separator.
+    TPlainLines lines;
+    const bool place = !k.Kod.isEmpty() || !k.Miasto.isEmpty();
+    lines << k.Kod;
+    if (!k.Kod.isEmpty() && !k.Miasto.isEmpty())
+        lines << u" ";
+    lines << k.Miasto;
+    if (place && !k.Adres.isEmpty())
+        lines << u", ";
+    lines << k.Adres;
+    return lines.Longest();
+}
+
 } // namespace
+
+int TeModulFaktury::SharedLineLength(TSharedCell &cell)
+{
+    if (cell.Length == -3) // counted once per listing
+        cell.Length = CellLineLength(cell.Text);
+    return cell.Length;
+}
 
 int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 {
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
+    TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return -1;
     const TDane &k = d->DaneKontrahenta;
@@ -551,22 +631,26 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
     case 2:
         return d->GetBool(6) ? 2 : -2;
     case 3:
+        if (k.ID.isEmpty() && k.Email.isEmpty()) {
+            IdCellOf(k.ID, k.Email);
+            return SharedLineLength(m_emptyIdCell);
+        }
         return CellLineLength(IdCellOf(k.ID, k.Email));
     case 4: {
         // A '>' in the NIP would end the link's tag early: that cell is read.
         if (k.NIP.contains(u'>'))
             return -1;
-        int length = std::max(GridPlainLongestLineLength(DaneDisplayName(k)), GridPlainLongestLineLength(DaneAddressLine(k)));
+        int length = std::max(DisplayNameLength(k), AddressLineLength(k));
         if (!k.NIP.isEmpty())
             length = std::max(length, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(k.NIP));
         return length;
     }
     case 5:
-        return CellLineLength(IssueDatesCell(d->GetDate(0), d->GetDate(1)));
+        return SharedLineLength(IssueDatesShared(d->GetDate(0), d->GetDate(1)));
     case 11:
-        return CellLineLength(RightDateCell(d->GetDate(5)));
+        return SharedLineLength(RightDateShared(d->GetDate(5)));
     case 12:
-        return CellLineLength(RightDateCell(d->GetDate(6)));
+        return SharedLineLength(RightDateShared(d->GetDate(6)));
     case 13:
         return m_linesShown ? -1 : -2;
     default:
@@ -577,15 +661,15 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         return -1;
     switch (col) {
     case 6:
-        return CellLineLength(MoneyCellOf(t->Net));
+        return SharedLineLength(MoneyShared(t->Net));
     case 7:
-        return CellLineLength(MoneyCellOf(t->Vat));
+        return SharedLineLength(MoneyShared(t->Vat));
     case 8:
-        return CellLineLength(MoneyCellOf(t->Gross));
+        return SharedLineLength(MoneyShared(t->Gross));
     case 9:
-        return t->Remaining == Money() ? -2 : CellLineLength(RemainingCellOf(t->Remaining));
+        return t->Remaining == Money() ? -2 : SharedLineLength(RemainingShared(t->Remaining));
     case 10:
-        return t->Remaining > Money() ? CellLineLength(DueDateCellOf(d->GetDate(2))) : -2;
+        return t->Remaining > Money() ? SharedLineLength(DueDateShared(d->GetDate(2))) : -2;
     default:
         return -1;
     }

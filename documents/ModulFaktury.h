@@ -115,15 +115,27 @@ private:
 
     // The short text of a date; one listing formats each date once.
     QString DateText(double date);
-    // A right-aligned date cell; the bare alignment for an unset date.
-    QString RightDateCell(double date);
     // The cells that many rows share (dates, amounts, an empty ID), each
     // made once per listing and shared by the rows that show it, so a list
-    // of 100,000 documents makes and keeps far fewer texts.
-    QString IssueDatesCell(double issued, double sold);
-    QString DueDateCellOf(double due);
-    QString MoneyCellOf(Money amount);
-    QString RemainingCellOf(Money amount);
+    // of 100,000 documents makes and keeps far fewer texts. Each keeps the
+    // length of its longest line once column sizing asked for it.
+    struct TSharedCell {
+        QString Text;
+        int Length = -3; // not counted yet
+    };
+    // The cell's longest line as column sizing counts it; -2 for an empty one.
+    static int SharedLineLength(TSharedCell &cell);
+    TSharedCell &RightDateShared(double date);
+    TSharedCell &DueDateShared(double due);
+    TSharedCell &IssueDatesShared(double issued, double sold);
+    TSharedCell &MoneyShared(Money amount);
+    TSharedCell &RemainingShared(Money amount);
+    // A right-aligned date cell; the bare alignment for an unset date.
+    QString RightDateCell(double date) { return RightDateShared(date).Text; }
+    QString IssueDatesCell(double issued, double sold) { return IssueDatesShared(issued, sold).Text; }
+    QString DueDateCellOf(double due) { return DueDateShared(due).Text; }
+    QString MoneyCellOf(Money amount) { return MoneyShared(amount).Text; }
+    QString RemainingCellOf(Money amount) { return RemainingShared(amount).Text; }
     QString IdCellOf(const QString &id, const QString &email);
     void ForgetSharedCells();
 
@@ -131,12 +143,13 @@ private:
     double m_today = 0;
     bool m_quickActionChosen = false;
     QHash<double, QString> m_dateTexts;
-    QHash<double, QString> m_rightDateCells;
-    QHash<double, QString> m_dueDateCells;
-    QHash<QPair<double, double>, QString> m_issueDateCells;
-    QHash<qint64, QString> m_moneyCells;
-    QHash<qint64, QString> m_remainingCells;
-    QString m_emptyIdCell;
+    TSharedCell m_unsetDateCell;
+    QHash<double, TSharedCell> m_rightDateCells;
+    QHash<double, TSharedCell> m_dueDateCells;
+    QHash<QPair<double, double>, TSharedCell> m_issueDateCells;
+    QHash<qint64, TSharedCell> m_moneyCells;
+    QHash<qint64, TSharedCell> m_remainingCells;
+    TSharedCell m_emptyIdCell;
     std::vector<TRowTotals> m_rowTotals; // of the listing the grid shows
     bool m_linesShown = false;           // the listing shows the lines column
 };

@@ -39,7 +39,8 @@ template <class F> Money LineAmount(const TTowaryItem &line, F f)
 }
 
 // A line's discount in percent, kept in a floating field.
-Money DiscountPercent(double percent) { return Money::FromValue(percent); }
+// Most lines have none: that needs no rounding of a long double.
+Money DiscountPercent(double percent) { return percent == 0 ? Money() : Money::FromValue(percent); }
 
 // The "%g" text of a quantity.
 QString QuantityText(Money amount) { return Format(u"%g", {amount.Value()}); }
@@ -201,8 +202,16 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
 
 TVatLine TTowaryItem::VatLine() const
 {
-    TVatLine l;
+    TVatLine l = VatLineInPlace();
     l.Name = GetStr(0);
+    l.NameAt = nullptr;
+    return l;
+}
+
+TVatLine TTowaryItem::VatLineInPlace() const
+{
+    TVatLine l;
+    l.NameAt = &Values().Str[0];
     l.Quantity = GetCurr(2);
     l.Price = GetCurr(0);
     l.Discount = DiscountPercent(GetDate(1));

@@ -87,6 +87,11 @@ public:
     // The line as the VAT summary takes it (documents/VatSummary.h), and the
     // modes its figures follow: its document's, or net prices without one.
     TVatLine VatLine() const;
+    // The same with the name read in place (TVatLine::NameAt): valid while
+    // the line is not changed, for summing many lines.
+    TVatLine VatLineInPlace() const;
+    // Asks the processor to fetch the values VatLineInPlace reads.
+    void PrefetchValues() const { __builtin_prefetch(&Values()); }
     TVatModes VatModes() const;
     // The check of a line as it is typed or taken in: raises the base
     // exception with a Polish message naming the line when its quantity or a

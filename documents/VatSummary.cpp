@@ -91,7 +91,13 @@ void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
 TVatAmounts InZloty(const TVatAmounts &a, Money rate)
 {
     const bool unit = rate == Money::FromInteger(1);
-    auto pln = [&](Money v) { return unit ? RoundMoney(v) : MoneyProduct(v, rate, kStepGrosz); };
+    // At a rate of 1 an amount already in whole grosze (nearly every one)
+    // is its own rounding.
+    auto pln = [&](Money v) {
+        if (unit)
+            return v.Units() % kStepGrosz == 0 ? v : RoundMoney(v);
+        return MoneyProduct(v, rate, kStepGrosz);
+    };
     return {pln(a.Value), pln(a.Purchase), pln(a.Net), pln(a.Vat), pln(a.Gross)};
 }
 
@@ -201,17 +207,18 @@ Money TVatSummary::VatBeforeAfterDiscount(const TVatLine &l, Money discountPerce
 
 TVatSummary::TAccumulator &TVatSummary::RowOf(Money rate)
 {
-    for (TAccumulator &a : m_rows)
-        if (a.Row.Rate == rate)
-            return a;
-    m_rows.append(TAccumulator());
-    m_rows.last().Row.Rate = rate;
-    return m_rows.last();
+    for (int i = 0; i < m_rows.Size(); ++i)
+        if (m_rows[i].Row.Rate == rate)
+            return m_rows[i];
+    TAccumulator &a = m_rows.Append();
+    a.Row.Rate = rate;
+    return a;
 }
 
 void TVatSummary::Add(const TVatLine &line)
 {
     m_closed = false;
+    m_listed = false;
     const bool perLine = m_modes.PerLine;
     // With VAT per line and a document discount each line's VAT is taken
     // from its discounted value.
@@ -239,7 +246,7 @@ void TVatSummary::Add(const TVatLine &line)
             }
             return 0;
         },
-        [&line] { return LineOutOfRangeMessage(line.Name); });
+        [&line] { return LineOutOfRangeMessage(line.NameAt ? *line.NameAt : line.Name); });
     // A row per rate met, the rate before a correction too; the figures
     // before a correction that come from the line's own figures stay with
     // the row of its rate now.
@@ -272,12 +279,14 @@ void TVatSummary::Close() const
 {
     if (m_closed)
         return;
-    m_result.clear();
+    m_closedRows.Clear();
+    m_listed = false;
     const TVatModes &m = m_modes;
     const Money discount = m.Discount, discountBefore = m.DiscountBefore;
     const bool perLineDiscount = m.PerLine && discount != Money();
     const bool noVat = m.NoVat, gross = m.GrossPrices, margin = m.Margin;
-    for (const TAccumulator &acc : m_rows) {
+    for (int i = 0; i < m_rows.Size(); ++i) {
+        const TAccumulator &acc = m_rows[i];
         TVatRow r = acc.Row;
         TVatAmounts &now = r.Now, &before = r.Before;
         SummaryAmount([&] {
@@ -345,7 +354,7 @@ void TVatSummary::Close() const
             r.BeforePln = InZloty(before, m.ExchangeRate);
             return 0;
         });
-        m_result.append(r);
+        m_closedRows.Append() = r;
     }
     m_closed = true;
 }
@@ -353,36 +362,46 @@ void TVatSummary::Close() const
 const QList<TVatRow> &TVatSummary::Rows() const
 {
     Close();
+    if (!m_listed) {
+        m_result.clear();
+        m_result.reserve(m_closedRows.Size());
+        for (int i = 0; i < m_closedRows.Size(); ++i)
+            m_result.append(m_closedRows[i]);
+        m_listed = true;
+    }
     return m_result;
+}
+
+template <class F> TVatAmounts TVatSummary::SumRows(F f) const
+{
+    Close();
+    return SummaryAmount([&] {
+        TVatAmounts sum;
+        for (int i = 0; i < m_closedRows.Size(); ++i)
+            AddAmounts(sum, f(m_closedRows[i]));
+        return sum;
+    });
 }
 
 TVatAmounts TVatSummary::Total() const
 {
-    return SummaryAmount([this] {
-        TVatAmounts sum;
-        for (const TVatRow &r : Rows())
-            AddAmounts(sum, r.Now);
-        return sum;
-    });
+    return SumRows([](const TVatRow &r) -> const TVatAmounts & { return r.Now; });
 }
 
 TVatAmounts TVatSummary::TotalPln() const
 {
-    return SummaryAmount([this] {
-        TVatAmounts sum;
-        for (const TVatRow &r : Rows())
-            AddAmounts(sum, r.NowPln);
-        return sum;
-    });
+    return SumRows([](const TVatRow &r) -> const TVatAmounts & { return r.NowPln; });
 }
 
 TVatAmounts TVatSummary::LineShare(const TVatLine &line) const
 {
     TVatSummary alone(m_modes);
     alone.Add(line);
+    alone.Close();
     return SummaryAmount([&alone] {
         TVatAmounts share;
-        for (const TVatRow &r : alone.Rows()) {
+        for (int i = 0; i < alone.m_closedRows.Size(); ++i) {
+            const TVatRow &r = alone.m_closedRows[i];
             AddAmounts(share, r.NowPln);
             share.Value -= r.BeforePln.Value;
             share.Purchase -= r.BeforePln.Purchase;

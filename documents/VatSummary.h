@@ -32,6 +32,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <vector>
+
 // How a set of lines is priced and taxed.
 struct TVatModes {
     bool NoVat = false;       // no VAT at all: net = gross = value
@@ -46,6 +49,9 @@ struct TVatModes {
 // One line as the summary sees it. Rate is a VAT rate code (core/Money.h).
 struct TVatLine {
     QString Name; // names the line in the message of an amount out of range
+    // When set, the name is read here instead, and only for that message (a
+    // document's line summed among many: its text is not copied).
+    const QString *NameAt = nullptr;
     Money Quantity, Price, Discount, Rate;
     Money PurchasePrice; // unit purchase price (margin scheme)
     // The line before a correction; all 0 for other documents.
@@ -81,6 +87,14 @@ public:
     // The sums over the rows, in the document's currency and in złoty.
     TVatAmounts Total() const;
     TVatAmounts TotalPln() const;
+    // Calls f(row) for each row of Rows(), in that order, without making
+    // the list. Raises as Rows().
+    template <class F> void ForEachRow(F f) const
+    {
+        Close();
+        for (int i = 0; i < m_closedRows.Size(); ++i)
+            f(static_cast<const TVatRow &>(m_closedRows[i]));
+    }
 
     // Złoty per unit of a currency quoted at `quoted` złoty for `units` of its
     // units, to 0.0001; 1 when there is no usable quotation.
@@ -126,15 +140,51 @@ public:
     Money VatBeforeAfterDiscount(const TVatLine &line, Money discountPercent) const;
 
 private:
+    // A few items kept in place (a document has one to three rates, so a
+    // summary of it allocates nothing), the rest on the heap.
+    template <class T> class TFew {
+    public:
+        int Size() const { return m_size; }
+        T &operator[](int i) { return i < kInPlace ? m_inPlace[size_t(i)] : m_more[size_t(i - kInPlace)]; }
+        const T &operator[](int i) const
+        {
+            return i < kInPlace ? m_inPlace[size_t(i)] : m_more[size_t(i - kInPlace)];
+        }
+        T &Append()
+        {
+            if (m_size < kInPlace) {
+                m_inPlace[size_t(m_size)] = T();
+                return m_inPlace[size_t(m_size++)];
+            }
+            ++m_size;
+            return m_more.emplace_back();
+        }
+        void Clear()
+        {
+            m_size = 0;
+            m_more.clear();
+        }
+
+    private:
+        static constexpr int kInPlace = 3;
+        std::array<T, kInPlace> m_inPlace{};
+        std::vector<T> m_more;
+        int m_size = 0;
+    };
     struct TAccumulator {
         TVatRow Row;
         Money DiscountedVat, DiscountedVatBefore;
     };
     TAccumulator &RowOf(Money rate);
     void Close() const;
+    // Adds f(row) over the closed rows (the document's message when a sum
+    // leaves the range of money).
+    template <class F> TVatAmounts SumRows(F f) const;
 
     TVatModes m_modes;
-    QList<TAccumulator> m_rows;
-    mutable QList<TVatRow> m_result;
+    TFew<TAccumulator> m_rows;
+    mutable TFew<TVatRow> m_closedRows;
+    mutable QList<TVatRow> m_result; // Rows(), made when asked
     mutable bool m_closed = false;
+    mutable bool m_listed = false;
 };

@@ -148,7 +148,7 @@ void TVqxGridModel::SetCell(int row, int col, const QString &text)
 
 tVqxObject *TVqxGridModel::RowObject(int row) const
 {
-    return Valid(row) ? m_rows[size_t(row)].Object : nullptr;
+    return Valid(row) && ObjectsAlive() ? m_rows[size_t(row)].Object : nullptr;
 }
 
 void TVqxGridModel::SetRowObject(int row, tVqxObject *object)
@@ -174,7 +174,7 @@ void TVqxGridModel::SetRowMarker(int row, int marker)
 
 int TVqxGridModel::RowOfObject(const tVqxObject *object) const
 {
-    if (!object)
+    if (!object || !ObjectsAlive())
         return -1;
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].Object == object)
@@ -267,7 +267,7 @@ void TVqxGridModel::WriteFirstCell(int row)
     if (!r.FirstCellPending)
         return;
     r.FirstCellPending = false;
-    if (!m_firstCell || m_colCount < 1)
+    if (!m_firstCell || m_colCount < 1 || r.Item < 0)
         return;
     QString text;
     try {
@@ -282,10 +282,28 @@ void TVqxGridModel::WriteFirstCell(int row)
     r.Cells[0] = std::move(text);
 }
 
+bool TVqxGridModel::ObjectsAlive() const
+{
+    if (!m_source.Alive || m_source.Alive())
+        return true;
+    // Every object of the rows may be freed: none is handed out or read
+    // again. The rows keep what was written; the views are told nothing
+    // (this may run while they paint), the grid is filled anew soon.
+    auto *self = const_cast<TVqxGridModel *>(this);
+    for (TGridRow &r : self->m_rows) {
+        r.Object = nullptr;
+        r.Pending = false;
+        r.Item = -1;
+    }
+    self->m_source = {};
+    self->ForgetSortRanks();
+    return false;
+}
+
 void TVqxGridModel::WritePendingRow(int row)
 {
     TGridRow &r = m_rows[size_t(row)];
-    if (!r.Pending)
+    if (!r.Pending || !ObjectsAlive())
         return;
     r.Pending = false;
     if (!m_source.Write || !r.Object)
@@ -305,7 +323,8 @@ void TVqxGridModel::WritePendingRow(int row)
 
 bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
 {
-    if (col == 0 && Valid(row, col) && m_rows[size_t(row)].FirstCellPending && m_firstCell && m_firstCellLength) {
+    if (col == 0 && Valid(row, col) && m_rows[size_t(row)].FirstCellPending && m_rows[size_t(row)].Item >= 0 &&
+        m_firstCell && m_firstCellLength) {
         int known = -1;
         try {
             known = m_firstCellLength(m_rows[size_t(row)].Item);
@@ -321,7 +340,7 @@ bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
         length = known;
         return true;
     }
-    if (!Valid(row, col) || !m_source.LineLength)
+    if (!Valid(row, col) || !m_source.LineLength || !ObjectsAlive())
         return false;
     const TGridRow &r = m_rows[size_t(row)];
     if (!r.Object || r.Item < 0 || col == 0)
@@ -405,7 +424,7 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
     const int count = std::max(0, LastBodyRow() - first + 1);
     if (count <= 1 || col < 0 || col >= m_colCount || !add)
         return OrderBodyByRanks({}, 0, ascending);
-    sourceTexts = sourceTexts && col > 0 && m_source.SortText;
+    sourceTexts = sourceTexts && col > 0 && m_source.SortText && ObjectsAlive();
     if (sourceTexts) {
         // The column was sorted before in this listing: its ranks stand.
         for (const TSortRanks &kept : m_sortRanks) {

@@ -45,6 +45,12 @@ struct TGridRowSource {
     // sizing counts them (GridLongestLineLength); -2 for an empty cell, -1
     // when the cell is to be read.
     std::function<int(tVqxObject *object, int item, int col)> LineLength;
+    // Whether the rows' objects are still alive (their list has lost no
+    // entry since the fill; none: always). Once it answers false the rows
+    // lose their objects (RowObject gives nullptr), the pending ones stay
+    // empty, and nothing of the source is called again until the grid is
+    // filled anew: no object is read after its list may have freed it.
+    std::function<bool()> Alive;
 };
 
 class TVqxGridModel : public QAbstractTableModel {
@@ -197,6 +203,9 @@ private:
     // The body rows in the order of the ranks (rowRank by body row, ranks
     // 0..ranks-1), each rank's rows in their order; the new positions.
     std::vector<int> OrderBodyByRanks(const std::vector<int> &rowRank, int ranks, bool ascending);
+    // False, after dropping every row's object and pending state and the
+    // source, once the source says its objects are gone (TGridRowSource::Alive).
+    bool ObjectsAlive() const;
     // Writes the row's cells from the source when it is pending.
     void WritePendingRow(int row);
     void WritePendingRow(int row) const { const_cast<TVqxGridModel *>(this)->WritePendingRow(row); }

@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -412,6 +413,58 @@ TEST_F(ListTest, GivenUpObjectsWaitInTheRetireBin)
     EXPECT_EQ(TCounted::Alive, 1);
     EXPECT_EQ(list.RawItem(0), b);
     EXPECT_EQ(b->OwnerList, &list);
+}
+
+// Whoever keeps objects of a list with its stamp learns from the stamp
+// alone whether one of them may be gone: it changes exactly when an entry
+// leaves, and no two lists share one.
+TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
+{
+    struct TStep {
+        const char *What;
+        std::function<void(tVqxList &, tVqxObject *first)> Do;
+        bool Changes;
+    };
+    const TStep steps[] = {
+        {"Add", [](tVqxList &l, tVqxObject *) { l.Add(new tVqxObject); }, false},
+        {"AddRaw", [](tVqxList &l, tVqxObject *) { l.AddRaw(new tVqxObject); }, false},
+        {"Insert", [](tVqxList &l, tVqxObject *) { l.Insert(0, new tVqxObject); }, false},
+        {"Move", [](tVqxList &l, tVqxObject *) { l.Move(0, 2); }, false},
+        {"Sort", [](tVqxList &l, tVqxObject *) { l.Sort([](tVqxObject *, tVqxObject *) { return 0; }); }, false},
+        {"SetCurrent", [](tVqxList &l, tVqxObject *first) { l.SetCurrent(first); }, false},
+        {"Remove of an outsider", [](tVqxList &l, tVqxObject *) {
+             tVqxObject outsider;
+             EXPECT_EQ(l.Remove(&outsider), nullptr);
+         }, false},
+        {"Delete", [](tVqxList &l, tVqxObject *) { std::unique_ptr<TVqxPersistent> gone = l.Delete(1); }, true},
+        {"Remove", [](tVqxList &l, tVqxObject *first) { RetireObject(l.Remove(first)); }, true},
+        {"Clear", [](tVqxList &l, tVqxObject *) { l.Clear(); }, true},
+        {"ClearQuiet", [](tVqxList &l, tVqxObject *) { l.ClearQuiet(); }, true},
+        {"FreeItems", [](tVqxList &l, tVqxObject *) { l.FreeItems(); }, true},
+        {"Unload", [](tVqxList &l, tVqxObject *) { l.Unload(); }, true},
+    };
+    std::set<quint64> seen;
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.What);
+        tVqxList list;
+        auto *first = new tVqxObject;
+        list.Add(first);
+        list.Add(new tVqxObject);
+        list.Add(new tVqxObject);
+        const quint64 before = list.EntriesStamp();
+        EXPECT_TRUE(seen.insert(before).second) << "a new list has a stamp of its own";
+        step.Do(list, first);
+        EXPECT_EQ(list.EntriesStamp() != before, step.Changes);
+        if (step.Changes)
+            EXPECT_TRUE(seen.insert(list.EntriesStamp()).second) << "never one given before";
+    }
+    // A work list too: taking its references out changes its stamp.
+    auto work = tVqxList::CreateWorkList();
+    tVqxObject kept;
+    work->AddRaw(&kept);
+    const quint64 before = work->EntriesStamp();
+    work->ClearQuiet();
+    EXPECT_NE(work->EntriesStamp(), before);
 }
 
 TEST_F(ListTest, MarkingAndCurrentItem)

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace {
 
 using InvoicesGridRows = ListModuleTest;
@@ -94,6 +96,190 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     for (int row = 1; row <= count; ++row)
         for (int col = 0; col < sg.ColCount(); ++col)
             ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+}
+
+// A document deleted, or the whole list read again from its file, while the
+// module shows rows not written yet: the objects are freed, the grid is
+// read (painted, sorted, sized) before the module's refresh, and nothing of
+// them is read; the refresh follows at the next turn of the event loop.
+TEST_F(InvoicesGridRows, RowsOfObjectsTheListGaveUpAreNeitherWrittenNorHandedOut)
+{
+    const int count = 2100; // past the rows column sizing writes one by one
+    for (int i = 0; i < count; ++i)
+        Invoice(InvoicesList(), QStringLiteral("FV/%1/2007").arg(i), QStringLiteral("Nabywca %1").arg(i));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    struct TCase {
+        const char *What;
+        std::function<void()> GiveUp;
+        int Left;
+    };
+    const TCase cases[] = {
+        {"one deleted",
+         [&] {
+             auto *doc = dynamic_cast<TCustomFaktura *>(InvoicesList()->RawItem(7));
+             ASSERT_NE(doc, nullptr);
+             RetireObject(InvoicesList()->Remove(doc));
+             ASSERT_TRUE(InvoicesList()->Save());
+         },
+         count - 1},
+        {"the list read again",
+         [&] {
+             tVqxList *list = InvoicesList();
+             list->Unlock(); // as when another copy saved the file
+             list->Load();
+             ASSERT_EQ(list->RawCount(), count - 1);
+         },
+         count - 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const int last = sg.Model().LastBodyRow();
+        ASSERT_TRUE(sg.Model().RowPending(last));
+        ASSERT_NE(sg.RowObject(last), nullptr);
+        c.GiveUp();
+        FreeRetiredObjects(); // the objects the grid holds are freed now
+        for (int row : {1, last / 2, last})
+            EXPECT_EQ(sg.RowObject(row), nullptr) << row;
+        EXPECT_EQ(sg.Cell(last, 1), QString()) << "a row not written stays empty";
+        sg.SortByColumn(8, true);
+        sg.AutoSizeColumns(true, 4);
+        sg.viewport()->repaint();
+        EXPECT_EQ(GridSelectedObject(&sg), nullptr);
+        QApplication::processEvents(); // the module's refresh
+        ASSERT_EQ(sg.RowCount(), c.Left + 2);
+        const int lastNow = sg.Model().LastBodyRow();
+        EXPECT_NE(sg.RowObject(lastNow), nullptr);
+        EXPECT_TRUE(sg.Model().RowPending(lastNow));
+        const QString buyer = Plain(sg.Cell(lastNow - 1, 4)); // written now, from a live document
+        EXPECT_TRUE(buyer.startsWith(QStringLiteral("Nabywca"))) << buyer.toStdString();
+    }
+}
+
+// The listing sums each document from its lines alone: its figures are
+// those of GetTotals for every way a document is priced, and a document
+// whose amounts leave the range of money raises the same message.
+using ListingTotals = DocumentTest;
+
+TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
+{
+    StartDocumentLists();
+    const auto line = [](TCustomFaktura &d, const char *quantity, const char *price, int rate) {
+        return AddLine(d, quantity, price, rate);
+    };
+    struct TCase {
+        const char *What;
+        std::function<std::unique_ptr<TCustomFaktura>()> Make;
+        bool Raises = false;
+    };
+    const TCase cases[] = {
+        {"net, two rates, a line discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             line(*d, "3", "33,33", 22)->SetDate(1, 7.5);
+             line(*d, "1", "0,15", 7);
+             line(*d, "2", "0,15", 22);
+             return d;
+         }},
+        {"gross prices, document discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(7, true);
+             d->SetCurr(3, Zl("12,5"));
+             line(*d, "1", "12,38", 23);
+             line(*d, "4", "0,99", 5);
+             return d;
+         }},
+        {"VAT per line, discount",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(10, true);
+             d->SetCurr(3, Zl("50"));
+             line(*d, "1", "0,65", 23);
+             line(*d, "1", "0,15", 23);
+             return d;
+         }},
+        {"without VAT",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(4, true);
+             line(*d, "2", "10,01", kVatNotSubject);
+             return d;
+         }},
+        {"margin",
+         [&] {
+             auto d = std::make_unique<TFaVATmarza>();
+             d->SetBool(7, true);
+             line(*d, "1", "123", 23)->SetCurr(4, Zl("100"));
+             return d;
+         }},
+        {"in euro at 4,0123, five rates",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetInt(1, 1);
+             d->SetCurr(6, Zl("4,0123"));
+             for (int rate : {22, 7, 5, 3, 0})
+                 line(*d, "1", "10,07", rate);
+             return d;
+         }},
+        {"correction in euro, a rate changed",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(2, true);
+             d->SetInt(1, 1);
+             d->SetCurr(6, Zl("3,9"));
+             d->SetCurr(4, Zl("5"));
+             TTowaryItem *l = line(*d, "3", "10", 22);
+             l->SetCurr(7, Zl("5"));
+             l->SetCurr(5, Zl("10,10"));
+             l->SetCurr(6, Money::FromInteger(7));
+             l->SetDate(2, 2.5);
+             return d;
+         }},
+        {"correction without VAT",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             d->SetBool(2, true);
+             d->SetBool(4, true);
+             TTowaryItem *l = line(*d, "1", "8", kVatNotSubject);
+             l->SetCurr(7, Zl("2"));
+             l->SetCurr(5, Zl("8"));
+             return d;
+         }},
+        {"a sum beyond the range of money",
+         [&] {
+             auto d = std::make_unique<TFaktura>();
+             line(*d, "1000000000", "800000", 22);
+             return d;
+         },
+         true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::unique_ptr<TCustomFaktura> d = c.Make();
+        Money net, vat, gross, sumNet, sumVat, sumGross;
+        QString error, sumError;
+        try {
+            d->GetTotals(net, vat, gross);
+        } catch (const Exception &e) {
+            error = e.Message();
+        }
+        try {
+            d->SumTotals(sumNet, sumVat, sumGross);
+        } catch (const Exception &e) {
+            sumError = e.Message();
+        }
+        EXPECT_EQ(sumError, error);
+        EXPECT_EQ(!error.isEmpty(), c.Raises) << error.toStdString();
+        if (!error.isEmpty())
+            continue;
+        EXPECT_NE(gross, Money());
+        EXPECT_EQ(sumNet, net);
+        EXPECT_EQ(sumVat, vat);
+        EXPECT_EQ(sumGross, gross);
+    }
 }
 
 } // namespace

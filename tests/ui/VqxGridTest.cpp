@@ -696,3 +696,52 @@ TEST(GridCells, PlainTextAndAlignmentForExports)
         EXPECT_EQ(grid.CellAlignment(0, 0), c.align) << QString::fromUtf16(c.markup).toStdString();
     }
 }
+
+// Once the source says its objects may be gone (their list lost an entry),
+// the grid reads none of them again: no row gives its object, no pending row
+// is written, sorting and sizing ask the source nothing; what was written
+// stays shown until the grid is filled anew.
+TEST_F(GridTest, RowsWhoseObjectsAreGoneGiveNoObjectAndAreNotWritten)
+{
+    const int count = 2500; // past the rows column sizing measures one by one
+    std::vector<QStringList> rows(size_t(count), QStringList{u"1"_qs, QString()});
+    Fill({u"Lp"_qs, u"Nazwa"_qs}, rows);
+    bool alive = true;
+    int asked = 0;
+    TGridRowSource source;
+    source.Write = [&](tVqxObject *, int item, TRowWriter &row) {
+        ++asked;
+        row.SetCell(1, u"Pozycja "_qs + QString::number(item));
+    };
+    source.SortText = [&](tVqxObject *, int item, int, QString &text) {
+        ++asked;
+        text = QString::number(item);
+        return true;
+    };
+    source.LineLength = [&](tVqxObject *, int, int) {
+        ++asked;
+        return 10;
+    };
+    source.Alive = [&] { return alive; };
+    grid.Model().SetRowSource(source);
+    for (int i = 0; i < count; ++i)
+        grid.Model().SetRowPending(i + 1, i);
+    EXPECT_EQ(grid.Cell(3, 1), u"Pozycja 2"_qs);
+    EXPECT_EQ(grid.RowObject(3), objects[2].get());
+
+    alive = false;
+    asked = 0;
+    for (int row : {1, 3, count})
+        EXPECT_EQ(grid.RowObject(row), nullptr) << row;
+    EXPECT_EQ(grid.RowOfObject(objects[5].get()), -1);
+    EXPECT_EQ(grid.Cell(5, 1), QString());
+    EXPECT_EQ(grid.Cell(3, 1), u"Pozycja 2"_qs) << "what was written stays";
+    EXPECT_FALSE(grid.Model().RowPending(count));
+    grid.SortByColumn(1, false);
+    grid.AutoSizeColumns(true, 4);
+    Show();
+    grid.Model().SetRowPending(7, 6); // marking anew needs a new source
+    EXPECT_FALSE(grid.Model().RowPending(7));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(grid.Model().HasRowSource());
+}

@@ -43,6 +43,21 @@ constexpr int KindKasa = 5;
 constexpr int KindPrzelewy = 1;
 constexpr int KindZamowienia = 17;
 
+// Where the lists the digest reads stand: a list that gave up an entry, or
+// was read again, has another stamp, and the objects the digest holds from it
+// may be gone.
+using TListStamps = std::array<quint64, 4>;
+
+TListStamps digestListStamps()
+{
+    TListStamps stamps{};
+    const int kinds[] = {KindFaktury, KindKasa, KindPrzelewy, KindZamowienia};
+    for (size_t i = 0; i < stamps.size(); ++i)
+        if (const tVqxList *list = ListOfKind(kinds[i]))
+            stamps[i] = list->EntriesStamp();
+    return stamps;
+}
+
 bool busyForOthers(int kind)
 {
     tVqxList *list = FindListByKind(kind);
@@ -94,6 +109,9 @@ struct TeRaporcik_Dokumenty::TFillWork {
     // takes (a short list is collected at once), each further part this many.
     static constexpr qsizetype kFirstPart = 2048;
     static constexpr qsizetype kPart = 1024;
+    // Where the lists stood when the last turn of the work ended: another
+    // stamp in the next turn means an object held here may be gone.
+    TListStamps Stamps{};
     // The objects of the period, in the sources' order, and the next to describe.
     std::vector<tVqxObject *> Objects;
     size_t NextObject = 0;
@@ -637,6 +655,13 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
 {
     if (!m_work)
         return;
+    if (later && m_work->Stamps != digestListStamps()) {
+        // A list gave up an entry or was read again between the turns: the
+        // work may hold a freed object. The digest starts over.
+        m_work.reset();
+        Refresh();
+        return;
+    }
     bool done = m_work->Prepared;
     if (!done) {
         try {
@@ -646,6 +671,7 @@ void TeRaporcik_Dokumenty::ContinueFill(const QElapsedTimer &turn, bool later)
             throw;
         }
     }
+    m_work->Stamps = digestListStamps();
     // A fill that was not done at once (a long period, or one that took
     // turns) gets a turn of its own when this turn's slice has had its
     // share: the page answers between the two.
@@ -687,7 +713,9 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
     const auto rowOf = [this](int item) -> const TDigestRow * {
         return item >= 0 && size_t(item) < m_rowOrder.size() ? &m_rows[m_rowOrder[size_t(item)]] : nullptr;
     };
+    m_rowStamps = digestListStamps();
     TGridLazyRows lazy;
+    lazy.Source.Alive = [this] { return RowsAlive(); };
     lazy.Sum = [rowOf](tVqxObject *, int item, TGridSums &sums) {
         if (const TDigestRow *row = rowOf(item))
             sums[3] += row->Signed;
@@ -716,6 +744,24 @@ void TeRaporcik_Dokumenty::FillFromWork(TFillWork &work)
         m_contentWidths.append(sg->ColWidth(c));
     FitColumns();
     lbIle->RestoreText(Format(QStringLiteral(u"Ilość wyświetlonych dokumentów: %d|menu"), {int(m_rowOrder.size())}));
+}
+
+bool TeRaporcik_Dokumenty::RowsAlive()
+{
+    if (m_rowStamps == digestListStamps())
+        return true;
+    // Asked while the grid paints or sorts: the digest is made anew after it.
+    if (!m_refreshQueued) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                GuardedCall([this] { Refresh(); });
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void TeRaporcik_Dokumenty::SetTitles()

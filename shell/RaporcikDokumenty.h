@@ -152,4 +152,10 @@ private:
     std::vector<quint32> m_rowOrder;
     bool m_rowsDueDates = false;
     double m_rowsToday = 0;
+    // Where the lists of the rows' objects stood at the fill: once one gives
+    // up an entry or is read again, the grid hands out no object and the
+    // digest is made anew.
+    std::array<quint64, 4> m_rowStamps{};
+    bool m_refreshQueued = false;
+    bool RowsAlive();
 };

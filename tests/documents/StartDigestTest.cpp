@@ -218,6 +218,49 @@ TEST_F(StartDigest, ALongListCollectedInPartsShowsWhatAtOnceShows)
     }
 }
 
+TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAnew)
+{
+    // Longer than a period described at once: the fill takes turns of its own.
+    constexpr int count = 3000;
+    for (int i = 1; i <= count; ++i)
+        Invoice(QStringLiteral("Faktura/%1/2007").arg(i), QStringLiteral("Alfa"));
+    TeRaporcik_Dokumenty digest;
+    digest.cbCo->SetItemIndex(3);
+    digest.resize(900, 400);
+    digest.show();
+    ASSERT_TRUE(WaitForCount(digest));
+    const auto freeInvoice = [](qsizetype at) {
+        std::unique_ptr<TVqxPersistent> gone = InvoicesList()->Delete(at);
+        ASSERT_TRUE(gone);
+    };
+    const auto rowsInTheList = [&digest] {
+        QSet<const tVqxObject *> listed;
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            listed.insert(InvoicesList()->GetItem(i));
+        for (int row = digest.sg->FixedRows(); row < digest.sg->RowCount() - digest.sg->FixedFooters(); ++row)
+            if (const tVqxObject *object = digest.sg->RowObject(row); object && !listed.contains(object))
+                return false;
+        return true;
+    };
+
+    // Freed while the report is being made: it starts over.
+    digest.Refresh();
+    freeInvoice(10);
+    ASSERT_TRUE(WaitForCount(digest));
+    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"dokumentów: 2999")))
+        << digest.lbIle->Caption().toStdString();
+    EXPECT_TRUE(rowsInTheList());
+
+    // Freed after the fill: no row hands it out, and the report is made anew.
+    freeInvoice(20);
+    EXPECT_TRUE(rowsInTheList());
+    QApplication::processEvents();
+    ASSERT_TRUE(WaitForCount(digest));
+    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"dokumentów: 2998")))
+        << digest.lbIle->Caption().toStdString();
+    EXPECT_TRUE(rowsInTheList());
+}
+
 } // namespace
 
 } // namespace StartDigestTestFile

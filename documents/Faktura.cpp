@@ -420,8 +420,37 @@ bool TFaktura::Compact()
 
 // ---- calculation ----
 
+namespace {
+
+// The document whose rate rows are kept (TKeptPodsumowanie), and whether
+// they are built.
+struct TKeptRows {
+    const TCustomFaktura *Document = nullptr;
+    bool Built = false;
+};
+
+TKeptRows &keptRows()
+{
+    static TKeptRows kept;
+    return kept;
+}
+
+} // namespace
+
+TKeptPodsumowanie::TKeptPodsumowanie(const TCustomFaktura &document)
+    : m_previous(keptRows().Document), m_previousBuilt(keptRows().Built)
+{
+    keptRows() = {&document, false};
+}
+
+TKeptPodsumowanie::~TKeptPodsumowanie() { keptRows() = {m_previous, m_previousBuilt}; }
+
 void TCustomFaktura::RebuildPodsumowanie() const
 {
+    TKeptRows &kept = keptRows();
+    const bool keeping = kept.Document == this;
+    if (keeping && kept.Built)
+        return;
     tVqxList &rows = Podsumowanie();
     ForEachRow(rows, [](TPodsumowanieStawek &row) {
         row.Dokument = nullptr;
@@ -438,6 +467,8 @@ void TCustomFaktura::RebuildPodsumowanie() const
         });
         throw;
     }
+    if (keeping)
+        kept.Built = true;
 }
 
 TVatModes TCustomFaktura::VatModes() const

@@ -332,6 +332,22 @@ private:
     mutable std::unique_ptr<tVqxList> m_wplaty;
 };
 
+// While one lives, its document is only read (a printout laid out): the rate
+// rows are built once and every total is read from them, instead of being
+// built again for each total asked. Nothing may change the document
+// meanwhile; the next rebuild after it ends builds the rows anew.
+class TKeptPodsumowanie {
+public:
+    explicit TKeptPodsumowanie(const TCustomFaktura &document);
+    ~TKeptPodsumowanie();
+    TKeptPodsumowanie(const TKeptPodsumowanie &) = delete;
+    TKeptPodsumowanie &operator=(const TKeptPodsumowanie &) = delete;
+
+private:
+    const TCustomFaktura *m_previous;
+    bool m_previousBuilt;
+};
+
 class TFaEksport : public TCustomFaktura {
 public:
     VQX_DECLARE_CLASS()

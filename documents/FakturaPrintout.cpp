@@ -710,14 +710,19 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
     int y = rect.Top;
     int copiesBegun = 0;
     const int copyVariant = variant == 1 ? 3 : variant == 2 ? 4 : variant;
-    if (proForma)
-        printPage(*document, rect, title, variant, true, duplicate, y, copiesBegun);
-    else {
-        if (!SuppressOriginal)
+    // The layout only reads the document: its totals come from one build of
+    // the rate rows, not one for each figure of each copy.
+    {
+        const TKeptPodsumowanie kept(*document);
+        if (proForma)
             printPage(*document, rect, title, variant, true, duplicate, y, copiesBegun);
-        if (!SuppressCopies)
-            for (int i = 0; i < Opcje().IleKopii; ++i)
-                printPage(*document, rect, title, copyVariant, false, duplicate, y, copiesBegun);
+        else {
+            if (!SuppressOriginal)
+                printPage(*document, rect, title, variant, true, duplicate, y, copiesBegun);
+            if (!SuppressCopies)
+                for (int i = 0; i < Opcje().IleKopii; ++i)
+                    printPage(*document, rect, title, copyVariant, false, duplicate, y, copiesBegun);
+        }
     }
     EndPrintDocument();
     return PrintState().Printed;

@@ -444,4 +444,32 @@ TEST_F(CalculationTest, VatPerLineRowsAddUpAfterADocumentDiscount)
     EXPECT_GT(rowsChecked, 400);
 }
 
+TEST_F(CalculationTest, RowsKeptForAPrintoutServeOnlyThatDocumentAndOnlyMeanwhile)
+{
+    TFaktura printed, other;
+    AddLine(printed, "1", "100", 22);
+    AddLine(other, "1", "10", 22);
+    {
+        const TKeptPodsumowanie kept(printed);
+        EXPECT_EQ(printed.GetGrossTotal(), Zl("122"));
+        EXPECT_EQ(printed.GetNetTotal(), Zl("100"));
+        // Another document read meanwhile is summed from its lines as ever.
+        AddLine(other, "1", "10", 7);
+        EXPECT_EQ(other.GetGrossTotal(), Zl("22,90"));
+        {
+            const TKeptPodsumowanie inner(other);
+            EXPECT_EQ(other.GetGrossTotal(), Zl("22,90"));
+        }
+        EXPECT_EQ(printed.GetVatTotal(), Zl("22"));
+    }
+    // Afterwards a change of the lines shows at once, even one that tells
+    // the document nothing.
+    auto *line = new TTowaryItem(&printed);
+    line->SetCurr(2, Zl("1"));
+    line->SetCurr(0, Zl("50"));
+    line->SetCurr(1, Money::FromInteger(22));
+    printed.Pozycje().AddRaw(line);
+    EXPECT_EQ(printed.GetGrossTotal(), Zl("183"));
+}
+
 } // namespace

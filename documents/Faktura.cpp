@@ -203,7 +203,8 @@ void TCustomFaktura::SaveToStream(tVqxStream &stream) const
 {
     // Flag 3 tells the reader whether payments follow; it is part of the
     // record, not a change of the document.
-    const_cast<TCustomFaktura *>(this)->MutableValues().ExtFlag[3] = (m_wplaty && m_wplaty->RawCount() > 0) ? 1 : 0;
+    const_cast<TCustomFaktura *>(this)->MutableValues().SetNumber(TvqxGenericValues::ExtFlagAt, 3,
+                                                                  quint8(m_wplaty && m_wplaty->RawCount() > 0 ? 1 : 0));
     TvqxGenericItem::SaveToStream(stream);
     WriteDane(DaneFirmy, stream);
     WriteDane(DaneKontrahenta, stream);

@@ -5,6 +5,7 @@
 #include "data/VqxStream.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <bit>
 
@@ -287,14 +288,18 @@ void TvqxSparseSlots::Set(int slot, quint64 value)
 void TvqxSparseSlots::Assign(const quint64 *values, int count)
 {
     count = std::min(count, Capacity);
+    std::array<quint64, Capacity> kept;
     quint64 mask = 0;
-    for (int i = 0; i < count; ++i)
-        if (values[i] != 0)
-            mask |= quint64(1) << i;
-    std::unique_ptr<quint64[]> items(mask ? new quint64[size_t(std::popcount(mask))] : nullptr);
-    for (int i = 0, k = 0; i < count; ++i)
-        if (values[i] != 0)
-            items[size_t(k++)] = values[i];
+    size_t n = 0;
+    // Without branches: a zero value is written and then overwritten.
+    for (int i = 0; i < count; ++i) {
+        const quint64 set = values[i] != 0;
+        kept[n] = values[i];
+        n += set;
+        mask |= set << i;
+    }
+    std::unique_ptr<quint64[]> items(n ? new quint64[n] : nullptr);
+    std::copy(kept.data(), kept.data() + n, items.get());
     m_items = std::move(items);
     m_mask = mask;
 }
@@ -429,11 +434,35 @@ void TvqxGenericItem::SetExtFlag(int index, quint8 value)
 
 void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 {
-    // Read over the item's values: a block cut short keeps the rest as
-    // they were.
+    ReadStrings(stream, m_values.Str);
+    // An item read whole into blank numbers (as a list is read) takes its
+    // number blocks straight from their bytes.
+    using L = TvqxGenericValues;
+    constexpr qint64 numberBytes = 4 * IntCount + ExtFlagCount + 4 + 8 * CurrCount + BoolCount + 8 * DateCount;
+    if (m_values.Numbers.IsEmpty() && stream.Remaining() >= numberBytes) {
+        unsigned char raw[numberBytes];
+        stream.ReadBuffer(raw, numberBytes);
+        const unsigned char *p = raw;
+        std::array<quint64, L::SlotCount> slots;
+        for (int i = 0; i < IntCount; ++i, p += 4)
+            slots[size_t(L::IntAt + i)] = qFromLittleEndian<quint32>(p);
+        for (int i = 0; i < ExtFlagCount; ++i)
+            slots[size_t(L::ExtFlagAt + i)] = *p++;
+        ExtraInt = qFromLittleEndian<qint32>(p);
+        p += 4;
+        for (int i = 0; i < CurrCount; ++i, p += 8)
+            slots[size_t(L::CurrAt + i)] = qFromLittleEndian<quint64>(p);
+        for (int i = 0; i < BoolCount; ++i)
+            slots[size_t(L::BoolAt + i)] = *p++;
+        for (int i = 0; i < DateCount; ++i, p += 8)
+            slots[size_t(L::DateAt + i)] = qFromLittleEndian<quint64>(p);
+        m_values.Numbers.Assign(slots.data(), L::SlotCount);
+        return;
+    }
+    // Else read over the item's values: a block cut short keeps the rest
+    // as they were.
     TvqxNumberBlocks b = m_values.Blocks();
     try {
-        ReadStrings(stream, m_values.Str);
         ReadBlock(stream, b.Int);
         ReadBlock(stream, b.ExtFlag);
         stream.ReadBlock(&ExtraInt, 1);

@@ -82,14 +82,19 @@ public:
     // Takes every text at once, in one block.
     void Assign(std::array<QString, N> &&all)
     {
+        AssignFrom([&all](size_t i) -> QString & { return all[i]; });
+    }
+    // The same from source(i), the i-th text (moved from).
+    template <class Source> void AssignFrom(Source &&source)
+    {
         TMask mask = 0;
         for (size_t i = 0; i < N; ++i)
-            if (!all[i].isEmpty())
+            if (!source(i).isEmpty())
                 mask |= TMask(1) << i;
         std::unique_ptr<QString[]> items(mask ? new QString[size_t(std::popcount(mask))] : nullptr);
         for (size_t i = 0, k = 0; i < N; ++i)
             if (mask & (TMask(1) << i))
-                items[k++] = std::move(all[i]);
+                items[k++] = std::move(source(i));
         m_items = std::move(items);
         m_mask = mask;
     }

@@ -223,7 +223,11 @@ QString LinesText(const QStringList &lines) { return lines.join(kCrLfText); }
 
 // ---- Stored form -------------------------------------------------------------
 
-void WriteDane(const TDane &d, tVqxStream &stream)
+namespace {
+
+// The stored records from a record or from a shared body's fields (the
+// fields by the same names).
+template <class Fields> void WriteDaneFields(const Fields &d, tVqxStream &stream)
 {
     const QString days = WholeDaysText(d.DataUrodzenia);
     WriteRecord(stream, {&d.ID, &d.Kraj});
@@ -246,6 +250,12 @@ void WriteDane(const TDane &d, tVqxStream &stream)
     WriteRecord(stream, {&d.Komorka, &d.DodatkoweDane});
 }
 
+} // namespace
+
+void WriteDane(const TDane &dane, tVqxStream &stream) { WriteDaneFields(dane, stream); }
+
+void WriteDane(const TSharedDane &dane, tVqxStream &stream) { WriteDaneFields(dane.operator->(), stream); }
+
 namespace {
 
 // The string records of one stored party.
@@ -263,11 +273,13 @@ struct TRecentParty {
 constexpr qsizetype kLongestRecentParty = 2048;
 thread_local std::array<TRecentParty, 4> recentParties;
 
-void ReadDaneFields(TDane &dane, tVqxStream &stream);
+TDane ReadDaneFields(tVqxStream &stream);
 
 // The body of the stored party at the stream, shared with an equal one read
-// lately; the stream moves past the record.
-QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &stream)
+// lately; the stream moves past the record. With whole, the record is also
+// given whole there (and a body is made only to be remembered: else the
+// result is null).
+QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &stream, TDane *whole = nullptr)
 {
     const QByteArrayView stored = stream.PeekStringRecords(kPartyRecords);
     const bool remember = !stored.isEmpty() && stored.size() <= kLongestRecentParty;
@@ -277,12 +289,19 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
                 continue;
             std::rotate(recentParties.begin(), it, it + 1);
             stream.SkipPeeked(stored.size());
+            if (whole)
+                *whole = recentParties.front().Body->Whole();
             return recentParties.front().Body;
         }
     }
+    TDane dane = ReadDaneFields(stream);
+    if (whole && !remember) {
+        *whole = std::move(dane);
+        return {};
+    }
     QExplicitlySharedDataPointer<TSharedDane::TBody> body(new TSharedDane::TBody);
-    TDane dane;
-    ReadDaneFields(dane, stream);
+    if (whole)
+        *whole = dane;
     body->Take(std::move(dane));
     if (remember) {
         std::rotate(recentParties.begin() + 1, recentParties.end() - 1, recentParties.end());
@@ -297,7 +316,7 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
 
 } // namespace
 
-void ReadDane(TDane &dane, tVqxStream &stream) { dane = ReadPartyBody(stream)->Whole(); }
+void ReadDane(TDane &dane, tVqxStream &stream) { ReadPartyBody(stream, &dane); }
 
 void ReadDane(TSharedDane &dane, tVqxStream &stream) { dane = TSharedDane(ReadPartyBody(stream)); }
 
@@ -341,10 +360,7 @@ TSharedDane::TBody::TBody(const TBody &other)
 
 void TSharedDane::TBody::Take(TDane &&dane)
 {
-    std::array<QString, TextCount> texts;
-    for (size_t i = 0; i < TextCount; ++i)
-        texts[i] = std::move(dane.*kBodyTexts[i]);
-    Texts.Assign(std::move(texts));
+    Texts.AssignFrom([&dane](size_t i) -> QString & { return dane.*kBodyTexts[i]; });
     Reserved = dane.Reserved;
     DataUrodzenia = dane.DataUrodzenia;
     Edited.reset();
@@ -434,7 +450,7 @@ bool TSharedDane::operator==(const TSharedDane &other) const
 
 namespace {
 
-void ReadDaneFields(TDane &dane, tVqxStream &stream)
+TDane ReadDaneFields(tVqxStream &stream)
 {
     // Each field is made once, from the record's bytes in the stream.
     TDane d;
@@ -493,7 +509,7 @@ void ReadDaneFields(TDane &dane, tVqxStream &stream)
         d.ID = MakePartyId(d.Nazwa, d.Miasto);
     if (d.NIP.isEmpty())
         d.NIP = d.euNIP;
-    dane = std::move(d);
+    return d;
 }
 
 } // namespace

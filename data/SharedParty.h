@@ -81,6 +81,7 @@ private:
 };
 
 // Reads the stored party (as ReadDane of data/PartyRecord.h does); a record
-// equal in its bytes to one read lately shares that one's body. Writing is
-// WriteDane of data/PartyRecord.h, through the conversion.
+// equal in its bytes to one read lately shares that one's body.
 void ReadDane(TSharedDane &dane, tVqxStream &stream);
+// Writes it as WriteDane of data/PartyRecord.h does, from the kept texts.
+void WriteDane(const TSharedDane &dane, tVqxStream &stream);

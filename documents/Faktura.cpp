@@ -228,7 +228,8 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
     if (GetExtFlag(3)) {
         LoadNestedList(m_wplaty, stream, this);
     } else {
-        m_wplaty = std::make_unique<tVqxList>(this);
+        // Without payments no list is made (Wplaty makes it on first use).
+        m_wplaty.reset();
         MigrateOldPayments();
     }
     if (GetBool(4)) {
@@ -242,9 +243,9 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
 void TCustomFaktura::MigrateOldPayments()
 {
     auto addPayment = [this](Money amount) {
-        m_wplaty->AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
-                                   IsTransferPayment())
-                             .release());
+        Wplaty().AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
+                                  IsTransferPayment())
+                            .release());
         SetExtFlag(3, 1);
         Changed();
     };

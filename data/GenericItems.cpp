@@ -478,14 +478,27 @@ void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 
 void TvqxGenericItem::SaveToStream(tVqxStream &stream) const
 {
-    const TvqxNumberBlocks b = m_values.Blocks();
+    // The number blocks as stored: integers at 0, flags at 32, ExtraInt at
+    // 40, amounts at 44, booleans at 132, dates at 143; only the kept
+    // values are written into the zeros.
+    using L = TvqxGenericValues;
+    constexpr qint64 numberBytes = 4 * IntCount + ExtFlagCount + 4 + 8 * CurrCount + BoolCount + 8 * DateCount;
+    unsigned char raw[numberBytes] = {};
+    m_values.Numbers.ForEachKept([&raw](int slot, quint64 value) {
+        if (slot < L::ExtFlagAt)
+            qToLittleEndian<quint32>(quint32(value), raw + 4 * slot);
+        else if (slot < L::CurrAt)
+            raw[32 + slot - L::ExtFlagAt] = quint8(value);
+        else if (slot < L::BoolAt)
+            qToLittleEndian<quint64>(value, raw + 44 + 8 * (slot - L::CurrAt));
+        else if (slot < L::DateAt)
+            raw[132 + slot - L::BoolAt] = quint8(value);
+        else
+            qToLittleEndian<quint64>(value, raw + 143 + 8 * (slot - L::DateAt));
+    });
+    qToLittleEndian<qint32>(ExtraInt, raw + 40);
     WriteStrings(stream, m_values.Str);
-    WriteBlock(stream, b.Int);
-    WriteBlock(stream, b.ExtFlag);
-    stream.WriteBlock(&ExtraInt, 1);
-    WriteBlock(stream, b.Curr);
-    WriteBlock(stream, b.Bool);
-    WriteBlock(stream, b.Date);
+    stream.WriteBuffer(raw, numberBytes);
 }
 
 QString TvqxGenericItem::ExportRow(QChar separator) const

@@ -162,6 +162,13 @@ public:
     void Assign(const quint64 *values, int count);
     bool IsEmpty() const { return m_mask == 0; }
     bool operator==(const TvqxSparseSlots &other) const;
+    // Calls f(slot, value) for every kept value, in slot order.
+    template <class F> void ForEachKept(F &&f) const
+    {
+        size_t k = 0;
+        for (quint64 m = m_mask; m; m &= m - 1)
+            f(std::countr_zero(m), m_items[k++]);
+    }
 
 private:
     size_t Place(quint64 bit) const { return size_t(std::popcount(m_mask & (bit - 1))); }

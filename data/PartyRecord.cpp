@@ -353,9 +353,12 @@ const TDane &NoPartyRecord()
 } // namespace
 
 TSharedDane::TBody::TBody(const TBody &other)
-    : QSharedData(other), Texts(other.Texts), Reserved(other.Reserved), DataUrodzenia(other.DataUrodzenia),
+    : QSharedData(other), Reserved(other.Reserved), DataUrodzenia(other.DataUrodzenia),
       Edited(other.Edited ? std::make_unique<TDane>(*other.Edited) : nullptr)
 {
+    // A changed record is read whole: its kept texts are not needed.
+    if (!Edited)
+        Texts = other.Texts;
 }
 
 void TSharedDane::TBody::Take(TDane &&dane)
@@ -430,10 +433,10 @@ TDane &TSharedDane::Edit()
         m_body = new TBody;
     else
         m_body.detach();
-    if (!m_body->Edited) {
+    // The kept texts stay until the body goes: a field read through -> in
+    // the same expression (x.Edit().Nazwa = x->Firma) must stay valid.
+    if (!m_body->Edited)
         m_body->Edited = std::make_unique<TDane>(m_body->Whole());
-        m_body->Texts = {};
-    }
     return *m_body->Edited;
 }
 

@@ -63,7 +63,8 @@ public:
     // The number of text fields of a party.
     static constexpr size_t TextCount = 37;
     // The body of a party: its non-empty texts, or, once changed through
-    // Edit, the whole record.
+    // Edit, the whole record (the texts kept before stay while the body
+    // does, so references to them stay good).
     struct TBody : QSharedData {
         TBody() = default;
         TBody(const TBody &other);

@@ -300,7 +300,10 @@ TEST(PartyRecord, SharedPartyKeepsEveryFieldApartBeforeAndAfterAChange)
     EXPECT_EQ(shared.Text(&TDane::name), party.name) << #name << ", " << when << ", every " << step;
             PARTY_TEXT_FIELDS(PARTY_FIELD_CHECK)
 #undef PARTY_FIELD_CHECK
-            // The change: one field cleared, one set, through Edit.
+            // The change: one field taken from another read in the same
+            // expression, one cleared, one set, through Edit.
+            shared.Edit().Adres = shared->Firma;
+            party.Adres = party.Firma;
             shared.Edit().Nazwa.clear();
             shared.Edit().Kraj = QStringLiteral("Niemcy");
             party.Nazwa.clear();

@@ -5,6 +5,7 @@
 #include "data/VqxStream.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <bit>
 
@@ -264,112 +265,247 @@ template <int N> bool CopyValueBlock(TvqxValueBlock<N> &target, const TvqxValueB
 // ---------------------------------------------------------------------------
 // TvqxGenericItem
 
-bool TvqxGenericValues::IsEmpty() const
+void TvqxSparseSlots::Set(int slot, quint64 value)
 {
-    if (!Str.IsEmpty())
+    if (slot < 0 || slot >= Capacity)
+        return;
+    const quint64 bit = quint64(1) << slot;
+    if (m_mask & bit) {
+        if (value != 0) {
+            m_items[Place(bit)] = value;
+            return;
+        }
+    } else if (value == 0) {
+        return;
+    }
+    std::array<quint64, Capacity> all;
+    for (int i = 0; i < Capacity; ++i)
+        all[size_t(i)] = Get(i);
+    all[size_t(slot)] = value;
+    Assign(all.data(), Capacity);
+}
+
+void TvqxSparseSlots::Assign(const quint64 *values, int count)
+{
+    count = std::min(count, Capacity);
+    std::array<quint64, Capacity> kept;
+    quint64 mask = 0;
+    size_t n = 0;
+    // Without branches: a zero value is written and then overwritten.
+    for (int i = 0; i < count; ++i) {
+        const quint64 set = values[i] != 0;
+        kept[n] = values[i];
+        n += set;
+        mask |= set << i;
+    }
+    std::unique_ptr<quint64[]> items(n ? new quint64[n] : nullptr);
+    std::copy(kept.data(), kept.data() + n, items.get());
+    m_items = std::move(items);
+    m_mask = mask;
+}
+
+bool TvqxSparseSlots::operator==(const TvqxSparseSlots &other) const
+{
+    if (m_mask != other.m_mask)
         return false;
-    auto zero = [](const auto &block) {
-        for (auto v : block)
-            if (v != 0)
-                return false;
-        return true;
-    };
-    // A date of -0.0 is written back as read: it counts as set.
-    for (double d : Date)
-        if (std::bit_cast<quint64>(d) != 0)
-            return false;
-    return zero(Int) && zero(ExtFlag) && zero(Curr) && zero(Bool);
+    const int n = std::popcount(m_mask);
+    return n == 0 || std::equal(m_items.get(), m_items.get() + n, other.m_items.get());
+}
+
+void TvqxSparseSlots::CopyFrom(const TvqxSparseSlots &other)
+{
+    const int n = std::popcount(other.m_mask);
+    std::unique_ptr<quint64[]> items(n ? new quint64[size_t(n)] : nullptr);
+    if (n)
+        std::copy(other.m_items.get(), other.m_items.get() + n, items.get());
+    m_items = std::move(items);
+    m_mask = other.m_mask;
+}
+
+namespace {
+
+template <class T, size_t N> void UnpackSlots(const TvqxSparseSlots &slots, int at, std::array<T, N> &block)
+{
+    for (size_t i = 0; i < N; ++i)
+        block[i] = TvqxGenericValues::FromSlot<T>(slots.Get(at + int(i)));
+}
+
+template <class T, size_t N> void PackSlots(const std::array<T, N> &block, int at, quint64 *slots)
+{
+    for (size_t i = 0; i < N; ++i)
+        slots[size_t(at) + i] = TvqxGenericValues::ToSlot(block[i]);
+}
+
+} // namespace
+
+TvqxNumberBlocks TvqxGenericValues::Blocks() const
+{
+    TvqxNumberBlocks b;
+    if (Numbers.IsEmpty())
+        return b;
+    UnpackSlots(Numbers, IntAt, b.Int);
+    UnpackSlots(Numbers, ExtFlagAt, b.ExtFlag);
+    UnpackSlots(Numbers, CurrAt, b.Curr);
+    UnpackSlots(Numbers, BoolAt, b.Bool);
+    UnpackSlots(Numbers, DateAt, b.Date);
+    return b;
+}
+
+void TvqxGenericValues::SetBlocks(const TvqxNumberBlocks &blocks)
+{
+    std::array<quint64, SlotCount> slots;
+    PackSlots(blocks.Int, IntAt, slots.data());
+    PackSlots(blocks.ExtFlag, ExtFlagAt, slots.data());
+    PackSlots(blocks.Curr, CurrAt, slots.data());
+    PackSlots(blocks.Bool, BoolAt, slots.data());
+    PackSlots(blocks.Date, DateAt, slots.data());
+    Numbers.Assign(slots.data(), SlotCount);
 }
 
 TvqxGenericItem::TvqxGenericItem() = default;
 TvqxGenericItem::~TvqxGenericItem() = default;
 
-const TvqxGenericValues &TvqxGenericItem::Values() const
+template <class T> void TvqxGenericItem::SetValue(int at, int count, int index, T value)
 {
-    static const TvqxGenericValues empty;
-    return m_values ? *m_values : empty;
-}
-
-TvqxGenericValues &TvqxGenericItem::MutableValues()
-{
-    if (!m_values)
-        m_values = std::make_unique<TvqxGenericValues>();
-    return *m_values;
-}
-
-template <class T, size_t N>
-void TvqxGenericItem::SetValue(std::array<T, N> TvqxGenericValues::*block, int index, const T &value)
-{
-    if (index < 0 || size_t(index) >= N || (Values().*block)[size_t(index)] == value)
+    if (index < 0 || index >= count || m_values.Number<T>(at, index) == value)
         return;
-    (MutableValues().*block)[size_t(index)] = value;
+    m_values.SetNumber(at, index, value);
     Changed();
 }
 
 QString TvqxGenericItem::GetStr(int index) const
 {
-    return index >= 0 && index < StrCount ? Values().Str[size_t(index)] : QString();
+    return index >= 0 && index < StrCount ? m_values.Str[size_t(index)] : QString();
 }
 void TvqxGenericItem::SetStr(int index, const QString &value)
 {
-    if (index < 0 || index >= StrCount || Values().Str[size_t(index)] == value)
+    if (index < 0 || index >= StrCount || m_values.Str[size_t(index)] == value)
         return;
-    MutableValues().Str.Set(size_t(index), value);
+    m_values.Str.Set(size_t(index), value);
     Changed();
 }
-qint32 TvqxGenericItem::GetInt(int index) const { return Get(Values().Int, index); }
-void TvqxGenericItem::SetInt(int index, qint32 value) { SetValue(&TvqxGenericValues::Int, index, value); }
-Money TvqxGenericItem::GetCurr(int index) const { return Money::FromUnits(Get(Values().Curr, index)); }
-void TvqxGenericItem::SetCurr(int index, Money value) { SetValue(&TvqxGenericValues::Curr, index, value.Units()); }
-bool TvqxGenericItem::GetBool(int index) const { return Get(Values().Bool, index) != 0; }
+
+namespace {
+// A number of the block at `at` of count values; 0 outside it.
+template <class T> T NumberOf(const TvqxGenericValues &v, int at, int count, int index)
+{
+    return index >= 0 && index < count ? v.Number<T>(at, index) : T{};
+}
+using TGenericLayout = TvqxGenericValues;
+} // namespace
+
+qint32 TvqxGenericItem::GetInt(int index) const
+{
+    return NumberOf<qint32>(m_values, TGenericLayout::IntAt, IntCount, index);
+}
+void TvqxGenericItem::SetInt(int index, qint32 value) { SetValue(TGenericLayout::IntAt, IntCount, index, value); }
+Money TvqxGenericItem::GetCurr(int index) const
+{
+    return Money::FromUnits(NumberOf<qint64>(m_values, TGenericLayout::CurrAt, CurrCount, index));
+}
+void TvqxGenericItem::SetCurr(int index, Money value)
+{
+    SetValue(TGenericLayout::CurrAt, CurrCount, index, qint64(value.Units()));
+}
+bool TvqxGenericItem::GetBool(int index) const
+{
+    return NumberOf<quint8>(m_values, TGenericLayout::BoolAt, BoolCount, index) != 0;
+}
 void TvqxGenericItem::SetBool(int index, bool value)
 {
-    SetValue(&TvqxGenericValues::Bool, index, quint8(value ? 1 : 0));
+    SetValue(TGenericLayout::BoolAt, BoolCount, index, quint8(value ? 1 : 0));
 }
-TDateTime TvqxGenericItem::GetDate(int index) const { return Get(Values().Date, index); }
-void TvqxGenericItem::SetDate(int index, TDateTime value) { SetValue(&TvqxGenericValues::Date, index, value); }
-quint8 TvqxGenericItem::GetExtFlag(int index) const { return Get(Values().ExtFlag, index); }
-void TvqxGenericItem::SetExtFlag(int index, quint8 value) { SetValue(&TvqxGenericValues::ExtFlag, index, value); }
+TDateTime TvqxGenericItem::GetDate(int index) const
+{
+    return NumberOf<double>(m_values, TGenericLayout::DateAt, DateCount, index);
+}
+void TvqxGenericItem::SetDate(int index, TDateTime value)
+{
+    SetValue(TGenericLayout::DateAt, DateCount, index, double(value));
+}
+quint8 TvqxGenericItem::GetExtFlag(int index) const
+{
+    return NumberOf<quint8>(m_values, TGenericLayout::ExtFlagAt, ExtFlagCount, index);
+}
+void TvqxGenericItem::SetExtFlag(int index, quint8 value)
+{
+    SetValue(TGenericLayout::ExtFlagAt, ExtFlagCount, index, value);
+}
 
 void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 {
-    // Read into the item's values (a block cut short keeps the rest as they
-    // were); values that are all empty are given up again.
-    TvqxGenericValues &v = MutableValues();
+    ReadStrings(stream, m_values.Str);
+    // An item read whole into blank numbers (as a list is read) takes its
+    // number blocks straight from their bytes.
+    using L = TvqxGenericValues;
+    constexpr qint64 numberBytes = 4 * IntCount + ExtFlagCount + 4 + 8 * CurrCount + BoolCount + 8 * DateCount;
+    if (m_values.Numbers.IsEmpty() && stream.Remaining() >= numberBytes) {
+        unsigned char raw[numberBytes];
+        stream.ReadBuffer(raw, numberBytes);
+        const unsigned char *p = raw;
+        std::array<quint64, L::SlotCount> slots;
+        for (int i = 0; i < IntCount; ++i, p += 4)
+            slots[size_t(L::IntAt + i)] = qFromLittleEndian<quint32>(p);
+        for (int i = 0; i < ExtFlagCount; ++i)
+            slots[size_t(L::ExtFlagAt + i)] = *p++;
+        ExtraInt = qFromLittleEndian<qint32>(p);
+        p += 4;
+        for (int i = 0; i < CurrCount; ++i, p += 8)
+            slots[size_t(L::CurrAt + i)] = qFromLittleEndian<quint64>(p);
+        for (int i = 0; i < BoolCount; ++i)
+            slots[size_t(L::BoolAt + i)] = *p++;
+        for (int i = 0; i < DateCount; ++i, p += 8)
+            slots[size_t(L::DateAt + i)] = qFromLittleEndian<quint64>(p);
+        m_values.Numbers.Assign(slots.data(), L::SlotCount);
+        return;
+    }
+    // Else read over the item's values: a block cut short keeps the rest
+    // as they were.
+    TvqxNumberBlocks b = m_values.Blocks();
     try {
-        ReadStrings(stream, v.Str);
-        ReadBlock(stream, v.Int);
-        ReadBlock(stream, v.ExtFlag);
+        ReadBlock(stream, b.Int);
+        ReadBlock(stream, b.ExtFlag);
         stream.ReadBlock(&ExtraInt, 1);
-        ReadBlock(stream, v.Curr);
-        ReadBlock(stream, v.Bool);
-        ReadBlock(stream, v.Date);
+        ReadBlock(stream, b.Curr);
+        ReadBlock(stream, b.Bool);
+        ReadBlock(stream, b.Date);
     } catch (...) {
-        if (v.IsEmpty())
-            m_values.reset();
+        m_values.SetBlocks(b);
         throw;
     }
-    if (v.IsEmpty())
-        m_values.reset();
+    m_values.SetBlocks(b);
 }
 
 void TvqxGenericItem::SaveToStream(tVqxStream &stream) const
 {
-    const TvqxGenericValues &v = Values();
-    WriteStrings(stream, v.Str);
-    WriteBlock(stream, v.Int);
-    WriteBlock(stream, v.ExtFlag);
-    stream.WriteBlock(&ExtraInt, 1);
-    WriteBlock(stream, v.Curr);
-    WriteBlock(stream, v.Bool);
-    WriteBlock(stream, v.Date);
+    // The number blocks as stored: integers at 0, flags at 32, ExtraInt at
+    // 40, amounts at 44, booleans at 132, dates at 143; only the kept
+    // values are written into the zeros.
+    using L = TvqxGenericValues;
+    constexpr qint64 numberBytes = 4 * IntCount + ExtFlagCount + 4 + 8 * CurrCount + BoolCount + 8 * DateCount;
+    unsigned char raw[numberBytes] = {};
+    m_values.Numbers.ForEachKept([&raw](int slot, quint64 value) {
+        if (slot < L::ExtFlagAt)
+            qToLittleEndian<quint32>(quint32(value), raw + 4 * slot);
+        else if (slot < L::CurrAt)
+            raw[32 + slot - L::ExtFlagAt] = quint8(value);
+        else if (slot < L::BoolAt)
+            qToLittleEndian<quint64>(value, raw + 44 + 8 * (slot - L::CurrAt));
+        else if (slot < L::DateAt)
+            raw[132 + slot - L::BoolAt] = quint8(value);
+        else
+            qToLittleEndian<quint64>(value, raw + 143 + 8 * (slot - L::DateAt));
+    });
+    qToLittleEndian<qint32>(ExtraInt, raw + 40);
+    WriteStrings(stream, m_values.Str);
+    stream.WriteBuffer(raw, numberBytes);
 }
 
 QString TvqxGenericItem::ExportRow(QChar separator) const
 {
-    const TvqxGenericValues &v = Values();
+    const TvqxNumberBlocks v = m_values.Blocks();
     QString row;
-    AddStrFields(row, v.Str, separator);
+    AddStrFields(row, m_values.Str, separator);
     AddIntFields(row, v.Int, separator);
     AddMoneyFields(row, v.Curr, separator);
     AddBoolFields(row, v.Bool, separator);
@@ -403,17 +539,17 @@ void TvqxGenericItem::CopyDataFrom(const tVqxObject *other)
     const auto *o = dynamic_cast<const TvqxGenericItem *>(other);
     if (!o || o == this)
         return;
-    const TvqxGenericValues &from = o->Values();
-    const TvqxGenericValues &to = Values();
-    if (to.Str == from.Str && to.Int == from.Int && to.Curr == from.Curr && to.Bool == from.Bool &&
+    const TvqxNumberBlocks from = o->m_values.Blocks();
+    TvqxNumberBlocks to = m_values.Blocks();
+    if (m_values.Str == o->m_values.Str && to.Int == from.Int && to.Curr == from.Curr && to.Bool == from.Bool &&
         to.Date == from.Date)
         return;
-    TvqxGenericValues &target = MutableValues();
-    target.Str = from.Str;
-    target.Int = from.Int;
-    target.Curr = from.Curr;
-    target.Bool = from.Bool;
-    target.Date = from.Date;
+    m_values.Str = o->m_values.Str;
+    to.Int = from.Int;
+    to.Curr = from.Curr;
+    to.Bool = from.Bool;
+    to.Date = from.Date;
+    m_values.SetBlocks(to);
     Changed();
 }
 
@@ -445,10 +581,10 @@ bool TvqxGenericItem::IsSame(const TvqxGenericItem *other) const
 {
     if (!other)
         return false;
-    const TvqxGenericValues &a = Values();
-    const TvqxGenericValues &b = other->Values();
-    return SameTexts(a.Str, b.Str) && a.Int == b.Int && a.Curr == b.Curr && SameFlags(a.Bool, b.Bool) &&
-           a.Date == b.Date;
+    const TvqxNumberBlocks a = m_values.Blocks();
+    const TvqxNumberBlocks b = other->m_values.Blocks();
+    return SameTexts(m_values.Str, other->m_values.Str) && a.Int == b.Int && a.Curr == b.Curr &&
+           SameFlags(a.Bool, b.Bool) && a.Date == b.Date;
 }
 
 void TvqxGenericItem::GetExtraInfo(TvqxExtraInfo &info) const { info = TvqxExtraInfo(); }

@@ -17,6 +17,7 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <type_traits>
 
 // What GetExtraInfo fills.
 struct TvqxExtraInfo {
@@ -42,7 +43,8 @@ template <int N> struct TvqxValueBlock {
 // order, in one block, so an unused text costs no header. An empty text and
 // a missing one are the same.
 template <size_t N> class TvqxSparseTexts {
-    static_assert(N <= 32);
+    static_assert(N <= 64);
+    using TMask = std::conditional_t<(N <= 32), quint32, quint64>;
 
 public:
     TvqxSparseTexts() = default;
@@ -58,7 +60,7 @@ public:
     const QString &operator[](size_t index) const
     {
         static const QString none;
-        const quint32 bit = quint32(1) << index;
+        const TMask bit = TMask(1) << index;
         return index < N && (m_mask & bit) ? m_items[Slot(bit)] : none;
     }
     // Sets one text (an index outside the block does nothing).
@@ -66,7 +68,7 @@ public:
     {
         if (index >= N)
             return;
-        const quint32 bit = quint32(1) << index;
+        const TMask bit = TMask(1) << index;
         if (m_mask & bit) {
             if (!value.isEmpty()) {
                 m_items[Slot(bit)] = value;
@@ -80,14 +82,19 @@ public:
     // Takes every text at once, in one block.
     void Assign(std::array<QString, N> &&all)
     {
-        quint32 mask = 0;
+        AssignFrom([&all](size_t i) -> QString & { return all[i]; });
+    }
+    // The same from source(i), the i-th text (moved from).
+    template <class Source> void AssignFrom(Source &&source)
+    {
+        TMask mask = 0;
         for (size_t i = 0; i < N; ++i)
-            if (!all[i].isEmpty())
-                mask |= quint32(1) << i;
+            if (!source(i).isEmpty())
+                mask |= TMask(1) << i;
         std::unique_ptr<QString[]> items(mask ? new QString[size_t(std::popcount(mask))] : nullptr);
         for (size_t i = 0, k = 0; i < N; ++i)
-            if (mask & (quint32(1) << i))
-                items[k++] = std::move(all[i]);
+            if (mask & (TMask(1) << i))
+                items[k++] = std::move(source(i));
         m_items = std::move(items);
         m_mask = mask;
     }
@@ -104,14 +111,14 @@ public:
 
 private:
     // The place of the text of bit among the kept ones.
-    size_t Slot(quint32 bit) const { return size_t(std::popcount(m_mask & (bit - 1))); }
+    size_t Slot(TMask bit) const { return size_t(std::popcount(m_mask & (bit - 1))); }
     // A new block for mask, with value at index (when its bit is in mask).
-    void Rebuild(quint32 mask, size_t index, const QString &value)
+    void Rebuild(TMask mask, size_t index, const QString &value)
     {
         std::array<QString, N> all;
         for (size_t i = 0; i < N; ++i)
             all[i] = (*this)[i];
-        all[index] = (mask & (quint32(1) << index)) ? value : QString();
+        all[index] = (mask & (TMask(1) << index)) ? value : QString();
         Assign(std::move(all));
     }
     void CopyFrom(const TvqxSparseTexts &other)
@@ -124,26 +131,99 @@ private:
         m_mask = other.m_mask;
     }
 
-    quint32 m_mask = 0;
+    TMask m_mask = 0;
     std::unique_ptr<QString[]> m_items;
 };
 
-// The values of a generic item (all but ExtraInt).
-struct TvqxGenericValues {
-    TvqxSparseTexts<11> Str;
+// Up to 64 values of 8 bytes each, of which an item sets a few (a document
+// line its quantity, price and rate): only the values with a byte other than
+// zero are kept, in slot order, in one block. A value of all zero bytes and
+// a missing one are the same.
+class TvqxSparseSlots {
+public:
+    static constexpr int Capacity = 64;
+    TvqxSparseSlots() = default;
+    TvqxSparseSlots(const TvqxSparseSlots &other) { CopyFrom(other); }
+    TvqxSparseSlots &operator=(const TvqxSparseSlots &other)
+    {
+        if (this != &other)
+            CopyFrom(other);
+        return *this;
+    }
+
+    quint64 Get(int slot) const
+    {
+        const quint64 bit = quint64(1) << slot;
+        return (m_mask & bit) ? m_items[Place(bit)] : 0;
+    }
+    // Sets one value (a slot outside 0..63 does nothing).
+    void Set(int slot, quint64 value);
+    // Takes the first count values at once (at most Capacity).
+    void Assign(const quint64 *values, int count);
+    bool IsEmpty() const { return m_mask == 0; }
+    bool operator==(const TvqxSparseSlots &other) const;
+    // Calls f(slot, value) for every kept value, in slot order.
+    template <class F> void ForEachKept(F &&f) const
+    {
+        size_t k = 0;
+        for (quint64 m = m_mask; m; m &= m - 1)
+            f(std::countr_zero(m), m_items[k++]);
+    }
+
+private:
+    size_t Place(quint64 bit) const { return size_t(std::popcount(m_mask & (bit - 1))); }
+    void CopyFrom(const TvqxSparseSlots &other);
+
+    quint64 m_mask = 0;
+    std::unique_ptr<quint64[]> m_items;
+};
+
+// The number blocks of a generic item, as they are stored.
+struct TvqxNumberBlocks {
     std::array<qint32, 8> Int{};
     std::array<quint8, 8> ExtFlag{};
     std::array<qint64, 11> Curr{};
     std::array<quint8, 11> Bool{};
     std::array<double, 11> Date{};
-    // Every text empty and every other value zero (a date of 0 in all its bytes).
-    bool IsEmpty() const;
+};
+
+// The values of a generic item (all but ExtraInt): the texts and the
+// numbers, both keeping only what is set. A number keeps its exact bytes (a
+// boolean the byte it was read with, a date of -0.0 as such).
+struct TvqxGenericValues {
+    // Where each number block starts among the slots.
+    static constexpr int IntAt = 0, ExtFlagAt = 8, CurrAt = 16, BoolAt = 27, DateAt = 38, SlotCount = 49;
+
+    TvqxSparseTexts<11> Str;
+    TvqxSparseSlots Numbers;
+
+    template <class T> T Number(int at, int index) const { return FromSlot<T>(Numbers.Get(at + index)); }
+    template <class T> void SetNumber(int at, int index, T value) { Numbers.Set(at + index, ToSlot(value)); }
+    // Every number block whole, and back.
+    TvqxNumberBlocks Blocks() const;
+    void SetBlocks(const TvqxNumberBlocks &blocks);
+    // Every text empty and every number of zero bytes only.
+    bool IsEmpty() const { return Str.IsEmpty() && Numbers.IsEmpty(); }
+
+    template <class T> static quint64 ToSlot(T value)
+    {
+        if constexpr (sizeof(T) == 8)
+            return std::bit_cast<quint64>(value);
+        else
+            return quint64(std::make_unsigned_t<T>(value));
+    }
+    template <class T> static T FromSlot(quint64 bits)
+    {
+        if constexpr (sizeof(T) == 8)
+            return std::bit_cast<T>(bits);
+        else
+            return T(std::make_unsigned_t<T>(bits));
+    }
 };
 
 // The generic item: 11 texts, 8 integers, 8 extended flags, one further
-// integer, 11 amounts, 11 booleans and 11 dates. The values are allocated
-// only while one of them is set: an item that uses none carries a null
-// pointer.
+// integer, 11 amounts, 11 booleans and 11 dates. Only the values that are
+// set take room (TvqxGenericValues).
 class TvqxGenericItem : public TVqxCommonObject {
 public:
     VQX_DECLARE_CLASS()
@@ -197,16 +277,14 @@ public:
     virtual void GetExtraInfo(TvqxExtraInfo &info) const;
 
 protected:
-    // The values to read: shared empty ones while none is set.
-    const TvqxGenericValues &Values() const;
-    // The values to change, allocated when missing.
-    TvqxGenericValues &MutableValues();
+    // The values to read, and to change without Changed.
+    const TvqxGenericValues &Values() const { return m_values; }
+    TvqxGenericValues &MutableValues() { return m_values; }
 
 private:
-    template <class T, size_t N>
-    void SetValue(std::array<T, N> TvqxGenericValues::*block, int index, const T &value);
+    template <class T> void SetValue(int at, int count, int index, T value);
 
-    std::unique_ptr<TvqxGenericValues> m_values;
+    TvqxGenericValues m_values;
 };
 
 // The generic item with 31 more values of each kind (indexes 0..30).

@@ -201,7 +201,7 @@ bool SkipPlainPartyBody(tVqxStream &stream)
         else if (!stream.ReadStringBytes().isEmpty())
             return false;
     }
-    using V = TvqxGenericValues;
+    using V = TvqxNumberBlocks;
     constexpr qint64 beforeDates = qint64(sizeof(V::Int) + sizeof(V::ExtFlag) + sizeof(qint32) + sizeof(V::Curr) +
                                           sizeof(V::Bool));
     if (stream.Remaining() < beforeDates + qint64(sizeof(V::Date)))

@@ -223,7 +223,11 @@ QString LinesText(const QStringList &lines) { return lines.join(kCrLfText); }
 
 // ---- Stored form -------------------------------------------------------------
 
-void WriteDane(const TDane &d, tVqxStream &stream)
+namespace {
+
+// The stored records from a record or from a shared body's fields (the
+// fields by the same names).
+template <class Fields> void WriteDaneFields(const Fields &d, tVqxStream &stream)
 {
     const QString days = WholeDaysText(d.DataUrodzenia);
     WriteRecord(stream, {&d.ID, &d.Kraj});
@@ -246,6 +250,12 @@ void WriteDane(const TDane &d, tVqxStream &stream)
     WriteRecord(stream, {&d.Komorka, &d.DodatkoweDane});
 }
 
+} // namespace
+
+void WriteDane(const TDane &dane, tVqxStream &stream) { WriteDaneFields(dane, stream); }
+
+void WriteDane(const TSharedDane &dane, tVqxStream &stream) { WriteDaneFields(dane.operator->(), stream); }
+
 namespace {
 
 // The string records of one stored party.
@@ -263,11 +273,13 @@ struct TRecentParty {
 constexpr qsizetype kLongestRecentParty = 2048;
 thread_local std::array<TRecentParty, 4> recentParties;
 
-void ReadDaneFields(TDane &dane, tVqxStream &stream);
+TDane ReadDaneFields(tVqxStream &stream);
 
 // The body of the stored party at the stream, shared with an equal one read
-// lately; the stream moves past the record.
-QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &stream)
+// lately; the stream moves past the record. With whole, the record is also
+// given whole there (and a body is made only to be remembered: else the
+// result is null).
+QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &stream, TDane *whole = nullptr)
 {
     const QByteArrayView stored = stream.PeekStringRecords(kPartyRecords);
     const bool remember = !stored.isEmpty() && stored.size() <= kLongestRecentParty;
@@ -277,11 +289,20 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
                 continue;
             std::rotate(recentParties.begin(), it, it + 1);
             stream.SkipPeeked(stored.size());
+            if (whole)
+                *whole = recentParties.front().Body->Whole();
             return recentParties.front().Body;
         }
     }
+    TDane dane = ReadDaneFields(stream);
+    if (whole && !remember) {
+        *whole = std::move(dane);
+        return {};
+    }
     QExplicitlySharedDataPointer<TSharedDane::TBody> body(new TSharedDane::TBody);
-    ReadDaneFields(body->Dane, stream);
+    if (whole)
+        *whole = dane;
+    body->Take(std::move(dane));
     if (remember) {
         std::rotate(recentParties.begin() + 1, recentParties.end() - 1, recentParties.end());
         auto slot = recentParties.begin() + 1;
@@ -295,31 +316,115 @@ QExplicitlySharedDataPointer<TSharedDane::TBody> ReadPartyBody(tVqxStream &strea
 
 } // namespace
 
-void ReadDane(TDane &dane, tVqxStream &stream) { dane = ReadPartyBody(stream)->Dane; }
+void ReadDane(TDane &dane, tVqxStream &stream) { ReadPartyBody(stream, &dane); }
 
 void ReadDane(TSharedDane &dane, tVqxStream &stream) { dane = TSharedDane(ReadPartyBody(stream)); }
 
 // ---- The shared party ----------------------------------------------------------
 
-TSharedDane::TSharedDane(const TDane &dane) : m_body(new TBody) { m_body->Dane = dane; }
+namespace {
 
-TSharedDane::TSharedDane(TDane &&dane) : m_body(new TBody) { m_body->Dane = std::move(dane); }
+// The text fields of a party in the order the body keeps them.
+QString TDane::*const kBodyTexts[TSharedDane::TextCount] = {
+    &TDane::ID,           &TDane::Nazwa,         &TDane::Zwrot,        &TDane::Imie,          &TDane::Nazwisko,
+    &TDane::Firma,        &TDane::Dzial,         &TDane::Adres,        &TDane::Kod,           &TDane::Miasto,
+    &TDane::Kraj,         &TDane::AdresWysylki,  &TDane::KodWysylki,   &TDane::MiastoWysylki, &TDane::Bank,
+    &TDane::Konto,        &TDane::NIP,           &TDane::euNIP,        &TDane::SWIFT,         &TDane::IBAN,
+    &TDane::Regon,        &TDane::PESEL,         &TDane::Paszport,     &TDane::Samochod,      &TDane::Dowod,
+    &TDane::DowodWystawca, &TDane::DowodDataW,   &TDane::Email,        &TDane::WWW,           &TDane::Telefon,
+    &TDane::Faks,         &TDane::GG,            &TDane::Komorka,      &TDane::DodatkoweDane, &TDane::ImieOjcaMatki,
+    &TDane::Uzupelnienie, &TDane::MiejsceUrodzenia,
+};
+
+size_t BodyTextIndex(QString TDane::*field)
+{
+    for (size_t i = 0; i < TSharedDane::TextCount; ++i)
+        if (kBodyTexts[i] == field)
+            return i;
+    return TSharedDane::TextCount;
+}
+
+const TDane &NoPartyRecord()
+{
+    static const TDane empty;
+    return empty;
+}
+
+} // namespace
+
+TSharedDane::TBody::TBody(const TBody &other)
+    : QSharedData(other), Reserved(other.Reserved), DataUrodzenia(other.DataUrodzenia),
+      Edited(other.Edited ? std::make_unique<TDane>(*other.Edited) : nullptr)
+{
+    // A changed record is read whole: its kept texts are not needed.
+    if (!Edited)
+        Texts = other.Texts;
+}
+
+void TSharedDane::TBody::Take(TDane &&dane)
+{
+    Texts.AssignFrom([&dane](size_t i) -> QString & { return dane.*kBodyTexts[i]; });
+    Reserved = dane.Reserved;
+    DataUrodzenia = dane.DataUrodzenia;
+    Edited.reset();
+}
+
+TDane TSharedDane::TBody::Whole() const
+{
+    if (Edited)
+        return *Edited;
+    TDane d;
+    d.Reserved = Reserved;
+    d.DataUrodzenia = DataUrodzenia;
+    if (!Texts.IsEmpty())
+        for (size_t i = 0; i < TextCount; ++i)
+            d.*kBodyTexts[i] = Texts[i];
+    return d;
+}
+
+TSharedDane::TSharedDane(const TDane &dane) : TSharedDane(TDane(dane)) {}
+
+TSharedDane::TSharedDane(TDane &&dane) : m_body(new TBody) { m_body->Take(std::move(dane)); }
 
 TSharedDane &TSharedDane::operator=(const TDane &dane)
 {
     // The record may be this holder's own: the new body is filled first.
-    QExplicitlySharedDataPointer<TBody> body(new TBody);
-    body->Dane = dane;
-    m_body.swap(body);
-    return *this;
+    return *this = TDane(dane);
 }
 
 TSharedDane &TSharedDane::operator=(TDane &&dane)
 {
     QExplicitlySharedDataPointer<TBody> body(new TBody);
-    body->Dane = std::move(dane);
+    body->Take(std::move(dane));
     m_body.swap(body);
     return *this;
+}
+
+TDane TSharedDane::Get() const { return m_body ? m_body->Whole() : TDane(); }
+
+const QString &TSharedDane::Text(QString TDane::*field) const
+{
+    if (m_body && m_body->Edited)
+        return (*m_body->Edited).*field;
+    const size_t index = BodyTextIndex(field);
+    if (!m_body || index >= TextCount)
+        return NoPartyRecord().*field;
+    return m_body->Texts[index];
+}
+
+TDaneFields TSharedDane::operator->() const
+{
+    const TDane &whole = m_body && m_body->Edited ? *m_body->Edited : NoPartyRecord();
+    auto text = [&](size_t i) -> const QString & {
+        return m_body && !m_body->Edited ? m_body->Texts[i] : whole.*kBodyTexts[i];
+    };
+    const qint32 &reserved = m_body && !m_body->Edited ? m_body->Reserved : whole.Reserved;
+    const TDateTime &born = m_body && !m_body->Edited ? m_body->DataUrodzenia : whole.DataUrodzenia;
+    return TDaneFields{reserved, text(0),  text(1),  text(2),  text(3),  text(4),  text(5),  text(6),
+                       text(7),  text(8),  text(9),  text(10), text(11), text(12), text(13), text(14),
+                       text(15), text(16), text(17), text(18), text(19), text(20), text(21), text(22),
+                       text(23), text(24), text(25), text(26), text(27), text(28), text(29), text(30),
+                       text(31), text(32), text(33), text(34), text(35), text(36), born};
 }
 
 TDane &TSharedDane::Edit()
@@ -328,18 +433,27 @@ TDane &TSharedDane::Edit()
         m_body = new TBody;
     else
         m_body.detach();
-    return m_body->Dane;
+    // The kept texts stay until the body goes: a field read through -> in
+    // the same expression (x.Edit().Nazwa = x->Firma) must stay valid.
+    if (!m_body->Edited)
+        m_body->Edited = std::make_unique<TDane>(m_body->Whole());
+    return *m_body->Edited;
 }
 
-const TDane &TSharedDane::Empty()
+bool TSharedDane::operator==(const TSharedDane &other) const
 {
-    static const TDane empty;
-    return empty;
+    if (m_body == other.m_body)
+        return true;
+    const bool plain = m_body && other.m_body && !m_body->Edited && !other.m_body->Edited;
+    if (plain)
+        return m_body->Texts == other.m_body->Texts && m_body->Reserved == other.m_body->Reserved &&
+               m_body->DataUrodzenia == other.m_body->DataUrodzenia;
+    return Get() == other.Get();
 }
 
 namespace {
 
-void ReadDaneFields(TDane &dane, tVqxStream &stream)
+TDane ReadDaneFields(tVqxStream &stream)
 {
     // Each field is made once, from the record's bytes in the stream.
     TDane d;
@@ -398,7 +512,7 @@ void ReadDaneFields(TDane &dane, tVqxStream &stream)
         d.ID = MakePartyId(d.Nazwa, d.Miasto);
     if (d.NIP.isEmpty())
         d.NIP = d.euNIP;
-    dane = std::move(d);
+    return d;
 }
 
 } // namespace

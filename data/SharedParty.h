@@ -1,20 +1,38 @@
 #pragma once
 // A party kept inside a business object, held as one pointer to a body that
 // equal parties share: a document list carries the own firm on every
-// document and the same contractor on many, and a full record is close to a
-// kilobyte of text headers, most of them empty. Copying a TSharedDane shares
-// the body; changing goes through Edit, which first gives this holder a body
-// of its own (copy on write), so a change never reaches another holder.
+// document and the same contractor on many. Copying a TSharedDane shares the
+// body; changing goes through Edit, which first gives this holder a body of
+// its own (copy on write), so a change never reaches another holder.
 //
-// Reading is through the TDane it stands for: the conversion to const
-// TDane &, Get, * and ->. A holder that never got a party reads as an empty
-// record.
+// The body keeps only the party's non-empty texts (a full record is close to
+// a kilobyte of text headers, most of them empty, and a list of documents
+// holds a buyer on each). Reading a field is through -> (x->Nazwa, a
+// reference to the kept text, good while the body is) or Text; the whole
+// record is made on request: Get, *, and the conversion to TDane (which
+// binds to const TDane & parameters and local references).
 #include "core/Dane.h"
+#include "data/GenericItems.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
+#include <memory>
+
 class tVqxStream;
+
+// Every field of a party as a reference to the field kept by a party body,
+// as TSharedDane's -> hands them out.
+struct TDaneFields {
+    const qint32 &Reserved;
+    const QString &ID, &Nazwa, &Zwrot, &Imie, &Nazwisko, &Firma, &Dzial, &Adres, &Kod, &Miasto, &Kraj,
+        &AdresWysylki, &KodWysylki, &MiastoWysylki, &Bank, &Konto, &NIP, &euNIP, &SWIFT, &IBAN, &Regon, &PESEL,
+        &Paszport, &Samochod, &Dowod, &DowodWystawca, &DowodDataW, &Email, &WWW, &Telefon, &Faks, &GG, &Komorka,
+        &DodatkoweDane, &ImieOjcaMatki, &Uzupelnienie, &MiejsceUrodzenia;
+    const TDateTime &DataUrodzenia;
+
+    const TDaneFields *operator->() const { return this; }
+};
 
 class TSharedDane {
 public:
@@ -24,33 +42,47 @@ public:
     TSharedDane &operator=(const TDane &dane);
     TSharedDane &operator=(TDane &&dane);
 
-    const TDane &Get() const { return m_body ? m_body->Dane : Empty(); }
-    operator const TDane &() const { return Get(); }
-    const TDane &operator*() const { return Get(); }
-    const TDane *operator->() const { return &Get(); }
+    // The whole record (a holder that never got a party reads as an empty one).
+    TDane Get() const;
+    operator TDane() const { return Get(); }
+    TDane operator*() const { return Get(); }
+    // One field, without making the record.
+    TDaneFields operator->() const;
+    const QString &Text(QString TDane::*field) const;
 
     // The record to change, no longer shared with any other holder. The
     // reference is good until this holder is next assigned or copied from.
     TDane &Edit();
 
-    bool operator==(const TSharedDane &other) const { return m_body == other.m_body || Get() == other.Get(); }
+    bool operator==(const TSharedDane &other) const;
     bool operator==(const TDane &other) const { return Get() == other; }
 
     // Whether both read the one body (equal parties read from a file do).
     bool SharesBodyWith(const TSharedDane &other) const { return m_body && m_body == other.m_body; }
 
-    // The body of a party read from the stored form, given by ReadDane.
+    // The number of text fields of a party.
+    static constexpr size_t TextCount = 37;
+    // The body of a party: its non-empty texts, or, once changed through
+    // Edit, the whole record (the texts kept before stay while the body
+    // does, so references to them stay good).
     struct TBody : QSharedData {
-        TDane Dane;
+        TBody() = default;
+        TBody(const TBody &other);
+        TvqxSparseTexts<TextCount> Texts;
+        qint32 Reserved = 0;
+        TDateTime DataUrodzenia = 0;
+        std::unique_ptr<TDane> Edited;
+        void Take(TDane &&dane);
+        TDane Whole() const;
     };
     explicit TSharedDane(QExplicitlySharedDataPointer<TBody> body) : m_body(std::move(body)) {}
 
 private:
-    static const TDane &Empty();
     QExplicitlySharedDataPointer<TBody> m_body;
 };
 
 // Reads the stored party (as ReadDane of data/PartyRecord.h does); a record
-// equal in its bytes to one read lately shares that one's body. Writing is
-// WriteDane of data/PartyRecord.h, through the conversion.
+// equal in its bytes to one read lately shares that one's body.
 void ReadDane(TSharedDane &dane, tVqxStream &stream);
+// Writes it as WriteDane of data/PartyRecord.h does, from the kept texts.
+void WriteDane(const TSharedDane &dane, tVqxStream &stream);

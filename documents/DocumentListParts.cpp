@@ -211,5 +211,9 @@ bool ShowAddressPageFormFor(TCustomFaktura &document)
 {
     return AppServices().ShowAddressPageForm(document.DaneKontrahenta);
 }
-void ShowEnvelopeFormFor(TCustomFaktura &document) { AppServices().ShowEnvelopeForm(&document.DaneKontrahenta.Get()); }
+void ShowEnvelopeFormFor(TCustomFaktura &document)
+{
+    const TDane buyer = document.DaneKontrahenta;
+    AppServices().ShowEnvelopeForm(&buyer);
+}
 void ShowNewEnvelopeForm() { AppServices().ShowEnvelopeForm(nullptr); }

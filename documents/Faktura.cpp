@@ -210,7 +210,8 @@ void TCustomFaktura::SaveToStream(tVqxStream &stream) const
 {
     // Flag 3 tells the reader whether payments follow; it is part of the
     // record, not a change of the document.
-    const_cast<TCustomFaktura *>(this)->MutableValues().ExtFlag[3] = (m_wplaty && m_wplaty->RawCount() > 0) ? 1 : 0;
+    const_cast<TCustomFaktura *>(this)->MutableValues().SetNumber(TvqxGenericValues::ExtFlagAt, 3,
+                                                                  quint8(m_wplaty && m_wplaty->RawCount() > 0 ? 1 : 0));
     TvqxGenericItem::SaveToStream(stream);
     WriteDane(DaneFirmy, stream);
     WriteDane(DaneKontrahenta, stream);
@@ -234,7 +235,8 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
     if (GetExtFlag(3)) {
         LoadNestedList(m_wplaty, stream, this);
     } else {
-        m_wplaty = std::make_unique<tVqxList>(this);
+        // Without payments no list is made (Wplaty makes it on first use).
+        m_wplaty.reset();
         MigrateOldPayments();
     }
     if (GetBool(4)) {
@@ -248,9 +250,9 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
 void TCustomFaktura::MigrateOldPayments()
 {
     auto addPayment = [this](Money amount) {
-        m_wplaty->AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
-                                   IsTransferPayment())
-                             .release());
+        Wplaty().AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
+                                  IsTransferPayment())
+                            .release());
         SetExtFlag(3, 1);
         Changed();
     };

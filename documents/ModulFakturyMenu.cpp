@@ -137,7 +137,10 @@ const std::vector<TMenuGroup> &MenuGroups()
                       m.RefreshList();
               }},
              {"kopertdowysaniafaktury1", u"Kopertę do wysłania faktury",
-              [](TeModulFaktury &m) { AppServices().ShowEnvelopeForm(&m.SelectedFaktura()->DaneKontrahenta.Get()); }},
+              [](TeModulFaktury &m) {
+                  const TDane buyer = m.SelectedFaktura()->DaneKontrahenta;
+                  AppServices().ShowEnvelopeForm(&buyer);
+              }},
              {"Nowakoperta1", u"Nowa koperta", [](TeModulFaktury &) { AppServices().ShowEnvelopeForm(nullptr); }},
              {"Wydrukujwezwaniedozapaty1", u"Wydrukuj wezwanie do zapłaty", Letter(PaymentReminderPrint)},
              {"Zbiorczewezwaniedokilkufaktur1", u"Zbiorcze wezwanie do kilku faktur",

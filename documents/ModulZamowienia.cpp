@@ -71,7 +71,8 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
     button("bSkopiuj", QStringLiteral(u"Skopiuj"), b_Dodaj, [this] { bSkopiujClick(); });
     button("bProForma", QStringLiteral(u"Pro-forma"), b_Write, [this] {
         TCustomFaktura *o = SelectedOrder();
-        NowaFakturaProForma(&o->Pozycje(), &o->DaneKontrahenta.Get());
+        const TDane buyer = o->DaneKontrahenta;
+        NowaFakturaProForma(&o->Pozycje(), &buyer);
     });
     button("bDrukujFakture", QStringLiteral(u"Drukuj zamówienie"), b_Drukuj, [this] { SelectedOrder()->Drukuj(); });
     // The order printed as an offer or a cost estimate for the client.

@@ -250,7 +250,10 @@ void RegisterNowaFakturaWarianty()
         [](tVqxObject *source) { return NowaFakturaVATmarzaFrom(dynamic_cast<TCustomFaktura *>(source)); });
     s.NowyDowodDostawy.Register([](tVqxObject *source) {
         auto *d = dynamic_cast<TCustomFaktura *>(source);
-        return d ? NowyDowodDostawy(&d->Pozycje(), &d->DaneKontrahenta.Get()) : NowyDowodDostawy(nullptr, nullptr);
+        if (!d)
+            return NowyDowodDostawy(nullptr, nullptr);
+        const TDane buyer = d->DaneKontrahenta;
+        return NowyDowodDostawy(&d->Pozycje(), &buyer);
     });
     RegisterNowaFakturaZakupowa();
     RegisterNowaFakturaDoZaliczek();

@@ -105,7 +105,10 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
             RefreshList();
     });
     item("kopertdowysaniafaktury1", QStringLiteral(u"Koperta do wysłania faktury"),
-         [this] { AppServices().ShowEnvelopeForm(&SelectedFaktura()->DaneKontrahenta.Get()); });
+         [this] {
+             const TDane buyer = SelectedFaktura()->DaneKontrahenta;
+             AppServices().ShowEnvelopeForm(&buyer);
+         });
     item("Nowakoperta1", QStringLiteral("Nowa koperta"), [] { AppServices().ShowEnvelopeForm(nullptr); });
     item("Potwierdzapatmaile1", QStringLiteral(u"Potwierdź zapłatę mailem"),
          [this] { ConfirmPaymentByMail(SelectedFaktura()); });

@@ -115,7 +115,8 @@ bool FakturaDoZaliczki(TCustomFaktura &order, const TRata &advance)
     line.SetCurr(1, order.GetCommonVatRate());
     line.SetCurr(2, Money::FromInteger(1));
     line.SetCurr(0, advance.GetCurr(0));
-    return NowaFakturaZaliczkowa(&line, &order.DaneKontrahenta.Get());
+    const TDane buyer = order.DaneKontrahenta;
+    return NowaFakturaZaliczkowa(&line, &buyer);
 }
 
 // ---- Orders --------------------------------------------------------------------

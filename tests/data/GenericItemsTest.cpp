@@ -128,12 +128,14 @@ TEST(GenericItems, GoldenRoundTrips)
               QStringLiteral(u"Gdańsk"));
 }
 
-TEST(GenericItems, RawBooleanAndFlagBytesSurviveARewrite)
+TEST(GenericItems, RawBooleanFlagAndDateBytesSurviveARewrite)
 {
     // The boolean block of a generic item starts at 22 + 32 + 8 + 4 + 88.
     QByteArray bytes(253, '\0');
     bytes[22 + 32 + 8 + 4 + 88] = char(2);
     bytes[22 + 32] = char(0xFF);
+    // A first date of -0.0 (only its sign bit set) is a value of its own.
+    bytes[22 + 32 + 8 + 4 + 88 + 11 + 7] = char(0x80);
     auto item = ReadBack<TvqxGenericItem>(bytes);
     EXPECT_TRUE(item->GetBool(0));
     EXPECT_EQ(SavedBytes(*item), bytes);
@@ -255,6 +257,79 @@ TEST(GenericItems, TextsSetAndClearedInAnyOrderReadAndStoreByIndex)
     mixed.SetStr(7, QStringLiteral("inny"));
     EXPECT_EQ(copy.GetStr(3), QStringLiteral("trzy"));
     EXPECT_EQ(copy.GetStr(7), QStringLiteral(u"siedem"));
+    EXPECT_TRUE(copy.IsSame(&ordered));
+}
+
+TEST(GenericItems, NumbersSetAndClearedInAnyOrderReadAndStoreByIndex)
+{
+    // Only the numbers in use are kept: every kind and index keeps its own
+    // value whatever the order of setting, overwriting and clearing, the
+    // first and last index of each block included.
+    struct TStep {
+        char Kind; // i integer, f flag, c amount, b boolean, d date
+        int Index;
+        double Value;
+    };
+    const TStep steps[] = {
+        {'d', 10, 39000.5}, {'i', 0, 7},     {'c', 10, -5},  {'f', 7, 0xAB}, {'b', 0, 1},  {'i', 7, -1},
+        {'c', 0, 123456},   {'d', 0, 2.5},  {'i', 0, 0},    {'b', 10, 1},   {'c', 5, 9},  {'f', 0, 3},
+        {'c', 10, 0},       {'d', 10, 1.25}, {'i', 3, 42},   {'b', 0, 0},    {'f', 7, 0},  {'c', 5, 10},
+    };
+    TvqxGenericItem mixed;
+    std::array<qint32, 8> ints{};
+    std::array<quint8, 8> flags{};
+    std::array<qint64, 11> amounts{};
+    std::array<bool, 11> bools{};
+    std::array<double, 11> dates{};
+    for (const TStep &s : steps) {
+        switch (s.Kind) {
+        case 'i': mixed.SetInt(s.Index, qint32(s.Value)); ints[size_t(s.Index)] = qint32(s.Value); break;
+        case 'f': mixed.SetExtFlag(s.Index, quint8(s.Value)); flags[size_t(s.Index)] = quint8(s.Value); break;
+        case 'c':
+            mixed.SetCurr(s.Index, Money::FromUnits(qint64(s.Value)));
+            amounts[size_t(s.Index)] = qint64(s.Value);
+            break;
+        case 'b': mixed.SetBool(s.Index, s.Value != 0); bools[size_t(s.Index)] = s.Value != 0; break;
+        default: mixed.SetDate(s.Index, s.Value); dates[size_t(s.Index)] = s.Value; break;
+        }
+    }
+    auto expectValues = [&](const TvqxGenericItem &item, const char *what) {
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(item.GetInt(i), ints[size_t(i)]) << what << " integer " << i;
+            EXPECT_EQ(item.GetExtFlag(i), flags[size_t(i)]) << what << " flag " << i;
+        }
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(item.GetCurr(i).Units(), amounts[size_t(i)]) << what << " amount " << i;
+            EXPECT_EQ(item.GetBool(i), bools[size_t(i)]) << what << " boolean " << i;
+            EXPECT_EQ(std::bit_cast<quint64>(item.GetDate(i)), std::bit_cast<quint64>(dates[size_t(i)]))
+                << what << " date " << i;
+        }
+    };
+    expectValues(mixed, "set");
+
+    TvqxGenericItem ordered;
+    for (int i = 0; i < 8; ++i) {
+        ordered.SetInt(i, ints[size_t(i)]);
+        ordered.SetExtFlag(i, flags[size_t(i)]);
+    }
+    for (int i = 0; i < 11; ++i) {
+        ordered.SetCurr(i, Money::FromUnits(amounts[size_t(i)]));
+        ordered.SetBool(i, bools[size_t(i)]);
+        ordered.SetDate(i, dates[size_t(i)]);
+    }
+    const QByteArray stored = SavedBytes(mixed);
+    EXPECT_EQ(stored, SavedBytes(ordered));
+    expectValues(*ReadBack<TvqxGenericItem>(stored), "read");
+
+    // A copy keeps its numbers when the original changes.
+    TvqxGenericItem copy;
+    copy.CopyDataFrom(&mixed);
+    mixed.SetCurr(5, Money());
+    mixed.SetInt(3, 43);
+    mixed.SetDate(1, 2.0);
+    EXPECT_EQ(copy.GetCurr(5).Units(), 10);
+    EXPECT_EQ(copy.GetInt(3), 42);
+    EXPECT_EQ(copy.GetDate(1), 0.0);
     EXPECT_TRUE(copy.IsSame(&ordered));
 }
 

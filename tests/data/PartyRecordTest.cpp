@@ -265,6 +265,61 @@ TEST(PartyRecord, SharedPartiesReadEqualRecordsIntoOneBodyAndChangeApart)
     EXPECT_EQ(fresh.Get(), firm);
 }
 
+// Every text field of a party, by name.
+#define PARTY_TEXT_FIELDS(F)                                                                                      \
+    F(ID) F(Nazwa) F(Zwrot) F(Imie) F(Nazwisko) F(Firma) F(Dzial) F(Adres) F(Kod) F(Miasto) F(Kraj)             \
+        F(AdresWysylki) F(KodWysylki) F(MiastoWysylki) F(Bank) F(Konto) F(NIP) F(euNIP) F(SWIFT) F(IBAN) F(Regon)  \
+            F(PESEL) F(Paszport) F(Samochod) F(Dowod) F(DowodWystawca) F(DowodDataW) F(Email) F(WWW) F(Telefon)   \
+                F(Faks) F(GG) F(Komorka) F(DodatkoweDane) F(ImieOjcaMatki) F(Uzupelnienie) F(MiejsceUrodzenia)
+
+TEST(PartyRecord, SharedPartyKeepsEveryFieldApartBeforeAndAfterAChange)
+{
+    // A shared body keeps only the texts in use: each field, read whole,
+    // through -> or through Text, must be its own, with every field set and
+    // with gaps between the set ones, before a change and after one.
+#define PARTY_FIELD_POINTER(name) &TDane::name,
+    QString TDane::*const fields[] = {PARTY_TEXT_FIELDS(PARTY_FIELD_POINTER)};
+#undef PARTY_FIELD_POINTER
+    ASSERT_EQ(std::size(fields), TSharedDane::TextCount);
+    for (size_t step : {size_t(1), size_t(3)}) {
+        TDane party;
+        party.Reserved = 5;
+        party.DataUrodzenia = 39082.5;
+        for (size_t i = 0; i < std::size(fields); i += step)
+            party.*fields[i] = QStringLiteral(u"pole %1 ż").arg(i);
+        TSharedDane shared(party);
+        TSharedDane other = shared;
+        for (int round = 0; round < 2; ++round) {
+            const char *when = round ? "changed" : "kept";
+            EXPECT_EQ(shared.Get(), party) << when << ", every " << step;
+            EXPECT_TRUE(shared == TSharedDane(party)) << when << ", every " << step;
+            EXPECT_EQ(shared->Reserved, party.Reserved);
+            EXPECT_EQ(shared->DataUrodzenia, party.DataUrodzenia);
+#define PARTY_FIELD_CHECK(name)                                                                                   \
+    EXPECT_EQ(shared->name, party.name) << #name << ", " << when << ", every " << step;                          \
+    EXPECT_EQ(shared.Text(&TDane::name), party.name) << #name << ", " << when << ", every " << step;
+            PARTY_TEXT_FIELDS(PARTY_FIELD_CHECK)
+#undef PARTY_FIELD_CHECK
+            // The change: one field taken from another read in the same
+            // expression, one cleared, one set, through Edit.
+            shared.Edit().Adres = shared->Firma;
+            party.Adres = party.Firma;
+            shared.Edit().Nazwa.clear();
+            shared.Edit().Kraj = QStringLiteral("Niemcy");
+            party.Nazwa.clear();
+            party.Kraj = QStringLiteral("Niemcy");
+        }
+        // The holder the body was shared with saw no change, nor does a copy
+        // of the changed holder changed in its turn reach it.
+        EXPECT_NE(other.Get(), party);
+        EXPECT_EQ(other->Kraj, step == 1 ? QStringLiteral(u"pole 10 ż") : QString());
+        TSharedDane copy = shared;
+        copy.Edit().Miasto = QStringLiteral("Radom");
+        EXPECT_EQ(shared->Miasto, party.Miasto);
+        EXPECT_FALSE(copy == shared);
+    }
+}
+
 TEST(PartyRecord, OldRecordsAreRepairedOnReading)
 {
     // Names: two words split at the blank; three words fill both fields.

@@ -150,6 +150,21 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     EXPECT_EQ(euro->DaneFirmy->Telefon, QStringLiteral("22 123 45 67"));
     EXPECT_TRUE(vat->DaneFirmy->Telefon.isEmpty());
     EXPECT_TRUE(correction->DaneFirmy->Telefon.isEmpty());
+    const TDane buyer = vat->DaneKontrahenta;
+    correction->DaneKontrahenta.Edit().Miasto = QStringLiteral("Radom");
+    EXPECT_EQ(vat->DaneKontrahenta, buyer);
+    EXPECT_EQ(correction->DaneKontrahenta->Miasto, QStringLiteral("Radom"));
+    // Nor does a change of a copied document reach the original.
+    TFaktura copy;
+    copy.CopyDataFrom(vat);
+    copy.SetDate(0, EncodeDate(2008, 1, 2));
+    copy.SetCurr(3, Zl("5"));
+    copy.DaneKontrahenta.Edit().Nazwa = QStringLiteral("Inny");
+    copy.Line(0)->SetStr(0, QStringLiteral("Inny towar"));
+    EXPECT_NE(vat->GetDate(0), EncodeDate(2008, 1, 2));
+    EXPECT_EQ(vat->GetCurr(3), Money());
+    EXPECT_EQ(vat->DaneKontrahenta, buyer);
+    EXPECT_EQ(vat->Line(0)->GetStr(0), QStringLiteral(u"Śruba stalowa"));
 }
 
 TEST_F(StorageTest, PaymentsPartOnlyWithPayments)

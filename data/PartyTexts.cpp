@@ -1,5 +1,7 @@
 #include "data/PartyTexts.h"
 
+#include "data/SharedParty.h"
+
 #include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
@@ -29,10 +31,24 @@ QString Labelled(const QString &label, const QString &value) { return value.isEm
 
 // ---- Plain texts -------------------------------------------------------------
 
-QString DaneDisplayName(const TDane &dane)
+namespace {
+
+// Of a party record or of the fields a shared party hands out.
+template <class Party> QString displayNameOf(const Party &dane)
 {
     return dane.Firma.isEmpty() ? dane.Nazwisko + QLatin1Char(' ') + dane.Imie : dane.Firma;
 }
+
+template <class Party> QString addressLineOf(const Party &dane)
+{
+    return JoinGiven({JoinGiven({dane.Kod, dane.Miasto}, QStringLiteral(" ")), dane.Adres}, QStringLiteral(", "));
+}
+
+} // namespace
+
+QString DaneDisplayName(const TDane &dane) { return displayNameOf(dane); }
+
+QString DaneDisplayName(const TSharedDane &dane) { return displayNameOf(dane.operator->()); }
 
 QString DanePersonName(const TDane &dane)
 {
@@ -41,10 +57,9 @@ QString DanePersonName(const TDane &dane)
     return dane.Imie + QLatin1Char(' ') + dane.Nazwisko;
 }
 
-QString DaneAddressLine(const TDane &dane)
-{
-    return JoinGiven({JoinGiven({dane.Kod, dane.Miasto}, QStringLiteral(" ")), dane.Adres}, QStringLiteral(", "));
-}
+QString DaneAddressLine(const TDane &dane) { return addressLineOf(dane); }
+
+QString DaneAddressLine(const TSharedDane &dane) { return addressLineOf(dane.operator->()); }
 
 QString DaneShippingAddressLine(const TDane &dane) { return DaneAddressLine(DaneWithShippingAddress(dane)); }
 

@@ -12,6 +12,8 @@
 // (data/Services.h), which raise while payments/ has not registered them.
 #include "core/Dane.h"
 
+class TSharedDane;
+
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +21,15 @@
 
 // Firma; when empty, Nazwisko + " " + Imie.
 QString DaneDisplayName(const TDane &dane);
+// The same of a document's shared party, read from its kept fields (no
+// record made).
+QString DaneDisplayName(const TSharedDane &dane);
 // Imie + " " + Nazwisko; empty when both are empty.
 QString DanePersonName(const TDane &dane);
 // Kod and Miasto joined by a blank, then ", " and Adres; an empty part is
 // left out with its separator.
 QString DaneAddressLine(const TDane &dane);
+QString DaneAddressLine(const TSharedDane &dane);
 // DaneAddressLine of DaneWithShippingAddress.
 QString DaneShippingAddressLine(const TDane &dane);
 // The non-empty of Telefon, Komorka, Faks joined by ", ".

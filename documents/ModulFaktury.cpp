@@ -583,8 +583,9 @@ private:
     int m_line = 0;
 };
 
-// The longest lines of DaneDisplayName and DaneAddressLine (data/PartyTexts.h).
-int DisplayNameLength(const TDane &k)
+// The longest lines of DaneDisplayName and DaneAddressLine (data/PartyTexts.h),
+// of a party record or of the fields a document's shared party hands out.
+template <class Party> int DisplayNameLength(const Party &k)
 {
     TPlainLines lines;
     if (!k.Firma.isEmpty())
@@ -594,7 +595,7 @@ int DisplayNameLength(const TDane &k)
     return lines.Longest();
 }
 
-int AddressLineLength(const TDane &k)
+template <class Party> int AddressLineLength(const Party &k)
 {
     // The postcode and town joined by a space, then the street after ", ";
     // an empty part leaves out its separator.
@@ -624,19 +625,23 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
     TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return -1;
-    const TDane &k = d->DaneKontrahenta;
     switch (col) {
     case 1:
         return std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
     case 2:
         return d->GetBool(6) ? 2 : -2;
-    case 3:
+    case 3: {
+        // The party's fields as the document keeps them: no record is made
+        // for each cell measured.
+        const TDaneFields k = d->DaneKontrahenta.operator->();
         if (k.ID.isEmpty() && k.Email.isEmpty()) {
             IdCellOf(k.ID, k.Email);
             return SharedLineLength(m_emptyIdCell);
         }
         return CellLineLength(IdCellOf(k.ID, k.Email));
+    }
     case 4: {
+        const TDaneFields k = d->DaneKontrahenta.operator->();
         // A '>' in the NIP would end the link's tag early: that cell is read.
         if (k.NIP.contains(u'>'))
             return -1;

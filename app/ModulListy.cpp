@@ -123,16 +123,7 @@ bool TeModulListy::ListingAlive()
     if (list == m_listedFrom && (!list || list->EntriesStamp() == m_listedStamp))
         return true;
     // Asked while the grid paints or sorts: the listing is made anew after it.
-    if (!m_refreshQueued) {
-        m_refreshQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_refreshQueued = false;
-                GuardedCall([this] { RefreshList(); });
-            },
-            Qt::QueuedConnection);
-    }
+    PostGuardedOnce(this, m_refreshQueued, [this] { RefreshList(); });
     return false;
 }
 

@@ -751,16 +751,7 @@ bool TeRaporcik_Dokumenty::RowsAlive()
     if (m_rowStamps == digestListStamps())
         return true;
     // Asked while the grid paints or sorts: the digest is made anew after it.
-    if (!m_refreshQueued) {
-        m_refreshQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_refreshQueued = false;
-                GuardedCall([this] { Refresh(); });
-            },
-            Qt::QueuedConnection);
-    }
+    PostGuardedOnce(this, m_refreshQueued, [this] { Refresh(); });
     return false;
 }
 

@@ -61,3 +61,17 @@ void GuardedCall(const std::function<void()> &call) noexcept
         HandleCurrentException();
     }
 }
+
+void PostGuardedOnce(QObject *context, bool &posted, std::function<void()> call)
+{
+    if (posted)
+        return;
+    posted = true;
+    QMetaObject::invokeMethod(
+        context,
+        [&posted, call = std::move(call)] {
+            posted = false;
+            GuardedCall(call);
+        },
+        Qt::QueuedConnection);
+}

@@ -22,6 +22,11 @@ void HandleCurrentException() noexcept;
 // Runs the call; whatever it raises goes to the handler.
 void GuardedCall(const std::function<void()> &call) noexcept;
 
+// Runs the call in the guard at a later turn of the event loop (while context
+// lives), once however often it is asked before then: posted says whether it
+// is waiting.
+void PostGuardedOnce(QObject *context, bool &posted, std::function<void()> call);
+
 namespace SlotGuardDetail {
 // Calls the functor with the arguments when it takes them, else without. A
 // function template of its own, so that the call not chosen depends on its

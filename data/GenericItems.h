@@ -60,8 +60,10 @@ public:
     const QString &operator[](size_t index) const
     {
         static const QString none;
+        if (index >= N)
+            return none;
         const TMask bit = TMask(1) << index;
-        return index < N && (m_mask & bit) ? m_items[Slot(bit)] : none;
+        return (m_mask & bit) ? m_items[Slot(bit)] : none;
     }
     // Sets one text (an index outside the block does nothing).
     void Set(size_t index, const QString &value)

@@ -3,7 +3,10 @@
 //  - Opened: the module made, shown and drawn once (what a user waits for
 //    after a click on its tab);
 //  - Refreshed: RefreshList with every invoice in the period, and with a
-//    one-month period of about 1,000 out of 100,000;
+//    one-month period of about 1,000 out of 100,000; RefreshAfterChange:
+//    every invoice in the period with one of them changed before each
+//    listing, so nothing kept from the listing before serves (as after an
+//    edit, or the first listing after the file was read);
 //  - SortBy*: a click on the title of the number, buyer, date or gross
 //    column (the sort and the renumbering of the rows), each to grow as
 //    n log n;
@@ -54,18 +57,22 @@ void FillInvoices(int monthsBack, int count = 100000)
         doc->SetBool(6, i % 3 == 0);
         doc->SetDate(0, Today() - (monthsBack ? (i % monthsBack) * 31 : 0));
         doc->SetDate(2, doc->GetDate(0) + 14);
-        doc->DaneKontrahenta.Edit().Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
-        doc->DaneKontrahenta.Edit().Nazwa = doc->DaneKontrahenta->Firma;
-        doc->DaneKontrahenta.Edit().Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
-        doc->DaneKontrahenta.Edit().Kod = QStringLiteral("31-001");
-        doc->DaneKontrahenta.Edit().Miasto = QStringLiteral(u"Kraków");
-        doc->DaneKontrahenta.Edit().NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        // The buyer as a read file gives it: kept texts, not a record given
+        // out to be changed (TSharedDane::Edit).
+        TDane buyer;
+        buyer.Firma = QStringLiteral(u"Zakład nr %1").arg(i % 5000);
+        buyer.Nazwa = buyer.Firma;
+        buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
+        buyer.Kod = QStringLiteral("31-001");
+        buyer.Miasto = QStringLiteral(u"Kraków");
+        buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        doc->DaneKontrahenta = std::move(buyer);
         AddBenchLines(*doc, i);
         list->AddRaw(doc);
     }
 }
 
-void RefreshBench(benchmark::State &state, int monthsBack)
+void RefreshBench(benchmark::State &state, int monthsBack, bool changeFirst = false)
 {
     TBenchData data;
     FillInvoices(monthsBack, monthsBack ? 100000 : int(state.range(0)));
@@ -74,7 +81,14 @@ void RefreshBench(benchmark::State &state, int monthsBack)
     module.show();
     if (monthsBack)
         module.belka->SelectMonth();
+    TCustomFaktura *changed = AsFaktura(InvoicesList()->RawItem(0));
+    int change = 0;
     for (auto _ : state) {
+        if (changeFirst) {
+            state.PauseTiming();
+            changed->SetStr(9, QString::number(++change));
+            state.ResumeTiming();
+        }
         module.RefreshList();
         benchmark::DoNotOptimize(module.sg->RowCount());
     }
@@ -83,6 +97,7 @@ void RefreshBench(benchmark::State &state, int monthsBack)
 
 void BM_RefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, 0); }
 void BM_RefreshOneMonth(benchmark::State &state) { RefreshBench(state, 100); }
+void BM_RefreshAfterChange(benchmark::State &state) { RefreshBench(state, 0, true); }
 
 // The module made, shown and drawn: from the click on its tab to the list on
 // the screen.
@@ -92,6 +107,11 @@ void BM_Opened(benchmark::State &state)
     FillInvoices(0, int(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
+        // As the first opening after the file was read: nothing the last
+        // module worked out of the documents is good.
+        state.PauseTiming();
+        NoteDataChange();
+        state.ResumeTiming();
         auto module = std::make_unique<TeModulFaktury>();
         module->resize(1200, 800);
         module->show();
@@ -194,6 +214,7 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RefreshAfterChange)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
 BENCHMARK(BM_SortByBuyer)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);

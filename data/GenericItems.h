@@ -281,7 +281,12 @@ public:
 protected:
     // The values to read, and to change without Changed.
     const TvqxGenericValues &Values() const { return m_values; }
-    TvqxGenericValues &MutableValues() { return m_values; }
+    // The values to write in place (a change is noted: DataChangeStamp).
+    TvqxGenericValues &MutableValues()
+    {
+        NoteDataChange();
+        return m_values;
+    }
 
 private:
     template <class T> void SetValue(int at, int count, int index, T value);

@@ -39,6 +39,12 @@ public:
     TSharedDane() = default;
     TSharedDane(const TDane &dane);
     TSharedDane(TDane &&dane);
+    TSharedDane(const TSharedDane &) = default;
+    TSharedDane(TSharedDane &&) noexcept = default;
+    // Every assignment and Edit is a change of what the holder's object
+    // stores (NoteDataChange).
+    TSharedDane &operator=(const TSharedDane &other);
+    TSharedDane &operator=(TSharedDane &&other) noexcept;
     TSharedDane &operator=(const TDane &dane);
     TSharedDane &operator=(TDane &&dane);
 
@@ -53,6 +59,9 @@ public:
     // The record to change, no longer shared with any other holder. The
     // reference is good until this holder is next assigned or copied from.
     TDane &Edit();
+    // Whether the record was given out by Edit: it may still change through
+    // that reference, unnoticed, so nothing worked out from it is kept.
+    bool IsEdited() const { return m_body && m_body->Edited; }
 
     bool operator==(const TSharedDane &other) const;
     bool operator==(const TDane &other) const { return Get() == other; }

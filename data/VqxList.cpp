@@ -146,8 +146,19 @@ void tVqxObject::FlattenText(QString &text, QChar) const
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
+namespace {
+std::atomic<quint64> g_dataChange{1};
+} // namespace
+
+quint64 DataChangeStamp() { return g_dataChange.load(std::memory_order_relaxed); }
+
+// Not a read-modify-write: objects change on one thread, and a plain store
+// costs nothing in a read of 100,000 documents.
+void NoteDataChange() { g_dataChange.store(g_dataChange.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
 void tVqxObject::Changed()
 {
+    NoteDataChange();
     if (SuppressChanged || !OwnerList)
         return;
     try {
@@ -336,6 +347,7 @@ bool tVqxList::DeferRecord(tVqxStream &stream)
     m_deferred->End = start + 2 + body;
     ++m_deferred->Waiting;
     m_items.push_back({nullptr, true, quint32(m_deferred->Records.size() - 1)});
+    NoteEntriesChanged();
     return true;
 }
 
@@ -437,6 +449,7 @@ void tVqxList::FreeOwnedEntries()
     std::vector<TEntry> items;
     items.swap(m_items);
     m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
     m_current = nullptr;
     m_deferred.reset();
     for (const TEntry &e : items) {
@@ -457,6 +470,7 @@ void tVqxList::GiveUpEntries()
     std::vector<TEntry> items;
     items.swap(m_items);
     m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
     m_current = nullptr;
     m_deferred.reset();
     for (const TEntry &e : items) {
@@ -984,6 +998,7 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
     SetDataLastErrorText(QString());
     m_items = std::move(staged.m_items);
     staged.m_items.clear();
+    NoteEntriesChanged();
     m_deferred = std::move(staged.m_deferred);
     for (const TEntry &e : m_items)
         if (tVqxObject *o = e.Item ? e.Item->AsObject() : nullptr; o && o->OwnerList == &staged)
@@ -1429,6 +1444,7 @@ qsizetype tVqxList::AddRaw(TVqxPersistent *object)
     CheckRoomForOneMore();
     const bool owned = Adopt(object);
     m_items.push_back({object, owned});
+    NoteEntriesChanged();
     if (!m_workList)
         if (tVqxObject *o = object->AsObject())
             m_current = o;
@@ -1445,6 +1461,7 @@ void tVqxList::Insert(qsizetype index, TVqxPersistent *object)
     CheckRoomForOneMore();
     const bool owned = Adopt(object);
     m_items.insert(m_items.begin() + index, TEntry{object, owned});
+    NoteEntriesChanged();
     if (!m_workList)
         if (tVqxObject *o = object->AsObject())
             m_current = o;
@@ -1475,6 +1492,7 @@ std::unique_ptr<TVqxPersistent> tVqxList::TakeOut(qsizetype index, bool journalE
         m_current = nullptr;
     m_items.erase(m_items.begin() + index);
     m_entriesStamp = NextEntriesStamp();
+    NoteEntriesChanged();
     MarkModified();
     return std::unique_ptr<TVqxPersistent>(e.Owned ? e.Item : nullptr);
 }
@@ -1504,6 +1522,7 @@ void tVqxList::Move(qsizetype from, qsizetype to)
     const TEntry e = m_items[size_t(from)];
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + to, e);
+    NoteEntriesChanged();
     MarkModified();
 }
 
@@ -1513,6 +1532,7 @@ void tVqxList::Sort(const TVqxCompare &compare)
     std::stable_sort(m_items.begin(), m_items.end(), [&compare](const TEntry &a, const TEntry &b) {
         return compare(a.Item->AsObject(), b.Item->AsObject()) < 0;
     });
+    NoteEntriesChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -1610,6 +1630,7 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
+        NoteEntriesChanged();
         read.LastWaits = false;
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())

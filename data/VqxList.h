@@ -85,6 +85,16 @@ public:
     virtual const tVqxList *AsList() const { return nullptr; }
 };
 
+// A number that changes whenever what any object stores may have changed:
+// an item's value set (every setter calls Changed, also while
+// SuppressChanged holds), an object read or its values written in place,
+// a list's entries added, taken out, moved, sorted or read. What is worked
+// out from objects' stored values alone and kept (a document's totals for
+// its listing) stays good while this number does. Objects are changed on
+// the GUI thread only.
+quint64 DataChangeStamp();
+void NoteDataChange();
+
 // The base stored object.
 class tVqxObject : public TVqxPersistent {
 public:
@@ -458,6 +468,13 @@ private:
     // Shows, logs and writes fileName + ".err" for a failed save.
     void ReportSaveFailure(const QString &fileName, const QByteArray &built, const QString &message);
     void TakeFileStamp(const TFileStamp &stamp);
+    // An owning list's entries changed (NoteDataChange); a work list's
+    // entries are only references, and changing them changes no data.
+    void NoteEntriesChanged() const
+    {
+        if (!m_workList)
+            NoteDataChange();
+    }
     // The name of the file being read, for messages.
     QString SourceName() const { return m_file->SourceName.isEmpty() ? FileName : m_file->SourceName; }
 

@@ -6,6 +6,7 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "data/PartyRecord.h"
+#include "data/SharedParty.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
@@ -17,10 +18,12 @@ namespace {
 // Whether text contains the filter (an empty filter always passes).
 bool Passes(const QString &filter, const QString &text) { return filter.isEmpty() || TextContains(filter, text); }
 
-// The contractor / own-firm test: the tab-joined text of every field.
-bool PartyPasses(const QString &filter, const TDane &dane)
+// The contractor / own-firm test: the tab-joined text of every field. The
+// record is made only for a filter to test (a listing passes 100,000
+// documents here, most often with no filter).
+bool PartyPasses(const QString &filter, const TSharedDane &dane)
 {
-    return filter.isEmpty() || TextContains(filter, DaneToTabRow(dane));
+    return filter.isEmpty() || TextContains(filter, DaneToTabRow(dane.Get()));
 }
 
 // The four texts shared by every selection.
@@ -72,7 +75,9 @@ void DateKey(TDateTime date, QString &key, QString &display, const std::function
 
 bool MatchesPaymentFilter(const TCustomFaktura &doc, int flags)
 {
-    if (flags == 0)
+    // Nothing ticked, or every box ticked (as a listing starts), passes
+    // every document.
+    if (flags == 0 || (flags & 0x0F) == 0x0F)
         return true;
     if (flags & 0x03) {
         if (!doc.GetBool(6)) {
@@ -93,7 +98,7 @@ bool MatchesPaymentFilter(const TCustomFaktura &doc, int flags)
 
 bool MatchesKindFilter(const TCustomFaktura &doc, int flags)
 {
-    if (flags == 0)
+    if (flags == 0 || (flags & 0xFF) == 0xFF)
         return true;
     const bool proForma = doc.GetBool(1), correction = doc.GetBool(2), eu = doc.GetExtFlag(0);
     if (proForma && !(flags & 0x04))

@@ -616,12 +616,32 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
     vat = v;
 }
 
+void F::ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const
+{
+    // The stamp of before the work: anything changed while it runs (an
+    // entry read on first use) leaves the figures to be worked out again.
+    const quint64 stamp = DataChangeStamp();
+    if (m_listed.Stamp != stamp) {
+        TListed fresh;
+        SumTotals(fresh.Net, fresh.Vat, fresh.Gross);
+        fresh.Paid = GetPaidAmount();
+        fresh.Stamp = stamp;
+        m_listed = fresh;
+    }
+    net = m_listed.Net;
+    vat = m_listed.Vat;
+    gross = m_listed.Gross;
+    paid = m_listed.Paid;
+}
+
 void F::PrefetchTotals(int stage) const
 {
     // A document has few lines: the first few are enough to fetch. Nothing
     // here may fail the document being summed meanwhile.
     constexpr qsizetype kLines = 4;
     try {
+        if (ListedTotalsKept())
+            return;
         if (stage == 0) {
             __builtin_prefetch(&Values());
             __builtin_prefetch(m_pozycje.get());

@@ -142,6 +142,13 @@ public:
     // 2: the lines' values), so that a listing walking many documents waits
     // less on memory. Reads nothing else and changes nothing.
     void PrefetchTotals(int stage) const;
+    // SumTotals and GetPaidAmount at once, as a listing asks every document.
+    // They are kept on the document while no object's stored values change
+    // anywhere (DataChangeStamp): a listing made again reads them instead
+    // of every line and payment. Raises as SumTotals (nothing kept then).
+    void ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const;
+    // Whether ListedTotals would read them kept (nothing else is read).
+    bool ListedTotalsKept() const { return m_listed.Stamp == DataChangeStamp(); }
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;
@@ -330,6 +337,13 @@ private:
     mutable std::unique_ptr<tVqxList> m_pozycje;
     mutable std::unique_ptr<tVqxList> m_podsumowanie;
     mutable std::unique_ptr<tVqxList> m_wplaty;
+    // What ListedTotals gave, and the DataChangeStamp it was worked out at
+    // (0: never; the stamp starts at 1).
+    struct TListed {
+        quint64 Stamp = 0;
+        Money Net, Vat, Gross, Paid;
+    };
+    mutable TListed m_listed;
 };
 
 // While one lives, its document is only read (a printout laid out): the rate

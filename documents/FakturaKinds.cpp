@@ -87,13 +87,9 @@ bool TCustomFaktura::PrintsWithoutPrices() const
 
 QString TCustomFaktura::GetKindName() const
 {
-    auto base = [this]() -> QString {
-        if (InheritsFrom(TFaEksport::Class))
-            return QStringLiteral("Faktura VAT Eksport");
-        if (IsFaVATmarza())
-            return QStringLiteral(u"Faktura VAT marża");
-        if (GetExtFlag(5))
-            return QStringLiteral("Faktura VAT zaliczkowa");
+    // The names told by class after the advance invoice's flag; empty for a
+    // document of none of those kinds.
+    auto byClass = [this]() -> QString {
         if (IsFaVATKomis())
             return QStringLiteral("Faktura VAT Komis");
         if (IsParagon())
@@ -116,6 +112,22 @@ QString TCustomFaktura::GetKindName() const
             return GetBool(0)   ? QStringLiteral(u"PW: Przyjęcie z produkcji")
                    : GetBool(9) ? QStringLiteral(u"P: Magazyn przyjmie")
                                 : QStringLiteral(u"PZ: Przyjęcie z zewnątrz");
+        return QString();
+    };
+    auto base = [this, &byClass]() -> QString {
+        // A plain invoice (most of a listing of 100,000) is of none of the
+        // kinds told by class: those tests are left out for it.
+        const bool plain = &ClassType() == &TFaktura::Class;
+        if (!plain && InheritsFrom(TFaEksport::Class))
+            return QStringLiteral("Faktura VAT Eksport");
+        if (!plain && IsFaVATmarza())
+            return QStringLiteral(u"Faktura VAT marża");
+        if (GetExtFlag(5))
+            return QStringLiteral("Faktura VAT zaliczkowa");
+        if (!plain) {
+            if (QString name = byClass(); !name.isEmpty())
+                return name;
+        }
         if (GetBool(8) || (OwnerList && IsOrdersKind(OwnerList->Kind)))
             return QStringLiteral(u"Potwierdzenie zamówienia");
         if (GetBool(1)) {

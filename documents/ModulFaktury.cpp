@@ -8,6 +8,7 @@
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
+#include "data/SharedParty.h"
 #include "data/Services.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
@@ -433,6 +434,9 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     // A new listing: its totals and shared texts are made anew.
     ForgetSharedCells();
     m_rowTotals.assign(size_t(m_items.size()), TRowTotals());
+    // What was kept stays by its place: a listing made again of the same
+    // documents finds each where it was.
+    m_keptCells.resize(size_t(m_items.size()));
     m_linesShown = cbListaTowarow->isChecked();
     rows.Sum = [this](tVqxObject *object, int item, TGridSums &sums) { SumRow(object, item, sums); };
     rows.Source.Write = [this](tVqxObject *object, int item, TRowWriter &row) { WriteRow(object, item, row); };
@@ -466,8 +470,9 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
         if (const TCustomFaktura *next = ahead(distance))
             next->PrefetchTotals(stage);
     TRowTotals t;
-    d->SumTotals(t.Net, t.Vat, t.Gross); // a document that raises stays out of the sums, as its row's amounts
-    t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
+    Money paid;
+    d->ListedTotals(t.Net, t.Vat, t.Gross, paid); // a document that raises stays out of the sums, as its row's amounts
+    t.Remaining = RoundMoney(t.Gross) - paid;
     t.Failed = false;
     m_rowTotals[size_t(item)] = t;
     sums[6] += t.Net;
@@ -583,9 +588,14 @@ private:
     int m_line = 0;
 };
 
+// The fields of a party that its name and address lines show.
+struct TNameAndAddress {
+    const QString &Firma, &Nazwisko, &Imie, &Kod, &Miasto, &Adres;
+};
+
 // The longest lines of DaneDisplayName and DaneAddressLine (data/PartyTexts.h),
-// of a party record or of the fields a document's shared party hands out.
-template <class Party> int DisplayNameLength(const Party &k)
+// counted from the fields a document's shared party keeps.
+int DisplayNameLength(const TNameAndAddress &k)
 {
     TPlainLines lines;
     if (!k.Firma.isEmpty())
@@ -595,7 +605,7 @@ template <class Party> int DisplayNameLength(const Party &k)
     return lines.Longest();
 }
 
-template <class Party> int AddressLineLength(const Party &k)
+int AddressLineLength(const TNameAndAddress &k)
 {
     // The postcode and town joined by a space, then the street after ", ";
     // an empty part leaves out its separator.
@@ -620,44 +630,85 @@ int TeModulFaktury::SharedLineLength(TSharedCell &cell)
     return cell.Length;
 }
 
+void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &party)
+{
+    // The party's fields as the document keeps them, only those the cells
+    // show: no record is made.
+    const TSharedDane &buyer = d.DaneKontrahenta;
+    const QString &idText = buyer.Text(&TDane::ID), &email = buyer.Text(&TDane::Email);
+    if (idText.isEmpty() && email.isEmpty()) {
+        IdCellOf(idText, email);
+        id = SharedLineLength(m_emptyIdCell);
+    } else {
+        id = CellLineLength(IdCellOf(idText, email));
+    }
+    const QString &nip = buyer.Text(&TDane::NIP);
+    if (nip.contains(u'>')) {
+        party = -1; // it would end the link's tag early: that cell is read
+        return;
+    }
+    const TNameAndAddress k{buyer.Text(&TDane::Firma), buyer.Text(&TDane::Nazwisko), buyer.Text(&TDane::Imie),
+                            buyer.Text(&TDane::Kod),   buyer.Text(&TDane::Miasto),   buyer.Text(&TDane::Adres)};
+    party = std::max(DisplayNameLength(k), AddressLineLength(k));
+    if (!nip.isEmpty())
+        party = std::max(party, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(nip));
+}
+
+const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
+{
+    const quint64 stamp = DataChangeStamp();
+    const bool mp = Opcje().FakturyMP;
+    TKeptCells &cells =
+        item >= 0 && size_t(item) < m_keptCells.size() ? m_keptCells[size_t(item)] : m_lastCells;
+    if (cells.Document == object && cells.Stamp == stamp && cells.Mp == mp)
+        return &cells;
+    const TCustomFaktura *d = AsFaktura(object);
+    if (!d)
+        return nullptr;
+    TKeptCells fresh;
+    fresh.Document = object;
+    fresh.Stamp = stamp;
+    fresh.Mp = mp;
+    fresh.Number = std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
+    fresh.Paid = d->GetBool(6);
+    fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
+    if (fresh.PartyKept)
+        PartyLineLengths(*d, fresh.Id, fresh.Party);
+    fresh.Issued = d->GetDate(0);
+    fresh.Sold = d->GetDate(1);
+    fresh.Due = d->GetDate(2);
+    fresh.Ordered = d->GetDate(5);
+    fresh.Delivered = d->GetDate(6);
+    cells = fresh;
+    return &cells;
+}
+
 int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 {
-    TCustomFaktura *d = AsFaktura(object);
-    if (!d)
+    if (col == 13)
+        return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
+    const TKeptCells *cells = CellsOf(object, item);
+    if (!cells)
         return -1;
     switch (col) {
     case 1:
-        return std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
+        return cells->Number;
     case 2:
-        return d->GetBool(6) ? 2 : -2;
-    case 3: {
-        // The party's fields as the document keeps them: no record is made
-        // for each cell measured.
-        const TDaneFields k = d->DaneKontrahenta.operator->();
-        if (k.ID.isEmpty() && k.Email.isEmpty()) {
-            IdCellOf(k.ID, k.Email);
-            return SharedLineLength(m_emptyIdCell);
-        }
-        return CellLineLength(IdCellOf(k.ID, k.Email));
-    }
+        return cells->Paid ? 2 : -2;
+    case 3:
     case 4: {
-        const TDaneFields k = d->DaneKontrahenta.operator->();
-        // A '>' in the NIP would end the link's tag early: that cell is read.
-        if (k.NIP.contains(u'>'))
-            return -1;
-        int length = std::max(DisplayNameLength(k), AddressLineLength(k));
-        if (!k.NIP.isEmpty())
-            length = std::max(length, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(k.NIP));
-        return length;
+        int id = cells->Id, party = cells->Party;
+        if (!cells->PartyKept)
+            if (const TCustomFaktura *d = AsFaktura(object))
+                PartyLineLengths(*d, id, party);
+        return col == 3 ? id : party;
     }
     case 5:
-        return SharedLineLength(IssueDatesShared(d->GetDate(0), d->GetDate(1)));
+        return SharedLineLength(IssueDatesShared(cells->Issued, cells->Sold));
     case 11:
-        return SharedLineLength(RightDateShared(d->GetDate(5)));
+        return SharedLineLength(RightDateShared(cells->Ordered));
     case 12:
-        return SharedLineLength(RightDateShared(d->GetDate(6)));
-    case 13:
-        return m_linesShown ? -1 : -2;
+        return SharedLineLength(RightDateShared(cells->Delivered));
     default:
         break;
     }
@@ -674,7 +725,7 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
     case 9:
         return t->Remaining == Money() ? -2 : SharedLineLength(RemainingShared(t->Remaining));
     case 10:
-        return t->Remaining > Money() ? SharedLineLength(DueDateShared(d->GetDate(2))) : -2;
+        return t->Remaining > Money() ? SharedLineLength(DueDateShared(cells->Due)) : -2;
     default:
         return -1;
     }

@@ -106,6 +106,29 @@ private:
     void WriteRow(tVqxObject *object, int item, TRowWriter &row);
     bool SortText(tVqxObject *object, int item, int col, QString &text);
     int LineLength(tVqxObject *object, int item, int col);
+    // What column sizing counts of a document's own cells: the longest lines
+    // of its number and kind, its buyer's ID and e-mail, and its buyer; its
+    // paid mark and the dates its cells show. Kept by the document's place
+    // in the listing while no object's stored values change anywhere
+    // (DataChangeStamp) and the kind names' option stays, so a listing made
+    // again reads no document; Stamp is the one of before the work. The
+    // buyer's two are kept only when its record was not given out to be
+    // changed (TSharedDane::IsEdited); else they are counted when asked.
+    struct TKeptCells {
+        const tVqxObject *Document = nullptr;
+        quint64 Stamp = 0;
+        bool Mp = false;
+        bool Paid = false;
+        bool PartyKept = false;
+        int Number = 0, Id = 0, Party = 0;
+        double Issued = 0, Sold = 0, Due = 0, Ordered = 0, Delivered = 0;
+    };
+    // The lengths of the buyer's ID and e-mail cell and of its name and
+    // address cell (-1: to be read).
+    void PartyLineLengths(const TCustomFaktura &d, int &id, int &party);
+    // The cells of the listing's item (kept, or worked out now and kept);
+    // nullptr for an object of no document. Raises as reading the document.
+    const TKeptCells *CellsOf(tVqxObject *object, int item);
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);
@@ -152,6 +175,8 @@ private:
     TSharedCell m_emptyIdCell;
     std::vector<TRowTotals> m_rowTotals; // of the listing the grid shows
     bool m_linesShown = false;           // the listing shows the lines column
+    std::vector<TKeptCells> m_keptCells; // by the listing's item
+    TKeptCells m_lastCells;              // of an item out of m_keptCells
 };
 
 void RegisterInvoicesModule();

@@ -246,6 +246,7 @@ void TRaportKasowy::SaveToStream(tVqxStream &stream) const
 
 void TRaportKasowy::Changed()
 {
+    NoteDataChange();
     if (SuppressChanged)
         return;
     if (Desk)

@@ -3,6 +3,8 @@
 #include "core/Dates.h"
 #include "core/Exceptions.h"
 #include "data/GenericItems.h"
+#include "data/SharedParty.h"
+#include "data/VqxStream.h"
 #include "support/ScriptedUiHooks.h"
 
 #include <QDirIterator>
@@ -465,6 +467,105 @@ TEST_F(ListTest, EntriesStampChangesExactlyWhenAnEntryLeaves)
     const quint64 before = work->EntriesStamp();
     work->ClearQuiet();
     EXPECT_NE(work->EntriesStamp(), before);
+}
+
+// What is worked out from stored values alone may be kept while the data
+// change stamp stays: it changes with every value an item stores (whether
+// or not its list is told) and every entry an owning list gains, loses or
+// moves, with a party given to an object, and with nothing that only reads
+// or only refers.
+TEST_F(ListTest, DataChangeStampChangesWithEveryStoredValueAndOwnedEntry)
+{
+    struct TFixture {
+        tVqxList List;
+        TvqxGenericItem *First = nullptr;
+        tVqxMikroItem Small;
+        TSharedDane Party;
+        std::unique_ptr<tVqxList> Work = tVqxList::CreateWorkList();
+    };
+    struct TStep {
+        const char *What;
+        std::function<void(TFixture &)> Do;
+        bool Changes;
+    };
+    const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
+        o.SuppressChanged = 1;
+        change();
+        o.SuppressChanged = 0;
+    };
+    const TStep steps[] = {
+        {"SetCurr", [](TFixture &f) { f.First->SetCurr(2, Money::FromInteger(7)); }, true},
+        {"SetCurr, changes not told",
+         [&](TFixture &f) { quietly(*f.First, [&] { f.First->SetCurr(2, Money::FromInteger(7)); }); }, true},
+        {"SetStr", [](TFixture &f) { f.First->SetStr(0, QStringLiteral("x")); }, true},
+        {"SetBool", [](TFixture &f) { f.First->SetBool(4, true); }, true},
+        {"SetExtFlag", [](TFixture &f) { f.First->SetExtFlag(2, 1); }, true},
+        {"a small item's amount, not told",
+         [&](TFixture &f) { quietly(f.Small, [&] { f.Small.SetCurr(0, Money::FromInteger(5)); }); }, true},
+        {"an item read",
+         [](TFixture &f) {
+             TvqxGenericItem other;
+             other.SetCurr(1, Money::FromInteger(3));
+             tVqxStream out;
+             other.SaveToStream(out);
+             tVqxStream in(out.Bytes());
+             const quint64 before = DataChangeStamp();
+             f.First->LoadFromStream(in);
+             EXPECT_NE(DataChangeStamp(), before);
+         },
+         true},
+        {"CopyDataFrom",
+         [](TFixture &f) {
+             TvqxGenericItem other;
+             other.SetCurr(5, Money::FromInteger(9));
+             const quint64 before = DataChangeStamp();
+             f.First->CopyDataFrom(&other);
+             EXPECT_NE(DataChangeStamp(), before);
+         },
+         true},
+        {"Add", [](TFixture &f) { f.List.Add(new TvqxGenericItem); }, true},
+        {"AddRaw", [](TFixture &f) { f.List.AddRaw(new TvqxGenericItem); }, true},
+        {"Insert", [](TFixture &f) { f.List.Insert(0, new TvqxGenericItem); }, true},
+        {"Move", [](TFixture &f) { f.List.Move(0, 2); }, true},
+        {"Sort", [](TFixture &f) { f.List.Sort([](tVqxObject *, tVqxObject *) { return 0; }); }, true},
+        {"Delete", [](TFixture &f) { std::unique_ptr<TVqxPersistent> gone = f.List.Delete(1); }, true},
+        {"ClearQuiet", [](TFixture &f) { f.List.ClearQuiet(); }, true},
+        {"FreeItems", [](TFixture &f) { f.List.FreeItems(); }, true},
+        {"a party given", [](TFixture &f) { f.Party = TDane(); }, true},
+        {"a party shared from another holder", [](TFixture &f) { f.Party = TSharedDane(TDane()); }, true},
+        {"a party given out to be changed", [](TFixture &f) { f.Party.Edit(); }, true},
+        {"reads", [](TFixture &f) {
+             EXPECT_EQ(f.First->GetCurr(2) + f.Small.GetCurr(0), Money());
+             EXPECT_EQ(f.List.RawItem(0), f.First);
+             EXPECT_TRUE(f.Party->Nazwa.isEmpty() && f.Party.Get().Nazwa.isEmpty());
+         }, false},
+        {"a value set to what it is", [](TFixture &f) { f.First->SetCurr(2, f.First->GetCurr(2)); }, false},
+        {"SetCurrent", [](TFixture &f) { f.List.SetCurrent(f.First); }, false},
+        {"an item written", [](TFixture &f) {
+             tVqxStream out;
+             f.First->SaveToStream(out);
+         }, false},
+        {"a work list's references", [](TFixture &f) {
+             f.Work->AddRaw(f.First);
+             f.Work->Sort([](tVqxObject *, tVqxObject *) { return 0; });
+             f.Work->ClearQuiet();
+         }, false},
+        {"a party copied out", [](TFixture &f) {
+             const TSharedDane copy(f.Party);
+             EXPECT_TRUE(copy.SharesBodyWith(f.Party) || !f.Party.IsEdited());
+         }, false},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.What);
+        TFixture f;
+        f.First = new TvqxGenericItem;
+        f.List.Add(f.First);
+        f.List.Add(new TvqxGenericItem);
+        f.List.Add(new TvqxGenericItem);
+        const quint64 before = DataChangeStamp();
+        step.Do(f);
+        EXPECT_EQ(DataChangeStamp() != before, step.Changes);
+    }
 }
 
 TEST_F(ListTest, MarkingAndCurrentItem)

@@ -5,15 +5,50 @@
 
 #include "app/GridService.h"
 #include "data/SmallRows.h"
+#include "data/VqxStream.h"
 #include "documents/ModulFaktury.h"
 
 #include <QApplication>
 
+#include <array>
 #include <functional>
 
 namespace {
 
 using InvoicesGridRows = ListModuleTest;
+
+// The module's listing with every row written by FormatRow at once (the
+// titles and hidden columns as the module's); all is sized as sg.
+void WriteAllAtOnce(TeModulFaktury &m, TVqxGrid &all)
+{
+    TVqxGrid &sg = *m.sg;
+    TStringsWithObjects items;
+    for (tVqxObject *d : m.ListedDocuments())
+        items.push_back({QString(), d});
+    all.resize(sg.size());
+    all.SetColCount(sg.ColCount());
+    FillGridFromStringsEx(&all, &items, false, nullptr, [&m](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
+        m.FormatRow(object, row, sums);
+    });
+    for (int col = 0; col < sg.ColCount(); ++col) {
+        all.SetCell(0, col, sg.Cell(0, col));
+        if (sg.IsHiddenColumn(col))
+            all.HideColumn(col);
+    }
+}
+
+// The footer and the widths column sizing gives sg are those of all.
+void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
+{
+    ASSERT_EQ(sg.RowCount(), all.RowCount());
+    for (int col = 0; col < sg.ColCount(); ++col)
+        EXPECT_EQ(sg.Cell(sg.RowCount() - 1, col), all.Cell(all.RowCount() - 1, col)) << "footer " << col;
+    sg.AutoSizeColumns(true, 4);
+    all.AutoSizeColumns(true, 4);
+    for (int col = 0; col < sg.ColCount(); ++col)
+        if (!sg.IsHiddenColumn(col))
+            EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
+}
 
 TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
 {
@@ -54,33 +89,12 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     const int last = sg.Model().LastBodyRow();
     EXPECT_TRUE(sg.Model().RowPending(last)) << "a row out of view is not written";
 
-    // The reference: the same documents, every row written by FormatRow.
-    TStringsWithObjects items;
-    for (tVqxObject *d : m->ListedDocuments())
-        items.push_back({QString(), d});
-    ASSERT_EQ(int(items.size()), count);
+    // The reference: the same documents, every row written by FormatRow;
+    // the footer and the widths the module's sizing gave are its own.
     TVqxGrid all;
-    all.resize(sg.size());
-    all.SetColCount(sg.ColCount());
-    FillGridFromStringsEx(&all, &items, false, nullptr, [m](tVqxObject *object, TRowWriter &row, TGridSums &sums) {
-        m->FormatRow(object, row, sums);
-    });
-    for (int col = 0; col < sg.ColCount(); ++col)
-        EXPECT_EQ(sg.Cell(sg.RowCount() - 1, col), all.Cell(all.RowCount() - 1, col)) << "footer " << col;
-    for (int col = 0; col < sg.ColCount(); ++col)
-        all.SetCell(0, col, sg.Cell(0, col));
-
-    // The widths the module's sizing gave are those of the written rows.
-    for (int col = 0; col < sg.ColCount(); ++col)
-        if (sg.IsHiddenColumn(col))
-            all.HideColumn(col);
-    sg.AutoSizeColumns(true, 4);
-    all.AutoSizeColumns(true, 4);
-    for (int col = 0; col < sg.ColCount(); ++col) {
-        if (!sg.IsHiddenColumn(col)) {
-            EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
-        }
-    }
+    WriteAllAtOnce(*m, all);
+    ASSERT_EQ(all.RowCount(), count + 2);
+    ExpectFooterAndWidthsOf(sg, all);
     EXPECT_TRUE(sg.Model().RowPending(last));
 
     // Each column both ways (the kept ranks the second time): the same order.
@@ -96,6 +110,76 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     for (int row = 1; row <= count; ++row)
         for (int col = 0; col < sg.ColCount(); ++col)
             ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+}
+
+// A listing made again of documents read from a file (kept parties) keeps
+// what it worked out of each one until a stored value changes: whatever
+// changed since, by any road, shows in its cells, its footer and its
+// column widths, also a buyer changed through a record given out before.
+TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
+{
+    const int count = 2100; // past the rows column sizing writes one by one
+    std::vector<TFaktura *> docs;
+    for (int i = 0; i < count; ++i) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        d->SetDate(0, Today() - i % 10);
+        d->SetDate(2, Today() + 14 - i % 30);
+        TDane buyer;
+        buyer.Firma = buyer.Nazwa = QStringLiteral(u"Nabywca %1").arg(i % 37);
+        buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
+        buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
+        InvoicesList()->AddRaw(d);
+        docs.push_back(d);
+    }
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    m->RefreshList(); // a listing made again: from what was kept
+    TVqxGrid &sg = *m->sg;
+    const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
+        o.SuppressChanged = 1;
+        change();
+        o.SuppressChanged = 0;
+    };
+    TDane *givenOut = nullptr;
+    const bool mp = Opcje().FakturyMP;
+    struct TRoad {
+        const char *What;
+        std::function<void()> Change;
+    };
+    const TRoad roads[] = {
+        {"a line's price, not told",
+         [&] { quietly(*docs[5]->Line(0), [&] { docs[5]->Line(0)->SetCurr(0, Zl("123456,78")); }); }},
+        {"a payment added",
+         [&] { docs[6]->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("2"), Today(), true, false, false).release()); }},
+        {"a buyer's record given out (renamed after this listing)",
+         [&] { givenOut = &docs[7]->DaneKontrahenta.Edit(); }},
+        {"the buyer renamed through it, unnoticed",
+         [&] { givenOut->Firma = givenOut->Nazwa = QStringLiteral(u"Przedsiębiorstwo Wielobranżowe %1").arg(QString(60, u'W')); }},
+        {"a buyer given", [&] {
+             TDane buyer;
+             buyer.Firma = buyer.Nazwa = QString(90, u'M');
+             docs[8]->DaneKontrahenta = buyer;
+         }},
+        {"the kind names' option", [&] { Opcje().FakturyMP = !mp; }},
+        {"a document deleted", [&] { RetireObject(InvoicesList()->Remove(docs[9])); }},
+    };
+    for (const TRoad &road : roads) {
+        SCOPED_TRACE(road.What);
+        road.Change();
+        m->RefreshList();
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        ExpectFooterAndWidthsOf(sg, all);
+        for (int row = 1; row < sg.RowCount() - 1; row += 97)
+            for (int col = 1; col < sg.ColCount(); ++col)
+                ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+    }
+    Opcje().FakturyMP = mp;
 }
 
 // A document deleted, or the whole list read again from its file, while the
@@ -279,6 +363,89 @@ TEST_F(ListingTotals, SummedFromTheLinesAsGetTotalsGivesThem)
         EXPECT_EQ(sumNet, net);
         EXPECT_EQ(sumVat, vat);
         EXPECT_EQ(sumGross, gross);
+    }
+}
+
+// What the listing asks of a document (its totals and what is paid) is kept
+// on it until a stored value changes: every road of change to its lines,
+// modes, discount, payments or whole record, told or not, gives the figures
+// worked out anew.
+TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
+{
+    StartDocumentLists();
+    TFaktura d;
+    AddLine(d, "2", "10", 22);
+    TTowaryItem *second = AddLine(d, "1", "5,55", 7);
+    d.Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("3"), Today(), true, false, false).release());
+    const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
+        o.SuppressChanged = 1;
+        change();
+        o.SuppressChanged = 0;
+    };
+    // The listing's figures, checked against those worked out now.
+    const auto listed = [&d]() {
+        Money net, vat, gross, paid, sumNet, sumVat, sumGross;
+        d.ListedTotals(net, vat, gross, paid);
+        EXPECT_TRUE(d.ListedTotalsKept());
+        d.SumTotals(sumNet, sumVat, sumGross);
+        EXPECT_EQ(net, sumNet);
+        EXPECT_EQ(vat, sumVat);
+        EXPECT_EQ(gross, sumGross);
+        EXPECT_EQ(paid, d.GetPaidAmount());
+        return std::array<Money, 4>{net, vat, gross, paid};
+    };
+    TFaktura other;
+    AddLine(other, "3", "7,77", 23);
+    other.SetCurr(3, Zl("5"));
+    tVqxStream record;
+    other.SaveToStream(record);
+    struct TRoad {
+        const char *What;
+        std::function<void()> Change;
+    };
+    const TRoad roads[] = {
+        {"a line's quantity, not told", [&] { quietly(*second, [&] { second->SetCurr(2, Zl("4")); }); }},
+        {"no VAT, not told", [&] { quietly(d, [&] { d.SetBool(4, true); }); }},
+        {"VAT again", [&] { d.SetBool(4, false); }},
+        {"the document's discount, not told", [&] { quietly(d, [&] { d.SetCurr(3, Zl("10")); }); }},
+        {"a line added raw",
+         [&] {
+             auto *line = new TTowaryItem(&d);
+             quietly(*line, [&] {
+                 line->SetCurr(2, Zl("1"));
+                 line->SetCurr(0, Zl("100"));
+                 line->SetCurr(1, Money::FromInteger(22));
+             });
+             d.Pozycje().AddRaw(line);
+         }},
+        {"a payment's amount, not told",
+         [&] {
+             auto *payment = dynamic_cast<TWplata *>(d.Wplaty().RawItem(0));
+             ASSERT_NE(payment, nullptr);
+             quietly(*payment, [&] { payment->SetCurr(0, Zl("30")); });
+         }},
+        {"a payment added",
+         [&] { d.Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("1"), Today(), true, false, false).release()); }},
+        {"the lines given up quietly", [&] { d.Pozycje().ClearQuiet(); }},
+        {"the payments freed", [&] { d.Wplaty().FreeItems(); }},
+        {"copied from another document", [&] { d.CopyDataFrom(&other); }},
+        {"read from another's record",
+         [&] {
+             TFaktura read;
+             tVqxStream in(record.Bytes());
+             read.LoadFromStream(in);
+             d.CopyDataFrom(&read);
+         }},
+    };
+    std::array<Money, 4> before = listed();
+    for (const TRoad &road : roads) {
+        SCOPED_TRACE(road.What);
+        EXPECT_TRUE(d.ListedTotalsKept()) << "nothing changed since the last listing";
+        road.Change();
+        EXPECT_FALSE(d.ListedTotalsKept());
+        const std::array<Money, 4> now = listed();
+        EXPECT_NE(now, before) << "each road here changes a figure";
+        before = now;
     }
 }
 

@@ -88,6 +88,13 @@ TEST_F(LineTextsTest, KindAndPaymentFlags)
     EXPECT_EQ(target->IndexOf(paid), 0) << "newest first";
     EXPECT_EQ(sum, Zl("488"));
 
+    // Every box ticked, as a listing starts: every document; one less, not.
+    EXPECT_EQ(FilterDokumenty(nullptr, *target, 0x0F, false, nullptr, TDocumentTexts{}, 0xFF), 5);
+    EXPECT_EQ(FilterDokumenty(nullptr, *target, 0x0E, false, nullptr, TDocumentTexts{}, 0xFF), 4);
+    EXPECT_EQ(target->IndexOf(plain), -1);
+    EXPECT_EQ(FilterDokumenty(nullptr, *target, 0x0F, false, nullptr, TDocumentTexts{}, 0x7F), 4);
+    EXPECT_EQ(target->IndexOf(eu), -1);
+
     TDocumentTexts texts;
     texts.From = EncodeDate(2007, 3, 1);
     texts.To = EncodeDate(2007, 3, 1);

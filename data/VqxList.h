@@ -85,13 +85,16 @@ public:
     virtual const tVqxList *AsList() const { return nullptr; }
 };
 
-// A number that changes whenever what any object stores may have changed:
-// an item's value set (every setter calls Changed, also while
-// SuppressChanged holds), an object read or its values written in place,
-// a list's entries added, taken out, moved, sorted or read. What is worked
-// out from objects' stored values alone and kept (a document's totals for
-// its listing) stays good while this number does. Objects are changed on
-// the GUI thread only.
+// A number that changes whenever what an item stores may have changed: a
+// value of a generic (big, mega) or small item set (their setters call
+// Changed, which notes it also while SuppressChanged holds), such an item
+// read or its values written in place, a party given to a holder or given
+// out to be changed (TSharedDane), and an entry an owning list gains,
+// loses, moves, sorts or reads. Dictionary items, whose fields are written
+// directly, are not followed. What is worked out from followed stored
+// values alone and kept (a document's listed totals, the invoices
+// listing's cells) stays good while this number does. Objects are changed
+// on the GUI thread only.
 quint64 DataChangeStamp();
 void NoteDataChange();
 

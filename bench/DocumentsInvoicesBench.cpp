@@ -4,9 +4,11 @@
 //    after a click on its tab);
 //  - Refreshed: RefreshList with every invoice in the period, and with a
 //    one-month period of about 1,000 out of 100,000; RefreshAfterChange:
-//    every invoice in the period with one of them changed before each
-//    listing, so nothing kept from the listing before serves (as after an
-//    edit, or the first listing after the file was read);
+//    one invoice's value changed before each listing (as after a payment
+//    recorded), RefreshAfterBuyerChange: one invoice's buyer changed (as
+//    after an invoice edited: no party's kept cell lengths serve),
+//    RefreshAfterRead: every invoice changed (as after the file was read
+//    again: nothing kept serves);
 //  - SortBy*: a click on the title of the number, buyer, date or gross
 //    column (the sort and the renumbering of the rows), each to grow as
 //    n log n;
@@ -72,7 +74,9 @@ void FillInvoices(int monthsBack, int count = 100000)
     }
 }
 
-void RefreshBench(benchmark::State &state, int monthsBack, bool changeFirst = false)
+enum class TChange { None, Value, Buyer, All };
+
+void RefreshBench(benchmark::State &state, int monthsBack, TChange changeFirst = TChange::None)
 {
     TBenchData data;
     FillInvoices(monthsBack, monthsBack ? 100000 : int(state.range(0)));
@@ -84,9 +88,18 @@ void RefreshBench(benchmark::State &state, int monthsBack, bool changeFirst = fa
     TCustomFaktura *changed = AsFaktura(InvoicesList()->RawItem(0));
     int change = 0;
     for (auto _ : state) {
-        if (changeFirst) {
+        if (changeFirst != TChange::None) {
             state.PauseTiming();
-            changed->SetStr(9, QString::number(++change));
+            if (changeFirst == TChange::Value) {
+                changed->SetStr(9, QString::number(++change));
+            } else if (changeFirst == TChange::All) {
+                for (qsizetype i = 0, count = InvoicesList()->RawCount(); i < count; ++i)
+                    NoteChangeOf(InvoicesList()->RawItem(i));
+            } else {
+                TDane buyer = changed->DaneKontrahenta;
+                buyer.Adres = QString::number(++change);
+                changed->DaneKontrahenta = std::move(buyer);
+            }
             state.ResumeTiming();
         }
         module.RefreshList();
@@ -97,7 +110,9 @@ void RefreshBench(benchmark::State &state, int monthsBack, bool changeFirst = fa
 
 void BM_RefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, 0); }
 void BM_RefreshOneMonth(benchmark::State &state) { RefreshBench(state, 100); }
-void BM_RefreshAfterChange(benchmark::State &state) { RefreshBench(state, 0, true); }
+void BM_RefreshAfterChange(benchmark::State &state) { RefreshBench(state, 0, TChange::Value); }
+void BM_RefreshAfterBuyerChange(benchmark::State &state) { RefreshBench(state, 0, TChange::Buyer); }
+void BM_RefreshAfterRead(benchmark::State &state) { RefreshBench(state, 0, TChange::All); }
 
 // The module made, shown and drawn: from the click on its tab to the list on
 // the screen.
@@ -110,7 +125,8 @@ void BM_Opened(benchmark::State &state)
         // As the first opening after the file was read: nothing the last
         // module worked out of the documents is good.
         state.PauseTiming();
-        NoteDataChange();
+        for (qsizetype i = 0, count = InvoicesList()->RawCount(); i < count; ++i)
+            NoteChangeOf(InvoicesList()->RawItem(i));
         state.ResumeTiming();
         auto module = std::make_unique<TeModulFaktury>();
         module->resize(1200, 800);
@@ -215,6 +231,8 @@ BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(
 BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RefreshAfterChange)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_RefreshAfterBuyerChange)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_RefreshAfterRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
 BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
 BENCHMARK(BM_SortByBuyer)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);

@@ -434,7 +434,7 @@ void TvqxGenericItem::SetExtFlag(int index, quint8 value)
 
 void TvqxGenericItem::LoadFromStream(tVqxStream &stream)
 {
-    NoteDataChange();
+    NoteChangeOf(this);
     ReadStrings(stream, m_values.Str);
     // An item read whole into blank numbers (as a list is read) takes its
     // number blocks straight from their bytes.
@@ -749,7 +749,7 @@ void tVqxMikroItem::CopyFrom(const tVqxMikroItem *other)
 
 void tVqxMikroItem::LoadFromStream(tVqxStream &stream)
 {
-    NoteDataChange();
+    NoteChangeOf(this);
     ReadStrings(stream, m_str);
     ReadBlock(stream, m_int);
     ReadBlock(stream, m_boolHigh);

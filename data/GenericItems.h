@@ -284,7 +284,7 @@ protected:
     // The values to write in place (a change is noted: DataChangeStamp).
     TvqxGenericValues &MutableValues()
     {
-        NoteDataChange();
+        NoteChangeOf(this);
         return m_values;
     }
 

@@ -397,21 +397,21 @@ TSharedDane &TSharedDane::operator=(TDane &&dane)
     QExplicitlySharedDataPointer<TBody> body(new TBody);
     body->Take(std::move(dane));
     m_body.swap(body);
-    NoteDataChange();
+    NotePartyChange();
     return *this;
 }
 
 TSharedDane &TSharedDane::operator=(const TSharedDane &other)
 {
     m_body = other.m_body;
-    NoteDataChange();
+    NotePartyChange();
     return *this;
 }
 
 TSharedDane &TSharedDane::operator=(TSharedDane &&other) noexcept
 {
     m_body = std::move(other.m_body);
-    NoteDataChange();
+    NotePartyChange();
     return *this;
 }
 
@@ -444,7 +444,7 @@ TDaneFields TSharedDane::operator->() const
 
 TDane &TSharedDane::Edit()
 {
-    NoteDataChange();
+    NotePartyChange();
     if (!m_body)
         m_body = new TBody;
     else

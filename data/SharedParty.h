@@ -42,7 +42,7 @@ public:
     TSharedDane(const TSharedDane &) = default;
     TSharedDane(TSharedDane &&) noexcept = default;
     // Every assignment and Edit is a change of what the holder's object
-    // stores (NoteDataChange).
+    // stores (NotePartyChange).
     TSharedDane &operator=(const TSharedDane &other);
     TSharedDane &operator=(TSharedDane &&other) noexcept;
     TSharedDane &operator=(const TDane &dane);

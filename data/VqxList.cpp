@@ -156,9 +156,44 @@ quint64 DataChangeStamp() { return g_dataChange.load(std::memory_order_relaxed);
 // costs nothing in a read of 100,000 documents.
 void NoteDataChange() { g_dataChange.store(g_dataChange.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-void tVqxObject::Changed()
+namespace {
+std::atomic<quint64> g_partyChange{0};
+
+// Calls f on each object from p up through lists and their owners; a
+// chain deeper than any stored form (or a loop) is cut.
+template <class F> void ForEachObjectAbove(TVqxPersistent *p, F f)
+{
+    for (int depth = 0; p && depth < 32; ++depth) {
+        if (tVqxObject *o = p->AsObject()) {
+            f(*o);
+            p = o->OwnerList;
+        } else if (tVqxList *l = p->AsList()) {
+            p = l->Owner;
+        } else {
+            return;
+        }
+    }
+}
+} // namespace
+
+void NoteChangeOf(TVqxPersistent *changed)
 {
     NoteDataChange();
+    const quint64 stamp = DataChangeStamp();
+    ForEachObjectAbove(changed, [stamp](tVqxObject &o) { o.ChangedAt = stamp; });
+}
+
+quint64 PartyChangeStamp() { return g_partyChange.load(std::memory_order_relaxed); }
+
+void NotePartyChange()
+{
+    NoteDataChange();
+    g_partyChange.store(DataChangeStamp(), std::memory_order_relaxed);
+}
+
+void tVqxObject::Changed()
+{
+    NoteChangeOf(this);
     if (SuppressChanged || !OwnerList)
         return;
     try {
@@ -431,9 +466,15 @@ bool tVqxList::Adopt(TVqxPersistent *object)
     if (m_workList)
         return false;
     if (tVqxObject *o = object->AsObject()) {
-        if (o->OwnerList)
-            return false; // another list's object, or already adopted here
+        if (o->OwnerList) {
+            // Another list's object: its changes are told that way, not to
+            // whoever owns this list.
+            if (o->OwnerList != this)
+                ForEachObjectAbove(this, [](tVqxObject &above) { above.Untraced = 1; });
+            return false;
+        }
         o->OwnerList = this;
+        NoteChangeOf(o); // it is below another owner now
     }
     TRetireBin &bin = RetireBin();
     if (!bin.Objects.empty())

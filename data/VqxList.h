@@ -97,6 +97,15 @@ public:
 // on the GUI thread only.
 quint64 DataChangeStamp();
 void NoteDataChange();
+// Notes a change of what changed stores (an item, or an owning list's
+// entries): the stamp moves, and changed and every object above it (its
+// list's owner, that one's list's owner, ...) take the new stamp as their
+// ChangedAt. Objects take it, lists pass it on.
+void NoteChangeOf(TVqxPersistent *changed);
+// The DataChangeStamp of the last change of any party held by an object
+// (TSharedDane), and the note of one.
+quint64 PartyChangeStamp();
+void NotePartyChange();
 
 // The base stored object.
 class tVqxObject : public TVqxPersistent {
@@ -108,6 +117,14 @@ public:
     tVqxList *OwnerList = nullptr;
     // While non-zero, Changed does nothing (set around bulk filling).
     quint8 SuppressChanged = 0;
+    // Set for good once a list below this object holds an entry that
+    // another list owns: that entry's changes go up its own owner's way,
+    // not here, so ChangedAt does not cover it.
+    quint8 Untraced = 0;
+    // The DataChangeStamp of the last change of this object or of anything
+    // below it (the entries of lists it owns, theirs, ...), as NoteChangeOf
+    // tells it; 0 before any. Parties held are not covered.
+    quint64 ChangedAt = 0;
 
     tVqxObject *AsObject() override { return this; }
     const tVqxObject *AsObject() const override { return this; }
@@ -476,7 +493,7 @@ private:
     void NoteEntriesChanged() const
     {
         if (!m_workList)
-            NoteDataChange();
+            NoteChangeOf(const_cast<tVqxList *>(this));
     }
     // The name of the file being read, for messages.
     QString SourceName() const { return m_file->SourceName.isEmpty() ? FileName : m_file->SourceName; }

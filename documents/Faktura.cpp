@@ -616,12 +616,20 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
     vat = v;
 }
 
+bool F::ListedTotalsKept() const
+{
+    const quint64 kept = m_listed.Stamp;
+    return kept != 0 && (kept == DataChangeStamp() || (!Untraced && ChangedAt <= kept));
+}
+
 void F::ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const
 {
     // The stamp of before the work: anything changed while it runs (an
     // entry read on first use) leaves the figures to be worked out again.
     const quint64 stamp = DataChangeStamp();
-    if (m_listed.Stamp != stamp) {
+    if (ListedTotalsKept()) {
+        m_listed.Stamp = stamp; // nothing below changed since: good as of now
+    } else {
         TListed fresh;
         SumTotals(fresh.Net, fresh.Vat, fresh.Gross);
         fresh.Paid = GetPaidAmount();

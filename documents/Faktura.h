@@ -143,12 +143,13 @@ public:
     // less on memory. Reads nothing else and changes nothing.
     void PrefetchTotals(int stage) const;
     // SumTotals and GetPaidAmount at once, as a listing asks every document.
-    // They are kept on the document while no object's stored values change
-    // anywhere (DataChangeStamp): a listing made again reads them instead
-    // of every line and payment. Raises as SumTotals (nothing kept then).
+    // They are kept on the document until it, its lines or its payments
+    // change (ChangedAt; while it is Untraced, until anything stored
+    // changes: DataChangeStamp): a listing made again reads them instead of
+    // every line and payment. Raises as SumTotals (nothing kept then).
     void ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const;
     // Whether ListedTotals would read them kept (nothing else is read).
-    bool ListedTotalsKept() const { return m_listed.Stamp == DataChangeStamp(); }
+    bool ListedTotalsKept() const;
     Money GetNetTotalBefore() const;
     Money GetGrossTotalBefore() const;
     Money GetVatTotalBefore() const;

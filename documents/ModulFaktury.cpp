@@ -660,8 +660,17 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     const bool mp = Opcje().FakturyMP;
     TKeptCells &cells =
         item >= 0 && size_t(item) < m_keptCells.size() ? m_keptCells[size_t(item)] : m_lastCells;
-    if (cells.Document == object && cells.Stamp == stamp && cells.Mp == mp)
-        return &cells;
+    if (cells.Document == object && cells.Stamp != 0 && cells.Mp == mp) {
+        if (cells.Stamp == stamp)
+            return &cells;
+        // Something changed since: kept still if it was neither this
+        // document (nor anything below it) nor any party.
+        const TCustomFaktura *d = AsFaktura(object);
+        if (d && !d->Untraced && d->ChangedAt <= cells.Stamp && PartyChangeStamp() <= cells.Stamp) {
+            cells.Stamp = stamp;
+            return &cells;
+        }
+    }
     const TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return nullptr;

@@ -109,11 +109,14 @@ private:
     // What column sizing counts of a document's own cells: the longest lines
     // of its number and kind, its buyer's ID and e-mail, and its buyer; its
     // paid mark and the dates its cells show. Kept by the document's place
-    // in the listing while no object's stored values change anywhere
-    // (DataChangeStamp) and the kind names' option stays, so a listing made
-    // again reads no document; Stamp is the one of before the work. The
-    // buyer's two are kept only when its record was not given out to be
-    // changed (TSharedDane::IsEdited); else they are counted when asked.
+    // in the listing while the kind names' option stays and neither the
+    // document (ChangedAt) nor any party (PartyChangeStamp) changes: a
+    // listing made again reads no document when nothing changed at all
+    // (DataChangeStamp), and only each document's stamps after a change
+    // elsewhere. Stamp: the DataChangeStamp of before the work, or of the
+    // last check that found them good. The buyer's two are kept only when
+    // its record was not given out to be changed (TSharedDane::IsEdited);
+    // else they are counted when asked.
     struct TKeptCells {
         const tVqxObject *Document = nullptr;
         quint64 Stamp = 0;

@@ -246,7 +246,7 @@ void TRaportKasowy::SaveToStream(tVqxStream &stream) const
 
 void TRaportKasowy::Changed()
 {
-    NoteDataChange();
+    NoteChangeOf(this);
     if (SuppressChanged)
         return;
     if (Desk)

@@ -568,6 +568,77 @@ TEST_F(ListTest, DataChangeStampChangesWithEveryStoredValueAndOwnedEntry)
     }
 }
 
+// A change is told to every object above the one changed, through the
+// lists that own them, and to no other; an object that comes to hold, in a
+// list below it, an entry another list owns is marked untraced for good.
+TEST_F(ListTest, AChangeIsToldToEveryOwnerAboveIt)
+{
+    // top owns a list holding middle, which owns a list holding leaf.
+    TvqxGenericItem top, other;
+    tVqxList topList(&top), otherList(&other);
+    auto *middle = new TvqxGenericItem;
+    topList.Add(middle);
+    tVqxList middleList(middle);
+    auto *leaf = new TvqxGenericItem;
+    middleList.Add(leaf);
+    auto *stranger = new TvqxGenericItem;
+    otherList.Add(stranger);
+
+    struct TStep {
+        const char *What;
+        std::function<void()> Do;
+        bool Top, Middle, Other;
+    };
+    const TStep steps[] = {
+        {"the leaf's value, not told",
+         [&] {
+             leaf->SuppressChanged = 1;
+             leaf->SetCurr(0, Money::FromInteger(1));
+             leaf->SuppressChanged = 0;
+         },
+         true, true, false},
+        {"an entry added below", [&] { middleList.AddRaw(new TvqxGenericItem); }, true, true, false},
+        {"an entry moved below", [&] { middleList.Move(0, 1); }, true, true, false},
+        {"the middle read", [&] {
+             tVqxStream out;
+             TvqxGenericItem().SaveToStream(out);
+             tVqxStream in(out.Bytes());
+             middle->LoadFromStream(in);
+         }, true, true, false},
+        {"the other's entry", [&] { stranger->SetStr(1, QStringLiteral("x")); }, false, false, true},
+        {"a party", [&] { TSharedDane party; party = TDane(); }, false, false, false},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.What);
+        const quint64 before = DataChangeStamp();
+        const quint64 topAt = top.ChangedAt, middleAt = middle->ChangedAt, otherAt = other.ChangedAt;
+        step.Do();
+        EXPECT_GT(DataChangeStamp(), before);
+        EXPECT_EQ(top.ChangedAt != topAt, step.Top);
+        EXPECT_EQ(middle->ChangedAt != middleAt, step.Middle);
+        EXPECT_EQ(other.ChangedAt != otherAt, step.Other);
+        if (step.Top)
+            EXPECT_EQ(top.ChangedAt, DataChangeStamp());
+    }
+    EXPECT_GT(PartyChangeStamp(), 0u);
+    EXPECT_FALSE(top.Untraced || middle->Untraced || other.Untraced);
+
+    // The stranger held below the middle as well: its changes go up the
+    // other's way, so the middle and the top are untraced from now on.
+    middleList.AddRaw(stranger);
+    EXPECT_TRUE(middle->Untraced && top.Untraced);
+    EXPECT_FALSE(other.Untraced);
+    middleList.AddRaw(leaf); // twice in its own list: still traced there
+    EXPECT_EQ(leaf->OwnerList, &middleList);
+    // A work list's references mark nothing.
+    TvqxGenericItem loose;
+    tVqxList looseList(&loose);
+    auto work = tVqxList::CreateWorkList();
+    work->AddRaw(stranger);
+    EXPECT_FALSE(loose.Untraced);
+    std::unique_ptr<TVqxPersistent> gone = middleList.Remove(stranger); // not owned here: nothing to free
+}
+
 TEST_F(ListTest, MarkingAndCurrentItem)
 {
     tVqxList kindList;

@@ -447,6 +447,20 @@ TEST_F(ListingTotals, KeptUntilAStoredValueChangesByAnyRoad)
         EXPECT_NE(now, before) << "each road here changes a figure";
         before = now;
     }
+
+    // Another document's change leaves the figures kept. Once a line that
+    // another document owns is held here as well, its changes are not told
+    // here: only a change of nothing at all keeps them.
+    listed();
+    other.SetCurr(3, Zl("7"));
+    EXPECT_TRUE(d.ListedTotalsKept());
+    TTowaryItem *borrowed = other.Line(0);
+    d.Pozycje().AddRaw(borrowed);
+    listed();
+    borrowed->SetCurr(0, Zl("99"));
+    EXPECT_FALSE(d.ListedTotalsKept());
+    listed();
+    EXPECT_EQ(d.Pozycje().Remove(borrowed), nullptr) << "not owned here";
 }
 
 } // namespace

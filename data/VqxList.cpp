@@ -163,15 +163,19 @@ std::atomic<quint64> g_partyChange{0};
 // chain deeper than any stored form (or a loop) is cut.
 template <class F> void ForEachObjectAbove(TVqxPersistent *p, F f)
 {
-    for (int depth = 0; p && depth < 32; ++depth) {
-        if (tVqxObject *o = p->AsObject()) {
-            f(*o);
-            p = o->OwnerList;
-        } else if (tVqxList *l = p->AsList()) {
-            p = l->Owner;
-        } else {
-            return;
+    if (!p)
+        return;
+    tVqxObject *object = p->AsObject();
+    const tVqxList *list = object ? nullptr : p->AsList();
+    for (int depth = 0; depth < 32; ++depth) {
+        if (object) {
+            f(*object);
+            list = object->OwnerList;
         }
+        if (!list || !list->Owner)
+            return;
+        object = list->Owner->AsObject();
+        list = object ? nullptr : list->Owner->AsList();
     }
 }
 } // namespace
@@ -382,8 +386,7 @@ bool tVqxList::DeferRecord(tVqxStream &stream)
     m_deferred->End = start + 2 + body;
     ++m_deferred->Waiting;
     m_items.push_back({nullptr, true, quint32(m_deferred->Records.size() - 1)});
-    NoteEntriesChanged();
-    return true;
+    return true; // told with the other entries read (ReadRecords)
 }
 
 TVqxPersistent *tVqxList::EntryItem(size_t index) const
@@ -1639,6 +1642,16 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
 
 void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
 {
+    // The entries read are told once, however the reading ends.
+    struct TToldOnce {
+        const tVqxList &List;
+        size_t Before;
+        ~TToldOnce()
+        {
+            if (List.m_items.size() != Before)
+                List.NoteEntriesChanged();
+        }
+    } told{*this, m_items.size()};
     upTo = qMin(upTo, read.Count);
     for (; read.Next < upTo && !m_readCutShort; ++read.Next) {
         if (read.Defer && stream.Remaining() >= 2) {
@@ -1671,7 +1684,6 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
-        NoteEntriesChanged();
         read.LastWaits = false;
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())

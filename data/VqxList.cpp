@@ -187,6 +187,11 @@ void NoteChangeOf(TVqxPersistent *changed)
     ForEachObjectAbove(changed, [stamp](tVqxObject &o) { o.ChangedAt = stamp; });
 }
 
+bool UnchangedSince(const tVqxObject &object, quint64 kept)
+{
+    return kept != 0 && (kept == DataChangeStamp() || (!object.Untraced && object.ChangedAt <= kept));
+}
+
 quint64 PartyChangeStamp() { return g_partyChange.load(std::memory_order_relaxed); }
 
 void NotePartyChange()

@@ -102,6 +102,10 @@ void NoteDataChange();
 // list's owner, that one's list's owner, ...) take the new stamp as their
 // ChangedAt. Objects take it, lists pass it on.
 void NoteChangeOf(TVqxPersistent *changed);
+// Whether what was worked out of object's stored values (and those below
+// it) at the stamp kept still holds: nothing changed since, or, while the
+// object is traced, nothing of it or below it (ChangedAt). 0: never kept.
+bool UnchangedSince(const tVqxObject &object, quint64 kept);
 // The DataChangeStamp of the last change of any party held by an object
 // (TSharedDane), and the note of one.
 quint64 PartyChangeStamp();

@@ -616,11 +616,7 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
     vat = v;
 }
 
-bool F::ListedTotalsKept() const
-{
-    const quint64 kept = m_listed.Stamp;
-    return kept != 0 && (kept == DataChangeStamp() || (!Untraced && ChangedAt <= kept));
-}
+bool F::ListedTotalsKept() const { return UnchangedSince(*this, m_listed.Stamp); }
 
 void F::ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const
 {

@@ -660,20 +660,18 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     const bool mp = Opcje().FakturyMP;
     TKeptCells &cells =
         item >= 0 && size_t(item) < m_keptCells.size() ? m_keptCells[size_t(item)] : m_lastCells;
-    if (cells.Document == object && cells.Stamp != 0 && cells.Mp == mp) {
-        if (cells.Stamp == stamp)
-            return &cells;
-        // Something changed since: kept still if it was neither this
-        // document (nor anything below it) nor any party.
-        const TCustomFaktura *d = AsFaktura(object);
-        if (d && !d->Untraced && d->ChangedAt <= cells.Stamp && PartyChangeStamp() <= cells.Stamp) {
-            cells.Stamp = stamp;
-            return &cells;
-        }
-    }
+    const bool same = cells.Document == object && cells.Mp == mp;
+    if (same && cells.Stamp != 0 && cells.Stamp == stamp)
+        return &cells; // nothing changed at all: the document is not read
     const TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return nullptr;
+    // Something changed since: kept still if it was neither this document
+    // (nor anything below it) nor any party.
+    if (same && UnchangedSince(*d, cells.Stamp) && PartyChangeStamp() <= cells.Stamp) {
+        cells.Stamp = stamp;
+        return &cells;
+    }
     TKeptCells fresh;
     fresh.Document = object;
     fresh.Stamp = stamp;

@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# Compiles every fuzz target with clang and libFuzzer (the build folder of
+# Compiles the fuzz targets with clang and libFuzzer (the build folder of
 # scripts/fuzz-data.sh, build-fuzz by default), so that a change that only
 # clang refuses, or a reader whose interface moved, is seen before the next
-# fuzzing run. Runs no target. Heavy: the whole program is compiled again
-# with the sanitizers, so it is not part of the test run; run it where the
-# build budget allows, e.g.
-#   NINJA_ARGS=-j3 taskset -c 1-7 scripts/check-fuzz-build.sh
+# fuzzing run. Runs no target. Installs clang and its sanitizer runtimes
+# when they are missing.
+#   scripts/check-fuzz-build.sh          every target. Heavy: the whole program
+#                                        is compiled again with the sanitizers,
+#                                        so it is not part of the test run; run
+#                                        it where the build budget allows, e.g.
+#     NINJA_ARGS=-j3 taskset -c 1-7 scripts/check-fuzz-build.sh
+#   scripts/check-fuzz-build.sh readers  the data-file and INI readers alone
+#                                        (the lower folders only; CI runs this)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+group="${1:-all}"
+case "$group" in
+  all | readers) ;;
+  *) echo "usage: check-fuzz-build.sh [all|readers]" >&2; exit 2 ;;
+esac
+"$root/scripts/setup.sh" clang libclang-rt-dev
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-if ! command -v clang++ >/dev/null; then
-  echo "check-fuzz-build: clang++ is not installed" >&2
-  exit 2
-fi
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORWEK_BUILD_FUZZ=ON -DMORWEK_BUILD_TESTS=OFF -DMORWEK_BUILD_BENCH=OFF -DMORWEK_SHARED_LIBS=OFF
 fi
-cmake --build "$build" --target fuzz_all -- ${NINJA_ARGS:-}
-targets=()
+cmake --build "$build" --target "fuzz_$group" -- ${NINJA_ARGS:-}
+built=()
 for f in "$root"/fuzz/*.cpp; do
   name="$(basename "$f" .cpp)"
-  [ -x "$build/fuzz/fuzz_$name" ] || { echo "check-fuzz-build: fuzz_$name was not built" >&2; exit 1; }
-  targets+=("$name")
+  if [ -x "$build/fuzz/fuzz_$name" ]; then
+    built+=("$name")
+  elif [ "$group" = all ]; then
+    echo "check-fuzz-build: fuzz_$name was not built" >&2
+    exit 1
+  fi
 done
-echo "check-fuzz-build: ${#targets[@]} targets built: ${targets[*]}"
+echo "check-fuzz-build: ${#built[@]} targets built: ${built[*]}"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Checks that the folders use each other in one direction only, as the build
+# expects (the order of MORWEK_LAYERS in the top CMakeLists.txt): a folder's
+# sources and headers include only their own folder and those before it, an
+# include names its folder (never "../" or an absolute path, which would get
+# past the folders' include views), and no two folders include each other.
+# Run by the test command (CTest test LayerOrder); exits 1 and names each
+# offending line otherwise.
+#   scripts/check-layers.sh [source root [folder...]]
+# Without folders, the order is read from the top CMakeLists.txt.
+set -euo pipefail
+root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+shift || true
+if [ "$#" -gt 0 ]; then
+  layers="$*"
+else
+  layers="$(sed -n 's/^set(MORWEK_LAYERS \(.*\))$/\1/p' "$root/CMakeLists.txt")"
+fi
+[ -n "$layers" ] || { echo "check-layers: no folder order found" >&2; exit 2; }
+cd "$root"
+# Relative includes are refused everywhere, tests and tools included; the
+# order binds the program's folders.
+read -r -a folders <<<"$layers"
+scan=()
+for d in "${folders[@]}" tests bench fuzz; do
+  [ -d "$d" ] && scan+=("$d")
+done
+grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${scan[@]}" |
+  awk -v layers="$layers" '
+    BEGIN {
+      n = split(layers, order, " ")
+      for (i = 1; i <= n; ++i) rank[order[i]] = i
+      bad = 0
+    }
+    {
+      file = $0; sub(/:.*/, "", file)
+      rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+      path = rest; sub(/^[^"<]*["<]/, "", path); sub(/[">].*$/, "", path)
+      from = file; sub(/\/.*/, "", from)
+      if (path ~ /^\// || path ~ /(^|\/)\.\.(\/|$)/) {
+        printf "%s:%s: relative include \"%s\": name the folder instead\n", file, line, path
+        bad = 1
+        next
+      }
+      if (!(from in rank)) next
+      to = path; sub(/\/.*/, "", to)
+      if (!(to in rank) || to == from) next
+      uses[from, to] = 1
+      if (rank[to] > rank[from]) {
+        printf "%s:%s: includes %s, of %s, which comes after %s in the folder order\n", file, line, path, to, from
+        bad = 1
+      }
+    }
+    END {
+      for (i = 1; i <= n; ++i)
+        for (j = i + 1; j <= n; ++j)
+          if ((order[i], order[j]) in uses && (order[j], order[i]) in uses) {
+            printf "%s and %s include each other\n", order[i], order[j]
+            bad = 1
+          }
+      if (bad) {
+        print "check-layers: the folder order is " layers
+        exit 1
+      }
+    }'

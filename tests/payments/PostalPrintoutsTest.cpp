@@ -1,113 +1,40 @@
 // The payment printouts beside the transfer forms (postal order, collective
-// list), the envelope, address labels and the batch transfer dialogs.
-#include "PrintTestSupport.h"
+// list) and the batch transfer dialogs.
+#include "support/PostalPrintouts.h"
 
-#include "core/Cp1250.h"
-#include "core/Dane.h"
 #include "core/Exceptions.h"
-#include "core/Settings.h"
-#include "ui/ClickableLabel.h"
-#include "data/DataLayerStartup.h"
-#include "data/GenericItems.h"
-#include "data/PartyItem.h"
-#include "documents/PanelKontrahent.h"
-#include "payments/PaymentsParts.h"
-#include "payments/Przelewy.h"
-#include "contacts/DrukowanieKopert.h"
 #include "payments/HurtowePrzelewy.h"
-#include "contacts/NalepkiAdresowe.h"
 #include "payments/PlatnosciPrint.h"
+#include "payments/Przelewy.h"
 #include "app/NewDocRegistry.h"
-#include "support/DataFixture.h"
 #include "support/ErrorText.h"
 #include "ui/VqxGrid.h"
-#include "app/AppServices.h"
-#include "contacts/ContactsParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 
 #include <map>
 
+// The helpers of this file stay its own when the tests are compiled in batches.
+namespace PostalPrintoutsTestFile {
+
 namespace {
 
 QString S(const char16_t *text) { return QString::fromUtf16(text); }
 
-TDane Party(const QString &name, const QString &nip = QString())
-{
-    TDane d;
-    d.ID = name.left(6);
-    d.Nazwa = d.Firma = name;
-    d.Adres = QStringLiteral("ul. Polna 1");
-    d.Kod = QStringLiteral("00-950");
-    d.Miasto = QStringLiteral("Warszawa");
-    d.NIP = nip;
-    return d;
-}
-
-// One text run of a page: its position (0.1 mm) and text.
-struct TRun {
-    int X = 0;
-    int Y = 0;
-    QString Text;
-};
-
-std::vector<TRun> Runs(const TPrintPage &page)
-{
-    std::vector<TRun> runs;
-    static const QRegularExpression re(QStringLiteral("^T (-?\\d+) (-?\\d+) \\S+ (.*)$"));
-    for (const QString &line : PageOpsText(page)) {
-        const QRegularExpressionMatch m = re.match(line);
-        if (m.hasMatch())
-            runs.push_back({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3)});
-    }
-    return runs;
-}
-
 } // namespace
-
-class PostalPrintouts : public TPrintTest {
-protected:
-    PostalPrintouts()
-    {
-        auto firm = std::make_unique<tVqxItem>();
-        firm->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("5260250274"));
-        UsersList()->Add(firm.get());
-        UsersList()->SetCurrent(firm.release());
-    }
-
-    // Party items of the contractors list, as the chooser hands them over.
-    TStringsWithObjects Parties(const QStringList &names)
-    {
-        TStringsWithObjects parties;
-        for (const QString &name : names) {
-            const qsizetype at = AddContractor(Party(name, QStringLiteral("5260250274")));
-            parties.append({name, ContractorsList()->GetItem(at)});
-        }
-        return parties;
-    }
-
-    TDataFixture m_data{
-        tmp, {.Start = TDataSetup::TStart::DataLayer, .Parts =
-                  [] {
-                      RegisterPaymentsParts();
-                      RegisterPostalPrintouts();
-                  },
-              .ResetOptions = false}};
-};
 
 // ---- Postal order and collective list ----------------------------------------------
 
 TEST_F(PostalPrintouts, ThePostalOrderPrintsTheAmountInTheOrderAndBothCoupons)
 {
     TPrzekazPocztowy order;
-    order.Zleceniodawca = Party(QStringLiteral("Nadawca"));
-    order.Odbiorca = Party(QStringLiteral("Adresat"));
+    order.Zleceniodawca = PostalParty(QStringLiteral("Nadawca"));
+    order.Odbiorca = PostalParty(QStringLiteral("Adresat"));
     order.SetCurr(0, StrToMoney(QStringLiteral("123,45")));
     {
         TPrintSwitches quiet(true, true);
@@ -127,15 +54,15 @@ TEST_F(PostalPrintouts, TheCollectiveListGapsEveryTenRowsInBothHalvesAndConfirms
     seam.ExpectMessage(true, S(u"Zbiorówka wydrukowała się poprawnie."));
     {
         TPrintSwitches quiet(true, true);
-        EXPECT_TRUE(PrintZbiorowka(Party(QStringLiteral("Firma")), QStringLiteral("z rachunku"), rows, true,
+        EXPECT_TRUE(PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QStringLiteral("z rachunku"), rows, true,
                                    StrToMoney(QStringLiteral("325")), EncodeDate(2007, 6, 14)));
     }
     ASSERT_EQ(Pages().size(), 1u);
     // The y of each row's name, per half.
     std::map<int, int> left, right;
-    const std::vector<TRun> runs = Runs(*Pages().at(0));
+    const std::vector<TTextRun> runs = TextRuns(*Pages().at(0));
     const int middle = Pages().at(0)->Size.width() * 254 / Pages().at(0)->Dpi / 2;
-    for (const TRun &run : runs) {
+    for (const TTextRun &run : runs) {
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Odbiorca (\\d+)$")).match(run.Text);
         if (m.hasMatch())
             (run.X < middle ? left : right)[m.captured(1).toInt()] = run.Y;
@@ -161,7 +88,7 @@ TEST_F(PostalPrintouts, ALongCollectiveListContinuesWithTheLastPrintedRowAndTheR
     seam.ExpectMessage(true, S(u"Zbiorówka"));
     {
         TPrintSwitches quiet(true, true);
-        PrintZbiorowka(Party(QStringLiteral("Firma")), QStringLiteral("z rachunku"), rows, false, Money(),
+        PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QStringLiteral("z rachunku"), rows, false, Money(),
                        EncodeDate(2007, 6, 14));
     }
     ASSERT_GE(Pages().size(), 2u);
@@ -182,7 +109,7 @@ TEST_F(PostalPrintouts, ACancelledOrBusyCollectiveListSaysNothing)
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"),
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
-    EXPECT_THROW(PrintZbiorowka(Party(QStringLiteral("Firma")), QString(), QStringLiteral("1,00"), false, Money(),
+    EXPECT_THROW(PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QString(), QStringLiteral("1,00"), false, Money(),
                                 EncodeDate(2007, 6, 14)),
                  EVqxIntBreak);
     EXPECT_TRUE(seam.Messages().isEmpty());
@@ -190,7 +117,7 @@ TEST_F(PostalPrintouts, ACancelledOrBusyCollectiveListSaysNothing)
     TPrintSwitches quiet(true, true);
     BeginPrintDocument(nullptr, 63, QStringLiteral("inny"));
     EXPECT_EQ(ErrorTextOf([] {
-                  PrintZbiorowka(Party(QStringLiteral("Firma")), QString(), QStringLiteral("1,00"), false, Money(),
+                  PrintZbiorowka(PostalParty(QStringLiteral("Firma")), QString(), QStringLiteral("1,00"), false, Money(),
                                  EncodeDate(2007, 6, 14));
               }),
               S(u"Właśnie trwa drukowanie."));
@@ -198,218 +125,6 @@ TEST_F(PostalPrintouts, ACancelledOrBusyCollectiveListSaysNothing)
     AbandonPrintDocument();
 }
 
-// ---- Labels ---------------------------------------------------------------------------
-
-namespace {
-
-QStringList Address(const QString &company, const QString &note = QString())
-{
-    QStringList row(lcCount);
-    row[lcFirma] = company;
-    row[lcAdres] = QStringLiteral("ul. Długa 5");
-    row[lcKod] = QStringLiteral("00-001");
-    row[lcMiasto] = QStringLiteral("Łódź");
-    row[lcUwagi] = note;
-    return row;
-}
-
-} // namespace
-
-TEST_F(PostalPrintouts, TheLabelSheetGeometry)
-{
-    TLabelSheet sheet; // 3 x 8, no margins or gaps
-    EXPECT_EQ(sheet.LabelWidth(), 700);
-    EXPECT_EQ(sheet.LabelHeight(), 371);
-    EXPECT_EQ(sheet.SizeText(), QStringLiteral("70,0 x 37,1 mm"));
-    EXPECT_EQ(sheet.PerSheet(), 24);
-    EXPECT_EQ(sheet.Sheets(25), 2);
-    EXPECT_EQ(sheet.Sheets(24), 1);
-    sheet.Copies = 2;
-    EXPECT_EQ(sheet.Sheets(12), 1);
-    sheet = {2, 7, 50, 100, 25, 30, 1};
-    EXPECT_EQ(sheet.LabelWidth(), (2100 - 50 - 25) / 2);
-    EXPECT_EQ(sheet.LabelHeight(), (2970 - 100 - 6 * 30) / 7);
-}
-
-TEST_F(PostalPrintouts, LabelNumbersCountAddressesAndCopies)
-{
-    TLabelStyle style;
-    style.Numbered = true;
-    EXPECT_TRUE(LabelMarkup(Address(QStringLiteral("A")), 1, 1, 2, style).startsWith(QStringLiteral("<opisfont>1 1/2")));
-    EXPECT_TRUE(LabelMarkup(Address(QStringLiteral("A")), 1, 2, 2, style).startsWith(QStringLiteral("<opisfont>1 2/2")));
-    EXPECT_TRUE(LabelMarkup(Address(QStringLiteral("B")), 2, 1, 2, style).startsWith(QStringLiteral("<opisfont>2 1/2")));
-    EXPECT_TRUE(LabelMarkup(Address(QStringLiteral("B"), QStringLiteral("FV/1")), 2, 1, 1, style)
-                    .startsWith(QStringLiteral("<opisfont>2 FV/1<br><okienkofont>")));
-    style = {};
-    style.TownUpper = true;
-    style.Bold = true;
-    const QString text = LabelMarkup(Address(QStringLiteral("A & B")), 1, 1, 1, style);
-    EXPECT_EQ(text, QStringLiteral("A &amp; B<br>ul. Długa 5<br><b>00-001 ŁÓDŹ"));
-    QStringList salutationOnly(lcCount);
-    salutationOnly[lcZwrot] = QStringLiteral("Pan");
-    EXPECT_TRUE(LabelMarkup(salutationOnly, 1, 1, 1, style).isEmpty());
-}
-
-TEST_F(PostalPrintouts, LabelsFillSheetsWithoutGapsOrATrailingPage)
-{
-    QList<QStringList> rows;
-    for (int i = 1; i <= 24; ++i)
-        rows.append(Address(QStringLiteral("Firma %1").arg(i)));
-    TLabelSheet sheet;
-    {
-        TPrintSwitches quiet(true, true);
-        EXPECT_TRUE(PrintAddressLabels(rows, sheet, {}, QStringLiteral("1 ark nalepek")));
-    }
-    EXPECT_EQ(Pages().size(), 1u); // the 24th label fills the sheet and starts nothing
-
-    // A salutation-only row takes no label: the next address takes its place.
-    QStringList salutationOnly(lcCount);
-    salutationOnly[lcZwrot] = QStringLiteral("Pani");
-    rows.insert(1, salutationOnly);
-    rows.append(Address(QStringLiteral("Firma 25")));
-    {
-        TPrintSwitches quiet(true, true);
-        PrintAddressLabels(rows, sheet, {}, QStringLiteral("2 ark nalepek"));
-    }
-    ASSERT_EQ(Pages().size(), 2u);
-    int x2 = -1, y2 = -1, x1 = -1;
-    for (const TRun &run : Runs(*Pages().at(0))) {
-        if (run.Text == QStringLiteral("Firma 1"))
-            x1 = run.X;
-        if (run.Text == QStringLiteral("Firma 2"))
-            x2 = run.X, y2 = run.Y;
-    }
-    EXPECT_NEAR(x2 - x1, 700, 2);
-    EXPECT_LT(y2, 371);
-    EXPECT_TRUE(Texts(1).contains(QStringLiteral("Firma 25")));
-}
-
-TEST_F(PostalPrintouts, TheLabelWizardNeedsAddressesAndKeepsItsListInAdresyTxt)
-{
-    TScriptedDialogSeam seam;
-    std::unique_ptr<TeDrukowanieNalepekAdresowycH> form(CreateForm<TeDrukowanieNalepekAdresowycH>());
-    const TStringsWithObjects none;
-    form->SetSource(nullptr, &none, 0);
-    form->FillGrid();
-    bool allow = true;
-    EXPECT_EQ(ErrorTextOf([&] { form->bDalejDalej(0, allow); }), S(u"Wpisz kilka adresów!"));
-
-    // Parties and tab-separated lines fill the grid; mode 1 makes the texts notes.
-    TStringsWithObjects source = Parties({S(u"Żabka Sp. z o.o.")});
-    source.append({QStringLiteral("x\tKlient\t01-234\tKraków\tul. Krótka 2"), nullptr});
-    form->SetSource(nullptr, &source, 1);
-    form->FillGrid();
-    TVqxGrid &sg = *form->sg;
-    ASSERT_EQ(sg.RowCount(), 3);
-    EXPECT_EQ(sg.Cell(1, lcFirma), S(u"Żabka Sp. z o.o."));
-    EXPECT_EQ(sg.Cell(2, lcFirma), QStringLiteral("Klient"));
-    EXPECT_EQ(sg.Cell(2, lcAdres), QStringLiteral("ul. Krótka 2"));
-    EXPECT_EQ(sg.Cell(2, lcMiasto), S(u"Kraków"));
-    EXPECT_EQ(sg.Cell(2, lcUwagi), source.at(1).Text);
-    EXPECT_EQ(form->lbCount->Caption().contains(QStringLiteral("2 adresów")), true);
-
-    // Saved: body rows, tabs between cells, Windows-1250 and CR LF; a tab or
-    // line break inside a cell becomes a blank.
-    sg.SetCell(1, lcUwagi, QStringLiteral("a\tb\r\nc"));
-    const QString file = tmp.Root() + QStringLiteral("adresy.txt");
-    seam.ExpectSaveFile(file, S(u"Zachowaj bazę danych"));
-    form->Zachowajlistadreswdopliku1Click();
-    const QByteArray bytes = TTempProgramFolder::ReadFile(file);
-    EXPECT_EQ(bytes.count("\r\n"), 2);
-    EXPECT_TRUE(bytes.contains(EncodeCp1250(S(u"\tŻabka Sp. z o.o.\t"))));
-    EXPECT_TRUE(bytes.contains("\ta b c\r\n"));
-
-    // Read back into an empty wizard; a missing file leaves the grid alone.
-    std::unique_ptr<TeDrukowanieNalepekAdresowycH> other(CreateForm<TeDrukowanieNalepekAdresowycH>());
-    seam.ExpectOpenFile(file, S(u"bazę danych"));
-    other->Odczytajlistzpliku1Click();
-    ASSERT_EQ(other->sg->RowCount(), 3);
-    for (int c = 0; c < lcCount; ++c)
-        EXPECT_EQ(other->sg->Cell(1, c), c == lcUwagi ? QStringLiteral("a b c") : sg.Cell(1, c)) << c;
-    EXPECT_EQ(other->sg->Cell(2, lcMiasto), S(u"Kraków"));
-    seam.ExpectOpenFile(tmp.Root() + QStringLiteral("brak.txt"));
-    EXPECT_FALSE(ErrorTextOf([&] { other->Odczytajlistzpliku1Click(); }).isEmpty());
-    EXPECT_EQ(other->sg->RowCount(), 3);
-    EXPECT_EQ(other->lbIleArkuszy->text(), QStringLiteral("1"));
-}
-
-TEST_F(PostalPrintouts, ChosenPartiesReachTheLabelWizardInTheirOrder)
-{
-    TDane first, second;
-    first.Firma = S(u"Żabka Sp. z o.o.");
-    second.Firma = QStringLiteral("Beta");
-    second.Miasto = QStringLiteral("Opole");
-    TScriptedDialogSeam seam;
-    seam.ExpectForm(QStringLiteral("TeDrukowanieNalepekAdresowycH"), [](TVqxForm &form) {
-        auto &f = static_cast<TeDrukowanieNalepekAdresowycH &>(form);
-        ASSERT_EQ(f.sg->RowCount(), 3);
-        EXPECT_EQ(f.sg->Cell(1, lcFirma), S(u"Żabka Sp. z o.o."));
-        EXPECT_EQ(f.sg->Cell(2, lcFirma), QStringLiteral("Beta"));
-        EXPECT_EQ(f.sg->Cell(2, lcMiasto), QStringLiteral("Opole"));
-        form.SetModalResult(mrCancel);
-    });
-    AppServices().ShowAddressLabelsFor({first, second});
-    EXPECT_TRUE(seam.AllAnswered());
-}
-
-// ---- Envelopes ------------------------------------------------------------------------
-
-TEST_F(PostalPrintouts, AReturnEnvelopePutsTheFirmBottomRightAndRestoresThePaper)
-{
-    TScriptedDialogSeam seam;
-    std::unique_ptr<TeDrukowanieKopert> form(CreateForm<TeDrukowanieKopert>());
-    PanelKontrahentSetDane(Party(QStringLiteral("Odbiorca Listu")));
-    const QPageSize before = CurrentPrinter().pageLayout().pageSize();
-    const bool landscape = PrinterLandscape();
-    form->cbZwrotna->setChecked(true);
-    {
-        TPrintSwitches quiet(true, true);
-        form->bDrukujKoperteClick();
-    }
-    EXPECT_EQ(form->ModalResult(), mrOk);
-    ASSERT_EQ(Pages().size(), 1u);
-    const TPrintPage &page = *Pages().at(0);
-    const int midX = page.Size.width() * 254 / page.Dpi / 2, midY = page.Size.height() * 254 / page.Dpi / 2;
-    int found = 0;
-    for (const TRun &run : Runs(page)) {
-        if (run.Text.contains(QStringLiteral("Moja Firma"))) {
-            EXPECT_GT(run.X, midX);
-            EXPECT_GT(run.Y, midY);
-            ++found;
-        }
-        if (run.Text.contains(QStringLiteral("Odbiorca Listu"))) {
-            EXPECT_LT(run.X, midX);
-            EXPECT_LT(run.Y, midY);
-            ++found;
-        }
-    }
-    EXPECT_EQ(found, 2);
-    EXPECT_TRUE(CurrentPrinter().pageLayout().pageSize().isEquivalentTo(before));
-    EXPECT_EQ(PrinterLandscape(), landscape);
-}
-
-TEST_F(PostalPrintouts, TheEnvelopeWithAPostBookEntryNeedsThePostBook)
-{
-    TScriptedDialogSeam seam;
-    std::unique_ptr<TeDrukowanieKopert> form(CreateForm<TeDrukowanieKopert>());
-    PanelKontrahentSetDane(Party(QStringLiteral("Adresat")));
-    form->cbDodajDoZbiorowki->setChecked(true);
-    EXPECT_EQ(ErrorTextOf([&] { form->bDrukujKoperteClick(); }),
-              S(u"Ta część programu jest niedostępna: książka nadawcza."));
-    EXPECT_TRUE(Pages().empty());
-
-    QString added;
-    ContactsServices().AddToPostBook.Register([&](const TDane &d) {
-        added = d.Nazwa;
-        return true;
-    });
-    {
-        TPrintSwitches quiet(true, true);
-        form->bDrukujKoperteClick();
-    }
-    EXPECT_EQ(added, QStringLiteral("Adresat"));
-    EXPECT_EQ(Pages().size(), 1u);
-}
 
 // ---- Batch transfers ------------------------------------------------------------------
 
@@ -521,7 +236,7 @@ TEST_F(PostalPrintouts, TaxBatchesNameTheOfficeOrSayItIsUnknown)
     TScriptedDialogSeam seam;
     std::unique_ptr<TeDrukowaniePrzelewowPodatkowych> form(CreateForm<TeDrukowaniePrzelewowPodatkowych>());
     TStringsWithObjects parties = Parties({QStringLiteral("Z urzędem")});
-    const qsizetype at = AddContractor(Party(QStringLiteral("Bez NIP")));
+    const qsizetype at = AddContractor(PostalParty(QStringLiteral("Bez NIP")));
     parties.append({QStringLiteral("Bez NIP"), ContractorsList()->GetItem(at)});
     form->SetSource(parties);
     TVqxGrid &sg = *form->sg;
@@ -585,9 +300,8 @@ TEST_F(PostalPrintouts, AZusBatchGoesOnAfterARowErrorAndReportsItAtTheEnd)
 
 TEST_F(PostalPrintouts, TheDialogsAreRegisteredForTheirEntries)
 {
-    for (int entry : {24, 35, 36, 37, 42})
+    for (int entry : {35, 36, 37})
         EXPECT_TRUE(IsNewDocumentFormRegistered(entry)) << entry;
-    EXPECT_TRUE(AppServices().ShowEnvelopeForm.IsRegistered());
     TScriptedDialogSeam seam;
     seam.ExpectForm(QStringLiteral("TeDrukowaniePrzelewowZUS"), [](TVqxForm &form) {
         EXPECT_EQ(form.Control<QComboBox>(QStringLiteral("luTypWplaty"))->currentText().left(1), QStringLiteral("S"));
@@ -596,3 +310,5 @@ TEST_F(PostalPrintouts, TheDialogsAreRegisteredForTheirEntries)
     EXPECT_FALSE(OpenNewDocument(37));
     EXPECT_TRUE(seam.AllAnswered());
 }
+
+} // namespace PostalPrintoutsTestFile

@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "printing/PrintTestSupport.h"
 
 #include "core/Settings.h"
 #include "data/PartyItem.h"

@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "printing/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPrinter>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
 namespace PostalPrintoutsTestFile {

@@ -2,10 +2,10 @@
 // a contractor through the contractors module ("Dodaj nowego", the party
 // editor, OK), edits it ("Edytuj dane", the department, OK), again and
 // again, and is killed with SIGKILL at random moments. After every kill the
-// contractors file reads without a question, holds the contractors added
-// before in order, each whole, with or without the one in flight; every
-// contractor whose command returned is there, and every edit that returned
-// is there too.
+// contractors file reads without a question and holds the contractors added
+// before in order, each whole, with or without the one in flight: every
+// contractor whose command returned is there, and so is every edit that
+// returned.
 #include "ContractorsChild.h"
 
 #include "data/PartyItem.h"
@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cstdio>
 #include <random>
@@ -47,16 +48,21 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         QDir().mkpath(lane[i].Folder);
     }
     int added = 0, edited = 0, inFlight = 0;
+    // The contractors whose edit returned, by lane (a round killed between
+    // the addition and the edit leaves that one without it for good: the
+    // next child adds a new one).
+    std::vector<QSet<qsizetype>> editReturned(lanes);
     const auto check = [&](TKillLane &l) {
+        const size_t at = size_t(&l - lane.data());
         const int before = added + edited;
-        qsizetype addedHere = 0, editedHere = 0; // the highest N whose command returned
+        qsizetype addedHere = 0; // the highest N whose addition returned
         for (const QByteArray &line : l.Out.split('\n')) {
             const QString text = QString::fromUtf8(line);
             if (text.startsWith(QLatin1String("ADDED "))) {
                 addedHere = std::max<qsizetype>(addedHere, text.mid(6).toInt());
                 ++added;
             } else if (text.startsWith(QLatin1String("EDITED "))) {
-                editedHere = std::max<qsizetype>(editedHere, text.mid(7).toInt());
+                editReturned[at].insert(text.mid(7).toInt());
                 ++edited;
             } else if (!text.isEmpty() && text != QLatin1String("READY")) {
                 ADD_FAILURE() << text.toStdString();
@@ -68,7 +74,6 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
         CreatePartyLists();
         tVqxList *list = ContractorsList();
         const qsizetype count = list->Count();
-        qsizetype withDepartment = 0;
         for (qsizetype i = 0; i < count; ++i) {
             auto *c = dynamic_cast<tVqxItem *>(list->GetItem(i));
             EXPECT_NE(c, nullptr) << i;
@@ -76,18 +81,15 @@ TEST_F(KilledWhileAddingContractors, EveryContractorWhoseCommandReturnedIsOnDisk
                 break;
             EXPECT_EQ(c->Dane.Firma, QStringLiteral("Kontrahent %1").arg(i + 1));
             EXPECT_EQ(c->Dane.Miasto, QStringLiteral("Opole"));
-            if (c->Dane.Dzial == QLatin1String("Zakupy"))
-                withDepartment = i + 1;
-            else
-                EXPECT_EQ(i + 1, count) << "only the last one may be without its edit";
+            if (editReturned[at].contains(i + 1))
+                EXPECT_EQ(c->Dane.Dzial, QStringLiteral("Zakupy")) << c->Dane.Firma.toStdString();
         }
-        qsizetype &stored = onDisk[size_t(&l - lane.data())];
+        qsizetype &stored = onDisk[at];
         const qsizetype known = std::max(stored, addedHere);
         EXPECT_GE(count, known);
         EXPECT_LE(count, known + 1);
         if (count == known + 1)
             ++inFlight;
-        EXPECT_GE(withDepartment, editedHere);
         FreePartyLists();
         stored = count;
         return added + edited > before;

@@ -27,9 +27,11 @@
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/ModulBazyDanych.h"
+#include "app/GridService.h"
 #include "app/NewDocRegistry.h"
 #include "app/WyborKontrahenta.h"
 #include "contacts/ModulKontrahenci.h"
+#include "data/CommonObject.h"
 #include "data/DataCommit.h"
 #include "data/VqxStream.h"
 #include "shell/ModulUzytkownicy.h"
@@ -355,14 +357,20 @@ private:
     int m_depth = 0;
 };
 
-// Each object of a list as the object stream writes it.
+// Each object of a list as the object stream writes it once read back (what
+// reading fills in, such as a party's derived ID, is then there on both
+// sides).
 QList<QByteArray> StreamedEntries(tVqxList &list)
 {
     QList<QByteArray> entries;
     for (qsizetype i = 0; i < list.Count(); ++i) {
-        tVqxStream stream;
-        stream.WriteObject(list.RawItem(i), nullptr);
-        entries << stream.Bytes();
+        tVqxStream written;
+        written.WriteObject(list.RawItem(i), nullptr);
+        tVqxStream read(written.Bytes());
+        const std::unique_ptr<TVqxPersistent> back = read.ReadObject(nullptr);
+        tVqxStream again;
+        again.WriteObject(back.get(), nullptr);
+        entries << again.Bytes();
     }
     return entries;
 }
@@ -786,7 +794,8 @@ TEST_F(CommandSweep, EveryConfirmedRoadLeavesItsChangeOnDisk)
     for (tVqxList *list : {InvoicesList(), PurchasesList(), WarehouseNotesList(), CustomerOrdersList(),
                            SupplierOrdersList()}) {
         for (qsizetype i = 0; i < list->Count(); ++i) {
-            tVqxObject *document = list->GetItem(i);
+            auto *document = dynamic_cast<TVqxCommonObject *>(list->GetItem(i));
+            ASSERT_NE(document, nullptr);
             const QString road = document->GetText().left(60);
             RunCommand([document] { document->Edytuj(); });
             CloseStrays();

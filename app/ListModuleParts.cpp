@@ -9,7 +9,6 @@
 #include "core/ShellOpen.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
-#include "data/DataCommit.h"
 #include "data/Services.h"
 #include "app/ListModuleMenu.h"
 #include "app/GridService.h"
@@ -32,20 +31,6 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
-
-// A command of a list module runs guarded (an error is shown, the form
-// stays), then what it changed is saved.
-void RunCommandSaved(const std::function<void()> &command)
-{
-    GuardedCall(command);
-    // Whatever the command did (a deletion after its question, a change
-    // made in place) is on disk when it ends, also when it failed half-way.
-    GuardedCall([] { CommitChangedData(); });
-}
-
-} // namespace
-
 TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QString &caption, TVqxGlyphType glyph,
                                     TAlign align, std::function<void()> click)
 {
@@ -53,7 +38,7 @@ TvqxClickableLabel *AddCommandLabel(QWidget *panel, const char *name, const QStr
     label->setObjectName(QString::fromLatin1(name));
     label->SetTextAndGlyph(caption, glyph);
     SetAlign(label, align);
-    label->SetOnClick([click = std::move(click)] { RunCommandSaved(click); });
+    label->SetOnClick(std::move(click));
     return label;
 }
 
@@ -61,7 +46,7 @@ QAction *AddCommandItem(QMenu *menu, const char *name, const QString &caption, s
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, menu, [click = std::move(click)] { RunCommandSaved(click); });
+    ConnectGuarded(a, &QAction::triggered, menu, std::move(click));
     return a;
 }
 

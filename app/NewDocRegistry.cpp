@@ -355,7 +355,7 @@ void TeVqxModuly_Nowe::BuildNewDocumentTree(QTreeWidget *tree, TvqxClickableLabe
     connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree](QTreeWidgetItem *current) {
         GuardedCall([&] { ShowNewDocumentHint(tree, current); });
     });
-    connect(tree, &QTreeWidget::itemClicked, this, [this, tree] { GuardedCall([&] { TreeClick(tree); }); });
+    connect(tree, &QTreeWidget::itemClicked, this, [this, tree] { RunCommand([&] { TreeClick(tree); }); });
     tree->installEventFilter(this);
     ShowNewDocumentHint(tree, tree->currentItem());
 }
@@ -364,7 +364,7 @@ bool TeVqxModuly_Nowe::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched == m_tree) {
         auto *key = static_cast<QKeyEvent *>(event);
-        GuardedCall([&] { TreeKeyPress(watched, key->key(), key->modifiers()); });
+        RunCommand([&] { TreeKeyPress(watched, key->key(), key->modifiers()); });
         // Enter chose the entry; it goes no further (to a default button).
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return true;

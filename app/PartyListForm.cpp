@@ -3,7 +3,6 @@
 #include "core/ErrorRoutines.h"
 #include "core/UiHooks.h"
 #include "core/Validators.h"
-#include "data/DataCommit.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
@@ -243,8 +242,6 @@ void TPartyListForm::bUsunClick()
     tVqxList &list = RequirePartyList();
     std::unique_ptr<TVqxPersistent> removed = list.Remove(party);
     list.SetCurrent(nullptr);
-    // The deletion the user confirmed is on disk at once.
-    CommitChangedData();
     RefillParties();
 }
 

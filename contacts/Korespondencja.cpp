@@ -1,9 +1,11 @@
 #include "contacts/Korespondencja.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Options.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "data/DocumentNumbers.h"
 #include "data/ClassRegistry.h"
 #include "data/PartyItem.h"
 #include "data/PartyRecord.h"
@@ -335,6 +337,8 @@ void StartCorrespondenceLists()
     RegisterCorrespondenceClasses();
     if (!correspondence())
         correspondence() = tVqxList::CreateForKind(28);
+    RegisterKindNumbering(28, &TOpcje::NumerKorIn);
+    RegisterKindNumbering(28, &TOpcje::NumerKorOut);
     if (textLists().empty())
         for (const QString &name : CorrespondenceTextListNames())
             textLists().push_back(std::make_unique<TVqxStringList>(name, true, true));

@@ -5,7 +5,9 @@
 // added, changed or deleted through a dialog that the user closed with OK is
 // on disk when the dialog closes, and so is the numbering counter that
 // numbered it, never ahead of it: the form base commits when a modal form
-// ends with OK, the list modules after each of their commands, and the
+// ends with OK, every command the user gives (a command label or button, a
+// menu item, a double click, a link: RunCommand of ui/SlotGuard.h) commits
+// when it returns, whatever it changed after its dialogs closed, and the
 // options record (which holds the counters) is written only after the data
 // lists it numbers were saved (the gate of core/OptionsSaveGate.h, installed
 // here for every program that links the data layer).

@@ -2,13 +2,16 @@
 
 #include "core/ErrorRoutines.h"
 #include "core/NumberPatterns.h"
+#include "core/Options.h"
 #include "core/Settings.h"
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/GenericItems.h"
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -51,6 +54,29 @@ qint64 NumberIn(QStringView text, QStringView before, QStringView after)
     return n;
 }
 
+// The texts before and after the number of the pattern, as NumerFakturyToText
+// renders them today: they do not depend on the number (the number 0 stands
+// in the middle of the full text).
+void PatternTexts(const TNumerFaktury &pattern, QString &before, QString &after)
+{
+    const QString sample = NumerFakturyToText(TNumerFaktury{pattern.Przed, pattern.Po, 0});
+    const qsizetype zero = NumerFakturyToText(TNumerFaktury{pattern.Przed, QString(), 0}).size() - 1;
+    before = sample.left(zero);
+    after = sample.mid(zero + 1);
+}
+
+// The patterns of the options that number the documents of each data kind,
+// and the kind's quick reader of a document's number (or none).
+struct TKindNumbering {
+    std::vector<TNumerFaktury TOpcje::*> Patterns;
+    TDocumentNumberReader Reader = nullptr;
+};
+std::map<int, TKindNumbering> &numberedKinds()
+{
+    static std::map<int, TKindNumbering> kinds;
+    return kinds;
+}
+
 // Clears the progress strip however the search ends.
 struct TProgressGuard {
     ~TProgressGuard()
@@ -88,12 +114,8 @@ void NextDocumentNumberEx(const TNumerFaktury &pattern, tVqxList *list, int &num
     const qint64 first = qMax(qint64(pattern.Numer), qint64(0)) + 1;
     const qint64 last = qMax(first, kLastSearched);
 
-    // The texts before and after the number do not depend on it: render them
-    // once (the number 0 stands in the middle of the full text).
-    const QString sample = NumerFakturyToText(TNumerFaktury{pattern.Przed, pattern.Po, 0});
-    const qsizetype zero = NumerFakturyToText(TNumerFaktury{pattern.Przed, QString(), 0}).size() - 1;
-    const QString before = sample.left(zero);
-    const QString after = sample.mid(zero + 1);
+    QString before, after;
+    PatternTexts(pattern, before, after);
     const auto textOf = [&](qint64 candidate) { return before + QString::number(candidate) + after; };
 
     // One pass over the list marks the candidates its documents carry.
@@ -134,4 +156,43 @@ void NextDocumentNumber(const TNumerFaktury &pattern, tVqxList *list, QString &t
 {
     int number = 0;
     NextDocumentNumberEx(pattern, list, number, text);
+}
+
+void RegisterKindNumbering(int kind, TNumerFaktury TOpcje::*pattern, TDocumentNumberReader reader)
+{
+    TKindNumbering &numbering = numberedKinds()[kind];
+    if (std::find(numbering.Patterns.begin(), numbering.Patterns.end(), pattern) == numbering.Patterns.end())
+        numbering.Patterns.push_back(pattern);
+    if (reader)
+        numbering.Reader = reader;
+}
+
+void CatchUpNumbering(tVqxList &list)
+{
+    const auto found = numberedKinds().find(list.Kind);
+    if (found == numberedKinds().end() || list.RawCount() == 0)
+        return;
+    // The numbers the documents carry, read once for all the kind's patterns.
+    const TKindNumbering &numbering = found->second;
+    QStringList numbers;
+    numbers.reserve(list.RawCount());
+    TvqxStdDane summary;
+    for (qsizetype i = 0; i < list.RawCount(); ++i) {
+        TVqxPersistent *entry = list.RawItem(i);
+        QString number;
+        if (numbering.Reader && numbering.Reader(entry, number))
+            numbers << number;
+        else if (DocumentNumber(entry, summary))
+            numbers << summary.Numer;
+    }
+    for (TNumerFaktury TOpcje::*member : numbering.Patterns) {
+        TNumerFaktury &pattern = Opcje().*member;
+        QString before, after;
+        PatternTexts(pattern, before, after);
+        qint64 highest = pattern.Numer;
+        for (const QString &number : std::as_const(numbers))
+            highest = std::max(highest, NumberIn(number, before, after));
+        if (highest > pattern.Numer && highest <= std::numeric_limits<int>::max())
+            pattern.Numer = int(highest);
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+struct TOpcje;
+class TVqxPersistent;
 class tVqxList;
 class TvqxGenericItem;
 
@@ -34,3 +36,21 @@ void NextDocumentNumberEx(const TNumerFaktury &pattern, tVqxList *list, int &num
 
 // The text of NextDocumentNumberEx alone.
 void NextDocumentNumber(const TNumerFaktury &pattern, tVqxList *list, QString &text);
+
+// Reads the number of a document of a list without its summary (which may
+// work out totals); false for an entry it does not know, whose summary then
+// gives the number.
+using TDocumentNumberReader = bool (*)(TVqxPersistent *entry, QString &number);
+
+// The counters of the options that number the documents of a data kind's
+// list: registered by the folder that makes the list (once is enough; a
+// repeated registration changes nothing), with its quick reader or none.
+void RegisterKindNumbering(int kind, TNumerFaktury TOpcje::*pattern, TDocumentNumberReader reader = nullptr);
+
+// After the list of a data kind was read: each counter registered for its
+// kind is raised to the highest number of its pattern (with today's date, as
+// the next number would be written) that a document of the list carries. A
+// counter saved behind its documents (the program ended between the two
+// saves) then proposes the next free number without a question. Nothing is
+// written here: the next save of the options takes the counter along.
+void CatchUpNumbering(tVqxList &list);

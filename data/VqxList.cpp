@@ -15,6 +15,7 @@
 #include "data/CommonObject.h"
 #include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/DocumentNumbers.h"
 #include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "platform/ProgramFolder.h"
@@ -826,6 +827,7 @@ void tVqxList::Load()
     // Documents appended since the file was last written whole.
     if (Kind != 0 && !IsDictionaryKind(Kind))
         JournalAfterRead(*this);
+    CatchUpNumbering(*this);
 }
 
 bool tVqxList::SetAsideUnsavedChanges()
@@ -1065,6 +1067,7 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
     Touched = 1;
     if (Kind != 0 && !IsDictionaryKind(Kind))
         JournalAfterRead(*this);
+    CatchUpNumbering(*this);
 }
 
 void tVqxList::CheckPassword()

@@ -2,9 +2,11 @@
 
 #include "core/Exceptions.h"
 #include "core/Format.h"
+#include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DocumentNumbers.h"
 #include "data/GenericItems.h"
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
@@ -121,6 +123,24 @@ void StartDocumentLists()
     Make(l.GeneralOrders, 77);
     Make(l.FiscalReports, 78);
     Make(l.ExportInvoices, 34);
+    // The counters of the documents each list holds, never behind them.
+    const auto invoiceNumber = [](TVqxPersistent *entry, QString &number) {
+        const auto *document = dynamic_cast<const TCustomFaktura *>(entry);
+        if (document)
+            number = document->GetStr(0);
+        return document != nullptr;
+    };
+    for (TNumerFaktury TOpcje::*pattern : {&TOpcje::NumerFa, &TOpcje::NumerFaWew, &TOpcje::NumerFaMarza,
+                                           &TOpcje::NumerProForma, &TOpcje::NumerParagon, &TOpcje::NumerFaKor,
+                                           &TOpcje::NumerRku, &TOpcje::NumerDD})
+        RegisterKindNumbering(7, pattern, invoiceNumber);
+    RegisterKindNumbering(19, &TOpcje::NumerFaRR, invoiceNumber);
+    for (TNumerFaktury TOpcje::*pattern : {&TOpcje::NumerWZ, &TOpcje::NumerPZ, &TOpcje::NumerMM})
+        RegisterKindNumbering(25, pattern, invoiceNumber);
+    RegisterKindNumbering(17, &TOpcje::NumerZam, invoiceNumber);
+    RegisterKindNumbering(52, &TOpcje::NumerZamDostawca, invoiceNumber);
+    RegisterKindNumbering(75, &TOpcje::NumerNota);
+    RegisterKindNumbering(77, &TOpcje::NumerZamOgolne);
     Make<TTowaryList>(l.FarmProduce, 18);
     MigrateRetired(l.ExportInvoices.get(), l.Archive.get(),
                    QStringLiteral(u"W tej wersji programu moduł Eksport nie jest już dostępny!\r\n"

@@ -2,11 +2,13 @@
 
 #include "core/Cp1250.h"
 #include "core/DateTimeFormat.h"
+#include "core/Options.h"
 #include "core/Dates.h"
 #include "core/ErrorRoutines.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DocumentNumbers.h"
 #include "data/ClassRegistry.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
@@ -315,6 +317,7 @@ void StartKomis()
     RegisterKomisClasses();
     if (!registerList())
         registerList() = tVqxList::CreateForKind(kKomisKind);
+    RegisterKindNumbering(kKomisKind, &TOpcje::NumerKomis);
     InstallProgramTemplate(kTemplateName, kTemplateName);
 }
 

@@ -1018,6 +1018,7 @@ void StartWorkshop()
     TWorkshopLists &l = workshopLists();
     if (!l.Orders)
         l.Orders = tVqxList::CreateForKind(kWorkshopOrdersKind);
+    RegisterKindNumbering(kWorkshopOrdersKind, &TOpcje::NumerSerwis);
     if (!l.Archive)
         l.Archive = tVqxList::CreateForKind(kWorkshopArchiveKind);
     if (!l.Cars)

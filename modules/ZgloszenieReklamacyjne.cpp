@@ -3,8 +3,10 @@
 #include "modules/ZgloszeniePrint.h"
 
 #include "core/DateTimeFormat.h"
+#include "core/Options.h"
 #include "core/Format.h"
 #include "core/TextMarkup.h"
+#include "data/DocumentNumbers.h"
 #include "data/ClassRegistry.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentsParts.h"
@@ -68,6 +70,7 @@ void StartComplaintsList()
     RegisterComplaintClasses();
     if (!complaints())
         complaints() = tVqxList::CreateForKind(76);
+    RegisterKindNumbering(76, &TOpcje::NumerZgloszenieReklamacyjne);
     StartComplaintTextLists();
 }
 

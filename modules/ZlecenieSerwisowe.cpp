@@ -694,6 +694,7 @@ void StartServiceOrders()
     RegisterStreamClass(TZlecenieSerwisowe::Class, kStreamId);
     if (!orders())
         orders() = tVqxList::CreateForKind(kOrdersKind);
+    RegisterKindNumbering(kOrdersKind, &TOpcje::NumerSerwis);
     if (!archive())
         archive() = tVqxList::CreateForKind(kArchiveKind);
     if (dictionaries().empty())

@@ -208,10 +208,11 @@ bool TqVqx_dm::StartProgram(QWidget *form, int programId, TvqxPanel *hostPanel, 
     // A failure here (the party editor not there yet) is reported, and the
     // main window still gets its menus and tabs.
     // A users file left unloaded at the start (its password cancelled) is not
-    // asked for again here: the firm is ensured once the file is read.
+    // asked for again here: the firm is ensured once the file is read. The
+    // firm the user types is the first command's: on disk when it returns.
     const tVqxList *users = UsersList();
     if (!users || !users->NotLoaded() || !QFileInfo::exists(users->FileName))
-        GuardedCall([] { GetOrCreateCurrentUser(); });
+        RunCommand([] { GetOrCreateCurrentUser(); });
 
     if (!IsInstallerRun())
         RegisterUninstall();

@@ -542,6 +542,7 @@ void StartTripLists()
     RegisterTripClasses();
     if (!trips())
         trips() = tVqxList::CreateForKind(29);
+    RegisterKindNumbering(29, &TOpcje::NumerDEL);
     for (int i = 0; i < ttlCount; ++i)
         if (!textLists()[size_t(i)])
             textLists()[size_t(i)] =

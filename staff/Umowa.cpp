@@ -663,6 +663,7 @@ void StartContractLists()
     RegisterContractClasses();
     if (!contracts())
         contracts() = tVqxList::CreateForKind(27);
+    RegisterKindNumbering(27, &TOpcje::NumerUM);
     for (int i = 0; i < kTextListCount; ++i)
         if (!textLists()[size_t(i)])
             textLists()[size_t(i)] =

@@ -305,7 +305,7 @@ void TvqxClickableLabel::SetOnClick(std::function<void()> handler)
 void TvqxClickableLabel::RunOnClick()
 {
     if (m_onClick)
-        GuardedCall(m_onClick);
+        RunCommand(m_onClick);
 }
 
 bool TvqxClickableLabel::HasItemChange() const { return bool(m_onItemChange); }
@@ -313,7 +313,7 @@ bool TvqxClickableLabel::HasItemChange() const { return bool(m_onItemChange); }
 void TvqxClickableLabel::ItemChange()
 {
     if (m_onItemChange)
-        GuardedCall(m_onItemChange);
+        RunCommand(m_onItemChange);
 }
 
 void TvqxClickableLabel::ToggleFocusControl()

@@ -300,13 +300,18 @@ bool TvqxColorButton::RunOnClick()
 {
     if (!m_onClick)
         return true;
+    bool done = true;
     try {
         m_onClick();
-        return true;
     } catch (...) {
         HandleCurrentException();
-        return false;
+        done = false;
     }
+    // A command of the button: what it changed is on disk when it ends. A
+    // Cancel confirms nothing: what the form changed stays marked for saving.
+    if (m_modalResult != mrCancel)
+        CommitCommandChanges();
+    return done;
 }
 
 void TvqxColorButton::NormalClick()

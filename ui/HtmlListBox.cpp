@@ -605,7 +605,7 @@ void TvqxCustomListBox::mousePressEvent(QMouseEvent *event)
         const QString link = LinkAt(index, pos);
         if (!link.isEmpty()) {
             event->accept();
-            GuardedCall([&] { FollowLink(index, link); });
+            RunCommand([&] { FollowLink(index, link); });
             return;
         }
     }
@@ -626,7 +626,7 @@ void TvqxCustomListBox::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QListView::mouseDoubleClickEvent(event);
-    EmitGuarded(&TvqxCustomListBox::DblClick);
+    RunCommand([this] { Q_EMIT DblClick(); });
 }
 
 void TvqxCustomListBox::mouseMoveEvent(QMouseEvent *event)

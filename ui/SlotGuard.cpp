@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/UiHooks.h"
 #include "data/CommonObject.h"
+#include "data/DataCommit.h"
 #include "ui/StatusSink.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,17 @@ void GuardedCall(const std::function<void()> &call) noexcept
     } catch (...) {
         HandleCurrentException();
     }
+}
+
+void CommitCommandChanges() noexcept
+{
+    GuardedCall([] { CommitChangedData(); });
+}
+
+void RunCommand(const std::function<void()> &command) noexcept
+{
+    GuardedCall(command);
+    CommitCommandChanges();
 }
 
 void PostGuardedOnce(QObject *context, bool &posted, std::function<void()> call)

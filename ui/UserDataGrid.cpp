@@ -588,7 +588,7 @@ void TvqxUserData::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
     if (m_onDblClick)
-        GuardedCall(m_onDblClick);
+        RunCommand(m_onDblClick);
 }
 
 void TvqxUserData::resizeEvent(QResizeEvent *event)

@@ -2,13 +2,15 @@
 // through the invoices module ("Nowa faktura VAT", one line, OK) and is
 // killed with SIGKILL at random moments. After every kill the invoices file
 // reads, holds the invoices issued before the one in flight, with or without
-// that one, each whole; every invoice whose dialog closed is there; and the
-// numbering counter is never ahead of the file.
+// that one, each whole; every invoice whose dialog closed is there; the
+// numbering counter is never ahead of the file, and never asks about the
+// next number after a kill between the invoice and the counter.
 #include "DocumentsChild.h"
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Dates.h"
 #include "core/IniFile.h"
+#include "data/DocumentNumbers.h"
 #include "data/PartyItem.h"
 #include "documents/ModulFaktury.h"
 #include "ui/ClickableLabel.h"
@@ -16,18 +18,15 @@
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
+#include "support/KilledChildren.h"
 #include "support/ScriptedUiHooks.h"
 
-#include <QElapsedTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace CrashTestFile {
@@ -43,19 +42,6 @@ protected:
         if (parts.size() != 3 || parts[0] != QLatin1String("Faktura") || parts[2] != QLatin1String("2007"))
             return 0;
         return parts[1].toInt();
-    }
-    // Reads the child's output until a line starts with prefix; false on timeout.
-    static bool ReadUntil(QProcess &child, QByteArray &out, const QByteArray &line, int timeoutMs = 30000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!out.contains(line)) {
-            if (timer.elapsed() > timeoutMs || child.state() == QProcess::NotRunning)
-                return false;
-            child.waitForReadyRead(100);
-            out += child.readAllStandardOutput();
-        }
-        return true;
     }
     // The counter of VAT invoices as the options record on disk holds it.
     static int CounterOnDisk()
@@ -79,112 +65,110 @@ TEST_F(KilledWhileIssuing, EveryClosedInvoiceIsOnDiskAndTheCounterNeverAhead)
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
 
-    struct TLane {
-        QString Folder;
-        qsizetype OnDisk = 0; // invoices in the file before the round
-        std::unique_ptr<QProcess> Child;
-        QByteArray Out;
-        std::chrono::steady_clock::time_point KillAt;
-    };
-    std::vector<TLane> lane(lanes);
+    std::vector<TKillLane> lane(lanes);
+    std::vector<qsizetype> onDisk(lanes, 0); // invoices in each lane's file before the round
     for (int i = 0; i < lanes; ++i) {
         lane[i].Folder = m_home.Root() + QStringLiteral("dane/Firma%1/").arg(i);
         QDir().mkpath(lane[i].Folder);
     }
     int issued = 0;   // dialogs closed in all rounds
     int inFlight = 0; // rounds killed with an invoice written but its dialog not yet closed
-    // The kills fall within this window after READY. On a loaded machine an
-    // invoice takes longer, so a round in which no lane closed a dialog
-    // widens it, that the kills keep falling among the first invoices.
-    std::chrono::microseconds window(250000);
-    for (int round = 0; round < kills / lanes; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        for (TLane &l : lane) {
-            l.Child = std::make_unique<QProcess>();
-            l.Out.clear();
-            StartDocumentsChild(*l.Child, {QStringLiteral("add"), l.Folder});
-        }
-        // Anywhere in the first few invoices (one takes about a tenth of a
-        // second): in the dialog, in the save of the invoice or of the
-        // counter, between them, after the dialog closed.
-        for (TLane &l : lane) {
-            ASSERT_TRUE(ReadUntil(*l.Child, l.Out, "READY\n"))
-                << l.Out.constData() << l.Child->readAllStandardError().constData();
-            l.KillAt = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % window.count());
-        }
-        std::vector<TLane *> order;
-        for (TLane &l : lane)
-            order.push_back(&l);
-        std::sort(order.begin(), order.end(), [](TLane *a, TLane *b) { return a->KillAt < b->KillAt; });
-        for (TLane *l : order) {
-            std::this_thread::sleep_until(l->KillAt);
-            ::kill(pid_t(l->Child->processId()), SIGKILL);
-        }
-
-        const int issuedBefore = issued;
-        for (TLane &l : lane) {
-            SCOPED_TRACE(l.Folder.toStdString());
-            l.Child->waitForFinished();
-            l.Out += l.Child->readAllStandardOutput();
-            int closed = 0; // the highest number whose dialog closed in this round
-            for (const QByteArray &line : l.Out.split('\n')) {
-                const QString text = QString::fromUtf8(line);
-                if (text.startsWith(QLatin1String("CLOSED "))) {
-                    const int number = NumberOf(text.mid(7));
-                    EXPECT_GT(number, 0) << text.toStdString();
-                    closed = std::max(closed, number);
-                    ++issued;
-                } else if (text.startsWith(QLatin1String("MSG "))) {
-                    // A counter saved behind its invoice (killed between the
-                    // two) is mended by the number check, with this question.
-                    EXPECT_TRUE(text.contains(QStringLiteral(u"Najbliższy wolny kolejny numer dokumentu to: ")))
-                        << text.toStdString();
-                } else if (!text.isEmpty() && text != QLatin1String("READY")) {
-                    ADD_FAILURE() << text.toStdString();
-                }
+    // Anywhere in the first few invoices (one takes about a tenth of a
+    // second): in the dialog, in the save of the invoice or of the counter,
+    // between them, after the dialog closed.
+    const auto start = [](QProcess &child, const QString &folder) {
+        StartDocumentsChild(child, {QStringLiteral("add"), folder});
+    };
+    const auto check = [&](TKillLane &l) {
+        const int before = issued;
+        int closed = 0; // the highest number whose dialog closed in this round
+        for (const QByteArray &line : l.Out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("CLOSED "))) {
+                const int number = NumberOf(text.mid(7));
+                EXPECT_GT(number, 0) << text.toStdString();
+                closed = std::max(closed, number);
+                ++issued;
+            } else if (!text.isEmpty() && text != QLatin1String("READY")) {
+                // No message either: a counter saved behind its invoice
+                // (killed between the two) catches up when the file is read.
+                ADD_FAILURE() << text.toStdString();
             }
+        }
 
-            // The file reads without a question and holds invoices
-            // 1..count in order, each whole.
-            CurrentIdentityFolder = l.Folder;
-            FreeDocumentLists();
-            StartDocumentLists();
-            tVqxList *list = InvoicesList();
-            const qsizetype count = list->Count();
-            for (qsizetype i = 0; i < count; ++i) {
-                auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
-                ASSERT_NE(d, nullptr) << i;
-                ASSERT_EQ(NumberOf(d->GetStr(0)), i + 1) << d->GetStr(0).toStdString();
-                ASSERT_EQ(d->LineCount(), 1);
+        // The file reads without a question and holds invoices 1..count in
+        // order, each whole.
+        CurrentIdentityFolder = l.Folder;
+        FreeDocumentLists();
+        StartDocumentLists();
+        tVqxList *list = InvoicesList();
+        const qsizetype count = list->Count();
+        for (qsizetype i = 0; i < count; ++i) {
+            auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
+            EXPECT_NE(d, nullptr) << i;
+            if (!d)
+                break;
+            EXPECT_EQ(NumberOf(d->GetStr(0)), i + 1) << d->GetStr(0).toStdString();
+            EXPECT_EQ(d->LineCount(), 1);
+            if (d->LineCount() == 1)
                 EXPECT_EQ(d->Line(0)->GetStr(0), QStringLiteral("Projekt strony"));
-            }
-            // Before or after the invoice in flight: nothing that was there
-            // before, and no invoice whose dialog closed, is missing.
-            const qsizetype known = std::max<qsizetype>(l.OnDisk, closed);
-            EXPECT_GE(count, known);
-            EXPECT_LE(count, known + 1);
-            if (count == known + 1)
-                ++inFlight;
-            // The counter is never ahead of the file.
-            EXPECT_LE(CounterOnDisk(), count);
-            FreeDocumentLists();
-            l.OnDisk = count;
         }
-        if (HasFailure())
-            break;
-        if (issued == issuedBefore)
-            window = std::min(window * 5 / 4, std::chrono::microseconds(2000000));
-    }
+        // Before or after the invoice in flight: nothing that was there
+        // before, and no invoice whose dialog closed, is missing.
+        qsizetype &stored = onDisk[size_t(&l - lane.data())];
+        const qsizetype known = std::max<qsizetype>(stored, closed);
+        EXPECT_GE(count, known);
+        EXPECT_LE(count, known + 1);
+        if (count == known + 1)
+            ++inFlight;
+        // The counter is never ahead of the file.
+        EXPECT_LE(CounterOnDisk(), count);
+        FreeDocumentLists();
+        stored = count;
+        return issued > before;
+    };
+    RunKillRounds(lane, kills, rng, start, check);
     // The kills fell while invoices were being issued, not only before.
     EXPECT_GT(issued, kills / 4);
     EXPECT_GT(inFlight, 0);
     EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
-    qsizetype onDisk = 0;
-    for (const TLane &l : lane)
-        onDisk += l.OnDisk;
+    qsizetype total = 0;
+    for (qsizetype n : onDisk)
+        total += n;
     std::printf("[ kills ] %d, invoices issued %d, on disk %lld, killed with an invoice saved before its dialog "
                 "closed %d\n",
-                kills, issued, qlonglong(onDisk), inFlight);
+                kills, issued, qlonglong(total), inFlight);
+}
+
+TEST_F(KilledWhileIssuing, ACounterBehindTheNumbersOnFileCatchesUpWhenTheFileIsRead)
+{
+    StartDocumentLists();
+    for (const char *number : {"Faktura/1/2007", "faktura/12/2007", "Faktura/3/2007", "Faktura/40/2006",
+                               "Faktura/x/2007", "FVW/7/2007", "FVW/2/2007"}) {
+        auto *d = new TFaktura;
+        d->SetStr(0, QString::fromLatin1(number));
+        InvoicesList()->Add(d);
+    }
+    ASSERT_TRUE(InvoicesList()->Save());
+    FreeDocumentLists();
+
+    // The counters as a crash left them: VAT invoices behind the file, the
+    // internal ones ahead of it, receipts never used.
+    StartDocumentLists();
+    Opcje().NumerFa.Numer = 2;
+    Opcje().NumerFaWew.Numer = 9;
+    Opcje().NumerParagon.Numer = -1;
+    ASSERT_EQ(InvoicesList()->Count(), 7);
+    // Only numbers of the scheme as it writes them today count (not another
+    // year's, not a text in the number's place); ignoring case, as numbers
+    // compare.
+    EXPECT_EQ(Opcje().NumerFa.Numer, 12);
+    EXPECT_EQ(Opcje().NumerFaWew.Numer, 9);
+    EXPECT_EQ(Opcje().NumerParagon.Numer, -1);
+    int next = 0;
+    QString text;
+    NextDocumentNumberEx(Opcje().NumerFa, InvoicesList(), next, text);
+    EXPECT_EQ(text, QStringLiteral("Faktura/13/2007"));
 }
 
 TEST_F(KilledWhileIssuing, ADeletionConfirmedInTheModuleIsOnDiskAtOnce)

@@ -9,6 +9,8 @@
 #include "app/ModuleRegistry.h"
 #include "shell/Startup.h"
 #include "app/Permissions.h"
+#include "support/StoredCopy.h"
+#include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "shell/WyborUzytkownika.h"
 #include "ui/VqxGrid.h"
@@ -48,13 +50,16 @@ protected:
         UsersList()->Add(item);
         return item;
     }
-    QStringList Names()
+    static QStringList NamesIn(tVqxList &list)
     {
         QStringList names;
-        for (qsizetype i = 0; i < UsersList()->Count(); ++i)
-            names << static_cast<tVqxItem *>(UsersList()->GetItem(i))->Dane.Firma;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            names << static_cast<tVqxItem *>(list.GetItem(i))->Dane.Firma;
         return names;
     }
+    static QStringList Names() { return NamesIn(*UsersList()); }
+    // A click on a command label, as the user gives it.
+    static void Click(TvqxClickableLabel *label) { QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2)); }
     static void Select(TUsersFormBase &form, tVqxItem *user)
     {
         ASSERT_TRUE(SelectGridObject(form.sg, user));
@@ -68,43 +73,52 @@ protected:
 
 } // namespace
 
-TEST_F(UsersModule, AddsEditsCopiesAndDeletesUsers)
+TEST_F(UsersModule, AddsEditsCopiesAndDeletesUsersEachOnDiskWhenItsCommandReturns)
 {
     ASSERT_TRUE(started);
     tVqxItem *anna = AddUser(QStringLiteral("Anna"));
     std::unique_ptr<TeModulUzytkownicy> form(CreateForm<TeModulUzytkownicy>());
     form->show();
     EXPECT_EQ(form->sg->RowObject(1), anna);
+    // What the next start reads: the file (and its journal) read afresh.
+    const auto stored = [] { return NamesIn(*ReadStoredCopy(*UsersList())); };
 
     nextName = QStringLiteral(u"Bożena");
-    form->lbDodajNowegoClick();
+    Click(form->lbDodajNowego);
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Anna"), QStringLiteral(u"Bożena")}));
-    EXPECT_TRUE(UsersList()->IsModified());
+    EXPECT_EQ(stored(), Names());
 
     // A cancelled edit changes nothing; a confirmed one renames.
     Select(*form, anna);
     nextName.clear();
-    form->lbEdycjaClick();
+    Click(form->lbEdycja);
     EXPECT_EQ(anna->Dane.Firma, QStringLiteral("Anna"));
     nextName = QStringLiteral("Anna S.A.");
-    form->lbEdycjaClick();
+    Click(form->lbEdycja);
     EXPECT_EQ(anna->Dane.Firma, QStringLiteral("Anna S.A."));
     EXPECT_TRUE(form->sg->Cell(1, 2).contains(QStringLiteral("Anna S.A.")));
+    EXPECT_EQ(stored(), Names());
 
     // A copy cancelled is discarded; confirmed it is added and selected.
     nextName.clear();
-    form->lbDodajKopieClick();
+    Click(form->lbDodajKopie);
     EXPECT_EQ(UsersList()->Count(), 2);
     nextName = QStringLiteral("Kopia");
-    form->lbDodajKopieClick();
+    Click(form->lbDodajKopie);
     EXPECT_EQ(UsersList()->Count(), 3);
     EXPECT_EQ(form->SelectedUser()->Dane.Firma, QStringLiteral("Kopia"));
+    EXPECT_EQ(stored(), Names());
 
-    // Deleting the current user leaves the list without one.
+    // Moving up after the question-free command, then deleting the current
+    // user: the list is left without one.
+    form->bPrzenieswGore->click();
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Anna S.A."), QStringLiteral("Kopia"), QStringLiteral(u"Bożena")}));
+    EXPECT_EQ(stored(), Names());
     seam.ExpectMessage(true, QStringLiteral(u"Czy chcesz usunąć ten element z bazy?"));
-    form->bUsunClick();
+    form->bUsun->click();
     EXPECT_EQ(UsersList()->Count(), 2);
     EXPECT_EQ(UsersList()->GetCurrent(), nullptr);
+    EXPECT_EQ(stored(), Names());
 
     // A filter that matches nobody: one empty row, the details hidden.
     form->eNazwa->setText(QStringLiteral("nikt-taki"));
@@ -200,7 +214,7 @@ TEST_F(UsersModule, ALevelOneLoginMayAddUsersButNotDeleteThem)
         },
         QStringLiteral("Logowanie"));
     nextName = QStringLiteral("B");
-    form->lbDodajNowegoClick();
+    Click(form->lbDodajNowego);
     EXPECT_EQ(list->Count(), 2);
 
     seam.ExpectMessage(true, QStringLiteral(u"Brak uprawnień!"));

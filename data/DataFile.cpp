@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -132,15 +133,24 @@ int createTemp(const QByteArray &folder, const QByteArray &base, QByteArray &nam
     return -1;
 }
 
-// "." + base + "." + digits (createTemp) or ".Kopia " + base + "." + digits
-// (linkBackup).
+// The temporary files of the file's own writes: "." + base + "." + digits
+// (createTemp) or ".Kopia " + base + "." + digits (linkBackup); and those of
+// the files beside it, written whole through a temporary file of six letters
+// or digits (platform/AtomicFile.h): "." + base + "." + anything + "." +
+// those six for its lock file, error and set-aside copies, ".Kopia " + base
+// + "." + the six for its backup copy.
 bool isTempNameOf(const QByteArray &entry, const QByteArray &base)
 {
+    const auto digits = [](char c) { return c >= '0' && c <= '9'; };
+    const auto alnum = [&digits](char c) { return digits(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     for (const QByteArray &stem : {"." + base + ".", ".Kopia " + base + "."}) {
         if (!entry.startsWith(stem) || entry.size() == stem.size())
             continue;
-        const QByteArray digits = entry.mid(stem.size());
-        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        const QByteArray rest = entry.mid(stem.size());
+        if (std::all_of(rest.begin(), rest.end(), digits))
+            return true;
+        const QByteArray last = rest.mid(rest.lastIndexOf('.') + 1);
+        if (last.size() == 6 && std::all_of(last.begin(), last.end(), alnum))
             return true;
     }
     return false;
@@ -149,7 +159,9 @@ bool isTempNameOf(const QByteArray &entry, const QByteArray &base)
 // Removes what killed saves of the file left in the folder: temporary files
 // that no running copy holds locked (a copy writing one holds its lock from
 // its creation until it takes the data file's name). Only called while this
-// copy holds the data file's lock, so no other copy is starting a save of it.
+// copy holds the data file's lock, so no other copy is starting a save of it
+// or writing its lock file. Only regular files go, opened without following
+// a link.
 void removeStaleTemps(const QByteArray &folder, const QByteArray &base)
 {
     DIR *dir = ::opendir(folder.constData());
@@ -338,7 +350,8 @@ QString SideFileNameOf(const QString &fileName, const QString &label)
 }
 
 TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
-                               QString &error, QString *backupError, const TFileStamp *expected)
+                               QString &error, QString *backupError, const TFileStamp *expected,
+                               const TReplaceHooks *hooks)
 {
     if (backupError)
         backupError->clear();
@@ -390,7 +403,7 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
                                      quint64(now.st_ino) == expected->Inode && qint64(now.st_size) == expected->Size &&
                                      qint64(now.st_mtim.tv_sec) * 1000000000LL + now.st_mtim.tv_nsec ==
                                          expected->ModifiedNs);
-        if (!same) {
+        if (!same || (hooks && hooks->StillAsRead && !hooks->StillAsRead())) {
             UnlockDataFile(heldForWrite);
             error = fileName + QStringLiteral(u": plik został zmieniony przez inny program.");
             return TReplaceResult::Changed;
@@ -443,6 +456,8 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
     if (::rename(temp.constData(), target.constData()) != 0)
         return fail(errno);
     step("renamed");
+    if (hooks && hooks->AfterRename)
+        hooks->AfterRename();
     syncFolder(folder);
 
     if (keepLock) {
@@ -456,3 +471,47 @@ TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes,
 }
 
 void SetDataFileWriteHook(std::function<void(const char *step)> hook) { writeHook() = std::move(hook); }
+
+void RemoveStaleTemporaryFiles(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const QByteArray target = realTarget(fileName);
+    struct stat st;
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const int held = openLocked(target);
+    if (held < 0)
+        return; // another copy works with the file
+    removeStaleTemps(folderOf(target), baseOf(target));
+    UnlockDataFile(held);
+}
+
+void RemoveStaleSettingsTemporaryFiles(const QString &iniFile)
+{
+    if (iniFile.isEmpty() || !NameTaken(iniFile))
+        return;
+    // Every write of a settings file holds its update lock from before its
+    // temporary file exists until the file took its name.
+    TFileUpdateLock lock(iniFile, 0);
+    if (!lock.IsLocked() || lock.Unsupported())
+        return;
+    const QByteArray target = realTarget(iniFile);
+    const QByteArray folder = folderOf(target);
+    const QByteArray stem = "." + baseOf(target) + ".";
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const struct dirent *e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        const QByteArray rest = entry.mid(stem.size());
+        if (!entry.startsWith(stem) || rest.size() != 6 ||
+            !std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const QByteArray path = folder + "/" + entry;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}

@@ -80,6 +80,15 @@ QString SideFileNameOf(const QString &fileName, const QString &label);
 
 enum class TReplaceResult { Written, Busy, Failed, Changed };
 
+// What a caller adds to a replacement, run while the file is held for it:
+// StillAsRead is asked with the expected stamp (false: Changed, nothing
+// written), for what lies beside the file; AfterRename runs once the new
+// file has the name, before anybody else can take it.
+struct TReplaceHooks {
+    std::function<bool()> StillAsRead;
+    std::function<void()> AfterRename;
+};
+
 // Replaces the data file with the bytes (a missing file is created). lockHandle
 // is the lock the caller holds on the file, or -1: on success a held lock now
 // holds the new file (the old handle is released); without one, the file is
@@ -90,13 +99,24 @@ enum class TReplaceResult { Written, Busy, Failed, Changed };
 // when that copy could not be made (the file is written all the same).
 // With expected (the file as the caller last read or wrote it; Exists false:
 // there was none), Changed when the file held for the write is another one
-// now: another program saved it meanwhile, and nothing is written.
+// now: another program saved it meanwhile, and nothing is written. hooks:
+// see TReplaceHooks.
 // The new file keeps the mode and group of the file it replaces; a new data
 // file gets PrivateFileMode of its folder. Temporary files that killed saves
 // left beside the file, and that no running copy holds, are removed.
 TReplaceResult ReplaceDataFile(const QString &fileName, const QByteArray &bytes, bool makeBackup, int &lockHandle,
                                QString &error, QString *backupError = nullptr,
-                               const TFileStamp *expected = nullptr);
+                               const TFileStamp *expected = nullptr, const TReplaceHooks *hooks = nullptr);
+
+// At start-up: removes what killed writes left beside the data file (the
+// temporary files of its saves and of the files beside it: its lock file,
+// backup, error and set-aside copies), while this copy holds the file's lock
+// for the time of it; nothing when another copy holds the file. Only regular
+// files of those names go, never what a link names.
+void RemoveStaleTemporaryFiles(const QString &fileName);
+// The same for a settings file written through the INI engine (".vqx.ini."
+// and six letters or digits), under the file's update lock.
+void RemoveStaleSettingsTemporaryFiles(const QString &iniFile);
 
 // Test seam: called between the steps of ReplaceDataFile with the step's name
 // ("temp" created, "chunk" of data written, "synced", "backup" made, "renamed"),

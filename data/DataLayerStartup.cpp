@@ -1,12 +1,14 @@
 #include "data/DataLayerStartup.h"
 
 #include "core/Settings.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
 #include "data/Services.h"
 #include "data/TextLists.h"
+#include "data/VqxList.h"
 
 #include <vector>
 
@@ -54,6 +56,11 @@ void StartDataLayer()
     EnsureIdentityChosen();
     CreatePartyLists();
     RegisterListClasses();
+    // What killed writes left in the data folder goes before anything is read.
+    for (const tVqxList *list : DataListRegister())
+        RemoveStaleTemporaryFiles(list->FileName);
+    if (!CurrentIdentityFolder.isEmpty())
+        RemoveStaleSettingsTemporaryFiles(CurrentIdentityFolder + QStringLiteral("vqx.ini"));
     running() = true;
 }
 

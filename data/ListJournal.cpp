@@ -1,8 +1,12 @@
 #include "data/ListJournal.h"
 
+#include "core/Crc32c.h"
 #include "core/ErrorLog.h"
 #include "core/Exceptions.h"
+#include "core/UiHooks.h"
+#include "data/CommonObject.h"
 #include "data/DataFile.h"
+#include "data/GenericItems.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "platform/AtomicFile.h"
@@ -11,25 +15,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
-constexpr char kJournalMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '1'};
-constexpr qint64 kJournalHeaderSize = 12 + 4 * 8;
-// A record longer than this is taken for damage, not read.
-constexpr quint32 kJournalRecordLimit = 64u << 20;
-// A journal grows by the documents of one run, never near this.
-constexpr qint64 kJournalReadLimit = qint64(2) << 30;
+constexpr char kMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '2'};
+constexpr qint64 kHeaderSize = 12 + 8 + 4;
+constexpr char kMark[4] = {'\x00', '\xD0', '\x50', '\x9A'};
+constexpr qint64 kRecordHead = 4 + 4 + 4 + 4 + 4;
+// The journal of earlier versions: the file named by device, inode, size and
+// time; records of length, CRC-32 and slot.
+constexpr char kOldMagic[12] = {'V', 'Q', 'X', 'D', 'O', 'P', 'I', 'S', 'A', 'N', 'E', '1'};
+constexpr qint64 kOldHeaderSize = 12 + 4 * 8;
 
 // What is known of one kind list's changes since its data were last durable.
 struct TJournalState {
@@ -44,9 +51,21 @@ struct TJournalState {
     // record), and those to be written at the next commit.
     QList<tVqxObject *> Journalled;
     QList<tVqxObject *> Pending;
-    // The length of the journal's intact part as this copy wrote it; -1
-    // while it has to be read.
-    qint64 JournalLength = -1;
+    // The journal as this copy last read or wrote it (Exists false: none).
+    TFileStamp Known;
+    // It was started by this copy after the file was last written whole, so
+    // this copy may append to it.
+    bool Own = false;
+    // Everything in it is in the file (or kept aside): a full save may remove
+    // it. False for a journal that could not be read or kept aside.
+    bool MayRemove = true;
+    // Its records (the number of the next one).
+    quint32 Records = 0;
+    // What the list's file holds as this copy last read or wrote it: its
+    // size and the CRC-32C of its bytes (Known false when not taken).
+    bool ContentKnown = false;
+    qint64 ContentSize = 0;
+    quint32 ContentSum = 0;
 };
 
 std::unordered_map<const tVqxList *, TJournalState> &journalStates()
@@ -68,125 +87,382 @@ TJournalState &stateOf(tVqxList &list)
     return it->second;
 }
 
-void resetState(tVqxList &list)
+// The notes of the changes begin again (the journal itself is kept as known).
+void resetChanges(TJournalState &state)
 {
-    TJournalState &state = stateOf(list);
     state.AppendOnly = true;
     state.Durable = true;
     state.ExpectMark = false;
     state.Journalled.clear();
     state.Pending.clear();
-    state.JournalLength = -1;
 }
 
 void putUInt32(QByteArray &out, quint32 value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
 }
 
 void putUInt64(QByteArray &out, quint64 value)
 {
-    for (int i = 0; i < 8; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
 }
 
-quint32 takeUInt32(const char *p)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | quint8(p[i]);
-    return value;
-}
+quint32 takeUInt32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
-quint32 journalCrc32(const char *data, qint64 size)
+// The header naming what the data file holds.
+QByteArray journalHeader(const TJournalState &state)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (qint64 i = 0; i < size; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-// The header naming the data file as it is now.
-QByteArray journalHeader(const TFileStamp &base)
-{
-    QByteArray header(kJournalMagic, sizeof kJournalMagic);
-    putUInt64(header, base.Device);
-    putUInt64(header, base.Inode);
-    putUInt64(header, quint64(base.Size));
-    putUInt64(header, quint64(base.ModifiedNs));
+    QByteArray header(kMagic, sizeof kMagic);
+    putUInt64(header, quint64(state.ContentSize));
+    putUInt32(header, state.ContentSum);
     return header;
 }
 
-// One record: the slot of its object (the next free slot for a new object,
-// a used one for a later image of that object) and the object record.
+// The CRC-32C of the size bytes of an open file; false when it cannot be read.
+bool sumOfOpenFile(int fd, qint64 size, quint32 &sum)
+{
+    sum = 0;
+    QByteArray chunk(qsizetype(qMin<qint64>(size, 1 << 20)), Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const ssize_t n = ::pread(fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), size - at)), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sum = Crc32c(chunk.constData(), n, sum);
+        at += n;
+    }
+    return true;
+}
+
+QByteArray recordOf(quint32 number, quint32 slot, const QByteArray &object)
+{
+    QByteArray head;
+    putUInt32(head, number);
+    putUInt32(head, slot);
+    putUInt32(head, quint32(object.size()));
+    quint32 check = Crc32c(head.constData(), head.size());
+    check = Crc32c(object.constData(), object.size(), check);
+    QByteArray record(kMark, sizeof kMark);
+    record += head;
+    putUInt32(record, check);
+    record += object;
+    return record;
+}
+
 struct TJournalRecord {
+    quint32 Number = 0;
     quint32 Slot = 0;
     QByteArray Object;
 };
 
-// The records of the journal bytes when their header names base, up to the
-// first one cut short, damaged or out of order; intact is the length of the
-// header and those records. False for a stale or damaged header.
-bool journalRecords(const QByteArray &bytes, const TFileStamp &base, QList<TJournalRecord> &records, qint64 &intact)
+// Whether a whole record starts at: its mark, its check over its fields and
+// its object, a slot no later than its number.
+bool recordAt(const QByteArray &bytes, qint64 at, TJournalRecord &record)
 {
-    records.clear();
-    intact = 0;
-    if (bytes.size() < kJournalHeaderSize || !bytes.startsWith(journalHeader(base)))
+    if (bytes.size() - at < kRecordHead || std::memcmp(bytes.constData() + at, kMark, sizeof kMark) != 0)
         return false;
-    qint64 at = kJournalHeaderSize;
+    const char *p = bytes.constData() + at + 4;
+    const quint32 length = takeUInt32(p + 8);
+    if (qint64(length) > bytes.size() - at - kRecordHead)
+        return false;
+    quint32 check = Crc32c(p, 12);
+    check = Crc32c(p + 16, length, check);
+    if (check != takeUInt32(p + 12))
+        return false;
+    record.Number = takeUInt32(p);
+    record.Slot = takeUInt32(p + 4);
+    if (record.Slot > record.Number)
+        return false;
+    record.Object = bytes.mid(at + kRecordHead, length);
+    return true;
+}
+
+// The whole records after the header, in order; damaged counts what could
+// not be read: the records missing between two whole ones (by their
+// numbers), and in a stretch after the last whole one the marks found there
+// (at least one for any bytes at all).
+QList<TJournalRecord> recordsOf(const QByteArray &bytes, qint64 at, int &damaged)
+{
+    QList<TJournalRecord> records;
+    qint64 next = 0; // the number the next record should have
+    while (at < bytes.size()) {
+        TJournalRecord record;
+        if (recordAt(bytes, at, record) && record.Number >= next) {
+            damaged += int(qMin<qint64>(record.Number - next, bytes.size()));
+            next = qint64(record.Number) + 1;
+            at += kRecordHead + record.Object.size();
+            records << std::move(record);
+            continue;
+        }
+        // Damaged: the next whole record is looked for past this point.
+        qint64 scan = at + 1;
+        int marks = 0;
+        bool found = false;
+        for (; scan < bytes.size(); ++scan) {
+            if (bytes.at(scan) != kMark[0] || std::memcmp(bytes.constData() + scan, kMark, qMin<qint64>(4, bytes.size() - scan)) != 0)
+                continue;
+            TJournalRecord later;
+            if (recordAt(bytes, scan, later) && later.Number >= next) {
+                found = true;
+                break;
+            }
+            ++marks;
+        }
+        if (!found) {
+            const bool startsWithMark = bytes.size() - at >= 4 && std::memcmp(bytes.constData() + at, kMark, 4) == 0;
+            damaged += qMax(1, marks + (startsWithMark ? 1 : 0));
+            break;
+        }
+        TJournalRecord later;
+        recordAt(bytes, scan, later);
+        // The records numbered between are lost; bytes that were none count once.
+        if (later.Number == next)
+            ++damaged;
+        at = scan;
+    }
+    return records;
+}
+
+// The records of a journal of the earlier form, up to the first one cut
+// short, damaged or out of order.
+QList<TJournalRecord> oldRecordsOf(const QByteArray &bytes, int &damaged)
+{
+    static const auto crc32 = [](const char *data, qint64 size) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (qint64 i = 0; i < size; ++i) {
+            crc ^= quint8(data[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    QList<TJournalRecord> records;
+    qint64 at = kOldHeaderSize;
     quint32 slots = 0;
     while (bytes.size() - at >= 8) {
-        // The length counts the slot (4 bytes) and the object record.
         const quint32 length = takeUInt32(bytes.constData() + at);
         const quint32 crc = takeUInt32(bytes.constData() + at + 4);
-        if (length <= 4 || length > kJournalRecordLimit || bytes.size() - at - 8 < qint64(length))
-            break;
-        if (journalCrc32(bytes.constData() + at + 8, length) != crc)
+        if (length <= 4 || bytes.size() - at - 8 < qint64(length) || crc32(bytes.constData() + at + 8, length) != crc)
             break;
         const quint32 slot = takeUInt32(bytes.constData() + at + 8);
         if (slot > slots)
             break;
         if (slot == slots)
             ++slots;
-        records << TJournalRecord{slot, bytes.mid(at + 12, length - 4)};
+        records << TJournalRecord{quint32(records.size()), slot, bytes.mid(at + 12, length - 4)};
         at += 8 + length;
     }
-    intact = at;
+    if (at < bytes.size())
+        ++damaged;
+    return records;
+}
+
+// Whether an old header names the file as it is now.
+bool oldHeaderNames(const QByteArray &bytes, const TFileStamp &file)
+{
+    if (bytes.size() < kOldHeaderSize)
+        return false;
+    const char *p = bytes.constData() + sizeof kOldMagic;
+    return qFromLittleEndian<quint64>(p) == file.Device && qFromLittleEndian<quint64>(p + 8) == file.Inode &&
+           qFromLittleEndian<qint64>(p + 16) == file.Size && qFromLittleEndian<qint64>(p + 24) == file.ModifiedNs;
+}
+
+// The class below the data layer's own bases that a class belongs to: two
+// classes of one family may share a list (the kinds of invoice), two of
+// different families may not (a contractor among invoices).
+const TVqxClass *familyOf(const TVqxClass *cls)
+{
+    const auto isBase = [](const TVqxClass *c) {
+        return !c || c == &TVqxPersistent::Class || c == &tVqxObject::Class || c == &TVqxCustomCommonObject::Class ||
+               c == &TVqxCommonObject::Class || c == &TvqxGenericItem::Class || c == &tVqxBigItem::Class ||
+               c == &tVqxMegaItem::Class || c == &tVqxMikroItem::Class;
+    };
+    while (cls && !isBase(cls->Parent))
+        cls = cls->Parent;
+    return cls;
+}
+
+// The families of the objects the list holds (read from the file), with
+// those asked for looked up first.
+std::set<const TVqxClass *> familiesHeld(tVqxList &list, const std::set<const TVqxClass *> &asked)
+{
+    std::set<const TVqxClass *> held;
+    for (qsizetype i = 0; i < list.RawCount(); ++i) {
+        const TVqxClass *cls = nullptr;
+        quint8 first = 0;
+        if (!list.WaitingEntry(i, cls, first)) {
+            const TVqxPersistent *item = list.RawItem(i);
+            cls = item ? &item->ClassType() : nullptr;
+        }
+        held.insert(familyOf(cls));
+        if (std::all_of(asked.cbegin(), asked.cend(), [&held](const TVqxClass *c) { return held.count(c); }))
+            break;
+    }
+    return held;
+}
+
+// Reads one object record: the object when the record holds exactly one
+// object (nothing left over, no field cut short), else nullptr.
+std::unique_ptr<TVqxPersistent> wholeObjectOf(const QByteArray &bytes, tVqxList &list, QString &why)
+{
+    try {
+        tVqxStream stream(bytes);
+        std::unique_ptr<TVqxPersistent> object = stream.ReadObject(&list);
+        if (!object || !object->AsObject()) {
+            why = QStringLiteral(u"zapis nie zawiera obiektu");
+            return nullptr;
+        }
+        if (stream.Remaining() > 0 || stream.EndedInsideBlock()) {
+            why = QStringLiteral(u"zapis nie jest jednym całym obiektem");
+            return nullptr;
+        }
+        object->AsObject()->OwnerList = nullptr; // adopted by the list below
+        return object;
+    } catch (const std::exception &e) {
+        const auto *ours = dynamic_cast<const Exception *>(&e);
+        why = ours ? ours->Message() : QString::fromLocal8Bit(e.what());
+        return nullptr;
+    }
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The journal put aside under a name of its own (renamed; copied from bytes
+// when it cannot be renamed): the name, or empty with the reason in error.
+QString keepAside(const QString &journal, const QByteArray &bytes, bool haveBytes, QString &error)
+{
+    const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+    struct stat st;
+    const QByteArray from = QFile::encodeName(journal);
+    // Only a regular file is moved; the rename moves the name, never what a
+    // link names.
+    if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::rename(from.constData(), QFile::encodeName(aside).constData()) == 0) {
+        const int fd = ::open(QFile::encodeName(QFileInfo(aside).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        return aside;
+    }
+    error = journal + QStringLiteral(": ") + errnoText();
+    if (haveBytes && CreateSideFile(aside, bytes, &error)) {
+        RemoveSideFile(journal);
+        return aside;
+    }
+    return QString();
+}
+
+// What the list's file holds, taken now from the disk when the load or save
+// did not take it; false when it cannot be read.
+bool knowContent(tVqxList &list, TJournalState &state)
+{
+    if (state.ContentKnown)
+        return true;
+    const int fd = ::open(QFile::encodeName(list.FileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    state.ContentKnown = ::fstat(fd, &st) == 0 && sumOfOpenFile(fd, st.st_size, state.ContentSum);
+    state.ContentSize = st.st_size;
+    ::close(fd);
+    return state.ContentKnown;
+}
+
+// The slots' last whole images appended to the list, in the order of the
+// slots; damaged counts the records that could not be made.
+int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, QString &why)
+{
+    std::map<quint32, std::unique_ptr<TVqxPersistent>> bySlot;
+    std::map<quint32, const TVqxClass *> families;
+    for (const TJournalRecord &record : records) {
+        std::unique_ptr<TVqxPersistent> object = wholeObjectOf(record.Object, list, why);
+        if (!object) {
+            ++damaged;
+            continue;
+        }
+        families[record.Slot] = familyOf(&object->ClassType());
+        bySlot[record.Slot] = std::move(object);
+    }
+    if (bySlot.empty())
+        return 0;
+    // Only objects of a family the list holds (of the first one read when
+    // the file holds none).
+    std::set<const TVqxClass *> asked;
+    for (const auto &f : families)
+        asked.insert(f.second);
+    std::set<const TVqxClass *> held = familiesHeld(list, asked);
+    held.erase(nullptr);
+    if (held.empty())
+        held.insert(families.begin()->second);
+    int added = 0;
+    for (auto &[slot, object] : bySlot) {
+        if (!held.count(families[slot])) {
+            ++damaged;
+            why = QStringLiteral(u"obiekt klasy %1 nie należy do tej listy").arg(object->ClassName());
+            continue;
+        }
+        list.AddRaw(object.release());
+        ++added;
+    }
+    return added;
+}
+
+// Whether every record's last image is already the list's last objects, in
+// the order of the slots: the full save that folded the journal in was cut
+// short before it removed it.
+bool alreadyFolded(tVqxList &list, const QList<TJournalRecord> &records)
+{
+    std::map<quint32, QByteArray> last;
+    for (const TJournalRecord &record : records)
+        last[record.Slot] = record.Object;
+    if (last.empty() || qsizetype(last.size()) > list.RawCount())
+        return false;
+    qsizetype at = list.RawCount() - qsizetype(last.size());
+    for (const auto &[slot, object] : last) {
+        tVqxStream stream;
+        try {
+            stream.WriteObject(list.RawItem(at++), &list);
+        } catch (const Exception &) {
+            return false;
+        }
+        if (stream.TakeBytes() != object)
+            return false;
+    }
     return true;
 }
 
-void syncFolderOf(const QString &fileName)
+void tellUser(const QString &journal, const QString &what, const QString &aside, const QString &error)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const QString text =
+        QStringLiteral(u"!Dziennik dopisanych danych %1 nie został dołączony do pliku danych w całości.\r\n")
+            .arg(journal) +
+        what +
+        (aside.isEmpty() ? QStringLiteral(u"\r\nNie udało się odłożyć dziennika w osobnym pliku, więc zostaje tam, "
+                                          u"gdzie był, i nie zostanie usunięty.\r\n") +
+                               error
+                         : QStringLiteral(u"\r\nDziennik w postaci, w jakiej go zastałem, zachowałem w pliku:\r\n") +
+                               aside);
+    LogError(text);
+    UiHooks().MessageDialog(text);
 }
 
 // Appends the objects' records to the journal of the list's file and
-// flushes them to the disk; false with the reason in error.
-bool appendToJournal(tVqxList &list, TJournalState &state, QString &error)
+// flushes them to the disk. False when it was not written: changed when
+// the journal on disk is not the one this copy knows (another copy wrote it
+// meanwhile), else with the reason in error.
+bool appendToJournal(tVqxList &list, TJournalState &state, bool &changed, QString &error)
 {
-    const TFileStamp base = FileStampOf(list.FileName);
-    if (!base.Exists) {
-        error = QStringLiteral(u"brak pliku danych");
-        return false;
-    }
+    changed = false;
     QByteArray records;
     QList<tVqxObject *> journalled = state.Journalled;
+    quint32 number = state.Known.Exists ? state.Records : 0;
     for (tVqxObject *object : state.Pending) {
         qsizetype slot = journalled.indexOf(object);
         if (slot < 0) {
@@ -195,29 +471,32 @@ bool appendToJournal(tVqxList &list, TJournalState &state, QString &error)
         }
         tVqxStream stream;
         stream.WriteObject(object, &list);
-        QByteArray body;
-        putUInt32(body, quint32(slot));
-        body += stream.TakeBytes();
-        putUInt32(records, quint32(body.size()));
-        putUInt32(records, journalCrc32(body.constData(), body.size()));
-        records += body;
+        records += recordOf(number++, quint32(slot), stream.TakeBytes());
+    }
+    const qint64 before = state.Known.Exists ? state.Known.Size : 0;
+    if (before + kHeaderSize + records.size() > JournalLimitBytes) {
+        error = QStringLiteral(u"dziennik osiągnął swój rozmiar graniczny");
+        return false;
+    }
+    if (!knowContent(list, state)) {
+        error = QStringLiteral(u"nie mogę odczytać pliku danych");
+        return false;
     }
 
     const QString name = JournalNameOf(list.FileName);
     const QByteArray encoded = QFile::encodeName(name);
-    const bool existed = NameTaken(name);
     struct stat dataStat;
     const mode_t mode =
         ::stat(QFile::encodeName(list.FileName).constData(), &dataStat) == 0 ? (dataStat.st_mode & 0666) : 0600;
-    const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A journal this copy knows is opened as it is; where it knows of none,
+    // a new one is made (an empty one, left by a first append cut short
+    // before it wrote anything, is taken over).
+    int fd = state.Known.Exists ? -1 : ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && (state.Known.Exists || errno == EEXIST))
+        fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        error = name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = name + QStringLiteral(u": to nie jest zwykły plik");
+        changed = errno == ENOENT;
+        error = name + QStringLiteral(": ") + errnoText();
         return false;
     }
     const auto fail = [&](const QString &why) {
@@ -225,44 +504,41 @@ bool appendToJournal(tVqxList &list, TJournalState &state, QString &error)
         error = name + QStringLiteral(": ") + why;
         return false;
     };
-    // Where the intact part ends: known from this copy's own appends, else
-    // read (a journal of another base, or none, starts afresh).
-    qint64 intact = state.JournalLength;
-    if (intact < kJournalHeaderSize) {
-        intact = 0;
-        if (st.st_size > 0) {
-            QByteArray bytes;
-            if (ReadSideFile(name, bytes, kJournalReadLimit, &error) != TReadResult::Read)
-                return fail(error);
-            QList<TJournalRecord> kept;
-            journalRecords(bytes, base, kept, intact);
-            // Slots count from what this copy journalled: records it did not
-            // read back (a load replays and folds in every one it can) start
-            // afresh.
-            if (!kept.isEmpty() || !state.Journalled.isEmpty())
-                intact = 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(QStringLiteral(u"to nie jest zwykły plik"));
+    // Only onto the journal this copy knows: one it started itself, as it
+    // left it, or a new one where it knows of none.
+    const TFileStamp now = FileStampOfOpenFile(fd);
+    const bool fresh = !state.Known.Exists && st.st_size == 0;
+    if (!fresh && !(state.Own && now == state.Known)) {
+        changed = true;
+        return fail(QStringLiteral(u"dziennik został zmieniony przez inny program"));
+    }
+    const QByteArray out = fresh ? journalHeader(state) + records : records;
+    const qint64 at = fresh ? 0 : qint64(st.st_size);
+    if (!WriteWhole(fd, out.constData(), out.size(), at) || ::fsync(fd) != 0) {
+        const QString why = errnoText();
+        // What this write left goes: the journal stays as this copy knows it.
+        if (::ftruncate(fd, off_t(at)) == 0 && fresh)
+            ::unlink(encoded.constData());
+        else if (state.Own)
+            state.Known = FileStampOfOpenFile(fd);
+        return fail(why);
+    }
+    state.Known = FileStampOfOpenFile(fd);
+    ::close(fd);
+    if (fresh) {
+        const int dirFd = ::open(QFile::encodeName(QFileInfo(name).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
         }
     }
-    QByteArray out;
-    if (intact < kJournalHeaderSize) {
-        // A header of its own first; what a torn or stale journal held goes.
-        // Every object this copy journalled is written again with it.
-        if (!state.Journalled.isEmpty())
-            return fail(QStringLiteral(u"dziennik nie jest już taki, jaki go zapisałem"));
-        if (::ftruncate(fd, 0) != 0)
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
-        out = journalHeader(base);
-        intact = 0;
-    } else if (st.st_size != intact && ::ftruncate(fd, off_t(intact)) != 0) {
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    out += records;
-    if (!WriteWhole(fd, out.constData(), out.size(), intact) || ::fsync(fd) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    ::close(fd);
-    if (!existed)
-        syncFolderOf(name);
-    state.JournalLength = intact + out.size();
+    state.Own = true;
+    state.MayRemove = true;
+    state.Records = number;
     state.Journalled = journalled;
     state.Pending.clear();
     return true;
@@ -307,50 +583,90 @@ void JournalNoteMark(tVqxList &list)
 
 void JournalAfterRead(tVqxList &list)
 {
-    resetState(list);
+    TJournalState &state = stateOf(list);
+    resetChanges(state);
+    state.Known = {};
+    state.Own = false;
+    state.MayRemove = true;
+    state.Records = 0;
     if (list.FileName.isEmpty())
         return;
     const QString name = JournalNameOf(list.FileName);
     if (!NameTaken(name))
         return;
+    state.Known = FileStampOf(name);
     QByteArray bytes;
     QString error;
-    if (ReadSideFile(name, bytes, kJournalReadLimit, &error) != TReadResult::Read) {
-        LogError(QStringLiteral(u"Nie mogę odczytać dopisanych danych: ") + error);
+    const TReadResult read = ReadSideFile(name, bytes, JournalLimitBytes, &error);
+    if (read == TReadResult::Missing) {
+        state.Known = {};
         return;
     }
+    QString what;
+    int damaged = 0;
     QList<TJournalRecord> records;
-    qint64 intact = 0;
-    if (!journalRecords(bytes, FileStampOf(list.FileName), records, intact)) {
-        // Written for a file that has been written whole since.
+    if (read != TReadResult::Read) {
+        what = state.Known.Size > JournalLimitBytes
+                   ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
+                         .arg(JournalLimitBytes >> 20)
+                   : QStringLiteral(u"Nie mogę go odczytać: ") + error;
+    } else if (bytes.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+        records = recordsOf(bytes, qMin<qint64>(kHeaderSize, bytes.size()), damaged);
+        if (bytes.size() < kHeaderSize || !knowContent(list, state) || !bytes.startsWith(journalHeader(state))) {
+            // Written for another form of the file: its records are folded in
+            // already (the save that did it was cut short), or kept aside.
+            if (damaged == 0 && (records.isEmpty() || alreadyFolded(list, records))) {
+                if (list.Locked)
+                    RemoveSideFile(name);
+                state.Known = list.Locked ? TFileStamp{} : state.Known;
+                return;
+            }
+            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
+                                  u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
+                                  u"z jego zapisów.");
+            records.clear();
+        }
+    } else if (bytes.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
+        records = oldRecordsOf(bytes, damaged);
+        if (!oldHeaderNames(bytes, FileStampOf(list.FileName))) {
+            if (damaged == 0 && (records.isEmpty() || alreadyFolded(list, records))) {
+                if (list.Locked)
+                    RemoveSideFile(name);
+                state.Known = list.Locked ? TFileStamp{} : state.Known;
+                return;
+            }
+            what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
+                                  u"podmieniono później), więc nie dołączyłem żadnego z jego zapisów.");
+            records.clear();
+        }
+    } else if (QByteArray(kMagic, sizeof kMagic).startsWith(bytes)) {
+        // A header cut short: the first append was cut before it wrote a
+        // record.
         if (list.Locked)
             RemoveSideFile(name);
+        state.Known = list.Locked ? TFileStamp{} : state.Known;
         return;
+    } else {
+        what = QStringLiteral(u"Dziennik ma nieznaną postać, więc nie dołączyłem żadnego z jego zapisów.");
     }
-    // Each slot's last intact image, in the order of the slots.
-    std::vector<std::unique_ptr<TVqxPersistent>> objects;
-    for (const TJournalRecord &record : records) {
-        try {
-            tVqxStream stream(record.Object);
-            std::unique_ptr<TVqxPersistent> object = stream.ReadObject(&list);
-            if (!object || !object->AsObject())
-                break;
-            object->AsObject()->OwnerList = nullptr; // adopted by the list below
-            if (record.Slot < objects.size())
-                objects[record.Slot] = std::move(object); // a later image of the same object
-            else
-                objects.push_back(std::move(object));
-        } catch (const std::exception &e) {
-            const auto *ours = dynamic_cast<const Exception *>(&e);
-            LogError(QStringLiteral(u"Błąd odczytu dopisanych danych: ") + name + QLatin1Char('\t') +
-                     (ours ? ours->Message() : QString::fromLocal8Bit(e.what())));
-            break;
-        }
+
+    QString why;
+    const int added = foldIn(list, records, damaged, why);
+    if (damaged > 0)
+        what = QStringLiteral(u"Zapisy dołączone do danych: %1. Zapisy, których nie udało się odczytać: %2.")
+                   .arg(added)
+                   .arg(damaged) +
+               (why.isEmpty() ? QString() : QStringLiteral(u"\r\n") + why);
+    if (!what.isEmpty()) {
+        // Kept aside before anything is written from it.
+        QString keepError;
+        const QString aside = keepAside(name, bytes, read == TReadResult::Read, keepError);
+        state.Known = FileStampOf(name);
+        state.MayRemove = !aside.isEmpty();
+        tellUser(name, what, aside, keepError);
     }
-    if (objects.empty())
+    if (added == 0)
         return;
-    for (std::unique_ptr<TVqxPersistent> &object : objects)
-        list.AddRaw(object.release());
     // Folded in at once: the file written whole holds them, and the journal
     // goes (a failed save keeps both and tries again at the next save).
     list.MarkModified();
@@ -359,12 +675,54 @@ void JournalAfterRead(tVqxList &list)
 
 void JournalAfterWrite(tVqxList &list)
 {
-    resetState(list);
-    if (!list.FileName.isEmpty())
-        RemoveSideFile(JournalNameOf(list.FileName));
+    TJournalState &state = stateOf(list);
+    resetChanges(state);
+    if (!list.FileName.isEmpty() && state.MayRemove) {
+        const QString name = JournalNameOf(list.FileName);
+        // Only the journal this copy folded in; one it did not read stays.
+        if (FileStampOf(name) == state.Known) {
+            RemoveSideFile(name);
+            state.Known = {};
+        }
+    }
+    state.Own = false;
+    state.Records = 0;
+}
+
+void JournalNoteFileRead(tVqxList &list, int fd, qint64 size)
+{
+    TJournalState &state = stateOf(list);
+    state.ContentSize = size;
+    state.ContentKnown = fd >= 0 && sumOfOpenFile(fd, size, state.ContentSum);
+}
+
+void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes)
+{
+    TJournalState &state = stateOf(list);
+    state.ContentKnown = true;
+    state.ContentSize = bytes.size();
+    state.ContentSum = Crc32c(bytes.constData(), bytes.size());
+}
+
+void JournalEntriesGivenUp(tVqxList &list)
+{
+    TJournalState &state = stateOf(list);
+    resetChanges(state);
+    if (state.Own)
+        state.AppendOnly = false;
 }
 
 void JournalForget(const tVqxList &list) { journalStates().erase(&list); }
+
+bool JournalAsKnown(const tVqxList &list)
+{
+    if (list.FileName.isEmpty())
+        return true;
+    const auto &states = journalStates();
+    const auto it = states.find(&list);
+    const TFileStamp known = it == states.end() ? TFileStamp{} : it->second.Known;
+    return FileStampOf(JournalNameOf(list.FileName)) == known;
+}
 
 bool ListChangesDurable(const tVqxList &list)
 {
@@ -389,16 +747,19 @@ bool SaveListChangesDurably(tVqxList &list)
                                                  [&list](tVqxObject *o) { return list.IndexOf(o) >= 0; });
     if (allThere) {
         QString error;
+        bool changed = false;
         try {
-            if (appendToJournal(list, state, error)) {
+            if (appendToJournal(list, state, changed, error)) {
                 state.Durable = true;
                 return true;
             }
         } catch (const Exception &e) {
             error = e.Message();
         }
-        LogError(QStringLiteral(u"Nie udało się dopisać danych do dziennika pliku: ") + error);
-        state.JournalLength = -1;
+        // A journal changed by another copy is found again by the full save,
+        // which sets this copy's changes aside and reads the file again.
+        if (!changed)
+            LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
     }
     return list.Save();
 }

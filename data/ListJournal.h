@@ -9,30 +9,51 @@
 // written whole only by a full save (Save), which folds the journal in and
 // removes it, and by the next load, which reads the journal back.
 //
-// Format: a header of 44 bytes, the magic "VQXDOPISANE1" and the identity of
-// the data file that the journal extends (device, inode, size and
-// modification time in nanoseconds, 8 bytes each, little-endian); then one
-// record per image of an object: the length of what follows the checksum (4
-// bytes), the CRC-32 of that (4 bytes), the object's slot (4 bytes: the
-// next free one for an object new to the journal, its own for a later image
-// of an object changed after it was journalled) and the object record as the
-// object stream writes it. Read back, each slot's last image is appended to
-// the list, in the order of the slots. A journal
-// whose header names another file (the data file was written whole since)
-// is stale and is ignored. Reading stops at the first record that is cut
-// short or whose checksum fails: a crash in the middle of an append leaves
-// the records before it intact, and the next append first cuts the journal
-// back to them. So at any byte a crash leaves the file plus the journal
-// either without the new objects or with them whole.
+// The file and its journal together are the list's stored state.
+//
+// Format: a header of 24 bytes, the magic "VQXDOPISANE2", then what the data
+// file that the journal extends holds: its size (8 bytes) and the CRC-32C of
+// its bytes (4 bytes), all little-endian. A copy of the folder that keeps the
+// file's bytes (cp -a, a backup restored, another disk) keeps its journal
+// valid; a file written whole since (or put in its place) no longer matches.
+// Then one record per image of an object:
+//
+//   mark      4 bytes  00 D0 50 9A, where reading looks for the next record
+//                      when one is damaged
+//   number    4 bytes  the record's number in the journal, from 0
+//   slot      4 bytes  the next free slot for an object new to the journal,
+//                      its own for a later image of an object changed after
+//                      it was journalled
+//   length    4 bytes  of the object record
+//   check     4 bytes  CRC-32C of number, slot, length and the object record
+//   object             the object record as the object stream writes it
+//
+// Read back, each slot's last whole image is appended to the list, in the
+// order of the slots, and the list is written whole at once. A record is
+// whole when its check holds and it reads as one object of a class the list
+// holds, with nothing left over; one damaged record costs only itself. A
+// journal that is not folded in whole (a damaged record, a record cut short,
+// bytes that are no record, a header of another file or of an unknown form,
+// a journal over the bound) is first kept aside as "<data file>.dopisane.
+// oryginał-<time>" and the user is told; a journal is deleted only when
+// everything in it is in the file. An older journal ("VQXDOPISANE1", tied to
+// the file by device, inode, size and time) is still read when it names the
+// file as it is; otherwise it is kept aside.
 //
 // Only a list that holds the lock of its file journals (no other copy can
-// write the file or the journal meanwhile); any other change than appending
-// (a deletion, an insertion, a move, a change of an object that was in the
-// file, a list marked changed by hand) makes the next commit a full save.
-// A journalled list keeps DataChanged set: the moments that save every
-// changed list (leaving a module, Ctrl+S, the end of the program) still
-// write its file whole and fold the journal in.
+// write the file or the journal meanwhile), and only onto the journal as
+// this copy last read or wrote it: a journal that another copy wrote meanwhile
+// makes the write a full save, which finds the stored state changed, sets
+// this copy's changes aside and reads the file again (VqxList.h). Any other
+// change than appending (a deletion, an insertion, a move, a change of an
+// object that was in the file, a list marked changed by hand) makes the next
+// commit a full save, and so does a journal that would grow past the bound
+// (JournalLimitBytes). A journalled list keeps DataChanged set: the moments
+// that save every changed list (leaving a module, Ctrl+S, the end of the
+// program) still write its file whole and fold the journal in.
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class tVqxList;
 class tVqxObject;
@@ -40,22 +61,39 @@ class tVqxObject;
 // "<data file>.dopisane".
 QString JournalNameOf(const QString &fileName);
 
+// The bound of a journal: an append that would make it larger is a full save
+// instead, and a larger journal is not read (it is kept aside).
+constexpr qint64 JournalLimitBytes = qint64(16) << 20;
+
 // Called by tVqxList and tVqxObject of a kind list (Kind not 0) as its data
 // change: object was appended by Add (before the list is marked);
 // object's Changed is about to mark its list; the list is being marked.
 void JournalNoteAdded(tVqxList &list, tVqxObject *object);
 void JournalNoteChanged(tVqxList &list, const tVqxObject *object);
 void JournalNoteMark(tVqxList &list);
-// After a load: the objects of a journal that extends the file just read are
-// appended to the list (without journal entries of their own) and the list
-// is saved whole at once, which removes the journal. A stale journal is
-// removed when the list holds the lock. Failures are logged; what was read
-// stays.
+// After a load: the whole records of a journal that extends the file just
+// read are appended to the list (without journal entries of their own) and
+// the list is saved whole at once, which removes the journal. A journal not
+// folded in whole is kept aside first, with a message. Failures are logged;
+// what was read stays.
 void JournalAfterRead(tVqxList &list);
-// After the list's file was written whole: the journal is removed.
+// Called while the list's file, just written whole, is still held: the
+// journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);
-// The list is unloaded or destroyed: what is noted about it is forgotten.
+// What the list's file holds, which a journal names: the file just read
+// (through its open handle fd, size bytes) or just written (bytes). Nothing
+// here raises; a file that cannot be read again is summed when needed.
+void JournalNoteFileRead(tVqxList &list, int fd, qint64 size);
+void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes);
+// The list gave its entries up (unloaded, cleared, read again): what was
+// noted of their changes is forgotten, and until it reads the file again
+// this copy appends no more to its journal (the slots were the entries').
+void JournalEntriesGivenUp(tVqxList &list);
+// The list is destroyed: everything noted about it is forgotten.
 void JournalForget(const tVqxList &list);
+// Whether the journal beside the list's file is the one this copy last read
+// or wrote (or, as then, there is none): no other copy added to it since.
+bool JournalAsKnown(const tVqxList &list);
 
 // Whether every marked change of the list is on disk (in its file or its
 // journal): no save needed, or the additions journalled since.
@@ -65,3 +103,4 @@ bool ListChangesDurable(const tVqxList &list);
 // other change is a full save (Save). True when durable; a failed journal
 // write falls back to the full save. Never raises for a failed write.
 bool SaveListChangesDurably(tVqxList &list);
+

@@ -468,6 +468,8 @@ tVqxList::~tVqxList()
     }
     LeaveListRegisters(this);
     FreeOwnedEntries();
+    if (Kind != 0)
+        JournalForget(*this);
 }
 
 bool tVqxList::Adopt(TVqxPersistent *object)
@@ -495,7 +497,7 @@ void tVqxList::FreeOwnedEntries()
 {
     // What was noted of the entries' changes goes with them.
     if (Kind != 0)
-        JournalForget(*this);
+        JournalEntriesGivenUp(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
     m_entriesStamp = NextEntriesStamp();
@@ -516,7 +518,7 @@ void tVqxList::GiveUpEntries()
 {
     // What was noted of the entries' changes goes with them.
     if (Kind != 0)
-        JournalForget(*this);
+        JournalEntriesGivenUp(*this);
     std::vector<TEntry> items;
     items.swap(m_items);
     m_entriesStamp = NextEntriesStamp();
@@ -751,6 +753,14 @@ void tVqxList::Relock()
     if (NotLoaded())
         Load();
     Lock();
+    // What another copy stored since this one read the file (the file
+    // written whole, or additions journalled beside it) is read again now,
+    // under the lock, before anything is numbered or written from the list.
+    // Load reads only a file nobody holds, and locks it again.
+    if (Locked && WatchesFile() && (ChangedOnDisk() || !JournalAsKnown(*this))) {
+        Unlock();
+        Load();
+    }
 }
 
 void tVqxList::SaveAndUnlock()
@@ -893,6 +903,9 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
         // an object, is a read in part, however whole the list looks.
         if (!m_readCutShort && (stream.Remaining() > 0 || stream.EndedInsideBlock()))
             KeepOrRefuseUnreadRest(stream);
+        // What the file holds ties a journal beside it to it.
+        if (Kind != 0 && !IsDictionaryKind(Kind))
+            JournalNoteFileRead(*this, stream.FileHandle(), stamp.Size);
     } catch (...) {
         m_deferReading = false;
         // What was read must never be saved over the file.
@@ -1062,6 +1075,7 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
     Unloaded = 0;
     m_partialOriginalPending = m_readCutShort;
     TakeFileStamp(sliced.Stamp);
+    JournalNoteFileRead(*this, sliced.Stream.FileHandle(), sliced.Stamp.Size);
     if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
         Lock();
     Touched = 1;
@@ -1306,9 +1320,18 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     };
     int handle = ownLock ? LockHandle : -1;
     QString backupError;
-    // The file this list read (or wrote last) is the only one it may replace.
+    // The file this list read (or wrote last), with the journal beside it as
+    // this copy knows it, is the only stored state it may replace; the
+    // journal, folded into the new file, goes while the file is still held.
+    const bool ownFile = target == FileName;
+    const bool journalled = ownFile && Kind != 0;
+    TReplaceHooks hooks;
+    if (journalled) {
+        hooks.StillAsRead = [this] { return JournalAsKnown(*this); };
+        hooks.AfterRename = [this] { JournalAfterWrite(*this); };
+    }
     const TReplaceResult result = ReplaceDataFile(target, bytes, makeBackup, handle, error, &backupError,
-                                                  target == FileName ? &m_file->Stamp : nullptr);
+                                                  ownFile ? &m_file->Stamp : nullptr, &hooks);
     if (result == TReplaceResult::Changed) {
         // Another copy saved the file after this one read it. Its work stays:
         // this copy's data are set aside in a file of their own (the user is
@@ -1316,6 +1339,11 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         LogError(error);
         SetDataLastErrorText(error);
         DataChanged = 1;
+        // The lock held (another copy wrote the journal beside the file
+        // before this one took it) is given up for the read, which takes it
+        // again.
+        if (ownLock)
+            Unlock();
         try {
             Load();
         } catch (const std::exception &e) {
@@ -1345,6 +1373,8 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         LogError(QStringLiteral(u"Nie udało się zrobić kopii pliku ") + target + QLatin1Char('\t') + backupError);
     FileName = target;
     TakeFileStamp(FileStampOf(target));
+    if (Kind != 0)
+        JournalNoteFileWritten(*this, bytes);
     if (ownLock) {
         LockHandle = handle;
         WriteLockFile(target);
@@ -1355,7 +1385,7 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
                       QLatin1Char(']'));
     DataChanged = 0;
     SetLastChangedKind(0);
-    if (Kind != 0)
+    if (Kind != 0 && !journalled)
         JournalAfterWrite(*this);
     return true;
 }
@@ -1630,6 +1660,13 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
         count = stream.ReadInt16();
         ListValue = stream.ReadInt32();
     }
+    // No writer gives a negative count: in the body of a list an object owns
+    // (the lines or payments of a document) it is damage, and the object
+    // is not read as if it had none.
+    if (count < 0 && Owner)
+        throw EReadError(QStringLiteral(u"Lista należąca do obiektu ma ujemną liczbę pozycji (%1): zapis obiektu "
+                                        u"jest uszkodzony.")
+                             .arg(count));
     m_readCutShort = false;
     if (m_deferReading)
         m_file->StatedCount = count;

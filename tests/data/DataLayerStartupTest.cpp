@@ -97,3 +97,33 @@ TEST_F(DataLayerStartupTest, StartMakesThePartyListsAndTheTextLists)
     EXPECT_TRUE(StringListRegister().isEmpty());
     EXPECT_FALSE(Services().TextListEntries.IsRegistered());
 }
+
+TEST_F(DataLayerStartupTest, StartRemovesTheTemporaryFilesKilledWritesLeftAndNothingElse)
+{
+    const QString folder = m_home.Root() + QStringLiteral("dane/Firma/");
+    QDir().mkpath(folder);
+    CurrentIdentityName = QStringLiteral("Firma");
+    CurrentIdentityFolder = folder;
+    m_home.WriteFile(QStringLiteral("dane/Firma/vqx.ini"), "[Auto]\r\n");
+    const QStringList stale{QStringLiteral(".Kontrahenci.dat.123456789012"), QStringLiteral(".Kopia Kontrahenci.dat.99"),
+                            QStringLiteral(".Kopia Kontrahenci.dat.Xy12Zz"),
+                            QStringLiteral(".Kontrahenci.dat.ini.Ab12Cd"),
+                            QStringLiteral(u".Kontrahenci.dat.oryginał-20070614_120000.Qw34Er"),
+                            QStringLiteral(".vqx.ini.Zx56Cv")};
+    for (const QString &name : stale)
+        m_home.WriteFile(QStringLiteral("dane/Firma/") + name, QByteArray(100, 'x'));
+    // Not its own, or not a file: an unrelated name, a folder, and a link
+    // (to a file elsewhere, which stays as it is).
+    const QString elsewhere = m_home.WriteFile(QStringLiteral("inny.txt"), "nie ruszać");
+    m_home.WriteFile(QStringLiteral("dane/Firma/.Inny.dat.Ab12Cd"), "x");
+    QDir().mkpath(folder + QStringLiteral(".Kontrahenci.dat.777"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral(".Kontrahenci.dat.ini.Ln12Kk")));
+
+    StartDataLayer();
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : stale)
+        EXPECT_FALSE(left.contains(name)) << name.toStdString();
+    for (const char *kept : {".Inny.dat.Ab12Cd", ".Kontrahenci.dat.777", ".Kontrahenci.dat.ini.Ln12Kk"})
+        EXPECT_TRUE(left.contains(QLatin1String(kept))) << kept;
+    EXPECT_EQ(TTempProgramFolder::ReadFile(elsewhere), QByteArray("nie ruszać"));
+}

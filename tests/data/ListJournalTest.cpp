@@ -3,12 +3,14 @@
 // next load; a torn or stale journal loses nothing that was durable.
 #include "DataTestSupport.h"
 
+#include "core/Crc32c.h"
 #include "core/Options.h"
 #include "core/Settings.h"
 #include "data/DataCommit.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/ListJournal.h"
+#include "data/PartyItem.h"
 #include "support/DataFixture.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedUiHooks.h"
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <random>
 
 namespace ListJournalTestFile {
 
@@ -133,44 +138,16 @@ TEST_F(ListJournal, AnyOtherChangeIsAFullSave)
     expectFullSave({"A", "B2", "C", "E"});
 }
 
-TEST_F(ListJournal, ATornOrStaleJournalLosesNothingDurable)
+TEST_F(ListJournal, AStaleJournalWhoseRecordsAreInTheFileGoesWithoutAWord)
 {
-    QString file, journal;
-    {
-        auto list = Open();
-        file = list->FileName;
-        journal = JournalNameOf(file);
-        Add(*list, QStringLiteral("A"));
-        ASSERT_TRUE(CommitChangedData());
-        Add(*list, QStringLiteral("B"));
-        ASSERT_TRUE(CommitChangedData());
-        // A crash in the middle of the next append left part of a record.
-        const QByteArray intact = TTempProgramFolder::ReadFile(journal);
-        {
-            QFile f(journal);
-            ASSERT_TRUE(f.open(QIODevice::Append));
-            f.write(QByteArray("\x40\x00\x00\x00\x12\x34", 6));
-        }
-        // The next append cuts it back first.
-        Add(*list, QStringLiteral("C"));
-        ASSERT_TRUE(CommitChangedData());
-        EXPECT_TRUE(TTempProgramFolder::ReadFile(journal).startsWith(intact));
-        // And a record cut short at the end is left out.
-        QFile f(journal);
-        ASSERT_TRUE(f.resize(f.size() - 3));
-        list->Unlock();
-    }
-    {
-        auto list = Open();
-        EXPECT_EQ(Names(*list), (QStringList{"A", "B"}));
-        list->Unlock();
-    }
-
-    // A journal written for an older file (the file written whole since) is
-    // left out and removed.
+    QString journal;
+    // A journal written for an older file (the save that folded it in was
+    // cut before it removed the journal).
     const QByteArray staleHeader = [&] {
         auto list = Open();
-        Add(*list, QStringLiteral("C"));
+        journal = JournalNameOf(list->FileName);
+        Add(*list, QStringLiteral("A"));
+        Add(*list, QStringLiteral("B"));
         EXPECT_TRUE(CommitChangedData());
         const QByteArray bytes = TTempProgramFolder::ReadFile(journal);
         EXPECT_TRUE(list->Save());
@@ -179,9 +156,326 @@ TEST_F(ListJournal, ATornOrStaleJournalLosesNothingDurable)
     }();
     m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), staleHeader);
     auto list = Open();
-    EXPECT_EQ(Names(*list), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(Names(*list), (QStringList{"A", "B"}));
     EXPECT_FALSE(QFileInfo::exists(journal));
     EXPECT_TRUE(m_ui.Messages().isEmpty());
+}
+
+namespace {
+
+// One record of the journal as it lies on disk.
+QByteArray Frame(quint32 number, quint32 slot, const QByteArray &object)
+{
+    QByteArray head;
+    for (quint32 v : {number, slot, quint32(object.size())})
+        for (int i = 0; i < 4; ++i)
+            head.append(char(v >> (8 * i)));
+    const quint32 check = Crc32c(object.constData(), object.size(), Crc32c(head.constData(), head.size()));
+    QByteArray out = Bytes({0x00, 0xD0, 0x50, 0x9A}) + head;
+    for (int i = 0; i < 4; ++i)
+        out.append(char(check >> (8 * i)));
+    return out + object;
+}
+
+QByteArray ItemRecord(const QString &name)
+{
+    TvqxGenericItem item;
+    item.SetStr(0, name);
+    return RecordBytes(&item);
+}
+
+// Where each record of a journal begins (and, last, where the journal ends).
+QList<qsizetype> RecordStarts(const QByteArray &journal)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = 24; at + 20 <= journal.size();) {
+        starts << at;
+        at += 20 + qFromLittleEndian<quint32>(journal.constData() + at + 12);
+    }
+    starts << journal.size();
+    return starts;
+}
+
+} // namespace
+
+// The data file holds "Z"; its journal the additions A, B and C. Each case
+// damages the journal (or the file's copy) in one way: the records that are
+// whole are folded in, and any journal not folded in whole is kept aside
+// byte for byte and the user is told.
+TEST_F(ListJournal, EachDamagedOrForeignJournalCostsAtMostItsDamagedRecords)
+{
+    QString file, journal;
+    QByteArray base, sound;
+    {
+        auto list = Open();
+        file = list->FileName;
+        journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        for (const char *name : {"A", "B", "C"}) {
+            Add(*list, QLatin1String(name));
+            ASSERT_TRUE(CommitChangedData());
+        }
+        list->Unlock();
+        base = TTempProgramFolder::ReadFile(file);
+        sound = TTempProgramFolder::ReadFile(journal);
+    }
+    const QList<qsizetype> at = RecordStarts(sound);
+    ASSERT_EQ(at.size(), 4);
+    const auto flip = [&](qsizetype offset) {
+        QByteArray d = sound;
+        d[offset] = char(d[offset] ^ 0x10);
+        return d;
+    };
+    const auto replaceRecord1 = [&](const QByteArray &record) {
+        return sound.left(at[1]) + record + sound.mid(at[2]);
+    };
+    QByteArray oldForm;
+    struct TCase {
+        const char *What;
+        std::function<QByteArray()> Journal;
+        QStringList Names;
+        bool KeptAside;
+        std::function<void()> Before = {};
+    };
+    const QList<TCase> cases{
+        {"intact", [&] { return sound; }, {"Z", "A", "B", "C"}, false},
+        {"mark of record 2 of 3", [&] { return flip(at[1] + 1); }, {"Z", "A", "C"}, true},
+        {"number of record 2 of 3", [&] { return flip(at[1] + 4); }, {"Z", "A", "C"}, true},
+        {"slot of record 2 of 3", [&] { return flip(at[1] + 8); }, {"Z", "A", "C"}, true},
+        {"length of record 2 of 3", [&] { return flip(at[1] + 12); }, {"Z", "A", "C"}, true},
+        {"check of record 2 of 3", [&] { return flip(at[1] + 16); }, {"Z", "A", "C"}, true},
+        {"object of record 2 of 3", [&] { return flip(at[1] + 23); }, {"Z", "A", "C"}, true},
+        {"last record cut short", [&] { return sound.left(sound.size() - 3); }, {"Z", "A", "B"}, true},
+        {"bytes after the last record", [&] { return sound + QByteArray(50, 'x'); }, {"Z", "A", "B", "C"}, true},
+        {"an object of another class",
+         [&] {
+             tVqxItem party;
+             party.SetStr(0, QStringLiteral("Kontrahent"));
+             return replaceRecord1(Frame(1, 1, RecordBytes(&party)));
+         },
+         {"Z", "A", "C"}, true},
+        {"an object and 50 bytes more", [&] { return replaceRecord1(Frame(1, 1, ItemRecord("B") + QByteArray(50, 'x'))); },
+         {"Z", "A", "C"}, true},
+        {"half an object", [&] { return replaceRecord1(Frame(1, 1, ItemRecord("B").left(9))); }, {"Z", "A", "C"}, true},
+        {"header of a file written since", [&] { return sound; }, {"Y"}, true,
+         [&] {
+             auto other = std::make_unique<tVqxGenericLIst>();
+             auto *y = new TvqxGenericItem;
+             y->SetStr(0, QStringLiteral("Y"));
+             other->AddRaw(y);
+             tVqxStream image;
+             other->SaveDataImage(image);
+             m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), image.TakeBytes());
+         }},
+        {"header of a copied file", [&] { return sound; }, {"Z", "A", "B", "C"}, false,
+         [&] {
+             // cp -p: the same bytes in a new file (another inode) with
+             // another time.
+             const QString copy = file + QStringLiteral(".kopia");
+             ASSERT_TRUE(QFile::copy(file, copy));
+             QFile::remove(file);
+             ASSERT_TRUE(QFile::rename(copy, file));
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
+         }},
+        {"over the bound", [&] { return sound.left(24); }, {"Z"}, true,
+         [&] {
+             QFile f(journal);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(JournalLimitBytes + 1));
+         }},
+        {"the earlier form, naming the file", [&] { return oldForm; }, {"Z", "A"}, false,
+         [&] {
+             const TFileStamp stamp = FileStampOf(file);
+             QByteArray old("VQXDOPISANE1");
+             for (quint64 v : {stamp.Device, stamp.Inode, quint64(stamp.Size), quint64(stamp.ModifiedNs)})
+                 for (int i = 0; i < 8; ++i)
+                     old.append(char(v >> (8 * i)));
+             const QByteArray body = Bytes({0, 0, 0, 0}) + ItemRecord("A");
+             for (int i = 0; i < 4; ++i)
+                 old.append(char(body.size() >> (8 * i)));
+             quint32 crc = 0xFFFFFFFFu;
+             for (char c : body) {
+                 crc ^= quint8(c);
+                 for (int k = 0; k < 8; ++k)
+                     crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+             }
+             crc ^= 0xFFFFFFFFu;
+             for (int i = 0; i < 4; ++i)
+                 old.append(char(crc >> (8 * i)));
+             oldForm = old + body;
+             m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), oldForm);
+         }},
+    };
+    QDir folder(QFileInfo(file).absolutePath());
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), c.Journal());
+        if (c.Before)
+            c.Before();
+        const QByteArray onDisk = TTempProgramFolder::ReadFile(journal);
+        if (c.KeptAside)
+            m_ui.ExpectMessage(true, QStringLiteral(u"nie został dołączony do pliku danych w całości"));
+        auto list = Open();
+        EXPECT_EQ(Names(*list), c.Names);
+        // Whatever was read is in the file, and the journal is gone.
+        EXPECT_EQ(NamesInFileAlone(file), c.Names);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        if (c.KeptAside) {
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = folder.filePath(aside.first());
+            EXPECT_EQ(QFileInfo(kept).size(), onDisk.size());
+            if (onDisk.size() < JournalLimitBytes)
+                EXPECT_EQ(TTempProgramFolder::ReadFile(kept), onDisk);
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        list->Unlock();
+    }
+}
+
+// A journal that passes the bound is folded into the file at the next OK.
+TEST_F(ListJournal, AJournalPastItsBoundIsFoldedInAtTheNextCommit)
+{
+    auto list = Open();
+    const QString journal = JournalNameOf(list->FileName);
+    TvqxGenericItem *big = Add(*list, QStringLiteral("A"));
+    big->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+    ASSERT_TRUE(CommitChangedData());
+    const TFileStamp file = FileStampOf(list->FileName);
+    qint64 size = QFileInfo(journal).size();
+    int added = 1;
+    // Each commit appends one object of over a megabyte until the bound.
+    while (size + (qint64(1) << 20) + 100 <= JournalLimitBytes) {
+        Add(*list, QStringLiteral("N%1").arg(added++))->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+        ASSERT_TRUE(CommitChangedData());
+        ASSERT_GT(QFileInfo(journal).size(), size);
+        size = QFileInfo(journal).size();
+        EXPECT_TRUE(FileStampOf(list->FileName) == file);
+    }
+    Add(*list, QStringLiteral("Ostatni"))->SetStr(1, QString(1 << 20, QLatin1Char('x')));
+    ASSERT_TRUE(CommitChangedData());
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(NamesInFileAlone(list->FileName).size(), added + 1);
+}
+
+// Attacks on a journal of five records: every one-bit flip, then random
+// damage (bytes changed, cut, inserted, removed). Every record whose bytes
+// are whole on disk is folded in or kept aside with a message; none is lost.
+TEST_F(ListJournal, NoRecordWholeOnDiskIsLostWhateverDamagesTheJournal)
+{
+    QString file, journal;
+    QByteArray base, sound;
+    const QStringList added{"A", "B", "C", "D", "E"};
+    {
+        auto list = Open();
+        file = list->FileName;
+        journal = JournalNameOf(file);
+        Add(*list, QStringLiteral("Z"));
+        ASSERT_TRUE(list->Save());
+        for (const QString &name : added) {
+            Add(*list, name);
+            ASSERT_TRUE(CommitChangedData());
+        }
+        list->Unlock();
+        base = TTempProgramFolder::ReadFile(file);
+        sound = TTempProgramFolder::ReadFile(journal);
+    }
+    const QList<qsizetype> at = RecordStarts(sound);
+    ASSERT_EQ(at.size(), added.size() + 1);
+    QDir folder(QFileInfo(file).absolutePath());
+
+    struct TFigures {
+        int Tried = 0, Whole = 0, Folded = 0, KeptAside = 0, Lost = 0;
+    } f;
+    // One attack: the journal replaced by damaged; the records whose bytes
+    // lie untouched in it (record k spans at[k]..at[k+1] of the sound one,
+    // shifted by shift when it lies after the damage at from..to).
+    const auto attack = [&](const QByteArray &damaged, qsizetype from, qsizetype to) {
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(name);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat"), base);
+        m_home.WriteFile(QStringLiteral("dane/Firma/Faktury.dat.dopisane"), damaged);
+        RecordingHooks hooks;
+        hooks.Reply = true;
+        QStringList names;
+        {
+            auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+            list->Relock();
+            names = Names(*list);
+            list->Unlock();
+        }
+        const QStringList aside = folder.entryList({QStringLiteral(u"Faktury.dat.dopisane.oryginał-*")});
+        const bool kept = aside.size() == 1 && !hooks.Messages.isEmpty() &&
+                          TTempProgramFolder::ReadFile(folder.filePath(aside.first())) == damaged;
+        ++f.Tried;
+        for (qsizetype k = 0; k < added.size(); ++k) {
+            const bool whole = at[k + 1] <= from || at[k] >= to;
+            if (!whole)
+                continue;
+            ++f.Whole;
+            if (names.contains(added[k]))
+                ++f.Folded;
+            else if (kept)
+                ++f.KeptAside;
+            else {
+                ++f.Lost;
+                ADD_FAILURE() << "record " << k << " lost, damage at " << from << ".." << to;
+            }
+        }
+        // Nothing that was not in the journal is read from it.
+        EXPECT_EQ(names.first(), QStringLiteral("Z"));
+        EXPECT_LE(names.size(), added.size() + 1);
+    };
+    for (qsizetype i = 0; i < sound.size() && !HasFailure(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray d = sound;
+            d[i] = char(d[i] ^ (1 << bit));
+            // A flip in the header leaves every record whole, but no longer tied to the file.
+            attack(d, i < 24 ? 0 : i, i + 1);
+        }
+    std::mt19937 rng(69);
+    const int random = qEnvironmentVariableIntValue("MORWEK_JOURNAL_ATTACKS") > 0
+                           ? qEnvironmentVariableIntValue("MORWEK_JOURNAL_ATTACKS")
+                           : 1000;
+    for (int n = 0; n < random && !HasFailure(); ++n) {
+        QByteArray d = sound;
+        const qsizetype p = qsizetype(rng() % quint32(sound.size()));
+        const qsizetype len = 1 + qsizetype(rng() % 40);
+        qsizetype from = p, to = p + 1;
+        switch (n % 4) {
+        case 0: // cut short
+            d.truncate(p);
+            to = sound.size();
+            break;
+        case 1: // bytes changed
+            for (qsizetype i = p; i < qMin(p + len, d.size()); ++i)
+                d[i] = char(rng());
+            to = p + len;
+            break;
+        case 2: // bytes inserted
+            d.insert(p, QByteArray(len, char(rng())));
+            to = p;
+            break;
+        default: // bytes removed
+            d.remove(p, len);
+            to = p + len;
+            break;
+        }
+        if (from < 24)
+            from = 0;
+        attack(d, from, to);
+    }
+    std::printf("[ journal attacks ] tried %d, records whole on disk %d: folded in %d, kept aside with a message %d, "
+                "lost %d\n",
+                f.Tried, f.Whole, f.Folded, f.KeptAside, f.Lost);
+    EXPECT_EQ(f.Lost, 0);
 }
 
 } // namespace ListJournalTestFile

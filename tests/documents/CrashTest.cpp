@@ -15,6 +15,8 @@
 #include "documents/ModulFaktury.h"
 #include "ui/ClickableLabel.h"
 #include "core/Options.h"
+#include "data/DataCommit.h"
+#include "data/DocumentNumbers.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
@@ -198,6 +200,79 @@ TEST_F(KilledWhileIssuing, ADeletionConfirmedInTheModuleIsOnDiskAtOnce)
     StartDocumentLists();
     ASSERT_EQ(InvoicesList()->Count(), 1);
     EXPECT_EQ(static_cast<TCustomFaktura *>(InvoicesList()->GetItem(0))->GetStr(0), QStringLiteral("Faktura/2/2007"));
+    FreePartyLists();
+}
+
+// Two copies of the program on one data folder. This copy (B) keeps the
+// invoices list in memory, unlocked after leaving the module; the other (A)
+// issues invoices, which go to the journal beside the file, and dies with
+// its module open. What A stored is seen by B before B numbers or stores
+// anything, and no number is given twice.
+TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice)
+{
+    StartDocumentLists();
+    CreatePartyLists();
+    const auto issueHere = [](const QString &expected) {
+        QString number;
+        NextDocumentNumber(Opcje().NumerFa, InvoicesList(), number);
+        EXPECT_EQ(number, expected);
+        auto *d = new TFaktura;
+        d->SetStr(0, number);
+        d->SetBool(0, true);
+        d->SetDate(0, Today());
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->Add(d);
+        return CommitChangedData();
+    };
+    const auto otherCopyIssues = [this](int count) {
+        QProcess child;
+        StartDocumentsChild(child, {QStringLiteral("add"), CurrentIdentityFolder, QString::number(count)});
+        QByteArray out;
+        EXPECT_TRUE(ReadUntil(child, out, "DONE\n")) << out.constData();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+    };
+    const auto numbersOnDisk = [] {
+        QStringList numbers;
+        FreeDocumentLists();
+        StartDocumentLists();
+        for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+            numbers << static_cast<TCustomFaktura *>(InvoicesList()->GetItem(i))->GetStr(0);
+        return numbers;
+    };
+
+    // B works in the module, then leaves it.
+    InvoicesList()->Relock();
+    EXPECT_TRUE(issueHere(QStringLiteral("Faktura/1/2007")));
+    EXPECT_TRUE(issueHere(QStringLiteral("Faktura/2/2007")));
+    InvoicesList()->SaveAndUnlock();
+
+    // A issues 3 and 4 and dies; B comes back to the module and issues the next.
+    otherCopyIssues(2);
+    InvoicesList()->Relock();
+    EXPECT_TRUE(issueHere(QStringLiteral("Faktura/5/2007")));
+    InvoicesList()->Unlock();
+    EXPECT_EQ(numbersOnDisk(), (QStringList{"Faktura/1/2007", "Faktura/2/2007", "Faktura/3/2007", "Faktura/4/2007",
+                                            "Faktura/5/2007"}));
+
+    // Even when B takes the lock without reading again (it numbered from
+    // what it held), its addition does not cut A's away: B's change is set
+    // aside with the message and the file read again.
+    InvoicesList()->Count();
+    InvoicesList()->Unlock();
+    otherCopyIssues(1);
+    InvoicesList()->Lock();
+    m_ui.ExpectMessage(true, QStringLiteral(u"został zmieniony przez inny program"));
+    issueHere(QStringLiteral("Faktura/6/2007"));
+    EXPECT_TRUE(m_ui.AllAnswered());
+    const QStringList aside =
+        QDir(CurrentIdentityFolder).entryList({QStringLiteral("Faktury.dat.niezapisane-*")}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+    InvoicesList()->Unlock();
+    const QStringList numbers = numbersOnDisk();
+    EXPECT_EQ(numbers.size(), 6);
+    EXPECT_EQ(numbers.last(), QStringLiteral("Faktura/6/2007"));
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
     FreePartyLists();
 }
 

@@ -249,6 +249,55 @@ TEST_F(DamagedFilesTest, EveryDamagedFileIsRefusedOrReadInPartWithTheMessageAndI
     EXPECT_EQ(total.SilentlyShortened, 0);
 }
 
+// The twelve invoices with the byte at 3180 (in the lines of invoice 4)
+// changed to each other value: an invoice whose lines or payments were cut
+// is not read as one without them, and the message counts only the
+// invoices read whole.
+TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
+{
+    const QByteArray sound = SoundImage<TDocumentsList>(7, FillInvoices);
+    ASSERT_GT(sound.size(), 3180);
+    for (int value = 0; value < 256; ++value) {
+        if (char(value) == sound[3180])
+            continue;
+        SCOPED_TRACE(value);
+        QByteArray damaged = sound;
+        damaged[3180] = char(value);
+        QDir folder(CurrentIdentityFolder);
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        {
+            QFile out(PathOf(7));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damaged);
+        }
+        THooks hooks;
+        hooks.Reply = true;
+        auto list = tVqxList::CreateForKind<TDocumentsList>(7);
+        try {
+            list->Count();
+        } catch (const std::exception &) {
+            continue;
+        }
+        const qsizetype read = list->RawCount();
+        for (qsizetype i = 0; i < read; ++i) {
+            auto *d = static_cast<TCustomFaktura *>(list->GetItem(i));
+            EXPECT_EQ(d->LineCount(), 3) << d->GetStr(0).toStdString();
+            EXPECT_EQ(d->Wplaty().RawCount(), 1) << d->GetStr(0).toStdString();
+        }
+        const QString told = hooks.Messages.join(u'\n');
+        if (read < 12)
+            EXPECT_TRUE(told.contains(QStringLiteral(u"Udało się odczytać %1 z 12").arg(read))) << told.toStdString();
+        // Saved again, the damaged file is kept as it was first.
+        list->MarkModified();
+        if (list->Save() && read < 12) {
+            const QStringList kept = folder.entryList({QStringLiteral(u"Faktury.dat.oryginał-*")});
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(TTempProgramFolder::ReadFile(folder.filePath(kept.first())), damaged);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace DamagedFilesTestFile

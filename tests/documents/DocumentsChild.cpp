@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -47,7 +48,9 @@ public:
     }
 };
 
-int issueInvoices(const QString &folder)
+// count: the dialogs to close before "DONE" (and waiting to be killed, as a
+// copy that dies with the module open); 0 for no end.
+int issueInvoices(const QString &folder, int count)
 {
     ScopedFixedClock clock(2007, 6, 14, 10, 20, 30);
     ResetOpcjeToDefaults();
@@ -105,6 +108,11 @@ int issueInvoices(const QString &folder)
         }
         auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
         sayLine(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
+        if (--count == 0) {
+            sayLine(QStringLiteral("DONE"));
+            for (;;)
+                ::pause();
+        }
     }
 }
 
@@ -116,8 +124,8 @@ int RunDocumentsChild(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TVqxApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(2);
-    if (args.size() == 2 && args[0] == QLatin1String("add"))
-        return issueInvoices(args[1]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("add"))
+        return issueInvoices(args[1], args.size() == 3 ? args[2].toInt() : 0);
     return 2;
 }
 

@@ -10,6 +10,9 @@
 //       after each closed dialog prints "CLOSED " + the invoice's number.
 //       Every message shown to the user is printed as "MSG " + its text (and
 //       answered yes).
+//   <tests> --documents-child add <identity folder> <count>
+//       the same, but after count closed dialogs prints "DONE" and waits,
+//       the module still open, to be killed.
 #include <QProcess>
 #include <QStringList>
 

@@ -96,23 +96,26 @@ bool ratesForConversion(TCurrencyRates &rates, QString &tableName, TDateTime dat
     return LoadRatesOfDay(rates, tableName, PreviousWorkingDay(date));
 }
 
-// amount × rate(from) / units(from) × units(to) / rate(to), the złoty
-// counting as the rate 1 of one unit, computed exactly and rounded once to
-// 0,0001 (a converted price keeps its four decimals).
-Money convert(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount)
+// The rate of a currency index as quoted (the złoty as 1 zł for 1 unit); a
+// rate of 0 where the table has none.
+TExchangeRate quotedRate(const TCurrencyRates &rates, int index)
+{
+    if (index == 0)
+        return TExchangeRate();
+    return {rates[index], CurrencyDefinition(index).Jednostki};
+}
+
+// amount × rate(from) / units(from) × units(to) / rate(to), computed exactly
+// and rounded once to the step (a converted price keeps its four decimals).
+Money convert(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount, qint64 step)
 {
     if (fromIndex < 0 || toIndex < 0 || fromIndex > kLastCurrencyIndex || toIndex > kLastCurrencyIndex)
         return Money();
-    const Money zloty = Money::FromInteger(1);
-    const Money fromRate = fromIndex == 0 ? zloty : rates[fromIndex];
-    const Money toRate = toIndex == 0 ? zloty : rates[toIndex];
-    const int fromUnits = fromIndex == 0 ? 1 : CurrencyDefinition(fromIndex).Jednostki;
-    const int toUnits = toIndex == 0 ? 1 : CurrencyDefinition(toIndex).Jednostki;
-    if (fromRate == Money() || toRate == Money() || fromUnits == 0 || toUnits == 0)
+    const TExchangeRate from = quotedRate(rates, fromIndex), to = quotedRate(rates, toIndex);
+    if (from.Rate == Money() || to.Rate == Money() || from.Units == 0 || to.Units == 0)
         return Money();
     try {
-        return RoundMoneyExact(static_cast<__int128>(amount.Units()) * fromRate.Units(), toUnits,
-                               static_cast<__int128>(fromUnits) * toRate.Units(), kStepUnit);
+        return ConvertAtRates(amount, from, to, step);
     } catch (const Exception &) {
         return Money();
     }
@@ -246,9 +249,9 @@ Money RateOfDay(QString &tableName, int index, TDateTime date)
     return rates[index];
 }
 
-Money ConvertCurrency(int fromIndex, int toIndex, Money amount)
+Money ConvertCurrency(int fromIndex, int toIndex, Money amount, qint64 step)
 {
-    return convert(CurrentRates, fromIndex, toIndex, amount);
+    return convert(CurrentRates, fromIndex, toIndex, amount, step);
 }
 
 Money ConvertCurrencyOnDay(QString &tableName, int fromIndex, int toIndex, Money amount, TDateTime date)
@@ -260,7 +263,7 @@ Money ConvertCurrencyOnDay(QString &tableName, int fromIndex, int toIndex, Money
     TCurrencyRates rates;
     if (!ratesForConversion(rates, tableName, date))
         return fromIndex == 0 && toIndex == 0 ? amount : Money();
-    return convert(rates, fromIndex, toIndex, amount);
+    return convert(rates, fromIndex, toIndex, amount, kStepUnit);
 }
 
 bool RatesForConversionOnDay(TCurrencyRates &rates, QString &tableName, TDateTime date)
@@ -270,5 +273,5 @@ bool RatesForConversionOnDay(TCurrencyRates &rates, QString &tableName, TDateTim
 
 Money ConvertCurrencyWith(const TCurrencyRates &rates, int fromIndex, int toIndex, Money amount)
 {
-    return convert(rates, fromIndex, toIndex, amount);
+    return convert(rates, fromIndex, toIndex, amount, kStepUnit);
 }

@@ -118,11 +118,11 @@ int FindCsvColumn(QStringView headerLine, QStringView name);
 Money RateOfDay(QString &tableName, int index, TDateTime date);
 // The amount converted at the current rates: multiplied by rate / units of the
 // source currency unless it is the złoty, divided by rate / units of the target
-// unless it is the złoty, computed exactly and rounded once to 0.0001 (halves
-// away from zero), not to the grosz. 0 when an
-// index is outside 0..36, a needed rate is 0, or the result leaves the money
-// range.
-Money ConvertCurrency(int fromIndex, int toIndex, Money amount);
+// unless it is the złoty, computed exactly and rounded once to the step (halves
+// away from zero): by default to 0.0001, not to the grosz, as a price keeps
+// its four decimals; kStepGrosz for an amount. 0 when an index is outside
+// 0..36, a needed rate is 0, or the result leaves the money range.
+Money ConvertCurrency(int fromIndex, int toIndex, Money amount, qint64 step = kStepUnit);
 // For today: ConvertCurrency, with the current table's name. For another day:
 // the day's table when it is a working day and has one, else the table of the
 // previous working day; 0 when neither exists (a złoty amount converted to

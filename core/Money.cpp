@@ -372,6 +372,22 @@ Money MoneyAtRate(Money value, Money rate, qint64 per, qint64 step)
     return RoundMoneyExact(value.Units(), rate.Units(), static_cast<__int128>(kUnitsPerZloty) * per, step);
 }
 
+Money ConvertAtRates(Money amount, const TExchangeRate &from, const TExchangeRate &to, qint64 step)
+{
+    return RoundMoneyExact(static_cast<__int128>(amount.Units()) * from.Rate.Units(), to.Units,
+                           static_cast<__int128>(from.Units) * to.Rate.Units(), step);
+}
+
+Money TExchangeRate::ToZloty(Money amount, qint64 step) const
+{
+    return MoneyAtRate(amount, Rate, Units, step);
+}
+
+Money TExchangeRate::FromZloty(Money amount, qint64 step) const
+{
+    return ConvertAtRates(amount, TExchangeRate(), *this, step);
+}
+
 Money MoneyAfterDiscount(Money value, Money discountPercent, qint64 step)
 {
     constexpr __int128 kHundredPercent = 100 * kUnitsPerZloty;

@@ -111,6 +111,30 @@ Money MoneyBeforeDiscount(Money value, Money discountPercent, qint64 step);
 // value × rate / per: an amount converted at a rate quoted for `per` units of
 // a currency (1 or 100), rounded once to the step. Raises as RoundMoneyExact.
 Money MoneyAtRate(Money value, Money rate, qint64 per, qint64 step);
+
+// An exchange rate as quoted and printed: Rate złoty for Units units of a
+// currency (the yen and the forint are quoted per 100). Amounts convert from
+// the rate so written, never from a rate per unit cut to four decimals:
+// 1 000 000 HUF at 1,1836 zł / 100 HUF is 11 836,00 zł.
+struct TExchangeRate {
+    Money Rate = Money::FromInteger(1);
+    qint64 Units = 1;
+
+    // 1 zł for 1 unit: the złoty itself, or a document without a rate.
+    bool IsOne() const { return Units == 1 && Rate == Money::FromInteger(1); }
+    // amount × Rate ÷ Units, rounded once to the step. Raises as
+    // RoundMoneyExact.
+    Money ToZloty(Money amount, qint64 step) const;
+    // amount × Units ÷ Rate, rounded once to the step. Raises as
+    // RoundMoneyExact (also for a rate of 0).
+    Money FromZloty(Money amount, qint64 step) const;
+
+    friend bool operator==(const TExchangeRate &, const TExchangeRate &) = default;
+};
+// An amount in one currency in another, through the złoty:
+// amount × from.Rate × to.Units ÷ (from.Units × to.Rate), the product exact,
+// rounded once to the step. Raises as RoundMoneyExact.
+Money ConvertAtRates(Money amount, const TExchangeRate &from, const TExchangeRate &to, qint64 step);
 // The smallest of 10·k + ending (k whole, starting at the tens of the value)
 // that is not below the value: 123,40 with ending 9,99 gives 129,99. Gives the
 // value unchanged when the result would leave the money range.

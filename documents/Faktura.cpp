@@ -531,15 +531,6 @@ Money TCustomFaktura::CorrectionTotal(Money after, Money (TCustomFaktura::*befor
     return DocumentAmount([&] { return after - beforeTotal; });
 }
 
-Money TCustomFaktura::CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const
-{
-    if (!GetBool(2))
-        return after;
-    const Money beforeTotal = (this->*beforePln)();
-    const Money rate = GetExchangeRate();
-    return DocumentAmount([&] { return after - beforeTotal / rate; });
-}
-
 using S = TPodsumowanieStawek;
 using F = TCustomFaktura;
 
@@ -674,17 +665,17 @@ Money F::GetVatTotalBefore() const { return GetBool(4) ? Money() : SumOfColumn(&
 
 Money F::GetNetTotalInCurrency() const
 {
-    return CurrencyCorrectionTotal(SumOfColumn(&S::Netto), &F::GetNetTotalBefore);
+    return CorrectionTotal(SumOfColumn(&S::Netto), &F::GetNetTotalBeforeInCurrency);
 }
 
 Money F::GetGrossTotalInCurrency() const
 {
-    return CurrencyCorrectionTotal(SumOfColumn(GetBool(4) ? &S::Netto : &S::Brutto), &F::GetGrossTotalBefore);
+    return CorrectionTotal(SumOfColumn(GetBool(4) ? &S::Netto : &S::Brutto), &F::GetGrossTotalBeforeInCurrency);
 }
 
 Money F::GetVatTotalInCurrency() const
 {
-    return GetBool(4) ? Money() : CurrencyCorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBefore);
+    return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBeforeInCurrency);
 }
 
 Money F::GetNetTotalBeforeInCurrency() const { return SumOfColumn(&S::PrzedKorektaNetto); }
@@ -696,16 +687,12 @@ Money F::GetGrossTotalBeforeInCurrency() const
 
 Money F::GetVatTotalBeforeInCurrency() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwota); }
 
-Money TCustomFaktura::GetExchangeRate() const
+TExchangeRate TCustomFaktura::GetExchangeRate() const
 {
     const int currency = GetInt(1);
     if (currency == 0 || GetCurr(6) == Money())
-        return Zloty(1);
-    try {
-        return TVatSummary::ExchangeRateOf(GetCurr(6), CurrencyDefinition(currency).Jednostki);
-    } catch (const Exception &) {
-        return Zloty(1);
-    }
+        return TExchangeRate();
+    return TVatSummary::ExchangeRateOf(GetCurr(6), CurrencyDefinition(currency).Jednostki);
 }
 
 Money TCustomFaktura::GetCommonVatRate() const
@@ -886,11 +873,10 @@ void TCustomFaktura::CheckAmounts() const
     }
     if (GetBool(2)) {
         // A correction's totals: net, VAT and gross after minus before.
-        const Money rate = GetExchangeRate();
         DocumentAmount([&] {
             for (int c = 2; c <= 4; ++c) {
                 [[maybe_unused]] const Money inZloty = pln[c] - pln[c + 5];
-                [[maybe_unused]] const Money inDocumentCurrency = inCurrency[c] - pln[c + 5] / rate;
+                [[maybe_unused]] const Money inDocumentCurrency = inCurrency[c] - inCurrency[c + 5];
             }
         });
     }

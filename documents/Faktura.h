@@ -166,8 +166,9 @@ public:
     Money GetNetTotalBeforePln() const { return GetNetTotalBeforeInCurrency(); }
     Money GetGrossTotalBeforePln() const { return GetGrossTotalBeforeInCurrency(); }
     Money GetVatTotalBeforePln() const { return GetVatTotalBeforeInCurrency(); }
-    // Złoty per unit of the currency (c[6] / quotation units); 1 without.
-    Money GetExchangeRate() const;
+    // The document's rate as quoted: c[6] złoty for the currency's quotation
+    // units (1 or 100); 1 zł for 1 unit without a currency or a rate.
+    TExchangeRate GetExchangeRate() const;
     // The rate shared by every summary row; -101 when they differ, -100
     // without rows or without VAT.
     Money GetCommonVatRate() const;
@@ -328,10 +329,9 @@ private:
     void BuildPodsumowanie(tVqxList &rows) const;
     // The sum of a summary column, the summary rebuilt first.
     Money SumOfColumn(Money TPodsumowanieStawek::*column) const;
-    // A correction's total: after - before (złoty), or after - before / the
-    // exchange rate (the document's currency); other documents: after.
+    // A correction's total: after - before, both in złoty or both in the
+    // document's currency; other documents: after.
     Money CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const;
-    Money CurrencyCorrectionTotal(Money after, Money (TCustomFaktura::*beforePln)() const) const;
     // Old records: the payments made from c[5] and b[6].
     void MigrateOldPayments();
 

@@ -551,7 +551,7 @@ void printBody(TFakturaPage &p)
         const TDefinicjaWaluty &w = CurrencyDefinition(currency);
         markupBlock(p,
                     Format(u"Waluta faktury: <b>%s</b> (%s), kurs: <b>%s</b> zł/%d %s<br>%s<br>",
-                           {w.Kod, EscapeMarkup(w.Nazwa), MoneyToNumberText(doc.GetCurr(6)), w.Jednostki, w.Kod,
+                           {w.Kod, EscapeMarkup(w.Nazwa), PriceToNumberText(doc.GetCurr(6)), w.Jednostki, w.Kod,
                             EscapeMarkup(doc.GetStr(5))}),
                     textFont());
     }

@@ -2,7 +2,6 @@
 // change goes through the goods record's ZmienStan (the stock log).
 #include "documents/Faktura.h"
 
-#include "core/Currencies.h"
 #include "core/ErrorRoutines.h"
 #include "core/Format.h"
 #include "core/Options.h"
@@ -166,10 +165,8 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
         SetBool(3, how.Settled);
         ++changed;
         if (how.TakePurchasePrice) {
-            Money price = line->GetCurr(4);
-            if (GetInt(1) != 0 && GetCurr(6) != Money())
-                price = MoneyAtRate(price, GetCurr(6), CurrencyDefinition(GetInt(1)).Jednostki, kStepUnit);
-            record->SetCurr(4, price);
+            // In złoty at the rate as quoted, a unit price to 0,0001.
+            record->SetCurr(4, GetExchangeRate().ToZloty(line->GetCurr(4), kStepUnit));
         }
     }
     FirstWarehouse().MarkModified();

@@ -891,7 +891,7 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
             first({9, 0});
         else if (m_priceLevel == 3 && line->GetCurr(10) != Money())
             price = IsEuroCurrencyIndex(m_currency) ? line->GetCurr(10)
-                                                    : RoundMoney(ConvertCurrency(22, 0, line->GetCurr(10)));
+                                                    : ConvertCurrency(22, 0, line->GetCurr(10), kStepGrosz);
         else
             price = line->GetCurr(0);
         SetCell(row, colCena, NumberText(price));

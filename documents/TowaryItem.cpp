@@ -55,13 +55,11 @@ QString AmountText(const TCustomFaktura *doc, Money amount)
 QString PercentText(double percent) { return Format(u"%g%%", {percent}); }
 
 // A price of the source brought into the target document's currency:
-// through złoty at the source's rate when the source has another currency.
-Money ConvertPrice(Money price, int sourceCurrency, Money sourceRate, Money targetRate)
+// through złoty at the source's rate when the source has another currency,
+// at both rates as quoted, rounded once to 0,0001.
+Money ConvertPrice(Money price, int sourceCurrency, const TExchangeRate &sourceRate, const TExchangeRate &targetRate)
 {
-    Money pln = price;
-    if (sourceCurrency != 0)
-        pln = price * sourceRate;
-    return pln / targetRate;
+    return ConvertAtRates(price, sourceCurrency != 0 ? sourceRate : TExchangeRate(), targetRate, kStepUnit);
 }
 
 } // namespace
@@ -190,8 +188,8 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     // Prices already in the document's currency stay as they are.
     if (sourceCurrency == target)
         return;
-    const Money sourceRate = sourceDoc ? sourceDoc->GetExchangeRate() : Money::FromInteger(1);
-    const Money targetRate = doc->GetExchangeRate();
+    const TExchangeRate sourceRate = sourceDoc ? sourceDoc->GetExchangeRate() : TExchangeRate();
+    const TExchangeRate targetRate = doc->GetExchangeRate();
     try {
         for (int index : {0, 3, 4, 8, 9})
             SetCurr(index, ConvertPrice(source->GetCurr(index), sourceCurrency, sourceRate, targetRate));
@@ -361,13 +359,13 @@ Money TTowaryItem::GetValuePln() const
             const Money discount = doc->GetCurr(3);
             if (discount != Money())
                 value = MoneyAfterDiscount(value, discount, kStepGrosz);
-            // At the document's rate per unit, as its złoty totals.
-            return MoneyProduct(value, doc->GetExchangeRate(), kStepGrosz);
+            // At the document's rate as quoted, as its złoty totals.
+            return doc->GetExchangeRate().ToZloty(value, kStepGrosz);
         });
     }
     // Otherwise the line counts as in its document's złoty totals: after the
     // document discount (the one before a correction for what was before)
-    // and at the document's exchange rate per unit.
+    // and at the document's exchange rate as quoted.
     TVatLine line = VatLine();
     if (!correction)
         line.QuantityBefore = line.PriceBefore = line.DiscountBefore = line.RateBefore = Money();

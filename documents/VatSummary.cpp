@@ -88,33 +88,46 @@ void AddAmounts(TVatAmounts &sum, const TVatAmounts &a)
     sum.Gross += a.Gross;
 }
 
-TVatAmounts InZloty(const TVatAmounts &a, Money rate)
+TVatAmounts InZloty(const TVatAmounts &a, const TExchangeRate &rate)
 {
-    const bool unit = rate == Money::FromInteger(1);
-    // At a rate of 1 an amount already in whole grosze (nearly every one)
-    // is its own rounding.
+    const bool one = rate.IsOne();
+    // At 1 zł for 1 unit an amount already in whole grosze (nearly every
+    // one) is its own rounding.
     auto pln = [&](Money v) {
-        if (unit)
+        if (one)
             return v.Units() % kStepGrosz == 0 ? v : RoundMoney(v);
-        return MoneyProduct(v, rate, kStepGrosz);
+        return rate.ToZloty(v, kStepGrosz);
     };
-    return {pln(a.Value), pln(a.Purchase), pln(a.Net), pln(a.Vat), pln(a.Gross)};
+    TVatAmounts z;
+    z.Net = pln(a.Net);
+    z.Vat = pln(a.Vat);
+    z.Purchase = pln(a.Purchase);
+    // A figure that in the currency is net, net + VAT or net + VAT +
+    // purchase (the margin scheme's gross) is that sum in złoty as well.
+    const __int128 net = a.Net.Units(), withVat = net + a.Vat.Units(), withPurchase = withVat + a.Purchase.Units();
+    auto sumOfParts = [&](Money v) {
+        if (v.Units() == net)
+            return z.Net;
+        if (v.Units() == withVat)
+            return z.Net + z.Vat;
+        if (v.Units() == withPurchase)
+            return z.Net + z.Vat + z.Purchase;
+        return pln(v);
+    };
+    z.Gross = sumOfParts(a.Gross);
+    z.Value = sumOfParts(a.Value);
+    return z;
 }
 
 } // namespace
 
 TVatSummary::TVatSummary(const TVatModes &modes) : m_modes(modes) {}
 
-Money TVatSummary::ExchangeRateOf(Money quoted, int units)
+TExchangeRate TVatSummary::ExchangeRateOf(Money quoted, int units)
 {
-    if (quoted == Money())
-        return Money::FromInteger(1);
-    try {
-        const Money rate = MoneyAtRate(quoted, Money::FromInteger(1), units, kStepUnit);
-        return rate == Money() ? Money::FromInteger(1) : rate;
-    } catch (const Exception &) {
-        return Money::FromInteger(1);
-    }
+    if (quoted == Money() || units < 1)
+        return TExchangeRate();
+    return {quoted, units};
 }
 
 Money TVatSummary::VatOf(Money value, Money rate, bool grossPrices)

@@ -25,8 +25,12 @@
 //   of each line's VAT taken from its exact discounted value;
 // - a correction's figures before it are summed the same way from the
 //   lines' quantity, price, discount and rate before it;
-// - a row whose figures are all 0 is left out; the złoty figures are each
-//   row's figures converted at the exchange rate to the grosz.
+// - a row whose figures are all 0 is left out;
+// - in złoty, a row's net, VAT and purchase value are each converted once
+//   from the currency at the rate as quoted (amount x rate / units, rounded
+//   once to the grosz); a figure that is their sum in the currency (the
+//   gross, the value) is the same sum of their złoty figures, so the złoty
+//   row adds up as the currency row does.
 #include "core/Money.h"
 
 #include <QList>
@@ -43,7 +47,7 @@ struct TVatModes {
     bool PerLine = false;     // VAT rounded per line and summed, not once per rate
     Money Discount;           // document discount in percent
     Money DiscountBefore;     // document discount before a correction, in percent
-    Money ExchangeRate = Money::FromInteger(1); // złoty per unit of the currency
+    TExchangeRate ExchangeRate; // the document's rate as quoted (1 zł for 1 unit without one)
 };
 
 // One line as the summary sees it. Rate is a VAT rate code (core/Money.h).
@@ -96,9 +100,10 @@ public:
             f(static_cast<const TVatRow &>(m_closedRows[i]));
     }
 
-    // Złoty per unit of a currency quoted at `quoted` złoty for `units` of its
-    // units, to 0.0001; 1 when there is no usable quotation.
-    static Money ExchangeRateOf(Money quoted, int units);
+    // The rate of a currency quoted at `quoted` złoty for `units` of its
+    // units, kept as quoted; 1 zł for 1 unit when there is no usable
+    // quotation (no rate, no units).
+    static TExchangeRate ExchangeRateOf(Money quoted, int units);
 
     // The VAT of one rate's value: on it with net prices, out of it with
     // gross prices; rounded once to the grosz, 0 for a rate of 0 or below.

@@ -208,6 +208,7 @@ TEST_F(ExchangeRates, ConvertCurrencyKeepsFourDecimals)
     CurrentRates.SetRate(16, M("3,1234"));
     CurrentRates.SetRate(10, M("2,5"));  // per 100 JPY
     CurrentRates.SetRate(22, M("3,8000"));
+    CurrentRates.SetRate(19, M("1,1836")); // per 100 HUF
     struct Case {
         int from, to;
         const char *amount, *result;
@@ -216,6 +217,9 @@ TEST_F(ExchangeRates, ConvertCurrencyKeepsFourDecimals)
         {16, 0, "100,00", "312,34"},
         {0, 10, "100,00", "4000,00"},
         {10, 0, "4000,00", "100,00"},
+        {19, 0, "1000000,00", "11836,00"}, // at the rate as quoted, not 0,0118 per forint
+        {0, 19, "11836,00", "1000000,00"},
+        {19, 0, "1,00", "0,0118"},         // 0,011836 kept to 0,0001
         {16, 0, "0,55", "1,7179"},     // 1,71787 kept to 0.0001, not to the grosz
         {0, 16, "1,00", "0,3202"},     // 0,320164...
         {16, 22, "100,00", "82,1947"}, // through złoty: 312,34 / 3,8
@@ -235,6 +239,10 @@ TEST_F(ExchangeRates, ConvertCurrencyKeepsFourDecimals)
     CurrentRates.SetRate(20, M("3,5"));
     EXPECT_EQ(ConvertCurrency(20, 0, M("0,0003")), M("0,0011"));
     EXPECT_EQ(ConvertCurrency(20, 0, M("-0,0003")), M("-0,0011"));
+    // An amount goes once to the grosz: 0,0127 GBP is 0,04445 zł, not 0,0445
+    // rounded again.
+    EXPECT_EQ(ConvertCurrency(20, 0, M("0,0127")), M("0,0445"));
+    EXPECT_EQ(ConvertCurrency(20, 0, M("0,0127"), kStepGrosz), M("0,04"));
     // A result beyond the money range is 0, not an error.
     CurrentRates.SetRate(17, Money::FromUnits(1));
     EXPECT_EQ(ConvertCurrency(0, 17, Money::FromInteger(900000000000000)), Money());

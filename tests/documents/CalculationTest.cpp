@@ -115,12 +115,13 @@ TEST_F(CalculationTest, EuroDocumentConvertsEachRow)
 TEST_F(CalculationTest, ExchangeRateUsesTheQuotationUnits)
 {
     TFaktura doc;
-    EXPECT_EQ(doc.GetExchangeRate(), Zl("1"));
-    doc.SetInt(1, 10); // quoted per 100
+    EXPECT_TRUE(doc.GetExchangeRate().IsOne());
+    doc.SetInt(1, 10); // quoted per 100, kept as quoted
     doc.SetCurr(6, Zl("3,21"));
-    EXPECT_EQ(doc.GetExchangeRate(), Zl("0,0321"));
+    EXPECT_EQ(doc.GetExchangeRate().Rate, Zl("3,21"));
+    EXPECT_EQ(doc.GetExchangeRate().Units, 100);
     doc.SetCurr(6, Money());
-    EXPECT_EQ(doc.GetExchangeRate(), Zl("1"));
+    EXPECT_TRUE(doc.GetExchangeRate().IsOne());
 }
 
 TEST_F(CalculationTest, CorrectionReportsTheDifference)
@@ -222,13 +223,13 @@ TEST_F(CalculationTest, LineValueForRegisters)
     EXPECT_EQ(bought->GetValuePln(), Zl("12,20"));
 
     // The registers book what the document shows in złoty: a currency quoted
-    // per 100 units goes at the document's rate per unit (to 0,0001) ...
+    // per 100 units goes at the rate as quoted ...
     TFaktura yen;
     ASSERT_EQ(CurrencyDefinition(10).Jednostki, 100);
     yen.SetInt(1, 10);
     yen.SetCurr(6, Zl("3,2155"));
     TTowaryItem *yenLine = AddLine(yen, "1", "10000", 22);
-    EXPECT_EQ(yenLine->GetValuePln(), Zl("322")) << "not 321,55";
+    EXPECT_EQ(yenLine->GetValuePln(), Zl("321,55")) << "not 322 at 0,0322 per yen";
     EXPECT_EQ(yenLine->GetValuePln(), yen.GetNetTotal());
     // ... and a correction's value before takes the discount before.
     TFaktura correction;

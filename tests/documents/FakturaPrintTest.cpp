@@ -316,6 +316,29 @@ TEST_F(FakturaPrint, EuroInvoiceByTheRegulation)
     EXPECT_TRUE(page.contains(QStringLiteral(u"487,96 zł"))) << page.toStdString(); // 121,99 € at 4 zł
 }
 
+// A currency quoted per 100 units: the rate is printed as given and every
+// złoty figure follows from it (1 000 000 HUF at 1,1836 zł / 100 HUF).
+TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
+{
+    m_doc.Pozycje().Clear();
+    AddLine(m_doc, "1", "1000000", QStringLiteral(u"Usługa projektowa"), 23);
+    m_doc.SetInt(1, 19);
+    m_doc.SetCurr(6, Zl("1,1836"));
+    m_doc.SetStr(5, QStringLiteral("Tabela nr 240/A/NBP/2007"));
+    Opcje().FakturaWalutowaWgRozporzadzenia = true;
+    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+    ASSERT_FALSE(Pages().empty());
+    const QString pdf = tmp.Root() + QStringLiteral("forinty.pdf");
+    ASSERT_TRUE(WritePagesAsPdf({Pages().front().get()}, pdf, QStringLiteral("Faktura")));
+    QString text = PdfText(pdf);
+    if (text.isEmpty()) // without poppler-utils: the page's own texts
+        text = All(0);
+    for (const char16_t *t : {u"1,1836", u"zł/100 HUF", u"1.000.000,00 HUF", u"230.000,00 HUF", u"2.722,28 zł",
+                              u"1.230.000,00 HUF", u"14.558,28 zł", u"czternaście tysięcy pięćset pięćdziesiąt osiem 28/100"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString() << "\n"
+                                                          << text.toStdString();
+}
+
 TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
 {
     m_doc.Pozycje().Clear();

@@ -122,14 +122,26 @@ TEST_F(StockTest, RestoreTakesBackWhatTheDocumentDid)
 
 TEST_F(StockTest, PurchaseAddsStockAndItsPriceInZloty)
 {
-    TTowaryItem *goods = Goods(QStringLiteral("ABC"), "1");
-    TFakturaZakupowa purchase;
-    purchase.SetInt(1, 1);
-    purchase.SetCurr(6, Zl("4"));
-    CodedLine(purchase, QStringLiteral("ABC"), "5")->SetCurr(4, Zl("2,5"));
-    purchase.AddStock();
-    EXPECT_EQ(goods->GetCurr(2), Zl("6"));
-    EXPECT_EQ(goods->GetCurr(4), Zl("10"));
+    // The price in złoty at the rate as quoted, once to 0,0001.
+    const struct {
+        const char *Code;
+        int Currency;
+        const char *Rate, *Price, *Zloty;
+    } cases[] = {
+        {"EUR", 1, "4", "2,5", "10"},
+        {"HUF", 19, "1,1836", "1234,5678", "14,6123"}, // per 100 HUF: 14,61234..., not 14,5679 at 0,0118
+    };
+    for (const auto &c : cases) {
+        const QString code = QString::fromLatin1(c.Code);
+        TTowaryItem *goods = Goods(code, "1");
+        TFakturaZakupowa purchase;
+        purchase.SetInt(1, c.Currency);
+        purchase.SetCurr(6, Zl(c.Rate));
+        CodedLine(purchase, code, "5")->SetCurr(4, Zl(c.Price));
+        purchase.AddStock();
+        EXPECT_EQ(goods->GetCurr(2), Zl("6"));
+        EXPECT_EQ(goods->GetCurr(4), Zl(c.Zloty)) << c.Code;
+    }
 }
 
 TEST_F(StockTest, NothingWithoutStockKeeping)

@@ -132,7 +132,7 @@ TEST_F(StorageTest, InvoicesListIsReadBackFieldForFieldAndRewrittenByteForByte)
     EXPECT_EQ(euro->GetExtFlag(3), 0);
     EXPECT_EQ(euro->Wplaty().RawCount(), 0);
     EXPECT_EQ(euro->GetGrossTotalInCurrency(), Zl("244"));
-    EXPECT_EQ(euro->GetExchangeRate(), Zl("3,8765"));
+    EXPECT_EQ(euro->GetExchangeRate().Rate, Zl("3,8765"));
     EXPECT_EQ(correction->GetGrossTotal(), Zl("-24,40"));
     EXPECT_EQ(correction->GetStr(1), QStringLiteral(u"Zwrot części towaru"));
     EXPECT_FALSE(list.NeedsSave());

@@ -188,7 +188,7 @@ TEST_F(VatSummaryTest, OneRatesValueTypedAsItIs)
 TEST_F(VatSummaryTest, LineShareIsTheLineAloneInZlotyAfterLessBefore)
 {
     TVatModes modes;
-    modes.ExchangeRate = Zl("4");
+    modes.ExchangeRate = {Zl("4"), 1};
     modes.Discount = Zl("10");
     modes.DiscountBefore = Zl("10");
     TVatLine line = LineOf({"3", "10", 22});
@@ -228,7 +228,7 @@ TEST_F(VatSummaryTest, RowsInTheOrderTheRatesAreMet)
 TEST_F(VatSummaryTest, ForeignCurrencyConvertsEachRow)
 {
     TVatModes modes;
-    modes.ExchangeRate = Zl("4,0123");
+    modes.ExchangeRate = {Zl("4,0123"), 1};
     TVatSummary summary(modes);
     summary.Add(LineOf({"1", "10", 22}));
     summary.Add(LineOf({"1", "10", 7}));
@@ -238,9 +238,10 @@ TEST_F(VatSummaryTest, ForeignCurrencyConvertsEachRow)
     for (const TVatRow &r : summary.Rows())
         EXPECT_EQ(r.NowPln.Net, Zl("40,12"));
 
-    // Quoted for 100 units: złoty per unit to 0,0001; no quotation gives 1.
-    EXPECT_EQ(TVatSummary::ExchangeRateOf(Zl("3,21"), 100), Zl("0,0321"));
-    EXPECT_EQ(TVatSummary::ExchangeRateOf(Money(), 1), Zl("1"));
+    // Quoted for 100 units the rate stays as quoted; no quotation gives 1.
+    EXPECT_TRUE((TVatSummary::ExchangeRateOf(Zl("3,21"), 100) == TExchangeRate{Zl("3,21"), 100}));
+    EXPECT_TRUE(TVatSummary::ExchangeRateOf(Money(), 1).IsOne());
+    EXPECT_TRUE(TVatSummary::ExchangeRateOf(Zl("3,21"), 0).IsOne());
 }
 
 TEST_F(VatSummaryTest, CorrectionSumsTheLinesBeforeByTheirOwnRate)

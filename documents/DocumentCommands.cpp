@@ -52,23 +52,23 @@ void ConfirmPaymentByMail(TCustomFaktura *d)
     DocumentsServices().InvoiceLetter(d, PaymentConfirmationMail);
 }
 
-void RunInvoiceLetter(tVqxObject *document, int letter)
+bool RunInvoiceLetter(tVqxObject *document, int letter)
 {
     auto *f = dynamic_cast<TFaktura *>(document);
     if (!f)
         RaiseError(QStringLiteral(u"Dla tego dokumentu nie ma takiego pisma."));
     switch (letter) {
-    case PaymentReminderPrint: f->PrintPaymentReminder(); break;
-    case PaymentReminderMail: f->MailPaymentReminder(); break;
-    case OrderConfirmationPrint: f->PrintOrderConfirmation(); break;
-    case OrderConfirmationMail: f->MailOrderConfirmation(); break;
-    case IssueConfirmationPrint: f->PrintIssueConfirmation(); break;
-    case IssueConfirmationMail: f->MailIssueConfirmation(); break;
-    case PaymentConfirmationPrint: f->PrintPaymentConfirmation(); break;
-    case PaymentConfirmationMail: f->MailPaymentConfirmation(); break;
-    case ShippingConfirmationPrint: f->PrintShippingConfirmation(); break;
-    case ShippingConfirmationMail: f->MailShippingConfirmation(); break;
-    case InvoiceAsEmfMail: f->MailInvoiceAsEmf(); break;
+    case PaymentReminderPrint: return f->PrintPaymentReminder();
+    case PaymentReminderMail: return f->MailPaymentReminder();
+    case OrderConfirmationPrint: return f->PrintOrderConfirmation();
+    case OrderConfirmationMail: return f->MailOrderConfirmation();
+    case IssueConfirmationPrint: return f->PrintIssueConfirmation();
+    case IssueConfirmationMail: return f->MailIssueConfirmation();
+    case PaymentConfirmationPrint: return f->PrintPaymentConfirmation();
+    case PaymentConfirmationMail: return f->MailPaymentConfirmation();
+    case ShippingConfirmationPrint: return f->PrintShippingConfirmation();
+    case ShippingConfirmationMail: return f->MailShippingConfirmation();
+    case InvoiceAsEmfMail: return f->MailInvoiceAsEmf();
     default: RaiseError(QStringLiteral(u"Nieznane pismo do faktury: ") + QString::number(letter));
     }
 }

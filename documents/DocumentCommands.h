@@ -25,9 +25,10 @@ void ConfirmPaymentByMail(TCustomFaktura *document);
 
 // The letter of that kind (TInvoiceLetter) for the document: its payment
 // reminder, confirmations or mailed invoice; a document that is no invoice
-// of the TFaktura family gets an error.
+// of the TFaktura family gets an error. True when the letter was printed or
+// sent (false for a cancelled box or a No).
 class tVqxObject;
-void RunInvoiceLetter(tVqxObject *document, int letter);
+bool RunInvoiceLetter(tVqxObject *document, int letter);
 
 // The details panel's text: kind and number, issue and due date, payment
 // form, the contractor with address and a mail link (data escaped).

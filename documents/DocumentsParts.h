@@ -78,7 +78,7 @@ struct TDocumentsServices {
 
     // The letters of a document printed or mailed to its buyer, by kind (see
     // TInvoiceLetter).
-    TService<void(tVqxObject *document, int letter)> InvoiceLetter{u"pisma do faktur"};
+    TService<bool(tVqxObject *document, int letter)> InvoiceLetter{u"pisma do faktur"};
 
     // The batch commands over the listed documents (see TInvoiceBatch).
     TService<void(int command, const QList<tVqxObject *> &documents)> InvoiceBatch{u"polecenia zbiorcze faktur"};

@@ -16,6 +16,7 @@
 #include "documents/CrmExport.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/WezwaniePrint.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "app/PrintEngine.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,48 @@ void RequireQuickActionService(int action)
     }
 }
 
+bool IsReminderAction(int action)
+{
+    return action == qaWezwania || action == qaWezwaniaNiemailowe || action == qaWezwaniaMailowe;
+}
+
+// Whether the reminder action makes a letter for the document: any invoice
+// for the printed reminders, only one whose buyer has no valid address for
+// "Wezwania niemailowe", only one with it for the mailed ones.
+bool ReminderGoesTo(int action, const TCustomFaktura &d)
+{
+    if (!IsReminderAction(action) || !dynamic_cast<const TFaktura *>(&d))
+        return false;
+    const bool mail = IsValidEmail(d.DaneKontrahenta->Email);
+    return action == qaWezwania || (action == qaWezwaniaMailowe) == mail;
+}
+
+// The reminders of documents whose due date has not passed are asked about
+// once for the batch: "Tak" makes them all without asking each, "Nie" (the
+// default) leaves them out of the batch.
+void AskAboutRemindersNotYetDue(int action, QList<TCustomFaktura *> &chosen,
+                                std::optional<TReminderNotDueAnswered> &answered)
+{
+    if (!IsReminderAction(action))
+        return;
+    QStringList listed;
+    for (const TCustomFaktura *d : std::as_const(chosen))
+        if (ReminderGoesTo(action, *d) && !DueDatePassed(d->GetDate(2)))
+            listed.append(d->GetCaptionWithDue());
+    if (listed.isEmpty())
+        return;
+    if (AskDefaultNo(QStringLiteral(u"Termin płatności jeszcze nie minął dla tych dokumentów. Czy mimo to wysłać "
+                                    u"do nich wezwania?") +
+                     kCrLfText + listed.join(kCrLfText) + kCrLfText +
+                     QStringLiteral(u"Nie: wezwania do tych dokumentów zostaną pominięte."))) {
+        answered.emplace();
+        return;
+    }
+    chosen.removeIf([action](const TCustomFaktura *d) {
+        return ReminderGoesTo(action, *d) && !DueDatePassed(d->GetDate(2));
+    });
+}
+
 // The action on one document: whether an operation was done.
 bool RunQuickActionOn(int action, TCustomFaktura &d)
 {
@@ -119,18 +163,13 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     const bool mail = IsValidEmail(f->DaneKontrahenta->Email);
     switch (action) {
     case qaWezwania:
-        DocumentsServices().InvoiceLetter(f, PaymentReminderPrint);
-        return true;
     case qaWezwaniaNiemailowe:
-        if (mail)
-            return false;
-        DocumentsServices().InvoiceLetter(f, PaymentReminderPrint);
-        return true;
     case qaWezwaniaMailowe:
-        if (!mail)
-            return false;
-        DocumentsServices().InvoiceLetter(f, PaymentReminderMail);
-        return true;
+        // Only a reminder printed or sent counts: a cancelled box or a No is
+        // no operation.
+        return ReminderGoesTo(action, d) &&
+               DocumentsServices().InvoiceLetter(f, action == qaWezwaniaMailowe ? PaymentReminderMail
+                                                                                 : PaymentReminderPrint);
     case qaPotwierdzeniaMailem:
         return mail && f->MailIssueConfirmation();
     case qaPotwierdzeniaWysylki:
@@ -221,8 +260,10 @@ int RunQuickAction(int action, const QList<tVqxObject *> &documents, bool choose
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać następującą akcję?") + kCrLfText + name + kCrLfText +
                                  QStringLiteral(u"- faktury do przerobienia: ") + QString::number(documents.size())))
         return 0;
-    const QList<TCustomFaktura *> chosen =
+    QList<TCustomFaktura *> chosen =
         ChosenDocuments(documents, chooseDocuments, name, QStringLiteral(u"Wybierz, których faktur ma dotyczyć"));
+    std::optional<TReminderNotDueAnswered> notDueAnswered;
+    AskAboutRemindersNotYetDue(action, chosen, notDueAnswered);
     const TDateTime start = Now();
     if (QuickActions[action].Printer && !ShowPrinterDialog(name))
         return 0;

@@ -148,11 +148,15 @@ void FillEnvelopeKinds(QStringList &kinds)
           << QStringLiteral(u"koperta <b>C4/B4</b>, okienko <b>prawe górne");
 }
 
-bool DrawLetterPage(int paper, int position, const QString &heading, const QString &address, const QString &body,
-                    const QString &sideText, const QString &lineAbove)
+namespace {
+
+// The page under its printout title (the job's and a PDF file's name).
+bool DrawTitledLetterPage(const QString &printTitle, TLetterLayout layout, const QString &address,
+                          const QString &body, const QString &sideText, const QString &lineAbove)
 {
+    const int paper = layout.Paper, position = layout.Position;
     SetPrinterLandscape(false);
-    BeginPrintDocument(nullptr, 39, QStringLiteral("Strona ") + HtmlToText(heading));
+    BeginPrintDocument(nullptr, 39, printTitle);
     TOpenPrintout open;
     TPrintState &s = PrintState();
     QPainter &canvas = *PrintCanvas();
@@ -199,6 +203,15 @@ bool DrawLetterPage(int paper, int position, const QString &heading, const QStri
     return s.Printed;
 }
 
+} // namespace
+
+bool DrawLetterPage(int paper, int position, const QString &heading, const QString &address, const QString &body,
+                    const QString &sideText, const QString &lineAbove)
+{
+    return DrawTitledLetterPage(QStringLiteral("Strona ") + HtmlToText(heading), {paper, position}, address, body,
+                                sideText, lineAbove);
+}
+
 bool PrintLetterLayout(const QString &heading, const QString &address, const QString &body, const QString &sideText,
                        const QString &lineAbove)
 {
@@ -231,7 +244,8 @@ bool PrintTemplateLetter(const TDane &dane, const QString &title, const QString 
                          const QStringList &fields)
 {
     TPrinterCopies back(copies);
-    return PrintLetter(dane, title, LoadPrintTemplate(mask, fields));
+    return DrawTitledLetterPage(title, LetterLayoutFromOptions(), DaneAddressBlockHtml(dane),
+                                TextToCellLine(LoadPrintTemplate(mask, fields)), QString(), QString());
 }
 
 bool PrintDocumentAddressPage(tVqxObject *document, int copies, const QString &text, const QString &extra)

@@ -53,8 +53,9 @@ bool PrintLetterEx(const TDane &dane, const QString &heading, const QString &bod
 bool PrintLetterExIn(int envelopeKind, const TDane &dane, const QString &heading, const QString &body,
                      const QString &sideText, const QString &lineAbove);
 bool PrintLetter(const TDane &dane, const QString &heading, const QString &body);
-// The template filled with the fields and printed as a letter under the title
-// in that many copies; the printer is back at one copy on every path.
+// The template filled with the fields and printed as a letter in that many
+// copies, the title naming the printout itself (its job and PDF file, through
+// CleanPrintTitle); the printer is back at one copy on every path.
 bool PrintTemplateLetter(const TDane &dane, const QString &title, const QString &mask, int copies,
                          const QStringList &fields);
 // The document's address page: a letter to its contractor under its title

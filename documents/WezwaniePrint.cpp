@@ -5,6 +5,7 @@
 #include "core/Options.h"
 #include "core/RelativeDates.h"
 #include "core/TextMarkup.h"
+#include "core/UiHooks.h"
 #include "data/PartyItem.h"
 #include "data/PartyTexts.h"
 #include "data/Services.h"
@@ -50,6 +51,30 @@ QString WezwanieKind(const TWezwanie &w)
     if (w.InterestOnly)
         return QStringLiteral("Nota odsetkowa");
     return w.FinalDemand ? QStringLiteral(u"Wezwanie do zapłaty") : QStringLiteral("Monit");
+}
+
+QString WezwanieTitle(const TWezwanie &w)
+{
+    const QString number = w.DocumentNumber.trimmed();
+    return number.isEmpty() ? WezwanieKind(w) : WezwanieKind(w) + u' ' + number;
+}
+
+bool DueDatePassed(TDateTime due) { return std::trunc(due) < std::trunc(Today()); }
+
+namespace {
+int g_notDueAnswered = 0;
+} // namespace
+
+TReminderNotDueAnswered::TReminderNotDueAnswered() { ++g_notDueAnswered; }
+TReminderNotDueAnswered::~TReminderNotDueAnswered() { --g_notDueAnswered; }
+
+bool ReminderWanted(TDateTime due, const QString &documentNumber)
+{
+    if (DueDatePassed(due) || g_notDueAnswered > 0)
+        return true;
+    return AskDefaultNo(QStringLiteral(u"Termin płatności jeszcze nie minął. Czy mimo to wysłać wezwanie?") +
+                        kCrLfText + QStringLiteral(u"Termin płatności: ") + FormatDateLong(due) +
+                        (documentNumber.isEmpty() ? QString() : QStringLiteral(", ") + documentNumber));
 }
 
 Money WezwanieInterest(const TWezwanie &w)
@@ -103,6 +128,8 @@ void FillWezwaniePola(const TWezwanie &w, QString &out)
 bool PrintWezwanieFromTemplate(const TWezwanie &w, bool sendByEmail)
 {
     TCursorBack cursor;
+    if (!ReminderWanted(w.DueDate, w.DocumentNumber))
+        return false;
     const QString kind = WezwanieKind(w);
     if (sendByEmail) {
         // Nothing is filled for a mail that cannot be sent.
@@ -115,7 +142,7 @@ bool PrintWezwanieFromTemplate(const TWezwanie &w, bool sendByEmail)
     }
     QString text;
     FillWezwaniePola(w, text);
-    return PrintTemplateLetter(w.Debtor, kind, WezwanieMask, 1, WezwaniePola(w));
+    return PrintTemplateLetter(w.Debtor, WezwanieTitle(w), WezwanieMask, 1, WezwaniePola(w));
 }
 
 bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
@@ -127,6 +154,10 @@ bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
     if (outstanding == Money())
         outstanding = gross;
     const TDateTime due = document->GetDate(2);
+    // Asked before the box, and only once.
+    if (!ReminderWanted(due, document->GetStr(0)))
+        return false;
+    const TReminderNotDueAnswered asked;
     const bool overdue = Today() - kOverdueDays > due;
     TvqxInputBoxResult box;
     InputBoxMulti(QStringLiteral(u"Wezwanie do zapłaty"), QStringLiteral("Numer"),
@@ -151,5 +182,6 @@ bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
     w.FinalDemand = box.Bool3;
     w.RegisterClause = overdue && outstanding > kRegisterClauseAbove;
     w.ProsecutionClause = overdue && outstanding > kProsecutionClauseAbove;
+    w.DocumentNumber = document->GetStr(0);
     return PrintWezwanieFromTemplate(w, sendByEmail);
 }

@@ -102,27 +102,27 @@ QString MailFooter()
 
 QString MapiErrorText(int code)
 {
+    // The mail interface's own result texts are English; the user reads
+    // their meaning in Polish.
     static const struct {
         int Code;
         const char16_t *Text;
     } texts[] = {
         {0, u"Poczta została przesłana przez MAPI."},
-        {1, u"Błąd MAPI: The user canceled the process; no message was sent.\r\nSprawdź, czy ustawienia zabezpieczeń "
+        {1, u"Błąd MAPI: wysyłanie przerwano, mail nie został wysłany.\r\nSprawdź, czy ustawienia zabezpieczeń "
             u"Twojego programu pocztowego dopuszczają wysyłanie poczty przez inne programy. Konieczne może być "
             u"wyłączenie blokowania."},
-        {2, u"One or more unspecified errors occurred; no message was sent."},
-        {3, u"There was no default logon, and the user failed to log on successfully when the logon dialog box "
-            u"was displayed. No message was sent."},
-        {5, u"There was insufficient memory to proceed. No message was sent."},
-        {9, u"There were too many file attachments; no message was sent."},
-        {10, u"There were too many recipients; no message was sent."},
-        {11, u"The specified attachment was not found; no message was sent."},
-        {12, u"The specified attachment could not be open; no message was sent."},
-        {14, u"A recipient did not appear in the address list; no message was sent."},
-        {15, u"The type of a recipient was not MAPI_TO, MAPI_CC, or MAPI_BCC. No message was sent."},
-        {18, u"The text in the message was too large to sent; the message was not sent."},
-        {21, u"A recipient matched more than one of the recipient descriptor structures and MAPI_DIALOG was not "
-             u"set. No message was sent."},
+        {2, u"Program pocztowy zgłosił nieokreślony błąd: mail nie został wysłany."},
+        {3, u"Nie zalogowano się do programu pocztowego: mail nie został wysłany."},
+        {5, u"Zabrakło pamięci: mail nie został wysłany."},
+        {9, u"Za dużo załączników: mail nie został wysłany."},
+        {10, u"Za dużo odbiorców: mail nie został wysłany."},
+        {11, u"Nie znaleziono załącznika: mail nie został wysłany."},
+        {12, u"Nie można otworzyć załącznika: mail nie został wysłany."},
+        {14, u"Odbiorcy nie ma w książce adresowej: mail nie został wysłany."},
+        {15, u"Nieprawidłowy rodzaj odbiorcy: mail nie został wysłany."},
+        {18, u"Treść maila jest za długa: mail nie został wysłany."},
+        {21, u"Odbiorca pasuje do kilku wpisów książki adresowej: mail nie został wysłany."},
     };
     QString text = QStringLiteral(u"nieznany błąd MAPI");
     for (const auto &t : texts)

@@ -334,8 +334,9 @@ void keepArchives(const QList<TFetchedArchive> &archives)
 {
     for (const TFetchedArchive &archive : archives) {
         const QString local = ProgramFolder() + archive.Name;
-        // A link in either place is left as it is, never written through.
-        if (!unsafeWayTo(ProgramFolder(), local).isEmpty() && QFileInfo::exists(local)) {
+        // A link or an unsafe name is left as it is, never written through,
+        // whether or not its target is there yet.
+        if (!unsafeWayTo(ProgramFolder(), local).isEmpty()) {
             LogError(QStringLiteral(u"Archiwum aktualizacji nie zostało zachowane: ") + local);
             continue;
         }

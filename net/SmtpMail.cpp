@@ -220,6 +220,7 @@ struct TSession {
     bool SignIn = false;   // a login and a password were given
     bool AuthSent = false; // the client went through AUTH
     QString Refusal;       // why the client stopped before the mail transaction
+    QString Detail;        // the connection library's own words on a failure (error log only)
 };
 
 void appendLogLine(QString &log, const QString &line)
@@ -340,6 +341,53 @@ int beforeTransaction(void *data, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
+// The reason of a failed send as the user reads it, in Polish; the library's
+// own (English) text goes only to the error log after it.
+QString failureReason(CURLcode result, const TSession &s)
+{
+    switch (result) {
+    case CURLE_LOGIN_DENIED:
+        return s.AuthSent ? QStringLiteral(u"Serwer poczty odrzucił login lub hasło: mail nie został wysłany. Sprawdź "
+                                           u"login i hasło w ustawieniach poczty.")
+                          : QStringLiteral(u"Serwer poczty nie przyjmuje logowania metodą AUTH LOGIN, której używa "
+                                           u"program: mail nie został wysłany, hasła nie wysłano. Użyj serwera poczty "
+                                           u"przyjmującego logowanie AUTH LOGIN.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral(u"Certyfikat serwera poczty nie jest zaufany (nie został wystawiony przez znany urząd "
+                              u"certyfikacji, wygasł albo jest wystawiony na inną nazwę serwera): połączenie przerwano, "
+                              u"mail nie został wysłany. Sprawdź adres serwera poczty.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral(u"Nie udało się nawiązać szyfrowanego połączenia z serwerem poczty: mail nie został "
+                              u"wysłany.");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral(u"Nie udało się odczytać pliku certyfikatów urzędów certyfikacji: mail nie został "
+                              u"wysłany.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral(u"Nie znaleziono serwera poczty o tej nazwie: mail nie został wysłany. Sprawdź adres "
+                              u"serwera poczty i połączenie internetowe.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral(u"Nie udało się połączyć z serwerem poczty: mail nie został wysłany. Sprawdź adres i "
+                              u"port serwera poczty oraz połączenie internetowe.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral(u"Serwer poczty nie odpowiedział na czas: mail nie został wysłany.");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+        return QStringLiteral(u"Połączenie z serwerem poczty zostało przerwane: mail nie został wysłany.");
+    case CURLE_SEND_ERROR:
+        // Also a refused sender, recipient or message: the server's own
+        // answer stands in the lines above.
+        return QStringLiteral(u"Serwer poczty odrzucił nadawcę, odbiorcę lub treść maila albo przerwał połączenie: "
+                              u"mail nie został wysłany.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral(u"Serwer poczty odpowiedział niezrozumiale: mail nie został wysłany. Sprawdź adres i "
+                              u"port serwera poczty.");
+    default:
+        return QStringLiteral(u"Nie udało się wysłać maila przez serwer poczty (błąd nr %1): mail nie został "
+                              u"wysłany.")
+            .arg(int(result));
+    }
+}
+
 bool perform(const QByteArray &url, const QString &login, const QString &password, const QString &sender,
              const QString &recipient, TSession &session)
 {
@@ -393,9 +441,10 @@ bool perform(const QByteArray &url, const QString &login, const QString &passwor
                                      u"wysłano. Użyj serwera z szyfrowaniem albo portu 465 (serwer „nazwa:465”)."));
     else if (!session.Refusal.isEmpty())
         appendLogLine(session.Log, QStringLiteral("ERR ") + session.Refusal);
-    else if (result != CURLE_OK)
-        appendLogLine(session.Log, QStringLiteral("ERR ") +
-                                       QString::fromLocal8Bit(*error ? error : curl_easy_strerror(result)));
+    else if (result != CURLE_OK) {
+        appendLogLine(session.Log, QStringLiteral("ERR ") + failureReason(result, session));
+        session.Detail = QString::fromLocal8Bit(*error ? error : curl_easy_strerror(result));
+    }
     // The QUIT goes with the cleanup: the message was accepted before it.
     curl_easy_cleanup(curl);
     curl_slist_free_all(recipients);
@@ -493,7 +542,7 @@ bool SendMailSmtp(const QString &server, const QString &login, const QString &pa
     }
     ui.ClearProgress();
     if (!sent)
-        LogError(session.Log);
+        LogError(session.Detail.isEmpty() ? session.Log : session.Log + kCrLfText + session.Detail);
     g_lastLog = session.Log;
     if (log)
         *log = session.Log;

@@ -41,6 +41,24 @@ bool isDigits(const QByteArray &text)
     return !text.isEmpty();
 }
 
+// A file name an update may write below the program folder: relative, its
+// parts separated by '/', none of them empty, "." or "..", and no control
+// character (NUL included) nor backslash anywhere.
+bool isSafeName(const QByteArray &name)
+{
+    if (name.isEmpty() || name.startsWith('/'))
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\')
+            return false;
+    for (const QByteArray &part : name.split('/'))
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+    // "C:..." would name a drive where the archives are unpacked the other
+    // system's way.
+    return !(name.size() >= 2 && name[1] == ':');
+}
+
 struct TPkeyFree {
     void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
 };
@@ -119,7 +137,7 @@ bool ParseManifest(const QByteArray &text, TUpdateManifest &manifest, qint64 *re
         }
         bool sizeOk = false;
         const qint64 size = fields.size() == 3 ? fields[1].toLongLong(&sizeOk) : -1;
-        const QString name = fields.value(0).isEmpty() ? QString() : QString::fromUtf8(fields[0]);
+        const QString name = isSafeName(fields.value(0)) ? QString::fromUtf8(fields[0]) : QString();
         if (!sizeOk || size < 0 || name.isEmpty() || fields[2].size() != 64 || !isHex(fields[2])) {
             manifest.clear();
             return false;

@@ -33,8 +33,10 @@ QByteArray DecodeUpdatePublicKey(const QByteArray &text);
 // UpdatePublicKey(); false without a key.
 bool VerifyManifestSignature(const QByteArray &manifest, const QByteArray &signatureBase64);
 // Reads the manifest's lines (CR LF or LF; empty lines skipped); false, with
-// the manifest cleared, when a line is malformed or the release is named
-// twice. release (when given) receives the release, 0 when none is named.
+// the manifest cleared, when a line is malformed, a name is not a plain
+// relative name below the program folder (absolute, with a "." or ".." part,
+// an empty part, a backslash, a drive or a control character such as NUL) or
+// the release is named twice: the whole manifest is refused. release (when given) receives the release, 0 when none is named.
 bool ParseManifest(const QByteArray &text, TUpdateManifest &manifest, qint64 *release = nullptr);
 // The release this program was built as (MORWEK_RELEASE; 0 without one).
 qint64 BuiltInRelease();

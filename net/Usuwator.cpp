@@ -371,6 +371,22 @@ TUsuwatorPozycja fileItem(const QString &path)
 
 bool olderThan(TDateTime date, int days) { return Now() - date > days; }
 
+// Whether a program named by the store, the dates key or "~/vqx/" is one the
+// uninstaller may remove: a file right in the program folder (its folder's
+// links resolved) that the installer's list names, or the running program's
+// own executable. A store entry can name any file ("~/.ssh/id_rsa /usuwator"):
+// such a name is never a program to remove.
+bool isInstalledProgram(const QString &path)
+{
+    const QString real = resolvedPath(path);
+    const QString folder = canonicalFolder(ProgramFolder());
+    const int slash = real.lastIndexOf(QLatin1Char('/'));
+    if (real.isEmpty() || folder.isEmpty() || slash < 0 || !sameComponents(real.left(slash), folder))
+        return false;
+    const QString name = real.mid(slash + 1);
+    return name == ExecutableFileName() || ReadInstalledFiles(ProgramFolder()).contains(name);
+}
+
 } // namespace
 
 QString UninstallEntriesKey() { return QStringLiteral(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"); }
@@ -473,7 +489,7 @@ void TUsuwator::scanPrograms()
             continue;
         const TEntry e = entryOf(path);
         const QString real = canonicalFolder(path);
-        if (!e.Exists || e.IsDir || real.isEmpty() || seen.contains(real))
+        if (!e.Exists || e.IsDir || real.isEmpty() || seen.contains(real) || !isInstalledProgram(path))
             continue;
         QString product = GetProgramInfo(path).Produkt;
         if (product.isEmpty())
@@ -776,6 +792,11 @@ TUsuwatorWynik TUsuwator::Remove(bool wholeFamily, const TProgress &progress)
             if (progress)
                 progress(item.Path);
             if (list == ulProgramy) {
+                if (!isInstalledProgram(item.Path)) {
+                    result.Failed.append({item.Path, QStringLiteral(u"nie jest programem zainstalowanym w folderze "
+                                                                    u"programu")});
+                    continue;
+                }
                 // The entries naming this executable, known before it goes.
                 const QString real = canonicalFolder(item.Path);
                 QStringList entryKeys;

@@ -8,7 +8,10 @@
 //  - programs: the registry store's uninstall entries whose "UninstallString"
 //    names an executable followed by " /usuwator", the value names of
 //    "Software\VQX\Daty" (current user) and the executables of "~/vqx/";
-//    a file without a product name is left out;
+//    a file without a product name is left out, and so is any file that is
+//    not right in the program folder, named by the installer's list or the
+//    running program's own executable (a name read from the store is never
+//    trusted as a program to remove);
 //  - identities: the folders holding "tożsamość.dat" below the identities
 //    folders (the one in use, the stored ones, the default);
 //  - backups: "vqxKopia*.cab" in the backup folder and the identities folders;

@@ -20,15 +20,53 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// ---- Letters a bank file can carry ------------------------------------------
+
+// The text with each letter that Windows-1250 cannot store written in its
+// Latin form when it has one: its compatibility decomposition without the
+// accents, when that holds only letters of the code page ("ñ" gives "n",
+// "å" "a", "ﬁ" "fi"). A letter without such a form ("Ж") stays as it is, for
+// the caller to refuse.
+QString WithLatinForms(const QString &text)
+{
+    const auto storable = [](QChar c) { return c.unicode() < 0x80 || IsCp1250Char(c); };
+    if (std::all_of(text.cbegin(), text.cend(), storable))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, width);
+        i += width - 1;
+        if (storable(one.at(0)) || !one.at(0).isLetter()) {
+            out += one;
+            continue;
+        }
+        QString latin;
+        for (QChar c : one.normalized(QString::NormalizationForm_KD))
+            if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining &&
+                c.category() != QChar::Mark_Enclosing)
+                latin += c;
+        const bool usable = !latin.isEmpty() && std::all_of(latin.cbegin(), latin.cend(), [&](QChar c) {
+            return c.isLetter() && storable(c);
+        });
+        out += usable ? latin : one;
+    }
+    return out;
+}
 
 // ---- Elixir-O -------------------------------------------------------------
 
 // A text from data made safe for the record: a quote would end the field, a
-// '|' would start another part and a line break would end the record.
-QString Mended(const QString &text)
+// '|' would start another part and a line break would end the record; a
+// letter outside the code page is written in its Latin form.
+QString Mended(const QString &source)
 {
+    const QString text = WithLatinForms(source);
     const auto special = [](QChar c) { return c == u'"' || c == u'|' || c == u'\r' || c == u'\n' || c == u'\t'; };
     if (std::none_of(text.cbegin(), text.cend(), special))
         return text;
@@ -100,29 +138,50 @@ QString BankTextShown(const QString &text)
     return out;
 }
 
+// Raises for a transfer a bank file will not carry: "Przelewu z dnia … na
+// kwotę … dla „…” nie można zapisać " + where + ": " + why.
+[[noreturn]] void RefuseBankFile(const TDane &recipient, Money amount, TDateTime date, const QString &where,
+                                 const QString &why)
+{
+    QString who = BankTextShown(recipient.Nazwa.trimmed());
+    if (who.isEmpty())
+        who = BankTextShown((recipient.Imie + u' ' + recipient.Nazwisko).trimmed());
+    const QString when =
+        std::trunc(date) >= 1 ? QStringLiteral(u"z dnia ") + FormatDateIso(date) : QStringLiteral(u"bez daty");
+    RaiseError(QStringLiteral(u"Przelewu %1 na kwotę %2 dla „%3” nie można zapisać %4: ")
+                   .arg(when, MoneyToText(amount), who, where) +
+               why);
+}
+
 // Grosze in the record: the bank reads at most 15 digits.
 constexpr qint64 ElixirMostGrosze = 999'999'999'999'999;
 
 // Raises, before anything is written, when the record would not carry the
 // transfer as it is: the message names the transfer and the field.
 void CheckElixirRecord(const TDane &payer, const TDane &recipient, const QString &title, Money amount,
-                       TDateTime date, qint64 grosze, const QString &payerSort, const QString &recipientSort)
+                       TDateTime date, qint64 grosze)
 {
+    // A day before 1 January 1900 is no date a transfer was given: the
+    // record would carry 18991230 or earlier.
+    const bool dated = std::trunc(date) >= 1;
     const auto refuse = [&](const QString &why) {
-        QString who = BankTextShown(recipient.Nazwa.trimmed());
-        if (who.isEmpty())
-            who = BankTextShown((recipient.Imie + u' ' + recipient.Nazwisko).trimmed());
-        RaiseError(QStringLiteral(u"Przelewu z dnia %1 na kwotę %2 dla „%3” nie można zapisać w formacie Elixir-O: ")
-                       .arg(FormatDateIso(date), MoneyToText(amount), who) +
-                   why);
+        RefuseBankFile(recipient, amount, date, QStringLiteral(u"w formacie Elixir-O"), why);
     };
-    if (payerSort.size() != 8)
-        refuse(QStringLiteral(u"numer rachunku zleceniodawcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."));
-    if (recipientSort.size() != 8)
-        refuse(QStringLiteral(u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."));
+    if (!dated)
+        refuse(QStringLiteral(u"przelew nie ma daty."));
+    // The bank clears only 26-digit NRBs; any other number would be read
+    // with a sort code taken from its first digits.
+    if (!IsValidNrb(payer.Konto))
+        refuse(QStringLiteral(u"numer rachunku zleceniodawcy nie jest poprawnym numerem NRB (26 cyfr z cyframi "
+                              u"kontrolnymi, z „PL” lub bez)."));
+    if (!IsValidNrb(recipient.Konto))
+        refuse(QStringLiteral(u"numer rachunku odbiorcy nie jest poprawnym numerem NRB (26 cyfr z cyframi "
+                              u"kontrolnymi, z „PL” lub bez)."));
+    if (grosze < 0)
+        refuse(QStringLiteral(u"kwota jest ujemna."));
     if (grosze == 0)
         refuse(QStringLiteral(u"kwota jest zerowa."));
-    if (grosze > ElixirMostGrosze || grosze < -ElixirMostGrosze)
+    if (grosze > ElixirMostGrosze)
         refuse(QStringLiteral(u"kwota jest za duża (najwyżej 15 cyfr w groszach)."));
     const std::pair<const QString *, const char16_t *> fields[] = {
         {&payer.Nazwa, u"nazwa zleceniodawcy"},
@@ -217,24 +276,78 @@ QString Bank(const TDane &party) { return BankBranchName(party.Konto); }
 
 const QString Tail = QStringLiteral("\"N\" \"\" \"N\"");
 
+// A transfer's texts as its Videotel line carries them. Q keeps only letters
+// of the code page: a letter outside it is written in its Latin form, and
+// one without such a form, or a text of which Q would keep nothing, refuses
+// the transfer naming the field, so no name reaches the bank shortened or
+// empty.
+class TVideotelTexts {
+public:
+    explicit TVideotelTexts(const TCustomPrzelew &p)
+        : m_transfer(p), From(party(p.Zleceniodawca, u"zleceniodawcy")), To(party(p.Odbiorca, u"odbiorcy")),
+          Title(Text(p.Tytul(), QStringLiteral(u"tytuł przelewu")))
+    {
+    }
+    QString Text(const QString &text, const QString &field) const
+    {
+        const QString latin = WithLatinForms(text);
+        for (const char32_t u : latin.toUcs4())
+            if (QChar::isLetter(u) && (u > 0xFFFF || !KeptInQ(QChar(char16_t(u)))))
+                refuse(QStringLiteral(u"pole „%1” zawiera literę „%2” (U+%3), której nie da się zapisać literą "
+                                      u"łacińską.")
+                           .arg(field, QString::fromUcs4(&u, 1),
+                                QString::number(qulonglong(u), 16).toUpper().rightJustified(4, u'0')));
+        if (!text.trimmed().isEmpty() && Q(LineBreaksTo(latin, LineMark)).size() == 2)
+            refuse(QStringLiteral(u"pole „%1” nie zawiera żadnej litery ani cyfry.").arg(field));
+        return latin;
+    }
+
+private:
+    [[noreturn]] void refuse(const QString &why) const
+    {
+        RefuseBankFile(m_transfer.Odbiorca, m_transfer.Kwota(), m_transfer.Data(), QStringLiteral(u"w pliku Videotel"),
+                       why);
+    }
+    TDane party(const TDane &source, const char16_t *whose) const
+    {
+        TDane d = source;
+        const QString of = QString::fromUtf16(whose);
+        for (const auto &[field, name] : {std::pair{&TDane::Nazwa, u"nazwa"}, std::pair{&TDane::Firma, u"firma"},
+                                          std::pair{&TDane::Imie, u"imię"}, std::pair{&TDane::Nazwisko, u"nazwisko"},
+                                          std::pair{&TDane::Adres, u"adres"}, std::pair{&TDane::Kod, u"kod pocztowy"},
+                                          std::pair{&TDane::Miasto, u"miejscowość"}, std::pair{&TDane::NIP, u"NIP"},
+                                          std::pair{&TDane::Konto, u"numer rachunku"}})
+            d.*field = Text(source.*field, QString::fromUtf16(name) + u' ' + of);
+        return d;
+    }
+
+    const TCustomPrzelew &m_transfer;
+
+public:
+    const TDane From, To;
+    const QString Title;
+};
+
 QString OrdinaryLine(const TCustomPrzelew &p, const QString &field3)
 {
-    const TDane &from = p.Zleceniodawca, &to = p.Odbiorca;
-    const QString payment = Bank(from) % u' ' % QU(WrapPlain(B(from))) % u' ' % Q(from.Konto) % u' ' %
-                            QU(W(p.Tytul())) % u' ' % Q(QStringLiteral("PLN")) % u' ' % QU(to.Nazwa);
-    return Q(Bank(to) % u' ' % QU(to.Nazwa)) % u' ' % Q(to.Konto) % u' ' % field3 % u' ' %
-           Q(MoneyToDotText(p.Kwota())) % u' ' % Q(payment) % u' ' % QU(WrapPlain(B(to))) % u' ' % Tail;
+    const TVideotelTexts t(p);
+    const QString payment = Bank(t.From) % u' ' % QU(WrapPlain(B(t.From))) % u' ' % Q(t.From.Konto) % u' ' %
+                            QU(W(t.Title)) % u' ' % Q(QStringLiteral("PLN")) % u' ' % QU(t.To.Nazwa);
+    return Q(Bank(t.To) % u' ' % QU(t.To.Nazwa)) % u' ' % Q(t.To.Konto) % u' ' % field3 % u' ' %
+           Q(MoneyToDotText(p.Kwota())) % u' ' % Q(payment) % u' ' % QU(WrapPlain(B(t.To))) % u' ' % Tail;
 }
 
 // The fields the tax and ZUS lines share around their recipient and
-// identifier fields.
-QString OfficeLine(const TCustomPrzelew &p, const QString &recipientName, const QString &identifier,
-                   const QString &office)
+// identifier fields; the identifier's parts are joined by the line mark.
+QString OfficeLine(const TVideotelTexts &t, Money amount, const QString &recipientName,
+                   const QList<std::pair<QString, const char16_t *>> &identifier, const QString &office)
 {
-    const TDane &from = p.Zleceniodawca, &to = p.Odbiorca;
-    return Q(Bank(to)) % u' ' % recipientName % u' ' % Q(to.Konto) % u" 1 " % Q(MoneyToDotText(p.Kwota())) % u' ' %
-           Q(Bank(from) % u' ' % QU(from.Nazwa)) % u' ' % Q(from.Konto) % u' ' % Q(identifier) % u" \"PLN\" \"" %
-           office % u"\" \"" % office % u"\" " % Tail;
+    QStringList parts;
+    for (const auto &[text, field] : identifier)
+        parts.append(t.Text(text, QString::fromUtf16(field)));
+    return Q(Bank(t.To)) % u' ' % recipientName % u' ' % Q(t.To.Konto) % u" 1 " % Q(MoneyToDotText(amount)) % u' ' %
+           Q(Bank(t.From) % u' ' % QU(t.From.Nazwa)) % u' ' % Q(t.From.Konto) % u' ' % Q(parts.join(LineMark)) %
+           u" \"PLN\" \"" % office % u"\" \"" % office % u"\" " % Tail;
 }
 
 QString SuggestedName(const QString &extension)
@@ -277,7 +390,7 @@ void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title
     const QString mendedTitle = Mended(title);
     // Grosze with any fraction of a grosz cut off toward zero.
     const qint64 grosze = amount.Units() / 100;
-    CheckElixirRecord(payer, recipient, title, amount, date, grosze, payerSort, recipientSort);
+    CheckElixirRecord(payer, recipient, title, amount, date, grosze);
     const QString assembled =
         u"110," % FormatDateTime(u"yyyymmdd", date) % u',' % QString::number(grosze) % u',' % payerSort % u",0," %
         Quoted(DigitsOnly(payer.Konto)) % u',' % Quoted(DigitsOnly(recipient.Konto)) % u',' %
@@ -319,17 +432,23 @@ QString TPrzelewLokator::VideoTelString() const
 
 QString TPrzelewPodatki::VideoTelString() const
 {
-    return OfficeLine(*this, QU(WrapPlain(B(Odbiorca))),
-                      podID() % LineMark % podTypID() % LineMark % podOkres() % LineMark % podFormularz() % LineMark %
-                          podZobowiazanie(),
+    const TVideotelTexts t(*this);
+    return OfficeLine(t, Kwota(), QU(WrapPlain(B(t.To))),
+                      {{podID(), u"identyfikator"},
+                       {podTypID(), u"typ identyfikatora"},
+                       {podOkres(), u"okres"},
+                       {podFormularz(), u"symbol formularza"},
+                       {podZobowiazanie(), u"identyfikacja zobowiązania"}},
                       QStringLiteral("US"));
 }
 
 QString TPrzelewZUS::VideoTelString() const
 {
-    return OfficeLine(*this, QU(QStringLiteral(u"Zakład Ubezpieczeń Społecznych")),
-                      Zleceniodawca.NIP % LineMark % zusTypIDuzup() % zusIDuzup() % LineMark % zusDeklaracja() %
-                          zusNrDekl(),
+    const TVideotelTexts t(*this);
+    return OfficeLine(t, Kwota(), QU(QStringLiteral(u"Zakład Ubezpieczeń Społecznych")),
+                      {{t.From.NIP, u"NIP zleceniodawcy"},
+                       {zusTypIDuzup() + zusIDuzup(), u"identyfikator uzupełniający"},
+                       {zusDeklaracja() + zusNrDekl(), u"deklaracja"}},
                       QStringLiteral("ZUS"));
 }
 

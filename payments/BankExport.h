@@ -17,8 +17,9 @@ class TCustomPrzelew;
 // The Elixir-O record (without the line end). Raises "Brak numeru rachunku
 // zleceniodawcy!" / "Brak numeru rachunku odbiorcy!" when an account yields
 // no sort code. Refuses too, naming the transfer and the field, what the
-// record cannot carry: a sort code of fewer than 8 digits, an amount of 0
-// grosze or of more than 15 digits, a control character or a character
+// record cannot carry or a bank would reject: no date, an account of either
+// party that is not a valid 26-digit NRB (IsValidNrb), a negative amount, one
+// of 0 grosze or of more than 15 digits, a control character or a character
 // outside Windows-1250 in a text (Polish letters become plain letters).
 void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title, QString &line, Money amount,
                 TDateTime date);

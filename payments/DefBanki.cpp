@@ -144,6 +144,16 @@ void SplitAccountNumber(const QString &account, TBankSkladnikiNumeruKonta &parts
         parts.AccountPart = text;
 }
 
+bool IsValidNrb(const QString &account)
+{
+    QString compact = account;
+    compact.remove(u' ');
+    compact.remove(u'-');
+    if (compact.startsWith(QStringLiteral("PL"), Qt::CaseInsensitive))
+        compact.remove(0, 2);
+    return compact.size() == 26 && DigitsOnly(compact) == compact && IsValidBankAccount(compact);
+}
+
 QString FormatAccountNumber(const QString &account)
 {
     const QString digits = DigitsOnly(account);

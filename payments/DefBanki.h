@@ -73,6 +73,11 @@ struct TBankSkladnikiNumeruKonta {
 // NRB when (no '-' and more than 18 digits, or exactly 26 digits) and the
 // mod-97 test holds; otherwise the old form "sort code-account".
 void SplitAccountNumber(const QString &account, TBankSkladnikiNumeruKonta &parts);
+// True for a Polish account number a bank clears: exactly 26 digits (blanks
+// and dashes aside, "PL" in front allowed in either case) passing the mod-97
+// test. An old "sort code-account" form, a foreign IBAN or any other count
+// of digits is no NRB.
+bool IsValidNrb(const QString &account);
 // A valid 26-digit NRB grouped "cc dddd dddd dddd dddd dddd dddd" (a country
 // prefix kept in front without a blank); any other text unchanged.
 QString FormatAccountNumber(const QString &account);

@@ -103,7 +103,10 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
     // The second buyer has no mail: the mailed reminder skips it.
     static_cast<TFaktura *>(InvoicesList()->GetItem(1))->DaneKontrahenta.Edit().Email = QStringLiteral("brak");
     int sent = 0;
-    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) { ++sent; });
+    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) {
+        ++sent;
+        return true;
+    });
     QList<tVqxObject *> all;
     for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
         all.append(InvoicesList()->GetItem(i));
@@ -119,7 +122,7 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
     // The user's cancel ends the batch after the first document, unlogged.
     const qsizetype logBefore = ErrorLogLines().size();
     sent = 0;
-    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) {
+    DocumentsServices().InvoiceLetter.Register([&sent](tVqxObject *, int) -> bool {
         ++sent;
         RaiseUserAbort();
     });
@@ -139,6 +142,92 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
             << e.Message().toStdString();
     }
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// The reminders count only what was printed or sent: a cancelled box is no
+// operation, through the real reminder of each document.
+TEST_F(InvoiceBatch, RemindersCountOnlyWhatWasPrintedOrSent)
+{
+    Invoices(3);
+    InstallProgramTemplates();
+    QStringList mailed;
+    ShellCommands().SendMail.Register([&mailed](const QString &, const QString &address, const QString &,
+                                                const QString &, const QString &) {
+        mailed.append(address);
+        return true;
+    });
+    QList<tVqxObject *> all;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        all.append(InvoicesList()->GetItem(i));
+    const auto box = [this](bool ok) {
+        seam.ExpectInputBox([ok](const TInputBoxRequest &, TInputBoxResult &r) { r.OK = ok; },
+                            QStringLiteral(u"Wezwanie do zapłaty"));
+    };
+    const QString nothingDone = QStringLiteral(u"Zakończyłem Szybką Akcję™.\r\nNie wykonałem żadnych czynności.");
+
+    // Printed reminders, every box cancelled: nothing done.
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Wezwania do zapłaty"));
+    seam.ExpectForm(QStringLiteral("TeVqxPrinterDialog"), [](TVqxForm &form) {
+        FindControl<QCheckBox>(form, QStringLiteral("cbNieDrukuj"))->setChecked(true);
+        PressButton(form, QStringLiteral("bWydrukuj"));
+    });
+    for (int i = 0; i < 3; ++i)
+        box(false);
+    seam.ExpectMessage(true, nothingDone);
+    EXPECT_EQ(RunQuickAction(qaWezwania, all, false), 0);
+
+    // Mailed reminders: all cancelled, then two of three sent.
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Wezwania mailowe"));
+    for (int i = 0; i < 3; ++i)
+        box(false);
+    seam.ExpectMessage(true, nothingDone);
+    EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 0);
+    EXPECT_TRUE(mailed.isEmpty());
+
+    seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Wezwania mailowe"));
+    box(true);
+    box(false);
+    box(true);
+    seam.ExpectMessage(true, QStringLiteral(u"Ilość faktur: 3\r\nIlość wykonanych operacji: 2\r\n"));
+    EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 2);
+    EXPECT_EQ(mailed, (QStringList{QStringLiteral("nabywca1@example.pl"), QStringLiteral("nabywca3@example.pl")}));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+// Documents not yet due are listed in one question ("Nie" the default): "Nie"
+// leaves them out, "Tak" sends to them without asking each again.
+TEST_F(InvoiceBatch, RemindersBeforeTheDueDateAreAskedAboutOnceForTheBatch)
+{
+    Invoices(3);
+    InstallProgramTemplates();
+    static_cast<TFaktura *>(InvoicesList()->GetItem(1))->SetDate(2, Today() + 14);
+    QStringList mailed;
+    ShellCommands().SendMail.Register([&mailed](const QString &, const QString &address, const QString &,
+                                                const QString &, const QString &) {
+        mailed.append(address);
+        return true;
+    });
+    QList<tVqxObject *> all;
+    for (qsizetype i = 0; i < InvoicesList()->Count(); ++i)
+        all.append(InvoicesList()->GetItem(i));
+    const QString question = QStringLiteral(u"Termin płatności jeszcze nie minął dla tych dokumentów.");
+    const QString listed = static_cast<TCustomFaktura *>(all.at(1))->GetCaptionWithDue();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Tak" : "Nie");
+        mailed.clear();
+        seam.DefaultNoMessages.clear();
+        seam.ExpectMessage(true, QStringLiteral("Vizive Vevev - Wezwania mailowe"));
+        seam.ExpectMessage(yes, question + QStringLiteral(u" Czy mimo to wysłać do nich wezwania?\r\n") + listed +
+                                    QStringLiteral("\r\n"));
+        for (int i = 0; i < (yes ? 3 : 2); ++i)
+            seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {},
+                                QStringLiteral(u"Wezwanie do zapłaty"));
+        seam.ExpectMessage(true, QStringLiteral(u"Ilość wykonanych operacji: ") + (yes ? u'3' : u'2'));
+        EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), yes ? 3 : 2);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(seam.DefaultNoMessages.size(), 1);
+        EXPECT_EQ(mailed.contains(QStringLiteral("nabywca2@example.pl")), yes);
+    }
 }
 
 TEST_F(InvoiceBatch, PrintingAsksForThePrinterOnceAndNoDocumentAsksAgain)

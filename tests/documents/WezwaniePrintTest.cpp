@@ -215,3 +215,58 @@ TEST_F(WezwaniePrintTest, QuickReminderPresetsTheKindAndTheClauses)
     EXPECT_FALSE(AskWezwanieDoZaplaty(nullptr, true));
     EXPECT_EQ(mail.Count, before);
 }
+
+// A reminder for a claim not yet due is asked about once, before the box,
+// with "Nie" as the default; "Nie" makes nothing. A due date already passed
+// (or none) asks nothing.
+TEST_F(WezwaniePrintTest, AReminderBeforeTheDueDateIsAskedAboutOnce)
+{
+    RegisterMail();
+    const QString question = QStringLiteral(u"Termin płatności jeszcze nie minął. Czy mimo to wysłać wezwanie?");
+    const struct {
+        const char *what;
+        int dueInDays;
+        bool asked, answer, sent;
+    } cases[] = {
+        {"due in two weeks, No", 14, true, false, false},
+        {"due today, No", 0, true, false, false},
+        {"due in two weeks, Yes", 14, true, true, true},
+        {"due yesterday", -1, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TFaktura> doc = Invoice("100", 0);
+        doc->SetDate(2, Today() + c.dueInDays);
+        TScriptedDialogSeam seam;
+        if (c.asked)
+            seam.ExpectMessage(c.answer, question);
+        if (c.sent)
+            seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {},
+                                QStringLiteral(u"Wezwanie do zapłaty"));
+        const int before = mail.Count;
+        EXPECT_EQ(AskWezwanieDoZaplaty(doc.get(), true), c.sent);
+        EXPECT_EQ(mail.Count - before, c.sent ? 1 : 0);
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_EQ(seam.DefaultNoMessages.size(), c.asked ? 1 : 0);
+        for (const QString &text : seam.Messages())
+            EXPECT_TRUE(text.startsWith(question)) << text.toStdString();
+    }
+}
+
+// The printout, and the PDF file made of it, are named after the letter's
+// kind and the document.
+TEST_F(WezwaniePrintTest, ThePrintedReminderIsTitledWithItsKindAndTheDocument)
+{
+    TPrintSwitches switches(true, true);
+    std::unique_ptr<TFaktura> doc = Invoice("100", 10);
+    doc->SetStr(0, QStringLiteral("Faktura/1/2026"));
+    TScriptedDialogSeam seam;
+    seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &) {}, QStringLiteral(u"Wezwanie do zapłaty"));
+    EXPECT_TRUE(AskWezwanieDoZaplaty(doc.get(), false));
+    EXPECT_EQ(PrintState().Title, QStringLiteral("Monit Faktura/1/2026"));
+    EXPECT_EQ(CleanPrintTitle(PrintState().Title) + QStringLiteral(".pdf"), QStringLiteral("Monit Faktura-1-2026.pdf"));
+    // Without a document the kind alone.
+    w.FinalDemand = true;
+    EXPECT_TRUE(PrintWezwanieFromTemplate(w, false));
+    EXPECT_EQ(PrintState().Title, QStringLiteral(u"Wezwanie do zapłaty"));
+}

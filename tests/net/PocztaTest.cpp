@@ -264,7 +264,7 @@ TEST_F(MailTest, TheMailProgramsExitCodesMapToTheMailErrors)
                                  QStringLiteral("--body"), QStringLiteral("B"), QStringLiteral("--cc"),
                                  QStringLiteral("c@b.example"), QStringLiteral("--bcc"), QStringLiteral("d@b.example"),
                                  QStringLiteral("--attach"), attachment, QStringLiteral("a@b.example")}));
-    EXPECT_EQ(MapiErrorText(11), QStringLiteral("11: The specified attachment was not found; no message was sent."));
+    EXPECT_EQ(MapiErrorText(11), QStringLiteral(u"11: Nie znaleziono załącznika: mail nie został wysłany."));
     EXPECT_FALSE(MapiErrorText(1).contains(QStringLiteral("Outlook")));
     EXPECT_EQ(MapiErrorText(99), QStringLiteral(u"99: nieznany błąd MAPI"));
 }
@@ -535,6 +535,50 @@ TEST_F(MailTest, ALoginThatTheServerCannotTakeSendsNoMail)
                              QStringLiteral("b@firma.example"), QStringLiteral("T"), QStringLiteral("B"), {}));
     ASSERT_EQ(server.Mails().size(), 1);
     EXPECT_TRUE(server.Mails().at(0).Tls);
+}
+
+// What the connection library says of a failure is English: the user reads
+// the reason in Polish, the library's words go only to the error log.
+TEST_F(MailTest, AFailedSendTellsItsReasonInPolish)
+{
+    SmtpLoopbackServer::Options plainAuth, refuseAuth, implicit;
+    plainAuth.AuthMechanisms = "PLAIN";
+    refuseAuth.RefuseAuth = true;
+    implicit.ImplicitTls = true;
+    const struct {
+        const char *what;
+        SmtpLoopbackServer::Options options;
+        bool untrusted;
+        QString reason, library;
+    } cases[] = {
+        {"only AUTH PLAIN offered", plainAuth, false,
+         QStringLiteral(u"Serwer poczty nie przyjmuje logowania metodą AUTH LOGIN"), QStringLiteral("Login denied")},
+        {"login refused", refuseAuth, false, QStringLiteral(u"Serwer poczty odrzucił login lub hasło"),
+         QStringLiteral("Login denied")},
+        {"untrusted certificate", implicit, true, QStringLiteral(u"Certyfikat serwera poczty nie jest zaufany"),
+         QStringLiteral("SSL certificate problem")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.untrusted)
+            WriteExeIniString(QStringLiteral("Serwery"), DeploymentKey(TDeployment::CaFile), QString());
+        SmtpLoopbackServer server(c.options);
+        if (c.options.ImplicitTls)
+            SetSmtpImplicitTlsPort(server.Port());
+        UseServer(server);
+        QFile::remove(ErrorLogFile());
+        const QString error = SendThroughTheMailEntryWithLogin();
+        EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie udało się wysłać maila!"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("ERR ") + c.reason)) << error.toStdString();
+        EXPECT_FALSE(error.contains(c.library)) << error.toStdString();
+        const QString errorLog = QString::fromUtf8(TTempProgramFolder::ReadFile(ErrorLogFile()));
+        EXPECT_TRUE(errorLog.contains(c.library)) << errorLog.toStdString();
+        EXPECT_TRUE(server.Mails().isEmpty());
+        // The password went only to a server that took AUTH LOGIN.
+        if (!c.options.RefuseAuth)
+            for (const QString &command : server.Commands())
+                EXPECT_NE(command, Base64("tajne"));
+    }
 }
 
 TEST_F(MailTest, OnTheImplicitTlsPortTheSessionIsTlsFromTheFirstByte)

@@ -249,6 +249,49 @@ TEST_F(ProgramUpdate, AReleaseNotAboveTheInstalledOneIsRefusedWithNothingChanged
         EXPECT_FALSE(ParseManifest(text, manifest, &release)) << text.constData();
 }
 
+// A signed manifest naming a file outside the program folder is refused whole:
+// no archive is fetched, nothing is unpacked or kept.
+TEST_F(ProgramUpdate, AManifestWithAnUnsafeNameIsRefusedBeforeAnyDownload)
+{
+    const QByteArray cab = Cab({{QStringLiteral("pomoc.txt"), "nowa pomoc"}});
+    const struct {
+        const char *what;
+        QByteArray name;
+    } cases[] = {
+        {"climbs out", "../../.bashrc"},
+        {"climbs out inside", "sfx/../../x.cab"},
+        {"just ..", ".."},
+        {"absolute", "/etc/cron.d/x"},
+        {"NUL", QByteArray("dane_txt_sfx.cab\0.sh", 20)},
+        {"backslash", "..\\x.cab"},
+        {"drive", "C:x.cab"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_files.clear();
+        Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), cab);
+        m_files << qMakePair(QString::fromUtf8(c.name), QByteArray("zly"));
+        Sign();
+        TUpdateManifest manifest;
+        EXPECT_FALSE(ParseManifest(morwek::test::ManifestOf(m_files, m_release), manifest));
+        EXPECT_TRUE(manifest.isEmpty());
+        tls.ClearRequests();
+        EXPECT_EQ(ErrorTextOf([] { ShellCommands().FastUpdate(); }),
+                  QStringLiteral(u"Plik aktualizacji nie przeszedł kontroli i został usunięty.\r\nmorwek_manifest.txt"));
+        for (const auto &request : tls.Requests())
+            EXPECT_FALSE(request.Method == "GET" && request.Path.endsWith(".cab")) << request.Path.constData();
+        EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("stara pomoc"));
+        EXPECT_FALSE(QFile::exists(Program(QStringLiteral("dane_txt_sfx.cab"))));
+        EXPECT_TRUE(StagingLeft().isEmpty());
+    }
+    // The same archive under a plain name goes through.
+    m_files.clear();
+    Publish(QStringLiteral("sfx/dane_txt_sfx.cab"), cab);
+    seam.ExpectMessage(true, QStringLiteral(u"Teraz rozpoczynam aktualizację."));
+    ShellCommands().FastUpdate();
+    EXPECT_EQ(Read(QStringLiteral("pomoc.txt")), QByteArray("nowa pomoc"));
+}
+
 TEST_F(ProgramUpdate, AnUpdateNeverWritesThroughALinkOutOfTheProgramFolder)
 {
     const QString outside = tmp.Root() + QStringLiteral("poza/");

@@ -297,6 +297,55 @@ TEST_F(Usuwator, RemovalIsConfinedToTheHomeAndTheProgramFolder)
         EXPECT_EQ(IsRemovablePath(c.Path), c.Removable) << c.Path.toStdString();
 }
 
+// A store entry can name any file: the uninstaller lists and removes as a
+// program only the running executable or what the installer's list names,
+// right in the program folder, whatever the entry says.
+TEST_F(Usuwator, AStoreEntryNeverGetsAFileOutsideTheInstallersListRemoved)
+{
+    const QString key = tmp.Home() + QStringLiteral(".ssh/id_rsa");
+    Put(QStringLiteral("home/.ssh/id_rsa"), "klucz", day(2007, 1, 2));
+    Put(QStringLiteral("program/obcy"), "ELF", day(2007, 1, 2));
+    Put(QStringLiteral("program/morwek2"), "ELF", day(2007, 1, 2));
+    ASSERT_TRUE(AddInstalledFiles(tmp.Program(), {QStringLiteral("morwek2")}));
+    const struct {
+        const char *what;
+        QString named, path; // what the entry names, the file it reaches
+        bool listed;
+    } cases[] = {
+        {"a home file", key, key, false},
+        {"a home file by ..", tmp.Program() + QStringLiteral("../home/.ssh/id_rsa"), key, false},
+        {"a file of the program folder outside the list", tmp.Program() + QStringLiteral("obcy"),
+         tmp.Program() + QStringLiteral("obcy"), false},
+        {"the installer's program by ..", tmp.Program() + QStringLiteral("dane/../morwek2"),
+         tmp.Program() + QStringLiteral("morwek2"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString entry = UninstallEntriesKey() + QStringLiteral(u"\\VQX | Obcy");
+        RegWriteString(2, entry, QStringLiteral("DisplayName"), QStringLiteral("VQX | Morwek 2007"));
+        RegWriteString(2, entry, QStringLiteral("UninstallString"), c.named + QStringLiteral(" /usuwator"));
+        TUsuwator u;
+        u.ScanList(ulProgramy);
+        QStringList paths; // as the files they reach
+        for (const TUsuwatorPozycja &item : u.List(ulProgramy))
+            paths.append(QFileInfo(item.Path).canonicalFilePath());
+        EXPECT_EQ(paths.contains(QFileInfo(c.path).canonicalFilePath()), c.listed) << paths.join(u'|').toStdString();
+        EXPECT_TRUE(paths.contains(QFileInfo(exe).canonicalFilePath()));
+        // Even ticked by hand, only the installer's program goes.
+        u.ApplyProfile(upWybraneSkladniki);
+        u.List(ulProgramy).append({QStringLiteral("x"), c.named, QStringLiteral("Morwek 2007"), 1, 0, true});
+        const TUsuwatorWynik result = u.Remove(false);
+        EXPECT_EQ(QFileInfo::exists(c.path), !c.listed);
+        EXPECT_EQ(result.Failed.size(), c.listed ? 0 : 1);
+        if (!c.listed)
+            EXPECT_EQ(TUsuwator::FailedText(result).section(QStringLiteral("\r\n"), 2),
+                      c.named + QStringLiteral(u" - nie jest programem zainstalowanym w folderze programu"));
+        RegDeleteKeyTree(2, entry);
+    }
+    EXPECT_EQ(TTempProgramFolder::ReadFile(key), QByteArray("klucz"));
+    EXPECT_TRUE(QFileInfo::exists(exe));
+}
+
 TEST_F(Usuwator, WhatCannotGoIsListedWithoutWaiting)
 {
     const QString locked = tmp.Program() + QStringLiteral("dane/Firma/zablokowane/");

@@ -95,12 +95,12 @@ TEST_F(BankExportTest, ElixirRecordOfTheGoldenTransferIsWrittenByteForByteWithCr
     EXPECT_EQ(ReadBytes(file), Golden("elixir_golden.xir").repeated(2));
 }
 
-TEST_F(BankExportTest, ElixirAmountsAreCutTowardZeroAndKeepTheirSign)
+TEST_F(BankExportTest, ElixirAmountsAreCutTowardZero)
 {
     const struct {
         qint64 units;
         const char *field;
-    } cases[] = {{1234567, ",12345,"}, {-1234567, ",-12345,"}, {100, ",1,"}, {1000000, ",10000,"}};
+    } cases[] = {{1234567, ",12345,"}, {100, ",1,"}, {1000000, ",10000,"}};
     for (const auto &c : cases)
         EXPECT_EQ(Elixir(Payer(), Recipient(), QStringLiteral("t"), Money::FromUnits(c.units)).section(u',', 2, 2),
                   QString::fromLatin1(c.field).mid(1).chopped(1))
@@ -157,10 +157,13 @@ TEST_F(BankExportTest, ElixirRefusalsWriteNothing)
     EXPECT_TRUE(seam.Shown().isEmpty());
 }
 
-// Each input that once passed into the record (or became '?' in it) is
-// refused before the file dialog, naming the transfer and the field.
+// Each input that once passed into the record (or became '?' in it), or that
+// a bank rejects, is refused before the file dialog, naming the transfer and
+// the field.
 TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndField)
 {
+    static constexpr const char16_t *kBadRecipient =
+        u"numer rachunku odbiorcy nie jest poprawnym numerem NRB (26 cyfr z cyframi kontrolnymi, z „PL” lub bez).";
     const QString transfer = QStringLiteral(u"Przelewu z dnia 2007-06-14 na kwotę ");
     const struct {
         const char *name;
@@ -184,22 +187,36 @@ TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndFie
         {"line separator in the surname",
          [](TDane &, TDane &r, QString &, Money &) { r.Nazwisko = QStringLiteral(u"Nowak\u2028Kowal"); },
          u"pole „nazwisko odbiorcy” zawiera znak spoza strony kodowej Windows-1250 (U+2028)."},
-        {"account 1", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("1"); },
-         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
-        {"account 1234567", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("1234567"); },
-         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
-        {"account 12-34", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("12-34"); },
-         u"numer rachunku odbiorcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+        {"account 1", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("1"); }, kBadRecipient},
+        {"account of 8 digits", [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("12401053"); },
+         kBadRecipient},
+        {"account of 32 digits",
+         [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("34124010530000123456789012345678"); },
+         kBadRecipient},
+        {"wrong check digit",
+         [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("34 1240 1053 0000 1234 5678 9013"); },
+         kBadRecipient},
+        {"wrong check digit after PL",
+         [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("PL34124010530000123456789013"); },
+         kBadRecipient},
+        {"another country's IBAN",
+         [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("DE89370400440532013000"); },
+         kBadRecipient},
+        {"old sort code-account form",
+         [](TDane &, TDane &r, QString &, Money &) { r.Konto = QStringLiteral("12401053-123456"); }, kBadRecipient},
         {"payer's account 12-34", [](TDane &p, TDane &, QString &, Money &) { p.Konto = QStringLiteral("12-34"); },
-         u"numer rachunku zleceniodawcy jest nieprawidłowy (numer rozliczeniowy banku musi mieć 8 cyfr)."},
+         u"numer rachunku zleceniodawcy nie jest poprawnym numerem NRB (26 cyfr z cyframi kontrolnymi, z „PL” lub "
+         u"bez)."},
+        {"negative amount", [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(-1234567); },
+         u"kwota jest ujemna."},
+        {"16-digit negative amount",
+         [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(-1234567890123456LL * 100); },
+         u"kwota jest ujemna."},
         {"zero amount", [](TDane &, TDane &, QString &, Money &m) { m = Money(); }, u"kwota jest zerowa."},
         {"less than a grosz", [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(99); },
          u"kwota jest zerowa."},
         {"17-digit amount",
          [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(12345678901234567LL * 100); },
-         u"kwota jest za duża (najwyżej 15 cyfr w groszach)."},
-        {"16-digit negative amount",
-         [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(-1234567890123456LL * 100); },
          u"kwota jest za duża (najwyżej 15 cyfr w groszach)."},
     };
     for (const auto &c : cases) {
@@ -214,15 +231,27 @@ TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndFie
         EXPECT_TRUE(error.endsWith(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(seam.Shown().isEmpty()) << c.name;
     }
-    // Limits that still pass: 15 digits of grosze, one grosz, an old-format
-    // account with its 8-digit sort code, and Polish letters made plain.
+    // A transfer without a date is refused before anything else, and says so.
+    {
+        TPrzelew *p = NewPrzelew(0, Payer(), Recipient(), QStringLiteral("t"), 0, Zl("1"), false, true, true, false);
+        TScriptedDialogSeam seam;
+        EXPECT_EQ(ErrorTextOf([p] { ExportPrzelewElixir(p); }),
+                  QStringLiteral(u"Przelewu bez daty na kwotę 1,00 zł dla „Testowo Sp. z o.o.” nie można zapisać w "
+                                 u"formacie Elixir-O: przelew nie ma daty."));
+        EXPECT_TRUE(seam.Shown().isEmpty());
+    }
+    // Limits that still pass: 15 digits of grosze, one grosz, an NRB with
+    // "PL" in front in either case and with dashes, and Polish letters and
+    // other Latin letters made plain.
     TDane recipient = Recipient();
-    recipient.Konto = QStringLiteral("12401053-123456");
+    recipient.Konto = QStringLiteral("pl34-1240-1053-0000-1234-5678-9012");
     recipient.Miasto = QStringLiteral(u"Łódź");
     const QString largest = Elixir(Payer(), recipient, QStringLiteral("t"), Money::FromUnits(999999999999999LL * 100));
     EXPECT_TRUE(largest.contains(QStringLiteral(",999999999999999,10901014,"))) << largest.toStdString();
     EXPECT_TRUE(largest.contains(QStringLiteral(",0,12401053,"))) << largest.toStdString();
     EXPECT_TRUE(Elixir(Payer(), recipient, QStringLiteral(u"Zażółć"), Money::FromUnits(100)).contains(QStringLiteral("Lodz")));
+    EXPECT_TRUE(Elixir(Payer(), recipient, QStringLiteral(u"Señor Ålborg"), Money::FromUnits(100))
+                    .contains(QStringLiteral("\"Senor_Alborg|||\"")));
 }
 
 TEST_F(BankExportTest, ElixirFailedAppendNamesTheFile)
@@ -372,15 +401,54 @@ TEST_F(BankExportTest, VideotelTenantKeyThatWouldShiftTheFieldsIsRefused)
     EXPECT_EQ(outside.split(u' ').size(), 9) << outside.toStdString();
 }
 
-// Letters the Windows code page cannot store are dropped like any other
-// character Q does not keep, instead of reaching the file as '?'.
-TEST_F(BankExportTest, VideotelDropsLettersOutsideTheCodePage)
+// A letter the Windows code page cannot store is written in its Latin form;
+// one without such a form, or a text of which nothing would be left, refuses
+// the transfer naming the field: no name reaches the bank shortened or empty.
+TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
 {
     TCustomPrzelew *p = Make(TVideotelKind::Ordinary);
-    p->Odbiorca.Nazwa = QStringLiteral(u"Żuk Жук Ölçü");
+    p->Odbiorca.Nazwa = QStringLiteral(u"Żuk Ölçü Señor Ångström ﬁrma");
     const QString line = p->VideoTelString();
-    EXPECT_TRUE(line.contains(QStringLiteral(u"ŻUK  ÖLÇÜ\""))) << line.toStdString();
-    EXPECT_FALSE(line.contains(u'Ж')) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(u" ŻUK ÖLÇÜ SENOR ANGSTRÖM FIRMA\""))) << line.toStdString();
+
+    const struct {
+        const char *name;
+        TVideotelKind kind;
+        std::function<void(TCustomPrzelew &)> spoil;
+        const char16_t *reason;
+    } cases[] = {
+        {"Cyrillic recipient", TVideotelKind::Ordinary,
+         [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral(u"Жук"); },
+         u"pole „nazwa odbiorcy” zawiera literę „Ж” (U+0416), której nie da się zapisać literą łacińską."},
+        {"Greek in the payer's street", TVideotelKind::Tax,
+         [](TCustomPrzelew &t) { t.Zleceniodawca.Adres = QStringLiteral(u"ul. Ωmega 1"); },
+         u"pole „adres zleceniodawcy” zawiera literę „Ω” (U+03A9), której nie da się zapisać literą łacińską."},
+        {"Chinese in the title", TVideotelKind::Ordinary,
+         [](TCustomPrzelew &t) { t.SetStr(0, QStringLiteral(u"Faktura 茶")); },
+         u"pole „tytuł przelewu” zawiera literę „茶” (U+8336), której nie da się zapisać literą łacińską."},
+        {"recipient of signs only", TVideotelKind::Tenant,
+         [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral("\"/:,"); },
+         u"pole „nazwa odbiorcy” nie zawiera żadnej litery ani cyfry."},
+        {"Cyrillic ZUS payer", TVideotelKind::Zus,
+         [](TCustomPrzelew &t) { t.Zleceniodawca.Nazwa = QStringLiteral(u"Иван"); },
+         u"pole „nazwa zleceniodawcy” zawiera literę „И” (U+0418), której nie da się zapisać literą łacińską."},
+    };
+    for (const auto &c : cases) {
+        TCustomPrzelew *t = Make(c.kind);
+        c.spoil(*t);
+        TScriptedDialogSeam seam;
+        if (c.kind == TVideotelKind::Tenant)
+            seam.ExpectInputBox([](const TInputBoxRequest &, TInputBoxResult &r) { r.Text[0] = QStringLiteral("7"); },
+                                QStringLiteral("Podaj klucz"));
+        const QString error = ErrorTextOf([t] { ExportPrzelewVideotel(t); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral(u"Przelewu z dnia 2007-06-14 na kwotę "))) << c.name << ": "
+                                                                                            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral(u"nie można zapisać w pliku Videotel: "))) << c.name;
+        EXPECT_TRUE(error.endsWith(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(seam.AllAnswered()) << c.name;
+        for (const auto &shown : seam.Shown())
+            EXPECT_NE(shown.Kind, TScriptedDialogSeam::TKind::SaveFile) << c.name;
+    }
 }
 
 } // namespace

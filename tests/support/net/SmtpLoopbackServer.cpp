@@ -176,7 +176,7 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
             QByteArray answer = "250-loopback\r\n";
             if (m_options.OfferStartTls && !socket.isEncrypted())
                 answer += "250-STARTTLS\r\n";
-            send(socket, answer + (m_options.OfferAuth ? "250 AUTH LOGIN PLAIN\r\n" : "250 8BITMIME\r\n"));
+            send(socket, answer + (m_options.OfferAuth ? "250 AUTH " + m_options.AuthMechanisms + "\r\n" : QByteArray("250 8BITMIME\r\n")));
         } else if (verb == "HELO") {
             mail.Ehlo = QString::fromLatin1(argument);
             send(socket, "250 loopback\r\n");
@@ -188,7 +188,8 @@ void SmtpLoopbackServer::Serve(qintptr descriptor)
                 return;
             reader.Reset();
         } else if (verb == "AUTH") {
-            if (!m_options.OfferAuth || !argument.toUpper().startsWith("LOGIN")) {
+            if (!m_options.OfferAuth || !argument.toUpper().startsWith("LOGIN") ||
+                !m_options.AuthMechanisms.contains("LOGIN")) {
                 send(socket, "504 Unrecognized authentication type\r\n");
                 continue;
             }

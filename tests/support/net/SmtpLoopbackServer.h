@@ -21,8 +21,9 @@ public:
         bool OfferStartTls = true;
         // TLS from the first byte, as on port 465 (no STARTTLS then).
         bool ImplicitTls = false;
-        // AUTH in the EHLO answer.
+        // AUTH in the EHLO answer, with these mechanisms.
         bool OfferAuth = true;
+        QByteArray AuthMechanisms = "LOGIN PLAIN";
         // Answer AUTH with 535 in place of 235.
         bool RefuseAuth = false;
         // Greet nobody: accept the connection and say nothing.

@@ -347,7 +347,7 @@ TColumns columnsOf(const QString &header)
             c.Quantity = i;
         else if (cell == QStringLiteral("jm"))
             c.Unit = i;
-        else if (cell.contains(QStringLiteral("rabat<br>%")))
+        else if (cell.contains(QStringLiteral("rabat<br>")))
             c.Discount = i;
         else if (c.Value < 0 && cell.contains(QStringLiteral(u"wartość")))
             c.Value = i;

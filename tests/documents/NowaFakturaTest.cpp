@@ -29,6 +29,7 @@
 #include "app/Permissions.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
@@ -42,6 +43,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>

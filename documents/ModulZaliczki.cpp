@@ -115,6 +115,7 @@ TeModulZaliczki::TeModulZaliczki(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulZaliczki"));
     setWindowTitle(QStringLiteral(u"Faktury zaliczkowe i końcowe"));
+    SetNewDocumentCommand([this] { Nowafakturazaliczkowa1Click(); });
 
     auto *boxes = new TvqxPanel(pFiltr, alTop);
     cbZaliczkowe = AddFilterBox(boxes, "cbZaliczkowe", QStringLiteral("zaliczkowe"), true);

@@ -55,6 +55,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(170);
     bFakturaVARmarza = AddRegisterButton(pPrzyciski, "bFakturaVARmarza", QStringLiteral(u"Nowa faktura VAT marża"),
                                          b_Nowy, [this] { bFakturaVARmarzaClick(); });
+    SetNewDocumentCommand([this] { bFakturaVARmarzaClick(); });
     bEdytuj = AddRegisterButton(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write,
                                 [this] { Edycjafaktury1Click(); });
     bUsunFakture = AddRegisterButton(pPrzyciski, "bUsunFakture", QStringLiteral(u"Usuń"), b_Usun,

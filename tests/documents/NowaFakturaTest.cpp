@@ -216,7 +216,7 @@ TEST_F(NowaFaktura, TabReachesTheLinesBeforeTheDocumentDiscountAndTypedNumbersSt
 {
     TeModulFaktury *module = OpenInvoices();
     ASSERT_NE(module, nullptr);
-    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
         TePanelTowary &t = Goods(form);
         auto *payment = form.findChild<TePanelPlatnosci *>();
         ASSERT_NE(payment, nullptr);
@@ -245,6 +245,7 @@ TEST_F(NowaFaktura, TabReachesTheLinesBeforeTheDocumentDiscountAndTypedNumbersSt
                       t.sg->item(1, TePanelTowary::colVAT)->textAlignment())
                 << typed.toStdString();
         }
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         form.reject();
     });
     module->bNowaFakturaClick();

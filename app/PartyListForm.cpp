@@ -220,7 +220,7 @@ void TPartyListForm::lbDodajKopieClick()
     copy->CopyDataFrom(source);
     // A copy is never the default party.
     copy->Domyslny = 0;
-    if (!EditDaneItem(copy.get()))
+    if (!EditDaneItemFor(RequirePartyList(), copy.get()))
         return;
     tVqxItem *added = copy.get();
     RequirePartyList().Add(copy.release());

@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -178,7 +179,9 @@ TAdresRec SplitAddress(const QString &address)
 TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *parent)
     : TVqxForm(parent), m_dane(dane), m_item(item)
 {
-    setWindowTitle(QStringLiteral("Dane kontrahenta"));
+    // The users are the own firm's identities: their form says so.
+    const bool ownFirm = item && UsersList() && PartyItemList(*item) == UsersList();
+    setWindowTitle(ownFirm ? QStringLiteral("Dane mojej firmy") : QStringLiteral("Dane kontrahenta"));
     resize(640, 760);
 
     auto *pDolny = new TvqxPanel(this, alBottom);
@@ -202,9 +205,10 @@ TeEdycjaDanych::TeEdycjaDanych(const TDane &dane, tVqxItem *item, QWidget *paren
     SetAlign(gap, alLeft);
     bWstaw = new TvqxClickableLabel(pDolny);
     bWstaw->setObjectName(QStringLiteral("bWstaw"));
-    bWstaw->SetCaption(QStringLiteral("<u>Wstaw dane kontrahenta</u>"));
+    bWstaw->SetCaption(ownFirm ? QStringLiteral("<u>Przepisz dane z bazy kontrahentów</u>")
+                               : QStringLiteral("<u>Wstaw dane kontrahenta</u>"));
     bWstaw->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    bWstaw->setFixedWidth(180);
+    bWstaw->setFixedWidth(std::max(180, bWstaw->sizeHint().width() + 8));
     SetAlign(bWstaw, alLeft);
     bWstaw->SetOnClick([this] { bWstawClick(); });
     pDolny->setFixedHeight(bZastosuj->sizeHint().height() + 6);

@@ -504,10 +504,39 @@ bool EditDaneItem(tVqxItem *item)
     return true;
 }
 
+namespace {
+// The item EditDaneItemFor edits and the list it is to join.
+const tVqxItem *joiningItem = nullptr;
+tVqxList *joiningList = nullptr;
+} // namespace
+
+bool EditDaneItemFor(tVqxList &list, tVqxItem *item)
+{
+    struct TJoining {
+        const tVqxItem *Item;
+        tVqxList *List;
+        ~TJoining()
+        {
+            joiningItem = Item;
+            joiningList = List;
+        }
+    } restore{joiningItem, joiningList};
+    joiningItem = item;
+    joiningList = &list;
+    return EditDaneItem(item);
+}
+
+tVqxList *PartyItemList(const tVqxItem &item)
+{
+    if (item.OwnerList)
+        return item.OwnerList;
+    return &item == joiningItem ? joiningList : nullptr;
+}
+
 tVqxItem *NewDaneItem(tVqxList &list)
 {
     auto item = std::make_unique<tVqxItem>();
-    if (!EditDaneItem(item.get()))
+    if (!EditDaneItemFor(list, item.get()))
         return nullptr;
     return AddNewItem(list, std::move(item));
 }

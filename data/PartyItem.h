@@ -148,9 +148,15 @@ bool ContractorExists(const TDane &dane);
 // into the item (SetDane). True on OK; false for nullptr and on Cancel (the
 // item unchanged).
 bool EditDaneItem(tVqxItem *item);
+// EditDaneItem on an item that is to join the list (a new party, a copy):
+// while it is edited, PartyItemList names that list.
+bool EditDaneItemFor(tVqxList &list, tVqxItem *item);
 // A new party item edited in the party editor; on OK added to the list (so it
 // becomes its current entry) and returned; on Cancel freed, nullptr.
 tVqxItem *NewDaneItem(tVqxList &list);
+// The list the party item belongs to, or, while EditDaneItemFor edits it, the
+// list it is to join; nullptr for neither.
+tVqxList *PartyItemList(const tVqxItem &item);
 
 // Clears target and adds (Add) every party item of source (Count loads it)
 // that passes every filter; an empty filter passes everything:

@@ -3,6 +3,7 @@
 #include "core/DateTimeFormat.h"
 #include "core/ErrorRoutines.h"
 #include "core/EmailAddress.h"
+#include "core/Options.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyItem.h"
@@ -38,6 +39,18 @@ bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document)
         return false;
     list->MarkModified();
     return true;
+}
+
+bool PrintCopyOnlyCommand(TCustomFaktura &document)
+{
+    // Without copies in the options the printout has nothing to print (a
+    // pro-forma has no copies and prints whole): say so instead of silence.
+    if (!document.GetBool(1) && Opcje().IleKopii <= 0) {
+        UiHooks().MessageDialog(QStringLiteral(u"Nie wydrukowano niczego: w opcjach faktur liczba kopii wynosi 0!\r\n"
+                                               u"Liczbę kopii ustawisz w menu Drukuj, w „Opcjach wydruków”."));
+        return false;
+    }
+    return document.PrintCopyOnly();
 }
 
 void ConfirmPaymentByMail(TCustomFaktura *d)

@@ -18,6 +18,10 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
 // on OK marks the list modified and returns true.
 bool EditDocumentChecked(tVqxList *list, TCustomFaktura *document);
 
+// The user's "print the copy alone": with no copies set in the invoice
+// options the user is told why nothing is printed; else PrintCopyOnly.
+bool PrintCopyOnlyCommand(TCustomFaktura &document);
+
 // The payment confirmation mailed to the buyer: only for a document marked
 // paid (b[6]) whose contractor has a valid e-mail address (else the error),
 // after asking.

@@ -327,21 +327,26 @@ void TeEdycjaDanychTowaru::bOKClick()
                onlySold = rbTylkoSprzedawany->isChecked();
     const Money price = eCena->CheckedValue(), purchase = eCenaZakupu->CheckedValue(),
                 registerPrice = eCenaEwidencyjna->CheckedValue(), rate = ceVAT->CheckedValue();
+    // Every price the kind needs and lacks is named at once, one a line, so
+    // that one OK shows all that is left to fill.
+    QStringList missing;
     if (price == Money() && !onlyBought)
-        RaiseError(QStringLiteral(u"Musisz podać cenę towaru!"));
+        missing << QStringLiteral(u"Musisz podać cenę towaru!");
     if (!service && !onlySold) {
         if (purchase == Money())
-            RaiseError(QStringLiteral(u"Musisz podać cenę zakupu towaru!"));
+            missing << QStringLiteral(u"Musisz podać cenę zakupu towaru!");
         if (registerPrice == Money())
-            RaiseError(QStringLiteral(u"Musisz podać cenę ewidencyjną towaru!"));
+            missing << QStringLiteral(u"Musisz podać cenę ewidencyjną towaru!");
+    } else if (!service && registerPrice == Money()) {
+        missing << QStringLiteral(u"Musisz podać cenę ewidencyjną!");
     }
+    if (!missing.isEmpty())
+        RaiseError(missing.join(QStringLiteral("\r\n")));
     if (rate != Money::FromInteger(22) && rate != Money::FromInteger(kVatExempt) &&
         rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "
                                   u"Wpisz stawkę -2, jeśli jesteś zwolniony z VAT lub towar/usługa NIE PODLEGA "
                                   u"pod VAT."));
-    if (!service && registerPrice == Money())
-        RaiseError(QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
     const int pieces = eIleSztuk->CheckedInteger(), parts = eIleCzesci->CheckedInteger();
 
     if (!m_towar)

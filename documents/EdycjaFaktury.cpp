@@ -35,10 +35,12 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <memory>
 
@@ -208,7 +210,37 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     daty->addRow(QStringLiteral("Forma dostawy:"), eFormaDostawy);
     daty->addRow(QStringLiteral(u"Termin płatności:"), deTerminPlatnosci);
     daty->addRow(QStringLiteral(u"Data zapłaty:"), deDataZaplaty);
-    daty->addRow(QStringLiteral(u"Forma płatności:"), eFormaPlatnosci);
+    // The usual forms of payment, one click away beside the typed one.
+    mFormaPlatnosci = named(new QMenu(this), "mFormaPlatnosci");
+    static const struct {
+        const char *Name;
+        const char16_t *Caption;
+    } forms[] = {{"gotwk1", u"gotówką"},
+                 {"przelewem1", u"przelewem"},
+                 {"akredytyw1", u"akredytywą"},
+                 {"gotwkzapobraniem1", u"gotówką za pobraniem"},
+                 {"gotwkprzyodbiorze1", u"gotówką przy odbiorze"},
+                 {"kartpatnicz1", u"kartą płatniczą"},
+                 {"przelewemlubgotwk1", u"przelewem lub gotówką"},
+                 {"wekslem1", u"wekslem"},
+                 {"zapobraniem1", u"za pobraniem"},
+                 {"rozliczeniemsalda1", u"rozliczeniem salda"},
+                 {"przelewemzapobraniem1", u"przelewem za pobraniem"},
+                 {"gotwklubprzelewem1", u"gotówką lub przelewem"}};
+    for (const auto &f : forms) {
+        QAction *form = mFormaPlatnosci->addAction(QString::fromUtf16(f.Caption));
+        form->setObjectName(QString::fromLatin1(f.Name));
+        connect(form, &QAction::triggered, this, [this, form] { eFormaPlatnosci->setCurrentText(form->text()); });
+    }
+    auto *bFormaPlatnosci = named(new QToolButton, "bFormaPlatnosci");
+    bFormaPlatnosci->setText(QStringLiteral(u"…"));
+    bFormaPlatnosci->setToolTip(QStringLiteral(u"Wybierz formę płatności"));
+    bFormaPlatnosci->setMenu(mFormaPlatnosci);
+    bFormaPlatnosci->setPopupMode(QToolButton::InstantPopup);
+    auto *formaPlatnosci = new QHBoxLayout;
+    formaPlatnosci->addWidget(eFormaPlatnosci, 1);
+    formaPlatnosci->addWidget(bFormaPlatnosci);
+    daty->addRow(QStringLiteral(u"Forma płatności:"), formaPlatnosci);
     daty->addRow(QStringLiteral("Rabat %:"), eRabat);
     daty->addRow(QStringLiteral("Do faktury:"), eDoFaktury);
     eHandlowiec = NewDictionaryCombo(nullptr, "eHandlowiec", u"Handlowcy.dat");
@@ -220,6 +252,9 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     for (QCheckBox *b : {cbZaplacono, cbRozliczony, cbWgCenBrutto, cbDrukujKwotyVAT, cbStanyMagazynowe, cbFaZaliczkowa,
                          cbZamykajacaZaliczki})
         flagi->addRow(b);
+    // What documents of the old format record as paid; shown only for them.
+    lb_Pozostaje = named(new QLabel, "lb_Pozostaje");
+    flagi->addRow(QStringLiteral(u"Zapłacono (dawny zapis):"), lb_Pozostaje);
     pKsiegowanie = named(new TvqxPanel(pageDaty), "pKsiegowanie");
     auto *ksiegowanie = new QFormLayout(Client(pKsiegowanie));
     ksiegowanie->setContentsMargins(0, 0, 0, 0);
@@ -338,6 +373,8 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     eFormaDostawy->setCurrentText(d.GetStr(10));
     cbZaplacono->setChecked(d.GetExtFlag(4) != 0);
     cbRozliczony->setChecked(d.GetBool(6));
+    lb_Pozostaje->setText(d.GetCurr(5) != Money() ? MoneyToText(d.GetCurr(5)) : QString());
+    flagi->setRowVisible(lb_Pozostaje, !lb_Pozostaje->text().isEmpty());
     eRabat->SetValue(d.GetCurr(3));
     eDoFaktury->setText(d.GetStr(4));
     eHandlowiec->setCurrentText(d.GetStr(9));

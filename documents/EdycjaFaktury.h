@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
 class TCustomFaktura;
@@ -68,6 +69,10 @@ public:
     // Links: insert the current user, choose the buyer again, earlier texts.
     TvqxClickableLabel *vqxClickableLabel9, *lbPoprawSprzedawce, *vqxClickableLabel2, *Label2;
     QComboBox *eFormaPlatnosci, *eFormaDostawy, *cbWaluta;
+    // The usual forms of payment; choosing one puts it into eFormaPlatnosci.
+    QMenu *mFormaPlatnosci;
+    // The paid amount that documents of the old format keep (empty for 0).
+    QLabel *lb_Pozostaje;
     TvqxCurrencyEdit *eKurs, *eRabat;
     QPlainTextEdit *eDodatkowyTekstPrzed, *eDodatkowyTekstPo, *eDodatkowyTekstNaDole;
     TvqxPanel *pWaluta;

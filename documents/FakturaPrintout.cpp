@@ -142,8 +142,12 @@ void printPayment(TFakturaPage &p)
         } catch (const Exception &) {
             branch.clear(); // without the branch list the account alone is printed
         }
-        form += QStringLiteral("<br>") + EscapeMarkup(doc.DaneFirmy->Konto) + QStringLiteral("<br>") +
-                EscapeMarkup(branch);
+        // An unknown bank ("-") is no line of its own under the account.
+        if (branch.trimmed() == QStringLiteral("-"))
+            branch.clear();
+        form += QStringLiteral("<br>") + EscapeMarkup(doc.DaneFirmy->Konto);
+        if (!branch.isEmpty())
+            form += QStringLiteral("<br>") + EscapeMarkup(branch);
     }
     if (doc.GetExtFlag(4)) {
         const QString paid = doc.IsCashPayment()       ? QStringLiteral(u"Zapłacono gotówką.")
@@ -343,7 +347,7 @@ TColumns columnsOf(const QString &header)
             c.Quantity = i;
         else if (cell == QStringLiteral("jm"))
             c.Unit = i;
-        else if (cell.contains(QStringLiteral("rabat<br>%")))
+        else if (cell.contains(QStringLiteral("rabat<br>")))
             c.Discount = i;
         else if (c.Value < 0 && cell.contains(QStringLiteral(u"wartość")))
             c.Value = i;

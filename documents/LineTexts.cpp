@@ -207,7 +207,11 @@ QString TCustomFaktura::GetLinesGridHeader() const
                                                       QStringLiteral(", opis");
     const QString c = CurrencySuffix(*this);
     QStringList cells{QStringLiteral("lp"), title};
-    auto right = [&cells](const QString &text) { cells << kRight + text; };
+    // Each line of a two-line caption stands right: a line break ends the
+    // alignment of the line before it.
+    auto right = [&cells](QString text) {
+        cells << kRight + text.replace(QStringLiteral("<br>"), QStringLiteral("<br>") + kRight);
+    };
     const bool gross = GetBool(7);
     if (!HasRateColumn(*this)) {
         if (quantities) {

@@ -15,6 +15,7 @@
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "documents/ModulFaktury.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/NowaFaktura.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"
@@ -112,7 +113,7 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
               [](TeModulFaktury &m) { m.SelectedFaktura()->PrintOriginalOnly(); }},
              {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
-              [](TeModulFaktury &m) { m.SelectedFaktura()->PrintCopyOnly(); }},
+              [](TeModulFaktury &m) { PrintCopyOnlyCommand(*m.SelectedFaktura()); }},
              {"Drukujstandardowgwarancjdofaktury1", u"Drukuj standardową gwarancję do faktury",
               [](TeModulFaktury &m) { m.SelectedFaktura()->PrintWarrantyCard(); }},
              {"DrukujfakturpoangielskuInvoice1", u"Drukuj fakturę po angielsku (Invoice)",
@@ -151,7 +152,7 @@ const std::vector<TMenuGroup> &MenuGroups()
              {"Drukujpotwierdzeniezapaty2", u"Drukuj potwierdzenie zapłaty", Letter(PaymentConfirmationPrint)},
              {"Drukujpotwierdzeniewysyki2", u"Drukuj potwierdzenie wysyłki", Letter(ShippingConfirmationPrint)},
              {"wykazfaktur1", u"Wykaz faktur", [](TeModulFaktury &m) { m.PrintListing(QStringLiteral("Wykaz faktur")); }},
-             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulFaktury &) { DocumentsServices().ShowPrintSettings(); }},
+             {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulFaktury &) { UstawieniaWydrukuFaktur(); }},
          }},
         {u"Poczta",
          {

@@ -90,6 +90,8 @@ TeModulUE::TeModulUE(QWidget *parent) : TeModulFaktury(parent)
 
     bNowaFaktura->SetCaption(QStringLiteral("Nowa faktura UE"));
     bNowaFaktura->SetOnClick([this] { GuardedCall([this] { NowaFakturaUEClick(); }); });
+    // Ctrl+N issues what the "new" button here issues: an EU invoice.
+    SetNewDocumentCommand([this] { NowaFakturaUEClick(); });
     bDrukujWykaz->SetOnClick([this] { GuardedCall([this] { wykazfaktur1Click(); }); });
 
     lbNIP_UE = new TvqxClickableLabel(pSzczegoly);

@@ -9,6 +9,7 @@
 #include "documents/DocumentsParts.h"
 #include "documents/CrmExport.h"
 #include "documents/DocumentCommands.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -73,10 +74,10 @@ const std::vector<TGroup> &AdvanceMenuGroups()
                  {"Drukujsamoryginafaktury1", u"Drukuj sam oryginał faktury",
                   AdvanceOnDocument([](TCustomFaktura &d) { d.PrintOriginalOnly(); })},
                  {"Drukujsamkopifaktury1", u"Drukuj samą kopię faktury",
-                  AdvanceOnDocument([](TCustomFaktura &d) { d.PrintCopyOnly(); })},
+                  AdvanceOnDocument([](TCustomFaktura &d) { PrintCopyOnlyCommand(d); })},
                  {"wykazfaktur1", u"Wykaz faktur",
                   [](TeModulZaliczki &m) { m.PrintListing(QStringLiteral("Faktury zaliczkowe")); }},
-                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { DocumentsServices().ShowPrintSettings(); }},
+                 {"Opcjewydrukw1", u"Opcje wydruków", [](TeModulZaliczki &) { UstawieniaWydrukuFaktur(); }},
              }},
             {u"Poczta",
              {
@@ -114,6 +115,7 @@ TeModulZaliczki::TeModulZaliczki(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulZaliczki"));
     setWindowTitle(QStringLiteral(u"Faktury zaliczkowe i końcowe"));
+    SetNewDocumentCommand([this] { Nowafakturazaliczkowa1Click(); });
 
     auto *boxes = new TvqxPanel(pFiltr, alTop);
     cbZaliczkowe = AddFilterBox(boxes, "cbZaliczkowe", QStringLiteral("zaliczkowe"), true);

@@ -63,6 +63,7 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     button("bNoweZamowienie", QStringLiteral(u"Nowe zamówienie"), b_Dodaj, [this] { Wprowadzamwienie1Click(); });
+    SetNewDocumentCommand([this] { Wprowadzamwienie1Click(); });
     button("bZamowieniezNetu", QStringLiteral(u"Zamówienie z internetu"), b_Dodaj,
            [this] { Nowezamwieniezesklepuinternetowego1Click(); });
     button("bZrealizuj", QStringLiteral(u"Zrealizuj (faktura)"), b_OKgreen,
@@ -149,6 +150,13 @@ TeModulZamowienia::TeModulZamowienia(QWidget *parent) : TeModulListy(parent)
         if (auto *f = dynamic_cast<TFaktura *>(SelectedOrder()))
             f->MailIssueConfirmation();
     });
+    // The confirmation with the order itself attached as the program's page
+    // file (PDF).
+    item("WylijpotwierdzeniemailemjakoEMF1", QStringLiteral(u"Wyślij potwierdzenie mailem jako PDF"),
+         [this] {
+             if (auto *f = dynamic_cast<TFaktura *>(SelectedOrder()))
+                 f->MailInvoiceAsEmf();
+         });
     item("Wylijofertmailem1", QStringLiteral(u"Wyślij ofertę mailem"), [this] {
         if (auto *f = dynamic_cast<TFaktura *>(SelectedOrder()))
             f->MailOffer();

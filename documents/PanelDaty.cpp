@@ -106,6 +106,10 @@ void TePanelDaty::showEvent(QShowEvent *event)
             eDataWystawienia->SetDate(Today());
         if (eDataSprzedazy->Date() == 0)
             eDataSprzedazy->SetDate(Today());
+        // An order is taken today unless told otherwise: the orders list
+        // shows and sorts by this date.
+        if (pDataZamowienia->isVisibleTo(this) && eDataZamowienia->Date() == 0)
+            eDataZamowienia->SetDate(Today());
         cbWalutaChange();
         IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); });
         IgnoringErrors([this] { PanelTowarySetPriceLevel(PriceLevel()); });

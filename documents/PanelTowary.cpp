@@ -66,6 +66,16 @@ QString NumberText(Money value) { return CurrToStrShort(value).isEmpty() ? QStri
 
 TePanelTowary *CurrentTowary() { return CurrentPanel(&TWizardPanels::Towary); }
 
+// The numbers of a line (position, quantity, prices, rate, discount) stand
+// right in their cells, whether filled in or typed.
+void AlignNumberCell(QTableWidgetItem *item, int col)
+{
+    using P = TePanelTowary;
+    if (col == P::colLp || col == P::colIlosc || col == P::colCena || col == P::colVAT || col == P::colRabat ||
+        col == P::colCenaZakupu)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 } // namespace
 
 TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
@@ -167,10 +177,13 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     sg->setWordWrap(false);
 
     ConnectGuarded(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
-        // What is typed into a cell is kept to the characters the data files store.
-        if (QTableWidgetItem *item = sg->item(row, col); item && FoldToCp1250(item->text()) != item->text()) {
+        // What is typed into a cell is kept to the characters the data files
+        // store, and a number typed stands right like the numbers filled in.
+        if (QTableWidgetItem *item = sg->item(row, col)) {
             const QSignalBlocker block(sg);
-            item->setText(FoldToCp1250(item->text()));
+            if (FoldToCp1250(item->text()) != item->text())
+                item->setText(FoldToCp1250(item->text()));
+            AlignNumberCell(item, col);
         }
         // Lines typed by hand: the grid keeps an empty row below the last one
         // filled, so there is always room for the next line.
@@ -252,6 +265,9 @@ TePanelTowary::TePanelTowary(QWidget *parent) : TVqxForm(parent)
     });
     ApplyColumns();
     Recalculate();
+    // Tab goes from the goods chooser into the lines, and only then to the
+    // discount and margin of the whole document below them.
+    ChainTabOrder({pGora, sg, pMarzaRabat});
 }
 
 TePanelTowary::~TePanelTowary() = default;
@@ -474,9 +490,7 @@ void TePanelTowary::SetCell(int row, int col, const QString &text)
     QTableWidgetItem *item = sg->item(row, col);
     if (!item) {
         item = new QTableWidgetItem;
-        if (col == colLp || col == colIlosc || col == colCena || col == colVAT || col == colRabat ||
-            col == colCenaZakupu)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        AlignNumberCell(item, col);
         sg->setItem(row, col, item);
     }
     item->setText(text);

@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
 #include "documents/DocumentFilters.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
@@ -54,6 +55,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(170);
     bFakturaVARmarza = AddRegisterButton(pPrzyciski, "bFakturaVARmarza", QStringLiteral(u"Nowa faktura VAT marża"),
                                          b_Nowy, [this] { bFakturaVARmarzaClick(); });
+    SetNewDocumentCommand([this] { bFakturaVARmarzaClick(); });
     bEdytuj = AddRegisterButton(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write,
                                 [this] { Edycjafaktury1Click(); });
     bUsunFakture = AddRegisterButton(pPrzyciski, "bUsunFakture", QStringLiteral(u"Usuń"), b_Usun,
@@ -97,7 +99,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
     item("Drukujsamoryginafaktury1", QStringLiteral(u"Drukuj sam oryginał faktury"),
          [this] { SelectedFaktura()->PrintOriginalOnly(); });
     item("Drukujsamkopifaktury1", QStringLiteral(u"Drukuj samą kopię faktury"),
-         [this] { SelectedFaktura()->PrintCopyOnly(); });
+         [this] { PrintCopyOnlyCommand(*SelectedFaktura()); });
     item("stronadresowdofaktury1", QStringLiteral(u"Strona adresowa do faktury"),
          [this] { DocumentsServices().PrintAddressPage(SelectedFaktura(), 1, QString(), QString()); });
     item("Stronaadresowadowezwaniadozapaty1", QStringLiteral(u"Strona adresowa do wezwania do zapłaty"), [this] {
@@ -117,7 +119,7 @@ TeModulRejestrMarzy::TeModulRejestrMarzy(QWidget *parent) : TeModulListy(parent)
          letter(IssueConfirmationMail));
     item("WylijmailemfakturwformacieEMF1", QStringLiteral(u"Wyślij mailem fakturę jako stronę"),
          letter(InvoiceAsEmfMail));
-    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { DocumentsServices().ShowPrintSettings(); });
+    item("Opcjewydrukw1", QStringLiteral(u"Opcje wydruków"), [] { UstawieniaWydrukuFaktur(); });
     pmFaktury->addSeparator();
     item("wykazfaktur1", QStringLiteral("Wykaz faktur"), [this] { PrintListing(QStringLiteral(u"Rejestr marży")); });
     item("Zapiszdoplikutekstowego1", QStringLiteral("Zapisz do pliku tekstowego"), [this] { ExportToTxt(); });

@@ -607,6 +607,14 @@ bool UstawieniaOpcjiFaktur()
     return true;
 }
 
+bool UstawieniaWydrukuFaktur()
+{
+    std::unique_ptr<TeUstawieniaOpcjiFaktur> form(CreateForm<TeUstawieniaOpcjiFaktur>());
+    form->ts->SetTabIndex(pgWydruk);
+    form->ShowModal();
+    return true;
+}
+
 void RegisterUstawieniaOpcjiFaktur()
 {
     ShellCommands().InvoiceSettings.Register(FormClassOf<TeUstawieniaOpcjiFaktur>());

@@ -88,5 +88,9 @@ private:
 // Shows the form modally; always true.
 bool UstawieniaOpcjiFaktur();
 
+// The same, opened on the page of the invoice printout (copies and layout):
+// the invoice print menus' "Opcje wydruków".
+bool UstawieniaWydrukuFaktur();
+
 // The shell's invoice-settings command.
 void RegisterUstawieniaOpcjiFaktur();

@@ -76,6 +76,7 @@ TeModulPrenumerata::TeModulPrenumerata(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(180);
     vqxClickableLabel6 = AddCommandLabel(pPrzyciski, "vqxClickableLabel6", QStringLiteral("Nowe pismo"), b_Dodaj,
                                          [this] { vqxClickableLabel6Click(); });
+    SetNewDocumentCommand([this] { vqxClickableLabel6Click(); });
     bEdycja = AddCommandLabel(pPrzyciski, "bEdycja", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaClick(); });
     bUsun = AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     vqxClickableLabel2 = AddCommandLabel(pPrzyciski, "vqxClickableLabel2", QStringLiteral("Produkt z magazynu"),

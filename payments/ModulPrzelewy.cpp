@@ -376,6 +376,7 @@ TeModulPrzelewy::TeModulPrzelewy(QWidget *parent) : TePrzelewyLista(parent)
     setWindowTitle(QStringLiteral("Przelewy"));
     const auto run = [this](const char *item) { return [this, item] { Command(QString::fromLatin1(item)); }; };
     AddButton("bNowyPrzelew", QStringLiteral("Nowy przelew"), b_Przelew, run("Nowyprzelew1"));
+    SetNewDocumentCommand(run("Nowyprzelew1"));
     AddButton("bNowyPrzelewPodatki", QStringLiteral("Przelew podatkowy"), b_Przelew_Podatki,
               run("Nowyprzelewpodatkowy1"));
     AddButton("bNowyPrzelewZUS", QStringLiteral("Przelew do ZUS"), b_Przelew_ZUS, run("NowyprzelewZUS1"));

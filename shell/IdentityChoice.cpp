@@ -171,10 +171,13 @@ void CreateIdentity()
         CurrentIdentityName = name;
         CurrentIdentityFolder = folder;
         StoreIdentityChoice(name, folder);
+        // Good news, told with the information mark: one headline (a body or
+        // an exclamation mark would bring a Cancel button or the warning mark),
+        // broken into lines by markup.
         UiHooks().MessageDialog(
-            QStringLiteral(u"Utworzyłem nową tożsamość w folderze ") + folder +
-            QStringLiteral(u". Program jest gotowy do pracy!\r\nJeśli masz inną tożsamość, której program nie "
-                           u"odczytał automatycznie, użyj opcji PRZEŁĄCZ TOŻSAMOŚĆ albo SZUKAJ MOICH DANYCH w "
+            QStringLiteral(u"*Utworzyłem nową tożsamość w folderze ") + EscapeMarkup(folder) +
+            QStringLiteral(u".<br>Program jest gotowy do pracy.<br><br>Jeśli masz inną tożsamość, której program "
+                           u"nie odczytał automatycznie, użyj opcji PRZEŁĄCZ TOŻSAMOŚĆ albo SZUKAJ MOICH DANYCH w "
                            u"menu PLIK."));
         LogError(QStringLiteral(u"OK NowaTożsamość: ") + folder);
         loadOptionsOfIdentity();

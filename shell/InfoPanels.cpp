@@ -212,6 +212,9 @@ void TeVqxGornyPanel::ShowNotice(int notice)
                        TVqxGlyphType buttonGlyph) {
         lbInfo->SetTextAndGlyph(text, glyph);
         cbCheckBox->setText(check);
+        // As wide as its caption: the docked box otherwise keeps the width of
+        // the first caption it was laid out with.
+        cbCheckBox->setFixedWidth(cbCheckBox->sizeHint().width() + 8);
         cbCheckBox->setVisible(!check.isEmpty());
         bButton->SetTextAndGlyph(button, buttonGlyph);
         bButton->setVisible(!button.isEmpty());

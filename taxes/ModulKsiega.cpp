@@ -176,6 +176,7 @@ TeModulKsiega::TeModulKsiega(QWidget *parent) : TeModulRejestrMiesieczny(parent)
                                 std::function<void()> click) { AddCommand(name, caption, glyph, std::move(click)); };
     command("bWstawiZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bWstawiZassijClick(); });
     command("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
+    SetNewDocumentCommand([this] { bNowyWpisClick(); });
     command("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
     command("bPokaz", QStringLiteral(u"Pokaż wpis"), b_None, [this] { bPokazClick(); });
     command("bWykresl", QStringLiteral(u"Anuluj wpisy"), b_Usun, [this] { bWykreslClick(); });

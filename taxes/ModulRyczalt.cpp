@@ -119,6 +119,7 @@ TeModulRyczalt::TeModulRyczalt(QWidget *parent) : TeModulRejestrMiesieczny(paren
     AddCommand("bZassij", QStringLiteral(u"Zassij faktury"), b_Dodaj, [this] { bZassijClick(); });
     AddCommand("bZassijZUS", QStringLiteral(u"Zassij składki ZUS"), b_Dodaj, [this] { bZassijZUSClick(); });
     AddCommand("bNowyWpis", QStringLiteral("Nowy wpis"), b_Nowy, [this] { bNowyWpisClick(); });
+    SetNewDocumentCommand([this] { bNowyWpisClick(); });
     AddCommand("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });
     AddCommand("bWykresl", QStringLiteral(u"Wykreśl wpisy"), b_Usun, [this] { bWykreslClick(); });
     AddCommand("bUsun", QStringLiteral(u"Usuń wpisy"), b_Usun, [this] { bUsunClick(); });

@@ -37,6 +37,7 @@ TeModulSkladkiZUS::TeModulSkladkiZUS(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(210);
     AddCommandLabel(pPrzyciski, "bNowyMiesiac", QStringLiteral(u"Nowy miesiąc"), b_Dodaj,
                     [this] { bNowyMiesiacClick(); });
+    SetNewDocumentCommand([this] { bNowyMiesiacClick(); });
     AddCommandLabel(pPrzyciski, "bEdytujMiesiac", QStringLiteral(u"Edytuj"), b_Write,
                     [this] { bEdytujMiesiacClick(); });
     AddCommandLabel(pPrzyciski, "bDrukuj", QStringLiteral(u"Zapłać przelewem"), b_Przelew_ZUS,

@@ -22,6 +22,7 @@ TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
     sgWyposazenie = sg;
     rbUzytkowane = rbWszystkie;
     AddCommand(1, "bNoweWyposazenie", QStringLiteral(u"Nowe wyposażenie"), b_Dodaj, [this] { bNoweWyposazenieClick(); });
+    SetNewDocumentCommand([this] { bNoweWyposazenieClick(); });
     AddCommand(1, "bEdycjaWyposazenia", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaWyposazeniaClick(); });
     AddCommand(1, "bDrukujWykaz", QStringLiteral(u"Wykaz wyposażenia"), b_Drukuj_Wykaz, [this] { bDrukujWykazClick(); });
     AddCommand(1, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });

@@ -97,7 +97,11 @@ bool TFormPlacement::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Polish && !m_restored) {
             m_restored = true;
             RestoreFormPlacement(*m_window, Section());
-        } else if (event->type() == QEvent::Hide && m_restored && m_window->isWindow()) {
+        } else if (m_restored && m_window->isWindow() &&
+                   (event->type() == QEvent::Hide ||
+                    (event->type() == QEvent::WindowStateChange && m_window->isVisible()))) {
+            // Maximising is stored at once too: a run that ends without
+            // hiding its window (a crash) still comes back maximised.
             StoreFormPlacement(*m_window, Section());
         }
     }

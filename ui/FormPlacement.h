@@ -17,7 +17,7 @@ void StoreFormPlacement(const QWidget &window, const QString &section);
 bool RestoreFormPlacement(QWidget &window, const QString &section);
 
 // Attached to a window, restores its placement before it is first shown and
-// stores it whenever it is hidden. The section is the window's objectName
+// stores it whenever it is hidden or, while shown, maximised or restored. The section is the window's objectName
 // unless one is given.
 class TFormPlacement : public QObject {
     Q_OBJECT

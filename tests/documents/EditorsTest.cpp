@@ -22,7 +22,9 @@
 #include "ui/VqxGrid.h"
 #include "documents/DocumentsParts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -126,6 +128,26 @@ TEST_F(Editors, PayerSalespersonAdvanceAndBookingAreWrittenBack)
     editor.rbKsiegujNetto->setChecked(true);
     editor.bOKClick();
     EXPECT_EQ(purchase.GetInt(3), 3);
+}
+
+TEST_F(Editors, TheOldPaidAmountIsShownAndAPaymentFormPickedFromTheMenuIsStored)
+{
+    TFaktura *d = Invoice("10");
+    d->SetStr(2, QStringLiteral(u"gotówką"));
+    {
+        TeEdycjaFaktury editor(d);
+        EXPECT_EQ(editor.lb_Pozostaje->text(), QString()) << "nothing for a document without it";
+    }
+    d->SetCurr(5, Zl("45,5"));
+    TeEdycjaFaktury editor(d);
+    EXPECT_EQ(editor.lb_Pozostaje->text(), MoneyToText(Zl("45,5")));
+    EXPECT_EQ(editor.eFormaPlatnosci->currentText(), QStringLiteral(u"gotówką"));
+    QAction *form = editor.mFormaPlatnosci->findChild<QAction *>(QStringLiteral("przelewemzapobraniem1"));
+    ASSERT_NE(form, nullptr);
+    form->trigger();
+    editor.bOKClick();
+    EXPECT_EQ(d->GetStr(2), QStringLiteral(u"przelewem za pobraniem"));
+    EXPECT_EQ(d->GetCurr(5), Zl("45,5")) << "shown, never changed";
 }
 
 TEST_F(Editors, LineCommandsKeepTheStockInStep)

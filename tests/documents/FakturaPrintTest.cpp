@@ -286,6 +286,28 @@ TEST_F(FakturaPrint, PaymentBlockShowsWhatIsOpen)
     EXPECT_FALSE(All(0).contains(QStringLiteral(u"forma płatności:")));
 }
 
+TEST_F(FakturaPrint, TheAccountLineNamesTheBankOnlyWhenItIsKnown)
+{
+    m_doc.SetExtFlag(4, 0);
+    m_doc.SetStr(2, QStringLiteral("przelewem"));
+    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
+    // What the payment block prints under the own firm's account.
+    const auto underTheAccount = [this] {
+        PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+        const QStringList texts = Texts(0);
+        const qsizetype at = texts.indexOf(m_doc.DaneFirmy->Konto);
+        EXPECT_GE(at, 0) << All(0).toStdString();
+        return at >= 0 && at + 1 < texts.size() ? texts.at(at + 1).trimmed() : QString();
+    };
+    // The bank base knows no bank here: its answer "-" is not printed.
+    ASSERT_EQ(Services().BankBranchName(m_doc.DaneFirmy->Konto), QStringLiteral("-"));
+    EXPECT_NE(underTheAccount(), QStringLiteral("-"));
+    const auto realBase = Services().BankBranchName;
+    Services().BankBranchName.Register([](const QString &) { return QStringLiteral("Bank Testowy O/Opole"); });
+    EXPECT_EQ(underTheAccount(), QStringLiteral("Bank Testowy O/Opole"));
+    Services().BankBranchName = realBase;
+}
+
 TEST_F(FakturaPrint, TheF2OriginalCarriesTheTransferCoupon)
 {
     Opcje().FakturyTloF2 = true;

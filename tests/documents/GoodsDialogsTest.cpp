@@ -111,6 +111,15 @@ TEST_F(GoodsDialogs, PricesByKind)
     sold->eCenaEwidencyjna->SetValue(Money());
     EXPECT_EQ(ErrorTextOf([&] { sold->bOKClick(); }), QStringLiteral(u"Musisz podać cenę ewidencyjną!"));
 
+    // Goods without any price: every missing price named by the one OK.
+    auto bare = Editor(QStringLiteral("Bez cen"));
+    for (TvqxNumberEdit *price : {bare->eCena, bare->eCenaZakupu, bare->eCenaEwidencyjna})
+        price->SetValue(Money());
+    EXPECT_EQ(ErrorTextOf([&] { bare->bOKClick(); }),
+              QStringLiteral(u"Musisz podać cenę towaru!\r\nMusisz podać cenę zakupu towaru!\r\n"
+                             u"Musisz podać cenę ewidencyjną towaru!"));
+    EXPECT_FALSE(bare->Towar());
+
     auto noUnit = Editor(QStringLiteral("Bez jednostki"));
     noUnit->eTowarJm->setCurrentText(QString());
     EXPECT_EQ(ErrorTextOf([&] { noUnit->bOKClick(); }), QStringLiteral(u"Musisz podać jenostkę miary towaru!"));

@@ -19,13 +19,17 @@
 #include "documents/NowaFaktura.h"
 #include "documents/PanelKontrahent.h"
 #include "documents/PanelNumer.h"
+#include "documents/PanelPlatnosci.h"
 #include "documents/PanelTowary.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
+#include "ui/Notebook.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/NewDocRegistry.h"
 #include "app/Permissions.h"
 #include "shell/RaporcikDokumenty.h"
 #include "ui/ClickableLabel.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/HtmlComboBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/VqxGrid.h"
@@ -39,6 +43,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -205,6 +210,46 @@ TEST_F(NowaFaktura, MainRoadFromTheModuleToAStoredInvoice)
     TeModulFaktury *reopened = OpenInvoices();
     ASSERT_NE(reopened, nullptr);
     checkRow(*reopened);
+}
+
+TEST_F(NowaFaktura, TabReachesTheLinesBeforeTheDocumentDiscountAndTypedNumbersStandRight)
+{
+    TeModulFaktury *module = OpenInvoices();
+    ASSERT_NE(module, nullptr);
+    seam.ExpectForm(QStringLiteral("TeNowaFakturaVAT"), [this](TVqxForm &form) {
+        TePanelTowary &t = Goods(form);
+        auto *payment = form.findChild<TePanelPlatnosci *>();
+        ASSERT_NE(payment, nullptr);
+        // The controls Tab stops at, in order, from the goods chooser on.
+        QList<QWidget *> stops;
+        QWidget *w = t.cbTowary;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->isEnabled())
+                stops << w;
+            w = w->nextInFocusChain();
+        } while (w != t.cbTowary);
+        const auto at = [&stops](QWidget *control) { return stops.indexOf(control); };
+        EXPECT_EQ(at(t.cbTowary), 0);
+        EXPECT_EQ(at(t.sg), 1) << "the lines right after the goods chooser";
+        EXPECT_GT(at(t.eRabatProc), at(t.sg));
+        EXPECT_GT(at(t.eMarzaProc), at(t.eRabatProc));
+        EXPECT_GT(at(payment->rbPrzelew), at(t.eMarzaProc)) << "then the payment";
+
+        // A rate typed into the grid stands right like the one filled in.
+        t.SetCell(1, TePanelTowary::colVAT, QStringLiteral("23"));
+        for (const QString &typed : {QStringLiteral("8"), QStringLiteral("zw")}) {
+            t.sg->insertRow(2);
+            t.sg->model()->setData(t.sg->model()->index(2, TePanelTowary::colVAT), typed);
+            ASSERT_NE(t.sg->item(2, TePanelTowary::colVAT), nullptr);
+            EXPECT_EQ(t.sg->item(2, TePanelTowary::colVAT)->textAlignment(),
+                      t.sg->item(1, TePanelTowary::colVAT)->textAlignment())
+                << typed.toStdString();
+        }
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        form.reject();
+    });
+    module->bNowaFakturaClick();
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 TEST_F(NowaFaktura, RefusalsLeaveNothingMade)
@@ -407,12 +452,10 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
     TFaktura *invoice = Invoice(QStringLiteral("F/1"), QStringLiteral("Alfa"));
     TeModulFaktury *m = OpenInvoices();
     ASSERT_NE(m, nullptr);
-    const QString missing = QStringLiteral(u"Ta część programu jest niedostępna: ");
     const struct {
         const char *item;
         QString error;
     } cases[] = {
-        {"Opcjewydrukw1", missing + QStringLiteral(u"ustawienia wydruków.")},
         {"Potwierdzapatmaile1", QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!")},
         {"WystawfakturVATdotejproformy2", QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!")},
     };
@@ -420,6 +463,21 @@ TEST_F(ModulFaktury, CommandsNotBuiltYetSayWhatIsMissing)
         EXPECT_EQ(ErrorTextOf([&] { m->Command(QString::fromLatin1(c.item)); }), c.error) << c.item;
         EXPECT_NE(m->pmFaktury->findChild<QAction *>(QString::fromLatin1(c.item)), nullptr) << c.item;
     }
+    // "Opcje wydruków" of the print menu opens the invoice options on the
+    // page of the invoice printout, where the copies are set.
+    seam.ExpectForm(QStringLiteral("TeUstawieniaOpcjiFaktur"), [](TVqxForm &form) {
+        const auto &f = static_cast<TeUstawieniaOpcjiFaktur &>(form);
+        const QWidget *copies = f.findChild<QWidget *>(QStringLiteral("ceFakturaIleKopii"));
+        ASSERT_NE(copies, nullptr);
+        EXPECT_TRUE(f.nb->Page(f.nb->PageIndex())->isAncestorOf(copies)) << f.nb->PageIndex();
+        form.reject();
+    });
+    m->Command(QStringLiteral("Opcjewydrukw1"));
+    // The copy alone with no copies set says why nothing was printed.
+    Opcje().IleKopii = 0;
+    seam.ExpectMessage(true, QStringLiteral(u"Nie wydrukowano niczego: w opcjach faktur liczba kopii wynosi 0!"));
+    m->Command(QStringLiteral("Drukujsamkopifaktury1"));
+    EXPECT_TRUE(seam.AllAnswered());
     // The envelope and address-label items reach their forms (the contacts
     // folder registers them).
     seam.ExpectForm(QStringLiteral("TeDrukowanieKopert"), [](TVqxForm &form) { form.reject(); });

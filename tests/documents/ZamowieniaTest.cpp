@@ -15,10 +15,14 @@
 #include "ui/WizardButton.h"
 #include "app/PrintEngine.h"
 #include "app/PrintPage.h"
+#include "app/PrintTemplates.h"
+#include "app/CommandRegistry.h"
 #include "printing/PrintingStartup.h"
 #include "documents/DocumentsParts.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -389,6 +393,36 @@ TEST_F(Zamowienia, TheOrderPrintsAsAnOfferAndAsACostEstimate)
         EXPECT_FALSE(message.contains(QStringLiteral(u"niedostępna"))) << message.toStdString();
     ResetPrinters();
     UnregisterNewDocumentForms();
+}
+
+TEST_F(Zamowienia, TheConfirmationGoesByMailWithTheOrderAsAPageFile)
+{
+    RegisterPrintingParts();
+    InstallProgramTemplates();
+    Opcje().IleKopii = 1;
+    TFaktura *order = Order(QStringLiteral("Zam/4/2007"), {{"2", "50", 22}});
+    order->DaneKontrahenta.Edit().Email = QStringLiteral("odbiorca@example.pl");
+    // The mail transport is the network part's; here it only records.
+    QString sentTo, attachment;
+    ShellCommands().SendMail.Register([&](const QString &, const QString &address, const QString &,
+                                          const QString &, const QString &file) {
+        sentTo = address;
+        attachment = file;
+        return true;
+    });
+    auto *m = Open<TeModulZamowienia>(244);
+    ASSERT_NE(m, nullptr);
+    m->sg->SetCurrentCell(RowOf(*m->sg, order), 1);
+    m->sgClick();
+    QAction *item = m->pmZamowienia->findChild<QAction *>(QStringLiteral("WylijpotwierdzeniemailemjakoEMF1"));
+    ASSERT_NE(item, nullptr);
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?"));
+    item->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
+    EXPECT_EQ(sentTo, QStringLiteral("odbiorca@example.pl"));
+    EXPECT_TRUE(attachment.endsWith(QStringLiteral(".pdf"))) << attachment.toStdString();
+    EXPECT_TRUE(TTempProgramFolder::ReadFile(attachment).startsWith("%PDF"));
+    ShellCommands().SendMail.Register(nullptr);
 }
 
 TEST_F(Zamowienia, CopyOfAFulfilledOrderIsPendingWithTheNextFreeNumber)

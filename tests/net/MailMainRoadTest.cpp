@@ -14,6 +14,7 @@
 #include "documents/TowaryItem.h"
 #include "net/Poczta.h"
 #include "app/PrintMarkup.h"
+#include "app/PrintTemplates.h"
 #include "printing/PrintingStartup.h"
 #include "app/CommandRegistry.h"
 #include "ui/VqxForm.h"
@@ -103,6 +104,42 @@ TEST_F(MailMainRoad, AnInvoiceMailedToTheBuyerAndItsPrintoutMailedFromThePreview
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf"))) << args.join(u' ').toStdString();
     EXPECT_TRUE(TTempProgramFolder::ReadFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(args.last(), QStringLiteral("nabywca@laka.example"));
+}
+
+TEST_F(MailMainRoad, AnOrderConfirmationTravelsWithTheOrderAsAPdfPage)
+{
+    SmtpLoopbackServer server;
+    UseServer(server);
+    InstallProgramTemplates();
+    Opcje().IleKopii = 1;
+    TFaktura order;
+    order.SetBool(0, true);
+    order.SetBool(8, true); // pending
+    order.SetStr(0, QStringLiteral("Zam/5/2007"));
+    order.SetDate(0, EncodeDate(2007, 6, 14));
+    order.DaneKontrahenta.Edit().Firma = QStringLiteral(u"Nabywca Łąka");
+    order.DaneKontrahenta.Edit().Email = QStringLiteral("nabywca@laka.example");
+    TPozycjaFields line;
+    line.Name = QStringLiteral(u"Usługa");
+    line.Unit = QStringLiteral("szt.");
+    line.Quantity = Money::FromInteger(2);
+    line.Price = StrToMoney(QStringLiteral("50,00"));
+    line.VatRate = Money::FromInteger(22);
+    order.AddPozycja(line);
+
+    seam.ExpectMessage(true, QStringLiteral(u"Czy wysłać mail do klienta?\r\nnabywca@laka.example"));
+    seam.ExpectMessage(true, QStringLiteral(u"Mail wysłano pomyślnie."));
+    EXPECT_TRUE(order.MailInvoiceAsEmf());
+    EXPECT_TRUE(seam.AllAnswered());
+    ASSERT_EQ(server.Mails().size(), 1);
+    const QByteArray data = server.Mails().at(0).Data;
+    EXPECT_TRUE(data.contains("Potwierdzenie wystawienia")) << data.left(600).toStdString();
+    // The order itself, one page, as a PDF attachment ("%PDF" in base64).
+    const qsizetype disposition = data.indexOf("Content-Disposition: attachment; filename=\"");
+    ASSERT_GE(disposition, 0) << data.left(600).toStdString();
+    const QByteArray name = data.mid(disposition, data.indexOf("\r\n", disposition) - disposition);
+    EXPECT_TRUE(name.endsWith(".pdf\"")) << name.toStdString();
+    EXPECT_TRUE(data.indexOf("JVBERi", disposition) > disposition);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/Settings.h"
+#include "core/UiHooks.h"
 #include "core/ErrorLog.h"
 #include "data/VqxList.h"
 #include "platform/ProgramFolder.h"
@@ -58,8 +59,15 @@ protected:
 
 TEST_F(Startup, TheFirstStartCreatesTheIdentityNowaAndAsksForTheIssuingFirm)
 {
-    seam.ExpectMessage(true, kNewIdentity + Root() + QStringLiteral("Nowa/. Program jest gotowy do pracy!"));
+    seam.ExpectMessage(true, kNewIdentity + Root() + QStringLiteral("Nowa/.<br>Program jest gotowy do pracy."));
     ASSERT_TRUE(StartProgramUnits());
+    // Good news looks like it: the information mark, OK alone.
+    ASSERT_FALSE(seam.Messages().isEmpty());
+    QString headline, body;
+    SplitMessageText(seam.Messages().first(), headline, body);
+    const TMessageLayout told = LayoutMessage(QString(), headline, body);
+    EXPECT_EQ(told.Glyph, TMessageGlyph::Information);
+    EXPECT_FALSE(told.ShowCancel);
     EXPECT_TRUE(HoldsSingleInstanceLock());
     EXPECT_EQ(CurrentIdentityName, QStringLiteral("Nowa"));
     EXPECT_EQ(CurrentIdentityFolder, Root() + QStringLiteral("Nowa/"));

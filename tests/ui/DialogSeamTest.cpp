@@ -238,6 +238,23 @@ TEST(FormPlacement, ThePlacementComesBackAndAWindowOffEveryScreenIsBroughtBack)
         window.show();
         EXPECT_EQ(window.geometry(), QRect(area.left() + 30, area.top() + 40, 320, 200));
     }
+    // Maximised and never hidden (a run cut short): it still comes back
+    // maximised.
+    {
+        auto *window = new QWidget;
+        window->setObjectName(QStringLiteral("TeGlowne"));
+        new TFormPlacement(window);
+        window->show();
+        window->setWindowState(Qt::WindowMaximized);
+        QWidget again;
+        again.setObjectName(QStringLiteral("TeGlowne"));
+        ASSERT_TRUE(RestoreFormPlacement(again, QStringLiteral("TeGlowne")));
+        EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+        // The cut-short run's window is never hidden nor deleted through
+        // the placement: it goes without a word.
+        window->removeEventFilter(window->findChild<TFormPlacement *>());
+        delete window;
+    }
     QWidget moved;
     StoreFormPlacement(moved, QStringLiteral("TeDaleko"));
     moved.setGeometry(area.right() + 5000, area.bottom() + 5000, area.width() + 100, 150);

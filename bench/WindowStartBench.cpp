@@ -20,7 +20,8 @@
 //   morwek_bench --suite=WindowStart --prepare FOLDER PARTIES INVOICES
 //       makes FOLDER a program home with the identity "Firma" holding that
 //       many parties per list and invoices; the program starts in it as it
-//       is: MORWEK_HOME=FOLDER/program morwek
+//       is: MORWEK_HOME=FOLDER/program morwek (with PARTIES 0 it asks for
+//       the firm's own data first, as for any identity without a user)
 #include "bench/BenchParties.h"
 #include "BenchDocumentLists.h"
 #include "BenchInvoices.h"

@@ -109,21 +109,6 @@ private:
     void WriteRow(tVqxObject *object, int item, TRowWriter &row);
     bool SortText(tVqxObject *object, int item, int col, QString &text);
     int LineLength(tVqxObject *object, int item, int col);
-    // What column sizing counts of a document's own cells: the longest lines
-    // of its number and kind, its buyer's ID and e-mail, and its buyer; its
-    // paid mark and the dates its cells show. Kept by the document's place
-    // in the listing while the kind names' option stays, the document has
-    // not changed (ChangedAt) and its buyer is the one they were counted
-    // from: a listing made again reads no document when nothing changed at
-    // all (DataChangeStamp), and only each document's stamps after a change
-    // elsewhere. Stamp: the DataChangeStamp of before the work, or of the
-    // last check that found them good. The buyer's two are kept only when
-    // its record was not given out to be changed (TSharedDane::IsEdited);
-    // else they are counted when asked. The buyer they were counted from is
-    // held (Buyer): a party gets a new body whenever it is given a record,
-    // and a body held twice is never changed in place (Edit detaches it),
-    // so the same body is the same buyer, and another buyer's change (after
-    // which a party does not tell its holder) leaves this row's kept.
     // The buyer kept cells were counted from: copied, never assigned (a
     // party's assignment is a change it notes).
     class TKeptBuyer {
@@ -149,6 +134,21 @@ private:
     private:
         std::optional<TSharedDane> m_party;
     };
+    // What column sizing counts of a document's own cells: the longest lines
+    // of its number and kind, its buyer's ID and e-mail, and its buyer; its
+    // paid mark and the dates its cells show. Kept by the document's place
+    // in the listing while the kind names' option stays, the document has
+    // not changed (ChangedAt) and its buyer is the one they were counted
+    // from: a listing made again reads no document when nothing changed at
+    // all (DataChangeStamp), and only each document's stamps after a change
+    // elsewhere. Stamp: the DataChangeStamp of before the work, or of the
+    // last check that found them good. The buyer's two are kept only when
+    // its record was not given out to be changed (TSharedDane::IsEdited);
+    // else they are counted when asked. The buyer they were counted from is
+    // held (Buyer): a party gets a new body whenever it is given a record,
+    // and a body held twice is never changed in place (Edit detaches it),
+    // so the same body is the same buyer, and another buyer's change (after
+    // which a party does not tell its holder) leaves this row's kept.
     struct TKeptCells {
         const tVqxObject *Document = nullptr;
         quint64 Stamp = 0;

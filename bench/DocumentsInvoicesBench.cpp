@@ -1,23 +1,34 @@
-// The invoices module and the new VAT invoice dialog, at 1,000, 10,000 and
-// 100,000 invoices of three lines with a buyer's name, address and NIP:
-//  - Opened: the module made, shown and drawn once (what a user waits for
-//    after a click on its tab);
-//  - Refreshed: RefreshList with every invoice in the period, and with a
-//    one-month period of about 1,000 out of 100,000; RefreshAfterChange:
-//    one invoice's value changed before each listing (as after a payment
-//    recorded), RefreshAfterBuyerChange: one invoice's buyer changed (as
-//    after an invoice edited: no party's kept cell lengths serve),
+// The invoices module and the new VAT invoice dialog. The module's figures
+// are taken with invoices as a user's file holds them (bench/BenchInvoices.h:
+// three lines of their own prices and rates, one payment, a buyer each,
+// dates over the year), read from the program's data file, at 1,000, 10,000
+// and 100,000 invoices (1,000,000 too with MORWEK_BENCH_MILLION=1 in the
+// environment: writing and reading that file takes minutes):
+//  - Opened: the module made, shown and drawn once, first after the file was
+//    read (what a user waits for after a click on its tab); its counter
+//    "added_pct" is the heap the open module holds, in per cent of the file;
+//  - Refreshed: RefreshList with every invoice in the period, and with the
+//    current month; RefreshAfterChange: one invoice's value changed before
+//    each listing (as after a payment recorded), RefreshAfterBuyerChange: one
+//    invoice's buyer changed (as after an invoice edited),
 //    RefreshAfterRead: every invoice changed (as after the file was read
 //    again: nothing kept serves);
-//  - SortBy*: a click on the title of the number, buyer, date or gross
-//    column (the sort and the renumbering of the rows), each to grow as
-//    n log n;
+//  - FirstSortBy*: the first click on the title of the number, buyer, date
+//    or gross column after the module opened; SortAfterListingBy*: a click
+//    after the list was made again (a refresh); SortReplayBy*: a click on
+//    the column sorted last (the other direction), each to grow as n log n;
+//  - Easy*: the module opened and refreshed with the easier data of whole
+//    prices of 500 kinds, one rate and one date, made in memory (beside the
+//    above, it shows what distinct values cost);
 // the dialog made and shown with 20,000 goods and 20,000 contractors (and
 // 1,000 / 100,000 of each); OK of a 10-line invoice into a list of 100,000.
 //
-// Goals (one core: taskset -c 0): opened < 500 ms, refreshed < 200 ms, each
-// sort < 100 ms at 100,000 rows; the dialog < 100 ms at 20,000.
+// Goals at 100,000 invoices (one core: taskset -c N): opened < 300 ms with
+// at most +50 % of the file's size; refreshed < 100 ms, after a buyer
+// changed < 100 ms, after a read < 200 ms; each click < 100 ms; the dialog
+// < 100 ms at 20,000.
 #include "BenchDocumentLists.h"
+#include "BenchInvoices.h"
 #include "GuiBenchMain.h"
 #include "core/Dates.h"
 #include "core/Options.h"
@@ -42,13 +53,17 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
 using TBenchData = TBenchDocumentLists;
 
-// count invoices of three lines; monthsBack spreads them over that many
-// months back from today (0: all today).
+// The benchmark's easier invoices: count of three lines, whole prices of 500
+// kinds, one rate, one date; monthsBack spreads them over that many months
+// back from today (0: all today).
 void FillInvoices(int monthsBack, int count = 100000)
 {
     tVqxList *list = InvoicesList();
@@ -74,19 +89,63 @@ void FillInvoices(int monthsBack, int count = 100000)
     }
 }
 
+// The real-looking invoices of that count read from their data file into
+// the invoices list, in place of what it held (as the program reads it).
+void ReadInvoices(int count)
+{
+    InvoicesList()->Clear();
+    FreeRetiredObjects();
+    InvoicesList()->LoadFromFile(bench::RealInvoicesFile(count), false);
+}
+
+// Each timed step's wall time, reported as the median and range of the
+// iterations (counters in ms: "med", "min", "max").
+class TSteps {
+public:
+    template <class Step> void Time(Step step)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        m_times.push_back(bench::Seconds(start) * 1e3);
+    }
+    void Report(benchmark::State &state) const
+    {
+        if (m_times.empty())
+            return;
+        state.counters["med"] = bench::Median(m_times);
+        state.counters["min"] = *std::min_element(m_times.begin(), m_times.end());
+        state.counters["max"] = *std::max_element(m_times.begin(), m_times.end());
+    }
+
+private:
+    std::vector<double> m_times;
+};
+
+enum class TData { Real, Easy };
+
+void FillData(TData data, int count)
+{
+    if (data == TData::Real)
+        ReadInvoices(count);
+    else
+        FillInvoices(0, count);
+}
+
 enum class TChange { None, Value, Buyer, All };
 
-void RefreshBench(benchmark::State &state, int monthsBack, TChange changeFirst = TChange::None)
+void RefreshBench(benchmark::State &state, bool oneMonth, TChange changeFirst = TChange::None,
+                  TData kind = TData::Real)
 {
     TBenchData data;
-    FillInvoices(monthsBack, monthsBack ? 100000 : int(state.range(0)));
+    FillData(kind, oneMonth ? 100000 : int(state.range(0)));
     TeModulFaktury module;
     module.resize(1200, 800);
     module.show();
-    if (monthsBack)
+    if (oneMonth)
         module.belka->SelectMonth();
     TCustomFaktura *changed = AsFaktura(InvoicesList()->RawItem(0));
     int change = 0;
+    TSteps steps;
     for (auto _ : state) {
         if (changeFirst != TChange::None) {
             state.PauseTiming();
@@ -102,68 +161,129 @@ void RefreshBench(benchmark::State &state, int monthsBack, TChange changeFirst =
             }
             state.ResumeTiming();
         }
-        module.RefreshList();
+        steps.Time([&] { module.RefreshList(); });
         benchmark::DoNotOptimize(module.sg->RowCount());
     }
+    steps.Report(state);
     state.counters["rows"] = module.sg->RowCount() - 2;
 }
 
-void BM_RefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, 0); }
-void BM_RefreshOneMonth(benchmark::State &state) { RefreshBench(state, 100); }
-void BM_RefreshAfterChange(benchmark::State &state) { RefreshBench(state, 0, TChange::Value); }
-void BM_RefreshAfterBuyerChange(benchmark::State &state) { RefreshBench(state, 0, TChange::Buyer); }
-void BM_RefreshAfterRead(benchmark::State &state) { RefreshBench(state, 0, TChange::All); }
+void BM_RefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, false); }
+void BM_RefreshOneMonth(benchmark::State &state) { RefreshBench(state, true); }
+void BM_RefreshAfterChange(benchmark::State &state) { RefreshBench(state, false, TChange::Value); }
+void BM_RefreshAfterBuyerChange(benchmark::State &state) { RefreshBench(state, false, TChange::Buyer); }
+void BM_RefreshAfterRead(benchmark::State &state) { RefreshBench(state, false, TChange::All); }
+void BM_EasyRefreshAllInPeriod(benchmark::State &state) { RefreshBench(state, false, TChange::None, TData::Easy); }
+
+// A module made, shown and drawn, with everything it posted done.
+std::unique_ptr<TeModulFaktury> OpenModule()
+{
+    auto module = std::make_unique<TeModulFaktury>();
+    module->resize(1200, 800);
+    module->show();
+    QApplication::processEvents();
+    return module;
+}
 
 // The module made, shown and drawn: from the click on its tab to the list on
-// the screen.
-void BM_Opened(benchmark::State &state)
+// the screen, each time first after the file was read (the easy data: after
+// every document was marked changed).
+void OpenedBench(benchmark::State &state, TData kind)
 {
     TBenchData data;
-    FillInvoices(0, int(state.range(0)));
+    const int count = int(state.range(0));
+    FillData(kind, count);
     int rows = 0;
+    double added = 0;
+    TSteps steps;
     for (auto _ : state) {
-        // As the first opening after the file was read: nothing the last
-        // module worked out of the documents is good.
         state.PauseTiming();
-        for (qsizetype i = 0, count = InvoicesList()->RawCount(); i < count; ++i)
-            NoteChangeOf(InvoicesList()->RawItem(i));
+        if (kind == TData::Real) {
+            ReadInvoices(count);
+        } else {
+            for (qsizetype i = 0, n = InvoicesList()->RawCount(); i < n; ++i)
+                NoteChangeOf(InvoicesList()->RawItem(i));
+        }
+        const qint64 before = bench::HeapBytes();
         state.ResumeTiming();
-        auto module = std::make_unique<TeModulFaktury>();
-        module->resize(1200, 800);
-        module->show();
-        QApplication::processEvents();
-        rows = module->sg->RowCount() - 2;
+        std::unique_ptr<TeModulFaktury> module;
+        steps.Time([&] { module = OpenModule(); });
         state.PauseTiming();
+        rows = module->sg->RowCount() - 2;
+        added = double(bench::HeapBytes() - before);
         module.reset();
         state.ResumeTiming();
     }
+    steps.Report(state);
     state.counters["rows"] = rows;
+    state.counters["added_MB"] = added / 1e6;
+    if (kind == TData::Real)
+        state.counters["added_pct"] = 100.0 * added / double(QFileInfo(bench::RealInvoicesFile(count)).size());
 }
+
+void BM_Opened(benchmark::State &state) { OpenedBench(state, TData::Real); }
+void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 
 // A click on a column's title: the sort and what the grid service does after
-// it (the running numbers), alternately ascending and descending.
-void SortBench(benchmark::State &state, int col)
+// it (the running numbers). First: the first click after the module opened
+// (a module opened anew for each); AfterListing: a click after the list was
+// made again; Replay: a click on the column sorted last, the other way.
+enum class TClick { First, AfterListing, Replay };
+
+void Click(TeModulFaktury &module, int col, bool ascending)
 {
-    TBenchData data;
-    FillInvoices(0, int(state.range(0)));
-    TeModulFaktury module;
-    module.resize(1200, 800);
-    module.show();
+    module.sg->SortByColumn(col, ascending);
+    stdClickSort(module.sg);
     QApplication::processEvents();
-    bool ascending = true;
-    for (auto _ : state) {
-        module.sg->SortByColumn(col, ascending);
-        stdClickSort(module.sg);
-        QApplication::processEvents();
-        ascending = !ascending;
-    }
-    state.counters["rows"] = module.sg->RowCount() - 2;
 }
 
-void BM_SortByNumber(benchmark::State &state) { SortBench(state, 1); }
-void BM_SortByBuyer(benchmark::State &state) { SortBench(state, 4); }
-void BM_SortByDate(benchmark::State &state) { SortBench(state, 5); }
-void BM_SortByGross(benchmark::State &state) { SortBench(state, 8); }
+void SortBench(benchmark::State &state, int col, TClick click)
+{
+    TBenchData data;
+    ReadInvoices(int(state.range(0)));
+    std::unique_ptr<TeModulFaktury> module = OpenModule();
+    bool ascending = true;
+    if (click == TClick::Replay)
+        Click(*module, col, ascending);
+    TSteps steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (click == TClick::First) {
+            module.reset();
+            module = OpenModule();
+        } else if (click == TClick::AfterListing) {
+            module->RefreshList();
+            QApplication::processEvents();
+        }
+        ascending = !ascending;
+        state.ResumeTiming();
+        steps.Time([&] { Click(*module, col, ascending); });
+    }
+    steps.Report(state);
+    state.counters["rows"] = module->sg->RowCount() - 2;
+}
+
+void BM_FirstSortByNumber(benchmark::State &state) { SortBench(state, 1, TClick::First); }
+void BM_FirstSortByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::First); }
+void BM_FirstSortByDate(benchmark::State &state) { SortBench(state, 5, TClick::First); }
+void BM_FirstSortByGross(benchmark::State &state) { SortBench(state, 8, TClick::First); }
+void BM_SortAfterListingByNumber(benchmark::State &state) { SortBench(state, 1, TClick::AfterListing); }
+void BM_SortAfterListingByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::AfterListing); }
+void BM_SortAfterListingByDate(benchmark::State &state) { SortBench(state, 5, TClick::AfterListing); }
+void BM_SortAfterListingByGross(benchmark::State &state) { SortBench(state, 8, TClick::AfterListing); }
+void BM_SortReplayByNumber(benchmark::State &state) { SortBench(state, 1, TClick::Replay); }
+void BM_SortReplayByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::Replay); }
+void BM_SortReplayByDate(benchmark::State &state) { SortBench(state, 5, TClick::Replay); }
+void BM_SortReplayByGross(benchmark::State &state) { SortBench(state, 8, TClick::Replay); }
+
+// The counts of real-looking invoices the module's benchmarks run with.
+void Counts(benchmark::internal::Benchmark *b)
+{
+    for (int count : {1000, 10000, 100000})
+        b->Arg(count);
+    if (qEnvironmentVariableIntValue("MORWEK_BENCH_MILLION") == 1)
+        b->Arg(1000000);
+}
 
 void BM_NewInvoiceDialogShown(benchmark::State &state)
 {
@@ -227,16 +347,26 @@ void BM_OkIntoHundredThousand(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_Opened)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_EasyOpened)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
+BENCHMARK(BM_RefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_EasyRefreshAllInPeriod)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RefreshAfterChange)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_RefreshAfterBuyerChange)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_RefreshAfterRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_SortByNumber)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
-BENCHMARK(BM_SortByBuyer)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
-BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
-BENCHMARK(BM_SortByGross)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4);
+BENCHMARK(BM_RefreshAfterChange)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_RefreshAfterBuyerChange)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_RefreshAfterRead)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortAfterListingByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortReplayByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortReplayByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortReplayByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_SortReplayByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_NewInvoiceDialogShown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(5);
 BENCHMARK(BM_OkIntoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -6,8 +6,8 @@
 // the headless hooks and the program ends as soon as the main window is
 // shown and its events are done.
 //
-// Then the same start with 1,000, 10,000, 32,767 and 100,000 invoices
-// against none: each child reports, from its own start, when the main window
+// Then the same start with 1,000, 10,000, 32,767 and 100,000 real-looking
+// invoices (bench/BenchInvoices.h) against none: each child reports, from its own start, when the main window
 // is shown and its first events (the paint) are done, and when the start
 // page's document report has filled (its count shown). The goal: the window
 // shown with 32,767 invoices in at most 1.5 times the empty identity's time;
@@ -17,8 +17,15 @@
 // until the report had filled.
 //
 //   morwek_bench --suite=WindowStart [parties per list, 0 for each, -1 for none] [runs]
+//   morwek_bench --suite=WindowStart --prepare FOLDER PARTIES INVOICES
+//       makes FOLDER a program home with the identity "Firma" holding that
+//       many parties per list and invoices; the program starts in it as it
+//       is: MORWEK_HOME=FOLDER/program morwek (with PARTIES 0 it asks for
+//       the firm's own data first, as for any identity without a user)
 #include "bench/BenchParties.h"
 #include "BenchDocumentLists.h"
+#include "BenchInvoices.h"
+#include "platform/ProgramFolder.h"
 #include "core/Dates.h"
 #include "core/Settings.h"
 #include "core/UiHooks.h"
@@ -49,37 +56,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// count invoices of three lines, dated today, in the identity's invoices file.
+// count real-looking invoices (bench/BenchInvoices.h) in the identity's
+// invoices file.
 void WriteInvoices(int count)
 {
     StartDocumentLists();
-    tVqxList *list = InvoicesList();
-    for (int i = 0; i < count; ++i) {
-        auto *doc = new TFaktura;
-        doc->SetStr(0, QStringLiteral("FV/%1/2007").arg(i + 1));
-        doc->SetBool(0, true);
-        doc->SetBool(6, i % 3 == 0);
-        doc->SetDate(0, Today());
-        doc->SetDate(1, Today());
-        doc->SetDate(2, Today() + 14);
-        TDane &k = doc->DaneKontrahenta.Edit();
-        k.Firma = k.Nazwa = QStringLiteral(u"Zakład Usług Remontowych nr %1").arg(i % 5000);
-        k.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 200 + 1);
-        k.Kod = QStringLiteral("31-001");
-        k.Miasto = QStringLiteral(u"Kraków");
-        k.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
-        AddBenchLines(*doc, i);
-        // A paid invoice carries its payment, as the program records one: a
-        // paid mark alone is the old form, which every read would convert
-        // (a line in the log each) until the file is saved again.
-        if (doc->GetBool(6)) {
-            doc->Wplaty().AddRaw(
-                NewWplata(QStringLiteral(u"wpłata"), doc->GetGrossTotal(), Today(), false, false, true).release());
-            doc->SetExtFlag(3, 1);
-        }
-        list->AddRaw(doc);
-    }
-    list->SaveToFile(DataFilePath(7), false);
+    bench::WriteRealInvoices(DataFilePath(7), count);
     FreeDocumentLists();
     FreeRetiredObjects();
 }
@@ -100,6 +82,14 @@ int Prepare(const QString &root, int count, int invoices)
     if (invoices > 0)
         WriteInvoices(invoices);
     FinishSettingsStore();
+    // The program reads the identity chosen from its own settings file
+    // (named after its executable): the folder starts in it as it is.
+    const QString program = ProgramFolder() + QStringLiteral("morwek.ini");
+    QFile::remove(program);
+    if (!QFile::copy(ExeSettingsFileName(), program)) {
+        std::fprintf(stderr, "WindowStart: cannot write %s\n", qPrintable(program));
+        return 1;
+    }
     return 0;
 }
 

@@ -48,7 +48,21 @@ template <class Party> QString addressLineOf(const Party &dane)
 
 QString DaneDisplayName(const TDane &dane) { return displayNameOf(dane); }
 
-QString DaneDisplayName(const TSharedDane &dane) { return displayNameOf(dane.operator->()); }
+namespace {
+
+// The three fields of a shared party its display name reads, found alone: a
+// sort of 100,000 rows by buyer asks for it 100,000 times.
+struct TNameFields {
+    const QString &Firma, &Nazwisko, &Imie;
+};
+
+} // namespace
+
+QString DaneDisplayName(const TSharedDane &dane)
+{
+    return displayNameOf(
+        TNameFields{dane.Text(&TDane::Firma), dane.Text(&TDane::Nazwisko), dane.Text(&TDane::Imie)});
+}
 
 QString DanePersonName(const TDane &dane)
 {

@@ -205,6 +205,8 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
             [this](const QPoint &at) { pmFaktury->popup(sg->mapToGlobal(at)); });
 }
 
+TeModulFaktury::~TeModulFaktury() = default;
+
 tVqxList *TeModulFaktury::List() const { return InvoicesList(); }
 
 QString TeModulFaktury::SelectionError() const { return QStringLiteral(u"Nie zaznaczono żadnej faktury!"); }
@@ -382,6 +384,7 @@ void TeModulFaktury::ForgetSharedCells()
     m_moneyCells.clear();
     m_remainingCells.clear();
     m_emptyIdCell = {};
+    std::fill_n(&m_moneyLengths[0][0][0], sizeof m_moneyLengths / sizeof(int), 0);
 }
 
 void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
@@ -539,18 +542,20 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
     const TRowTotals *t = TotalsOf(item);
     if (!t || t->Failed)
         return false;
+    // An amount's cell is its text in markup: the text alone is sorted, made
+    // for this sort and not kept (nearly every amount is another).
     switch (col) {
     case 6:
-        text = MoneyCellOf(t->Net);
+        text = MoneyToText(t->Net);
         return true;
     case 7:
-        text = MoneyCellOf(t->Vat);
+        text = MoneyToText(t->Vat);
         return true;
     case 8:
-        text = MoneyCellOf(t->Gross);
+        text = MoneyToText(t->Gross);
         return true;
     case 9:
-        text = t->Remaining == Money() ? QString() : RemainingCellOf(t->Remaining);
+        text = t->Remaining == Money() ? QString() : MoneyToText(t->Remaining);
         return true;
     case 10:
         text = t->Remaining > Money() ? DueDateCellOf(d->GetDate(2)) : QString();
@@ -630,6 +635,22 @@ int TeModulFaktury::SharedLineLength(TSharedCell &cell)
     return cell.Length;
 }
 
+int TeModulFaktury::MoneyLineLength(Money amount, bool remaining)
+{
+    const qint64 units = RoundMoney(amount).Units();
+    const bool negative = units < 0;
+    quint64 zloty = (negative ? 0 - quint64(units) : quint64(units)) / quint64(Money::FromInteger(1).Units());
+    int digits = 1;
+    while (zloty >= 10) {
+        zloty /= 10;
+        ++digits;
+    }
+    int &length = m_moneyLengths[remaining][negative][digits - 1];
+    if (length == 0)
+        length = CellLineLength(remaining ? kCellRight % u"<b>" % MoneyHtmlCell(amount) : MoneyCell(amount));
+    return length;
+}
+
 void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &party)
 {
     // The party's fields as the document keeps them, only those the cells
@@ -666,9 +687,9 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     const TCustomFaktura *d = AsFaktura(object);
     if (!d)
         return nullptr;
-    // Something changed since: kept still if it was neither this document
-    // (nor anything below it) nor any party.
-    if (same && UnchangedSince(*d, cells.Stamp) && PartyChangeStamp() <= cells.Stamp) {
+    // Something changed since: kept still if it was not this document (nor
+    // anything below it) and its buyer is the one counted.
+    if (same && UnchangedSince(*d, cells.Stamp) && (!cells.PartyKept || cells.Buyer.Is(d->DaneKontrahenta))) {
         cells.Stamp = stamp;
         return &cells;
     }
@@ -679,8 +700,10 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     fresh.Number = std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
     fresh.Paid = d->GetBool(6);
     fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
-    if (fresh.PartyKept)
+    if (fresh.PartyKept) {
+        fresh.Buyer.Hold(d->DaneKontrahenta);
         PartyLineLengths(*d, fresh.Id, fresh.Party);
+    }
     fresh.Issued = d->GetDate(0);
     fresh.Sold = d->GetDate(1);
     fresh.Due = d->GetDate(2);
@@ -724,13 +747,13 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         return -1;
     switch (col) {
     case 6:
-        return SharedLineLength(MoneyShared(t->Net));
+        return MoneyLineLength(t->Net, false);
     case 7:
-        return SharedLineLength(MoneyShared(t->Vat));
+        return MoneyLineLength(t->Vat, false);
     case 8:
-        return SharedLineLength(MoneyShared(t->Gross));
+        return MoneyLineLength(t->Gross, false);
     case 9:
-        return t->Remaining == Money() ? -2 : SharedLineLength(RemainingShared(t->Remaining));
+        return t->Remaining == Money() ? -2 : MoneyLineLength(t->Remaining, true);
     case 10:
         return t->Remaining > Money() ? SharedLineLength(DueDateShared(cells->Due)) : -2;
     default:

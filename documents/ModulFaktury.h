@@ -4,12 +4,14 @@
 // salesperson, one row per document with its totals; new, clone, edit,
 // delete, payments, printouts and the move to the archive.
 #include "app/ModulListy.h"
+#include "data/SharedParty.h"
 #include "documents/DocumentListParts.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -23,6 +25,7 @@ class TeModulFaktury : public TeModulListy {
     Q_OBJECT
 public:
     explicit TeModulFaktury(QWidget *parent = nullptr);
+    ~TeModulFaktury() override;
 
     void FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums) override;
     void CollectFilteredDocuments();
@@ -106,20 +109,50 @@ private:
     void WriteRow(tVqxObject *object, int item, TRowWriter &row);
     bool SortText(tVqxObject *object, int item, int col, QString &text);
     int LineLength(tVqxObject *object, int item, int col);
+    // The buyer kept cells were counted from: copied, never assigned (a
+    // party's assignment is a change it notes).
+    class TKeptBuyer {
+    public:
+        TKeptBuyer() = default;
+        TKeptBuyer(const TKeptBuyer &other) { *this = other; }
+        TKeptBuyer &operator=(const TKeptBuyer &other)
+        {
+            if (this != &other) {
+                m_party.reset();
+                if (other.m_party)
+                    m_party.emplace(*other.m_party);
+            }
+            return *this;
+        }
+        void Hold(const TSharedDane &party)
+        {
+            m_party.reset();
+            m_party.emplace(party);
+        }
+        bool Is(const TSharedDane &party) const { return m_party && m_party->SharesBodyWith(party); }
+
+    private:
+        std::optional<TSharedDane> m_party;
+    };
     // What column sizing counts of a document's own cells: the longest lines
     // of its number and kind, its buyer's ID and e-mail, and its buyer; its
     // paid mark and the dates its cells show. Kept by the document's place
-    // in the listing while the kind names' option stays and neither the
-    // document (ChangedAt) nor any party (PartyChangeStamp) changes: a
-    // listing made again reads no document when nothing changed at all
-    // (DataChangeStamp), and only each document's stamps after a change
+    // in the listing while the kind names' option stays, the document has
+    // not changed (ChangedAt) and its buyer is the one they were counted
+    // from: a listing made again reads no document when nothing changed at
+    // all (DataChangeStamp), and only each document's stamps after a change
     // elsewhere. Stamp: the DataChangeStamp of before the work, or of the
     // last check that found them good. The buyer's two are kept only when
     // its record was not given out to be changed (TSharedDane::IsEdited);
-    // else they are counted when asked.
+    // else they are counted when asked. The buyer they were counted from is
+    // held (Buyer): a party gets a new body whenever it is given a record,
+    // and a body held twice is never changed in place (Edit detaches it),
+    // so the same body is the same buyer, and another buyer's change (after
+    // which a party does not tell its holder) leaves this row's kept.
     struct TKeptCells {
         const tVqxObject *Document = nullptr;
         quint64 Stamp = 0;
+        TKeptBuyer Buyer;
         bool Mp = false;
         bool Paid = false;
         bool PartyKept = false;
@@ -151,6 +184,13 @@ private:
     };
     // The cell's longest line as column sizing counts it; -2 for an empty one.
     static int SharedLineLength(TSharedCell &cell);
+    // The longest line of an amount's cell (remaining: the remaining amount's
+    // bold one), counted without making the cell: its text is the amount
+    // rounded to the grosz, so its length follows from the sign and the
+    // number of digits in złoty. Each of those is counted once per listing,
+    // from the cell of its first amount: a listing of 100,000 distinct
+    // amounts makes a few dozen cells to size its columns, not 100,000.
+    int MoneyLineLength(Money amount, bool remaining);
     TSharedCell &RightDateShared(double date);
     TSharedCell &DueDateShared(double due);
     TSharedCell &IssueDatesShared(double issued, double sold);
@@ -180,6 +220,8 @@ private:
     bool m_linesShown = false;           // the listing shows the lines column
     std::vector<TKeptCells> m_keptCells; // by the listing's item
     TKeptCells m_lastCells;              // of an item out of m_keptCells
+    // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
+    int m_moneyLengths[2][2][19] = {};
 };
 
 void RegisterInvoicesModule();

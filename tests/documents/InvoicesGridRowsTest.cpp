@@ -182,6 +182,47 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     Opcje().FakturyMP = mp;
 }
 
+// Column sizing counts an amount's cell by its sign and its number of digits
+// in złoty: among 2,100 rows of one short amount, one amount longer by a
+// sign or by its size widens its column (net, VAT, gross, remaining) as its
+// written cell does.
+TEST_F(InvoicesGridRows, AmountCellsOfEveryLengthAndSignSizeTheirColumnsAsWritten)
+{
+    struct TCase {
+        const char *What, *Quantity, *Price;
+        int Rate;
+        const char *Paid; // nullptr: unpaid
+    };
+    const TCase cases[] = {
+        {"a negative amount", "-1", "5", 22, nullptr},
+        {"millions", "1000", "12345,67", 22, nullptr},
+        {"paid over: a negative remaining amount", "1", "5", 22, "100"},
+    };
+    const int count = 2100; // past the rows column sizing writes one by one
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        InvoicesList()->Clear();
+        for (int i = 0; i < count; ++i) {
+            auto *d = new TFaktura;
+            d->SetBool(0, true);
+            d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+            d->SetDate(0, Today());
+            d->SetDate(2, Today() + 14);
+            const bool special = i == count / 2;
+            AddLine(*d, special ? c.Quantity : "1", special ? c.Price : "5", special ? c.Rate : 22);
+            if (special && c.Paid)
+                d->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl(c.Paid), Today(), true, false, false).release());
+            InvoicesList()->AddRaw(d);
+        }
+        m->RefreshList();
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        ExpectFooterAndWidthsOf(*m->sg, all);
+    }
+}
+
 // A document deleted, or the whole list read again from its file, while the
 // module shows rows not written yet: the objects are freed, the grid is
 // read (painted, sorted, sized) before the module's refresh, and nothing of

@@ -104,7 +104,8 @@ protected:
 TEST_F(MainWindow, ShowsItsMenusTabsAndTheStartPage)
 {
     Start();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+    // The issuing firm of the first start is on disk: no list is left unsaved.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
     EXPECT_EQ(form->minimumSize(), QSize(900, 600));
 
     const QStringList file = {

@@ -87,7 +87,8 @@ TEST_F(Startup, TheFirstStartCreatesTheIdentityNowaAndAsksForTheIssuingFirm)
         form->show();
         EXPECT_TRUE(seam.AllAnswered());
         EXPECT_EQ(UsersList()->Count(), 1);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa  | *Użytkownicy"));
+        // The firm typed at the first start is on disk: nothing is left unsaved.
+        EXPECT_EQ(form->windowTitle(), QStringLiteral(u"VQX® | Morwek 2007  | Nowa"));
         form->close();
         EXPECT_FALSE(form->isVisible());
         delete form;

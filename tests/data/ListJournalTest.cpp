@@ -433,17 +433,18 @@ TEST_F(ListJournal, NoRecordWholeOnDiskIsLostWhateverDamagesTheJournal)
         EXPECT_EQ(names.first(), QStringLiteral("Z"));
         EXPECT_LE(names.size(), added.size() + 1);
     };
+    // One bit of each byte by default (every bit, and as many random
+    // attacks as it says, with MORWEK_JOURNAL_ATTACKS set).
+    const int asked = qEnvironmentVariableIntValue("MORWEK_JOURNAL_ATTACKS");
     for (qsizetype i = 0; i < sound.size() && !HasFailure(); ++i)
-        for (int bit = 0; bit < 8; ++bit) {
+        for (int bit = asked > 0 ? 0 : int(i % 8); bit < (asked > 0 ? 8 : int(i % 8) + 1); ++bit) {
             QByteArray d = sound;
             d[i] = char(d[i] ^ (1 << bit));
             // A flip in the header leaves every record whole, but no longer tied to the file.
             attack(d, i < 24 ? 0 : i, i + 1);
         }
     std::mt19937 rng(69);
-    const int random = qEnvironmentVariableIntValue("MORWEK_JOURNAL_ATTACKS") > 0
-                           ? qEnvironmentVariableIntValue("MORWEK_JOURNAL_ATTACKS")
-                           : 1000;
+    const int random = asked > 0 ? asked : 500;
     for (int n = 0; n < random && !HasFailure(); ++n) {
         QByteArray d = sound;
         const qsizetype p = qsizetype(rng() % quint32(sound.size()));

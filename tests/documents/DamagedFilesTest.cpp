@@ -249,20 +249,28 @@ TEST_F(DamagedFilesTest, EveryDamagedFileIsRefusedOrReadInPartWithTheMessageAndI
     EXPECT_EQ(total.SilentlyShortened, 0);
 }
 
-// The twelve invoices with the byte at 3180 (in the lines of invoice 4)
+// The twelve invoices with one byte of the count of invoice 4's lines
 // changed to each other value: an invoice whose lines or payments were cut
 // is not read as one without them, and the message counts only the
 // invoices read whole.
 TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
 {
     const QByteArray sound = SoundImage<TDocumentsList>(7, FillInvoices);
-    ASSERT_GT(sound.size(), 3180);
-    for (int value = 0; value < 256; ++value) {
-        if (char(value) == sound[3180])
+    // The lines of an invoice: count 3, list value 0, then the first line
+    // (class 4039).
+    const QByteArray lines = Bytes({3, 0, 0, 0, 0, 0, 0xC7, 0x0F});
+    qsizetype count = -1;
+    for (int n = 0; n < 4; ++n)
+        count = sound.indexOf(lines, count + 1);
+    ASSERT_GT(count, 0);
+    for (int at = 0; at < 512; ++at) {
+        const qsizetype offset = count + at / 256;
+        const int value = at % 256;
+        if (char(value) == sound[offset])
             continue;
-        SCOPED_TRACE(value);
+        SCOPED_TRACE(testing::Message() << offset << " := " << value);
         QByteArray damaged = sound;
-        damaged[3180] = char(value);
+        damaged[offset] = char(value);
         QDir folder(CurrentIdentityFolder);
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);

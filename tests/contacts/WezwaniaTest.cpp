@@ -166,6 +166,16 @@ TEST_F(Wezwania, MailingNeedsTheDebtorsAddressAndTheMailService)
             subject = s;
             return true;
         });
+    // Due today (the dialog's start): the question comes first, and its
+    // "Nie" sends nothing.
+    {
+        TScriptedDialogSeam seam;
+        seam.ExpectMessage(false, QStringLiteral(u"Termin płatności jeszcze nie minął. Czy mimo to wysłać wezwanie?"));
+        f->bDrukujClick();
+        EXPECT_TRUE(seam.AllAnswered());
+        EXPECT_TRUE(to.isEmpty());
+    }
+    f->deTErminPlatnosci->SetDate(Today() - 7);
     f->bDrukujClick();
     ShellCommands().SendMail.Register(nullptr);
     EXPECT_EQ(to, QStringLiteral("dluznik@example.com"));

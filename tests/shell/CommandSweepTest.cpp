@@ -389,6 +389,8 @@ protected:
 
 TEST_F(ProgramRegistration, TheStartUpFillsEverySlotAndRegistryButTheSeparateUpdater)
 {
+    // From nothing registered, whatever an earlier test of the binary left.
+    ForgetProgramRegistration();
     EXPECT_EQ(EmptySlots().size(), AllSlots().size());
     // What the program does before its window: every folder registers, then
     // the data layer starts (the slots that live with their lists).

@@ -57,9 +57,11 @@ struct TDigestSources {
     // Appends every customer order, or the confirmed ones only.
     TService<void(bool confirmedOnly, tVqxList &into)> Orders{u"zamówienia"};
     TService<TDigestEntry(const tVqxObject *object)> Describe{u"faktury, przelewy i kasa"};
-    // The contractor dossier of a party (by its NIP) and the goods dossier.
+    // The contractor dossier of a party (by its NIP); the goods dossier of
+    // a line of the row's object (by the line's number; a number that names
+    // no line opens the dossier with no goods chosen yet).
     TService<void(const QString &nip)> ContractorDossier{u"kartoteka kontrahenta"};
-    TService<void(int goods)> GoodsDossier{u"kartoteka towaru"};
+    TService<void(tVqxObject *object, int line)> GoodsDossier{u"kartoteka towaru"};
     // The object printed into a file; the file's name.
     TService<QString(tVqxObject *object)> PrintToFile{u"drukowanie do pliku"};
 };

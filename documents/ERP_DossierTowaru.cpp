@@ -12,6 +12,7 @@
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "app/GridService.h"
+#include "app/StartPageServices.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
@@ -263,4 +264,8 @@ void RegisterDossierTowaru()
 {
     DocumentsServices().ShowDossierTowaru.Register(
         [](tVqxObject *towar) { ShowDossierTowaru(dynamic_cast<TTowaryItem *>(towar)); });
+    DigestSources().GoodsDossier.Register([](tVqxObject *object, int line) {
+        const auto *d = dynamic_cast<TCustomFaktura *>(object);
+        ShowDossierTowaru(d && line >= 0 && line < d->LineCount() ? d->Line(line) : nullptr);
+    });
 }

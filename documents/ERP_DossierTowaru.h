@@ -56,5 +56,6 @@ private:
 
 // The dossier modally on the goods item.
 void ShowDossierTowaru(TTowaryItem *towar);
-// Registers the goods dossier's service.
+// Registers the goods dossier's services (of the goods and of the start
+// page's digest).
 void RegisterDossierTowaru();

@@ -845,7 +845,7 @@ void TeRaporcik_Dokumenty::sgAnchorClick(int row, const QString &link)
     } else if (what == u"T") {
         bool ok = false;
         const int goods = value.toInt(&ok);
-        DigestSources().GoodsDossier(ok ? goods : 0);
+        DigestSources().GoodsDossier(object, ok ? goods : 0);
     }
 }
 

@@ -8,12 +8,14 @@
 #include "contacts/UrzedySkarbowe.h"
 #include "core/Settings.h"
 #include "data/PartyItem.h"
+#include "documents/PanelKontrahent.h"
 #include "data/Services.h"
 #include "data/VqxList.h"
 #include "data/VqxStream.h"
 #include "app/GridService.h"
 #include "support/DataFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFileInfo>
@@ -198,6 +200,35 @@ TEST_F(TaxOffices, ModuleImportsNewAndApplies)
     seam.ExpectMessage(true, QStringLiteral(u"Czy usunąć ten urząd?"));
     f->bUsunClick();
     EXPECT_EQ(UrzedySkarboweList()->Count(), 3);
+}
+
+// The envelope and the letter of the office's popup menu go to the selected
+// office, as the party of the PIT form (its PIT account, no NIP).
+TEST_F(TaxOffices, EnvelopeAndLetterGoToTheSelectedOffice)
+{
+    AddOffice(QStringLiteral("US Opole"), QStringLiteral("Opole"), QStringLiteral("10101078-123"),
+              QStringLiteral("123"));
+    TUrzadSkarbowy *nysa = AddOffice(QStringLiteral("US Nysa"), QStringLiteral("Nysa"),
+                                     QStringLiteral("10101401-221"), QStringLiteral("124"));
+    std::unique_ptr<TeModulBazaUrzedowSkarbowych> f(CreateForm<TeModulBazaUrzedowSkarbowych>());
+    f->show();
+    f->Refill(nysa);
+    ASSERT_EQ(f->SelectedOffice(), nysa);
+    const TDane expected = UrzadSkarbowyToDanePit(*nysa);
+    const auto recipientIsTheOffice = [&expected](TVqxForm &form) {
+        TDane recipient;
+        PanelKontrahentGetDane(recipient);
+        EXPECT_EQ(recipient.Nazwa, expected.Nazwa);
+        EXPECT_EQ(recipient.Miasto, QStringLiteral("Nysa"));
+        EXPECT_EQ(recipient.Konto, expected.Konto);
+        EXPECT_TRUE(recipient.NIP.isEmpty());
+        form.SetModalResult(mrCancel);
+    };
+    seam.ExpectForm(QStringLiteral("TeDrukowanieKopert"), recipientIsTheOffice);
+    f->findChild<QAction *>(QStringLiteral("Drukujkopert1"))->trigger();
+    seam.ExpectForm(QStringLiteral("TeDrukowanieListow"), recipientIsTheOffice);
+    f->findChild<QAction *>(QStringLiteral("Drukujpismodourzdu1"))->trigger();
+    EXPECT_TRUE(seam.AllAnswered());
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "app/CommandRegistry.h"
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "support/ScriptedUiHooks.h"
 
 #include "app/PrinterDialog.h"
@@ -230,12 +232,16 @@ TEST_F(FakturaPrint, TheCopyAloneWithNoCopiesPrintsNothingAndRecordsNothing)
     EXPECT_FALSE(PrintState().Printed);
     EXPECT_TRUE(QDir(tmp.Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(tmp.Program()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    const auto journal = [] { return DecodeCp1250(TTempProgramFolder::ReadFile(JournalFileName())); };
+    EXPECT_FALSE(journal().contains(QStringLiteral("Co=wydruk"))) << journal().toStdString();
     EXPECT_FALSE(SuppressOriginal || SuppressCopies);
-    // With one copy configured the copy prints, marked as such.
+    // With one copy configured the copy prints, marked as such, and the
+    // journal records the printout.
     Opcje().IleKopii = 1;
     EXPECT_TRUE(PrintQuietly([&] { return m_doc.PrintCopyOnly(); }));
     ASSERT_EQ(Pages().size(), 1u);
     EXPECT_TRUE(All(0).contains(QStringLiteral("kopia")));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Co=wydruk"))) << journal().toStdString();
     OpcjeProgramu().DziennikZapisujDrukowanie = false;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 #include "documents/DocumentsParts.h"
+#include "app/StartPageServices.h"
 
 #include <memory>
 
@@ -120,6 +121,23 @@ TEST_F(GoodsDossier, RegisteredAsTheGoodsDossierService)
     });
     DocumentsServices().ShowDossierTowaru(t);
     EXPECT_TRUE(seam.AllAnswered());
+
+    // The start page's digest: a line of the row's document by its number;
+    // a number that names no line opens the dossier with no goods chosen.
+    auto *d = Document<TFaktura>(InvoicesList(), "F/1", QStringLiteral("Z"), "2");
+    const auto expectDossierOf = [this](TTowaryItem *goods) {
+        seam.ExpectForm(QStringLiteral("TeERP_DossierTowaru"), [goods](TVqxForm &form) {
+            auto &f = static_cast<TeERP_DossierTowaru &>(form);
+            EXPECT_EQ(f.Towar(), goods);
+            f.SetModalResult(mrCancel);
+        });
+    };
+    expectDossierOf(d->Line(0));
+    DigestSources().GoodsDossier(d, 0);
+    expectDossierOf(nullptr);
+    DigestSources().GoodsDossier(d, 1);
+    EXPECT_TRUE(seam.AllAnswered());
+    ResetDigestSources();
 }
 
 } // namespace

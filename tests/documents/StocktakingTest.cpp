@@ -5,6 +5,8 @@
 #include "documents/DocumentTestSupport.h"
 
 #include "core/Cp1250.h"
+#include "core/ErrorLog.h"
+#include "core/Options.h"
 #include "data/PartyItem.h"
 #include "documents/DocumentsParts.h"
 #include "documents/GoodsLookup.h"
@@ -278,22 +280,27 @@ TEST_F(Stocktaking, APreparedOnePrintsItsCountSheetASettledOneItsSettlement)
     EXPECT_FALSE(job.contains(QStringLiteral("data rozliczenia:"))) << "not the document form";
     EXPECT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
 
-    // Settled: the valued sheet, then its settlement page.
+    // Settled: the valued sheet. The journal names every printout: this
+    // print adds the valued sheet and no count sheet; the job is that sheet,
+    // not the document's own form.
     r->SetBool(6, true);
     r->SetDate(3, Today());
+    const auto journal = [] { return DecodeCp1250(TTempProgramFolder::ReadFile(JournalFileName())); };
+    const qsizetype journalBefore = journal().size();
+    OpcjeProgramu().DziennikZapisujDrukowanie = true;
     {
         TPrintSwitches quiet(true, true);
         r->Drukuj();
     }
-    QStringList made = pdfs();
-    EXPECT_GE(made.size(), 2) << made.join(u',').toStdString();
-    bool valued = false;
-    for (const QString &name : made)
-        valued = valued || name.startsWith(QStringLiteral("Remanent"));
-    EXPECT_TRUE(valued) << made.join(u',').toStdString();
+    const QString added = journal().mid(journalBefore);
+    EXPECT_TRUE(added.contains(QStringLiteral(u"Tytuł=") + PrintKindName(46) + QStringLiteral(" Remanent\r\n")))
+        << added.toStdString();
+    EXPECT_FALSE(added.contains(QStringLiteral(" Spis z natury"))) << added.toStdString();
+    EXPECT_EQ(pdfs().size(), 2) << pdfs().join(u',').toStdString();
     job = lastJob();
-    EXPECT_TRUE(job.contains(QStringLiteral("Remanent ze spisu z natury")) || job.contains(QStringLiteral("data rozliczenia:")))
+    EXPECT_TRUE(job.contains(QStringLiteral("Remanent ze spisu z natury")) && job.contains(QStringLiteral("Spis wyceniono dnia:")))
         << job.toStdString();
+    EXPECT_FALSE(job.contains(QStringLiteral("data rozliczenia:"))) << "not the document form";
     EXPECT_FALSE(job.contains(QStringLiteral("Spis należy wycenić")));
     ResetPrinters();
     UnregisterNewDocumentForms();

@@ -1,79 +1,113 @@
-// The program's own registration and every command of every module: the
-// service slots the start-up fills, and a sweep that opens each module with a
-// small data set and triggers each command of its menus, popup menus and side
-// buttons, every dialog cancelled, to find commands that only answer that
-// their part of the program is not there. A second sweep confirms instead:
-// every command of the party lists, every new-document dialog and the editor
-// of every stored document through OK, each list read afresh from its file
-// after each of them holds what the program holds.
+// The program's own registration and every command of every module: every
+// slot and registry the start-up fills, and a sweep that opens each module
+// over one record of every kind and triggers each of its commands (menu
+// items, popup menus, side labels, buttons, grid links and double-clicks)
+// with a row selected, twice: once with every question answered "Nie" and
+// every form cancelled, once with "Tak" and every form's OK pressed. A command
+// that answers that its part of the program is missing fails the sweep, and
+// so does a slot that no command reaches.
 #include "ShellTestSupport.h"
 
 #include "app/AppServices.h"
+#include "app/GridService.h"
+#include "app/NewDocRegistry.h"
+#include "app/StartPageServices.h"
 #include "contacts/ContactsParts.h"
+#include "contacts/Korespondencja.h"
 #include "contacts/UrzedySkarbowe.h"
-#include "core/Cp1250.h"
-#include "core/ErrorLog.h"
+#include "contacts/Zbiorowki.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "data/DataLayerStartup.h"
 #include "data/PartyItem.h"
+#include "documents/Crm.h"
 #include "documents/DocumentLists.h"
 #include "documents/DocumentsParts.h"
 #include "documents/Faktura.h"
+#include "documents/FakturaPrintout.h"
+#include "documents/Produkcja.h"
+#include "documents/SmallDocuments.h"
+#include "modules/Abonament.h"
+#include "modules/Komis.h"
 #include "modules/ModulesParts.h"
+#include "modules/Prenumerata.h"
+#include "modules/Samochod.h"
+#include "modules/Terminarz.h"
+#include "modules/Warsztat.h"
+#include "modules/ZgloszenieReklamacyjne.h"
+#include "modules/ZlecenieSerwisowe.h"
+#include "net/KanalRSS.h"
 #include "net/NetParts.h"
+#include "payments/Kasa.h"
 #include "payments/PaymentsParts.h"
+#include "payments/Przelewy.h"
 #include "printing/ModulWykresy.h"
 #include "shell/InfoPanels.h"
 #include "shell/MainMorwek.h"
 #include "shell/ModulBazyDanych.h"
-#include "app/GridService.h"
-#include "app/NewDocRegistry.h"
-#include "app/WyborKontrahenta.h"
-#include "contacts/ModulKontrahenci.h"
-#include "data/CommonObject.h"
-#include "data/DataCommit.h"
-#include "data/VqxStream.h"
-#include "shell/ModulUzytkownicy.h"
-#include "shell/WyborUzytkownika.h"
-#include "support/StoredCopy.h"
-#include "ui/VqxGrid.h"
-#include "app/Permissions.h"
 #include "shell/RaporcikDokumenty.h"
 #include "shell/TeStart.h"
 #include "shell/ToolbarPanel.h"
 #include "staff/Delegacja.h"
+#include "staff/Pracownik.h"
 #include "staff/StaffSlots.h"
+#include "staff/Umowa.h"
+#include "taxes/SkladkiZUS.h"
+#include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
+#include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
+#include "ui/VqxGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QMenu>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
-
+#include <functional>
 #include <memory>
 
 namespace CommandSweepTestFile {
 
 namespace {
 
-const QString kUnavailable = QStringLiteral(u"Ta część programu jest niedostępna");
+// What a command answers when the routine behind it is missing: an empty
+// slot, an unregistered new-document dialog or module, an unregistered
+// generic dialog, and the operation a class does not implement (only logged).
+const QStringList kUnavailableTexts{
+    QStringLiteral(u"Ta część programu jest niedostępna"),
+    QStringLiteral(u"nie jest jeszcze dostępny w tej wersji programu"),
+    QStringLiteral(u"nie jest dostępne w tej wersji programu"),
+    QStringLiteral(u"nie jest dostępna."),
+    QStringLiteral(u"nie była możliwa"),
+};
+
+bool SaysUnavailable(const QString &text)
+{
+    for (const QString &marker : kUnavailableTexts)
+        if (text.contains(marker))
+            return true;
+    return false;
+}
 
 // The one slot the program leaves empty on purpose: the makers' separate
 // updater is another program.
@@ -115,73 +149,212 @@ const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
     X(Identities) X(FindMyData) X(UserChooser) X(ContractorChooser) X(DatabasesModule) X(PrintTemplates) \
     X(Administrator) X(GeneralSettings) X(InvoiceSettings)
 
+#define DIGEST_SLOTS(X) \
+    X(Transfers) X(CashEntries) X(Invoices) X(InvoicesPart) X(Orders) X(Describe) X(ContractorDossier) \
+    X(GoodsDossier) X(PrintToFile)
+#define TOOLBAR_SLOTS(X) X(QuickInvoice) X(QuickTransfer)
+#define INFO_PANEL_SLOTS(X) X(DownloadRates) X(CheckForUpdate) X(LastUpdateCheck) X(StopNetwork)
+#define START_PAGE_SLOTS(X) \
+    X(CreateQuickToolbar) X(CreateInfoPanel) X(RatesShortText) X(RatesPlainText) X(ShowRates) X(UpdateRates)
+#define DATA_FILE_ADMIN_SLOTS(X) X(FilePassword) X(EditPermissions) X(ImportPartiesFromDbf)
+#define STAFF_SLOTS(X) \
+    X(EditBillSettlement) X(EditContract) X(PrintContract) X(PrintContractSettlement) X(PrintBill) \
+    X(PrintReceipt) X(PrintBillSettlement)
+#define TRIP_SLOTS(X) X(EditTrip)
+#define BOOK_SOURCE_SLOTS(X) X(Umowy) X(Pojazdy)
+#define DIALOG_FORMS(X) \
+    X(MessageForm) X(InputBox) X(MegaInputBox) X(Pick) X(CheckBox) X(MultiSelect) X(MessageList) \
+    X(EditTextList) X(ShowTextList) X(Period) X(Password)
+#define MODULE_HOST_HOOKS(X) \
+    X(FillHelpPanel) X(HelpPanelSubject) X(ShowModuleInTopPanel) X(SetTopPanelLabels) X(ActiveFormChange) \
+    X(FormShown)
+
 #define COUNT_SLOT(name) +1
-// A slot added to the registries and not to the lists above fails the build.
-static_assert(sizeof(TVqxServices) == (0 SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TVqxServices is listed");
-static_assert(sizeof(TAppServices) == (0 APP_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TAppServices is listed");
-static_assert(sizeof(TDocumentsServices) == (0 DOCUMENTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TDocumentsServices is listed");
-static_assert(sizeof(TContactsServices) == (0 CONTACTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TContactsServices is listed");
-static_assert(sizeof(TPaymentsServices) == (0 PAYMENTS_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TPaymentsServices is listed");
-static_assert(sizeof(TNetServices) == (0 NET_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TNetServices is listed");
-static_assert(sizeof(TModulesServices) == (0 MODULES_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>),
-              "every slot of TModulesServices is listed");
+#define EVERY_SLOT_LISTED(Struct, LIST) \
+    static_assert(sizeof(Struct) == (0 LIST(COUNT_SLOT)) * sizeof(TService<void()>), \
+                  "every slot of " #Struct " is listed");
+// A slot added to a structure and not to its list above fails the build.
+EVERY_SLOT_LISTED(TVqxServices, SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TAppServices, APP_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TDocumentsServices, DOCUMENTS_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TContactsServices, CONTACTS_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TPaymentsServices, PAYMENTS_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TNetServices, NET_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TModulesServices, MODULES_SERVICE_SLOTS)
+EVERY_SLOT_LISTED(TDigestSources, DIGEST_SLOTS)
+EVERY_SLOT_LISTED(TToolbarServices, TOOLBAR_SLOTS)
+EVERY_SLOT_LISTED(TInfoPanelServices, INFO_PANEL_SLOTS)
+EVERY_SLOT_LISTED(TStartPageHooks, START_PAGE_SLOTS)
+EVERY_SLOT_LISTED(TDataFileAdminServices, DATA_FILE_ADMIN_SLOTS)
+EVERY_SLOT_LISTED(TStaffSlots, STAFF_SLOTS)
+EVERY_SLOT_LISTED(TTripSlots, TRIP_SLOTS)
+EVERY_SLOT_LISTED(TZrodlaKsiazki, BOOK_SOURCE_SLOTS)
 static_assert(sizeof(TShellCommands) == (0 SHELL_SERVICE_SLOTS(COUNT_SLOT)) * sizeof(TService<void()>) +
                                             (0 SHELL_FORM_SLOTS(COUNT_SLOT)) * sizeof(TShellForm),
               "every slot of TShellCommands is listed");
+static_assert(sizeof(TDialogForms) == (0 DIALOG_FORMS(COUNT_SLOT)) * sizeof(std::function<void()>),
+              "every routine of TDialogForms is listed");
+static_assert(sizeof(TModuleHostHooks) == (0 MODULE_HOST_HOOKS(COUNT_SLOT)) * sizeof(std::function<void()>),
+              "every hook of TModuleHostHooks is listed");
 
-// The names of the slots that are empty.
+// One slot of the program: where it lives, its name, whether it is filled.
+struct TSlot {
+    const void *Address;
+    QString Name;
+    bool Registered;
+};
+
+// Visits every slot of every structure, and the two that stand alone, with
+// its name ("TripSlots.EditTrip").
+template <class Visit> void ForEachSlot(Visit visit)
+{
+#define ROW(owner, name) visit(owner().name, QStringLiteral(#owner "." #name));
+#define DATA_ROW(name) ROW(Services, name)
+#define APP_ROW(name) ROW(AppServices, name)
+#define DOCUMENTS_ROW(name) ROW(DocumentsServices, name)
+#define CONTACTS_ROW(name) ROW(ContactsServices, name)
+#define PAYMENTS_ROW(name) ROW(PaymentsServices, name)
+#define NET_ROW(name) ROW(NetServices, name)
+#define MODULES_ROW(name) ROW(ModulesServices, name)
+#define SHELL_ROW(name) ROW(ShellCommands, name)
+#define DIGEST_ROW(name) ROW(DigestSources, name)
+#define TOOLBAR_ROW(name) ROW(ToolbarServices, name)
+#define INFO_PANEL_ROW(name) ROW(InfoPanelServices, name)
+#define START_PAGE_ROW(name) ROW(StartPageHooks, name)
+#define DATA_FILE_ADMIN_ROW(name) ROW(DataFileAdminServices, name)
+#define STAFF_ROW(name) ROW(StaffSlots, name)
+#define TRIP_ROW(name) ROW(TripSlots, name)
+#define BOOK_SOURCE_ROW(name) ROW(ZrodlaKsiazki, name)
+    SERVICE_SLOTS(DATA_ROW)
+    APP_SERVICE_SLOTS(APP_ROW)
+    DOCUMENTS_SERVICE_SLOTS(DOCUMENTS_ROW)
+    CONTACTS_SERVICE_SLOTS(CONTACTS_ROW)
+    PAYMENTS_SERVICE_SLOTS(PAYMENTS_ROW)
+    NET_SERVICE_SLOTS(NET_ROW)
+    MODULES_SERVICE_SLOTS(MODULES_ROW)
+    SHELL_SERVICE_SLOTS(SHELL_ROW)
+    SHELL_FORM_SLOTS(SHELL_ROW)
+    DIGEST_SLOTS(DIGEST_ROW)
+    TOOLBAR_SLOTS(TOOLBAR_ROW)
+    INFO_PANEL_SLOTS(INFO_PANEL_ROW)
+    START_PAGE_SLOTS(START_PAGE_ROW)
+    DATA_FILE_ADMIN_SLOTS(DATA_FILE_ADMIN_ROW)
+    STAFF_SLOTS(STAFF_ROW)
+    TRIP_SLOTS(TRIP_ROW)
+    BOOK_SOURCE_SLOTS(BOOK_SOURCE_ROW)
+#undef ROW
+    visit(InvoiceTransferForm(), QStringLiteral("InvoiceTransferForm"));
+    visit(ChartGroupSummer(), QStringLiteral("ChartGroupSummer"));
+}
+
+QList<TSlot> AllSlots()
+{
+    QList<TSlot> slots;
+    ForEachSlot([&slots](const auto &slot, const QString &name) {
+        slots.append({&slot, name, slot.IsRegistered()});
+    });
+    return slots;
+}
+
+// The record of which slots were called.
+using TSlotCalls = QSet<const void *>;
+
+// Has each call of the filled slot noted in the record before the
+// registered routine runs.
+template <class R, class... Args> void NoteCalls(TService<R(Args...)> &slot, TSlotCalls &calls)
+{
+    if (!slot.IsRegistered())
+        return;
+    slot.Register([routine = slot.Register(nullptr), address = &slot, &calls](Args... args) -> R {
+        calls.insert(address);
+        return routine(std::forward<Args>(args)...);
+    });
+}
+// A form slot: each form it makes.
+void NoteCalls(TShellForm &slot, TSlotCalls &calls)
+{
+    if (!slot.IsRegistered())
+        return;
+    const TFormClass formClass = slot.Required();
+    slot.Register({formClass.Meta, [create = formClass.Create, address = &slot, &calls] {
+                       calls.insert(address);
+                       return create();
+                   }});
+}
+
+// The short names ("TripSlots.EditTrip" is "EditTrip") of the empty slots.
 QStringList EmptySlots()
 {
     QStringList empty;
-#define CHECK_DATA(name) \
-    if (!Services().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_APP(name) \
-    if (!AppServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_DOCUMENTS(name) \
-    if (!DocumentsServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_CONTACTS(name) \
-    if (!ContactsServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_PAYMENTS(name) \
-    if (!PaymentsServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_NET(name) \
-    if (!NetServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_MODULES(name) \
-    if (!ModulesServices().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-#define CHECK_SHELL(name) \
-    if (!ShellCommands().name.IsRegistered()) \
-        empty << QStringLiteral(#name);
-    SERVICE_SLOTS(CHECK_DATA)
-    APP_SERVICE_SLOTS(CHECK_APP)
-    DOCUMENTS_SERVICE_SLOTS(CHECK_DOCUMENTS)
-    CONTACTS_SERVICE_SLOTS(CHECK_CONTACTS)
-    PAYMENTS_SERVICE_SLOTS(CHECK_PAYMENTS)
-    NET_SERVICE_SLOTS(CHECK_NET)
-    MODULES_SERVICE_SLOTS(CHECK_MODULES)
-    SHELL_SERVICE_SLOTS(CHECK_SHELL)
-    SHELL_FORM_SLOTS(CHECK_SHELL)
-#undef CHECK_DATA
-#undef CHECK_APP
-#undef CHECK_DOCUMENTS
-#undef CHECK_CONTACTS
-#undef CHECK_PAYMENTS
-#undef CHECK_NET
-#undef CHECK_MODULES
-#undef CHECK_SHELL
+    for (const TSlot &slot : AllSlots())
+        if (!slot.Registered)
+            empty << slot.Name.section(u'.', -1);
     return empty;
 }
+
+// The names of the generic dialogs' routines and of the module host's hooks
+// that are empty.
+QStringList EmptyRoutines()
+{
+    QStringList empty;
+#define EMPTY_ROUTINE(owner, name) \
+    if (!owner().name) \
+        empty << QStringLiteral(#owner "." #name);
+#define DIALOG_ROUTINE(name) EMPTY_ROUTINE(DialogForms, name)
+#define HOST_HOOK(name) EMPTY_ROUTINE(ModuleHostHooks, name)
+    DIALOG_FORMS(DIALOG_ROUTINE)
+    MODULE_HOST_HOOKS(HOST_HOOK)
+    for (int id = FirstModuleId; id <= LastModuleId; ++id)
+        if (ModuleFormClass(id).IsNull())
+            empty << QStringLiteral(u"moduł %1 %2").arg(id).arg(GetModul(id).Name);
+    for (int index = 0; index < NowModulCount; ++index)
+        if (!IsNewDocumentFormRegistered(index))
+            empty << QStringLiteral(u"dokument %1 %2").arg(index).arg(GetNowModul(index).Name);
+    return empty;
+}
+
+// Filled slots the sweep does not reach yet, each with where its caller
+// sits. The test fails as soon as a command reaches one of them, so that it
+// leaves this list.
+const QMap<QString, QString> kOutOfReach{
+    {QStringLiteral("Services.BankHeadOfficeName"), QStringLiteral(u"only with the option that shows bank names")},
+    {QStringLiteral("DocumentsServices.ShowNewKWFor"), QStringLiteral(u"payouts of a purchase, trip or bill, behind \"Tak\" on rows the second pass leaves")},
+    {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
+    {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
+    {QStringLiteral("DocumentsServices.InvoiceBatch"), QStringLiteral(u"no caller")},
+    {QStringLiteral("DocumentsServices.ShowDossierTowaru"), QStringLiteral(u"T: links of line cells, shown only with line lists switched on")},
+    {QStringLiteral("DocumentsServices.RozliczRemanent"), QStringLiteral(u"no caller")},
+    {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
+    {QStringLiteral("DocumentsServices.PrintRemanent"), QStringLiteral(u"a settled stocktaking's print, behind the printer dialog")},
+    {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
+    {QStringLiteral("DocumentsServices.CrmSchedulerEntry"), QStringLiteral(u"a CRM entry with a date, saved")},
+    {QStringLiteral("DocumentsServices.LastKP"), QStringLiteral(u"payment form of an invoice paid in cash")},
+    {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
+    {QStringLiteral("ContactsServices.FindKodPocztowyForAdres"), QStringLiteral(u"the party editor's and the PIT form's postal code lookup")},
+    {QStringLiteral("ContactsServices.AddToPostBook"), QStringLiteral(u"a printed letter or envelope, behind the printer dialog")},
+    {QStringLiteral("PaymentsServices.NewPrzelewZUS"), QStringLiteral(u"no caller")},
+    {QStringLiteral("PaymentsServices.NewPrzelewPodatki"), QStringLiteral(u"no caller")},
+    {QStringLiteral("PaymentsServices.NewPrzekazPocztowy"), QStringLiteral(u"no caller")},
+    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
+    {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
+    {QStringLiteral("ShellCommands.FirstStepSettings"), QStringLiteral(u"the first start of a new identity")},
+    {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
+    {QStringLiteral("ShellCommands.SelectContractor"), QStringLiteral(u"the main data module's contractor item")},
+    {QStringLiteral("ShellCommands.SendLogToMaker"), QStringLiteral(u"the information panel's error report, after an error")},
+    {QStringLiteral("ShellCommands.RunUninstaller"), QStringLiteral(u"no caller")},
+    {QStringLiteral("ShellCommands.RunInstaller"), QStringLiteral(u"no caller")},
+    {QStringLiteral("ShellCommands.ToggleHelpPanel"), QStringLiteral(u"F1 of the main window")},
+    {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
+    {QStringLiteral("DigestSources.Orders"), QStringLiteral(u"the digest's kinds box, not a command")},
+    {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
+    {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
+    {QStringLiteral("DataFileAdminServices.FilePassword"), QStringLiteral(u"the data files form, opened from the File menu")},
+    {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
+    {QStringLiteral("DataFileAdminServices.ImportPartiesFromDbf"), QStringLiteral(u"the data files form, opened from the File menu")},
+    {QStringLiteral("StaffSlots.PrintBill"), QStringLiteral(u"a contract with bills")},
+    {QStringLiteral("StaffSlots.PrintReceipt"), QStringLiteral(u"a contract with bills")},
+    {QStringLiteral("StaffSlots.PrintBillSettlement"), QStringLiteral(u"a contract with bills")},
+};
 
 // Forgets what the program's registration filled, so that the next test of
 // the binary starts from nothing registered.
@@ -200,6 +373,7 @@ void ForgetProgramRegistration()
     DataFileAdminServices() = TDataFileAdminServices{};
     ToolbarServices() = TToolbarServices{};
     ChartGroupSummer().Register(nullptr);
+    InvoiceTransferForm().Register(nullptr);
     TripSlots() = TTripSlots{};
 }
 
@@ -213,182 +387,222 @@ protected:
     }
 };
 
-TEST_F(ProgramRegistration, TheStartUpFillsEveryServiceSlotButTheSeparateUpdater)
+TEST_F(ProgramRegistration, TheStartUpFillsEverySlotAndRegistryButTheSeparateUpdater)
 {
-    EXPECT_EQ(EmptySlots().size(), 0 SERVICE_SLOTS(COUNT_SLOT) APP_SERVICE_SLOTS(COUNT_SLOT)
-                                       DOCUMENTS_SERVICE_SLOTS(COUNT_SLOT) CONTACTS_SERVICE_SLOTS(COUNT_SLOT)
-                                       PAYMENTS_SERVICE_SLOTS(COUNT_SLOT) NET_SERVICE_SLOTS(COUNT_SLOT)
-                                       MODULES_SERVICE_SLOTS(COUNT_SLOT) SHELL_SERVICE_SLOTS(COUNT_SLOT)
-                                       SHELL_FORM_SLOTS(COUNT_SLOT));
+    // From nothing registered, whatever an earlier test of the binary left.
+    ForgetProgramRegistration();
+    EXPECT_EQ(EmptySlots().size(), AllSlots().size());
     // What the program does before its window: every folder registers, then
     // the data layer starts (the slots that live with their lists).
     RegisterProgramParts();
     seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
     ASSERT_TRUE(StartProgramUnits());
     EXPECT_EQ(EmptySlots(), kLeftEmpty);
+    // The generic dialogs come with the program's own dialog hooks (the
+    // test's seam is put back after); the module host's hooks with the main
+    // window, which the sweep checks.
+    TDialogSeam *scripted = InstallDialogSeam(nullptr);
+    TUiHooks *hooks = InstallUiHooks(nullptr);
+    InstallQtUiHooks();
+    InstallDialogSeam(scripted);
+    InstallUiHooks(hooks);
+    QStringList routines = EmptyRoutines();
+    routines.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("ModuleHostHooks.")); });
+    EXPECT_EQ(routines, QStringList()) << routines.join(QStringLiteral(", ")).toStdString();
     // The separate updater answers that it is not part of this program.
     try {
         ShellCommands().RunSeparateUpdater();
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(kUnavailable)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(kUnavailableTexts[0])) << e.Message().toStdString();
     }
 }
 
-// Answers every dialog with Cancel (or No) and records the messages shown.
-class TCancellingSeam : public TDialogSeam {
+// The dialogs of the sweep. The first pass answers every question "Nie" and
+// cancels every form unseen; the second answers "Tak", takes the first entry
+// of a list and the offered values of an input box, and shows each form and
+// presses its confirming button. The messages and forms are recorded.
+class TSweepSeam : public TDialogSeam {
 public:
-    TCancellingSeam()
+    TSweepSeam(const QString &folder) : m_folder(folder)
     {
         m_previousSeam = InstallDialogSeam(this);
         m_previousHooks = InstallUiHooks(&m_hooks);
     }
-    ~TCancellingSeam() override
+    ~TSweepSeam() override
     {
         InstallUiHooks(m_previousHooks);
         InstallDialogSeam(m_previousSeam);
     }
 
+    // Whether the dialogs are confirmed; a command that asks more than its
+    // budget of dialogs (a loop that asks again until it gets another
+    // answer) is refused from then on.
+    bool Confirming = false;
+    int Budget = 0;
+    QStringList Messages;
+    QStringList Forms;
+
     bool MessageDialog(const QString &text) override
     {
         Messages << text;
-        return false;
+        return Confirms();
     }
-    TInputBoxResult InputBox(const TInputBoxRequest &) override { return {}; }
-    TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &) override { return {}; }
-    int PickFromList(const QStringList &, const QString &, const QString &, int) override { return -1; }
-    TCheckBoxResult CheckBoxDialog(const TCheckBoxRequest &) override { return {}; }
-    TMultiSelectResult MultiSelectDialog(const TMultiSelectRequest &) override { return {}; }
-    bool ShowMessageList(const QString &, const QString &, const QString &) override { return false; }
-    bool EditTextList(QStringList &, const QString &) override { return false; }
-    bool ShowTextList(QStringList &, const QString &, const QString &) override { return false; }
-    bool AskPeriod(double &, double &) override { return false; }
+    TInputBoxResult InputBox(const TInputBoxRequest &request) override
+    {
+        TInputBoxResult r;
+        if (!Confirms())
+            return r;
+        r.OK = true;
+        r.Text = request.Text;
+        // An empty field gets a plausible entry: an address where one is
+        // asked for, else a one.
+        for (size_t i = 0; i < r.Text.size(); ++i)
+            if (r.Text[i].isEmpty() && !request.Prompt[i].isEmpty())
+                r.Text[i] = request.Prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
+                                ? QStringLiteral("biuro@example.com")
+                                : QStringLiteral("1");
+        r.Amount = request.Amount;
+        r.Date = request.Date;
+        r.Bool = request.Bool;
+        r.Int = request.Int;
+        r.ItemIndex = {0, 0, 0};
+        return r;
+    }
+    TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &request) override
+    {
+        TMegaInputBoxResult r;
+        if (!Confirms())
+            return r;
+        r.OK = true;
+        r.Text = request.Text;
+        r.Bool = request.Bool;
+        r.Date = request.Date;
+        r.Amount = request.Amount;
+        return r;
+    }
+    int PickFromList(const QStringList &entries, const QString &, const QString &, int) override
+    {
+        return Confirms() && !entries.isEmpty() ? 0 : -1;
+    }
+    TCheckBoxResult CheckBoxDialog(const TCheckBoxRequest &request) override
+    {
+        return Confirms() ? TCheckBoxResult{true, request.State} : TCheckBoxResult{};
+    }
+    TMultiSelectResult MultiSelectDialog(const TMultiSelectRequest &request) override
+    {
+        TMultiSelectResult r;
+        if (Confirms() && !request.Entries.isEmpty())
+            r = {true, {0}};
+        return r;
+    }
+    bool ShowMessageList(const QString &, const QString &, const QString &) override { return Confirms(); }
+    bool EditTextList(QStringList &, const QString &) override { return Confirms(); }
+    bool ShowTextList(QStringList &, const QString &, const QString &) override { return Confirms(); }
+    bool AskPeriod(double &, double &) override { return Confirms(); }
     bool AskPassword(const QString &, const std::function<bool(const QString &)> &) override { return false; }
     QString AskOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString AskSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString AskSaveFileName(const QString &, const QString &fileName, const QString &) override
+    {
+        if (!Confirms())
+            return {};
+        const QString name = QFileInfo(fileName).fileName();
+        return m_folder + (name.isEmpty() ? QStringLiteral("plik") : name);
+    }
     QString AskFolder(const QString &, const QString &) override { return {}; }
     int RunModal(TVqxForm &form) override
     {
         Forms << form.objectName();
-        return mrCancel;
+        // A form a form opened is cancelled: the sweep goes one level deep.
+        if (!Confirms() || m_depth > 0)
+            return mrCancel;
+        ++m_depth;
+        form.BeginScriptedModal();
+        // Every option ticked, so that what hangs on one runs too; the
+        // form's own buttons first (what they open is cancelled), those that
+        // close it aside; then its confirming button.
+        for (QCheckBox *box : form.findChildren<QCheckBox *>())
+            if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
+                GuardedCall([box] { box->setChecked(true); });
+        QPointer<QAbstractButton> ok = ConfirmingButton(form);
+        QList<QPointer<QPushButton>> own;
+        for (QPushButton *b : form.findChildren<QPushButton *>())
+            if (b != ok && !Closes(*b))
+                own << b;
+        for (const QPointer<QPushButton> &b : std::as_const(own)) {
+            if (form.ModalResult() != mrNone)
+                break;
+            if (b && b->isVisibleTo(&form) && b->isEnabled())
+                GuardedCall([&b] { b->click(); });
+        }
+        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
+            GuardedCall([&ok] { ok->click(); });
+        int result = form.EndScriptedModal();
+        --m_depth;
+        return result == mrNone ? mrCancel : result;
     }
     void Terminate() override {}
     void Halt() override {}
 
-    QStringList Messages;
-    QStringList Forms;
-
 private:
+    // The button that confirms the form: one that closes it with OK or Yes,
+    // else one of the usual names, else the default button.
+    static QAbstractButton *ConfirmingButton(TVqxForm &form)
+    {
+        const auto usable = [&form](QAbstractButton *b) { return b->isVisibleTo(&form) && b->isEnabled(); };
+        for (TvqxColorButton *b : form.findChildren<TvqxColorButton *>())
+            if (usable(b) && (b->ModalResult() == mrOk || b->ModalResult() == mrYes))
+                return b;
+        for (const char *name : {"bOK", "bOk", "OKBtn", "nOK", "bZapisz", "bAkceptuj", "bZastosuj", "bWydrukuj",
+                                 "bDrukuj", "bUtworz", "bWystaw", "bDalej", "bGotowe"})
+            for (QAbstractButton *b : form.findChildren<QAbstractButton *>(QString::fromLatin1(name)))
+                if (usable(b))
+                    return b;
+        for (QPushButton *b : form.findChildren<QPushButton *>())
+            if (usable(b) && b->isDefault())
+                return b;
+        return nullptr;
+    }
+
+    bool Confirms() { return Confirming && Budget-- > 0; }
+
+    // Whether the button is one that ends the form's run.
+    static bool Closes(const QPushButton &b)
+    {
+        if (const auto *color = qobject_cast<const TvqxColorButton *>(&b); color && color->ModalResult() != mrNone)
+            return true;
+        for (const char16_t *word : {u"Anuluj", u"Zamknij", u"Cancel", u"Koniec"})
+            if (b.objectName().contains(QString::fromUtf16(word), Qt::CaseInsensitive) ||
+                b.text().contains(QString::fromUtf16(word), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
     class THooks : public TQtUiHooks {
     public:
         bool HasMainForm() override { return true; }
         bool HasCommandLineParameters() override { return false; }
     };
     THooks m_hooks;
+    QString m_folder;
+    int m_depth = 0;
     TDialogSeam *m_previousSeam = nullptr;
     TUiHooks *m_previousHooks = nullptr;
 };
 
-// Answers every question with Yes and every input box and list with its
-// preset values, and closes every form with its OK button (after Fill, when
-// set), up to three forms deep; a form that stays open is cancelled. Files,
-// folders and passwords are still refused.
-class TConfirmingSeam : public TCancellingSeam {
-public:
-    bool MessageDialog(const QString &text) override
-    {
-        Messages << text;
-        return true;
-    }
-    TInputBoxResult InputBox(const TInputBoxRequest &request) override
-    {
-        TInputBoxResult r;
-        r.OK = true;
-        r.Text = request.Text;
-        r.Date = request.Date;
-        r.Amount = request.Amount;
-        r.Bool = request.Bool;
-        r.Int = request.Int;
-        return r;
-    }
-    TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &request) override
-    {
-        return {true, request.Text, request.Bool, request.Date, request.Amount};
-    }
-    int PickFromList(const QStringList &entries, const QString &, const QString &, int startIndex) override
-    {
-        return entries.isEmpty() ? -1 : qBound(0, startIndex, int(entries.size()) - 1);
-    }
-    int RunModal(TVqxForm &form) override
-    {
-        Forms << form.objectName();
-        if (m_depth >= 3)
-            return mrCancel;
-        ++m_depth;
-        form.BeginScriptedModal();
-        if (Fill)
-            Fill(form);
-        if (QAbstractButton *ok = OkButton(form))
-            ok->click();
-        const int result = form.EndScriptedModal();
-        --m_depth;
-        if (result == mrOk)
-            Confirmed << form.objectName();
-        return result == mrNone ? mrCancel : result;
-    }
-
-    std::function<void(TVqxForm &)> Fill;
-    QStringList Confirmed; // the forms that closed with OK
-
-private:
-    // The button that confirms the form: a button of the OK kind or result,
-    // else its default button.
-    static QAbstractButton *OkButton(TVqxForm &form)
-    {
-        const auto usable = [&form](QAbstractButton *b) { return b->isVisibleTo(&form) && b->isEnabled(); };
-        for (TvqxColorButton *b : form.findChildren<TvqxColorButton *>())
-            if (usable(b) && ParentForm(b) == &form && (b->Kind() == bkOK || b->ModalResult() == mrOk))
-                return b;
-        for (QPushButton *b : form.findChildren<QPushButton *>())
-            if (usable(b) && ParentForm(b) == &form && b->isDefault())
-                return b;
-        return nullptr;
-    }
-    int m_depth = 0;
+// One kind of trigger of a form: what it is called in the record and what
+// pulls it.
+struct TCommand {
+    QString Name;
+    std::function<void(QWidget &form)> Pull;
 };
 
-// Each object of a list as the object stream writes it once read back (what
-// reading fills in, such as a party's derived ID, is then there on both
-// sides).
-QList<QByteArray> StreamedEntries(tVqxList &list)
-{
-    QList<QByteArray> entries;
-    for (qsizetype i = 0; i < list.Count(); ++i) {
-        tVqxStream written;
-        written.WriteObject(list.RawItem(i), nullptr);
-        tVqxStream read(written.Bytes());
-        const std::unique_ptr<TVqxPersistent> back = read.ReadObject(nullptr);
-        tVqxStream again;
-        again.WriteObject(back.get(), nullptr);
-        entries << again.Bytes();
-    }
-    return entries;
-}
-
-// The names of a party list's entries, in order.
-QStringList PartyNames(tVqxList &list)
-{
-    QStringList names;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        if (auto *party = dynamic_cast<tVqxItem *>(list.GetItem(i)))
-            names << party->Dane.Firma;
-    return names;
-}
-
-// One triggered command and what it answered.
-struct TTriggered {
-    QString Module, Command;
-    QStringList Messages;
+// What a part of the sweep found.
+struct TSweepRecord {
+    QStringList Dead;      // "module / command: what it answered"
+    QStringList NotOpened; // modules that did not open
+    QStringList Triggered; // "module / command"
+    QStringList UpdaterAnswers;
 };
 
 class CommandSweep : public TShellTest {
@@ -402,7 +616,7 @@ protected:
     }
     ~CommandSweep() override
     {
-        cancelling.reset();
+        sweepSeam.reset();
         form.reset();
         // The lists go with the data layer's steps, before those are forgotten.
         FinishProgramUnits();
@@ -416,32 +630,46 @@ protected:
     {
         seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
         ASSERT_TRUE(StartProgramUnits());
-        FillDataSet();
+        TopUpDataSet();
+        // Invoices print with their transfer form at the foot.
+        Opcje().wariant_ClassicVQX = false;
+        Opcje().wariant_vqxF2 = true;
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
-        cancelling = std::make_unique<TCancellingSeam>();
+        // With the main window every hook of the module host is filled.
+        QStringList hooks = EmptyRoutines();
+        hooks.removeIf([](const QString &name) { return !name.startsWith(QStringLiteral("ModuleHostHooks.")); });
+        EXPECT_EQ(hooks, QStringList());
+        sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
+        // From here on every call of a filled slot is noted.
+        ForEachSlot([this](auto &slot, const QString &) { NoteCalls(slot, reached); });
     }
 
     static TDane Party(const QString &name, const QString &town)
     {
         TDane d;
         d.Nazwa = d.Firma = name;
+        d.Imie = QStringLiteral("Jan");
+        d.Nazwisko = QStringLiteral("Kowalski");
         d.Adres = QStringLiteral("ul. Polna 1");
         d.Kod = QStringLiteral("45-001");
         d.Miasto = town;
         d.NIP = QStringLiteral("725-18-01-126");
+        d.PESEL = QStringLiteral("70010112345");
         d.Email = QStringLiteral("biuro@example.com");
         return d;
     }
+    // A document of one line, issued six weeks ago and due four weeks ago,
+    // unpaid: overdue, so that reminders and interest have a subject.
     template <class T> static T *Document(tVqxList *list, const QString &number)
     {
         auto *d = new T;
         d->SetBool(0, true);
         d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(1, Today());
-        d->SetDate(2, Today() + 14);
+        d->SetDate(0, Today() - 42);
+        d->SetDate(1, Today() - 42);
+        d->SetDate(2, Today() - 28);
         d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
         d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
         TPozycjaFields f;
@@ -457,88 +685,340 @@ protected:
         }
         return d;
     }
-
-    // One of each: the issuing firm, a contractor, a tax office, every kind
-    // of sales document, a purchase, the warehouse notes, a stocktaking
-    // prepared and one settled, an order.
-    void FillDataSet()
+    // Adds the record made by make to the list when the list is empty (a
+    // command answered "Tak" may have deleted the one there was).
+    template <class Make> static void Keep(tVqxList *list, Make make)
     {
-        auto *user = new tVqxItem;
-        user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-        UsersList()->Add(user);
-        UsersList()->SetCurrent(user);
-        auto *contractor = new tVqxItem;
-        contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-        ContractorsList()->Add(contractor);
-        ContractorsList()->SetCurrent(contractor);
-        if (tVqxList *offices = UrzedySkarboweList()) {
+        if (list && list->Count() == 0)
+            make(list);
+    }
+
+    // One record of every kind the modules list: the issuing firm, a
+    // contractor, a tax office, every kind of sales document (all of them
+    // overdue), a purchase, the warehouse notes, a stocktaking prepared and
+    // one settled, orders, a contract, a worker, a trip, a car, a fixed asset
+    // and equipment, a news channel, a scheduler entry, a cash entry,
+    // transfers, a subscription, a consignment, workshop and service orders,
+    // a periodical, a letter, a post book, a complaint, a correction note, a
+    // fiscal report, a CRM entry, a product, ZUS contributions.
+    void TopUpDataSet()
+    {
+        Keep(UsersList(), [](tVqxList *l) {
+            auto *user = new tVqxItem;
+            user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+            l->Add(user);
+            l->SetCurrent(user);
+        });
+        Keep(ContractorsList(), [](tVqxList *l) {
+            auto *contractor = new tVqxItem;
+            contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(contractor);
+            l->SetCurrent(contractor);
+        });
+        Keep(UrzedySkarboweList(), [](tVqxList *l) {
             auto *office = new TUrzadSkarbowy;
             office->Nazwa = QStringLiteral("Urząd Skarbowy w Nysie");
             office->Adres = QStringLiteral("ul. Krzywoustego 1");
             office->Kod = QStringLiteral("48-300");
             office->Miasto = QStringLiteral("Nysa");
             office->Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-            offices->Add(office);
-            offices->SetCurrent(office);
+            l->Add(office);
+            l->SetCurrent(office);
+        });
+        Keep(InvoicesList(), [](tVqxList *sales) {
+            Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
+            Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
+            Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
+            Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
+            Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
+            Document<TParagon>(sales, QStringLiteral("P/1"));
+            Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
+            Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
+            Document<TFaktura>(sales, QStringLiteral("F/2"));
+            Document<TFaktura>(sales, QStringLiteral("F/1"));
+        });
+        Keep(PurchasesList(), [](tVqxList *l) { Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1")); });
+        Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1")); });
+        Keep(RrInvoicesList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"))->SetBool(9, true); });
+        Keep(WarehouseNotesList(), [](tVqxList *warehouse) {
+            Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
+            Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
+            Document<TMMka>(warehouse, QStringLiteral("MM/1"));
+            Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
+            Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
+        });
+        Keep(CustomerOrdersList(), [](tVqxList *l) {
+            auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"));
+            order->SetBool(8, true);
+            order->SetDate(5, Today());
+        });
+        Keep(SupplierOrdersList(), [](tVqxList *l) { Document<TZamowienieDlaDostawcy>(l, QStringLiteral("ZD/1")); });
+        Keep(CorrectionNotesList(), [](tVqxList *l) {
+            auto *note = new TNotaKorygujaca;
+            note->SetStr(0, QStringLiteral("NK/1"));
+            note->SetStr(3, QStringLiteral("F/1"));
+            note->SetDate(0, Today());
+            note->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(note);
+        });
+        Keep(FiscalReportsList(), [](tVqxList *l) {
+            auto *report = new TRaportFiskalny;
+            report->SetDate(0, Today());
+            report->SetNetto(0, Money::FromInteger(100));
+            l->Add(report);
+        });
+        Keep(ContractsList(), [](tVqxList *l) {
+            auto *c = new TUmowa;
+            c->SetMStr(50, QStringLiteral("UM/1/2007"));
+            c->SetMStr(57, QStringLiteral("Prace porządkowe"));
+            c->SetMDate(50, Today() - 30);
+            c->SetMBool(0, true);
+            c->SetMBool(2, true);
+            c->SetMCurr(3, Money::FromInteger(1000));
+            c->SetMDate(59, Today());
+            c->SetMInt(54, 14);
+            c->SetMInt(56, 3);
+            c->Zleceniobiorca = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
+            c->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
+            l->Add(c);
+        });
+        Keep(KadryList(), [](tVqxList *l) {
+            auto *e = new TPracownik;
+            e->Dane = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
+            e->SetMStr(0, QStringLiteral("Magazynier"));
+            e->SetMDate(0, Today() - 400);
+            l->Add(e);
+        });
+        Keep(TripsList(), [](tVqxList *l) {
+            auto *trip = new TDelegacja;
+            trip->SetBStr(TripField::Numer, QStringLiteral("D/1/2007"));
+            trip->SetBDate(TripField::DataWystawienia, Today() - 3);
+            trip->SetBDate(TripField::TerminOd, Today() - 2);
+            trip->SetBDate(TripField::TerminDo, Today() - 1);
+            trip->SetBCurr(TripField::ZaliczkaWnioskowana, Money::FromInteger(500));
+            l->Add(trip);
+        });
+        Keep(CarsList(), [](tVqxList *l) {
+            auto *car = new TSamochod;
+            car->SetMStr(1, QStringLiteral("OP 12345"));
+            l->Add(car);
+            CurrentCar() = car;
+        });
+        Keep(&SrodkiTrwaleList(), [](tVqxList *l) {
+            auto *asset = new TSrodekTrwaly;
+            asset->SetBStr(2, QStringLiteral("Komputer"));
+            asset->SetBCurr(1, Money::FromInteger(4000));
+            asset->SetBCurr(3, Money::FromInteger(4000));
+            l->Add(asset);
+        });
+        Keep(&WyposazenieList(), [](tVqxList *l) {
+            auto *item = new TWyposazenie;
+            item->SetBStr(2, QStringLiteral("Biurko"));
+            item->SetBCurr(1, Money::FromInteger(400));
+            l->Add(item);
+        });
+        Keep(KanalyRssList(), [](tVqxList *l) {
+            auto *channel = new TKanalRSS;
+            channel->SetNazwa(QStringLiteral("Wiadomości"));
+            channel->SetUrl(QStringLiteral("http://127.0.0.1:9/rss"));
+            l->Add(channel);
+        });
+        Keep(SchedulerList(), [](tVqxList *l) {
+            auto *e = new TTerminarzItem;
+            e->SetDate(0, Today());
+            e->SetStr(0, QStringLiteral("Spotkanie"));
+            l->Add(e);
+        });
+        if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && kasa->RaportBiezacy().Wpisy().Count() == 0) {
+            auto entry = std::make_unique<TKP>();
+            entry->SetStr(0, QStringLiteral("KP/1/2007"));
+            entry->SetCurr(1, Money::FromInteger(10));
+            DodajWpis(*kasa, std::move(entry));
         }
-        tVqxList *sales = InvoicesList();
-        Document<TFaktura>(sales, QStringLiteral("F/1"));
-        Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
-        Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
-        Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
-        Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
-        Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
-        Document<TParagon>(sales, QStringLiteral("P/1"));
-        Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
-        Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
-        Document<TFaktura>(sales, QStringLiteral("F/2"));
-        Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("FZ/1"));
-        tVqxList *warehouse = WarehouseNotesList();
-        Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
-        Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
-        Document<TMMka>(warehouse, QStringLiteral("MM/1"));
-        Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
-        Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
-        auto *order = Document<TFaktura>(CustomerOrdersList(), QStringLiteral("ZAM/1"));
-        order->SetBool(8, true);
-        order->SetDate(5, Today());
-        Document<TZamowienieDlaDostawcy>(SupplierOrdersList(), QStringLiteral("ZD/1"));
+        Keep(PrzelewyList(), [](tVqxList *l) {
+            auto *t = new TPrzelew;
+            t->SetStr(0, QStringLiteral("Zapłata"));
+            l->Add(t);
+        });
+        Keep(ArchiwumPrzelewowList(), [](tVqxList *l) { l->Add(new TPrzelew); });
+        Keep(SubscriptionsList(), [](tVqxList *l) {
+            auto *a = new TAbonament;
+            a->SetBool(1, true);
+            a->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(a);
+        });
+        Keep(KomisList(), [](tVqxList *l) {
+            auto *k = new TKomis;
+            k->Dane = Party(QStringLiteral("Komitent"), QStringLiteral("Nysa"));
+            k->SetCurr(komis::cCena, Money::FromInteger(100));
+            k->SetDate(komis::dPrzyjecia, Today());
+            l->Add(k);
+        });
+        Keep(WorkshopCarsList(), [](tVqxList *l) {
+            auto *car = new TSamochodWarsztatowy;
+            car->SetBStr(warsztat::sNumerRej, QStringLiteral("OP 1"));
+            car->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(car);
+        });
+        Keep(WorkshopOrdersList(), [](tVqxList *l) {
+            auto *order = new TZlecenieWarsztatowe;
+            order->SetBStr(warsztat::zNumer, QStringLiteral("W/1"));
+            order->SetBStr(warsztat::zNumerRej, QStringLiteral("OP 1"));
+            order->SetBDate(warsztat::zData, Today());
+            order->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(order);
+        });
+        Keep(ServiceOrdersList(), [](tVqxList *l) {
+            auto *o = new TZlecenieSerwisowe;
+            o->SetBStr(serw::sNumer, QStringLiteral("S/1"));
+            o->SetBDate(serw::dData, Today());
+            o->Klient = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(o);
+        });
+        Keep(PrenumerataList(), [](tVqxList *l) { l->Add(new TPrenumerata); });
+        Keep(CorrespondenceList(), [](tVqxList *l) { l->Add(new TKorespondencja); });
+        Keep(PostBookList(), [](tVqxList *l) { l->Add(new TZbiorowka); });
+        Keep(ComplaintsList(), [](tVqxList *l) { l->Add(new TZgloszenieReklamacyjne); });
+        Keep(CrmList(), [](tVqxList *l) {
+            auto *c = new TCRM;
+            c->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
+            l->Add(c);
+        });
+        Keep(ProductsList(), [](tVqxList *l) { l->Add(new TProdukt); });
+        Keep(&SkladkiZUSList(), [](tVqxList *l) { l->Add(new TSkladkiZUS); });
     }
 
-    // The commands of a module: its named menu items (menus and popup
-    // menus), its clickable side labels and its buttons, by component name.
-    static QStringList Commands(const QWidget &module)
+    // The grid of the form's list: the first shown grid with objects in it.
+    static TVqxGrid *ListGrid(QWidget &module)
     {
-        QStringList names;
-        for (QAction *a : module.findChildren<QAction *>())
-            if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu() && !names.contains(a->objectName()))
-                names << a->objectName();
+        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>())
+            if (grid->isVisibleTo(&module))
+                for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                    if (grid->RowObject(row))
+                        return grid;
+        return nullptr;
+    }
+
+    // One object of each kind the form lists (its class, and for documents
+    // their kind name): what a command is tried on.
+    static QList<tVqxObject *> RowKinds(QWidget &module)
+    {
+        QList<tVqxObject *> objects;
+        QSet<QString> kinds;
+        if (TVqxGrid *grid = ListGrid(module))
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                if (tVqxObject *object = grid->RowObject(row)) {
+                    const auto *d = dynamic_cast<const TCustomFaktura *>(object);
+                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString());
+                    if (!kinds.contains(kind)) {
+                        kinds << kind;
+                        objects << object;
+                    }
+                }
+        if (objects.isEmpty())
+            objects << nullptr;
+        return objects;
+    }
+
+    // Selects the object's row in the list's grid (the first row when it is
+    // not listed) and a row of every other grid that has one and none chosen.
+    static void SelectRows(QWidget &module, const tVqxObject *object)
+    {
+        TVqxGrid *list = ListGrid(module);
+        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
+            if (!grid->isVisibleTo(&module) || (grid != list && GridSelectedObject(grid)))
+                continue;
+            int first = -1, chosen = -1;
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                if (tVqxObject *o = grid->RowObject(row)) {
+                    if (first < 0)
+                        first = row;
+                    if (o == object && grid == list)
+                        chosen = row;
+                }
+            if (chosen >= 0 || first >= 0)
+                grid->SelectRow(chosen >= 0 ? chosen : first);
+        }
+    }
+
+    // The commands of a form, each with what pulls it: its menu items (menus
+    // and popup menus, named or not), its clickable labels, its buttons, the
+    // kinds of link in its grids' selected rows and a double-click on each
+    // grid. The period buttons come last: they choose another period and so
+    // clear the selection.
+    static QList<TCommand> Commands(QWidget &module)
+    {
+        QList<TCommand> commands, period;
+        QSet<QString> seen;
+        const auto add = [&](const QString &name, std::function<void(QWidget &)> pull) {
+            if (name.isEmpty() || seen.contains(name))
+                return;
+            seen << name;
+            const bool last = name == u"bPrevious" || name == u"bCurrent" || name == u"bNext";
+            (last ? period : commands).append({name, std::move(pull)});
+        };
+        for (QAction *a : module.findChildren<QAction *>()) {
+            if (a->isSeparator() || a->menu())
+                continue;
+            const QString key = !a->objectName().isEmpty() ? a->objectName()
+                                : !a->text().isEmpty()     ? QStringLiteral("„%1”").arg(a->text())
+                                                           : QString();
+            add(key, [key](QWidget &form) {
+                for (QAction *b : form.findChildren<QAction *>())
+                    if ((b->objectName().isEmpty() ? QStringLiteral("„%1”").arg(b->text()) : b->objectName()) == key &&
+                        !b->isSeparator() && !b->menu()) {
+                        b->trigger();
+                        return;
+                    }
+            });
+        }
         for (TvqxClickableLabel *l : module.findChildren<TvqxClickableLabel *>())
-            if (!l->objectName().isEmpty() && l->HasOnClick() && !names.contains(l->objectName()))
-                names << l->objectName();
-        for (TvqxColorButton *b : module.findChildren<TvqxColorButton *>())
-            if (!b->objectName().isEmpty() && !names.contains(b->objectName()))
-                names << b->objectName();
-        return names;
-    }
-
-    // Triggers the command of that name in the form; false when it is gone.
-    static bool Trigger(QWidget &module, const QString &name)
-    {
-        for (QAction *a : module.findChildren<QAction *>(name))
-            if (!a->isSeparator() && !a->menu()) {
-                a->trigger();
-                return true;
-            }
-        if (auto *l = module.findChild<TvqxClickableLabel *>(name)) {
-            QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-            return true;
+            if (l->HasOnClick())
+                add(l->objectName(), [name = l->objectName()](QWidget &form) {
+                    if (auto *label = form.findChild<TvqxClickableLabel *>(name))
+                        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                });
+        const auto buttonKey = [](const QPushButton *b) {
+            return !b->objectName().isEmpty() ? b->objectName()
+                   : !b->text().isEmpty()     ? QStringLiteral("„%1”").arg(b->text())
+                                              : QString();
+        };
+        for (QPushButton *b : module.findChildren<QPushButton *>())
+            add(buttonKey(b), [key = buttonKey(b), buttonKey](QWidget &form) {
+                for (QPushButton *button : form.findChildren<QPushButton *>())
+                    if (buttonKey(button) == key && button->isEnabled()) {
+                        button->click();
+                        return;
+                    }
+            });
+        static const QRegularExpression link(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
+            if (grid->objectName().isEmpty() || !grid->isVisibleTo(&module))
+                continue;
+            const QString gridName = grid->objectName();
+            add(gridName + QStringLiteral(" dwuklik"), [gridName](QWidget &form) {
+                auto *g = form.findChild<TVqxGrid *>(gridName);
+                if (g && g->currentIndex().isValid())
+                    Q_EMIT g->doubleClicked(g->currentIndex());
+            });
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                for (int col = 0; col < grid->ColCount(); ++col) {
+                    auto it = link.globalMatch(grid->Cell(row, col));
+                    while (it.hasNext()) {
+                        const QString address = it.next().captured(1);
+                        const QString kind = address.section(u':', 0, 0);
+                        add(gridName + QStringLiteral(" link ") + kind, [gridName, row, col, address](QWidget &form) {
+                            auto *g = form.findChild<TVqxGrid *>(gridName);
+                            if (g && row < g->RowCount()) {
+                                g->SelectRow(row);
+                                Q_EMIT g->AnchorClicked(row, col, address);
+                            }
+                        });
+                    }
+                }
         }
-        if (auto *b = module.findChild<TvqxColorButton *>(name)) {
-            b->click();
-            return true;
-        }
-        return false;
+        return commands + period;
     }
 
     // Closes what a command may leave open outside the seam: popup menus,
@@ -560,250 +1040,278 @@ protected:
                 w->hide();
     }
 
-    std::unique_ptr<TeMain_Morwek> form;
-    std::unique_ptr<TCancellingSeam> cancelling;
-};
+    // Pulls one command and notes it dead when anything it said or logged
+    // tells that a part is missing.
+    void Pull(const QString &where, const QString &command, const std::function<void()> &pull)
+    {
+        const qsizetype before = sweepSeam->Messages.size();
+        const qsizetype logBefore = LogLines().size();
+        sweepSeam->Budget = 50;
+        GuardedCall(pull);
+        CloseStrays();
+        record.Triggered << where + QStringLiteral(" / ") + command;
+        QStringList answered = sweepSeam->Messages.mid(before) + LogLines().mid(logBefore);
+        for (const QString &message : std::as_const(answered))
+            if (SaysUnavailable(message)) {
+                const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());
+                if (message.contains(updater))
+                    record.UpdaterAnswers << command;
+                else
+                    record.Dead << where + QStringLiteral(" / ") + command + QStringLiteral(": ") +
+                                       answered.join(QStringLiteral(" | ")).left(300);
+                break;
+            }
+    }
 
-TEST_F(CommandSweep, NoCommandOfAnyModuleAnswersThatItsPartIsMissing)
-{
-    Start();
-    ASSERT_NE(form, nullptr);
-    // Dialogs that run loops of their own are closed as soon as they show.
-    QTimer strays;
-    QObject::connect(&strays, &QTimer::timeout, [this] { CloseStrays(); });
-    strays.start(50);
-
-    QList<TTriggered> unavailable;
-    QMap<QString, QStringList> triggered;
-    QMap<QString, QSet<QString>> answers; // what the commands of a module answered (messages, forms)
-    QStringList notOpened;
-    QElapsedTimer clock;
-    clock.start();
-    for (int id = FirstModuleId; id <= LastModuleId; ++id) {
-        const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name);
-        if (ModuleFormClass(id).IsNull()) {
-            notOpened << module + QStringLiteral(" (brak formy)");
-            continue;
+    // Every command of each module, in both passes: the first on a row of
+    // every kind the module lists, the second (behind "Tak" and OK) on the
+    // first row.
+    void SweepModules(const QList<int> &ids)
+    {
+        for (const bool confirming : {false, true}) {
+            sweepSeam->Confirming = confirming;
+            const QString pass = confirming ? QStringLiteral(" (Tak)") : QString();
+            for (int id : ids) {
+                const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name) + pass;
+                const QString formClass = ModuleFormClass(id).Name();
+                const auto open = [this, id]() -> TVqxForm * {
+                    TopUpDataSet();
+                    GuardedCall([id] { OpenModule(id); });
+                    return EmbeddedForm();
+                };
+                const auto isModule = [&formClass](const TVqxForm *f) {
+                    return f && EmbeddedForm() == f && QString::fromLatin1(f->metaObject()->className()) == formClass;
+                };
+                QPointer<TVqxForm> shown = open();
+                if (!isModule(shown)) {
+                    record.NotOpened << module;
+                    continue;
+                }
+                QList<tVqxObject *> kinds = RowKinds(*shown);
+                if (confirming)
+                    kinds = kinds.mid(0, 1);
+                QStringList rows; // named before any command may free the object
+                for (const tVqxObject *kind : std::as_const(kinds))
+                    rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
+                const QList<TCommand> commands = Commands(*shown);
+                for (qsizetype k = 0; k < kinds.size(); ++k) {
+                    const tVqxObject *kind = kinds[k];
+                    const QString &row = rows[k];
+                    for (const TCommand &command : commands) {
+                        // A command may have closed the module or shown another one.
+                        if (!isModule(shown))
+                            shown = open();
+                        if (!isModule(shown))
+                            break;
+                        TopUpDataSet();
+                        SelectRows(*shown, kind);
+                        QPointer<TVqxForm> target = shown;
+                        Pull(module + row, command.Name, [&] {
+                            if (target)
+                                command.Pull(*target);
+                        });
+                    }
+                }
+            }
         }
-        const auto open = [id]() -> TVqxForm * {
-            GuardedCall([id] { OpenModule(id); });
+    }
+
+    // The start page (its toolbar, panels and recent documents) as a module.
+    void SweepStartPage(const QString &where)
+    {
+        const auto open = [this]() -> TVqxForm * {
+            TopUpDataSet();
+            GuardedCall([] { ShowStartPage(); });
             return EmbeddedForm();
         };
         QPointer<TVqxForm> shown = open();
         if (!shown) {
-            notOpened << module;
-            continue;
+            record.NotOpened << where;
+            return;
         }
-        const QString formClass = QString::fromLatin1(shown->metaObject()->className());
-        const QStringList commands = Commands(*shown);
-        triggered[module]; // listed also when it has no command
-        for (const QString &command : commands) {
-            // A command may have closed the module or shown another one.
-            if (!shown || EmbeddedForm() != shown || QString::fromLatin1(shown->metaObject()->className()) != formClass)
+        for (const TCommand &command : Commands(*shown)) {
+            if (!shown || EmbeddedForm() != shown)
                 shown = open();
             if (!shown)
                 break;
-            const qsizetype before = cancelling->Messages.size(), formsBefore = cancelling->Forms.size();
-            if (!Trigger(*shown, command))
-                continue;
-            CloseStrays();
-            triggered[module] << command;
-            const QStringList answered = cancelling->Messages.mid(before);
-            for (const QString &message : answered)
-                answers[module] << message.left(60).simplified();
-            for (const QString &opened : cancelling->Forms.mid(formsBefore))
-                answers[module] << opened;
-            for (const QString &message : answered)
-                if (message.contains(kUnavailable)) {
-                    unavailable.append({module, command, answered});
-                    break;
+            TopUpDataSet();
+            SelectRows(*shown, nullptr);
+            QPointer<TVqxForm> target = shown;
+            Pull(where, command.Name, [&] {
+                if (target)
+                    command.Pull(*target);
+            });
+        }
+    }
+
+    // The main window's own menus, in both passes (items made at run time
+    // have no name: their caption stands for it), the separate updater and
+    // the new-document entries among them; the commands that end the program
+    // are left out. Some of them make the menus anew: each is looked up again
+    // by its key.
+    void SweepMainWindow()
+    {
+        const auto mainActions = [this] {
+            QList<QAction *> found;
+            std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+                for (QAction *a : actions) {
+                    if (a->isSeparator())
+                        continue;
+                    if (QMenu *sub = a->menu())
+                        walk(sub->actions());
+                    else if (!a->text().contains(QStringLiteral(u"Zakończ")) &&
+                             !a->text().contains(QStringLiteral(u"Wyjście")))
+                        found << a;
                 }
+            };
+            if (form)
+                for (QMenuBar *bar : form->findChildren<QMenuBar *>())
+                    walk(bar->actions());
+            return found;
+        };
+        const auto keyOf = [](const QAction *a) { return a->objectName().isEmpty() ? a->text() : a->objectName(); };
+        for (const bool confirming : {false, true}) {
+            sweepSeam->Confirming = confirming;
+            const QString where = QStringLiteral(u"okno główne") + (confirming ? QStringLiteral(" (Tak)") : QString());
+            SweepStartPage(where);
+            QStringList keys;
+            for (QAction *a : mainActions())
+                if (!keys.contains(keyOf(a)))
+                    keys << keyOf(a);
+            for (const QString &key : keys) {
+                TopUpDataSet();
+                Pull(where, key, [&] {
+                    for (QAction *a : mainActions())
+                        if (keyOf(a) == key) {
+                            a->trigger();
+                            return;
+                        }
+                });
+            }
         }
     }
-    // The main window's own menus (items made at run time have no name:
-    // their caption stands for it), the separate updater among them; the
-    // command that ends the program is left out.
-    // Some of them make the menus anew: each is looked up again by its key.
-    const auto mainActions = [this] {
-        QList<QAction *> found;
-        std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
-            for (QAction *a : actions) {
-                if (a->isSeparator())
-                    continue;
-                if (QMenu *sub = a->menu())
-                    walk(sub->actions());
-                else if (!a->text().contains(QStringLiteral(u"Zakończ")) &&
-                         !a->text().contains(QStringLiteral(u"Wyjście")))
-                    found << a;
-            }
+
+    // Runs the sweep over the modules (and the main window) and writes what
+    // it found to the file: "martwe", "nieotwarty", "aktualizator" and
+    // "osiągnięty" lines, each with a tab and its text.
+    void Sweep(const QList<int> &ids, bool mainWindow, const QString &recordFile)
+    {
+        Start();
+        ASSERT_NE(form, nullptr);
+        // Dialogs that run loops of their own are closed as soon as they show.
+        QTimer strays;
+        QObject::connect(&strays, &QTimer::timeout, [this] { CloseStrays(); });
+        strays.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        SweepModules(ids);
+        if (mainWindow)
+            SweepMainWindow();
+        strays.stop();
+        std::printf("[sweep] %lld commands, %lld ms\n", static_cast<long long>(record.Triggered.size()),
+                    static_cast<long long>(clock.elapsed()));
+        QStringList lines;
+        const auto put = [&lines](const char *what, const QStringList &texts) {
+            for (const QString &text : texts)
+                lines << QString::fromUtf8(what) + u'\t' + QString(text).replace(u'\n', u' ');
         };
-        if (form)
-            for (QMenuBar *bar : form->findChildren<QMenuBar *>())
-                walk(bar->actions());
-        return found;
-    };
-    const auto keyOf = [](const QAction *a) { return a->objectName().isEmpty() ? a->text() : a->objectName(); };
-    QStringList mainCommands;
-    for (QAction *a : mainActions())
-        if (!mainCommands.contains(keyOf(a)))
-            mainCommands << keyOf(a);
-    QStringList updaterAnswers;
-    for (const QString &command : mainCommands) {
-        QAction *action = nullptr;
-        for (QAction *a : mainActions())
-            if (keyOf(a) == command) {
-                action = a;
-                break;
-            }
-        if (!action)
-            continue;
-        const qsizetype before = cancelling->Messages.size();
-        action->trigger();
-        CloseStrays();
-        triggered[QStringLiteral("okno główne")] << command;
-        const QStringList answered = cancelling->Messages.mid(before);
-        for (const QString &message : answered)
-            if (message.contains(kUnavailable)) {
-                if (message.contains(QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description())))
-                    updaterAnswers << command;
-                else
-                    unavailable.append({QStringLiteral("okno główne"), command, answered});
-                break;
-            }
+        put("martwe", record.Dead);
+        put("nieotwarty", record.NotOpened);
+        put("aktualizator", record.UpdaterAnswers);
+        QStringList names, filled;
+        for (const TSlot &slot : AllSlots()) {
+            if (reached.contains(slot.Address))
+                names << slot.Name;
+            if (slot.Registered)
+                filled << slot.Name;
+        }
+        put("osiągnięty", names);
+        put("wypełniony", filled);
+        QFile file(recordFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.join(u'\n').toUtf8());
     }
 
-    // The record of the sweep: the commands triggered per module.
-    for (auto it = triggered.cbegin(); it != triggered.cend(); ++it)
-        std::printf("[sweep] %s: %s\n    answers: %s\n", qPrintable(it.key()),
-                    qPrintable(it.value().join(QStringLiteral(", "))),
-                    qPrintable(QStringList(answers.value(it.key()).values()).join(QStringLiteral(" | "))));
-    if (!notOpened.isEmpty())
-        std::printf("[sweep] not opened: %s\n", qPrintable(notOpened.join(QStringLiteral(", "))));
-    std::printf("[sweep] %lld ms\n", static_cast<long long>(clock.elapsed()));
+    std::unique_ptr<TeMain_Morwek> form;
+    std::unique_ptr<TSweepSeam> sweepSeam;
+    TSlotCalls reached;
+    TSweepRecord record;
+};
 
-    for (const TTriggered &t : unavailable)
-        ADD_FAILURE() << t.Module.toStdString() << " / " << t.Command.toStdString() << ": "
-                      << t.Messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(triggered.isEmpty());
-    // The separate updater is the one command that says it is missing.
-    EXPECT_EQ(updaterAnswers.size(), 1) << updaterAnswers.join(QStringLiteral(", ")).toStdString();
-    strays.stop();
+// The sweep runs in groups of modules side by side, each in a process of its
+// own (the groups are the disabled test below, which only the sweep runs);
+// the last group takes the main window's menus too.
+constexpr int kGroups = 4;
+const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
+const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
+
+QList<int> GroupModules(int group)
+{
+    QList<int> ids;
+    for (int id = FirstModuleId; id <= LastModuleId; ++id)
+        if ((id - FirstModuleId) % kGroups == group)
+            ids << id;
+    return ids;
 }
 
-// What the user confirmed is on disk when the road returns: the list read
-// afresh from its file (and its journal) holds each object as the program
-// holds it.
-void ExpectStoredAsLive(tVqxList &list, const QString &road)
+TEST_F(CommandSweep, DISABLED_Group)
 {
-    SCOPED_TRACE(road.toStdString() + " / " + list.FileName.toStdString());
-    EXPECT_TRUE(ListChangesDurable(list));
-    EXPECT_EQ(StreamedEntries(*ReadStoredCopy(list)), StreamedEntries(list));
+    const int group = qEnvironmentVariableIntValue(kGroupVariable);
+    Sweep(GroupModules(group), group == kGroups - 1, qEnvironmentVariable(kRecordVariable));
 }
 
-TEST_F(CommandSweep, EveryConfirmedRoadLeavesItsChangeOnDisk)
+// No command of any module or of the main window answers that its part is
+// missing, every module opens, and every filled slot is reached by some
+// command but those declared out of reach.
+TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlotIsReached)
 {
-    Start();
-    ASSERT_NE(form, nullptr);
-    cancelling.reset();
-    TConfirmingSeam confirming;
-    const auto click = [](QWidget *control) {
-        if (auto *label = qobject_cast<TvqxClickableLabel *>(control))
-            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
-        else if (auto *button = qobject_cast<QAbstractButton *>(control))
-            button->click();
-    };
-    const auto typeInto = [](const char *name, const QString &text) {
-        return [name, text](TVqxForm &f) {
-            if (auto *edit = f.findChild<QLineEdit *>(QString::fromLatin1(name)))
-                edit->setText(text);
-        };
-    };
-
-    // Every command of every party list: add, edit, copy, move, delete.
-    struct TPartyForm {
-        std::function<TPartyListForm *()> Make;
-        std::function<tVqxList *()> List;
-    };
-    const QList<TPartyForm> partyForms{
-        {[] { return CreateForm<TeModulKontrahenci>(); }, [] { return ContractorsList(); }},
-        {[] { return CreateForm<TeWyborKontrahenta>(); }, [] { return ContractorsList(); }},
-        {[] { return CreateForm<TeModulUzytkownicy>(); }, [] { return UsersList(); }},
-        {[] { return CreateForm<TeWyborUzytkownika>(); }, [] { return UsersList(); }},
-    };
-    for (const TPartyForm &p : partyForms) {
-        std::unique_ptr<TPartyListForm> f(p.Make());
-        const QString name = f->objectName();
-        SCOPED_TRACE(name.toStdString());
-        f->show();
-        tVqxList &list = *p.List();
-        const auto stored = [&list] { return PartyNames(*ReadStoredCopy(list)); };
-        const auto select = [&f](tVqxObject *party) {
-            ASSERT_TRUE(SelectGridObject(f->sg, party));
-            f->sgClick();
-        };
-
-        confirming.Fill = typeInto("eFirma", name + QStringLiteral(" nowy"));
-        click(f->lbDodajNowego);
-        auto *added = dynamic_cast<tVqxItem *>(list.GetCurrent());
-        ASSERT_NE(added, nullptr);
-        EXPECT_TRUE(stored().contains(name + QStringLiteral(" nowy")));
-        ExpectStoredAsLive(list, name + QStringLiteral(" / Dodaj nowego"));
-
-        select(added);
-        confirming.Fill = typeInto("eDzial", QStringLiteral("Zakupy"));
-        click(f->lbEdycja);
-        EXPECT_EQ(added->Dane.Dzial, QStringLiteral("Zakupy"));
-        ExpectStoredAsLive(list, name + QStringLiteral(" / Edytuj dane"));
-
-        select(added);
-        confirming.Fill = typeInto("eFirma", name + QStringLiteral(" kopia"));
-        click(f->lbDodajKopie);
-        EXPECT_TRUE(stored().contains(name + QStringLiteral(" kopia")));
-        ExpectStoredAsLive(list, name + QStringLiteral(" / Dodaj kopię"));
-
-        if (auto *up = f->findChild<TvqxColorButton *>(QStringLiteral("bPrzenieswGore"))) {
-            const QStringList before = PartyNames(list);
-            click(up);
-            EXPECT_NE(PartyNames(list), before);
-            ExpectStoredAsLive(list, name + QStringLiteral(" / w górę"));
-        }
-
-        select(list.GetCurrent());
-        confirming.Fill = nullptr;
-        click(f->bUsun);
-        EXPECT_FALSE(stored().contains(name + QStringLiteral(" kopia")));
-        ExpectStoredAsLive(list, name + QStringLiteral(" / Usuń"));
+    QTemporaryDir records;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int group = 0; group < kGroups; ++group) {
+        auto run = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
+        env.insert(QString::fromLatin1(kRecordVariable), records.filePath(QStringLiteral("%1.txt").arg(group)));
+        run->setProcessEnvironment(env);
+        run->setProcessChannelMode(QProcess::MergedChannels);
+        run->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=CommandSweep.DISABLED_Group"),
+                    QStringLiteral("--gtest_also_run_disabled_tests")});
+        runs.push_back(std::move(run));
     }
-
-    // Every new-document dialog through OK, as the start page's tree opens it.
-    int newForms = 0;
-    for (int index = 0; index < NowModulCount; ++index) {
-        const TNowModul &entry = GetNowModul(index);
-        if (!IsNewDocumentFormRegistered(index) || entry.Kind == 0)
-            continue;
-        ++newForms;
-        RunCommand([index] { OpenNewDocument(index); });
-        CloseStrays();
-        EXPECT_FALSE(AnyListLeftUnsaved()) << entry.Name.toStdString();
-        if (tVqxList *list = FindListByKind(entry.Kind))
-            ExpectStoredAsLive(*list, entry.Name);
+    QMap<QString, QStringList> found;
+    for (int group = 0; group < kGroups; ++group) {
+        QProcess &run = *runs[size_t(group)];
+        ASSERT_TRUE(run.waitForFinished(-1));
+        const QString output = QString::fromUtf8(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        for (const QString &line : output.split(u'\n'))
+            if (line.startsWith(QStringLiteral("[sweep]")))
+                std::printf("grupa %d: %s\n", group, qPrintable(line));
+        QFile file(records.filePath(QStringLiteral("%1.txt").arg(group)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            found[line.section(u'\t', 0, 0)] << line.section(u'\t', 1);
     }
-    EXPECT_GT(newForms, 20);
+    for (const QString &dead : found.value(QStringLiteral("martwe")))
+        ADD_FAILURE() << dead.toStdString();
+    EXPECT_EQ(found.value(QStringLiteral("nieotwarty")), QStringList());
+    // The separate updater is the one command that says it is missing, once
+    // in each pass.
+    EXPECT_EQ(found.value(QStringLiteral("aktualizator")).size(), 2)
+        << found.value(QStringLiteral("aktualizator")).join(QStringLiteral(", ")).toStdString();
 
-    // The editor of every stored document of the data set through OK.
-    for (tVqxList *list : {InvoicesList(), PurchasesList(), WarehouseNotesList(), CustomerOrdersList(),
-                           SupplierOrdersList()}) {
-        for (qsizetype i = 0; i < list->Count(); ++i) {
-            auto *document = dynamic_cast<TVqxCommonObject *>(list->GetItem(i));
-            ASSERT_NE(document, nullptr);
-            const QString road = document->GetText().left(60);
-            RunCommand([document] { document->Edytuj(); });
-            CloseStrays();
-            EXPECT_FALSE(AnyListLeftUnsaved()) << road.toStdString();
-            ExpectStoredAsLive(*list, road);
-        }
-    }
-    std::printf("[confirmed] forms closed with OK: %s\n", qPrintable(confirming.Confirmed.join(QStringLiteral(", "))));
+    // The slots the sweep reached against every slot the program filled.
+    const QStringList reached = found.value(QStringLiteral(u"osiągnięty"));
+    QStringList unreached, stale;
+    for (const QString &slot : found.value(QStringLiteral(u"wypełniony")))
+        if (!reached.contains(slot) && !kOutOfReach.contains(slot) && !unreached.contains(slot))
+            unreached << slot;
+    for (auto it = kOutOfReach.cbegin(); it != kOutOfReach.cend(); ++it)
+        if (reached.contains(it.key()))
+            stale << it.key();
+    EXPECT_EQ(unreached, QStringList()) << "no command reaches these slots";
+    EXPECT_EQ(stale, QStringList()) << "declared out of reach, yet a command reaches them";
 }
 
 } // namespace

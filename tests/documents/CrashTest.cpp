@@ -16,7 +16,6 @@
 #include "ui/ClickableLabel.h"
 #include "core/Options.h"
 #include "data/DataCommit.h"
-#include "data/DocumentNumbers.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
 #include "documents/TowaryItem.h"
@@ -228,7 +227,7 @@ TEST_F(KilledWhileIssuing, TwoCopiesOnOneFolderLoseNoInvoiceAndGiveNoNumberTwice
         QProcess child;
         StartDocumentsChild(child, {QStringLiteral("add"), CurrentIdentityFolder, QString::number(count)});
         QByteArray out;
-        EXPECT_TRUE(ReadUntil(child, out, "DONE\n")) << out.constData();
+        EXPECT_TRUE(ReadChildUntil(child, out, "DONE\n")) << out.constData();
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
     };

@@ -6,6 +6,7 @@
 // every form cancelled, once with "Tak" and every form's OK pressed. A command
 // that answers that its part of the program is missing fails the sweep, and
 // so does a slot that no command reaches.
+#include "ForgetRegistration.h"
 #include "ShellTestSupport.h"
 
 #include "app/AppServices.h"
@@ -356,27 +357,6 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("StaffSlots.PrintBillSettlement"), QStringLiteral(u"a contract with bills")},
 };
 
-// Forgets what the program's registration filled, so that the next test of
-// the binary starts from nothing registered.
-void ForgetProgramRegistration()
-{
-    ResetServices();
-    ResetShellCommands();
-    UnregisterModuleForms();
-    UnregisterNewDocumentForms();
-    ClearDataLayerSteps();
-    ResetDigestSources();
-    ResetStartPageHooks();
-    ResetStaffSlots();
-    ResetZrodlaKsiazki();
-    InfoPanelServices() = TInfoPanelServices{};
-    DataFileAdminServices() = TDataFileAdminServices{};
-    ToolbarServices() = TToolbarServices{};
-    ChartGroupSummer().Register(nullptr);
-    InvoiceTransferForm().Register(nullptr);
-    TripSlots() = TTripSlots{};
-}
-
 class ProgramRegistration : public TShellTest {
 protected:
     ~ProgramRegistration() override
@@ -607,6 +587,10 @@ struct TSweepRecord {
 
 class CommandSweep : public TShellTest {
 protected:
+    // What the start page offers depends on the day and the hour (the rates
+    // notice after eight on a working day comes before the update check):
+    // one fixed working-day morning, so that every run reaches the same slots.
+    ScopedFixedClock clock{2026, 12, 14, 9, 30, 0};
     CommandSweep()
     {
         // Nothing leaves the machine: every address goes to a closed local port.
@@ -1142,6 +1126,15 @@ protected:
                     command.Pull(*target);
             });
         }
+        // The data module's timer refreshes the notice strip whenever the
+        // program is idle: the first tick of the fixed morning offers the
+        // rates, the next one the update check. Two ticks here, so that what
+        // the strip calls does not depend on how long the sweep took.
+        for (int tick = 0; tick < 2; ++tick)
+            Pull(where, QStringLiteral("Timer1"), [] {
+                if (ShellCommands().RefreshTopPanel.IsRegistered())
+                    ShellCommands().RefreshTopPanel();
+            });
     }
 
     // The main window's own menus, in both passes (items made at run time

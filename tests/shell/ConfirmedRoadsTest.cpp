@@ -2,6 +2,8 @@
 // command of the party lists, every new-document dialog and the editor of
 // every stored document through OK, each list read afresh from its file
 // after each of them holds what the program holds.
+#include "RecordingSeam.h"
+#include "ForgetRegistration.h"
 #include "ShellTestSupport.h"
 
 #include "app/AppServices.h"
@@ -69,90 +71,16 @@ namespace ConfirmedRoadsTestFile {
 
 namespace {
 
-// Forgets what the program's registration filled, so that the next test of
-// the binary starts from nothing registered.
-void ForgetProgramRegistration()
-{
-    ResetServices();
-    ResetShellCommands();
-    UnregisterModuleForms();
-    UnregisterNewDocumentForms();
-    ClearDataLayerSteps();
-    ResetDigestSources();
-    ResetStartPageHooks();
-    ResetStaffSlots();
-    ResetZrodlaKsiazki();
-    InfoPanelServices() = TInfoPanelServices{};
-    DataFileAdminServices() = TDataFileAdminServices{};
-    ToolbarServices() = TToolbarServices{};
-    ChartGroupSummer().Register(nullptr);
-    TripSlots() = TTripSlots{};
-}
-
-
-// Answers every dialog with Cancel (or No) and records the messages shown.
-class TCancellingSeam : public TDialogSeam {
-public:
-    TCancellingSeam()
-    {
-        m_previousSeam = InstallDialogSeam(this);
-        m_previousHooks = InstallUiHooks(&m_hooks);
-    }
-    ~TCancellingSeam() override
-    {
-        InstallUiHooks(m_previousHooks);
-        InstallDialogSeam(m_previousSeam);
-    }
-
-    bool MessageDialog(const QString &text) override
-    {
-        Messages << text;
-        return false;
-    }
-    TInputBoxResult InputBox(const TInputBoxRequest &) override { return {}; }
-    TMegaInputBoxResult MegaInputBox(const TMegaInputBoxRequest &) override { return {}; }
-    int PickFromList(const QStringList &, const QString &, const QString &, int) override { return -1; }
-    TCheckBoxResult CheckBoxDialog(const TCheckBoxRequest &) override { return {}; }
-    TMultiSelectResult MultiSelectDialog(const TMultiSelectRequest &) override { return {}; }
-    bool ShowMessageList(const QString &, const QString &, const QString &) override { return false; }
-    bool EditTextList(QStringList &, const QString &) override { return false; }
-    bool ShowTextList(QStringList &, const QString &, const QString &) override { return false; }
-    bool AskPeriod(double &, double &) override { return false; }
-    bool AskPassword(const QString &, const std::function<bool(const QString &)> &) override { return false; }
-    QString AskOpenFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString AskSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString AskFolder(const QString &, const QString &) override { return {}; }
-    int RunModal(TVqxForm &form) override
-    {
-        Forms << form.objectName();
-        return mrCancel;
-    }
-    void Terminate() override {}
-    void Halt() override {}
-
-    QStringList Messages;
-    QStringList Forms;
-
-private:
-    class THooks : public TQtUiHooks {
-    public:
-        bool HasMainForm() override { return true; }
-        bool HasCommandLineParameters() override { return false; }
-    };
-    THooks m_hooks;
-    TDialogSeam *m_previousSeam = nullptr;
-    TUiHooks *m_previousHooks = nullptr;
-};
 
 // Answers every question with Yes and every input box and list with its
 // preset values, and closes every form with its OK button (after Fill, when
 // set), up to three forms deep; a form that stays open is cancelled. Files,
 // folders and passwords are still refused.
-class TConfirmingSeam : public TCancellingSeam {
+class TConfirmingSeam : public TRecordingSeam {
 public:
     bool MessageDialog(const QString &text) override
     {
-        Messages << text;
+        Shown << text;
         return true;
     }
     TInputBoxResult InputBox(const TInputBoxRequest &request) override
@@ -176,7 +104,7 @@ public:
     }
     int RunModal(TVqxForm &form) override
     {
-        Forms << form.objectName();
+        Shown << form.objectName();
         if (m_depth >= 3)
             return mrCancel;
         ++m_depth;
@@ -240,12 +168,6 @@ QStringList PartyNames(tVqxList &list)
     return names;
 }
 
-// One triggered command and what it answered.
-struct TTriggered {
-    QString Module, Command;
-    QStringList Messages;
-};
-
 class ConfirmedRoads : public TShellTest {
 protected:
     ConfirmedRoads()
@@ -275,7 +197,7 @@ protected:
         form.reset(CreateForm<TeMain_Morwek>());
         form->show();
         ASSERT_TRUE(seam.AllAnswered());
-        cancelling = std::make_unique<TCancellingSeam>();
+        cancelling = std::make_unique<TRecordingSeam>();
     }
 
     static TDane Party(const QString &name, const QString &town)
@@ -416,7 +338,7 @@ protected:
     }
 
     std::unique_ptr<TeMain_Morwek> form;
-    std::unique_ptr<TCancellingSeam> cancelling;
+    std::unique_ptr<TRecordingSeam> cancelling;
 };
 
 // What the user confirmed is on disk when the road returns: the list read

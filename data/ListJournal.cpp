@@ -605,6 +605,17 @@ void JournalAfterRead(tVqxList &list)
     QString what;
     int damaged = 0;
     QList<TJournalRecord> records;
+    // A journal written for another form of the file whose whole records are
+    // all in the file already: the full save that folded it in was cut short
+    // after its rename. It goes without a word.
+    const auto leftByACutSave = [&] {
+        if (damaged != 0 || !(records.isEmpty() || alreadyFolded(list, records)))
+            return false;
+        if (list.Locked)
+            RemoveSideFile(name);
+        state.Known = list.Locked ? TFileStamp{} : state.Known;
+        return true;
+    };
     if (read != TReadResult::Read) {
         what = state.Known.Size > JournalLimitBytes
                    ? QStringLiteral(u"Dziennik jest większy niż %1 MB, więc go nie wczytałem.")
@@ -615,12 +626,8 @@ void JournalAfterRead(tVqxList &list)
         if (bytes.size() < kHeaderSize || !knowContent(list, state) || !bytes.startsWith(journalHeader(state))) {
             // Written for another form of the file: its records are folded in
             // already (the save that did it was cut short), or kept aside.
-            if (damaged == 0 && (records.isEmpty() || alreadyFolded(list, records))) {
-                if (list.Locked)
-                    RemoveSideFile(name);
-                state.Known = list.Locked ? TFileStamp{} : state.Known;
+            if (leftByACutSave())
                 return;
-            }
             what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
                                   u"podmieniono później albo dziennik jest uszkodzony), więc nie dołączyłem żadnego "
                                   u"z jego zapisów.");
@@ -629,12 +636,8 @@ void JournalAfterRead(tVqxList &list)
     } else if (bytes.startsWith(QByteArray(kOldMagic, sizeof kOldMagic))) {
         records = oldRecordsOf(bytes, damaged);
         if (!oldHeaderNames(bytes, FileStampOf(list.FileName))) {
-            if (damaged == 0 && (records.isEmpty() || alreadyFolded(list, records))) {
-                if (list.Locked)
-                    RemoveSideFile(name);
-                state.Known = list.Locked ? TFileStamp{} : state.Known;
+            if (leftByACutSave())
                 return;
-            }
             what = QStringLiteral(u"Dziennik nie należy do obecnej postaci pliku danych (plik zapisano lub "
                                   u"podmieniono później), więc nie dołączyłem żadnego z jego zapisów.");
             records.clear();

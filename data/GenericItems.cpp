@@ -804,3 +804,15 @@ void tVqxMaxSlownikItem::SaveToStream(tVqxStream &stream) const
 void tVqxMikroSlownikItem::LoadFromStream(tVqxStream &stream) { ReadScrambledStrings(stream, Str); }
 
 void tVqxMikroSlownikItem::SaveToStream(tVqxStream &stream) const { WriteScrambledStrings(stream, Str); }
+
+const TVqxClass *ClassFamily(const TVqxClass *cls)
+{
+    const auto isBase = [](const TVqxClass *c) {
+        return !c || c == &TVqxPersistent::Class || c == &tVqxObject::Class || c == &TVqxCustomCommonObject::Class ||
+               c == &TVqxCommonObject::Class || c == &TvqxGenericItem::Class || c == &tVqxBigItem::Class ||
+               c == &tVqxMegaItem::Class || c == &tVqxMikroItem::Class;
+    };
+    while (cls && !isBase(cls->Parent))
+        cls = cls->Parent;
+    return cls;
+}

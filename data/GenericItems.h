@@ -426,3 +426,9 @@ public:
 // (721..727) register themselves in their own units. Repeating it changes
 // nothing.
 void RegisterGenericClasses();
+
+// The class below the data layer's own bases that a class belongs to: two
+// classes of one family may share a list (the kinds of invoice), two of
+// different families may not (a contractor among invoices, a line of an
+// invoice among the invoices). nullptr for nullptr.
+const TVqxClass *ClassFamily(const TVqxClass *cls);

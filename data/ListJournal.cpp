@@ -272,21 +272,6 @@ bool oldHeaderNames(const QByteArray &bytes, const TFileStamp &file)
            qFromLittleEndian<qint64>(p + 16) == file.Size && qFromLittleEndian<qint64>(p + 24) == file.ModifiedNs;
 }
 
-// The class below the data layer's own bases that a class belongs to: two
-// classes of one family may share a list (the kinds of invoice), two of
-// different families may not (a contractor among invoices).
-const TVqxClass *familyOf(const TVqxClass *cls)
-{
-    const auto isBase = [](const TVqxClass *c) {
-        return !c || c == &TVqxPersistent::Class || c == &tVqxObject::Class || c == &TVqxCustomCommonObject::Class ||
-               c == &TVqxCommonObject::Class || c == &TvqxGenericItem::Class || c == &tVqxBigItem::Class ||
-               c == &tVqxMegaItem::Class || c == &tVqxMikroItem::Class;
-    };
-    while (cls && !isBase(cls->Parent))
-        cls = cls->Parent;
-    return cls;
-}
-
 // The families of the objects the list holds (read from the file), with
 // those asked for looked up first.
 std::set<const TVqxClass *> familiesHeld(tVqxList &list, const std::set<const TVqxClass *> &asked)
@@ -299,7 +284,7 @@ std::set<const TVqxClass *> familiesHeld(tVqxList &list, const std::set<const TV
             const TVqxPersistent *item = list.RawItem(i);
             cls = item ? &item->ClassType() : nullptr;
         }
-        held.insert(familyOf(cls));
+        held.insert(ClassFamily(cls));
         if (std::all_of(asked.cbegin(), asked.cend(), [&held](const TVqxClass *c) { return held.count(c); }))
             break;
     }
@@ -387,7 +372,7 @@ int foldIn(tVqxList &list, const QList<TJournalRecord> &records, int &damaged, Q
             ++damaged;
             continue;
         }
-        families[record.Slot] = familyOf(&object->ClassType());
+        families[record.Slot] = ClassFamily(&object->ClassType());
         bySlot[record.Slot] = std::move(object);
     }
     if (bySlot.empty())

@@ -16,6 +16,7 @@
 #include "data/DataFile.h"
 #include "data/DataLists.h"
 #include "data/DocumentNumbers.h"
+#include "data/GenericItems.h"
 #include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "platform/ProgramFolder.h"
@@ -938,6 +939,10 @@ struct tVqxList::TBodyRead {
     // last looked up is remembered, as lists mostly hold one class.
     int LastId = -1;
     bool LastMayWait = false;
+    // The records of a kind list are of one family (ClassFamily), that of
+    // the first one read.
+    bool CheckFamily = false;
+    const TVqxClass *Family = nullptr;
 };
 
 // The records are read by a blank list of the same class (Staged), so this
@@ -1678,6 +1683,7 @@ void tVqxList::BeginBody(tVqxStream &stream, TBodyRead &read)
     if (m_items.capacity() == 0)
         m_items.reserve(size_t(qMin<qint64>(count, stream.Remaining() / 2)));
     read.AskOnFailure = AsksOnFailure();
+    read.CheckFamily = !m_workList && (Owner || (Kind != 0 && !IsDictionaryKind(Kind)));
     read.Defer = m_deferReading && !m_workList;
     // Records still waiting from an earlier read lie in that read's file:
     // they are made before records of this one may wait.
@@ -1699,6 +1705,8 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
     } told{*this, m_items.size()};
     upTo = qMin(upTo, read.Count);
     for (; read.Next < upTo && !m_readCutShort; ++read.Next) {
+        if (read.CheckFamily && !RecordOfTheListsFamily(stream, read))
+            return;
         if (read.Defer && stream.Remaining() >= 2) {
             const qint64 at = stream.Position();
             const quint16 id = stream.ReadWord();
@@ -1734,6 +1742,61 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             if (tVqxObject *o = p->AsObject())
                 m_current = o;
     }
+}
+
+bool tVqxList::RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read)
+{
+    if (stream.Remaining() < 2)
+        return true;
+    const qint64 at = stream.Position();
+    const quint16 id = stream.ReadWord();
+    stream.SetPosition(at);
+    const tVqxRecObject *entry = id ? FindStreamClassById(id) : nullptr;
+    const TVqxClass *family = entry ? ClassFamily(entry->Class) : nullptr;
+    if (!family || !read.Family) {
+        read.Family = read.Family ? read.Family : family;
+        return true; // an unknown class fails as it is read
+    }
+    if (family == read.Family)
+        return true;
+    // A record of another family where the next entry should begin (a line
+    // of an invoice among the invoices) means that the record before it
+    // ended early: the count of one of its own lists was damaged, and it was
+    // read without what it owns. It is not counted as read either. In a list
+    // an object owns, such a record (the next invoice read as a line) means
+    // that the list's count was damaged: the owner is not read.
+    const QString message =
+        Owner ? QStringLiteral(u"Pozycja nr %1 listy należącej do obiektu jest klasy %2, która do niej nie należy: "
+                               u"zapis obiektu jest uszkodzony.")
+                    .arg(read.Next + 1)
+                    .arg(entry->Class->ClassName())
+              : QStringLiteral(u"Obiekt nr %1 jest klasy %2, która nie należy do tej listy: zapis poprzedniego "
+                               u"obiektu jest uszkodzony.")
+                    .arg(read.Next + 1)
+                    .arg(entry->Class->ClassName());
+    if (read.Next > 0 && !m_items.empty())
+        DropLastEntryRead();
+    if (!read.AskOnFailure)
+        throw EReadError(message + QStringLiteral("\r\n") + SourceName());
+    if (!KeepPartialRead(qint64(m_items.size()), read.Count, message))
+        throw EReadError(message);
+    m_readCutShort = true;
+    return false;
+}
+
+void tVqxList::DropLastEntryRead()
+{
+    TEntry &last = m_items.back();
+    if (!last.Item && m_deferred && last.Where + 1 == m_deferred->Records.size()) {
+        m_deferred->Records.pop_back();
+        --m_deferred->Waiting;
+    } else if (last.Item) {
+        if (m_current == last.Item->AsObject())
+            m_current = nullptr;
+        if (last.Owned)
+            delete last.Item;
+    }
+    m_items.pop_back();
 }
 
 void tVqxList::EndBody(tVqxStream &stream, TBodyRead &read)

@@ -447,6 +447,13 @@ private:
     // the user chose to keep what was read after a failure.
     void ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo);
     void EndBody(tVqxStream &stream, TBodyRead &read);
+    // Whether the record at the stream's position is of the family of the
+    // list's records; when not, the entry read before it is dropped and the
+    // read ends there as a failure (kept in part when the user chooses so;
+    // false) or raises EReadError.
+    bool RecordOfTheListsFamily(tVqxStream &stream, TBodyRead &read);
+    // Removes the entry read last (made or waiting).
+    void DropLastEntryRead();
     // A read in slices under way (StartSlicedLoad).
     struct TSlicedLoad;
     void DropSlicedLoad();

@@ -177,7 +177,9 @@ protected:
     }
 };
 
-void FillInvoices(tVqxList &list)
+// Twelve invoices of the given number of lines, each with one payment or
+// none (then the next invoice follows the last line directly).
+void FillInvoicesOf(tVqxList &list, int lines, bool paid)
 {
     std::mt19937 rng(2007);
     const TDane seller = NewParty(rng);
@@ -192,7 +194,7 @@ void FillInvoices(tVqxList &list)
         doc->SetDate(2, issued + 14);
         doc->DaneFirmy = seller;
         doc->DaneKontrahenta = NewParty(rng);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < lines; ++i) {
             TPozycjaFields f;
             f.Name = QStringLiteral(u"Śruba stalowa M%1").arg(i + 6);
             f.Unit = QStringLiteral("szt.");
@@ -201,11 +203,14 @@ void FillInvoices(tVqxList &list)
             f.VatRate = Money::FromInteger(rates[rng() % 4]);
             doc->AddPozycja(f);
         }
-        doc->Wplaty().AddRaw(
-            NewWplata(QStringLiteral(u"wpłata"), doc->GetGrossTotal(), issued + 10, false, false, true).release());
+        if (paid)
+            doc->Wplaty().AddRaw(
+                NewWplata(QStringLiteral(u"wpłata"), doc->GetGrossTotal(), issued + 10, false, false, true).release());
         list.Add(doc);
     }
 }
+
+void FillInvoices(tVqxList &list) { FillInvoicesOf(list, 3, true); }
 
 void FillContractors(tVqxList &list)
 {
@@ -252,57 +257,75 @@ TEST_F(DamagedFilesTest, EveryDamagedFileIsRefusedOrReadInPartWithTheMessageAndI
 // The twelve invoices with one byte of the count of invoice 4's lines
 // changed to each other value: an invoice whose lines or payments were cut
 // is not read as one without them, and the message counts only the
-// invoices read whole.
+// invoices read whole. Without payments the lines of one invoice are
+// followed directly by the next invoice, so a count of its lines made
+// negative would otherwise read the invoice with none and its lines as
+// entries of the list.
 TEST_F(DamagedFilesTest, AnInvoiceWhoseLinesWereCutIsNotCountedAsRead)
 {
-    const QByteArray sound = SoundImage<TDocumentsList>(7, FillInvoices);
-    // The lines of an invoice: count 3, list value 0, then the first line
-    // (class 4039).
-    const QByteArray lines = Bytes({3, 0, 0, 0, 0, 0, 0xC7, 0x0F});
-    qsizetype count = -1;
-    for (int n = 0; n < 4; ++n)
-        count = sound.indexOf(lines, count + 1);
-    ASSERT_GT(count, 0);
-    for (int at = 0; at < 512; ++at) {
-        const qsizetype offset = count + at / 256;
-        const int value = at % 256;
-        if (char(value) == sound[offset])
-            continue;
-        SCOPED_TRACE(testing::Message() << offset << " := " << value);
-        QByteArray damaged = sound;
-        damaged[offset] = char(value);
+    struct TCase {
+        int Lines;
+        bool Paid;
+    };
+    for (const TCase c : {TCase{3, true}, TCase{2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.Lines << " lines, paid " << c.Paid);
         QDir folder(CurrentIdentityFolder);
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);
-        {
-            QFile out(PathOf(7));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(damaged);
+        const QByteArray sound =
+            SoundImage<TDocumentsList>(7, [&](tVqxList &list) { FillInvoicesOf(list, c.Lines, c.Paid); });
+        // The lines of an invoice: the count, list value 0, then the first
+        // line (class 4039).
+        const QByteArray lines = Bytes({quint8(c.Lines), 0, 0, 0, 0, 0, 0xC7, 0x0F});
+        qsizetype count = -1;
+        for (int n = 0; n < 4; ++n)
+            count = sound.indexOf(lines, count + 1);
+        ASSERT_GT(count, 0);
+        int negative = 0;
+        for (int at = 0; at < 512; ++at) {
+            const qsizetype offset = count + at / 256;
+            const int value = at % 256;
+            if (char(value) == sound[offset])
+                continue;
+            SCOPED_TRACE(testing::Message() << offset << " := " << value);
+            QByteArray damaged = sound;
+            damaged[offset] = char(value);
+            negative += qint16(quint8(damaged[count]) | quint8(damaged[count + 1]) << 8) < 0;
+            for (const QString &name : folder.entryList(QDir::Files))
+                folder.remove(name);
+            {
+                QFile out(PathOf(7));
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(damaged);
+            }
+            THooks hooks;
+            hooks.Reply = true;
+            auto list = tVqxList::CreateForKind<TDocumentsList>(7);
+            try {
+                list->Count();
+            } catch (const std::exception &) {
+                continue;
+            }
+            const qsizetype read = list->RawCount();
+            for (qsizetype i = 0; i < read; ++i) {
+                auto *d = dynamic_cast<TCustomFaktura *>(list->GetItem(i));
+                ASSERT_NE(d, nullptr) << "entry " << i << " read as something else than an invoice";
+                EXPECT_EQ(d->LineCount(), c.Lines) << d->GetStr(0).toStdString();
+                EXPECT_EQ(d->Wplaty().RawCount(), c.Paid ? 1 : 0) << d->GetStr(0).toStdString();
+            }
+            const QString told = hooks.Messages.join(u'\n');
+            if (read < 12)
+                EXPECT_TRUE(told.contains(QStringLiteral(u"Udało się odczytać %1 z 12").arg(read)))
+                    << told.toStdString();
+            // Saved again, the damaged file is kept as it was first.
+            list->MarkModified();
+            if (list->Save() && read < 12) {
+                const QStringList kept = folder.entryList({QStringLiteral(u"Faktury.dat.oryginał-*")});
+                ASSERT_EQ(kept.size(), 1);
+                EXPECT_EQ(TTempProgramFolder::ReadFile(folder.filePath(kept.first())), damaged);
+            }
         }
-        THooks hooks;
-        hooks.Reply = true;
-        auto list = tVqxList::CreateForKind<TDocumentsList>(7);
-        try {
-            list->Count();
-        } catch (const std::exception &) {
-            continue;
-        }
-        const qsizetype read = list->RawCount();
-        for (qsizetype i = 0; i < read; ++i) {
-            auto *d = static_cast<TCustomFaktura *>(list->GetItem(i));
-            EXPECT_EQ(d->LineCount(), 3) << d->GetStr(0).toStdString();
-            EXPECT_EQ(d->Wplaty().RawCount(), 1) << d->GetStr(0).toStdString();
-        }
-        const QString told = hooks.Messages.join(u'\n');
-        if (read < 12)
-            EXPECT_TRUE(told.contains(QStringLiteral(u"Udało się odczytać %1 z 12").arg(read))) << told.toStdString();
-        // Saved again, the damaged file is kept as it was first.
-        list->MarkModified();
-        if (list->Save() && read < 12) {
-            const QStringList kept = folder.entryList({QStringLiteral(u"Faktury.dat.oryginał-*")});
-            ASSERT_EQ(kept.size(), 1);
-            EXPECT_EQ(TTempProgramFolder::ReadFile(folder.filePath(kept.first())), damaged);
-        }
+        EXPECT_EQ(negative, 128);
     }
 }
 

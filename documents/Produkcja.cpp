@@ -479,6 +479,7 @@ TeModulProdukcja::TeModulProdukcja(QWidget *parent) : TeModulListy(parent)
     });
     const auto on = [](TvqxClickableLabel *label, std::function<void()> click) { label->SetOnClick(std::move(click)); };
     on(bNowyProdukt, [this] { bNowyProduktClick(); });
+    SetNewDocumentCommand([this] { bNowyProduktClick(); });
     on(bEdycja, [this] { bEdycjaClick(); });
     on(bUsun, [this] { bUsunClick(); });
     on(bDrukuj, [this] { bDrukujClick(); });

@@ -11,7 +11,6 @@
 #include "ui/VqxPanel.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenu>
 
 TeModulListy::TeModulListy(QWidget *parent) : TVqxForm(parent)
@@ -52,42 +51,6 @@ void TeModulListy::resizeEvent(QResizeEvent *event)
     TVqxForm::resizeEvent(event);
     if (m_shown)
         FitGridColumns(sg, StretchColumn(), true, WrapRows());
-}
-
-namespace {
-bool isNewDocumentKey(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_N && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-} // namespace
-
-bool TeModulListy::event(QEvent *event)
-{
-    // Ctrl+N is the main window's shortcut too: inside a module with its own
-    // new document the module takes it (the key then reaches keyPressEvent).
-    if (event->type() == QEvent::ShortcutOverride && m_newDocument &&
-        isNewDocumentKey(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
-    }
-    return TVqxForm::event(event);
-}
-
-void TeModulListy::keyPressEvent(QKeyEvent *event)
-{
-    if (m_newDocument && isNewDocumentKey(event)) {
-        event->accept();
-        IssueNewDocument();
-        return;
-    }
-    TVqxForm::keyPressEvent(event);
-}
-
-void TeModulListy::IssueNewDocument()
-{
-    if (!m_newDocument)
-        return;
-    GuardedCall([this] { m_newDocument(); });
 }
 
 void TeModulListy::RefreshList()

@@ -51,15 +51,6 @@ public:
     void ExportToHtml();
     void PrintListing(const QString &title);
 
-    // The module's new document, which Ctrl+N runs anywhere inside the form
-    // (before the main window's Ctrl+N, which issues a VAT invoice from any
-    // module); the command refreshes the list when it made something. Without
-    // one Ctrl+N is left to the main window.
-    void SetNewDocumentCommand(std::function<void()> command) { m_newDocument = std::move(command); }
-    bool HasNewDocumentCommand() const { return bool(m_newDocument); }
-    // Runs the command (errors go to the application's handler).
-    void IssueNewDocument();
-
     TVqxGrid *sg = nullptr;
     TVqxBelkaFiltrujaca *belka = nullptr;
     TvqxPanel *pFiltr = nullptr;
@@ -87,8 +78,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
     // The title row, written again after every fill (the fill clears it).
     void SetTitles(const QStringList &titles);
@@ -106,5 +95,4 @@ private:
     quint64 m_listedStamp = 0;
     bool m_refreshQueued = false;
     QStringList m_titles;
-    std::function<void()> m_newDocument;
 };

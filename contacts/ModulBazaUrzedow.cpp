@@ -153,6 +153,7 @@ TeModulBazaUrzedowSkarbowych::TeModulBazaUrzedowSkarbowych(QWidget *parent) : TV
          [this] { AppServices().ShowLetterForm(UrzadSkarbowyToDanePit(*selectedOrError(*this))); });
 
     bNowy->SetOnClick([this] { bNowyClick(); });
+    SetNewDocumentCommand([this] { bNowyClick(); });
     bZastosuj->SetOnClick([this] { bZastosujClick(); });
     bUsun->SetOnClick([this] { bUsunClick(); });
     vqxColorButton3->SetOnClick([this] { vqxColorButton3Click(); });

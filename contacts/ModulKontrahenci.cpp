@@ -54,6 +54,7 @@ QStringList ContractorSortKeyCaptions()
 TeModulKontrahenci::TeModulKontrahenci(QWidget *parent) : TContractorsFormBase(parent)
 {
     setWindowTitle(QStringLiteral("Kontrahenci"));
+    SetNewDocumentCommand([this] { lbDodajNowegoClick(); });
     // The module neither chooses nor closes from a bottom bar.
     pDolny->hide();
     auto button = [this](const char *name, const QString &caption, TVqxGlyphType glyph) {

@@ -103,6 +103,7 @@ TeModulKorespondencja::TeModulKorespondencja(QWidget *parent) : TeModulListy(par
     pPrzyciski->setObjectName(QStringLiteral("pPrzyciski"));
     pPrzyciski->setFixedWidth(170);
     AddCommandLabel(pPrzyciski, "bNowyList", QStringLiteral(u"Przychodząca"), b_Dodaj, [this] { bNowyListClick(); });
+    SetNewDocumentCommand([this] { bNowyListClick(); });
     AddCommandLabel(pPrzyciski, "bNowaKorWychodzaca", QStringLiteral(u"Wychodząca"), b_Dodaj,
                     [this] { bNowaKorWychodzacaClick(); });
     AddCommandLabel(pPrzyciski, "bEdytuj", QStringLiteral("Edytuj"), b_Write, [this] { bEdytujClick(); });

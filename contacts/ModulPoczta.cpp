@@ -83,6 +83,7 @@ TeModulPoczta::TeModulPoczta(QWidget *parent) : TVqxForm(parent)
     };
     heading(QStringLiteral(u"Zbiorówki"));
     command("bNowy", QStringLiteral(u"Nowa zbiorówka"), b_Nowy, &TeModulPoczta::bNowyClick);
+    SetNewDocumentCommand([this] { bNowyClick(); });
     command("bEdycja", QStringLiteral(u"Edytuj zbiorówkę"), b_Write, &TeModulPoczta::bEdycjaClick);
     command("bUsun", QStringLiteral(u"Usuń zbiorówkę"), b_Usun, &TeModulPoczta::bUsunClick);
     command("bDrukujZbiorowke", QStringLiteral(u"Drukuj zbiorówkę"), b_Drukuj,

@@ -85,13 +85,13 @@ TeKorespondencjaForm::TeKorespondencjaForm(TMode mode, QWidget *parent) : TeDocu
     if (mode == Editor) {
         bAnuluj = button("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
         bAnuluj->SetCancel(true);
-        bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+        bAnuluj->SetModalResult(mrCancel);
         bOK = button("bOK", QStringLiteral("OK"), b_OK);
         bOK->SetOnClick([this] { GuardedCall([this] { bOKClick(); }); });
     } else {
         bAnuluj = button("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
         bAnuluj->SetCancel(true);
-        bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+        bAnuluj->SetModalResult(mrCancel);
         bDrukujUmowe = button("bDrukujUmowe", QStringLiteral("Zapisz"), b_Zapisz);
         bDrukujUmowe->SetOnClick([this] { GuardedCall([this] { bDrukujUmoweClick(); }); });
     }

@@ -39,7 +39,7 @@ TeNowaPozycjaZbiorowki::TeNowaPozycjaZbiorowki(QWidget *parent) : TVqxForm(paren
     };
     bAnuluj = button("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
     bAnuluj->SetCancel(true);
-    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    bAnuluj->SetModalResult(mrCancel);
     bOK = button("bOK", QStringLiteral("OK"), b_OK);
     bOK->SetDefault(true);
     bOK->SetOnClick([this] { bOKClick(); });

@@ -93,7 +93,7 @@ TvqxPanel *BottomStrip(TVqxForm *form, TvqxColorButton *&print, TvqxColorButton 
     auto *strip = named(new TvqxPanel(form, alBottom), "pDolny");
     cancel = BottomButton(strip, "bAnuluj", QStringLiteral("&Anuluj"), b_Anuluj);
     cancel->SetCancel(true);
-    cancel->SetOnClick([form] { form->SetModalResult(mrCancel); });
+    cancel->SetModalResult(mrCancel);
     print = BottomButton(strip, "bDrukuj", QStringLiteral("&Drukuj"), b_Drukuj);
     strip->setFixedHeight(print->sizeHint().height() + 8);
     return strip;

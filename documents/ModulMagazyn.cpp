@@ -90,6 +90,7 @@ TeModulMagazyn::TeModulMagazyn(QWidget *parent) : TeModulListy(parent)
         return AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     bNoweWZ = button("bNoweWZ", QStringLiteral("Nowe WZ"), b_Write, [this] { bNoweWZClick(); });
+    SetNewDocumentCommand([this] { bNoweWZClick(); });
     bNowePZ = button("bNowePZ", QStringLiteral("Nowe PZ"), b_Write, [this] { bNowePZClick(); });
     bMM = button("bMM", QStringLiteral(u"Przesunięcie MM"), b_Write, [this] { bMMClick(); });
     bFakturadoWZtki =

@@ -143,6 +143,8 @@ TeModulRozliczenia::TeModulRozliczenia(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulRozliczenia"));
     setWindowTitle(QStringLiteral("Rozliczenia"));
+    // The settlements' one new document is a correction of the selected invoice.
+    SetNewDocumentCommand([this] { Command(QStringLiteral("Nowafakturakorygujca1")); });
 
     const auto refresh = [this] { GuardedCall([this] { RefreshList(); }); };
     auto *payments = new TvqxPanel(pFiltr, alTop);

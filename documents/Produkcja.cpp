@@ -354,6 +354,10 @@ void TeNowyProdukt::showEvent(QShowEvent *event)
     if (m_shown || !m_product)
         return;
     m_shown = true;
+    // The buttons were made first: the keyboard starts at the name, and Tab
+    // runs through the data before OK and Anuluj.
+    if (QWidget *first = ChainTabOrder({Control<QWidget>(QStringLiteral("pDane")), bOK, bAnuluj}))
+        first->setFocus(Qt::TabFocusReason);
     const TProdukt &p = *m_product;
     eNazwa->setEditText(p.GetStr(0));
     eJm->setEditText(p.GetStr(1));
@@ -479,6 +483,7 @@ TeModulProdukcja::TeModulProdukcja(QWidget *parent) : TeModulListy(parent)
     });
     const auto on = [](TvqxClickableLabel *label, std::function<void()> click) { label->SetOnClick(std::move(click)); };
     on(bNowyProdukt, [this] { bNowyProduktClick(); });
+    SetNewDocumentCommand([this] { bNowyProduktClick(); });
     on(bEdycja, [this] { bEdycjaClick(); });
     on(bUsun, [this] { bUsunClick(); });
     on(bDrukuj, [this] { bDrukujClick(); });

@@ -244,6 +244,7 @@ void TeModulPrasowka::BuildChannelsColumn()
     vqxPanel3 = Panel(vqxPanel2, "vqxPanel3", alBottom);
     bDodajKanal = AddCommandLabel(vqxPanel3, "bDodajKanal", QStringLiteral(u"Nowy kanał"), b_Dodaj,
                                   [this] { bDodajKanalClick(); });
+    SetNewDocumentCommand([this] { bDodajKanalClick(); });
     bZmienKanal = AddCommandLabel(vqxPanel3, "bZmienKanal", QStringLiteral(u"Zmień ustawienia"), b_Write,
                                   [this] { bZmienKanalClick(); });
     bUsunKanal = AddCommandLabel(vqxPanel3, "bUsunKanal", QStringLiteral(u"Usuń kanał"), b_Usun,

@@ -104,6 +104,7 @@ TeModulSamochody::TeModulSamochody(QWidget *parent) : TeModulListy(parent)
     pFiltr->hide();
     pPrzyciski = CommandPanel(this);
     bNowa = Command(pPrzyciski, "bNowa", QStringLiteral(u"Nowy samochód"), b_Dodaj, [this] { bNowaClick(); });
+    SetNewDocumentCommand([this] { bNowaClick(); });
     bEdycja = Command(pPrzyciski, "bEdycja", QStringLiteral(u"Edytuj samochód"), b_Write, [this] { bEdycjaClick(); });
     bUsun = Command(pPrzyciski, "bUsun", QStringLiteral(u"Usuń samochód"), b_Usun, [this] { bUsunClick(); });
     Command(pPrzyciski, "bPrzejazdy", QStringLiteral(u"Przejazdy"), b_Samochod, [this] { bPrzejazdyClick(); });

@@ -337,6 +337,7 @@ TeModulTerminarz::TeModulTerminarz(QWidget *parent) : TVqxForm(parent)
     lbDziwnyDzien = NewLabel(pDzien, "lbDziwnyDzien", alTop);
     TvqxPanel *row = NewCommandRow(page, "pDzisPrzyciski");
     bNowyDzis = TerminarzCommand(row, "bNowyDzis", QStringLiteral("Nowy plan"), b_Dodaj, [this] { DodajPlanClick(); });
+    SetNewDocumentCommand([this] { DodajPlanClick(); });
     bZmienDzis = TerminarzCommand(row, "bZmienDzis", QStringLiteral(u"Zmień"), b_Write, [this] { bZmienDzisClick(); });
     bUsunDzis = TerminarzCommand(row, "bUsunDzis", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunDzisClick(); });
     bDrukujDzis = TerminarzCommand(row, "bDrukujDzis", QStringLiteral("Drukuj"), b_Drukuj, [this] { bDrukujDzisClick(); });

@@ -57,9 +57,8 @@ public:
         auto *bAnuluj = new TvqxColorButton(this);
         bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
         bAnuluj->SetCaptionGlyph(QStringLiteral("Anuluj"), b_Anuluj);
-        bAnuluj->SetModalResult(mrNone);
         bAnuluj->SetCancel(true);
-        bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+        bAnuluj->SetModalResult(mrCancel);
         buttons->addWidget(bOK);
         buttons->addWidget(bAnuluj);
         outer->addLayout(buttons);

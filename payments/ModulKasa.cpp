@@ -156,6 +156,7 @@ TeModulKasa::TeModulKasa(QWidget *parent) : TeModulListy(parent)
     pLewy->setFixedWidth(170);
     pWpisy = panel(pLewy, "pWpisy", alTop);
     command(pWpisy, bNoweKP, "bNoweKP", QStringLiteral(u"Nowa wpłata KP"), b_Dodaj, alTop, [this] { bNoweKPClick(); });
+    SetNewDocumentCommand([this] { bNoweKPClick(); });
     command(pWpisy, bNoweKW, "bNoweKW", QStringLiteral(u"Nowa wypłata KW"), b_Usun, alTop, [this] { bNoweKWClick(); });
     command(pWpisy, bWplataBlankietowa, "bWplataBlankietowa", QStringLiteral(u"Wpłata (inny dowód)"), b_Dodaj,
             alTop, [this] { bWplataBlankietowaClick(); });

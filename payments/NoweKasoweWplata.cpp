@@ -49,7 +49,7 @@ TeNoweKasoweWplata::TeNoweKasoweWplata(bool payment, QWidget *parent) : TVqxForm
     };
     bAnuluj = button("bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
     bAnuluj->SetCancel(true);
-    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    bAnuluj->SetModalResult(mrCancel);
     bZapisz = button("bZapisz", QStringLiteral("Zapisz"), b_OK);
     bZapisz->SetOnClick([this] { bZapiszClick(); });
     bOK = button("bOK", QStringLiteral("Drukuj i zapisz"), b_Drukuj);

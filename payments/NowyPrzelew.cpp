@@ -106,7 +106,7 @@ TeNowyPrzelewBase::TeNowyPrzelewBase(int partyMode, QWidget *parent) : TeDocumen
     bAnuluj = StripButton(pDolny, "bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
     bAnuluj->SetCancel(true);
     SetCancelButton(bAnuluj);
-    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    bAnuluj->SetModalResult(mrCancel);
     bZakoncz = StripButton(pDolny, "bZakoncz", QStringLiteral(u"Zakończ i drukuj"), b_Drukuj);
     bZakoncz->SetDefault(true);
     bZakoncz->SetOnClick([this] { bZakonczClick(); });

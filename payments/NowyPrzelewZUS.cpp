@@ -105,7 +105,7 @@ TeNowyPrzelewZUS::TeNowyPrzelewZUS(QWidget *parent) : TeDocumentWizard(parent)
     bAnuluj = StripButton(pDolny, "bAnuluj", QStringLiteral("Anuluj"), b_Anuluj);
     bAnuluj->SetCancel(true);
     SetCancelButton(bAnuluj);
-    bAnuluj->SetOnClick([this] { SetModalResult(mrCancel); });
+    bAnuluj->SetModalResult(mrCancel);
     bDrukuj = StripButton(pDolny, "bDrukuj", QStringLiteral(u"Zakończ i drukuj"), b_Drukuj);
     bDrukuj->SetDefault(true);
     bDrukuj->SetOnClick([this] { bDrukujClick(); });

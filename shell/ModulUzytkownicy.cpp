@@ -233,6 +233,7 @@ void TUsersFormBase::MakeDefault()
 TeModulUzytkownicy::TeModulUzytkownicy(QWidget *parent) : TUsersFormBase(parent)
 {
     setWindowTitle(QStringLiteral(u"Użytkownicy"));
+    SetNewDocumentCommand([this] { lbDodajNowegoClick(); });
     bPrzenieswGore = AddCommandButton("bPrzenieswGore", QStringLiteral(u"W górę"), b_W_Gore);
     bPrzenieswDol = AddCommandButton("bPrzenieswDol", QStringLiteral(u"W dół"), b_W_Dol);
     bDrukuj = AddCommandButton("bDrukuj", QStringLiteral("Drukuj"), b_Drukuj);

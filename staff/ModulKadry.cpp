@@ -57,6 +57,7 @@ TeModulKadry::TeModulKadry(QWidget *parent) : TeModulListy(parent)
     pPrzyciski->setFixedWidth(180);
     vqxClickableLabel6 = AddCommandLabel(pPrzyciski, "vqxClickableLabel6", QStringLiteral("Nowy pracownik"), b_Dodaj,
                                          [this] { vqxClickableLabel6Click(); });
+    SetNewDocumentCommand([this] { vqxClickableLabel6Click(); });
     bEdycja = AddCommandLabel(pPrzyciski, "bEdycja", QStringLiteral("Edytuj"), b_Write, [this] { bEdycjaClick(); });
     bUsun = AddCommandLabel(pPrzyciski, "bUsun", QStringLiteral(u"Usuń"), b_Usun, [this] { bUsunClick(); });
     bDrukuj = AddCommandLabel(pPrzyciski, "bDrukuj", QStringLiteral("Drukuj dane"), b_Drukuj,

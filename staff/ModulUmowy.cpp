@@ -140,6 +140,7 @@ TeModulUmowy::TeModulUmowy(QWidget *parent) : TeModulListy(parent)
         AddCommandLabel(pPrzyciski, name, caption, glyph, std::move(click));
     };
     button("bUmowaZlecenie", QStringLiteral("Nowa umowa zlecenie"), b_Dodaj, [this] { NewContract(kEntryZlecenie); });
+    SetNewDocumentCommand([this] { NewContract(kEntryZlecenie); });
     button("bUmowaOdzielo", QStringLiteral(u"Nowa umowa o dzieło"), b_Dodaj, [this] { NewContract(kEntryDzielo); });
     button("bUmowaoPrace", QStringLiteral(u"Nowa umowa o pracę"), b_Dodaj, [this] { NewContract(kEntryPraca); });
     button("bNowaNaToSamo", QStringLiteral("Kopia umowy"), b_Copy, [this] { bNowaNaToSamoClick(); });

@@ -162,6 +162,7 @@ TeModulRejestrVAT::TeModulRejestrVAT(QWidget *parent) : TeModulRejestrMiesieczny
     AddCommand("bZassij", QStringLiteral(u"Zassij dokumenty…"), b_Dodaj, [this] { bZassijClick(); });
     AddCommand("bNowyVATodSprzedazy", QStringLiteral(u"Nowy VAT od sprzedaży"), b_Nowy,
                [this] { bNowyVATodSprzedazyClick(); });
+    SetNewDocumentCommand([this] { bNowyVATodSprzedazyClick(); });
     AddCommand("bNowyVATodZakupow", QStringLiteral(u"Nowy VAT od zakupów"), b_Nowy,
                [this] { bNowyVATodZakupowClick(); });
     AddCommand("bEdycja", QStringLiteral("Edytuj wpis"), b_Write, [this] { bEdycjaClick(); });

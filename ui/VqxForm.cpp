@@ -6,6 +6,7 @@
 #include "data/DataCommit.h"
 #include "ui/DialogSeam.h"
 #include "ui/DockLayout.h"
+#include "ui/SlotGuard.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -430,8 +431,38 @@ void TVqxForm::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+namespace {
+bool isNewDocumentKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_N && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+} // namespace
+
+bool TVqxForm::event(QEvent *event)
+{
+    // Ctrl+N is the main window's shortcut too: a form with its own new
+    // document takes it first (the key then reaches keyPressEvent).
+    if (event->type() == QEvent::ShortcutOverride && m_newDocument &&
+        isNewDocumentKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void TVqxForm::IssueNewDocument()
+{
+    if (m_newDocument)
+        RunCommand(m_newDocument);
+}
+
 void TVqxForm::keyPressEvent(QKeyEvent *event)
 {
+    if (m_newDocument && isNewDocumentKey(event)) {
+        event->accept();
+        IssueNewDocument();
+        return;
+    }
     if (event->key() != Qt::Key_Escape) {
         QDialog::keyPressEvent(event);
         return;

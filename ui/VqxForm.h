@@ -40,12 +40,20 @@
 //
 // Modal runs go through the dialog seam (DialogSeam.h), so that tests answer
 // them without a nested event loop.
+//
+// New document: a form may name the command that makes its new document,
+// record or entry (SetNewDocumentCommand); Ctrl+N anywhere inside the form
+// then runs that command, before the main window's Ctrl+N (which issues a
+// VAT invoice from anywhere). The nearest form around the focus that has
+// such a command takes the key; a form without one leaves it to the forms
+// around it and in the end to the main window.
 #include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QAbstractButton;
@@ -130,6 +138,16 @@ public:
     // ---- Controls by name ----
     template <class T = QWidget> T *Control(const QString &name) const { return findChild<T *>(name); }
 
+    // ---- New document ----
+    // The command Ctrl+N runs inside the form (see the header comment); it
+    // refreshes what the form shows when it made something. An empty
+    // command gives the key back.
+    void SetNewDocumentCommand(std::function<void()> command) { m_newDocument = std::move(command); }
+    bool HasNewDocumentCommand() const { return bool(m_newDocument); }
+    // Runs the command as a user's command (RunCommand): errors go to the
+    // application's handler, what it changed is made durable.
+    void IssueNewDocument();
+
     // The help context number (0: none).
     int HelpContext() const { return m_helpContext; }
     void SetHelpContext(int context) { m_helpContext = context; }
@@ -161,6 +179,7 @@ protected:
     virtual void Loaded() {}
 
     void setVisible(bool visible) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -178,6 +197,7 @@ private:
     bool m_ending = false;
     int m_helpContext = 0;
     QPointer<QWidget> m_host;
+    std::function<void()> m_newDocument;
 };
 
 // Builds a form and runs its end-of-construction pass.

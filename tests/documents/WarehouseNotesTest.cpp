@@ -534,6 +534,10 @@ TEST_F(Production, TheCardRequiresNameAndCode)
     TProdukt product;
     seam.ExpectForm(QStringLiteral("TeNowyProdukt"), [this](TVqxForm &form) {
         auto &card = static_cast<TeNowyProdukt &>(form);
+        // Typing starts at the name, not at the buttons made before it.
+        QWidget *focus = form.focusWidget();
+        EXPECT_TRUE(focus == card.eNazwa || card.eNazwa->isAncestorOf(focus))
+            << (focus ? focus->objectName().toStdString() : "none");
         seam.ExpectMessage(true, QStringLiteral(u"Musisz podać nazwę gotowego produktu!"));
         PressButton(form, QStringLiteral("bOK"));
         card.eNazwa->setEditText(QStringLiteral("Chleb"));

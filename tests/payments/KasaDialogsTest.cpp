@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -152,6 +153,31 @@ TEST_F(KasaDialogsTest, RefusalsKeepTheWizardOpenAndCancelRecordsNothing)
     EXPECT_EQ(Opcje().NumerKP.Numer, 0);
 }
 
+TEST_F(KasaDialogsTest, LeavingAChangedWizardAsksFirstByEscOrCancel)
+{
+    const struct {
+        const char *Form;
+        bool (*Show)();
+    } wizards[] = {{"TeNoweKasoweWplata", ShowNewKP}, {"TeNoweKasoweWyplata", ShowNewKW},
+                   {"TeNoweKasoweWplata", ShowNewWplataBlankietowa}};
+    for (const auto &wizard : wizards) {
+        seam.ExpectForm(QString::fromLatin1(wizard.Form), [this](TVqxForm &form) {
+            Fill(form, "Zaliczka", {"10"});
+            // "Nie" keeps the wizard open with what was typed.
+            seam.ExpectMessage(false, QStringLiteral(u"Porzucić zmiany?"));
+            QTest::keyClick(Wizard(form).eKwota[0], Qt::Key_Escape);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.ModalResult(), mrNone);
+            EXPECT_EQ(Wizard(form).eRazem->Value(), Zl("10"));
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+            PressButton(form, QStringLiteral("bAnuluj"));
+        });
+        EXPECT_FALSE(wizard.Show()) << wizard.Form;
+        ASSERT_TRUE(seam.AllAnswered()) << wizard.Form;
+        EXPECT_EQ(Report().Wpisy().RawCount(), 0);
+    }
+}
+
 TEST_F(KasaDialogsTest, AnOutsideReceiptIsSavedWithoutNumberOrPrintout)
 {
     seam.ExpectForm(QStringLiteral("TeNoweKasoweWplata"), [](TVqxForm &form) {
@@ -192,6 +218,7 @@ TEST_F(KasaDialogsTest, ACancelledPrinterDialogOrATakenNumberRecordsNothing)
         PressButton(form, QStringLiteral("bOK"));
         EXPECT_EQ(Report().Wpisy().RawCount(), 1);
         EXPECT_EQ(Opcje().NumerKP.Numer, 0);
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(OpenNewDocument(49));
@@ -287,12 +314,13 @@ TEST_F(KasaDialogsTest, EditorsWriteBackAndTheDeskDialogNeverClosesTheCurrentDes
     // The entry editor: every amount updates the total; Cancel changes nothing.
     TWpisKasowy *w = DodajWpis(*current, std::make_unique<TKW>());
     w->SetCurr(1, Zl("5"));
-    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [](TVqxForm &form) {
+    seam.ExpectForm(QStringLiteral("TeNowyWpisKasowy"), [this](TVqxForm &form) {
         auto amount = [&form](const char *name) {
             return static_cast<TvqxCurrencyEdit *>(form.findChild<QLineEdit *>(QString::fromLatin1(name)));
         };
         amount("eKwota4")->setText(QStringLiteral("2,5"));
         EXPECT_EQ(amount("eRazem")->Value(), Zl("7,5"));
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(w->Edytuj());

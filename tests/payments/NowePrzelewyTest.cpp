@@ -290,6 +290,8 @@ TEST_F(NowePrzelewy, ACancelledPrinterDialogLeavesTheListUnchangedInEveryPrintin
         PressButton(form, QStringLiteral("bDrukuj"));
         EXPECT_EQ(Count(), 2);
         EXPECT_EQ(form.ModalResult(), mrNone);
+        // The amounts typed are left only when the user agrees.
+        seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
         PressButton(form, QStringLiteral("bAnuluj"));
     });
     EXPECT_FALSE(ShowNewPrzelewZUS());

@@ -1,7 +1,10 @@
 // Ctrl+N in every module: where a module has a command that makes something
 // new (its caption begins "Nowy", "Nowa" or "Nowe"), the key does what one of
-// those commands does. Each command and the key run against the real
-// program, every dialog cancelled, and what they showed is compared.
+// those commands does; a module that names its new document under another
+// caption shows something on the key. Each command and the key run against
+// the real program, every dialog cancelled, and what they showed (or the rows
+// they added in place) is compared.
+// A module with neither has nothing to make and is left out.
 #include "RecordingSeam.h"
 #include "ShellTestSupport.h"
 
@@ -11,6 +14,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/SlotGuard.h"
+#include "ui/VqxGrid.h"
 
 #include <QAction>
 #include <QPointer>
@@ -21,15 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Modules whose Ctrl+N is not wired yet: the key leaves them to the main
-// window. Each is to leave this list once its obvious new command answers.
-const QStringList kNotAnsweringYet{
-    QStringLiteral(u"Baza urzędów skarbowych"), QStringLiteral("Kadry"), QStringLiteral("Kasa"),
-    QStringLiteral(u"Kilometrówka"), QStringLiteral("Kontrahenci"), QStringLiteral("Korespondencja"),
-    QStringLiteral("Magazyn"), QStringLiteral("Poczta"), QStringLiteral(u"Prasówka"), QStringLiteral("Produkcja"),
-    QStringLiteral("Rozliczenia"), QStringLiteral("Terminarz"), QStringLiteral("Umowy"), QStringLiteral("VAT"),
-    QStringLiteral(u"Użytkownicy")};
 
 // A command of a module by its caption, with the way to run it.
 struct TNewCommand {
@@ -58,6 +53,26 @@ QList<TNewCommand> NewCommands(QWidget &module)
         if (MakesSomethingNew(b->text()))
             found.append({b->text(), [b] { b->click(); }});
     return found;
+}
+
+// What an action did in a module: what it showed and, when its lists gained or
+// lost entries, by how many (a command that adds an entry in place shows
+// nothing).
+QStringList DoneBy(TRecordingSeam &recording, const QPointer<TVqxForm> &module, const std::function<void()> &action)
+{
+    const auto rows = [&module] {
+        int n = 0;
+        if (module)
+            for (const TVqxGrid *grid : module->findChildren<TVqxGrid *>())
+                for (int row = 0; row < grid->RowCount(); ++row)
+                    n += grid->RowObject(row) != nullptr;
+        return n;
+    };
+    const int before = rows();
+    QStringList done = recording.ShownBy(action);
+    if (const int gained = rows() - before; module && gained != 0)
+        done << QStringLiteral("wiersze %1").arg(gained);
+    return done;
 }
 
 class NewDocumentKey : public TShellTest {
@@ -101,13 +116,13 @@ TEST_F(NewDocumentKey, EveryModuleWithANewCommandAnswersCtrlN)
         const QString name = GetModul(id).Name;
         QList<QStringList> answers;
         for (const TNewCommand &command : NewCommands(*module)) {
-            answers << recording->ShownBy([&] { GuardedCall(command.Run); });
+            answers << DoneBy(*recording, module, [&] { GuardedCall(command.Run); });
             if (!module || EmbeddedForm() != module)
                 module = open();
             if (!module)
                 break;
         }
-        if (answers.isEmpty() || !module || kNotAnsweringYet.contains(name))
+        if (!module || (answers.isEmpty() && !module->HasNewDocumentCommand()))
             continue;
         walked << name;
         // The key goes where a user's typing goes: the focused control, from
@@ -115,8 +130,8 @@ TEST_F(NewDocumentKey, EveryModuleWithANewCommandAnswersCtrlN)
         module->activateWindow();
         QWidget *target = module->focusWidget() ? module->focusWidget() : module.data();
         const QStringList key =
-            recording->ShownBy([&] { QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier); });
-        if (key.isEmpty() || !answers.contains(key))
+            DoneBy(*recording, module, [&] { QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier); });
+        if (key.isEmpty() || (!answers.isEmpty() && !answers.contains(key)))
             deaf << name + QStringLiteral(": ") + (key.isEmpty() ? QStringLiteral("nic") : key.join(u" | "));
     }
     for (const char16_t *module : {u"Przelewy", u"Zamówienia", u"Faktury", u"UE"})

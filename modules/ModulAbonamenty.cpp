@@ -569,7 +569,7 @@ void TeModulAbonamenty::sgAnchorClick(const QString &number)
 
 void TeModulAbonamenty::lbClick() { UstawieniaOpcjiFaktur(); }
 
-void RegisterModulAbonamenty()
+void RegisterAbonamentyModule()
 {
     RegisterModuleForm(201, FormClassOf<TeModulAbonamenty>());
     ModulesServices().EditSubscription.Register(

@@ -332,7 +332,7 @@ void TeModulWarsztat::StarszeDoArchiwum1Click()
     RefreshList();
 }
 
-void RegisterModulWarsztat()
+void RegisterWarsztatModule()
 {
     RegisterModuleForm(241, FormClassOf<TeModulWarsztat>());
     RegisterWorkshopOrderDialog();

@@ -501,7 +501,7 @@ void TeModulUmowy::stronadresowdofaktury1Click()
     AppServices().ShowAddressPageForm(c->Zleceniobiorca);
 }
 
-void RegisterModulUmowy()
+void RegisterUmowyModule()
 {
     RegisterContractEditor();
     RegisterModuleForm(238, FormClassOf<TeModulUmowy>());

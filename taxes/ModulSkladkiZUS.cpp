@@ -156,11 +156,11 @@ void TeModulSkladkiZUS::vqxClickableLabel2Click()
     RefreshList();
 }
 
-void RegisterModulSkladkiZUS() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
+void RegisterSkladkiZUSModule() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
 
 void RegisterSkladkiZUSParts()
 {
     RegisterSkladkiZUSClasses();
     AddDataLayerStep(StartSkladkiZUSList, FreeSkladkiZUSList);
-    RegisterModulSkladkiZUS();
+    RegisterSkladkiZUSModule();
 }

@@ -527,13 +527,7 @@ void TeModulProdukcja::Refresh()
     sgClick();
 }
 
-TProdukt *TeModulProdukcja::SelectedProdukt()
-{
-    auto *p = dynamic_cast<TProdukt *>(SelectedObject());
-    if (!p)
-        RaiseError(SelectionError());
-    return p;
-}
+TProdukt *TeModulProdukcja::SelectedProdukt() { return SelectedAs<TProdukt>(); }
 
 TTowarUsluga *TeModulProdukcja::SelectedSkladnik()
 {

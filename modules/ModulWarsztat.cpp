@@ -211,13 +211,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(7, kCellRight % invoice);
 }
 
-TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder()
-{
-    auto *order = dynamic_cast<TZlecenieWarsztatowe *>(SelectedObject());
-    if (!order)
-        RaiseError(SelectionError());
-    return order;
-}
+TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder() { return SelectedAs<TZlecenieWarsztatowe>(); }
 
 void TeModulWarsztat::sgAnchorClick(int row, const QString &address)
 {

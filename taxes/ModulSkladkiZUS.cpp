@@ -100,13 +100,7 @@ void TeModulSkladkiZUS::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     row.SetCell(12, EscapeMarkup(r->Uwagi()));
 }
 
-TSkladkiZUS *TeModulSkladkiZUS::SelectedRecord()
-{
-    auto *r = dynamic_cast<TSkladkiZUS *>(SelectedObject());
-    if (!r)
-        RaiseError(SelectionError());
-    return r;
-}
+TSkladkiZUS *TeModulSkladkiZUS::SelectedRecord() { return SelectedAs<TSkladkiZUS>(); }
 
 void TeModulSkladkiZUS::bNowyMiesiacClick()
 {

@@ -13,6 +13,7 @@
 // the object of the grid's current row, made current in the list. Exports
 // and the printed listing go through the grid service; the window
 // placement is kept.
+#include "core/ErrorRoutines.h"
 #include "data/RowWriter.h"
 #include "data/VqxList.h"
 #include "app/ListModuleParts.h"
@@ -44,6 +45,14 @@ public:
     // The object of the current row (made current in the list), else the
     // error of the form (SelectionError).
     tVqxObject *SelectedObject();
+    // The selected object as a T; the error of the form for none or another kind.
+    template <class T> T *SelectedAs()
+    {
+        auto *object = dynamic_cast<T *>(SelectedObject());
+        if (!object)
+            RaiseError(SelectionError());
+        return object;
+    }
     bool IsShown() const { return m_shown; }
 
     // Exports and the listing of the grid.

@@ -246,35 +246,29 @@ int ImportPartyRows(const QList<QStringList> &rows, bool toUsers)
 
 // ---- The wizard --------------------------------------------------------------------
 
-TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
+TeDbfImportWizard::TeDbfImportWizard(const char *name, const QString &caption, QWidget *parent) : TVqxForm(parent)
 {
-    setObjectName(QStringLiteral("TeImportzDbf"));
-    setWindowTitle(QStringLiteral(u"Import użytkowników i kontrahentów z bazy dBase"));
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
     auto *main = new QVBoxLayout(this);
-
     ts = new TvqxTabSetFlat(this);
     ts->setObjectName(QStringLiteral("ts"));
     nb = new TNotebook(this);
     nb->setObjectName(QStringLiteral("nb"));
     main->addWidget(ts);
     main->addWidget(nb, 1);
+}
 
+void TeDbfImportWizard::AddPages(std::initializer_list<TDbfFieldChooser> choosers, int rowsPerColumn,
+                                 const QStringList &titles, TvqxDalejWsteczButton *&back, const char *backName,
+                                 TvqxDalejWsteczButton *&next, const char *nextName)
+{
     // Page 0: the table and its code page.
     AddDbfFilePage(nb->AddPage(QStringLiteral(u"Plik|Wybierz plik bazy dBase")), fePlik, rbUsers, rbKlienci,
                    cbMazovia, cbLatin, cbDuzeMale);
 
     // Page 1: which field holds which datum.
-    AddDbfFieldPage(nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych")),
-                    {
-                        {&cbID, "cbID", u"Identyfikator"}, {&cbImie, "cbImie", u"Imię"},
-                        {&cbNazwisko, "cbNazwisko", u"Nazwisko"}, {&cbFirma, "cbFirma", u"Firma"},
-                        {&cbAdres, "cbAdres", u"Adres"}, {&cbKod, "cbKod", u"Kod pocztowy"},
-                        {&cbMiasto, "cbMiasto", u"Miasto"}, {&cbNIP, "cbNIP", u"NIP"},
-                        {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
-                        {&cbKomorka, "cbKomorka", u"Komórka"}, {&cbEmail, "cbEmail", u"E-mail"},
-                        {&cbWWW, "cbWWW", u"WWW"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
-                    },
-                    7);
+    AddDbfFieldPage(nb->AddPage(QStringLiteral(u"Pola|Wskaż pola bazy danych")), choosers, rowsPerColumn);
 
     // Page 2: the preview.
     QWidget *p2 = nb->AddPage(QStringLiteral(u"Podgląd|Dane do zaimportowania"));
@@ -287,22 +281,79 @@ TeImportzDbf::TeImportzDbf(QWidget *parent) : TVqxForm(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    vqxDalejWsteczButton1 = new TvqxDalejWsteczButton(this, dwWstecz);
-    vqxDalejWsteczButton1->setObjectName(QStringLiteral("vqxDalejWsteczButton1"));
-    vqxDalejWsteczButton2 = new TvqxDalejWsteczButton(this, dwDalej);
-    vqxDalejWsteczButton2->setObjectName(QStringLiteral("vqxDalejWsteczButton2"));
-    buttons->addWidget(vqxDalejWsteczButton1);
-    buttons->addWidget(vqxDalejWsteczButton2);
-    main->addLayout(buttons);
+    back = new TvqxDalejWsteczButton(this, dwWstecz);
+    back->setObjectName(QString::fromLatin1(backName));
+    next = new TvqxDalejWsteczButton(this, dwDalej);
+    next->setObjectName(QString::fromLatin1(nextName));
+    buttons->addWidget(back);
+    buttons->addWidget(next);
+    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+    m_next = next;
 
-    vqxDalejWsteczButton2->SetOnDalej(
-        [this](int tabIndex, TvqxDAlejWstecz, bool &allow) { vqxDalejWsteczButton2Dalej(tabIndex, allow); });
-    vqxDalejWsteczButton2->SetOnAfterDalej(
-        [this](int tabIndex, TvqxDAlejWstecz, bool &) { vqxDalejWsteczButton2AfterDalej(tabIndex); });
-    vqxDalejWsteczButton2->SetOnAfterFastEnd([this] { vqxDalejWsteczButton2AfterFastEnd(); });
+    next->SetOnDalej([this](int page, TvqxDAlejWstecz, bool &allow) {
+        allow = true;
+        Dalej(page);
+    });
+    next->SetOnAfterDalej([this](int page, TvqxDAlejWstecz, bool &) { AfterDalej(page); });
+    next->SetOnAfterFastEnd([this] { Finish(); });
 
+    sg->SetColCount(int(titles.size()) + 1);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    sg->SetFixedCols(1);
+    sg->SetCell(0, 0, QStringLiteral("Lp."));
+    for (int c = 0; c < titles.size(); ++c)
+        sg->SetCell(0, c + 1, titles.at(c));
+}
+
+void TeDbfImportWizard::Dalej(int page)
+{
+    if (page == 0) {
+        m_table = TDbfTable();
+        m_table = OpenChosenDbfTable(fePlik->FileName());
+    } else if (page == 1) {
+        RequireDbfFieldChosen(RequiredCombos());
+    }
+}
+
+void TeDbfImportWizard::AfterDalej(int page)
+{
+    if (page == 1 && nb->PageIndex() == 1) {
+        FillDbfFieldCombos(Combos(), m_table.FieldNames, FieldFragments().split(u'|'));
+    } else if (page == 2 && nb->PageIndex() == 2) {
+        RequireDbfRecords(m_table, m_next, this);
+        FillPreview();
+    }
+}
+
+void TeDbfImportWizard::FillPreview()
+{
+    FillDbfPreview(*sg, m_table, ChosenDbfFields(Combos()), cbMazovia->isChecked(), cbLatin->isChecked(),
+                   cbDuzeMale->isChecked(), this);
+}
+
+void TeDbfImportWizard::Finish() { m_imported = ConfirmAndImportPreview(*sg, ImportRow(), rbUsers->isChecked()); }
+
+TeImportzDbf::TeImportzDbf(QWidget *parent)
+    : TeDbfImportWizard("TeImportzDbf", QStringLiteral(u"Import użytkowników i kontrahentów z bazy dBase"), parent)
+{
+    AddPages(
+        {
+            {&cbID, "cbID", u"Identyfikator"}, {&cbImie, "cbImie", u"Imię"},
+            {&cbNazwisko, "cbNazwisko", u"Nazwisko"}, {&cbFirma, "cbFirma", u"Firma"},
+            {&cbAdres, "cbAdres", u"Adres"}, {&cbKod, "cbKod", u"Kod pocztowy"},
+            {&cbMiasto, "cbMiasto", u"Miasto"}, {&cbNIP, "cbNIP", u"NIP"},
+            {&cbTelefon, "cbTelefon", u"Telefon"}, {&cbFaks, "cbFaks", u"Faks"},
+            {&cbKomorka, "cbKomorka", u"Komórka"}, {&cbEmail, "cbEmail", u"E-mail"},
+            {&cbWWW, "cbWWW", u"WWW"}, {&cbKonto, "cbKonto", u"Konto bankowe"},
+        },
+        7,
+        {QStringLiteral("ID"), QStringLiteral(u"Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Firma"),
+         QStringLiteral("Adres"), QStringLiteral("Kod"), QStringLiteral("Miasto"), QStringLiteral("NIP"),
+         QStringLiteral("Telefon"), QStringLiteral("Faks"), QStringLiteral(u"Komórka"), QStringLiteral("E-mail"),
+         QStringLiteral("WWW"), QStringLiteral("Konto")},
+        vqxDalejWsteczButton1, "vqxDalejWsteczButton1", vqxDalejWsteczButton2, "vqxDalejWsteczButton2");
     resize(640, 420);
-    FormCreate();
 }
 
 TeImportzDbf::~TeImportzDbf() = default;
@@ -313,45 +364,17 @@ QList<TvqxLuCombo *> TeImportzDbf::Combos() const
             cbNIP,     cbTelefon, cbFaks,     cbKomorka, cbEmail, cbWWW, cbKonto};
 }
 
-void TeImportzDbf::FormCreate()
+QList<TvqxLuCombo *> TeImportzDbf::RequiredCombos() const
 {
-    sg->SetColCount(icColumnCount);
-    sg->SetRowCount(2);
-    sg->SetFixedRows(1);
-    sg->SetFixedCols(1);
-    const QStringList titles = {QStringLiteral("Lp."), QStringLiteral("ID"), QStringLiteral(u"Imię"),
-                                QStringLiteral("Nazwisko"), QStringLiteral("Firma"), QStringLiteral("Adres"),
-                                QStringLiteral("Kod"), QStringLiteral("Miasto"), QStringLiteral("NIP"),
-                                QStringLiteral("Telefon"), QStringLiteral("Faks"), QStringLiteral(u"Komórka"),
-                                QStringLiteral("E-mail"), QStringLiteral("WWW"), QStringLiteral("Konto")};
-    for (int c = 0; c < titles.size(); ++c)
-        sg->SetCell(0, c, titles.at(c));
+    QList<TvqxLuCombo *> combos = Combos();
+    combos.removeOne(cbID); // an identifier alone makes no party
+    return combos;
 }
 
-void TeImportzDbf::vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow)
+QString TeImportzDbf::FieldFragments() const
 {
-    allow = true;
-    if (tabIndex == 0) {
-        m_table = TDbfTable();
-        m_table = OpenChosenDbfTable(fePlik->FileName());
-    } else if (tabIndex == 1) {
-        QList<TvqxLuCombo *> combos = Combos();
-        combos.removeOne(cbID); // an identifier alone makes no party
-        RequireDbfFieldChosen(combos);
-    }
-}
-
-void TeImportzDbf::vqxDalejWsteczButton2AfterDalej(int tabIndex)
-{
-    if (tabIndex == 1 && nb->PageIndex() == 1) {
-        FillDbfFieldCombos(Combos(), m_table.FieldNames,
-                           QStringLiteral(u"id|imi;odb;oso|nazwisko;odb;oso|firm;nazwa;naz|uli;adr|kop;kod|mia;mie|"
-                                          u"nip|tel|faks;fax|kom;tel|email;mail;e-mail|www|kon;numer")
-                               .split(u'|'));
-    } else if (tabIndex == 2 && nb->PageIndex() == 2) {
-        RequireDbfRecords(m_table, vqxDalejWsteczButton2, this);
-        FillPreview();
-    }
+    return QStringLiteral(u"id|imi;odb;oso|nazwisko;odb;oso|firm;nazwa;naz|uli;adr|kop;kod|mia;mie|"
+                          u"nip|tel|faks;fax|kom;tel|email;mail;e-mail|www|kon;numer");
 }
 
 void AddDbfFieldPage(QWidget *page, std::initializer_list<TDbfFieldChooser> choosers, int rowsPerColumn)
@@ -436,16 +459,6 @@ void RequireDbfRecords(const TDbfTable &table, TvqxDalejWsteczButton *next, TVqx
     next->GoToPage(0);
     TvqxDalejWsteczButton::CaptionButtons(form);
     RaiseError(QStringLiteral(u"Ale niestety nie ma w tej bazie żadnych danych..."));
-}
-
-void TeImportzDbf::FillPreview()
-{
-    FillDbfPreview(*sg, m_table, ChosenDbfFields(Combos()), cbMazovia->isChecked(), cbLatin->isChecked(), cbDuzeMale->isChecked(), this);
-}
-
-void TeImportzDbf::vqxDalejWsteczButton2AfterFastEnd()
-{
-    m_imported = ConfirmAndImportPreview(*sg, {}, rbUsers->isChecked());
 }
 
 void FillDbfPreview(TVqxGrid &grid, const TDbfTable &table, const QList<int> &fields, bool mazovia, bool latin,

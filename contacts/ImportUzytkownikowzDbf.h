@@ -111,16 +111,16 @@ void FillDbfPreview(TVqxGrid &grid, const TDbfTable &table, const QList<int> &fi
 int ConfirmAndImportPreview(const TVqxGrid &grid, const std::function<QStringList(const QStringList &)> &toImportRow,
                             bool toUsers);
 
-// The wizard. Pages: 0 the file (fePlik, rbUsers, rbKlienci, cbMazovia,
-// cbLatin, cbDuzeMale), 1 one combo per party field ("- (brak) - " and the
-// table's field names, guessed from the names), 2 the preview grid sg.
-// Buttons: vqxDalejWsteczButton1 (Back) and vqxDalejWsteczButton2 (Next).
-class TeImportzDbf : public TVqxForm {
+// The common ground of the dBase import wizards. Pages: 0 the file
+// (fePlik, rbUsers, rbKlienci, cbMazovia, cbLatin, cbDuzeMale), 1 one combo
+// per field of the preview ("- (brak) - " and the table's field names,
+// guessed from the names), 2 the preview grid sg; the Back and Next buttons
+// under them. Leaving page 0 opens the table, leaving page 1 needs a field
+// chosen; reaching page 1 fills the combos, reaching page 2 needs records and
+// fills the preview; the fast end imports the preview.
+class TeDbfImportWizard : public TVqxForm {
     Q_OBJECT
 public:
-    explicit TeImportzDbf(QWidget *parent = nullptr);
-    ~TeImportzDbf() override;
-
     TvqxTabSetFlat *ts = nullptr;
     TNotebook *nb = nullptr;
     TvqxFilenameEdit *fePlik = nullptr;
@@ -129,6 +129,52 @@ public:
     QCheckBox *cbMazovia = nullptr;
     QCheckBox *cbLatin = nullptr;
     QCheckBox *cbDuzeMale = nullptr;
+    TVqxGrid *sg = nullptr;
+
+    // The table opened on leaving page 0.
+    const TDbfTable &Table() const { return m_table; }
+    // The number of records imported by the last finish.
+    int ImportedCount() const { return m_imported; }
+
+    // Leaving the page (Next).
+    void Dalej(int page);
+    // Having reached the page.
+    void AfterDalej(int page);
+    void FillPreview();
+    // The fast end: the preview imported.
+    void Finish();
+
+protected:
+    // The tab set over the pages; the form's name and caption.
+    TeDbfImportWizard(const char *name, const QString &caption, QWidget *parent);
+    // The three pages (the field page's choosers in columns of rowsPerColumn,
+    // the preview's column titles after "Lp.") and the Back and Next buttons
+    // under them, named as given.
+    void AddPages(std::initializer_list<TDbfFieldChooser> choosers, int rowsPerColumn, const QStringList &titles,
+                  TvqxDalejWsteczButton *&back, const char *backName, TvqxDalejWsteczButton *&next,
+                  const char *nextName);
+    // The combos in the order of the preview's columns.
+    virtual QList<TvqxLuCombo *> Combos() const = 0;
+    // The combos of which one must name a field.
+    virtual QList<TvqxLuCombo *> RequiredCombos() const { return Combos(); }
+    // The name fragments each combo's field is guessed by, '|' between combos.
+    virtual QString FieldFragments() const = 0;
+    // A preview row as ImportPartyRows takes it (empty: the row itself).
+    virtual std::function<QStringList(const QStringList &)> ImportRow() const { return {}; }
+
+private:
+    TvqxDalejWsteczButton *m_next = nullptr;
+    TDbfTable m_table;
+    int m_imported = 0;
+};
+
+// The import of users and contractors.
+class TeImportzDbf : public TeDbfImportWizard {
+    Q_OBJECT
+public:
+    explicit TeImportzDbf(QWidget *parent = nullptr);
+    ~TeImportzDbf() override;
+
     TvqxLuCombo *cbID = nullptr;
     TvqxLuCombo *cbImie = nullptr;
     TvqxLuCombo *cbNazwisko = nullptr;
@@ -143,27 +189,14 @@ public:
     TvqxLuCombo *cbEmail = nullptr;
     TvqxLuCombo *cbWWW = nullptr;
     TvqxLuCombo *cbKonto = nullptr;
-    TVqxGrid *sg = nullptr;
     TvqxDalejWsteczButton *vqxDalejWsteczButton1 = nullptr;
     TvqxDalejWsteczButton *vqxDalejWsteczButton2 = nullptr;
 
-    // The table opened on leaving page 0.
-    const TDbfTable &Table() const { return m_table; }
-    // The number of records imported by the last finish.
-    int ImportedCount() const { return m_imported; }
-
-    void FormCreate();
-    void vqxDalejWsteczButton2Dalej(int tabIndex, bool &allow);
-    void vqxDalejWsteczButton2AfterDalej(int tabIndex);
-    void vqxDalejWsteczButton2AfterFastEnd();
-
-private:
+protected:
     // The combos in the order of the grid's columns 1..14.
-    QList<TvqxLuCombo *> Combos() const;
-    void FillPreview();
-
-    TDbfTable m_table;
-    int m_imported = 0;
+    QList<TvqxLuCombo *> Combos() const override;
+    QList<TvqxLuCombo *> RequiredCombos() const override;
+    QString FieldFragments() const override;
 };
 
 // Shows the wizard modally; true when the import finished.

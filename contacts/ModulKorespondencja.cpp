@@ -211,13 +211,7 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     sums[7] += fee;
 }
 
-TKorespondencja *TeModulKorespondencja::SelectedItem()
-{
-    auto *k = dynamic_cast<TKorespondencja *>(SelectedObject());
-    if (!k)
-        RaiseError(SelectionError());
-    return k;
-}
+TKorespondencja *TeModulKorespondencja::SelectedItem() { return SelectedAs<TKorespondencja>(); }
 
 void TeModulKorespondencja::bNowyListClick()
 {

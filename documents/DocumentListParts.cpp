@@ -150,13 +150,6 @@ bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor)
         UiHooks().MessageDialog(d->GetTitle() + QStringLiteral("\r\n") + d->GetLinesText());
     return true;
 }
-TCustomFaktura *FakturaOrError(tVqxObject *object, const QString &error)
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(object);
-    if (!d)
-        RaiseError(error);
-    return d;
-}
 QString NumberKindCell(const TCustomFaktura &d)
 {
     const QString number = EscapeMarkup(d.GetStr(0));

@@ -52,9 +52,6 @@ private:
 // list) shows nothing. True when the anchor was a number.
 bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor);
 
-// The object as a document; else the error (the module's selection error).
-TCustomFaktura *FakturaOrError(tVqxObject *object, const QString &error);
-
 // The number (bold) and kind name of a document, right-aligned; an advance
 // invoice in italics without bold.
 QString NumberKindCell(const TCustomFaktura &document);

@@ -135,7 +135,7 @@ void RegisterDocumentsParts()
     RegisterMojaNowaFaktura();
     RegisterRemanent();
     RegisterWarehouseModule();
-    RegisterModulTowary();
+    RegisterTowaryModule();
     RegisterDossierTowaru();
     DocumentsServices().InvoiceBatch.Register(RunInvoiceBatch);
     DocumentsServices().InvoiceLetter.Register(RunInvoiceLetter);

@@ -861,7 +861,7 @@ bool ShowModulTowary()
     return ok;
 }
 
-void RegisterModulTowary()
+void RegisterTowaryModule()
 {
     RegisterModuleForm(236, FormClassOf<TeModulTowary>());
     DocumentsServices().ShowModulTowary.Register([] { ShowModulTowary(); });

@@ -11,6 +11,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
+#include "ui/DialogButtons.h"
 #include "ui/LookupCombo.h"
 #include "ui/Cp1250Input.h"
 #include "ui/CurrencyEdit.h"
@@ -84,17 +85,9 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
 {
     setWindowTitle(QStringLiteral("Dane towaru"));
     resize(560, 460);
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(); });
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("pc"));

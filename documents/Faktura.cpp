@@ -473,13 +473,19 @@ void TCustomFaktura::RebuildPodsumowanie() const
         kept.Built = true;
 }
 
-TVatModes TCustomFaktura::VatModes() const
+TVatModes TCustomFaktura::VatModesOf(bool noVat, bool grossPrices, bool margin, bool perLine)
 {
     TVatModes m;
-    m.NoVat = GetBool(4);
-    m.GrossPrices = GetBool(7);
-    m.Margin = InheritsFrom(TFaVATmarza::Class);
-    m.PerLine = GetBool(10);
+    m.NoVat = noVat;
+    m.GrossPrices = grossPrices;
+    m.Margin = margin;
+    m.PerLine = perLine;
+    return m;
+}
+
+TVatModes TCustomFaktura::VatModes() const
+{
+    TVatModes m = VatModesOf(GetBool(4), GetBool(7), InheritsFrom(TFaVATmarza::Class), GetBool(10));
     m.Discount = GetCurr(3);
     m.DiscountBefore = GetCurr(4);
     m.ExchangeRate = GetExchangeRate();

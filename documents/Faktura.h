@@ -111,7 +111,7 @@ public:
     // ---- calculation ----
     // Every amount of the calculation is exact within the range of money; a
     // line value, a sum or a total that would leave it raises
-    // EAmountOutOfRange (documents/TowaryItem.h) with a message naming the
+    // EAmountOutOfRange (documents/AmountOutOfRange.h) with a message naming the
     // line or the document, and no line or row is ever left out instead. A
     // failed rebuild leaves every figure of the summary at 0.
     //
@@ -123,6 +123,10 @@ public:
     // b[4] no VAT, b[7] gross prices, the margin scheme, b[10] VAT per line,
     // c[3] / c[4] the discount now and before, the exchange rate.
     TVatModes VatModes() const;
+    // The pricing part of those modes for a document with these flags and of
+    // a margin invoice's class or not: the one rule behind VatModes, which
+    // the goods panel asks for the document it fills (GoodsKindOf).
+    static TVatModes VatModesOf(bool noVat, bool grossPrices, bool margin, bool perLine);
     // The check of a document as it is typed or taken in: every line
     // (TTowaryItem::CheckAmounts), the summary and every total, in złoty and
     // in the currency, and the discount amount. Raises EAmountOutOfRange with
@@ -479,6 +483,17 @@ public:
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
 };
+
+// The document a kind code of the goods panel stands for (the price
+// variants of the new-document dialogs), as far as its VAT goes: prices that
+// include VAT (its b[7]), no VAT (a bill, or VAT the buyer settles: the
+// lines go in at the rate 0) and a margin invoice (always priced gross).
+struct TGoodsKind {
+    bool GrossPrices = false;
+    bool NoVat = false;
+    bool Margin = false;
+};
+TGoodsKind GoodsKindOf(int kind);
 
 // The correcting-invoice wizard for the document (a later part of this
 // folder registers it; until then the call raises its error).

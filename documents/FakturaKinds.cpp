@@ -9,11 +9,26 @@
 #include "documents/DocumentsParts.h"
 #include "data/SmallRows.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool IsOrdersKind(int kind) { return kind == 17 || kind == 52; }
 
 } // namespace
+
+// ---- the goods panel's kinds ----
+
+TGoodsKind GoodsKindOf(int kind)
+{
+    static constexpr int kGross[] = {1, 3, 7, 14, 17, 20, 22};
+    TGoodsKind k;
+    k.Margin = kind == 2;
+    k.GrossPrices = k.Margin || std::find(std::begin(kGross), std::end(kGross), kind) != std::end(kGross);
+    k.NoVat = kind == 9 || kind == 23;
+    return k;
+}
 
 // ---- kind tests ----
 

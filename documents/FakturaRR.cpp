@@ -320,7 +320,7 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     sums[6] += remaining;
 }
 
-TCustomFaktura *TeModulFakturyRR::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
+TCustomFaktura *TeModulFakturyRR::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulFakturyRR::bNowaFakturaRRClick()
 {

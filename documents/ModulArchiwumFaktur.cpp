@@ -117,7 +117,7 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     sums[4] += net;
 }
 
-TCustomFaktura *TeModulArchiwumFaktur::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
+TCustomFaktura *TeModulArchiwumFaktur::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulArchiwumFaktur::sgClick()
 {

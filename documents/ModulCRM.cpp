@@ -233,13 +233,7 @@ void TeModulCRM::AfterFill()
     sg->SetCell(footer, 6, GridFooterCell(QString::number(m_purchases)));
 }
 
-TCRM *TeModulCRM::SelectedEntry()
-{
-    auto *e = dynamic_cast<TCRM *>(SelectedObject());
-    if (!e)
-        RaiseError(SelectionError());
-    return e;
-}
+TCRM *TeModulCRM::SelectedEntry() { return SelectedAs<TCRM>(); }
 
 void TeModulCRM::bDodajClick()
 {

@@ -761,13 +761,7 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
     }
 }
 
-TCustomFaktura *TeModulFaktury::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulFaktury::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulFaktury::ConfirmBatchSize()
 {

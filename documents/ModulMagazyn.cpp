@@ -211,13 +211,7 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     sums[magWartosc] += net;
 }
 
-TCustomFaktura *TeModulMagazyn::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulMagazyn::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulMagazyn::bNoweWZClick()
 {

@@ -325,7 +325,7 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     sums[7] += remaining;
 }
 
-TCustomFaktura *TeModulRozliczenia::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
+TCustomFaktura *TeModulRozliczenia::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulRozliczenia::sgClick() { Szczegoly.GridClick(sg, InvoicesList(), cbPanelSzczegoly->isChecked()); }
 

@@ -241,7 +241,7 @@ void TeModulZaliczki::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     sums[5] += gross;
 }
 
-TCustomFaktura *TeModulZaliczki::SelectedFaktura() { return FakturaOrError(SelectedObject(), SelectionError()); }
+TCustomFaktura *TeModulZaliczki::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulZaliczki::sgClick()
 {

@@ -255,7 +255,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
         row.SetCell(10, o->GetLinesHtml());
 }
 
-TCustomFaktura *TeModulZamowienia::SelectedOrder() { return FakturaOrError(SelectedObject(), SelectionError()); }
+TCustomFaktura *TeModulZamowienia::SelectedOrder() { return SelectedAs<TCustomFaktura>(); }
 
 TRata *TeModulZamowienia::SelectedZaliczka()
 {

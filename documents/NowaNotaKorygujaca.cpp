@@ -19,8 +19,6 @@
 #include "ui/VqxPanel.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <memory>
@@ -54,47 +52,33 @@ TeNowaNotaKorygujaca::TeNowaNotaKorygujaca(QWidget *parent)
     bDrukujNoteKorygujaca = BottomButton("bDrukujNoteKorygujaca", QStringLiteral("Drukuj i zapisz"), b_Drukuj);
     bDrukujNoteKorygujaca->SetOnClick([this] { bDrukujNoteKorygujacaClick(); });
 
-    auto *grid = new QGridLayout(pSrodek);
-    int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control) {
-        grid->addWidget(new QLabel(caption, pSrodek), row, 0);
-        grid->addWidget(control, row, 1);
-        ++row;
-    };
-    const auto dateEdit = [this](const char *name) {
-        auto *edit = new TvqxDateEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->SetDate(Today());
-        return edit;
-    };
     cbRodzajDokumentu = new TvqxLuCombo(pSrodek);
     cbRodzajDokumentu->setObjectName(QStringLiteral("cbRodzajDokumentu"));
     for (const char16_t *kind : {u"Faktura VAT", u"Faktura VAT korekta", u"Faktura VAT marża", u"Rachunek",
                                  u"Faktura zaliczkowa", u"Faktura wewnętrzna"})
         cbRodzajDokumentu->AddItem(QString::fromUtf16(kind));
     cbRodzajDokumentu->setCurrentIndex(0);
-    add(QStringLiteral(u"Rodzaj korygowanego dokumentu:"), cbRodzajDokumentu);
+    AddField(QStringLiteral(u"Rodzaj korygowanego dokumentu:"), cbRodzajDokumentu);
     eNumerDokumentu = new QLineEdit(pSrodek);
     eNumerDokumentu->setObjectName(QStringLiteral("eNumerDokumentu"));
-    add(QStringLiteral(u"Numer dokumentu:"), eNumerDokumentu);
-    eDataWystawienia = dateEdit("eDataWystawienia");
-    add(QStringLiteral(u"Data wystawienia dokumentu:"), eDataWystawienia);
-    eDataSprzedazy = dateEdit("eDataSprzedazy");
-    add(QStringLiteral(u"Data sprzedaży:"), eDataSprzedazy);
+    AddField(QStringLiteral(u"Numer dokumentu:"), eNumerDokumentu);
+    eDataWystawienia = DateField("eDataWystawienia", Today());
+    AddField(QStringLiteral(u"Data wystawienia dokumentu:"), eDataWystawienia);
+    eDataSprzedazy = DateField("eDataSprzedazy", Today());
+    AddField(QStringLiteral(u"Data sprzedaży:"), eDataSprzedazy);
     mTrescDoSprostowania = NewDictionaryCombo(pSrodek, "mTrescDoSprostowania", u"Noty-Teksty Przed.dat");
-    add(QStringLiteral(u"Treść korygowana:"), mTrescDoSprostowania);
+    AddField(QStringLiteral(u"Treść korygowana:"), mTrescDoSprostowania);
     mTrescPrawidlowa = NewDictionaryCombo(pSrodek, "mTrescPrawidlowa", u"Noty-Teksty Po.dat");
-    add(QStringLiteral(u"Treść prawidłowa:"), mTrescPrawidlowa);
-    deNotaKorygujacaData = dateEdit("deNotaKorygujacaData");
-    add(QStringLiteral(u"Data noty:"), deNotaKorygujacaData);
+    AddField(QStringLiteral(u"Treść prawidłowa:"), mTrescPrawidlowa);
+    deNotaKorygujacaData = DateField("deNotaKorygujacaData", Today());
+    AddField(QStringLiteral(u"Data noty:"), deNotaKorygujacaData);
     cbZwrotna = new QCheckBox(QStringLiteral(u"nota do faktury sprzedaży (wystawiona przez nas)"), pSrodek);
     cbZwrotna->setObjectName(QStringLiteral("cbZwrotna"));
-    grid->addWidget(cbZwrotna, row++, 1);
+    AddField(cbZwrotna);
     cbZalatwione = new QCheckBox(QStringLiteral(u"załatwione"), pSrodek);
     cbZalatwione->setObjectName(QStringLiteral("cbZalatwione"));
-    grid->addWidget(cbZalatwione, row++, 1);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
+    AddField(cbZalatwione);
+    FinishFields();
 
     CreatePanels(6, &Opcje().NumerNota, CorrectionNotesList());
 }

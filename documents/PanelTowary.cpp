@@ -41,9 +41,6 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kOrange(0xFF, 0x80, 0x00);
 
 bool InSet(int kind, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), kind) != set.end(); }
-bool GrossKind(int kind) { return InSet(kind, {1, 3, 7, 14, 17, 20, 22}); }
-bool Bool7Kind(int kind) { return InSet(kind, {1, 2, 3, 7, 14, 17, 20, 22}); }
-bool NoVatKind(int kind) { return kind == 9 || kind == 23; }
 bool StockWarningKind(int kind) { return InSet(kind, {0, 1, 2, 8, 9, 10, 12, 16, 17, 19, 20, 21, 22, 23}); }
 
 bool IsNumber(const QString &text)
@@ -277,7 +274,7 @@ TePanelTowary::~TePanelTowary() = default;
 void TePanelTowary::SetKind(int kind)
 {
     m_kind = kind;
-    m_grossPrices = GrossKind(kind);
+    m_grossPrices = GoodsKindOf(kind).GrossPrices;
     ApplyColumns();
     Recalculate();
 }
@@ -432,7 +429,7 @@ void TePanelTowary::ApplyColumns()
     show(colRabat, (m_columns & 0x0080) && miPokazKolumneRABAT->isChecked());
     show(colVAT, m_columns & 0x0100);
     show(colOpis, (m_columns & 0x0400) && miPokazKolumneOPIS->isChecked());
-    show(colCenaZakupu, m_kind == 2);
+    show(colCenaZakupu, GoodsKindOf(m_kind).Margin);
     for (int col : {int(colNazwa), int(colIlosc), int(colCena)})
         show(col, true);
 }
@@ -552,13 +549,9 @@ void TePanelTowary::Recalculate()
     const QSignalBlocker block(sg);
     m_rangeError.clear();
     // The footer shows what the document made of these rows will show: its
-    // VAT summary under the panel's modes.
-    TVatModes modes;
-    modes.NoVat = NoVatKind(m_kind);
-    // A margin invoice takes its VAT out of the gross value less the purchase.
-    modes.GrossPrices = m_grossPrices || m_kind == 2;
-    modes.Margin = m_kind == 2 && !m_grossPrices;
-    modes.PerLine = m_vatPerLine;
+    // VAT summary under the modes the document takes from what it is given.
+    const TGoodsKind kind = GoodsKindOf(m_kind);
+    TVatModes modes = TCustomFaktura::VatModesOf(kind.NoVat, m_grossPrices, kind.Margin, m_vatPerLine);
     if (m_showMarginDiscount && CanFocus(eRabatProc))
         modes.Discount = eRabatProc->Value();
     if (m_currency != 0) {
@@ -772,7 +765,7 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
             continue;
         Money price, purchase;
         RowPrices(row, true, price, purchase);
-        const Money rate = NoVatKind(m_kind) ? Money() : RowRate(row);
+        const Money rate = GoodsKindOf(m_kind).NoVat ? Money() : RowRate(row);
         QString description = Cell(row, colOpis);
         description.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
         const TTowaryItem *source = RowLine(row);
@@ -807,7 +800,7 @@ void TePanelTowary::FillDocument(TCustomFaktura &document)
 {
     FillList(document.Pozycje(), &document);
     document.SetCurr(3, m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
-    document.SetBool(7, Bool7Kind(m_kind));
+    document.SetBool(7, GoodsKindOf(m_kind).GrossPrices);
     document.SetBool(10, m_vatPerLine);
     // The document is checked as a whole: its sums may leave the range of
     // money where no single row does.

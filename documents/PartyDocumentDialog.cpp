@@ -7,9 +7,13 @@
 #include "documents/PanelNumer.h"
 #include "documents/SmallDocuments.h"
 #include "ui/ColorButton.h"
+#include "ui/DateEdit.h"
 #include "ui/DockLayout.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
 
 namespace {
 
@@ -48,6 +52,37 @@ TvqxColorButton *TePartyDocumentDialog::BottomButton(const char *name, const QSt
     button->SetModalResult(mrNone);
     SetAlign(button, alRight);
     return button;
+}
+
+QGridLayout *TePartyDocumentDialog::Fields()
+{
+    if (!m_fields)
+        m_fields = new QGridLayout(pSrodek);
+    return m_fields;
+}
+
+void TePartyDocumentDialog::AddField(const QString &caption, QWidget *control)
+{
+    Fields()->addWidget(new QLabel(caption, pSrodek), m_fieldRow, 0);
+    m_fields->addWidget(control, m_fieldRow++, 1);
+}
+
+void TePartyDocumentDialog::AddField(QWidget *control) { Fields()->addWidget(control, m_fieldRow++, 1); }
+
+void TePartyDocumentDialog::AddField(QLayout *controls) { Fields()->addLayout(controls, m_fieldRow++, 1); }
+
+void TePartyDocumentDialog::FinishFields()
+{
+    Fields()->setRowStretch(m_fieldRow, 1);
+    m_fields->setColumnStretch(1, 1);
+}
+
+TvqxDateEdit *TePartyDocumentDialog::DateField(const char *name, TDateTime date)
+{
+    auto *edit = new TvqxDateEdit(pSrodek);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDate(date);
+    return edit;
 }
 
 void TePartyDocumentDialog::CreatePanels(int partyMode, TNumerFaktury *scheme, tVqxList *list)

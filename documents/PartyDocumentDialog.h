@@ -10,13 +10,17 @@
 // its data into the edited one. So a failed or cancelled print stores
 // nothing, and a document printed twice is stored once: after the first
 // store the dialog edits the stored document.
+#include "core/Dates.h"
 #include "ui/VqxForm.h"
 
 #include <functional>
 #include <memory>
 
+class QGridLayout;
+class QLayout;
 class TPartyGenericItem;
 class TvqxColorButton;
+class TvqxDateEdit;
 class TvqxPanel;
 class tVqxList;
 struct TNumerFaktury;
@@ -51,9 +55,24 @@ protected:
     // A button of the bottom row, right-aligned in creation order.
     TvqxColorButton *BottomButton(const char *name, const QString &caption, int glyph);
 
+    // The fields under the number panel, one row each in creation order: a
+    // caption and its control, or a control (a layout) under the controls.
+    void AddField(const QString &caption, QWidget *control);
+    void AddField(QWidget *control);
+    void AddField(QLayout *controls);
+    // After the last field: the rows keep their height at the top, the
+    // controls take the width.
+    void FinishFields();
+    // A date edit among the fields, showing date.
+    TvqxDateEdit *DateField(const char *name, TDateTime date);
+
 private:
+    QGridLayout *Fields();
+
     std::function<std::unique_ptr<TPartyGenericItem>()> m_make;
     tVqxList *m_list = nullptr;
     TPartyGenericItem *m_document = nullptr;
     bool m_stored = false;
+    QGridLayout *m_fields = nullptr;
+    int m_fieldRow = 0;
 };

@@ -23,6 +23,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
 #include "ui/ComboTextLists.h"
+#include "ui/DialogButtons.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DockLayout.h"
 #include "ui/LookupCombo.h"
@@ -296,17 +297,9 @@ TeNowyProdukt::TeNowyProdukt(TProdukt *product, QWidget *parent) : TVqxForm(pare
     setObjectName(QStringLiteral("TeNowyProdukt"));
     setWindowTitle(QStringLiteral("Gotowy produkt"));
     resize(560, 440);
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    pDolny->setObjectName(QStringLiteral("pDolny"));
-    bAnuluj = new TvqxColorButton(bkCancel, pDolny);
-    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    SetAlign(bAnuluj, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(); });
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bAnuluj = buttons.Cancel;
 
     iFoto = new TVqxImage(this);
     iFoto->setObjectName(QStringLiteral("iFoto"));
@@ -532,13 +525,7 @@ void TeModulProdukcja::Refresh()
     sgClick();
 }
 
-TProdukt *TeModulProdukcja::SelectedProdukt()
-{
-    auto *p = dynamic_cast<TProdukt *>(SelectedObject());
-    if (!p)
-        RaiseError(SelectionError());
-    return p;
-}
+TProdukt *TeModulProdukcja::SelectedProdukt() { return SelectedAs<TProdukt>(); }
 
 TTowarUsluga *TeModulProdukcja::SelectedSkladnik()
 {

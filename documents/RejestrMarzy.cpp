@@ -184,13 +184,7 @@ void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     sums[10] += net;
 }
 
-TCustomFaktura *TeModulRejestrMarzy::SelectedFaktura()
-{
-    auto *d = dynamic_cast<TCustomFaktura *>(SelectedObject());
-    if (!d)
-        RaiseError(SelectionError());
-    return d;
-}
+TCustomFaktura *TeModulRejestrMarzy::SelectedFaktura() { return SelectedAs<TCustomFaktura>(); }
 
 void TeModulRejestrMarzy::bFakturaVARmarzaClick()
 {

@@ -18,8 +18,6 @@
 
 #include <QSet>
 
-#include <limits>
-
 VQX_DEFINE_CLASS(TTowaryItem, TvqxGenericItem)
 VQX_DEFINE_CLASS(TTowaryList, tVqxList)
 VQX_DEFINE_CLASS(TDocumentsList, tVqxList)
@@ -324,18 +322,6 @@ void TTowaryItem::CheckAmounts() const
 }
 
 QString LineOutOfRangeMessage(const TTowaryItem &line) { return LineOutOfRangeMessage(line.GetStr(0)); }
-
-QString LineOutOfRangeMessage(const QString &lineName)
-{
-    return Format(u"Wartość pozycji „%s” przekracza zakres kwot programu (najwyżej %s).",
-                  {lineName, MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
-}
-
-QString DocumentOutOfRangeMessage()
-{
-    return Format(u"Suma dokumentu przekracza zakres kwot programu (najwyżej %s).",
-                  {MoneyToText(Money::FromUnits(std::numeric_limits<qint64>::max()))});
-}
 
 Money TTowaryItem::GetValuePln() const
 {

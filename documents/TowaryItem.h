@@ -17,8 +17,8 @@
 // b[2] only sold; d[1] discount in percent, d[2] discount before correction,
 // d[3] minimum stock; i[1] lump-sum category, i[2] book column, i[5] pieces,
 // i[6] parts; ExtraInt is the tag written to the stock log.
-#include "core/Exceptions.h"
 #include "data/GenericItems.h"
+#include "documents/AmountOutOfRange.h"
 #include "documents/VatSummary.h"
 
 class TCustomFaktura;
@@ -141,34 +141,8 @@ private:
     TTowaryItem *m_powiazanyTowar = nullptr;
 };
 
-// An amount of a line or of a document that leaves the range of money (or a
-// line outside the bounds of its value); the message says which.
-class EAmountOutOfRange : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The messages of an amount beyond the range of money: the value of the
-// line (named) and a sum of a document.
+// The message of an amount beyond the range of money in the line's value.
 QString LineOutOfRangeMessage(const TTowaryItem &line);
-QString LineOutOfRangeMessage(const QString &lineName);
-QString DocumentOutOfRangeMessage();
-
-// f(); an arithmetic error of money in it raises EAmountOutOfRange with
-// message(), while a message already naming the amount, or the user's
-// break, passes unchanged.
-template <class F, class M> auto WithinMoneyRange(F f, M message) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const EAmountOutOfRange &) {
-        throw;
-    } catch (const EVqxIntBreak &) {
-        throw;
-    } catch (const Exception &) {
-        throw EAmountOutOfRange(message());
-    }
-}
 
 // The quantity c[2] "%g" (2, 1,5).
 QString TowaryItemGetIloscText(const TTowaryItem &item);

@@ -247,17 +247,11 @@ TeUstawieniaOpcjiFaktur::TeUstawieniaOpcjiFaktur(QWidget *parent)
     setWindowTitle(QStringLiteral(u"Ustawienia faktur i dokumentów"));
     resize(940, 620);
 
-    const TSettingsFrame frame = BuildSettingsFrame(this);
-    bOK = frame.bOK;
-    bAnuluj = frame.bAnuluj;
-    bPrzywroc = frame.bPrzywroc;
-    tree = frame.tree;
-    ts = frame.ts;
-    nb = frame.nb;
+    static_cast<TSettingsFrame &>(*this) = BuildSettingsFrame(this);
     bOK->SetOnClick([this] { bOKClick(); });
     bPrzywroc->SetOnClick([this] { bPrzywrocClick(); });
     BuildPages();
-    BindSettingsFrame(frame);
+    BindSettingsFrame(*this);
 }
 
 TeUstawieniaOpcjiFaktur::~TeUstawieniaOpcjiFaktur()
@@ -276,26 +270,13 @@ void TeUstawieniaOpcjiFaktur::BuildPages()
         grids << AddSettingsPage(nb, QString::fromUtf16(PageNames[page]));
     // Rows are filled in two columns of label and control pairs: column 0
     // takes the first half of a page's rows.
-    const auto place = [&](TPage page, QWidget *label, QWidget *control) {
-        QGridLayout *grid = grids[page];
-        const int row = grid->rowCount();
-        if (label)
-            grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, label ? 1 : 0, 1, label ? 3 : 4);
-    };
+    const auto place = [&](TPage page, QWidget *label, QWidget *control) { AddSettingsRow(grids[page], label, control); };
     QWidget *const none = nullptr;
 
     // Numbering: a table of the schemes.
     {
         QGridLayout *grid = grids[pgNumeracja];
-        grid->setColumnStretch(1, 0);
-        grid->setColumnStretch(3, 0);
-        grid->setColumnStretch(4, 1);
-        const QStringList heads{QStringLiteral("Dokument"), QStringLiteral(u"Tekst przed"),
-                                QStringLiteral("Ostatni numer"), QStringLiteral(u"Tekst po"),
-                                QStringLiteral(u"Podgląd numeru")};
-        for (int c = 0; c < heads.size(); ++c)
-            grid->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, grid->parentWidget()), 0, c);
+        AddNumberingHeads(grid);
         QWidget *content = grid->parentWidget();
         int row = 1;
         for (const TSchemeDef &def : Schemes) {

@@ -9,6 +9,7 @@
 //
 // The test mail goes directly through the SMTP service with the settings
 // typed in the form and carries no attachment.
+#include "ui/SettingsPages.h"
 #include "ui/VqxForm.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ class TvqxNumberEdit;
 class TvqxTabSetFlat;
 struct TOpcje;
 
-class TeUstawieniaOpcjiFaktur : public TVqxForm {
+class TeUstawieniaOpcjiFaktur : public TVqxForm, public TSettingsFrame {
     Q_OBJECT
 public:
     explicit TeUstawieniaOpcjiFaktur(QWidget *parent = nullptr);
@@ -47,10 +48,6 @@ public:
     void bPrzywrocClick();
     void bOKClick();
 
-    TvqxTabSetFlat *ts;
-    TNotebook *nb;
-    TvqxNotebookTreeView *tree;
-    TvqxColorButton *bOK, *bAnuluj, *bPrzywroc;
     TvqxClickableLabel *bEmailWstawDane, *bEmailPrzetestuj;
     QRadioButton *rbEmailSimpleMAPI, *rbEmailSerwer;
     QRadioButton *rbPlatnoscDomyslniePrzelew, *rbPlatnoscDomyslnieGotowka, *rbPlatnoscDomyslnieInny;

@@ -1,7 +1,7 @@
 #include "documents/VatSummary.h"
 
 #include "core/Exceptions.h"
-#include "documents/TowaryItem.h"
+#include "documents/AmountOutOfRange.h"
 
 namespace {
 

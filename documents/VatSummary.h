@@ -9,7 +9,7 @@
 // to the grosz (a quantity above 2147483647, or a price outside
 // -2147483647..2147483647, gives the line no value). The price is net or
 // gross by the modes. Every amount is exact within the range of money; one
-// that leaves it raises EAmountOutOfRange (documents/TowaryItem.h): a line's
+// that leaves it raises EAmountOutOfRange (documents/AmountOutOfRange.h): a line's
 // own figure with the line's message, a sum with the document's.
 //
 // The rule of a row (one per rate, in the order the rates are first met):

@@ -4,6 +4,7 @@
 #include "documents/DocumentLists.h"
 #include "ui/ColorButton.h"
 #include "ui/Cp1250Input.h"
+#include "ui/DialogButtons.h"
 #include "ui/DockLayout.h"
 #include "ui/HtmlCheckListBox.h"
 #include "ui/HtmlComboBox.h"
@@ -58,16 +59,10 @@ TeVqxWybierzTowary::TeVqxWybierzTowary(tVqxList &target, QWidget *parent) : TVqx
     eSearch->installEventFilter(this);
     pGorny->setFixedHeight(eSearch->sizeHint().height() + 6);
 
-    auto *pDolny = new TvqxPanel(this, alBottom);
-    bCancel = new TvqxColorButton(bkCancel, pDolny);
+    const TDialogButtons buttons = AddDialogButtons(this, "bOK", [this] { bOKClick(); });
+    bOK = buttons.OK;
+    bCancel = buttons.Cancel;
     bCancel->setObjectName(QStringLiteral("bCancel"));
-    SetAlign(bCancel, alRight);
-    bOK = new TvqxColorButton(bkOK, pDolny);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    SetAlign(bOK, alRight);
-    bOK->SetModalResult(mrNone);
-    bOK->SetOnClick([this] { bOKClick(); });
-    pDolny->setFixedHeight(bOK->sizeHint().height() + 6);
 
     lb = new TVqxRxCheckListBox(this);
     lb->setObjectName(QStringLiteral("lb"));

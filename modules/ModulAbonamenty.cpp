@@ -343,13 +343,7 @@ void TeModulAbonamenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
                                       true));
 }
 
-TAbonament *TeModulAbonamenty::SelectedAbonament()
-{
-    auto *a = dynamic_cast<TAbonament *>(SelectedObject());
-    if (!a)
-        RaiseError(SelectionError());
-    return a;
-}
+TAbonament *TeModulAbonamenty::SelectedAbonament() { return SelectedAs<TAbonament>(); }
 
 void TeModulAbonamenty::bNowyClick()
 {
@@ -569,7 +563,7 @@ void TeModulAbonamenty::sgAnchorClick(const QString &number)
 
 void TeModulAbonamenty::lbClick() { UstawieniaOpcjiFaktur(); }
 
-void RegisterModulAbonamenty()
+void RegisterAbonamentyModule()
 {
     RegisterModuleForm(201, FormClassOf<TeModulAbonamenty>());
     ModulesServices().EditSubscription.Register(

@@ -179,13 +179,7 @@ void TeModulKomis::AfterFill()
         sg->SetCell(footer, 11, GridFooterCell(QString::number(m_sold)));
 }
 
-TKomis *TeModulKomis::SelectedKomis()
-{
-    auto *k = dynamic_cast<TKomis *>(SelectedObject());
-    if (!k)
-        RaiseError(SelectionError());
-    return k;
-}
+TKomis *TeModulKomis::SelectedKomis() { return SelectedAs<TKomis>(); }
 
 void TeModulKomis::bNowyClick()
 {

@@ -800,4 +800,4 @@ bool TeModulPrasowka::eventFilter(QObject *watched, QEvent *event)
     return TVqxForm::eventFilter(watched, event);
 }
 
-void RegisterModulPrasowka() { RegisterModuleForm(224, FormClassOf<TeModulPrasowka>()); }
+void RegisterPrasowkaModule() { RegisterModuleForm(224, FormClassOf<TeModulPrasowka>()); }

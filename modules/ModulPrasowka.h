@@ -116,4 +116,4 @@ private:
     bool m_fitting = false;
 };
 
-void RegisterModulPrasowka();
+void RegisterPrasowkaModule();

@@ -175,13 +175,7 @@ void TeModulPrenumerata::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     row.SetCell(8, kCellRightBold % QString::number(p->Prenumeratorzy().RawCount()));
 }
 
-TPrenumerata *TeModulPrenumerata::SelectedPrenumerata()
-{
-    auto *p = dynamic_cast<TPrenumerata *>(SelectedObject());
-    if (!p)
-        RaiseError(SelectionError());
-    return p;
-}
+TPrenumerata *TeModulPrenumerata::SelectedPrenumerata() { return SelectedAs<TPrenumerata>(); }
 
 TPrenumerator *TeModulPrenumerata::SelectedPrenumerator()
 {

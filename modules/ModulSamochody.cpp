@@ -668,4 +668,4 @@ void ShowMileageLog()
     ShowFormForKind(FormClassOf<TeModulKilometrowka>(), ModuleHostWindow().HostPanel, 35);
 }
 
-void RegisterCarModules() { RegisterModuleForm(215, FormClassOf<TeModulSamochody>()); }
+void RegisterCarModule() { RegisterModuleForm(215, FormClassOf<TeModulSamochody>()); }

@@ -134,4 +134,4 @@ bool ShowCostsList();
 void ShowMileageLog();
 
 // The dialogs and module 215.
-void RegisterCarModules();
+void RegisterCarModule();

@@ -377,4 +377,4 @@ void TeModulSerwis::Przeniestarszezlecenia1Click()
     Refresh();
 }
 
-void RegisterModulSerwis() { RegisterModuleForm(232, FormClassOf<TeModulSerwis>()); }
+void RegisterSerwisModule() { RegisterModuleForm(232, FormClassOf<TeModulSerwis>()); }

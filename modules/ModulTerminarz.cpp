@@ -1439,4 +1439,4 @@ void TeModulTerminarz::Zamknij1Click() { close(); }
 
 void TeModulTerminarz::Stronyinternetoweprogramu1Click() { OpenUrl(MakerSiteAddress()); }
 
-void RegisterModulTerminarz() { RegisterModuleForm(235, FormClassOf<TeModulTerminarz>()); }
+void RegisterTerminarzModule() { RegisterModuleForm(235, FormClassOf<TeModulTerminarz>()); }

@@ -254,4 +254,4 @@ void TeModulTester::SkopiujdoSchowka1Click()
                         m_number);
 }
 
-void RegisterModulTester() { RegisterModuleForm(246, FormClassOf<TeModulTester>()); }
+void RegisterTesterModule() { RegisterModuleForm(246, FormClassOf<TeModulTester>()); }

@@ -55,4 +55,4 @@ private:
     TTesterResult m_result;
 };
 
-void RegisterModulTester();
+void RegisterTesterModule();

@@ -211,13 +211,7 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     row.SetCell(7, kCellRight % invoice);
 }
 
-TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder()
-{
-    auto *order = dynamic_cast<TZlecenieWarsztatowe *>(SelectedObject());
-    if (!order)
-        RaiseError(SelectionError());
-    return order;
-}
+TZlecenieWarsztatowe *TeModulWarsztat::SelectedOrder() { return SelectedAs<TZlecenieWarsztatowe>(); }
 
 void TeModulWarsztat::sgAnchorClick(int row, const QString &address)
 {
@@ -332,7 +326,7 @@ void TeModulWarsztat::StarszeDoArchiwum1Click()
     RefreshList();
 }
 
-void RegisterModulWarsztat()
+void RegisterWarsztatModule()
 {
     RegisterModuleForm(241, FormClassOf<TeModulWarsztat>());
     RegisterWorkshopOrderDialog();

@@ -118,13 +118,7 @@ void TeModulWarsztatSamochody::FormatRow(tVqxObject *object, TRowWriter &row, TG
                        FormatDateShort(car->GetBDate(sOstatniPrzeglad)));
 }
 
-TSamochodWarsztatowy *TeModulWarsztatSamochody::SelectedCar()
-{
-    auto *car = dynamic_cast<TSamochodWarsztatowy *>(SelectedObject());
-    if (!car)
-        RaiseError(SelectionError());
-    return car;
-}
+TSamochodWarsztatowy *TeModulWarsztatSamochody::SelectedCar() { return SelectedAs<TSamochodWarsztatowy>(); }
 
 void TeModulWarsztatSamochody::sgClick()
 {

@@ -33,27 +33,27 @@ void RegisterModulesParts()
     RegisterCarClasses();
     AddDataLayerStep(StartCarLists, FreeCarLists);
     RegisterKalkulatorPocztowy();
-    RegisterModulTester();
+    RegisterTesterModule();
     RegisterKalkulatorWalutowy();
     RegisterKalkulatoryFinansowe();
-    RegisterCarModules();
+    RegisterCarModule();
     RegisterKalkulatorStopyRzeczywistej();
-    RegisterModulObrazki();
+    RegisterObrazkiModule();
     RegisterPlayerOptions();
     RegisterPrenumerata();
     RegisterNoweZgloszenieReklamacyjne();
-    RegisterModulDokumenty();
+    RegisterDokumentyModule();
     RegisterAbonament();
     RegisterScheduler();
-    RegisterModulTerminarz();
-    RegisterModulAbonamenty();
+    RegisterTerminarzModule();
+    RegisterAbonamentyModule();
     RegisterKomis();
     RegisterWarsztat();
-    RegisterModulWarsztat();
+    RegisterWarsztatModule();
     RegisterZlecenieSerwisowe();
     RegisterNoweZlecenieSerwisowe();
-    RegisterModulSerwis();
-    RegisterModulPrasowka();
+    RegisterSerwisModule();
+    RegisterPrasowkaModule();
 }
 
 TModulesServices &ModulesServices()

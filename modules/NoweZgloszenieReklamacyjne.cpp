@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <memory>
@@ -86,22 +85,9 @@ TeNoweZgloszenieReklamacyjne::TeNoweZgloszenieReklamacyjne(QWidget *parent)
     bDrukujKoperte = BottomButton("bDrukujKoperte", QStringLiteral("OK"), b_OK);
     bDrukujKoperte->SetOnClick([this] { bDrukujKoperteClick(); });
 
-    auto *grid = new QGridLayout(pSrodek);
-    int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control) {
-        grid->addWidget(new QLabel(caption, pSrodek), row, 0);
-        grid->addWidget(control, row, 1);
-        ++row;
-    };
     const auto lineEdit = [this](const char *name) {
         auto *edit = new QLineEdit(pSrodek);
         edit->setObjectName(QString::fromLatin1(name));
-        return edit;
-    };
-    const auto dateEdit = [this](const char *name, TDateTime date) {
-        auto *edit = new TvqxDateEdit(pSrodek);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->SetDate(date);
         return edit;
     };
     const auto box = [this](const char *name, const QString &caption) {
@@ -111,33 +97,33 @@ TeNoweZgloszenieReklamacyjne::TeNoweZgloszenieReklamacyjne(QWidget *parent)
     };
 
     eNaglowek = lineEdit("eNaglowek");
-    add(QStringLiteral(u"Nagłówek:"), eNaglowek);
+    AddField(QStringLiteral(u"Nagłówek:"), eNaglowek);
     eTowar = NewDictionaryCombo(pSrodek, "eTowar", ListName(0));
-    add(QStringLiteral(u"Reklamowany towar:"), eTowar);
+    AddField(QStringLiteral(u"Reklamowany towar:"), eTowar);
     eIlosc = NewDictionaryCombo(pSrodek, "eIlosc", ListName(3));
-    add(QStringLiteral(u"Ilość:"), eIlosc);
+    AddField(QStringLiteral(u"Ilość:"), eIlosc);
     eWartosc = new TvqxCurrencyEdit(pSrodek);
     eWartosc->setObjectName(QStringLiteral("eWartosc"));
-    add(QStringLiteral(u"Wartość (cena zakupu):"), eWartosc);
+    AddField(QStringLiteral(u"Wartość (cena zakupu):"), eWartosc);
     eDowodZakupu = NewDictionaryCombo(pSrodek, "eDowodZakupu", ListName(1));
-    add(QStringLiteral(u"Dowód zakupu:"), eDowodZakupu);
+    AddField(QStringLiteral(u"Dowód zakupu:"), eDowodZakupu);
     const TDateTime today = Today();
-    eDataZakupu = dateEdit("eDataZakupu", today);
-    add(QStringLiteral(u"Data zakupu:"), eDataZakupu);
+    eDataZakupu = DateField("eDataZakupu", today);
+    AddField(QStringLiteral(u"Data zakupu:"), eDataZakupu);
     ePowodReklamacji = NewDictionaryCombo(pSrodek, "ePowodReklamacji", ListName(5));
-    add(QStringLiteral(u"Powód reklamacji:"), ePowodReklamacji);
+    AddField(QStringLiteral(u"Powód reklamacji:"), ePowodReklamacji);
     eZadanie = NewDictionaryCombo(pSrodek, "eZadanie", ListName(4));
-    add(QStringLiteral(u"Żądanie reklamującego:"), eZadanie);
+    AddField(QStringLiteral(u"Żądanie reklamującego:"), eZadanie);
     eMiejscePrzech = NewDictionaryCombo(pSrodek, "eMiejscePrzech", ListName(2));
-    add(QStringLiteral(u"Miejsce przechowywania:"), eMiejscePrzech);
-    eDataSporzadzenia = dateEdit("eDataSporzadzenia", today);
-    add(QStringLiteral(u"Data sporządzenia:"), eDataSporzadzenia);
-    eDataPrzyjecia = dateEdit("eDataPrzyjecia", today);
-    add(QStringLiteral(u"Data przyjęcia:"), eDataPrzyjecia);
-    eTerminRozpatrzenia = dateEdit("eTerminRozpatrzenia", today + 14);
-    add(QStringLiteral(u"Termin rozpatrzenia:"), eTerminRozpatrzenia);
+    AddField(QStringLiteral(u"Miejsce przechowywania:"), eMiejscePrzech);
+    eDataSporzadzenia = DateField("eDataSporzadzenia", today);
+    AddField(QStringLiteral(u"Data sporządzenia:"), eDataSporzadzenia);
+    eDataPrzyjecia = DateField("eDataPrzyjecia", today);
+    AddField(QStringLiteral(u"Data przyjęcia:"), eDataPrzyjecia);
+    eTerminRozpatrzenia = DateField("eTerminRozpatrzenia", today + 14);
+    AddField(QStringLiteral(u"Termin rozpatrzenia:"), eTerminRozpatrzenia);
     eTerminInfo = lineEdit("eTerminInfo");
-    add(QStringLiteral(u"Informacja o terminie:"), eTerminInfo);
+    AddField(QStringLiteral(u"Informacja o terminie:"), eTerminInfo);
     cbDepozyt = box("cbDepozyt", QStringLiteral(u"towar pozostawiony w depozycie"));
     cbDodajOpinie = box("cbDodajOpinie", QStringLiteral(u"dodaj opinię"));
     cbDodajPokwitowanie = box("cbDodajPokwitowanie", QStringLiteral(u"dodaj pokwitowanie"));
@@ -147,9 +133,8 @@ TeNoweZgloszenieReklamacyjne::TeNoweZgloszenieReklamacyjne(QWidget *parent)
     boxes->addWidget(cbDodajOpinie, 0, 1);
     boxes->addWidget(cbDodajPokwitowanie, 1, 0);
     boxes->addWidget(cbZalatwione, 1, 1);
-    grid->addLayout(boxes, row++, 1);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
+    AddField(boxes);
+    FinishFields();
 
     // Both edits show the one stored date (the acceptance date is the
     // drawing-up date): a date typed in either is the one kept.

@@ -23,35 +23,20 @@ enum TPayeeColumn {
 // A preview row as the party import's row (its column order).
 QStringList PayeeRowToImportRow(const QStringList &row);
 
-class TeImportPrzelewowzDbf : public TVqxForm {
+class TeImportPrzelewowzDbf : public TeDbfImportWizard {
     Q_OBJECT
 public:
     explicit TeImportPrzelewowzDbf(QWidget *parent = nullptr);
 
-    TvqxTabSetFlat *ts = nullptr;
-    TNotebook *nb = nullptr;
-    TvqxFilenameEdit *fePlik = nullptr;
-    QRadioButton *rbUsers = nullptr, *rbKlienci = nullptr;
-    QCheckBox *cbMazovia = nullptr, *cbLatin = nullptr, *cbDuzeMale = nullptr;
     TvqxLuCombo *cbImie = nullptr, *cbNazwisko = nullptr, *cbFirma = nullptr, *cbAdres = nullptr, *cbKod = nullptr,
                 *cbMiasto = nullptr, *cbTelefon = nullptr, *cbFaks = nullptr, *cbNIP = nullptr, *cbKonto = nullptr;
-    TVqxGrid *sg = nullptr;
     TvqxDalejWsteczButton *bWstecz = nullptr, *bDalej = nullptr;
 
-    const TDbfTable &Table() const { return m_table; }
-    int ImportedCount() const { return m_imported; }
-
-    void Dalej(int page);
-    void AfterDalej(int page);
-    void FillPreview();
-    void Finish();
-
-private:
+protected:
     // The choosers in the order of the preview's columns.
-    QList<TvqxLuCombo *> Combos() const;
-
-    TDbfTable m_table;
-    int m_imported = 0;
+    QList<TvqxLuCombo *> Combos() const override;
+    QString FieldFragments() const override;
+    std::function<QStringList(const QStringList &)> ImportRow() const override { return PayeeRowToImportRow; }
 };
 
 // The wizard; true when payees were imported.

@@ -588,7 +588,7 @@ void TeModulKasa::hideEvent(QHideEvent *event)
     TeModulListy::hideEvent(event);
 }
 
-void RegisterModulKasa()
+void RegisterKasaModule()
 {
     RegisterModuleForm(214, FormClassOf<TeModulKasa>());
     RegisterKasaDigest();

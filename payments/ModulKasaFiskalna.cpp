@@ -112,13 +112,7 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     sums[6] += gross;
 }
 
-TRaportFiskalny *TeModulKasaFiskalna::SelectedReport()
-{
-    auto *report = dynamic_cast<TRaportFiskalny *>(SelectedObject());
-    if (!report)
-        RaiseError(SelectionError());
-    return report;
-}
+TRaportFiskalny *TeModulKasaFiskalna::SelectedReport() { return SelectedAs<TRaportFiskalny>(); }
 
 void TeModulKasaFiskalna::bNowyClick()
 {

@@ -184,13 +184,7 @@ void TePrzelewyLista::AddButton(const char *name, const QString &caption, TVqxGl
 
 QString TePrzelewyLista::SelectionError() const { return QStringLiteral("Wybierz jakiś przelew!"); }
 
-TCustomPrzelew *TePrzelewyLista::SelectedPrzelew()
-{
-    auto *p = dynamic_cast<TCustomPrzelew *>(SelectedObject());
-    if (!p)
-        RaiseError(SelectionError());
-    return p;
-}
+TCustomPrzelew *TePrzelewyLista::SelectedPrzelew() { return SelectedAs<TCustomPrzelew>(); }
 
 void TePrzelewyLista::CollectItems(TStringsWithObjects &strings)
 {

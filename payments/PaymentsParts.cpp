@@ -41,7 +41,7 @@ void RegisterPaymentsParts()
     });
     RegisterPrzelewyPodatkoweParts();
     RegisterKasaParts();
-    RegisterModulKasa();
+    RegisterKasaModule();
     AddDataLayerStep(
         [] {
             StartPrzelewyLists();

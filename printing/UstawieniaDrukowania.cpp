@@ -289,18 +289,11 @@ TeUstawieniaDrukowania::TeUstawieniaDrukowania(QWidget *parent)
     setWindowTitle(QStringLiteral(u"Ustawienia ogólne programu"));
     resize(960, 640);
 
-    const TSettingsFrame frame = BuildSettingsFrame(this, 170);
-    pLewy = frame.pLewy;
-    bOK = frame.bOK;
-    bAnuluj = frame.bAnuluj;
-    bPrzywroc = frame.bPrzywroc;
-    tree = frame.tree;
-    ts = frame.ts;
-    nb = frame.nb;
+    static_cast<TSettingsFrame &>(*this) = BuildSettingsFrame(this, 170);
     bOK->SetOnClick([this] { bOKClick(); });
     bPrzywroc->SetOnClick([this] { bPrzywrocClick(); });
     BuildPages();
-    BindSettingsFrame(frame);
+    BindSettingsFrame(*this);
 }
 
 TeUstawieniaDrukowania::~TeUstawieniaDrukowania()
@@ -322,27 +315,14 @@ void TeUstawieniaDrukowania::BuildPages()
     for (int page = 0; page < pgCount; ++page)
         grids << AddSettingsPage(nb, QString::fromUtf16(PageNames[page]));
     const auto content = [&](TPage page) { return grids[page]->parentWidget(); };
-    const auto place = [&](TPage page, QWidget *label, QWidget *control) {
-        QGridLayout *grid = grids[page];
-        const int row = grid->rowCount();
-        if (label)
-            grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, label ? 1 : 0, 1, label ? 3 : 4);
-    };
+    const auto place = [&](TPage page, QWidget *label, QWidget *control) { AddSettingsRow(grids[page], label, control); };
     const auto label = [&](TPage page, const QString &text) { return new QLabel(text, content(page)); };
     QWidget *const none = nullptr;
 
     // Numbering: a table of the ten patterns.
     {
         QGridLayout *grid = grids[pgNumeracja];
-        grid->setColumnStretch(1, 0);
-        grid->setColumnStretch(3, 0);
-        grid->setColumnStretch(4, 1);
-        const QStringList heads{QStringLiteral("Dokument"), QStringLiteral(u"Tekst przed"),
-                                QStringLiteral("Ostatni numer"), QStringLiteral(u"Tekst po"),
-                                QStringLiteral(u"Podgląd numeru")};
-        for (int c = 0; c < heads.size(); ++c)
-            grid->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, content(pgNumeracja)), 0, c);
+        AddNumberingHeads(grid);
         int row = 1;
         for (const TSchemeDef &def : Schemes) {
             const QString name = QString::fromLatin1(def.Name);

@@ -14,6 +14,7 @@
 //
 // Print shifts are kept in tenths of a millimetre and shown in millimetres
 // with one decimal ("1,5" is stored as 15).
+#include "ui/SettingsPages.h"
 #include "ui/VqxForm.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ struct TOpcjeProgramu;
 struct TPaleta;
 struct TPrzesuniecie;
 
-class TeUstawieniaDrukowania : public TVqxForm {
+class TeUstawieniaDrukowania : public TVqxForm, public TSettingsFrame {
     Q_OBJECT
 public:
     explicit TeUstawieniaDrukowania(QWidget *parent = nullptr);
@@ -60,11 +61,6 @@ public:
     void bPoradnikKIRClick();
     void Label63Click();
 
-    TvqxTabSetFlat *ts;
-    TNotebook *nb;
-    TvqxNotebookTreeView *tree;
-    TvqxPanel *pLewy;
-    TvqxColorButton *bOK, *bAnuluj, *bPrzywroc;
     QLineEdit *eLogo, *eFolderKopiiZapasowych;
     TVqxImage *imageLogo;
     QWidget *iObrazek;

@@ -311,4 +311,4 @@ void TeModulDelegacje::bKWnazwrotkosztowClick() { SelectedTrip()->NewCostReturnP
 
 void TeModulDelegacje::bKPnazwrotzaliczkiClick() { SelectedTrip()->NewAdvanceReturnReceipt(); }
 
-void RegisterModulDelegacje() { RegisterModuleForm(209, FormClassOf<TeModulDelegacje>()); }
+void RegisterDelegacjeModule() { RegisterModuleForm(209, FormClassOf<TeModulDelegacje>()); }

@@ -163,13 +163,7 @@ void TeModulKadry::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
     }
 }
 
-TPracownik *TeModulKadry::SelectedPracownik()
-{
-    auto *e = dynamic_cast<TPracownik *>(SelectedObject());
-    if (!e)
-        RaiseError(SelectionError());
-    return e;
-}
+TPracownik *TeModulKadry::SelectedPracownik() { return SelectedAs<TPracownik>(); }
 
 TUmowa *TeModulKadry::SelectedUmowa()
 {

@@ -502,7 +502,7 @@ void TeModulUmowy::stronadresowdofaktury1Click()
     AppServices().ShowAddressPageForm(c->Zleceniobiorca);
 }
 
-void RegisterModulUmowy()
+void RegisterUmowyModule()
 {
     RegisterContractEditor();
     RegisterModuleForm(238, FormClassOf<TeModulUmowy>());

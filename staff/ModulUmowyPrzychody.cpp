@@ -409,4 +409,4 @@ void TeModulUmowyPrzychody::bPIT4Click()
     GenerateDeclaration(lines, kPit4);
 }
 
-void RegisterModulUmowyPrzychody() { RegisterModuleForm(249, FormClassOf<TeModulUmowyPrzychody>()); }
+void RegisterUmowyPrzychodyModule() { RegisterModuleForm(249, FormClassOf<TeModulUmowyPrzychody>()); }

@@ -20,10 +20,10 @@ void RegisterStaffParts()
     RegisterContractDocuments();
     RegisterTripClasses();
     AddDataLayerStep(StartTripLists, FreeTripLists);
-    RegisterModulDelegacje();
+    RegisterDelegacjeModule();
     RegisterTripDialogs();
-    RegisterModulUmowy();
-    RegisterModulUmowyPrzychody();
+    RegisterUmowyModule();
+    RegisterUmowyPrzychodyModule();
     RegisterKadry();
     RegisterNewContractForms();
 }

@@ -691,7 +691,7 @@ void TeModulKsiega::lbBrakPelnychDanychClick()
     RefreshList();
 }
 
-void RegisterModulKsiega()
+void RegisterKsiegaModule()
 {
     RegisterModuleForm(219, FormClassOf<TeModulKsiega>());
     AddDataLayerStep([] { InstallPitTemplates(); }, [] {});

@@ -525,4 +525,4 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
     RefreshList();
 }
 
-void RegisterModulRejestrVAT() { RegisterModuleForm(239, FormClassOf<TeModulRejestrVAT>()); }
+void RegisterRejestrVATModule() { RegisterModuleForm(239, FormClassOf<TeModulRejestrVAT>()); }

@@ -341,4 +341,4 @@ void TeModulRyczalt::bDrukujPIT28Click() { GetRyczalt().WriteAndShowPIT28(Miesia
 
 void TeModulRyczalt::bDrukujPIT28AClick() { GetRyczalt().WriteAndShowPIT28A(MiesiacRyczalt().Miesiac()); }
 
-void RegisterModulRyczalt() { RegisterModuleForm(231, FormClassOf<TeModulRyczalt>()); }
+void RegisterRyczaltModule() { RegisterModuleForm(231, FormClassOf<TeModulRyczalt>()); }

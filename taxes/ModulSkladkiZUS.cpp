@@ -100,13 +100,7 @@ void TeModulSkladkiZUS::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     row.SetCell(12, EscapeMarkup(r->Uwagi()));
 }
 
-TSkladkiZUS *TeModulSkladkiZUS::SelectedRecord()
-{
-    auto *r = dynamic_cast<TSkladkiZUS *>(SelectedObject());
-    if (!r)
-        RaiseError(SelectionError());
-    return r;
-}
+TSkladkiZUS *TeModulSkladkiZUS::SelectedRecord() { return SelectedAs<TSkladkiZUS>(); }
 
 void TeModulSkladkiZUS::bNowyMiesiacClick()
 {
@@ -156,11 +150,11 @@ void TeModulSkladkiZUS::vqxClickableLabel2Click()
     RefreshList();
 }
 
-void RegisterModulSkladkiZUS() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
+void RegisterSkladkiZUSModule() { RegisterModuleForm(245, FormClassOf<TeModulSkladkiZUS>()); }
 
 void RegisterSkladkiZUSParts()
 {
     RegisterSkladkiZUSClasses();
     AddDataLayerStep(StartSkladkiZUSList, FreeSkladkiZUSList);
-    RegisterModulSkladkiZUS();
+    RegisterSkladkiZUSModule();
 }

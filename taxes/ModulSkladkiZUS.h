@@ -37,4 +37,4 @@ protected:
 };
 
 // Registers module 245.
-void RegisterModulSkladkiZUS();
+void RegisterSkladkiZUSModule();

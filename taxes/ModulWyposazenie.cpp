@@ -34,4 +34,4 @@ TeModulWyposazenie::TeModulWyposazenie(QWidget *parent)
                QStringLiteral("Likwidacja")});
 }
 
-void RegisterModulWyposazenie() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }
+void RegisterWyposazenieModule() { RegisterModuleForm(242, FormClassOf<TeModulWyposazenie>()); }

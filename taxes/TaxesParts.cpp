@@ -23,10 +23,10 @@ void RegisterTaxesParts()
     RegisterSkladkiZUSParts();
     RegisterRejestrVatParts();
     RegisterDeklaracjaVat7();
-    RegisterModulRejestrVAT();
+    RegisterRejestrVATModule();
     RegisterNowyPITroczny();
-    RegisterModulKsiega();
+    RegisterKsiegaModule();
     RegisterRyczaltParts();
     RegisterSrodkiTrwaleParts();
-    RegisterModulRyczalt();
+    RegisterRyczaltModule();
 }

@@ -91,6 +91,25 @@ QGridLayout *AddSettingsPage(TNotebook *nb, const QString &name)
     return grid;
 }
 
+void AddSettingsRow(QGridLayout *grid, QWidget *label, QWidget *control)
+{
+    const int row = grid->rowCount();
+    if (label)
+        grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, label ? 1 : 0, 1, label ? 3 : 4);
+}
+
+void AddNumberingHeads(QGridLayout *grid)
+{
+    grid->setColumnStretch(1, 0);
+    grid->setColumnStretch(3, 0);
+    grid->setColumnStretch(4, 1);
+    const QStringList heads{QStringLiteral("Dokument"), QStringLiteral(u"Tekst przed"), QStringLiteral("Ostatni numer"),
+                            QStringLiteral(u"Tekst po"), QStringLiteral(u"Podgląd numeru")};
+    for (int c = 0; c < heads.size(); ++c)
+        grid->addWidget(new QLabel(QStringLiteral("<b>") + heads[c] + QStringLiteral("</b>"), grid->parentWidget()), 0, c);
+}
+
 bool CycleSettingsTabs(QKeyEvent *event, TvqxTabSetFlat *ts, int count)
 {
     if ((event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) ||

@@ -23,6 +23,7 @@ class TvqxNumberEdit;
 class TvqxPanel;
 class TvqxTabSetFlat;
 
+// The frame's controls; a settings form inherits them as its members.
 struct TSettingsFrame {
     TvqxColorButton *bOK = nullptr;
     TvqxColorButton *bAnuluj = nullptr;
@@ -44,6 +45,12 @@ void BindSettingsFrame(const TSettingsFrame &frame);
 // Adds a page that scrolls, named pStrona + its number, and returns its grid
 // of four columns (label, control, label, control; 1 and 3 stretch).
 QGridLayout *AddSettingsPage(TNotebook *nb, const QString &name);
+// A row under the page's last one: the label and the control over the other
+// three columns, or the control alone over all four.
+void AddSettingsRow(QGridLayout *grid, QWidget *label, QWidget *control);
+// The head row of a numbering page's table of schemes (document, text
+// before, last number, text after, preview; the preview takes the width).
+void AddNumberingHeads(QGridLayout *grid);
 // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs; true when the key was taken.
 bool CycleSettingsTabs(QKeyEvent *event, TvqxTabSetFlat *ts, int count);
 // A row of a font combo (the families installed) and its size edit, named

@@ -114,6 +114,58 @@ TEST_F(PanelTowary, FooterShowsTheFiguresOfTheDocumentItMakes)
     EXPECT_EQ(p.SumBrutto(), gross);
 }
 
+template <class T> TCustomFaktura *Make() { return new T; }
+
+TEST_F(PanelTowary, EveryKindShowsTheFiguresOfTheDocumentItFills)
+{
+    // One row, 2 x 61,50 at 23 % bought at 50,00, on the panel of each kind:
+    // the footer, and the document its dialog makes of the rows (its class
+    // and no-VAT flag; the rest the panel fills in), by the kind's modes.
+    struct TKindCase {
+        int Kind;
+        TCustomFaktura *(*Create)();
+        bool NoVat;
+        const char *Net, *Vat, *Gross;
+    };
+    const char *net[] = {"123", "28,29", "151,29"}, *gross[] = {"100", "23", "123"},
+               *margin[] = {"118,70", "4,30", "123"}, *none[] = {"123", "0", "123"};
+    const auto row = [](int kind, TCustomFaktura *(*create)(), bool noVat, const char *const *figures) {
+        return TKindCase{kind, create, noVat, figures[0], figures[1], figures[2]};
+    };
+    const std::vector<TKindCase> cases = {
+        row(0, Make<TFaktura>, false, net),                 row(1, Make<TFaktura>, false, gross),
+        row(2, Make<TFaVATmarza>, false, margin),           row(3, Make<TFaktura>, false, gross),
+        row(4, Make<TFaktura>, false, net),                 row(5, Make<TFaktura>, false, net),
+        row(6, Make<TFaktura>, false, net),                 row(7, Make<TFaktura>, false, gross),
+        row(8, Make<TFaktura>, false, net),                 row(9, Make<TFaktura>, false, none),
+        row(10, Make<TWZtka>, false, net),                  row(11, Make<TPZtka>, false, net),
+        row(12, Make<TMMka>, false, net),                   row(13, Make<TFakturaZakupowa>, false, net),
+        row(14, Make<TFakturaZakupowa>, false, gross),      row(15, Make<TFaktura>, false, net),
+        row(16, Make<TFaktura>, false, net),                row(17, Make<TFaktura>, false, gross),
+        row(18, Make<TZamowienieDlaDostawcy>, false, net),  row(19, Make<TDowodDostawy>, false, net),
+        row(20, Make<TDowodDostawy>, false, gross),         row(21, Make<TParagon>, false, net),
+        row(22, Make<TParagon>, false, gross),              row(23, Make<TFaktura>, true, none),
+    };
+    for (const TKindCase &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TTestDialog d(c.Kind, false);
+        TePanelTowary &p = *d.panel;
+        p.SetCell(1, TePanelTowary::colCenaZakupu, QStringLiteral("50"));
+        Row(p, 1, "2", "61,50", QStringLiteral("23"));
+        std::unique_ptr<TCustomFaktura> doc(c.Create());
+        doc->SetBool(4, c.NoVat);
+        p.FillDocument(*doc);
+        Money docNet, docVat, docGross;
+        doc->GetTotals(docNet, docVat, docGross);
+        EXPECT_EQ(docNet, Zl(c.Net));
+        EXPECT_EQ(docVat, Zl(c.Vat));
+        EXPECT_EQ(docGross, Zl(c.Gross));
+        EXPECT_EQ(p.SumNetto(), docNet);
+        EXPECT_EQ(Caption(p.lbVAT), QStringLiteral("VAT:|") + MoneyToText(docVat));
+        EXPECT_EQ(p.SumBrutto(), docGross);
+    }
+}
+
 TEST_F(PanelTowary, TypingIntoTheLastRowLeavesAnEmptyRowForTheNextLine)
 {
     TTestDialog d(0, true);

@@ -66,7 +66,7 @@ protected:
                             RegisterContactsParts();
                             RegisterPrintingParts();
                             RegisterAbonament();
-                            RegisterModulAbonamenty();
+                            RegisterAbonamentyModule();
                         }})
     {
         auto firm = std::make_unique<tVqxItem>();

@@ -139,7 +139,7 @@ protected:
                                       RegisterContactsParts();
                                       RegisterZlecenieSerwisowe();
                                       RegisterNoweZlecenieSerwisowe();
-                                      RegisterModulSerwis();
+                                      RegisterSerwisModule();
                                   },
                               .ResetOptions = false}};
 };

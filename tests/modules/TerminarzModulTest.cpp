@@ -385,7 +385,7 @@ TEST_F(TerminarzModul, ContactsByLetterEscapedAndTheFilesReadBackAfterARestart)
 
 TEST_F(TerminarzModul, TheToolbarButtonAndTheModuleTableOpenIt)
 {
-    RegisterModulTerminarz();
+    RegisterTerminarzModule();
     QWidget host;
     host.resize(900, 640);
     host.show();

@@ -56,7 +56,7 @@ protected:
         SetFixedClock(QDateTime(QDate(2007, 6, 14), QTime(9, 0)));
         StartDocumentLists();
         StartWorkshop();
-        RegisterModulWarsztat();
+        RegisterWarsztatModule();
         DocumentsServices().EditDocument.Register([](tVqxObject *) { return true; });
         DocumentsServices().PrintFakturaFormAuto.Register([](tVqxObject *, bool) { return true; });
         AddContractor(Party("Jan Kowalski"));

@@ -27,7 +27,7 @@ QString Plain(const QString &cell) { return HtmlToText(cell).simplified(); }
 
 class ModulUmowy : public UmowyTest {
 protected:
-    ModulUmowy() { RegisterModulUmowy(); }
+    ModulUmowy() { RegisterUmowyModule(); }
 
     // A settled bill of the mandate: 1.000,00 gross, ZUS 462,80, US 61,00,
     // net 682,80, dated the last day of the month; paid when asked.

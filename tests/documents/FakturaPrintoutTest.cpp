@@ -34,7 +34,7 @@
 #include <QSpinBox>
 
 // The helpers of this file stay its own when the tests are compiled in batches.
-namespace FakturaPrintTestFile {
+namespace FakturaPrintoutTestFile {
 
 namespace {
 
@@ -612,4 +612,4 @@ TEST_F(PrzelewForms, AMissingDrawingStopsBeforeAnyJob)
 
 } // namespace
 
-} // namespace FakturaPrintTestFile
+} // namespace FakturaPrintoutTestFile

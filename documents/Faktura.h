@@ -59,7 +59,7 @@
 //
 // Totals (Get...Total) rebuild the summary first; the six without
 // "InCurrency" are in złoty, each summary row converted at the document's
-// rate; a correction (b[2]) reports after minus before.
+// rate; a correction (Correction) reports after minus before.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/SharedParty.h"
@@ -243,7 +243,7 @@ public:
     // ---- lines ----
     TTowaryItem *AddPozycjaEx(const TPozycjaFields &fields);
     TTowaryItem *AddPozycja(TPozycjaFields fields);
-    // d[8] / d[10] when set and within a year of d[0], else d[0].
+    // KpirBookingDate / VatBookingDate when set and within a year of IssueDate, else IssueDate.
     TDateTime GetKpirBookingDate() const;
     TDateTime GetVatBookingDate() const;
 
@@ -259,8 +259,8 @@ public:
     // list keeps its place and a new rate's row is appended.
     void RebuildPodsumowanie() const;
     // The document's flags as the VAT summary's modes (documents/VatSummary.h):
-    // b[4] no VAT, b[7] gross prices, the margin scheme, b[10] VAT per line,
-    // c[3] / c[4] the discount now and before, the exchange rate.
+    // WithoutVat, GrossPrices, the margin scheme, VatPerLine, Discount and
+    // DiscountBefore, the exchange rate.
     TVatModes VatModes() const;
     // The check of a document as it is typed or taken in: every line
     // (TTowaryItem::CheckAmounts), the summary and every total, in złoty and
@@ -305,7 +305,7 @@ public:
     Money GetNetTotalBeforePln() const { return GetNetTotalBeforeInCurrency(); }
     Money GetGrossTotalBeforePln() const { return GetGrossTotalBeforeInCurrency(); }
     Money GetVatTotalBeforePln() const { return GetVatTotalBeforeInCurrency(); }
-    // The document's rate as quoted: c[6] złoty for the currency's quotation
+    // The document's rate as quoted: ExchangeRate złoty for the quotation
     // units (1 or 100); 1 zł for 1 unit without a currency or a rate.
     TExchangeRate GetExchangeRate() const;
     // The rate shared by every summary row; -101 when they differ, -100
@@ -338,7 +338,7 @@ public:
     bool IsRemanent() const;
     bool IsWarehouseDocument() const;
     bool MovesStock() const { return IsWarehouseDocument(); }
-    // An RR invoice: b[9] outside WZ and PZ notes.
+    // An RR invoice: RrInvoice outside WZ and PZ notes.
     bool IsRR() const;
     // The documents whose stock operation adds goods: PZ notes, purchase
     // and RR invoices.
@@ -454,7 +454,7 @@ private:
         bool DropForeignLink;   // a link outside warehouse 1 is dropped first
         bool NewKeepsQuantity;  // a record made for a line starts with its quantity
         int Sign;               // -1 takes the quantity off, 1 adds it
-        bool Settled;           // b[3] afterwards
+        bool Settled;           // StockSettled afterwards
         bool TakePurchasePrice; // the record takes the line's purchase price in złoty
     };
     // Changes the stock of every line's goods record (services stay) and
@@ -471,7 +471,7 @@ private:
     // A correction's total: after - before, both in złoty or both in the
     // document's currency; other documents: after.
     Money CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const;
-    // Old records: the payments made from c[5] and b[6].
+    // Old records: the payments made from OldAmountToPay and Paid.
     void MigrateOldPayments();
 
     mutable std::unique_ptr<tVqxList> m_pozycje;
@@ -601,7 +601,7 @@ public:
 class TRemanent : public TFaktura {
 public:
     VQX_DECLARE_CLASS()
-    // A settled stocktaking (b[6]) prints its settlement, a prepared one its
+    // A settled stocktaking (Paid) prints its settlement, a prepared one its
     // count sheet.
     void Drukuj() override;
     // The count sheet ("Spis z natury") and the settlement (the valued

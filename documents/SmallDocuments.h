@@ -55,7 +55,7 @@ public:
     void SetDone(bool value) { SetBool(3, value); }
 
     QString OpisHtmlDoListy() const override;
-    TDateTime GetStdData() const override { return GetDate(0); }
+    TDateTime GetStdData() const override { return NoteDate(); }
     void GetStdDane(TvqxStdDane &dane) const override;
     // The correcting-note dialog on this note; true on OK.
     bool Edytuj() override;
@@ -99,9 +99,9 @@ public:
 };
 
 // Clears target and adds, in list order, every general order of the general
-// orders list whose party data contain partyText, whose text s[1] contains
+// orders list whose party data contain partyText, whose Text contains
 // text (both ignoring case; empty texts do not filter) and, when both dates
-// are set, whose date d[0] lies within them (whole days, both ends
+// are set, whose OrderDate lies within them (whole days, both ends
 // included): its short name with the order as object. Returns the count.
 qsizetype SelectZamowieniaOgolne(TStringsWithObjects &target, const QString &partyText, const QString &text,
                                  TDateTime from, TDateTime to);

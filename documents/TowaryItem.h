@@ -4,7 +4,7 @@
 // As a line it belongs to a document (its owner, never stored) and computes
 // its values by that document's flags: prices net or gross, no VAT, margin
 // scheme, correction, currency. As a goods record it has no owner, its
-// quantity c[2] is the stock on hand, and every stock change goes through
+// Quantity is the stock on hand, and every stock change goes through
 // ZmienStan, which writes the stock-movement log.
 //
 // Its stored fields, each read and written by name through its accessor
@@ -139,8 +139,8 @@ public:
     TTowaryItem *GetPowiazanyTowar() const;
     void SetPowiazanyTowar(TTowaryItem *towar) { m_powiazanyTowar = towar; }
 
-    // The generic record; then i[0] and i[4] of older files move into d[1]
-    // and d[2]. An empty code is made by the list that was read
+    // The generic record; then OldDiscount and OldDiscountBefore of older
+    // files move into Discount and DiscountBefore. An empty code is made by the list that was read
     // (RepairEmptyCodes), once the list is complete.
     void LoadFromStream(tVqxStream &stream) override;
     // The name.
@@ -152,21 +152,21 @@ public:
     // The line's print fields under the prefix.
     void GetStdPola(const QString &prefix, QStringList &strings) const override;
     // Copies every generic field; on a line of a document with a currency
-    // and a rate the prices c[0], c[3], c[4], c[8], c[9] are brought into the
-    // document's currency (see the .cpp) and c[10] set.
+    // and a rate the prices (Price, RegisterPrice, PurchasePrice, SecondPrice,
+    // ThirdPrice) are brought into its currency (see the .cpp), EuroPrice set.
     void CopyDataFrom(const tVqxObject *other) override;
 
     // ---- values (money) ----
     // Each value raises the base exception with the line's message
     // (LineOutOfRangeMessage) when it leaves the range of money; none of them
     // gives a wrong or empty value instead.
-    // R(R(c[2] x c[0]) x (1 - d[1]/100)); 0 when the quantity is above
+    // R(R(Quantity x Price) x (1 - Discount/100)); 0 when the quantity is above
     // 2147483647 or the price outside -2147483647..2147483647.
     Money GetWartosc() const;
     Money GetValueBefore() const;
     Money GetPurchaseValue() const;
     Money GetPurchaseValueBefore() const;
-    // c[0] x (1 - d[1]/100) to 0.0001.
+    // Price x (1 - Discount/100) to 0.0001.
     Money GetDiscountedPrice() const;
     Money GetNet() const;
     Money GetVat() const;
@@ -229,7 +229,7 @@ public:
         return GetKorektaGridRow(document, rowNumber);
     }
 
-    // Appends the stock-log line for the change and adds delta to c[2].
+    // Appends the stock-log line for the change and adds delta to Quantity.
     // source: the document making the change, or nullptr.
     void ZmienStan(const TvqxGenericItem *source, Money delta);
     void ChangeStock(const TvqxGenericItem *source, Money delta) { ZmienStan(source, delta); }
@@ -267,9 +267,9 @@ template <class F, class M> auto WithinMoneyRange(F f, M message) -> decltype(f(
     }
 }
 
-// The quantity c[2] "%g" (2, 1,5).
+// The quantity "%g" (2, 1,5).
 QString TowaryItemGetIloscText(const TTowaryItem &item);
-// The rate c[1] as its rate text.
+// The VAT rate as its rate text.
 QString TowaryItemGetStawkaText(const TTowaryItem &item);
 
 // The stock-movement log, "ruch_towarow.log" in the current identity's folder.

@@ -265,7 +265,7 @@ qsizetype ListTowaryEx(tVqxList *goods, TStringsWithObjects &target, int priceKi
         else if (priceKind >= 2)
             price = t->RegisterPrice();
         else
-            price = t->GetCurr(priceVariant == 1 ? 8 : priceVariant == 2 ? 9 : 0);
+            price = priceVariant == 1 ? t->SecondPrice() : priceVariant == 2 ? t->ThirdPrice() : t->Price();
         QString tail = QStringLiteral(" | ") + MoneyToText(price) + QLatin1Char('/') + unit + QStringLiteral(" | ") +
                        quantity;
         if (layout != 2 && !t->Group().isEmpty())

@@ -857,8 +857,8 @@ void TePanelTowary::AddItem(const TTowaryItem *item, bool withQuantity)
     // The goods record: the item itself, or the record a document line is linked to.
     copy->SetPowiazanyTowar(item->Document() ? item->GetPowiazanyTowar() : const_cast<TTowaryItem *>(item));
     if (m_currency != 0) {
-        for (int i : {0, 3, 4, 8, 9})
-            copy->SetCurr(i, ConvertCurrency(0, m_currency, item->GetCurr(i)));
+        for (const auto &[get, set] : kCurrencyPrices)
+            ((*copy).*set)(ConvertCurrency(0, m_currency, (item->*get)()));
         if (IsEuroCurrencyIndex(m_currency))
             copy->SetPrice(item->EuroPrice());
         else
@@ -888,21 +888,21 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
         SetCell(row, colIlosc, withQuantity ? Format(u"%g", {double(line->Quantity().Value())}) : QStringLiteral("1"));
         SetCell(row, colJm, line->Unit());
         Money price;
-        auto first = [&](std::initializer_list<int> fields) {
-            for (int f : fields) {
-                price = line->GetCurr(f);
+        auto first = [&](std::initializer_list<Money> prices) {
+            for (const Money candidate : prices) {
+                price = candidate;
                 if (price != Money())
                     return;
             }
         };
         if (m_priceMode == 1)
-            first({4, 3, 0});
+            first({line->PurchasePrice(), line->RegisterPrice(), line->Price()});
         else if (m_priceMode == 2)
-            first({3, 4, 0});
+            first({line->RegisterPrice(), line->PurchasePrice(), line->Price()});
         else if (m_priceLevel == 1)
-            first({8, 0});
+            first({line->SecondPrice(), line->Price()});
         else if (m_priceLevel == 2)
-            first({9, 0});
+            first({line->ThirdPrice(), line->Price()});
         else if (m_priceLevel == 3 && line->EuroPrice() != Money())
             price = IsEuroCurrencyIndex(m_currency) ? line->EuroPrice()
                                                     : ConvertCurrency(22, 0, line->EuroPrice(), kStepGrosz);

@@ -118,17 +118,17 @@ QString TTowaryItem::OpisHtmlDoListy() const
         html += Format(u"ilość: <B>%s</B>", {TowaryItemGetIloscText(*this)});
     else
         html += Format(u"ilość: %s", {AmountCellHtml(TowaryItemGetIloscText(*this))});
-    auto part = [&](const QString &head, int index) {
-        if (!GetStr(index).isEmpty())
-            html += head + EscapeMarkup(GetStr(index));
+    auto part = [&](const QString &head, const QString &text) {
+        if (!text.isEmpty())
+            html += head + EscapeMarkup(text);
     };
     if (!Pkwiu().isEmpty())
         html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(Pkwiu());
-    part(kCrLf, 1);
-    part(kCrLf + QStringLiteral("grupa: "), 6);
-    part(kCrLf + QStringLiteral("producent: "), 7);
-    part(kCrLf + QStringLiteral("opakowanie: "), 8);
-    part(kCrLf + QStringLiteral("uwagi: "), 9);
+    part(kCrLf, Description());
+    part(kCrLf + QStringLiteral("grupa: "), Group());
+    part(kCrLf + QStringLiteral("producent: "), Producer());
+    part(kCrLf + QStringLiteral("opakowanie: "), Packaging());
+    part(kCrLf + QStringLiteral("uwagi: "), Remarks());
     html.replace(kCrLf, QStringLiteral("<br>"));
     return html;
 }
@@ -191,8 +191,8 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     const TExchangeRate sourceRate = sourceDoc ? sourceDoc->GetExchangeRate() : TExchangeRate();
     const TExchangeRate targetRate = doc->GetExchangeRate();
     try {
-        for (int index : {0, 3, 4, 8, 9})
-            SetCurr(index, ConvertPrice(source->GetCurr(index), sourceCurrency, sourceRate, targetRate));
+        for (const auto &[get, set] : kCurrencyPrices)
+            (this->*set)(ConvertPrice((source->*get)(), sourceCurrency, sourceRate, targetRate));
         SetEuroPrice(IsEuroCurrencyIndex(target) ? Price() : Money());
     } catch (const Exception &) {
     }
@@ -309,8 +309,8 @@ void TTowaryItem::CheckAmounts() const
     // Outside these bounds the line would silently count for nothing.
     if (Quantity().Units() > kBound || QuantityBefore().Units() > kBound)
         throw EAmountOutOfRange(Format(u"Ilość w pozycji „%s” jest za duża (najwyżej 2.147.483.647).", {Name()}));
-    for (int price : {0, 4, 5})
-        if (GetCurr(price).Units() > kBound || GetCurr(price).Units() < -kBound)
+    for (const Money price : {Price(), PurchasePrice(), PriceBefore()})
+        if (price.Units() > kBound || price.Units() < -kBound)
             throw EAmountOutOfRange(Format(u"Cena w pozycji „%s” jest poza zakresem (od -2.147.483.647 do 2.147.483.647).",
                                    {Name()}));
     GetNet();

@@ -238,6 +238,18 @@ private:
     TTowaryItem *m_powiazanyTowar = nullptr;
 };
 
+// The prices a line keeps in its document's currency, each read and written
+// by name (the euro price is set apart).
+struct TCurrencyPrice {
+    Money (TTowaryItem::*Get)() const;
+    void (TTowaryItem::*Set)(Money);
+};
+inline constexpr TCurrencyPrice kCurrencyPrices[] = {{&TTowaryItem::Price, &TTowaryItem::SetPrice},
+                                                     {&TTowaryItem::RegisterPrice, &TTowaryItem::SetRegisterPrice},
+                                                     {&TTowaryItem::PurchasePrice, &TTowaryItem::SetPurchasePrice},
+                                                     {&TTowaryItem::SecondPrice, &TTowaryItem::SetSecondPrice},
+                                                     {&TTowaryItem::ThirdPrice, &TTowaryItem::SetThirdPrice}};
+
 // An amount of a line or of a document that leaves the range of money (or a
 // line outside the bounds of its value); the message says which.
 class EAmountOutOfRange : public Exception {

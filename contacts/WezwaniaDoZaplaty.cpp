@@ -429,7 +429,7 @@ QList<TCustomFaktura *> CollectiveDemandInvoices(const QString &nipDigits)
         if (!d)
             continue;
         // The cheap tests first: most invoices fail on the date or the buyer.
-        const TDateTime due = d->GetDate(2);
+        const TDateTime due = d->DueDate();
         if (due == 0 || Day(due) >= today || !SameDigits(d->DaneKontrahenta->NIP, nipDigits))
             continue;
         if (d->GetRemaining() > Money())
@@ -584,10 +584,10 @@ void TeNoweWezwanieDoFaktur::bDalej1Dalej(int tabIndex, bool &allow)
                            auto *d = static_cast<TCustomFaktura *>(object);
                            const Money remaining = d->GetRemaining();
                            const Money interest =
-                               noInterest ? Money() : StatutoryInterest(remaining, today, Day(d->GetDate(2)));
-                           row.SetCell(1, EscapeMarkup(d->GetKindName() + QLatin1Char(' ') + d->GetStr(0)));
+                               noInterest ? Money() : StatutoryInterest(remaining, today, Day(d->DueDate()));
+                           row.SetCell(1, EscapeMarkup(d->GetKindName() + QLatin1Char(' ') + d->Number()));
                            row.SetCell(2, right + MoneyToText(remaining));
-                           row.SetCell(3, right + FormatDatePastRed(d->GetDate(2)));
+                           row.SetCell(3, right + FormatDatePastRed(d->DueDate()));
                            row.SetCell(4, right + MoneyToText(interest));
                            m_arrears += remaining;
                            m_interest += interest;
@@ -755,7 +755,7 @@ bool NoweWezwanieDoFaktur(TCustomFaktura *invoice)
     const QString description = kCrLfText + invoice->OpisHtmlDoListy();
     if (invoice->GetRemaining() <= Money())
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury nie rozliczonej!") + description);
-    if (Day(Today()) <= Day(invoice->GetDate(2)))
+    if (Day(Today()) <= Day(invoice->DueDate()))
         RaiseError(QStringLiteral(u"Możesz wystawić wezwania tylko do faktury przeterminowanej!") + description);
     if (DigitsOnly(invoice->DaneKontrahenta->NIP).isEmpty())
         RaiseError(QStringLiteral(u"Możesz wystawić zbiorcze wezwanie tylko dla nabywcy, który ma numer NIP!") +
@@ -778,7 +778,7 @@ void RegisterWezwania()
             return;
         }
         NoweWezwanieDoZaplaty(d->DaneKontrahenta, d->GetTitle(), true, d->GetGrossTotal(), d->GetPaidAmount(),
-                              d->GetBool(6), d->GetDate(2));
+                              d->Paid(), d->DueDate());
     });
     DocumentsServices().NoweWezwanieDoFaktur.Register(
         [](tVqxObject *document) { NoweWezwanieDoFaktur(dynamic_cast<TCustomFaktura *>(document)); });

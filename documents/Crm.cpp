@@ -68,15 +68,15 @@ void TCRM::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Dane;
-    dane.Kwota = GetCurr(0);
-    dane.Data = GetDate(0);
-    dane.Tytul = GetStr(0);
+    dane.Kwota = Amount();
+    dane.Data = EntryDate();
+    dane.Tytul = Subject();
     dane.Dokument = QStringLiteral("CRM");
 }
 
 QString TCRM::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s %s %s", {FormatDateShort(GetDate(0)), amountText(GetCurr(0)), GetStr(0)});
+    return FormatSafe(u"%s %s %s", {FormatDateShort(EntryDate()), amountText(Amount()), Subject()});
 }
 
 bool TCRM::Edytuj() { return EditCrmEntry(this); }
@@ -88,14 +88,14 @@ void TCRM::Drukuj()
         return QStringLiteral("<opisfont>") + label + QStringLiteral(" <textfont>") + value + br;
     };
     const QString text = QStringLiteral("<titlefont>") + EscapeMarkup(GetKrotkaNazwa()) + br + br +
-                         line(QStringLiteral("Temat:"), EscapeMarkup(GetStr(0))) +
-                         line(QStringLiteral("Data:"), FormatDateShort(GetDate(0))) +
-                         line(QStringLiteral("Kwota:"), amountText(GetCurr(0))) + br +
+                         line(QStringLiteral("Temat:"), EscapeMarkup(Subject())) +
+                         line(QStringLiteral("Data:"), FormatDateShort(EntryDate())) +
+                         line(QStringLiteral("Kwota:"), amountText(Amount())) + br +
                          QStringLiteral("<opisfont>Klient:") + br + QStringLiteral("<textfont>") +
                          DaneHtmlForDocument(Dane, false) + br + br + QStringLiteral(u"<opisfont>Treść:") + br +
-                         QStringLiteral("<textfont>") + EscapeMarkup(GetStr(3)) + br + br +
+                         QStringLiteral("<textfont>") + EscapeMarkup(Content()) + br + br +
                          QStringLiteral("<opisfont>Uwagi:") + br + QStringLiteral("<textfont>") +
-                         EscapeMarkup(GetStr(4));
+                         EscapeMarkup(Remarks());
     PrintMarkup(this, GetKrotkaNazwa(), text);
 }
 
@@ -103,16 +103,17 @@ void TCRM::AddStdPola(const QString &, QStringList &strings) const
 {
     strings.clear();
     AddDaneStdPola(strings, QStringLiteral("KLIENT"), Dane, false, false, false);
-    strings << QStringLiteral("NAZWA=") + GetStr(0) << QString::fromUtf16(u"TREŚĆ=") + GetStr(3)
-            << QStringLiteral("DATA=") + FormatDateShort(GetDate(0))
-            << QStringLiteral("KWOTA=") + amountText(GetCurr(0));
+    strings << QStringLiteral("NAZWA=") + Subject() << QString::fromUtf16(u"TREŚĆ=") + Content()
+            << QStringLiteral("DATA=") + FormatDateShort(EntryDate())
+            << QStringLiteral("KWOTA=") + amountText(Amount());
     static const struct {
-        int Flag;
+        bool (TCRM::*Flag)() const;
         const char16_t *Line;
-    } flags[] = {{0, u"WYKONANE=TAK"}, {2, u"WAŻNE=TAK"}, {3, u"PISMO=TAK"},
-                 {4, u"TELEFON=TAK"},  {5, u"ZAKUP=TAK"}, {6, u"WIZYTA=TAK"}};
+    } flags[] = {{&TCRM::Done, u"WYKONANE=TAK"},    {&TCRM::Important, u"WAŻNE=TAK"},
+                 {&TCRM::Letter, u"PISMO=TAK"},     {&TCRM::Telephone, u"TELEFON=TAK"},
+                 {&TCRM::Purchase, u"ZAKUP=TAK"},   {&TCRM::Visit, u"WIZYTA=TAK"}};
     for (const auto &f : flags)
-        if (GetBool(f.Flag))
+        if ((this->*f.Flag)())
             strings << QString::fromUtf16(f.Line);
 }
 
@@ -162,15 +163,15 @@ qsizetype FilterCrmEntries(TStringsWithObjects &result, const TCrmFilter &f)
         auto *e = dynamic_cast<TCRM *>(list->RawItem(i));
         if (!e)
             continue;
-        const TDateTime date = e->GetDate(0);
+        const TDateTime date = e->EntryDate();
         if ((f.From != 0 && date < f.From) || (f.To != 0 && date > f.To))
             continue;
-        if (f.OnlyNotDone && e->GetBool(0))
+        if (f.OnlyNotDone && e->Done())
             continue;
-        if (!MatchesFilter(f.Group, e->GetStr(1), true) || !MatchesFilter(f.Salesperson, e->GetStr(2), true))
+        if (!MatchesFilter(f.Group, e->Group(), true) || !MatchesFilter(f.Salesperson, e->Salesperson(), true))
             continue;
-        if ((f.Purchase && !e->GetBool(5)) || (f.Visit && !e->GetBool(6)) || (f.Telephone && !e->GetBool(4)) ||
-            (f.Letter && !e->GetBool(3)) || (f.Promising && !e->GetBool(7)))
+        if ((f.Purchase && !e->Purchase()) || (f.Visit && !e->Visit()) || (f.Telephone && !e->Telephone()) ||
+            (f.Letter && !e->Letter()) || (f.Promising && !e->Promising()))
             continue;
         if (!f.Client.isEmpty() && !DaneToTabRow(e->Dane).contains(f.Client, Qt::CaseInsensitive))
             continue;
@@ -271,12 +272,12 @@ void PrintCrmLetter(TCRM *entry)
 
 void ExportCrmToScheduler(TCRM *entry)
 {
-    const QString text = QStringLiteral("CRM: ") + entry->GetStr(0);
+    const QString text = QStringLiteral("CRM: ") + entry->Subject();
     const QString existing =
-        DocumentsServices().CrmSchedulerEntry(false, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
+        DocumentsServices().CrmSchedulerEntry(false, entry->Important(), entry->EntryDate(), entry->Amount(), text, entry->Dane);
     if (!existing.isEmpty())
         RaiseError(QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\n") + existing);
     const QString added =
-        DocumentsServices().CrmSchedulerEntry(true, entry->GetBool(2), entry->GetDate(0), entry->GetCurr(0), text, entry->Dane);
+        DocumentsServices().CrmSchedulerEntry(true, entry->Important(), entry->EntryDate(), entry->Amount(), text, entry->Dane);
     UiHooks().MessageDialog(QString::fromUtf16(u"Ten wpis został pomyślnie wyeksportowany do Terminarza.\r\n") + added);
 }

@@ -35,7 +35,7 @@ int ZapiszFakturyDoCRM(const QList<tVqxObject *> &objects)
             if (!f)
                 continue;
             const Money amount = answer.Bool1 ? f->GetRemaining() : f->GetGrossTotal();
-            addEntry(answer.Text1, answer.Text3, HtmlToText(f->OpisHtmlDoListy()), answer.Text2, f->GetStr(0),
+            addEntry(answer.Text1, answer.Text3, HtmlToText(f->OpisHtmlDoListy()), answer.Text2, f->Number(),
                      f->DaneKontrahenta, answer.Bool2, answer.Data, amount);
             ++count;
         }

@@ -35,15 +35,15 @@ void AddCrmEntryToList(const QString &caseName, const QString &salesperson, cons
                  Money amount)
 {
     auto entry = std::make_unique<TCRM>();
-    entry->SetStr(0, caseName);
-    entry->SetStr(2, salesperson);
-    entry->SetStr(3, description);
-    entry->SetStr(4, remarks);
-    entry->SetStr(5, number);
+    entry->SetSubject(caseName);
+    entry->SetSalesperson(salesperson);
+    entry->SetContent(description);
+    entry->SetRemarks(remarks);
+    entry->SetInvoiceNumber(number);
     entry->Dane = dane;
-    entry->SetBool(2, important);
-    entry->SetDate(0, date);
-    entry->SetCurr(0, amount);
+    entry->SetImportant(important);
+    entry->SetEntryDate(date);
+    entry->SetAmount(amount);
     CrmList()->Add(entry.release());
     CrmList()->MarkModified();
 }

@@ -19,7 +19,7 @@ bool DeleteDocumentAsked(tVqxList *list, TCustomFaktura *document, const QString
     RequireRight(list, TRight::Delete);
     if (!UiHooks().MessageDialog(question))
         return false;
-    if (document->GetBool(3)) {
+    if (document->StockSettled()) {
         if (!UiHooks().MessageDialog(QStringLiteral(u"!Czy na pewno usunąć ten dokument?\r\nStany magazynowe zostaną "
                                                     u"zaktulizowane.\r\n") +
                                      document->OpisHtmlDoListy()))
@@ -45,7 +45,7 @@ bool PrintCopyOnlyCommand(TCustomFaktura &document)
 {
     // Without copies in the options the printout has nothing to print (a
     // pro-forma has no copies and prints whole): say so instead of silence.
-    if (!document.GetBool(1) && Opcje().IleKopii <= 0) {
+    if (!document.ProForma() && Opcje().IleKopii <= 0) {
         UiHooks().MessageDialog(QStringLiteral(u"Nie wydrukowano niczego: w opcjach faktur liczba kopii wynosi 0!\r\n"
                                                u"Liczbę kopii ustawisz w menu Drukuj, w „Opcjach wydruków”."));
         return false;
@@ -55,7 +55,7 @@ bool PrintCopyOnlyCommand(TCustomFaktura &document)
 
 void ConfirmPaymentByMail(TCustomFaktura *d)
 {
-    if (!d->GetBool(6))
+    if (!d->Paid())
         RaiseError(QStringLiteral(u"Faktura nie jest oznaczona jako opłacona!"));
     const QString email = d->DaneKontrahenta->Email;
     if (!IsValidEmail(email))
@@ -90,9 +90,9 @@ QString DocumentDetailsHtml(const TCustomFaktura &d)
 {
     const TDane &k = d.DaneKontrahenta;
     QString details = QStringLiteral("<b>") + EscapeMarkup(d.GetKindName()) + QStringLiteral(" ") +
-                      EscapeMarkup(d.GetStr(0)) + QStringLiteral("</b><br>") + FormatDateLong(d.GetDate(0)) +
-                      QStringLiteral(u", termin płatności: ") + FormatDateLong(d.GetDate(2)) + QStringLiteral(", ") +
-                      EscapeMarkup(d.GetStr(2)) + QStringLiteral("<br>") + EscapeMarkup(DaneDisplayName(k)) +
+                      EscapeMarkup(d.Number()) + QStringLiteral("</b><br>") + FormatDateLong(d.IssueDate()) +
+                      QStringLiteral(u", termin płatności: ") + FormatDateLong(d.DueDate()) + QStringLiteral(", ") +
+                      EscapeMarkup(d.PaymentForm()) + QStringLiteral("<br>") + EscapeMarkup(DaneDisplayName(k)) +
                       QStringLiteral("<br>") + EscapeMarkup(DaneAddressLine(k));
     if (IsValidEmail(k.Email))
         details += QStringLiteral("<br>") + MailtoLink(k.Email, false);

@@ -31,7 +31,7 @@ bool TextsPass(const TCustomFaktura &doc, const QString &number, const QString &
                const QString &ownFirm)
 {
     // An empty filter reads nothing (a listing passes 100,000 documents here).
-    return (number.isEmpty() || Passes(number, doc.GetStr(0))) && PartyPasses(contractor, doc.DaneKontrahenta) &&
+    return (number.isEmpty() || Passes(number, doc.Number())) && PartyPasses(contractor, doc.DaneKontrahenta) &&
            PartyPasses(ownFirm, doc.DaneFirmy) && (lines.isEmpty() || TextContains(lines, doc.GetLinesText()));
 }
 
@@ -40,7 +40,7 @@ bool InPeriod(const TCustomFaktura &doc, TDateTime from, TDateTime to)
 {
     if (from == 0 || to == 0)
         return true;
-    const TDateTime day = DateOnly(doc.GetDate(0));
+    const TDateTime day = DateOnly(doc.IssueDate());
     return day >= DateOnly(from) && day <= DateOnly(to);
 }
 
@@ -80,7 +80,7 @@ bool MatchesPaymentFilter(const TCustomFaktura &doc, int flags)
     if (flags == 0 || (flags & 0x0F) == 0x0F)
         return true;
     if (flags & 0x03) {
-        if (!doc.GetBool(6)) {
+        if (!doc.Paid()) {
             if (!(flags & 0x01))
                 return false;
         } else if (!(flags & 0x02) && doc.GetRemaining() <= Money()) {
@@ -100,7 +100,7 @@ bool MatchesKindFilter(const TCustomFaktura &doc, int flags)
 {
     if (flags == 0 || (flags & 0xFF) == 0xFF)
         return true;
-    const bool proForma = doc.GetBool(1), correction = doc.GetBool(2), eu = doc.GetExtFlag(0);
+    const bool proForma = doc.ProForma(), correction = doc.Correction(), eu = doc.EuDocument();
     if (proForma && !(flags & 0x04))
         return false;
     if (doc.IsRachunek() && !(flags & 0x02))
@@ -109,7 +109,7 @@ bool MatchesKindFilter(const TCustomFaktura &doc, int flags)
         return false;
     if (correction && !(flags & 0x10))
         return false;
-    if (doc.GetExtFlag(2) && !(flags & 0x20))
+    if (doc.InternalInvoice() && !(flags & 0x20))
         return false;
     if (doc.IsFakturaVAT() && !correction && !proForma && !eu && !(flags & 0x01))
         return false;
@@ -126,7 +126,7 @@ namespace {
 bool DocumentSelected(const TCustomFaktura &doc, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
 {
     return InPeriod(doc, texts.From, texts.To) && MatchesPaymentFilter(doc, paymentFlags) &&
-           MatchesKindFilter(doc, kindFlags) && Passes(texts.Free, doc.GetStr(9)) &&
+           MatchesKindFilter(doc, kindFlags) && Passes(texts.Free, doc.FreeText()) &&
            TextsPass(doc, texts.Number, texts.Contractor, texts.Lines, texts.OwnFirm);
 }
 
@@ -193,7 +193,7 @@ qsizetype SelectDokumenty(tVqxList *source, TStringsWithObjects &target, int pay
     target.reserve(work->RawCount());
     for (qsizetype i = 0; i < work->RawCount(); ++i)
         if (TCustomFaktura *doc = AsFaktura(work->RawItem(i)))
-            target.append({listTexts ? doc->OpisHtmlDoListy() : doc->GetStr(0), doc});
+            target.append({listTexts ? doc->OpisHtmlDoListy() : doc->Number(), doc});
     return target.size();
 }
 
@@ -215,7 +215,7 @@ qsizetype FilterArchiwum(tVqxList &target, const QString &number, const QString 
         return 0;
     qsizetype count = 0;
     ForEachDocument(*archive, false, [&](TCustomFaktura &doc) {
-        if ((from != 0 || to != 0) && (doc.GetDate(0) < from || doc.GetDate(0) > to))
+        if ((from != 0 || to != 0) && (doc.IssueDate() < from || doc.IssueDate() > to))
             return;
         if (!TextsPass(doc, number, contractor, lines, QString()))
             return;
@@ -241,12 +241,12 @@ qsizetype FilterWarehouseDocs(tVqxList *source, TStringsWithObjects &target, boo
                 return;
         }
         if (open || takenOver) {
-            if (doc.GetStr(4).isEmpty() ? !open : !takenOver)
+            if (doc.FollowUpDocument().isEmpty() ? !open : !takenOver)
                 return;
         }
         if (!TextsPass(doc, number, contractor, lines, ownFirm))
             return;
-        if (from <= to && (DateOnly(doc.GetDate(0)) < DateOnly(from) || DateOnly(doc.GetDate(0)) > DateOnly(to)))
+        if (from <= to && (DateOnly(doc.IssueDate()) < DateOnly(from) || DateOnly(doc.IssueDate()) > DateOnly(to)))
             return;
         const TStringWithObject entry{listTexts ? doc.OpisHtmlDoListy() : QString(), &doc};
         if (atTop)
@@ -265,9 +265,9 @@ qsizetype SelectZamowienia(tVqxList &target, bool confirmedOnly, TDateTime from,
         return 0;
     qsizetype count = 0;
     ForEachDocument(*orders, false, [&](TCustomFaktura &doc) {
-        if (confirmedOnly && !doc.GetBool(8))
+        if (confirmedOnly && !doc.OrderConfirmed())
             return;
-        if ((from != 0 && doc.GetDate(0) < from) || (to != 0 && doc.GetDate(0) > to))
+        if ((from != 0 && doc.IssueDate() < from) || (to != 0 && doc.IssueDate() > to))
             return;
         if (!PartyPasses(buyer, doc.DaneKontrahenta))
             return;
@@ -291,33 +291,33 @@ void GetGroupKey(const TTowaryItem &line, int keyKind, QString &key, QString &di
         return;
     auto date = [&](TDateTime value) { DateKey(value, key, display, FormatDateLong); };
     switch (keyKind) {
-    case 1: key = doc->GetStr(9); break;
+    case 1: key = doc->FreeText(); break;
     case 2: key = doc->DaneKontrahenta->NIP; break;
     case 3: key = doc->DaneFirmy->NIP; break;
     case 4: key = doc->DaneKontrahenta->Nazwa; break;
     case 5: key = doc->DaneFirmy->Nazwa; break;
     case 6: key = doc->DaneKontrahenta->Miasto; break;
     case 7: key = doc->DaneFirmy->Miasto; break;
-    case 8: return date(doc->GetDate(1));
+    case 8: return date(doc->SaleDate());
     case 9:
-        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfWeek(doc->GetDate(1)), key, display,
+        return DateKey(doc->SaleDate() == 0 ? 0 : FirstDayOfWeek(doc->SaleDate()), key, display,
                        [](TDateTime monday) { return DateRangeLongText(monday, monday + 6); });
     case 10:
-        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfMonth(doc->GetDate(1)), key, display,
+        return DateKey(doc->SaleDate() == 0 ? 0 : FirstDayOfMonth(doc->SaleDate()), key, display,
                        [](TDateTime first) { return FormatDateTime(u"mmmm yyyy", first); });
     case 11:
-        return DateKey(doc->GetDate(1) == 0 ? 0 : FirstDayOfQuarter(doc->GetDate(1)), key, display,
+        return DateKey(doc->SaleDate() == 0 ? 0 : FirstDayOfQuarter(doc->SaleDate()), key, display,
                        [](TDateTime first) {
                            return Format(u"%s kw. %d", {RomanNumeral(QuarterOf(first)), YearOf(first)});
                        });
-    case 12: return date(doc->GetDate(0));
-    case 13: return date(doc->GetDate(3));
-    case 14: return date(doc->GetDate(6));
-    case 15: return date(doc->GetDate(5));
-    case 16: return date(doc->GetDate(2));
-    case 17: key = doc->GetStr(2); break;
-    case 18: key = line.GetStr(0); break;
-    case 19: key = line.GetStr(4); break;
+    case 12: return date(doc->IssueDate());
+    case 13: return date(doc->PaymentDate());
+    case 14: return date(doc->DispatchDate());
+    case 15: return date(doc->OrderDate());
+    case 16: return date(doc->DueDate());
+    case 17: key = doc->PaymentForm(); break;
+    case 18: key = line.Name(); break;
+    case 19: key = line.Code(); break;
     default: key = doc->GetTitle(); break;
     }
     display = key.trimmed();

@@ -91,23 +91,23 @@ void TFakturaDetails::Build(TvqxPanel *panel, bool withCurrency)
 void TFakturaDetails::Show(const TCustomFaktura &d)
 {
     lbRodzajDokumentu->SetCaption(EscapeMarkup(d.GetKindName()));
-    lbNumer->SetCaption(QStringLiteral("<b>") + EscapeMarkup(d.GetStr(0)) + QStringLiteral("</b>"));
+    lbNumer->SetCaption(QStringLiteral("<b>") + EscapeMarkup(d.Number()) + QStringLiteral("</b>"));
     if (lbWaluta) {
-        const int currency = d.GetInt(1);
-        if (currency != 0 && d.GetCurr(6) != Money())
+        const int currency = d.CurrencyIndex();
+        if (currency != 0 && d.ExchangeRate() != Money())
             lbWaluta->SetCaption(
-                EscapeMarkup(QStringLiteral("%1, kurs %2").arg(CurrencyDefinition(currency).Kod, CurrToStrShort(d.GetCurr(6)))));
+                EscapeMarkup(QStringLiteral("%1, kurs %2").arg(CurrencyDefinition(currency).Kod, CurrToStrShort(d.ExchangeRate()))));
         else
             lbWaluta->SetCaption(QStringLiteral(u"PLN: polski złoty"));
-        lbWaluta->setToolTip(d.GetStr(5));
+        lbWaluta->setToolTip(d.RateTable());
     }
-    lbDataWystawienia->SetCaption(FormatDateLong(d.GetDate(0)));
-    lbDataSprzedazy->SetCaption(d.GetBool(5) ? FormatDateTime(u"mmmm yyyy", d.GetDate(1))
-                                             : FormatDateLong(d.GetDate(1)));
-    lbDataDostawy->SetCaption(FormatDateLong(d.GetDate(6)));
-    lbTerminPlatnosci->SetCaption(FormatDateLong(d.GetDate(2)));
-    lbFormaPlatnosci->SetCaption(EscapeMarkup(d.GetStr(2)));
-    lbDataZaplaty->SetCaption(FormatDateLong(d.GetDate(3)));
+    lbDataWystawienia->SetCaption(FormatDateLong(d.IssueDate()));
+    lbDataSprzedazy->SetCaption(d.SaleDateAsMonth() ? FormatDateTime(u"mmmm yyyy", d.SaleDate())
+                                             : FormatDateLong(d.SaleDate()));
+    lbDataDostawy->SetCaption(FormatDateLong(d.DispatchDate()));
+    lbTerminPlatnosci->SetCaption(FormatDateLong(d.DueDate()));
+    lbFormaPlatnosci->SetCaption(EscapeMarkup(d.PaymentForm()));
+    lbDataZaplaty->SetCaption(FormatDateLong(d.PaymentDate()));
     const TDane &k = d.DaneKontrahenta;
     lbFirma->SetCaption(QStringLiteral("<b>") + EscapeMarkup(k.Nazwa) + QStringLiteral("</b>"));
     lbAdres->SetCaption(EscapeMarkup(k.Adres));
@@ -152,9 +152,9 @@ bool ShowDocumentAtAnchor(tVqxList *list, const QString &anchor)
 }
 QString NumberKindCell(const TCustomFaktura &d)
 {
-    const QString number = EscapeMarkup(d.GetStr(0));
+    const QString number = EscapeMarkup(d.Number());
     const QString kind = EscapeMarkup(d.GetKindName());
-    if (d.GetExtFlag(5))
+    if (d.AdvanceInvoice())
         return u"<p align=\"alRight\"></><i>" % number % u"<br>" % kind % u"</i>";
     return u"<p align=\"alRight\"></><b>" % number % u"</b><br>" % kind;
 }

@@ -127,7 +127,7 @@ void StartDocumentLists()
     const auto invoiceNumber = [](TVqxPersistent *entry, QString &number) {
         const auto *document = dynamic_cast<const TCustomFaktura *>(entry);
         if (document)
-            number = document->GetStr(0);
+            number = document->Number();
         return document != nullptr;
     };
     for (TNumerFaktury TOpcje::*pattern : {&TOpcje::NumerFa, &TOpcje::NumerFaWew, &TOpcje::NumerFaMarza,
@@ -195,20 +195,20 @@ bool IsWarehouseList(const tVqxList *list)
 
 bool TowarPassesMode(const TTowaryItem &towar, int mode)
 {
-    const bool service = towar.GetBool(0);
+    const bool service = towar.IsService();
     switch (mode) {
     case 1:
         return !service;
     case 2:
         return service;
     case 3:
-        return !service && towar.GetCurr(2) > Money();
+        return !service && towar.Quantity() > Money();
     case 4:
-        return !service && towar.GetCurr(2) <= Money();
+        return !service && towar.Quantity() <= Money();
     case 5:
-        return !towar.GetBool(1);
+        return !towar.OnlyBought();
     case 6:
-        return !towar.GetBool(2);
+        return !towar.OnlySold();
     default:
         return true;
     }
@@ -242,7 +242,7 @@ qsizetype ListTowary(tVqxList *goods, TStringsWithObjects &target, int mode, boo
     target.clear();
     for (qsizetype i = 0, c = work.RawCount(); i < c; ++i)
         if (auto *towar = dynamic_cast<TTowaryItem *>(work.RawItem(i)))
-            target.append({namesOnly ? towar->GetStr(0) : towar->OpisHtmlDoListy(), towar});
+            target.append({namesOnly ? towar->Name() : towar->OpisHtmlDoListy(), towar});
     return target.size();
 }
 
@@ -256,35 +256,35 @@ qsizetype ListTowaryEx(tVqxList *goods, TStringsWithObjects &target, int priceKi
         auto *t = dynamic_cast<TTowaryItem *>(work.RawItem(i));
         if (!t || !TowarPassesMode(*t, mode))
             continue;
-        const QString unit = t->GetStr(3);
-        const QString quantity = t->GetBool(0) ? QStringLiteral(u" (usługa)")
-                                               : Format(u"%s %s", {CurrToStrShort(t->GetCurr(2)), unit});
+        const QString unit = t->Unit();
+        const QString quantity = t->IsService() ? QStringLiteral(u" (usługa)")
+                                               : Format(u"%s %s", {CurrToStrShort(t->Quantity()), unit});
         Money price;
         if (priceKind == 1)
-            price = t->GetCurr(4);
+            price = t->PurchasePrice();
         else if (priceKind >= 2)
-            price = t->GetCurr(3);
+            price = t->RegisterPrice();
         else
-            price = t->GetCurr(priceVariant == 1 ? 8 : priceVariant == 2 ? 9 : 0);
+            price = priceVariant == 1 ? t->SecondPrice() : priceVariant == 2 ? t->ThirdPrice() : t->Price();
         QString tail = QStringLiteral(" | ") + MoneyToText(price) + QLatin1Char('/') + unit + QStringLiteral(" | ") +
                        quantity;
-        if (layout != 2 && !t->GetStr(6).isEmpty())
-            tail += QStringLiteral(" | ") + t->GetStr(6);
-        if (layout != 3 && !t->GetStr(7).isEmpty())
-            tail += QStringLiteral(" | ") + t->GetStr(7);
+        if (layout != 2 && !t->Group().isEmpty())
+            tail += QStringLiteral(" | ") + t->Group();
+        if (layout != 3 && !t->Producer().isEmpty())
+            tail += QStringLiteral(" | ") + t->Producer();
         QString line;
         switch (layout) {
         case 1:
-            line = Format(u"%s: %s %s", {t->GetStr(4), t->GetStr(0), tail});
+            line = Format(u"%s: %s %s", {t->Code(), t->Name(), tail});
             break;
         case 2:
-            line = Format(u"%s: [%s] %s %s", {t->GetStr(6), t->GetStr(4), t->GetStr(0), tail});
+            line = Format(u"%s: [%s] %s %s", {t->Group(), t->Code(), t->Name(), tail});
             break;
         case 3:
-            line = Format(u"%s: [%s] %s %s", {t->GetStr(7), t->GetStr(4), t->GetStr(0), tail});
+            line = Format(u"%s: [%s] %s %s", {t->Producer(), t->Code(), t->Name(), tail});
             break;
         default:
-            line = Format(u"%s: %s %s", {t->GetStr(0), t->GetStr(4), tail});
+            line = Format(u"%s: %s %s", {t->Name(), t->Code(), tail});
             break;
         }
         if (MatchesFilter(filter, line, true))

@@ -83,9 +83,9 @@ void RegisterDigestSources()
         }
         TDigestEntry e;
         e.Kind = TDigestEntryKind::Document;
-        e.Date = d->GetDate(0);
-        e.PaymentDate = d->GetDate(3);
-        e.Number = d->GetStr(0);
+        e.Date = d->IssueDate();
+        e.PaymentDate = d->PaymentDate();
+        e.Number = d->Number();
         e.KindName = d->GetKindName();
         e.Amount = d->GetGrossTotal();
         e.PartyName = DaneDisplayName(d->DaneKontrahenta);

@@ -40,12 +40,12 @@ void CollectFrom(tVqxList *documents, const QString &code, double from, double t
         auto *d = dynamic_cast<TCustomFaktura *>(object);
         if (!d || d->IsRemanent())
             return;
-        const double date = d->GetDate(0);
+        const double date = d->IssueDate();
         if ((from != 0 && date < from) || (to != 0 && date > to))
             return;
         for (qsizetype n = 0, lines = d->LineCount(); n < lines; ++n) {
             TTowaryItem *line = d->Line(n);
-            if (line && line->GetStr(4) == code)
+            if (line && line->Code() == code)
                 into.append({QString(), line});
         }
     });
@@ -148,19 +148,19 @@ void TeERP_DossierTowaru::CollectItems(TStringsWithObjects &strings)
         return;
     }
     const TTowaryItem &t = *m_towar;
-    lbTowar->SetCaption(Format(u"%s|wybierz inny towar", {EscapeMarkup(t.GetStr(4))}));
+    lbTowar->SetCaption(Format(u"%s|wybierz inny towar", {EscapeMarkup(t.Code())}));
     lbTowar_Dane->SetCaption(Format(u"<b>%s</b>|%s, %s, %s",
-                                    {EscapeMarkup(t.GetStr(0)), EscapeMarkup(t.GetStr(3)),
-                                     EscapeMarkup(t.GetStr(7)), EscapeMarkup(t.GetStr(6))}));
+                                    {EscapeMarkup(t.Name()), EscapeMarkup(t.Unit()),
+                                     EscapeMarkup(t.Producer()), EscapeMarkup(t.Group())}));
     const TOkres period = belka->GetRange();
-    CollectDossierLines(t.GetStr(4), period.Start, period.End, strings);
+    CollectDossierLines(t.Code(), period.Start, period.End, strings);
 }
 
 void TeERP_DossierTowaru::AfterFill()
 {
     if (!m_items.isEmpty() && m_towar)
         lbInfo->ShowInfo(QStringLiteral(u"Ilość znalezionych dokumentów: ") + QString::number(m_items.size()) +
-                         QStringLiteral("\r\n") + m_towar->GetStr(4) + QStringLiteral(" ") + m_towar->GetStr(0) +
+                         QStringLiteral("\r\n") + m_towar->Code() + QStringLiteral(" ") + m_towar->Name() +
                          QStringLiteral("|") + belka->GetPeriodText());
     else
         lbInfo->ShowWarning(QStringLiteral(u"Dla tego towaru nie znalazłem żadnych informacji w wybranym okresie.\r\n"
@@ -179,15 +179,15 @@ void TeERP_DossierTowaru::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
         const QString nip = EscapeMarkup(k.NIP);
         document += u"<br><A HREF=\"N:" % nip % u"\">NIP: " % nip % u"</A>";
     }
-    const QString number = EscapeMarkup(d->GetStr(0));
+    const QString number = EscapeMarkup(d->Number());
     document += u"<br>" % EscapeMarkup(d->GetKindName()) % u"<br><A HREF=\"F:" % number % u"\">" % number %
                 u"</A>";
     row.SetCell(1, document);
-    row.SetCell(2, d->GetBool(3) ? QStringLiteral("M") : QString());
-    row.SetCell(3, kCellRight % FormatDateShort(d->GetDate(0)));
-    const Money price = line->GetCurr(0);
+    row.SetCell(2, d->StockSettled() ? QStringLiteral("M") : QString());
+    row.SetCell(3, kCellRight % FormatDateShort(d->IssueDate()));
+    const Money price = line->Price();
     row.SetCell(4, price == Money() ? kCellRight : QString(kCellRight % EscapeMarkup(d->FormatPrice(price))));
-    const Money quantity = line->GetCurr(2);
+    const Money quantity = line->Quantity();
     Money value;
     switch (DossierDirection(*line)) {
     case 1:

@@ -73,12 +73,12 @@ QString Escaped(const QString &text)
     return text;
 }
 
-Money MinimumStock(const TTowaryItem &t) { return Money::FromValue(t.GetDate(3)); }
+Money MinimumStock(const TTowaryItem &t) { return Money::FromValue(t.MinimumStock()); }
 
 bool BelowMinimum(const TTowaryItem &t)
 {
     const Money minimum = MinimumStock(t);
-    return minimum > Money() && t.GetCurr(2) < minimum;
+    return minimum > Money() && t.Quantity() < minimum;
 }
 
 // base × margin / 100 rounded once to the grosz, added to base.
@@ -104,10 +104,10 @@ size_t qHash(const TCompactKey &k, size_t seed = 0)
 QString SortKey(const TTowaryItem &t, int key)
 {
     switch (key) {
-    case 1: return t.GetStr(4);
+    case 1: return t.Code();
     case 2:
-        return PadWithBlanks(false, 20, t.GetStr(6)) + QLatin1Char('|') + PadWithBlanks(true, 20, t.GetStr(0));
-    default: return t.GetStr(0);
+        return PadWithBlanks(false, 20, t.Group()) + QLatin1Char('|') + PadWithBlanks(true, 20, t.Name());
+    default: return t.Name();
     }
 }
 
@@ -124,18 +124,18 @@ void FilterTowary(tVqxList *list, const TGoodsFilter &filter, TStringsWithObject
         TTowaryItem *t = AsTowar(object);
         if (!t)
             return;
-        const bool service = t->GetBool(0);
+        const bool service = t->IsService();
         if (kinds && !(service ? filter.Services : filter.Goods))
             return;
-        if (!service && filter.OnlyInStock && t->GetCurr(2) <= Money())
+        if (!service && filter.OnlyInStock && t->Quantity() <= Money())
             return;
-        if (!filter.Name.isEmpty() && !TextContains(filter.Name, t->GetStr(0)))
+        if (!filter.Name.isEmpty() && !TextContains(filter.Name, t->Name()))
             return;
-        if (!filter.Code.isEmpty() && !TextContains(filter.Code, t->GetStr(4)))
+        if (!filter.Code.isEmpty() && !TextContains(filter.Code, t->Code()))
             return;
-        if (!filter.Group.isEmpty() && !TextStartsWith(filter.Group, t->GetStr(6)))
+        if (!filter.Group.isEmpty() && !TextStartsWith(filter.Group, t->Group()))
             return;
-        if (!filter.Producer.isEmpty() && !TextContains(filter.Producer, t->GetStr(7)))
+        if (!filter.Producer.isEmpty() && !TextContains(filter.Producer, t->Producer()))
             return;
         into.append({QString(), t});
     });
@@ -169,13 +169,13 @@ int ApplyPriceChange(tVqxList *list, const TGoodsPriceChange &change)
         TTowaryItem *t = AsTowar(object);
         if (!t)
             return;
-        if (change.OnlyInStock && (t->GetBool(0) || t->GetCurr(2) <= Money()))
+        if (change.OnlyInStock && (t->IsService() || t->Quantity() <= Money()))
             return;
         Money base = t->GetCurr(change.Field);
         if (change.FromPurchase) {
-            base = t->GetCurr(4);
+            base = t->PurchasePrice();
             if (base == Money())
-                base = t->GetCurr(3);
+                base = t->RegisterPrice();
         }
         Money price = WithMargin(base, change.Margin);
         if (change.FromPurchase && change.Field == 10)
@@ -203,8 +203,8 @@ qsizetype CompactTowary(tVqxList *list)
         TTowaryItem *t = AsTowar(list->RawItem(i)->AsObject());
         if (!t)
             continue;
-        TCompactKey key{t->GetStr(0), t->GetStr(2), t->GetStr(3), t->GetStr(4), t->GetCurr(0).Units(),
-                        t->GetCurr(1).Units()};
+        TCompactKey key{t->Name(), t->Pkwiu(), t->Unit(), t->Code(), t->Price().Units(),
+                        t->VatRate().Units()};
         auto it = survivors.find(key);
         if (it == survivors.end())
             survivors.insert(std::move(key), t);
@@ -226,9 +226,9 @@ qsizetype CompactTowary(tVqxList *list)
         TTowaryItem *into = joinInto.value(o);
         if (!into)
             break;
-        const Money quantity = static_cast<TTowaryItem *>(o)->GetCurr(2);
+        const Money quantity = static_cast<TTowaryItem *>(o)->Quantity();
         RetireObject(list->Delete(i));
-        into->SetCurr(2, into->GetCurr(2) + quantity);
+        into->SetQuantity(into->Quantity() + quantity);
         ++removed;
     }
     list->MarkModified();
@@ -523,7 +523,7 @@ int TeModulTowary::ChosenPriceField() const
 Money TeModulTowary::ChosenPrice(const TTowaryItem &t) const
 {
     const Money price = t.GetCurr(m_field);
-    return m_plusVat ? price + TVatSummary::VatOf(price, t.GetCurr(1), false) : price;
+    return m_plusVat ? price + TVatSummary::VatOf(price, t.VatRate(), false) : price;
 }
 
 void TeModulTowary::CollectItems(TStringsWithObjects &strings)
@@ -547,30 +547,30 @@ void TeModulTowary::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     const TTowaryItem *t = AsTowar(object);
     if (!t)
         return;
-    const bool service = t->GetBool(0);
+    const bool service = t->IsService();
     if (service)
         row.SetCell(1, QStringLiteral("U"));
-    else if (t->GetBool(1))
+    else if (t->OnlyBought())
         row.SetCell(1, QStringLiteral("K"));
-    else if (t->GetBool(2))
+    else if (t->OnlySold())
         row.SetCell(1, QStringLiteral("S"));
-    row.SetCell(2, CellThreeLines(0, Escaped(t->GetStr(0)), Escaped(t->GetStr(1)),
-                                  Escaped(t->GetStr(7)), true));
-    row.SetCell(3, Escaped(t->GetStr(6)));
-    if (!t->GetStr(4).isEmpty()) {
-        const QString code = Escaped(t->GetStr(4));
+    row.SetCell(2, CellThreeLines(0, Escaped(t->Name()), Escaped(t->Description()),
+                                  Escaped(t->Producer()), true));
+    row.SetCell(3, Escaped(t->Group()));
+    if (!t->Code().isEmpty()) {
+        const QString code = Escaped(t->Code());
         QString target = code;
         target.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
         row.SetCell(4, u"<A HREF=\"" % target % u"\">" % code % u"</A>");
     }
-    row.SetCell(5, Escaped(t->GetStr(2)));
-    row.SetCell(6, Escaped(t->GetStr(3)));
+    row.SetCell(5, Escaped(t->Pkwiu()));
+    row.SetCell(6, Escaped(t->Unit()));
     row.SetCell(7, TowaryItemGetStawkaText(*t));
     const bool euro = m_field == 10;
     const Money price = ChosenPrice(*t);
     if (price != Money())
         row.SetCell(8, kCellRight % u"<b>" % (euro ? EuroPriceHtml(price) : MoneyPriceHtml(price)));
-    const Money quantity = t->GetCurr(2);
+    const Money quantity = t->Quantity();
     const Money value = RoundMoney(quantity * price);
     if (!service) {
         if (quantity != Money()) {
@@ -614,8 +614,8 @@ void TeModulTowary::FitPhoto()
         return;
     const int side = pPanel->contentsRect().height();
     iFoto->setFixedWidth(side);
-    if (const TTowaryItem *t = AsTowar(GridSelectedObject(sg)); t && !t->GetStr(10).isEmpty())
-        LoadPictureIntoImage(t->GetStr(10), iFoto, side, side);
+    if (const TTowaryItem *t = AsTowar(GridSelectedObject(sg)); t && !t->PictureFile().isEmpty())
+        LoadPictureIntoImage(t->PictureFile(), iFoto, side, side);
     else
         iFoto->ClearPicture();
 }
@@ -627,25 +627,25 @@ void TeModulTowary::sgClick()
     pPanel->setVisible(cbPokazPanel->isChecked() && t);
     if (!t || !pPanel->isVisible())
         return;
-    QStringList parts{u"<b>" % EscapeMarkup(t->GetStr(0)) % u"</b>"};
+    QStringList parts{u"<b>" % EscapeMarkup(t->Name()) % u"</b>"};
     const auto add = [&parts](const QString &text) {
         if (!text.isEmpty())
             parts << text;
     };
-    add(EscapeMarkup(t->GetStr(1)));
-    if (!t->GetStr(2).isEmpty())
-        parts << QStringLiteral("PKWiU: ") + EscapeMarkup(t->GetStr(2));
-    parts << QStringLiteral("stan magazynu: ") + CurrToStrShort(t->GetCurr(2)) + QLatin1Char(' ') +
-                 EscapeMarkup(t->GetStr(3));
-    if (t->GetInt(1) != 0)
-        parts << QStringLiteral(u"ryczałt: ") + LumpSumCategoryNames().value(t->GetInt(1));
-    if (t->GetInt(2) != 0)
-        parts << QStringLiteral("KPiR: ") + BookColumnNames().value(t->GetInt(2));
-    if (!t->GetStr(8).isEmpty())
-        parts << Format(u"opakowanie: %s (%d/%d)", {EscapeMarkup(t->GetStr(8)), t->GetInt(5), t->GetInt(6)});
-    if (!t->GetStr(7).isEmpty())
-        parts << QStringLiteral("dostawca: ") + EscapeMarkup(t->GetStr(7));
-    add(EscapeMarkup(t->GetStr(9)));
+    add(EscapeMarkup(t->Description()));
+    if (!t->Pkwiu().isEmpty())
+        parts << QStringLiteral("PKWiU: ") + EscapeMarkup(t->Pkwiu());
+    parts << QStringLiteral("stan magazynu: ") + CurrToStrShort(t->Quantity()) + QLatin1Char(' ') +
+                 EscapeMarkup(t->Unit());
+    if (t->LumpSumCategory() != 0)
+        parts << QStringLiteral(u"ryczałt: ") + LumpSumCategoryNames().value(t->LumpSumCategory());
+    if (t->BookColumn() != 0)
+        parts << QStringLiteral("KPiR: ") + BookColumnNames().value(t->BookColumn());
+    if (!t->Packaging().isEmpty())
+        parts << Format(u"opakowanie: %s (%d/%d)", {EscapeMarkup(t->Packaging()), t->PiecesPerPackage(), t->Parts()});
+    if (!t->Producer().isEmpty())
+        parts << QStringLiteral("dostawca: ") + EscapeMarkup(t->Producer());
+    add(EscapeMarkup(t->Remarks()));
     lbTowar->SetCaption(parts.join(kCrLfText));
     FitPhoto();
 }
@@ -668,7 +668,7 @@ void TeModulTowary::Informacjaotowarze1Click()
 {
     TTowaryItem *t = SelectedTowar();
     QString text = t->OpisHtmlDoListy();
-    const QString number = t->GetStr(5);
+    const QString number = t->LastStockDocument();
     if (!number.isEmpty()) {
         if (TvqxGenericItem *d = FindDocumentByNumber(InvoicesList(), number, false))
             text += kCrLfText + QStringLiteral("ostatni dokument:") + kCrLfText + d->OpisHtmlDoListy();
@@ -703,7 +703,7 @@ void TeModulTowary::Skopiujtentowar1Click()
     TTowaryItem *source = SelectedTowar();
     auto copy = std::make_unique<TTowaryItem>();
     copy->CopyDataFrom(source);
-    copy->SetStr(4, QString());
+    copy->SetCode(QString());
     if (EditTowar(copy.get()))
         CurrentWarehouseList()->Add(copy.release());
     RefreshList();
@@ -731,8 +731,8 @@ void TeModulTowary::zjuwystawionychfaktur1Click()
             TTowaryItem *line = d->Line(n);
             if (!line)
                 continue;
-            const QString text = Format(u"%s (%s/%s)", {line->GetStr(0), d->FormatAmount(line->GetCurr(0)),
-                                                          line->GetStr(3)});
+            const QString text = Format(u"%s (%s/%s)", {line->Name(), d->FormatAmount(line->Price()),
+                                                          line->Unit()});
             const QString key = UpperText(text);
             if (seen.contains(key))
                 continue;

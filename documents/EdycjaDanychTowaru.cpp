@@ -223,33 +223,33 @@ void TeEdycjaDanychTowaru::showEvent(QShowEvent *event)
 
 void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
 {
-    eTowarNazwa->setCurrentText(t.GetStr(0));
-    eTowarOpis->setCurrentText(t.GetStr(1));
-    eTowarPKWiU->setCurrentText(t.GetStr(2));
-    eTowarJm->setCurrentText(t.GetStr(3));
-    eTowarEan->setCurrentText(t.GetStr(4));
-    cbGrupa->setCurrentText(t.GetStr(6));
-    cbProducent->setCurrentText(t.GetStr(7));
-    eOpakowanie->setCurrentText(t.GetStr(8));
-    mUwagi->setPlainText(t.GetStr(9));
-    ePlikFoto->setText(t.GetStr(10));
-    eCena->SetValue(t.GetCurr(0));
-    eCena2->SetValue(t.GetCurr(8));
-    eCena3->SetValue(t.GetCurr(9));
-    eCenaEUR->SetValue(t.GetCurr(10));
-    eCenaZakupu->SetValue(t.GetCurr(4));
-    eCenaEwidencyjna->SetValue(t.GetCurr(3));
-    ceVAT->SetValue(t.GetCurr(1));
-    ceIlosc->SetValue(t.GetCurr(2));
-    eStanMinimalny->SetValue(Money::FromValue(t.GetDate(3)));
-    rbUsluga->setChecked(t.GetBool(0));
-    rbTylkoKupowany->setChecked(t.GetBool(1));
-    rbTylkoSprzedawany->setChecked(t.GetBool(2));
-    rbTowar->setChecked(!t.GetBool(0) && !t.GetBool(1) && !t.GetBool(2));
-    cbRodzajRyczalt->setCurrentIndex(qBound(0, t.GetInt(1), cbRodzajRyczalt->count() - 1));
-    cbRodzajKsiazka->setCurrentIndex(qBound(0, t.GetInt(2), cbRodzajKsiazka->count() - 1));
-    eIleSztuk->SetInteger(t.GetInt(5));
-    eIleCzesci->SetInteger(t.GetInt(6));
+    eTowarNazwa->setCurrentText(t.Name());
+    eTowarOpis->setCurrentText(t.Description());
+    eTowarPKWiU->setCurrentText(t.Pkwiu());
+    eTowarJm->setCurrentText(t.Unit());
+    eTowarEan->setCurrentText(t.Code());
+    cbGrupa->setCurrentText(t.Group());
+    cbProducent->setCurrentText(t.Producer());
+    eOpakowanie->setCurrentText(t.Packaging());
+    mUwagi->setPlainText(t.Remarks());
+    ePlikFoto->setText(t.PictureFile());
+    eCena->SetValue(t.Price());
+    eCena2->SetValue(t.SecondPrice());
+    eCena3->SetValue(t.ThirdPrice());
+    eCenaEUR->SetValue(t.EuroPrice());
+    eCenaZakupu->SetValue(t.PurchasePrice());
+    eCenaEwidencyjna->SetValue(t.RegisterPrice());
+    ceVAT->SetValue(t.VatRate());
+    ceIlosc->SetValue(t.Quantity());
+    eStanMinimalny->SetValue(Money::FromValue(t.MinimumStock()));
+    rbUsluga->setChecked(t.IsService());
+    rbTylkoKupowany->setChecked(t.OnlyBought());
+    rbTylkoSprzedawany->setChecked(t.OnlySold());
+    rbTowar->setChecked(!t.IsService() && !t.OnlyBought() && !t.OnlySold());
+    cbRodzajRyczalt->setCurrentIndex(qBound(0, t.LumpSumCategory(), cbRodzajRyczalt->count() - 1));
+    cbRodzajKsiazka->setCurrentIndex(qBound(0, t.BookColumn(), cbRodzajKsiazka->count() - 1));
+    eIleSztuk->SetInteger(t.PiecesPerPackage());
+    eIleCzesci->SetInteger(t.Parts());
 }
 
 void TeEdycjaDanychTowaru::ceChange()
@@ -310,7 +310,7 @@ void TeEdycjaDanychTowaru::bOKClick()
     tVqxList *list = m_list ? m_list : (m_towar && m_towar->OwnerList ? m_towar->OwnerList : WarehouseList(1));
     if (IsKodTowaruUsed(list, m_towar, code))
         RaiseError(QStringLiteral(u"Taki kod ma już inny towar w bazie!\r\n") + kUniqueCode);
-    if (m_towar && !m_towar->GetStr(4).isEmpty() && m_towar->GetStr(4) != code &&
+    if (m_towar && !m_towar->Code().isEmpty() && m_towar->Code() != code &&
         !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?\r\n") + kUniqueCode +
                                  QStringLiteral(u" Po zmianie kodu identyfikacja nie będzie możliwa.")))
         return;
@@ -345,37 +345,37 @@ void TeEdycjaDanychTowaru::bOKClick()
     if (!m_towar)
         m_towar = new TTowaryItem;
     TTowaryItem &t = *m_towar;
-    t.SetCurr(5, Money());
-    t.SetCurr(6, Money());
-    t.SetCurr(7, Money());
-    t.SetInt(4, 0);
-    t.SetDate(2, 0);
-    t.SetStr(0, name);
-    t.SetStr(1, eTowarOpis->currentText());
-    t.SetStr(2, eTowarPKWiU->currentText().trimmed());
-    t.SetStr(3, eTowarJm->currentText().trimmed());
-    t.SetStr(4, code);
-    t.SetStr(6, cbGrupa->currentText());
-    t.SetStr(7, cbProducent->currentText());
-    t.SetStr(8, eOpakowanie->currentText());
-    t.SetStr(9, mUwagi->toPlainText());
-    t.SetStr(10, ePlikFoto->text());
-    t.SetCurr(0, price);
-    t.SetCurr(8, eCena2->CheckedValue());
-    t.SetCurr(9, eCena3->CheckedValue());
-    t.SetCurr(10, eCenaEUR->CheckedValue());
-    t.SetCurr(4, purchase);
-    t.SetCurr(3, registerPrice);
-    t.SetCurr(1, rate);
-    t.SetCurr(2, ceIlosc->CheckedValue());
-    t.SetDate(3, double(eStanMinimalny->CheckedValue().Value()));
-    t.SetBool(0, service);
-    t.SetBool(1, onlyBought);
-    t.SetBool(2, onlySold);
-    t.SetInt(1, cbRodzajRyczalt->currentIndex());
-    t.SetInt(2, cbRodzajKsiazka->currentIndex());
-    t.SetInt(5, pieces);
-    t.SetInt(6, parts);
+    t.SetPriceBefore(Money());
+    t.SetVatRateBefore(Money());
+    t.SetQuantityBefore(Money());
+    t.SetOldDiscountBefore(0);
+    t.SetDiscountBefore(0);
+    t.SetName(name);
+    t.SetDescription(eTowarOpis->currentText());
+    t.SetPkwiu(eTowarPKWiU->currentText().trimmed());
+    t.SetUnit(eTowarJm->currentText().trimmed());
+    t.SetCode(code);
+    t.SetGroup(cbGrupa->currentText());
+    t.SetProducer(cbProducent->currentText());
+    t.SetPackaging(eOpakowanie->currentText());
+    t.SetRemarks(mUwagi->toPlainText());
+    t.SetPictureFile(ePlikFoto->text());
+    t.SetPrice(price);
+    t.SetSecondPrice(eCena2->CheckedValue());
+    t.SetThirdPrice(eCena3->CheckedValue());
+    t.SetEuroPrice(eCenaEUR->CheckedValue());
+    t.SetPurchasePrice(purchase);
+    t.SetRegisterPrice(registerPrice);
+    t.SetVatRate(rate);
+    t.SetQuantity(ceIlosc->CheckedValue());
+    t.SetMinimumStock(double(eStanMinimalny->CheckedValue().Value()));
+    t.SetIsService(service);
+    t.SetOnlyBought(onlyBought);
+    t.SetOnlySold(onlySold);
+    t.SetLumpSumCategory(cbRodzajRyczalt->currentIndex());
+    t.SetBookColumn(cbRodzajKsiazka->currentIndex());
+    t.SetPiecesPerPackage(pieces);
+    t.SetParts(parts);
     t.Changed();
     SetModalResult(mrOk);
 }

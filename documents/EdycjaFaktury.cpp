@@ -340,67 +340,67 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     connect(cbFakturaWalutowa, &QCheckBox::toggled, this,
             [this] { GuardedCall([this] { cbFakturaWalutowaClick(); }); });
     connect(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { GuardedCall([this] { cbWalutaChange(); }); });
-    m_stockBooked = m_document->GetBool(3);
+    m_stockBooked = m_document->StockSettled();
 
     // The fields of the document.
     TCustomFaktura &d = *m_document;
     lbInfoRodzaj->setText(d.GetKindName());
-    cbWgCenBrutto->setChecked(d.GetBool(7));
-    cbDrukujKwotyVAT->setChecked(d.GetBool(10));
+    cbWgCenBrutto->setChecked(d.GrossPrices());
+    cbDrukujKwotyVAT->setChecked(d.VatPerLine());
     cbStanyMagazynowe->setChecked(m_stockBooked);
     gridWystawca->ShowDane(d.DaneFirmy);
     gridNabywca->ShowDane(d.DaneKontrahenta);
     TDane payer;
-    if (!d.GetStr(6).isEmpty())
-        DaneFromTextRow(d.GetStr(6), payer);
+    if (!d.PayerText().isEmpty())
+        DaneFromTextRow(d.PayerText(), payer);
     gridPlatnik->ShowDane(payer);
-    cbInnyPlatnik->setChecked(!d.GetStr(6).isEmpty());
+    cbInnyPlatnik->setChecked(!d.PayerText().isEmpty());
     cbInnyPlatnikClick();
-    ceNumerFaktury->setText(d.GetStr(0));
-    defDataWystawienia->SetDate(d.GetDate(0));
-    defDataSprzedazy->SetDate(d.GetDate(1));
-    cbFakturaTYlkoMiesiac->setChecked(d.GetBool(5));
+    ceNumerFaktury->setText(d.Number());
+    defDataWystawienia->SetDate(d.IssueDate());
+    defDataSprzedazy->SetDate(d.SaleDate());
+    cbFakturaTYlkoMiesiac->setChecked(d.SaleDateAsMonth());
     // An unset date shows today, ready to be checked.
-    cbDataZamowienia->setChecked(d.GetDate(5) != 0);
-    deDataZamowienia->SetDate(d.GetDate(5) != 0 ? d.GetDate(5) : Today());
-    cbDataDostawy->setChecked(d.GetDate(6) != 0);
-    deDataDostawy->SetDate(d.GetDate(6) != 0 ? d.GetDate(6) : Today());
+    cbDataZamowienia->setChecked(d.OrderDate() != 0);
+    deDataZamowienia->SetDate(d.OrderDate() != 0 ? d.OrderDate() : Today());
+    cbDataDostawy->setChecked(d.DispatchDate() != 0);
+    deDataDostawy->SetDate(d.DispatchDate() != 0 ? d.DispatchDate() : Today());
     cbDataZamowieniaClick();
     cbDataDostawyClick();
-    deTerminPlatnosci->SetDate(d.GetDate(2));
-    deDataZaplaty->SetDate(d.GetDate(3));
-    eFormaPlatnosci->setCurrentText(d.GetStr(2));
-    eFormaDostawy->setCurrentText(d.GetStr(10));
-    cbZaplacono->setChecked(d.GetExtFlag(4) != 0);
-    cbRozliczony->setChecked(d.GetBool(6));
-    lb_Pozostaje->setText(d.GetCurr(5) != Money() ? MoneyToText(d.GetCurr(5)) : QString());
+    deTerminPlatnosci->SetDate(d.DueDate());
+    deDataZaplaty->SetDate(d.PaymentDate());
+    eFormaPlatnosci->setCurrentText(d.PaymentForm());
+    eFormaDostawy->setCurrentText(d.DeliveryForm());
+    cbZaplacono->setChecked(d.MarkedPaid());
+    cbRozliczony->setChecked(d.Paid());
+    lb_Pozostaje->setText(d.OldAmountToPay() != Money() ? MoneyToText(d.OldAmountToPay()) : QString());
     flagi->setRowVisible(lb_Pozostaje, !lb_Pozostaje->text().isEmpty());
-    eRabat->SetValue(d.GetCurr(3));
-    eDoFaktury->setText(d.GetStr(4));
-    eHandlowiec->setCurrentText(d.GetStr(9));
-    cbFaZaliczkowa->setChecked(d.GetExtFlag(5) != 0);
-    cbZamykajacaZaliczki->setChecked(d.GetExtFlag(6) != 0);
-    eInnaDataKsiegowaniaDoKPiR->SetDate(d.GetDate(8));
-    eInnaDataKsiegowaniaDoVAT->SetDate(d.GetDate(10));
+    eRabat->SetValue(d.Discount());
+    eDoFaktury->setText(d.FollowUpDocument());
+    eHandlowiec->setCurrentText(d.FreeText());
+    cbFaZaliczkowa->setChecked(d.AdvanceInvoice());
+    cbZamykajacaZaliczki->setChecked(d.AdvanceSettled());
+    eInnaDataKsiegowaniaDoKPiR->SetDate(d.KpirBookingDate());
+    eInnaDataKsiegowaniaDoVAT->SetDate(d.VatBookingDate());
     const bool purchase = dynamic_cast<TFakturaZakupowa *>(m_document) != nullptr;
     pZakupowa->setVisible(purchase);
     pKsiegowanie->setVisible(purchase || d.IsSprzedaz());
-    switch (d.GetInt(3)) {
+    switch (d.PurchaseVatKind()) {
     case 1: rbKsiegujBrutto->setChecked(true); break;
     case 2: rbKsiegujNettoVAT->setChecked(true); break;
     case 3: rbKsiegujNetto->setChecked(true); break;
     case 4: rbKsiegujVAT->setChecked(true); break;
     default: rbNieKsieguj->setChecked(true); break;
     }
-    eDodatkowyTekstPrzed->setPlainText(d.GetStr(7));
-    eDodatkowyTekstPo->setPlainText(d.GetStr(3));
-    eDodatkowyTekstNaDole->setPlainText(d.GetStr(8));
-    const int currency = d.GetInt(1);
-    const bool foreign = currency != 0 && d.GetCurr(6) != Money() && currency < 37;
+    eDodatkowyTekstPrzed->setPlainText(d.TextBeforeLines());
+    eDodatkowyTekstPo->setPlainText(d.TextAfterLines());
+    eDodatkowyTekstNaDole->setPlainText(d.TextAtBottom());
+    const int currency = d.CurrencyIndex();
+    const bool foreign = currency != 0 && d.ExchangeRate() != Money() && currency < 37;
     const int at = cbWaluta->findData(currency);
     cbWaluta->setCurrentIndex(at >= 0 ? at : 0);
-    eKurs->SetValue(d.GetCurr(6));
-    eTabela->setText(d.GetStr(5).isEmpty() ? CurrentRatesTableName : d.GetStr(5));
+    eKurs->SetValue(d.ExchangeRate());
+    eTabela->setText(d.RateTable().isEmpty() ? CurrentRatesTableName : d.RateTable());
     cbFakturaWalutowa->setChecked(foreign);
     cbFakturaWalutowaClick();
     ShowLines();
@@ -434,12 +434,12 @@ void TeEdycjaFaktury::cbWalutaChange()
     }
     const TDefinicjaWaluty &c = CurrencyDefinition(index);
     lbKursZaIle->setText(QStringLiteral("= %1 %2").arg(c.Jednostki).arg(c.Kod));
-    if (index != m_document->GetInt(1)) {
+    if (index != m_document->CurrencyIndex()) {
         eKurs->SetValue(CurrentRates[index]);
         eTabela->setText(CurrentRatesTableName);
     } else {
-        eKurs->SetValue(m_document->GetCurr(6));
-        eTabela->setText(m_document->GetStr(5));
+        eKurs->SetValue(m_document->ExchangeRate());
+        eTabela->setText(m_document->RateTable());
     }
 }
 
@@ -452,17 +452,17 @@ void TeEdycjaFaktury::ShowLines()
                            if (!line)
                                return;
                            const QString right = QStringLiteral("<p align=\"alRight\"></>");
-                           row.SetCell(1, EscapeMarkup(line->GetStr(4)));
-                           row.SetCell(2, QStringLiteral("<b>") + EscapeMarkup(line->GetStr(0)));
-                           row.SetCell(3, EscapeMarkup(line->GetStr(2)));
-                           row.SetCell(4, right + QStringLiteral("<b>") + CurrToStrShort(line->GetCurr(2)));
-                           row.SetCell(5, EscapeMarkup(line->GetStr(3)));
-                           row.SetCell(6, right + QStringLiteral("<b>") + d.FormatPrice(line->GetCurr(0)));
-                           row.SetCell(7, right + VatRateText(line->GetCurr(1)));
-                           row.SetCell(8, right + CurrToStrShort(Money::FromValue(line->GetDate(1))));
-                           row.SetCell(9, CurrToStrShort(line->GetCurr(7)));
-                           row.SetCell(10, d.FormatPrice(line->GetCurr(5)));
-                           row.SetCell(11, VatRateText(line->GetCurr(6)));
+                           row.SetCell(1, EscapeMarkup(line->Code()));
+                           row.SetCell(2, QStringLiteral("<b>") + EscapeMarkup(line->Name()));
+                           row.SetCell(3, EscapeMarkup(line->Pkwiu()));
+                           row.SetCell(4, right + QStringLiteral("<b>") + CurrToStrShort(line->Quantity()));
+                           row.SetCell(5, EscapeMarkup(line->Unit()));
+                           row.SetCell(6, right + QStringLiteral("<b>") + d.FormatPrice(line->Price()));
+                           row.SetCell(7, right + VatRateText(line->VatRate()));
+                           row.SetCell(8, right + CurrToStrShort(Money::FromValue(line->Discount())));
+                           row.SetCell(9, CurrToStrShort(line->QuantityBefore()));
+                           row.SetCell(10, d.FormatPrice(line->PriceBefore()));
+                           row.SetCell(11, VatRateText(line->VatRateBefore()));
                        });
     // Filling the grid clears its titles: written again.
     const QStringList titles{QStringLiteral("Lp"),    QStringLiteral("Kod"),    QStringLiteral("Nazwa"),
@@ -474,7 +474,7 @@ void TeEdycjaFaktury::ShowLines()
         sg->SetCell(0, i, titles[i]);
     // The values before the correction only on a correction, as the last columns.
     for (int col = 9; col <= 11; ++col) {
-        if (d.GetBool(2))
+        if (d.Correction())
             sg->UnhideColumn(col);
         else
             sg->HideColumn(col);
@@ -567,15 +567,15 @@ void TeEdycjaFaktury::MoveLine(bool up)
 void TeEdycjaFaktury::WriteAmountFields(TCustomFaktura &target) const
 {
     if (cbFakturaWalutowa->isChecked()) {
-        target.SetInt(1, cbWaluta->currentData().toInt());
-        target.SetCurr(6, eKurs->Value());
+        target.SetCurrencyIndex(cbWaluta->currentData().toInt());
+        target.SetExchangeRate(eKurs->Value());
     } else {
-        target.SetInt(1, 0);
-        target.SetCurr(6, Money());
+        target.SetCurrencyIndex(0);
+        target.SetExchangeRate(Money());
     }
-    target.SetBool(7, cbWgCenBrutto->isChecked());
-    target.SetBool(10, cbDrukujKwotyVAT->isChecked());
-    target.SetCurr(3, eRabat->Value());
+    target.SetGrossPrices(cbWgCenBrutto->isChecked());
+    target.SetVatPerLine(cbDrukujKwotyVAT->isChecked());
+    target.SetDiscount(eRabat->Value());
 }
 
 void TeEdycjaFaktury::bOKClick()
@@ -596,40 +596,40 @@ void TeEdycjaFaktury::bOKClick()
         RefuseAmountsOutOfRange(*probe);
     }
     if (cbFakturaWalutowa->isChecked()) {
-        d.SetInt(1, currency);
-        d.SetCurr(6, eKurs->Value());
-        d.SetStr(5, eTabela->text());
+        d.SetCurrencyIndex(currency);
+        d.SetExchangeRate(eKurs->Value());
+        d.SetRateTable(eTabela->text());
     } else {
-        d.SetInt(1, 0);
-        d.SetCurr(6, Money());
-        d.SetStr(5, QString());
+        d.SetCurrencyIndex(0);
+        d.SetExchangeRate(Money());
+        d.SetRateTable(QString());
     }
-    d.SetStr(0, ceNumerFaktury->text());
-    d.SetDate(0, defDataWystawienia->Date());
-    d.SetDate(1, defDataSprzedazy->Date());
-    d.SetBool(5, cbFakturaTYlkoMiesiac->isChecked());
-    d.SetDate(2, deTerminPlatnosci->Date());
-    d.SetDate(6, cbDataDostawy->isChecked() ? deDataDostawy->Date() : TDateTime(0));
-    d.SetDate(5, cbDataZamowienia->isChecked() ? deDataZamowienia->Date() : TDateTime(0));
-    d.SetDate(3, deDataZaplaty->Date());
-    d.SetBool(6, cbRozliczony->isChecked());
-    d.SetExtFlag(4, cbZaplacono->isChecked() ? 1 : 0);
-    d.SetBool(7, cbWgCenBrutto->isChecked());
-    d.SetBool(10, cbDrukujKwotyVAT->isChecked());
-    d.SetStr(2, eFormaPlatnosci->currentText());
-    d.SetStr(10, eFormaDostawy->currentText());
-    d.SetStr(7, eDodatkowyTekstPrzed->toPlainText());
-    d.SetStr(3, eDodatkowyTekstPo->toPlainText());
-    d.SetStr(8, eDodatkowyTekstNaDole->toPlainText());
-    d.SetStr(4, eDoFaktury->text());
-    d.SetCurr(3, eRabat->Value());
-    d.SetStr(9, eHandlowiec->currentText());
-    d.SetExtFlag(6, cbZamykajacaZaliczki->isChecked());
-    d.SetExtFlag(5, cbFaZaliczkowa->isChecked());
-    d.SetDate(8, eInnaDataKsiegowaniaDoKPiR->Date());
-    d.SetDate(10, eInnaDataKsiegowaniaDoVAT->Date());
+    d.SetNumber(ceNumerFaktury->text());
+    d.SetIssueDate(defDataWystawienia->Date());
+    d.SetSaleDate(defDataSprzedazy->Date());
+    d.SetSaleDateAsMonth(cbFakturaTYlkoMiesiac->isChecked());
+    d.SetDueDate(deTerminPlatnosci->Date());
+    d.SetDispatchDate(cbDataDostawy->isChecked() ? deDataDostawy->Date() : TDateTime(0));
+    d.SetOrderDate(cbDataZamowienia->isChecked() ? deDataZamowienia->Date() : TDateTime(0));
+    d.SetPaymentDate(deDataZaplaty->Date());
+    d.SetPaid(cbRozliczony->isChecked());
+    d.SetMarkedPaid(cbZaplacono->isChecked());
+    d.SetGrossPrices(cbWgCenBrutto->isChecked());
+    d.SetVatPerLine(cbDrukujKwotyVAT->isChecked());
+    d.SetPaymentForm(eFormaPlatnosci->currentText());
+    d.SetDeliveryForm(eFormaDostawy->currentText());
+    d.SetTextBeforeLines(eDodatkowyTekstPrzed->toPlainText());
+    d.SetTextAfterLines(eDodatkowyTekstPo->toPlainText());
+    d.SetTextAtBottom(eDodatkowyTekstNaDole->toPlainText());
+    d.SetFollowUpDocument(eDoFaktury->text());
+    d.SetDiscount(eRabat->Value());
+    d.SetFreeText(eHandlowiec->currentText());
+    d.SetAdvanceSettled(cbZamykajacaZaliczki->isChecked());
+    d.SetAdvanceInvoice(cbFaZaliczkowa->isChecked());
+    d.SetKpirBookingDate(eInnaDataKsiegowaniaDoKPiR->Date());
+    d.SetVatBookingDate(eInnaDataKsiegowaniaDoVAT->Date());
     if (!pZakupowa->isHidden())
-        d.SetInt(3, rbKsiegujNetto->isChecked()      ? 3
+        d.SetPurchaseVatKind(rbKsiegujNetto->isChecked()      ? 3
                     : rbKsiegujNettoVAT->isChecked() ? 2
                     : rbKsiegujVAT->isChecked()      ? 4
                     : rbKsiegujBrutto->isChecked()   ? 1
@@ -638,7 +638,7 @@ void TeEdycjaFaktury::bOKClick()
     gridNabywca->GetDane(d.DaneKontrahenta.Edit());
     TDane payer;
     gridPlatnik->GetDane(payer);
-    d.SetStr(6, cbInnyPlatnik->isChecked() ? DaneToTextRow(payer) : QString());
+    d.SetPayerText(cbInnyPlatnik->isChecked() ? DaneToTextRow(payer) : QString());
     d.RebuildPodsumowanie();
     d.Changed();
     SetModalResult(mrOk);
@@ -775,28 +775,28 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
 
 void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
 {
-    (item.GetBool(0) ? rbUsluga : rbTowar)->setChecked(true);
-    eTowarNazwa->setText(item.GetStr(0));
-    eTowarOpis->setText(item.GetStr(1));
-    ePKWiU->setText(item.GetStr(2));
-    eTowarJm->setText(item.GetStr(3));
-    eTowarEan->setText(item.GetStr(4));
-    eStawkaVAT->SetValue(item.GetCurr(1));
-    eCena->SetValue(item.GetCurr(0));
-    ceIlosc->SetValue(item.GetCurr(2));
-    eRabat->SetValue(Money::FromValue(item.GetDate(1)));
-    eCenaZakupu->SetValue(item.GetCurr(4));
-    cbGrupa->setCurrentText(item.GetStr(6));
-    cbProducent->setCurrentText(item.GetStr(7));
-    eOpakowanie->setCurrentText(item.GetStr(8));
-    eIleSztuk->SetInteger(item.GetInt(5));
-    eIleCzesci->SetInteger(item.GetInt(6));
-    SelectLineChoice(cbRodzajRyczalt, item.GetInt(1));
-    SelectLineChoice(cbRodzajKsiazka, item.GetInt(2));
-    eCenaPrzedKorekta->SetValue(item.GetCurr(5));
-    eIloscPrzedKorekta->SetValue(item.GetCurr(7));
-    eRabatPrzedKorekta->SetValue(Money::FromValue(item.GetDate(2)));
-    eStawkaVATprzedkorekta->SetValue(item.GetCurr(6));
+    (item.IsService() ? rbUsluga : rbTowar)->setChecked(true);
+    eTowarNazwa->setText(item.Name());
+    eTowarOpis->setText(item.Description());
+    ePKWiU->setText(item.Pkwiu());
+    eTowarJm->setText(item.Unit());
+    eTowarEan->setText(item.Code());
+    eStawkaVAT->SetValue(item.VatRate());
+    eCena->SetValue(item.Price());
+    ceIlosc->SetValue(item.Quantity());
+    eRabat->SetValue(Money::FromValue(item.Discount()));
+    eCenaZakupu->SetValue(item.PurchasePrice());
+    cbGrupa->setCurrentText(item.Group());
+    cbProducent->setCurrentText(item.Producer());
+    eOpakowanie->setCurrentText(item.Packaging());
+    eIleSztuk->SetInteger(item.PiecesPerPackage());
+    eIleCzesci->SetInteger(item.Parts());
+    SelectLineChoice(cbRodzajRyczalt, item.LumpSumCategory());
+    SelectLineChoice(cbRodzajKsiazka, item.BookColumn());
+    eCenaPrzedKorekta->SetValue(item.PriceBefore());
+    eIloscPrzedKorekta->SetValue(item.QuantityBefore());
+    eRabatPrzedKorekta->SetValue(Money::FromValue(item.DiscountBefore()));
+    eStawkaVATprzedkorekta->SetValue(item.VatRateBefore());
     eTowarJmChange();
 }
 
@@ -839,7 +839,7 @@ void TeEdycjaPozycjiFaktury::bOKClick()
     eTowarNazwaExit();
     if (eTowarEan->text().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać kod towaru!\r\nJest używany wewnętrznie przez program."));
-    if (!m_line->GetStr(4).isEmpty() && m_line->GetStr(4) != eTowarEan->text() &&
+    if (!m_line->Code().isEmpty() && m_line->Code() != eTowarEan->text() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?\r\nKażdy towar musi mieć "
                                                 u"swój własny, unikalny kod, aby można było go zidentyfikować przy "
                                                 u"okazji remanentu itd.Po zmianie kodu identyfikacja nie będzie "
@@ -856,29 +856,30 @@ void TeEdycjaPozycjiFaktury::bOKClick()
 
 void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
 {
-    l.SetBool(0, rbUsluga->isChecked());
-    l.SetStr(0, eTowarNazwa->text());
-    l.SetStr(1, eTowarOpis->text());
-    l.SetStr(2, ePKWiU->text());
-    l.SetStr(3, eTowarJm->text());
-    l.SetStr(4, eTowarEan->text());
-    l.SetCurr(1, eStawkaVAT->Value());
-    l.SetCurr(0, eCena->Value());
-    l.SetCurr(2, ceIlosc->Value());
-    l.SetDate(1, DiscountOf(eRabat));
+    l.SetIsService(rbUsluga->isChecked());
+    l.SetName(eTowarNazwa->text());
+    l.SetDescription(eTowarOpis->text());
+    l.SetPkwiu(ePKWiU->text());
+    l.SetUnit(eTowarJm->text());
+    l.SetCode(eTowarEan->text());
+    l.SetVatRate(eStawkaVAT->Value());
+    l.SetPrice(eCena->Value());
+    l.SetQuantity(ceIlosc->Value());
+    l.SetDiscount(DiscountOf(eRabat));
     if (!pCenaZakupu->isHidden())
-        l.SetCurr(4, eCenaZakupu->Value());
-    l.SetStr(6, cbGrupa->currentText());
-    l.SetStr(7, cbProducent->currentText());
-    l.SetStr(8, eOpakowanie->currentText());
-    l.SetInt(5, eIleSztuk->CheckedInteger());
-    l.SetInt(6, eIleCzesci->CheckedInteger());
-    l.SetInt(1, cbRodzajRyczalt->currentData().isValid() ? cbRodzajRyczalt->currentData().toInt() : l.GetInt(1));
-    l.SetInt(2, cbRodzajKsiazka->currentData().isValid() ? cbRodzajKsiazka->currentData().toInt() : l.GetInt(2));
-    l.SetCurr(5, eCenaPrzedKorekta->Value());
-    l.SetCurr(7, eIloscPrzedKorekta->Value());
-    l.SetDate(2, DiscountOf(eRabatPrzedKorekta));
-    l.SetCurr(6, eStawkaVATprzedkorekta->Value());
+        l.SetPurchasePrice(eCenaZakupu->Value());
+    l.SetGroup(cbGrupa->currentText());
+    l.SetProducer(cbProducent->currentText());
+    l.SetPackaging(eOpakowanie->currentText());
+    l.SetPiecesPerPackage(eIleSztuk->CheckedInteger());
+    l.SetParts(eIleCzesci->CheckedInteger());
+    l.SetLumpSumCategory(cbRodzajRyczalt->currentData().isValid() ? cbRodzajRyczalt->currentData().toInt()
+                                                                  : l.LumpSumCategory());
+    l.SetBookColumn(cbRodzajKsiazka->currentData().isValid() ? cbRodzajKsiazka->currentData().toInt() : l.BookColumn());
+    l.SetPriceBefore(eCenaPrzedKorekta->Value());
+    l.SetQuantityBefore(eIloscPrzedKorekta->Value());
+    l.SetDiscountBefore(DiscountOf(eRabatPrzedKorekta));
+    l.SetVatRateBefore(eStawkaVATprzedkorekta->Value());
 }
 
 void TeEdycjaPozycjiFaktury::RefuseOutOfRange() const

@@ -216,7 +216,7 @@ void TCustomFaktura::SaveToStream(tVqxStream &stream) const
     WriteDane(DaneFirmy, stream);
     WriteDane(DaneKontrahenta, stream);
     Pozycje().SaveToStream(stream);
-    if (GetExtFlag(3))
+    if (PaymentsStored())
         m_wplaty->SaveToStream(stream);
 }
 
@@ -232,40 +232,40 @@ void TCustomFaktura::LoadDocumentBody(tVqxStream &stream)
     ReadDane(DaneKontrahenta, stream);
     LoadNestedList(m_pozycje, stream, this);
     RepairEmptyCodes(*m_pozycje);
-    if (GetExtFlag(3)) {
+    if (PaymentsStored()) {
         LoadNestedList(m_wplaty, stream, this);
     } else {
         // Without payments no list is made (Wplaty makes it on first use).
         m_wplaty.reset();
         MigrateOldPayments();
     }
-    if (GetBool(4)) {
+    if (WithoutVat()) {
         const Money notSubject = Zloty(kVatNotSubject);
         for (qsizetype i = 0; i < LineCount(); ++i)
-            if (TTowaryItem *line = Line(i); line && line->GetCurr(1) != notSubject)
-                line->SetCurr(1, notSubject);
+            if (TTowaryItem *line = Line(i); line && line->VatRate() != notSubject)
+                line->SetVatRate(notSubject);
     }
 }
 
 void TCustomFaktura::MigrateOldPayments()
 {
     auto addPayment = [this](Money amount) {
-        Wplaty().AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, GetDate(3), IsCashPayment(), false,
+        Wplaty().AddRaw(NewWplata(QStringLiteral("[AUTO] ") + GetTitle(), amount, PaymentDate(), IsCashPayment(), false,
                                   IsTransferPayment())
                             .release());
-        SetExtFlag(3, 1);
+        SetPaymentsStored(true);
         Changed();
     };
-    const Money toPay = GetCurr(5);
+    const Money toPay = OldAmountToPay();
     if (toPay != Money()) {
         const Money gross = GetGrossTotal();
         if (toPay != gross) {
             LogError(GetTitle() + QStringLiteral(u" - Dopisałem Wplaty ") + MoneyToText(gross - toPay));
             addPayment(gross - toPay);
-            SetCurr(5, Money());
+            SetOldAmountToPay(Money());
         }
     }
-    if (GetBool(6)) {
+    if (Paid()) {
         const Money remaining = GetRemaining();
         if (remaining > Money()) {
             LogError(GetTitle() + QStringLiteral(u" - Rozliczyłem zapłatę ") + MoneyToText(remaining));
@@ -306,14 +306,14 @@ void TCustomFaktura::GetStdDane(TvqxStdDane &dane) const
         dane.Kwota = RoundMoney(GetGrossTotal());
     else if (IsZakup())
         dane.Kwota = -RoundMoney(GetGrossTotal());
-    dane.Data = GetDate(0);
-    dane.Numer = GetStr(0);
+    dane.Data = IssueDate();
+    dane.Numer = Number();
     dane.Dokument = GetKindName();
 }
 
 QString TCustomFaktura::GetKrotkaNazwa() const
 {
-    return Format(u"%s %s z dnia %s", {GetKindName(), GetStr(0), FormatDateByOption(GetDate(0))});
+    return Format(u"%s %s z dnia %s", {GetKindName(), Number(), FormatDateByOption(IssueDate())});
 }
 
 bool TCustomFaktura::Edytuj() { return DocumentsServices().EditDocument(this); }
@@ -348,7 +348,7 @@ bool TCustomFaktura::IsSame(const TvqxGenericItem *other) const
     // is compared with the number taken over from the other one.
     TvqxGenericItem mine;
     mine.CopyDataFrom(this);
-    mine.SetStr(0, doc->GetStr(0));
+    mine.SetStr(0, doc->Number());
     return mine.IsSame(doc) && DaneEqual(DaneKontrahenta, doc->DaneKontrahenta) &&
            DaneEqual(DaneFirmy, doc->DaneFirmy) && GetLinesText() == doc->GetLinesText();
 }
@@ -358,19 +358,19 @@ bool TCustomFaktura::IsSame(const TvqxGenericItem *other) const
 TTowaryItem *TCustomFaktura::AddPozycjaEx(const TPozycjaFields &f)
 {
     auto *line = new TTowaryItem(this);
-    line->SetStr(0, f.Name);
-    line->SetStr(2, f.Pkwiu);
-    line->SetStr(3, f.Unit);
-    line->SetCurr(2, f.Quantity);
-    line->SetCurr(1, f.VatRate);
-    line->SetCurr(0, f.Price);
-    line->SetCurr(4, f.PurchasePrice);
-    line->SetCurr(3, f.RegisterPrice);
-    line->SetStr(4, f.Code);
-    line->SetStr(1, f.Description);
-    line->SetDate(1, double(f.Discount.Value()));
-    line->SetInt(1, f.Int1);
-    line->SetInt(2, f.Int2);
+    line->SetName(f.Name);
+    line->SetPkwiu(f.Pkwiu);
+    line->SetUnit(f.Unit);
+    line->SetQuantity(f.Quantity);
+    line->SetVatRate(f.VatRate);
+    line->SetPrice(f.Price);
+    line->SetPurchasePrice(f.PurchasePrice);
+    line->SetRegisterPrice(f.RegisterPrice);
+    line->SetCode(f.Code);
+    line->SetDescription(f.Description);
+    line->SetDiscount(double(f.Discount.Value()));
+    line->SetLumpSumCategory(f.Int1);
+    line->SetBookColumn(f.Int2);
     Pozycje().Add(line);
     return line;
 }
@@ -381,9 +381,9 @@ TTowaryItem *TCustomFaktura::AddPozycja(TPozycjaFields fields)
     return AddPozycjaEx(fields);
 }
 
-TDateTime TCustomFaktura::GetKpirBookingDate() const { return BookingDate(GetDate(8), GetDate(0)); }
+TDateTime TCustomFaktura::GetKpirBookingDate() const { return BookingDate(KpirBookingDate(), IssueDate()); }
 
-TDateTime TCustomFaktura::GetVatBookingDate() const { return BookingDate(GetDate(10), GetDate(0)); }
+TDateTime TCustomFaktura::GetVatBookingDate() const { return BookingDate(VatBookingDate(), IssueDate()); }
 
 bool TFaktura::Compact()
 {
@@ -394,10 +394,8 @@ bool TFaktura::Compact()
     tVqxList &lines = Pozycje();
     const qsizetype before = lines.Count();
     auto same = [](const TTowaryItem &a, const TTowaryItem &b) {
-        for (int s : {0, 2, 3, 4})
-            if (a.GetStr(s) != b.GetStr(s))
-                return false;
-        return a.GetCurr(0) == b.GetCurr(0) && a.GetCurr(1) == b.GetCurr(1);
+        return a.Name() == b.Name() && a.Pkwiu() == b.Pkwiu() && a.Unit() == b.Unit() && a.Code() == b.Code() &&
+               a.Price() == b.Price() && a.VatRate() == b.VatRate();
     };
     QList<TTowaryItem *> merged;
     for (qsizetype i = before - 1; i >= 0; --i) {
@@ -407,7 +405,7 @@ bool TFaktura::Compact()
         for (qsizetype j = i - 1; j >= 0; --j) {
             auto *other = dynamic_cast<TTowaryItem *>(lines.RawItem(j));
             if (other && !merged.contains(other) && same(*line, *other)) {
-                line->SetCurr(2, line->GetCurr(2) + other->GetCurr(2));
+                line->SetQuantity(line->Quantity() + other->Quantity());
                 merged << other;
             }
         }
@@ -485,9 +483,9 @@ TVatModes TCustomFaktura::VatModesOf(bool noVat, bool grossPrices, bool margin, 
 
 TVatModes TCustomFaktura::VatModes() const
 {
-    TVatModes m = VatModesOf(GetBool(4), GetBool(7), InheritsFrom(TFaVATmarza::Class), GetBool(10));
-    m.Discount = GetCurr(3);
-    m.DiscountBefore = GetCurr(4);
+    TVatModes m = VatModesOf(WithoutVat(), GrossPrices(), InheritsFrom(TFaVATmarza::Class), VatPerLine());
+    m.Discount = Discount();
+    m.DiscountBefore = DiscountBefore();
     m.ExchangeRate = GetExchangeRate();
     return m;
 }
@@ -531,7 +529,7 @@ Money TCustomFaktura::SumOfColumn(Money TPodsumowanieStawek::*column) const
 
 Money TCustomFaktura::CorrectionTotal(Money after, Money (TCustomFaktura::*before)() const) const
 {
-    if (!GetBool(2))
+    if (!Correction())
         return after;
     const Money beforeTotal = (this->*before)();
     return DocumentAmount([&] { return after - beforeTotal; });
@@ -544,17 +542,17 @@ Money F::GetNetTotal() const { return CorrectionTotal(SumOfColumn(&S::NettoPln),
 
 Money F::GetGrossTotal() const
 {
-    return CorrectionTotal(SumOfColumn(GetBool(4) ? &S::NettoPln : &S::BruttoPln), &F::GetGrossTotalBefore);
+    return CorrectionTotal(SumOfColumn(WithoutVat() ? &S::NettoPln : &S::BruttoPln), &F::GetGrossTotalBefore);
 }
 
 Money F::GetVatTotal() const
 {
-    return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
+    return WithoutVat() ? Money() : CorrectionTotal(SumOfColumn(&S::KwotaPln), &F::GetVatTotalBefore);
 }
 
 void F::GetTotals(Money &net, Money &vat, Money &gross) const
 {
-    if (GetBool(2)) {
+    if (Correction()) {
         net = GetNetTotal();
         vat = GetVatTotal();
         gross = GetGrossTotal();
@@ -563,8 +561,8 @@ void F::GetTotals(Money &net, Money &vat, Money &gross) const
     RebuildPodsumowanie();
     const tVqxList &rows = Podsumowanie();
     net = SumColumn(rows, &S::NettoPln);
-    vat = GetBool(4) ? Money() : SumColumn(rows, &S::KwotaPln);
-    gross = GetBool(4) ? net : SumColumn(rows, &S::BruttoPln);
+    vat = WithoutVat() ? Money() : SumColumn(rows, &S::KwotaPln);
+    gross = WithoutVat() ? net : SumColumn(rows, &S::BruttoPln);
 }
 
 void F::SumTotals(Money &net, Money &vat, Money &gross) const
@@ -582,7 +580,7 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
         if (line)
             summary.Add(line->VatLineInPlace());
     }
-    const bool noVat = GetBool(4);
+    const bool noVat = WithoutVat();
     const auto sum = [&summary](TVatAmounts TVatRow::*amounts, Money TVatAmounts::*column) {
         return DocumentAmount([&] {
             Money total;
@@ -591,7 +589,7 @@ void F::SumTotals(Money &net, Money &vat, Money &gross) const
         });
     };
     const Money rowsNet = sum(&TVatRow::NowPln, &TVatAmounts::Net);
-    if (!GetBool(2)) {
+    if (!Correction()) {
         net = rowsNet;
         vat = noVat ? Money() : sum(&TVatRow::NowPln, &TVatAmounts::Vat);
         gross = noVat ? rowsNet : sum(&TVatRow::NowPln, &TVatAmounts::Gross);
@@ -664,10 +662,10 @@ Money F::GetNetTotalBefore() const { return SumOfColumn(&S::PrzedKorektaNettoPln
 
 Money F::GetGrossTotalBefore() const
 {
-    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNettoPln : &S::PrzedKorektaBruttoPln);
+    return SumOfColumn(WithoutVat() ? &S::PrzedKorektaNettoPln : &S::PrzedKorektaBruttoPln);
 }
 
-Money F::GetVatTotalBefore() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwotaPln); }
+Money F::GetVatTotalBefore() const { return WithoutVat() ? Money() : SumOfColumn(&S::PrzedKorektaKwotaPln); }
 
 Money F::GetNetTotalInCurrency() const
 {
@@ -676,34 +674,34 @@ Money F::GetNetTotalInCurrency() const
 
 Money F::GetGrossTotalInCurrency() const
 {
-    return CorrectionTotal(SumOfColumn(GetBool(4) ? &S::Netto : &S::Brutto), &F::GetGrossTotalBeforeInCurrency);
+    return CorrectionTotal(SumOfColumn(WithoutVat() ? &S::Netto : &S::Brutto), &F::GetGrossTotalBeforeInCurrency);
 }
 
 Money F::GetVatTotalInCurrency() const
 {
-    return GetBool(4) ? Money() : CorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBeforeInCurrency);
+    return WithoutVat() ? Money() : CorrectionTotal(SumOfColumn(&S::Kwota), &F::GetVatTotalBeforeInCurrency);
 }
 
 Money F::GetNetTotalBeforeInCurrency() const { return SumOfColumn(&S::PrzedKorektaNetto); }
 
 Money F::GetGrossTotalBeforeInCurrency() const
 {
-    return SumOfColumn(GetBool(4) ? &S::PrzedKorektaNetto : &S::PrzedKorektaBrutto);
+    return SumOfColumn(WithoutVat() ? &S::PrzedKorektaNetto : &S::PrzedKorektaBrutto);
 }
 
-Money F::GetVatTotalBeforeInCurrency() const { return GetBool(4) ? Money() : SumOfColumn(&S::PrzedKorektaKwota); }
+Money F::GetVatTotalBeforeInCurrency() const { return WithoutVat() ? Money() : SumOfColumn(&S::PrzedKorektaKwota); }
 
 TExchangeRate TCustomFaktura::GetExchangeRate() const
 {
-    const int currency = GetInt(1);
-    if (currency == 0 || GetCurr(6) == Money())
+    const int currency = CurrencyIndex();
+    if (currency == 0 || ExchangeRate() == Money())
         return TExchangeRate();
-    return TVatSummary::ExchangeRateOf(GetCurr(6), CurrencyDefinition(currency).Jednostki);
+    return TVatSummary::ExchangeRateOf(ExchangeRate(), CurrencyDefinition(currency).Jednostki);
 }
 
 Money TCustomFaktura::GetCommonVatRate() const
 {
-    if (GetBool(4))
+    if (WithoutVat())
         return Zloty(-100);
     RebuildPodsumowanie();
     const tVqxList &rows = Podsumowanie();
@@ -737,24 +735,24 @@ template <class F> Money SumOverLines(const TCustomFaktura &doc, F f)
 
 Money TCustomFaktura::GetTotalQuantity() const
 {
-    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2); });
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.Quantity(); });
 }
 
 Money TCustomFaktura::GetRegisterValue() const
 {
-    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(3); });
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.Quantity() * l.RegisterPrice(); });
 }
 
 Money TCustomFaktura::SumQuantityByPriceBefore() const
 {
-    return SumOverLines(*this, [](const TTowaryItem &l) { return l.GetCurr(2) * l.GetCurr(5); });
+    return SumOverLines(*this, [](const TTowaryItem &l) { return l.Quantity() * l.PriceBefore(); });
 }
 
 Money TCustomFaktura::GetDiscountAmount(bool withLines) const
 {
     return DocumentAmount([&] {
         Money sum;
-        const Money discount = GetCurr(3);
+        const Money discount = Discount();
         if (discount == Zloty(100)) {
             // Nothing is left after a full discount (the rows are gone): the
             // discount is the value of the lines before it, per rate in złoty,
@@ -777,8 +775,8 @@ Money TCustomFaktura::GetDiscountAmount(bool withLines) const
                 const TTowaryItem *line = Line(i);
                 if (!line)
                     continue;
-                const Money kept = RoundMoney(Money::FromValue(1.0L - line->GetDate(1) / 100.0L));
-                sum += line->GetCurr(2) * line->GetCurr(0) * (Zloty(1) - kept);
+                const Money kept = RoundMoney(Money::FromValue(1.0L - line->Discount() / 100.0L));
+                sum += line->Quantity() * line->Price() * (Zloty(1) - kept);
             }
         }
         return sum;
@@ -877,7 +875,7 @@ void TCustomFaktura::CheckAmounts() const
         pln[c] = SumColumn(rows, kPlnColumns[c]);
         inCurrency[c] = SumColumn(rows, kCurrencyColumns[c]);
     }
-    if (GetBool(2)) {
+    if (Correction()) {
         // A correction's totals: net, VAT and gross after minus before.
         DocumentAmount([&] {
             for (int c = 2; c <= 4; ++c) {
@@ -931,11 +929,11 @@ QString TCustomFaktura::GetLinesText() const
         const TTowaryItem *line = Line(i);
         if (!line)
             continue;
-        const double quantity = double(line->GetCurr(2).Value());
-        if (codes && !line->GetStr(4).isEmpty())
-            lines << Format(u"[%s] %s (%g %s)", {line->GetStr(4), line->GetStr(0), quantity, line->GetStr(3)});
+        const double quantity = double(line->Quantity().Value());
+        if (codes && !line->Code().isEmpty())
+            lines << Format(u"[%s] %s (%g %s)", {line->Code(), line->Name(), quantity, line->Unit()});
         else
-            lines << Format(u"%s (%g %s)", {line->GetStr(0), quantity, line->GetStr(3)});
+            lines << Format(u"%s (%g %s)", {line->Name(), quantity, line->Unit()});
     }
     return lines.join(kCrLf);
 }
@@ -944,12 +942,12 @@ QString TCustomFaktura::FormatAmount(Money amount) const
 {
     if (Opcje().WalutawNaglowkuFaktury)
         return Format(u"%.2n", {RoundMoney(amount)});
-    return MoneyToTextIn(GetInt(1), amount);
+    return MoneyToTextIn(CurrencyIndex(), amount);
 }
 
 QString TCustomFaktura::FormatPrice(Money price) const
 {
     if (Opcje().WalutawNaglowkuFaktury)
         return PriceToNumberText(price);
-    return PriceToTextIn(GetInt(1), price);
+    return PriceToTextIn(CurrencyIndex(), price);
 }

@@ -53,7 +53,7 @@ bool TCustomFaktura::IsZakup() const { return IsFakturaZakupowa() || IsPZtka(); 
 
 bool TCustomFaktura::IsRR() const
 {
-    return InheritsFrom(TFaktura::Class) && GetBool(9) && !IsWZtka() && !IsPZtka();
+    return InheritsFrom(TFaktura::Class) && RrInvoice() && !IsWZtka() && !IsPZtka();
 }
 
 bool TCustomFaktura::AddsStock() const { return IsPZtka() || IsFakturaZakupowa() || IsRR(); }
@@ -75,15 +75,15 @@ bool OutsideInvoiceExclusions(const TCustomFaktura &d)
 
 } // namespace
 
-bool TCustomFaktura::IsFakturaVAT() const { return GetBool(0) && OutsideInvoiceExclusions(*this); }
+bool TCustomFaktura::IsFakturaVAT() const { return VatInvoice() && OutsideInvoiceExclusions(*this); }
 
-bool TCustomFaktura::IsRachunek() const { return !GetBool(0) && GetBool(4) && OutsideInvoiceExclusions(*this); }
+bool TCustomFaktura::IsRachunek() const { return !VatInvoice() && WithoutVat() && OutsideInvoiceExclusions(*this); }
 
-bool TCustomFaktura::IsCashPayment() const { return TextContains(u"got", GetStr(2)); }
+bool TCustomFaktura::IsCashPayment() const { return TextContains(u"got", PaymentForm()); }
 
 bool TCustomFaktura::IsTransferPayment() const
 {
-    return GetStr(2).isEmpty() || TextContains(u"przelew", GetStr(2));
+    return PaymentForm().isEmpty() || TextContains(u"przelew", PaymentForm());
 }
 
 bool TCustomFaktura::PrintsWithoutPrices() const
@@ -116,16 +116,16 @@ QString TCustomFaktura::GetKindName() const
         if (IsFakturaZakupowa())
             return QStringLiteral("Faktura zakupowa");
         if (IsWZtka())
-            return GetBool(0)   ? QStringLiteral(u"RW: Rozchód wewnętrzny")
-                   : GetBool(9) ? QStringLiteral("W: Magazyn wyda")
+            return VatInvoice()   ? QStringLiteral(u"RW: Rozchód wewnętrzny")
+                   : RrInvoice() ? QStringLiteral("W: Magazyn wyda")
                                 : QStringLiteral(u"WZ: Wydanie na zewnątrz");
         if (IsRemanent())
-            return GetBool(6) ? QStringLiteral("RM: Remanent rozliczony") : QStringLiteral("RM: Remanent w drodze");
+            return Paid() ? QStringLiteral("RM: Remanent rozliczony") : QStringLiteral("RM: Remanent w drodze");
         if (IsMMka())
             return QStringLiteral(u"MM: Przesunięcie międzymagazynowe");
         if (IsPZtka())
-            return GetBool(0)   ? QStringLiteral(u"PW: Przyjęcie z produkcji")
-                   : GetBool(9) ? QStringLiteral(u"P: Magazyn przyjmie")
+            return VatInvoice()   ? QStringLiteral(u"PW: Przyjęcie z produkcji")
+                   : RrInvoice() ? QStringLiteral(u"P: Magazyn przyjmie")
                                 : QStringLiteral(u"PZ: Przyjęcie z zewnątrz");
         return QString();
     };
@@ -137,34 +137,34 @@ QString TCustomFaktura::GetKindName() const
             return QStringLiteral("Faktura VAT Eksport");
         if (!plain && IsFaVATmarza())
             return QStringLiteral(u"Faktura VAT marża");
-        if (GetExtFlag(5))
+        if (AdvanceInvoice())
             return QStringLiteral("Faktura VAT zaliczkowa");
         if (!plain) {
             if (QString name = byClass(); !name.isEmpty())
                 return name;
         }
-        if (GetBool(8) || (OwnerList && IsOrdersKind(OwnerList->Kind)))
+        if (OrderConfirmed() || (OwnerList && IsOrdersKind(OwnerList->Kind)))
             return QStringLiteral(u"Potwierdzenie zamówienia");
-        if (GetBool(1)) {
-            if (GetBool(9))
+        if (ProForma()) {
+            if (RrInvoice())
                 return QStringLiteral("Faktura pro-forma RR");
-            if (!GetBool(2) && GetGrossTotal() >= Money())
+            if (!Correction() && GetGrossTotal() >= Money())
                 return QStringLiteral("Faktura pro-forma");
             return QStringLiteral("Zwrot");
         }
-        if (GetBool(0)) {
-            if (GetBool(9))
+        if (VatInvoice()) {
+            if (RrInvoice())
                 return QStringLiteral("Faktura VAT RR");
-            if (GetExtFlag(2))
+            if (InternalInvoice())
                 return QStringLiteral(u"Faktura VAT wewnętrzna");
             return QStringLiteral("Faktura VAT");
         }
         return QStringLiteral("Rachunek");
     };
     QString name = base();
-    if (GetBool(2))
+    if (Correction())
         name += QStringLiteral(" korekta");
-    if (Opcje().FakturyMP && GetBool(0) && GetDate(0) >= EncodeDate(2002, 10, 1))
+    if (Opcje().FakturyMP && VatInvoice() && IssueDate() >= EncodeDate(2002, 10, 1))
         name += QStringLiteral("-MP");
     return name;
 }
@@ -181,7 +181,7 @@ QString TCustomFaktura::GetFirmaCaption() const
         return QStringLiteral("Dostawca - Magazyn wyda:");
     if (IsZamowienieDlaDostawcy())
         return QStringLiteral(u"Zamawiający:");
-    if (GetBool(9))
+    if (RrInvoice())
         return QStringLiteral(u"Sprzedawca - Rolnik ryczałtowy:");
     return QStringLiteral("Sprzedawca");
 }
@@ -194,7 +194,7 @@ QString TCustomFaktura::GetKontrahentCaption() const
         return QStringLiteral("Dostawca");
     if (IsWZtka())
         return QStringLiteral("Odbiorca");
-    if (GetBool(9))
+    if (RrInvoice())
         return QStringLiteral("Nabywca - Wystawca dokumentu");
     return QStringLiteral("Nabywca:");
 }
@@ -202,7 +202,7 @@ QString TCustomFaktura::GetKontrahentCaption() const
 QString TCustomFaktura::GetStatusCaption() const
 {
     const TOpcje &o = Opcje();
-    if (IsSprzedaz() && !GetBool(6) && GetDate(2) != 0)
+    if (IsSprzedaz() && !Paid() && DueDate() != 0)
         return o.TrescPokwitowaniaPlatnosc;
     if (IsWZtka() || IsDowodDostawy())
         return o.TrescPokwitowaniaWZ;
@@ -211,19 +211,19 @@ QString TCustomFaktura::GetStatusCaption() const
 
 QString TCustomFaktura::GetCaptionWithDue() const
 {
-    QString text = Format(u"%s %s z %s", {GetKindName(), GetStr(0), FormatDateShort(GetDate(0))});
-    if (GetDate(2) != 0)
-        text += Format(u" (termin %s)", {FormatDateShort(GetDate(2))});
+    QString text = Format(u"%s %s z %s", {GetKindName(), Number(), FormatDateShort(IssueDate())});
+    if (DueDate() != 0)
+        text += Format(u" (termin %s)", {FormatDateShort(DueDate())});
     return text;
 }
 
 QString TCustomFaktura::GetTitle() const
 {
     QString title = GetKindName();
-    if (!GetStr(0).isEmpty())
-        title += QStringLiteral(" nr ") + GetStr(0);
-    if (GetDate(0) != 0)
-        title += QStringLiteral(" z dnia ") + FormatDateByOption(GetDate(0));
+    if (!Number().isEmpty())
+        title += QStringLiteral(" nr ") + Number();
+    if (IssueDate() != 0)
+        title += QStringLiteral(" z dnia ") + FormatDateByOption(IssueDate());
     return title;
 }
 
@@ -246,7 +246,7 @@ Money TCustomFaktura::GetRemaining() const { return RoundMoney(GetGrossTotal()) 
 
 bool TCustomFaktura::IsOverdue() const
 {
-    return !GetBool(6) && GetDate(2) != 0 && GetRemaining() > Money() && DateOnly(Today()) > DateOnly(GetDate(2));
+    return !Paid() && DueDate() != 0 && GetRemaining() > Money() && DateOnly(Today()) > DateOnly(DueDate());
 }
 
 QString TCustomFaktura::GetRemainingText() const
@@ -261,9 +261,9 @@ QString TCustomFaktura::GetPaymentStatusHtml() const
 {
     if (GetGrossTotal() <= Money() || !(IsFakturaVAT() || IsRachunek() || IsParagon()))
         return QStringLiteral("-");
-    if (GetBool(6))
-        return QStringLiteral("rozliczona ") + FormatDateShort(GetDate(3));
-    const TDateTime due = GetDate(2);
+    if (Paid())
+        return QStringLiteral("rozliczona ") + FormatDateShort(PaymentDate());
+    const TDateTime due = DueDate();
     if (due == 0)
         return QStringLiteral("bez terminu");
     if (DateOnly(Today()) > DateOnly(due))
@@ -286,7 +286,7 @@ Money OpenAmount(const TCustomFaktura &d)
 bool TCustomFaktura::NewPrzelewDialog()
 {
     const TDateTime today = Today();
-    const TDateTime date = GetDate(2) < today ? today : GetDate(2);
+    const TDateTime date = DueDate() < today ? today : DueDate();
     return DocumentsServices().ShowNewPrzelewFor(DaneKontrahenta, GetCaptionWithDue(), OpenAmount(*this), date);
 }
 
@@ -301,7 +301,7 @@ bool TCustomFaktura::SettleRemaining()
     request.AmountCaption[0] = QStringLiteral(u"Kwota wpłaty");
     request.Amount[0] = OpenAmount(*this).Units();
     request.DateCaption = QStringLiteral(u"Data wpłaty");
-    request.Date = GetDate(2);
+    request.Date = DueDate();
     const TInputBoxResult result = UiHooks().InputBox(request);
     if (!result.OK)
         return false;
@@ -320,7 +320,7 @@ bool TCustomFaktura::CreatePrzelew(const QString &title, bool cash, bool dated, 
     const TDane &payer = ownFirmPays ? DaneFirmy : DaneKontrahenta;
     const TDane &recipient = ownFirmPays ? DaneKontrahenta : DaneFirmy;
     tVqxObject *przelew =
-        DocumentsServices().NewPrzelew(formKind, payer, recipient, false, dated, true, cash, amount, GetDate(2), text);
+        DocumentsServices().NewPrzelew(formKind, payer, recipient, false, dated, true, cash, amount, DueDate(), text);
     if (!przelew)
         return false;
     return DocumentsServices().PrintStandardForm(przelew);

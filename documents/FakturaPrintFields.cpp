@@ -40,51 +40,51 @@ void TCustomFaktura::GetPolaWydruku(QStringList &s) const
     s.clear();
     const auto add = [&s](const char16_t *key, const QString &value) { s << QString::fromUtf16(key) + value; };
     const Money gross = GetGrossTotal(), net = GetNetTotal(), vat = GetVatTotal();
-    add(u"NUMER=", EscapeMarkup(GetStr(0)));
+    add(u"NUMER=", EscapeMarkup(Number()));
     add(u"NAZWA=", EscapeMarkup(GetKindName()));
     add(u"TYTUL-PRZELEWU=", EscapeMarkup(GetCaptionWithDue()));
     add(u"DATA=", LowerText(FormatDateTime(u"dddd, d mmmm yyyy, h:nn", Now())));
-    add(u"DATA-WYSTAWIENIA=", DateField(GetDate(0)));
-    add(u"DATA-SPRZEDAŻY=", DateField(GetDate(1)));
-    add(u"DATA-WYSYŁKI=", DateField(GetDate(6)));
-    add(u"DATA-ZAMÓWIENIA=", DateField(GetDate(5)));
-    add(u"DATA-ZAPŁATY=", DateField(GetDate(3)));
+    add(u"DATA-WYSTAWIENIA=", DateField(IssueDate()));
+    add(u"DATA-SPRZEDAŻY=", DateField(SaleDate()));
+    add(u"DATA-WYSYŁKI=", DateField(DispatchDate()));
+    add(u"DATA-ZAMÓWIENIA=", DateField(OrderDate()));
+    add(u"DATA-ZAPŁATY=", DateField(PaymentDate()));
     add(u"TREŚĆ=", EscapeMarkup(GetLinesText()));
     if (gross != net)
         s << QStringLiteral("STOPKA=TAK");
-    add(u"SUMA=", MoneyToText(GetBool(7) ? gross : net));
+    add(u"SUMA=", MoneyToText(GrossPrices() ? gross : net));
     add(u"BRUTTO=", MoneyToText(gross));
     add(u"BRUTTO-SŁOWNIE=", AmountInWords(gross));
-    if (GetCurr(3) > Money())
+    if (Discount() > Money())
         s << QStringLiteral("JEST-RABAT=TAK");
     add(u"RABAT-SUMA=", MoneyToText(GetDiscountAmount(true)));
     add(u"RABAT-KWOTA=", MoneyToText(GetDiscountAmount(false)));
-    add(u"RABAT-PROCENT=", GetCurr(3) == Money() ? QString() : CurrToStrShort(GetCurr(3)));
+    add(u"RABAT-PROCENT=", Discount() == Money() ? QString() : CurrToStrShort(Discount()));
     add(u"VAT=", MoneyToText(vat));
     add(u"NETTO=", MoneyToText(net));
-    add(u"FORMA-PŁATNOŚCI=", EscapeMarkup(GetStr(2)));
-    add(u"TERMIN-PŁATNOŚCI=", DateField(GetDate(2)));
+    add(u"FORMA-PŁATNOŚCI=", EscapeMarkup(PaymentForm()));
+    add(u"TERMIN-PŁATNOŚCI=", DateField(DueDate()));
     add(u"POZOSTAJE-DO-ZAPŁATY=", MoneyToText(GetRemaining()));
-    add(u"FORMA-DOSTAWY=", EscapeMarkup(GetStr(10)));
-    add(u"TEKST-PRZED=", EscapeMarkup(GetStr(7)));
-    add(u"TEKST-PO=", EscapeMarkup(GetStr(3)));
-    const int currency = GetInt(1);
-    if (currency != 0 && GetCurr(6) != Money() && IsCurrencyIndex(currency)) {
+    add(u"FORMA-DOSTAWY=", EscapeMarkup(DeliveryForm()));
+    add(u"TEKST-PRZED=", EscapeMarkup(TextBeforeLines()));
+    add(u"TEKST-PO=", EscapeMarkup(TextAfterLines()));
+    const int currency = CurrencyIndex();
+    if (currency != 0 && ExchangeRate() != Money() && IsCurrencyIndex(currency)) {
         const TDefinicjaWaluty &c = CurrencyDefinition(currency);
         s << QStringLiteral("JEST-WALUTA=TAK");
         add(u"WALUTA=", EscapeMarkup(c.Kod.left(10)));
-        add(u"KURS=", QStringLiteral(u"%1 %2=%3 zł").arg(c.Jednostki).arg(EscapeMarkup(c.Kod), CurrToStrShort(GetCurr(6))));
-        add(u"TABELA=", EscapeMarkup(GetStr(5)));
+        add(u"KURS=", QStringLiteral(u"%1 %2=%3 zł").arg(c.Jednostki).arg(EscapeMarkup(c.Kod), CurrToStrShort(ExchangeRate())));
+        add(u"TABELA=", EscapeMarkup(RateTable()));
         add(u"RAZEM=", MoneyToText(gross));
     }
-    if (GetBool(6))
+    if (Paid())
         s << QStringLiteral("ZAPŁACONO=TAK");
-    AddDaneStdPola(s, QStringLiteral("NABYWCA"), DaneKontrahenta, true, GetBool(0), Opcje().DrukujKontoKontrahenta);
-    AddDaneStdPola(s, QStringLiteral("SPRZEDAWCA"), DaneFirmy, true, GetBool(0), true);
-    add(u"CENY=", GetBool(7) ? QStringLiteral("brutto") : QStringLiteral("netto"));
-    if (GetBool(2)) {
+    AddDaneStdPola(s, QStringLiteral("NABYWCA"), DaneKontrahenta, true, VatInvoice(), Opcje().DrukujKontoKontrahenta);
+    AddDaneStdPola(s, QStringLiteral("SPRZEDAWCA"), DaneFirmy, true, VatInvoice(), true);
+    add(u"CENY=", GrossPrices() ? QStringLiteral("brutto") : QStringLiteral("netto"));
+    if (Correction()) {
         s << QStringLiteral("KOREKTA=TAK");
-        add(u"TYTUŁ-KOREKTY=", EscapeMarkup(GetStr(1)));
+        add(u"TYTUŁ-KOREKTY=", EscapeMarkup(CorrectionTitle()));
     }
 }
 
@@ -96,7 +96,7 @@ QString TCustomFaktura::FillTemplate(const QString &mask) const
     ExpandListSection(QStringLiteral("TOWAR"), text, &Pozycje());
     RebuildPodsumowanie();
     ExpandListSection(QStringLiteral("VAT"), text, &Podsumowanie());
-    if (GetBool(2)) {
+    if (Correction()) {
         ExpandListSection(QStringLiteral("KTOWAR"), text, &Pozycje());
         ExpandListSection(QStringLiteral("KVAT"), text, &Podsumowanie());
     }
@@ -159,7 +159,7 @@ bool PrintForeignInvoice(TCustomFaktura &d, int mode, const QString &mask, const
     switch (mode) {
     case 1:
         // Mail comes with the mail service; the buyer's address is checked first.
-        return d.SendEmailToBuyer(subject + d.GetStr(0), HtmlToText(text), QString());
+        return d.SendEmailToBuyer(subject + d.Number(), HtmlToText(text), QString());
     case 2:
         return d.PrintAsLetter(true, text, d.GetFirmaBlock());
     default:
@@ -182,7 +182,7 @@ bool TCustomFaktura::PrintEnglishInvoice(int mode)
 QString TCustomFaktura::GetFirmaBlock() const
 {
     const TDane &firma = DaneFirmy;
-    QString html = DaneHtmlForDocument(firma, GetExtFlag(0) != 0);
+    QString html = DaneHtmlForDocument(firma, EuDocument());
     if (DaneHasShippingAddress(firma))
         html += QStringLiteral("<br>adres do korespondencji: ") + EscapeMarkup(DaneShippingAddressLine(firma));
     if (IsRR()) {
@@ -204,14 +204,14 @@ QString TCustomFaktura::GetKontrahentBlock() const
     // The issuing buyer of an RR invoice pays the farmer: its account prints.
     return FormatDaneHtml(DaneKontrahenta, o.DrukujIDkontrahenta, /*invoiceFont*/ true, /*showCar*/ true,
                           /*showMobile*/ false, o.DrukujNumerTelefonuKontrahenta, IsRR() || o.DrukujKontoKontrahenta,
-                          GetExtFlag(0) != 0);
+                          EuDocument());
 }
 
 bool TCustomFaktura::PrintAsLetter(bool force, const QString &body, const QString &senderBlock)
 {
     if (!IsFakturaVAT() && !IsRachunek() && !force)
         return false;
-    return PrintLetterEx(DaneKontrahenta, GetTitle(), body, senderBlock, GetKindName() + QLatin1Char(' ') + GetStr(0));
+    return PrintLetterEx(DaneKontrahenta, GetTitle(), body, senderBlock, GetKindName() + QLatin1Char(' ') + Number());
 }
 
 bool TCustomFaktura::ShowHtmlPreview(const QString &markup)
@@ -257,24 +257,24 @@ QString TFaktura::FillOfferForOrder() const { return FillTemplate(QStringLiteral
 
 bool TFaktura::PrintIssueConfirmation()
 {
-    return PrintMarkup(this, GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"), FillIssueConfirmation());
+    return PrintMarkup(this, Number() + QStringLiteral(" - Potwierdzenie wystawienia"), FillIssueConfirmation());
 }
 bool TFaktura::PrintOrderConfirmation()
 {
-    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie zamówienia"), FillOrderConfirmation());
+    return PrintMarkup(this, Number() + QStringLiteral(u" - Potwierdzenie zamówienia"), FillOrderConfirmation());
 }
 bool TFaktura::PrintPaymentConfirmation()
 {
-    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie zapłaty"), FillPaymentConfirmation());
+    return PrintMarkup(this, Number() + QStringLiteral(u" - Potwierdzenie zapłaty"), FillPaymentConfirmation());
 }
 bool TFaktura::PrintDispatchConfirmation()
 {
-    return PrintMarkup(this, GetStr(0) + QStringLiteral(u" - Potwierdzenie wysyłki"), FillDispatchConfirmation());
+    return PrintMarkup(this, Number() + QStringLiteral(u" - Potwierdzenie wysyłki"), FillDispatchConfirmation());
 }
 
 bool TFaktura::EmailIssueConfirmation()
 {
-    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"),
+    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + Number() + QStringLiteral(" - Potwierdzenie wystawienia"),
                             HtmlToText(FillIssueConfirmation()), QString());
 }
 bool TFaktura::EmailOrderConfirmation()
@@ -299,10 +299,10 @@ bool TFaktura::EmailDocumentWithConfirmation()
         if (PrintFirstCopyOnly() && QFileInfo(PrintState().EmfFileName).isFile())
             file = PrintState().EmfFileName;
     } catch (const std::exception &e) {
-        LogError(QStringLiteral(u"Wydruk do załącznika dokumentu ") + GetStr(0) + QStringLiteral(": ") +
+        LogError(QStringLiteral(u"Wydruk do załącznika dokumentu ") + Number() + QStringLiteral(": ") +
                  QString::fromUtf8(e.what()));
     }
-    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + GetStr(0) + QStringLiteral(" - Potwierdzenie wystawienia"),
+    return SendEmailToBuyer(GetKindName() + QLatin1Char(' ') + Number() + QStringLiteral(" - Potwierdzenie wystawienia"),
                             HtmlToText(FillIssueConfirmation()), file);
 }
 bool TFaktura::SendIssueConfirmationByOptions()
@@ -318,16 +318,16 @@ void TFaktura::SendIssueConfirmationLogged()
     try {
         SendIssueConfirmationByOptions();
     } catch (const Exception &e) {
-        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0) + QLatin1Char('\t') + e.Message());
+        LogError(QStringLiteral("ERR@MAIL: ") + Number() + QLatin1Char('\t') + e.Message());
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0) + QLatin1Char('\t') + QString::fromUtf8(e.what()));
+        LogError(QStringLiteral("ERR@MAIL: ") + Number() + QLatin1Char('\t') + QString::fromUtf8(e.what()));
     } catch (...) {
-        LogError(QStringLiteral("ERR@MAIL: ") + GetStr(0));
+        LogError(QStringLiteral("ERR@MAIL: ") + Number());
     }
 }
 bool TFaktura::EmailOfferForOrder()
 {
-    return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + GetStr(0), HtmlToText(FillOfferForOrder()),
+    return SendEmailToBuyer(QStringLiteral(u"Oferta do zamówienia ") + Number(), HtmlToText(FillOfferForOrder()),
                             QString());
 }
 namespace {
@@ -347,7 +347,7 @@ bool TFaktura::PrintCostEstimate() { return PrintTitled(*this, QStringLiteral("K
 
 void TRemanent::Drukuj()
 {
-    if (GetBool(6))
+    if (Paid())
         DrukujRozliczenieSpisu();
     else
         DrukujArkuszSpisu();

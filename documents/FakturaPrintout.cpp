@@ -87,12 +87,12 @@ void labelValues(TFakturaPage &p, const QStringList &texts, const TPrintFont &va
 
 bool withoutVat(const TCustomFaktura &doc)
 {
-    return doc.GetBool(4) || doc.IsFaVATmarza() || doc.GetExtFlag(1);
+    return doc.WithoutVat() || doc.IsFaVATmarza() || doc.EuSecondKind();
 }
 
 bool regulationMode(const TCustomFaktura &doc, bool before)
 {
-    return doc.GetInt(1) != 0 && Opcje().FakturaWalutowaWgRozporzadzenia &&
+    return doc.CurrencyIndex() != 0 && Opcje().FakturaWalutowaWgRozporzadzenia &&
            (before ? doc.GetVatTotalBeforeInCurrency() : doc.GetVatTotalInCurrency()) != Money();
 }
 
@@ -130,12 +130,12 @@ void drawLogo(TFakturaPage &p)
 void printPayment(TFakturaPage &p)
 {
     const TCustomFaktura &doc = p.Doc;
-    if (doc.GetStr(2).isEmpty() && doc.GetDate(2) == 0)
+    if (doc.PaymentForm().isEmpty() && doc.DueDate() == 0)
         return;
     p.Work = p.Rect;
     p.Work.Top = p.Y;
-    QString form = EscapeMarkup(doc.GetStr(2));
-    if (TextContains(u"przelew", doc.GetStr(2)) || TextContains(u"kont", doc.GetStr(2))) {
+    QString form = EscapeMarkup(doc.PaymentForm());
+    if (TextContains(u"przelew", doc.PaymentForm()) || TextContains(u"kont", doc.PaymentForm())) {
         QString branch;
         try {
             branch = Services().BankBranchName(doc.DaneFirmy->Konto);
@@ -149,7 +149,7 @@ void printPayment(TFakturaPage &p)
         if (!branch.isEmpty())
             form += QStringLiteral("<br>") + EscapeMarkup(branch);
     }
-    if (doc.GetExtFlag(4)) {
+    if (doc.MarkedPaid()) {
         const QString paid = doc.IsCashPayment()       ? QStringLiteral(u"Zapłacono gotówką.")
                              : doc.IsTransferPayment() ? QStringLiteral(u"Zapłacono przelewem.")
                                                        : QStringLiteral(u"Zapłacono.");
@@ -160,7 +160,7 @@ void printPayment(TFakturaPage &p)
     const Money remaining = doc.GetRemaining();
     if (remaining > Money() && remaining != doc.GetGrossTotal())
         texts << QStringLiteral(u"pozostaje do zapłaty:") << MoneyToText(remaining);
-    texts << QStringLiteral(u"termin płatności:") << FormatDateByOption(doc.GetDate(2));
+    texts << QStringLiteral(u"termin płatności:") << FormatDateByOption(doc.DueDate());
     texts << QStringLiteral(u"forma płatności:") << form;
     labelValues(p, texts, textFont());
     p.Work.Top = p.Y;
@@ -214,10 +214,10 @@ void printHeader(TFakturaPage &p)
 {
     const TCustomFaktura &doc = p.Doc;
     const TOpcje &o = Opcje();
-    const QString number = doc.GetStr(0);
+    const QString number = doc.Number();
     if (p.Variant == 0 && !number.isEmpty() && !o.NumerZNazwaDokumentu)
         textBlock(p, QStringLiteral("numer"), tfCenter | tfNoPrefix, opisFont());
-    if (!doc.GetBool(1)) {
+    if (!doc.ProForma()) {
         QString marking;
         if (o.IleKopii == 0)
             marking = o.BezNapisuOryginalKopia ? QString() : QStringLiteral(u"oryginał/kopia");
@@ -236,36 +236,36 @@ void printHeader(TFakturaPage &p)
     if (p.Duplicate)
         textBlock(p, QStringLiteral("duplikat - wykonany ") + FormatDateByOption(Today()),
                   tfRight | tfSingleLine | tfNoPrefix, textFont());
-    if (doc.GetExtFlag(0)) {
-        if (doc.GetExtFlag(1))
+    if (doc.EuDocument()) {
+        if (doc.EuSecondKind())
             textBlock(p,
                       QStringLiteral(u"Dostawa wewnątrzwspólnotowa. Do zapłaty podatku VAT od transakcji "
                                      u"dokumentowanej tą fakturą zobowiązany jest nabywca. Podstawa prawna: ustawa z "
                                      u"dnia 11 marca 2004 o podatku od towarów i usług, art. 27-28."),
                       tfWordBreak | tfNoPrefix, textFont());
-        if (doc.GetExtFlag(2))
+        if (doc.InternalInvoice())
             textBlock(p,
                       QStringLiteral(u"Faktura wewnętrzna z tytułu nabycia wewnątrzwspólnotowego, z tytułu którego "
                                      u"do zapłaty podatku VAT zobowiązany jest nabywca."),
                       tfWordBreak | tfNoPrefix, opisFont());
-        if (!doc.GetExtFlag(1) && !doc.GetExtFlag(2))
+        if (!doc.EuSecondKind() && !doc.InternalInvoice())
             textBlock(p, QStringLiteral(u"Dostawa wewnątrzwspólnotowa, opodatkowana w Polsce."),
                       tfWordBreak | tfNoPrefix, opisFont());
     }
     p.Y += mmY(35);
 
-    const TDateTime sale = doc.GetDate(1);
+    const TDateTime sale = doc.SaleDate();
     QString saleText = sale == 0          ? QStringLiteral("-")
-                       : doc.GetBool(5) ? FormatDateTime(QStringLiteral("mmmm yyyy"), sale)
+                       : doc.SaleDateAsMonth() ? FormatDateTime(QStringLiteral("mmmm yyyy"), sale)
                                         : FormatDateByOption(sale);
     const QString saleLabel = doc.IsRemanent()     ? QStringLiteral("data rozliczenia:")
-                              : doc.GetExtFlag(5) ? QStringLiteral("data zaliczki:")
+                              : doc.AdvanceInvoice() ? QStringLiteral("data zaliczki:")
                                                   : QStringLiteral(u"data sprzedaży:");
-    QStringList dates{QStringLiteral("data wystawienia:"), FormatDateByOption(doc.GetDate(0)), saleLabel, saleText};
-    if (doc.GetDate(5) != 0)
-        dates << QStringLiteral(u"data zamówienia") << FormatDateByOption(doc.GetDate(5));
-    if (!doc.GetStr(10).isEmpty())
-        dates << QStringLiteral("forma dostawy") << EscapeMarkup(doc.GetStr(10));
+    QStringList dates{QStringLiteral("data wystawienia:"), FormatDateByOption(doc.IssueDate()), saleLabel, saleText};
+    if (doc.OrderDate() != 0)
+        dates << QStringLiteral(u"data zamówienia") << FormatDateByOption(doc.OrderDate());
+    if (!doc.DeliveryForm().isEmpty())
+        dates << QStringLiteral("forma dostawy") << EscapeMarkup(doc.DeliveryForm());
     labelValues(p, dates, textFont());
     const int gap = (p.Variant == 1 || p.Variant == 2 || p.Variant == 4) ? 10 : 25;
     rule(p, gap, gap);
@@ -282,9 +282,9 @@ void printHeader(TFakturaPage &p)
         p.Y += mmY(10);
 
     TDane payer;
-    const bool hasPayer = !doc.GetStr(6).isEmpty() && !doc.GetBool(9);
+    const bool hasPayer = !doc.PayerText().isEmpty() && !doc.RrInvoice();
     if (hasPayer)
-        DaneFromTextRow(doc.GetStr(6), payer);
+        DaneFromTextRow(doc.PayerText(), payer);
     QSize size;
     if (o.DrukujFaktureJakDlaNFZ) {
         textBlock(p, QStringLiteral(u"Odbiorca i płatnik:"), tfNoPrefix, opisFont());
@@ -298,10 +298,10 @@ void printHeader(TFakturaPage &p)
         textBlock(p, QStringLiteral(u"Płatnik faktury:"), tfNoPrefix, opisFont());
         DrawDaneText(&p.Y, p.Rect, payer, false, true, size);
     }
-    if (doc.GetCurr(7) > Money())
-        textBlock(p, QStringLiteral("Waga netto kg: ") + CurrToStrShort(doc.GetCurr(7)), tfNoPrefix, textFont());
-    if (doc.GetCurr(8) > Money())
-        textBlock(p, QStringLiteral("Waga brutto kg: ") + CurrToStrShort(doc.GetCurr(8)), tfNoPrefix, textFont());
+    if (doc.NetWeight() > Money())
+        textBlock(p, QStringLiteral("Waga netto kg: ") + CurrToStrShort(doc.NetWeight()), tfNoPrefix, textFont());
+    if (doc.GrossWeight() > Money())
+        textBlock(p, QStringLiteral("Waga brutto kg: ") + CurrToStrShort(doc.GrossWeight()), tfNoPrefix, textFont());
 }
 
 // ---- Lines, VAT table, totals -------------------------------------------------------
@@ -375,9 +375,9 @@ void totalsRows(const TCustomFaktura &doc, const TColumns &c, bool before, QStri
         rows << cells.join(u'|');
         return;
     }
-    if (!before && doc.GetCurr(3) != Money() && c.Name >= 0 && c.Value >= 0) {
+    if (!before && doc.Discount() != Money() && c.Name >= 0 && c.Value >= 0) {
         QStringList discount(c.Count);
-        const QString percent = CurrToStrShort(doc.GetCurr(3));
+        const QString percent = CurrToStrShort(doc.Discount());
         if (doc.HasLineDiscount() && c.Discount >= 0) {
             discount[c.Name] = QStringLiteral(u"<right>RABAT OD CAŁOŚCI SPRZEDAŻY: ");
             discount[c.Discount] = QStringLiteral("<right>") + percent + u'%';
@@ -386,7 +386,7 @@ void totalsRows(const TCustomFaktura &doc, const TColumns &c, bool before, QStri
         discount[c.Value] = QStringLiteral("<right>") + doc.FormatAmount(-doc.GetDiscountAmount(false));
         rows << discount.join(u'|');
     }
-    const bool correction = doc.GetBool(2);
+    const bool correction = doc.Correction();
     auto amount = [&](Money diff, Money beforeAmount) {
         const Money shown = before ? beforeAmount : (correction ? diff + beforeAmount : diff);
         const QString text = doc.FormatAmount(shown);
@@ -397,12 +397,12 @@ void totalsRows(const TCustomFaktura &doc, const TColumns &c, bool before, QStri
     const QString vat = amount(doc.GetVatTotalInCurrency(), doc.GetVatTotalBeforeInCurrency());
     if (c.Name >= 0)
         cells[c.Name] = bold((before ? QStringLiteral(u"RAZEM PRZED KOREKTĄ ") : QStringLiteral("RAZEM ")) +
-                             CurrencySymbolOf(doc.GetInt(1)) + u':');
+                             CurrencySymbolOf(doc.CurrencyIndex()) + u':');
     if (c.Value >= 0)
-        cells[c.Value] = bold(doc.GetBool(7) ? gross : netText);
-    if (doc.GetBool(10) && c.Count >= 2) {
+        cells[c.Value] = bold(doc.GrossPrices() ? gross : netText);
+    if (doc.VatPerLine() && c.Count >= 2) {
         cells[c.Count - 2] = bold(vat);
-        cells[c.Count - 1] = bold(doc.GetBool(7) ? netText : gross);
+        cells[c.Count - 1] = bold(doc.GrossPrices() ? netText : gross);
     }
     rows << cells.join(u'|');
 }
@@ -457,7 +457,7 @@ void vatTable(TFakturaPage &p, bool before)
         rows << cells.join(u'|');
     }
     if (!before) {
-        const bool correction = doc.GetBool(2);
+        const bool correction = doc.Correction();
         auto after = [&](Money diff, Money beforeAmount) { return correction ? diff + beforeAmount : diff; };
         const Money net = after(doc.GetNetTotalInCurrency(), doc.GetNetTotalBeforeInCurrency());
         const Money vat = after(doc.GetVatTotalInCurrency(), doc.GetVatTotalBeforeInCurrency());
@@ -465,7 +465,7 @@ void vatTable(TFakturaPage &p, bool before)
         const Money vatPln = after(doc.GetVatTotal(), doc.GetVatTotalBefore());
         const Money grossPln = after(doc.GetGrossTotal(), doc.GetGrossTotalBefore());
         QStringList cells{QStringLiteral("<right><b>RAZEM:")};
-        if (doc.GetInt(1) != 0)
+        if (doc.CurrencyIndex() != 0)
             cells << QStringLiteral("<right>") + doc.FormatAmount(net)
                   << QStringLiteral("<right>") + CellTwoLines(40, doc.FormatAmount(vat), MoneyTextOrEmpty(vatPln), true)
                   << QStringLiteral("<right>") + CellTwoLines(40, doc.FormatAmount(gross), MoneyToText(grossPln), true);
@@ -481,11 +481,11 @@ void amountsToPay(TFakturaPage &p)
 {
     const TCustomFaktura &doc = p.Doc;
     const TPrintFont &large = Opcje().TitleFont;
-    const QString label = doc.GetBool(2)        ? QStringLiteral("Suma brutto po korekcie:")
+    const QString label = doc.Correction()        ? QStringLiteral("Suma brutto po korekcie:")
                           : doc.IsFaVATmarza() ? QStringLiteral(u"Do zapłaty:")
                                                : QStringLiteral("Suma brutto:");
     textBlock(p, label, tfNoPrefix, opisFont());
-    const bool correction = doc.GetBool(2);
+    const bool correction = doc.Correction();
     const Money grossPln = correction ? doc.GetGrossTotal() + doc.GetGrossTotalBefore() : doc.GetGrossTotal();
     const Money gross =
         correction ? doc.GetGrossTotalInCurrency() + doc.GetGrossTotalBeforeInCurrency() : doc.GetGrossTotalInCurrency();
@@ -494,7 +494,7 @@ void amountsToPay(TFakturaPage &p)
         textBlock(p, QStringLiteral(u"słownie: ") + AmountInWords(grossPln), tfWordBreak | tfNoPrefix, opisFont());
     }
     textBlock(p, doc.FormatAmount(gross), tfWordBreak | tfNoPrefix, large);
-    textBlock(p, QStringLiteral(u"słownie ") + currencyCode(doc.GetInt(1)) + QStringLiteral(": ") + AmountInWords(gross),
+    textBlock(p, QStringLiteral(u"słownie ") + currencyCode(doc.CurrencyIndex()) + QStringLiteral(": ") + AmountInWords(gross),
               tfWordBreak | tfNoPrefix, opisFont());
     p.Y += mmY(15);
 }
@@ -504,7 +504,7 @@ void signatures(TFakturaPage &p)
     const TCustomFaktura &doc = p.Doc;
     const TOpcje &o = Opcje();
     QStringList rows;
-    if (doc.GetBool(9))
+    if (doc.RrInvoice())
         rows << QStringLiteral(u"Dokument wystawił:|Imię i nazwisko odbiorcy - rolnika ryczałtowego:")
              << EscapeMarkup(DanePersonName(doc.DaneKontrahenta)) + u'|' + EscapeMarkup(DanePersonName(doc.DaneFirmy));
     else if (o.DrukujImieNazwiskoWystawcy || o.DrukujPokwitowanieOdbiorcy)
@@ -533,30 +533,30 @@ void printBody(TFakturaPage &p)
 {
     const TCustomFaktura &doc = p.Doc;
     const TOpcje &o = Opcje();
-    const bool correction = doc.GetBool(2);
+    const bool correction = doc.Correction();
     const int words = tfWordBreak | tfNoPrefix;
     if (correction && !doc.IsRemanent()) {
         textBlock(p, QStringLiteral(u"tytuł korekty - podstawa zmniejszenia/zwiększenia podatku:"), words, opisFont());
-        textBlock(p, doc.GetStr(1), words, textFont());
+        textBlock(p, doc.CorrectionTitle(), words, textFont());
         textBlock(p, QStringLiteral(u"dane dokumentu, którego dotyczy korekta:"), words, opisFont());
-        QString corrected = doc.GetKindName() + u' ' + doc.GetStr(4) + QStringLiteral("\r\nData wystawienia: ") +
-                            FormatDateShort(doc.GetDate(4));
+        QString corrected = doc.GetKindName() + u' ' + doc.FollowUpDocument() +
+                            QStringLiteral("\r\nData wystawienia: ") + FormatDateShort(doc.CorrectedIssueDate());
         corrected.remove(QStringLiteral("korekta"), Qt::CaseInsensitive);
         textBlock(p, corrected, words, textFont());
         p.Y += mmY(15);
-    } else if (!correction && !doc.GetStr(4).isEmpty()) {
+    } else if (!correction && !doc.FollowUpDocument().isEmpty()) {
         textBlock(p, QStringLiteral(u"Dokument dotyczy następujących dokumentów magazynowych:"), words, opisFont());
-        textBlock(p, doc.GetStr(4), words, textFont());
+        textBlock(p, doc.FollowUpDocument(), words, textFont());
     }
-    if (!doc.GetStr(7).isEmpty())
-        markupBlock(p, doc.GetStr(7), textFont());
-    const int currency = doc.GetInt(1);
-    if (currency != 0 && doc.GetCurr(6) != Money()) {
+    if (!doc.TextBeforeLines().isEmpty())
+        markupBlock(p, doc.TextBeforeLines(), textFont());
+    const int currency = doc.CurrencyIndex();
+    if (currency != 0 && doc.ExchangeRate() != Money()) {
         const TDefinicjaWaluty &w = CurrencyDefinition(currency);
         markupBlock(p,
                     Format(u"Waluta faktury: <b>%s</b> (%s), kurs: <b>%s</b> zł/%d %s<br>%s<br>",
-                           {w.Kod, EscapeMarkup(w.Nazwa), PriceToNumberText(doc.GetCurr(6)), w.Jednostki, w.Kod,
-                            EscapeMarkup(doc.GetStr(5))}),
+                           {w.Kod, EscapeMarkup(w.Nazwa), PriceToNumberText(doc.ExchangeRate()), w.Jednostki, w.Kod,
+                            EscapeMarkup(doc.RateTable())}),
                     textFont());
     }
     const bool vat = !withoutVat(doc);
@@ -569,8 +569,8 @@ void printBody(TFakturaPage &p)
         }
     }
     linesTable(p, false);
-    if (correction && doc.GetCurr(3) != doc.GetCurr(4))
-        textBlock(p, Format(u" Rabat przed korektą: %s%%", {CurrToStrShort(doc.GetCurr(4))}), tfRight | words,
+    if (correction && doc.Discount() != doc.DiscountBefore())
+        textBlock(p, Format(u" Rabat przed korektą: %s%%", {CurrToStrShort(doc.DiscountBefore())}), tfRight | words,
                   textFont());
     p.Y += mmY(10);
     if (!doc.MovesStock()) {
@@ -594,18 +594,18 @@ void printBody(TFakturaPage &p)
                     p.BoldText);
         p.Y += mmY(15);
     }
-    if (doc.IsSprzedaz() && !doc.GetStr(3).isEmpty())
-        markupBlock(p, doc.GetStr(3), textFont());
+    if (doc.IsSprzedaz() && !doc.TextAfterLines().isEmpty())
+        markupBlock(p, doc.TextAfterLines(), textFont());
     signatures(p);
     p.Y += mmY(30);
 
     QString footer = o.TekstNaDole;
-    if (doc.GetStr(8) != footer && !doc.GetStr(8).isEmpty())
-        footer += u' ' + doc.GetStr(8);
+    if (doc.TextAtBottom() != footer && !doc.TextAtBottom().isEmpty())
+        footer += u' ' + doc.TextAtBottom();
     if (o.FakturaInfoOCenach) {
-        if (doc.GetBool(7))
+        if (doc.GrossPrices())
             footer += QStringLiteral(" Dokument wystawiono wg cen brutto.");
-        if (doc.GetBool(10))
+        if (doc.VatPerLine())
             footer += QStringLiteral(u" Kwotę podatku VAT wyliczono dla każdej pozycji dokumentu.");
     }
     footer = footer.trimmed();
@@ -698,11 +698,11 @@ bool PrintFakturaFormEx(TCustomFaktura *document, bool duplicate, int variant, Q
         title = document->GetKindName();
     // The copy alone with no copies configured prints nothing: no job is
     // begun, so no sheet goes out and nothing is recorded as printed.
-    const bool proForma = document->GetBool(1);
+    const bool proForma = document->ProForma();
     if (!proForma && SuppressOriginal && (SuppressCopies || Opcje().IleKopii <= 0))
         return false;
     TOpenPrintout open;
-    if (!BeginPrintDocument(document, 10, title + u' ' + document->GetStr(0)))
+    if (!BeginPrintDocument(document, 10, title + u' ' + document->Number()))
         return false;
     if (QPainter *c = PrintCanvas()) {
         c->setBackgroundMode(Qt::TransparentMode);

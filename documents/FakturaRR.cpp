@@ -160,22 +160,22 @@ void TeNowaFakturaRR::bOKClick(bool print)
     PanelKontrahentGetDane(d.DaneFirmy.Edit());
     d.DaneKontrahenta = user->Dane;
     PanelTowaryFillDocument(d);
-    d.SetBool(7, false);
-    d.SetBool(1, cbRodzaj->currentIndex() == 1);
-    d.SetBool(4, false);
-    d.SetBool(0, true);
-    d.SetBool(9, true);
+    d.SetGrossPrices(false);
+    d.SetProForma(cbRodzaj->currentIndex() == 1);
+    d.SetWithoutVat(false);
+    d.SetVatInvoice(true);
+    d.SetRrInvoice(true);
     // Whatever rate a line was entered at, the farmer gets the flat-rate refund.
     for (qsizetype i = 0; i < d.LineCount(); ++i)
         if (TTowaryItem *line = d.Line(i))
-            line->SetCurr(1, RrRate);
+            line->SetVatRate(RrRate);
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
+    d.SetNumber(number);
     PanelDatyApply(d);
     PanelPlatnosciApply(d);
-    d.SetStr(7, mTekstPrzed->toPlainText());
-    d.SetStr(3, mTekstPo->toPlainText());
+    d.SetTextBeforeLines(mTekstPrzed->toPlainText());
+    d.SetTextAfterLines(mTekstPo->toPlainText());
     d.RebuildPodsumowanie();
     if (print)
         d.Drukuj();
@@ -298,13 +298,13 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     if (!d)
         return;
     // The farmer's statement is the text after the lines of every RR invoice.
-    if (d->GetStr(3).isEmpty()) {
-        d->SetStr(3, RrFarmerStatement());
+    if (d->TextAfterLines().isEmpty()) {
+        d->SetTextAfterLines(RrFarmerStatement());
         RrInvoicesList()->MarkModified();
     }
     const TDane &farmer = d->DaneFirmy;
-    row.SetCell(1, u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
-    row.SetCell(2, m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(6)));
+    row.SetCell(1, u"<b>" % EscapeMarkup(d->Number()) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
+    row.SetCell(2, m_dates.Short(d->IssueDate()) % u"<br>" % m_dates.Short(d->DispatchDate()));
     row.SetCell(3, u"<b>" % EscapeMarkup(DaneDisplayName(farmer)) % u"</b><br>" %
                        EscapeMarkup(DaneAddressLine(farmer)));
     Money net, vat, gross;
@@ -312,8 +312,8 @@ void TeModulFakturyRR::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     row.SetCell(4, kCellRight % MoneyToText(net) % u"<br>" % MoneyToText(vat));
     row.SetCell(5, kCellRight % u"<b>" % MoneyToText(gross) % u"</b>");
-    row.SetCell(6, kCellRight % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->GetStr(2)));
-    row.SetCell(7, d->GetBool(6) ? m_dates.Short(d->GetDate(3)) : DueDateHtml(d->GetDate(2)));
+    row.SetCell(6, kCellRight % u"<b>" % MoneyPriceHtml(remaining) % u"</b><br>" % EscapeMarkup(d->PaymentForm()));
+    row.SetCell(7, d->Paid() ? m_dates.Short(d->PaymentDate()) : DueDateHtml(d->DueDate()));
     row.SetCell(8, EscapeMarkup(d->GetLinesText()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
     sums[4] += net;
     sums[5] += gross;
@@ -337,7 +337,7 @@ void TeModulFakturyRR::bNowyPrzelewClick()
 void TeModulFakturyRR::bPrzelewZaFaktureClick()
 {
     TCustomFaktura *d = SelectedFaktura();
-    const bool paid = d->GetBool(6);
+    const bool paid = d->Paid();
     if (paid && !UiHooks().MessageDialog(QStringLiteral(u"Ta faktura jest już oznaczona jako rozliczona.\r\nCzy mimo "
                                                         u"wszystko chcesz wydrukować do niej polecenie przelewu?")))
         return;
@@ -347,8 +347,8 @@ void TeModulFakturyRR::bPrzelewZaFaktureClick()
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy oznaczyć tę fakturę jako opłaconą?\r\nRadziłbym raczej "
                                                u"poczekać na wyciąg bankowy.\r\nW każdej chwili będziesz mógł "
                                                u"oznaczyć fakturę jako zapłaconą."))) {
-        d->SetDate(3, Today());
-        d->SetBool(6, true);
+        d->SetPaymentDate(Today());
+        d->SetPaid(true);
         RrInvoicesList()->MarkModified();
     }
     RefreshList();

@@ -31,8 +31,8 @@ tVqxList &FirstWarehouse()
 // of its own first.
 void EnsureLineCode(TTowaryItem &line)
 {
-    if (line.GetStr(4).isEmpty())
-        line.SetStr(4, MakeKodTowaru(line.GetStr(0), true));
+    if (line.Code().isEmpty())
+        line.SetCode(MakeKodTowaru(line.Name(), true));
 }
 
 // While a document with many lines changes stock, the goods records of the
@@ -65,9 +65,9 @@ public:
     void Added(tVqxList &list, TTowaryItem *record)
     {
         auto it = m_indexes.find(&list);
-        if (it == m_indexes.end() || record->GetStr(4).isEmpty())
+        if (it == m_indexes.end() || record->Code().isEmpty())
             return;
-        const QString key = UpperText(record->GetStr(4));
+        const QString key = UpperText(record->Code());
         if (!it->second.contains(key))
             it->second.insert(key, record);
     }
@@ -82,8 +82,8 @@ private:
         const qsizetype count = list.Count();
         index.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->GetStr(4).isEmpty()) {
-                const QString key = UpperText(t->GetStr(4));
+            if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->Code().isEmpty()) {
+                const QString key = UpperText(t->Code());
                 if (!index.contains(key))
                     index.insert(key, t);
             }
@@ -111,8 +111,8 @@ TTowaryItem *NewGoodsRecord(tVqxList &list, const TTowaryItem &line, Money stock
     auto *record = new TTowaryItem();
     record->CopyDataFrom(&line);
     if (serviceByLine)
-        record->SetBool(0, line.GetCurr(2) == Money::FromInteger(1) && line.GetStr(3) == QStringLiteral("-"));
-    record->SetCurr(2, stock);
+        record->SetIsService(line.Quantity() == Money::FromInteger(1) && line.Unit() == QStringLiteral("-"));
+    record->SetQuantity(stock);
     list.Add(record);
     if (TCodeIndexScope *scope = TCodeIndexScope::Current())
         scope->Added(list, record);
@@ -136,7 +136,7 @@ TTowaryItem *TCustomFaktura::GoodsRecordOf(TTowaryItem &line, bool dropForeignLi
         record = nullptr;
     if (!record) {
         EnsureLineCode(line);
-        record = FindByCode(warehouse, line.GetStr(4));
+        record = FindByCode(warehouse, line.Code());
     }
     if (!record) {
         record = NewGoodsRecord(warehouse, line, newStock, true);
@@ -156,17 +156,17 @@ void TCustomFaktura::ChangeLinesStock(const TStockChange &how, int &changed, int
             continue;
         bool isNew = false;
         TTowaryItem *record =
-            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? line->GetCurr(2) : Money());
+            GoodsRecordOf(*line, how.DropForeignLink, isNew, how.NewKeepsQuantity ? line->Quantity() : Money());
         added += isNew;
-        if (record->GetBool(0))
+        if (record->IsService())
             continue;
-        record->ZmienStan(this, how.Sign < 0 ? -line->GetCurr(2) : line->GetCurr(2));
-        record->SetStr(5, GetStr(0));
-        SetBool(3, how.Settled);
+        record->ZmienStan(this, how.Sign < 0 ? -line->Quantity() : line->Quantity());
+        record->SetLastStockDocument(Number());
+        SetStockSettled(how.Settled);
         ++changed;
         if (how.TakePurchasePrice) {
             // In złoty at the rate as quoted, a unit price to 0,0001.
-            record->SetCurr(4, GetExchangeRate().ToZloty(line->GetCurr(4), kStepUnit));
+            record->SetPurchasePrice(GetExchangeRate().ToZloty(line->PurchasePrice(), kStepUnit));
         }
     }
     FirstWarehouse().MarkModified();
@@ -180,7 +180,7 @@ void TCustomFaktura::TakeStockOff()
     if (o.PytajoMagazyn &&
         !Ask(QStringLiteral(u"Czy zdjąć stany magazynowe?\r\nTowary, których nie było w magazynie, zostaną dodane.")))
         return;
-    if (GetBool(3) &&
+    if (StockSettled() &&
         !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. Rozliczyć mimo wszystko?")))
         return;
     int changed = 0, added = 0;
@@ -212,7 +212,7 @@ void TCustomFaktura::RestoreStock()
     if (o.PytajoMagazyn) {
         if (!Ask(QStringLiteral(u"Czy przywrócić stany magazynowe?")))
             return;
-        if (!GetBool(3) && !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu NIE BYŁY zdaje się "
+        if (!StockSettled() && !Ask(QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu NIE BYŁY zdaje się "
                                                u"rozliczane. Rozliczyć wstecznie mimo wszystko?")))
             return;
     }
@@ -235,7 +235,7 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
         if (!line)
             continue;
         EnsureLineCode(*line);
-        const QString code = line->GetStr(4);
+        const QString code = line->Code();
         TTowaryItem *from = FindByCode(*source, code);
         if (!from) {
             from = NewGoodsRecord(*source, *line, Money(), false);
@@ -246,11 +246,11 @@ void TCustomFaktura::MoveStock(tVqxList *source, tVqxList *target)
             to = NewGoodsRecord(*target, *line, Money(), false);
             ++added;
         }
-        from->ZmienStan(this, -line->GetCurr(2));
-        to->ZmienStan(this, line->GetCurr(2));
-        from->SetStr(5, GetStr(0));
-        to->SetStr(5, GetStr(0));
-        SetBool(3, true);
+        from->ZmienStan(this, -line->Quantity());
+        to->ZmienStan(this, line->Quantity());
+        from->SetLastStockDocument(Number());
+        to->SetLastStockDocument(Number());
+        SetStockSettled(true);
         ++changed;
     }
     if (o.PytajoMagazyn)

@@ -19,7 +19,7 @@ TTowaryItem *FindByCode(tVqxList *list, const QString &code, bool stop, bool fro
     const qsizetype count = list->Count();
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = fromEnd ? count - 1 - n : n;
-        if (auto *t = dynamic_cast<TTowaryItem *>(list->RawItem(i)); t && SameTextIgnoringCase(t->GetStr(4), code))
+        if (auto *t = dynamic_cast<TTowaryItem *>(list->RawItem(i)); t && SameTextIgnoringCase(t->Code(), code))
             return t;
     }
     if (stop)
@@ -66,7 +66,7 @@ bool IsKodTowaruUsed(tVqxList *list, const TTowaryItem *item, const QString &cod
         return false;
     for (qsizetype i = 0, c = list->Count(); i < c; ++i)
         if (auto *t = dynamic_cast<TTowaryItem *>(list->RawItem(i));
-            t && t != item && SameTextIgnoringCase(t->GetStr(4), code))
+            t && t != item && SameTextIgnoringCase(t->Code(), code))
             return true;
     return false;
 }
@@ -107,9 +107,9 @@ TTowaryItem *TGoodsCodeIndex::Find(const QString &code) const
 
 void TGoodsCodeIndex::Add(TTowaryItem *towar)
 {
-    if (!towar || towar->GetStr(4).isEmpty())
+    if (!towar || towar->Code().isEmpty())
         return;
-    const QString key = UpperText(towar->GetStr(4));
+    const QString key = UpperText(towar->Code());
     if (!m_codes.contains(key))
         m_codes.insert(key, towar);
 }

@@ -142,10 +142,10 @@ int ImportPriceListLines(const QStringList &lines, const TPriceListSettings &s)
                               Money(), r.CenaZakupu, s.Dostawca, &index);
             ++created;
         } else if (!s.Pomin) {
-            found->SetStr(0, r.Nazwa);
-            found->SetStr(7, s.Dostawca);
-            found->SetCurr(4, r.CenaZakupu);
-            found->SetCurr(0, r.CenaSprzedazy);
+            found->SetName(r.Nazwa);
+            found->SetProducer(s.Dostawca);
+            found->SetPurchasePrice(r.CenaZakupu);
+            found->SetPrice(r.CenaSprzedazy);
             updated = true;
         }
     }

@@ -121,7 +121,7 @@ void AskAboutRemindersNotYetDue(int action, QList<TCustomFaktura *> &chosen,
         return;
     QStringList listed;
     for (const TCustomFaktura *d : std::as_const(chosen))
-        if (ReminderGoesTo(action, *d) && !DueDatePassed(d->GetDate(2)))
+        if (ReminderGoesTo(action, *d) && !DueDatePassed(d->DueDate()))
             listed.append(d->GetCaptionWithDue());
     if (listed.isEmpty())
         return;
@@ -133,7 +133,7 @@ void AskAboutRemindersNotYetDue(int action, QList<TCustomFaktura *> &chosen,
         return;
     }
     chosen.removeIf([action](const TCustomFaktura *d) {
-        return ReminderGoesTo(action, *d) && !DueDatePassed(d->GetDate(2));
+        return ReminderGoesTo(action, *d) && !DueDatePassed(d->DueDate());
     });
 }
 
@@ -173,10 +173,10 @@ bool RunQuickActionOn(int action, TCustomFaktura &d)
     case qaPotwierdzeniaMailem:
         return mail && f->MailIssueConfirmation();
     case qaPotwierdzeniaWysylki:
-        return f->GetDate(6) != 0 && f->MailShippingConfirmation();
+        return f->DispatchDate() != 0 && f->MailShippingConfirmation();
     case qaPotwierdzeniaZaplaty:
         // Nothing paid yet: no confirmation.
-        if (f->GetGrossTotal() <= f->GetRemaining() && !f->GetBool(6))
+        if (f->GetGrossTotal() <= f->GetRemaining() && !f->Paid())
             return false;
         return f->MailPaymentConfirmation();
     default:
@@ -194,7 +194,7 @@ QList<TCustomFaktura *> ChosenDocuments(const QList<tVqxObject *> &documents, bo
     items.reserve(documents.size());
     for (tVqxObject *object : documents)
         if (auto *d = dynamic_cast<TCustomFaktura *>(object))
-            items.append({d->GetStr(0), d});
+            items.append({d->Number(), d});
     if (choose && !items.isEmpty()) {
         TStringsWithObjects selection;
         if (!MultiSelectDialog(&items, &selection, caption, prompt, true))
@@ -352,7 +352,7 @@ void MoveEarlierYearsToArchive()
         return;
     BackupBeforeMove(false);
     const int year = YearOf(Today());
-    const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.GetDate(0)) < year; });
+    const qsizetype moved = MoveInvoicesToArchive([year](const TCustomFaktura &d) { return YearOf(d.IssueDate()) < year; });
     UiHooks().MessageDialog(MoveReport(moved));
 }
 
@@ -381,9 +381,9 @@ void MoveOlderInvoicesToArchive()
         return;
     BackupBeforeMove(true);
     const qsizetype moved = MoveInvoicesToArchive([limit, paidOnly](const TCustomFaktura &d) {
-        if (std::floor(d.GetDate(0)) > std::floor(limit))
+        if (std::floor(d.IssueDate()) > std::floor(limit))
             return false;
-        return !paidOnly || (d.GetBool(6) && d.GetExtFlag(4));
+        return !paidOnly || (d.Paid() && d.MarkedPaid());
     });
     UiHooks().MessageDialog(MoveReport(moved));
 }
@@ -399,9 +399,9 @@ void SortInvoicesInMemory(bool byNumber)
         TVqxPersistent *item = list->RawItem(i);
         QString key;
         if (auto *d = dynamic_cast<TCustomFaktura *>(item)) {
-            const TDateTime date = d->GetDate(0);
+            const TDateTime date = d->IssueDate();
             // Fixed widths, so that the text order is the order of the numbers.
-            key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->GetStr(0))
+            key = byNumber ? QString::number(YearMonthKey(date)) + DocNumberSortKey(d->Number())
                            : QStringLiteral("%1").arg(qint64(std::floor(date)), 7, 10, QLatin1Char('0'));
         }
         keys.emplace_back(std::move(key), item);

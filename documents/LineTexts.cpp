@@ -29,7 +29,7 @@ QString CellText(const QString &text)
     return t;
 }
 
-double QuantityOf(const TTowaryItem &line) { return double(line.GetCurr(2).Value()); }
+double QuantityOf(const TTowaryItem &line) { return double(line.Quantity().Value()); }
 
 bool IsDashUnit(const QString &unit)
 {
@@ -39,7 +39,7 @@ bool IsDashUnit(const QString &unit)
 // A line of quantity 1 and a dash unit (a service priced as a whole).
 bool IsWholeLine(const TTowaryItem &line)
 {
-    return line.GetCurr(2) == Money::FromInteger(1) && IsDashUnit(line.GetStr(3));
+    return line.Quantity() == Money::FromInteger(1) && IsDashUnit(line.Unit());
 }
 
 template <class F> bool AnyLine(const TCustomFaktura &doc, F f)
@@ -54,7 +54,7 @@ template <class F> bool AnyLine(const TCustomFaktura &doc, F f)
 // VAT, margin documents and EU documents of the second kind.
 bool HasRateColumn(const TCustomFaktura &doc)
 {
-    return !doc.GetBool(4) && !doc.IsFaVATmarza() && !doc.GetExtFlag(1);
+    return !doc.WithoutVat() && !doc.IsFaVATmarza() && !doc.EuSecondKind();
 }
 
 // The currency suffix of the money column titles.
@@ -62,8 +62,8 @@ QString CurrencySuffix(const TCustomFaktura &doc)
 {
     if (!Opcje().WalutawNaglowkuFaktury)
         return {};
-    if (doc.GetInt(1) != 0)
-        return QStringLiteral("<br>") + CurrencyDefinition(doc.GetInt(1)).Kod.left(7);
+    if (doc.CurrencyIndex() != 0)
+        return QStringLiteral("<br>") + CurrencyDefinition(doc.CurrencyIndex()).Kod.left(7);
     return Opcje().UzywajSkrotuPLN ? QStringLiteral(" PLN") : QStringLiteral(u" zł");
 }
 
@@ -78,9 +78,9 @@ QString SharedUnit(const TCustomFaktura &doc, bool anyCase)
         if (!line)
             continue;
         if (first) {
-            unit = line->GetStr(3);
+            unit = line->Unit();
             first = false;
-        } else if (anyCase ? !TextEquals(unit, line->GetStr(3)) : unit != line->GetStr(3)) {
+        } else if (anyCase ? !TextEquals(unit, line->Unit()) : unit != line->Unit()) {
             return anyCase ? QStringLiteral("X") : QString();
         }
     }
@@ -90,7 +90,7 @@ QString SharedUnit(const TCustomFaktura &doc, bool anyCase)
 // The name cell of a line (without its description).
 QString NameCell(const TTowaryItem &line, const TCustomFaktura &doc, bool pkwiuColumn)
 {
-    const QString name = CellText(line.GetStr(0)), pkwiu = CellText(line.GetStr(2)), code = CellText(line.GetStr(4));
+    const QString name = CellText(line.Name()), pkwiu = CellText(line.Pkwiu()), code = CellText(line.Code());
     if (doc.PrintsWithoutPrices())
         return pkwiuColumn ? code + QLatin1Char('|') + pkwiu + QLatin1Char('|') + name : name;
     if (Opcje().DrukujPKWiUwJednejLinii && pkwiuColumn)
@@ -110,9 +110,9 @@ QString NameCell(const TTowaryItem &line, const TCustomFaktura &doc, bool pkwiuC
 // The discount cells of a line: the percentage and the price after it.
 QString DiscountCells(const TTowaryItem &line, const TCustomFaktura &doc)
 {
-    if (line.GetDate(1) == 0)
+    if (line.Discount() == 0)
         return QStringLiteral("||");
-    return QLatin1Char('|') + kRight + CurrToStrShort(Money::FromValue(line.GetDate(1))) + QLatin1Char('%') +
+    return QLatin1Char('|') + kRight + CurrToStrShort(Money::FromValue(line.Discount())) + QLatin1Char('%') +
            QLatin1Char('|') + kRight + doc.FormatPrice(line.GetDiscountedPrice());
 }
 
@@ -134,10 +134,10 @@ QString TCustomFaktura::GetLinesHtml() const
             lines.last() += QStringLiteral(" ...i inne");
             break;
         }
-        const QString name = EscapeMarkup(line->GetStr(0)), unit = EscapeMarkup(line->GetStr(3));
-        if (codes && !line->GetStr(4).isEmpty())
+        const QString name = EscapeMarkup(line->Name()), unit = EscapeMarkup(line->Unit());
+        if (codes && !line->Code().isEmpty())
             lines << Format(u"<A HREF=\"T:%d\">[%s]</A> %s (%g %s)",
-                            {int(i), EscapeMarkup(line->GetStr(4)), name, QuantityOf(*line), unit});
+                            {int(i), EscapeMarkup(line->Code()), name, QuantityOf(*line), unit});
         else
             lines << Format(u"<A HREF=\"T:%d\">%s</A> (%g %s)", {int(i), name, QuantityOf(*line), unit});
     }
@@ -149,7 +149,7 @@ QString TCustomFaktura::GetLineNamesText() const
     QStringList names;
     for (qsizetype i = 0; i < LineCount(); ++i)
         if (const TTowaryItem *line = Line(i))
-            names << TruncateWithEllipsis(50, line->GetStr(0));
+            names << TruncateWithEllipsis(50, line->Name());
     return names.join(kLineBreak);
 }
 
@@ -169,23 +169,23 @@ QString TCustomFaktura::GetSingleUnit() const
 
 bool TCustomFaktura::ShowsQuantities() const
 {
-    if (GetBool(9))
+    if (RrInvoice())
         return true;
     return AnyLine(*this, [](const TTowaryItem &line) { return !IsWholeLine(line); });
 }
 
 bool TCustomFaktura::HasLineDiscount() const
 {
-    return AnyLine(*this, [](const TTowaryItem &line) { return line.GetDate(1) != 0; });
+    return AnyLine(*this, [](const TTowaryItem &line) { return line.Discount() != 0; });
 }
 
 bool TCustomFaktura::NeedsPkwiuColumn() const
 {
-    if (GetBool(9))
+    if (RrInvoice())
         return true;
     const bool codes = Opcje().DrukujKodyTowarow;
     return AnyLine(*this, [codes](const TTowaryItem &line) {
-        return !line.GetStr(2).isEmpty() || (codes && !line.GetStr(4).isEmpty());
+        return !line.Pkwiu().isEmpty() || (codes && !line.Code().isEmpty());
     });
 }
 
@@ -212,7 +212,7 @@ QString TCustomFaktura::GetLinesGridHeader() const
     auto right = [&cells](QString text) {
         cells << kRight + text.replace(QStringLiteral("<br>"), QStringLiteral("<br>") + kRight);
     };
-    const bool gross = GetBool(7);
+    const bool gross = GrossPrices();
     if (!HasRateColumn(*this)) {
         if (quantities) {
             right(QStringLiteral(u"ilość"));
@@ -237,7 +237,7 @@ QString TCustomFaktura::GetLinesGridHeader() const
         right(QStringLiteral("cena<br>z rabatem") + c);
     }
     right((gross ? QStringLiteral(u"wartość<br>brutto") : QStringLiteral(u"wartość<br>netto")) + c);
-    if (GetBool(10)) {
+    if (VatPerLine()) {
         right(QStringLiteral("kwota<br>VAT") + c);
         right((gross ? QStringLiteral(u"wartość<br>netto") : QStringLiteral(u"wartość<br>brutto")) + c);
     }
@@ -249,9 +249,9 @@ QString TCustomFaktura::OpisHtmlDoListy() const
     QString text = QStringLiteral("<b>") + EscapeMarkup(GetTitle()) + QStringLiteral("</b>") + kLineBreak +
                    DaneShortHtml(DaneKontrahenta) + kLineBreak +
                    Format(u"<b>%s</b> (%s)", {MoneyToText(GetGrossTotal()), MoneyToText(GetNetTotal())});
-    if (GetBool(2))
+    if (Correction())
         text.prepend(QStringLiteral("<u>KOREKTA</u> "));
-    if (GetBool(4))
+    if (WithoutVat())
         text.prepend(QStringLiteral(u"BEZ VAT • "));
     text.replace(kLineBreak, QStringLiteral("<br>"));
     return text;
@@ -300,26 +300,26 @@ QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber)
 QString TTowaryItem::GetGridRow(const TCustomFaktura &doc, int rowNumber, const TGridColumns &columns) const
 {
     QString name = NameCell(*this, doc, columns.Pkwiu);
-    if (!GetStr(1).isEmpty())
-        name += QStringLiteral("<br><i>") + CellText(GetStr(1));
+    if (!Description().isEmpty())
+        name += QStringLiteral("<br><i>") + CellText(Description());
     QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + name;
     if (columns.Quantities)
         row += IsWholeLine(*this) ? QStringLiteral("||")
                                   : QLatin1Char('|') + kRight + Format(u"%g", {QuantityOf(*this)}) +
-                                        QLatin1Char('|') + CellText(GetStr(3));
+                                        QLatin1Char('|') + CellText(Unit());
     if (doc.PrintsWithoutPrices())
         return row;
     if (HasRateColumn(doc))
-        row += QLatin1Char('|') + kRight + doc.FormatPrice(GetCurr(0)) + QLatin1Char('|') + kRight +
-               VatRateText(GetCurr(1));
+        row += QLatin1Char('|') + kRight + doc.FormatPrice(Price()) + QLatin1Char('|') + kRight +
+               VatRateText(VatRate());
     else if (!IsWholeLine(*this))
-        row += QLatin1Char('|') + kRight + doc.FormatPrice(GetCurr(0));
+        row += QLatin1Char('|') + kRight + doc.FormatPrice(Price());
     if (columns.Discount)
         row += DiscountCells(*this, doc);
     row += QLatin1Char('|') + kRight + doc.FormatAmount(GetWartosc());
-    if (doc.GetBool(10))
+    if (doc.VatPerLine())
         row += QLatin1Char('|') + kRight + doc.FormatAmount(GetVat()) + QLatin1Char('|') + kRight +
-               doc.FormatAmount(doc.GetBool(7) ? GetNet() : GetGross());
+               doc.FormatAmount(doc.GrossPrices() ? GetNet() : GetGross());
     return row;
 }
 
@@ -327,18 +327,18 @@ QString TTowaryItem::GetKorektaGridRow(const TCustomFaktura &doc, int rowNumber,
 {
     QString row = kRight + QString::number(rowNumber) + QLatin1Char('|') + NameCell(*this, doc, columns.Pkwiu);
     if (columns.Quantities)
-        row += QLatin1Char('|') + kRight + Format(u"(%g)", {double(GetCurr(7).Value())}) + QLatin1Char('|') +
-               CellText(GetStr(3));
+        row += QLatin1Char('|') + kRight + Format(u"(%g)", {double(QuantityBefore().Value())}) + QLatin1Char('|') +
+               CellText(Unit());
     if (doc.PrintsWithoutPrices())
         return row;
-    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatPrice(GetCurr(5)));
+    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatPrice(PriceBefore()));
     if (HasRateColumn(doc))
-        row += QLatin1Char('|') + kRight + Parenthesised(VatRateText(GetCurr(6)));
+        row += QLatin1Char('|') + kRight + Parenthesised(VatRateText(VatRateBefore()));
     if (columns.Discount)
         row += DiscountCells(*this, doc);
-    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetCurr(5) * GetCurr(7)));
-    if (doc.GetBool(10))
+    row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(PriceBefore() * QuantityBefore()));
+    if (doc.VatPerLine())
         row += QLatin1Char('|') + kRight + Parenthesised(doc.FormatAmount(GetVatBefore())) + QLatin1Char('|') + kRight +
-               Parenthesised(doc.FormatAmount(doc.GetBool(7) ? GetNetBefore() : GetGrossBefore()));
+               Parenthesised(doc.FormatAmount(doc.GrossPrices() ? GetNetBefore() : GetGrossBefore()));
     return row;
 }

@@ -66,7 +66,7 @@ public:
         const qsizetype count = list->Count();
         m_first.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
-            if (auto *t = dynamic_cast<TTowaryItem *>(list->GetItem(i)); t && !t->GetStr(4).isEmpty())
+            if (auto *t = dynamic_cast<TTowaryItem *>(list->GetItem(i)); t && !t->Code().isEmpty())
                 Add(t);
     }
     TTowaryItem *Find(const QString &code) const
@@ -76,11 +76,11 @@ public:
     // The record's code is set and no other record bears it.
     bool OwnCode(const TTowaryItem &t) const
     {
-        return !t.GetStr(4).isEmpty() && m_first.value(UpperText(t.GetStr(4))).second == 1;
+        return !t.Code().isEmpty() && m_first.value(UpperText(t.Code())).second == 1;
     }
     void Add(TTowaryItem *t)
     {
-        auto &entry = m_first[UpperText(t->GetStr(4))];
+        auto &entry = m_first[UpperText(t->Code())];
         if (!entry.first)
             entry.first = t;
         ++entry.second;
@@ -194,9 +194,9 @@ TTowaryItem *AddGoodsFromLine(tVqxList &goods, const TTowaryItem &line)
 {
     auto *record = new TTowaryItem;
     record->CopyDataFrom(&line);
-    record->SetCurr(2, Money());
-    record->SetCurr(5, Money());
-    record->SetCurr(7, Money());
+    record->SetQuantity(Money());
+    record->SetPriceBefore(Money());
+    record->SetQuantityBefore(Money());
     goods.Add(record);
     return record;
 }
@@ -205,23 +205,23 @@ TTowaryItem *AddGoodsFromLine(tVqxList &goods, const TTowaryItem &line)
 // counted figures the dialog wrote into the lines.
 struct TRemanentState {
     explicit TRemanentState(const TCustomFaktura &r)
-        : Settled(r.GetBool(6))
-        , SettledOn(r.GetDate(3))
+        : Settled(r.Paid())
+        , SettledOn(r.PaymentDate())
     {
         for (qsizetype i = 0; i < r.LineCount(); ++i)
             if (const TTowaryItem *line = r.Line(i))
-                Counted.push_back({line->GetCurr(2), line->GetCurr(3)});
+                Counted.push_back({line->Quantity(), line->RegisterPrice()});
             else
                 Counted.push_back({});
     }
     void Restore(TCustomFaktura &r) const
     {
-        r.SetBool(6, Settled);
-        r.SetDate(3, SettledOn);
+        r.SetPaid(Settled);
+        r.SetPaymentDate(SettledOn);
         for (qsizetype i = 0; i < r.LineCount() && i < qsizetype(Counted.size()); ++i)
             if (TTowaryItem *line = r.Line(i)) {
-                line->SetCurr(2, Counted[size_t(i)].first);
-                line->SetCurr(3, Counted[size_t(i)].second);
+                line->SetQuantity(Counted[size_t(i)].first);
+                line->SetRegisterPrice(Counted[size_t(i)].second);
             }
         r.RebuildPodsumowanie();
     }
@@ -254,8 +254,8 @@ TRemanentValues RemanentValues(const TCustomFaktura &remanent)
     TRemanentValues v;
     for (qsizetype i = 0; i < remanent.LineCount(); ++i)
         if (const TTowaryItem *line = remanent.Line(i)) {
-            v.Book += Product(line->GetCurr(7), line->GetCurr(5));
-            v.Counted += Product(line->GetCurr(2), line->GetCurr(3));
+            v.Book += Product(line->QuantityBefore(), line->PriceBefore());
+            v.Counted += Product(line->Quantity(), line->RegisterPrice());
         }
     v.Difference = v.Counted - v.Book;
     return v;
@@ -333,7 +333,7 @@ TeMagazynEdycjaRemanentu::TeMagazynEdycjaRemanentu(TCustomFaktura *remanent, TRe
             return;
         auto *line = dynamic_cast<TTowaryItem *>(sg->RowObject(row));
         TTowaryItem *link = line ? m_links.value(line) : nullptr;
-        if (!link || (col == colNazwa && !SameTextIgnoringCase(link->GetStr(0), line->GetStr(0))))
+        if (!link || (col == colNazwa && !SameTextIgnoringCase(link->Name(), line->Name())))
             style.Background = QColor(255, 255, 0);
     });
     connect(&sg->Model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
@@ -352,12 +352,12 @@ void TeMagazynEdycjaRemanentu::showEvent(QShowEvent *event)
     if (m_filled || !m_remanent)
         return;
     TCustomFaktura &r = *m_remanent;
-    deDataStanowMag->SetDate(r.GetDate(7));
-    cbSporzadzony->setChecked(r.GetDate(1) != 0);
-    deDataSporzadzenia->SetDate(r.GetDate(1));
-    cbRozliczony->setChecked(r.GetBool(6) && r.GetDate(3) != 0);
-    deDataRozliczenia->SetDate(r.GetDate(3));
-    lbRemanent->SetCaption(r.GetBool(6) ? QStringLiteral(u"Wpisz stwierdzone stany faktyczne, aby rozliczyć remanent.")
+    deDataStanowMag->SetDate(r.StockDate());
+    cbSporzadzony->setChecked(r.SaleDate() != 0);
+    deDataSporzadzenia->SetDate(r.SaleDate());
+    cbRozliczony->setChecked(r.Paid() && r.PaymentDate() != 0);
+    deDataRozliczenia->SetDate(r.PaymentDate());
+    lbRemanent->SetCaption(r.Paid() ? QStringLiteral(u"Wpisz stwierdzone stany faktyczne, aby rozliczyć remanent.")
                                         : QStringLiteral(u"Przygotowanie arkusza spisu z natury."));
     GuardedCall([this] { FillGrid(); });
 }
@@ -370,7 +370,7 @@ void TeMagazynEdycjaRemanentu::FillGrid()
     m_links.clear();
     for (qsizetype i = 0; i < r.LineCount(); ++i)
         if (TTowaryItem *line = r.Line(i)) {
-            TTowaryItem *link = index.Find(line->GetStr(4));
+            TTowaryItem *link = index.Find(line->Code());
             line->SetPowiazanyTowar(link);
             m_links.insert(line, link);
         }
@@ -380,17 +380,17 @@ void TeMagazynEdycjaRemanentu::FillGrid()
         auto *l = dynamic_cast<TTowaryItem *>(object);
         if (!l)
             return;
-        const Money book = Product(l->GetCurr(7), l->GetCurr(5));
-        const Money counted = Product(l->GetCurr(2), l->GetCurr(3));
-        row.SetCell(colKod, EscapeMarkup(l->GetStr(4)));
-        row.SetCell(colNazwa, EscapeMarkup(l->GetStr(0)));
-        row.SetCell(colPkwiu, EscapeMarkup(l->GetStr(2)));
-        row.SetCell(colIloscEw, kCellRight + NumberText(l->GetCurr(7)));
-        row.SetCell(colJm, CenterCell + EscapeMarkup(l->GetStr(3)));
-        row.SetCell(colCenaEw, kCellRight + PriceToText(l->GetCurr(5)));
+        const Money book = Product(l->QuantityBefore(), l->PriceBefore());
+        const Money counted = Product(l->Quantity(), l->RegisterPrice());
+        row.SetCell(colKod, EscapeMarkup(l->Code()));
+        row.SetCell(colNazwa, EscapeMarkup(l->Name()));
+        row.SetCell(colPkwiu, EscapeMarkup(l->Pkwiu()));
+        row.SetCell(colIloscEw, kCellRight + NumberText(l->QuantityBefore()));
+        row.SetCell(colJm, CenterCell + EscapeMarkup(l->Unit()));
+        row.SetCell(colCenaEw, kCellRight + PriceToText(l->PriceBefore()));
         row.SetCell(colWartoscEw, kCellRight + MoneyToText(book));
-        row.SetCell(colIlosc, kCellRight + NumberText(l->GetCurr(2)));
-        row.SetCell(colCena, kCellRight + NumberText(l->GetCurr(3)));
+        row.SetCell(colIlosc, kCellRight + NumberText(l->Quantity()));
+        row.SetCell(colCena, kCellRight + NumberText(l->RegisterPrice()));
         row.SetCell(colWartosc, kCellRight + MoneyHtmlCell(counted));
         sums[colWartoscEw] += book;
         sums[colWartosc] += counted;
@@ -408,7 +408,7 @@ void TeMagazynEdycjaRemanentu::FillGrid()
                              QStringLiteral(u"Wartość")};
     for (int i = 0; i < titles.size(); ++i)
         sg->SetCell(0, i, titles.at(i));
-    const bool settled = r.GetBool(6);
+    const bool settled = r.Paid();
     ShowGridColumns(settled, sg, colIlosc, colWartosc);
     sg->SetEditing(settled);
     FitGridColumns(sg, colNazwa, true, false);
@@ -419,7 +419,7 @@ void TeMagazynEdycjaRemanentu::FillGrid()
 
 void TeMagazynEdycjaRemanentu::sgUpdateItems()
 {
-    if (!m_remanent || !m_remanent->GetBool(6) || m_updating)
+    if (!m_remanent || !m_remanent->Paid() || m_updating)
         return;
     m_updating = true;
     const int footer = sg->FixedFooters() > 0 ? sg->RowCount() - 1 : -1;
@@ -428,12 +428,12 @@ void TeMagazynEdycjaRemanentu::sgUpdateItems()
         auto *line = dynamic_cast<TTowaryItem *>(sg->RowObject(row));
         if (!line)
             continue;
-        line->SetCurr(2, StrToMoneyDef(sg->PlainCell(row, colIlosc).trimmed(), line->GetCurr(2)));
-        line->SetCurr(3, StrToMoneyDef(sg->PlainCell(row, colCena).trimmed(), line->GetCurr(3)));
+        line->SetQuantity(StrToMoneyDef(sg->PlainCell(row, colIlosc).trimmed(), line->Quantity()));
+        line->SetRegisterPrice(StrToMoneyDef(sg->PlainCell(row, colCena).trimmed(), line->RegisterPrice()));
         // The cells show what was read (an unreadable entry its old value).
-        sg->SetCell(row, colIlosc, kCellRight + NumberText(line->GetCurr(2)));
-        sg->SetCell(row, colCena, kCellRight + NumberText(line->GetCurr(3)));
-        const Money counted = Product(line->GetCurr(2), line->GetCurr(3));
+        sg->SetCell(row, colIlosc, kCellRight + NumberText(line->Quantity()));
+        sg->SetCell(row, colCena, kCellRight + NumberText(line->RegisterPrice()));
+        const Money counted = Product(line->Quantity(), line->RegisterPrice());
         sg->SetCell(row, colWartosc, kCellRight + MoneyHtmlCell(counted));
         total += counted;
     }
@@ -450,7 +450,7 @@ void TeMagazynEdycjaRemanentu::ShowValueLine()
     if (!m_remanent)
         return;
     const TRemanentValues v = RemanentValues(*m_remanent);
-    if (m_remanent->GetBool(6))
+    if (m_remanent->Paid())
         lbSuma->SetCaption(Format(u"Wartość początkowa netto remanentu: %s, rzeczywista: <b>%s</b>, różnica: %s.",
                                   {MoneyToText(v.Book), MoneyToText(v.Counted), MoneyToText(v.Difference)}));
     else
@@ -471,13 +471,13 @@ void TeMagazynEdycjaRemanentu::bZmienClick(QObject *sender)
     const TDateTime stockDate = deDataStanowMag->CheckedDate();
     const TDateTime madeOn = deDataSporzadzenia->CheckedDate();
     const TDateTime settledOn = deDataRozliczenia->CheckedDate();
-    r.SetBool(6, cbRozliczony->isChecked() && settledOn != 0);
-    r.SetDate(7, stockDate);
-    r.SetDate(1, madeOn);
-    r.SetDate(3, settledOn);
+    r.SetPaid(cbRozliczony->isChecked() && settledOn != 0);
+    r.SetStockDate(stockDate);
+    r.SetSaleDate(madeOn);
+    r.SetPaymentDate(settledOn);
     if (sender)
         sgUpdateItems();
-    if (r.GetBool(6) && !r.GetBool(3) && AskStocktaking(QStringLiteral(u"Poprawić stany magazynowe?")))
+    if (r.Paid() && !r.StockSettled() && AskStocktaking(QStringLiteral(u"Poprawić stany magazynowe?")))
         CorrectStock();
     SetModalResult(mrOk);
 }
@@ -493,7 +493,7 @@ void TeMagazynEdycjaRemanentu::CorrectStock()
         TTowaryItem *line = r.Line(i);
         if (!line)
             continue;
-        TTowaryItem *link = index.Find(line->GetStr(4));
+        TTowaryItem *link = index.Find(line->Code());
         bool addNew = false;
         if (!link) {
             if (!AskStocktaking(QStringLiteral(u"Uwaga! Dla tego towaru z remanentu nie udało się znaleźć odpowiednika na liście "
@@ -501,7 +501,7 @@ void TeMagazynEdycjaRemanentu::CorrectStock()
                      kCrLfText + line->OpisHtmlDoListy()))
                 continue;
             addNew = true;
-        } else if (!SameTextIgnoringCase(link->GetStr(0), line->GetStr(0))) {
+        } else if (!SameTextIgnoringCase(link->Name(), line->Name())) {
             addNew = AskStocktaking(QStringLiteral(u"Uwaga! Ten towar ma swój odpowiednik, ale o innej nazwie niż podczas "
                                         u"rozpoczynania remanentu. Dodać nowy towar do bazy? Wybierz nie, aby użyć "
                                         u"towaru istniejącego.") +
@@ -509,19 +509,19 @@ void TeMagazynEdycjaRemanentu::CorrectStock()
         }
         if (addNew) {
             link = AddGoodsFromLine(*goods, *line);
-            if (!index.Find(link->GetStr(4)))
+            if (!index.Find(link->Code()))
                 index.Add(link);
         }
         // The counted stock through the stock log: the change from the
         // current stock, with the stocktaking as its document.
-        const Money delta = line->GetCurr(2) - link->GetCurr(2);
+        const Money delta = line->Quantity() - link->Quantity();
         if (delta != Money())
             link->ZmienStan(&r, delta);
         line->SetPowiazanyTowar(link);
         m_links.insert(line, link);
     }
     goods->MarkModified();
-    r.SetBool(3, true);
+    r.SetStockSettled(true);
     UiHooks().MessageDialog(QStringLiteral(u"*Poprawiłem i rozliczyłem stany magazynowe."));
 }
 
@@ -539,12 +539,12 @@ std::unique_ptr<TCustomFaktura> BuildRemanent()
     tVqxList &lines = r.Pozycje();
     for (qsizetype i = 0, count = goods->Count(); i < count; ++i) {
         auto *t = dynamic_cast<TTowaryItem *>(goods->GetItem(i));
-        if (!t || t->GetBool(0) || t->GetCurr(2) <= Money())
+        if (!t || t->IsService() || t->Quantity() <= Money())
             continue;
         auto *line = new TTowaryItem(&r);
         line->CopyDataFrom(t);
-        line->SetCurr(5, t->GetCurr(3));
-        line->SetCurr(7, t->GetCurr(2));
+        line->SetPriceBefore(t->RegisterPrice());
+        line->SetQuantityBefore(t->Quantity());
         lines.AddRaw(line);
     }
     if (r.LineCount() == 0)
@@ -555,8 +555,9 @@ std::unique_ptr<TCustomFaktura> BuildRemanent()
     if (tVqxItem *user = GetOrCreateCurrentUser())
         r.DaneFirmy = user->Dane;
     const TDateTime today = Today();
-    for (int d : {0, 1, 7})
-        r.SetDate(d, today);
+    r.SetIssueDate(today);
+    r.SetSaleDate(today);
+    r.SetStockDate(today);
     r.RebuildPodsumowanie();
     return remanent;
 }
@@ -586,18 +587,18 @@ bool RozliczRemanent(TCustomFaktura *remanent)
 {
     if (!remanent)
         return false;
-    if (remanent->GetBool(6))
+    if (remanent->Paid())
         RaiseError(QStringLiteral(u"Ten remanent jest już rozliczony!"));
     const TRemanentState before(*remanent);
-    remanent->SetBool(6, true);
-    remanent->SetDate(3, Today());
+    remanent->SetPaid(true);
+    remanent->SetPaymentDate(Today());
     if (!RunRemanent(remanent, TRemanentMode::Settle, before))
         return false;
     remanent->Changed();
     if (tVqxList *notes = WarehouseNotesList())
         notes->MarkModified();
     // OK with the settled box cleared leaves it unsettled.
-    return remanent->GetBool(6);
+    return remanent->Paid();
 }
 
 bool EdytujRemanent(TCustomFaktura *remanent)

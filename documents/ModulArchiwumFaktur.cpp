@@ -96,7 +96,7 @@ void TeModulArchiwumFaktur::CollectItems(TStringsWithObjects &strings)
     strings.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
         if (auto *d = dynamic_cast<TCustomFaktura *>(found->RawItem(i)))
-            strings.append({d->GetStr(0), d});
+            strings.append({d->Number(), d});
 }
 
 void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -105,10 +105,10 @@ void TeModulArchiwumFaktur::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     if (!d)
         return;
     const TDane &k = d->DaneKontrahenta;
-    row.SetCell(1, kCellRight % u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
+    row.SetCell(1, kCellRight % u"<b>" % EscapeMarkup(d->Number()) % u"</b><br>" % EscapeMarkup(d->GetKindName()));
     row.SetCell(2, EscapeMarkup(DaneDisplayName(k)) % u"<br>" % EscapeMarkup(DaneAddressLine(k)) % u"<br>" %
                        EscapeMarkup(k.NIP));
-    row.SetCell(3, kCellRight % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
+    row.SetCell(3, kCellRight % m_dates.Short(d->IssueDate()) % u"<br>" % m_dates.Short(d->SaleDate()));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     row.SetCell(4, kCellRight % u"<b>" % MoneyHtmlCell(gross) % u"<br>" % MoneyHtmlCell(net) % u"<br>" %

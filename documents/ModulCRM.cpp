@@ -134,11 +134,11 @@ TeModulCRM::TeModulCRM(QWidget *parent) : TeModulListy(parent)
         const auto *e = dynamic_cast<const TCRM *>(GridRowObject(sg, row));
         if (!e)
             return;
-        if (e->GetBool(2) && !e->GetBool(0))
+        if (e->Important() && !e->Done())
             style.Background = QColor(0xFF, 0xF0, 0xC2);
-        else if (e->GetBool(4))
+        else if (e->Telephone())
             style.Background = QColor(0xF0, 0xF2, 0xE3);
-        else if (e->GetBool(6))
+        else if (e->Visit())
             style.Background = QColor(0xD4, 0xE9, 0xD8);
     });
 
@@ -198,20 +198,20 @@ void TeModulCRM::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     auto *e = dynamic_cast<TCRM *>(object);
     if (!e)
         return;
-    const bool done = e->GetBool(0);
+    const bool done = e->Done();
     const TDane &k = e->Dane;
     QStringList cells;
-    cells << kCellRight % FormatDueDate(done, e->GetDate(0)) << kCellRight % MoneyPriceHtml(e->GetCurr(0))
-          << CellThreeLines(0, EscapeMarkup(e->GetStr(0)), EscapeMarkup(e->GetStr(2)),
-                            ShortBoldCell(60, EscapeMarkup(plainContent(e->GetStr(3)))), !done)
-          << MailtoLinkEx(k.Email, e->GetStr(0), e->GetStr(3), false) +
+    cells << kCellRight % FormatDueDate(done, e->EntryDate()) << kCellRight % MoneyPriceHtml(e->Amount())
+          << CellThreeLines(0, EscapeMarkup(e->Subject()), EscapeMarkup(e->Salesperson()),
+                            ShortBoldCell(60, EscapeMarkup(plainContent(e->Content()))), !done)
+          << MailtoLinkEx(k.Email, e->Subject(), e->Content(), false) +
                  CellFourLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)),
-                               EscapeMarkup(personLine(k)),
-                               EscapeMarkup(DanePhonesText(k)), !done)
+                               EscapeMarkup(personLine(k)), EscapeMarkup(DanePhonesText(k)), !done)
           << (done ? QStringLiteral("OK") : QString())
-          << (e->GetBool(5) ? QStringLiteral("<A HREF=\"") + EscapeMarkup(e->GetStr(5)) + QStringLiteral("\">TAK!</A>")
-                            : QString());
-    if (e->GetBool(1)) {
+          << (e->Purchase()
+                  ? QStringLiteral("<A HREF=\"") + EscapeMarkup(e->InvoiceNumber()) + QStringLiteral("\">TAK!</A>")
+                  : QString());
+    if (e->Cancelled()) {
         // Struck out, but the purchase link still leads to its invoice.
         const QString link = cells.takeLast();
         StrikeOutLines(cells);
@@ -219,11 +219,11 @@ void TeModulCRM::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     }
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));
-    if (e->GetBool(1))
+    if (e->Cancelled())
         return;
-    sums[2] += e->GetCurr(0);
+    sums[2] += e->Amount();
     m_done += done ? 1 : 0;
-    m_purchases += e->GetBool(5) ? 1 : 0;
+    m_purchases += e->Purchase() ? 1 : 0;
 }
 
 void TeModulCRM::AfterFill()
@@ -285,7 +285,7 @@ void TeModulCRM::bDrukujPismoClick() { PrintCrmLetter(SelectedEntry()); }
 void TeModulCRM::Wprowadtrepismazpliku1Click()
 {
     TCRM *e = SelectedEntry();
-    const QString old = e->GetStr(3);
+    const QString old = e->Content();
     if (!old.isEmpty() &&
         !UiHooks().MessageDialog(QString::fromUtf16(u"Czy zastąpić dotychczasową treść pisma?\r\n") + old))
         return;
@@ -298,9 +298,9 @@ void TeModulCRM::Wprowadtrepismazpliku1Click()
     QFile in(file);
     if (in.open(QIODevice::ReadOnly))
         text = QString::fromUtf8(in.readAll());
-    e->SetStr(3, text);
+    e->SetContent(text);
     if (!e->Edytuj())
-        e->SetStr(3, old);
+        e->SetContent(old);
     CrmList()->MarkModified();
     RefreshList();
 }

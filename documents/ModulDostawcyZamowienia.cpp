@@ -130,32 +130,33 @@ void TeModulDostawcyZamowienia::CollectItems(TStringsWithObjects &strings)
 void TeModulDostawcyZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
 {
     if (auto *d = dynamic_cast<TCustomFaktura *>(object)) {
-        const bool settled = d->GetBool(6);
-        row.SetCell(1, FormatDateShort(d->GetDate(5)));
+        const bool settled = d->Paid();
+        row.SetCell(1, FormatDateShort(d->OrderDate()));
         if (settled) {
             row.SetCell(2, QStringLiteral("OK"));
             ++m_done;
         }
         row.SetCell(3, PartyCell(d->DaneKontrahenta));
-        row.SetCell(4, kCellRight % DueDateHtml(d->GetDate(1)));
-        row.SetCell(5, kCellRight % CellTwoLines(0, DueDateHtml(d->GetDate(6)), EscapeMarkup(d->GetStr(10)), true));
+        row.SetCell(4, kCellRight % DueDateHtml(d->SaleDate()));
+        row.SetCell(5, kCellRight %
+                           CellTwoLines(0, DueDateHtml(d->DispatchDate()), EscapeMarkup(d->DeliveryForm()), true));
         Money net, vat, gross;
         d->GetTotals(net, vat, gross);
         row.SetCell(6, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(net), true));
         if (!settled)
-            row.SetCell(7, CellTwoLines(0, DueDateHtml(d->GetDate(2)), EscapeMarkup(d->GetStr(2)), true));
+            row.SetCell(7, CellTwoLines(0, DueDateHtml(d->DueDate()), EscapeMarkup(d->PaymentForm()), true));
         row.SetCell(8, LinesCell(d->GetLinesText()));
         sums[6] += gross;
         return;
     }
     if (auto *o = dynamic_cast<TZamowienieOgolne *>(object)) {
-        row.SetCell(1, FormatDateShort(o->GetDate(0)));
-        if (o->GetBool(0)) {
+        row.SetCell(1, FormatDateShort(o->OrderDate()));
+        if (o->Done()) {
             row.SetCell(2, QStringLiteral("OK"));
             ++m_done;
         }
         row.SetCell(3, PartyCell(o->Dane));
-        row.SetCell(8, LinesCell(o->GetStr(1)));
+        row.SetCell(8, LinesCell(o->Text()));
     }
 }
 

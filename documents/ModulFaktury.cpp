@@ -391,7 +391,7 @@ void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
 {
     // Each cell is put together in one allocation (QStringBuilder's %).
     row.SetCell(1, NumberKindCell(d));
-    row.SetCell(2, d.GetBool(6) ? QStringLiteral("OK") : QString());
+    row.SetCell(2, d.Paid() ? QStringLiteral("OK") : QString());
     const TDane &k = d.DaneKontrahenta;
     row.SetCell(3, IdCellOf(k.ID, k.Email));
     QString party = u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k));
@@ -400,7 +400,7 @@ void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
         party += u"<br>NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(4, party);
-    row.SetCell(5, IssueDatesCell(d.GetDate(0), d.GetDate(1)));
+    row.SetCell(5, IssueDatesCell(d.IssueDate(), d.SaleDate()));
 }
 
 void TeModulFaktury::WriteAmountCells(const TCustomFaktura &d, const TRowTotals &t, bool lines, TRowWriter &row)
@@ -409,9 +409,9 @@ void TeModulFaktury::WriteAmountCells(const TCustomFaktura &d, const TRowTotals 
     row.SetCell(7, MoneyCellOf(t.Vat));
     row.SetCell(8, MoneyCellOf(t.Gross));
     row.SetCell(9, t.Remaining == Money() ? QString() : RemainingCellOf(t.Remaining));
-    row.SetCell(10, t.Remaining > Money() ? DueDateCellOf(d.GetDate(2)) : QString());
-    row.SetCell(11, RightDateCell(d.GetDate(5)));
-    row.SetCell(12, RightDateCell(d.GetDate(6)));
+    row.SetCell(10, t.Remaining > Money() ? DueDateCellOf(d.DueDate()) : QString());
+    row.SetCell(11, RightDateCell(d.OrderDate()));
+    row.SetCell(12, RightDateCell(d.DispatchDate()));
     // The lines column is shown only when asked for: not made otherwise.
     row.SetCell(13, lines ? d.GetLinesHtml() : QString());
 }
@@ -519,22 +519,22 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
     // The first line of the cell is what sorting reads.
     switch (col) {
     case 1:
-        text = EscapedOrShared(d->GetStr(0));
+        text = EscapedOrShared(d->Number());
         return true;
     case 2:
-        text = d->GetBool(6) ? QStringLiteral("OK") : QString();
+        text = d->Paid() ? QStringLiteral("OK") : QString();
         return true;
     case 4:
         text = EscapedOrShared(DaneDisplayName(d->DaneKontrahenta));
         return true;
     case 5:
-        text = IssueDatesCell(d->GetDate(0), d->GetDate(1));
+        text = IssueDatesCell(d->IssueDate(), d->SaleDate());
         return true;
     case 11:
-        text = RightDateCell(d->GetDate(5));
+        text = RightDateCell(d->OrderDate());
         return true;
     case 12:
-        text = RightDateCell(d->GetDate(6));
+        text = RightDateCell(d->DispatchDate());
         return true;
     default:
         break;
@@ -558,7 +558,7 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
         text = t->Remaining == Money() ? QString() : MoneyToText(t->Remaining);
         return true;
     case 10:
-        text = t->Remaining > Money() ? DueDateCellOf(d->GetDate(2)) : QString();
+        text = t->Remaining > Money() ? DueDateCellOf(d->DueDate()) : QString();
         return true;
     default:
         return false;
@@ -697,18 +697,18 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     fresh.Document = object;
     fresh.Stamp = stamp;
     fresh.Mp = mp;
-    fresh.Number = std::max(GridPlainLongestLineLength(d->GetStr(0)), GridPlainLongestLineLength(d->GetKindName()));
-    fresh.Paid = d->GetBool(6);
+    fresh.Number = std::max(GridPlainLongestLineLength(d->Number()), GridPlainLongestLineLength(d->GetKindName()));
+    fresh.Paid = d->Paid();
     fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
     if (fresh.PartyKept) {
         fresh.Buyer.Hold(d->DaneKontrahenta);
         PartyLineLengths(*d, fresh.Id, fresh.Party);
     }
-    fresh.Issued = d->GetDate(0);
-    fresh.Sold = d->GetDate(1);
-    fresh.Due = d->GetDate(2);
-    fresh.Ordered = d->GetDate(5);
-    fresh.Delivered = d->GetDate(6);
+    fresh.Issued = d->IssueDate();
+    fresh.Sold = d->SaleDate();
+    fresh.Due = d->DueDate();
+    fresh.Ordered = d->OrderDate();
+    fresh.Delivered = d->DispatchDate();
     cells = fresh;
     return &cells;
 }
@@ -826,7 +826,7 @@ void TeModulFaktury::bDrukujFaktureClick() { SelectedFaktura()->Drukuj(); }
 void TeModulFaktury::bZrobKorekteClick()
 {
     TCustomFaktura *d = SelectedFaktura();
-    if (d->GetBool(2))
+    if (d->Correction())
         RaiseError(QStringLiteral(u"Nie możesz wystawić korekty do korekty!"));
     NowaKorekta(d);
     RefreshList();

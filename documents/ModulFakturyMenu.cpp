@@ -267,8 +267,8 @@ void TeModulFaktury::Command(const QString &itemName)
 void TeModulFaktury::pmFakturyPopup()
 {
     auto *f = dynamic_cast<TFaktura *>(GridSelectedObject(sg));
-    const bool proForma = f && f->GetBool(1) && !f->GetBool(4);
-    const bool advance = f && f->GetExtFlag(5);
+    const bool proForma = f && f->ProForma() && !f->WithoutVat();
+    const bool advance = f && f->AdvanceInvoice();
     if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("WystawfakturVATdotejproformy2")))
         a->setVisible(proForma);
     if (auto *a = pmFaktury->findChild<QAction *>(QStringLiteral("Wystawfakturkocowdotejzaliczki1")))
@@ -279,7 +279,7 @@ void TeModulFaktury::WystawfakturVATdotejproformy2Click()
 {
     TCustomFaktura *d = SelectedFaktura();
     auto *f = dynamic_cast<TFaktura *>(d);
-    if (!f || !f->GetBool(1))
+    if (!f || !f->ProForma())
         RaiseError(QStringLiteral(u"Opcja dostępna tylko dla faktury pro-forma!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wykonać teraz nową fakturę VAT z tej faktury pro-forma?\r\n") +
                                  d->OpisHtmlDoListy()))

@@ -189,12 +189,12 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     if (!d)
         return;
     QString marks;
-    if (d->GetBool(6))
+    if (d->Paid())
         marks += QStringLiteral("OK ");
-    if (d->GetBool(3))
+    if (d->StockSettled())
         marks += QStringLiteral("MAG ");
     row.SetCell(magRodzaj, u"<b>" % EscapeMarkup(d->GetKindName()) % u"</b><br>" % marks);
-    row.SetCell(magNumer, u"<b>" % EscapeMarkup(d->GetStr(0)) % u"</b><br>" % EscapeMarkup(d->GetStr(4)));
+    row.SetCell(magNumer, u"<b>" % EscapeMarkup(d->Number()) % u"</b><br>" % EscapeMarkup(d->FollowUpDocument()));
     const TDane &k = d->DaneKontrahenta;
     QString party = EscapeMarkup(DaneDisplayName(k)) % u"<br>" % EscapeMarkup(DaneAddressLine(k)) % u"<br>";
     if (!k.NIP.isEmpty()) {
@@ -202,7 +202,7 @@ void TeModulMagazyn::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
         party += u"NIP: <a href=\"N:" % nip % u"\">" % nip % u"</a>";
     }
     row.SetCell(magKontrahent, party);
-    row.SetCell(magData, kCellRight % u"<b>" % DateText(d->GetDate(0)) % u"</b><br>" % DateText(d->GetDate(1)));
+    row.SetCell(magData, kCellRight % u"<b>" % DateText(d->IssueDate()) % u"</b><br>" % DateText(d->SaleDate()));
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
     row.SetCell(magWartosc, kCellRight % u"<b>" % MoneyToText(net) % u"</b><br>" % MoneyToText(gross));
@@ -375,18 +375,18 @@ void TeModulMagazyn::Posortujwgnumerw1Click()
 {
     SortStoredList([](const TCustomFaktura &d) {
         int year = 0, month = 0, day = 0;
-        DecodeDate(d.GetDate(0), year, month, day);
-        if (d.GetDate(0) == 0)
+        DecodeDate(d.IssueDate(), year, month, day);
+        if (d.IssueDate() == 0)
             year = month = 0;
         return QString::number(year * 10000 + month * 100).rightJustified(8, QLatin1Char('0')) +
-               QLatin1Char(' ') + DocNumberSortKey(d.GetStr(0));
+               QLatin1Char(' ') + DocNumberSortKey(d.Number());
     });
 }
 
 void TeModulMagazyn::Posortujwgdat1Click()
 {
     SortStoredList([](const TCustomFaktura &d) {
-        return QString::number(qint64(DateOnly(d.GetDate(0)))).rightJustified(10, QLatin1Char('0'));
+        return QString::number(qint64(DateOnly(d.IssueDate()))).rightJustified(10, QLatin1Char('0'));
     });
 }
 
@@ -422,7 +422,7 @@ void TeModulMagazyn::sgAnchorClick(int row, const QString &link)
         TTowaryItem *line = d && ok ? d->Line(index) : nullptr;
         if (!line)
             return;
-        TTowaryItem *record = FindTowarByCode(WarehouseList(1), line->GetStr(4), false);
+        TTowaryItem *record = FindTowarByCode(WarehouseList(1), line->Code(), false);
         DocumentsServices().ShowDossierTowaru(record ? record : line);
         return;
     }

@@ -306,7 +306,7 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     row.SetCell(2, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
     if (!k.Telefon.isEmpty() || !k.Email.isEmpty() || !k.Komorka.isEmpty())
         row.SetCell(3, EscapeMarkup(k.Telefon) % u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Komorka));
-    row.SetCell(4, kCellRight % m_dates.Short(d->GetDate(0)) % u"<br>" % m_dates.Short(d->GetDate(1)));
+    row.SetCell(4, kCellRight % m_dates.Short(d->IssueDate()) % u"<br>" % m_dates.Short(d->SaleDate()));
     const Money gross = RoundMoney(d->GetGrossTotal());
     const Money paid = d->GetPaymentsTotal();
     const Money remaining = gross - paid;
@@ -318,8 +318,8 @@ void TeModulRozliczenia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     }
     row.SetCell(7, kCellRight % MoneyTextOrEmpty(remaining));
     if (remaining > Money())
-        row.SetCell(8, kCellRight % u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" %
-                           EscapeMarkup(d->GetStr(2)));
+        row.SetCell(8, kCellRight % u"<b>" % m_dates.PastRed(d->DueDate()) % u"</b><br>" %
+                           EscapeMarkup(d->PaymentForm()));
     sums[5] += gross;
     sums[6] += paid;
     sums[7] += remaining;

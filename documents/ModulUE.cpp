@@ -138,7 +138,7 @@ void TeModulUE::CollectItems(TStringsWithObjects &strings)
     strings.erase(std::remove_if(strings.begin(), strings.end(),
                                  [](const TStringWithObject &item) {
                                      const auto *d = dynamic_cast<const TCustomFaktura *>(item.Object);
-                                     return !d || !d->GetExtFlag(0);
+                                     return !d || !d->EuDocument();
                                  }),
                   strings.end());
 }
@@ -167,36 +167,36 @@ void TeModulUE::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
     d->GetTotals(net, vat, gross);
     const Money paid = d->GetPaidAmount();
     const Money remaining = RoundMoney(gross) - paid;
-    const QString number = EscapeMarkup(d->GetStr(0));
+    const QString number = EscapeMarkup(d->Number());
     const QString lines = TextToCellLine(EscapeMarkup(d->GetLinesText()));
-    row.SetCell(2, d->GetBool(6) ? QStringLiteral("OK") : QString());
+    row.SetCell(2, d->Paid() ? QStringLiteral("OK") : QString());
     row.SetCell(5, EscapeMarkup(k.NIP));
     row.SetCell(8, RightAligned(MoneyHtmlCell(gross)));
     if (full) {
         row.SetCell(1, NumberKindCell(*d));
         row.SetCell(3, u"<b>" % EscapeMarkup(k.ID) % u"</b><br>" % MailtoLink(k.Email, false));
         row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)));
-        row.SetCell(6, RightAligned(u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))));
+        row.SetCell(6, RightAligned(u"<b>" % m_dates.Short(d->IssueDate()) % u"</b><br>" % m_dates.Short(d->SaleDate())));
         row.SetCell(7, RightAligned(u"<b>" % MoneyHtmlCell(net) % u"<br>" % MoneyHtmlCell(vat)));
         row.SetCell(9, RightAligned((remaining == Money() ? QString() : QString(u"<b>" % MoneyHtmlCell(remaining))) %
                              u"<br>" % (paid == Money() ? QString() : MoneyHtmlCell(paid))));
-        const QString form = EscapeMarkup(d->GetStr(2));
+        const QString form = EscapeMarkup(d->PaymentForm());
         row.SetCell(10, RightAligned(remaining > Money()
-                                  ? QString(u"<b>" % m_dates.PastRed(d->GetDate(2)) % u"</b><br>" % form)
-                                  : QString(u"<b>" % m_dates.Short(d->GetDate(3)) % u"</b><br>" % form)));
-        row.SetCell(11, RightAligned(m_dates.Short(d->GetDate(5)) % u"<br>" % m_dates.Short(d->GetDate(6))));
+                                  ? QString(u"<b>" % m_dates.PastRed(d->DueDate()) % u"</b><br>" % form)
+                                  : QString(u"<b>" % m_dates.Short(d->PaymentDate()) % u"</b><br>" % form)));
+        row.SetCell(11, RightAligned(m_dates.Short(d->OrderDate()) % u"<br>" % m_dates.Short(d->DispatchDate())));
         row.SetCell(12, lines);
     } else {
-        const QString cell = d->GetExtFlag(5) ? QString(u"<i>" % number) : number;
+        const QString cell = d->AdvanceInvoice() ? QString(u"<i>" % number) : number;
         row.SetCell(1, RightAligned(cell));
         row.SetCell(3, EscapeMarkup(k.ID));
         row.SetCell(4, EscapeMarkup(DaneDisplayName(k)));
-        row.SetCell(6, RightAligned(m_dates.Short(d->GetDate(0))));
+        row.SetCell(6, RightAligned(m_dates.Short(d->IssueDate())));
         row.SetCell(7, RightAligned(MoneyHtmlCell(net)));
         row.SetCell(9, RightAligned(u"<b>" % MoneyHtmlCell(remaining)));
-        row.SetCell(10, RightAligned(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->GetDate(2))
-                                                            : m_dates.Short(d->GetDate(3)))));
-        row.SetCell(11, RightAligned(m_dates.Short(d->GetDate(5))));
+        row.SetCell(10, RightAligned(u"<b>" % (remaining > Money() ? m_dates.PastRed(d->DueDate())
+                                                            : m_dates.Short(d->PaymentDate()))));
+        row.SetCell(11, RightAligned(m_dates.Short(d->OrderDate())));
         QString text = d->GetLinesText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         row.SetCell(12, EscapeMarkup(TruncateWithEllipsis(40, text)));

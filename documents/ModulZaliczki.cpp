@@ -106,7 +106,7 @@ const std::vector<TGroup> &AdvanceMenuGroups()
 bool IsAdvance(const tVqxObject *object)
 {
     const auto *f = dynamic_cast<const TFaktura *>(object);
-    return f && f->GetExtFlag(5);
+    return f && f->AdvanceInvoice();
 }
 
 } // namespace
@@ -195,11 +195,11 @@ void TeModulZaliczki::CollectItems(TStringsWithObjects &strings)
         auto *d = dynamic_cast<TCustomFaktura *>(found->RawItem(i));
         if (!d)
             continue;
-        const bool advance = d->GetExtFlag(5), settled = d->GetExtFlag(6);
+        const bool advance = d->AdvanceInvoice(), settled = d->AdvanceSettled();
         if (!advance && !settled)
             continue;
         if (all || (advances && advance) || (finals && settled))
-            strings.append({d->GetStr(0), d});
+            strings.append({d->Number(), d});
     }
 }
 
@@ -224,13 +224,13 @@ void TeModulZaliczki::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     cells << NumberKindCell(*d)
           << u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k))
           << EscapeMarkup(k.NIP)
-          << kCellRight % u"<b>" % m_dates.Short(d->GetDate(0)) % u"</b><br>" % m_dates.Short(d->GetDate(1))
+          << kCellRight % u"<b>" % m_dates.Short(d->IssueDate()) % u"</b><br>" % m_dates.Short(d->SaleDate())
           << kCellRight % MoneyHtmlCell(gross);
-    const QString number = EscapeMarkup(d->GetStr(4));
+    const QString number = EscapeMarkup(d->FollowUpDocument());
     QString link = number.isEmpty() ? QString() : QString(u"<a href=\"" % number % u"\">" % number % u"</a>");
     // A settled advance: its final invoice took it over. The link stays a
     // link (the strike-out keeps only text).
-    if (d->GetExtFlag(5) && d->GetExtFlag(6)) {
+    if (d->AdvanceInvoice() && d->AdvanceSettled()) {
         StrikeOutLines(cells);
         if (!link.isEmpty())
             link = u"<s>" % link % u"</s>";

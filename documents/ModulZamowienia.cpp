@@ -196,9 +196,9 @@ void TeModulZamowienia::CollectItems(TStringsWithObjects &strings)
     const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count; ++i) {
         auto *order = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
-        if (!order || (pendingOnly && !order->GetBool(8)))
+        if (!order || (pendingOnly && !order->OrderConfirmed()))
             continue;
-        const TDateTime entered = order->GetDate(0);
+        const TDateTime entered = order->IssueDate();
         if (entered < period.Start || (period.End != 0 && entered > period.End))
             continue;
         if (!client.isEmpty() && !LowerText(DaneToTabRow(order->DaneKontrahenta)).contains(client))
@@ -223,9 +223,9 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     auto *o = dynamic_cast<TCustomFaktura *>(object);
     if (!o)
         return;
-    const bool pending = o->GetBool(8);
-    row.SetCell(1, u"<b></>" % EscapeMarkup(o->GetStr(0)));
-    row.SetCell(2, m_dates.Short(o->GetDate(5)));
+    const bool pending = o->OrderConfirmed();
+    row.SetCell(1, u"<b></>" % EscapeMarkup(o->Number()));
+    row.SetCell(2, m_dates.Short(o->OrderDate()));
     if (!pending) {
         row.SetCell(3, QStringLiteral("<b></>OK"));
         ++m_fulfilled;
@@ -234,7 +234,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     row.SetCell(4, u"<b>" % EscapeMarkup(DaneDisplayName(k)) % u"</b><br>" % EscapeMarkup(DaneAddressLine(k)) %
                        u"<br>" % MailtoLink(k.Email, false) % EscapeMarkup(k.Telefon));
     if (pending)
-        row.SetCell(5, m_dates.Due(o->GetDate(1)));
+        row.SetCell(5, m_dates.Due(o->SaleDate()));
     Money net, vat, gross;
     o->GetTotals(net, vat, gross);
     row.SetCell(6, kCellRight % u"<b>" % MoneyToText(gross) % u"</b><br>" % MoneyToText(vat) % u"<br>" %
@@ -242,7 +242,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     sums[6] += gross;
     // Only the advances: payments recorded in the order's payments dialog
     // are payments, whatever their flags mean.
-    if (o->GetExtFlag(3)) {
+    if (o->PaymentsStored()) {
         const int advances = ZaliczkiCount(*o);
         if (advances > 0) {
             row.SetCell(7, kCellRight % QString::number(advances));
@@ -250,7 +250,7 @@ void TeModulZamowienia::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
             m_advances += advances;
         }
     }
-    row.SetCell(9, EscapeMarkup(o->GetStr(4)));
+    row.SetCell(9, EscapeMarkup(o->FollowUpDocument()));
     if (cbTresc->isChecked())
         row.SetCell(10, o->GetLinesHtml());
 }
@@ -271,7 +271,7 @@ void TeModulZamowienia::sgClick()
     auto *o = dynamic_cast<TCustomFaktura *>(GridSelectedObject(sg));
     if (o)
         CustomerOrdersList()->SetCurrent(o);
-    const bool show = o && o->GetExtFlag(3) && ZaliczkiCount(*o) > 0;
+    const bool show = o && o->PaymentsStored() && ZaliczkiCount(*o) > 0;
     pZaliczki->setVisible(show);
     if (!show)
         return;
@@ -391,7 +391,7 @@ void TeModulZamowienia::Nowezamwieniezesklepuinternetowego1Click()
 void TeModulZamowienia::ZrealizujOczekujacaFakture1Click()
 {
     TCustomFaktura *o = SelectedOrder();
-    if (!o->GetBool(8))
+    if (!o->OrderConfirmed())
         RaiseError(QStringLiteral(u"Zamówienie zostało już zrealizowane, nie można go zrealizować!"));
     RealizujZamowienie(o);
     RefreshList();
@@ -400,7 +400,7 @@ void TeModulZamowienia::ZrealizujOczekujacaFakture1Click()
 void TeModulZamowienia::EditOrder(bool checkPending)
 {
     TCustomFaktura *o = SelectedOrder();
-    if (checkPending && !o->GetBool(8))
+    if (checkPending && !o->OrderConfirmed())
         RaiseError(QStringLiteral(u"Zamówienie zostało już zrealizowane, nie można go zmienić!"));
     if (EditDocumentChecked(CustomerOrdersList(), o))
         RefreshList();

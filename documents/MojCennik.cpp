@@ -115,15 +115,15 @@ TTowaryItem *TQuickGoodsEdits::Store()
         if (!UiHooks().MessageDialog(QStringLiteral(u"Czy dodać nowy towar do bazy?\r\n") + name))
             return nullptr;
         auto made = std::make_unique<TTowaryItem>();
-        made->SetStr(4, MakeKodTowaru(name, true));
+        made->SetCode(MakeKodTowaru(name, true));
         record = made.get();
         goods->Add(made.release());
     }
-    record->SetStr(0, name);
-    record->SetStr(2, ePKWiU ? ePKWiU->text().trimmed() : QString());
-    record->SetStr(3, unit);
-    record->SetCurr(0, price);
-    record->SetCurr(1, cbVAT ? VatRateFromText(cbVAT->currentText()) : Money::FromInteger(kVatNotSubject));
+    record->SetName(name);
+    record->SetPkwiu(ePKWiU ? ePKWiU->text().trimmed() : QString());
+    record->SetUnit(unit);
+    record->SetPrice(price);
+    record->SetVatRate(cbVAT ? VatRateFromText(cbVAT->currentText()) : Money::FromInteger(kVatNotSubject));
     goods->MarkModified();
     UiHooks().MessageDialog(QStringLiteral(u"Dane towaru zostały ustawione.\r\n") +
                             HtmlToText(record->OpisHtmlDoListy()));
@@ -196,11 +196,11 @@ void TeMojCennik::lbTowaryClick()
     if (record) {
         const QSignalBlocker quiet(eTowar);
         eTowar->setCurrentIndex(eTowar->IndexOfObject(record));
-        eTowar->setEditText(record->GetStr(0));
-        ePKWiU->setText(record->GetStr(2));
-        cbJM->setEditText(record->GetStr(3));
-        eCena->SetValue(record->GetCurr(0));
-        cbVAT->setEditText(VatRateShortText(record->GetCurr(1)));
+        eTowar->setEditText(record->Name());
+        ePKWiU->setText(record->Pkwiu());
+        cbJM->setEditText(record->Unit());
+        eCena->SetValue(record->Price());
+        cbVAT->setEditText(VatRateShortText(record->VatRate()));
     }
     eTowarChange();
 }

@@ -428,13 +428,13 @@ void TeMojaNowaFaktura::CopyEarlierBuyer()
 void TeMojaNowaFaktura::SetDocumentFlags(TFaktura &document) const
 {
     if (m_bill) {
-        document.SetBool(0, false);
-        document.SetBool(7, true);
-        document.SetBool(4, true);
+        document.SetVatInvoice(false);
+        document.SetGrossPrices(true);
+        document.SetWithoutVat(true);
     } else {
-        document.SetBool(0, true);
-        document.SetBool(7, cbCenyBrutto->isChecked());
-        document.SetBool(10, cbKwotyVATdlaKazdejPozycji->isChecked());
+        document.SetVatInvoice(true);
+        document.SetGrossPrices(cbCenyBrutto->isChecked());
+        document.SetVatPerLine(cbKwotyVATdlaKazdejPozycji->isChecked());
     }
 }
 
@@ -461,18 +461,18 @@ void TeMojaNowaFaktura::bDalej1AfterFastEnd()
     d.DaneFirmy.Edit().Regon = eJaRegon->text();
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
+    d.SetNumber(number);
     SetDocumentFlags(d);
     if (m_bill)
-        d.SetBool(5, cbTylkoMiesiac->isChecked());
-    d.SetDate(0, eDataWystawienia->Date());
-    d.SetDate(1, eDataSprzedazy->CheckedDate());
-    d.SetDate(2, eTerminPlatnosci->CheckedDate());
-    d.SetStr(3, eDodatkowaAdnotacja->text());
-    d.SetStr(2, rbPrzelew->isChecked() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
+        d.SetSaleDateAsMonth(cbTylkoMiesiac->isChecked());
+    d.SetIssueDate(eDataWystawienia->Date());
+    d.SetSaleDate(eDataSprzedazy->CheckedDate());
+    d.SetDueDate(eTerminPlatnosci->CheckedDate());
+    d.SetTextAfterLines(eDodatkowaAdnotacja->text());
+    d.SetPaymentForm(rbPrzelew->isChecked() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
     if (cbZaplacono->isChecked()) {
-        d.SetExtFlag(4, 1);
-        d.SetBool(6, true);
+        d.SetMarkedPaid(true);
+        d.SetPaid(true);
     }
     // The lines go over for the printout; until the document is stored they
     // come back to the wizard on every failure.
@@ -512,12 +512,12 @@ void TeMojaNowaFaktura::eTowarChange()
     if (!record)
         return;
     if (goods.ePKWiU)
-        goods.ePKWiU->setText(record->GetStr(2));
-    goods.cbJM->setEditText(record->GetStr(3));
-    goods.eCena->SetValue(record->GetCurr(0));
-    eIlosc->SetValue(record->GetCurr(2));
+        goods.ePKWiU->setText(record->Pkwiu());
+    goods.cbJM->setEditText(record->Unit());
+    goods.eCena->SetValue(record->Price());
+    eIlosc->SetValue(record->Quantity());
     if (goods.cbVAT)
-        goods.cbVAT->setEditText(VatRateShortText(record->GetCurr(1)));
+        goods.cbVAT->setEditText(VatRateShortText(record->VatRate()));
 }
 
 void TeMojaNowaFaktura::vqxClickableLabel6Click()
@@ -529,12 +529,12 @@ void TeMojaNowaFaktura::vqxClickableLabel6Click()
     if (name.isEmpty() || unit.isEmpty() || quantity == Money() || price == Money())
         RaiseError(QStringLiteral(u"Podaj przynajmniej ilość, nazwę, jednostkę miary i cenę towaru!"));
     auto line = std::make_unique<TTowaryItem>(m_work.get());
-    line->SetStr(0, name);
-    line->SetStr(2, goods.ePKWiU ? goods.ePKWiU->text().trimmed() : QString());
-    line->SetStr(3, unit);
-    line->SetCurr(0, price);
-    line->SetCurr(2, quantity);
-    line->SetCurr(1, goods.cbVAT ? VatRateFromText(goods.cbVAT->currentText())
+    line->SetName(name);
+    line->SetPkwiu(goods.ePKWiU ? goods.ePKWiU->text().trimmed() : QString());
+    line->SetUnit(unit);
+    line->SetPrice(price);
+    line->SetQuantity(quantity);
+    line->SetVatRate(goods.cbVAT ? VatRateFromText(goods.cbVAT->currentText())
                                  : Money::FromInteger(kVatNotSubject));
     TTowaryItem *added = line.get();
     m_work->Pozycje().Add(line.release());

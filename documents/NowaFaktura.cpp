@@ -393,11 +393,11 @@ void TeNowaFakturaVAT::FillLines(TCustomFaktura &d) const
     PanelTowaryFillDocument(d);
     // A document without VAT carries "nie podl." on every line, as reading
     // it back would set.
-    if (d.GetBool(4)) {
+    if (d.WithoutVat()) {
         const Money notSubject = Money::FromInteger(kVatNotSubject);
         for (qsizetype i = 0; i < d.LineCount(); ++i)
             if (TTowaryItem *line = d.Line(i))
-                line->SetCurr(1, notSubject);
+                line->SetVatRate(notSubject);
         d.RebuildPodsumowanie();
     }
 }
@@ -426,30 +426,30 @@ void TeNowaFakturaVAT::bDrukujClick(bool print)
     std::unique_ptr<TCustomFaktura> document(w.Create());
     TCustomFaktura &d = *document;
     FillParties(d, *user);
-    d.SetExtFlag(0, w.Rodzaj == R::UE || (w.Rodzaj == R::Wewnetrzna && cbUnijna->isChecked()));
-    d.SetExtFlag(1, w.Rodzaj == R::UE && cbRodzaj->currentIndex() == 1);
-    d.SetExtFlag(2, w.Rodzaj == R::Wewnetrzna);
-    d.SetExtFlag(5, w.Rodzaj == R::Zaliczkowa);
+    d.SetEuDocument(w.Rodzaj == R::UE || (w.Rodzaj == R::Wewnetrzna && cbUnijna->isChecked()));
+    d.SetEuSecondKind(w.Rodzaj == R::UE && cbRodzaj->currentIndex() == 1);
+    d.SetInternalInvoice(w.Rodzaj == R::Wewnetrzna);
+    d.SetAdvanceInvoice(w.Rodzaj == R::Zaliczkowa);
     if (!w.LinesBeforeDates)
         PanelDatyApply(d);
-    d.SetBool(0, w.B0);
-    d.SetBool(4, w.B4);
-    d.SetBool(1, w.B1);
+    d.SetVatInvoice(w.B0);
+    d.SetWithoutVat(w.B4);
+    d.SetProForma(w.B1);
     if (w.Rodzaj == R::FakturaVAT) {
-        d.SetBool(7, cbRodzaj->currentIndex() == 1);
-        d.SetBool(10, cbKwotyVATdlaKazdejPozycji->isChecked());
+        d.SetGrossPrices(cbRodzaj->currentIndex() == 1);
+        d.SetVatPerLine(cbKwotyVATdlaKazdejPozycji->isChecked());
     }
     FillLines(d);
     ConfirmNegativeTotal(d);
     if (w.LinesBeforeDates)
         PanelDatyApply(d);
     if (pDodatkoweTeksty->isVisibleTo(this)) {
-        d.SetStr(7, mDodatkowyTekstPrzed->toPlainText());
-        d.SetStr(3, mDodatkowyTekstPo->toPlainText());
+        d.SetTextBeforeLines(mDodatkowyTekstPrzed->toPlainText());
+        d.SetTextAfterLines(mDodatkowyTekstPo->toPlainText());
     }
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
+    d.SetNumber(number);
     PanelPlatnosciApply(d);
     if (print || !w.HasDrukuj)
         d.Drukuj();
@@ -529,13 +529,13 @@ bool NowaFakturaVATFromSource(TCustomFaktura *source)
 {
     if (!source)
         RaiseError(QStringLiteral(u"Nie wskazano faktury źródłowej!"));
-    if (!source->GetBool(0))
+    if (!source->VatInvoice())
         RaiseError(QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT!"));
     return RunNowaFaktura([source](TeNowaFakturaVAT &form) {
         for (qsizetype i = 0; i < source->LineCount(); ++i)
             if (TTowaryItem *line = source->Line(i))
                 PanelTowaryAddItem(line, true);
-        form.cbRodzaj->setCurrentIndex(source->GetBool(7) ? 1 : 0);
+        form.cbRodzaj->setCurrentIndex(source->GrossPrices() ? 1 : 0);
         if (UiHooks().MessageDialog(QStringLiteral(u"Czy skopiować także dane Nabywcy?\r\nWybierz NIE, aby "
                                                    u"wystawić fakturę dla aktualnie wybranego kontrahenta."))) {
             PanelKontrahentSetDane(source->DaneKontrahenta);

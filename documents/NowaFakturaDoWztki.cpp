@@ -303,19 +303,20 @@ void TeNowaFakturaDoWztki::bDalej1AfterFastEnd()
     int number = 0;
     QString text;
     NextDocumentNumberEx(Opcje().NumerFa, invoices, number, text);
-    d.SetStr(0, text);
-    d.SetBool(0, true);
-    for (int flag : {1, 9, 5})
-        d.SetBool(flag, false);
+    d.SetNumber(text);
+    d.SetVatInvoice(true);
+    d.SetProForma(false);
+    d.SetRrInvoice(false);
+    d.SetSaleDateAsMonth(false);
     // The notes moved the stock; the invoice moved none.
-    d.SetBool(3, false);
+    d.SetStockSettled(false);
     d.Drukuj();
 
     const QList<TCustomFaktura *> notes = TickedNotes();
     invoices->Add(m_owned.release());
     m_added = true;
     for (TCustomFaktura *note : notes)
-        note->SetStr(4, text);
+        note->SetFollowUpDocument(text);
     if (tVqxList *list = WarehouseNotesList())
         list->MarkModified();
     // From here on the invoice exists: every step runs, each failure shown.

@@ -54,7 +54,7 @@ QWidget *Page(TNotebook *nb, const QString &name)
     return page;
 }
 
-bool IsOpenAdvance(const TCustomFaktura *d) { return d && d->GetExtFlag(5) && !d->GetExtFlag(6); }
+bool IsOpenAdvance(const TCustomFaktura *d) { return d && d->AdvanceInvoice() && !d->AdvanceSettled(); }
 
 } // namespace
 
@@ -196,10 +196,10 @@ void TeNowaFakturaDoZaliczek::lbZaliczkiClickCheck()
         const auto *d = dynamic_cast<const TCustomFaktura *>(lbZaliczki->ItemObject(i));
         if (!d || !lbZaliczki->Checked(i))
             continue;
-        (d->GetBool(7) ? m_gross : m_net) = true;
+        (d->GrossPrices() ? m_gross : m_net) = true;
         if (m_currency == -2)
-            m_currency = d->GetInt(1);
-        else if (m_currency != d->GetInt(1))
+            m_currency = d->CurrencyIndex();
+        else if (m_currency != d->CurrencyIndex())
             m_currency = -1;
         ++m_count;
         m_lines += int(d->LineCount());
@@ -222,7 +222,7 @@ void TeNowaFakturaDoZaliczek::lbZaliczkiClickCheck()
 void TeNowaFakturaDoZaliczek::bDodajFaktureClick()
 {
     TCustomFaktura *d = ChooseFaktura(QStringLiteral(u"Znajdź fakturę"), 0, 0);
-    if (!d->GetExtFlag(5))
+    if (!d->AdvanceInvoice())
         RaiseError(QStringLiteral(u"To nie jest faktura zaliczkowa!\r\n") + d->OpisHtmlDoListy());
     if (lbZaliczki->IndexOfObject(d) >= 0)
         RaiseError(QStringLiteral(u"Ta faktura jest już na liście!"));
@@ -271,7 +271,7 @@ void TeNowaFakturaDoZaliczek::BuildFinalInvoice()
             if (!row)
                 continue;
             TPozycjaFields line;
-            line.Name = QStringLiteral("zaliczka z faktury ") + advance->GetStr(0);
+            line.Name = QStringLiteral("zaliczka z faktury ") + advance->Number();
             line.Description = advance->GetTitle();
             line.Unit = QStringLiteral("-");
             line.Quantity = Money::FromInteger(1);
@@ -282,9 +282,9 @@ void TeNowaFakturaDoZaliczek::BuildFinalInvoice()
         }
     }
     if (m_currency >= 0) {
-        f.SetInt(1, m_currency);
-        f.SetCurr(6, CurrentRates[m_currency]);
-        f.SetStr(5, CurrentRatesTableName);
+        f.SetCurrencyIndex(m_currency);
+        f.SetExchangeRate(CurrentRates[m_currency]);
+        f.SetRateTable(CurrentRatesTableName);
     }
     RefillLines();
 }
@@ -295,7 +295,7 @@ void TeNowaFakturaDoZaliczek::RefillLines()
     QList<TStringWithObject> lines, deductions;
     for (qsizetype i = 0; i < f.LineCount(); ++i)
         if (TTowaryItem *line = f.Line(i))
-            (line->GetCurr(0) > Money() ? lines : deductions).append({line->OpisHtmlDoListy(), line});
+            (line->Price() > Money() ? lines : deductions).append({line->OpisHtmlDoListy(), line});
     lbPozycje->SetItems(lines);
     lbPoprzednieZaliczki->SetItems(deductions);
     Money net, vat, gross;
@@ -335,19 +335,19 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
         RaiseError(QStringLiteral(u"Lista faktur nie została jeszcze utworzona."));
     TFaktura &f = *m_faktura;
     const TDateTime issue = eDataWystawienia->Date();
-    f.SetDate(0, issue);
-    f.SetDate(1, issue);
+    f.SetIssueDate(issue);
+    f.SetSaleDate(issue);
     QString number;
     NextDocumentNumber(Opcje().NumerFa, invoices, number);
-    f.SetStr(0, number);
-    f.SetExtFlag(5, 0);
-    f.SetExtFlag(6, 1);
-    f.SetBool(0, true);
-    f.SetBool(9, false);
-    f.SetBool(5, false);
+    f.SetNumber(number);
+    f.SetAdvanceInvoice(false);
+    f.SetAdvanceSettled(true);
+    f.SetVatInvoice(true);
+    f.SetRrInvoice(false);
+    f.SetSaleDateAsMonth(false);
     // The rest is still owed: the last advance's paid marks do not carry over.
-    f.SetBool(6, false);
-    f.SetExtFlag(4, 0);
+    f.SetPaid(false);
+    f.SetMarkedPaid(false);
     if (!EdytujFakture(&f))
         RaiseUserAbort();
 
@@ -357,8 +357,8 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
     invoices->Add(m_made);
     for (int i = 0; i < lbZaliczki->Count(); ++i)
         if (auto *advance = dynamic_cast<TCustomFaktura *>(lbZaliczki->ItemObject(i)); advance && lbZaliczki->Checked(i)) {
-            advance->SetStr(4, m_made->GetStr(0));
-            advance->SetExtFlag(6, 1);
+            advance->SetFollowUpDocument(m_made->Number());
+            advance->SetAdvanceSettled(true);
             advance->Changed();
         }
     invoices->MarkModified();
@@ -367,10 +367,10 @@ void TeNowaFakturaDoZaliczek::bDalej1AfterFastEnd()
 
 TFaktura *NowaFakturaDoZaliczek(TCustomFaktura *advance, bool all)
 {
-    if (advance && !advance->GetExtFlag(5))
+    if (advance && !advance->AdvanceInvoice())
         RaiseError(QStringLiteral(u"Możesz wystawić fakturę końcową tylko do faktury zaliczkowej!\r\n") +
                    advance->OpisHtmlDoListy());
-    if (advance && advance->GetExtFlag(6))
+    if (advance && advance->AdvanceSettled())
         RaiseError(QStringLiteral(u"Do tej faktury zaliczkowej już wystawiono fakturę końcową!\r\n") +
                    advance->OpisHtmlDoListy());
     RequireAddRight(InvoicesList());

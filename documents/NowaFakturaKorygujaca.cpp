@@ -237,10 +237,10 @@ void TeNowaFakturaKorygujaca::FormShow()
     };
     lbSprzedawcaOpis->SetCaption(block(m_source->GetFirmaCaption(), m_source->GetFirmaBlock()));
     lbNabywcaOpis->SetCaption(block(m_source->GetKontrahentCaption(), m_source->GetKontrahentBlock()));
-    ceRabatProcent->SetValue(m_source->GetCurr(3));
-    eTerminPlatnosci->SetDate(m_source->GetDate(2));
-    eFormaPlatnosci->setEditText(m_source->GetStr(2));
-    eFormaDostawy->setEditText(m_source->GetStr(10));
+    ceRabatProcent->SetValue(m_source->Discount());
+    eTerminPlatnosci->SetDate(m_source->DueDate());
+    eFormaPlatnosci->setEditText(m_source->PaymentForm());
+    eFormaDostawy->setEditText(m_source->DeliveryForm());
     Recalculate();
 }
 
@@ -260,8 +260,8 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
     m_korekta = new TFaktura;
     TFaktura &k = *m_korekta;
     // A correction from the start: its totals are after minus before.
-    k.SetBool(2, true);
-    k.SetCurr(4, m_source->GetCurr(3));
+    k.SetCorrection(true);
+    k.SetDiscountBefore(m_source->Discount());
     m_filling = true;
     sg->setRowCount(0);
     for (qsizetype i = 0; i < m_source->LineCount(); ++i) {
@@ -270,10 +270,10 @@ void TeNowaFakturaKorygujaca::BuildKorekta()
             continue;
         auto *line = new TTowaryItem(&k);
         line->CopyDataFrom(from);
-        line->SetCurr(7, from->GetCurr(2));
-        line->SetCurr(5, from->GetCurr(0));
-        line->SetCurr(6, from->GetCurr(1));
-        line->SetDate(2, from->GetDate(1));
+        line->SetQuantityBefore(from->Quantity());
+        line->SetPriceBefore(from->Price());
+        line->SetVatRateBefore(from->VatRate());
+        line->SetDiscountBefore(from->Discount());
         k.Pozycje().Add(line);
         AppendRow(*line);
     }
@@ -288,13 +288,13 @@ void TeNowaFakturaKorygujaca::AppendRow(TTowaryItem &line)
     const int row = sg->rowCount();
     sg->setRowCount(row + 1);
     const QString texts[colCount] = {
-        line.GetStr(0),
-        line.GetStr(2),
+        line.Name(),
+        line.Pkwiu(),
         TowaryItemGetIloscText(line),
-        line.GetStr(3),
-        m_korekta->FormatAmount(line.GetCurr(0)),
-        MoneyToNumberText(line.GetCurr(1)),
-        MoneyToNumberText(Money::FromValue(line.GetDate(1))),
+        line.Unit(),
+        m_korekta->FormatAmount(line.Price()),
+        MoneyToNumberText(line.VatRate()),
+        MoneyToNumberText(Money::FromValue(line.Discount())),
     };
     for (int col = 0; col < colCount; ++col) {
         auto *cell = new QTableWidgetItem(texts[col]);
@@ -311,16 +311,18 @@ void TeNowaFakturaKorygujaca::Recalculate()
     if (!m_source || !m_korekta)
         return;
     TFaktura &k = *m_korekta;
-    for (int flag : {7, 1, 4, 0})
-        k.SetBool(flag, m_source->GetBool(flag));
+    k.SetGrossPrices(m_source->GrossPrices());
+    k.SetProForma(m_source->ProForma());
+    k.SetWithoutVat(m_source->WithoutVat());
+    k.SetVatInvoice(m_source->VatInvoice());
     // A currency invoice is corrected in its currency at its rate: without
     // these the złoty totals came out at rate 1.
-    k.SetInt(1, m_source->GetInt(1));
-    k.SetCurr(6, m_source->GetCurr(6));
-    k.SetStr(5, m_source->GetStr(5));
-    k.SetBool(10, m_source->GetBool(10));
-    k.SetCurr(3, ceRabatProcent->Value());
-    const bool withoutVat = k.GetBool(4);
+    k.SetCurrencyIndex(m_source->CurrencyIndex());
+    k.SetExchangeRate(m_source->ExchangeRate());
+    k.SetRateTable(m_source->RateTable());
+    k.SetVatPerLine(m_source->VatPerLine());
+    k.SetDiscount(ceRabatProcent->Value());
+    const bool withoutVat = k.WithoutVat();
     for (int row = 0; row < sg->rowCount(); ++row) {
         TTowaryItem *line = LineOfRow(*sg, row);
         if (!line)
@@ -331,11 +333,11 @@ void TeNowaFakturaKorygujaca::Recalculate()
             const Money price = StrToMoney(CellText(*sg, row, colCena));
             const Money rate = withoutVat ? Money() : RateOfCell(CellText(*sg, row, colVAT));
             const Money discount = StrToMoneyOrZero(CellText(*sg, row, colRabat));
-            line->SetCurr(2, quantity);
-            line->SetStr(3, CellText(*sg, row, colJm));
-            line->SetCurr(0, price);
-            line->SetDate(1, double(discount.Value()));
-            line->SetCurr(1, rate);
+            line->SetQuantity(quantity);
+            line->SetUnit(CellText(*sg, row, colJm));
+            line->SetPrice(price);
+            line->SetDiscount(double(discount.Value()));
+            line->SetVatRate(rate);
         } catch (const std::exception &) {
         }
     }
@@ -380,41 +382,41 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     const TCustomFaktura &s = *m_source;
     k.DaneFirmy = s.DaneFirmy;
     k.DaneKontrahenta = s.DaneKontrahenta;
-    k.SetStr(6, s.GetStr(6));
+    k.SetPayerText(s.PayerText());
     QString number;
     PanelNumerGetNumer(number);
-    k.SetStr(0, number);
-    k.SetDate(0, deDataWystawienia->Date());
-    k.SetDate(1, s.GetDate(1));
-    k.SetBool(2, true);
-    k.SetStr(4, s.GetStr(0));
-    k.SetDate(4, s.GetDate(0));
-    k.SetBool(5, s.GetBool(5));
+    k.SetNumber(number);
+    k.SetIssueDate(deDataWystawienia->Date());
+    k.SetSaleDate(s.SaleDate());
+    k.SetCorrection(true);
+    k.SetFollowUpDocument(s.Number());
+    k.SetCorrectedIssueDate(s.IssueDate());
+    k.SetSaleDateAsMonth(s.SaleDateAsMonth());
     // The correction as it will be stored: a line or a difference beyond the
     // range of money is refused before anything is printed or added.
     RefuseAmountsOutOfRange(k);
     k.Wplaty().Clear();
-    k.SetExtFlag(3, 0);
+    k.SetPaymentsStored(false);
     if (rbZaplacono->isChecked()) {
-        k.SetDate(2, k.GetDate(0));
-        k.SetBool(6, true);
+        k.SetDueDate(k.IssueDate());
+        k.SetPaid(true);
         k.Wplaty().AddRaw(
-            NewWplata(QStringLiteral("rozliczenie korekty"), k.GetGrossTotal(), k.GetDate(0), true, false, false)
+            NewWplata(QStringLiteral("rozliczenie korekty"), k.GetGrossTotal(), k.IssueDate(), true, false, false)
                 .release());
-        k.SetExtFlag(3, 1);
-        k.SetStr(2, QStringLiteral(u"gotówką"));
+        k.SetPaymentsStored(true);
+        k.SetPaymentForm(QStringLiteral(u"gotówką"));
     } else {
-        k.SetDate(2, eTerminPlatnosci->CheckedDate());
-        k.SetBool(6, false);
+        k.SetDueDate(eTerminPlatnosci->CheckedDate());
+        k.SetPaid(false);
         const QString form = eFormaPlatnosci->currentText().trimmed();
-        k.SetStr(2, form.isEmpty() ? QStringLiteral("przelewem") : form);
+        k.SetPaymentForm(form.isEmpty() ? QStringLiteral("przelewem") : form);
     }
-    k.SetStr(10, eFormaDostawy->currentText());
-    k.SetStr(1, cbTytulKorekty->currentText());
-    k.SetStr(7, QStringLiteral("Korekta dokumentu: ") +
+    k.SetDeliveryForm(eFormaDostawy->currentText());
+    k.SetCorrectionTitle(cbTytulKorekty->currentText());
+    k.SetTextBeforeLines(QStringLiteral("Korekta dokumentu: ") +
                     Format(u"%s nr <b>%s</b> z dnia %s",
-                           {s.GetKindName(), s.GetStr(0), FormatDateLong(s.GetDate(0))}));
-    k.SetStr(3, QString());
+                           {s.GetKindName(), s.Number(), FormatDateLong(s.IssueDate())}));
+    k.SetTextAfterLines(QString());
     // A cancelled printout stops here: nothing is stored.
     if (!k.PrintDocument(0))
         RaiseUserAbort();
@@ -425,7 +427,7 @@ void TeNowaFakturaKorygujaca::bDrukujKorekte()
     GuardedCall([] { PanelNumerCommit(); });
     TCustomFaktura *source = m_source;
     GuardedCall([source, &k] {
-        if (source->GetBool(3)) {
+        if (source->StockSettled()) {
             source->RestoreStock();
             k.TakeStockOff();
         }

@@ -176,7 +176,7 @@ bool NowaFakturaVATmarzaFrom(TCustomFaktura *source)
 {
     if (!source)
         RaiseError(QStringLiteral(u"Nie wskazano faktury źródłowej!"));
-    if (!source->GetBool(0) || !source->IsFaVATmarza())
+    if (!source->VatInvoice() || !source->IsFaVATmarza())
         RaiseError(QStringLiteral(u"Dokument źródłowy nie jest fakturą VAT marża!"));
     return Run<TeNowaFakturaVATmarza>([source](TeNowaFakturaVATmarza &) {
         AddSourceLines(*source);
@@ -188,7 +188,7 @@ bool NowyRachunekFrom(TCustomFaktura *source)
 {
     if (!source)
         RaiseError(QStringLiteral(u"Nie wskazano rachunku źródłowego!"));
-    if (!source->GetBool(4))
+    if (!source->WithoutVat())
         RaiseError(QStringLiteral(u"Dokument źródłowy nie jest rachunkiem bez VAT!"));
     return Run<TeNowyRachunek>([source](TeNowyRachunek &) {
         AddSourceLines(*source);
@@ -202,13 +202,12 @@ QStringList EarlierTexts(bool before)
     tVqxList *invoices = InvoicesList();
     if (!invoices)
         return texts;
-    const int field = before ? 7 : 3;
     // Loaded (and checked against its file) once; then walked as it is.
     for (qsizetype i = invoices->Count() - 1; i >= 0; --i) {
         const auto *doc = dynamic_cast<const TCustomFaktura *>(invoices->RawItem(i));
         if (!doc)
             continue;
-        const QString text = doc->GetStr(field);
+        const QString text = before ? doc->TextBeforeLines() : doc->TextAfterLines();
         if (text.isEmpty())
             continue;
         if (texts.size() > 10)

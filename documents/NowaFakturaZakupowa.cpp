@@ -185,17 +185,17 @@ void TeNowaFakturaZakupowa::bOKClick(bool print)
     TFakturaZakupowa &d = *document;
     d.DaneFirmy = user->Dane;
     PanelKontrahentGetDane(d.DaneKontrahenta.Edit());
-    d.SetDate(8, eInnaDataKsiegowaniaDoKPiR->Date());
-    d.SetDate(10, eInnaDataKsiegowaniaDoVAT->Date());
-    d.SetInt(3, ChosenIndex(cbRodzajVAT));
+    d.SetKpirBookingDate(eInnaDataKsiegowaniaDoKPiR->Date());
+    d.SetVatBookingDate(eInnaDataKsiegowaniaDoVAT->Date());
+    d.SetPurchaseVatKind(ChosenIndex(cbRodzajVAT));
     PanelPlatnosciApply(d);
-    d.SetBool(7, cbBrutto->isChecked());
-    d.SetStr(0, number);
+    d.SetGrossPrices(cbBrutto->isChecked());
+    d.SetNumber(number);
     PanelTowaryFillDocument(d);
     const int column = ChosenIndex(cbRodzajKsiazka);
     for (qsizetype i = 0; i < d.LineCount(); ++i)
         if (TTowaryItem *line = d.Line(i))
-            line->SetInt(2, column);
+            line->SetBookColumn(column);
     PanelDatyApply(d);
     if (print)
         d.Drukuj();

@@ -88,43 +88,45 @@ void TeNowaNotaKorygujaca::SetNote(TNotaKorygujaca *note)
     SetDocument(note);
     if (!note)
         return;
-    mTrescDoSprostowania->setCurrentText(note->GetStr(1));
-    mTrescPrawidlowa->setCurrentText(note->GetStr(2));
-    eNumerDokumentu->setText(note->GetStr(3));
-    cbRodzajDokumentu->setCurrentText(note->GetStr(4));
-    cbZwrotna->setChecked(note->GetBool(0));
-    cbZalatwione->setChecked(note->GetBool(3));
-    deNotaKorygujacaData->SetDate(note->GetDate(0));
-    eDataWystawienia->SetDate(note->GetDate(1));
-    eDataSprzedazy->SetDate(note->GetDate(2));
+    mTrescDoSprostowania->setCurrentText(note->WrongText());
+    mTrescPrawidlowa->setCurrentText(note->CorrectText());
+    eNumerDokumentu->setText(note->InvoiceNumber());
+    cbRodzajDokumentu->setCurrentText(note->InvoiceKind());
+    cbZwrotna->setChecked(note->Returned());
+    cbZalatwione->setChecked(note->Done());
+    deNotaKorygujacaData->SetDate(note->NoteDate());
+    eDataWystawienia->SetDate(note->InvoiceIssueDate());
+    eDataSprzedazy->SetDate(note->InvoiceSaleDate());
 }
 
 void TeNowaNotaKorygujaca::SetSource(const TCustomFaktura *source)
 {
     if (!source)
         return;
-    setWindowTitle(source->GetKindName() + u' ' + source->GetStr(0) + QStringLiteral(u" - Nota korygująca"));
+    setWindowTitle(source->GetKindName() + u' ' + source->Number() + QStringLiteral(u" - Nota korygująca"));
     PanelKontrahentSetDane(source->DaneKontrahenta);
     cbRodzajDokumentu->setCurrentText(source->GetKindName());
-    eNumerDokumentu->setText(source->GetStr(0));
-    eDataWystawienia->SetDate(source->GetDate(0));
-    eDataSprzedazy->SetDate(source->GetDate(1));
+    eNumerDokumentu->setText(source->Number());
+    eDataWystawienia->SetDate(source->IssueDate());
+    eDataSprzedazy->SetDate(source->SaleDate());
     cbZwrotna->setChecked(!source->IsFakturaZakupowa());
 }
 
 void TeNowaNotaKorygujaca::bDrukujNoteKorygujacaClick()
 {
     Store(
-        [this](TPartyGenericItem &note) {
-            note.SetStr(1, mTrescDoSprostowania->currentText());
-            note.SetStr(2, mTrescPrawidlowa->currentText());
-            note.SetStr(3, eNumerDokumentu->text());
-            note.SetStr(4, cbRodzajDokumentu->currentText());
-            note.SetBool(0, cbZwrotna->isChecked());
-            note.SetBool(3, cbZalatwione->isChecked());
-            note.SetDate(0, deNotaKorygujacaData->CheckedDate());
-            note.SetDate(1, eDataWystawienia->CheckedDate());
-            note.SetDate(2, eDataSprzedazy->CheckedDate());
+        [this](TPartyGenericItem &item) {
+            // The dialog makes and edits notes only.
+            auto &note = static_cast<TNotaKorygujaca &>(item);
+            note.SetWrongText(mTrescDoSprostowania->currentText());
+            note.SetCorrectText(mTrescPrawidlowa->currentText());
+            note.SetInvoiceNumber(eNumerDokumentu->text());
+            note.SetInvoiceKind(cbRodzajDokumentu->currentText());
+            note.SetReturned(cbZwrotna->isChecked());
+            note.SetDone(cbZalatwione->isChecked());
+            note.SetNoteDate(deNotaKorygujacaData->CheckedDate());
+            note.SetInvoiceIssueDate(eDataWystawienia->CheckedDate());
+            note.SetInvoiceSaleDate(eDataSprzedazy->CheckedDate());
         },
         [](TPartyGenericItem &note) { return DocumentsServices().PrintDocument(&note); });
 }

@@ -225,7 +225,7 @@ void TeNowyDokumentMagazynowy::bZnajdzFaktureClick()
         for (qsizetype i = 0; i < invoice->LineCount(); ++i)
             if (TTowaryItem *line = invoice->Line(i))
                 PanelTowaryAddItem(line, true);
-        eDoFaktury->setText(invoice->GetStr(0));
+        eDoFaktury->setText(invoice->Number());
         return;
     }
     TCustomFaktura *invoice =
@@ -235,7 +235,7 @@ void TeNowyDokumentMagazynowy::bZnajdzFaktureClick()
     for (qsizetype i = invoice->LineCount() - 1; i >= 0; --i)
         if (TTowaryItem *line = invoice->Line(i))
             PanelTowaryAddItem(line, true);
-    eDoFaktury->setText(invoice->GetStr(0));
+    eDoFaktury->setText(invoice->Number());
 }
 
 void TeNowyDokumentMagazynowy::bZakoncz(bool print)
@@ -259,15 +259,15 @@ void TeNowyDokumentMagazynowy::bZakoncz(bool print)
     PanelDatyApply(d);
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
-    d.SetBool(9, cbRodzaj->ItemIndex() == 1);
-    d.SetBool(0, cbRodzaj->ItemIndex() == 2);
+    d.SetNumber(number);
+    d.SetRrInvoice(cbRodzaj->ItemIndex() == 1);
+    d.SetVatInvoice(cbRodzaj->ItemIndex() == 2);
     if (pDoFaktury->isVisibleTo(this))
-        d.SetStr(4, eDoFaktury->text());
+        d.SetFollowUpDocument(eDoFaktury->text());
     if (m_wz)
-        d.SetBool(6, true);
-    d.SetStr(7, mDodatkowyTekstPrzed->toPlainText());
-    d.SetStr(3, mDodatkowyTekstPo->toPlainText());
+        d.SetPaid(true);
+    d.SetTextBeforeLines(mDodatkowyTekstPrzed->toPlainText());
+    d.SetTextAfterLines(mDodatkowyTekstPo->toPlainText());
     if (print)
         d.Drukuj();
 
@@ -364,14 +364,14 @@ void TeNoweMM::bZakoncz(bool print)
     PanelDatyApply(d);
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
-    d.SetBool(9, false);
-    d.SetBool(0, true);
-    d.SetStr(7, QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: ") + cbMMskad->currentText() +
+    d.SetNumber(number);
+    d.SetRrInvoice(false);
+    d.SetVatInvoice(true);
+    d.SetTextBeforeLines(QStringLiteral(u"Przesunięcie magazynowe:\r\nz magazynu: ") + cbMMskad->currentText() +
                     QStringLiteral("\r\ndo magazynu: ") + cbMMdokad->currentText());
-    d.SetStr(3, QString());
-    d.SetInt(5, from);
-    d.SetInt(6, to);
+    d.SetTextAfterLines(QString());
+    d.SetSourceWarehouse(from);
+    d.SetTargetWarehouse(to);
     if (print)
         d.Drukuj();
 
@@ -395,7 +395,7 @@ QStringList EarlierWarehouseTexts(bool before)
         const auto *note = dynamic_cast<const TCustomFaktura *>(notes->GetItem(i));
         if (!note)
             continue;
-        const QString text = note->GetStr(before ? 7 : 3);
+        const QString text = before ? note->TextBeforeLines() : note->TextAfterLines();
         if (text.isEmpty() || seen.contains(text))
             continue;
         seen.insert(text);

@@ -92,8 +92,8 @@ void TeNoweZamowienieDlaDostawcy::bZakoncz(bool print)
     PanelTowaryFillDocument(d);
     QString number;
     PanelNumerGetNumer(number);
-    d.SetStr(0, number);
-    d.SetStr(3, eUwagi->currentText());
+    d.SetNumber(number);
+    d.SetTextAfterLines(eUwagi->currentText());
     if (print)
         d.Drukuj();
 

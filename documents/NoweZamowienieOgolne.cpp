@@ -70,10 +70,10 @@ void TeNoweZamowienieOgolne::SetOrder(TZamowienieOgolne *order)
     SetDocument(order);
     if (!order)
         return;
-    eData->SetDate(order->GetDate(0));
-    mTresc->setPlainText(order->GetStr(1));
-    eUwagi->setCurrentText(order->GetStr(2));
-    cbZrealizowano->setChecked(order->GetBool(0));
+    eData->SetDate(order->OrderDate());
+    mTresc->setPlainText(order->Text());
+    eUwagi->setCurrentText(order->Remarks());
+    cbZrealizowano->setChecked(order->Done());
 }
 
 void TeNoweZamowienieOgolne::bWstawTowaryClick()
@@ -83,17 +83,19 @@ void TeNoweZamowienieOgolne::bWstawTowaryClick()
         return;
     for (qsizetype i = 0; i < chosen->RawCount(); ++i)
         if (const auto *towar = dynamic_cast<const TTowaryItem *>(chosen->RawItem(i)))
-            mTresc->appendPlainText(Format(u"[%s] %s", {towar->GetStr(4), towar->GetStr(0)}));
+            mTresc->appendPlainText(Format(u"[%s] %s", {towar->Code(), towar->Name()}));
 }
 
 void TeNoweZamowienieOgolne::bDrukujClick(bool print)
 {
     Store(
-        [this](TPartyGenericItem &order) {
-            order.SetStr(1, mTresc->toPlainText());
-            order.SetStr(2, eUwagi->currentText());
-            order.SetDate(0, eData->CheckedDate());
-            order.SetBool(0, cbZrealizowano->isChecked());
+        [this](TPartyGenericItem &item) {
+            // The dialog makes and edits general orders only.
+            auto &order = static_cast<TZamowienieOgolne &>(item);
+            order.SetText(mTresc->toPlainText());
+            order.SetRemarks(eUwagi->currentText());
+            order.SetOrderDate(eData->CheckedDate());
+            order.SetDone(cbZrealizowano->isChecked());
         },
         print ? [](TPartyGenericItem &order) {
             order.Drukuj();

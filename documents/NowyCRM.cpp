@@ -53,7 +53,7 @@ TeNowyCRM::TeNowyCRM(TCRM *entry, QWidget *parent) : TVqxForm(parent), m_entry(e
     resize(900, 560);
     if (!m_entry) {
         m_new = std::make_unique<TCRM>();
-        m_new->SetDate(0, Today());
+        m_new->SetEntryDate(Today());
         if (const TDane *current = CurrentContractorDane())
             m_new->Dane = *current;
         m_entry = m_new.get();
@@ -148,24 +148,24 @@ TeNowyCRM::~TeNowyCRM() = default;
 void TeNowyCRM::FormShow()
 {
     const TCRM &e = *m_entry;
-    cbWykonane->setChecked(e.GetBool(0));
-    cbAnulowane->setChecked(e.GetBool(1));
-    cbWazne->setChecked(e.GetBool(2));
+    cbWykonane->setChecked(e.Done());
+    cbAnulowane->setChecked(e.Cancelled());
+    cbWazne->setChecked(e.Important());
     if (panel)
         panel->SetDane(e.Dane);
-    eNazwa->setText(e.GetStr(0));
-    ePracownik->setCurrentText(e.GetStr(2));
-    cbGrupa->setCurrentText(e.GetStr(1));
-    mTresc->setPlainText(e.GetStr(3));
-    mUwagi->setPlainText(e.GetStr(4));
-    eData->SetDate(e.GetDate(0));
-    eKwota->SetValue(e.GetCurr(0));
-    cbTelefon->setChecked(e.GetBool(4));
-    cbZakup->setChecked(e.GetBool(5));
-    cbPismo->setChecked(e.GetBool(3));
-    cbWizyta->setChecked(e.GetBool(6));
-    cbRokujacy->setChecked(e.GetBool(7));
-    eNumerFaktury->setText(e.GetStr(5));
+    eNazwa->setText(e.Subject());
+    ePracownik->setCurrentText(e.Salesperson());
+    cbGrupa->setCurrentText(e.Group());
+    mTresc->setPlainText(e.Content());
+    mUwagi->setPlainText(e.Remarks());
+    eData->SetDate(e.EntryDate());
+    eKwota->SetValue(e.Amount());
+    cbTelefon->setChecked(e.Telephone());
+    cbZakup->setChecked(e.Purchase());
+    cbPismo->setChecked(e.Letter());
+    cbWizyta->setChecked(e.Visit());
+    cbRokujacy->setChecked(e.Promising());
+    eNumerFaktury->setText(e.InvoiceNumber());
 }
 
 void TeNowyCRM::pLewyClick()
@@ -194,9 +194,9 @@ void TeNowyCRM::nOKClick()
     if (eData->CheckedDate() == 0)
         RaiseError(QString::fromUtf16(u"Podaj poprawną datę!"));
     TCRM &e = *m_entry;
-    e.SetBool(2, cbWazne->isChecked());
-    e.SetBool(0, cbWykonane->isChecked());
-    e.SetBool(1, cbAnulowane->isChecked());
+    e.SetImportant(cbWazne->isChecked());
+    e.SetDone(cbWykonane->isChecked());
+    e.SetCancelled(cbAnulowane->isChecked());
     if (panel) {
         TDane dane;
         panel->GetDane(dane);
@@ -205,19 +205,19 @@ void TeNowyCRM::nOKClick()
             e.Changed();
         }
     }
-    e.SetStr(0, eNazwa->text());
-    e.SetStr(2, ePracownik->currentText());
-    e.SetStr(1, cbGrupa->currentText());
-    e.SetStr(3, mTresc->toPlainText());
-    e.SetStr(4, mUwagi->toPlainText());
-    e.SetDate(0, eData->CheckedDate());
-    e.SetCurr(0, eKwota->CheckedValue());
-    e.SetBool(4, cbTelefon->isChecked());
-    e.SetBool(6, cbWizyta->isChecked());
-    e.SetBool(5, cbZakup->isChecked());
-    e.SetBool(3, cbPismo->isChecked());
-    e.SetBool(7, cbRokujacy->isChecked());
-    e.SetStr(5, eNumerFaktury->text());
+    e.SetSubject(eNazwa->text());
+    e.SetSalesperson(ePracownik->currentText());
+    e.SetGroup(cbGrupa->currentText());
+    e.SetContent(mTresc->toPlainText());
+    e.SetRemarks(mUwagi->toPlainText());
+    e.SetEntryDate(eData->CheckedDate());
+    e.SetAmount(eKwota->CheckedValue());
+    e.SetTelephone(cbTelefon->isChecked());
+    e.SetVisit(cbWizyta->isChecked());
+    e.SetPurchase(cbZakup->isChecked());
+    e.SetLetter(cbPismo->isChecked());
+    e.SetPromising(cbRokujacy->isChecked());
+    e.SetInvoiceNumber(eNumerFaktury->text());
     if (m_new) {
         // From the new-document tree: the entry joins the journal now.
         CrmList()->Add(m_new.get());

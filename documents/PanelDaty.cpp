@@ -174,26 +174,26 @@ void PanelDatyApply(TCustomFaktura &document)
     if (!p)
         return;
     if (p->CanFocus(p->pDataSprzedazy)) {
-        document.SetDate(1, p->eDataSprzedazy->CheckedDate());
-        document.SetBool(5, p->cbFakturaTYlkoMiesiac->isChecked());
+        document.SetSaleDate(p->eDataSprzedazy->CheckedDate());
+        document.SetSaleDateAsMonth(p->cbFakturaTYlkoMiesiac->isChecked());
     }
     if (p->CanFocus(p->pDataWystawienia))
-        document.SetDate(0, p->eDataWystawienia->CheckedDate());
+        document.SetIssueDate(p->eDataWystawienia->CheckedDate());
     const int currency = p->SelectedCurrency();
     if (p->CanFocus(p->pWaluta) && currency == 0) {
-        document.SetInt(1, 0);
-        document.SetCurr(6, Money());
-        document.SetStr(5, QString());
+        document.SetCurrencyIndex(0);
+        document.SetExchangeRate(Money());
+        document.SetRateTable(QString());
     } else {
-        document.SetInt(1, currency);
-        document.SetCurr(6, CurrentRates[currency]);
-        document.SetStr(5, CurrentRatesTableName);
+        document.SetCurrencyIndex(currency);
+        document.SetExchangeRate(CurrentRates[currency]);
+        document.SetRateTable(CurrentRatesTableName);
     }
     if (p->CanFocus(p->pDataZamowienia))
-        document.SetDate(5, p->eDataZamowienia->CheckedDate());
+        document.SetOrderDate(p->eDataZamowienia->CheckedDate());
     if (p->CanFocus(p->pDostawa)) {
-        document.SetStr(10, p->eFormaDostawy->currentText());
-        document.SetDate(6, p->eDataDostawy->CheckedDate());
+        document.SetDeliveryForm(p->eFormaDostawy->currentText());
+        document.SetDispatchDate(p->eDataDostawy->CheckedDate());
     }
 }
 
@@ -203,14 +203,14 @@ void PanelDatyLoad(const TCustomFaktura &document)
     if (!p)
         return;
     if (p->CanFocus(p)) {
-        p->eDataWystawienia->SetDate(document.GetDate(0));
-        p->eDataSprzedazy->SetDate(document.GetDate(1));
-        p->cbFakturaTYlkoMiesiac->setChecked(document.GetBool(5));
+        p->eDataWystawienia->SetDate(document.IssueDate());
+        p->eDataSprzedazy->SetDate(document.SaleDate());
+        p->cbFakturaTYlkoMiesiac->setChecked(document.SaleDateAsMonth());
     }
-    p->SelectCurrency(document.GetInt(1));
-    p->eDataZamowienia->SetDate(document.GetDate(5));
-    p->eFormaDostawy->setCurrentText(document.GetStr(10));
-    p->eDataDostawy->SetDate(document.GetDate(6));
+    p->SelectCurrency(document.CurrencyIndex());
+    p->eDataZamowienia->SetDate(document.OrderDate());
+    p->eFormaDostawy->setCurrentText(document.DeliveryForm());
+    p->eDataDostawy->SetDate(document.DispatchDate());
 }
 
 void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)

@@ -33,7 +33,7 @@ TvqxGenericItem *FindByNumber(tVqxList *list, const QString &number)
         auto *document = dynamic_cast<TCustomFaktura *>(list->RawItem(i));
         if (!document)
             others = true;
-        else if (TextEquals(document->GetStr(0), number))
+        else if (TextEquals(document->Number(), number))
             return document;
     }
     return others ? FindDocumentByNumber(list, number, false) : nullptr;

@@ -168,11 +168,11 @@ void PanelPlatnosciSetFromDocument(const TCustomFaktura &source)
 {
     if (!CurrentPlatnosci())
         return;
-    const QString form = source.GetStr(2);
+    const QString form = source.PaymentForm();
     const bool transfer = form.compare(kPrzelewem, Qt::CaseInsensitive) == 0;
     const bool cash = form.compare(kGotowka, Qt::CaseInsensitive) == 0;
-    const double issue = source.GetDate(0), due = source.GetDate(2);
-    if (source.GetExtFlag(4) != 0)
+    const double issue = source.IssueDate(), due = source.DueDate();
+    if (source.MarkedPaid())
         PanelPlatnosciSetTerms(0, 0, transfer, form, cash);
     else if (due > 0)
         PanelPlatnosciSetTerms(1, qMax(0, int(std::floor(due) - std::floor(issue))), transfer, form, cash);
@@ -196,11 +196,11 @@ void PanelPlatnosciApply(TCustomFaktura &document)
     if (!p)
         return;
     const TPlatnosc t = p->GetPlatnosc();
-    document.SetDate(2, t.TerminPlatnosci);
-    document.SetDate(3, t.DataZaplaty);
-    document.SetStr(2, t.Przelew ? kPrzelewem : t.Gotowka ? kGotowka : t.Forma);
-    document.SetExtFlag(4, t.Zaplacono ? 1 : 0);
-    document.SetBool(6, t.Zaplacono);
+    document.SetDueDate(t.TerminPlatnosci);
+    document.SetPaymentDate(t.DataZaplaty);
+    document.SetPaymentForm(t.Przelew ? kPrzelewem : t.Gotowka ? kGotowka : t.Forma);
+    document.SetMarkedPaid(t.Zaplacono);
+    document.SetPaid(t.Zaplacono);
 }
 
 void PanelPlatnosciAfterAdd(TCustomFaktura &document)
@@ -213,7 +213,7 @@ void PanelPlatnosciAfterAdd(TCustomFaktura &document)
         document.Wplaty().AddRaw(NewWplata(document.GetCaptionWithDue(), document.GetGrossTotal(), t.DataZaplaty,
                                            !t.Przelew, false, t.Przelew)
                                      .release());
-        document.SetExtFlag(3, 1);
+        document.SetPaymentsStored(true);
         document.Changed();
     }
     if (t.Przelew && !t.Zaplacono && Opcje().PoFakturzeDrukujPoleceniePrzelewu)

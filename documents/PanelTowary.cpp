@@ -576,7 +576,7 @@ void TePanelTowary::Recalculate()
         ++n;
         const TTowaryItem *line = RowLine(row);
         SetCell(row, colLp, QString::number(n));
-        if (Opcje().StanyMagazynowe && line && !line->GetBool(0))
+        if (Opcje().StanyMagazynowe && line && !line->IsService())
             sg->item(row, colLp)->setToolTip(QStringLiteral("towar z bazy"));
         try {
             TVatLine line;
@@ -673,7 +673,7 @@ QColor TePanelTowary::CellColor(int row, int col) const
         }
         if (col == colIlosc && Opcje().StanyMagazynowe && StockWarningKind(m_kind)) {
             const TTowaryItem *line = RowLine(row);
-            if (line && !line->GetBool(0) && !text.isEmpty() && StrToMoney(text) > line->GetCurr(2))
+            if (line && !line->IsService() && !text.isEmpty() && StrToMoney(text) > line->Quantity())
                 return kOrange;
         }
     } catch (...) {
@@ -731,15 +731,15 @@ void TePanelTowary::Validate()
         if (!IsRowComplete(row))
             continue;
         TTowaryItem probe;
-        probe.SetStr(0, Cell(row, colNazwa).trimmed());
+        probe.SetName(Cell(row, colNazwa).trimmed());
         try {
             Money price, purchase;
             RowPrices(row, true, price, purchase);
-            probe.SetCurr(0, price);
-            probe.SetCurr(4, purchase);
-            probe.SetCurr(2, StrToMoney(Cell(row, colIlosc)));
-            probe.SetCurr(1, RowRate(row));
-            probe.SetDate(1, double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+            probe.SetPrice(price);
+            probe.SetPurchasePrice(purchase);
+            probe.SetQuantity(StrToMoney(Cell(row, colIlosc)));
+            probe.SetVatRate(RowRate(row));
+            probe.SetDiscount(double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
             probe.CheckAmounts();
         } catch (const EAmountOutOfRange &e) {
             RaiseError(e.Message());
@@ -777,21 +777,21 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
             line->SetPowiazanyTowar(source->GetPowiazanyTowar());
         }
         // The default categories go into the new line only.
-        if (line->GetInt(2) <= 0)
-            line->SetInt(2, Opcje().DomyslnaKsiazkaSprzedaz);
-        if (line->GetInt(1) <= 0)
-            line->SetInt(1, Opcje().DomyslnyRyczalt);
-        line->SetStr(0, Cell(row, colNazwa));
-        line->SetStr(2, Cell(row, colPKWiU));
-        line->SetCurr(2, StrToMoney(Cell(row, colIlosc)));
-        line->SetStr(3, Cell(row, colJm));
-        line->SetCurr(1, rate);
-        line->SetCurr(0, price);
-        line->SetCurr(4, m_priceMode == 0 ? purchase : price);
-        line->SetCurr(3, m_priceMode == 0 ? purchase : price);
-        line->SetStr(4, Cell(row, colKod));
-        line->SetStr(1, description);
-        line->SetDate(1, double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
+        if (line->BookColumn() <= 0)
+            line->SetBookColumn(Opcje().DomyslnaKsiazkaSprzedaz);
+        if (line->LumpSumCategory() <= 0)
+            line->SetLumpSumCategory(Opcje().DomyslnyRyczalt);
+        line->SetName(Cell(row, colNazwa));
+        line->SetPkwiu(Cell(row, colPKWiU));
+        line->SetQuantity(StrToMoney(Cell(row, colIlosc)));
+        line->SetUnit(Cell(row, colJm));
+        line->SetVatRate(rate);
+        line->SetPrice(price);
+        line->SetPurchasePrice(m_priceMode == 0 ? purchase : price);
+        line->SetRegisterPrice(m_priceMode == 0 ? purchase : price);
+        line->SetCode(Cell(row, colKod));
+        line->SetDescription(description);
+        line->SetDiscount(double(StrToMoneyOrZero(Cell(row, colRabat)).Value()));
         lines.Add(line);
     }
 }
@@ -799,9 +799,9 @@ void TePanelTowary::FillList(tVqxList &lines, TCustomFaktura *owner)
 void TePanelTowary::FillDocument(TCustomFaktura &document)
 {
     FillList(document.Pozycje(), &document);
-    document.SetCurr(3, m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
-    document.SetBool(7, GoodsKindOf(m_kind).GrossPrices);
-    document.SetBool(10, m_vatPerLine);
+    document.SetDiscount(m_showMarginDiscount && CanFocus(eRabatProc) ? eRabatProc->Value() : Money());
+    document.SetGrossPrices(GoodsKindOf(m_kind).GrossPrices);
+    document.SetVatPerLine(m_vatPerLine);
     // The document is checked as a whole: its sums may leave the range of
     // money where no single row does.
     RefuseAmountsOutOfRange(document);
@@ -850,12 +850,12 @@ void TePanelTowary::AddItem(const TTowaryItem *item, bool withQuantity)
     // The goods record: the item itself, or the record a document line is linked to.
     copy->SetPowiazanyTowar(item->Document() ? item->GetPowiazanyTowar() : const_cast<TTowaryItem *>(item));
     if (m_currency != 0) {
-        for (int i : {0, 3, 4, 8, 9})
-            copy->SetCurr(i, ConvertCurrency(0, m_currency, item->GetCurr(i)));
+        for (const auto &[get, set] : kCurrencyPrices)
+            ((*copy).*set)(ConvertCurrency(0, m_currency, (item->*get)()));
         if (IsEuroCurrencyIndex(m_currency))
-            copy->SetCurr(0, item->GetCurr(10));
+            copy->SetPrice(item->EuroPrice());
         else
-            copy->SetCurr(10, ConvertCurrency(0, 22, item->GetCurr(0)));
+            copy->SetEuroPrice(ConvertCurrency(0, 22, item->Price()));
     }
     TTowaryItem *line = copy.get();
     m_lines[line] = std::move(copy);
@@ -875,40 +875,40 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
         const QSignalBlocker block(sg);
         SetCell(row, colLp, QString());
         sg->item(row, colLp)->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(line)));
-        SetCell(row, colKod, line->GetStr(4));
-        SetCell(row, colNazwa, line->GetStr(0));
-        SetCell(row, colPKWiU, line->GetStr(2));
-        SetCell(row, colIlosc, withQuantity ? Format(u"%g", {double(line->GetCurr(2).Value())}) : QStringLiteral("1"));
-        SetCell(row, colJm, line->GetStr(3));
+        SetCell(row, colKod, line->Code());
+        SetCell(row, colNazwa, line->Name());
+        SetCell(row, colPKWiU, line->Pkwiu());
+        SetCell(row, colIlosc, withQuantity ? Format(u"%g", {double(line->Quantity().Value())}) : QStringLiteral("1"));
+        SetCell(row, colJm, line->Unit());
         Money price;
-        auto first = [&](std::initializer_list<int> fields) {
-            for (int f : fields) {
-                price = line->GetCurr(f);
+        auto first = [&](std::initializer_list<Money> prices) {
+            for (const Money candidate : prices) {
+                price = candidate;
                 if (price != Money())
                     return;
             }
         };
         if (m_priceMode == 1)
-            first({4, 3, 0});
+            first({line->PurchasePrice(), line->RegisterPrice(), line->Price()});
         else if (m_priceMode == 2)
-            first({3, 4, 0});
+            first({line->RegisterPrice(), line->PurchasePrice(), line->Price()});
         else if (m_priceLevel == 1)
-            first({8, 0});
+            first({line->SecondPrice(), line->Price()});
         else if (m_priceLevel == 2)
-            first({9, 0});
-        else if (m_priceLevel == 3 && line->GetCurr(10) != Money())
-            price = IsEuroCurrencyIndex(m_currency) ? line->GetCurr(10)
-                                                    : ConvertCurrency(22, 0, line->GetCurr(10), kStepGrosz);
+            first({line->ThirdPrice(), line->Price()});
+        else if (m_priceLevel == 3 && line->EuroPrice() != Money())
+            price = IsEuroCurrencyIndex(m_currency) ? line->EuroPrice()
+                                                    : ConvertCurrency(22, 0, line->EuroPrice(), kStepGrosz);
         else
-            price = line->GetCurr(0);
+            price = line->Price();
         SetCell(row, colCena, NumberText(price));
-        SetCell(row, colVAT, NumberText(line->GetCurr(1)));
-        SetCell(row, colCenaZakupu, NumberText(line->GetCurr(4)));
-        SetCell(row, colRabat, line->GetDate(1) != 0 ? NumberText(Money::FromValue(line->GetDate(1))) : QString());
-        QString description = line->GetStr(1);
+        SetCell(row, colVAT, NumberText(line->VatRate()));
+        SetCell(row, colCenaZakupu, NumberText(line->PurchasePrice()));
+        SetCell(row, colRabat, line->Discount() != 0 ? NumberText(Money::FromValue(line->Discount())) : QString());
+        QString description = line->Description();
         description.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
         if (m_priceLevel == 3 && !IsEuroCurrencyIndex(m_currency))
-            description = Format(u"%g", {double(line->GetCurr(10).Value())}) + QStringLiteral(" EUR wg tabeli ") +
+            description = Format(u"%g", {double(line->EuroPrice().Value())}) + QStringLiteral(" EUR wg tabeli ") +
                           CurrentRatesTableName;
         SetCell(row, colOpis, description);
     }

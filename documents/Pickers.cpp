@@ -38,7 +38,7 @@ void CollectTexts(int kind)
         auto *doc = dynamic_cast<TCustomFaktura *>(invoices->GetItem(i));
         if (!doc)
             continue;
-        QString text = doc->GetStr(kind == 1 ? 7 : 3);
+        QString text = kind == 1 ? doc->TextBeforeLines() : doc->TextAfterLines();
         if (text.isEmpty())
             continue;
         texts << text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
@@ -117,7 +117,7 @@ TCustomFaktura *ChooseWZtka(const QString &prompt, bool openOnly)
     if (tVqxList *notes = WarehouseNotesList())
         for (qsizetype i = notes->Count() - 1; i >= 0; --i) {
             auto *wz = dynamic_cast<TWZtka *>(notes->GetItem(i));
-            if (wz && !(openOnly && !wz->GetStr(4).isEmpty()))
+            if (wz && !(openOnly && !wz->FollowUpDocument().isEmpty()))
                 entries.append({wz->OpisHtmlDoListy() + QStringLiteral("<hr>"), wz});
         }
     return PickOrStop<TCustomFaktura>(entries, QStringLiteral(u"Wybierz WZtkę"), prompt,
@@ -178,36 +178,36 @@ TTowaryItem *FindOrCreateTowar(const QString &name, const QString &pkwiu, const 
     if (!towar) {
         towar = new TTowaryItem;
         if (!code.isEmpty())
-            towar->SetStr(4, code);
+            towar->SetCode(code);
         else if (index)
-            towar->SetStr(4, MakeKodTowaru(name, [index](const QString &made) { return index->IsUsed(made); }));
+            towar->SetCode(MakeKodTowaru(name, [index](const QString &made) { return index->IsUsed(made); }));
         else
-            towar->SetStr(4, MakeKodTowaru(name, true));
+            towar->SetCode(MakeKodTowaru(name, true));
         goods->Add(towar);
         if (index)
             index->Add(towar);
     }
-    towar->SetStr(0, name);
-    towar->SetStr(2, pkwiu);
-    towar->SetStr(3, unit);
-    towar->SetCurr(2, quantity);
-    towar->SetCurr(1, rate);
-    towar->SetCurr(4, purchasePrice);
-    towar->SetCurr(0, price);
-    towar->SetStr(1, description);
-    towar->SetStr(7, producer);
+    towar->SetName(name);
+    towar->SetPkwiu(pkwiu);
+    towar->SetUnit(unit);
+    towar->SetQuantity(quantity);
+    towar->SetVatRate(rate);
+    towar->SetPurchasePrice(purchasePrice);
+    towar->SetPrice(price);
+    towar->SetDescription(description);
+    towar->SetProducer(producer);
     goods->MarkModified();
     return towar;
 }
 
 void SetFromMikroItem(TTowaryItem &towar, const tVqxMikroItem &row)
 {
-    towar.SetBool(0, row.GetBool(0));
-    towar.SetStr(0, row.GetStr(0));
-    towar.SetStr(2, row.GetStr(1));
-    towar.SetStr(3, row.GetStr(2));
-    towar.SetStr(4, row.GetStr(3));
-    towar.SetCurr(0, row.GetCurr(0));
-    towar.SetCurr(2, row.GetCurr(1));
-    towar.SetCurr(1, row.GetCurr(2));
+    towar.SetIsService(row.GetBool(0));
+    towar.SetName(row.GetStr(0));
+    towar.SetPkwiu(row.GetStr(1));
+    towar.SetUnit(row.GetStr(2));
+    towar.SetCode(row.GetStr(3));
+    towar.SetPrice(row.GetCurr(0));
+    towar.SetQuantity(row.GetCurr(1));
+    towar.SetVatRate(row.GetCurr(2));
 }

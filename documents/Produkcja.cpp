@@ -126,12 +126,12 @@ void TProdukt::CopyDataFrom(const tVqxObject *other)
     }
 }
 
-QString TProdukt::GetKrotkaNazwa() const { return GetStr(0); }
+QString TProdukt::GetKrotkaNazwa() const { return Name(); }
 
 QString TProdukt::OpisHtmlDoListy() const
 {
-    return QStringLiteral("<b>") + EscapeMarkup(GetStr(0)) + QStringLiteral("</b> [") + EscapeMarkup(GetStr(5)) +
-           QStringLiteral("]<br>") + MoneyToText(GetCurr(0)) + QStringLiteral("</>");
+    return QStringLiteral("<b>") + EscapeMarkup(Name()) + QStringLiteral("</b> [") + EscapeMarkup(Code()) +
+           QStringLiteral("]<br>") + MoneyToText(Price()) + QStringLiteral("</>");
 }
 
 bool TProdukt::Edytuj() { return EditProdukt(this); }
@@ -152,13 +152,13 @@ void TProdukt::TakeComponentsOffStock(Money quantity, const TvqxGenericItem *sou
         TTowaryItem *record = FindTowarByCode(&goods, row->GetStr(3), false);
         if (!record) {
             record = new TTowaryItem;
-            record->SetStr(0, row->GetStr(0));
-            record->SetStr(2, row->GetStr(1));
-            record->SetStr(3, row->GetStr(2));
-            record->SetStr(4, row->GetStr(3));
-            record->SetCurr(0, row->GetCurr(0));
-            record->SetCurr(3, row->GetCurr(0));
-            record->SetCurr(1, row->GetCurr(2));
+            record->SetName(row->GetStr(0));
+            record->SetPkwiu(row->GetStr(1));
+            record->SetUnit(row->GetStr(2));
+            record->SetCode(row->GetStr(3));
+            record->SetPrice(row->GetCurr(0));
+            record->SetRegisterPrice(row->GetCurr(0));
+            record->SetVatRate(row->GetCurr(2));
             goods.Add(record);
         }
         record->ZmienStan(source ? source : this, -MoneyProduct(row->GetCurr(1), quantity, kStepUnit));
@@ -206,18 +206,20 @@ TPZtka *MakePwReceipt(const TTowaryItem &record, Money quantity)
     pw->DaneKontrahenta = user->Dane;
     auto *line = new TTowaryItem(pw.get());
     line->CopyDataFrom(&record);
-    line->SetCurr(2, quantity);
+    line->SetQuantity(quantity);
     pw->Pozycje().Add(line);
     const TDateTime today = Today();
-    for (int d : {0, 1, 6})
-        pw->SetDate(d, today);
-    for (int b : {0, 3, 6})
-        pw->SetBool(b, true);
-    pw->SetExtFlag(4, 1);
+    pw->SetIssueDate(today);
+    pw->SetSaleDate(today);
+    pw->SetDispatchDate(today);
+    pw->SetVatInvoice(true);
+    pw->SetStockSettled(true);
+    pw->SetPaid(true);
+    pw->SetMarkedPaid(true);
     QString number;
     NextDocumentNumber(Opcje().NumerPZ, notes, number);
-    pw->SetStr(0, number);
-    pw->SetStr(10, QStringLiteral("produkcja"));
+    pw->SetNumber(number);
+    pw->SetDeliveryForm(QStringLiteral("produkcja"));
     pw->RebuildPodsumowanie();
     TPZtka *made = pw.get();
     notes->Add(pw.release());
@@ -233,8 +235,8 @@ void RequireStockHandling()
 
 bool MatchesProduct(const TTowaryItem *record, const TProdukt &product)
 {
-    return record && record->GetStr(2) == product.GetStr(4) && record->GetStr(3) == product.GetStr(1) &&
-           record->GetStr(0) == product.GetStr(0) && record->GetCurr(1) == product.GetCurr(1);
+    return record && record->Pkwiu() == product.Pkwiu() && record->Unit() == product.Unit() &&
+           record->Name() == product.Name() && record->VatRate() == product.VatRate();
 }
 
 } // namespace
@@ -243,25 +245,25 @@ TTowaryItem *ProduceIntoWarehouse(TProdukt &product, Money quantity, bool addNew
 {
     RequireStockHandling();
     tVqxList &goods = FirstWarehouse();
-    TTowaryItem *record = FindTowarByCode(&goods, product.GetStr(5), false);
+    TTowaryItem *record = FindTowarByCode(&goods, product.Code(), false);
     if (addNew) {
         record = new TTowaryItem;
-        record->SetStr(4, product.GetStr(5));
-        record->SetStr(0, product.GetStr(0));
-        record->SetStr(3, product.GetStr(1));
-        record->SetStr(2, product.GetStr(4));
-        record->SetCurr(0, product.GetCurr(0));
-        record->SetCurr(1, product.GetCurr(1));
+        record->SetCode(product.Code());
+        record->SetName(product.Name());
+        record->SetUnit(product.Unit());
+        record->SetPkwiu(product.Pkwiu());
+        record->SetPrice(product.Price());
+        record->SetVatRate(product.VatRate());
         goods.Add(record);
     } else if (!record) {
         RaiseError(QStringLiteral(u"Nie jest możliwe nie dodanie pozycji do magazynu!"));
     }
     const Money cost = product.GetComponentsCost();
-    record->SetStr(1, product.GetStr(2));
-    record->SetCurr(4, cost);
-    record->SetCurr(3, cost);
-    record->SetInt(1, kLumpSumProduction);
-    record->SetInt(2, kBookColumnSale);
+    record->SetDescription(product.Description());
+    record->SetPurchasePrice(cost);
+    record->SetRegisterPrice(cost);
+    record->SetLumpSumCategory(kLumpSumProduction);
+    record->SetBookColumn(kBookColumnSale);
     // The receipt first, so that its number stands in the stock-log lines.
     const TvqxGenericItem *source = &product;
     if (withPw)
@@ -281,8 +283,8 @@ Money ComponentsToTake(const TCustomFaktura &invoice, const QString &code, Money
 {
     Money sold;
     for (qsizetype i = 0; i < invoice.LineCount(); ++i)
-        if (const TTowaryItem *line = invoice.Line(i); line && SameTextIgnoringCase(line->GetStr(4), code))
-            sold += line->GetCurr(2);
+        if (const TTowaryItem *line = invoice.Line(i); line && SameTextIgnoringCase(line->Code(), code))
+            sold += line->Quantity();
     const Money take = sold - std::max(heldBefore, Money());
     return std::max(take, Money());
 }
@@ -352,15 +354,15 @@ void TeNowyProdukt::showEvent(QShowEvent *event)
     if (QWidget *first = ChainTabOrder({Control<QWidget>(QStringLiteral("pDane")), bOK, bAnuluj}))
         first->setFocus(Qt::TabFocusReason);
     const TProdukt &p = *m_product;
-    eNazwa->setEditText(p.GetStr(0));
-    eJm->setEditText(p.GetStr(1));
-    cbUsluga->setChecked(p.GetBool(0));
-    eCena->SetValue(p.GetCurr(0));
-    mOpis->setPlainText(p.GetStr(2));
-    ePlikFoto->setText(p.GetStr(3));
-    ePKWiU->setEditText(p.GetStr(4));
-    eEAN->setEditText(p.GetStr(5));
-    eStawkaVAT->setEditText(VatRateText(p.GetCurr(1)));
+    eNazwa->setEditText(p.Name());
+    eJm->setEditText(p.Unit());
+    cbUsluga->setChecked(p.IsService());
+    eCena->SetValue(p.Price());
+    mOpis->setPlainText(p.Description());
+    ePlikFoto->setText(p.PhotoFile());
+    ePKWiU->setEditText(p.Pkwiu());
+    eEAN->setEditText(p.Code());
+    eStawkaVAT->setEditText(VatRateText(p.VatRate()));
     ePlikFotoChange();
 }
 
@@ -377,15 +379,15 @@ void TeNowyProdukt::bOKClick()
     if (eEAN->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać unikalny kod gotowego produktu!\r\nNajlepiej kod kreskowy EAN-13."));
     TProdukt &p = *m_product;
-    p.SetStr(0, eNazwa->currentText());
-    p.SetStr(1, eJm->currentText());
-    p.SetBool(0, cbUsluga->isChecked());
-    p.SetCurr(0, RoundMoneyTo(eCena->Value(), kStepUnit));
-    p.SetStr(2, mOpis->toPlainText());
-    p.SetStr(3, ePlikFoto->text());
-    p.SetStr(4, ePKWiU->currentText());
-    p.SetStr(5, eEAN->currentText());
-    p.SetCurr(1, VatRateFromText(eStawkaVAT->currentText()));
+    p.SetName(eNazwa->currentText());
+    p.SetUnit(eJm->currentText());
+    p.SetIsService(cbUsluga->isChecked());
+    p.SetPrice(RoundMoneyTo(eCena->Value(), kStepUnit));
+    p.SetDescription(mOpis->toPlainText());
+    p.SetPhotoFile(ePlikFoto->text());
+    p.SetPkwiu(ePKWiU->currentText());
+    p.SetCode(eEAN->currentText());
+    p.SetVatRate(VatRateFromText(eStawkaVAT->currentText()));
     p.Changed();
     SetModalResult(mrOk);
 }
@@ -501,7 +503,7 @@ void TeModulProdukcja::CollectItems(TStringsWithObjects &strings)
         return;
     for (qsizetype i = 0, count = products->Count(); i < count; ++i)
         if (auto *p = dynamic_cast<TProdukt *>(products->GetItem(i)))
-            strings.append({p->GetStr(0), p});
+            strings.append({p->Name(), p});
 }
 
 void TeModulProdukcja::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &)
@@ -510,12 +512,12 @@ void TeModulProdukcja::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums 
     if (!p)
         return;
     const Money cost = p->GetComponentsCost();
-    row.SetCell(1, p->GetBool(0) ? QStringLiteral("U") : QString());
-    row.SetCell(2, NameCell(p->GetStr(0)));
-    row.SetCell(3, EscapeMarkup(p->GetStr(1)));
-    row.SetCell(4, Right(QStringLiteral("<b>") + MoneyToText(p->GetCurr(0)) + QStringLiteral("</b>")));
+    row.SetCell(1, p->IsService() ? QStringLiteral("U") : QString());
+    row.SetCell(2, NameCell(p->Name()));
+    row.SetCell(3, EscapeMarkup(p->Unit()));
+    row.SetCell(4, Right(QStringLiteral("<b>") + MoneyToText(p->Price()) + QStringLiteral("</b>")));
     row.SetCell(5, Right(MoneyToText(cost)));
-    const QString markup = ProductMarkupText(p->GetCurr(0), cost);
+    const QString markup = ProductMarkupText(p->Price(), cost);
     row.SetCell(6, markup.isEmpty() ? QString() : Right(AmountCellHtml(markup)));
 }
 
@@ -564,10 +566,10 @@ void TeModulProdukcja::sgClick()
     pPanel->setVisible(cbPokazPanel->isChecked() && product);
     if (!product || !cbPokazPanel->isChecked())
         return;
-    lbProdukt->setText(QStringLiteral("<b>") + product->GetStr(0).toHtmlEscaped() + QStringLiteral("</b><br>") +
-                       product->GetStr(2).toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
+    lbProdukt->setText(QStringLiteral("<b>") + product->Name().toHtmlEscaped() + QStringLiteral("</b><br>") +
+                       product->Description().toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")));
     FillReceptura(product);
-    LoadPictureIntoImage(product->GetStr(3), iFoto, pPanel->width(), iFoto->height());
+    LoadPictureIntoImage(product->PhotoFile(), iFoto, pPanel->width(), iFoto->height());
 }
 
 void TeModulProdukcja::bNowyProduktClick()
@@ -614,15 +616,15 @@ void TeModulProdukcja::vqxClickableLabel2Click()
     if (!towar)
         RaiseError(QStringLiteral(u"Nie wybrałeś towaru!"));
     TTowarUslugaFields f;
-    f.Name = towar->GetStr(0);
-    f.Code = towar->GetStr(4);
-    f.Unit = towar->GetStr(3);
-    f.Pkwiu = towar->GetStr(2);
-    f.VatRate = towar->GetCurr(1);
+    f.Name = towar->Name();
+    f.Code = towar->Code();
+    f.Unit = towar->Unit();
+    f.Pkwiu = towar->Pkwiu();
+    f.VatRate = towar->VatRate();
     f.Quantity = Money::FromInteger(1);
-    f.Price = towar->GetCurr(4);
+    f.Price = towar->PurchasePrice();
     std::unique_ptr<TTowarUsluga> row = NewTowarUsluga(f);
-    row->SetBool(0, towar->GetBool(0));
+    row->SetBool(0, towar->IsService());
     product->Skladniki().Add(row.release());
     ProductsList()->MarkModified();
     Refresh();
@@ -660,7 +662,7 @@ void TeModulProdukcja::bWyprodukujNaMagazynClick()
 {
     TProdukt *product = SelectedProdukt();
     RequireStockHandling();
-    const TTowaryItem *found = FindTowarByCode(WarehouseList(1), product->GetStr(5), false);
+    const TTowaryItem *found = FindTowarByCode(WarehouseList(1), product->Code(), false);
     TInputBoxRequest r;
     r.Caption = QStringLiteral("Wyprodukuj na magazyn");
     r.BoolCaption[0] = QStringLiteral(u"Dodaj jako nową pozycję do magazynu");
@@ -682,17 +684,17 @@ void TeModulProdukcja::bSprzedajNaFaktureClick()
 {
     TProdukt *product = SelectedProdukt();
     TTowaryItem line;
-    line.SetStr(0, product->GetStr(0));
-    line.SetStr(1, product->GetStr(2));
-    line.SetStr(3, product->GetStr(1));
-    line.SetStr(2, product->GetStr(4));
-    line.SetStr(4, product->GetStr(5));
-    line.SetCurr(0, product->GetCurr(0));
-    line.SetCurr(1, product->GetCurr(1));
-    line.SetCurr(4, product->GetComponentsCost());
-    line.SetBool(0, product->GetBool(0));
-    const TTowaryItem *record = FindTowarByCode(WarehouseList(1), product->GetStr(5), false);
-    const Money heldBefore = record ? record->GetCurr(2) : Money();
+    line.SetName(product->Name());
+    line.SetDescription(product->Description());
+    line.SetUnit(product->Unit());
+    line.SetPkwiu(product->Pkwiu());
+    line.SetCode(product->Code());
+    line.SetPrice(product->Price());
+    line.SetVatRate(product->VatRate());
+    line.SetPurchasePrice(product->GetComponentsCost());
+    line.SetIsService(product->IsService());
+    const TTowaryItem *record = FindTowarByCode(WarehouseList(1), product->Code(), false);
+    const Money heldBefore = record ? record->Quantity() : Money();
     tVqxList *invoices = InvoicesList();
     const qsizetype before = invoices ? invoices->Count() : 0;
     if (!NowaFakturaVATZPozycja(&line, nullptr) || !invoices || invoices->Count() <= before)
@@ -702,7 +704,7 @@ void TeModulProdukcja::bSprzedajNaFaktureClick()
     // on); its components go for what was not produced beforehand.
     if (!invoice || !Opcje().StanyMagazynowe)
         return;
-    const Money take = ComponentsToTake(*invoice, product->GetStr(5), heldBefore);
+    const Money take = ComponentsToTake(*invoice, product->Code(), heldBefore);
     if (take > Money())
         product->TakeComponentsOffStock(take, invoice);
 }

@@ -161,18 +161,18 @@ void TeModulRejestrMarzy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     const Money cost = d->GetKosztZakupu();
     const Money marginGross = RoundMoney(gross) - cost;
     const Money marginNet = RoundMoney(net) - cost;
-    const bool advance = d->GetExtFlag(5);
+    const bool advance = d->AdvanceInvoice();
     const TDane &k = d->DaneKontrahenta;
     QStringList cells;
-    cells << (advance ? QString(kCellRight % u"<i></>" % CellTwoLines(0, EscapeMarkup(d->GetStr(0)), EscapeMarkup(d->GetKindName()), false))
-                      : QString(kCellRight % CellTwoLines(0, EscapeMarkup(d->GetStr(0)), EscapeMarkup(d->GetKindName()), true)))
-          << kCellRight % CellTwoLines(0, FormatDateShort(d->GetDate(0)), FormatDateShort(d->GetDate(1)), true)
+    cells << (advance ? QString(kCellRight % u"<i></>" % CellTwoLines(0, EscapeMarkup(d->Number()), EscapeMarkup(d->GetKindName()), false))
+                      : QString(kCellRight % CellTwoLines(0, EscapeMarkup(d->Number()), EscapeMarkup(d->GetKindName()), true)))
+          << kCellRight % CellTwoLines(0, FormatDateShort(d->IssueDate()), FormatDateShort(d->SaleDate()), true)
           << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), EscapeMarkup(k.NIP), true)
           << kCellRight % MoneyHtmlCell(gross) << kCellRight % MoneyHtmlCell(cost) << kCellRightBold % MoneyHtmlCell(marginGross)
           << kCellRight % VatRateText(d->GetCommonVatRate()) << kCellRightBold % MoneyHtmlCell(vat)
           << kCellRightBold % MoneyHtmlCell(marginNet) << kCellRight % MoneyHtmlCell(net);
     // A settled advance invoice: its final invoice took it over.
-    if (advance && d->GetExtFlag(6))
+    if (advance && d->AdvanceSettled())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
         row.SetCell(i + 1, cells.at(i));

@@ -289,10 +289,10 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     const TDane &k = d->DaneKontrahenta;
     if (!cbPelneDane->isChecked()) {
-        row.SetCell(1, u"<b></>" % EscapeMarkup(d->GetStr(0)));
+        row.SetCell(1, u"<b></>" % EscapeMarkup(d->Number()));
         row.SetCell(2, EscapeMarkup(DaneDisplayName(k)));
         row.SetCell(3, EscapeMarkup(k.NIP));
-        row.SetCell(4, kCellRight % DateText(d->GetDate(0)));
+        row.SetCell(4, kCellRight % DateText(d->IssueDate()));
         row.SetCell(5, kCellRightBold % MoneyHtmlCell(net));
         QString rate;
         int rates = 0;
@@ -305,12 +305,12 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         row.SetCell(8, kCellRightBold % MoneyHtmlCell(gross));
         row.SetCell(9, kCellRight % MoneyTextOrEmpty(remaining));
     } else {
-        row.SetCell(1, TwoLines(d->GetStr(0), d->GetKindName()));
+        row.SetCell(1, TwoLines(d->Number(), d->GetKindName()));
         row.SetCell(2, TwoLines(DaneDisplayName(k), DaneAddressLine(k)));
         row.SetCell(3, TwoLines(k.NIP, k.Regon));
-        const QString sale = d->GetBool(5) ? FormatDateTime(u"mmmm yyyy", d->GetDate(1))
-                                           : DateText(d->GetDate(1));
-        row.SetCell(4, kCellRight % CellTwoLines(0, DateText(d->GetDate(0)), sale, true));
+        const QString sale = d->SaleDateAsMonth() ? FormatDateTime(u"mmmm yyyy", d->SaleDate())
+                                           : DateText(d->SaleDate());
+        row.SetCell(4, kCellRight % CellTwoLines(0, DateText(d->IssueDate()), sale, true));
         QString nets = kCellRightBold % MoneyHtmlCell(net), rates = kCellRightBold % u"-",
                 vats = kCellRightBold % MoneyHtmlCell(vat), grosses = kCellRightBold % MoneyHtmlCell(gross);
         ForEachVatRow(*d, [&](const TPodsumowanieStawek &r) {
@@ -323,7 +323,7 @@ void TeModulRejestrSprzedazy::FormatRow(tVqxObject *object, TRowWriter &row, TGr
         row.SetCell(6, rates);
         row.SetCell(7, vats);
         row.SetCell(8, grosses);
-        row.SetCell(9, kCellRight % CellTwoLines(0, MoneyTextOrEmpty(remaining), EscapeMarkup(d->GetStr(2)), true));
+        row.SetCell(9, kCellRight % CellTwoLines(0, MoneyTextOrEmpty(remaining), EscapeMarkup(d->PaymentForm()), true));
     }
     sums[5] += net;
     sums[7] += vat;

@@ -67,7 +67,7 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
         auto *d = dynamic_cast<TFakturaZakupowa *>(entry.Object);
         if (!d)
             continue;
-        const TDateTime due = d->GetDate(2);
+        const TDateTime due = d->DueDate();
         if (due != 0 && DateOnly(due) > bound)
             continue;
         const Money amount = d->GetRemaining();
@@ -79,11 +79,11 @@ QList<TDostawcaDoZaplaty> DostawcyDoZaplaty(tVqxList *purchases)
         auto it = bySupplier.constFind(key);
         if (it == bySupplier.constEnd()) {
             bySupplier.insert(key, result.size());
-            result.append({d, amount, QStringLiteral("Faktura ") + d->GetStr(0)});
+            result.append({d, amount, QStringLiteral("Faktura ") + d->Number()});
         } else {
             TDostawcaDoZaplaty &e = result[it.value()];
             e.Amount += amount;
-            e.Title += QStringLiteral(", ") + d->GetStr(0);
+            e.Title += QStringLiteral(", ") + d->Number();
         }
     }
     return result;
@@ -221,18 +221,18 @@ void TeModulRejestrZakupow::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
         return;
     Money net, vat, gross;
     d->GetTotals(net, vat, gross);
-    const bool paid = d->GetBool(6);
+    const bool paid = d->Paid();
     const Money remaining = RoundMoney(gross) - d->GetPaidAmount();
     const TDane &k = d->DaneKontrahenta;
-    row.SetCell(1, FormatDateShort(d->GetDate(0)));
+    row.SetCell(1, FormatDateShort(d->IssueDate()));
     const QString nip = k.NIP.isEmpty() ? QString() : QString(u"NIP: " % HtmlSchemeLink(u"N", EscapeMarkup(k.NIP)));
     row.SetCell(2, CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), nip, true));
-    row.SetCell(3, EscapeMarkup(d->GetStr(0)));
+    row.SetCell(3, EscapeMarkup(d->Number()));
     row.SetCell(4, kCellRight % MoneyToText(net));
     row.SetCell(5, kCellRight % CellTwoLines(0, MoneyToText(gross), MoneyToText(vat), true));
-    row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->GetDate(2)), EscapeMarkup(d->GetStr(2)), true));
+    row.SetCell(6, paid ? QString() : CellTwoLines(0, DueDateHtml(d->DueDate()), EscapeMarkup(d->PaymentForm()), true));
     row.SetCell(7, u"<b></><p align=\"alRight\"></>" % MoneyPriceHtml(remaining));
-    row.SetCell(8, VatKindText(d->GetInt(3)));
+    row.SetCell(8, VatKindText(d->PurchaseVatKind()));
     // The lines are made only while their column is shown.
     row.SetCell(9, cbTresc->isChecked() ? d->GetLinesHtml() : QString());
     sums[4] += net;

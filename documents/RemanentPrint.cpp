@@ -47,9 +47,9 @@ bool PrintSpisZNatury(TCustomFaktura *doc)
             continue;
         rows << Format(u"<right>%d|%s|%s|%s|<b>%s</b><br>%s|<right>%s<br>%s|<i><br><right>%s|<i><br><right>"
                        u"             zł|<i><br><right>             zł",
-                       {int(i) + 1, cell(l->GetStr(4)), cell(l->GetStr(0)), cell(l->GetStr(2)), quantity(l->GetCurr(2)),
-                        cell(l->GetStr(3)), MoneyToText(l->GetCurr(3)), value(l->GetCurr(3), l->GetCurr(2)),
-                        cell(l->GetStr(3))});
+                       {int(i) + 1, cell(l->Code()), cell(l->Name()), cell(l->Pkwiu()), quantity(l->Quantity()),
+                        cell(l->Unit()), MoneyToText(l->RegisterPrice()), value(l->RegisterPrice(), l->Quantity()),
+                        cell(l->Unit())});
     }
     rows << Format(u"||<right>RAZEM:|||<br><right><b>%s||<br>", {MoneyToText(doc->SumQuantityByPriceBefore())});
     TTableSettings s = sheetSettings(QStringLiteral("Spis z natury"), 2);
@@ -78,10 +78,10 @@ bool PrintRemanent(TCustomFaktura *doc)
             continue;
         rows << Format(u"<right>%d<br>%s|%s<br><opisfont>%s · %s|<b>%s</b><br>%s|<right>%s<br>%s|<right>%s "
                        u"%s|<right>%s|<right>%s",
-                       {int(i) + 1, cell(l->GetStr(4)), cell(l->GetStr(0)), cell(l->GetStr(2)), cell(l->GetStr(1)),
-                        quantity(l->GetCurr(7)), cell(l->GetStr(3)), MoneyToText(l->GetCurr(5)),
-                        value(l->GetCurr(5), l->GetCurr(7)), quantity(l->GetCurr(2)), cell(l->GetStr(3)),
-                        MoneyToText(l->GetCurr(3)), value(l->GetCurr(3), l->GetCurr(2))});
+                       {int(i) + 1, cell(l->Code()), cell(l->Name()), cell(l->Pkwiu()), cell(l->Description()),
+                        quantity(l->QuantityBefore()), cell(l->Unit()), MoneyToText(l->PriceBefore()),
+                        value(l->PriceBefore(), l->QuantityBefore()), quantity(l->Quantity()), cell(l->Unit()),
+                        MoneyToText(l->RegisterPrice()), value(l->RegisterPrice(), l->Quantity())});
     }
     rows << Format(u"|<right><br>RAZEM:||<br><right><b>%s|||%s<br>",
                    {MoneyToText(doc->SumQuantityByPriceBefore()), MoneyToText(doc->GetRegisterValue())});
@@ -89,14 +89,14 @@ bool PrintRemanent(TCustomFaktura *doc)
     s.TopText = QStringLiteral("Remanent ze spisu z natury, arkusz wydrukowano: <b>") + FormatDateByOption(Today()) +
                 QStringLiteral(u"</b>.<br>Arkusz po wycenie i korekcie w programie.Spis zakończono na pozycji: ") +
                 QString::number(count) + QStringLiteral(u", wykreślono pozycji: 0<br>Spis wykonano dnia: ") +
-                FormatDateByOption(doc->GetDate(1));
-    s.BottomText = QStringLiteral("Spis wyceniono dnia: ") + FormatDateByOption(doc->GetDate(3)) +
+                FormatDateByOption(doc->SaleDate());
+    s.BottomText = QStringLiteral("Spis wyceniono dnia: ") + FormatDateByOption(doc->PaymentDate()) +
                    QStringLiteral(u". Imiona i nazwiska oraz podpisy osób obecnych przy spisie:");
     PrintTable(doc, 46, rows, QStringLiteral("Remanent"), s);
     SetPrinterLandscape(false);
     if (doc->GetNetTotal() != Money()) {
-        doc->SetBool(1, true);
-        doc->SetBool(2, true);
+        doc->SetProForma(true);
+        doc->SetCorrection(true);
         PrintFakturaForm(doc, false, 0);
     }
     return true;

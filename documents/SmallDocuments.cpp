@@ -33,19 +33,19 @@ void TPartyGenericItem::SaveToStream(tVqxStream &stream) const
 QString TNotaKorygujaca::OpisHtmlDoListy() const
 {
     return Format(u"Nota korygujaca %s do faktury %s<br>%s => %s<br>%s",
-                  {EscapeMarkup(GetStr(0)), EscapeMarkup(GetStr(3)), EscapeMarkup(GetStr(1)),
-                   EscapeMarkup(GetStr(2)), DaneShortHtml(Dane)});
+                  {EscapeMarkup(Number()), EscapeMarkup(InvoiceNumber()), EscapeMarkup(WrongText()),
+                   EscapeMarkup(CorrectText()), DaneShortHtml(Dane)});
 }
 
 void TNotaKorygujaca::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Dane;
-    dane.Data = GetDate(0);
-    dane.Tytul = GetStr(1) + QStringLiteral(" => ") + GetStr(2);
-    dane.Numer = GetStr(0);
+    dane.Data = NoteDate();
+    dane.Tytul = WrongText() + QStringLiteral(" => ") + CorrectText();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral(u"Nota korygująca");
-    dane.Znacznik = GetBool(3) ? 1 : 0;
+    dane.Znacznik = Done() ? 1 : 0;
 }
 
 bool TNotaKorygujaca::Edytuj() { return EdytujNoteKorygujaca(this); }
@@ -55,16 +55,16 @@ void TNotaKorygujaca::Drukuj() { DocumentsServices().PrintDocument(this); }
 QString TZamowienieOgolne::OpisHtmlDoListy() const
 {
     return Format(u"Zamówienie %s z dnia<br>%s<br>%s",
-                  {EscapeMarkup(GetStr(0)), FormatDateShort(GetDate(0)), DaneShortHtml(Dane)});
+                  {EscapeMarkup(Number()), FormatDateShort(OrderDate()), DaneShortHtml(Dane)});
 }
 
 void TZamowienieOgolne::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Dane;
-    dane.Data = GetDate(0);
-    dane.Tytul = GetStr(1);
-    dane.Numer = GetStr(0);
+    dane.Data = OrderDate();
+    dane.Tytul = Text();
+    dane.Numer = Number();
     dane.Dokument = QStringLiteral(u"Zamówienie ogólne");
 }
 
@@ -78,16 +78,16 @@ QString TZamowienieOgolne::LetterText() const
     const QString br = QStringLiteral("\r\n");
     return QStringLiteral("<opisfont>Zamawiający:") + br + QStringLiteral("<textfont>") +
            DaneHtmlForDocument(firm, false) + br + br + QStringLiteral("<textfont>Data zamówienia: ") +
-           FormatDateShort(GetDate(0)) + br + br + QStringLiteral("<titlefont>Zamówienie nr ") +
-           EscapeMarkup(GetStr(0)) + br + br + QStringLiteral("<opisfont>Treść zamówienia:") + br +
-           QStringLiteral("<textfont>") + EscapeMarkup(GetStr(1)) + br + br + QStringLiteral("<opisfont>Uwagi:") + br +
-           QStringLiteral("<textfont>") + EscapeMarkup(GetStr(2)) + br + br + QStringLiteral("<textfont>Wystawił: ") +
+           FormatDateShort(OrderDate()) + br + br + QStringLiteral("<titlefont>Zamówienie nr ") +
+           EscapeMarkup(Number()) + br + br + QStringLiteral("<opisfont>Treść zamówienia:") + br +
+           QStringLiteral("<textfont>") + EscapeMarkup(Text()) + br + br + QStringLiteral("<opisfont>Uwagi:") + br +
+           QStringLiteral("<textfont>") + EscapeMarkup(Remarks()) + br + br + QStringLiteral("<textfont>Wystawił: ") +
            EscapeMarkup(DanePersonName(firm));
 }
 
 void TZamowienieOgolne::Drukuj()
 {
-    Services().PrintLetter(Dane, QStringLiteral(u"Zamówienie ogólne ") + GetStr(0), LetterText());
+    Services().PrintLetter(Dane, QStringLiteral(u"Zamówienie ogólne ") + Number(), LetterText());
 }
 
 qsizetype SelectZamowieniaOgolne(TStringsWithObjects &target, const QString &partyText, const QString &text,
@@ -104,9 +104,9 @@ qsizetype SelectZamowieniaOgolne(TStringsWithObjects &target, const QString &par
             continue;
         if (!partyText.isEmpty() && !TextContains(partyText, DaneToTabRow(order->Dane)))
             continue;
-        if (!text.isEmpty() && !TextContains(text, order->GetStr(1)))
+        if (!text.isEmpty() && !TextContains(text, order->Text()))
             continue;
-        const TDateTime day = DateOnly(order->GetDate(0));
+        const TDateTime day = DateOnly(order->OrderDate());
         if (byDate && (day < DateOnly(from) || day > DateOnly(to)))
             continue;
         target.append({order->GetKrotkaNazwa(), order});
@@ -122,7 +122,7 @@ Money TRaportFiskalny::GetSumaKwot1() const
     return sum;
 }
 
-Money TRaportFiskalny::GetSumaKwot2() const { return GetCurr(6) + GetCurr(7) + GetCurr(8); }
+Money TRaportFiskalny::GetSumaKwot2() const { return GetVat(0) + GetVat(1) + GetVat(2); }
 
 Money TRaportFiskalny::GetSumaLiczb() const
 {

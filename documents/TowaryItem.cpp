@@ -46,7 +46,7 @@ QString QuantityText(Money amount) { return Format(u"%g", {amount.Value()}); }
 // The amount text of a line: in its document's currency, else in złoty.
 QString AmountText(const TCustomFaktura *doc, Money amount)
 {
-    return doc ? MoneyToTextIn(doc->GetInt(1), amount) : MoneyToText(amount);
+    return doc ? MoneyToTextIn(doc->CurrencyIndex(), amount) : MoneyToText(amount);
 }
 
 // "%g%%" of a percentage.
@@ -85,48 +85,48 @@ TTowaryItem *TTowaryItem::GetPowiazanyTowar() const
 void TTowaryItem::LoadFromStream(tVqxStream &stream)
 {
     TvqxGenericItem::LoadFromStream(stream);
-    if (GetInt(0) != 0) {
-        SetDate(1, GetInt(0));
-        SetInt(0, 0);
+    if (OldDiscount() != 0) {
+        SetDiscount(OldDiscount());
+        SetOldDiscount(0);
     }
-    if (GetInt(4) != 0) {
-        SetDate(2, GetInt(4));
-        SetInt(4, 0);
+    if (OldDiscountBefore() != 0) {
+        SetDiscountBefore(OldDiscountBefore());
+        SetOldDiscountBefore(0);
     }
 }
 
-QString TTowaryItem::GetKrotkaNazwa() const { return GetStr(0); }
+QString TTowaryItem::GetKrotkaNazwa() const { return Name(); }
 
 QString TTowaryItem::OpisHtmlDoListy() const
 {
     const TCustomFaktura *doc = Document();
-    const QString name = EscapeMarkup(GetStr(0));
-    const QString unit = EscapeMarkup(GetStr(3));
+    const QString name = EscapeMarkup(Name());
+    const QString unit = EscapeMarkup(Unit());
     QString html;
-    if ((doc && doc->GetBool(4)) || GetCurr(1) == Money::FromInteger(kVatNotSubject))
-        html = Format(u"<b>%s</b><br>cena: %s/%s, ", {name, MoneyToText(GetCurr(0)), unit});
+    if ((doc && doc->WithoutVat()) || VatRate() == Money::FromInteger(kVatNotSubject))
+        html = Format(u"<b>%s</b><br>cena: %s/%s, ", {name, MoneyToText(Price()), unit});
     else
         html = Format(u"<b>%s</b><br>cena: %s/%s, VAT <b>%s</b>, ",
-                      {name, MoneyToText(GetCurr(0)), unit, TowaryItemGetStawkaText(*this)});
-    if (!GetStr(4).isEmpty())
-        html.prepend(QLatin1Char('[') + EscapeMarkup(GetStr(4)) + QStringLiteral("] "));
-    if (GetBool(0))
+                      {name, MoneyToText(Price()), unit, TowaryItemGetStawkaText(*this)});
+    if (!Code().isEmpty())
+        html.prepend(QLatin1Char('[') + EscapeMarkup(Code()) + QStringLiteral("] "));
+    if (IsService())
         html += QStringLiteral(u"- usługa -");
-    else if (GetCurr(2) > Money())
+    else if (Quantity() > Money())
         html += Format(u"ilość: <B>%s</B>", {TowaryItemGetIloscText(*this)});
     else
         html += Format(u"ilość: %s", {AmountCellHtml(TowaryItemGetIloscText(*this))});
-    auto part = [&](const QString &head, int index) {
-        if (!GetStr(index).isEmpty())
-            html += head + EscapeMarkup(GetStr(index));
+    auto part = [&](const QString &head, const QString &text) {
+        if (!text.isEmpty())
+            html += head + EscapeMarkup(text);
     };
-    if (!GetStr(2).isEmpty())
-        html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(GetStr(2));
-    part(kCrLf, 1);
-    part(kCrLf + QStringLiteral("grupa: "), 6);
-    part(kCrLf + QStringLiteral("producent: "), 7);
-    part(kCrLf + QStringLiteral("opakowanie: "), 8);
-    part(kCrLf + QStringLiteral("uwagi: "), 9);
+    if (!Pkwiu().isEmpty())
+        html += QStringLiteral(", ") + EscapeMarkup(Opcje().NazwaPKWiU) + QStringLiteral(": ") + EscapeMarkup(Pkwiu());
+    part(kCrLf, Description());
+    part(kCrLf + QStringLiteral("grupa: "), Group());
+    part(kCrLf + QStringLiteral("producent: "), Producer());
+    part(kCrLf + QStringLiteral("opakowanie: "), Packaging());
+    part(kCrLf + QStringLiteral("uwagi: "), Remarks());
     html.replace(kCrLf, QStringLiteral("<br>"));
     return html;
 }
@@ -147,30 +147,30 @@ void TTowaryItem::GetStdPola(const QString &prefix, QStringList &strings) const
         strings << prefix + QString::fromUtf16(key) + value;
     };
     // Print fields go into print markup: the data texts are escaped.
-    add(u"-NAZWA=", EscapeMarkup(GetStr(0)));
-    add(u"-OPIS=", EscapeMarkup(GetStr(1)));
-    add(u"-PKWiU=", EscapeMarkup(GetStr(2)));
-    add(u"-JM=", EscapeMarkup(GetStr(3)));
-    add(u"-EAN=", EscapeMarkup(GetStr(4)));
-    add(u"-GRUPA=", EscapeMarkup(GetStr(6)));
-    add(u"-PRODUCENT=", EscapeMarkup(GetStr(7)));
-    add(u"-OPAKOWANIE=", EscapeMarkup(GetStr(8)));
-    add(u"-CENA=", doc ? doc->FormatAmount(GetCurr(0)) : MoneyToText(GetCurr(0)));
+    add(u"-NAZWA=", EscapeMarkup(Name()));
+    add(u"-OPIS=", EscapeMarkup(Description()));
+    add(u"-PKWiU=", EscapeMarkup(Pkwiu()));
+    add(u"-JM=", EscapeMarkup(Unit()));
+    add(u"-EAN=", EscapeMarkup(Code()));
+    add(u"-GRUPA=", EscapeMarkup(Group()));
+    add(u"-PRODUCENT=", EscapeMarkup(Producer()));
+    add(u"-OPAKOWANIE=", EscapeMarkup(Packaging()));
+    add(u"-CENA=", doc ? doc->FormatAmount(Price()) : MoneyToText(Price()));
     add(u"-ILOŚĆ=", TowaryItemGetIloscText(*this));
     add(u"-STAWKAVAT=", TowaryItemGetStawkaText(*this));
     add(u"-WARTOŚĆ=", AmountText(doc, GetWartosc()));
-    add(u"-RABAT-PROCENT=", PercentText(GetDate(1)));
+    add(u"-RABAT-PROCENT=", PercentText(Discount()));
     Money discount;
     try {
-        discount = GetCurr(2) * GetCurr(0) - GetWartosc();
+        discount = Quantity() * Price() - GetWartosc();
     } catch (const Exception &) {
     }
     add(u"-RABAT-KWOTA=", AmountText(doc, discount));
-    add(u"-PRZEDKOREKTA-CENA=", AmountText(doc, GetCurr(5)));
-    add(u"-PRZEDKOREKTA-ILOŚĆ=", QuantityText(GetCurr(7)));
-    add(u"-PRZEDKOREKTA-STAWKAVAT=", VatRateText(GetCurr(6)));
+    add(u"-PRZEDKOREKTA-CENA=", AmountText(doc, PriceBefore()));
+    add(u"-PRZEDKOREKTA-ILOŚĆ=", QuantityText(QuantityBefore()));
+    add(u"-PRZEDKOREKTA-STAWKAVAT=", VatRateText(VatRateBefore()));
     add(u"-PRZEDKOREKTA-WARTOŚĆ=", AmountText(doc, GetValueBefore()));
-    add(u"-PRZEDKOREKTA-RABAT-PROCENT=", PercentText(GetDate(2)));
+    add(u"-PRZEDKOREKTA-RABAT-PROCENT=", PercentText(DiscountBefore()));
 }
 
 void TTowaryItem::CopyDataFrom(const tVqxObject *other)
@@ -178,20 +178,20 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
     TvqxGenericItem::CopyDataFrom(other);
     const auto *source = dynamic_cast<const TTowaryItem *>(other);
     const TCustomFaktura *doc = Document();
-    if (!source || !doc || doc->GetInt(1) == 0 || doc->GetCurr(6) == Money())
+    if (!source || !doc || doc->CurrencyIndex() == 0 || doc->ExchangeRate() == Money())
         return;
-    const int target = doc->GetInt(1);
+    const int target = doc->CurrencyIndex();
     const TCustomFaktura *sourceDoc = source->Document();
-    const int sourceCurrency = sourceDoc ? sourceDoc->GetInt(1) : 0;
+    const int sourceCurrency = sourceDoc ? sourceDoc->CurrencyIndex() : 0;
     // Prices already in the document's currency stay as they are.
     if (sourceCurrency == target)
         return;
     const TExchangeRate sourceRate = sourceDoc ? sourceDoc->GetExchangeRate() : TExchangeRate();
     const TExchangeRate targetRate = doc->GetExchangeRate();
     try {
-        for (int index : {0, 3, 4, 8, 9})
-            SetCurr(index, ConvertPrice(source->GetCurr(index), sourceCurrency, sourceRate, targetRate));
-        SetCurr(10, IsEuroCurrencyIndex(target) ? GetCurr(0) : Money());
+        for (const auto &[get, set] : kCurrencyPrices)
+            (this->*set)(ConvertPrice((source->*get)(), sourceCurrency, sourceRate, targetRate));
+        SetEuroPrice(IsEuroCurrencyIndex(target) ? Price() : Money());
     } catch (const Exception &) {
     }
 }
@@ -199,7 +199,7 @@ void TTowaryItem::CopyDataFrom(const tVqxObject *other)
 TVatLine TTowaryItem::VatLine() const
 {
     TVatLine l = VatLineInPlace();
-    l.Name = GetStr(0);
+    l.Name = Name();
     l.NameAt = nullptr;
     return l;
 }
@@ -208,15 +208,15 @@ TVatLine TTowaryItem::VatLineInPlace() const
 {
     TVatLine l;
     l.NameAt = &Values().Str[0];
-    l.Quantity = GetCurr(2);
-    l.Price = GetCurr(0);
-    l.Discount = DiscountPercent(GetDate(1));
-    l.Rate = GetCurr(1);
-    l.PurchasePrice = GetCurr(4);
-    l.QuantityBefore = GetCurr(7);
-    l.PriceBefore = GetCurr(5);
-    l.DiscountBefore = DiscountPercent(GetDate(2));
-    l.RateBefore = GetCurr(6);
+    l.Quantity = Quantity();
+    l.Price = Price();
+    l.Discount = DiscountPercent(Discount());
+    l.Rate = VatRate();
+    l.PurchasePrice = PurchasePrice();
+    l.QuantityBefore = QuantityBefore();
+    l.PriceBefore = PriceBefore();
+    l.DiscountBefore = DiscountPercent(DiscountBefore());
+    l.RateBefore = VatRateBefore();
     return l;
 }
 
@@ -229,33 +229,33 @@ TVatModes TTowaryItem::VatModes() const
 Money TTowaryItem::GetWartosc() const
 {
     return LineAmount(*this, [this] {
-        return TVatSummary::LineValue(GetCurr(2), GetCurr(0), DiscountPercent(GetDate(1)));
+        return TVatSummary::LineValue(Quantity(), Price(), DiscountPercent(Discount()));
     });
 }
 
 Money TTowaryItem::GetValueBefore() const
 {
     return LineAmount(*this, [this] {
-        return TVatSummary::LineValue(GetCurr(7), GetCurr(5), DiscountPercent(GetDate(2)));
+        return TVatSummary::LineValue(QuantityBefore(), PriceBefore(), DiscountPercent(DiscountBefore()));
     });
 }
 
 Money TTowaryItem::GetPurchaseValue() const
 {
-    return LineAmount(*this, [this] { return TVatSummary::LineValue(GetCurr(2), GetCurr(4), Money()); });
+    return LineAmount(*this, [this] { return TVatSummary::LineValue(Quantity(), PurchasePrice(), Money()); });
 }
 
 Money TTowaryItem::GetPurchaseValueBefore() const
 {
-    return LineAmount(*this, [this] { return TVatSummary::LineValue(GetCurr(7), GetCurr(4), Money()); });
+    return LineAmount(*this, [this] { return TVatSummary::LineValue(QuantityBefore(), PurchasePrice(), Money()); });
 }
 
 Money TTowaryItem::GetDiscountedPrice() const
 {
     try {
-        return MoneyAfterDiscount(GetCurr(0), DiscountPercent(GetDate(1)), kStepUnit);
+        return MoneyAfterDiscount(Price(), DiscountPercent(Discount()), kStepUnit);
     } catch (const Exception &) {
-        return GetCurr(0);
+        return Price();
     }
 }
 
@@ -305,12 +305,12 @@ Money TTowaryItem::GetVatBeforeAfterDiscount(Money discountPercent) const
 void TTowaryItem::CheckAmounts() const
 {
     // Outside these bounds the line would silently count for nothing.
-    if (GetCurr(2).Units() > kBound || GetCurr(7).Units() > kBound)
-        throw EAmountOutOfRange(Format(u"Ilość w pozycji „%s” jest za duża (najwyżej 2.147.483.647).", {GetStr(0)}));
-    for (int price : {0, 4, 5})
-        if (GetCurr(price).Units() > kBound || GetCurr(price).Units() < -kBound)
+    if (Quantity().Units() > kBound || QuantityBefore().Units() > kBound)
+        throw EAmountOutOfRange(Format(u"Ilość w pozycji „%s” jest za duża (najwyżej 2.147.483.647).", {Name()}));
+    for (const Money price : {Price(), PurchasePrice(), PriceBefore()})
+        if (price.Units() > kBound || price.Units() < -kBound)
             throw EAmountOutOfRange(Format(u"Cena w pozycji „%s” jest poza zakresem (od -2.147.483.647 do 2.147.483.647).",
-                                   {GetStr(0)}));
+                                   {Name()}));
     GetNet();
     GetVat();
     GetGross();
@@ -321,17 +321,17 @@ void TTowaryItem::CheckAmounts() const
     GetPurchaseValueBefore();
 }
 
-QString LineOutOfRangeMessage(const TTowaryItem &line) { return LineOutOfRangeMessage(line.GetStr(0)); }
+QString LineOutOfRangeMessage(const TTowaryItem &line) { return LineOutOfRangeMessage(line.Name()); }
 
 Money TTowaryItem::GetValuePln() const
 {
     const TCustomFaktura *doc = Document();
     if (!doc)
         return Money();
-    const bool correction = doc->GetBool(2);
+    const bool correction = doc->Correction();
     bool grossValue = false;
     if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
-        const int kind = doc->GetInt(3);
+        const int kind = doc->PurchaseVatKind();
         if (kind == 1)
             grossValue = true;
         else if (kind != 2 && kind != 3)
@@ -342,7 +342,7 @@ Money TTowaryItem::GetValuePln() const
         // purchase, then discounted.
         return LineAmount(*this, [this, doc, correction] {
             Money value = GetNet() - (correction ? GetNetBefore() : Money());
-            const Money discount = doc->GetCurr(3);
+            const Money discount = doc->Discount();
             if (discount != Money())
                 value = MoneyAfterDiscount(value, discount, kStepGrosz);
             // At the document's rate as quoted, as its złoty totals.
@@ -377,18 +377,18 @@ void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantit
             *gross += share.Gross;
     }
     if (quantity)
-        *quantity += GetCurr(2) - GetCurr(7);
-    if (names && !TextContains(GetStr(0) + kCrLf, *names))
-        *names += GetStr(0) + kCrLf;
+        *quantity += Quantity() - QuantityBefore();
+    if (names && !TextContains(Name() + kCrLf, *names))
+        *names += Name() + kCrLf;
 }
 
 QString TTowaryItem::GetPriceText(int priceKind) const
 {
-    const Money price = priceKind == 0 ? GetCurr(0) : priceKind == 1 ? GetCurr(4) : GetCurr(3);
-    QString text = GetStr(0) + QLatin1Char('|') + GetStr(4) + kCrLf + QStringLiteral("cena: ") + MoneyToText(price) +
-                   Format(u"/%s, VAT %s", {GetStr(3), TowaryItemGetStawkaText(*this)});
-    if (GetCurr(2) != Money())
-        text += QStringLiteral("|magazyn: ") + CurrToStrShort(GetCurr(2));
+    const Money price = priceKind == 0 ? Price() : priceKind == 1 ? PurchasePrice() : RegisterPrice();
+    QString text = Name() + QLatin1Char('|') + Code() + kCrLf + QStringLiteral("cena: ") + MoneyToText(price) +
+                   Format(u"/%s, VAT %s", {Unit(), TowaryItemGetStawkaText(*this)});
+    if (Quantity() != Money())
+        text += QStringLiteral("|magazyn: ") + CurrToStrShort(Quantity());
     return text;
 }
 
@@ -401,22 +401,22 @@ QString LogNumber(Money amount) { return amount == Money() ? QStringLiteral("0")
 
 void TTowaryItem::ZmienStan(const TvqxGenericItem *source, Money delta)
 {
-    const Money before = GetCurr(2);
+    const Money before = Quantity();
     const QChar tab(u'\t');
     QString line = FormatDateTime(u"dd-mm-yyyy hh:nn:ss", Now()) + tab;
-    line += GetStr(4) + tab;
+    line += Code() + tab;
     line += LogNumber(before) + tab + LogNumber(delta) + tab + LogNumber(before + delta) + tab;
-    line += LogNumber(GetCurr(0)) + tab + LogNumber(GetCurr(3)) + tab + LogNumber(GetCurr(4)) + tab;
+    line += LogNumber(Price()) + tab + LogNumber(RegisterPrice()) + tab + LogNumber(PurchasePrice()) + tab;
     if (source)
         line += source->ClassName() + QLatin1Char('#') + source->GetStr(0);
     line += tab + QString::number(ExtraInt) + tab;
     AppendLineToFile(StockLogFile(), line);
-    SetCurr(2, before + delta);
+    SetQuantity(before + delta);
 }
 
-QString TowaryItemGetIloscText(const TTowaryItem &item) { return QuantityText(item.GetCurr(2)); }
+QString TowaryItemGetIloscText(const TTowaryItem &item) { return QuantityText(item.Quantity()); }
 
-QString TowaryItemGetStawkaText(const TTowaryItem &item) { return VatRateText(item.GetCurr(1)); }
+QString TowaryItemGetStawkaText(const TTowaryItem &item) { return VatRateText(item.VatRate()); }
 
 QString StockLogFile()
 {
@@ -433,8 +433,8 @@ QSet<QString> CodesOf(tVqxList &list)
 {
     QSet<QString> codes;
     for (qsizetype i = 0, c = list.RawCount(); i < c; ++i)
-        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->GetStr(4).isEmpty())
-            codes.insert(UpperText(t->GetStr(4)));
+        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && !t->Code().isEmpty())
+            codes.insert(UpperText(t->Code()));
     return codes;
 }
 
@@ -477,8 +477,8 @@ void RepairEmptyCodes(tVqxList &list)
 {
     QList<TTowaryItem *> empty;
     for (qsizetype i = 0, c = list.RawCount(); i < c; ++i)
-        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && t->GetStr(4).isEmpty() &&
-                                                                     !t->GetStr(0).isEmpty())
+        if (auto *t = dynamic_cast<TTowaryItem *>(list.RawItem(i)); t && t->Code().isEmpty() &&
+                                                                     !t->Name().isEmpty())
             empty << t;
     if (empty.isEmpty())
         return;
@@ -505,9 +505,9 @@ void RepairEmptyCodes(tVqxList &list)
         return local.contains(key) || (first && first->contains(key));
     };
     for (TTowaryItem *t : empty) {
-        const QString code = MakeKodTowaru(t->GetStr(0), used);
+        const QString code = MakeKodTowaru(t->Name(), used);
         local.insert(UpperText(code));
-        t->SetStr(4, code);
+        t->SetCode(code);
     }
 }
 

@@ -51,12 +51,12 @@ bool IsWarehouseNumber(int n) { return n >= 1 && n <= 5; }
 
 bool GetMMWarehouses(const TCustomFaktura &mm, int &source, int &target)
 {
-    source = mm.GetInt(5);
-    target = mm.GetInt(6);
+    source = mm.SourceWarehouse();
+    target = mm.TargetWarehouse();
     if (IsWarehouseNumber(source) && IsWarehouseNumber(target))
         return true;
-    source = WarehouseNamedAfter(mm.GetStr(7), QStringLiteral("z magazynu:"));
-    target = WarehouseNamedAfter(mm.GetStr(7), QStringLiteral("do magazynu:"));
+    source = WarehouseNamedAfter(mm.TextBeforeLines(), QStringLiteral("z magazynu:"));
+    target = WarehouseNamedAfter(mm.TextBeforeLines(), QStringLiteral("do magazynu:"));
     return IsWarehouseNumber(source) && IsWarehouseNumber(target) && WarehouseList(source) && WarehouseList(target);
 }
 
@@ -76,23 +76,23 @@ bool MoveMMStock(TCustomFaktura &mm, bool back)
                                                        u"bez zmian.\r\n")
                                       : QStringLiteral(u"%Nie mogę wykonać przesunięcia MM!\r\nNie rozpoznaję "
                                                        u"magazynów tego dokumentu.\r\n")) +
-                                mm.GetStr(7));
+                                mm.TextBeforeLines());
         return false;
     }
-    if (!back && mm.GetBool(3) &&
+    if (!back && mm.StockSettled() &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Uwaga: stany magazynowe z tego dokumentu były już rozliczane. Rozliczyć mimo wszystko?")))
         return false;
     // MoveStock sets b[3] only when it moved something: it tells whether the
     // user agreed and the lines went.
-    const bool before = mm.GetBool(3);
-    mm.SetBool(3, false);
+    const bool before = mm.StockSettled();
+    mm.SetStockSettled(false);
     if (back)
         mm.MoveStock(WarehouseList(target), WarehouseList(source));
     else
         mm.MoveStock(WarehouseList(source), WarehouseList(target));
-    const bool moved = mm.GetBool(3);
-    mm.SetBool(3, moved ? !back : before);
+    const bool moved = mm.StockSettled();
+    mm.SetStockSettled(moved ? !back : before);
     return moved;
 }
 
@@ -104,7 +104,7 @@ bool RedoMMStock(TCustomFaktura &mm) { return MoveMMStock(mm, false); }
 
 void UndoDocumentStock(TCustomFaktura &document)
 {
-    if (!document.GetBool(3) || document.IsRemanent())
+    if (!document.StockSettled() || document.IsRemanent())
         return;
     if (document.IsMMka())
         UndoMMStock(document);

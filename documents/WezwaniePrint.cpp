@@ -153,15 +153,15 @@ bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
     Money outstanding = document->GetRemaining();
     if (outstanding == Money())
         outstanding = gross;
-    const TDateTime due = document->GetDate(2);
+    const TDateTime due = document->DueDate();
     // Asked before the box, and only once.
-    if (!ReminderWanted(due, document->GetStr(0)))
+    if (!ReminderWanted(due, document->Number()))
         return false;
     const TReminderNotDueAnswered asked;
     const bool overdue = Today() - kOverdueDays > due;
     TvqxInputBoxResult box;
     InputBoxMulti(QStringLiteral(u"Wezwanie do zapłaty"), QStringLiteral("Numer"),
-                  QStringLiteral("Wezw/") + document->GetStr(0), QStringLiteral("Opis"),
+                  QStringLiteral("Wezw/") + document->Number(), QStringLiteral("Opis"),
                   document->GetCaptionWithDue(), QString(), QString(), QStringLiteral(u"Dzień wystawienia"), Today(),
                   QStringLiteral(u"Pozostaje do zapłaty"), outstanding, QStringLiteral("Dolicz odsetki"), true,
                   QStringLiteral(u"Żądaj zapłaty samych odsetek"), false, QStringLiteral("Wezwanie ostateczne"),
@@ -182,6 +182,6 @@ bool AskWezwanieDoZaplaty(TCustomFaktura *document, bool sendByEmail)
     w.FinalDemand = box.Bool3;
     w.RegisterClause = overdue && outstanding > kRegisterClauseAbove;
     w.ProsecutionClause = overdue && outstanding > kProsecutionClauseAbove;
-    w.DocumentNumber = document->GetStr(0);
+    w.DocumentNumber = document->Number();
     return PrintWezwanieFromTemplate(w, sendByEmail);
 }

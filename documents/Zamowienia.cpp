@@ -76,14 +76,14 @@ Money ZaliczkiSum(const TCustomFaktura &order)
     return sum;
 }
 
-void UpdateZaliczkiFlag(TCustomFaktura &order) { order.SetExtFlag(3, order.Wplaty().RawCount() > 0); }
+void UpdateZaliczkiFlag(TCustomFaktura &order) { order.SetPaymentsStored(order.Wplaty().RawCount() > 0); }
 
 QString ZaliczkaTitle(const TCustomFaktura &order, const TRata &advance)
 {
     const int number = advance.GetInt(0);
     return Format(u"Zaliczka %s(%s) do zamówienia %s z dnia %s",
                   {number ? QString::number(number) : QString(), QString::number(ZaliczkiCount(order)),
-                   order.GetStr(0), FormatDateShort(order.GetDate(5))});
+                   order.Number(), FormatDateShort(order.OrderDate())});
 }
 
 bool ZaliczkaZaplacono(TCustomFaktura &order, TRata &advance)
@@ -108,13 +108,13 @@ bool FakturaDoZaliczki(TCustomFaktura &order, const TRata &advance)
     // advance itself, so the invoice's gross is the advance and its net the
     // advance without the VAT it contains.
     TTowaryItem line;
-    line.SetStr(0, QStringLiteral(u"Zaliczka do zamówienia nr ") + order.GetStr(0) + QStringLiteral(u" z dnia ") +
-                       FormatDateTime(LongDateFormat(), order.GetDate(0)));
-    line.SetStr(1, order.GetLinesText());
-    line.SetStr(3, QStringLiteral("-"));
-    line.SetCurr(1, order.GetCommonVatRate());
-    line.SetCurr(2, Money::FromInteger(1));
-    line.SetCurr(0, advance.GetCurr(0));
+    line.SetName(QStringLiteral(u"Zaliczka do zamówienia nr ") + order.Number() + QStringLiteral(u" z dnia ") +
+                       FormatDateTime(LongDateFormat(), order.IssueDate()));
+    line.SetDescription(order.GetLinesText());
+    line.SetUnit(QStringLiteral("-"));
+    line.SetVatRate(order.GetCommonVatRate());
+    line.SetQuantity(Money::FromInteger(1));
+    line.SetPrice(advance.GetCurr(0));
     const TDane buyer = order.DaneKontrahenta;
     return NowaFakturaZaliczkowa(&line, &buyer);
 }
@@ -134,11 +134,11 @@ TFaktura *CopyZamowienie(const TCustomFaktura &order)
     copy->CopyDataFrom(&order);
     copy->Wplaty().Clear();
     UpdateZaliczkiFlag(*copy);
-    copy->SetDate(0, Today());
-    copy->SetBool(8, true);
-    copy->SetBool(3, false);
-    copy->SetStr(4, QString());
-    copy->SetStr(0, FirstFreeOrderNumber());
+    copy->SetIssueDate(Today());
+    copy->SetOrderConfirmed(true);
+    copy->SetStockSettled(false);
+    copy->SetFollowUpDocument(QString());
+    copy->SetNumber(FirstFreeOrderNumber());
     TFaktura *made = copy.get();
     CustomerOrdersList()->Add(copy.release());
     return made;
@@ -258,17 +258,17 @@ TFaktura *AddOrderFromPanels(const TDane *buyer, const QString &before, const QS
         order->DaneKontrahenta = *buyer;
     else
         PanelKontrahentGetDane(order->DaneKontrahenta.Edit());
-    order->SetDate(0, Today());
-    order->SetBool(0, true);
+    order->SetIssueDate(Today());
+    order->SetVatInvoice(true);
     PanelDatyApply(*order);
     PanelTowaryFillDocument(*order);
     QString number;
     PanelNumerGetNumer(number);
-    order->SetStr(0, number);
-    order->SetStr(7, before);
-    order->SetStr(3, after);
+    order->SetNumber(number);
+    order->SetTextBeforeLines(before);
+    order->SetTextAfterLines(after);
     PanelPlatnosciApply(*order);
-    order->SetBool(8, true);
+    order->SetOrderConfirmed(true);
     if (print)
         order->Drukuj();
     TFaktura *made = order.get();
@@ -619,7 +619,7 @@ void TeRealizacjaZamowienia::FillLabels()
     lbNabywca->SetCaption(DaneShortHtml(o.DaneKontrahenta));
     lbSprzedawca->SetCaption(DaneShortHtml(o.DaneFirmy));
     lbPlatnosc->SetCaption(Format(u"%s, do %s<br>do zapłaty: <b>%s</b>",
-                                  {EscapeMarkup(o.GetStr(2)), FormatDateShort(o.GetDate(2)),
+                                  {EscapeMarkup(o.PaymentForm()), FormatDateShort(o.DueDate()),
                                    MoneyToText(o.GetRemaining())}));
 }
 
@@ -640,7 +640,7 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
                                       u"tej samej stawce VAT!"));
         if (invoice->GetCommonVatRate() != Money::FromInteger(22))
             RaiseError(QStringLiteral(u"Jednopozycyjna faktura dostępna jest tylko dla stawki VAT 22%!"));
-        const Money price = invoice->GetBool(7) ? order.GetGrossTotal() : order.GetNetTotal();
+        const Money price = invoice->GrossPrices() ? order.GetGrossTotal() : order.GetNetTotal();
         const QString description = order.GetLinesText().replace(QStringLiteral("\r\n"), QStringLiteral(", "))
                                         .replace(u'\n', QStringLiteral(", "));
         invoice->Pozycje().Clear();
@@ -657,16 +657,16 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     QString number;
     PanelNumerGetNumer(number);
     const TDateTime saleDate = deDataSprzedazy->CheckedDate();
-    invoice->SetDate(0, deDataWystawienia->CheckedDate());
-    invoice->SetStr(0, number);
-    invoice->SetDate(1, saleDate);
-    invoice->SetBool(5, false);
-    invoice->SetBool(8, false);
-    invoice->SetBool(3, false);
-    invoice->SetStr(4, QString());
+    invoice->SetIssueDate(deDataWystawienia->CheckedDate());
+    invoice->SetNumber(number);
+    invoice->SetSaleDate(saleDate);
+    invoice->SetSaleDateAsMonth(false);
+    invoice->SetOrderConfirmed(false);
+    invoice->SetStockSettled(false);
+    invoice->SetFollowUpDocument(QString());
     const bool bills = Opcje().TylkoRachunki;
-    invoice->SetBool(4, bills);
-    invoice->SetBool(0, !bills);
+    invoice->SetWithoutVat(bills);
+    invoice->SetVatInvoice(!bills);
     invoice->RebuildPodsumowanie();
 
     // The invoice first: only once it is in its list does the order point
@@ -675,9 +675,9 @@ void TeRealizacjaZamowienia::bWystawFaktureClick()
     TFaktura *made = invoice.get();
     InvoicesList()->Add(invoice.release());
     m_invoice = made;
-    order.SetBool(8, false);
-    order.SetDate(1, saleDate);
-    order.SetStr(4, number);
+    order.SetOrderConfirmed(false);
+    order.SetSaleDate(saleDate);
+    order.SetFollowUpDocument(number);
     if (tVqxList *orders = CustomerOrdersList())
         orders->MarkModified();
     SetModalResult(mrOk);

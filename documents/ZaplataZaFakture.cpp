@@ -145,7 +145,7 @@ TWplata *TeZaplataZaFakture::SelectedPayment() const
 
 void TeZaplataZaFakture::PaymentsChanged()
 {
-    m_document->SetExtFlag(3, 1);
+    m_document->SetPaymentsStored(true);
     m_document->Changed();
     RefreshPayments();
 }
@@ -156,7 +156,7 @@ void TeZaplataZaFakture::bDodajZaliczkiWplatyClick()
     f.Title = m_document->GetCaptionWithDue();
     f.Cash = m_document->IsCashPayment();
     f.Transfer = m_document->IsTransferPayment();
-    const TDateTime due = m_document->GetDate(2);
+    const TDateTime due = m_document->DueDate();
     f.Date = due != 0 && DateOnly(due) <= DateOnly(Today()) ? due : DateOnly(Today());
     f.Amount = m_document->GetRemaining();
     if (EditAndAdd(m_document->Wplaty(), NewWplata(f)))
@@ -226,8 +226,8 @@ void TeZaplataZaFakture::bDrukujKWClick()
 void TeZaplataZaFakture::bOKClick()
 {
     // Settled once nothing remains; an overpaid document is settled too.
-    m_document->SetBool(6, m_document->GetRemaining() <= Money());
-    m_document->SetDate(3, Now());
+    m_document->SetPaid(m_document->GetRemaining() <= Money());
+    m_document->SetPaymentDate(Now());
     m_document->Changed();
     SetModalResult(mrOk);
     if (tVqxList *invoices = InvoicesList())
@@ -242,7 +242,7 @@ bool ShowZaplataZaFakture(TCustomFaktura *document)
 {
     if (!document)
         return false;
-    if (document->GetExtFlag(5))
+    if (document->AdvanceInvoice())
         RaiseError(QStringLiteral(u"Faktura zaliczkowa może potwierdzać tylko pojedynczą płatność!"));
     std::unique_ptr<TeZaplataZaFakture> form(CreateForm<TeZaplataZaFakture>(document));
     return form->ShowModal() == mrOk;

@@ -40,7 +40,7 @@ void CollectRaportyFiskalne(tVqxList *list, TDateTime from, TDateTime to, TStrin
         auto *report = dynamic_cast<TRaportFiskalny *>(list->GetItem(i));
         if (!report)
             continue;
-        const TDateTime day = DateOnly(report->GetDate(0));
+        const TDateTime day = DateOnly(report->ReportDate());
         if ((from != 0 && day < first) || (to != 0 && day > last))
             continue;
         strings.append({QString(), report});
@@ -88,8 +88,8 @@ void TeModulKasaFiskalna::FormatRow(tVqxObject *object, TRowWriter &row, TGridSu
     if (!report)
         return;
     const Money net = report->GetNetTotal(), vat = report->GetVatTotal(), gross = report->GetGrossTotal();
-    row.SetCell(1, kCellRight % QStringLiteral("<b>") % FormatDateShort(report->GetDate(0)) % QStringLiteral("</b>"));
-    row.SetCell(2, EscapeMarkup(report->GetStr(0)));
+    row.SetCell(1, kCellRight % QStringLiteral("<b>") % FormatDateShort(report->ReportDate()) % QStringLiteral("</b>"));
+    row.SetCell(2, EscapeMarkup(report->Number()));
     QString label = QStringLiteral("&nbsp;") % kBr % QStringLiteral("- w tym:");
     QString nets = MoneyToText(net) % kBr % QStringLiteral("&nbsp;");
     QString vats = QStringLiteral("<b>") % MoneyToText(vat) % QStringLiteral("</b>") % kBr % QStringLiteral("&nbsp;");

@@ -92,9 +92,9 @@ void TeNowyRaportFiskalny::FormShow()
     for (int r = 1; r <= TotalsRow; ++r)
         for (int c = ColNetto; c <= ColBrutto; ++c)
             sg->SetText(r, c, QString());
-    eData->SetDate(m_report->GetDate(0));
-    eNumer->setText(m_report->GetStr(0));
-    eUwagi->setText(m_report->GetStr(1));
+    eData->SetDate(m_report->ReportDate());
+    eNumer->setText(m_report->Number());
+    eUwagi->setText(m_report->Remarks());
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
         sg->SetText(rate + 1, ColNetto, MoneyToText(m_report->GetNetto(rate)));
         if (rate < 3)
@@ -119,9 +119,9 @@ void TeNowyRaportFiskalny::ComputeTotals()
 void TeNowyRaportFiskalny::bOKClick()
 {
     const TDateTime date = eData->CheckedDate();
-    m_report->SetDate(0, date);
-    m_report->SetStr(0, eNumer->text());
-    m_report->SetStr(1, eUwagi->text());
+    m_report->SetReportDate(date);
+    m_report->SetNumber(eNumer->text());
+    m_report->SetRemarks(eUwagi->text());
     for (int rate = 0; rate < TRaportFiskalny::RateCount; ++rate) {
         m_report->SetNetto(rate, CellAmount(rate + 1, ColNetto));
         m_report->SetVat(rate, CellAmount(rate + 1, ColVat));

@@ -34,7 +34,7 @@ void RegisterPaymentsParts()
         transfer.Odbiorca = doc.DaneFirmy;
         transfer.SetStr(0, doc.GetCaptionWithDue());
         transfer.SetCurr(0, doc.GetGrossTotal());
-        transfer.SetDate(0, doc.GetDate(2));
+        transfer.SetDate(0, doc.DueDate());
         transfer.SetInt(0, 26);
         transfer.SetBool(2, true);
         DrawF2Form(transfer);

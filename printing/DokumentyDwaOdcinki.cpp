@@ -130,16 +130,16 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
     QStringList &rows = TwoCopyRows();
     rows.clear();
     rows << QStringLiteral(u"Nazwa dokumentu|Numer|Data wystawienia|Data sprzedaży");
-    rows << cell(note.GetStr(4)) + u'|' + cell(note.GetStr(3)) + u'|' + FormatDateLong(note.GetDate(1)) + u'|' +
-                FormatDateLong(note.GetDate(2));
+    rows << cell(note.InvoiceKind()) + u'|' + cell(note.InvoiceNumber()) + u'|' + FormatDateLong(note.InvoiceIssueDate()) + u'|' +
+                FormatDateLong(note.InvoiceSaleDate());
 
     const TDane own = GetOrCreateCurrentUser()->Dane;
-    const bool returned = note.GetBool(0);
+    const bool returned = note.Returned();
     const TDane &issuer = returned ? note.Dane : own;
     const TDane &recipient = returned ? own : note.Dane;
     const QString issuerText = QStringLiteral("<textfont>") + DaneShortHtml(issuer) + QStringLiteral("<br>");
     const QString recipientText = QStringLiteral("<textfont>") + DaneShortHtml(recipient) + QStringLiteral("<br>");
-    const QString number = EscapeMarkup(note.GetStr(0));
+    const QString number = EscapeMarkup(note.Number());
 
     TTableSettings first = twoCopySettings(true, false, true, true, 0);
     first.TopText = QStringLiteral(u"<titlefont>Nota korygująca ") + number +
@@ -147,15 +147,15 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
                                    u"sprzedaży, wystawiamy niniejszą notę korygującą. Ten odcinek należy "
                                    u"dołączyć do dokumentu sprzedaży. Dolny odcinek należy podpisać "
                                    u"i pilne odesłać na nasz adres.");
-    if (note.GetDate(0) != 0)
-        first.TopText = QStringLiteral("<right><textfont>data wystawienia: <b>") + FormatDateLong(note.GetDate(0)) +
+    if (note.NoteDate() != 0)
+        first.TopText = QStringLiteral("<right><textfont>data wystawienia: <b>") + FormatDateLong(note.NoteDate()) +
                         QStringLiteral("</b><br><br><left>") + first.TopText;
     first.BottomText = QStringLiteral(u"<textfont>Wystawił:<ind x=\"40%%\">Pieczęć:<br><textfont>") +
                        EscapeMarkup(DanePersonName(issuer));
     first.BottomLeftCaption =
-        QStringLiteral("<br>Treść do sprostowania - JEST:<br><b>") + EscapeMarkup(note.GetStr(1)) + QStringLiteral("<br>");
+        QStringLiteral("<br>Treść do sprostowania - JEST:<br><b>") + EscapeMarkup(note.WrongText()) + QStringLiteral("<br>");
     first.BottomRightCaption =
-        QStringLiteral(u"<br>Treść prawidłowa - POWINNO BYĆ:<br><b>") + EscapeMarkup(note.GetStr(2)) + QStringLiteral("<br>");
+        QStringLiteral(u"<br>Treść prawidłowa - POWINNO BYĆ:<br><b>") + EscapeMarkup(note.CorrectText()) + QStringLiteral("<br>");
     TTableSettings second = first;
     first.TopLeftCaption = QStringLiteral("<opisfont>Wystawca:<textfont><br>") + issuerText;
     first.TopRightCaption = QStringLiteral("<opisfont>Odcinek dla:<textfont><br>") + recipientText;
@@ -166,7 +166,7 @@ bool PrintNotaKorygujaca(const TNotaKorygujaca &note)
     second.BottomText = QStringLiteral(u"<textfont>Akceptuję treść noty korygującej:<ind x=\"40%%\">Pieczęć<br>");
     second.TopLeftCaption = QStringLiteral(u"<opisfont>Potwierdzający:<textfont><br>") + recipientText;
     second.TopRightCaption = QStringLiteral("<opisfont>Odcinek dla:<textfont><br>") + issuerText;
-    return printTwoCopies(const_cast<TNotaKorygujaca *>(&note), 16, rows, rows, QStringLiteral("Nota ") + note.GetStr(0),
+    return printTwoCopies(const_cast<TNotaKorygujaca *>(&note), 16, rows, rows, QStringLiteral("Nota ") + note.Number(),
                           first, second, true, false);
 }
 

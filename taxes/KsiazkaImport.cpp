@@ -184,13 +184,13 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
     entry.SetAutomatyczny(true);
     entry.Dane = document.DaneKontrahenta;
     entry.SetOpis(document.GetLineNamesText());
-    entry.SetNumerDokumentu(document.GetStr(0));
+    entry.SetNumerDokumentu(document.Number());
     entry.SetUwagi(document.IsFaVATmarza() ? QStringLiteral(u"marża") : QString());
     const TDateTime bookDate = document.GetKpirBookingDate();
     entry.SetDataWpisu(bookDate);
     entry.SetDataZdarzenia(bookDate);
-    entry.SetZFakturyVat(document.GetBool(0));
-    if (document.IsFakturaZakupowa() && document.GetInt(3) == 0)
+    entry.SetZFakturyVat(document.VatInvoice());
+    if (document.IsFakturaZakupowa() && document.PurchaseVatKind() == 0)
         return false;
     const int defaultCode = purchase ? Opcje().DomyslnaKsiazkaZakup : Opcje().DomyslnaKsiazkaSprzedaz;
     for (qsizetype i = 0; i < document.LineCount(); ++i) {
@@ -200,9 +200,9 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
         const Money value = line->GetValuePln();
         // The default written into the line marks it, and through it the
         // document's list, changed: the document is saved with its code.
-        if (line->GetInt(2) == 0 && defaultCode != 0)
-            line->SetInt(2, defaultCode);
-        AddToColumn(entry, ColumnOfCode(purchase, line->GetInt(2)), value);
+        if (line->BookColumn() == 0 && defaultCode != 0)
+            line->SetBookColumn(defaultCode);
+        AddToColumn(entry, ColumnOfCode(purchase, line->BookColumn()), value);
     }
     return true;
 }
@@ -311,14 +311,14 @@ int ImportSales(bool quiet, TMiesiacKsiazka *month)
     // A receipt is booked whatever its pro-forma flag says.
     return ImportDocuments(
         quiet, month, InvoicesList(),
-        [](const TCustomFaktura &d) { return !d.GetBool(1) || d.IsParagon(); },
+        [](const TCustomFaktura &d) { return !d.ProForma() || d.IsParagon(); },
         QStringLiteral(u"*Zassałem sprzedaż.\r\nIlość nowych wpisów: "));
 }
 
 int ImportPurchases(bool quiet, TMiesiacKsiazka *month)
 {
     return ImportDocuments(
-        quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.GetInt(3) != 0; },
+        quiet, month, PurchasesList(), [](const TCustomFaktura &d) { return d.PurchaseVatKind() != 0; },
         QStringLiteral(u"*Zassałem zakupy.\r\nIlość nowych wpisów: "));
 }
 

@@ -237,9 +237,9 @@ void TWpisVAT::FillFromVatRow(const TCustomFaktura &document, const TPodsumowani
     Dane = document.DaneKontrahenta;
     SetAutomatyczny(true);
     SetEksport(dynamic_cast<const TFaEksport *>(&document) != nullptr);
-    SetWewnatrzwspolnotowa(document.GetExtFlag(0) != 0);
+    SetWewnatrzwspolnotowa(document.EuDocument());
     SetTytul(document.GetKindName());
-    SetNumer(document.GetStr(0));
+    SetNumer(document.Number());
     SetUwagi(QString());
     SetData(document.GetVatBookingDate());
     // A correction enters with its difference; a plain document has zero
@@ -368,7 +368,7 @@ int ImportSalesInvoices(TMiesiacVAT *month)
 {
     // Pro-forma invoices (b[1]) carry no VAT to book.
     return ImportDocuments<TVATodSprzedazy>(month, month ? InvoicesList() : nullptr,
-                                            [](const TCustomFaktura &document) { return !document.GetBool(1); });
+                                            [](const TCustomFaktura &document) { return !document.ProForma(); });
 }
 
 int ImportPurchaseInvoices(TMiesiacVAT *month)
@@ -376,7 +376,7 @@ int ImportPurchaseInvoices(TMiesiacVAT *month)
     // Only the booking modes that book the VAT: 2 (net and VAT), 4 (VAT only).
     return ImportDocuments<TVATodZakupow>(month, month ? PurchasesList() : nullptr,
                                           [](const TCustomFaktura &document) {
-                                              const qint32 mode = document.GetInt(3);
+                                              const qint32 mode = document.PurchaseVatKind();
                                               return mode == 2 || mode == 4;
                                           });
 }
@@ -414,7 +414,7 @@ int ImportFiscalReports(TMiesiacVAT *month)
     const QString progress = QStringLiteral("Zasysam raporty dobowe z kasy fiskalnej");
     for (qsizetype i = 0; i < count; ++i) {
         auto *report = dynamic_cast<const TRaportFiskalny *>(reports->RawItem(i));
-        if (!report || !IsSameMonth(report->GetDate(0), monthDate))
+        if (!report || !IsSameMonth(report->ReportDate(), monthDate))
             continue;
         UiHooks().ShowProgress(int(i), int(count), progress);
         for (int s = 0; s < slotCount; ++s) {

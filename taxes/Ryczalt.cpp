@@ -119,10 +119,10 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
     Dane = document.DaneKontrahenta;
     SetAutomatyczny(true);
     SetTresc(document.GetLineNamesText());
-    SetNumer(document.GetStr(0));
+    SetNumer(document.Number());
     SetUwagi(QString());
-    SetDataWpisu(document.GetDate(0));
-    SetDataSprzedazy(document.GetDate(1));
+    SetDataWpisu(document.IssueDate());
+    SetDataSprzedazy(document.SaleDate());
     SetBrutto(document.GetGrossTotal());
     const int defaultCategory = Opcje().DomyslnyRyczalt;
     Money revenue[KategorieRyczaltuCount];
@@ -133,9 +133,9 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
         const Money value = line->GetValuePln();
         // The default written into the line marks it, and through it the
         // document's list, changed: the invoice is saved with its category.
-        if (line->GetInt(1) == 0 && defaultCategory != 0)
-            line->SetInt(1, defaultCategory);
-        const int k = line->GetInt(1);
+        if (line->LumpSumCategory() == 0 && defaultCategory != 0)
+            line->SetLumpSumCategory(defaultCategory);
+        const int k = line->LumpSumCategory();
         if (ValidCategory(k))
             revenue[k - 1] += value;
     }
@@ -228,7 +228,7 @@ void TMiesiacRyczalt::AddMonth(const TMiesiacRyczalt *other)
 
 bool TMiesiacRyczalt::ContainsDocument(const TCustomFaktura &document) const
 {
-    const QString number = document.GetStr(0);
+    const QString number = document.Number();
     for (qsizetype i = 0; i < EntryCount(); ++i)
         if (const TWpisRyczalt *entry = Entry(i); entry && entry->Automatyczny() && entry->Numer() == number)
             return true;
@@ -370,8 +370,8 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
     WalkImportedList(InvoicesList(), [&](TVqxPersistent *item) {
         TCustomFaktura *document = AsRyczaltDocument(item);
         // Pro-forma invoices (b[1]) are no revenue.
-        if (!document || !span.Contains(document->GetDate(0)) || document->GetBool(1) ||
-            imported.contains(document->GetStr(0)))
+        if (!document || !span.Contains(document->IssueDate()) || document->ProForma() ||
+            imported.contains(document->Number()))
             return true;
         auto entry = std::make_unique<TWpisRyczalt>();
         entry->SetAutomatyczny(true);

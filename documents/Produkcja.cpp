@@ -146,21 +146,21 @@ void TProdukt::TakeComponentsOffStock(Money quantity, const TvqxGenericItem *sou
     bool changed = false;
     for (qsizetype i = 0; i < components.RawCount(); ++i) {
         const auto *row = dynamic_cast<const TTowarUsluga *>(components.RawItem(i));
-        if (!row || row->GetBool(0) || row->GetStr(3).isEmpty())
+        if (!row || row->Service() || row->Code().isEmpty())
             continue;
-        TTowaryItem *record = FindTowarByCode(&goods, row->GetStr(3), false);
+        TTowaryItem *record = FindTowarByCode(&goods, row->Code(), false);
         if (!record) {
             record = new TTowaryItem;
-            record->SetStr(0, row->GetStr(0));
-            record->SetStr(2, row->GetStr(1));
-            record->SetStr(3, row->GetStr(2));
-            record->SetStr(4, row->GetStr(3));
-            record->SetCurr(0, row->GetCurr(0));
-            record->SetCurr(3, row->GetCurr(0));
-            record->SetCurr(1, row->GetCurr(2));
+            record->SetStr(0, row->Name());
+            record->SetStr(2, row->Pkwiu());
+            record->SetStr(3, row->Unit());
+            record->SetStr(4, row->Code());
+            record->SetCurr(0, row->Price());
+            record->SetCurr(3, row->Price());
+            record->SetCurr(1, row->VatRate());
             goods.Add(record);
         }
-        record->ZmienStan(source ? source : this, -MoneyProduct(row->GetCurr(1), quantity, kStepUnit));
+        record->ZmienStan(source ? source : this, -MoneyProduct(row->Quantity(), quantity, kStepUnit));
         changed = true;
     }
     if (changed)
@@ -549,14 +549,14 @@ void TeModulProdukcja::FillReceptura(TProdukt *product)
     tVqxList &components = product->Skladniki();
     for (qsizetype i = 0; i < components.RawCount(); ++i)
         if (auto *row = dynamic_cast<TTowarUsluga *>(components.RawItem(i)))
-            rows.append({row->GetStr(0), row});
+            rows.append({row->Name(), row});
     FillGridFromStringsEx(sgReceptura, &rows, false, nullptr, [](tVqxObject *object, TRowWriter &row, TGridSums &) {
         const auto *c = dynamic_cast<const TTowarUsluga *>(object);
         if (!c)
             return;
-        row.SetCell(1, c->GetBool(0) ? QStringLiteral("U") : QString());
-        row.SetCell(2, NameCell(c->GetStr(0)));
-        row.SetCell(3, Right(CurrToStrShort(c->GetCurr(1)) + QLatin1Char(' ') + EscapeMarkup(c->GetStr(2))));
+        row.SetCell(1, c->Service() ? QStringLiteral("U") : QString());
+        row.SetCell(2, NameCell(c->Name()));
+        row.SetCell(3, Right(CurrToStrShort(c->Quantity()) + QLatin1Char(' ') + EscapeMarkup(c->Unit())));
         row.SetCell(4, Right(MoneyToText(c->Value())));
     });
     const QStringList titles = {QString(), QString(), QStringLiteral("Składnik"), QStringLiteral(u"Ilość"),
@@ -630,7 +630,7 @@ void TeModulProdukcja::vqxClickableLabel2Click()
     f.Quantity = Money::FromInteger(1);
     f.Price = towar->GetCurr(4);
     std::unique_ptr<TTowarUsluga> row = NewTowarUsluga(f);
-    row->SetBool(0, towar->GetBool(0));
+    row->SetService(towar->GetBool(0));
     product->Skladniki().Add(row.release());
     ProductsList()->MarkModified();
     Refresh();

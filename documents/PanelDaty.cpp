@@ -222,7 +222,7 @@ void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)
     p->cbPoziomCen->setCurrentIndex(contractor->PriceLevel2()   ? 1
                                     : contractor->PriceLevel3() ? 2
                                     : contractor->PriceLevel4() ? 3
-                                                             : 0);
+                                                                : 0);
 }
 
 void PanelDatyPassPriceLevel()

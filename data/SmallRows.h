@@ -45,10 +45,16 @@ public:
 };
 
 // A payment: the instalment's title, notes, amount and date; its flags are
-// its own (Paid and Cancelled mean nothing for it).
+// its own, and the instalment's number and flags mean nothing for it.
 class TWplata : public TRata {
 public:
     VQX_DECLARE_CLASS()
+    qint32 Number() const = delete;
+    void SetNumber(qint32) = delete;
+    bool Paid() const = delete;
+    void SetPaid(bool) = delete;
+    bool Cancelled() const = delete;
+    void SetCancelled(bool) = delete;
     bool Cash() const { return GetBool(0); }
     void SetCash(bool v) { SetBool(0, v); }
     bool Card() const { return GetBool(1); }

@@ -47,8 +47,8 @@ void TContractorsFormBase::FormatRow(tVqxObject *object, TRowWriter &row) const
     if (!item)
         return;
     const TDane &d = item->Dane;
-    QString extra = item->GetStr(9);
-    AppendWithSeparator(extra, item->GetStr(10), QStringLiteral(", "));
+    QString extra = item->Group();
+    AppendWithSeparator(extra, item->Notes(), QStringLiteral(", "));
     extra.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     row.SetCell(1, EscapeMarkup(d.ID));
     row.SetCell(2, CellThreeLines(kCellWidth, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)),
@@ -192,9 +192,9 @@ QString TContractorsFormBase::TaxOfficesText(const QString &nip) const
 
 void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
 {
-    ShowDetail(lbGrupa, DetailCaption(contractor->GetStr(9)));
-    ShowDetail(lbHandlowiec, DetailCaption(contractor->GetStr(8)));
-    ShowDetail(lbUwagi, DetailCaption(contractor->GetStr(10)));
+    ShowDetail(lbGrupa, DetailCaption(contractor->Group()));
+    ShowDetail(lbHandlowiec, DetailCaption(contractor->Salesperson()));
+    ShowDetail(lbUwagi, DetailCaption(contractor->Notes()));
     // The photo below the labels, fitted into the width of the panel and the
     // height left under them, so that it covers none of the details: the
     // labels placed first at the heights their texts now need.
@@ -205,7 +205,7 @@ void TContractorsFormBase::FillExtraDetails(tVqxItem *contractor)
     for (const QWidget *label : pSzczegoly->findChildren<TvqxClickableLabel *>(Qt::FindDirectChildrenOnly))
         if (label->isVisibleTo(pSzczegoly))
             top = qMax(top, label->geometry().bottom() + 1);
-    LoadPictureIntoImage(contractor->GetStr(5).trimmed(), iFoto, qMax(1, box.width()),
+    LoadPictureIntoImage(contractor->PhotoFile().trimmed(), iFoto, qMax(1, box.width()),
                          qMax(1, box.bottom() + 1 - top));
     iFoto->move(box.left(), top);
 }

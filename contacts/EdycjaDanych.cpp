@@ -475,18 +475,18 @@ void TeEdycjaDanych::LoadItem()
     ceStalyRabat->SetInteger(i.StalyRabat);
     ceStalaMarza->SetInteger(i.StalaMarza);
     ceStalyTerminPlatnosci->SetInteger(i.StalyTerminPlatnosci);
-    rbPlatnoscGotowka->setChecked(i.GetBool(7));
-    rbPlatnoscPrzelew->setChecked(!i.GetBool(7) && i.GetBool(6));
-    rbPlatnoscAuto->setChecked(!i.GetBool(7) && !i.GetBool(6));
-    rbCena2->setChecked(i.GetBool(1));
-    rbCena3->setChecked(!i.GetBool(1) && i.GetBool(2));
-    rBCena1->setChecked(!i.GetBool(1) && !i.GetBool(2));
-    cbGrupa->setCurrentText(i.GetStr(9));
-    eUwagi->setPlainText(i.GetStr(10));
-    ePracownik->setCurrentText(i.GetStr(8));
-    eInneKonto->setText(i.GetStr(7));
-    cbJestInneKonto->setChecked(!i.GetStr(7).isEmpty());
-    ePlikFoto->setText(i.GetStr(5));
+    rbPlatnoscGotowka->setChecked(i.PayInCash());
+    rbPlatnoscPrzelew->setChecked(!i.PayInCash() && i.PayByTransfer());
+    rbPlatnoscAuto->setChecked(!i.PayInCash() && !i.PayByTransfer());
+    rbCena2->setChecked(i.PriceLevel2());
+    rbCena3->setChecked(!i.PriceLevel2() && i.PriceLevel3());
+    rBCena1->setChecked(!i.PriceLevel2() && !i.PriceLevel3());
+    cbGrupa->setCurrentText(i.Group());
+    eUwagi->setPlainText(i.Notes());
+    ePracownik->setCurrentText(i.Salesperson());
+    eInneKonto->setText(i.OtherAccount());
+    cbJestInneKonto->setChecked(!i.OtherAccount().isEmpty());
+    ePlikFoto->setText(i.PhotoFile());
 }
 
 void TeEdycjaDanych::LoadDane(const TDane &d)
@@ -712,15 +712,15 @@ void TeEdycjaDanych::StoreItem()
     i.StalyRabat = ceStalyRabat->CheckedInteger();
     i.StalaMarza = ceStalaMarza->CheckedInteger();
     i.StalyTerminPlatnosci = ceStalyTerminPlatnosci->CheckedInteger();
-    i.SetBool(7, rbPlatnoscGotowka->isChecked());
-    i.SetBool(6, rbPlatnoscPrzelew->isChecked());
-    i.SetBool(1, rbCena2->isChecked());
-    i.SetBool(2, rbCena3->isChecked());
-    i.SetStr(9, cbGrupa->currentText());
-    i.SetStr(10, eUwagi->toPlainText());
-    i.SetStr(8, ePracownik->currentText());
-    i.SetStr(5, ePlikFoto->text());
-    i.SetStr(7, cbJestInneKonto->isChecked() ? eInneKonto->text() : QString());
+    i.SetPayInCash(rbPlatnoscGotowka->isChecked());
+    i.SetPayByTransfer(rbPlatnoscPrzelew->isChecked());
+    i.SetPriceLevel2(rbCena2->isChecked());
+    i.SetPriceLevel3(rbCena3->isChecked());
+    i.SetGroup(cbGrupa->currentText());
+    i.SetNotes(eUwagi->toPlainText());
+    i.SetSalesperson(ePracownik->currentText());
+    i.SetPhotoFile(ePlikFoto->text());
+    i.SetOtherAccount(cbJestInneKonto->isChecked() ? eInneKonto->text() : QString());
     i.Changed();
 }
 

@@ -101,10 +101,10 @@ void TKorespondencja::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Korespondent;
-    dane.Data = GetBDate(dSporzadzenia);
+    dane.Data = DataSporzadzenia();
     dane.Numer = Numer();
-    dane.Kwota = GetBCurr(cKwota);
-    dane.Tytul = GetBStr(sDotyczy);
+    dane.Kwota = Kwota();
+    dane.Tytul = Dotyczy();
     dane.Dokument = CorrespondenceKindText(*this);
 }
 
@@ -123,10 +123,10 @@ QString TKorespondencja::OpisHtmlDoListy() const
         if (!part.isEmpty())
             who << Esc(TruncateWithEllipsis(20, part));
     return Esc(CorrespondenceKindText(*this)) + QStringLiteral(" nr ") + Esc(Numer()) + QStringLiteral("<br>") +
-           Esc(GetBStr(sMiejsce)) + QStringLiteral(", dnia ") + FormatDateShort(GetBDate(dSporzadzenia)) +
-           QStringLiteral(", wysłano ") + FormatDateShort(GetBDate(dNadania)) + QStringLiteral(u", wpłynęło ") +
-           FormatDateShort(GetBDate(dWplywu)) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
-           QStringLiteral("<br>dotyczy: ") + Esc(TruncateWithEllipsis(30, GetBStr(sTresc)));
+           Esc(Miejsce()) + QStringLiteral(", dnia ") + FormatDateShort(DataSporzadzenia()) +
+           QStringLiteral(", wysłano ") + FormatDateShort(DataNadania()) + QStringLiteral(u", wpłynęło ") +
+           FormatDateShort(DataWplywu()) + QStringLiteral("<br>") + who.join(QStringLiteral(", ")) +
+           QStringLiteral("<br>dotyczy: ") + Esc(TruncateWithEllipsis(30, Tresc()));
 }
 
 QString CorrespondenceKindText(const TKorespondencja &item)
@@ -156,7 +156,7 @@ QString CorrespondenceArrows(const TKorespondencja &item)
 QString CorrespondenceLetterBody(const TKorespondencja &item)
 {
     return FormatSafe(u"dotyczy: <b>%s</b><br><br>%s",
-                      {Esc(item.GetBStr(TKorespondencja::sDotyczy)), Esc(item.GetBStr(TKorespondencja::sTresc))});
+                      {Esc(item.Dotyczy()), Esc(item.Tresc())});
 }
 
 bool TKorespondencja::PrintCoverSheet()
@@ -166,28 +166,28 @@ bool TKorespondencja::PrintCoverSheet()
         u"<titlefont>Arkusz przewodni<br><textfont>Rodzaj: <b>%s</b><br>numer: <b>%s</b><br><br><opisfont>dotyczy:"
         u"<textfont> <b>%s</b><br><opisfont>grupa:<textfont> <b>%s</b><textfont>      <opisfont>kategoria:"
         u"<textfont> <b>%s</b><textfont>",
-        {Esc(CorrespondenceKindText(*this)), Esc(Numer()), Esc(GetBStr(sDotyczy)), Padded(GetBStr(sGrupa)),
-         Esc(GetBStr(sKategoria))});
+        {Esc(CorrespondenceKindText(*this)), Esc(Numer()), Esc(Dotyczy()), Padded(Grupa()),
+         Esc(Kategoria())});
     QString left = FormatSafe(u"<opisfont>data i miejsce sporządzenia:<br><textfont>%s, %s<br>",
-                              {FormatDateShort(GetBDate(dSporzadzenia)), Padded(GetBStr(sMiejsce))});
+                              {FormatDateShort(DataSporzadzenia()), Padded(Miejsce())});
     if (Incoming())
         left += FormatSafe(u"<opisfont>nadawca:<br><textfont>%s<br>", {DaneAddressBlockHtml(Korespondent)});
     else
         left += FormatSafe(u"<opisfont>sporządzający:<br><textfont>%s<br>", {Esc(DanePersonName(Firma))});
 
     QString right;
-    if (GetBBool(bPilna) && !GetBBool(bZalatwiona))
+    if (Pilna() && !Zalatwiona())
         right += QStringLiteral("<right><titlefont>pilne<textfont><br><left>");
-    if (GetBBool(bReklamacja))
+    if (Reklamacja())
         right += QStringLiteral("<right><titlefont>reklamacja<textfont><br><left>");
-    if (GetBBool(bUrzedowa))
+    if (Urzedowa())
         right += QStringLiteral(u"<right><titlefont>urzędowe<textfont><br><left>");
 
     QString dispatch = FormatSafe(
         u"<opisfont>data nadania: <textfont> %s<br><opisfont>urząd nadania: <textfont> %s<br><opisfont>numer "
         u"nadania: <textfont> %s<br>",
-        {Padded(FormatDateShort(GetBDate(dNadania))), Padded(GetBStr(sUrzadNadania)), Padded(GetBStr(sNalepkaR))});
-    const Money fee = GetBCurr(cOplata), cod = GetBCurr(cPobranie);
+        {Padded(FormatDateShort(DataNadania())), Padded(UrzadNadania()), Padded(NalepkaR())});
+    const Money fee = Oplata(), cod = Pobranie();
     if (out || fee > Money() || cod > Money())
         dispatch += FormatSafe(u"<opisfont>opłata: <textfont>%s<br><opisfont>pobranie: <textfont>%s<br>",
                                {Padded(MoneyTextOrEmpty(fee)), Padded(MoneyTextOrEmpty(cod))});
@@ -199,16 +199,16 @@ bool TKorespondencja::PrintCoverSheet()
     }
 
     QStringList rows;
-    if (GetBBool(bDoZalatwienia)) {
+    if (DoZalatwienia()) {
         left += QStringLiteral(u"<br>do załatwienia:");
         rows << QStringLiteral(u"termin załatwienia|osoba odpowiedzialna|data załatwienia|odpowiedź numer|sposób "
                                u"załatwienia");
         rows << FormatSafe(u"%s|%s|%s|%s|%s",
-                           {FormatDateShort(GetBDate(dTermin)), Cell(GetBStr(sOdpowiedzialny)),
-                            FormatDateShort(GetBDate(dZalatwienia)), Cell(GetBStr(sNumerOdpowiedzi)),
-                            Cell(GetBStr(sSposobZalatwienia)) + QStringLiteral("<br>") +
-                                CheckboxMark(QStringLiteral("pozytywnie"), GetBBool(bPozytywnie)) + u' ' +
-                                CheckboxMark(QStringLiteral("negatywnie"), GetBBool(bNegatywnie))});
+                           {FormatDateShort(Termin()), Cell(Odpowiedzialny()),
+                            FormatDateShort(DataZalatwienia()), Cell(NumerOdpowiedzi()),
+                            Cell(SposobZalatwienia()) + QStringLiteral("<br>") +
+                                CheckboxMark(QStringLiteral("pozytywnie"), Pozytywnie()) + u' ' +
+                                CheckboxMark(QStringLiteral("negatywnie"), Negatywnie())});
     }
 
     TTableSettings s;
@@ -217,12 +217,12 @@ bool TKorespondencja::PrintCoverSheet()
     s.TitleOnPage1 = true;
     s.TopText = title;
     s.BottomText = FormatSafe(u"<br><opisfont>treść korespondencji:<textfont><br>%s<br>",
-                              {EscLines(GetBStr(sTresc).left(250))});
+                              {EscLines(Tresc().left(250))});
     s.TopLeftCaption = left;
     s.TopRightCaption = right;
-    s.BottomLeftCaption = QStringLiteral("<br>") + CheckboxMark(QStringLiteral("pilna"), GetBBool(bPilna));
+    s.BottomLeftCaption = QStringLiteral("<br>") + CheckboxMark(QStringLiteral("pilna"), Pilna());
     s.BottomRightCaption =
-        FormatSafe(u"<opisfont>komentarz:<textfont><br>%s<br>", {EscLines(GetBStr(sKomentarz))});
+        FormatSafe(u"<opisfont>komentarz:<textfont><br>%s<br>", {EscLines(Komentarz())});
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = true;
     s.AutosizeColumn = 4;
@@ -246,29 +246,29 @@ bool CorrespondenceMatches(const TKorespondencja &k, const TKorespondencjaFilter
         return false;
     if (f.Wewnetrzne && !k.Internal())
         return false;
-    if (f.Pilne && !k.GetBBool(TKorespondencja::bPilna))
+    if (f.Pilne && !k.Pilna())
         return false;
-    if (f.Urzedowe && !k.GetBBool(TKorespondencja::bUrzedowa))
+    if (f.Urzedowe && !k.Urzedowa())
         return false;
-    if (f.Zalatwione && !k.GetBBool(TKorespondencja::bZalatwiona))
+    if (f.Zalatwione && !k.Zalatwiona())
         return false;
     if (f.DoZalatwienia &&
-        (!k.GetBBool(TKorespondencja::bDoZalatwienia) || k.GetBBool(TKorespondencja::bZalatwiona)))
+        (!k.DoZalatwienia() || k.Zalatwiona()))
         return false;
     if (f.Inne && !k.OtherChannel())
         return false;
     const auto contains = [](const QString &filter, const QString &text) {
         return filter.isEmpty() || TextContains(filter, text);
     };
-    if (!contains(f.Numer, k.Numer()) || !contains(f.Odpowiedzialny, k.GetBStr(TKorespondencja::sOdpowiedzialny)) ||
-        !contains(f.Tresc, k.GetBStr(TKorespondencja::sTresc)) ||
-        !contains(f.Dotyczy, k.GetBStr(TKorespondencja::sDotyczy)) ||
-        !contains(f.Kategoria, k.GetBStr(TKorespondencja::sKategoria)) ||
-        !contains(f.Grupa, k.GetBStr(TKorespondencja::sGrupa)))
+    if (!contains(f.Numer, k.Numer()) || !contains(f.Odpowiedzialny, k.Odpowiedzialny()) ||
+        !contains(f.Tresc, k.Tresc()) ||
+        !contains(f.Dotyczy, k.Dotyczy()) ||
+        !contains(f.Kategoria, k.Kategoria()) ||
+        !contains(f.Grupa, k.Grupa()))
         return false;
     if (!f.Kto.isEmpty() && !TextContains(f.Kto, DaneToTabRow(k.Korespondent)))
         return false;
-    const TDateTime written = k.GetBDate(TKorespondencja::dSporzadzenia);
+    const TDateTime written = k.DataSporzadzenia();
     if (f.Od != 0 && written < f.Od)
         return false;
     if (f.Do != 0 && written > f.Do)

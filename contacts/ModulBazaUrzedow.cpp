@@ -430,7 +430,7 @@ void TeModulBazaUrzedowSkarbowych::Dodajdolistykontrahentw1Click()
         RaiseError(QStringLiteral(u"Lista kontrahentów nie została jeszcze utworzona."));
     auto item = std::make_unique<tVqxItem>();
     item->SetDane(UrzadSkarbowyToDanePit(*office));
-    item->SetStr(9, QStringLiteral(u"urzędy skarbowe"));
+    item->SetGroup(QStringLiteral(u"urzędy skarbowe"));
     tVqxItem *added = item.get();
     contractors->Add(item.release());
     UiHooks().MessageDialog(QStringLiteral(u"Dopisałem kontrahenta.\r\n") + added->OpisHtmlDoListy());

@@ -194,19 +194,19 @@ void TeModulKorespondencja::FormatRow(tVqxObject *object, TRowWriter &row, TGrid
     auto *k = dynamic_cast<TKorespondencja *>(object);
     if (!k)
         return;
-    if (k->GetBBool(K::bZalatwiona))
+    if (k->Zalatwiona())
         row.SetCell(1, QStringLiteral("<b>OK</b>"));
     row.SetCell(2, TwoLines(k->Numer(), CorrespondenceArrows(*k)));
-    row.SetCell(3, TwoLines(k->GetBStr(K::sGrupa), k->GetBStr(K::sOdpowiedzialny)));
-    const Money amount = k->GetBCurr(K::cKwota), fee = k->GetBCurr(K::cOplata);
-    row.SetCell(4, kCellRight % TwoLines(k->GetBStr(K::sKategoria), MoneyTextOrEmpty(amount)));
-    row.SetCell(5, kCellRight % TwoLines(k->GetBStr(K::sMiejsce), m_dates.Short(k->GetBDate(K::dSporzadzenia))));
-    row.SetCell(6, kCellRight % m_dates.Short(k->GetBDate(K::dWplywu)));
-    row.SetCell(7, kCellRight % TwoLines(m_dates.Short(k->GetBDate(K::dNadania)), MoneyTextOrEmpty(fee)));
-    row.SetCell(8, TwoLines(k->GetBStr(K::sUrzadNadania), k->GetBStr(K::sNalepkaR)));
+    row.SetCell(3, TwoLines(k->Grupa(), k->Odpowiedzialny()));
+    const Money amount = k->Kwota(), fee = k->Oplata();
+    row.SetCell(4, kCellRight % TwoLines(k->Kategoria(), MoneyTextOrEmpty(amount)));
+    row.SetCell(5, kCellRight % TwoLines(k->Miejsce(), m_dates.Short(k->DataSporzadzenia())));
+    row.SetCell(6, kCellRight % m_dates.Short(k->DataWplywu()));
+    row.SetCell(7, kCellRight % TwoLines(m_dates.Short(k->DataNadania()), MoneyTextOrEmpty(fee)));
+    row.SetCell(8, TwoLines(k->UrzadNadania(), k->NalepkaR()));
     row.SetCell(9, TwoLines(DaneDisplayName(k->Korespondent), DaneAddressLine(k->Korespondent)));
-    row.SetCell(10, TwoLines(k->GetBStr(K::sSposobZalatwienia), m_dates.Short(k->GetBDate(K::dZalatwienia)), 32));
-    row.SetCell(11, TwoLines(k->GetBStr(K::sDotyczy), k->GetBStr(K::sTresc), 60));
+    row.SetCell(10, TwoLines(k->SposobZalatwienia(), m_dates.Short(k->DataZalatwienia()), 32));
+    row.SetCell(11, TwoLines(k->Dotyczy(), k->Tresc(), 60));
     sums[4] += amount;
     sums[7] += fee;
 }
@@ -261,7 +261,7 @@ void TeModulKorespondencja::vqxClickableLabel6Click()
     TKorespondencja *k = SelectedItem();
     if (!k->Outgoing())
         RaiseError(QStringLiteral(u"To nie jest korespondencja wychodząca!"));
-    const Money cod = k->GetBCurr(TKorespondencja::cPobranie);
+    const Money cod = k->Pobranie();
     if (!(cod > Money()))
         RaiseError(QStringLiteral(u"Nie ma kwoty pobrania!"));
     DocumentsServices().ShowNewPrzelewFor(k->Korespondent, QStringLiteral("Pobranie ") + k->Numer(), cod, 0);

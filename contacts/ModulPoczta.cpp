@@ -191,7 +191,7 @@ void TeModulPoczta::Refresh()
         for (qsizetype i = 0; i < book.Count(); ++i)
             if (const auto *z = dynamic_cast<const TZbiorowka *>(book.GetItem(i))) {
                 items += z->PozycjeCount();
-                sent += z->GetBool(0) ? 1 : 0;
+                sent += z->Sent() ? 1 : 0;
             }
         sgZbiorowki->SetCell(footer, 3, GridFooterCell(QString::number(items)));
         sgZbiorowki->SetCell(footer, 4, GridFooterCell(QString::number(sent)));
@@ -222,8 +222,8 @@ void TeModulPoczta::FillPozycje()
     SetGridRowLines(sg, 2);
     for (int row = 1; row < sg->RowCount(); ++row) {
         const auto *p = dynamic_cast<const TPozycjaZbiorowki *>(GridRowObject(sg, row));
-        if (p && !p->GetStr(1).isEmpty())
-            sg->SetCell(row, 0, sg->Cell(row, 0) + QStringLiteral("<br>") + EscapeMarkup(p->GetStr(1)));
+        if (p && !p->TransactionNumber().isEmpty())
+            sg->SetCell(row, 0, sg->Cell(row, 0) + QStringLiteral("<br>") + EscapeMarkup(p->TransactionNumber()));
     }
     if (const int footer = FooterRow(sg); footer > 0)
         sg->SetCell(footer, 3, GridFooterCell(WeightText(z->Waga())));
@@ -254,7 +254,7 @@ void TeModulPoczta::bNowyClick()
     tVqxList &book = RequirePostBookList();
     RequireAddRight(&book);
     auto z = std::make_unique<TZbiorowka>();
-    z->SetDate(0, Today());
+    z->SetListDate(Today());
     EditAndAdd(book, std::move(z));
     Refresh();
 }
@@ -313,7 +313,7 @@ void TeModulPoczta::bDrukujZbiorowkeClick() { SelectedZbiorowka()->Drukuj(); }
 void TeModulPoczta::bDrukujTabeleClick()
 {
     TZbiorowka *z = SelectedZbiorowka();
-    PrintGrid(sg, EscapeMarkup(z->GetKrotkaNazwa()), EscapeMarkup(z->GetStr(1)), false);
+    PrintGrid(sg, EscapeMarkup(z->GetKrotkaNazwa()), EscapeMarkup(z->Note()), false);
 }
 
 void TeModulPoczta::MenuItem7Click() { PrintGrid(sgZbiorowki, QStringLiteral(u"Zbiorówki"), QString(), false); }

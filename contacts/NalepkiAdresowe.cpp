@@ -413,7 +413,7 @@ void TeDrukowanieNalepekAdresowycH::FillGrid()
         if (auto *item = dynamic_cast<tVqxItem *>(object)) {
             const TDane &d = item->Dane;
             cells[lcId] = d.ID;
-            cells[lcGroup] = item->GetStr(9);
+            cells[lcGroup] = item->Group();
             cells[lcZwrot] = d.Zwrot;
             cells[lcImie] = d.Imie;
             cells[lcNazwisko] = d.Nazwisko;

@@ -257,36 +257,36 @@ void TeKorespondencjaForm::WriteFields(TKorespondencja &k) const
     const QRadioButton *channels[] = {rbList, rbFaks, rbEmail, rbPaczka, rbKurier};
     for (int i = 0; i < 5; ++i)
         k.SetBBool(K::bList + i, channels[i]->isChecked());
-    k.SetBStr(K::sMiejsce, eMiejsceSporzadzenia->currentText());
-    k.SetBDate(K::dSporzadzenia, eDataSporzadzenia->CheckedDate());
-    k.SetBDate(K::dNadania, eDataNadania->CheckedDate());
-    k.SetBStr(K::sNalepkaR, eNalepkaR->text());
-    k.SetBStr(K::sUrzadNadania, eUrzadNadania->currentText());
-    k.SetBStr(K::sDodatkowe, eDodatkowe->text());
-    k.SetBBool(K::bPilna, cbPilna->isChecked());
-    k.SetBBool(K::bUrzedowa, cbUrzedowa->isChecked());
-    k.SetBBool(K::bNiewazna, cbNiewazna->isChecked());
-    k.SetBStr(K::sDotyczy, cbDotyczy->currentText());
-    k.SetBStr(K::sGrupa, cbGrupa->currentText());
-    k.SetBStr(K::sKategoria, cbKategoria->currentText());
-    k.SetBCurr(K::cKwota, ceKwota->CheckedValue());
-    k.SetBStr(K::sKomentarz, mKomentarz->toPlainText());
-    k.SetBStr(K::sTresc, mTresc->toPlainText());
-    k.SetBStr(K::sOdpowiedzialny, cbOsobaOdpowiedzialna->currentText());
+    k.SetMiejsce(eMiejsceSporzadzenia->currentText());
+    k.SetDataSporzadzenia(eDataSporzadzenia->CheckedDate());
+    k.SetDataNadania(eDataNadania->CheckedDate());
+    k.SetNalepkaR(eNalepkaR->text());
+    k.SetUrzadNadania(eUrzadNadania->currentText());
+    k.SetDodatkowe(eDodatkowe->text());
+    k.SetPilna(cbPilna->isChecked());
+    k.SetUrzedowa(cbUrzedowa->isChecked());
+    k.SetNiewazna(cbNiewazna->isChecked());
+    k.SetDotyczy(cbDotyczy->currentText());
+    k.SetGrupa(cbGrupa->currentText());
+    k.SetKategoria(cbKategoria->currentText());
+    k.SetKwota(ceKwota->CheckedValue());
+    k.SetKomentarz(mKomentarz->toPlainText());
+    k.SetTresc(mTresc->toPlainText());
+    k.SetOdpowiedzialny(cbOsobaOdpowiedzialna->currentText());
     if (eDataWplywu) {
-        k.SetBDate(K::dWplywu, eDataWplywu->CheckedDate());
-        k.SetBBool(K::bDoZalatwienia, cbDoZalatwienia->isChecked());
-        k.SetBDate(K::dTermin, eTerminZalatwienia->CheckedDate());
-        k.SetBDate(K::dZalatwienia, eDataZalatwienia->CheckedDate());
-        k.SetBStr(K::sNumerOdpowiedzi, eNumerOdpowiedzi->text());
-        k.SetBStr(K::sSposobZalatwienia, cbSposobZalatwienia->currentText());
-        k.SetBBool(K::bPozytywnie, cbPozytywnie->isChecked());
-        k.SetBBool(K::bNegatywnie, cbNegatywnie->isChecked());
-        k.SetBBool(K::bReklamacja, cbReklamacja->isChecked());
+        k.SetDataWplywu(eDataWplywu->CheckedDate());
+        k.SetDoZalatwienia(cbDoZalatwienia->isChecked());
+        k.SetTermin(eTerminZalatwienia->CheckedDate());
+        k.SetDataZalatwienia(eDataZalatwienia->CheckedDate());
+        k.SetNumerOdpowiedzi(eNumerOdpowiedzi->text());
+        k.SetSposobZalatwienia(cbSposobZalatwienia->currentText());
+        k.SetPozytywnie(cbPozytywnie->isChecked());
+        k.SetNegatywnie(cbNegatywnie->isChecked());
+        k.SetReklamacja(cbReklamacja->isChecked());
     }
     if (ceOplata) {
-        k.SetBCurr(K::cOplata, ceOplata->CheckedValue());
-        k.SetBCurr(K::cPobranie, cePobranie->CheckedValue());
+        k.SetOplata(ceOplata->CheckedValue());
+        k.SetPobranie(cePobranie->CheckedValue());
     }
 }
 
@@ -307,11 +307,11 @@ void TeKorespondencjaForm::bDrukujUmoweClick()
     item->Firma = GetOrCreateCurrentUser()->Dane;
     PanelKontrahentGetDane(item->Korespondent);
     WriteFields(*item);
-    item->SetBBool(TKorespondencja::bPrzychodzaca, m_mode == Incoming);
-    item->SetBBool(TKorespondencja::bWychodzaca, m_mode == Outgoing);
+    item->SetIncoming(m_mode == Incoming);
+    item->SetOutgoing(m_mode == Outgoing);
     QString number;
     PanelNumerGetNumer(number);
-    item->SetBStr(TKorespondencja::sNumer, number);
+    item->SetNumer(number);
     list->Add(item.get());
     m_added = item.release();
     RememberTypedTexts();
@@ -336,36 +336,36 @@ void TeKorespondencjaForm::ShowItem(TKorespondencja *k)
             channels[i]->setChecked(true);
             break;
         }
-    eMiejsceSporzadzenia->setCurrentText(k->GetBStr(K::sMiejsce));
-    eDataSporzadzenia->SetDate(k->GetBDate(K::dSporzadzenia));
-    eDataNadania->SetDate(k->GetBDate(K::dNadania));
-    eNalepkaR->setText(k->GetBStr(K::sNalepkaR));
-    eUrzadNadania->setCurrentText(k->GetBStr(K::sUrzadNadania));
-    eDodatkowe->setText(k->GetBStr(K::sDodatkowe));
-    cbPilna->setChecked(k->GetBBool(K::bPilna));
-    cbUrzedowa->setChecked(k->GetBBool(K::bUrzedowa));
-    cbNiewazna->setChecked(k->GetBBool(K::bNiewazna));
-    cbDotyczy->setCurrentText(k->GetBStr(K::sDotyczy));
-    cbGrupa->setCurrentText(k->GetBStr(K::sGrupa));
-    cbKategoria->setCurrentText(k->GetBStr(K::sKategoria));
-    cbOsobaOdpowiedzialna->setCurrentText(k->GetBStr(K::sOdpowiedzialny));
-    ceKwota->SetValue(k->GetBCurr(K::cKwota));
-    mKomentarz->setPlainText(k->GetBStr(K::sKomentarz));
-    mTresc->setPlainText(k->GetBStr(K::sTresc));
+    eMiejsceSporzadzenia->setCurrentText(k->Miejsce());
+    eDataSporzadzenia->SetDate(k->DataSporzadzenia());
+    eDataNadania->SetDate(k->DataNadania());
+    eNalepkaR->setText(k->NalepkaR());
+    eUrzadNadania->setCurrentText(k->UrzadNadania());
+    eDodatkowe->setText(k->Dodatkowe());
+    cbPilna->setChecked(k->Pilna());
+    cbUrzedowa->setChecked(k->Urzedowa());
+    cbNiewazna->setChecked(k->Niewazna());
+    cbDotyczy->setCurrentText(k->Dotyczy());
+    cbGrupa->setCurrentText(k->Grupa());
+    cbKategoria->setCurrentText(k->Kategoria());
+    cbOsobaOdpowiedzialna->setCurrentText(k->Odpowiedzialny());
+    ceKwota->SetValue(k->Kwota());
+    mKomentarz->setPlainText(k->Komentarz());
+    mTresc->setPlainText(k->Tresc());
     if (eDataWplywu) {
-        eDataWplywu->SetDate(k->GetBDate(K::dWplywu));
-        cbDoZalatwienia->setChecked(k->GetBBool(K::bDoZalatwienia));
-        eTerminZalatwienia->SetDate(k->GetBDate(K::dTermin));
-        eDataZalatwienia->SetDate(k->GetBDate(K::dZalatwienia));
-        eNumerOdpowiedzi->setText(k->GetBStr(K::sNumerOdpowiedzi));
-        cbSposobZalatwienia->setCurrentText(k->GetBStr(K::sSposobZalatwienia));
-        cbPozytywnie->setChecked(k->GetBBool(K::bPozytywnie));
-        cbNegatywnie->setChecked(k->GetBBool(K::bNegatywnie));
-        cbReklamacja->setChecked(k->GetBBool(K::bReklamacja));
+        eDataWplywu->SetDate(k->DataWplywu());
+        cbDoZalatwienia->setChecked(k->DoZalatwienia());
+        eTerminZalatwienia->SetDate(k->Termin());
+        eDataZalatwienia->SetDate(k->DataZalatwienia());
+        eNumerOdpowiedzi->setText(k->NumerOdpowiedzi());
+        cbSposobZalatwienia->setCurrentText(k->SposobZalatwienia());
+        cbPozytywnie->setChecked(k->Pozytywnie());
+        cbNegatywnie->setChecked(k->Negatywnie());
+        cbReklamacja->setChecked(k->Reklamacja());
     }
     if (ceOplata) {
-        ceOplata->SetValue(k->GetBCurr(K::cOplata));
-        cePobranie->SetValue(k->GetBCurr(K::cPobranie));
+        ceOplata->SetValue(k->Oplata());
+        cePobranie->SetValue(k->Pobranie());
     }
     PanelKontrahentSetDane(k->Korespondent);
 }
@@ -381,7 +381,7 @@ void TeKorespondencjaForm::bOKClick()
     WriteFields(work);
     work.Firma = GetOrCreateCurrentUser()->Dane;
     PanelKontrahentGetDane(work.Korespondent);
-    work.SetBStr(TKorespondencja::sNumer, lbNumer->text());
+    work.SetNumer(lbNumer->text());
     m_item->CopyDataFrom(&work);
     RememberTypedTexts();
     SetModalResult(mrOk);
@@ -391,7 +391,7 @@ void TeKorespondencjaForm::bsklonujClick()
 {
     TKorespondencja *from =
         ChooseCorrespondence(QStringLiteral(u"Z której korespondencji skopiować treść korespondencji?"));
-    mTresc->setPlainText(from->GetBStr(TKorespondencja::sTresc));
+    mTresc->setPlainText(from->Tresc());
 }
 
 void TeKorespondencjaForm::Odczytajtrelistuzpliku1Click()

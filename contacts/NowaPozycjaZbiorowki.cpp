@@ -100,15 +100,15 @@ void TeNowaPozycjaZbiorowki::SetItem(TPozycjaZbiorowki *item)
         // "Kontrahent" with its glyph needs more than the panel's browsing label.
         panel->lbKontrahent->setFixedWidth(panel->lbKontrahent->sizeHint().width() + 8);
     }
-    cbPriorytet->setChecked(item->GetBool(2));
-    (item->GetBool(1) ? rbPobranie : item->GetBool(3) ? rbPaczka : rbPolecony)->setChecked(true);
-    cbZPO->setChecked(item->GetBool(4));
-    eNumerR->setText(item->GetStr(0));
-    ePobranie->SetValue(item->GetCurr(1));
+    cbPriorytet->setChecked(item->Priority());
+    (item->CashOnDelivery() ? rbPobranie : item->Parcel() ? rbPaczka : rbPolecony)->setChecked(true);
+    cbZPO->setChecked(item->ReturnReceipt());
+    eNumerR->setText(item->PostalNumber());
+    ePobranie->SetValue(item->CodAmount());
     eOplata->SetValue(item->OplataRazem());
-    eWaga->SetValue(item->GetCurr(4));
-    eNrTransakcji->setText(item->GetStr(1));
-    eOpis->setText(item->GetStr(2));
+    eWaga->SetValue(item->Weight());
+    eNrTransakcji->setText(item->TransactionNumber());
+    eOpis->setText(item->Description());
 }
 
 void TeNowaPozycjaZbiorowki::bWyliczOplateClick()
@@ -131,18 +131,18 @@ void TeNowaPozycjaZbiorowki::bOKClick()
         panel->GetDane(dane);
     m_item->Dane = dane;
     m_item->Changed();
-    m_item->SetBool(0, rbPolecony->isChecked());
-    m_item->SetBool(1, rbPobranie->isChecked());
-    m_item->SetBool(2, cbPriorytet->isChecked());
-    m_item->SetBool(3, rbPaczka->isChecked());
-    m_item->SetBool(4, cbZPO->isChecked());
-    m_item->SetStr(0, eNumerR->text());
-    m_item->SetCurr(1, ePobranie->CheckedValue());
-    m_item->SetCurr(2, eOplata->CheckedValue());
-    m_item->SetCurr(3, Money());
-    m_item->SetCurr(4, Money::FromInteger(weight));
-    m_item->SetStr(1, eNrTransakcji->text());
-    m_item->SetStr(2, eOpis->text());
+    m_item->SetRegistered(rbPolecony->isChecked());
+    m_item->SetCashOnDelivery(rbPobranie->isChecked());
+    m_item->SetPriority(cbPriorytet->isChecked());
+    m_item->SetParcel(rbPaczka->isChecked());
+    m_item->SetReturnReceipt(cbZPO->isChecked());
+    m_item->SetPostalNumber(eNumerR->text());
+    m_item->SetCodAmount(ePobranie->CheckedValue());
+    m_item->SetFee(eOplata->CheckedValue());
+    m_item->SetCodFee(Money());
+    m_item->SetWeight(Money::FromInteger(weight));
+    m_item->SetTransactionNumber(eNrTransakcji->text());
+    m_item->SetDescription(eOpis->text());
     SetLastPostBookWeight(weight);
     SetModalResult(mrOk);
 }

@@ -70,21 +70,21 @@ void TPozycjaZbiorowki::SaveToStream(tVqxStream &stream) const
 
 QString TPozycjaZbiorowki::RodzajText() const
 {
-    QString text = GetBool(1)   ? QStringLiteral("<b>POBRANIE</b>")
-                   : GetBool(3) ? QStringLiteral("<b>PACZKA</b>")
-                                : QStringLiteral("<b>list R</b>");
-    if (GetBool(2))
+    QString text = CashOnDelivery() ? QStringLiteral("<b>POBRANIE</b>")
+                   : Parcel()       ? QStringLiteral("<b>PACZKA</b>")
+                                    : QStringLiteral("<b>list R</b>");
+    if (Priority())
         text += QStringLiteral("<br>Priorytet ");
-    if (GetBool(4))
+    if (ReturnReceipt())
         text += QStringLiteral("<br>ZPO");
     return text;
 }
 
-Money TPozycjaZbiorowki::OplataRazem() const { return GetCurr(2) + GetCurr(3); }
+Money TPozycjaZbiorowki::OplataRazem() const { return Fee() + CodFee(); }
 
 QString TPozycjaZbiorowki::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s %s: %s, %s", {RodzajText(), GetStr(0), DaneDisplayName(Dane), Dane.Miasto});
+    return FormatSafe(u"%s %s: %s, %s", {RodzajText(), PostalNumber(), DaneDisplayName(Dane), Dane.Miasto});
 }
 
 void TPozycjaZbiorowki::SetSgRow(TRowWriter &row, TGridSums &sums) const
@@ -92,17 +92,17 @@ void TPozycjaZbiorowki::SetSgRow(TRowWriter &row, TGridSums &sums) const
     row.SetCell(1, QStringLiteral("<b>") + EscapeMarkup(DaneDisplayName(Dane)) + QStringLiteral("</b><br>") +
                        EscapeMarkup(DaneShippingAddressLine(Dane)));
     row.SetCell(2, QString());
-    if (GetCurr(4) != Money())
-        row.SetCell(3, kCellRight + WeightText(GetCurr(4)));
-    row.SetCell(4, QStringLiteral("<b>") + EscapeMarkup(GetStr(0)) + QStringLiteral("</b>"));
+    if (Weight() != Money())
+        row.SetCell(3, kCellRight + WeightText(Weight()));
+    row.SetCell(4, QStringLiteral("<b>") + EscapeMarkup(PostalNumber()) + QStringLiteral("</b>"));
     row.SetCell(5, RodzajText());
-    row.SetCell(6, kCellRight + QStringLiteral("<b>") + MoneyToNumberText(GetCurr(2)) + QStringLiteral("</b>"));
-    row.SetCell(7, kCellRight + MoneyToNumberText(GetCurr(1)));
-    row.SetCell(8, kCellRight + MoneyToNumberText(GetCurr(3)));
-    sums[3] += GetCurr(4);
-    sums[6] += GetCurr(2);
-    sums[7] += GetCurr(1);
-    sums[8] += GetCurr(3);
+    row.SetCell(6, kCellRight + QStringLiteral("<b>") + MoneyToNumberText(Fee()) + QStringLiteral("</b>"));
+    row.SetCell(7, kCellRight + MoneyToNumberText(CodAmount()));
+    row.SetCell(8, kCellRight + MoneyToNumberText(CodFee()));
+    sums[3] += Weight();
+    sums[6] += Fee();
+    sums[7] += CodAmount();
+    sums[8] += CodFee();
 }
 
 bool TPozycjaZbiorowki::Edytuj() { return EditPozycjaZbiorowki(this); }
@@ -129,7 +129,7 @@ void TZbiorowka::SaveToStream(tVqxStream &stream) const
 
 QString TZbiorowka::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"Zbiorówka %s z dnia %s", {GetStr(0), FormatDateShort(GetDate(0))});
+    return FormatSafe(u"Zbiorówka %s z dnia %s", {Number(), FormatDateShort(ListDate())});
 }
 
 int TZbiorowka::PozycjeCount() const
@@ -158,36 +158,36 @@ template <class F> Money SumOf(const TZbiorowka &z, F value)
 } // namespace
 
 Money TZbiorowka::OplataRazem() const { return SumOf(*this, [](auto &p) { return p.OplataRazem(); }); }
-Money TZbiorowka::Oplaty() const { return SumOf(*this, [](auto &p) { return p.GetCurr(2); }); }
-Money TZbiorowka::Pobrania() const { return SumOf(*this, [](auto &p) { return p.GetCurr(1); }); }
-Money TZbiorowka::OplatyZaPobranie() const { return SumOf(*this, [](auto &p) { return p.GetCurr(3); }); }
-Money TZbiorowka::Waga() const { return SumOf(*this, [](auto &p) { return p.GetCurr(4); }); }
+Money TZbiorowka::Oplaty() const { return SumOf(*this, [](auto &p) { return p.Fee(); }); }
+Money TZbiorowka::Pobrania() const { return SumOf(*this, [](auto &p) { return p.CodAmount(); }); }
+Money TZbiorowka::OplatyZaPobranie() const { return SumOf(*this, [](auto &p) { return p.CodFee(); }); }
+Money TZbiorowka::Waga() const { return SumOf(*this, [](auto &p) { return p.Weight(); }); }
 
 void TZbiorowka::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, FormatDateShort(GetDate(0)));
-    row.SetCell(2, EscapeMarkup(GetStr(0)));
+    row.SetCell(1, FormatDateShort(ListDate()));
+    row.SetCell(2, EscapeMarkup(Number()));
     row.SetCell(3, kCellRight + QString::number(PozycjeCount()));
-    row.SetCell(4, GetBool(0) ? QStringLiteral("OK") : QString());
+    row.SetCell(4, Sent() ? QStringLiteral("OK") : QString());
     const Money total = OplataRazem();
     row.SetCell(5, kCellRight + MoneyToText(total));
     sums[3] += Money::FromInteger(PozycjeCount());
-    sums[4] += Money::FromInteger(GetBool(0) ? 1 : 0);
+    sums[4] += Money::FromInteger(Sent() ? 1 : 0);
     sums[5] += total;
 }
 
 bool TZbiorowka::Edytuj()
 {
     TvqxInputBoxResult r;
-    InputBoxMulti(QStringLiteral(u"Zbiorówka"), QStringLiteral("Numer"), GetStr(0), QStringLiteral("Dopisek"),
-                  GetStr(1), QString(), QString(), QStringLiteral("Data"), GetDate(0), QString(), Money(),
-                  QStringLiteral(u"Wysłana"), GetBool(0), QString(), false, QString(), false, r);
+    InputBoxMulti(QStringLiteral(u"Zbiorówka"), QStringLiteral("Numer"), Number(), QStringLiteral("Dopisek"),
+                  Note(), QString(), QString(), QStringLiteral("Data"), ListDate(), QString(), Money(),
+                  QStringLiteral(u"Wysłana"), Sent(), QString(), false, QString(), false, r);
     if (!r.OK)
         return false;
-    SetStr(0, r.Text1);
-    SetStr(1, r.Text2);
-    SetDate(0, r.Data);
-    SetBool(0, r.Bool1);
+    SetNumber(r.Text1);
+    SetNote(r.Text2);
+    SetListDate(r.Data);
+    SetSent(r.Bool1);
     return true;
 }
 
@@ -212,16 +212,16 @@ QStringList TZbiorowka::PrintRows() const
         if (!p)
             continue;
         const QStringList cells{
-            QString::number(i + 1) + QStringLiteral("<br>") + PrintCell(p->GetStr(1)),
+            QString::number(i + 1) + QStringLiteral("<br>") + PrintCell(p->TransactionNumber()),
             PrintCell(DaneDisplayName(p->Dane)) + QStringLiteral("<br>") +
                 PrintCell(DaneShippingAddressLine(p->Dane)),
             QString(),
-            QStringLiteral("<right>") + WeightText(p->GetCurr(4)),
-            QStringLiteral("<right><b>") + PadWithChar(QChar(0xA0), true, 16, PrintCell(p->GetStr(0))),
+            QStringLiteral("<right>") + WeightText(p->Weight()),
+            QStringLiteral("<right><b>") + PadWithChar(QChar(0xA0), true, 16, PrintCell(p->PostalNumber())),
             p->RodzajText(),
-            QStringLiteral("<right><b>") + MoneyToNumberText(p->GetCurr(2)),
-            QStringLiteral("<right><b>") + MoneyToNumberText(p->GetCurr(1)),
-            QStringLiteral("<right><b>") + MoneyToNumberText(p->GetCurr(3)),
+            QStringLiteral("<right><b>") + MoneyToNumberText(p->Fee()),
+            QStringLiteral("<right><b>") + MoneyToNumberText(p->CodAmount()),
+            QStringLiteral("<right><b>") + MoneyToNumberText(p->CodFee()),
         };
         rows << cells.join(u'|');
     }
@@ -241,10 +241,10 @@ void TZbiorowka::Drukuj()
     s.TitleOnPage1 = true;
     s.Title = QStringLiteral(u"<titlefont>Zbiorczy dowód nadania<br><textfont>pocztowa książka nadawcza<br>"
                              u"<right><textfont>") +
-              FormatDateFull(GetDate(0));
+              FormatDateFull(ListDate());
     s.TopText = SenderBlock();
     s.BottomText = QStringLiteral(u"<right><textfont><br>datownik i podpis przyjmującego:");
-    s.TopLeftCaption = QStringLiteral("<opisfont>") + EscapeMarkup(GetStr(1));
+    s.TopLeftCaption = QStringLiteral("<opisfont>") + EscapeMarkup(Note());
     s.BottomLeftCaption = FormatSafe(u"Razem pozycji: <b>%d</b>", {PozycjeCount()});
     s.RuleAboveCaptions = true;
     s.RuleBelowCaptions = false;
@@ -269,7 +269,7 @@ void SetLastPostBookWeight(int grams) { lastWeight() = grams; }
 std::unique_ptr<TPozycjaZbiorowki> NewPozycjaZbiorowki()
 {
     auto item = std::make_unique<TPozycjaZbiorowki>();
-    item->SetCurr(4, Money::FromInteger(LastPostBookWeight()));
+    item->SetWeight(Money::FromInteger(LastPostBookWeight()));
     return item;
 }
 
@@ -279,7 +279,7 @@ bool AddToPostBook(const TDane &recipient)
     RequireAddRight(&book);
     if (book.Count() == 0) {
         auto first = std::make_unique<TZbiorowka>();
-        first->SetDate(0, Today());
+        first->SetListDate(Today());
         if (!EditAndAdd(book, std::move(first)))
             return false;
     }
@@ -288,7 +288,7 @@ bool AddToPostBook(const TDane &recipient)
         RaiseError(QStringLiteral(u"Ostatni element książki nadawczej nie jest zbiorówką!"));
     std::unique_ptr<TPozycjaZbiorowki> item = NewPozycjaZbiorowki();
     item->Dane = recipient;
-    item->SetBool(0, true);
+    item->SetRegistered(true);
     return EditAndAdd(*last->Pozycje, std::move(item));
 }
 
@@ -307,19 +307,19 @@ bool PrintNalepkaPobraniowa(const TPozycjaZbiorowki &item)
     QString left = FormatSafe(u"<opisfont>nadawca:<hr><textfont>%s<br>%s<br>%s %s<br>",
                               {EscapeMarkup(DaneDisplayName(firm)), EscapeMarkup(firm.Adres), EscapeMarkup(firm.Kod),
                                EscapeMarkup(firm.Miasto)});
-    if (item.GetBool(1)) {
+    if (item.CashOnDelivery()) {
         const QString account = user ? user->Konto : QString();
         left += FormatSafe(u"<titlefont><br><br><br><br>POBRANIE<br></b>kwota: <b>%s</b><br><opisfont>słownie: %s<br>"
                            u"numer konta sprzedawcy:<br>",
-                           {MoneyToText(item.GetCurr(1)), AmountInWords(item.GetCurr(1))}) +
+                           {MoneyToText(item.CodAmount()), AmountInWords(item.CodAmount())}) +
                 EscapeMarkup(Services().BankBranchName(account)) + QStringLiteral("<br>") + EscapeMarkup(account);
     }
     const TDane to = DaneWithShippingAddress(item.Dane);
     const QString right = FormatSafe(
         u"<opisfont>%s %s<textfont><font size=\"14\"><hr>%s %s %s<br>%s %s<br>%s<br><titlefont><font size=\"14\">%s %s",
-        {EscapeMarkup(item.GetStr(1)), EscapeMarkup(item.GetStr(2)), EscapeMarkup(to.Zwrot), EscapeMarkup(to.Imie),
-         EscapeMarkup(to.Nazwisko), EscapeMarkup(to.Firma), EscapeMarkup(to.Dzial), EscapeMarkup(to.Adres),
-         EscapeMarkup(to.Kod), EscapeMarkup(to.Miasto)});
+        {EscapeMarkup(item.TransactionNumber()), EscapeMarkup(item.Description()), EscapeMarkup(to.Zwrot),
+         EscapeMarkup(to.Imie), EscapeMarkup(to.Nazwisko), EscapeMarkup(to.Firma), EscapeMarkup(to.Dzial),
+         EscapeMarkup(to.Adres), EscapeMarkup(to.Kod), EscapeMarkup(to.Miasto)});
     const TDeviceRect area = PrintState().TextRect;
     const int midX = (area.Left + area.Right) / 2;
     const int midY = (area.Top + area.Bottom) / 2;

@@ -106,7 +106,7 @@ QString SortText(const tVqxItem &item, int field)
     case 15: return d.Telefon;
     case 16: return d.Faks;
     case 17: return d.Komorka;
-    case 18: return item.GetStr(9);
+    case 18: return item.Group();
     case 19: return d.DodatkoweDane;
     default: return QString();
     }
@@ -561,8 +561,8 @@ qsizetype FilterParties(tVqxList *source, tVqxList &target, const QString &nameF
             if (key.isEmpty() || !TextStartsWith(nameFilter, key))
                 continue;
         }
-        if (!MatchesFilter(textFilter, item->GetText(), true) || !MatchesFilter(groupFilter, item->GetStr(9), true) ||
-            !MatchesFilter(salesFilter, item->GetStr(8), true))
+        if (!MatchesFilter(textFilter, item->GetText(), true) || !MatchesFilter(groupFilter, item->Group(), true) ||
+            !MatchesFilter(salesFilter, item->Salesperson(), true))
             continue;
         target.Add(item);
     }

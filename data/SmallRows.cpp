@@ -99,7 +99,7 @@ template <class Row, class F> void ForEachRow(tVqxList *list, F f)
 
 bool HasMarks(const TWplata &w, bool needCash, bool needCard, bool needTransfer)
 {
-    return (!needCash || w.GetBool(0)) && (!needCard || w.GetBool(1)) && (!needTransfer || w.GetBool(2));
+    return (!needCash || w.Cash()) && (!needCard || w.Card()) && (!needTransfer || w.Transfer());
 }
 
 } // namespace
@@ -109,14 +109,14 @@ bool HasMarks(const TWplata &w, bool needCash, bool needCard, bool needTransfer)
 
 void TRata::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    const bool paid = GetBool(0);
-    QStringList cells{Right(QString::number(GetInt(0))),
+    const bool paid = Paid();
+    QStringList cells{Right(QString::number(Number())),
                       OkIfSet(paid),
-                      Right(MoneyToText(GetCurr(0))),
-                      FormatDueDate(paid, GetDate(0)),
-                      EscapeMarkup(GetStr(0)),
+                      Right(MoneyToText(Amount())),
+                      FormatDueDate(paid, RowDate()),
+                      EscapeMarkup(Title()),
                       ParentShortName(*this)};
-    if (GetBool(1)) {
+    if (Cancelled()) {
         StrikeOutLines(cells);
         WriteCells(row, cells);
         return;
@@ -124,36 +124,36 @@ void TRata::SetSgRow(TRowWriter &row, TGridSums &sums) const
     WriteCells(row, cells);
     if (paid)
         AddSum(sums, 2, kOne);
-    AddSum(sums, 3, GetCurr(0));
+    AddSum(sums, 3, Amount());
 }
 
 bool TRata::Edytuj()
 {
-    if (GetBool(1))
+    if (Cancelled())
         RaiseError(QStringLiteral("Rata jest anulowana!"));
     TInputBoxRequest r;
     r.Caption = QStringLiteral("Rata");
     r.Prompt[0] = QStringLiteral(u"Tytułem");
-    r.Text[0] = GetStr(0);
+    r.Text[0] = Title();
     r.IntCaption[0] = QStringLiteral("Numer");
-    r.Int[0] = GetInt(0);
+    r.Int[0] = Number();
     r.BoolCaption[0] = QStringLiteral(u"Zapłacono");
-    r.Bool[0] = GetBool(0);
+    r.Bool[0] = Paid();
     r.AmountCaption[0] = QStringLiteral("Kwota");
-    r.Amount[0] = GetCurr(0).Units();
+    r.Amount[0] = Amount().Units();
     r.DateCaption = QStringLiteral("Data");
-    r.Date = GetDate(0);
+    r.Date = RowDate();
     r.Prompt[1] = QStringLiteral("Uwagi");
-    r.Text[1] = GetStr(1);
+    r.Text[1] = Notes();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetInt(0, res.Int[0]);
-    SetBool(0, res.Bool[0]);
-    SetCurr(0, Money::FromUnits(res.Amount[0]));
-    SetDate(0, res.Date);
-    SetStr(1, res.Text[1]);
+    SetTitle(res.Text[0]);
+    SetNumber(res.Int[0]);
+    SetPaid(res.Bool[0]);
+    SetAmount(Money::FromUnits(res.Amount[0]));
+    SetRowDate(res.Date);
+    SetNotes(res.Text[1]);
     Changed();
     return true;
 }
@@ -163,13 +163,13 @@ bool TRata::Edytuj()
 
 void TWplata::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    const bool cash = GetBool(0);
-    const bool card = GetBool(1);
-    const bool transfer = GetBool(2);
-    WriteCells(row, {Right(MoneyToText(GetCurr(0))), cash ? QStringLiteral("G") : QString(),
+    const bool cash = Cash();
+    const bool card = Card();
+    const bool transfer = Transfer();
+    WriteCells(row, {Right(MoneyToText(Amount())), cash ? QStringLiteral("G") : QString(),
                      transfer ? QStringLiteral("P") : card ? QStringLiteral("K") : QString(),
-                     FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(0))});
-    AddSum(sums, 1, GetCurr(0));
+                     FormatDateShort(RowDate()), EscapeMarkup(Title())});
+    AddSum(sums, 1, Amount());
     if (cash)
         AddSum(sums, 2, kOne);
     if (card)
@@ -183,29 +183,29 @@ bool TWplata::Edytuj()
     TInputBoxRequest r;
     r.Caption = QStringLiteral(u"Wpłata");
     r.Prompt[0] = QStringLiteral(u"Tytułem");
-    r.Text[0] = GetStr(0);
+    r.Text[0] = Title();
     r.AmountCaption[0] = QStringLiteral("Kwota");
-    r.Amount[0] = GetCurr(0).Units();
+    r.Amount[0] = Amount().Units();
     r.DateCaption = QStringLiteral("Data");
-    r.Date = GetDate(0);
+    r.Date = RowDate();
     r.BoolCaption[0] = QStringLiteral("Gotowka");
-    r.Bool[0] = GetBool(0);
+    r.Bool[0] = Cash();
     r.BoolCaption[1] = QStringLiteral(u"Karta płatnicza");
-    r.Bool[1] = GetBool(1);
+    r.Bool[1] = Card();
     r.BoolCaption[2] = QStringLiteral("Przelew");
-    r.Bool[2] = GetBool(2);
+    r.Bool[2] = Transfer();
     r.Prompt[1] = QStringLiteral("Uwagi");
-    r.Text[1] = GetStr(1);
+    r.Text[1] = Notes();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetCurr(0, Money::FromUnits(res.Amount[0]));
-    SetDate(0, res.Date);
-    SetBool(0, res.Bool[0]);
-    SetBool(1, res.Bool[1]);
-    SetBool(2, res.Bool[2]);
-    SetStr(1, res.Text[1]);
+    SetTitle(res.Text[0]);
+    SetAmount(Money::FromUnits(res.Amount[0]));
+    SetRowDate(res.Date);
+    SetCash(res.Bool[0]);
+    SetCard(res.Bool[1]);
+    SetTransfer(res.Bool[2]);
+    SetNotes(res.Text[1]);
     Changed();
     return true;
 }
@@ -213,14 +213,14 @@ bool TWplata::Edytuj()
 // ---------------------------------------------------------------------------
 // TTowarUsluga
 
-Money TTowarUsluga::Value() const { return MoneyProduct(GetCurr(0), GetCurr(1), kStepGrosz); }
+Money TTowarUsluga::Value() const { return MoneyProduct(Price(), Quantity(), kStepGrosz); }
 
 void TTowarUsluga::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
-    WriteCells(row, {GetBool(0) ? QStringLiteral("U") : QString(), Right(CurrToStrShort(GetCurr(1))), EscapeMarkup(GetStr(2)),
-                     Right(PriceToText(GetCurr(0))), Right(Bold(MoneyToText(value))), VatRateText(GetCurr(2)),
-                     EscapeMarkup(GetStr(0))});
+    WriteCells(row, {Service() ? QStringLiteral("U") : QString(), Right(CurrToStrShort(Quantity())),
+                     EscapeMarkup(Unit()), Right(PriceToText(Price())), Right(Bold(MoneyToText(value))),
+                     VatRateText(VatRate()), EscapeMarkup(Name())});
     AddSum(sums, 5, value);
 }
 
@@ -230,30 +230,30 @@ bool TTowarUsluga::Edytuj()
     TInputBoxRequest r;
     r.Caption = QStringLiteral(u"Towar lub usługa");
     r.Prompt[0] = QStringLiteral("Nazwa");
-    r.Text[0] = GetStr(0);
-    PresetList(r, 1, QStringLiteral("#Jednostka miary"), units, GetStr(2));
+    r.Text[0] = Name();
+    PresetList(r, 1, QStringLiteral("#Jednostka miary"), units, Unit());
     r.BoolCaption[0] = QStringLiteral(u"Usługa");
-    r.Bool[0] = GetBool(0);
-    PresetList(r, 2, QStringLiteral("#Stawka VAT"), VatRateChoices(), VatRateText(GetCurr(2)));
+    r.Bool[0] = Service();
+    PresetList(r, 2, QStringLiteral("#Stawka VAT"), VatRateChoices(), VatRateText(VatRate()));
     r.AmountCaption[0] = QStringLiteral(u"#Ilość");
-    r.Amount[0] = GetCurr(1).Units();
+    r.Amount[0] = Quantity().Units();
     r.AmountCaption[1] = QStringLiteral("Cena");
-    r.Amount[1] = GetCurr(0).Units();
+    r.Amount[1] = Price().Units();
     r.Prompt[1] = QStringLiteral("Kod");
-    r.Text[1] = GetStr(3);
+    r.Text[1] = Code();
     r.Prompt[2] = QStringLiteral("PKWiU");
-    r.Text[2] = GetStr(1);
+    r.Text[2] = Pkwiu();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetStr(2, ListText(res, r, 1));
-    SetBool(0, res.Bool[0]);
-    SetCurr(2, VatRateFromText(ListText(res, r, 2)));
-    SetCurr(1, Money::FromUnits(res.Amount[0]));
-    SetCurr(0, Money::FromUnits(res.Amount[1]));
-    SetStr(3, res.Text[1]);
-    SetStr(1, res.Text[2]);
+    SetName(res.Text[0]);
+    SetUnit(ListText(res, r, 1));
+    SetService(res.Bool[0]);
+    SetVatRate(VatRateFromText(ListText(res, r, 2)));
+    SetQuantity(Money::FromUnits(res.Amount[0]));
+    SetPrice(Money::FromUnits(res.Amount[1]));
+    SetCode(res.Text[1]);
+    SetPkwiu(res.Text[2]);
     Changed();
     return true;
 }
@@ -267,25 +267,26 @@ Money TSkladnik::Value() const
     // 100 % = 10^6 units, so the whole is one exact fraction rounded once.
     constexpr __int128 kHundredPercent = 1000000;
     const __int128 base =
-        GetCurr(3).Units() * kHundredPercent + static_cast<__int128>(GetCurr(0).Units()) * GetCurr(1).Units();
-    return RoundMoneyExact(base, kHundredPercent + GetCurr(2).Units(), kHundredPercent * kHundredPercent, kStepGrosz);
+        FixedAmount().Units() * kHundredPercent + static_cast<__int128>(BaseAmount().Units()) * RatePercent().Units();
+    return RoundMoneyExact(base, kHundredPercent + MarkupPercent().Units(), kHundredPercent * kHundredPercent,
+                           kStepGrosz);
 }
 
 void TSkladnik::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const Money value = Value();
     const auto ifSet = [](Money amount, const QString &text) { return amount == Money() ? QString() : Right(text); };
-    QString title = EscapeMarkup(GetStr(0));
+    QString title = EscapeMarkup(Title());
     if (title.isEmpty()) {
         const QString parent = ParentShortName(*this);
         if (!parent.isEmpty())
             title = QLatin1Char('(') + parent + QLatin1Char(')');
     }
-    WriteCells(row, {ifSet(GetCurr(1), CurrToStrShort(GetCurr(1)) + QStringLiteral(" %")),
-                     ifSet(GetCurr(0), MoneyToText(GetCurr(0))),
-                     ifSet(GetCurr(2), CurrToStrShort(GetCurr(2)) + QStringLiteral(" %")),
+    WriteCells(row, {ifSet(RatePercent(), CurrToStrShort(RatePercent()) + QStringLiteral(" %")),
+                     ifSet(BaseAmount(), MoneyToText(BaseAmount())),
+                     ifSet(MarkupPercent(), CurrToStrShort(MarkupPercent()) + QStringLiteral(" %")),
                      ifSet(value, MoneyToText(value)), title});
-    AddSum(sums, 1, GetCurr(1));
+    AddSum(sums, 1, RatePercent());
     AddSum(sums, 4, value);
 }
 
@@ -294,26 +295,26 @@ bool TSkladnik::Edytuj()
     TInputBoxRequest r;
     r.Caption = QStringLiteral(u"Składnik");
     r.Prompt[0] = QStringLiteral(u"Tytułem");
-    r.Text[0] = GetStr(0);
+    r.Text[0] = Title();
     r.AmountCaption[0] = QStringLiteral("Stawka kwotowa");
-    r.Amount[0] = GetCurr(3).Units();
+    r.Amount[0] = FixedAmount().Units();
     r.AmountCaption[1] = QStringLiteral("Od kwoty");
-    r.Amount[1] = GetCurr(0).Units();
+    r.Amount[1] = BaseAmount().Units();
     r.AmountCaption[2] = QStringLiteral("#Stawka %");
-    r.Amount[2] = GetCurr(1).Units();
+    r.Amount[2] = RatePercent().Units();
     r.IntCaption[0] = QStringLiteral(u"Zwyżka/zniżka %");
-    r.Int[0] = int(RoundHalfUp(GetCurr(2).Value()));
+    r.Int[0] = int(RoundHalfUp(MarkupPercent().Value()));
     r.Prompt[1] = QStringLiteral("Uwagi");
-    r.Text[1] = GetStr(1);
+    r.Text[1] = Notes();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetCurr(3, Money::FromUnits(res.Amount[0]));
-    SetCurr(0, Money::FromUnits(res.Amount[1]));
-    SetCurr(1, Money::FromUnits(res.Amount[2]));
-    SetCurr(2, Money::FromInteger(res.Int[0]));
-    SetStr(1, res.Text[1]);
+    SetTitle(res.Text[0]);
+    SetFixedAmount(Money::FromUnits(res.Amount[0]));
+    SetBaseAmount(Money::FromUnits(res.Amount[1]));
+    SetRatePercent(Money::FromUnits(res.Amount[2]));
+    SetMarkupPercent(Money::FromInteger(res.Int[0]));
+    SetNotes(res.Text[1]);
     Changed();
     return true;
 }
@@ -323,14 +324,15 @@ bool TSkladnik::Edytuj()
 
 QString TDokument::OpisHtmlDoListy() const
 {
-    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(3)), EscapeMarkup(GetStr(0)), EscapeMarkup(GetStr(1))});
+    return FormatSafe(u"%s %s: %s<br>%s", {FormatDateShort(NoteDate()), EscapeMarkup(Number()), EscapeMarkup(Name()),
+                                           EscapeMarkup(Content())});
 }
 
 void TDokument::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    const bool approved = GetBool(1);
-    QStringList cells{EscapeMarkup(GetStr(3)), FormatDateShort(GetDate(0)), OkIfSet(approved), EscapeMarkup(GetStr(0))};
-    if (GetBool(0))
+    const bool approved = Approved();
+    QStringList cells{EscapeMarkup(Number()), FormatDateShort(NoteDate()), OkIfSet(approved), EscapeMarkup(Name())};
+    if (Cancelled())
         StrikeOutLines(cells);
     WriteCells(row, cells);
     if (approved)
@@ -339,39 +341,39 @@ void TDokument::SetSgRow(TRowWriter &row, TGridSums &sums) const
 
 bool TDokument::Edytuj()
 {
-    if (GetBool(0))
+    if (Cancelled())
         RaiseError(QStringLiteral("Dokument jest anulowany!"));
     TInputBoxRequest r;
     r.Caption = QStringLiteral("Dokument");
     r.Prompt[0] = QStringLiteral("Nazwa");
-    r.Text[0] = GetStr(0);
+    r.Text[0] = Name();
     r.Prompt[1] = QStringLiteral(u"Treść");
-    r.Text[1] = GetStr(1);
+    r.Text[1] = Content();
     r.DateCaption = QStringLiteral("Data");
-    r.Date = GetDate(0);
+    r.Date = NoteDate();
     r.BoolCaption[0] = QStringLiteral("Zatwierdzony");
-    r.Bool[0] = GetBool(1);
+    r.Bool[0] = Approved();
     r.Prompt[2] = QStringLiteral("Numer");
-    r.Text[2] = GetStr(3);
+    r.Text[2] = Number();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetStr(1, res.Text[1]);
-    SetDate(0, res.Date);
-    SetBool(1, res.Bool[0]);
-    SetStr(3, res.Text[2]);
+    SetName(res.Text[0]);
+    SetContent(res.Text[1]);
+    SetNoteDate(res.Date);
+    SetApproved(res.Bool[0]);
+    SetNumber(res.Text[2]);
     Changed();
     return true;
 }
 
 void TDokument::Drukuj()
 {
-    QStringList lines{QStringLiteral("<titlefont>") + GetStr(0) + QStringLiteral("</font><hr>")};
-    if (GetDate(0) != 0)
-        lines << QStringLiteral("<right>") + FormatDateLong(GetDate(0)) + QStringLiteral("<br><left>");
-    lines << GetStr(1);
-    Services().PrintLetter(Dane, GetStr(3), lines.join(QStringLiteral("\r\n")));
+    QStringList lines{QStringLiteral("<titlefont>") + Name() + QStringLiteral("</font><hr>")};
+    if (NoteDate() != 0)
+        lines << QStringLiteral("<right>") + FormatDateLong(NoteDate()) + QStringLiteral("<br><left>");
+    lines << Content();
+    Services().PrintLetter(Dane, Number(), lines.join(QStringLiteral("\r\n")));
 }
 
 void TDokument::CopyFrom(const tVqxMikroItem *other)
@@ -401,8 +403,8 @@ void TDokument::SaveToStream(tVqxStream &stream) const
 
 void TObiekt::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    WriteCells(row, {Right(MoneyToText(GetCurr(0))), EscapeMarkup(GetStr(0))});
-    AddSum(sums, 1, GetCurr(0));
+    WriteCells(row, {Right(MoneyToText(Value())), EscapeMarkup(Name())});
+    AddSum(sums, 1, Value());
 }
 
 bool TObiekt::Edytuj()
@@ -410,17 +412,17 @@ bool TObiekt::Edytuj()
     TInputBoxRequest r;
     r.Caption = QStringLiteral("Obiekt");
     r.Prompt[0] = QStringLiteral("Nazwa");
-    r.Text[0] = GetStr(0);
+    r.Text[0] = Name();
     r.AmountCaption[0] = QStringLiteral(u"Wartość");
-    r.Amount[0] = GetCurr(0).Units();
+    r.Amount[0] = Value().Units();
     r.Prompt[1] = QStringLiteral("Opis");
-    r.Text[1] = GetStr(1);
+    r.Text[1] = Description();
     const TInputBoxResult res = UiHooks().InputBox(r);
     if (!res.OK)
         return false;
-    SetStr(0, res.Text[0]);
-    SetCurr(0, Money::FromUnits(res.Amount[0]));
-    SetStr(1, res.Text[1]);
+    SetName(res.Text[0]);
+    SetValue(Money::FromUnits(res.Amount[0]));
+    SetDescription(res.Text[1]);
     Changed();
     return true;
 }
@@ -431,12 +433,12 @@ bool TObiekt::Edytuj()
 std::unique_ptr<TWplata> NewWplata(const TWplataFields &fields)
 {
     auto w = std::make_unique<TWplata>();
-    w->SetStr(0, fields.Title);
-    w->SetCurr(0, fields.Amount);
-    w->SetDate(0, fields.Date);
-    w->SetBool(0, fields.Cash);
-    w->SetBool(1, fields.Card);
-    w->SetBool(2, fields.Transfer);
+    w->SetTitle(fields.Title);
+    w->SetAmount(fields.Amount);
+    w->SetRowDate(fields.Date);
+    w->SetCash(fields.Cash);
+    w->SetCard(fields.Card);
+    w->SetTransfer(fields.Transfer);
     return w;
 }
 
@@ -449,13 +451,13 @@ std::unique_ptr<TWplata> NewWplata(const QString &title, Money amount, TDateTime
 std::unique_ptr<TTowarUsluga> NewTowarUsluga(const TTowarUslugaFields &fields)
 {
     auto t = std::make_unique<TTowarUsluga>();
-    t->SetStr(0, fields.Name);
-    t->SetStr(1, fields.Pkwiu);
-    t->SetStr(2, fields.Unit);
-    t->SetStr(3, fields.Code);
-    t->SetCurr(0, fields.Price);
-    t->SetCurr(1, fields.Quantity);
-    t->SetCurr(2, fields.VatRate);
+    t->SetName(fields.Name);
+    t->SetPkwiu(fields.Pkwiu);
+    t->SetUnit(fields.Unit);
+    t->SetCode(fields.Code);
+    t->SetPrice(fields.Price);
+    t->SetQuantity(fields.Quantity);
+    t->SetVatRate(fields.VatRate);
     return t;
 }
 
@@ -473,7 +475,7 @@ QString WplatyText(tVqxList *list, bool needCash, bool needCard, bool needTransf
     QStringList lines;
     ForEachRow<TWplata>(list, [&](const TWplata &w) {
         if (HasMarks(w, needCash, needCard, needTransfer))
-            lines << FormatSafe(u"%s: %s", {FormatDateShort(w.GetDate(0)), MoneyToText(w.GetCurr(0))});
+            lines << FormatSafe(u"%s: %s", {FormatDateShort(w.RowDate()), MoneyToText(w.Amount())});
     });
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -483,7 +485,7 @@ Money SumWplaty(tVqxList *list, bool needCash, bool needCard, bool needTransfer)
     Money sum;
     ForEachRow<TWplata>(list, [&](const TWplata &w) {
         if (HasMarks(w, needCash, needCard, needTransfer))
-            sum += w.GetCurr(0);
+            sum += w.Amount();
     });
     return sum;
 }

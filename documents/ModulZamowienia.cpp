@@ -291,7 +291,7 @@ void TeModulZamowienia::sgClick()
     int paid = 0;
     for (const TStringWithObject &a : advances)
         if (const auto *advance = dynamic_cast<const TRata *>(a.Object))
-            paid += advance->GetBool(0) && !advance->GetBool(1);
+            paid += advance->Paid() && !advance->Cancelled();
     sgZaliczki->SetCell(sgZaliczki->RowCount() - 1, 2, GridFooterCell(QString::number(paid)));
     FitGridColumns(sgZaliczki, 5, true, false);
 }
@@ -310,8 +310,8 @@ void TeModulZamowienia::bDodajZaliczkeClick()
     TCustomFaktura *o = SelectedOrder();
     RequireRight(CustomerOrdersList(), TRight::Edit);
     auto advance = std::make_unique<TRata>();
-    advance->SetDate(0, Today());
-    advance->SetInt(0, ZaliczkiCount(*o) + 1);
+    advance->SetRowDate(Today());
+    advance->SetNumber(ZaliczkiCount(*o) + 1);
     if (!advance->Edytuj())
         return;
     o->Wplaty().Add(advance.release());
@@ -354,10 +354,10 @@ void TeModulZamowienia::bKPClick()
     RequireRight(CustomerOrdersList(), TRight::Edit);
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
-    if (!DocumentsServices().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->GetCurr(0)))
+    if (!DocumentsServices().ShowNewKPFor(o->DaneKontrahenta, ZaliczkaTitle(*o, *advance), advance->Amount()))
         return;
-    advance->SetBool(0, true);
-    advance->SetDate(0, Today());
+    advance->SetPaid(true);
+    advance->SetRowDate(Today());
     Changed(*o);
 }
 
@@ -366,8 +366,8 @@ void TeModulZamowienia::bPrzelewDoZaliczkiClick()
     TCustomFaktura *o = SelectedOrder();
     TRata *advance = SelectedZaliczka();
     GetOrCreateCurrentUser();
-    DocumentsServices().ShowNewPrzelewFor(o->DaneFirmy, ZaliczkaTitle(*o, *advance), advance->GetCurr(0),
-                                 advance->GetDate(0));
+    DocumentsServices().ShowNewPrzelewFor(o->DaneFirmy, ZaliczkaTitle(*o, *advance), advance->Amount(),
+                                 advance->RowDate());
 }
 
 void TeModulZamowienia::bFakturaDoZaliczkiClick()

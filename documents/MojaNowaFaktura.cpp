@@ -391,7 +391,7 @@ void TeMojaNowaFaktura::CopyContractor()
 
 void TeMojaNowaFaktura::CopyPaymentTerms(const tVqxItem &contractor)
 {
-    const bool transfer = contractor.GetBool(6), cash = contractor.GetBool(7);
+    const bool transfer = contractor.PayByTransfer(), cash = contractor.PayInCash();
     if (!transfer && !cash)
         return;
     (transfer ? rbPrzelew : rbGotowka)->setChecked(true);

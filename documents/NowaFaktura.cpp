@@ -363,8 +363,8 @@ void TeNowaFakturaVAT::FillParties(TCustomFaktura &d, const tVqxItem &user) cons
         return;
     }
     d.DaneFirmy = user.Dane;
-    if (tVqxItem *contractor = GetCurrentContractor(); contractor && !contractor->GetStr(7).isEmpty())
-        d.DaneFirmy.Edit().Konto = contractor->GetStr(7);
+    if (tVqxItem *contractor = GetCurrentContractor(); contractor && !contractor->OtherAccount().isEmpty())
+        d.DaneFirmy.Edit().Konto = contractor->OtherAccount();
     if (rodzaj == R::UE && !user.Dane.euNIP.isEmpty())
         d.DaneFirmy.Edit().NIP = user.Dane.euNIP;
     d.DaneKontrahenta = TDane();

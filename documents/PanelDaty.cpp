@@ -219,10 +219,10 @@ void PanelDatySetPriceLevelFromParty(const tVqxItem *contractor)
     if (!p || !contractor)
         return;
     const QSignalBlocker block(p->cbPoziomCen);
-    p->cbPoziomCen->setCurrentIndex(contractor->GetBool(1)   ? 1
-                                    : contractor->GetBool(2) ? 2
-                                    : contractor->GetBool(5) ? 3
-                                                             : 0);
+    p->cbPoziomCen->setCurrentIndex(contractor->PriceLevel2()   ? 1
+                                    : contractor->PriceLevel3() ? 2
+                                    : contractor->PriceLevel4() ? 3
+                                                                : 0);
 }
 
 void PanelDatyPassPriceLevel()

@@ -292,7 +292,7 @@ void TePanelKontrahent::UpdatePrevNextLabels()
 void TePanelKontrahent::PartyChanged()
 {
     tVqxItem *contractor = GetCurrentContractor();
-    const QString remarks = contractor ? contractor->GetStr(10) : QString();
+    const QString remarks = contractor ? contractor->Notes() : QString();
     if (!remarks.isEmpty()) {
         lbUwagi->SetCaption(EscapeMarkup(TruncateWithEllipsis(50, remarks)));
         lbUwagi->setToolTip(remarks);
@@ -396,7 +396,7 @@ void TePanelKontrahent::KopiujdanedoSchowka1Click()
 void TePanelKontrahent::lbUwagiClick()
 {
     if (tVqxItem *contractor = GetCurrentContractor())
-        UiHooks().MessageDialog(contractor->GetStr(10));
+        UiHooks().MessageDialog(contractor->Notes());
 }
 
 TePanelKontrahent *PanelKontrahentCreate(QWidget *host, int mode, bool refill)

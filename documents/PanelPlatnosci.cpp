@@ -154,9 +154,9 @@ void PanelPlatnosciSetFromParty(const tVqxItem *contractor)
 {
     if (!contractor || !CurrentPlatnosci())
         return;
-    if (contractor->GetBool(6))
+    if (contractor->PayByTransfer())
         PanelPlatnosciSetTerms(1, contractor->StalyTerminPlatnosci, true, kPrzelewem, false);
-    else if (contractor->GetBool(7))
+    else if (contractor->PayInCash())
         PanelPlatnosciSetTerms(1, contractor->StalyTerminPlatnosci, false, kGotowka, true);
     else {
         const TPlatnosc &d = Opcje().PlatnoscDomyslnie;

@@ -1060,7 +1060,7 @@ void PanelTowarySetParty(const tVqxItem *contractor)
     p->eRabatProc->SetInteger(contractor->StalyRabat);
     p->eMarzaProc->SetInteger(contractor->StalaMarza);
     if (p->PriceMode() == 0)
-        p->SetPriceLevel(contractor->GetBool(2) ? 2 : contractor->GetBool(1) ? 1 : 0);
+        p->SetPriceLevel(contractor->PriceLevel3() ? 2 : contractor->PriceLevel2() ? 1 : 0);
 }
 
 void PanelTowarySetOptions(int priceMode, int priceLevel, bool grossPrices, bool vatPerLine, bool showMarginDiscount)

@@ -147,21 +147,21 @@ void TProdukt::TakeComponentsOffStock(Money quantity, const TvqxGenericItem *sou
     bool changed = false;
     for (qsizetype i = 0; i < components.RawCount(); ++i) {
         const auto *row = dynamic_cast<const TTowarUsluga *>(components.RawItem(i));
-        if (!row || row->GetBool(0) || row->GetStr(3).isEmpty())
+        if (!row || row->Service() || row->Code().isEmpty())
             continue;
-        TTowaryItem *record = FindTowarByCode(&goods, row->GetStr(3), false);
+        TTowaryItem *record = FindTowarByCode(&goods, row->Code(), false);
         if (!record) {
             record = new TTowaryItem;
-            record->SetName(row->GetStr(0));
-            record->SetPkwiu(row->GetStr(1));
-            record->SetUnit(row->GetStr(2));
-            record->SetCode(row->GetStr(3));
-            record->SetPrice(row->GetCurr(0));
-            record->SetRegisterPrice(row->GetCurr(0));
-            record->SetVatRate(row->GetCurr(2));
+            record->SetName(row->Name());
+            record->SetPkwiu(row->Pkwiu());
+            record->SetUnit(row->Unit());
+            record->SetCode(row->Code());
+            record->SetPrice(row->Price());
+            record->SetRegisterPrice(row->Price());
+            record->SetVatRate(row->VatRate());
             goods.Add(record);
         }
-        record->ZmienStan(source ? source : this, -MoneyProduct(row->GetCurr(1), quantity, kStepUnit));
+        record->ZmienStan(source ? source : this, -MoneyProduct(row->Quantity(), quantity, kStepUnit));
         changed = true;
     }
     if (changed)
@@ -543,14 +543,14 @@ void TeModulProdukcja::FillReceptura(TProdukt *product)
     tVqxList &components = product->Skladniki();
     for (qsizetype i = 0; i < components.RawCount(); ++i)
         if (auto *row = dynamic_cast<TTowarUsluga *>(components.RawItem(i)))
-            rows.append({row->GetStr(0), row});
+            rows.append({row->Name(), row});
     FillGridFromStringsEx(sgReceptura, &rows, false, nullptr, [](tVqxObject *object, TRowWriter &row, TGridSums &) {
         const auto *c = dynamic_cast<const TTowarUsluga *>(object);
         if (!c)
             return;
-        row.SetCell(1, c->GetBool(0) ? QStringLiteral("U") : QString());
-        row.SetCell(2, NameCell(c->GetStr(0)));
-        row.SetCell(3, Right(CurrToStrShort(c->GetCurr(1)) + QLatin1Char(' ') + EscapeMarkup(c->GetStr(2))));
+        row.SetCell(1, c->Service() ? QStringLiteral("U") : QString());
+        row.SetCell(2, NameCell(c->Name()));
+        row.SetCell(3, Right(CurrToStrShort(c->Quantity()) + QLatin1Char(' ') + EscapeMarkup(c->Unit())));
         row.SetCell(4, Right(MoneyToText(c->Value())));
     });
     const QStringList titles = {QString(), QString(), QStringLiteral("Składnik"), QStringLiteral(u"Ilość"),
@@ -624,7 +624,7 @@ void TeModulProdukcja::vqxClickableLabel2Click()
     f.Quantity = Money::FromInteger(1);
     f.Price = towar->PurchasePrice();
     std::unique_ptr<TTowarUsluga> row = NewTowarUsluga(f);
-    row->SetBool(0, towar->IsService());
+    row->SetService(towar->IsService());
     product->Skladniki().Add(row.release());
     ProductsList()->MarkModified();
     Refresh();

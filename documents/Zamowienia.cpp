@@ -70,8 +70,8 @@ Money ZaliczkiSum(const TCustomFaktura &order)
     const tVqxList &rows = order.Wplaty();
     for (qsizetype i = 0; i < rows.RawCount(); ++i) {
         const auto *row = dynamic_cast<const TRata *>(rows.RawItem(i));
-        if (IsZaliczka(row) && !row->GetBool(1))
-            sum += row->GetCurr(0);
+        if (IsZaliczka(row) && !row->Cancelled())
+            sum += row->Amount();
     }
     return sum;
 }
@@ -80,7 +80,7 @@ void UpdateZaliczkiFlag(TCustomFaktura &order) { order.SetPaymentsStored(order.W
 
 QString ZaliczkaTitle(const TCustomFaktura &order, const TRata &advance)
 {
-    const int number = advance.GetInt(0);
+    const int number = advance.Number();
     return Format(u"Zaliczka %s(%s) do zamówienia %s z dnia %s",
                   {number ? QString::number(number) : QString(), QString::number(ZaliczkiCount(order)),
                    order.Number(), FormatDateShort(order.OrderDate())});
@@ -88,12 +88,12 @@ QString ZaliczkaTitle(const TCustomFaktura &order, const TRata &advance)
 
 bool ZaliczkaZaplacono(TCustomFaktura &order, TRata &advance)
 {
-    if (advance.GetBool(0))
+    if (advance.Paid())
         RaiseError(QStringLiteral(u"Zaliczka została już uiszczona!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy oznaczyć wpłatę jako uiszczoną z dzisiejszą datę?")))
         return false;
-    advance.SetBool(0, true);
-    advance.SetDate(0, Today());
+    advance.SetPaid(true);
+    advance.SetRowDate(Today());
     order.Wplaty().MarkModified();
     return true;
 }
@@ -114,7 +114,7 @@ bool FakturaDoZaliczki(TCustomFaktura &order, const TRata &advance)
     line.SetUnit(QStringLiteral("-"));
     line.SetVatRate(order.GetCommonVatRate());
     line.SetQuantity(Money::FromInteger(1));
-    line.SetPrice(advance.GetCurr(0));
+    line.SetPrice(advance.Amount());
     const TDane buyer = order.DaneKontrahenta;
     return NowaFakturaZaliczkowa(&line, &buyer);
 }

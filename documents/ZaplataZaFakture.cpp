@@ -186,8 +186,8 @@ void TeZaplataZaFakture::bDrukujZaliczkiWplatyClick()
 void TeZaplataZaFakture::bDrukujPrzelewClick()
 {
     TWplata *payment = SelectedPayment();
-    m_document->CreatePrzelew(payment->GetStr(0), payment->GetBool(0), payment->GetDate(0) != 0,
-                              payment->GetCurr(0));
+    m_document->CreatePrzelew(payment->Title(), payment->Cash(), payment->RowDate() != 0,
+                              payment->Amount());
 }
 
 namespace {
@@ -196,8 +196,8 @@ namespace {
 void TakeCashDocument(TWplata &payment, tVqxObject *recorded)
 {
     if (const auto *entry = dynamic_cast<const TvqxGenericItem *>(recorded)) {
-        payment.SetStr(2, entry->GetStr(0));
-        payment.SetDate(1, entry->GetDate(1));
+        payment.SetCashDocumentNumber(entry->GetStr(0));
+        payment.SetCashDocumentDate(entry->GetDate(1));
     }
 }
 
@@ -206,8 +206,8 @@ void TakeCashDocument(TWplata &payment, tVqxObject *recorded)
 void TeZaplataZaFakture::bDrukujKPClick()
 {
     TWplata *payment = SelectedPayment();
-    if (m_document->CreateKP(payment->GetCurr(0))) {
-        payment->SetBool(4, true);
+    if (m_document->CreateKP(payment->Amount())) {
+        payment->SetCashDocumentMade(true);
         TakeCashDocument(*payment, DocumentsServices().LastKP());
         PaymentsChanged();
     }
@@ -216,8 +216,8 @@ void TeZaplataZaFakture::bDrukujKPClick()
 void TeZaplataZaFakture::bDrukujKWClick()
 {
     TWplata *payment = SelectedPayment();
-    if (m_document->CreateKW(payment->GetCurr(0))) {
-        payment->SetBool(4, true);
+    if (m_document->CreateKW(payment->Amount())) {
+        payment->SetCashDocumentMade(true);
         TakeCashDocument(*payment, DocumentsServices().LastKW());
         PaymentsChanged();
     }

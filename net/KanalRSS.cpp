@@ -727,8 +727,8 @@ void TKanalRSS::LoadFromStream(tVqxStream &stream)
         LoadNestedList(list, stream, this);
     }
     // The raw text belongs to a reading only.
-    if (!GetStr(4).isEmpty())
-        SetStr(4, QString());
+    if (!SurowyKanal().isEmpty())
+        SetSurowyKanal(QString());
 }
 
 void TKanalRSS::SaveToStream(tVqxStream &stream) const
@@ -858,15 +858,15 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
             if (!inChannel)
                 continue;
             if (has(line, "<title>"))
-                SetStr(5, lineText(line));
+                SetTytul(lineText(line));
             else if (has(line, "<link>"))
-                SetStr(6, lineText(line));
+                SetLink(lineText(line));
             else if (has(line, "<description>"))
-                SetStr(2, lineText(line));
+                SetOpis(lineText(line));
             else if (has(line, "<copyright>"))
-                SetStr(7, lineText(line));
+                SetCopyright(lineText(line));
             else if (has(line, "<lastBuildDate>"))
-                SetDate(1, lineDate(line));
+                SetDataBudowy(lineDate(line));
             continue;
         }
         if (!item)
@@ -902,7 +902,7 @@ bool TKanalRSS::ReadFeedBytes(QByteArrayView bytes)
                 inDescription = false;
         }
     }
-    SetStr(4, QString());
+    SetSurowyKanal(QString());
     news.MarkModified();
     Changed();
     return true;

@@ -116,12 +116,12 @@ bool TKursArchiwalny::Store(int year, int month, int day, Money value)
         return false;
     const qint64 units = value.Units();
     std::memcpy(m_values.data() + size_t(slot) * 8, &units, 8);
-    SetBool(1, true);
+    SetUsed(true);
     const TDateTime date = EncodeDate(year, month, day);
-    if (GetDate(1) == 0 || date < GetDate(1))
-        SetDate(1, date);
-    if (GetDate(2) == 0 || date > GetDate(2))
-        SetDate(2, date);
+    if (FirstDay() == 0 || date < FirstDay())
+        SetFirstDay(date);
+    if (LastDay() == 0 || date > LastDay())
+        SetLastDay(date);
     Changed();
     return true;
 }

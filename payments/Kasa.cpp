@@ -103,7 +103,7 @@ QString TWpisKasowy::GetKrotkaNazwa() const
 QString TWpisKasowy::OpisHtmlDoListy() const
 {
     return Format(u"%s: %s za %s, %s", {EscapeMarkup(Numer()), EscapeMarkup(DaneDisplayName(Klient)),
-                                       EscapeMarkup(GetStr(1)), MoneyToText(GetSignedAmount())});
+                                       EscapeMarkup(TitleLine(1)), MoneyToText(GetSignedAmount())});
 }
 
 void TWpisKasowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
@@ -111,11 +111,12 @@ void TWpisKasowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
     const QString right = QStringLiteral("<right>");
     auto bold = [](Money m) { return m == Money() ? QString() : QStringLiteral("<right><b>") + MoneyToText(m) + QStringLiteral("</b>"); };
     QStringList cells;
-    cells << right + QString::number(GetInt(1)) << right + QString::number(GetInt(0)) << right + EscapeMarkup(GetStr(7))
-          << GetKodRodzaju() << EscapeMarkup(Numer()) << FormatDateShort(Data()) << bold(Wplaty()) << bold(Wyplaty())
-          << right + MoneyHtmlCell(GetCurr(6)) << EscapeMarkup(Klient.ID) << EscapeMarkup(DaneDisplayName(Klient))
-          << EscapeMarkup(Klient.Adres) << EscapeMarkup(Klient.Kod) << EscapeMarkup(Klient.Miasto)
-          << EscapeMarkup(Klient.NIP) << EscapeMarkup(GetTitleText()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    cells << right + QString::number(ReportNumber()) << right + QString::number(Position())
+          << right + EscapeMarkup(CashPlanCode()) << GetKodRodzaju() << EscapeMarkup(Numer()) << FormatDateShort(Data())
+          << bold(Wplaty()) << bold(Wyplaty()) << right + MoneyHtmlCell(RunningBalance()) << EscapeMarkup(Klient.ID)
+          << EscapeMarkup(DaneDisplayName(Klient)) << EscapeMarkup(Klient.Adres) << EscapeMarkup(Klient.Kod)
+          << EscapeMarkup(Klient.Miasto) << EscapeMarkup(Klient.NIP)
+          << EscapeMarkup(GetTitleText()).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     if (Anulowany())
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -157,19 +158,19 @@ void TWpisKasowy::FillStdPola(QStringList &strings) const
     strings << QStringLiteral("NAZWA=") + EscapeMarkup(GetKrotkaNazwa());
     strings << QStringLiteral("DATA=") + FormatDateLong(Data());
     for (int i = 1; i <= 5; ++i)
-        strings << QStringLiteral("KWOTA%1=").arg(i) + MoneyToText(GetCurr(i));
+        strings << QStringLiteral("KWOTA%1=").arg(i) + MoneyToText(LineAmount(i));
     const Money amount = IsReceipt() ? Wplaty() : Wyplaty();
     strings << QStringLiteral("KWOTA=") + MoneyToText(amount);
     strings << QStringLiteral(u"KWOTA-SŁOWNIE=") + AmountInWords(amount);
-    strings << QStringLiteral("POZYCJA=") + (GetInt(0) ? QString::number(GetInt(0)) : QString());
-    strings << QStringLiteral("RAPORT=") + (GetInt(1) ? QString::number(GetInt(1)) : QString());
+    strings << QStringLiteral("POZYCJA=") + (Position() ? QString::number(Position()) : QString());
+    strings << QStringLiteral("RAPORT=") + (ReportNumber() ? QString::number(ReportNumber()) : QString());
     for (int i = 1; i <= 5; ++i)
-        if (GetCurr(i) != Money() || !GetStr(i).isEmpty())
+        if (LineAmount(i) != Money() || !TitleLine(i).isEmpty())
             strings << QStringLiteral("JEST%1=TAK").arg(i);
     strings << QStringLiteral("NUMER=") + EscapeMarkup(Numer());
     for (int i = 1; i <= 5; ++i)
-        strings << QStringLiteral(u"TYTUŁEM%1=").arg(i) + EscapeMarkup(GetStr(i));
-    strings << QStringLiteral("PLAN=") + EscapeMarkup(GetStr(7));
+        strings << QStringLiteral(u"TYTUŁEM%1=").arg(i) + EscapeMarkup(TitleLine(i));
+    strings << QStringLiteral("PLAN=") + EscapeMarkup(CashPlanCode());
     if (Anulowany())
         strings << QStringLiteral("ANULOWANY=TAK");
 }
@@ -190,10 +191,10 @@ QString TWpisKasowy::GetKodRodzaju() const { return QStringLiteral("-"); }
 
 QString TWpisKasowy::GetTitleText() const
 {
-    QString text = GetStr(1);
+    QString text = TitleLine(1);
     for (int i = 2; i <= 5; ++i)
-        if (!GetStr(i).isEmpty())
-            text += QStringLiteral("\r\n") + GetStr(i);
+        if (!TitleLine(i).isEmpty())
+            text += QStringLiteral("\r\n") + TitleLine(i);
     return text;
 }
 
@@ -210,7 +211,7 @@ Money TWpisKasowy::SumaKwot() const
 {
     Money sum;
     for (int i = 1; i <= 5; ++i)
-        sum = sum + GetCurr(i);
+        sum = sum + LineAmount(i);
     return sum;
 }
 
@@ -323,8 +324,8 @@ Money TRaportKasowy::RecalcRunningBalances()
             continue;
         if (!w->Anulowany())
             balance = balance + w->GetSignedAmount();
-        if (w->GetCurr(6) != balance)
-            w->SetCurr(6, balance);
+        if (w->RunningBalance() != balance)
+            w->SetRunningBalance(balance);
     }
     return balance;
 }
@@ -350,7 +351,7 @@ qint32 TRaportKasowy::NextPosition() const
     const qsizetype n = Wpisy().RawCount();
     for (qsizetype i = 0; i < n; ++i)
         if (const TWpisKasowy *w = Wpis(i))
-            highest = std::max(highest, w->GetInt(0));
+            highest = std::max(highest, w->Position());
     return std::max<qint32>(highest, qint32(n)) + 1;
 }
 
@@ -412,11 +413,11 @@ TRaportKasowy &TKasa::ZamknijRaport(bool showDialog)
     const TDateTime now = Now();
     const Money closing = closed->GetClosingBalance();
     auto next = std::make_unique<TRaportKasowy>();
-    next->SetDate(1, now);
-    next->SetCurr(1, closing);
-    next->SetInt(0, closed->Numer() + 1);
-    closed->SetBool(1, true);
-    closed->SetDate(2, now);
+    next->SetDataOtwarcia(now);
+    next->SetSaldoPoczatkowe(closing);
+    next->SetNumer(closed->Numer() + 1);
+    closed->SetZamkniety(true);
+    closed->SetDataZamkniecia(now);
     closed->Desk = nullptr;
     Archiwum().Add(m_raport.release());
     m_raport = std::move(next);
@@ -439,12 +440,12 @@ void TKasa::CheckCanClose() const
 void TKasa::Zamknij()
 {
     CheckCanClose();
-    m_raport->SetBool(1, true);
+    m_raport->SetZamkniety(true);
     if (m_raport->DataZamkniecia() == 0)
-        m_raport->SetDate(2, Now());
-    SetBool(1, true);
-    if (GetDate(2) == 0)
-        SetDate(2, Today());
+        m_raport->SetDataZamkniecia(Now());
+    SetZamknieta(true);
+    if (DataZamkniecia() == 0)
+        SetDataZamkniecia(Today());
     Changed();
 }
 
@@ -480,12 +481,12 @@ void FreeKasaLists()
 std::unique_ptr<TKasa> NewKasa()
 {
     auto kasa = std::make_unique<TKasa>();
-    kasa->SetDate(1, Today());
+    kasa->SetDataOtwarcia(Today());
     if (tVqxItem *user = GetCurrentUser())
         kasa->Kasjer = user->Dane;
     TRaportKasowy &r = kasa->RaportBiezacy();
-    r.SetInt(0, 1);
-    r.SetDate(1, Now());
+    r.SetNumer(1);
+    r.SetDataOtwarcia(Now());
     return kasa;
 }
 
@@ -514,7 +515,7 @@ TKasa *DefaultKasa()
     }
     for (qsizetype i = 0; i < list->RawCount(); ++i)
         if (TKasa *k = at(i))
-            k->SetBool(0, k == chosen);
+            k->SetBiezaca(k == chosen);
     return chosen;
 }
 
@@ -527,7 +528,7 @@ void UstawJakoBiezaca(TKasa &kasa)
         return;
     for (qsizetype i = 0; i < list->RawCount(); ++i)
         if (auto *k = dynamic_cast<TKasa *>(list->RawItem(i)))
-            k->SetBool(0, k == &kasa);
+            k->SetBiezaca(k == &kasa);
 }
 
 int FillKasyStrings(TStringsWithObjects &strings, bool includeClosed)
@@ -629,8 +630,8 @@ TRaportKasowy *RaportOfWpis(const TWpisKasowy &wpis)
 TWpisKasowy *DodajWpis(TKasa &kasa, std::unique_ptr<TWpisKasowy> wpis)
 {
     TRaportKasowy &r = kasa.RaportBiezacy();
-    wpis->SetInt(0, r.NextPosition());
-    wpis->SetInt(1, r.Numer());
+    wpis->SetPosition(r.NextPosition());
+    wpis->SetReportNumber(r.Numer());
     TWpisKasowy *added = wpis.get();
     r.Wpisy().Add(wpis.release());
     r.RecalcRunningBalances();
@@ -642,7 +643,7 @@ void AnulujWpis(TWpisKasowy &wpis)
 {
     if (wpis.Anulowany())
         RaiseError(QStringLiteral(u"Ten wpis jest już anulowany!\r\n") + wpis.OpisHtmlDoListy());
-    wpis.SetBool(0, true);
+    wpis.SetAnulowany(true);
     if (TRaportKasowy *r = RaportOfWpis(wpis))
         r->RecalcRunningBalances();
     wpis.Changed();

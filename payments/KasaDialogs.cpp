@@ -179,8 +179,8 @@ bool EditKasa(TKasa &kasa)
 {
     TeKasaEditor form("TeNowaKasa", QStringLiteral("Kasa"));
     auto *eNazwa = form.Text("eNazwa", QStringLiteral("Nazwa kasy:"), kasa.Nazwa());
-    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), kasa.GetDate(1));
-    auto *eDataZamkniecia = form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), kasa.GetDate(2));
+    auto *eDataOtwarcia = form.Date("eDataOtwarcia", QStringLiteral("Data otwarcia:"), kasa.DataOtwarcia());
+    auto *eDataZamkniecia = form.Date("eDataZamkniecia", QStringLiteral(u"Data zamknięcia:"), kasa.DataZamkniecia());
     auto *cbZamknieta = form.Check("cbZamknieta", QStringLiteral(u"Kasa zamknięta"), kasa.Zamknieta());
     auto *gridKasjer = form.Party("gridKasjer", QStringLiteral(u"Kasjer (kliknij, aby wstawić dane użytkownika)"),
                                   kasa.Kasjer, useCurrentUser);
@@ -192,13 +192,13 @@ bool EditKasa(TKasa &kasa)
         // chooser hides.
         if (closing && kasa.Biezaca())
             kasa.CheckCanClose();
-        kasa.SetStr(0, eNazwa->text());
-        kasa.SetDate(1, opened);
-        kasa.SetDate(2, closedOn);
+        kasa.SetNazwa(eNazwa->text());
+        kasa.SetDataOtwarcia(opened);
+        kasa.SetDataZamkniecia(closedOn);
         if (closing)
             kasa.Zamknij();
         else
-            kasa.SetBool(1, cbZamknieta->isChecked());
+            kasa.SetZamknieta(cbZamknieta->isChecked());
         if (takeParty(gridKasjer, kasa.Kasjer))
             kasa.Changed();
     };
@@ -221,12 +221,12 @@ bool EditRaportKasowy(TRaportKasowy &raport)
         const TDateTime opened = eDataOtwarcia->CheckedDate();
         const TDateTime closedOn = eDataZamkniecia->CheckedDate();
         const Money opening = eStanPoczatkowy->CheckedValue();
-        raport.SetStr(1, eNazwa->text());
-        raport.SetInt(0, number);
-        raport.SetDate(1, opened);
-        raport.SetDate(2, closedOn);
-        raport.SetBool(1, cbZamknieta->isChecked());
-        raport.SetCurr(1, opening);
+        raport.SetNazwa(eNazwa->text());
+        raport.SetNumer(number);
+        raport.SetDataOtwarcia(opened);
+        raport.SetDataZamkniecia(closedOn);
+        raport.SetZamkniety(cbZamknieta->isChecked());
+        raport.SetSaldoPoczatkowe(opening);
         raport.RecalcRunningBalances();
     };
     return runEditor(form);
@@ -237,17 +237,17 @@ bool EditWpisKasowy(TWpisKasowy &wpis)
     TeKasaEditor form("TeNowyWpisKasowy", QStringLiteral("Wpis kasowy ") + wpis.GetRodzajText());
     form.resize(900, 560);
     auto *cbAnulowany = form.Check("cbAnulowany", QStringLiteral("Anulowany"), wpis.Anulowany());
-    auto *ePozycja = form.Integer("ePozycja", QStringLiteral("Pozycja:"), wpis.GetInt(0));
-    auto *eRaport = form.Integer("eRaport", QStringLiteral("Raport:"), wpis.GetInt(1));
+    auto *ePozycja = form.Integer("ePozycja", QStringLiteral("Pozycja:"), wpis.Position());
+    auto *eRaport = form.Integer("eRaport", QStringLiteral("Raport:"), wpis.ReportNumber());
     auto *eNumer = form.Text("eNumer", QStringLiteral("Numer:"), wpis.Numer());
-    auto *ePlanKasowy = form.Text("ePlanKasowy", QStringLiteral("Plan kasowy:"), wpis.GetStr(7));
+    auto *ePlanKasowy = form.Text("ePlanKasowy", QStringLiteral("Plan kasowy:"), wpis.CashPlanCode());
     auto *eData = form.Date("eData", QStringLiteral("Data:"), wpis.Data());
     QLineEdit *eTytulem[5];
     TvqxCurrencyEdit *eKwota[5];
     for (int i = 0; i < 5; ++i) {
         const QByteArray t = "eTytulem" + QByteArray::number(i + 1), k = "eKwota" + QByteArray::number(i + 1);
-        eTytulem[i] = form.Text(t.constData(), QStringLiteral(u"Tytułem %1:").arg(i + 1), wpis.GetStr(i + 1));
-        eKwota[i] = form.Amount(k.constData(), QStringLiteral("Kwota %1:").arg(i + 1), wpis.GetCurr(i + 1));
+        eTytulem[i] = form.Text(t.constData(), QStringLiteral(u"Tytułem %1:").arg(i + 1), wpis.TitleLine(i + 1));
+        eKwota[i] = form.Amount(k.constData(), QStringLiteral("Kwota %1:").arg(i + 1), wpis.LineAmount(i + 1));
     }
     auto *eRazem = form.Amount("eRazem", QStringLiteral("Razem:"), wpis.SumaKwot());
     eRazem->setReadOnly(true);
@@ -269,15 +269,15 @@ bool EditWpisKasowy(TWpisKasowy &wpis)
         Money amounts[5];
         for (int i = 0; i < 5; ++i)
             amounts[i] = eKwota[i]->CheckedValue();
-        wpis.SetBool(0, cbAnulowany->isChecked());
-        wpis.SetInt(0, position);
-        wpis.SetInt(1, report);
-        wpis.SetStr(0, eNumer->text());
-        wpis.SetStr(7, ePlanKasowy->text());
-        wpis.SetDate(1, date);
+        wpis.SetAnulowany(cbAnulowany->isChecked());
+        wpis.SetPosition(position);
+        wpis.SetReportNumber(report);
+        wpis.SetNumer(eNumer->text());
+        wpis.SetCashPlanCode(ePlanKasowy->text());
+        wpis.SetData(date);
         for (int i = 0; i < 5; ++i) {
-            wpis.SetStr(i + 1, eTytulem[i]->text());
-            wpis.SetCurr(i + 1, amounts[i]);
+            wpis.SetTitleLine(i + 1, eTytulem[i]->text());
+            wpis.SetLineAmount(i + 1, amounts[i]);
         }
         bool parties = takeParty(gridKasjer, wpis.Kasjer);
         parties = takeParty(gridKlient, wpis.Klient) || parties;

@@ -28,8 +28,8 @@ bool DescribeCashOrTransfer(const tVqxObject *object, TDigestEntry &e)
         w->GetStdDane(d);
         e = TDigestEntry();
         e.Kind = TDigestEntryKind::CashEntry;
-        e.Date = w->GetDate(1);
-        e.Number = w->GetStr(0);
+        e.Date = w->Data();
+        e.Number = w->Numer();
         e.KindName = d.Dokument;
         e.Receipt = w->IsReceipt();
         e.Amount = e.Receipt ? w->Wplaty() : w->Wyplaty();

@@ -234,9 +234,9 @@ void TeModulKasa::cbKasyChange()
     if (pKasa->isHidden())
         return;
     auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem());
-    bUstawJakoBiezaca->setEnabled(kasa && !kasa->GetBool(0) && !kasa->GetBool(1));
-    bZmienKase->setEnabled(kasa && !kasa->GetBool(1));
-    bZamknijKase->setEnabled(kasa && !kasa->GetBool(1));
+    bUstawJakoBiezaca->setEnabled(kasa && !kasa->Biezaca() && !kasa->Zamknieta());
+    bZmienKase->setEnabled(kasa && !kasa->Zamknieta());
+    bZamknijKase->setEnabled(kasa && !kasa->Zamknieta());
     pSrodek->setVisible(kasa != nullptr);
     if (kasa)
         RefreshRaporty();
@@ -298,16 +298,16 @@ void TeModulKasa::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums
     const TDane &k = w->Klient;
     const QString mail = k.Email.isEmpty() ? QString() : MailtoLink(k.Email, false);
     QStringList cells;
-    cells << CellTwoLines(0, QString(QString::number(w->GetInt(0)) % u'/' % QString::number(w->GetInt(1))),
-                          EscapeMarkup(w->GetStr(7)), true)
-          << (w->GetBool(1) ? kind : CellTwoLines(0, EscapeMarkup(w->GetStr(0)), kind, true))
-          << kCellRight % FormatDateShort(w->GetDate(1))
+    cells << CellTwoLines(0, QString(QString::number(w->Position()) % u'/' % QString::number(w->ReportNumber())),
+                          EscapeMarkup(w->CashPlanCode()), true)
+          << (w->Zewnetrzny() ? kind : CellTwoLines(0, EscapeMarkup(w->Numer()), kind, true))
+          << kCellRight % FormatDateShort(w->Data())
           << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wplaty())
           << kCellRight % QStringLiteral("<b></>") % MoneyPriceHtml(w->Wyplaty())
-          << kCellRight % MoneyHtmlCell(w->GetCurr(6))
+          << kCellRight % MoneyHtmlCell(w->RunningBalance())
           << CellThreeLines(0, QString(mail % EscapeMarkup(DaneDisplayName(k))), EscapeMarkup(DaneAddressLine(k)),
                             EscapeMarkup(w->GetTitleText()), true);
-    const bool cancelled = w->GetBool(0);
+    const bool cancelled = w->Anulowany();
     if (cancelled)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -396,9 +396,9 @@ void TeModulKasa::bUstawJakoBiezacaClick()
     RequireRight(KasaList(), TRight::Edit);
     TKasa *kasa = SelectedKasa();
     const QString description = kasa->OpisHtmlDoListy();
-    if (kasa->GetBool(1))
+    if (kasa->Zamknieta())
         RaiseError(withDescription(QStringLiteral(u"Ta kasa jest zamknięta!"), description));
-    if (kasa->GetBool(0))
+    if (kasa->Biezaca())
         RaiseError(withDescription(QStringLiteral(u"Ta kasa jest już bieżąca!"), description));
     ask(withDescription(QStringLiteral(u"*Czy na pewno ustawić tę kasę jako bieżącą?"), description));
     UstawJakoBiezaca(*kasa);
@@ -448,20 +448,20 @@ void TeModulKasa::ZmienNumerRaportuClick()
     TInputBoxExRequest request;
     request.Caption = QStringLiteral("Raport kasowy");
     request.DateCaption = QStringLiteral("Data otwarcia");
-    request.Date = raport->GetDate(1);
+    request.Date = raport->DataOtwarcia();
     request.KwotaCaption[0] = QStringLiteral("Saldo otwarcia");
-    request.Kwota[0] = raport->GetCurr(1);
+    request.Kwota[0] = raport->SaldoPoczatkowe();
     request.BoolCaption[0] = QStringLiteral(u"Zamknięty");
-    request.Bool[0] = raport->GetBool(1);
+    request.Bool[0] = raport->Zamkniety();
     request.IntCaption[0] = QStringLiteral("Numer");
-    request.Int[0] = raport->GetInt(0);
+    request.Int[0] = raport->Numer();
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return;
-    raport->SetDate(1, result.Data);
-    raport->SetCurr(1, result.Kwota1);
-    raport->SetBool(1, result.Bool1);
-    raport->SetInt(0, result.Int1);
+    raport->SetDataOtwarcia(result.Data);
+    raport->SetSaldoPoczatkowe(result.Kwota1);
+    raport->SetZamkniety(result.Bool1);
+    raport->SetNumer(result.Int1);
     MarkKasaChanged(SelectedKasa());
     RefreshRaporty();
 }
@@ -526,7 +526,7 @@ void TeModulKasa::ZmienKlientaClick()
 void TeModulKasa::bWydrukujClick()
 {
     TWpisKasowy *w = SelectedWpis();
-    if (w->GetBool(0))
+    if (w->Anulowany())
         RaiseError(withDescription(QStringLiteral(u"Ten wpis został anulowany!"), w->OpisHtmlDoListy()));
     // Only a receipt or payment of ours has a document to print again.
     if (!(dynamic_cast<TKP *>(w) || dynamic_cast<TKW *>(w)) || w->Zewnetrzny())
@@ -538,7 +538,7 @@ void TeModulKasa::bAnulujClick()
 {
     ChangeEntries(int(TRight::Edit), [this] {
         TWpisKasowy *w = SelectedWpis();
-        if (w->GetBool(0))
+        if (w->Anulowany())
             RaiseError(withDescription(QStringLiteral(u"Ten wpis jest już anulowany!"), w->OpisHtmlDoListy()));
         ask(withDescription(QStringLiteral(u"Czy na pewno anulować ten wpis? Pozostanie w raporcie, ale nie będzie "
                                            u"ujęty w podsumowaniu."),
@@ -552,7 +552,7 @@ void TeModulKasa::UsunWpisClick()
 {
     ChangeEntries(int(TRight::Delete), [this] {
         TWpisKasowy *w = SelectedWpis();
-        if (!w->GetBool(0))
+        if (!w->Anulowany())
             RaiseError(withDescription(QStringLiteral(u"Ten wpis nie został jeszcze anulowany!"),
                                        w->OpisHtmlDoListy()));
         ask(withDescription(QStringLiteral(u"Czy na pewno usunąć ten wpis?"), w->OpisHtmlDoListy()));

@@ -80,7 +80,7 @@ QRadioButton *AddRadio(QWidget *panel, QButtonGroup *group, const char *name, co
 bool IsZus(const TCustomPrzelew &p) { return dynamic_cast<const TPrzelewZUS *>(&p); }
 
 // The amount as the footer counts it: a return payment subtracts.
-Money Counted(const TCustomPrzelew &p) { return p.GetBool(9) ? -p.Kwota() : p.Kwota(); }
+Money Counted(const TCustomPrzelew &p) { return p.ReturnPayment() ? -p.Kwota() : p.Kwota(); }
 
 } // namespace
 
@@ -228,10 +228,10 @@ void TePrzelewyLista::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     if (!p)
         return;
     row.SetCell(1, p->GetIconHtml() % u"<br>" % Esc(p->GetRodzajText()));
-    row.SetCell(2, p->GetBool(7) ? QStringLiteral("OK") : QString());
+    row.SetCell(2, p->Confirmed() ? QStringLiteral("OK") : QString());
     row.SetCell(3, Esc(p->Zleceniodawca.ID) % u"<br>" % Esc(p->Zleceniodawca.Konto));
     row.SetCell(4, IsZus(*p) ? QStringLiteral("ZUS") : RecipientCell(*p));
-    if (p->GetBool(8))
+    if (p->Planned())
         row.SetCell(5, kCellRight % m_dates.Due(p->Data()) % u"<br>PLAN");
     else
         row.SetCell(5, kCellRight % u"<b>" % m_dates.Short(p->Data()) % u"</b>");
@@ -250,11 +250,11 @@ void TePrzelewyLista::sgClick()
     lbOdbiorca->SetCaption(IsZus(*p) ? QStringLiteral("ZUS") : DaneShortHtml(p->Odbiorca));
     lbKonto->SetCaption(Esc(FormatAccountNumber(p->Odbiorca.Konto)));
     ShowBankOnLabel(lbBank, p->Odbiorca.Konto, false);
-    lbData->SetCaption(p->GetBool(3) ? FormatDateFull(p->Data()) : QStringLiteral("-"));
+    lbData->SetCaption(p->PrintDate() ? FormatDateFull(p->Data()) : QStringLiteral("-"));
     const TVqxGlyphType glyph = IsZus(*p)                                          ? b_Przelew_ZUS
                                 : dynamic_cast<const TPrzelewPodatki *>(p) != nullptr ? b_Przelew_Podatki
                                                                                        : b_Przelew;
-    lbKwota->SetTextAndGlyph(p->GetBool(2) ? AmountWithStars(p->Kwota()) : QStringLiteral("-"), glyph);
+    lbKwota->SetTextAndGlyph(p->PrintAmount() ? AmountWithStars(p->Kwota()) : QStringLiteral("-"), glyph);
     lbTytulem->SetCaption(TitleLine(p->Tytul()));
 }
 
@@ -263,9 +263,9 @@ void TePrzelewyLista::DrukujPonownieClick()
     TCustomPrzelew *p = SelectedPrzelew();
     RequireRight(List(), TRight::Edit);
     p->Drukuj();
-    if (p->LastPrinted && p->GetBool(8) &&
+    if (p->LastPrinted && p->Planned() &&
         UiHooks().MessageDialog(QStringLiteral("Czy oznaczyć ten przelew jako wykonany?")))
-        p->SetBool(8, false);
+        p->SetPlanned(false);
     p->Changed();
     RefreshList();
 }
@@ -452,9 +452,9 @@ void TeModulPrzelewy::bDuplikujClick()
     copy->CopyDataFrom(p);
     // The copy is a payment still to make: nothing of it was confirmed,
     // gathered on a collective order or printed.
-    copy->SetBool(6, false);
-    copy->SetBool(7, false);
-    copy->SetBool(8, true);
+    copy->SetOnCollectiveOrder(false);
+    copy->SetConfirmed(false);
+    copy->SetPlanned(true);
     TCustomPrzelew *added = copy.release();
     PrzelewyList()->Add(added);
     PrzelewyList()->SetCurrent(added);
@@ -464,10 +464,10 @@ void TeModulPrzelewy::bDuplikujClick()
 void TeModulPrzelewy::PotwierdzClick()
 {
     TCustomPrzelew *p = SelectedPrzelew();
-    if (p->GetBool(7))
+    if (p->Confirmed())
         RaiseError(QStringLiteral("Ten przelew już jest potwierdzony!"));
     RequireRight(PrzelewyList(), TRight::Edit);
-    p->SetBool(7, true);
+    p->SetConfirmed(true);
     p->Changed();
     RefreshList();
 }
@@ -549,7 +549,7 @@ void TeModulPrzelewy::PrzeniesStarszeClick()
     const qsizetype count = from->Count();
     for (qsizetype i = 0; i < count; ++i)
         if (auto *p = dynamic_cast<TCustomPrzelew *>(from->RawItem(i)))
-            if (p->Data() <= limit && (!confirmedOnly || p->GetBool(7)))
+            if (p->Data() <= limit && (!confirmedOnly || p->Confirmed()))
                 moving.append(p);
     if (!moving.isEmpty())
         MoveSaved(moving, from, to);

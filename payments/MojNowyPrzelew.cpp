@@ -248,8 +248,8 @@ void TeMojNowyPrzelew::CopyPrzelew()
     SetRecipient(d.Nazwa, d.Adres, d.Kod, d.Miasto, d.Konto);
     eTytul->setEditText(picked->Tytul());
     eKwota->SetValue(picked->Kwota());
-    rbGotowka->setChecked(picked->GetBool(1));
-    rbPrzelew->setChecked(!picked->GetBool(1));
+    rbGotowka->setChecked(picked->CashDeposit());
+    rbPrzelew->setChecked(!picked->CashDeposit());
 }
 
 void TeMojNowyPrzelew::SetRecipient(const QString &name, const QString &street, const QString &code,

@@ -43,11 +43,11 @@ QList<TZbiorowkaKandydat> ZbiorowkaCandidates(tVqxList *list, TDateTime orderDat
     const TDateTime earliest = orderDate - 7;
     for (qsizetype i = list->Count() - 1; i >= 0; --i) {
         auto *p = dynamic_cast<TCustomPrzelew *>(list->GetItem(i));
-        if (!p || p->GetBool(1) || p->Kwota() == Money())
+        if (!p || p->CashDeposit() || p->Kwota() == Money())
             continue;
         if (only7Days && int(p->Data()) < int(earliest))
             continue;
-        if (onlyFresh && p->GetBool(6))
+        if (onlyFresh && p->OnCollectiveOrder())
             continue;
         QString text = MoneyToText(p->Kwota());
         if (withAccounts)
@@ -239,7 +239,7 @@ void TeNowaZbiorowka::bZakonczClick()
             continue;
         TCustomPrzelew *p = m_candidates.value(lb->item(i)->data(Qt::UserRole).toInt()).Przelew;
         if (p) {
-            p->SetBool(6, true);
+            p->SetOnCollectiveOrder(true);
             p->Changed();
         }
     }

@@ -182,17 +182,17 @@ void TeNoweKasoweWplata::Zapisz(bool print)
     if (numbered) {
         QString number;
         PanelNumerGetNumer(number);
-        wpis->SetStr(0, number);
+        wpis->SetNumer(number);
     }
-    wpis->SetDate(1, date);
+    wpis->SetData(date);
     for (int i = 0; i < 5; ++i) {
-        wpis->SetCurr(i + 1, amounts[i]);
-        wpis->SetStr(i + 1, eTytulem[i]->currentText());
+        wpis->SetLineAmount(i + 1, amounts[i]);
+        wpis->SetTitleLine(i + 1, eTytulem[i]->currentText());
     }
-    wpis->SetBool(1, m_outside);
+    wpis->SetZewnetrzny(m_outside);
     TRaportKasowy &raport = kasa->RaportBiezacy();
-    wpis->SetInt(0, raport.NextPosition());
-    wpis->SetInt(1, raport.Numer());
+    wpis->SetPosition(raport.NextPosition());
+    wpis->SetReportNumber(raport.Numer());
 
     // A printout cancelled in the printer dialog or a preview closed unprinted
     // stops here (the print engine's silent abort): nothing is recorded and

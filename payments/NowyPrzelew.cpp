@@ -333,8 +333,8 @@ void TeNowyPrzelew::bZakonczClick()
     payer = GetOrCreateCurrentUser()->Dane;
     PanelKontrahentGetDane(recipient);
     // The firm's own account to use with this contractor.
-    if (tVqxItem *item = PanelKontrahentGetItem(); item && !item->GetStr(7).isEmpty())
-        payer.Konto = item->GetStr(7);
+    if (tVqxItem *item = PanelKontrahentGetItem(); item && !item->OtherAccount().isEmpty())
+        payer.Konto = item->OtherAccount();
     const bool back = cbWplataZwrotna->isChecked();
     if (back)
         SwapDane(payer, recipient);
@@ -351,7 +351,7 @@ void TeNowyPrzelew::bZakonczClick()
                              ceKwota->Value(), rbGotowkowy->isChecked(), cbDrukujKwote->isChecked(),
                              cbDrukujDate->isChecked(), planned);
     if (back)
-        p->SetBool(9, true);
+        p->SetReturnPayment(true);
     if (!planned)
         PrintNewPrzelewOrTakeOut(p);
     Done(p);
@@ -373,7 +373,7 @@ void TeNowyPrzekazPocztowy::bZakonczClick()
     TPrzekazPocztowy *p =
         NewPrzekazPocztowy(sender, addressee, eTYtulem->currentText(), deData->CheckedDate(), ceKwota->Value());
     if (cbWplataZwrotna->isChecked())
-        p->SetBool(9, true);
+        p->SetReturnPayment(true);
     PrintNewPrzelewOrTakeOut(p);
     Done(p);
 }

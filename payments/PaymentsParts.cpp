@@ -32,11 +32,11 @@ void RegisterPaymentsParts()
         TPrzelew transfer;
         transfer.Zleceniodawca = doc.DaneKontrahenta;
         transfer.Odbiorca = doc.DaneFirmy;
-        transfer.SetStr(0, doc.GetCaptionWithDue());
-        transfer.SetCurr(0, doc.GetGrossTotal());
-        transfer.SetDate(0, doc.DueDate());
-        transfer.SetInt(0, 26);
-        transfer.SetBool(2, true);
+        transfer.SetTytul(doc.GetCaptionWithDue());
+        transfer.SetKwota(doc.GetGrossTotal());
+        transfer.SetData(doc.DueDate());
+        transfer.SetFormKind(26);
+        transfer.SetPrintAmount(true);
         DrawF2Form(transfer);
     });
     RegisterPrzelewyPodatkoweParts();

@@ -89,7 +89,7 @@ QString choiceMark(const TCustomPrzelew &p)
 {
     if (!Opcje().DrukujX)
         return QStringLiteral("  ");
-    return p.GetBool(1) ? QStringLiteral(" X") : QStringLiteral("X ");
+    return p.CashDeposit() ? QStringLiteral(" X") : QStringLiteral("X ");
 }
 
 QString addressLine(const TDane &d) { return DaneAddressLine(d); }
@@ -150,18 +150,18 @@ void DrawTransferOrderFields(const TDeviceRect &part, const TCustomPrzelew &p)
     line(40, p.Odbiorca.Nazwa);
     line(125, addressLine(p.Odbiorca));
     line(210, FormatAccountNumber(p.Odbiorca.Konto));
-    if (p.GetBool(2))
+    if (p.PrintAmount())
         DrawCharBoxesRow(x1 + mx(750), y0 + my(295), x2, AmountWithStars(p.Kwota()), 0, true);
     DrawCharBoxesRow(x1 + mx(400), y0 + my(295), x1 + mx(500), choiceMark(p), 2, false);
-    if (p.GetBool(1))
-        line(380, p.GetBool(2) ? AmountInDigitWords(p.Kwota()) : QString());
+    if (p.CashDeposit())
+        line(380, p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString());
     else
         line(380, FormatAccountNumber(p.Zleceniodawca.Konto));
     line(465, p.Zleceniodawca.Nazwa);
     line(550, addressLine(p.Zleceniodawca));
     line(635, FirstLineOf50(p.Tytul()));
     line(720, SecondLineOf50(p.Tytul()));
-    if (p.GetBool(3)) {
+    if (p.PrintDate()) {
         QSize size;
         DrawTextBox(nullptr, x0 + mx(112), y0 + my(840), x2, FormatDateShort(p.Data()), tfSingleLine | tfNoPrefix,
                     nullptr, size);
@@ -178,10 +178,11 @@ void DrawTransferCouponFields(const TDeviceRect &c, const TCustomPrzelew &p)
     small.Size = 8;
     auto area = [&](int from, int to) { return TDeviceRect{c.Left, c.Top + my(from), c.Right, c.Top + my(to)}; };
     formText(area(210, 380), p.Odbiorca.Nazwa + u' ' + addressLine(p.Odbiorca), small);
-    if (p.GetBool(2))
+    if (p.PrintAmount())
         formText(area(380, 465), AmountWithStars(p.Kwota()), Opcje().CzerwoneDruki);
-    formText(area(456, 550), p.GetBool(1) ? (p.GetBool(2) ? AmountInDigitWords(p.Kwota()) : QString())
-                                          : FormatAccountNumber(p.Zleceniodawca.Konto),
+    formText(area(456, 550),
+             p.CashDeposit() ? (p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString())
+                             : FormatAccountNumber(p.Zleceniodawca.Konto),
              small);
     formText(area(550, 720),
              p.Zleceniodawca.Nazwa + u' ' + addressLine(p.Zleceniodawca) + QStringLiteral(u"\r\n– ") + p.Tytul(),
@@ -201,7 +202,8 @@ void DrawZusFormFields(const TDeviceRect &part, const TPrzelewZUS &p, int kind, 
     row(290, x1 + mx(750), x2, AmountWithStars(amount), 0);
     if (Opcje().DrukujX)
         row(290, x1 + mx(400), x1 + mx(500), choiceMark(p), 2);
-    row(370, x1, x2, p.GetBool(1) ? AmountInDigitWords(amount) + u' ' : FormatAccountNumber(p.Zleceniodawca.Konto), 0);
+    row(370, x1, x2, p.CashDeposit() ? AmountInDigitWords(amount) + u' ' : FormatAccountNumber(p.Zleceniodawca.Konto),
+        0);
     row(460, x1, x2, p.Zleceniodawca.Nazwa.left(50), 0);
     row(540, x1, x2, p.Zleceniodawca.Nazwa.mid(50, 50), 0);
     row(630, x1, x1 + mx(500), DigitsOnly(p.Zleceniodawca.NIP), 10);
@@ -211,8 +213,8 @@ void DrawZusFormFields(const TDeviceRect &part, const TPrzelewZUS &p, int kind, 
     row(710, x1 + mx(100), x1 + mx(200), p.zusNrDekl(), 2);
     row(710, x1 + mx(250), x1 + mx(550), p.zusDeklaracja(), 6);
     row(710, x1 + mx(600), x2, p.zusNrDecyzji(), 15);
-    QString text = p.GetBool(3) ? FormatDateShort(p.Data()) : QString();
-    if (p.GetBool(1))
+    QString text = p.PrintDate() ? FormatDateShort(p.Data()) : QString();
+    if (p.CashDeposit())
         text += QStringLiteral("\r\n") + DaneDisplayName(p.Zleceniodawca) + QStringLiteral("\r\n") +
                 addressLine(p.Zleceniodawca);
     formText({x0 + mx(100), y0 + my(800), x0 + mx(750), y0 + my(1000)}, text, Opcje().CzerwoneDruki);
@@ -227,12 +229,12 @@ void DrawTaxFormFields(const TDeviceRect &part, const TPrzelewPodatki &p)
     row(40, x1, x2, p.Odbiorca.Nazwa.left(54), 0);
     row(125, x1, x2, p.Odbiorca.Nazwa.mid(54, 54), 0);
     row(210, x1, x2, FormatAccountNumber(p.Odbiorca.Konto), 0);
-    if (p.GetBool(2))
+    if (p.PrintAmount())
         row(295, x1 + mx(750), x2, AmountWithStars(p.Kwota()), 0);
     if (Opcje().DrukujX)
         row(295, x1 + mx(400), x1 + mx(500), choiceMark(p), 2);
-    if (p.GetBool(1))
-        row(380, x1, x2, p.GetBool(2) ? AmountInDigitWords(p.Kwota()) : QString(), 0);
+    if (p.CashDeposit())
+        row(380, x1, x2, p.PrintAmount() ? AmountInDigitWords(p.Kwota()) : QString(), 0);
     else
         row(380, x1, x2, FormatAccountNumber(p.Zleceniodawca.Konto), 0);
     row(465, x1, x2, p.Zleceniodawca.Nazwa, 0);
@@ -242,7 +244,7 @@ void DrawTaxFormFields(const TDeviceRect &part, const TPrzelewPodatki &p)
     row(635, x1 + mx(950), x1 + mx(1300), p.podOkres(), 7);
     row(720, x1, x1 + mx(350), p.podFormularz(), 0);
     row(720, x1 + mx(350), x2, p.podZobowiazanie(), 0);
-    if (p.GetBool(3)) {
+    if (p.PrintDate()) {
         const int top = std::max(y0 + my(40), PrintState().PhysOffset.y()) + my(810);
         QSize size;
         DrawTextBox(nullptr, x1, top, x2, FormatDateShort(p.Data()), tfSingleLine | tfNoPrefix, nullptr, size);

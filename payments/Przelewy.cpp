@@ -80,16 +80,16 @@ bool TCustomPrzelew::Edytuj()
     TvqxInputBoxResult r;
     InputBoxMulti(QStringLiteral("Popraw przelew"), QStringLiteral("Tytulem:"), Tytul(), QString(), QString(),
                   QString(), QString(), QStringLiteral("Data przelewu:"), Data(), QStringLiteral("Kwota:"), Kwota(),
-                  QStringLiteral(u"Drukuj kwotę:"), GetBool(2), QStringLiteral(u"Drukuj datę:"), GetBool(3),
-                  QStringLiteral("Planowany"), GetBool(8), r);
+                  QStringLiteral(u"Drukuj kwotę:"), PrintAmount(), QStringLiteral(u"Drukuj datę:"), PrintDate(),
+                  QStringLiteral("Planowany"), Planned(), r);
     if (!r.OK)
         return false;
-    SetStr(0, r.Text1);
-    SetCurr(0, r.Kwota1);
-    SetDate(0, r.Data);
-    SetBool(2, r.Bool1);
-    SetBool(3, r.Bool2);
-    SetBool(8, r.Bool3);
+    SetTytul(r.Text1);
+    SetKwota(r.Kwota1);
+    SetData(r.Data);
+    SetPrintAmount(r.Bool1);
+    SetPrintDate(r.Bool2);
+    SetPlanned(r.Bool3);
     Changed();
     return true;
 }
@@ -101,9 +101,9 @@ void TCustomPrzelew::Drukuj()
     else if (auto *tax = dynamic_cast<TPrzelewPodatki *>(this))
         LastPrinted = PrintTaxForm(tax);
     else if (auto *tenant = dynamic_cast<TPrzelewLokator *>(this)) {
-        tenant->SetStr(0, FormatSafe(u"LOKAL: %s %s, OKRES: %d/%d, %s + FR %s",
-                                     {tenant->lokNumerEw(), tenant->lokDodatkowe(), tenant->lokRR(), tenant->lokMM(),
-                                      MoneyToTextDash(tenant->lokLokal()), MoneyToTextDash(tenant->lokFunduszRem())}));
+        tenant->SetTytul(FormatSafe(u"LOKAL: %s %s, OKRES: %d/%d, %s + FR %s",
+                                    {tenant->lokNumerEw(), tenant->lokDodatkowe(), tenant->lokRR(), tenant->lokMM(),
+                                     MoneyToTextDash(tenant->lokLokal()), MoneyToTextDash(tenant->lokFunduszRem())}));
         LastPrinted = PrintPrzelewStandardForm(this);
     } else if (auto *plain = dynamic_cast<TPrzelew *>(this))
         LastPrinted = plain->PrintStandardForm();
@@ -156,17 +156,17 @@ TPrzelewyLists &lists()
 
 void setFlags(TCustomPrzelew &p, bool cashDeposit, bool printAmount, bool printDate, bool planned)
 {
-    p.SetBool(1, cashDeposit);
-    p.SetBool(2, printAmount);
-    p.SetBool(3, printDate);
-    p.SetBool(8, planned);
+    p.SetCashDeposit(cashDeposit);
+    p.SetPrintAmount(printAmount);
+    p.SetPrintDate(printDate);
+    p.SetPlanned(planned);
 }
 
 // The fields every maker sets first: the form kind and both parties.
 template <class T> std::unique_ptr<T> made(int formKind, const TDane &payer, const TDane &recipient)
 {
     auto p = std::make_unique<T>();
-    p->SetInt(0, formKind);
+    p->SetFormKind(formKind);
     p->Zleceniodawca = payer;
     p->Odbiorca = recipient;
     return p;
@@ -175,9 +175,9 @@ template <class T> std::unique_ptr<T> made(int formKind, const TDane &payer, con
 // Title, date and amount.
 void setMain(TCustomPrzelew &p, const QString &title, TDateTime date, Money amount)
 {
-    p.SetStr(0, title);
-    p.SetDate(0, date);
-    p.SetCurr(0, amount);
+    p.SetTytul(title);
+    p.SetData(date);
+    p.SetKwota(amount);
 }
 
 template <class T> T *added(std::unique_ptr<T> p)
@@ -236,17 +236,20 @@ TPrzelewZUS *NewPrzelewZUS(int formKind, const TDane &payer, TDateTime date, con
     TDane zus;
     zus.Firma = QStringLiteral("ZUS");
     auto p = made<TPrzelewZUS>(formKind, payer, zus);
-    const QString texts[] = {typIDuzup, idUzup, typWplaty, nrDekl, deklaracja, nrDecyzji};
-    for (int i = 0; i < 6; ++i)
-        p->SetStr(i + 1, texts[i]);
-    p->SetCurr(1, kwota51);
-    p->SetCurr(2, kwota52);
-    p->SetCurr(3, kwota53);
-    p->SetCurr(0, kwota51 + kwota52 + kwota53);
-    p->SetStr(0, FormatSafe(u"%s %s %s %s %s %s %s\r\n51: %s, 52: %s, 53: %s",
-                            {deklaracja, nrDekl, typWplaty, nrDecyzji, payer.NIP, typIDuzup, idUzup,
-                             AmountWithStars(kwota51), AmountWithStars(kwota52), AmountWithStars(kwota53)}));
-    p->SetDate(0, date);
+    p->SetzusTypIDuzup(typIDuzup);
+    p->SetzusIDuzup(idUzup);
+    p->SetzusTypWplaty(typWplaty);
+    p->SetzusNrDekl(nrDekl);
+    p->SetzusDeklaracja(deklaracja);
+    p->SetzusNrDecyzji(nrDecyzji);
+    p->SetzusKwota51(kwota51);
+    p->SetzusKwota52(kwota52);
+    p->SetzusKwota53(kwota53);
+    p->SetKwota(kwota51 + kwota52 + kwota53);
+    p->SetTytul(FormatSafe(u"%s %s %s %s %s %s %s\r\n51: %s, 52: %s, 53: %s",
+                           {deklaracja, nrDekl, typWplaty, nrDecyzji, payer.NIP, typIDuzup, idUzup,
+                            AmountWithStars(kwota51), AmountWithStars(kwota52), AmountWithStars(kwota53)}));
+    p->SetData(date);
     setFlags(*p, cashDeposit, printAmount, printDate, planned);
     return added(std::move(p));
 }
@@ -257,12 +260,14 @@ TPrzelewPodatki *NewPrzelewPodatki(int formKind, const TDane &payer, const TDane
                                    bool printAmount, bool printDate, bool planned)
 {
     auto p = made<TPrzelewPodatki>(formKind, payer, recipient);
-    const QString texts[] = {typID, id, formularz, zobowiazanie, okres};
-    for (int i = 0; i < 5; ++i)
-        p->SetStr(i + 1, texts[i]);
-    p->SetStr(0, formularz + u' ' + okres + u' ' + id);
-    p->SetDate(0, date);
-    p->SetCurr(0, amount);
+    p->SetpodTypID(typID);
+    p->SetpodID(id);
+    p->SetpodFormularz(formularz);
+    p->SetpodZobowiazanie(zobowiazanie);
+    p->SetpodOkres(okres);
+    p->SetTytul(formularz + u' ' + okres + u' ' + id);
+    p->SetData(date);
+    p->SetKwota(amount);
     setFlags(*p, cashDeposit, printAmount, printDate, planned);
     return added(std::move(p));
 }
@@ -282,11 +287,11 @@ bool passes(const TCustomPrzelew *p, const TPrzelewyFilter &f)
 {
     if (!p)
         return false;
-    if (f.PlannedOnly && !p->GetBool(8))
+    if (f.PlannedOnly && !p->Planned())
         return false;
-    if (f.ConfirmedOnly && !p->GetBool(7))
+    if (f.ConfirmedOnly && !p->Confirmed())
         return false;
-    if (f.PrintedOnly && p->GetBool(8))
+    if (f.PrintedOnly && p->Planned())
         return false;
     if (f.DateFrom != 0 && p->Data() < f.DateFrom)
         return false;

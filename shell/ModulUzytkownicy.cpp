@@ -191,7 +191,7 @@ void TUsersFormBase::Refill()
 
 void TUsersFormBase::FillExtraDetails(tVqxItem *user)
 {
-    LoadPictureIntoImage(user->GetStr(5), iFoto, pSzczegoly->width(), pSzczegoly->height());
+    LoadPictureIntoImage(user->PhotoFile(), iFoto, pSzczegoly->width(), pSzczegoly->height());
 }
 
 void TUsersFormBase::bSprawdzFirmeClick() { selectedOrError(sg)->Validate(true, false); }
@@ -250,9 +250,9 @@ TeModulUzytkownicy::TeModulUzytkownicy(QWidget *parent) : TUsersFormBase(parent)
 void TeModulUzytkownicy::FillExtraDetails(tVqxItem *user)
 {
     TUsersFormBase::FillExtraDetails(user);
-    ShowDetail(lbGrupa, user->GetStr(9));
-    ShowDetail(lbHandlowiec, user->GetStr(8));
-    ShowDetail(lbUwagi, user->GetStr(10));
+    ShowDetail(lbGrupa, user->Group());
+    ShowDetail(lbHandlowiec, user->Salesperson());
+    ShowDetail(lbUwagi, user->Notes());
 }
 
 void TeModulUzytkownicy::bDomyslnyClick() { MakeDefault(); }

@@ -100,11 +100,11 @@ void PrintReceiptLines(QString &t, const TUmowa &c, const TRachunekUmowy &bill, 
 {
     int n = 0;
     AddParagraph(t, n, true, first);
-    AddParagraph(t, n, !c.GetMBool(63), QStringLiteral(u"Wynagrodzenie otrzymałem w gotówce."));
+    AddParagraph(t, n, !c.ByTransfer(), QStringLiteral(u"Wynagrodzenie otrzymałem w gotówce."));
     AddParagraph(t, n, true,
                  QStringLiteral(u"Przyjmując niniejsze wynagrodzenie uznaję umowę za rozliczoną, a świadczenie za "
                                 u"spełnione w całości."));
-    AddParagraph(t, n, !bill.GetStr(2).isEmpty(), EscapeMarkup(bill.GetStr(2)));
+    AddParagraph(t, n, !bill.ReceiptNote().isEmpty(), EscapeMarkup(bill.ReceiptNote()));
 }
 
 QString NetReceiptText(const TRachunekUmowy &bill)
@@ -131,28 +131,28 @@ QStringList ContractTextFields(const TUmowa &c)
     AddDaneStdPola(f, QStringLiteral("WYKONAWCA"), c.Zleceniobiorca, false, false, true);
     AddField(f, QStringLiteral("NAZWA-UMOWY"), c.ContractKindText());
     AddField(f, QStringLiteral("NUMER"), EscapeMarkup(c.Numer()));
-    AddField(f, QStringLiteral(u"MIEJSCOWOŚĆ"), EscapeMarkup(c.GetMStr(51)));
-    AddField(f, QStringLiteral("DATA"), DocumentDateText(c.GetMDate(50)));
+    AddField(f, QStringLiteral(u"MIEJSCOWOŚĆ"), EscapeMarkup(c.Place()));
+    AddField(f, QStringLiteral("DATA"), DocumentDateText(c.DrawnUpDate()));
     AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-NAZWA"), EscapeMarkup(c.DaneSkarbowe.UrzadSkarbowy));
     AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-ADRES"), OfficeAddress(c));
     AddField(f, QStringLiteral(u"URZĄD-SKARBOWY-KONTO-PIT"), EscapeMarkup(c.KontoPIT()));
-    AddField(f, QStringLiteral(u"NAGŁÓWEK"), EscapeMarkup(c.GetMStr(52)));
-    AddField(f, QStringLiteral(u"DZIEŁO"), EscapeMarkup(c.GetMStr(57)));
-    AddField(f, QStringLiteral(u"CZYNNOŚCI"), EscapeMarkup(c.GetMStr(57)));
+    AddField(f, QStringLiteral(u"NAGŁÓWEK"), EscapeMarkup(c.Heading()));
+    AddField(f, QStringLiteral(u"DZIEŁO"), EscapeMarkup(c.Subject()));
+    AddField(f, QStringLiteral(u"CZYNNOŚCI"), EscapeMarkup(c.Subject()));
     if (c.IsDzielo())
         AddFlag(f, QStringLiteral(u"DZIEŁO"), true);
     else if (c.IsOPrace())
         AddFlag(f, QStringLiteral("PRACA"), true);
     else
         AddFlag(f, QStringLiteral("ZLECENIE"), true);
-    AddField(f, QStringLiteral("TERMIN-OD"), DocumentDateText(c.GetMDate(52)));
-    if (c.IsOPrace() && c.GetMDate(53) == 0)
+    AddField(f, QStringLiteral("TERMIN-OD"), DocumentDateText(c.TermFrom()));
+    if (c.IsOPrace() && c.TermTo() == 0)
         AddField(f, QStringLiteral("TERMIN-DO"), QStringLiteral(u"na czas nieokreślony"));
     else
-        AddField(f, QStringLiteral("TERMIN-DO"), DocumentDateText(c.GetMDate(53)));
+        AddField(f, QStringLiteral("TERMIN-DO"), DocumentDateText(c.TermTo()));
 
-    const bool fixed = c.GetMBool(1), monthly = c.GetMBool(2), byRate = c.GetMBool(3);
-    const Money pay = fixed ? c.GetMCurr(1) : monthly ? c.GetMCurr(3) : byRate ? c.GetMCurr(2) : Money();
+    const bool fixed = c.FixedPayMode(), monthly = c.MonthlyPayMode(), byRate = c.RateMode();
+    const Money pay = fixed ? c.FixedPay() : monthly ? c.MonthlyPay() : byRate ? c.PayRate() : Money();
     AddField(f, QStringLiteral("WYNAGRODZENIE"), MoneyToText(pay));
     AddField(f, QStringLiteral(u"WYNAGRODZENIE-SŁOWNIE"), AmountInWords(pay));
     AddFlag(f, QStringLiteral("WYNAGRODZENIE-KWOTOWE"), fixed || monthly);
@@ -170,40 +170,40 @@ QStringList ContractTextFields(const TUmowa &c)
     for (const auto &e : employment)
         AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
 
-    AddField(f, QStringLiteral("MIEJSCE"), EscapeMarkup(c.GetMStr(72)));
-    AddField(f, QStringLiteral("WYMIAR"), EscapeMarkup(c.GetMStr(73)));
-    AddField(f, QStringLiteral("STANOWISKO"), EscapeMarkup(c.GetMStr(71)));
-    AddField(f, QStringLiteral("ROZPOCZECIE"), EscapeMarkup(c.GetMStr(74)));
-    AddField(f, QStringLiteral("WYNAGRODZENIE-OPIS"), EscapeMarkup(c.GetMStr(1)));
-    AddField(f, QStringLiteral("STAWKA"), MoneyToText(c.GetMCurr(2)));
-    AddField(f, QStringLiteral(u"STAWKA-SŁOWNIE"), AmountInWords(c.GetMCurr(2)));
-    AddField(f, QStringLiteral("STAWKA-ZA"), EscapeMarkup(c.GetMStr(2)));
+    AddField(f, QStringLiteral("MIEJSCE"), EscapeMarkup(c.WorkPlace()));
+    AddField(f, QStringLiteral("WYMIAR"), EscapeMarkup(c.WorkingTime()));
+    AddField(f, QStringLiteral("STANOWISKO"), EscapeMarkup(c.JobTitle()));
+    AddField(f, QStringLiteral("ROZPOCZECIE"), EscapeMarkup(c.WorkStart()));
+    AddField(f, QStringLiteral("WYNAGRODZENIE-OPIS"), EscapeMarkup(c.PayDescription()));
+    AddField(f, QStringLiteral("STAWKA"), MoneyToText(c.PayRate()));
+    AddField(f, QStringLiteral(u"STAWKA-SŁOWNIE"), AmountInWords(c.PayRate()));
+    AddField(f, QStringLiteral("STAWKA-ZA"), EscapeMarkup(c.RateDescription()));
 
     QString formula;
     if (fixed)
         formula = QStringLiteral("jednorazowo");
     else if (monthly)
-        formula = FormatCountWord(u"przez %d %s", u"miesiąc", u"miesiące", c.GetMInt(56), u"miesięcy") +
-                  QStringLiteral(" od ") + DocumentDateText(c.GetMDate(59));
+        formula = FormatCountWord(u"przez %d %s", u"miesiąc", u"miesiące", c.MonthlyPayments(), u"miesięcy") +
+                  QStringLiteral(" od ") + DocumentDateText(c.FirstPaymentDate());
     else if (byRate)
         formula = QStringLiteral(u"co miesiąc");
     else
-        formula = EscapeMarkup(c.GetMStr(1));
+        formula = EscapeMarkup(c.PayDescription());
     AddField(f, QStringLiteral(u"FORMUŁA-PŁATNOŚCI"), formula);
 
-    AddField(f, QStringLiteral(u"WYPŁATA-ILEDNI"), QString::number(c.GetMInt(54)));
-    AddFlag(f, QStringLiteral("PRAWA-AUTORSKIE"), c.GetMBool(82));
-    AddField(f, QStringLiteral("KOSZTY-UZYSKANIA-PROCENT"), Format(u"%n%%", {c.GetMCurr(65)}));
-    AddField(f, QStringLiteral(u"WYPŁATA-JAK"), c.GetMBool(63)
-                                               ? QStringLiteral("w formie przelewu na rachunek bankowy Wykonawcy")
-                                               : QStringLiteral(u"w gotówce do rąk Wykonawcy"));
+    AddField(f, QStringLiteral(u"WYPŁATA-ILEDNI"), QString::number(c.DaysToPay()));
+    AddFlag(f, QStringLiteral("PRAWA-AUTORSKIE"), c.AuthorsRights());
+    AddField(f, QStringLiteral("KOSZTY-UZYSKANIA-PROCENT"), Format(u"%n%%", {c.CostsRate()}));
+    AddField(f, QStringLiteral(u"WYPŁATA-JAK"),
+             c.ByTransfer() ? QStringLiteral("w formie przelewu na rachunek bankowy Wykonawcy")
+                            : QStringLiteral(u"w gotówce do rąk Wykonawcy"));
     for (const auto &e : clauses)
         AddFlag(f, QString::fromUtf16(e.Key), c.GetMBool(e.Flag));
 
-    AddField(f, QStringLiteral("ILE-EGZ"), QString::number(c.GetMInt(51)));
+    AddField(f, QStringLiteral("ILE-EGZ"), QString::number(c.Copies()));
     // Each line of the additional provisions becomes a paragraph of its own.
     QStringList extra;
-    for (const QString &line : TemplateLines(c.GetMStr(58)))
+    for (const QString &line : TemplateLines(c.AdditionalProvisions()))
         if (!line.trimmed().isEmpty())
             extra << QStringLiteral(u"</b>[§] ") + EscapeMarkup(line);
     AddField(f, QStringLiteral("DODATKOWE"), extra.join(QStringLiteral("\r\n")));
@@ -212,7 +212,7 @@ QStringList ContractTextFields(const TUmowa &c)
 
 bool PrintContractText(TUmowa &c)
 {
-    return PrintTemplateCopies(&c, HtmlToText(c.GetKrotkaNazwa()), ContractTemplateMask(c), c.GetMInt(51),
+    return PrintTemplateCopies(&c, HtmlToText(c.GetKrotkaNazwa()), ContractTemplateMask(c), c.Copies(),
                                ContractTextFields(c));
 }
 
@@ -224,7 +224,7 @@ void ContractDocumentHeader(const TUmowa &c, const QString &title, const QString
     if (!subtitle.isEmpty())
         t += subtitle + QStringLiteral("<hr>");
     t += Format(u"<right>%s, %s<br><left><br>",
-                {EscapeMarkup(c.GetMStr(51)), date == 0 ? QStringLiteral(u"_ _ – _ _ – _ _ _ _r.") : FormatDateLong(date)});
+                {EscapeMarkup(c.Place()), date == 0 ? QStringLiteral(u"_ _ – _ _ – _ _ _ _r.") : FormatDateLong(date)});
     t += Format(u"<opisfont>Zleceniodawca:<textfont><br>%s<br><br><opisfont>Wykonawca:<textfont><br>Imię i "
                 u"nazwisko: <b>%s %s</b><br>Adres: <b>%s, %s %s</b><br>telefon: %s · %s · e-mail: %s</b><br>",
                 {DaneSummaryHtml(c.Zleceniodawca), EscapeMarkup(w.Imie), EscapeMarkup(w.Nazwisko), EscapeMarkup(w.Adres), EscapeMarkup(w.Kod),
@@ -254,11 +254,11 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
     const QString title = QStringLiteral("Rachunek ") + EscapeMarkup(bill.Numer());
-    const TDateTime billDate = bill.GetDate(1), dueDate = bill.GetDate(2);
-    const int days = c.GetMInt(54);
+    const TDateTime billDate = bill.BillDate(), dueDate = bill.DueDate();
+    const int days = c.DaysToPay();
     ContractDocumentHeader(c, title, Subtitle(c), t, billDate);
-    const QString contract = Format(u"%s nr %s z dnia %s.<br>",
-                                    {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.GetMDate(50))});
+    const QString contract = Format(u"%s nr %s z dnia %s.<br>", {c.ContractKindText(true), EscapeMarkup(c.Numer()),
+                                                                 DocumentDateText(c.DrawnUpDate())});
     const QString payment = QStringLiteral(u"Zgodnie z umową, wypłata wynagrodzenia winna nastąpić ");
     int n = 0;
     AddParagraph(t, n, c.IsDzielo(),
@@ -276,7 +276,7 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
     AddParagraph(t, n, billDate != 0 && dueDate != 0, payment + Format(u"do dnia %s.", {DocumentDateText(dueDate)}));
     AddParagraph(t, n, billDate == 0,
                  payment + WithinDays(days) + QStringLiteral(" od daty wystawienia niniejszego rachunku."));
-    if (c.GetMBool(63)) {
+    if (c.ByTransfer()) {
         const QString account = c.Zleceniobiorca.Konto;
         const QString bank = account.isEmpty() ? QString() : Services().BankBranchName(account);
         AddParagraph(t, n, true,
@@ -286,12 +286,12 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
     } else {
         AddParagraph(t, n, true, QStringLiteral(u"Wypłata wynagrodzenia netto nastąpi w gotówce do rąk Wykonawcy."));
     }
-    AddParagraph(t, n, !bill.GetStr(1).isEmpty(), EscapeMarkup(bill.GetStr(1)));
+    AddParagraph(t, n, !bill.BillNote().isEmpty(), EscapeMarkup(bill.BillNote()));
     t += QStringLiteral("<right><br>Podpis Wykonawcy<br><left><br><hr><left>");
     t += QStringLiteral("<br><br>");
     t += QStringLiteral(u"Potwierdzam wykonanie umowy i zlecam wypłatę wynagrodzenia.<br>");
     t += QStringLiteral(u"<br><right>Podpis i pieczęć Zleceniodawcy<br><left><br><br><hr>");
-    if (!bill.GetBool(5)) {
+    if (!bill.ByTransfer()) {
         // The receipt's paragraphs are numbered from 1 again.
         t += QStringLiteral("<br><titlefont>Pokwitowanie<br><br><textfont>");
         PrintReceiptLines(t, c, bill,
@@ -305,12 +305,12 @@ QString BillMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 QString ReceiptMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
-    ContractDocumentHeader(c, QStringLiteral("Pokwitowanie"), Subtitle(c), t, bill.GetDate(3));
-    t += Format(u"do rachunku %s z dnia %s<br>", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1))});
+    ContractDocumentHeader(c, QStringLiteral("Pokwitowanie"), Subtitle(c), t, bill.PaymentDate());
+    t += Format(u"do rachunku %s z dnia %s<br>", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate())});
     PrintReceiptLines(t, c, bill,
                       Format(u"Kwituję niniejszym odbiór wynagrodzenia<br>z tytułu umowy %s nr <b>%s</b> z dnia "
                              u"%s<br>- w kwocie netto ",
-                             {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.GetMDate(50))}) +
+                             {c.ContractKindText(true), EscapeMarkup(c.Numer()), DocumentDateText(c.DrawnUpDate())}) +
                           NetReceiptText(bill));
     t += QStringLiteral("<right><br>Data i podpis Wykonawcy<br><left><br><hr><left>");
     return t;
@@ -319,14 +319,15 @@ QString ReceiptMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 QString BillSettlementMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 {
     QString t;
-    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, bill.GetDate(1));
-    QStringList lines{t + Format(u"do rachunku %s z dnia %s", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1))}),
-                      kTableOpen};
+    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, bill.BillDate());
+    QStringList lines{
+        t + Format(u"do rachunku %s z dnia %s", {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate())}),
+        kTableOpen};
     AddAmountRows(lines, bill.Kwoty, false);
-    lines << Row(c.GetMBool(63) ? QStringLiteral("Wypłata przelewem|termin: ")
+    lines << Row(c.ByTransfer() ? QStringLiteral("Wypłata przelewem|termin: ")
                                 : QStringLiteral(u"Wypłata gotówką|termin: "),
-                 DocumentDateText(bill.GetDate(2)))
-          << Row(QStringLiteral(u"Wypłacono:|"), DocumentDateText(bill.GetDate(3))) << ResponsiblePerson(c)
+                 DocumentDateText(bill.DueDate()))
+          << Row(QStringLiteral(u"Wypłacono:|"), DocumentDateText(bill.PaymentDate())) << ResponsiblePerson(c)
           << QStringLiteral("</table>");
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -334,16 +335,16 @@ QString BillSettlementMarkup(const TUmowa &c, const TRachunekUmowy &bill)
 QString ContractSettlementMarkup(const TUmowa &c)
 {
     QString t;
-    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, c.GetMDate(50));
+    ContractDocumentHeader(c, QStringLiteral("Rozliczenie umowy"), Subtitle(c), t, c.DrawnUpDate());
     QStringList lines{t, kTableOpen};
     if (c.BillCount() > 0) {
         lines << QStringLiteral(u"Wykaz rachunków do umowy:|");
         for (int i = 0; i < c.BillCount(); ++i) {
             const TRachunekUmowy &bill = *c.Bill(i);
             // The payment date only once the bill is paid.
-            const TDateTime paid = bill.Zaplacony() ? bill.GetDate(3) : 0;
+            const TDateTime paid = bill.Zaplacony() ? bill.PaymentDate() : 0;
             lines << Format(u"- %s|z dnia %s - zapłata: %s",
-                            {EscapeMarkup(bill.Numer()), DocumentDateText(bill.GetDate(1)), DocumentDateText(paid)});
+                            {EscapeMarkup(bill.Numer()), DocumentDateText(bill.BillDate()), DocumentDateText(paid)});
         }
     }
     lines << QStringLiteral(" | ") << QStringLiteral(u"Podsumowanie rachunków:| ");

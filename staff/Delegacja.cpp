@@ -172,20 +172,20 @@ TTripSettlementInput TDelegacja::SettlementInput() const
     TTripSettlementInput in;
     for (int leg = 0; leg < 3; ++leg) {
         TTripLeg &l = in.Legs[size_t(leg)];
-        l.Used = GetBBool(F::LegUsed + leg);
-        l.Departure = GetBDate(F::LegDeparture + 2 * leg);
-        l.Arrival = GetBDate(F::LegArrival + 2 * leg);
-        l.Means = GetBStr(F::LegMeans + 3 * leg);
-        l.Cost = GetBCurr(F::LegCost + leg);
-        l.Km = GetBInt(F::LegKm + leg);
+        l.Used = LegUsed(leg);
+        l.Departure = LegDeparture(leg);
+        l.Arrival = LegArrival(leg);
+        l.Means = LegMeans(leg);
+        l.Cost = LegCost(leg);
+        l.Km = LegKm(leg);
     }
-    in.Stawka = GetBCurr(F::StawkaDiety);
-    in.Diety = GetBBool(F::DietyPrzyznane);
-    in.RyczaltNoclegi = GetBBool(F::RyczaltNoclegi);
-    in.RyczaltDojazdy = GetBBool(F::RyczaltDojazdy);
-    in.Noclegi = GetBCurr(F::Noclegi);
-    in.InneWydatki = GetBCurr(F::InneWydatki);
-    in.Zaliczka = GetBCurr(F::ZaliczkaUdzielona);
+    in.Stawka = StawkaDiety();
+    in.Diety = DietyPrzyznane();
+    in.RyczaltNoclegi = RyczaltNoclegi();
+    in.RyczaltDojazdy = RyczaltDojazdy();
+    in.Noclegi = Noclegi();
+    in.InneWydatki = InneWydatki();
+    in.Zaliczka = ZaliczkaUdzielona();
     in.Zatwierdzono = Zatwierdzono();
     return in;
 }
@@ -193,16 +193,16 @@ TTripSettlementInput TDelegacja::SettlementInput() const
 void TDelegacja::StoreSettlement(const TTripSettlement &s)
 {
     for (int leg = 0; leg < 3; ++leg) {
-        SetBCurr(F::LegCost + leg, s.LegCosts[size_t(leg)]);
-        SetBStr(F::LegMeans + 3 * leg, s.LegMeans[size_t(leg)]);
+        SetLegCost(leg, s.LegCosts[size_t(leg)]);
+        SetLegMeans(leg, s.LegMeans[size_t(leg)]);
     }
-    SetBCurr(F::Przejazdy, s.Przejazdy);
-    SetBCurr(F::Diety, s.Diety);
-    SetBCurr(F::DojazdyRyczalt, s.DojazdyRyczalt);
-    SetBCurr(F::NoclegiRyczalt, s.NoclegiRyczalt);
-    SetBCurr(F::Razem, s.Razem);
-    SetBCurr(F::DoWyplaty, s.DoWyplaty);
-    SetBCurr(F::DoZwrotu, s.DoZwrotu);
+    SetPrzejazdy(s.Przejazdy);
+    SetDiety(s.Diety);
+    SetDojazdyRyczalt(s.DojazdyRyczalt);
+    SetNoclegiRyczalt(s.NoclegiRyczalt);
+    SetRazem(s.Razem);
+    SetDoWyplaty(s.DoWyplaty);
+    SetDoZwrotu(s.DoZwrotu);
 }
 
 void TDelegacja::LoadFromStream(tVqxStream &stream)
@@ -247,9 +247,9 @@ void TDelegacja::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Delegowany;
-    dane.Kwota = GetBCurr(F::ZaliczkaUdzielona);
-    dane.Data = GetBDate(F::DataWystawienia);
-    dane.Tytul = GetBStr(F::Cel);
+    dane.Kwota = ZaliczkaUdzielona();
+    dane.Data = DataWystawienia();
+    dane.Tytul = Cel();
     dane.Numer = Numer();
     dane.Dokument = QStringLiteral("delegacja");
 }
@@ -259,7 +259,7 @@ QString TDelegacja::GetKrotkaNazwa() const { return TripShortText(); }
 QString TDelegacja::OpisHtmlDoListy() const
 {
     return FormatSafe(u"Delegacja nr %s z dn. %s dla %s %s",
-                      {EscapeMarkup(Numer()), FormatDateShort(GetBDate(F::DataWystawienia)),
+                      {EscapeMarkup(Numer()), FormatDateShort(DataWystawienia()),
                        EscapeMarkup(Delegowany.Imie), EscapeMarkup(Delegowany.Nazwisko)});
 }
 
@@ -272,15 +272,15 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
         sums[size_t(column)] += Money::FromInteger(1);
     }
     ++column;
-    row.SetCell(column++, DateCell(GetBDate(F::DataWystawienia)));
-    row.SetCell(column++, DateCell(GetBDate(F::TerminOd)));
-    row.SetCell(column++, DateCell(GetBDate(F::TerminDo)));
+    row.SetCell(column++, DateCell(DataWystawienia()));
+    row.SetCell(column++, DateCell(TerminOd()));
+    row.SetCell(column++, DateCell(TerminDo()));
     const int days = TripDays();
     row.SetCell(column, kRight + QString::number(days));
     sums[size_t(column)] += Money::FromInteger(days);
     ++column;
     row.SetCell(column++, EscapeMarkup(Delegowany.Nazwa.isEmpty() ? DaneDisplayName(Delegowany) : Delegowany.Nazwa));
-    row.SetCell(column++, EscapeMarkup(GetBStr(F::MiejsceDelegowania)));
+    row.SetCell(column++, EscapeMarkup(MiejsceDelegowania()));
     auto amount = [&](Money value) {
         // An empty cell for 0 (what an empty right-aligned text shows).
         if (value != Money()) {
@@ -289,16 +289,16 @@ void TDelegacja::SetSgRow(TRowWriter &row, TGridSums &sums) const
         }
         ++column;
     };
-    amount(GetBCurr(F::ZaliczkaUdzielona));
-    amount(GetBCurr(F::Diety));
-    amount(GetBCurr(F::Noclegi) + GetBCurr(F::NoclegiRyczalt));
-    amount(GetBCurr(F::Przejazdy));
-    amount(GetBCurr(F::Razem));
-    amount(GetBCurr(F::DoWyplaty));
-    amount(GetBCurr(F::DoZwrotu));
-    row.SetCell(column++, DateCell(GetBDate(F::DataRozliczenia)));
-    row.SetCell(column++, DateCell(GetBDate(F::DataWyplaty)));
-    row.SetCell(column++, EscapeMarkup(GetBStr(F::Cel)));
+    amount(ZaliczkaUdzielona());
+    amount(Diety());
+    amount(Noclegi() + NoclegiRyczalt());
+    amount(Przejazdy());
+    amount(Razem());
+    amount(DoWyplaty());
+    amount(DoZwrotu());
+    row.SetCell(column++, DateCell(DataRozliczenia()));
+    row.SetCell(column++, DateCell(DataWyplaty()));
+    row.SetCell(column++, EscapeMarkup(Cel()));
 }
 
 bool TDelegacja::Edytuj() { return TripSlots().EditTrip(*this); }
@@ -331,14 +331,14 @@ bool TDelegacja::IsSame(const TvqxGenericItem *other) const
 
 int TDelegacja::TripDays() const
 {
-    const double days = std::trunc(GetBDate(F::TerminDo) - GetBDate(F::TerminOd));
+    const double days = std::trunc(TerminDo() - TerminOd());
     return std::isfinite(days) && std::fabs(days) < 1e6 ? int(days) + 1 : 1;
 }
 
 QString TDelegacja::TripShortText() const
 {
     return FormatSafe(u"Delegacja nr %s z dn. %s",
-                      {EscapeMarkup(Numer()), FormatDateShort(GetBDate(F::DataWystawienia))});
+                      {EscapeMarkup(Numer()), FormatDateShort(DataWystawienia())});
 }
 
 QString TDelegacja::TripShortTextOneLine() const
@@ -362,14 +362,14 @@ void RequireAmount(Money amount, const char16_t *message)
 
 bool TDelegacja::NewAdvanceTransfer()
 {
-    const Money amount = GetBCurr(F::ZaliczkaUdzielona);
+    const Money amount = ZaliczkaUdzielona();
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(TripShortText()), amount, Today());
 }
 
 bool TDelegacja::NewCostReturnTransfer()
 {
-    const Money amount = GetBCurr(F::DoWyplaty);
+    const Money amount = DoWyplaty();
     RequireAmount(amount, u"Nie ma zwrotu kosztów w tej delegacji!");
     return DocumentsServices().ShowNewPrzelewFor(Delegowany, HtmlToText(QStringLiteral(u"zwrot kosztów ") + TripShortText()),
                                         amount, Today());
@@ -377,7 +377,7 @@ bool TDelegacja::NewCostReturnTransfer()
 
 bool TDelegacja::NewAdvanceReturnReceipt()
 {
-    const Money amount = GetBCurr(F::DoZwrotu);
+    const Money amount = DoZwrotu();
     RequireAmount(amount, u"Nie ma zaliczki do zwrotu w tej delegacji!");
     return DocumentsServices().ShowNewKPFor(Delegowany, HtmlToText(QStringLiteral("zwrot zaliczki ") + TripShortText()),
                                    amount);
@@ -385,7 +385,7 @@ bool TDelegacja::NewAdvanceReturnReceipt()
 
 bool TDelegacja::NewAdvancePayout()
 {
-    const Money amount = GetBCurr(F::ZaliczkaUdzielona);
+    const Money amount = ZaliczkaUdzielona();
     RequireAmount(amount, u"Nie ma zaliczki do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewKWFor(Delegowany, HtmlToText(QStringLiteral(u"wypłata zaliczki ") + TripShortText()),
                                    amount);
@@ -393,7 +393,7 @@ bool TDelegacja::NewAdvancePayout()
 
 bool TDelegacja::NewCostReturnPayout()
 {
-    const Money amount = GetBCurr(F::DoWyplaty);
+    const Money amount = DoWyplaty();
     RequireAmount(amount, u"Nie ma zwrotu kosztów do wypłaty w tej delegacji!");
     return DocumentsServices().ShowNewKWFor(
         Delegowany, HtmlToText(QStringLiteral(u"wypłata zwrotu kosztów ") + TripShortText()), amount);
@@ -459,8 +459,8 @@ bool SettleTrip(TDelegacja &trip)
         TripSlots().EditTrip(trip);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy rozliczyć delegację?\r\n") + HtmlToText(trip.TripShortText())))
         return false;
-    trip.SetBBool(F::Rozliczona, true);
-    trip.SetBDate(F::DataRozliczenia, Today());
+    trip.SetRozliczona(true);
+    trip.SetDataRozliczenia(Today());
     EditTrip(trip);
     return true;
 }
@@ -481,8 +481,8 @@ TDelegacja *CopyTrip()
     copy->CopyDataFrom(source);
     // A copy is a new trip: its own number, and nothing settled or paid out
     // yet (a copied mark showed money to pay that nobody had approved).
-    copy->SetBStr(F::Numer, NextTripNumber());
-    copy->SetBBool(F::Rozliczona, false);
+    copy->SetNumer(NextTripNumber());
+    copy->SetRozliczona(false);
     for (int date : {F::DataRozliczenia, F::DataWyplaty, F::Zatwierdzono})
         copy->SetBDate(date, 0);
     for (int money = F::Przejazdy; money <= F::DoZwrotu; ++money)
@@ -503,9 +503,9 @@ bool TripMatchesFilter(const TDelegacja &trip, const TTripFilter &filter)
         return false;
     if (!filter.Pracownik.isEmpty() && !TextContains(filter.Pracownik, DaneToTabRow(trip.Delegowany)))
         return false;
-    if (!filter.Miejscowosc.isEmpty() && !TextContains(filter.Miejscowosc, trip.GetBStr(F::MiejsceDelegowania)))
+    if (!filter.Miejscowosc.isEmpty() && !TextContains(filter.Miejscowosc, trip.MiejsceDelegowania()))
         return false;
-    const double issued = std::floor(trip.GetBDate(F::DataWystawienia));
+    const double issued = std::floor(trip.DataWystawienia());
     if (filter.Od != 0 && issued < std::floor(filter.Od))
         return false;
     if (filter.Do != 0 && issued > std::floor(filter.Do))

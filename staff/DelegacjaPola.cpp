@@ -108,19 +108,19 @@ void TDelegacjaPola::Load(const TDelegacja &trip)
 {
     const bool quiet = m_quiet;
     m_quiet = true;
-    eDataWystawienia->SetDate(trip.GetBDate(TripField::DataWystawienia));
-    eMiejsceWystawienia->setCurrentText(trip.GetBStr(TripField::MiejsceWystawienia));
-    eStanowisko->setCurrentText(trip.GetBStr(TripField::Stanowisko));
-    eMiejsceDelegowania->setCurrentText(trip.GetBStr(TripField::MiejsceDelegowania));
-    eCelDelegowania->setCurrentText(trip.GetBStr(TripField::Cel));
-    eSrodekTransportu->setCurrentText(trip.GetBStr(TripField::SrodekTransportu));
-    eUwagi->setText(trip.GetBStr(TripField::Uwagi));
-    eTerminOd->SetDate(trip.GetBDate(TripField::TerminOd));
-    eTerminDo->SetDate(trip.GetBDate(TripField::TerminDo));
-    eZaliczkaWnioskowana->SetValue(trip.GetBCurr(TripField::ZaliczkaWnioskowana));
-    eZaliczkaUdzielona->SetValue(trip.GetBCurr(TripField::ZaliczkaUdzielona));
-    eDataWyplatyZaliczki->SetDate(trip.GetBDate(TripField::DataWyplatyZaliczki));
-    eTerminRozliczenia->SetDate(trip.GetBDate(TripField::TerminRozliczenia));
+    eDataWystawienia->SetDate(trip.DataWystawienia());
+    eMiejsceWystawienia->setCurrentText(trip.MiejsceWystawienia());
+    eStanowisko->setCurrentText(trip.Stanowisko());
+    eMiejsceDelegowania->setCurrentText(trip.MiejsceDelegowania());
+    eCelDelegowania->setCurrentText(trip.Cel());
+    eSrodekTransportu->setCurrentText(trip.SrodekTransportu());
+    eUwagi->setText(trip.Uwagi());
+    eTerminOd->SetDate(trip.TerminOd());
+    eTerminDo->SetDate(trip.TerminDo());
+    eZaliczkaWnioskowana->SetValue(trip.ZaliczkaWnioskowana());
+    eZaliczkaUdzielona->SetValue(trip.ZaliczkaUdzielona());
+    eDataWyplatyZaliczki->SetDate(trip.DataWyplatyZaliczki());
+    eTerminRozliczenia->SetDate(trip.TerminRozliczenia());
     m_quiet = quiet;
 }
 
@@ -134,19 +134,19 @@ void TDelegacjaPola::Store(TDelegacja &trip) const
     const Money requested = eZaliczkaWnioskowana->CheckedValue();
     const Money granted = eZaliczkaUdzielona->CheckedValue();
 
-    trip.SetBDate(TripField::DataWystawienia, issued);
-    trip.SetBStr(TripField::MiejsceWystawienia, eMiejsceWystawienia->currentText());
-    trip.SetBStr(TripField::Stanowisko, eStanowisko->currentText());
-    trip.SetBStr(TripField::MiejsceDelegowania, eMiejsceDelegowania->currentText());
-    trip.SetBStr(TripField::Cel, eCelDelegowania->currentText());
-    trip.SetBStr(TripField::SrodekTransportu, eSrodekTransportu->currentText());
-    trip.SetBStr(TripField::Uwagi, eUwagi->text());
-    trip.SetBDate(TripField::TerminOd, from);
-    trip.SetBDate(TripField::TerminDo, to);
-    trip.SetBCurr(TripField::ZaliczkaWnioskowana, requested);
-    trip.SetBCurr(TripField::ZaliczkaUdzielona, granted);
-    trip.SetBDate(TripField::DataWyplatyZaliczki, payout);
-    trip.SetBDate(TripField::TerminRozliczenia, deadline);
+    trip.SetDataWystawienia(issued);
+    trip.SetMiejsceWystawienia(eMiejsceWystawienia->currentText());
+    trip.SetStanowisko(eStanowisko->currentText());
+    trip.SetMiejsceDelegowania(eMiejsceDelegowania->currentText());
+    trip.SetCel(eCelDelegowania->currentText());
+    trip.SetSrodekTransportu(eSrodekTransportu->currentText());
+    trip.SetUwagi(eUwagi->text());
+    trip.SetTerminOd(from);
+    trip.SetTerminDo(to);
+    trip.SetZaliczkaWnioskowana(requested);
+    trip.SetZaliczkaUdzielona(granted);
+    trip.SetDataWyplatyZaliczki(payout);
+    trip.SetTerminRozliczenia(deadline);
 }
 
 void TDelegacjaPola::RememberTexts() const

@@ -43,10 +43,10 @@ QString PersonBlock(const TDelegacja &trip, const QString &ending)
                       u"<b>%s</b><br>do: <b>%s</b> (%s łącznie)<br><opisfont>cel wyjazdu służbowego:<br><textfont>"
                       u"<b>%s</b><br>środki lokomocji: %s<br><opisfont><right>Podpis delegującego:<br><textfont><i>"
                       u"%s %s</i><br><left>%s",
-                      {Esc(trip.Delegowany.Imie), Esc(trip.Delegowany.Nazwisko), Esc(trip.GetBStr(F::Stanowisko)),
-                       Esc(trip.GetBStr(F::MiejsceDelegowania)), FormatDateFull(trip.GetBDate(F::TerminOd)),
-                       FormatDateFull(trip.GetBDate(F::TerminDo)), DaysText(trip.TripDays()),
-                       Esc(trip.GetBStr(F::Cel)), Esc(trip.GetBStr(F::SrodekTransportu)),
+                      {Esc(trip.Delegowany.Imie), Esc(trip.Delegowany.Nazwisko), Esc(trip.Stanowisko()),
+                       Esc(trip.MiejsceDelegowania()), FormatDateFull(trip.TerminOd()),
+                       FormatDateFull(trip.TerminDo()), DaysText(trip.TripDays()),
+                       Esc(trip.Cel()), Esc(trip.SrodekTransportu()),
                        Esc(trip.Delegujacy.Imie), Esc(trip.Delegujacy.Nazwisko), ending});
 }
 
@@ -88,10 +88,10 @@ void TDelegacja::PrintTripOrder()
 
     const QString issue =
         FormatSafe(u"<right><opisfont>miejsce i data sporządzenia<br><textfont>%s, %s<Hr><br>",
-                   {Esc(GetBStr(F::MiejsceWystawienia)), FormatDateLong(GetBDate(F::DataWystawienia))}) +
+                   {Esc(MiejsceWystawienia()), FormatDateLong(DataWystawienia())}) +
         QStringLiteral(u"<left><titlefont>Potwierdzenie pobytu:<br><opisfont>(pieczęć, data i podpis)");
 
-    const Money requested = GetBCurr(F::ZaliczkaWnioskowana), granted = GetBCurr(F::ZaliczkaUdzielona);
+    const Money requested = ZaliczkaWnioskowana(), granted = ZaliczkaUdzielona();
     const QString person = Esc(Delegowany.Imie) + QLatin1Char(' ') + Esc(Delegowany.Nazwisko);
     const QString advance =
         FormatSafe(u"Proszę o wypłatę zaliczki w kwocie <b>%s</b><br><opisfont>słownie: %s<textfont><br><br><br>"
@@ -120,34 +120,34 @@ QStringList TDelegacja::TripSettlementRows() const
     std::array<Money, 3> costs{};
     std::array<bool, 3> used{};
     for (int leg = 0; leg < 3; ++leg) {
-        used[size_t(leg)] = GetBBool(F::LegUsed + leg);
-        costs[size_t(leg)] = GetBCurr(F::LegCost + leg);
+        used[size_t(leg)] = LegUsed(leg);
+        costs[size_t(leg)] = LegCost(leg);
         if (used[size_t(leg)])
             rows << FormatSafe(u"%s<br>%s|%s<br>%s|%s|<right>%s",
-                               {Esc(GetBStr(F::LegFrom + 3 * leg)),
-                                FormatDateTimeFull(GetBDate(F::LegDeparture + 2 * leg)),
-                                Esc(GetBStr(F::LegTo + 3 * leg)), FormatDateTimeFull(GetBDate(F::LegArrival + 2 * leg)),
-                                Esc(GetBStr(F::LegMeans + 3 * leg)), MoneyToText(costs[size_t(leg)])});
+                               {Esc(LegFrom(leg)),
+                                FormatDateTimeFull(LegDeparture(leg)),
+                                Esc(LegTo(leg)), FormatDateTimeFull(LegArrival(leg)),
+                                Esc(LegMeans(leg)), MoneyToText(costs[size_t(leg)])});
         else if (leg == 0)
             rows << QStringLiteral("|||");
     }
-    const Money commuting = GetBCurr(F::DojazdyRyczalt);
+    const Money commuting = DojazdyRyczalt();
     // The legs printed above and the commuting lump sum, nothing else: a leg
     // taken out of the trip is not paid.
     const Money travel = TravelOfUsedLegs(costs, used, commuting);
     rows << SumRow(QStringLiteral(u"Ryczałt za dojazdy:"), MoneyTextOrEmpty(commuting))
          << SumRow(QStringLiteral(u"Razem przejazdy, dojazdy:"), MoneyToText(travel))
-         << SumRow(QStringLiteral("Diety:"), MoneyTextOrEmpty(GetBCurr(F::Diety)))
-         << SumRow(QStringLiteral(u"Noclegi wg rachunków:"), MoneyTextOrEmpty(GetBCurr(F::Noclegi)))
-         << SumRow(QStringLiteral(u"Noclegi - ryczałt:"), MoneyTextOrEmpty(GetBCurr(F::NoclegiRyczalt)))
+         << SumRow(QStringLiteral("Diety:"), MoneyTextOrEmpty(Diety()))
+         << SumRow(QStringLiteral(u"Noclegi wg rachunków:"), MoneyTextOrEmpty(Noclegi()))
+         << SumRow(QStringLiteral(u"Noclegi - ryczałt:"), MoneyTextOrEmpty(NoclegiRyczalt()))
          << SumRow(QStringLiteral(u"Inne wydatki: ___ załączników na sumę:"),
-                   MoneyTextOrEmpty(GetBCurr(F::InneWydatki)))
-         << SumRow(QStringLiteral(u"<b>Ogółem:</b>"), MoneyTextOrEmpty(GetBCurr(F::Razem)))
+                   MoneyTextOrEmpty(InneWydatki()))
+         << SumRow(QStringLiteral(u"<b>Ogółem:</b>"), MoneyTextOrEmpty(Razem()))
          << SumRow(QStringLiteral(u"Zatwierdzono na zł:"), MoneyTextOrEmpty(Zatwierdzono()))
          << QStringLiteral("||Pobrano zaliczkę:|<right><p align=\"alRight\"></>") +
-                MoneyTextOrEmpty(GetBCurr(F::ZaliczkaUdzielona))
-         << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(GetBCurr(F::DoWyplaty)))
-         << SumRow(QStringLiteral(u"Do zwrotu:"), MoneyToText(GetBCurr(F::DoZwrotu)));
+                MoneyTextOrEmpty(ZaliczkaUdzielona())
+         << SumRow(QStringLiteral(u"Do wypłaty:"), MoneyToText(DoWyplaty()))
+         << SumRow(QStringLiteral(u"Do zwrotu:"), MoneyToText(DoZwrotu()));
     return rows;
 }
 
@@ -164,7 +164,7 @@ bool TDelegacja::PrintTripSettlement()
                               u"wypłata,<br>podpis kasjera jeśli zwrot)<br>"),
                QString(),
                FormatSafe(u"<right><opisfont>data rozliczenia<br><textfont>%s<Hr><br>",
-                          {FormatDateLong(GetBDate(F::DataRozliczenia))}),
+                          {FormatDateLong(DataRozliczenia())}),
                PersonBlock(*this, QStringLiteral(u"<br><titlefont>Rachunek kosztów podróży<textfont>")), QString(),
                FirmBlock(*this));
     PrintTable(this, kTripPrintKind, TripSettlementRows(), QStringLiteral("Rozliczenie ") + number, s);

@@ -390,26 +390,26 @@ void TeEdycjaDelegacji::FormShow()
     if (settled) {
         for (int n = 0; n < 3; ++n) {
             TLegControls &l = Legs[size_t(n)];
-            l.cbWyjazd->setChecked(t.GetBBool(TripField::LegUsed + n));
-            l.eWyjazd->setCurrentText(t.GetBStr(TripField::LegFrom + 3 * n));
-            l.ePrzyjazd->setCurrentText(t.GetBStr(TripField::LegTo + 3 * n));
-            l.eSrodek->setCurrentText(t.GetBStr(TripField::LegMeans + 3 * n));
-            ShowMoment(t.GetBDate(TripField::LegDeparture + 2 * n), l.eWyjazdData, l.eWyjazdGodzina);
-            ShowMoment(t.GetBDate(TripField::LegArrival + 2 * n), l.ePrzyjazdData, l.ePrzyjazdGodzina);
-            l.eKoszt->SetValue(t.GetBCurr(TripField::LegCost + n));
-            l.ePrzejazdKm->SetInteger(t.GetBInt(TripField::LegKm + n));
+            l.cbWyjazd->setChecked(t.LegUsed(n));
+            l.eWyjazd->setCurrentText(t.LegFrom(n));
+            l.ePrzyjazd->setCurrentText(t.LegTo(n));
+            l.eSrodek->setCurrentText(t.LegMeans(n));
+            ShowMoment(t.LegDeparture(n), l.eWyjazdData, l.eWyjazdGodzina);
+            ShowMoment(t.LegArrival(n), l.ePrzyjazdData, l.ePrzyjazdGodzina);
+            l.eKoszt->SetValue(t.LegCost(n));
+            l.ePrzejazdKm->SetInteger(t.LegKm(n));
             // Not stored with the trip: a leg keeps its cost until priced again.
             l.cbSamochodPrywatny->setChecked(false);
             l.cb900ccm->setChecked(false);
         }
-        eStawkaDiety->SetValue(t.GetBCurr(TripField::StawkaDiety));
-        cbDiety->setChecked(t.GetBBool(TripField::DietyPrzyznane));
-        cbRyczaltNaNoclegi->setChecked(t.GetBBool(TripField::RyczaltNoclegi));
-        cbRyczaltNaDojazdy->setChecked(t.GetBBool(TripField::RyczaltDojazdy));
-        eDataRozliczenia->SetDate(t.GetBDate(TripField::DataRozliczenia));
-        eDataWyplaty->SetDate(t.GetBDate(TripField::DataWyplaty));
-        eNoclegi->SetValue(t.GetBCurr(TripField::Noclegi));
-        eInneWydatki->SetValue(t.GetBCurr(TripField::InneWydatki));
+        eStawkaDiety->SetValue(t.StawkaDiety());
+        cbDiety->setChecked(t.DietyPrzyznane());
+        cbRyczaltNaNoclegi->setChecked(t.RyczaltNoclegi());
+        cbRyczaltNaDojazdy->setChecked(t.RyczaltDojazdy());
+        eDataRozliczenia->SetDate(t.DataRozliczenia());
+        eDataWyplaty->SetDate(t.DataWyplaty());
+        eNoclegi->SetValue(t.Noclegi());
+        eInneWydatki->SetValue(t.InneWydatki());
         eZatwierdzono->SetValue(t.Zatwierdzono());
     }
     Pola->SetQuiet(false);
@@ -560,7 +560,7 @@ void TeEdycjaDelegacji::bkOKClick()
     // The first page's dates and amounts are checked before any is written.
     Pola->Store(t);
     Recompute();
-    t.SetBStr(TripField::Numer, eNumer->text());
+    t.SetNumer(eNumer->text());
     TDane firm = t.Delegujacy, person = t.Delegowany;
     gridPracodawca->GetDane(firm);
     gridPracownik->GetDane(person);
@@ -574,24 +574,24 @@ void TeEdycjaDelegacji::bkOKClick()
         for (size_t n = 0; n < Legs.size(); ++n) {
             const TLegControls &l = Legs[n];
             const int i = int(n);
-            t.SetBBool(TripField::LegUsed + i, l.cbWyjazd->isChecked());
-            t.SetBStr(TripField::LegFrom + 3 * i, l.eWyjazd->currentText());
-            t.SetBStr(TripField::LegTo + 3 * i, l.ePrzyjazd->currentText());
-            t.SetBDate(TripField::LegDeparture + 2 * i, legs[n].Departure);
-            t.SetBDate(TripField::LegArrival + 2 * i, legs[n].Arrival);
-            t.SetBInt(TripField::LegKm + i, legs[n].Km);
+            t.SetLegUsed(i, l.cbWyjazd->isChecked());
+            t.SetLegFrom(i, l.eWyjazd->currentText());
+            t.SetLegTo(i, l.ePrzyjazd->currentText());
+            t.SetLegDeparture(i, legs[n].Departure);
+            t.SetLegArrival(i, legs[n].Arrival);
+            t.SetLegKm(i, legs[n].Km);
             RememberTripText(ttlMiejsca, l.eWyjazd);
             RememberTripText(ttlMiejsca, l.ePrzyjazd);
             RememberTripText(ttlSrodkiTransportu, l.eSrodek);
         }
-        t.SetBCurr(TripField::StawkaDiety, rate);
-        t.SetBBool(TripField::DietyPrzyznane, cbDiety->isChecked());
-        t.SetBBool(TripField::RyczaltNoclegi, cbRyczaltNaNoclegi->isChecked());
-        t.SetBBool(TripField::RyczaltDojazdy, cbRyczaltNaDojazdy->isChecked());
-        t.SetBDate(TripField::DataRozliczenia, settledOn);
-        t.SetBDate(TripField::DataWyplaty, paidOn);
-        t.SetBCurr(TripField::Noclegi, lodging);
-        t.SetBCurr(TripField::InneWydatki, other);
+        t.SetStawkaDiety(rate);
+        t.SetDietyPrzyznane(cbDiety->isChecked());
+        t.SetRyczaltNoclegi(cbRyczaltNaNoclegi->isChecked());
+        t.SetRyczaltDojazdy(cbRyczaltNaDojazdy->isChecked());
+        t.SetDataRozliczenia(settledOn);
+        t.SetDataWyplaty(paidOn);
+        t.SetNoclegi(lodging);
+        t.SetInneWydatki(other);
         t.SetZatwierdzono(approved);
         // The legs' costs and means, the per diems, lump sums and totals.
         t.StoreSettlement(m_settlement);

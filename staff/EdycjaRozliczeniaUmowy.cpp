@@ -282,14 +282,14 @@ void TeEdycjaRozliczeniaUmowy::FormShow()
     }
     if (m_bill) {
         const TRachunekUmowy &b = *m_bill;
-        eNumer->setText(b.GetStr(3));
-        eDataWystawienia->SetDate(b.GetDate(1));
-        eTerminPlatnosci->SetDate(b.GetDate(2));
-        eDataZaplaty->SetDate(b.GetDate(3));
-        mDopisekRachunek->setPlainText(b.GetStr(1));
-        mDopisekPokwitowanie->setPlainText(b.GetStr(2));
-        cbPrzelewem->setChecked(b.GetBool(5));
-        cbZaplacono->setChecked(b.GetBool(6));
+        eNumer->setText(b.Numer());
+        eDataWystawienia->SetDate(b.BillDate());
+        eTerminPlatnosci->SetDate(b.DueDate());
+        eDataZaplaty->SetDate(b.PaymentDate());
+        mDopisekRachunek->setPlainText(b.BillNote());
+        mDopisekPokwitowanie->setPlainText(b.ReceiptNote());
+        cbPrzelewem->setChecked(b.ByTransfer());
+        cbZaplacono->setChecked(b.Zaplacony());
         for (int i = 0; i < krKwotCount; ++i)
             m_amount[i]->SetValue(b.Kwota(i));
     }
@@ -367,14 +367,14 @@ void TeEdycjaRozliczeniaUmowy::bOKClick()
 
     if (m_bill) {
         TRachunekUmowy &b = *m_bill;
-        b.SetStr(3, eNumer->text());
-        b.SetDate(1, billDate);
-        b.SetDate(2, dueDate);
-        b.SetDate(3, paidDate);
-        b.SetStr(1, mDopisekRachunek->toPlainText());
-        b.SetStr(2, mDopisekPokwitowanie->toPlainText());
-        b.SetBool(5, cbPrzelewem->isChecked());
-        b.SetBool(6, cbZaplacono->isChecked());
+        b.SetNumer(eNumer->text());
+        b.SetBillDate(billDate);
+        b.SetDueDate(dueDate);
+        b.SetPaymentDate(paidDate);
+        b.SetBillNote(mDopisekRachunek->toPlainText());
+        b.SetReceiptNote(mDopisekPokwitowanie->toPlainText());
+        b.SetByTransfer(cbPrzelewem->isChecked());
+        b.SetZaplacony(cbZaplacono->isChecked());
         for (int i = 0; i < krKwotCount; ++i)
             b.SetKwota(i, amounts[i]);
     }

@@ -251,34 +251,34 @@ void TeEdycjaUmowy::FormShow()
     const TUmowa &c = *m_contract;
     gridZleceniodawca->ShowDane(c.Zleceniodawca);
     gridWykonawca->ShowDane(c.Zleceniobiorca);
-    cbRodzajUmowy->setCurrentIndex(c.GetMBool(50) ? 1 : c.GetMBool(59) ? 2 : 0);
+    cbRodzajUmowy->setCurrentIndex(c.IsDzielo() ? 1 : c.IsOPrace() ? 2 : 0);
     lbNumer->setText(c.Numer());
-    eDataSporzadzenia->SetDate(c.GetMDate(50));
-    eMiejsceSporzadzenia->setEditText(c.GetMStr(51));
-    eNaglowek->setEditText(c.GetMStr(52));
-    mPrzedmiot->setPlainText(c.GetMStr(57));
-    eTerminOd->SetDate(c.GetMDate(52));
-    eTerminDo->SetDate(c.GetMDate(53));
+    eDataSporzadzenia->SetDate(c.DrawnUpDate());
+    eMiejsceSporzadzenia->setEditText(c.Place());
+    eNaglowek->setEditText(c.Heading());
+    mPrzedmiot->setPlainText(c.Subject());
+    eTerminOd->SetDate(c.TermFrom());
+    eTerminDo->SetDate(c.TermTo());
     const auto clauses = Clauses();
     for (size_t i = 0; i < clauses.size(); ++i)
         clauses[i]->setChecked(c.GetMBool(kClauseFlags[i]));
-    mdodatkowe->setPlainText(c.GetMStr(58));
-    eIleKopii->setValue(c.GetMInt(51));
-    cbWykonano->setChecked(c.GetMBool(64));
-    eDataWykonania->SetDate(c.GetMDate(54));
-    rbStalaKwota->setChecked(c.GetMBool(1));
-    rbStalaKwotaCoMiesiac->setChecked(!c.GetMBool(1) && c.GetMBool(2));
-    rbWynagrodzenieWgStawki->setChecked(!c.GetMBool(1) && !c.GetMBool(2) && c.GetMBool(3));
-    rbWynagrodzenieOpisowe->setChecked(!c.GetMBool(1) && !c.GetMBool(2) && !c.GetMBool(3));
-    eStalaKwota->SetValue(c.GetMCurr(1));
-    eKwotaCoMiesiac->SetValue(c.GetMCurr(3));
-    ePierwszaWyplata->SetDate(c.GetMDate(59));
-    eStalaKwotaPrzezIleMiesiecy->setValue(c.GetMInt(56));
-    eStawka->SetValue(c.GetMCurr(2));
-    eOpisStawki->setEditText(c.GetMStr(2));
-    mOpisWynagrodzenia->setEditText(c.GetMStr(1));
-    ceWyplataDni->setValue(c.GetMInt(54));
-    cbPrzelewem->setChecked(c.GetMBool(63));
+    mdodatkowe->setPlainText(c.AdditionalProvisions());
+    eIleKopii->setValue(c.Copies());
+    cbWykonano->setChecked(c.WorkDone());
+    eDataWykonania->SetDate(c.WorkDoneDate());
+    rbStalaKwota->setChecked(c.FixedPayMode());
+    rbStalaKwotaCoMiesiac->setChecked(!c.FixedPayMode() && c.MonthlyPayMode());
+    rbWynagrodzenieWgStawki->setChecked(!c.FixedPayMode() && !c.MonthlyPayMode() && c.RateMode());
+    rbWynagrodzenieOpisowe->setChecked(!c.FixedPayMode() && !c.MonthlyPayMode() && !c.RateMode());
+    eStalaKwota->SetValue(c.FixedPay());
+    eKwotaCoMiesiac->SetValue(c.MonthlyPay());
+    ePierwszaWyplata->SetDate(c.FirstPaymentDate());
+    eStalaKwotaPrzezIleMiesiecy->setValue(c.MonthlyPayments());
+    eStawka->SetValue(c.PayRate());
+    eOpisStawki->setEditText(c.RateDescription());
+    mOpisWynagrodzenia->setEditText(c.PayDescription());
+    ceWyplataDni->setValue(c.DaysToPay());
+    cbPrzelewem->setChecked(c.ByTransfer());
 }
 
 TContractPay TeEdycjaUmowy::Pay() const
@@ -324,36 +324,36 @@ void TeEdycjaUmowy::bOKClick()
     gridZleceniodawca->GetDane(principal);
     gridWykonawca->GetDane(contractor);
 
-    c.SetMBool(50, cbRodzajUmowy->currentIndex() == 1);
-    c.SetMBool(59, cbRodzajUmowy->currentIndex() == 2);
-    c.SetMStr(50, number);
-    c.SetMDate(50, pay.DrawnUp);
-    c.SetMDate(52, termFrom);
-    c.SetMDate(53, termTo);
-    c.SetMStr(51, eMiejsceSporzadzenia->currentText());
-    c.SetMStr(52, eNaglowek->currentText());
-    c.SetMStr(57, mPrzedmiot->toPlainText());
+    c.SetDzielo(cbRodzajUmowy->currentIndex() == 1);
+    c.SetOPrace(cbRodzajUmowy->currentIndex() == 2);
+    c.SetNumer(number);
+    c.SetDrawnUpDate(pay.DrawnUp);
+    c.SetTermFrom(termFrom);
+    c.SetTermTo(termTo);
+    c.SetPlace(eMiejsceSporzadzenia->currentText());
+    c.SetHeading(eNaglowek->currentText());
+    c.SetSubject(mPrzedmiot->toPlainText());
     c.Zleceniodawca = principal;
     c.Zleceniobiorca = contractor;
     const auto clauses = Clauses();
     for (size_t i = 0; i < clauses.size(); ++i)
         c.SetMBool(kClauseFlags[i], clauses[i]->isChecked());
-    c.SetMStr(58, mdodatkowe->toPlainText());
-    c.SetMInt(51, eIleKopii->value());
-    c.SetMDate(54, done);
-    c.SetMBool(64, cbWykonano->isChecked());
-    c.SetMBool(1, pay.Kind == 1);
-    c.SetMBool(2, pay.Kind == 2);
-    c.SetMBool(3, pay.Kind == 3);
-    c.SetMInt(54, ceWyplataDni->value());
-    c.SetMBool(63, cbPrzelewem->isChecked());
-    c.SetMCurr(1, pay.Fixed);
-    c.SetMCurr(3, pay.Monthly);
-    c.SetMDate(59, pay.FirstPayment);
-    c.SetMInt(56, pay.Months);
-    c.SetMStr(1, pay.Description);
-    c.SetMCurr(2, pay.Rate);
-    c.SetMStr(2, pay.RateText);
+    c.SetAdditionalProvisions(mdodatkowe->toPlainText());
+    c.SetCopies(eIleKopii->value());
+    c.SetWorkDoneDate(done);
+    c.SetWorkDone(cbWykonano->isChecked());
+    c.SetFixedPayMode(pay.Kind == 1);
+    c.SetMonthlyPayMode(pay.Kind == 2);
+    c.SetRateMode(pay.Kind == 3);
+    c.SetDaysToPay(ceWyplataDni->value());
+    c.SetByTransfer(cbPrzelewem->isChecked());
+    c.SetFixedPay(pay.Fixed);
+    c.SetMonthlyPay(pay.Monthly);
+    c.SetFirstPaymentDate(pay.FirstPayment);
+    c.SetMonthlyPayments(pay.Months);
+    c.SetPayDescription(pay.Description);
+    c.SetPayRate(pay.Rate);
+    c.SetRateDescription(pay.RateText);
     c.Changed();
     SetModalResult(mrOk);
 }
@@ -365,7 +365,7 @@ void TeEdycjaUmowy::bEdytujDaneSkarboweClick()
     TDane contractor;
     gridWykonawca->GetDane(contractor);
     ShowTaxDataDialog(m_contract->DaneSkarbowe, contractor);
-    m_contract->SetMBool(0, true);
+    m_contract->SetHasTaxData(true);
     m_contract->Changed();
 }
 
@@ -378,7 +378,7 @@ void TeEdycjaUmowy::bWstawClick()
         return;
     gridWykonawca->ShowDane(chosen->Dane);
     m_contract->DaneSkarbowe = chosen->Skarbowe.Value();
-    m_contract->SetMBool(0, true);
+    m_contract->SetHasTaxData(true);
     m_contract->Changed();
 }
 
@@ -413,12 +413,12 @@ bool CopyContract(const TUmowa &source, bool oneMonthLater)
                     made->SetDate(date, AddMonthsIfSet(1, made->GetDate(date)));
             // Money paid under the source was not paid under the copy: a
             // copied paid mark would book income nobody received.
-            made->SetBool(6, false);
-            made->SetDate(3, 0);
+            made->SetZaplacony(false);
+            made->SetPaymentDate(0);
             copy->AddBill(std::move(made));
         }
     }
-    copy->SetMStr(50, NextContractNumber());
+    copy->SetNumer(NextContractNumber());
     if (!EditContract(*copy))
         return false;
     CurrentContract() = copy.get();

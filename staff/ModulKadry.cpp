@@ -182,7 +182,7 @@ void TeModulKadry::FillUmowy(TPracownik *employee)
             rows.append({QString(), c});
     const auto formatter = [](tVqxObject *object, TRowWriter &row, TGridSums &) {
         const auto *c = static_cast<const TUmowa *>(object);
-        row.SetCell(1, DateRangeShortText(c->GetMDate(52), c->GetMDate(53)));
+        row.SetCell(1, DateRangeShortText(c->TermFrom(), c->TermTo()));
         row.SetCell(2, EscapeMarkup(c->ContractKindText()));
     };
     FillGridFromStringsEx(sgUmowy, &rows, false, selected, formatter);

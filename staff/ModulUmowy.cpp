@@ -261,11 +261,11 @@ void TeModulUmowy::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     row.SetCell(2, CellTwoLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)), true));
     row.SetCell(3, CellTwoLines(0, EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), false));
     row.SetCell(4, CellTwoLines(0, EscapeMarkup(d.NIP), EscapeMarkup(c->DaneSkarbowe.UrzadSkarbowy), false));
-    row.SetCell(5, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(50)),
-                                         FormatDateShortIfSet(c->GetMDate(54)), true));
-    const TDateTime end = c->GetMDate(53);
-    row.SetCell(6, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->GetMDate(52)),
-                                         c->GetMBool(64) ? FormatDateShortIfSet(end) : FormatDatePastRed(end),
+    row.SetCell(5, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->DrawnUpDate()),
+                                         FormatDateShortIfSet(c->WorkDoneDate()), true));
+    const TDateTime end = c->TermTo();
+    row.SetCell(6, kCellRight % CellTwoLines(0, FormatDateShortIfSet(c->TermFrom()),
+                                         c->WorkDone() ? FormatDateShortIfSet(end) : FormatDatePastRed(end),
                                          false));
     const TKwotyRachunku totals = SumContractBills(*c);
     const Money amounts[4] = {totals[krBrutto], totals[krDlaZUS], totals[krDlaUrzedu], totals[krNetto]};
@@ -385,10 +385,10 @@ void TeModulUmowy::bOznaczWykonanaClick()
 {
     TUmowa *c = SelectedContract();
     RequireRight(ContractsList(), TRight::Edit);
-    RaiseWhen(c->GetMBool(64), QStringLiteral(u"Umowa jest już oznaczona jako zrealizowana!"));
+    RaiseWhen(c->WorkDone(), QStringLiteral(u"Umowa jest już oznaczona jako zrealizowana!"));
     if (UiHooks().MessageDialog(QStringLiteral(u"Czy oznaczyć umowę jako wykonaną?"))) {
-        c->SetMBool(64, true);
-        c->SetMDate(54, Today());
+        c->SetWorkDone(true);
+        c->SetWorkDoneDate(Today());
         c->Changed();
     }
     RefreshList();
@@ -428,7 +428,7 @@ void TeModulUmowy::bWykreslClick()
     TRachunekUmowy *bill = SelectedBill();
     RequireRight(ContractsList(), TRight::Delete);
     RaiseWhen(bill->Zaplacony(), QStringLiteral(u"Nie można usunąć opłaconego rachunku!"));
-    if ((c->GetMBool(1) || c->GetMBool(2)) &&
+    if ((c->FixedPayMode() || c->MonthlyPayMode()) &&
         !UiHooks().MessageDialog(
             QStringLiteral(u"Nie powinno się ręcznie usuwać rachunku przy umowie z ustalonym harmonogramem!")))
         return;
@@ -446,11 +446,11 @@ void TeModulUmowy::bOznaczZaplaconoClick()
     TvqxInputBoxResult answer;
     InputBoxMulti(QStringLiteral(u"Czy oznaczyć ten rachunek jako zapłacony?"), QString(), QString(), QString(),
                   QString(), QString(), QString(),
-                  QStringLiteral(u"Data zapłaty (termin ") + FormatDateShort(bill->GetDate(2)) + u')', Today(),
+                  QStringLiteral(u"Data zapłaty (termin ") + FormatDateShort(bill->DueDate()) + u')', Today(),
                   QString(), Money(), QString(), false, QString(), false, QString(), false, answer);
     if (answer.OK) {
-        bill->SetBool(6, true);
-        bill->SetDate(3, answer.Data);
+        bill->SetZaplacony(true);
+        bill->SetPaymentDate(answer.Data);
         c->Changed();
     }
     RefreshList();

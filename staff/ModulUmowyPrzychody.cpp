@@ -96,7 +96,7 @@ void ListContractIncome(tVqxList &list, const TPrzychodyFiltr &filtr, TStringsWi
             continue;
         if (filtr.Osoba && ContractPerson(*contract, filtr.WgNazwiska) != person)
             continue;
-        const bool authors = contract->GetMBool(82);
+        const bool authors = contract->AuthorsRights();
         for (int b = 0; b < contract->BillCount(); ++b) {
             TRachunekUmowy *bill = contract->Bill(b);
             if (!bill)
@@ -104,7 +104,7 @@ void ListContractIncome(tVqxList &list, const TPrzychodyFiltr &filtr, TStringsWi
             const bool paid = bill->Zaplacony();
             if (!paid && !filtr.NieZaplaconeTez)
                 continue;
-            const TDateTime date = paid || bill->GetDate(3) != 0 ? bill->GetDate(3) : bill->GetDate(1);
+            const TDateTime date = paid || bill->PaymentDate() != 0 ? bill->PaymentDate() : bill->BillDate();
             if ((filtr.Od != 0 && date < filtr.Od) || (filtr.Do != 0 && date > filtr.Do))
                 continue;
             if (!filtr.Osoba && (!previousName || *previousName != contract->Zleceniobiorca.Nazwa)) {
@@ -369,7 +369,7 @@ void TeModulUmowyPrzychody::bEdytujDaneSkarboweClick()
 {
     TUmowa &contract = ChosenContractOrError();
     ShowTaxDataDialog(contract.DaneSkarbowe, contract.Zleceniobiorca);
-    contract.SetMBool(0, true);
+    contract.SetHasTaxData(true);
     contract.Changed();
     ShowPersonData();
 }

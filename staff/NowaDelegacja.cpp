@@ -105,7 +105,7 @@ void TeNowaDelegacja::bDrukujClick()
     trip->DaneSkarbowe = contractor->Skarbowe.Value();
     QString number;
     PanelNumerGetNumer(number);
-    trip->SetBStr(TripField::Numer, number);
+    trip->SetNumer(number);
     Pola->Store(*trip);
     Pola->RememberTexts();
 

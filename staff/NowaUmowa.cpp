@@ -388,7 +388,7 @@ void TeNowaUmowa::vqxClickableLabel1Click()
 void TeNowaUmowa::bsklonujClick()
 {
     const TUmowa *source = ChooseContract(QStringLiteral(u"Z której umowy skopiować teksty opisu?"));
-    mdodatkowe->setPlainText(source->GetMStr(58));
+    mdodatkowe->setPlainText(source->AdditionalProvisions());
 }
 
 void TeNowaUmowa::CheckParties()
@@ -458,32 +458,32 @@ void TeNowaUmowa::bDalejDalej(int page, bool &allow)
 
 void TeNowaUmowa::StoreFields(TUmowa &c) const
 {
-    c.SetMBool(0, true);
-    c.SetMBool(50, m_kind == TRodzajNowejUmowy::Dzielo);
-    c.SetMBool(59, m_kind == TRodzajNowejUmowy::Praca);
-    c.SetMStr(50, numer ? numer->Numer() : NextContractNumber());
-    c.SetMDate(50, eDataSporzadzenia->CheckedDate());
-    c.SetMStr(51, eMiejsceSporzadzenia->currentText());
-    c.SetMStr(52, eNaglowek->currentText());
-    c.SetMStr(57, mPrzedmiot->toPlainText());
-    c.SetMDate(52, eTerminOd->CheckedDate());
-    c.SetMDate(53, eTerminDo->CheckedDate());
-    c.SetMBool(52, cbPisemnie->isChecked());
-    c.SetMStr(58, mdodatkowe->toPlainText());
+    c.SetHasTaxData(true);
+    c.SetDzielo(m_kind == TRodzajNowejUmowy::Dzielo);
+    c.SetOPrace(m_kind == TRodzajNowejUmowy::Praca);
+    c.SetNumer(numer ? numer->Numer() : NextContractNumber());
+    c.SetDrawnUpDate(eDataSporzadzenia->CheckedDate());
+    c.SetPlace(eMiejsceSporzadzenia->currentText());
+    c.SetHeading(eNaglowek->currentText());
+    c.SetSubject(mPrzedmiot->toPlainText());
+    c.SetTermFrom(eTerminOd->CheckedDate());
+    c.SetTermTo(eTerminDo->CheckedDate());
+    c.SetClauseWrittenForm(cbPisemnie->isChecked());
+    c.SetAdditionalProvisions(mdodatkowe->toPlainText());
     // Pay.
-    c.SetMBool(1, rbStalaKwota && rbStalaKwota->isChecked());
-    c.SetMCurr(1, eStalaKwota ? eStalaKwota->CheckedValue() : Money());
-    c.SetMBool(2, rbStalaKwotaCoMiesiac->isChecked());
-    c.SetMCurr(3, eKwotaCoMiesiac->CheckedValue());
-    c.SetMDate(59, ePierwszaWyplata->CheckedDate());
-    c.SetMInt(56, eStalaKwotaPrzezIleMiesiecy->value());
-    c.SetMBool(3, rbWynagrodzenieWgStawki->isChecked());
-    c.SetMCurr(2, eStawka->CheckedValue());
-    c.SetMStr(2, eOpisStawki->currentText());
-    c.SetMStr(1, mOpisWynagrodzenia->currentText());
-    c.SetMInt(54, ceWyplataDni->value());
-    c.SetMInt(51, ceIleKopii->value());
-    c.SetMBool(63, cbPrzelewem->isChecked());
+    c.SetFixedPayMode(rbStalaKwota && rbStalaKwota->isChecked());
+    c.SetFixedPay(eStalaKwota ? eStalaKwota->CheckedValue() : Money());
+    c.SetMonthlyPayMode(rbStalaKwotaCoMiesiac->isChecked());
+    c.SetMonthlyPay(eKwotaCoMiesiac->CheckedValue());
+    c.SetFirstPaymentDate(ePierwszaWyplata->CheckedDate());
+    c.SetMonthlyPayments(eStalaKwotaPrzezIleMiesiecy->value());
+    c.SetRateMode(rbWynagrodzenieWgStawki->isChecked());
+    c.SetPayRate(eStawka->CheckedValue());
+    c.SetRateDescription(eOpisStawki->currentText());
+    c.SetPayDescription(mOpisWynagrodzenia->currentText());
+    c.SetDaysToPay(ceWyplataDni->value());
+    c.SetCopies(ceIleKopii->value());
+    c.SetByTransfer(cbPrzelewem->isChecked());
     // Settlement presets.
     const std::pair<QCheckBox *, int> boxes[] = {{cbZUS, 55}, {cbChorobowe, 56}, {cbWypadkowe, 57},
                                                  {cbZdrowotne, 58}, {cbFP, 74}, {cbFGSP, 75}};
@@ -512,7 +512,7 @@ void TeNowaUmowa::StoreFields(TUmowa &c) const
             {cbNieWykonanie, 51}, {cbWskazowki, 53}, {cbKC, 54}, {cbWykonanieWadliwe, 71}, {cbOdstapienie, 72}};
         for (const auto &[check, flag] : clauses)
             c.SetMBool(flag, check->isChecked());
-        c.SetMBool(82, cbPrawaAutorskie && cbPrawaAutorskie->isChecked());
+        c.SetAuthorsRights(cbPrawaAutorskie && cbPrawaAutorskie->isChecked());
     }
 }
 
@@ -557,7 +557,7 @@ void TeNowaUmowa::bDrukujUmoweClick()
 
     // The contract stands now: whatever happens to its bills, the wizard
     // closes with OK (another OK would make a second contract).
-    if (!m_employee && (made->GetMBool(1) || made->GetMBool(2))) {
+    if (!m_employee && (made->FixedPayMode() || made->MonthlyPayMode())) {
         try {
             made->MakeAutomaticBills();
         } catch (const EVqxIntBreak &) {

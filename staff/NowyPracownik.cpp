@@ -121,8 +121,8 @@ void TeNowyPracownik::bOKClick()
     gridDane->GetDane(m_dane);
     if (m_employee) {
         m_employee->Dane = m_dane;
-        m_employee->SetMStr(0, eStanowisko->text());
-        m_employee->SetMDate(0, hired);
+        m_employee->SetStanowisko(eStanowisko->text());
+        m_employee->SetDataZatrudnienia(hired);
         m_employee->Changed();
     }
     SetModalResult(mrOk);

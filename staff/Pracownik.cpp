@@ -124,7 +124,7 @@ QString EmployeeMarkup(const TPracownik &e)
         for (int i = 0; i < e.ContractCount(); ++i)
             if (const TUmowa *c = e.Contract(i))
                 t += EscapeMarkup(c->Numer()) + QStringLiteral(" ") +
-                     DateRangeShortText(c->GetMDate(52), c->GetMDate(53)) + QStringLiteral("<br>");
+                     DateRangeShortText(c->TermFrom(), c->TermTo()) + QStringLiteral("<br>");
     }
     return t;
 }

@@ -66,13 +66,13 @@ TRachunekUmowy::TRachunekUmowy(TUmowa *owner) : m_owner(owner)
 {
     if (!owner)
         return;
-    SetStr(3, owner->Numer() + QLatin1Char('/') + QString::number(owner->BillCount() + 1));
-    if (owner->GetMBool(1))
-        Kwoty[krBrutto] = owner->GetMCurr(1);
-    else if (owner->GetMBool(2))
-        Kwoty[krBrutto] = owner->GetMCurr(3);
-    if (owner->GetMDate(53) != 0)
-        SetDate(1, owner->GetMDate(53));
+    SetNumer(owner->Numer() + QLatin1Char('/') + QString::number(owner->BillCount() + 1));
+    if (owner->FixedPayMode())
+        Kwoty[krBrutto] = owner->FixedPay();
+    else if (owner->MonthlyPayMode())
+        Kwoty[krBrutto] = owner->MonthlyPay();
+    if (owner->TermTo() != 0)
+        SetBillDate(owner->TermTo());
 }
 
 TRachunekUmowy::~TRachunekUmowy() = default;
@@ -113,14 +113,14 @@ void TRachunekUmowy::SaveToStream(tVqxStream &stream) const
 QString TRachunekUmowy::GetKrotkaNazwa() const
 {
     const TUmowa *contract = Contract();
-    return QStringLiteral("Rachunek z dnia ") + FormatDateShort(GetDate(1)) + QStringLiteral(" - ") +
+    return QStringLiteral("Rachunek z dnia ") + FormatDateShort(BillDate()) + QStringLiteral(" - ") +
            (contract ? contract->OpisHtmlDoListy() : QString());
 }
 
 QString TRachunekUmowy::OpisHtmlDoListy() const
 {
-    return Format(u"Rachunek nr <b>%s</b> z %s, %s", {EscapeMarkup(Numer()), FormatDateShort(GetDate(1)),
-                                                       MoneyToText(Kwota(krBrutto))});
+    return Format(u"Rachunek nr <b>%s</b> z %s, %s",
+                  {EscapeMarkup(Numer()), FormatDateShort(BillDate()), MoneyToText(Kwota(krBrutto))});
 }
 
 namespace {
@@ -145,7 +145,7 @@ void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     int column = 1;
     row.SetCell(column++, EscapeMarkup(Numer()));
-    row.SetCell(column++, FormatDateShortIfSet(GetDate(1)));
+    row.SetCell(column++, FormatDateShortIfSet(BillDate()));
     row.SetCell(column, Zaplacony() ? QStringLiteral("OK") : QString());
     if (Zaplacony())
         sums[size_t(column)] += Money::FromInteger(1);
@@ -170,7 +170,7 @@ void TRachunekUmowy::SetSgRow(TRowWriter &row, TGridSums &sums) const
     amount(Kwota(krPodatek));
     amount(Kwota(krZaliczka));
     amount(Kwota(krNetto));
-    row.SetCell(column++, FormatDateShortIfSet(GetDate(3)));
+    row.SetCell(column++, FormatDateShortIfSet(PaymentDate()));
     amount(Kwota(krDlaUrzedu));
     amount(Kwota(krDlaZUS));
 }
@@ -191,7 +191,7 @@ bool TRachunekUmowy::NewTransferForBill()
 {
     const TUmowa &contract = OwnerContract();
     return DocumentsServices().ShowNewPrzelewFor(contract.Zleceniobiorca, HtmlToText(GetKrotkaNazwa()), Kwota(krNetto),
-                                        GetDate(2));
+                                        DueDate());
 }
 
 bool TRachunekUmowy::NewCashPayoutForBill()
@@ -283,8 +283,8 @@ QString TUmowa::KontoPIT() const
 {
     if (!DaneSkarbowe.KontoUrzedu3.isEmpty())
         return DaneSkarbowe.KontoUrzedu3;
-    if (!GetMStr(56).isEmpty())
-        return GetMStr(56);
+    if (!OldOfficeAccount().isEmpty())
+        return OldOfficeAccount();
     if (Zleceniobiorca.NIP.isEmpty())
         return QString();
     const std::optional<TUrzadSkarbowyInfo> office =
@@ -297,9 +297,9 @@ void TUmowa::LoadFromStream(tVqxStream &stream)
     tVqxMegaItem::LoadFromStream(stream);
     ReadDane(Zleceniodawca, stream);
     ReadDane(Zleceniobiorca, stream);
-    if (GetMBool(0))
+    if (HasTaxData())
         SkarboweDaneLoadFromStream(DaneSkarbowe, stream);
-    if (GetMBool(49))
+    if (HasBills())
         m_bills.LoadBody(stream);
     else
         m_bills.Reset();
@@ -308,18 +308,18 @@ void TUmowa::LoadFromStream(tVqxStream &stream)
 
 void TUmowa::MigrateOldRecord()
 {
-    if (!GetMBool(0)) {
+    if (!HasTaxData()) {
         DaneToSkarboweDane(Zleceniobiorca, DaneSkarbowe);
         DaneSkarbowe.Osoba = 1;
         if (!GetMStr(54).isEmpty()) {
             DaneSkarbowe.UrzadSkarbowy = GetMStr(54);
             DaneSkarbowe.AdresUrzedu = GetMStr(55);
             // The tax data do not store the PIT account: string 56 keeps it.
-            DaneSkarbowe.KontoUrzedu3 = GetMStr(56);
+            DaneSkarbowe.KontoUrzedu3 = OldOfficeAccount();
             SetMStr(54, QString());
             SetMStr(55, QString());
         }
-        SetMBool(0, true);
+        SetHasTaxData(true);
         Changed();
     }
     if (Zleceniobiorca.ImieOjcaMatki.isEmpty() && !GetMStr(66).isEmpty()) {
@@ -336,22 +336,22 @@ void TUmowa::MigrateOldRecord()
     }
     if (GetMDate(56) == 0)
         SetMDate(56, GetMDate(58));
-    if (GetMDate(54) == 0)
-        SetMDate(54, GetMDate(57));
-    if (GetMDate(54) == 0 && GetMBool(64))
-        SetMDate(54, GetMDate(53));
-    if (GetMDate(54) != 0)
-        SetMBool(64, true);
+    if (WorkDoneDate() == 0)
+        SetWorkDoneDate(GetMDate(57));
+    if (WorkDoneDate() == 0 && WorkDone())
+        SetWorkDoneDate(TermTo());
+    if (WorkDoneDate() != 0)
+        SetWorkDone(true);
     if (GetMDate(56) != 0)
-        SetMBool(65, true);
+        SetOldPaid(true);
 
     if (BillCount() == 0 && (GetMCurr(50) != Money() || GetMCurr(71) != Money())) {
         auto bill = std::make_unique<TRachunekUmowy>();
-        bill->SetBool(6, GetMBool(65));
-        bill->SetStr(1, GetMStr(59));
-        bill->SetDate(1, GetMDate(57));
-        bill->SetDate(2, GetMDate(55));
-        bill->SetDate(3, GetMDate(56));
+        bill->SetZaplacony(OldPaid());
+        bill->SetBillNote(GetMStr(59));
+        bill->SetBillDate(GetMDate(57));
+        bill->SetDueDate(GetMDate(55));
+        bill->SetPaymentDate(GetMDate(56));
         for (int i = 0; i < krKwotCount; ++i) {
             bill->Kwoty[size_t(i)] = GetMCurr(kOldAmountFields[i]);
             SetMCurr(kOldAmountFields[i], Money());
@@ -367,14 +367,14 @@ void TUmowa::SaveToStream(tVqxStream &stream) const
 {
     // Flag 49 says whether the bills body follows: set from the bills as they
     // are now, keeping the stored byte when it already says so.
-    if (GetMBool(49) != (BillCount() > 0))
+    if (HasBills() != (BillCount() > 0))
         const_cast<TUmowa *>(this)->m_m.Bool[49] = BillCount() > 0 ? 1 : 0;
     tVqxMegaItem::SaveToStream(stream);
     WriteDane(Zleceniodawca, stream);
     WriteDane(Zleceniobiorca, stream);
-    if (GetMBool(0))
+    if (HasTaxData())
         SkarboweDaneSaveToStream(DaneSkarbowe, stream);
-    if (GetMBool(49))
+    if (HasBills())
         m_bills.IfMade()->SaveToStream(stream);
 }
 
@@ -394,9 +394,9 @@ void TUmowa::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Zleceniobiorca;
-    dane.Kwota = GetMCurr(1);
-    dane.Data = GetMDate(50);
-    dane.Tytul = GetMStr(57);
+    dane.Kwota = FixedPay();
+    dane.Data = DrawnUpDate();
+    dane.Tytul = Subject();
     dane.Numer = Numer();
     dane.Dokument = QStringLiteral("umowa");
 }
@@ -406,10 +406,10 @@ QString TUmowa::GetKrotkaNazwa() const { return OpisHtmlDoListy(); }
 QString TUmowa::OpisHtmlDoListy() const
 {
     return Format(u"Umowa %s nr %s z %s - %s, %s",
-                  {ContractKindText(), EscapeMarkup(Numer()), FormatDateShort(GetMDate(50)),
+                  {ContractKindText(), EscapeMarkup(Numer()), FormatDateShort(DrawnUpDate()),
                    EscapeMarkup(Zleceniobiorca.Nazwa.isEmpty() ? DaneDisplayName(Zleceniobiorca)
                                                                : Zleceniobiorca.Nazwa),
-                   EscapeMarkup(TruncateWithEllipsis(50, GetMStr(57)))});
+                   EscapeMarkup(TruncateWithEllipsis(50, Subject()))});
 }
 
 bool TUmowa::Edytuj() { return StaffSlots().EditContract(*this); }
@@ -443,7 +443,7 @@ bool TUmowa::IsSame(const TvqxGenericItem *other) const
 void TUmowa::GetExtraInfo(TvqxExtraInfo &info) const
 {
     info = TvqxExtraInfo();
-    info.Date = GetMDate(50);
+    info.Date = DrawnUpDate();
     info.Text1 = Opcje().NumerUM.Przed;
     info.Text2 = Opcje().NumerUM.Po;
     info.Text3 = Numer();
@@ -451,7 +451,7 @@ void TUmowa::GetExtraInfo(TvqxExtraInfo &info) const
 
 int TUmowa::MakeAutomaticBills()
 {
-    if (!GetMBool(1) && !GetMBool(2))
+    if (!FixedPayMode() && !MonthlyPayMode())
         return 0;
     if (!UiHooks().MessageDialog(QStringLiteral(
             u"Czy wystawić automatycznie rachunki do tej umowy?\r\nRachunki zostaną przygotowane automatycznie na "
@@ -463,11 +463,11 @@ int TUmowa::MakeAutomaticBills()
         return 0;
 
     auto first = std::make_unique<TRachunekUmowy>(this);
-    first->SetStr(3, Numer() + QStringLiteral("/1"));
-    first->Kwoty[krBrutto] = GetMBool(1) ? GetMCurr(1) : GetMCurr(3);
-    const TDateTime billDate = GetMBool(1) ? GetMDate(53) : GetMDate(59);
-    first->SetDate(1, billDate);
-    first->SetDate(2, billDate != 0 ? billDate + GetMInt(54) : 0);
+    first->SetNumer(Numer() + QStringLiteral("/1"));
+    first->Kwoty[krBrutto] = FixedPayMode() ? FixedPay() : MonthlyPay();
+    const TDateTime billDate = FixedPayMode() ? TermTo() : FirstPaymentDate();
+    first->SetBillDate(billDate);
+    first->SetDueDate(billDate != 0 ? billDate + DaysToPay() : 0);
     // The old bills go only once the first new one is confirmed: Cancel
     // leaves the contract as it was.
     if (!StaffSlots().EditBillSettlement(*this, *first))
@@ -477,16 +477,16 @@ int TUmowa::MakeAutomaticBills()
     bills.Clear();
     const TRachunekUmowy *model = AddBill(std::move(first));
     int made = 1;
-    if (GetMBool(2)) {
-        for (int n = 2; n <= GetMInt(56); ++n) {
+    if (MonthlyPayMode()) {
+        for (int n = 2; n <= MonthlyPayments(); ++n) {
             auto bill = std::make_unique<TRachunekUmowy>(this);
             bill->CopyDataFrom(model);
-            bill->SetStr(3, Numer() + QLatin1Char('/') + QString::number(n));
+            bill->SetNumer(Numer() + QLatin1Char('/') + QString::number(n));
             for (int date = 1; date <= 3; ++date)
                 bill->SetDate(date, AddMonthsIfSet(n - 1, model->GetDate(date)));
             // Months to come are not paid yet.
-            bill->SetBool(6, false);
-            bill->SetDate(3, 0);
+            bill->SetZaplacony(false);
+            bill->SetPaymentDate(0);
             AddBill(std::move(bill));
             ++made;
         }
@@ -573,22 +573,22 @@ bool ContractMatchesFilter(const TUmowa &contract, const TContractFilter &filter
     auto pair = [](bool first, bool second, bool isFirst) { return !(first || second) || (isFirst ? first : second); };
     if (!pair(filter.Odzielo, filter.Zlecenia, contract.IsDzielo()))
         return false;
-    if (!pair(filter.Wykonane, filter.NieWykonane, contract.GetMBool(64)))
+    if (!pair(filter.Wykonane, filter.NieWykonane, contract.WorkDone()))
         return false;
-    if (!pair(filter.Przelewem, filter.Gotowka, contract.GetMBool(63)))
+    if (!pair(filter.Przelewem, filter.Gotowka, contract.ByTransfer()))
         return false;
     if (!filter.Tekst.isEmpty() && !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniobiorca)) &&
         !TextContains(filter.Tekst, DaneToTabRow(contract.Zleceniodawca)) &&
-        !TextContains(filter.Tekst, contract.GetMStr(57)) && !TextContains(filter.Tekst, contract.Numer()))
+        !TextContains(filter.Tekst, contract.Subject()) && !TextContains(filter.Tekst, contract.Numer()))
         return false;
     const auto field = [](const QString &text, const QString &value) {
         return text.isEmpty() || TextContains(text, value);
     };
     if (!field(filter.Wykonawca, DaneToTabRow(contract.Zleceniobiorca)) ||
         !field(filter.Zleceniodawca, DaneToTabRow(contract.Zleceniodawca)) ||
-        !field(filter.Przedmiot, contract.GetMStr(57)) || !field(filter.Numer, contract.Numer()))
+        !field(filter.Przedmiot, contract.Subject()) || !field(filter.Numer, contract.Numer()))
         return false;
-    const TDateTime drawnUp = contract.GetMDate(50);
+    const TDateTime drawnUp = contract.DrawnUpDate();
     if (filter.Od != 0 && drawnUp < filter.Od)
         return false;
     if (filter.Do != 0 && drawnUp > filter.Do)
@@ -638,7 +638,7 @@ void EachContractForBook(const std::function<void(const TUmowaDoKsiazki &)> &eac
                     continue;
                 TRachunekDoKsiazki row;
                 row.Zaplacony = bill->Zaplacony();
-                row.DataZaplaty = bill->GetDate(3);
+                row.DataZaplaty = bill->PaymentDate();
                 row.Brutto = bill->Kwota(krBrutto);
                 row.Numer = bill->Numer();
                 row.OpisListy = bill->OpisHtmlDoListy();

@@ -334,7 +334,7 @@ void TMiesiacKsiazka::RenumberEntries()
     int number = FirstNumber();
     for (qsizetype i = 0; i < EntryCount(); ++i)
         if (TWpisKsiazki *entry = Entry(i))
-            entry->SetInt(2, number++);
+            entry->SetLp(number++);
 }
 
 QString TMiesiacKsiazka::SettlementMarkup() const

@@ -21,11 +21,11 @@
 // mega date 3 the day the advance was paid, mega money 1..250 the values
 // V1..V250 (V(n) below).
 //
-// An entry: s[1] description (column 6), s[2] document number (column 3),
-// s[3] remarks ("marża" for a margin invoice), i[2] ordinal number (column 1),
-// d[1] entry date, d[5] event date (column 2), c[1]..c[8] the amounts of
-// the columns (TKolumnaKsiazki), b[0] cancelled, b[1] from a VAT invoice,
-// b[2] made by an import; Dane the counterparty (columns 4 and 5).
+// An entry (the accessors of TWpisKsiazki): Opis (column 6), NumerDokumentu
+// (column 3), Uwagi ("marża" for a margin invoice), Lp (column 1), DataWpisu,
+// DataZdarzenia (column 2), Kwota(column) (TKolumnaKsiazki), Anulowany,
+// ZFakturyVat, Automatyczny (made by an import); Dane the counterparty
+// (columns 4 and 5).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -68,7 +68,9 @@ public:
     void SetNumerDokumentu(const QString &text) { SetStr(2, text); }
     QString Uwagi() const { return GetStr(3); }
     void SetUwagi(const QString &text) { SetStr(3, text); }
+    // The ordinal number (column 1), given by the month's renumbering.
     int Lp() const { return GetInt(2); }
+    void SetLp(int number) { SetInt(2, number); }
     TDateTime DataWpisu() const { return GetDate(1); }
     void SetDataWpisu(TDateTime date) { SetDate(1, date); }
     TDateTime DataZdarzenia() const { return GetDate(5); }

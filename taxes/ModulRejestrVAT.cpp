@@ -285,15 +285,16 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     const bool sale = dynamic_cast<TVATodSprzedazy *>(w) != nullptr;
     const TDane &k = w->Dane;
     QStringList cells;
-    cells << kCellRight % FormatDateShort(w->GetDate(0)) << EscapeMarkup(w->GetStr(1)) << EscapeMarkup(w->GetStr(0))
-          << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)),
-                            EscapeMarkup(k.NIP), true);
-    const QStringList amounts{kCellRight % MoneyPriceHtml(w->GetCurr(1)), kCellRight % VatRateText(w->GetCurr(2)),
-                              kCellRight % MoneyPriceHtml(w->GetCurr(3))};
+    cells << kCellRight % FormatDateShort(w->Data()) << EscapeMarkup(w->Numer()) << EscapeMarkup(w->Tytul())
+          << CellThreeLines(0, EscapeMarkup(DaneDisplayName(k)), EscapeMarkup(DaneAddressLine(k)), EscapeMarkup(k.NIP),
+                            true);
+    const QStringList amounts{kCellRight % MoneyPriceHtml(w->Netto()), kCellRight % VatRateText(w->Stawka()),
+                              kCellRight % MoneyPriceHtml(w->Vat())};
     const QStringList empty{QString(), QString(), QString()};
     cells << (sale ? empty : amounts) << (sale ? amounts : empty)
-          << kCellRight % EscapeMarkup(WordWrapText(50, w->GetStr(2))).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    const bool struck = w->GetBool(1);
+          << kCellRight %
+                 EscapeMarkup(WordWrapText(50, w->Uwagi())).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    const bool struck = w->Skreslony();
     if (struck)
         StrikeOutLines(cells);
     for (int i = 0; i < cells.size(); ++i)
@@ -301,14 +302,14 @@ void TeModulRejestrVAT::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
     if (struck)
         return;
     const int base = sale ? 8 : 5;
-    sums[base] += w->GetCurr(1);
-    sums[base + 2] += w->GetCurr(3);
+    sums[base] += w->Netto();
+    sums[base + 2] += w->Vat();
 }
 
 void TeModulRejestrVAT::ShowMonth(tVqxMegaItem &month)
 {
     auto &m = static_cast<TMiesiacVAT &>(month);
-    if (!m.GetMBool(1) && cbPrzeliczajAutomatycznie->isChecked())
+    if (!m.Zamkniety() && cbPrzeliczajAutomatycznie->isChecked())
         RecalcMonth(&m);
     for (const TVatFigure &figure : kVatFigures) {
         const Money value = figure.Kind == fkField ? m.GetMCurr(figure.Index)
@@ -407,7 +408,7 @@ void TeModulRejestrVAT::bDeklaracjaVAT7Click()
 
 void TeModulRejestrVAT::bDeklaracjaVAT7KClick()
 {
-    WriteAndShowVAT7K(MiesiacVAT().GetMDate(1));
+    WriteAndShowVAT7K(MiesiacVAT().Miesiac());
 }
 
 void TeModulRejestrVAT::ZapiszdaneVAT7dopliku1Click() { WriteVAT7Data(&MiesiacVAT(), QString()); }
@@ -417,17 +418,18 @@ void TeModulRejestrVAT::WydrukujdeklaracjVAT7zpliku1Click() { ShowVAT7(QString()
 void TeModulRejestrVAT::bPrzelewdlaUSClick()
 {
     TMiesiacVAT &month = MiesiacVAT();
-    if (!month.GetMBool(1) && !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
+    if (!month.Zamkniety() &&
+        !UiHooks().MessageDialog(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty! Czy kontynuować?")))
         return;
-    payTax(150, month.GetMCurr(8));
+    payTax(150, month.Mc(8));
 }
 
 void TeModulRejestrVAT::bPrzelewdlaUSkwartalnyClick()
 {
     TMiesiacVAT quarter;
-    if (!SumQuarterOf(MiesiacVAT().GetMDate(1), quarter))
+    if (!SumQuarterOf(MiesiacVAT().Miesiac(), quarter))
         return;
-    payTax(151, quarter.GetMCurr(8));
+    payTax(151, quarter.Mc(8));
 }
 
 bool TeModulRejestrVAT::EditAmounts(const QString &caption, const QList<TAmountField> &fields,
@@ -499,14 +501,14 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
     TMiesiacVAT &month = MiesiacVAT();
     // The limit is the month as it stands now.
     RecalcMonth(&month);
-    const Money maximum = month.GetMCurr(22);
+    const Money maximum = month.Mc(22);
     TInputBoxExRequest request;
     request.Caption = QStringLiteral("Kwoty do zwrotu");
     request.KwotaCaption = {QStringLiteral("Do zwrotu na rachunek bankowy (max. ") + MoneyToTextDash(maximum) +
                                 QStringLiteral(")"),
                             QStringLiteral(u"- w tym do zwrotu w ciągu 180 dni"),
                             QStringLiteral(u"- w tym do zwrotu w ciągu 60 dni")};
-    request.Kwota = {month.GetMCurr(7), month.GetMCurr(10), month.GetMCurr(25)};
+    request.Kwota = {month.Mc(7), month.Mc(10), month.Mc(25)};
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return;
@@ -517,9 +519,9 @@ void TeModulRejestrVAT::Wprowadkwotydozwrotu1Click()
                    QStringLiteral("!"));
     if (result.Kwota2 + result.Kwota3 > result.Kwota1)
         RaiseError(QStringLiteral(u"Kwoty zwrotu w terminach 180 i 60 dni nie mogą przekraczać kwoty do zwrotu!"));
-    month.SetMCurr(7, result.Kwota1);
-    month.SetMCurr(10, result.Kwota2);
-    month.SetMCurr(25, result.Kwota3);
+    month.SetMc(7, result.Kwota1);
+    month.SetMc(10, result.Kwota2);
+    month.SetMc(25, result.Kwota3);
     RecalcMonth(&month);
     month.Changed();
     RefreshList();

@@ -240,14 +240,14 @@ void TeModulRyczalt::ShowMonth(tVqxMegaItem &month)
 {
     auto &m = static_cast<TMiesiacRyczalt &>(month);
     // An open month is recomputed on every refresh.
-    if (!m.GetMBool(1))
+    if (!m.Zamkniety())
         GetRyczalt().RecalcMonth(&m);
-    const bool december = MonthOf(m.GetMDate(1)) == 12;
+    const bool december = MonthOf(m.Miesiac()) == 12;
     bDrukujPIT28->setVisible(december);
     bDrukujPIT28A->setVisible(december);
     for (const TCategoryFigure &c : kCategories) {
-        SetFigure(c.Obrot, m.GetMCurr(10 + c.Field));
-        SetFigure(c.Podatek, m.GetMCurr(50 + c.Field));
+        SetFigure(c.Obrot, m.Mc(McPrzychod(c.Field)));
+        SetFigure(c.Podatek, m.Mc(McPodatek(c.Field)));
     }
     ShowFigures(m, kRyczaltFigures);
 }
@@ -285,7 +285,7 @@ void TeModulRyczalt::bZassijZUSClick()
 {
     RequireRight(List(), TRight::Edit);
     TMiesiacRyczalt *month = GetRyczalt().FindMonth(true, CurrentDate());
-    if (month->GetMBool(1))
+    if (month->Zamkniety())
         RaiseError(kRyczaltMonthClosed);
     // The contributions paid for the previous month are deducted in this one.
     TSkladkiZUS *record = FindOrCreateSkladkiZUS(AddMonths(-1, CurrentDate()));
@@ -312,9 +312,9 @@ void TeModulRyczalt::Przeliczmiesic1Click()
 void TeModulRyczalt::vqxClickableLabel1Click()
 {
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    if (!month.GetMBool(1))
+    if (!month.Zamkniety())
         RaiseError(QStringLiteral(u"Miesiąc nie jest jeszcze zamknięty!"));
-    const Money due = month.GetMCurr(103);
+    const Money due = month.Mc(103);
     if (due == Money())
         UiHooks().MessageDialog(QStringLiteral(u"Nie ma nic do zapłaty!"));
     else
@@ -329,8 +329,8 @@ void TeModulRyczalt::bPrzelewZUSClick()
                                u"marzec płaci się w kwietniu i odlicza w rozliczeniu za kwiecień, czyli w maju.")))
         return;
     TMiesiacRyczalt &month = MiesiacRyczalt();
-    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.GetMDate(1)), month.GetMCurr(71), month.GetMCurr(72),
-                                    month.GetMCurr(73));
+    PaymentsServices().ShowNewPrzelewZUSFor(AddMonths(-1, month.Miesiac()), month.Mc(71), month.Mc(72),
+                                    month.Mc(73));
 }
 
 void TeModulRyczalt::bDrukujRozliczenieClick() { MiesiacRyczalt().PrintSettlement(); }

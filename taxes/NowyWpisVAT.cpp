@@ -95,17 +95,17 @@ void TeNowyWpisVAT::FormShow()
 {
     if (m_entry) {
         const TWpisVAT &e = *m_entry;
-        eData->SetDate(e.GetDate(0));
-        eNumer->setText(e.GetStr(1));
-        eTytulem->setText(e.GetStr(0));
-        eUwagi->setText(e.GetStr(2));
-        eNetto->SetValue(e.GetCurr(1));
-        eVAT->SetValue(e.GetCurr(3));
-        eStawka->SetValue(e.GetCurr(2));
-        cbEksport->setChecked(e.GetBool(8));
-        cbWspolnotowe->setChecked(e.GetBool(10));
-        rbSrodkiTrwale->setChecked(e.GetBool(5));
-        rbTowaryPozostale->setChecked(!e.GetBool(5));
+        eData->SetDate(e.Data());
+        eNumer->setText(e.Numer());
+        eTytulem->setText(e.Tytul());
+        eUwagi->setText(e.Uwagi());
+        eNetto->SetValue(e.Netto());
+        eVAT->SetValue(e.Vat());
+        eStawka->SetValue(e.Stawka());
+        cbEksport->setChecked(e.Eksport());
+        cbWspolnotowe->setChecked(e.Wewnatrzwspolnotowa());
+        rbSrodkiTrwale->setChecked(e.SrodekTrwaly());
+        rbTowaryPozostale->setChecked(!e.SrodekTrwaly());
         if (panel)
             panel->SetDane(e.Dane);
     }
@@ -136,18 +136,18 @@ void TeNowyWpisVAT::bOKClick()
     if (!m_entry)
         RaiseInternalError(QStringLiteral("3044"), QStringLiteral("Brak elementu VAT"));
     TWpisVAT &e = *m_entry;
-    e.SetDate(0, eData->CheckedDate());
-    e.SetStr(1, eNumer->text());
-    e.SetStr(0, eTytulem->text());
-    e.SetStr(2, eUwagi->text());
-    e.SetCurr(1, eNetto->Value());
-    e.SetCurr(3, eVAT->Value());
-    e.SetCurr(2, eStawka->Value());
+    e.SetData(eData->CheckedDate());
+    e.SetNumer(eNumer->text());
+    e.SetTytul(eTytulem->text());
+    e.SetUwagi(eUwagi->text());
+    e.SetNetto(eNetto->Value());
+    e.SetVat(eVAT->Value());
+    e.SetStawka(eStawka->Value());
     if (panel)
         panel->GetDane(e.Dane);
-    e.SetBool(8, cbEksport->isChecked());
-    e.SetBool(10, cbWspolnotowe->isChecked());
-    e.SetBool(5, rbSrodkiTrwale->isChecked());
+    e.SetEksport(cbEksport->isChecked());
+    e.SetWewnatrzwspolnotowa(cbWspolnotowe->isChecked());
+    e.SetSrodekTrwaly(rbSrodkiTrwale->isChecked());
     e.Changed();
     SetModalResult(mrOk);
 }

@@ -24,11 +24,11 @@
 // declaration option, ms[1] a text added to the short name, mc[1]..mc[52]
 // the settlement amounts.
 //
-// An entry: s[0] title (the document kind name for imports), s[1] document
-// number, s[2] remarks, d[0] entry date, c[1] net, c[2] rate (percent; -1
-// exempt, -2 not subject, -3 margin), c[3] VAT, c[4] gross, b[0] made by an
-// import, b[1] struck out (kept, left out of every sum), b[5] fixed-asset
-// purchase, b[8] export, b[10] intra-Community supply.
+// An entry (the accessors of TWpisVAT): Tytul (the document kind name for
+// imports), Numer, Uwagi, Data, Netto, Stawka (percent; -1 exempt, -2 not
+// subject, -3 margin), Vat, Brutto, Automatyczny (made by an import),
+// Skreslony (struck out: kept, left out of every sum), SrodekTrwaly
+// (fixed-asset purchase), Eksport, Wewnatrzwspolnotowa.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -158,7 +158,7 @@ public:
     TWpisVAT *AddEntry(std::unique_ptr<TWpisVAT> entry);
     TWpisVAT *InsertEntry(qsizetype index, std::unique_ptr<TWpisVAT> entry);
 
-    // Whether the month holds an imported entry (b[0]) of the same class,
+    // Whether the month holds an imported entry (Automatyczny) of the same class,
     // not struck out, with the same number, title (both ignoring case), rate
     // and contractor (DaneEqual). The imports keep an index of their own for
     // the same test.

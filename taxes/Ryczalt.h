@@ -32,11 +32,11 @@
 //   73 account 53 (Labour Fund); typed, never computed: 102 other deductions
 //   from the tax (shown only), 109 other deductions from revenue.
 //
-// An entry: s[1] content (the document's line names for imports), s[2]
-// document number, s[3] remarks, d[1] entry date (imports: the issue date),
-// d[3] sale date, c[1] gross value of the document, c[1+k] revenue of
-// category k, b[0] struck out (kept, left out of every sum), b[1] made by the
-// import; Dane the contractor.
+// An entry (the accessors of TWpisRyczalt): Tresc (the document's line names
+// for imports), Numer, Uwagi, DataWpisu (imports: the issue date),
+// DataSprzedazy, Brutto (the document's gross value), Przychod(k) (revenue of
+// category k), Skreslony (struck out: kept, left out of every sum),
+// Automatyczny (made by the import); Dane the contractor.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -80,7 +80,7 @@ public:
     // The generic row, then the contractor's columns.
     QString ExportRow(QChar separator) const override;
     QString ExportHeader(QChar separator) const override;
-    // s[2] + " " + s[1].
+    // Numer + " " + Tresc.
     QString OpisHtmlDoListy() const override;
 
     QString Tresc() const { return GetStr(1); }
@@ -95,7 +95,7 @@ public:
     void SetDataSprzedazy(TDateTime date) { SetDate(3, date); }
     Money Brutto() const { return GetCurr(1); }
     void SetBrutto(Money amount) { SetCurr(1, amount); }
-    // Revenue of category k (1..6): c[1+k].
+    // Revenue of category k (1..6).
     Money Przychod(int k) const { return GetCurr(1 + k); }
     void SetPrzychod(int k, Money amount) { SetCurr(1 + k, amount); }
     bool Skreslony() const { return GetBool(0); }

@@ -4,15 +4,12 @@
 // lump-sum register deduct a month's paid contributions in the following
 // month; the register module pays them by a ZUS transfer.
 //
-// A record keeps everything in the generic fields:
-//   s[1] remarks
-//   c[1] pension, c[2] disability, c[3] sickness, c[4] Labour Fund (FP),
-//   c[5] health, c[6] the deductible part of health, c[7] accident
-//   c[8] the health base, c[9] the social base
-//   i[1..7] the rates of c[1..7] in hundredths of a percent (1952 = 19,52 %)
-//   d[1] payment date, d[2] the month (its first day), d[3] due date,
-//   d[4] the reduced social base, kept as a number of złoty in the date field
-//   b[1] made automatically for a month, b[3] paid
+// A record keeps everything in the generic fields, read and written through
+// its accessors: the seven contributions (Kwota) with their rates (Stawka, in
+// hundredths of a percent: 1952 = 19,52 %), the health and social bases, the
+// reduced social base (kept as a number of złoty in a date field), remarks,
+// payment date, the month (its first day), due date, made automatically for
+// a month, paid.
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "data/GenericItems.h"

@@ -225,7 +225,7 @@ QString TWyposazenie::GetKrotkaNazwa() const { return Nazwa(); }
 
 QString TWyposazenie::OpisHtmlDoListy() const
 {
-    QString text = FormatSafe(u"%s %s", {GetBStr(2), GetBStr(3)});
+    QString text = FormatSafe(u"%s %s", {Nazwa(), NumerSeryjny()});
     const struct {
         int Flag;
         int Date;
@@ -234,38 +234,38 @@ QString TWyposazenie::OpisHtmlDoListy() const
     for (const auto &e : events)
         if (GetBBool(e.Flag))
             text += QString::fromUtf16(e.Caption) + FormatDateShort(GetBDate(e.Date));
-    return text % QStringLiteral("\r\ncena zakupu brutto: ") % MoneyToText(GetBCurr(3));
+    return text % QStringLiteral("\r\ncena zakupu brutto: ") % MoneyToText(WartoscBrutto());
 }
 
 void TWyposazenie::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, FormatDateShort(GetBDate(1)));
-    if (GetBBool(1))
-        row.SetCell(2, FormatDateShort(GetBDate(2)));
-    row.SetCell(3, EscapeMarkup(GetBStr(1)));
+    row.SetCell(1, FormatDateShort(DataNabycia()));
+    if (Przyjety())
+        row.SetCell(2, FormatDateShort(DataPrzyjecia()));
+    row.SetCell(3, EscapeMarkup(NumerInwentarzowy()));
     row.SetCell(4, QStringLiteral("<b></>") % EscapeMarkup(Nazwa()));
     row.SetCell(5, kBoldRight % MoneyHtmlCell(WartoscNetto()));
     row.SetCell(6, EscapeMarkup(Dostawca.Nazwa));
-    row.SetCell(7, EscapeMarkup(GetBStr(4)));
-    row.SetCell(8, DueDateHtml(GetBDate(7)));
+    row.SetCell(7, EscapeMarkup(NumerFakturyZakupu()));
+    row.SetCell(8, DueDateHtml(UzytkowanieDo()));
     if (Sprzedany())
-        row.SetCell(9, FormatDateShort(GetBDate(11)));
+        row.SetCell(9, FormatDateShort(DataSprzedazy()));
     if (Zlikwidowany())
-        row.SetCell(10, FormatDateShort(GetBDate(12)));
+        row.SetCell(10, FormatDateShort(DataLikwidacji()));
     sums[5] += WartoscNetto();
 }
 
 void TSrodekTrwaly::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, FormatDateShort(GetBDate(1)));
-    if (GetBBool(1))
-        row.SetCell(2, FormatDateShort(GetBDate(2)));
+    row.SetCell(1, FormatDateShort(DataNabycia()));
+    if (Przyjety())
+        row.SetCell(2, FormatDateShort(DataPrzyjecia()));
     row.SetCell(3, EscapeMarkup(Nazwa()));
-    row.SetCell(4, EscapeMarkup(GetBStr(5)));
-    row.SetCell(5, EscapeMarkup(GetBStr(1)));
+    row.SetCell(4, EscapeMarkup(NumerKRST()));
+    row.SetCell(5, EscapeMarkup(NumerInwentarzowy()));
     const Money booked = GetBookedDepreciation();
     const Money net = WartoscNetto() - booked;
-    row.SetCell(6, kRight % MoneyHtmlCell(GetBCurr(3)));
+    row.SetCell(6, kRight % MoneyHtmlCell(WartoscBrutto()));
     row.SetCell(7, kRight % MoneyHtmlCell(WartoscNetto()));
     row.SetCell(8, kRight % MoneyHtmlCell(booked));
     if (!Sprzedany() && !Zlikwidowany())
@@ -273,10 +273,10 @@ void TSrodekTrwaly::SetSgRow(TRowWriter &row, TGridSums &sums) const
     else
         row.SetCell(9, kRight % QStringLiteral("(") % MoneyHtmlCell(net) % QStringLiteral(")"));
     if (Sprzedany())
-        row.SetCell(10, FormatDateShort(GetBDate(11)));
+        row.SetCell(10, FormatDateShort(DataSprzedazy()));
     if (Zlikwidowany())
-        row.SetCell(11, FormatDateShort(GetBDate(12)));
-    sums[6] += GetBCurr(3);
+        row.SetCell(11, FormatDateShort(DataLikwidacji()));
+    sums[6] += WartoscBrutto();
     sums[7] += WartoscNetto();
     sums[8] += booked;
     sums[9] += net;

@@ -140,19 +140,19 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
 std::unique_ptr<TTowaryItem> ConvertOldLine(const TAbonament &a, int k)
 {
     auto line = std::make_unique<TTowaryItem>();
-    const QString name = a.GetBStr(11 + k);
+    const QString name = a.OldLineName(k);
     line->SetStr(0, name);
-    const QString pkwiu = a.GetBStr(16 + k);
-    line->SetStr(2, pkwiu.isEmpty() ? a.GetBStr(2) : pkwiu);
-    const QString unit = a.GetBStr(21 + k);
+    const QString pkwiu = a.OldLinePkwiu(k);
+    line->SetStr(2, pkwiu.isEmpty() ? a.OldPkwiu() : pkwiu);
+    const QString unit = a.OldLineUnit(k);
     line->SetStr(3, unit.isEmpty() ? QStringLiteral("-") : unit);
-    line->SetCurr(2, a.GetBCurr(16 + k));
-    line->SetDate(1, a.GetBInt(3));
-    line->SetCurr(0, a.GetBCurr(11 + k));
+    line->SetCurr(2, a.OldLineQuantity(k));
+    line->SetDate(1, a.OldDiscount());
+    line->SetCurr(0, a.OldLinePrice(k));
     line->SetStr(4, MakeKodTowaru(name, false));
     line->SetBool(0, true);
-    const Money rate = a.GetBCurr(3 + k);
-    line->SetCurr(1, rate != Money() ? rate : a.GetBCurr(2));
+    const Money rate = a.OldLineRate(k);
+    line->SetCurr(1, rate != Money() ? rate : a.OldRate());
     line->SetInt(1, 3);
     line->SetInt(2, 1);
     return line;
@@ -316,19 +316,19 @@ void TAbonament::LoadFromStream(tVqxStream &stream)
     tVqxBigItem::LoadFromStream(stream);
     ReadDane(Dane, stream);
     m_pozycje->FreeItems();
-    if (GetBool(1)) {
+    if (NewFormat()) {
         m_pozycje->LoadFromStream(stream);
     } else {
         if (conversionRefused())
             throw EVqxIntBreak();
         if (SubscriptionConversionCount() == 0)
             ConfirmConversion();
-        SetBool(1, true);
+        SetNewFormat(true);
         for (int k = 0; k < 5; ++k)
-            if (GetBBool(11 + k))
+            if (OldLinePresent(k))
                 m_pozycje->AddRaw(ConvertOldLine(*this, k).release());
         for (int k = 0; k < 5; ++k)
-            SetBBool(11 + k, false);
+            SetOldLinePresent(k, false);
         if (SubscriptionConversionCount() < 0)
             SubscriptionConversionCount() = 0;
         ++SubscriptionConversionCount();
@@ -352,7 +352,7 @@ void TAbonament::SaveToStream(tVqxStream &stream) const
 {
     tVqxBigItem::SaveToStream(stream);
     WriteDane(Dane, stream);
-    if (GetBool(1))
+    if (NewFormat())
         m_pozycje->SaveToStream(stream);
 }
 
@@ -638,7 +638,7 @@ bool AddAndEdit(std::unique_ptr<TAbonament> made)
 {
     tVqxList &list = SubscriptionsListOrError();
     RequireRight(&list, TRight::Add);
-    made->SetBool(1, true);
+    made->SetNewFormat(true);
     TAbonament *a = made.get();
     list.Add(made.release());
     bool ok = false;

@@ -106,7 +106,7 @@ int NewSubscriptionsForGroup(TAbonament &wzor)
         }
         auto copy = std::make_unique<TAbonament>();
         copy->CopyDataFrom(&wzor);
-        copy->SetBool(1, true);
+        copy->SetNewFormat(true);
         copy->Dane = party->Dane;
         copy->SetBStr(sKonto, party->GetStr(7));
         list.Add(copy.release());

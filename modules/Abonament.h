@@ -113,6 +113,17 @@ public:
     // VAT computed for each line.
     bool VatPerLine() const { return GetBBool(abon::bVatDlaPozycji); }
     void SetVatPerLine(bool v) { SetBBool(abon::bVatDlaPozycji, v); }
+    // The period mode flags (Tryb and SetTryb keep exactly one set).
+    bool FullPreviousMonth() const { return GetBBool(abon::bPelnyPoprzedni); }
+    void SetFullPreviousMonth(bool v) { SetBBool(abon::bPelnyPoprzedni, v); }
+    bool PreviousPeriod() const { return GetBBool(abon::bPoprzedniOkres); }
+    void SetPreviousPeriod(bool v) { SetBBool(abon::bPoprzedniOkres, v); }
+    bool FullCurrentMonth() const { return GetBBool(abon::bPelnyBiezacy); }
+    void SetFullCurrentMonth(bool v) { SetBBool(abon::bPelnyBiezacy, v); }
+    bool NextPeriod() const { return GetBBool(abon::bNastepnyOkres); }
+    void SetNextPeriod(bool v) { SetBBool(abon::bNastepnyOkres, v); }
+    bool FullNextMonth() const { return GetBBool(abon::bPelnyNastepny); }
+    void SetFullNextMonth(bool v) { SetBBool(abon::bPelnyNastepny, v); }
     TDateTime Start() const { return GetBDate(abon::dStart); }
     void SetStart(TDateTime v) { SetBDate(abon::dStart, v); }
     // The end date (0: open-ended).

@@ -100,7 +100,7 @@ bool IsLastDay(TDateTime date) { return DateOnly(date) == DateOnly(LastDayOfMont
 // The invoice's text before the lines.
 QString InvoiceDescription(const TAbonament &a, TDateTime from, TDateTime to, Money multiplier)
 {
-    QString text = a.GetBStr(abon::sNazwa) + QLatin1Char(' ') + a.GetBStr(sLokalizacja);
+    QString text = a.Nazwa() + QLatin1Char(' ') + a.Location();
     if (IsFirstDay(from) && IsLastDay(to) && FirstDayOfMonth(from) == FirstDayOfMonth(to))
         text += QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", to);
     else
@@ -119,8 +119,8 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
     const bool billsOnly = Opcje().TylkoRachunki;
     invoice->SetBool(4, billsOnly);
     invoice->SetBool(0, !billsOnly);
-    invoice->SetBool(7, a.GetBBool(abon::bCenyBrutto));
-    invoice->SetBool(10, a.GetBBool(bVatDlaPozycji));
+    invoice->SetBool(7, a.GrossPrices());
+    invoice->SetBool(10, a.VatPerLine());
     const bool whole = multiplier == Money::FromInteger(1);
     tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i) {
@@ -290,9 +290,9 @@ private:
 
 TAbonament::TAbonament() : m_pozycje(std::make_unique<tVqxList>(this))
 {
-    SetBBool(bAktywny, true);
-    SetBInt(iTermin, 14);
-    SetBInt(iDzien, 31);
+    SetAktywny(true);
+    SetPaymentTerm(14);
+    SetInvoicingDay(31);
 }
 
 TAbonament::~TAbonament() = default;
@@ -333,19 +333,19 @@ void TAbonament::LoadFromStream(tVqxStream &stream)
             SubscriptionConversionCount() = 0;
         ++SubscriptionConversionCount();
     }
-    if (!GetBBool(bOkresPoliczony)) {
+    if (!PeriodComputed()) {
         try {
             const TAbonamentOkres p = GetNextPeriod();
-            SetBDate(dNastepna, p.Next);
-            SetBDate(dNastepnaZa, p.For);
-            SetBDate(dOkresOd, p.From);
-            SetBDate(dOkresDo, p.To);
-            SetBBool(bOkresPoliczony, true);
+            SetNextInvoice(p.Next);
+            SetNextFor(p.For);
+            SetNextFrom(p.From);
+            SetNextTo(p.To);
+            SetPeriodComputed(true);
         } catch (...) {
         }
     }
-    if (GetBInt(iIleMcy) < 1)
-        SetBInt(iIleMcy, 1);
+    if (MonthsPerPeriod() < 1)
+        SetMonthsPerPeriod(1);
 }
 
 void TAbonament::SaveToStream(tVqxStream &stream) const
@@ -360,7 +360,7 @@ void TAbonament::GetStdDane(TvqxStdDane &dane) const
 {
     TVqxCommonObject::GetStdDane(dane);
     dane.Dane = Dane;
-    dane.Data = GetBDate(dStart);
+    dane.Data = Start();
     dane.Dokument = QStringLiteral("abonament");
 }
 
@@ -368,8 +368,8 @@ QString TAbonament::GetKrotkaNazwa() const { return FormatSafe(u"%s %s", {Nazwa(
 
 QString TAbonament::OpisHtmlDoListy() const
 {
-    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Nazwa()), FormatDateShort(GetBDate(dStart)),
-                                                   FormatDateShort(GetBDate(dKoniec))});
+    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Nazwa()), FormatDateShort(Start()),
+                                                   FormatDateShort(End())});
     text += QStringLiteral("\r\n") + EscapeMarkup(GetLinesText());
     const TAbonamentOkres p = GetNextPeriod();
     if (p.Next != 0)
@@ -389,20 +389,20 @@ void TAbonament::SetSgRow(TRowWriter &row, TGridSums &) const
         EscapeMarkup(Dane.Nazwa),
         EscapeMarkup(Dane.Miasto),
         EscapeMarkup(Dane.NIP),
-        FormatDateShort(GetBDate(dStart)),
-        DueDateHtml(GetBDate(dKoniec)),
+        FormatDateShort(Start()),
+        DueDateHtml(End()),
         right + MoneyToText(GetNetTotal()),
         QStringLiteral("<b></>") + right + MoneyToText(GetGrossTotal()),
-        number(GetBInt(iDzien)),
-        number(GetBInt(iIleMcy)),
-        EscapeMarkup(GetBStr(sFormaPlatnosci)),
-        number(GetBInt(iTermin)),
-        EscapeMarkup(GetBStr(sOstatniNumer)),
-        FormatDateShort(GetBDate(dOstatniaWystawiona)),
-        FormatDateShort(GetBDate(dOstatniaZa)),
-        QStringLiteral("<b></>") + right + MoneyToText(GetBCurr(cOstatniaKwota)),
-        QStringLiteral("<b></>") + DueDateHtml(GetBDate(dNastepna)),
-        FormatDateShort(GetBDate(dOkresOd)) + QStringLiteral("..") + FormatDateShort(GetBDate(dOkresDo)),
+        number(InvoicingDay()),
+        number(MonthsPerPeriod()),
+        EscapeMarkup(PaymentForm()),
+        number(PaymentTerm()),
+        EscapeMarkup(LastInvoiceNumber()),
+        FormatDateShort(LastIssued()),
+        FormatDateShort(LastFor()),
+        QStringLiteral("<b></>") + right + MoneyToText(LastInvoiceGross()),
+        QStringLiteral("<b></>") + DueDateHtml(NextInvoice()),
+        FormatDateShort(NextFrom()) + QStringLiteral("..") + FormatDateShort(NextTo()),
     };
     if (!Aktywny())
         StrikeOutLines(cells);
@@ -423,14 +423,14 @@ void TAbonament::FillStdPola(QStringList &strings) const
     };
     add(u"NAZWA", Nazwa());
     add(u"NUMER", NumerUmowy());
-    add(u"LOKALIZACJA", GetBStr(sLokalizacja));
-    if (!GetBStr(sLokalizacja).isEmpty())
+    add(u"LOKALIZACJA", Location());
+    if (!Location().isEmpty())
         add(u"JESTLOKALIZACJA", QStringLiteral("TAK"));
-    add(u"DOPISEK", GetBStr(sDopisek));
-    add(u"DATA-UMOWY", FormatDateLong(GetBDate(dUmowa)));
-    add(u"TERMIN-OD", FormatDateLong(GetBDate(dStart)));
-    add(u"TERMIN-DO", FormatDateLong(GetBDate(dKoniec)));
-    if (GetBBool(abon::bCenyBrutto))
+    add(u"DOPISEK", Addendum());
+    add(u"DATA-UMOWY", FormatDateLong(ContractDate()));
+    add(u"TERMIN-OD", FormatDateLong(Start()));
+    add(u"TERMIN-DO", FormatDateLong(End()));
+    if (GrossPrices())
         add(u"VAT-BRUTTO", QStringLiteral("TAK"));
     else
         add(u"VAT-NETTO", QStringLiteral("TAK"));
@@ -440,18 +440,18 @@ void TAbonament::FillStdPola(QStringList &strings) const
     add(u"NETTO-SŁOWNIE", AmountInWords(net));
     add(u"BRUTTO", MoneyToText(gross));
     add(u"BRUTTO-SŁOWNIE", AmountInWords(gross));
-    add(u"FORMA-PŁATNOŚCI", GetBStr(sFormaPlatnosci));
-    add(u"ILEDNI", QString::number(GetBInt(iTermin)));
-    add(u"FAKTURA-DZIEŃ", QString::number(GetBInt(iDzien)));
-    add(u"FAKTURA-COILEMCY", FormatCountWord(u"%d %s", u"miesiąc", u"miesiące", GetBInt(iIleMcy), u"miesięcy"));
+    add(u"FORMA-PŁATNOŚCI", PaymentForm());
+    add(u"ILEDNI", QString::number(PaymentTerm()));
+    add(u"FAKTURA-DZIEŃ", QString::number(InvoicingDay()));
+    add(u"FAKTURA-COILEMCY", FormatCountWord(u"%d %s", u"miesiąc", u"miesiące", MonthsPerPeriod(), u"miesięcy"));
     QString forWhat = QStringLiteral("poprzedni okres rozliczeniowy");
-    if (GetBBool(bPelnyPoprzedni))
+    if (FullPreviousMonth())
         forWhat = QStringLiteral(u"pełny poprzedni miesiąc");
-    else if (GetBBool(bPelnyBiezacy))
+    else if (FullCurrentMonth())
         forWhat = QStringLiteral(u"pełny bieżący miesiąc");
-    else if (GetBBool(bNastepnyOkres))
+    else if (NextPeriod())
         forWhat = QStringLiteral(u"następny okres rozliczeniowy");
-    else if (GetBBool(bPelnyNastepny))
+    else if (FullNextMonth())
         forWhat = QStringLiteral(u"pełny następny miesiąc");
     add(u"FAKTURA-ZACO", forWhat);
 }
@@ -474,10 +474,10 @@ void TAbonament::CopyDataFrom(const tVqxObject *other)
 
 void TAbonament::ClearLastInvoice()
 {
-    SetBStr(sOstatniNumer, QString());
-    SetBDate(dOstatniaZa, 0);
-    SetBDate(dOstatniaWystawiona, 0);
-    SetBCurr(cOstatniaKwota, Money());
+    SetLastInvoiceNumber(QString());
+    SetLastFor(0);
+    SetLastIssued(0);
+    SetLastInvoiceGross(Money());
 }
 
 QString TAbonament::GetLinesText() const
@@ -496,10 +496,10 @@ Money TAbonament::GetGrossTotal() const { return InvoiceBody(*this, Money::FromI
 
 TAbonamentOkres TAbonament::GetNextPeriod() const
 {
-    if (!Aktywny() || Today() < DateOnly(GetBDate(dStart)))
+    if (!Aktywny() || Today() < DateOnly(Start()))
         return {};
-    const TBillingPeriod p = NextBillingPeriod(GetBInt(iDzien), IleMiesiecy(), GetBDate(dOstatniaZa),
-                                               GetBDate(dStart), GetBDate(dKoniec), Tryb());
+    const TBillingPeriod p = NextBillingPeriod(InvoicingDay(), IleMiesiecy(), LastFor(),
+                                               Start(), End(), Tryb());
     if (p.NextInvoice == 0)
         return {};
     return {p.NextInvoice, p.NextInvoice, p.Start, p.End};
@@ -514,10 +514,10 @@ bool TAbonament::PrintContract()
 
 bool TAbonament::Invoice(bool ask, bool relock, bool print)
 {
-    const TDateTime next = GetBDate(dNastepna);
-    const TDateTime saleDate = GetBDate(dNastepnaZa);
-    const TDateTime from = GetBDate(dOkresOd);
-    const TDateTime to = GetBDate(dOkresDo);
+    const TDateTime next = NextInvoice();
+    const TDateTime saleDate = NextFor();
+    const TDateTime from = NextFrom();
+    const TDateTime to = NextTo();
     if (next == 0)
         RaiseError(QStringLiteral("Ten abonament nie powinien być fakturowany!"));
     if (saleDate == 0)
@@ -549,12 +549,12 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     tVqxItem *user = GetOrCreateCurrentUser();
     if (user)
         d.DaneFirmy = user->Dane;
-    if (!GetBStr(sKonto).isEmpty())
-        d.DaneFirmy.Edit().Konto = GetBStr(sKonto);
+    if (!OwnAccount().isEmpty())
+        d.DaneFirmy.Edit().Konto = OwnAccount();
     d.DaneKontrahenta = Dane;
     d.SetDate(0, today);
     d.SetDate(1, saleDate);
-    d.SetDate(2, qMax(DateOnly(saleDate), today) + GetBInt(iTermin));
+    d.SetDate(2, qMax(DateOnly(saleDate), today) + PaymentTerm());
 
     const bool billsOnly = Opcje().TylkoRachunki;
     TNumerFaktury &pattern = billsOnly ? Opcje().NumerRku : Opcje().NumerFa;
@@ -567,9 +567,9 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     d.SetStr(0, numberText);
     UiHooks().SetProgressText(QStringLiteral(u"Tworzę fakturę nr ") + numberText);
 
-    d.SetStr(2, GetBStr(sFormaPlatnosci));
+    d.SetStr(2, PaymentForm());
     d.SetStr(7, InvoiceDescription(*this, from, to, multiplier));
-    d.SetStr(3, GetBStr(sDopisek));
+    d.SetStr(3, Addendum());
     d.SetStr(8, Opcje().TekstNaDole);
 
     if (print) {
@@ -592,15 +592,15 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         SaveOptions();
     });
     GuardedCall([this, &d, saleDate] {
-        SetBStr(sOstatniNumer, d.GetStr(0));
-        SetBDate(dOstatniaZa, saleDate);
-        SetBDate(dOstatniaWystawiona, d.GetDate(0));
-        SetBCurr(cOstatniaKwota, d.GetGrossTotal());
+        SetLastInvoiceNumber(d.GetStr(0));
+        SetLastFor(saleDate);
+        SetLastIssued(d.GetDate(0));
+        SetLastInvoiceGross(d.GetGrossTotal());
         const TAbonamentOkres p = GetNextPeriod();
-        SetBDate(dNastepna, p.Next);
-        SetBDate(dOkresOd, p.From);
-        SetBDate(dOkresDo, p.To);
-        SetBDate(dNastepnaZa, p.For);
+        SetNextInvoice(p.Next);
+        SetNextFrom(p.From);
+        SetNextTo(p.To);
+        SetNextFor(p.For);
         Changed();
     });
     d.SendIssueConfirmationLogged();
@@ -693,7 +693,7 @@ bool SubscriptionMatches(const TAbonament &a, const TSubscriptionFilter &f)
             return false;
     }
     if (f.Ending) {
-        const TDateTime end = a.GetBDate(dKoniec);
+        const TDateTime end = a.End();
         if (!a.Aktywny() || end == 0 || DateOnly(end) > Today() + a.IleMiesiecy() * 30)
             return false;
     }

@@ -67,7 +67,7 @@ int PrintPaymentFormsAsked(TAbonament &abonament)
     request.KwotaCaption[0] = QStringLiteral(u"Kwota wpłaty (zero jeśli bez kwoty)");
     request.Kwota[0] = abonament.GetGrossTotal();
     request.DateCaption = QStringLiteral(u"Pierwsza data wpłaty (puste jeśli bez daty)");
-    request.Date = abonament.GetBDate(dNastepna);
+    request.Date = abonament.NextInvoice();
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return 0;
@@ -108,7 +108,7 @@ int NewSubscriptionsForGroup(TAbonament &wzor)
         copy->CopyDataFrom(&wzor);
         copy->SetNewFormat(true);
         copy->Dane = party->Dane;
-        copy->SetBStr(sKonto, party->GetStr(7));
+        copy->SetOwnAccount(party->GetStr(7));
         list.Add(copy.release());
         ++made;
     }
@@ -125,7 +125,7 @@ QString SortKey(const TAbonament &a, TSubscriptionSort by)
 {
     switch (by) {
     case TSubscriptionSort::NextDate:
-        return QString::number(qint64(std::trunc(a.GetBDate(dNastepna)))).rightJustified(10, QLatin1Char('0'));
+        return QString::number(qint64(std::trunc(a.NextInvoice()))).rightJustified(10, QLatin1Char('0'));
     case TSubscriptionSort::ContractNumber:
         return DocNumberSortKey(a.NumerUmowy());
     case TSubscriptionSort::Surname:

@@ -158,15 +158,15 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     if (!o)
         return;
     const auto text = [o](int field) { return o->GetBStr(field); };
-    QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->GetBDate(zData));
+    QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->OrderDate());
     if (!text(zMechanik).isEmpty())
         number += u"<br>" % WorkshopLink(u'M', text(zMechanik));
     row.SetCell(1, kCellRight % number);
     if (o->Zakonczone()) {
         row.SetCell(2, QStringLiteral("OK"));
         ++m_finished;
-    } else if (o->GetBDate(zTermin) != 0) {
-        row.SetCell(2, kCellRight % DueDateHtml(o->GetBDate(zTermin)));
+    } else if (o->Deadline() != 0) {
+        row.SetCell(2, kCellRight % DueDateHtml(o->Deadline()));
     }
 
     QStringList car;
@@ -205,9 +205,9 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     QString invoice;
     if (!text(zNrFaktury).isEmpty())
         invoice = Bold(WorkshopLink(u'F', text(zNrFaktury))) % u"<br>" %
-                  FormatDateShort(o->GetBDate(zDataFaktury)) % u"<br>";
-    if (o->GetBDate(zTerminPlatnosci) != 0)
-        invoice += FormatDueDate(o->GetBBool(zZaplacone), o->GetBDate(zTerminPlatnosci));
+                  FormatDateShort(o->InvoiceDate()) % u"<br>";
+    if (o->PaymentDue() != 0)
+        invoice += FormatDueDate(o->Paid(), o->PaymentDue());
     row.SetCell(7, kCellRight % invoice);
 }
 
@@ -275,7 +275,7 @@ void TeModulWarsztat::bWystawFaktureClick()
 {
     TZlecenieWarsztatowe *order = SelectedOrder();
     RaiseIf(!order->Zakonczone(), QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
-    RaiseIf(order->GetBBool(zFaktura), QStringLiteral(u"Już była faktura do tego zlecenia!"));
+    RaiseIf(order->Invoiced(), QStringLiteral(u"Już była faktura do tego zlecenia!"));
     RequireRight(&WorkshopOrdersListOrError(), TRight::Edit);
     order->CreateInvoice();
     RefreshList();

@@ -416,10 +416,10 @@ void TeNoweZlecenieWarsztatowe::LoadOrder(const TZlecenieWarsztatowe &o)
         (this->*d.Edit)->SetDate(o.GetBDate(d.Field));
     for (const TAmountField &a : kAmounts)
         (this->*a.Edit)->SetValue(o.GetBCurr(a.Field));
-    eStanLicznika->SetInteger(o.GetBInt(zStanLicznika));
-    eNumerFaktury->setText(o.GetBStr(zNrFaktury));
-    eUwagi->setPlainText(o.GetBStr(zUwagi));
-    eCzynnosci->setPlainText(o.GetBStr(zDoWykonania));
+    eStanLicznika->SetInteger(o.Odometer());
+    eNumerFaktury->setText(o.InvoiceNumber());
+    eUwagi->setPlainText(o.Remarks());
+    eCzynnosci->setPlainText(o.WorkToDo());
     for (auto [grid, c, lines] : {std::tuple{sgUslugi, &kLabour, &o.Uslugi()}, std::tuple{sgTowary, &kParts, &o.Czesci()}}) {
         const qsizetype n = lines->RawCount();
         grid->SetRowCount(int(n) + 2);
@@ -465,12 +465,12 @@ void TeNoweZlecenieWarsztatowe::bMagazynClick() { DocumentsServices().ShowModulT
 
 void TeNoweZlecenieWarsztatowe::ShowCar(const TSamochodWarsztatowy &car)
 {
-    eNumerRej->setCurrentText(car.GetBStr(sNumerRej));
-    eMarka->setCurrentText(car.GetBStr(warsztat::sMarka));
-    eModel->setCurrentText(car.GetBStr(warsztat::sModel));
+    eNumerRej->setCurrentText(car.NumerRej());
+    eMarka->setCurrentText(car.Make());
+    eModel->setCurrentText(car.Model());
     // the car keeps the engine in bs5 and the body in bs4, the order the other way round
-    eNrSilnika->setCurrentText(car.GetBStr(sNrSilnika));
-    eNrNadwozia->setCurrentText(car.GetBStr(sNrNadwozia));
+    eNrSilnika->setCurrentText(car.NrSilnika());
+    eNrNadwozia->setCurrentText(car.NrNadwozia());
 }
 
 void TeNoweZlecenieWarsztatowe::bWybierzzBazyClick()
@@ -541,7 +541,7 @@ void TeNoweZlecenieWarsztatowe::Store()
         order = new TZlecenieWarsztatowe;
         orders.Add(order);
         m_order = order;
-        order->SetBStr(zNumer, panelNumer ? panelNumer->Numer() : QString());
+        order->SetNumer(panelNumer ? panelNumer->Numer() : QString());
     }
     if (panelKontrahent)
         panelKontrahent->GetDane(order->Dane);
@@ -549,15 +549,15 @@ void TeNoweZlecenieWarsztatowe::Store()
         order->SetBDate(kDates[i].Field, dates[i]);
     for (size_t i = 0; i < std::size(kAmounts); ++i)
         order->SetBCurr(kAmounts[i].Field, amounts[i]);
-    order->SetBInt(zStanLicznika, odometer);
+    order->SetOdometer(odometer);
     for (const TComboField &c : kCombos)
         order->SetBStr(c.Field, (this->*c.Combo)->currentText().trimmed());
     for (const TBoxField &b : kBoxes)
         order->SetBBool(b.Field, (this->*b.Box)->isChecked());
     order->SetZakonczone(cbZakonczone->isChecked());
-    order->SetBStr(zNrFaktury, eNumerFaktury->text().trimmed());
-    order->SetBStr(zUwagi, eUwagi->toPlainText());
-    order->SetBStr(zDoWykonania, eCzynnosci->toPlainText());
+    order->SetInvoiceNumber(eNumerFaktury->text().trimmed());
+    order->SetRemarks(eUwagi->toPlainText());
+    order->SetWorkToDo(eCzynnosci->toPlainText());
     order->Uslugi().Clear();
     order->Czesci().Clear();
     AddLines(order->Uslugi(), labour, kLabour);

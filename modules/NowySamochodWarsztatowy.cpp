@@ -130,12 +130,12 @@ TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, 
 
     if (car) {
         m_owner = car->Dane;
-        eNumerRej->setCurrentText(car->GetBStr(sNumerRej));
-        eMarka->setCurrentText(car->GetBStr(warsztat::sMarka));
-        eModel->setCurrentText(car->GetBStr(warsztat::sModel));
-        eNumerNadwozia->setCurrentText(car->GetBStr(sNrNadwozia));
-        eNumerSilnika->setCurrentText(car->GetBStr(sNrSilnika));
-        cbCiezarowy->setChecked(car->GetBBool(sCiezarowy));
+        eNumerRej->setCurrentText(car->NumerRej());
+        eMarka->setCurrentText(car->Make());
+        eModel->setCurrentText(car->Model());
+        eNumerNadwozia->setCurrentText(car->NrNadwozia());
+        eNumerSilnika->setCurrentText(car->NrSilnika());
+        cbCiezarowy->setChecked(car->Lorry());
         for (const TCarDateField &d : kCarDates)
             (this->*d.Edit)->SetDate(car->GetBDate(d.Field));
         for (const TNumberField &i : kIntegers)
@@ -193,12 +193,12 @@ void TeNowySamochodWarsztatowy::bZapiszClick()
     }
     cars.SetCurrent(car);
     car->Dane = m_owner;
-    car->SetBStr(sNumerRej, registration);
-    car->SetBStr(warsztat::sMarka, eMarka->currentText().trimmed());
-    car->SetBStr(warsztat::sModel, eModel->currentText().trimmed());
-    car->SetBStr(sNrNadwozia, body);
-    car->SetBStr(sNrSilnika, engine);
-    car->SetBBool(sCiezarowy, cbCiezarowy->isChecked());
+    car->SetNumerRej(registration);
+    car->SetMake(eMarka->currentText().trimmed());
+    car->SetModel(eModel->currentText().trimmed());
+    car->SetNrNadwozia(body);
+    car->SetNrSilnika(engine);
+    car->SetLorry(cbCiezarowy->isChecked());
     for (size_t i = 0; i < std::size(kIntegers); ++i)
         car->SetBInt(kIntegers[i].Field, integers[i]);
     for (size_t i = 0; i < std::size(kCarAmounts); ++i)

@@ -33,9 +33,9 @@ double Median(std::vector<double> v)
 TAbonament *NewSubscription(std::mt19937 &rng, int number)
 {
     auto *a = new TAbonament;
-    a->SetBool(1, true);
-    a->SetBStr(abon::sNazwa, QStringLiteral("Abonament %1").arg(number));
-    a->SetBStr(abon::sLokalizacja, QStringLiteral("Warszawa"));
+    a->SetNewFormat(true);
+    a->SetNazwa(QStringLiteral("Abonament %1").arg(number));
+    a->SetLocation(QStringLiteral("Warszawa"));
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;
     for (int l = 0; l < 3; ++l) {
@@ -47,12 +47,12 @@ TAbonament *NewSubscription(std::mt19937 &rng, int number)
         a->Pozycje().AddRaw(line);
     }
     a->SetTryb(TBillingMode::FullCurrentMonths);
-    a->SetBDate(abon::dStart, EncodeDate(2007, 1, 1));
+    a->SetStart(EncodeDate(2007, 1, 1));
     const TAbonamentOkres p = a->GetNextPeriod();
-    a->SetBDate(abon::dNastepna, p.Next);
-    a->SetBDate(abon::dNastepnaZa, p.For);
-    a->SetBDate(abon::dOkresOd, p.From);
-    a->SetBDate(abon::dOkresDo, p.To);
+    a->SetNextInvoice(p.Next);
+    a->SetNextFor(p.For);
+    a->SetNextFrom(p.From);
+    a->SetNextTo(p.To);
     return a;
 }
 

@@ -68,10 +68,10 @@ void MakeItems()
         CorrectionNotesList()->AddRaw(n);
         auto *z = new TZgloszenieReklamacyjne;
         z->Dane = Party(i + 7);
-        z->SetStr(0, QStringLiteral("ZR/%1/2007").arg(i + 1));
-        z->SetStr(7, QStringLiteral("Czajnik elektryczny %1").arg(i % 50));
-        z->SetCurr(0, Money::FromInteger(100 + i % 300));
-        z->SetDate(0, DateOf(i + 5, year));
+        z->SetNumber(QStringLiteral("ZR/%1/2007").arg(i + 1));
+        z->SetGoods(QStringLiteral("Czajnik elektryczny %1").arg(i % 50));
+        z->SetGoodsValue(Money::FromInteger(100 + i % 300));
+        z->SetAcceptedDate(DateOf(i + 5, year));
         ComplaintsList()->AddRaw(z);
     }
 }

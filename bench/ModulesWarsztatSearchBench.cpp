@@ -38,16 +38,16 @@ TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, const TDane &clien
 {
     const int car = int(rng() % 10000);
     auto *order = new TZlecenieWarsztatowe;
-    order->SetBStr(warsztat::zNumer, QStringLiteral("%1/2007").arg(number));
-    order->SetBStr(warsztat::zNumerRej, QStringLiteral("WA %1").arg(10000 + car));
-    order->SetBStr(warsztat::zMarka, QStringLiteral("Marka %1").arg(car % 40));
-    order->SetBStr(warsztat::zModel, QStringLiteral("Model %1").arg(car % 7));
-    order->SetBStr(warsztat::zNrSilnika, QStringLiteral("SIL%1").arg(car));
-    order->SetBStr(warsztat::zNrNadwozia, QStringLiteral("VIN%1").arg(car));
-    order->SetBStr(warsztat::zAwaria, QStringLiteral("Stuki w zawieszeniu"));
-    order->SetBStr(warsztat::zMechanik, QStringLiteral("Mechanik %1").arg(car % 5));
-    order->SetBDate(warsztat::zData, EncodeDate(2007, 1 + number % 12, 1 + number % 28));
-    order->SetBDate(warsztat::zTermin, EncodeDate(2007, 1 + number % 12, 1 + number % 28) + 7);
+    order->SetNumer(QStringLiteral("%1/2007").arg(number));
+    order->SetRegistration(QStringLiteral("WA %1").arg(10000 + car));
+    order->SetMake(QStringLiteral("Marka %1").arg(car % 40));
+    order->SetModel(QStringLiteral("Model %1").arg(car % 7));
+    order->SetEngineNumber(QStringLiteral("SIL%1").arg(car));
+    order->SetBodyNumber(QStringLiteral("VIN%1").arg(car));
+    order->SetFault(QStringLiteral("Stuki w zawieszeniu"));
+    order->SetMechanic(QStringLiteral("Mechanik %1").arg(car % 5));
+    order->SetOrderDate(EncodeDate(2007, 1 + number % 12, 1 + number % 28));
+    order->SetDeadline(EncodeDate(2007, 1 + number % 12, 1 + number % 28) + 7);
     order->SetBBool(warsztat::zZakonczone, number % 3 == 0);
     order->Dane = client;
     auto *line = new TTowaryItem;

@@ -90,9 +90,9 @@ protected:
                            int months, TDateTime start, TDateTime end = 0)
     {
         auto a = std::make_unique<TAbonament>();
-        a->SetBool(1, true);
-        a->SetBStr(sNazwa, QString::fromUtf8(name));
-        a->SetBStr(sLokalizacja, QStringLiteral("Warszawa"));
+        a->SetNewFormat(true);
+        a->SetNazwa(QString::fromUtf8(name));
+        a->SetLocation(QStringLiteral("Warszawa"));
         a->Dane = Party(name);
         for (const TLine &l : lines) {
             auto line = std::make_unique<TTowaryItem>();
@@ -103,10 +103,10 @@ protected:
             a->Pozycje().Add(line.release());
         }
         a->SetTryb(mode);
-        a->SetBInt(iDzien, day);
-        a->SetBInt(iIleMcy, months);
-        a->SetBDate(dStart, start);
-        a->SetBDate(dKoniec, end);
+        a->SetInvoicingDay(day);
+        a->SetMonthsPerPeriod(months);
+        a->SetStart(start);
+        a->SetEnd(end);
         Plan(*a);
         TAbonament *made = a.get();
         SubscriptionsList()->Add(a.release());
@@ -117,11 +117,11 @@ protected:
     static void Plan(TAbonament &a)
     {
         const TAbonamentOkres p = a.GetNextPeriod();
-        a.SetBDate(dNastepna, p.Next);
-        a.SetBDate(dNastepnaZa, p.For);
-        a.SetBDate(dOkresOd, p.From);
-        a.SetBDate(dOkresDo, p.To);
-        a.SetBBool(bOkresPoliczony, true);
+        a.SetNextInvoice(p.Next);
+        a.SetNextFor(p.For);
+        a.SetNextFrom(p.From);
+        a.SetNextTo(p.To);
+        a.SetPeriodComputed(true);
     }
 
     static bool Due(const TAbonament &a)
@@ -158,8 +158,8 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
             line->SetCurr(1, Money::FromInteger(l.Rate));
             a.Pozycje().Add(line.release());
         }
-        a.SetBBool(bCenyBrutto, c.Gross);
-        a.SetBBool(bVatDlaPozycji, c.VatPerLine);
+        a.SetGrossPrices(c.Gross);
+        a.SetVatPerLine(c.VatPerLine);
         EXPECT_EQ(MoneyToText(a.GetNetTotal()), MoneyToText(Zl(c.Net))) << c.Net;
         EXPECT_EQ(MoneyToText(a.GetGrossTotal()), MoneyToText(Zl(c.GrossTotal))) << c.GrossTotal;
     }
@@ -177,9 +177,9 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
 TEST_F(Abonamenty, AMonthlyFullCurrentMonthSubscriptionIsInvoicedAndMovesOn)
 {
     TAbonament &a = Add("Abonament internetowy", {{"2", "50"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 1, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextFrom(), D(2007, 1, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 1, 31));
     EXPECT_TRUE(Due(a));
 
     ASSERT_TRUE(a.Invoice(false, true, false));
@@ -197,12 +197,12 @@ TEST_F(Abonamenty, AMonthlyFullCurrentMonthSubscriptionIsInvoicedAndMovesOn)
     EXPECT_EQ(f.DaneFirmy->Nazwa, QStringLiteral("Moja Firma"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1) << "the counter is stored as the number panel stores it";
 
-    EXPECT_EQ(a.GetBStr(sOstatniNumer), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(a.GetBCurr(cOstatniaKwota), Zl("122"));
-    EXPECT_EQ(a.GetBDate(dOstatniaZa), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 2, 28));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 2, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 2, 28));
+    EXPECT_EQ(a.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(a.LastInvoiceGross(), Zl("122"));
+    EXPECT_EQ(a.LastFor(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 2, 28));
+    EXPECT_EQ(a.NextFrom(), D(2007, 2, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 2, 28));
     EXPECT_FALSE(Due(a));
     EXPECT_FALSE(InvoicesList()->Locked) << "saved and unlocked";
     EXPECT_TRUE(QFile::exists(DataFilePath(7)));
@@ -212,9 +212,9 @@ TEST_F(Abonamenty, AFullPreviousMonthIsBilledOnceInProportionThenWhole)
 {
     SetClock(2007, 1, 20);
     TAbonament &a = Add("Hosting", {{"1", "30"}}, TBillingMode::FullPreviousMonths, 31, 1, D(2007, 1, 15));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 1, 15));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 2, 28)) << "January is invoiced once it is over";
+    EXPECT_EQ(a.NextFrom(), D(2007, 1, 15));
+    EXPECT_EQ(a.NextTo(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 2, 28)) << "January is invoiced once it is over";
     EXPECT_FALSE(Due(a));
 
     SetClock(2007, 2, 28);
@@ -223,9 +223,9 @@ TEST_F(Abonamenty, AFullPreviousMonthIsBilledOnceInProportionThenWhole)
     EXPECT_TRUE(first.GetStr(7).endsWith(QStringLiteral(u", mnożnik: 0,5333"))) << first.GetStr(7).toStdString();
     EXPECT_EQ(first.GetDate(1), D(2007, 2, 28));
     EXPECT_EQ(first.Line(0)->GetCurr(2), Zl("0,5333"));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 3, 31));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 2, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 2, 28));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 3, 31));
+    EXPECT_EQ(a.NextFrom(), D(2007, 2, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 2, 28));
 
     SetClock(2007, 3, 31);
     ASSERT_TRUE(a.Invoice(false, true, false));
@@ -240,7 +240,7 @@ TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
     TAbonament &a = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1),
                         D(2007, 1, 31));
     ASSERT_TRUE(a.Invoice(false, true, false));
-    EXPECT_EQ(a.GetBDate(dNastepna), 0);
+    EXPECT_EQ(a.NextInvoice(), 0);
     EXPECT_FALSE(Due(a));
     EXPECT_EQ(ErrorTextOf([&] { a.Invoice(false, true, false); }),
               QStringLiteral(u"Ten abonament nie powinien być fakturowany!"));
@@ -248,17 +248,17 @@ TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
     EXPECT_FALSE(InvoicesList()->Locked);
 
     // The stored next date is the user's; dueness is computed afresh.
-    a.SetBDate(dNastepna, D(2007, 1, 1));
+    a.SetNextInvoice(D(2007, 1, 1));
     EXPECT_FALSE(Due(a));
     TAbonament &b = Add("Serwis 2", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    b.SetBDate(dNastepna, D(2007, 12, 31));
+    b.SetNextInvoice(D(2007, 12, 31));
     EXPECT_TRUE(Due(b));
 
     // No amount: nothing changes.
     TAbonament &c = Add("Pusty", {}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     EXPECT_EQ(ErrorTextOf([&] { c.Invoice(false, true, false); }), QStringLiteral("Nie podano kwoty tego abonamentu!"));
     EXPECT_EQ(InvoiceCount(), 1);
-    EXPECT_TRUE(c.GetBStr(sOstatniNumer).isEmpty());
+    EXPECT_TRUE(c.LastInvoiceNumber().isEmpty());
 }
 
 TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
@@ -272,7 +272,7 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     TAbonament &empty = Add("C", {}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     Add("D", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     TAbonament &later = Add("Przyszly", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    later.SetLastFor(D(2007, 1, 31));
     Plan(later);
 
     TClockMovingHooks ui;
@@ -294,7 +294,7 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     EXPECT_EQ(InvoiceAllFuture(*target, QString(), QString(), false), 4);
     EXPECT_EQ(InvoiceCount(), 7);
     EXPECT_EQ(Invoice(6).GetStr(7), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
-    EXPECT_EQ(later.GetBDate(dNastepna), D(2007, 3, 31));
+    EXPECT_EQ(later.NextInvoice(), D(2007, 3, 31));
     EXPECT_FALSE(InvoicesList()->Locked);
 }
 
@@ -306,7 +306,7 @@ TEST_F(Abonamenty, AFailureAfterTheAddLeavesTheSubscriptionRecordedAndNotDue)
     Opcje().DodajFaktureWzalaczniku = true;
     ASSERT_TRUE(a.Invoice(false, true, false));
     EXPECT_EQ(InvoiceCount(), 1);
-    EXPECT_EQ(a.GetBStr(sOstatniNumer), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(a.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
     EXPECT_FALSE(Due(a));
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_TRUE(FileBytes(ErrorLogFileName()).contains("Faktura/1/2007"));
@@ -317,7 +317,7 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     // Two records of the old format: their lines inline in the big fields.
     for (int i = 0; i < 2; ++i) {
         auto a = std::make_unique<TAbonament>();
-        a->SetBStr(sNazwa, QStringLiteral("Stary %1").arg(i));
+        a->SetNazwa(QStringLiteral("Stary %1").arg(i));
         a->SetBStr(2, QStringLiteral("72.40"));
         a->SetBCurr(2, Money::FromInteger(22));
         a->SetBBool(11, true);
@@ -330,8 +330,8 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
         a->SetBCurr(13, Zl("10"));
         a->SetBCurr(18, Zl("1"));
         a->SetBCurr(5, Money::FromInteger(7));
-        a->SetBDate(dStart, D(2007, 1, 1));
-        a->SetBBool(bOkresPoliczony, true);
+        a->SetStart(D(2007, 1, 1));
+        a->SetPeriodComputed(true);
         SubscriptionsList()->AddRaw(a.release());
     }
     ASSERT_TRUE(SubscriptionsList()->Save());
@@ -361,7 +361,7 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     ASSERT_EQ(SubscriptionsList()->Count(), 2);
     EXPECT_EQ(FileBytes(backup), old);
     auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
-    EXPECT_TRUE(a.GetBool(1));
+    EXPECT_TRUE(a.NewFormat());
     ASSERT_EQ(a.Pozycje().RawCount(), 2);
     auto *first = static_cast<TTowaryItem *>(a.Pozycje().GetItem(0));
     auto *second = static_cast<TTowaryItem *>(a.Pozycje().GetItem(1));
@@ -373,7 +373,7 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     EXPECT_FALSE(first->GetStr(4).isEmpty());
     EXPECT_EQ(second->GetStr(3), QStringLiteral("godz."));
     EXPECT_EQ(second->GetCurr(1), Money::FromInteger(7));
-    EXPECT_FALSE(a.GetBBool(11));
+    EXPECT_FALSE(a.OldLinePresent(0));
     EXPECT_EQ(a.GetGrossTotal(), Zl("132,70"));
 
     auto target = tVqxList::CreateWorkList();
@@ -459,7 +459,7 @@ TEST_F(Abonamenty, SortingKeepsEqualKeysInOrderAndPutsNoDateFirst)
 {
     Add("Pierwszy", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     TAbonament &none = Add("Bez daty", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    none.SetBDate(dNastepna, 0);
+    none.SetNextInvoice(0);
     Add("Drugi", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     Add("Wczesny", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 10, 1, D(2007, 1, 1));
     SortSubscriptions(TSubscriptionSort::NextDate);
@@ -479,10 +479,10 @@ TEST_F(Abonamenty, CopiesKeepTheLinesAndDropTheLastInvoice)
     copy.CopyDataFrom(&a);
     EXPECT_EQ(copy.Pozycje().RawCount(), 2);
     EXPECT_EQ(copy.Nazwa(), QStringLiteral("Wzorzec"));
-    EXPECT_TRUE(copy.GetBStr(sOstatniNumer).isEmpty());
-    EXPECT_EQ(copy.GetBDate(dOstatniaZa), 0);
-    EXPECT_EQ(copy.GetBDate(dOstatniaWystawiona), 0);
-    EXPECT_EQ(copy.GetBCurr(cOstatniaKwota), Money());
+    EXPECT_TRUE(copy.LastInvoiceNumber().isEmpty());
+    EXPECT_EQ(copy.LastFor(), 0);
+    EXPECT_EQ(copy.LastIssued(), 0);
+    EXPECT_EQ(copy.LastInvoiceGross(), Money());
     EXPECT_EQ(a.Pozycje().RawCount(), 2);
 }
 
@@ -516,9 +516,9 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
         auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(i));
         buyers << a.Dane.Nazwa;
         EXPECT_EQ(a.Pozycje().RawCount(), 1);
-        EXPECT_TRUE(a.GetBStr(sOstatniNumer).isEmpty());
-        EXPECT_EQ(a.GetBDate(dOstatniaZa), 0);
-        EXPECT_EQ(a.GetBStr(sKonto), QStringLiteral("PL61109010140000071219812874"));
+        EXPECT_TRUE(a.LastInvoiceNumber().isEmpty());
+        EXPECT_EQ(a.LastFor(), 0);
+        EXPECT_EQ(a.OwnAccount(), QStringLiteral("PL61109010140000071219812874"));
     }
     buyers.sort();
     EXPECT_EQ(buyers, (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
@@ -535,7 +535,7 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
         auto *a = dynamic_cast<TAbonament *>(o);
         EXPECT_NE(a, nullptr);
         EXPECT_EQ(SubscriptionsList()->IndexOf(a), 0) << "edited inside the list";
-        a->SetBStr(sNazwa, QStringLiteral("Nowy"));
+        a->SetNazwa(QStringLiteral("Nowy"));
         return ok;
     });
     EXPECT_FALSE(NewSubscription());
@@ -544,10 +544,10 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
     ASSERT_TRUE(NewSubscription());
     ASSERT_EQ(SubscriptionsList()->Count(), 1);
     auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
-    EXPECT_TRUE(a.GetBool(1));
+    EXPECT_TRUE(a.NewFormat());
     EXPECT_TRUE(a.Aktywny());
-    EXPECT_EQ(a.GetBInt(iTermin), 14);
-    EXPECT_EQ(a.GetBInt(iDzien), 31);
+    EXPECT_EQ(a.PaymentTerm(), 14);
+    EXPECT_EQ(a.InvoicingDay(), 31);
 
     m_ui.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten wpis?"));
     EXPECT_FALSE(DeleteSubscription(&a));
@@ -560,10 +560,10 @@ TEST_F(Abonamenty, TheFiltersOfTheSelection)
 {
     Add("Internet", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1), D(2007, 2, 28));
     TAbonament &inactive = Add("Telefon", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    inactive.SetBBool(bAktywny, false);
+    inactive.SetAktywny(false);
     TAbonament &later = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 3, D(2007, 1, 1),
                             D(2007, 12, 31));
-    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    later.SetLastFor(D(2007, 1, 31));
     struct TCase {
         const char *What;
         TSubscriptionFilter Filter;

@@ -192,7 +192,7 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     EXPECT_EQ(a.Dane.Nazwa, QStringLiteral("Klient Sieciowy"));
     EXPECT_EQ(a.GetNetTotal(), Zl("100"));
     EXPECT_EQ(a.GetGrossTotal(), Zl("122"));
-    EXPECT_EQ(a.GetBDate(abon::dNastepna), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), EncodeDate(2007, 1, 31));
 
     // The row, and the subscription due today under "to invoice".
     module.rbDoFakturowania->setChecked(true);
@@ -235,11 +235,11 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     checkInvoice();
     const auto checkSubscription = [&] {
         const TAbonament &s = Subscription(0);
-        EXPECT_EQ(s.GetBStr(abon::sOstatniNumer), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(s.GetBCurr(abon::cOstatniaKwota), Zl("122"));
-        EXPECT_EQ(s.GetBDate(abon::dNastepna), EncodeDate(2007, 2, 28));
-        EXPECT_EQ(s.GetBDate(abon::dOkresOd), EncodeDate(2007, 2, 1));
-        EXPECT_EQ(s.GetBDate(abon::dOkresDo), EncodeDate(2007, 2, 28));
+        EXPECT_EQ(s.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(s.LastInvoiceGross(), Zl("122"));
+        EXPECT_EQ(s.NextInvoice(), EncodeDate(2007, 2, 28));
+        EXPECT_EQ(s.NextFrom(), EncodeDate(2007, 2, 1));
+        EXPECT_EQ(s.NextTo(), EncodeDate(2007, 2, 28));
     };
     checkSubscription();
     // Due no more: gone from "to invoice", shown under "future" with its invoice.
@@ -335,7 +335,7 @@ TEST_F(AbonamentyRoad, TheModulesFiltersSortingMovingAndErrors)
     Simple(module, "Serwis", "Alfa", 1, false);
     // no next date at all: the stored dates emptied by hand
     Simple(module, "Domena", "Gamma", 2, true);
-    Subscription(2).SetBDate(abon::dNastepna, 0);
+    Subscription(2).SetNextInvoice(0);
     module.RefreshList();
     ASSERT_EQ(SubscriptionsList()->Count(), 3);
 

@@ -6,13 +6,62 @@
 #include "documents/SmallDocuments.h"
 #include "documents/DocumentsParts.h"
 
-// s[0] subject, s[1] group, s[2] sales representative, s[3] content,
-// s[4] remarks, s[5] invoice number; d[0] date; c[0] amount; b[0] done,
-// b[1] cancelled, b[2] important, b[3] letter, b[4] telephone call,
-// b[5] purchase, b[6] visit, b[7] promising client. Dane is the client.
+// A CRM entry's stored fields, each read and written by name through its
+// accessor (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Subject            subject
+//   s[1]  Group              group
+//   s[2]  Salesperson        sales representative
+//   s[3]  Content            content
+//   s[4]  Remarks            remarks
+//   s[5]  InvoiceNumber      number of the invoice concerned
+//   d[0]  EntryDate          date of the entry
+//   c[0]  Amount             amount
+//   b[0]  Done               done
+//   b[1]  Cancelled          cancelled
+//   b[2]  Important          important
+//   b[3]  Letter             letter
+//   b[4]  Telephone          telephone call
+//   b[5]  Purchase           purchase
+//   b[6]  Visit              visit
+//   b[7]  Promising          promising client
+// Dane is the client.
 class TCRM : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    // ---- stored fields, by name (the table above) ----
+    QString Subject() const { return GetStr(0); }
+    void SetSubject(const QString &value) { SetStr(0, value); }
+    QString Group() const { return GetStr(1); }
+    void SetGroup(const QString &value) { SetStr(1, value); }
+    QString Salesperson() const { return GetStr(2); }
+    void SetSalesperson(const QString &value) { SetStr(2, value); }
+    QString Content() const { return GetStr(3); }
+    void SetContent(const QString &value) { SetStr(3, value); }
+    QString Remarks() const { return GetStr(4); }
+    void SetRemarks(const QString &value) { SetStr(4, value); }
+    QString InvoiceNumber() const { return GetStr(5); }
+    void SetInvoiceNumber(const QString &value) { SetStr(5, value); }
+    TDateTime EntryDate() const { return GetDate(0); }
+    void SetEntryDate(TDateTime value) { SetDate(0, value); }
+    Money Amount() const { return GetCurr(0); }
+    void SetAmount(Money value) { SetCurr(0, value); }
+    bool Done() const { return GetBool(0); }
+    void SetDone(bool value) { SetBool(0, value); }
+    bool Cancelled() const { return GetBool(1); }
+    void SetCancelled(bool value) { SetBool(1, value); }
+    bool Important() const { return GetBool(2); }
+    void SetImportant(bool value) { SetBool(2, value); }
+    bool Letter() const { return GetBool(3); }
+    void SetLetter(bool value) { SetBool(3, value); }
+    bool Telephone() const { return GetBool(4); }
+    void SetTelephone(bool value) { SetBool(4, value); }
+    bool Purchase() const { return GetBool(5); }
+    void SetPurchase(bool value) { SetBool(5, value); }
+    bool Visit() const { return GetBool(6); }
+    void SetVisit(bool value) { SetBool(6, value); }
+    bool Promising() const { return GetBool(7); }
+    void SetPromising(bool value) { SetBool(7, value); }
+
     void GetStdDane(TvqxStdDane &dane) const override;
     // Date, amount (empty for 0) and subject.
     QString GetKrotkaNazwa() const override;

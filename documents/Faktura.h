@@ -4,19 +4,50 @@
 // fields), with the own firm and the contractor, its lines, its VAT-rate
 // summary and its payments. Amounts are always derived from the lines.
 //
-// Generic fields of a document: s[0] number, s[1] title of a correction,
-// s[2] form of payment ("got" cash, "przelew" transfer), s[3] text after the
-// lines, s[4] follow-up document, s[5] rate table text, s[7] text before the
-// lines, s[9] free text, s[10] form of delivery; i[1] currency index, i[3]
-// VAT kind of a purchase; extended flags 0 EU document, 1 EU second kind,
-// 2 internal invoice, 3 payments stored, 5 advance invoice; c[3] discount %,
-// c[4] discount % before correction, c[5] amount still to pay (old format),
-// c[6] exchange rate; b[0] VAT invoice (RW on WZ, PW on PZ), b[1] pro-forma,
-// b[2] correction, b[3] stock settled, b[4] without VAT, b[5] sale date as a
-// month, b[6] paid (stocktaking: settled), b[7] gross prices, b[8] order
-// confirmed, b[9] RR invoice (W on WZ, P on PZ), b[10] VAT per line; d[0]
-// issue, d[1] sale, d[2] due, d[3] payment, d[5] order, d[6] dispatch, d[8]
-// book booking, d[10] VAT-register booking.
+// Its stored fields, each read and written by name through its accessor
+// (s text, i integer, x extended flag, c amount, b boolean, d date; the
+// slots not listed are not used by documents):
+//   s[0]  Number             document number as rendered
+//   s[1]  CorrectionTitle    title of a correction
+//   s[2]  PaymentForm        form of payment ("got" cash, "przelew" transfer)
+//   s[3]  TextAfterLines     text printed after the lines
+//   s[4]  FollowUpDocument   the follow-up document that took it over (empty: open)
+//   s[5]  RateTable          exchange-rate table text
+//   s[7]  TextBeforeLines    text printed before the lines
+//   s[9]  FreeText           free text (searched, a grouping key)
+//   s[10] DeliveryForm       form of delivery
+//   i[1]  CurrencyIndex      currency (0 złoty, 1..36 a row of the currency table)
+//   i[3]  PurchaseVatKind    VAT kind of a purchase
+//   x[0]  EuDocument         EU document
+//   x[1]  EuSecondKind       EU document of the second kind (lines without a rate)
+//   x[2]  InternalInvoice    internal invoice
+//   x[3]  PaymentsStored     the payments sub-list is stored
+//   x[4]  MarkedPaid         marked paid when issued
+//   x[5]  AdvanceInvoice     advance invoice
+//   x[6]  AdvanceSettled     advance: its final invoice issued; else a final invoice
+//   c[3]  Discount           document discount in percent
+//   c[4]  DiscountBefore     document discount in percent before correction
+//   c[5]  OldAmountToPay     amount still to pay of the older format
+//   c[6]  ExchangeRate       exchange rate, as stored (0: none; GetExchangeRate)
+//   b[0]  VatInvoice         VAT invoice (RW on a WZ note, PW on a PZ note)
+//   b[1]  ProForma           pro-forma
+//   b[2]  Correction         correction
+//   b[3]  StockSettled       stock already settled by this document
+//   b[4]  WithoutVat         without VAT
+//   b[5]  SaleDateAsMonth    sale date printed as a month
+//   b[6]  Paid               paid (stocktaking: settled)
+//   b[7]  GrossPrices        prices are gross
+//   b[8]  OrderConfirmed     order confirmed
+//   b[9]  RrInvoice          RR invoice (W on a WZ note, P on a PZ note)
+//   b[10] VatPerLine         VAT computed per line
+//   d[0]  IssueDate          issue date
+//   d[1]  SaleDate           sale date (advance or settlement date)
+//   d[2]  DueDate            due date (0: none)
+//   d[3]  PaymentDate        payment date
+//   d[5]  OrderDate          order date
+//   d[6]  DispatchDate       dispatch date
+//   d[8]  KpirBookingDate    booking date for the book, as stored (GetKpirBookingDate)
+//   d[10] VatBookingDate     booking date for the VAT register, as stored (GetVatBookingDate)
 //
 // Totals (Get...Total) rebuild the summary first; the six without
 // "InCurrency" are in złoty, each summary row converted at the document's
@@ -69,6 +100,90 @@ public:
     VQX_DECLARE_CLASS()
     TCustomFaktura();
     ~TCustomFaktura() override;
+
+    // ---- stored fields, by name (the table above) ----
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &value) { SetStr(0, value); }
+    QString CorrectionTitle() const { return GetStr(1); }
+    void SetCorrectionTitle(const QString &value) { SetStr(1, value); }
+    QString PaymentForm() const { return GetStr(2); }
+    void SetPaymentForm(const QString &value) { SetStr(2, value); }
+    QString TextAfterLines() const { return GetStr(3); }
+    void SetTextAfterLines(const QString &value) { SetStr(3, value); }
+    QString FollowUpDocument() const { return GetStr(4); }
+    void SetFollowUpDocument(const QString &value) { SetStr(4, value); }
+    QString RateTable() const { return GetStr(5); }
+    void SetRateTable(const QString &value) { SetStr(5, value); }
+    QString TextBeforeLines() const { return GetStr(7); }
+    void SetTextBeforeLines(const QString &value) { SetStr(7, value); }
+    QString FreeText() const { return GetStr(9); }
+    void SetFreeText(const QString &value) { SetStr(9, value); }
+    QString DeliveryForm() const { return GetStr(10); }
+    void SetDeliveryForm(const QString &value) { SetStr(10, value); }
+    qint32 CurrencyIndex() const { return GetInt(1); }
+    void SetCurrencyIndex(qint32 value) { SetInt(1, value); }
+    qint32 PurchaseVatKind() const { return GetInt(3); }
+    void SetPurchaseVatKind(qint32 value) { SetInt(3, value); }
+    bool EuDocument() const { return GetExtFlag(0) != 0; }
+    void SetEuDocument(bool value) { SetExtFlag(0, value ? 1 : 0); }
+    bool EuSecondKind() const { return GetExtFlag(1) != 0; }
+    void SetEuSecondKind(bool value) { SetExtFlag(1, value ? 1 : 0); }
+    bool InternalInvoice() const { return GetExtFlag(2) != 0; }
+    void SetInternalInvoice(bool value) { SetExtFlag(2, value ? 1 : 0); }
+    bool PaymentsStored() const { return GetExtFlag(3) != 0; }
+    void SetPaymentsStored(bool value) { SetExtFlag(3, value ? 1 : 0); }
+    bool MarkedPaid() const { return GetExtFlag(4) != 0; }
+    void SetMarkedPaid(bool value) { SetExtFlag(4, value ? 1 : 0); }
+    bool AdvanceInvoice() const { return GetExtFlag(5) != 0; }
+    void SetAdvanceInvoice(bool value) { SetExtFlag(5, value ? 1 : 0); }
+    bool AdvanceSettled() const { return GetExtFlag(6) != 0; }
+    void SetAdvanceSettled(bool value) { SetExtFlag(6, value ? 1 : 0); }
+    Money Discount() const { return GetCurr(3); }
+    void SetDiscount(Money value) { SetCurr(3, value); }
+    Money DiscountBefore() const { return GetCurr(4); }
+    void SetDiscountBefore(Money value) { SetCurr(4, value); }
+    Money OldAmountToPay() const { return GetCurr(5); }
+    void SetOldAmountToPay(Money value) { SetCurr(5, value); }
+    Money ExchangeRate() const { return GetCurr(6); }
+    void SetExchangeRate(Money value) { SetCurr(6, value); }
+    bool VatInvoice() const { return GetBool(0); }
+    void SetVatInvoice(bool value) { SetBool(0, value); }
+    bool ProForma() const { return GetBool(1); }
+    void SetProForma(bool value) { SetBool(1, value); }
+    bool Correction() const { return GetBool(2); }
+    void SetCorrection(bool value) { SetBool(2, value); }
+    bool StockSettled() const { return GetBool(3); }
+    void SetStockSettled(bool value) { SetBool(3, value); }
+    bool WithoutVat() const { return GetBool(4); }
+    void SetWithoutVat(bool value) { SetBool(4, value); }
+    bool SaleDateAsMonth() const { return GetBool(5); }
+    void SetSaleDateAsMonth(bool value) { SetBool(5, value); }
+    bool Paid() const { return GetBool(6); }
+    void SetPaid(bool value) { SetBool(6, value); }
+    bool GrossPrices() const { return GetBool(7); }
+    void SetGrossPrices(bool value) { SetBool(7, value); }
+    bool OrderConfirmed() const { return GetBool(8); }
+    void SetOrderConfirmed(bool value) { SetBool(8, value); }
+    bool RrInvoice() const { return GetBool(9); }
+    void SetRrInvoice(bool value) { SetBool(9, value); }
+    bool VatPerLine() const { return GetBool(10); }
+    void SetVatPerLine(bool value) { SetBool(10, value); }
+    TDateTime IssueDate() const { return GetDate(0); }
+    void SetIssueDate(TDateTime value) { SetDate(0, value); }
+    TDateTime SaleDate() const { return GetDate(1); }
+    void SetSaleDate(TDateTime value) { SetDate(1, value); }
+    TDateTime DueDate() const { return GetDate(2); }
+    void SetDueDate(TDateTime value) { SetDate(2, value); }
+    TDateTime PaymentDate() const { return GetDate(3); }
+    void SetPaymentDate(TDateTime value) { SetDate(3, value); }
+    TDateTime OrderDate() const { return GetDate(5); }
+    void SetOrderDate(TDateTime value) { SetDate(5, value); }
+    TDateTime DispatchDate() const { return GetDate(6); }
+    void SetDispatchDate(TDateTime value) { SetDate(6, value); }
+    TDateTime KpirBookingDate() const { return GetDate(8); }
+    void SetKpirBookingDate(TDateTime value) { SetDate(8, value); }
+    TDateTime VatBookingDate() const { return GetDate(10); }
+    void SetVatBookingDate(TDateTime value) { SetDate(10, value); }
 
     // The parties, read through -> or as const TDane &, changed through
     // Edit(); equal parties of a list share one body (data/SharedParty.h).

@@ -32,9 +32,18 @@ class TvqxLuCombo;
 class TvqxNumberEdit;
 class TvqxPanel;
 
-// s[0] name, s[1] unit, s[2] description, s[3] photo file, s[4] PKWiU, s[5]
-// code (EAN), c[0] selling price, c[1] VAT rate code, b[0] service; the first
-// of four owned sub-lists holds the components (TTowarUsluga: s[0] name, s[1]
+// A product's stored fields, each read and written by name through its
+// accessor (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Name               name
+//   s[1]  Unit               unit
+//   s[2]  Description        description
+//   s[3]  PhotoFile          photo file
+//   s[4]  Pkwiu              PKWiU
+//   s[5]  Code               code (EAN), the key of its goods record
+//   c[0]  Price              selling price
+//   c[1]  VatRate            VAT rate code
+//   b[0]  IsService          service
+// The first of four owned sub-lists holds the components (TTowarUsluga: s[0] name, s[1]
 // PKWiU, s[2] unit, s[3] code, c[0] price, c[1] quantity per product, c[2]
 // VAT rate, b[0] service); the other three stay empty.
 class TProdukt : public TvqxGenericItem {
@@ -42,6 +51,26 @@ public:
     VQX_DECLARE_CLASS()
     TProdukt();
     ~TProdukt() override;
+
+    // ---- stored fields, by name (the table above) ----
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &value) { SetStr(0, value); }
+    QString Unit() const { return GetStr(1); }
+    void SetUnit(const QString &value) { SetStr(1, value); }
+    QString Description() const { return GetStr(2); }
+    void SetDescription(const QString &value) { SetStr(2, value); }
+    QString PhotoFile() const { return GetStr(3); }
+    void SetPhotoFile(const QString &value) { SetStr(3, value); }
+    QString Pkwiu() const { return GetStr(4); }
+    void SetPkwiu(const QString &value) { SetStr(4, value); }
+    QString Code() const { return GetStr(5); }
+    void SetCode(const QString &value) { SetStr(5, value); }
+    Money Price() const { return GetCurr(0); }
+    void SetPrice(Money value) { SetCurr(0, value); }
+    Money VatRate() const { return GetCurr(1); }
+    void SetVatRate(Money value) { SetCurr(1, value); }
+    bool IsService() const { return GetBool(0); }
+    void SetIsService(bool value) { SetBool(0, value); }
 
     tVqxList &Skladniki() const { return *m_lists[0]; }
 

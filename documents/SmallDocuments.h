@@ -17,14 +17,43 @@ public:
     void SaveToStream(tVqxStream &stream) const override;
 };
 
-// s[0] number, s[1] wrong text, s[2] correct text, s[3] number of the
-// corrected invoice, d[0] date, b[3] a flag handed on in the summary.
-// Further fields written by its dialog: s[4] kind name of the corrected
-// document, b[0] returned (a note for a sale), d[1] and d[2] issue and sale
-// date of the corrected document.
+// A correction note's stored fields, each read and written by name through
+// its accessor (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Number             number of the note
+//   s[1]  WrongText          the wrong text found on the invoice
+//   s[2]  CorrectText        the correct text
+//   s[3]  InvoiceNumber      number of the corrected invoice
+//   s[4]  InvoiceKind        kind name of the corrected document
+//   d[0]  NoteDate           date of the note
+//   d[1]  InvoiceIssueDate   issue date of the corrected document
+//   d[2]  InvoiceSaleDate    sale date of the corrected document
+//   b[0]  Returned           returned (a note for a sale, issued by the contractor)
+//   b[3]  Done               dealt with (handed on in the summary)
 class TNotaKorygujaca : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    // ---- stored fields, by name (the table above) ----
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &value) { SetStr(0, value); }
+    QString WrongText() const { return GetStr(1); }
+    void SetWrongText(const QString &value) { SetStr(1, value); }
+    QString CorrectText() const { return GetStr(2); }
+    void SetCorrectText(const QString &value) { SetStr(2, value); }
+    QString InvoiceNumber() const { return GetStr(3); }
+    void SetInvoiceNumber(const QString &value) { SetStr(3, value); }
+    QString InvoiceKind() const { return GetStr(4); }
+    void SetInvoiceKind(const QString &value) { SetStr(4, value); }
+    TDateTime NoteDate() const { return GetDate(0); }
+    void SetNoteDate(TDateTime value) { SetDate(0, value); }
+    TDateTime InvoiceIssueDate() const { return GetDate(1); }
+    void SetInvoiceIssueDate(TDateTime value) { SetDate(1, value); }
+    TDateTime InvoiceSaleDate() const { return GetDate(2); }
+    void SetInvoiceSaleDate(TDateTime value) { SetDate(2, value); }
+    bool Returned() const { return GetBool(0); }
+    void SetReturned(bool value) { SetBool(0, value); }
+    bool Done() const { return GetBool(3); }
+    void SetDone(bool value) { SetBool(3, value); }
+
     QString OpisHtmlDoListy() const override;
     TDateTime GetStdData() const override { return GetDate(0); }
     void GetStdDane(TvqxStdDane &dane) const override;
@@ -34,11 +63,28 @@ public:
     void Drukuj() override;
 };
 
-// s[0] number, s[1] text of the order, s[2] remarks, d[0] order date.
-// b[0] done.
+// A general order's stored fields, each read and written by name through
+// its accessor (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Number             number
+//   s[1]  Text               text of the order
+//   s[2]  Remarks            remarks
+//   d[0]  OrderDate          order date
+//   b[0]  Done               done
 class TZamowienieOgolne : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    // ---- stored fields, by name (the table above) ----
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &value) { SetStr(0, value); }
+    QString Text() const { return GetStr(1); }
+    void SetText(const QString &value) { SetStr(1, value); }
+    QString Remarks() const { return GetStr(2); }
+    void SetRemarks(const QString &value) { SetStr(2, value); }
+    TDateTime OrderDate() const { return GetDate(0); }
+    void SetOrderDate(TDateTime value) { SetDate(0, value); }
+    bool Done() const { return GetBool(0); }
+    void SetDone(bool value) { SetBool(0, value); }
+
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
     // The general-order dialog on this order; true on OK.
@@ -65,15 +111,28 @@ inline qsizetype SelectGeneralOrders(TStringsWithObjects &target, const QString 
     return SelectZamowieniaOgolne(target, partyText, text, from, to);
 }
 
-// Money values c[0]..c[8] and numbers d[1]..d[6] of the cash register.
-// A fiscal-register daily report: d[0] date, s[0] number, s[1] remarks; per
-// rate in the order 22 %, 7 %, 3 %, 0 %, exempt, not subject: the net amount
+// A fiscal-register daily report. Its stored fields, each read and written
+// by name through its accessor
+// (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Number             report number
+//   s[1]  Remarks            remarks
+//   d[0]  ReportDate         date of the report
+// Per rate in the order 22 %, 7 %, 3 %, 0 %, exempt, not subject: the net amount
 // c[0..5], the VAT c[6..8] (the first three rates only) and the gross amount,
-// kept as a floating-point number of złoty in d[1..6].
+// kept as a floating-point number of złoty in d[1..6] (GetNetto, GetVat,
+// GetBrutto).
 class TRaportFiskalny : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
     static constexpr int RateCount = 6;
+    // ---- stored fields, by name (the table above) ----
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &value) { SetStr(0, value); }
+    QString Remarks() const { return GetStr(1); }
+    void SetRemarks(const QString &value) { SetStr(1, value); }
+    TDateTime ReportDate() const { return GetDate(0); }
+    void SetReportDate(TDateTime value) { SetDate(0, value); }
+
     // The net, VAT and gross totals (GetNetTotal, GetVatTotal and
     // GetGrossTotal); the gross total is the sum of GetBrutto.
     Money GetSumaKwot1() const;

@@ -7,16 +7,41 @@
 // quantity c[2] is the stock on hand, and every stock change goes through
 // ZmienStan, which writes the stock-movement log.
 //
-// Fields: s[0] name, s[1] description, s[2] PKWiU, s[3] unit, s[4] code (the
-// goods key), s[5] number of the document that last changed the stock, s[6]
-// group, s[7] producer, s[8] packaging, s[9] remarks, s[10] picture file;
-// c[0] price, c[1] VAT rate code, c[2] quantity / stock, c[3] register price,
-// c[4] purchase price, c[5] price before correction, c[6] rate before
-// correction, c[7] quantity before correction, c[8] and c[9] the second and
-// third sale price, c[10] price in euro; b[0] service, b[1] only bought,
-// b[2] only sold; d[1] discount in percent, d[2] discount before correction,
-// d[3] minimum stock; i[1] lump-sum category, i[2] book column, i[5] pieces,
-// i[6] parts; ExtraInt is the tag written to the stock log.
+// Its stored fields, each read and written by name through its accessor
+// (s text, i integer, x extended flag, c amount, b boolean, d date):
+//   s[0]  Name               name
+//   s[1]  Description        description
+//   s[2]  Pkwiu              PKWiU
+//   s[3]  Unit               unit
+//   s[4]  Code               code (the goods key)
+//   s[5]  LastStockDocument  number of the document that last changed the stock
+//   s[6]  Group              group
+//   s[7]  Producer           producer or supplier
+//   s[8]  Packaging          packaging
+//   s[9]  Remarks            remarks
+//   s[10] PictureFile        picture file
+//   i[1]  LumpSumCategory    lump-sum category
+//   i[2]  BookColumn         book column
+//   i[5]  PiecesPerPackage   pieces per package
+//   i[6]  Parts              parts
+//   c[0]  Price              price
+//   c[1]  VatRate            VAT rate code
+//   c[2]  Quantity           quantity; of a goods record the stock
+//   c[3]  RegisterPrice      register price
+//   c[4]  PurchasePrice      purchase price
+//   c[5]  PriceBefore        price before correction
+//   c[6]  VatRateBefore      rate before correction
+//   c[7]  QuantityBefore     quantity before correction
+//   c[8]  SecondPrice        the second sale price
+//   c[9]  ThirdPrice         the third sale price
+//   c[10] EuroPrice          price in euro
+//   b[0]  IsService          service (never changes stock)
+//   b[1]  OnlyBought         only bought
+//   b[2]  OnlySold           only sold
+//   d[1]  Discount           discount in percent
+//   d[2]  DiscountBefore     discount in percent before correction
+//   d[3]  MinimumStock       minimum stock
+// ExtraInt is the tag written to the stock log.
 #include "core/Exceptions.h"
 #include "data/GenericItems.h"
 #include "documents/VatSummary.h"
@@ -28,6 +53,72 @@ public:
     VQX_DECLARE_CLASS()
     TTowaryItem() = default;
     explicit TTowaryItem(TCustomFaktura *faktura) : Faktura(faktura) {}
+
+    // ---- stored fields, by name (the table above) ----
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &value) { SetStr(0, value); }
+    QString Description() const { return GetStr(1); }
+    void SetDescription(const QString &value) { SetStr(1, value); }
+    QString Pkwiu() const { return GetStr(2); }
+    void SetPkwiu(const QString &value) { SetStr(2, value); }
+    QString Unit() const { return GetStr(3); }
+    void SetUnit(const QString &value) { SetStr(3, value); }
+    QString Code() const { return GetStr(4); }
+    void SetCode(const QString &value) { SetStr(4, value); }
+    QString LastStockDocument() const { return GetStr(5); }
+    void SetLastStockDocument(const QString &value) { SetStr(5, value); }
+    QString Group() const { return GetStr(6); }
+    void SetGroup(const QString &value) { SetStr(6, value); }
+    QString Producer() const { return GetStr(7); }
+    void SetProducer(const QString &value) { SetStr(7, value); }
+    QString Packaging() const { return GetStr(8); }
+    void SetPackaging(const QString &value) { SetStr(8, value); }
+    QString Remarks() const { return GetStr(9); }
+    void SetRemarks(const QString &value) { SetStr(9, value); }
+    QString PictureFile() const { return GetStr(10); }
+    void SetPictureFile(const QString &value) { SetStr(10, value); }
+    qint32 LumpSumCategory() const { return GetInt(1); }
+    void SetLumpSumCategory(qint32 value) { SetInt(1, value); }
+    qint32 BookColumn() const { return GetInt(2); }
+    void SetBookColumn(qint32 value) { SetInt(2, value); }
+    qint32 PiecesPerPackage() const { return GetInt(5); }
+    void SetPiecesPerPackage(qint32 value) { SetInt(5, value); }
+    qint32 Parts() const { return GetInt(6); }
+    void SetParts(qint32 value) { SetInt(6, value); }
+    Money Price() const { return GetCurr(0); }
+    void SetPrice(Money value) { SetCurr(0, value); }
+    Money VatRate() const { return GetCurr(1); }
+    void SetVatRate(Money value) { SetCurr(1, value); }
+    Money Quantity() const { return GetCurr(2); }
+    void SetQuantity(Money value) { SetCurr(2, value); }
+    Money RegisterPrice() const { return GetCurr(3); }
+    void SetRegisterPrice(Money value) { SetCurr(3, value); }
+    Money PurchasePrice() const { return GetCurr(4); }
+    void SetPurchasePrice(Money value) { SetCurr(4, value); }
+    Money PriceBefore() const { return GetCurr(5); }
+    void SetPriceBefore(Money value) { SetCurr(5, value); }
+    Money VatRateBefore() const { return GetCurr(6); }
+    void SetVatRateBefore(Money value) { SetCurr(6, value); }
+    Money QuantityBefore() const { return GetCurr(7); }
+    void SetQuantityBefore(Money value) { SetCurr(7, value); }
+    Money SecondPrice() const { return GetCurr(8); }
+    void SetSecondPrice(Money value) { SetCurr(8, value); }
+    Money ThirdPrice() const { return GetCurr(9); }
+    void SetThirdPrice(Money value) { SetCurr(9, value); }
+    Money EuroPrice() const { return GetCurr(10); }
+    void SetEuroPrice(Money value) { SetCurr(10, value); }
+    bool IsService() const { return GetBool(0); }
+    void SetIsService(bool value) { SetBool(0, value); }
+    bool OnlyBought() const { return GetBool(1); }
+    void SetOnlyBought(bool value) { SetBool(1, value); }
+    bool OnlySold() const { return GetBool(2); }
+    void SetOnlySold(bool value) { SetBool(2, value); }
+    double Discount() const { return GetDate(1); }
+    void SetDiscount(double value) { SetDate(1, value); }
+    double DiscountBefore() const { return GetDate(2); }
+    void SetDiscountBefore(double value) { SetDate(2, value); }
+    double MinimumStock() const { return GetDate(3); }
+    void SetMinimumStock(double value) { SetDate(3, value); }
 
     // The document whose lines hold this line; nullptr for a goods record.
     // Set by the constructor and again by every summary rebuild.

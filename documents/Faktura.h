@@ -13,11 +13,15 @@
 //   s[3]  TextAfterLines     text printed after the lines
 //   s[4]  FollowUpDocument   the follow-up document that took it over (empty: open)
 //   s[5]  RateTable          exchange-rate table text
+//   s[6]  PayerText          another payer, as a party text row (empty: the buyer pays)
 //   s[7]  TextBeforeLines    text printed before the lines
+//   s[8]  TextAtBottom       text printed at the bottom
 //   s[9]  FreeText           free text (searched, a grouping key)
 //   s[10] DeliveryForm       form of delivery
 //   i[1]  CurrencyIndex      currency (0 złoty, 1..36 a row of the currency table)
 //   i[3]  PurchaseVatKind    VAT kind of a purchase
+//   i[5]  SourceWarehouse    MM transfer: the warehouse the goods leave
+//   i[6]  TargetWarehouse    MM transfer: the warehouse the goods enter
 //   x[0]  EuDocument         EU document
 //   x[1]  EuSecondKind       EU document of the second kind (lines without a rate)
 //   x[2]  InternalInvoice    internal invoice
@@ -29,6 +33,8 @@
 //   c[4]  DiscountBefore     document discount in percent before correction
 //   c[5]  OldAmountToPay     amount still to pay of the older format
 //   c[6]  ExchangeRate       exchange rate, as stored (0: none; GetExchangeRate)
+//   c[7]  NetWeight          net weight in kg
+//   c[8]  GrossWeight        gross weight in kg
 //   b[0]  VatInvoice         VAT invoice (RW on a WZ note, PW on a PZ note)
 //   b[1]  ProForma           pro-forma
 //   b[2]  Correction         correction
@@ -44,8 +50,10 @@
 //   d[1]  SaleDate           sale date (advance or settlement date)
 //   d[2]  DueDate            due date (0: none)
 //   d[3]  PaymentDate        payment date
+//   d[4]  CorrectedIssueDate correction: issue date of the corrected document
 //   d[5]  OrderDate          order date
 //   d[6]  DispatchDate       dispatch date
+//   d[7]  StockDate          stocktaking: date of the stock levels
 //   d[8]  KpirBookingDate    booking date for the book, as stored (GetKpirBookingDate)
 //   d[10] VatBookingDate     booking date for the VAT register, as stored (GetVatBookingDate)
 //
@@ -114,8 +122,12 @@ public:
     void SetFollowUpDocument(const QString &value) { SetStr(4, value); }
     QString RateTable() const { return GetStr(5); }
     void SetRateTable(const QString &value) { SetStr(5, value); }
+    QString PayerText() const { return GetStr(6); }
+    void SetPayerText(const QString &value) { SetStr(6, value); }
     QString TextBeforeLines() const { return GetStr(7); }
     void SetTextBeforeLines(const QString &value) { SetStr(7, value); }
+    QString TextAtBottom() const { return GetStr(8); }
+    void SetTextAtBottom(const QString &value) { SetStr(8, value); }
     QString FreeText() const { return GetStr(9); }
     void SetFreeText(const QString &value) { SetStr(9, value); }
     QString DeliveryForm() const { return GetStr(10); }
@@ -124,6 +136,10 @@ public:
     void SetCurrencyIndex(qint32 value) { SetInt(1, value); }
     qint32 PurchaseVatKind() const { return GetInt(3); }
     void SetPurchaseVatKind(qint32 value) { SetInt(3, value); }
+    qint32 SourceWarehouse() const { return GetInt(5); }
+    void SetSourceWarehouse(qint32 value) { SetInt(5, value); }
+    qint32 TargetWarehouse() const { return GetInt(6); }
+    void SetTargetWarehouse(qint32 value) { SetInt(6, value); }
     bool EuDocument() const { return GetExtFlag(0) != 0; }
     void SetEuDocument(bool value) { SetExtFlag(0, value ? 1 : 0); }
     bool EuSecondKind() const { return GetExtFlag(1) != 0; }
@@ -146,6 +162,10 @@ public:
     void SetOldAmountToPay(Money value) { SetCurr(5, value); }
     Money ExchangeRate() const { return GetCurr(6); }
     void SetExchangeRate(Money value) { SetCurr(6, value); }
+    Money NetWeight() const { return GetCurr(7); }
+    void SetNetWeight(Money value) { SetCurr(7, value); }
+    Money GrossWeight() const { return GetCurr(8); }
+    void SetGrossWeight(Money value) { SetCurr(8, value); }
     bool VatInvoice() const { return GetBool(0); }
     void SetVatInvoice(bool value) { SetBool(0, value); }
     bool ProForma() const { return GetBool(1); }
@@ -176,10 +196,14 @@ public:
     void SetDueDate(TDateTime value) { SetDate(2, value); }
     TDateTime PaymentDate() const { return GetDate(3); }
     void SetPaymentDate(TDateTime value) { SetDate(3, value); }
+    TDateTime CorrectedIssueDate() const { return GetDate(4); }
+    void SetCorrectedIssueDate(TDateTime value) { SetDate(4, value); }
     TDateTime OrderDate() const { return GetDate(5); }
     void SetOrderDate(TDateTime value) { SetDate(5, value); }
     TDateTime DispatchDate() const { return GetDate(6); }
     void SetDispatchDate(TDateTime value) { SetDate(6, value); }
+    TDateTime StockDate() const { return GetDate(7); }
+    void SetStockDate(TDateTime value) { SetDate(7, value); }
     TDateTime KpirBookingDate() const { return GetDate(8); }
     void SetKpirBookingDate(TDateTime value) { SetDate(8, value); }
     TDateTime VatBookingDate() const { return GetDate(10); }

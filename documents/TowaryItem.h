@@ -20,8 +20,10 @@
 //   s[8]  Packaging          packaging
 //   s[9]  Remarks            remarks
 //   s[10] PictureFile        picture file
+//   i[0]  OldDiscount        discount of older files (moved into d[1] on load)
 //   i[1]  LumpSumCategory    lump-sum category
 //   i[2]  BookColumn         book column
+//   i[4]  OldDiscountBefore  discount before correction of older files (into d[2])
 //   i[5]  PiecesPerPackage   pieces per package
 //   i[6]  Parts              parts
 //   c[0]  Price              price
@@ -77,10 +79,14 @@ public:
     void SetRemarks(const QString &value) { SetStr(9, value); }
     QString PictureFile() const { return GetStr(10); }
     void SetPictureFile(const QString &value) { SetStr(10, value); }
+    qint32 OldDiscount() const { return GetInt(0); }
+    void SetOldDiscount(qint32 value) { SetInt(0, value); }
     qint32 LumpSumCategory() const { return GetInt(1); }
     void SetLumpSumCategory(qint32 value) { SetInt(1, value); }
     qint32 BookColumn() const { return GetInt(2); }
     void SetBookColumn(qint32 value) { SetInt(2, value); }
+    qint32 OldDiscountBefore() const { return GetInt(4); }
+    void SetOldDiscountBefore(qint32 value) { SetInt(4, value); }
     qint32 PiecesPerPackage() const { return GetInt(5); }
     void SetPiecesPerPackage(qint32 value) { SetInt(5, value); }
     qint32 Parts() const { return GetInt(6); }

@@ -3,16 +3,13 @@
 // letters, parcels and cash-on-delivery items handed in at the post office
 // together, kept in the list of kind 6 ("Zbiorowki.dat").
 //
-// TZbiorowka (one list): s[0] number, s[1] note printed under the title,
-// d[0] date, b[0] sent; stored as the generic item, then the items' list
-// body, then the body of a second list that nothing fills (kept as read).
-// Its sender record is not stored: the issuing firm stands in for it.
+// TZbiorowka (one list): its number, note, date and sent mark (the accessors
+// below); stored as the generic item, then the items' list body, then the
+// body of a second list that nothing fills (kept as read). Its sender record
+// is not stored: the issuing firm stands in for it.
 //
-// TPozycjaZbiorowki (one item): s[0] postal number ("R"), s[1] transaction
-// number, s[2] description; c[1] amount to collect, c[2] fee, c[3] fee for
-// the cash on delivery, c[4] weight in grams; b[0] registered letter, b[1]
-// cash on delivery, b[2] priority, b[3] parcel, b[4] return receipt;
-// stored as the generic item, then the addressee's party record.
+// TPozycjaZbiorowki (one item): stored as the generic item, then the
+// addressee's party record.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/VqxList.h"
@@ -23,6 +20,34 @@ class TPozycjaZbiorowki : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
     TDane Dane; // the addressee
+
+    QString PostalNumber() const { return GetStr(0); } // "R"
+    void SetPostalNumber(const QString &v) { SetStr(0, v); }
+    QString TransactionNumber() const { return GetStr(1); }
+    void SetTransactionNumber(const QString &v) { SetStr(1, v); }
+    QString Description() const { return GetStr(2); }
+    void SetDescription(const QString &v) { SetStr(2, v); }
+    // The amount to collect on delivery.
+    Money CodAmount() const { return GetCurr(1); }
+    void SetCodAmount(Money v) { SetCurr(1, v); }
+    Money Fee() const { return GetCurr(2); }
+    void SetFee(Money v) { SetCurr(2, v); }
+    // The fee for the cash on delivery (the editor folds it into Fee and stores 0).
+    Money CodFee() const { return GetCurr(3); }
+    void SetCodFee(Money v) { SetCurr(3, v); }
+    // The weight in grams.
+    Money Weight() const { return GetCurr(4); }
+    void SetWeight(Money v) { SetCurr(4, v); }
+    bool Registered() const { return GetBool(0); }
+    void SetRegistered(bool v) { SetBool(0, v); }
+    bool CashOnDelivery() const { return GetBool(1); }
+    void SetCashOnDelivery(bool v) { SetBool(1, v); }
+    bool Priority() const { return GetBool(2); }
+    void SetPriority(bool v) { SetBool(2, v); }
+    bool Parcel() const { return GetBool(3); }
+    void SetParcel(bool v) { SetBool(3, v); }
+    bool ReturnReceipt() const { return GetBool(4); } // ZPO
+    void SetReturnReceipt(bool v) { SetBool(4, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -48,6 +73,16 @@ public:
     TDane Nadawca; // the sender; never stored
     TVqxSubList Pozycje;
     TVqxSubList Inne;
+
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &v) { SetStr(0, v); }
+    // Printed under the title.
+    QString Note() const { return GetStr(1); }
+    void SetNote(const QString &v) { SetStr(1, v); }
+    TDateTime ListDate() const { return GetDate(0); }
+    void SetListDate(TDateTime v) { SetDate(0, v); }
+    bool Sent() const { return GetBool(0); }
+    void SetSent(bool v) { SetBool(0, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -47,6 +47,29 @@ public:
     TVqxSubList Lista1{this};
     TVqxSubList Lista2{this};
 
+    // Generic fields the party editor sets.
+    QString PhotoFile() const { return GetStr(5); }
+    void SetPhotoFile(const QString &v) { SetStr(5, v); }
+    QString OtherAccount() const { return GetStr(7); }
+    void SetOtherAccount(const QString &v) { SetStr(7, v); }
+    QString Salesperson() const { return GetStr(8); }
+    void SetSalesperson(const QString &v) { SetStr(8, v); }
+    QString Group() const { return GetStr(9); }
+    void SetGroup(const QString &v) { SetStr(9, v); }
+    QString Notes() const { return GetStr(10); }
+    void SetNotes(const QString &v) { SetStr(10, v); }
+    // The price level chosen for the party (none of them: level 1).
+    bool PriceLevel2() const { return GetBool(1); }
+    void SetPriceLevel2(bool v) { SetBool(1, v); }
+    bool PriceLevel3() const { return GetBool(2); }
+    void SetPriceLevel3(bool v) { SetBool(2, v); }
+    bool PriceLevel4() const { return GetBool(5); }
+    void SetPriceLevel4(bool v) { SetBool(5, v); }
+    bool PayByTransfer() const { return GetBool(6); }
+    void SetPayByTransfer(bool v) { SetBool(6, v); }
+    bool PayInCash() const { return GetBool(7); }
+    void SetPayInCash(bool v) { SetBool(7, v); }
+
     // Reading moves data of older files, each move through the setters (so
     // the item's list is marked changed and the next save writes the moved
     // form): generic string 1 into an empty ImieOjcaMatki, generic string 3

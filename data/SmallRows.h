@@ -16,11 +16,25 @@
 
 #include <memory>
 
-// An instalment: s0 title, s1 notes, i0 number, c0 amount, d0 date (due, or
-// paid when paid), b0 paid, b1 cancelled.
+// An instalment.
 class TRata : public tVqxMikroItem {
 public:
     VQX_DECLARE_CLASS()
+    QString Title() const { return GetStr(0); }
+    void SetTitle(const QString &v) { SetStr(0, v); }
+    QString Notes() const { return GetStr(1); }
+    void SetNotes(const QString &v) { SetStr(1, v); }
+    qint32 Number() const { return GetInt(0); }
+    void SetNumber(qint32 v) { SetInt(0, v); }
+    Money Amount() const { return GetCurr(0); }
+    void SetAmount(Money v) { SetCurr(0, v); }
+    // The due date, or the day it was paid once paid.
+    TDateTime RowDate() const { return GetDate(0); }
+    void SetRowDate(TDateTime v) { SetDate(0, v); }
+    bool Paid() const { return GetBool(0); }
+    void SetPaid(bool v) { SetBool(0, v); }
+    bool Cancelled() const { return GetBool(1); }
+    void SetCancelled(bool v) { SetBool(1, v); }
     // The number, "OK" when paid, the amount, the date (a due date, coloured
     // by how near it is, while unpaid), the title, the parent's short name. A
     // cancelled instalment is struck out and adds nothing; otherwise sums[2]
@@ -30,10 +44,17 @@ public:
     bool Edytuj() override;
 };
 
-// A payment: s0 title, s1 notes, c0 amount, d0 date, b0 cash, b1 card, b2 transfer.
+// A payment: the instalment's title, notes, amount and date; its flags are
+// its own (Paid and Cancelled mean nothing for it).
 class TWplata : public TRata {
 public:
     VQX_DECLARE_CLASS()
+    bool Cash() const { return GetBool(0); }
+    void SetCash(bool v) { SetBool(0, v); }
+    bool Card() const { return GetBool(1); }
+    void SetCard(bool v) { SetBool(1, v); }
+    bool Transfer() const { return GetBool(2); }
+    void SetTransfer(bool v) { SetBool(2, v); }
     // The amount, "G" for cash, "P" for a transfer or else "K" for a card,
     // the date, the title. sums[1] adds the amount, sums[2] counts cash,
     // sums[3] counts card and transfer (a payment with both counts twice).
@@ -41,11 +62,27 @@ public:
     bool Edytuj() override;
 };
 
-// A goods or service line: s0 name, s1 PKWiU, s2 unit of measure, s3 code,
-// c0 price, c1 quantity, c2 VAT rate code, b0 service.
+// A goods or service line.
 class TTowarUsluga : public tVqxMikroItem {
 public:
     VQX_DECLARE_CLASS()
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &v) { SetStr(0, v); }
+    QString Pkwiu() const { return GetStr(1); }
+    void SetPkwiu(const QString &v) { SetStr(1, v); }
+    QString Unit() const { return GetStr(2); }
+    void SetUnit(const QString &v) { SetStr(2, v); }
+    QString Code() const { return GetStr(3); }
+    void SetCode(const QString &v) { SetStr(3, v); }
+    Money Price() const { return GetCurr(0); }
+    void SetPrice(Money v) { SetCurr(0, v); }
+    Money Quantity() const { return GetCurr(1); }
+    void SetQuantity(Money v) { SetCurr(1, v); }
+    // A VAT rate code.
+    Money VatRate() const { return GetCurr(2); }
+    void SetVatRate(Money v) { SetCurr(2, v); }
+    bool Service() const { return GetBool(0); }
+    void SetService(bool v) { SetBool(0, v); }
     // Price times quantity, to the grosz (halves up).
     Money Value() const;
     // "U" for a service, the quantity, the unit, the price, the value in bold,
@@ -56,12 +93,26 @@ public:
     bool Edytuj() override;
 };
 
-// A cost component: s0 title, s1 notes, c0 base amount, c1 rate in per cent,
-// c2 mark-up (positive) or discount (negative) in per cent, c3 fixed amount.
+// A cost component.
 class TSkladnik : public tVqxMikroItem {
 public:
     VQX_DECLARE_CLASS()
-    // (c3 + c0 × c1 / 100) × (1 + c2 / 100), to the grosz (halves up).
+    QString Title() const { return GetStr(0); }
+    void SetTitle(const QString &v) { SetStr(0, v); }
+    QString Notes() const { return GetStr(1); }
+    void SetNotes(const QString &v) { SetStr(1, v); }
+    Money BaseAmount() const { return GetCurr(0); }
+    void SetBaseAmount(Money v) { SetCurr(0, v); }
+    // The rate in per cent of BaseAmount.
+    Money RatePercent() const { return GetCurr(1); }
+    void SetRatePercent(Money v) { SetCurr(1, v); }
+    // A mark-up (positive) or discount (negative) in per cent.
+    Money MarkupPercent() const { return GetCurr(2); }
+    void SetMarkupPercent(Money v) { SetCurr(2, v); }
+    Money FixedAmount() const { return GetCurr(3); }
+    void SetFixedAmount(Money v) { SetCurr(3, v); }
+    // (FixedAmount + BaseAmount × RatePercent / 100) × (1 + MarkupPercent /
+    // 100), to the grosz (halves up).
     Money Value() const;
     // The rate " %", the base, the mark-up " %", the value (each only when
     // not 0), the title or "(" + the parent's short name + ")"; sums[1] adds
@@ -70,12 +121,24 @@ public:
     bool Edytuj() override;
 };
 
-// A document note: s0 name, s1 content, s3 number, d0 date, b0 cancelled,
-// b1 approved, and the addressee.
+// A document note and its addressee.
 class TDokument : public tVqxMikroItem {
 public:
     VQX_DECLARE_CLASS()
     TDane Dane; // the addressee
+
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &v) { SetStr(0, v); }
+    QString Content() const { return GetStr(1); }
+    void SetContent(const QString &v) { SetStr(1, v); }
+    QString Number() const { return GetStr(3); }
+    void SetNumber(const QString &v) { SetStr(3, v); }
+    TDateTime NoteDate() const { return GetDate(0); }
+    void SetNoteDate(TDateTime v) { SetDate(0, v); }
+    bool Cancelled() const { return GetBool(0); }
+    void SetCancelled(bool v) { SetBool(0, v); }
+    bool Approved() const { return GetBool(1); }
+    void SetApproved(bool v) { SetBool(1, v); }
 
     // "date number: name<br>content".
     QString OpisHtmlDoListy() const override;
@@ -95,10 +158,16 @@ public:
     void SaveToStream(tVqxStream &stream) const override;
 };
 
-// A named value: s0 name, s1 description, c0 value.
+// A named value.
 class TObiekt : public tVqxMikroItem {
 public:
     VQX_DECLARE_CLASS()
+    QString Name() const { return GetStr(0); }
+    void SetName(const QString &v) { SetStr(0, v); }
+    QString Description() const { return GetStr(1); }
+    void SetDescription(const QString &v) { SetStr(1, v); }
+    Money Value() const { return GetCurr(0); }
+    void SetValue(Money v) { SetCurr(0, v); }
     // The value, the name; sums[1] adds the value.
     void SetSgRow(TRowWriter &row, TGridSums &sums) const override;
     bool Edytuj() override;

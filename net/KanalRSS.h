@@ -5,16 +5,9 @@
 // the makers' service ("rss_adresy.vqx"), the update of all channels and the
 // digest page (one HTML file with every channel and its news).
 //
-// A channel: s[0] name, s[1] feed URL, s[2] description, s[3] server stamp
-// text of the last reading, s[4] raw feed text (only while a reading runs),
-// s[5] title, s[6] link, s[7] copyright, d[1] last build date, b[0] inactive,
-// b[1] default channel, b[2] channel of the digest. After the generic item's
-// fields it stores ten nested lists: the first holds its news in feed order,
-// the others are kept empty.
-//
-// A news item: s[0] title, s[1] description (text only), s[2] full name of
-// the downloaded picture file, s[3] category, s[4] picture URL, s[6] link
-// (the guid when no link follows it), d[1] publication date.
+// A channel (its fields are the accessors of TKanalRSS) stores, after the
+// generic item's fields, ten nested lists: the first holds its news in feed
+// order, the others are kept empty. A news item is a TInformacjaRSS.
 #include "core/Dates.h"
 #include "data/GenericItems.h"
 
@@ -33,14 +26,17 @@ public:
 
     QString Tytul() const { return GetStr(0); }
     void SetTytul(const QString &title) { SetStr(0, title); }
+    // Text only.
     QString Opis() const { return GetStr(1); }
     void SetOpis(const QString &text) { SetStr(1, text); }
+    // The full name of the downloaded picture file.
     QString PlikObrazka() const { return GetStr(2); }
     void SetPlikObrazka(const QString &fileName) { SetStr(2, fileName); }
     QString Kategoria() const { return GetStr(3); }
     void SetKategoria(const QString &category) { SetStr(3, category); }
     QString UrlObrazka() const { return GetStr(4); }
     void SetUrlObrazka(const QString &url) { SetStr(4, url); }
+    // The guid when no link follows it.
     QString Link() const { return GetStr(6); }
     void SetLink(const QString &url) { SetStr(6, url); }
     TDateTime DataPublikacji() const { return GetDate(1); }
@@ -65,16 +61,27 @@ public:
     QString Url() const { return GetStr(1); }
     void SetUrl(const QString &url) { SetStr(1, url); }
     QString Opis() const { return GetStr(2); }
+    void SetOpis(const QString &text) { SetStr(2, text); }
+    // The server stamp text of the last reading.
     QString Stempel() const { return GetStr(3); }
     void SetStempel(const QString &stamp) { SetStr(3, stamp); }
+    // The raw feed text, kept only while a reading runs.
+    QString SurowyKanal() const { return GetStr(4); }
+    void SetSurowyKanal(const QString &text) { SetStr(4, text); }
     QString Tytul() const { return GetStr(5); }
+    void SetTytul(const QString &title) { SetStr(5, title); }
     QString Link() const { return GetStr(6); }
+    void SetLink(const QString &url) { SetStr(6, url); }
     QString Copyright() const { return GetStr(7); }
+    void SetCopyright(const QString &text) { SetStr(7, text); }
+    // The last build date.
     TDateTime DataBudowy() const { return GetDate(1); }
+    void SetDataBudowy(TDateTime date) { SetDate(1, date); }
     bool Nieaktywny() const { return GetBool(0); }
     void SetNieaktywny(bool inactive) { SetBool(0, inactive); }
     bool Domyslny() const { return GetBool(1); }
     void SetDomyslny(bool isDefault) { SetBool(1, isDefault); }
+    // A channel of the digest.
     bool DoPrasowki() const { return GetBool(2); }
     void SetDoPrasowki(bool inDigest) { SetBool(2, inDigest); }
 

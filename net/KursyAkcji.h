@@ -76,9 +76,7 @@ public:
 };
 
 // A quote archive: one value a day from 2001 to 2010, kept as the 29,760-byte
-// block of 3720 amounts (year, month 1..12, day 1..31). Boolean 1 marks it
-// used; date 1 and date 2 are the first and last days stored; big Boolean 2
-// makes reading fill gaps from earlier days.
+// block of 3720 amounts (year, month 1..12, day 1..31).
 class TKursArchiwalny : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
@@ -90,6 +88,15 @@ public:
     // The day's value; 0 outside 2001–2010 or for a day that does not exist.
     // With gap filling a 0 is replaced by the nearest earlier non-zero day.
     Money Read(int year, int month, int day) const;
+    // Set once a value was stored.
+    bool Used() const { return GetBool(1); }
+    void SetUsed(bool used) { SetBool(1, used); }
+    // The first and the last day stored.
+    TDateTime FirstDay() const { return GetDate(1); }
+    void SetFirstDay(TDateTime day) { SetDate(1, day); }
+    TDateTime LastDay() const { return GetDate(2); }
+    void SetLastDay(TDateTime day) { SetDate(2, day); }
+    // Reading fills gaps from earlier days.
     bool FillsGaps() const { return GetBBool(2); }
     void SetFillsGaps(bool fill) { SetBBool(2, fill); }
 

@@ -17,12 +17,8 @@
 class TKasa;
 class TRaportKasowy;
 
-// A cash entry. Fields: s[0] number (empty for an outside operation),
-// s[1..5] title lines, s[7] cash-plan code, d[1] date, c[1..5] the amounts of
-// the title lines, c[6] running balance of the report after the entry, i[0]
-// position in the report, i[1] report number, b[0] cancelled, b[1] booked
-// from an outside document (no KP/KW of the system was issued). Two parties
-// follow the generic record: the cashier, then the client.
+// A cash entry (its fields are the accessors below). Two parties follow the
+// generic record: the cashier, then the client.
 class TWpisKasowy : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
@@ -32,7 +28,7 @@ public:
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
-    // Client, receipts - payments, d[1], s[0], "KP wpłata" for a receipt
+    // Client, receipts - payments, Data, Numer, "KP wpłata" for a receipt
     // class, "KW wypłata" for the others.
     void GetStdDane(TvqxStdDane &dane) const override;
     // "Wpłata"/"Wypłata" and the number (the word alone without a number).
@@ -70,10 +66,38 @@ public:
     Money SumaKwot() const;
 
     bool Anulowany() const { return GetBool(0); }
-    // Booked from an outside document.
+    void SetAnulowany(bool v) { SetBool(0, v); }
+    // Booked from an outside document: no KP/KW of the system was issued.
     bool Zewnetrzny() const { return GetBool(1); }
+    void SetZewnetrzny(bool v) { SetBool(1, v); }
+    // The document number (empty for an outside operation).
     QString Numer() const { return GetStr(0); }
+    void SetNumer(const QString &v) { SetStr(0, v); }
     TDateTime Data() const { return GetDate(1); }
+    void SetData(TDateTime v) { SetDate(1, v); }
+    // Title line 1..5 and its amount.
+    QString TitleLine(int line) const { return line >= 1 && line <= 5 ? GetStr(line) : QString(); }
+    void SetTitleLine(int line, const QString &v)
+    {
+        if (line >= 1 && line <= 5)
+            SetStr(line, v);
+    }
+    Money LineAmount(int line) const { return line >= 1 && line <= 5 ? GetCurr(line) : Money(); }
+    void SetLineAmount(int line, Money v)
+    {
+        if (line >= 1 && line <= 5)
+            SetCurr(line, v);
+    }
+    QString CashPlanCode() const { return GetStr(7); }
+    void SetCashPlanCode(const QString &v) { SetStr(7, v); }
+    // The report's balance after this entry (kept by the report).
+    Money RunningBalance() const { return GetCurr(6); }
+    void SetRunningBalance(Money v) { SetCurr(6, v); }
+    // The position within the report and the report's number.
+    qint32 Position() const { return GetInt(0); }
+    void SetPosition(qint32 v) { SetInt(0, v); }
+    qint32 ReportNumber() const { return GetInt(1); }
+    void SetReportNumber(qint32 v) { SetInt(1, v); }
 
     // Prints the cash document of a KP or KW of this system; whether it
     // printed. An outside operation (a "blankietowa" class, or boolean 1)
@@ -119,8 +143,7 @@ public:
     QString GetKodRodzaju() const override;
 };
 
-// A cash report. Fields: s[1] name, i[0] number, d[1] opening date, d[2]
-// closing date, c[1] opening balance, b[1] closed; the owned entry list is
+// A cash report (its fields are the accessors below); the owned entry list is
 // stored after the big-item record.
 class TRaportKasowy : public tVqxBigItem {
 public:
@@ -142,19 +165,26 @@ public:
     tVqxList &Wpisy() const;
     TWpisKasowy *Wpis(qsizetype index) const;
 
+    // Shown after "Raport".
     QString Nazwa() const { return GetStr(1); }
+    void SetNazwa(const QString &v) { SetStr(1, v); }
     qint32 Numer() const { return GetInt(0); }
+    void SetNumer(qint32 v) { SetInt(0, v); }
     TDateTime DataOtwarcia() const { return GetDate(1); }
+    void SetDataOtwarcia(TDateTime v) { SetDate(1, v); }
     TDateTime DataZamkniecia() const { return GetDate(2); }
+    void SetDataZamkniecia(TDateTime v) { SetDate(2, v); }
     Money SaldoPoczatkowe() const { return GetCurr(1); }
+    void SetSaldoPoczatkowe(Money v) { SetCurr(1, v); }
     bool Zamkniety() const { return GetBool(1); }
+    void SetZamkniety(bool v) { SetBool(1, v); }
 
     // Sums over the entries that are not cancelled.
     Money GetReceiptsTotal() const;
     Money GetPaymentsTotal() const;
     // Opening balance + the signed amounts of the entries not cancelled.
     Money GetClosingBalance() const;
-    // Stores the running balance in each entry's c[6] (a cancelled entry gets
+    // Stores each entry's RunningBalance (a cancelled entry gets
     // the balance before it); the final balance.
     Money RecalcRunningBalances();
     // "Raport name nr n od date do date" (plain text).
@@ -172,8 +202,7 @@ private:
     mutable std::unique_ptr<tVqxList> m_wpisy;
 };
 
-// A cash desk. Fields: s[0] name, d[1] opening date, d[2] closing date, b[0]
-// current desk, b[1] closed.
+// A cash desk (its fields are the accessors below).
 class TKasa : public tVqxBigItem {
 public:
     VQX_DECLARE_CLASS()
@@ -189,15 +218,23 @@ public:
     QString OpisHtmlDoListy() const override;
 
     QString Nazwa() const { return GetStr(0); }
+    void SetNazwa(const QString &v) { SetStr(0, v); }
+    TDateTime DataOtwarcia() const { return GetDate(1); }
+    void SetDataOtwarcia(TDateTime v) { SetDate(1, v); }
+    TDateTime DataZamkniecia() const { return GetDate(2); }
+    void SetDataZamkniecia(TDateTime v) { SetDate(2, v); }
+    // The current desk: exactly one desk of the list carries it.
     bool Biezaca() const { return GetBool(0); }
+    void SetBiezaca(bool v) { SetBool(0, v); }
     bool Zamknieta() const { return GetBool(1); }
+    void SetZamknieta(bool v) { SetBool(1, v); }
 
     // The open report, always present.
     TRaportKasowy &RaportBiezacy() const { return *m_raport; }
     // The closed reports (TRaportKasowy), oldest first.
     tVqxList &Archiwum() const;
 
-    // Closes the current report: it gets b[1] and d[2] = now and goes to the
+    // Closes the current report: it gets Zamkniety and DataZamkniecia = now and goes to the
     // archive; the new current report opens now with the closing balance and
     // the next number; the desk is marked changed. With showDialog the new
     // report's dialog is then shown once (a Cancel there keeps the report as
@@ -207,7 +244,7 @@ public:
     // desk ("Nie możesz zamknąć bieżącej kasy! …"); asks nothing.
     void CheckCanClose() const;
     // CheckCanClose, then marks the current report and the desk closed
-    // (d[2] = today when not set) and the desk changed.
+    // (DataZamkniecia = today when not set) and the desk changed.
     void Zamknij();
 
 private:

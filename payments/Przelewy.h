@@ -4,11 +4,8 @@
 // tenant's payment, a postal money order), their two lists, the makers other
 // folders call and the filter of the payments module.
 //
-// Fields of every kind: i[0] the form kind (the print kind that chooses the
-// paper form), s[0] the title, d[0] the date, c[0] the amount; b[1] cash
-// deposit, b[2] print the amount, b[3] print the date, b[6] on a collective
-// order, b[7] confirmed, b[8] planned, b[9] return payment. The kinds add
-// their own indexed fields (below).
+// The fields every kind shares are the accessors of TCustomPrzelew; the kinds
+// add their own (below).
 #include "data/GenericItems.h"
 
 class TCustomPrzelew : public tVqxBigItem {
@@ -37,10 +34,36 @@ public:
     QString XMLString() const { return VideoTelString(); }
     QString GetIconHtml() const;
 
+    // The print kind that chooses the paper form.
     int FormKind() const { return GetInt(0); }
+    void SetFormKind(int v) { SetInt(0, v); }
     QString Tytul() const { return GetStr(0); }
+    void SetTytul(const QString &v) { SetStr(0, v); }
+    // The execution or planned date.
     TDateTime Data() const { return GetDate(0); }
+    void SetData(TDateTime v) { SetDate(0, v); }
     Money Kwota() const { return GetCurr(0); }
+    void SetKwota(Money v) { SetCurr(0, v); }
+    // A cash deposit form instead of a transfer order.
+    bool CashDeposit() const { return GetBool(1); }
+    void SetCashDeposit(bool v) { SetBool(1, v); }
+    // Print the amount / the date on the form.
+    bool PrintAmount() const { return GetBool(2); }
+    void SetPrintAmount(bool v) { SetBool(2, v); }
+    bool PrintDate() const { return GetBool(3); }
+    void SetPrintDate(bool v) { SetBool(3, v); }
+    // Already placed on a collective payment order.
+    bool OnCollectiveOrder() const { return GetBool(6); }
+    void SetOnCollectiveOrder(bool v) { SetBool(6, v); }
+    // Executed and confirmed by the bank.
+    bool Confirmed() const { return GetBool(7); }
+    void SetConfirmed(bool v) { SetBool(7, v); }
+    // Prepared for a later date, not yet printed or executed.
+    bool Planned() const { return GetBool(8); }
+    void SetPlanned(bool v) { SetBool(8, v); }
+    // A return payment: counted with a minus sign in the module's sum.
+    bool ReturnPayment() const { return GetBool(9); }
+    void SetReturnPayment(bool v) { SetBool(9, v); }
 
     // Whether the form printed (Drukuj's result).
     bool LastPrinted = false;
@@ -59,14 +82,23 @@ public:
     QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString zusTypIDuzup() const { return GetStr(1); }
+    void SetzusTypIDuzup(const QString &v) { SetStr(1, v); }
     QString zusIDuzup() const { return GetStr(2); }
+    void SetzusIDuzup(const QString &v) { SetStr(2, v); }
     QString zusTypWplaty() const { return GetStr(3); }
+    void SetzusTypWplaty(const QString &v) { SetStr(3, v); }
     QString zusNrDekl() const { return GetStr(4); }
+    void SetzusNrDekl(const QString &v) { SetStr(4, v); }
     QString zusDeklaracja() const { return GetStr(5); }
+    void SetzusDeklaracja(const QString &v) { SetStr(5, v); }
     QString zusNrDecyzji() const { return GetStr(6); }
+    void SetzusNrDecyzji(const QString &v) { SetStr(6, v); }
     Money zusKwota51() const { return GetCurr(1); }
+    void SetzusKwota51(Money v) { SetCurr(1, v); }
     Money zusKwota52() const { return GetCurr(2); }
+    void SetzusKwota52(Money v) { SetCurr(2, v); }
     Money zusKwota53() const { return GetCurr(3); }
+    void SetzusKwota53(Money v) { SetCurr(3, v); }
 };
 
 class TPrzelewLokator : public TCustomPrzelew {
@@ -75,11 +107,17 @@ public:
     QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString lokNumerEw() const { return GetStr(1); }
+    void SetlokNumerEw(const QString &v) { SetStr(1, v); }
     QString lokDodatkowe() const { return GetStr(2); }
+    void SetlokDodatkowe(const QString &v) { SetStr(2, v); }
     qint32 lokRR() const { return GetInt(1); }
+    void SetlokRR(qint32 v) { SetInt(1, v); }
     qint32 lokMM() const { return GetInt(2); }
+    void SetlokMM(qint32 v) { SetInt(2, v); }
     Money lokLokal() const { return GetCurr(1); }
+    void SetlokLokal(Money v) { SetCurr(1, v); }
     Money lokFunduszRem() const { return GetCurr(2); }
+    void SetlokFunduszRem(Money v) { SetCurr(2, v); }
 };
 
 class TPrzelewPodatki : public TCustomPrzelew {
@@ -88,10 +126,15 @@ public:
     QString VideoTelString() const override;
     QString GetRodzajText() const override;
     QString podTypID() const { return GetStr(1); }
+    void SetpodTypID(const QString &v) { SetStr(1, v); }
     QString podID() const { return GetStr(2); }
+    void SetpodID(const QString &v) { SetStr(2, v); }
     QString podFormularz() const { return GetStr(3); }
+    void SetpodFormularz(const QString &v) { SetStr(3, v); }
     QString podZobowiazanie() const { return GetStr(4); }
+    void SetpodZobowiazanie(const QString &v) { SetStr(4, v); }
     QString podOkres() const { return GetStr(5); }
+    void SetpodOkres(const QString &v) { SetStr(5, v); }
 };
 
 class TPrzekazPocztowy : public TPrzelew {

@@ -5,8 +5,6 @@
 // holds his employment contracts (TUmowa); the other ten are kept empty.
 // Every sub-list is made on first use: an empty body read into a list never
 // made leaves it unmade, and an unmade list is written as an empty body.
-//
-// Fields: ms[0] job title, md[0] date of employment.
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -30,8 +28,11 @@ public:
     TSkarboweDane DaneSkarbowe; // his tax data
     TReservedBytes<ReservedSize> Rezerwa;
 
+    // The job title and the date of employment.
     QString Stanowisko() const { return GetMStr(0); }
+    void SetStanowisko(const QString &title) { SetMStr(0, title); }
     TDateTime DataZatrudnienia() const { return GetMDate(0); }
+    void SetDataZatrudnienia(TDateTime date) { SetMDate(0, date); }
 
     // The employment contracts, made on first use.
     tVqxList &Umowy() const { return m_lists[0].Get(); }

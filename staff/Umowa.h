@@ -8,26 +8,9 @@
 // settlement (signed 64-bit, little-endian, units of 0.0001 zł) and 168 bytes
 // that nothing reads, kept as read (zeros in bills made here).
 //
-// Contract fields (mega block): ms[1] pay in words, ms[2] rate description,
-// ms[50] number, ms[51] place, ms[52] heading, ms[57] subject, ms[58]
-// additional provisions, ms[71..74] job title, place of work, working time,
-// start of work (employment); md[50] drawn up, md[52]/md[53] term from/to,
-// md[54] work done, md[59] first payment; mc[1] fixed pay, mc[2] rate, mc[3]
-// pay per month; rates (%): mc[51] pension, mc[54] disability, mc[57]
-// sickness, mc[59] accident, mc[63] health, mc[65] costs, mc[68] advance,
-// mc[75] deductible health, mc[77] Labour Fund, mc[79] Guaranteed Fund;
-// flags: mb[0] tax data stored, mb[1] fixed pay, mb[2] monthly pay, mb[3]
-// by rate, mb[49] bills follow, mb[50] specific work, mb[51..54] clauses,
-// mb[55] pension and disability due, mb[56] sickness, mb[57] accident,
-// mb[58] health, mb[59] employment, mb[63] by transfer, mb[64] work done,
-// mb[65] paid (old records), mb[71]/mb[72] clauses, mb[74] Labour Fund due,
-// mb[75] Guaranteed Fund due, mb[77] lump-sum costs, mb[82] author's rights,
-// mb[91..98] employment clauses; mi[51] copies, mi[54] days to pay, mi[56]
-// monthly payments.
-//
-// Bill fields: s[1] note on the bill, s[2] note on the receipt, s[3] number,
-// d[1] bill date, d[2] due date, d[3] payment date, b[5] by transfer, b[6]
-// paid.
+// The fields of a contract and of a bill are the accessors of TUmowa and
+// TRachunekUmowy; a contract uses no other indexed fields (old records carry
+// some more, which reading moves to their present place).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -75,9 +58,9 @@ public:
 
     TRachunekUmowy();
     // A new bill of owner (not added to its list): number = contract number
-    // + "/" + (bills + 1), gross = mc[1] with mb[1], then mc[3] with mb[2],
-    // bill date = md[53] when set. owner is the bill's contract until the
-    // bill is in a list.
+    // + "/" + (bills + 1), gross = FixedPay in FixedPayMode, then MonthlyPay
+    // in MonthlyPayMode, bill date = TermTo when set. owner is the bill's
+    // contract until the bill is in a list.
     explicit TRachunekUmowy(TUmowa *owner);
     ~TRachunekUmowy() override;
 
@@ -87,8 +70,24 @@ public:
     TKwotyRachunku Kwoty{};
     TReservedBytes<TailSize> Reszta; // kept as read
 
+    QString BillNote() const { return GetStr(1); }
+    void SetBillNote(const QString &v) { SetStr(1, v); }
+    QString ReceiptNote() const { return GetStr(2); }
+    void SetReceiptNote(const QString &v) { SetStr(2, v); }
+    // The bill number.
     QString Numer() const { return GetStr(3); }
+    void SetNumer(const QString &v) { SetStr(3, v); }
+    // The date of issue, the payment due date and the payment date.
+    TDateTime BillDate() const { return GetDate(1); }
+    void SetBillDate(TDateTime v) { SetDate(1, v); }
+    TDateTime DueDate() const { return GetDate(2); }
+    void SetDueDate(TDateTime v) { SetDate(2, v); }
+    TDateTime PaymentDate() const { return GetDate(3); }
+    void SetPaymentDate(TDateTime v) { SetDate(3, v); }
+    bool ByTransfer() const { return GetBool(5); }
+    void SetByTransfer(bool v) { SetBool(5, v); }
     bool Zaplacony() const { return GetBool(6); }
+    void SetZaplacony(bool v) { SetBool(6, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -128,11 +127,155 @@ public:
 
     TDane Zleceniodawca;        // the principal (the issuing firm)
     TDane Zleceniobiorca;       // the contractor
-    TSkarboweDane DaneSkarbowe; // the contractor's tax data (stored with mb[0])
+    TSkarboweDane DaneSkarbowe; // the contractor's tax data (stored with HasTaxData)
 
+    // The pay described in words (none of the pay modes) and the rate's description.
+    QString PayDescription() const { return GetMStr(1); }
+    void SetPayDescription(const QString &v) { SetMStr(1, v); }
+    QString RateDescription() const { return GetMStr(2); }
+    void SetRateDescription(const QString &v) { SetMStr(2, v); }
+    // The number, unique within the list.
     QString Numer() const { return GetMStr(50); }
+    void SetNumer(const QString &v) { SetMStr(50, v); }
+    // Where the contract is drawn up.
+    QString Place() const { return GetMStr(51); }
+    void SetPlace(const QString &v) { SetMStr(51, v); }
+    QString Heading() const { return GetMStr(52); }
+    void SetHeading(const QString &v) { SetMStr(52, v); }
+    QString Subject() const { return GetMStr(57); }
+    void SetSubject(const QString &v) { SetMStr(57, v); }
+    QString AdditionalProvisions() const { return GetMStr(58); }
+    void SetAdditionalProvisions(const QString &v) { SetMStr(58, v); }
+    // Employment contracts only.
+    QString JobTitle() const { return GetMStr(71); }
+    void SetJobTitle(const QString &v) { SetMStr(71, v); }
+    QString WorkPlace() const { return GetMStr(72); }
+    void SetWorkPlace(const QString &v) { SetMStr(72, v); }
+    QString WorkingTime() const { return GetMStr(73); }
+    void SetWorkingTime(const QString &v) { SetMStr(73, v); }
+    QString WorkStart() const { return GetMStr(74); }
+    void SetWorkStart(const QString &v) { SetMStr(74, v); }
+    TDateTime DrawnUpDate() const { return GetMDate(50); }
+    void SetDrawnUpDate(TDateTime v) { SetMDate(50, v); }
+    TDateTime TermFrom() const { return GetMDate(52); }
+    void SetTermFrom(TDateTime v) { SetMDate(52, v); }
+    TDateTime TermTo() const { return GetMDate(53); }
+    void SetTermTo(TDateTime v) { SetMDate(53, v); }
+    // The day the work was done (accepted).
+    TDateTime WorkDoneDate() const { return GetMDate(54); }
+    void SetWorkDoneDate(TDateTime v) { SetMDate(54, v); }
+    // The first payment of a monthly pay.
+    TDateTime FirstPaymentDate() const { return GetMDate(59); }
+    void SetFirstPaymentDate(TDateTime v) { SetMDate(59, v); }
+    // The pay: a fixed amount for the whole contract, a rate, an amount per month.
+    Money FixedPay() const { return GetMCurr(1); }
+    void SetFixedPay(Money v) { SetMCurr(1, v); }
+    Money PayRate() const { return GetMCurr(2); }
+    void SetPayRate(Money v) { SetMCurr(2, v); }
+    Money MonthlyPay() const { return GetMCurr(3); }
+    void SetMonthlyPay(Money v) { SetMCurr(3, v); }
+    // Rates in per cent: pension and disability (whole, split between the sides),
+    // sickness, accident, health, tax-deductible costs, income-tax advance, the
+    // deductible part of health, Labour Fund, Guaranteed Employee Benefits Fund.
+    Money PensionRate() const { return GetMCurr(51); }
+    void SetPensionRate(Money v) { SetMCurr(51, v); }
+    Money DisabilityRate() const { return GetMCurr(54); }
+    void SetDisabilityRate(Money v) { SetMCurr(54, v); }
+    Money SicknessRate() const { return GetMCurr(57); }
+    void SetSicknessRate(Money v) { SetMCurr(57, v); }
+    Money AccidentRate() const { return GetMCurr(59); }
+    void SetAccidentRate(Money v) { SetMCurr(59, v); }
+    Money HealthRate() const { return GetMCurr(63); }
+    void SetHealthRate(Money v) { SetMCurr(63, v); }
+    Money CostsRate() const { return GetMCurr(65); }
+    void SetCostsRate(Money v) { SetMCurr(65, v); }
+    Money AdvanceRate() const { return GetMCurr(68); }
+    void SetAdvanceRate(Money v) { SetMCurr(68, v); }
+    Money DeductibleHealthRate() const { return GetMCurr(75); }
+    void SetDeductibleHealthRate(Money v) { SetMCurr(75, v); }
+    Money LabourFundRate() const { return GetMCurr(77); }
+    void SetLabourFundRate(Money v) { SetMCurr(77, v); }
+    Money GuaranteedFundRate() const { return GetMCurr(79); }
+    void SetGuaranteedFundRate(Money v) { SetMCurr(79, v); }
+    // The record carries the contractor's tax data (the present form).
+    bool HasTaxData() const { return GetMBool(0); }
+    void SetHasTaxData(bool v) { SetMBool(0, v); }
+    // The pay mode: fixed (FixedPay), monthly (MonthlyPay), by rate (PayRate and
+    // RateDescription); none of them: described in words (PayDescription).
+    bool FixedPayMode() const { return GetMBool(1); }
+    void SetFixedPayMode(bool v) { SetMBool(1, v); }
+    bool MonthlyPayMode() const { return GetMBool(2); }
+    void SetMonthlyPayMode(bool v) { SetMBool(2, v); }
+    bool RateMode() const { return GetMBool(3); }
+    void SetRateMode(bool v) { SetMBool(3, v); }
+    // Bills follow the record (set from the bill count when it is stored).
+    bool HasBills() const { return GetMBool(49); }
+    void SetHasBills(bool v) { SetMBool(49, v); }
+    // A contract for specific work; an employment contract; neither: mandate.
     bool IsDzielo() const { return GetMBool(50); }
+    void SetDzielo(bool v) { SetMBool(50, v); }
     bool IsOPrace() const { return GetMBool(59); }
+    void SetOPrace(bool v) { SetMBool(59, v); }
+    // The clauses of the template keys KLAUZULA-TERMIN, -FORMAPISEMNA, -EMAIL, -KC,
+    // -SZKODA and -WINA.
+    bool ClauseTerm() const { return GetMBool(51); }
+    void SetClauseTerm(bool v) { SetMBool(51, v); }
+    bool ClauseWrittenForm() const { return GetMBool(52); }
+    void SetClauseWrittenForm(bool v) { SetMBool(52, v); }
+    bool ClauseInstructions() const { return GetMBool(53); }
+    void SetClauseInstructions(bool v) { SetMBool(53, v); }
+    bool ClauseCivilCode() const { return GetMBool(54); }
+    void SetClauseCivilCode(bool v) { SetMBool(54, v); }
+    bool ClauseDamage() const { return GetMBool(71); }
+    void SetClauseDamage(bool v) { SetMBool(71, v); }
+    bool ClauseFault() const { return GetMBool(72); }
+    void SetClauseFault(bool v) { SetMBool(72, v); }
+    // The contributions due.
+    bool PensionDisabilityDue() const { return GetMBool(55); }
+    void SetPensionDisabilityDue(bool v) { SetMBool(55, v); }
+    bool SicknessDue() const { return GetMBool(56); }
+    void SetSicknessDue(bool v) { SetMBool(56, v); }
+    bool AccidentDue() const { return GetMBool(57); }
+    void SetAccidentDue(bool v) { SetMBool(57, v); }
+    bool HealthDue() const { return GetMBool(58); }
+    void SetHealthDue(bool v) { SetMBool(58, v); }
+    bool LabourFundDue() const { return GetMBool(74); }
+    void SetLabourFundDue(bool v) { SetMBool(74, v); }
+    bool GuaranteedFundDue() const { return GetMBool(75); }
+    void SetGuaranteedFundDue(bool v) { SetMBool(75, v); }
+    // Paid by bank transfer (otherwise in cash).
+    bool ByTransfer() const { return GetMBool(63); }
+    void SetByTransfer(bool v) { SetMBool(63, v); }
+    // The work is done (WorkDoneDate).
+    bool WorkDone() const { return GetMBool(64); }
+    void SetWorkDone(bool v) { SetMBool(64, v); }
+    // Paid: old records only (reading moves it).
+    bool OldPaid() const { return GetMBool(65); }
+    void SetOldPaid(bool v) { SetMBool(65, v); }
+    // Costs entered as a lump sum, not computed from CostsRate.
+    bool LumpSumCosts() const { return GetMBool(77); }
+    void SetLumpSumCosts(bool v) { SetMBool(77, v); }
+    // Author's rights are transferred (specific work).
+    bool AuthorsRights() const { return GetMBool(82); }
+    void SetAuthorsRights(bool v) { SetMBool(82, v); }
+    // Copies to print, days from the bill date to the payment, monthly payments (1..24).
+    qint32 Copies() const { return GetMInt(51); }
+    void SetCopies(qint32 v) { SetMInt(51, v); }
+    qint32 DaysToPay() const { return GetMInt(54); }
+    void SetDaysToPay(qint32 v) { SetMInt(54, v); }
+    qint32 MonthlyPayments() const { return GetMInt(56); }
+    void SetMonthlyPayments(qint32 v) { SetMInt(56, v); }
+    // The tax office's account of an old record.
+    QString OldOfficeAccount() const { return GetMStr(56); }
+    // Employment clause 1..8: pay confidential, work regulations,
+    // non-competition, professional secrecy, use of the computer, use of the
+    // Internet, good name of the employer, notice.
+    bool EmploymentClause(int n) const { return n >= 1 && n <= 8 && GetMBool(90 + n); }
+    void SetEmploymentClause(int n, bool v)
+    {
+        if (n >= 1 && n <= 8)
+            SetMBool(90 + n, v);
+    }
     // "o pracę", "o dzieło", else "zlecenie" ("zlecenia" with genitive).
     QString ContractKindText(bool genitive = false) const;
 
@@ -146,8 +289,8 @@ public:
     TRachunekUmowy *AddBill(std::unique_ptr<TRachunekUmowy> bill);
 
     // The PIT account printed for the contract: the tax data's KontoUrzedu3,
-    // else ms[56], else the "-222-3" account of the office found for the
-    // contractor's NIP (empty when none).
+    // else OldOfficeAccount, else the "-222-3" account of the office found
+    // for the contractor's NIP (empty when none).
     QString KontoPIT() const;
 
     void LoadFromStream(tVqxStream &stream) override;

@@ -68,7 +68,9 @@ public:
     void SetNumerDokumentu(const QString &text) { SetStr(2, text); }
     QString Uwagi() const { return GetStr(3); }
     void SetUwagi(const QString &text) { SetStr(3, text); }
+    // The ordinal number (column 1), given by the month's renumbering.
     int Lp() const { return GetInt(2); }
+    void SetLp(int number) { SetInt(2, number); }
     TDateTime DataWpisu() const { return GetDate(1); }
     void SetDataWpisu(TDateTime date) { SetDate(1, date); }
     TDateTime DataZdarzenia() const { return GetDate(5); }

@@ -50,6 +50,7 @@ public:
     bool Zamkniety() const { return GetMBool(1); }
     void SetZamkniety(bool closed) { SetMBool(1, closed); }
     QString Dopisek() const { return GetMStr(1); }
+    void SetDopisek(const QString &text) { SetMStr(1, text); }
 
     // A closed month stops with "Miesiąc jest już zamknięty!".
     void RequireOpen() const;

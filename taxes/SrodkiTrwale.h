@@ -5,17 +5,7 @@
 // monthly rows (THarmonogramAmortyzacji); the rows marked booked give the
 // booked depreciation and the net book value.
 //
-// Fields of an item (big-item fields):
-//   bs[1] inventory number, bs[2] name, bs[3] serial number, bs[4] purchase
-//   invoice number, bs[5] classification number, bs[6] remarks, bs[7] reason
-//   of liquidation, bs[8] sale invoice number;
-//   bd[1] acquisition, bd[2] taken into use, bd[4] purchase invoice date,
-//   bd[5] payment due, bd[6] paid on, bd[7] in use until, bd[11] sold on,
-//   bd[12] liquidated on;
-//   bc[1] net value (the initial value), bc[2] VAT, bc[3] gross price,
-//   bc[4] VAT rate;
-//   bb[1] taken into use, bb[2] paid, bb[3] VAT deducted, bb[4] sold,
-//   bb[5] liquidated, bb[6] intangible (fixed assets only).
+// The fields of an item are the big-item fields its accessors name.
 //
 // Stored form of an item, in this order: the big item's blocks; a flag byte
 // (1 is written; 0 read means no schedule follows and the schedule is zero);
@@ -109,10 +99,61 @@ public:
     // The big item's fields, the supplier and the schedule.
     void CopyDataFrom(const tVqxObject *other) override;
 
+    QString NumerInwentarzowy() const { return GetBStr(1); }
+    void SetNumerInwentarzowy(const QString &v) { SetBStr(1, v); }
     QString Nazwa() const { return GetBStr(2); }
-    bool Sprzedany() const { return GetBBool(4); }
-    bool Zlikwidowany() const { return GetBBool(5); }
+    void SetNazwa(const QString &v) { SetBStr(2, v); }
+    QString NumerSeryjny() const { return GetBStr(3); }
+    void SetNumerSeryjny(const QString &v) { SetBStr(3, v); }
+    QString NumerFakturyZakupu() const { return GetBStr(4); }
+    void SetNumerFakturyZakupu(const QString &v) { SetBStr(4, v); }
+    QString NumerKRST() const { return GetBStr(5); }
+    void SetNumerKRST(const QString &v) { SetBStr(5, v); }
+    QString Uwagi() const { return GetBStr(6); }
+    void SetUwagi(const QString &v) { SetBStr(6, v); }
+    QString PrzyczynaLikwidacji() const { return GetBStr(7); }
+    void SetPrzyczynaLikwidacji(const QString &v) { SetBStr(7, v); }
+    QString NumerFakturySprzedazy() const { return GetBStr(8); }
+    void SetNumerFakturySprzedazy(const QString &v) { SetBStr(8, v); }
+    TDateTime DataNabycia() const { return GetBDate(1); }
+    void SetDataNabycia(TDateTime v) { SetBDate(1, v); }
+    TDateTime DataPrzyjecia() const { return GetBDate(2); }
+    void SetDataPrzyjecia(TDateTime v) { SetBDate(2, v); }
+    TDateTime DataFakturyZakupu() const { return GetBDate(4); }
+    void SetDataFakturyZakupu(TDateTime v) { SetBDate(4, v); }
+    TDateTime TerminPlatnosci() const { return GetBDate(5); }
+    void SetTerminPlatnosci(TDateTime v) { SetBDate(5, v); }
+    TDateTime DataZaplaty() const { return GetBDate(6); }
+    void SetDataZaplaty(TDateTime v) { SetBDate(6, v); }
+    TDateTime UzytkowanieDo() const { return GetBDate(7); }
+    void SetUzytkowanieDo(TDateTime v) { SetBDate(7, v); }
+    TDateTime DataSprzedazy() const { return GetBDate(11); }
+    void SetDataSprzedazy(TDateTime v) { SetBDate(11, v); }
+    TDateTime DataLikwidacji() const { return GetBDate(12); }
+    void SetDataLikwidacji(TDateTime v) { SetBDate(12, v); }
+    // The net value: the initial value.
     Money WartoscNetto() const { return GetBCurr(1); }
+    void SetWartoscNetto(Money v) { SetBCurr(1, v); }
+    Money KwotaVAT() const { return GetBCurr(2); }
+    void SetKwotaVAT(Money v) { SetBCurr(2, v); }
+    Money WartoscBrutto() const { return GetBCurr(3); }
+    void SetWartoscBrutto(Money v) { SetBCurr(3, v); }
+    Money StawkaVAT() const { return GetBCurr(4); }
+    void SetStawkaVAT(Money v) { SetBCurr(4, v); }
+    // Taken into use.
+    bool Przyjety() const { return GetBBool(1); }
+    void SetPrzyjety(bool v) { SetBBool(1, v); }
+    bool Zaplacono() const { return GetBBool(2); }
+    void SetZaplacono(bool v) { SetBBool(2, v); }
+    bool VATodliczony() const { return GetBBool(3); }
+    void SetVATodliczony(bool v) { SetBBool(3, v); }
+    bool Sprzedany() const { return GetBBool(4); }
+    void SetSprzedany(bool v) { SetBBool(4, v); }
+    bool Zlikwidowany() const { return GetBBool(5); }
+    void SetZlikwidowany(bool v) { SetBBool(5, v); }
+    // Fixed assets only.
+    bool WartoscNiematerialna() const { return GetBBool(6); }
+    void SetWartoscNiematerialna(bool v) { SetBBool(6, v); }
 
     Money GetBookedDepreciation() const;
     // Name and serial number, the dates of use, payment, sale and

@@ -117,10 +117,10 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
 {
     auto invoice = std::make_unique<TFaktura>();
     const bool billsOnly = Opcje().TylkoRachunki;
-    invoice->SetBool(4, billsOnly);
-    invoice->SetBool(0, !billsOnly);
-    invoice->SetBool(7, a.GrossPrices());
-    invoice->SetBool(10, a.VatPerLine());
+    invoice->SetWithoutVat(billsOnly);
+    invoice->SetVatInvoice(!billsOnly);
+    invoice->SetGrossPrices(a.GrossPrices());
+    invoice->SetVatPerLine(a.VatPerLine());
     const bool whole = multiplier == Money::FromInteger(1);
     tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i) {
@@ -130,7 +130,7 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
         auto line = std::make_unique<TTowaryItem>(invoice.get());
         line->CopyDataFrom(source);
         if (!whole)
-            line->SetCurr(2, source->GetCurr(2) * multiplier);
+            line->SetQuantity(source->Quantity() * multiplier);
         invoice->Pozycje().Add(line.release());
     }
     return invoice;
@@ -141,20 +141,20 @@ std::unique_ptr<TTowaryItem> ConvertOldLine(const TAbonament &a, int k)
 {
     auto line = std::make_unique<TTowaryItem>();
     const QString name = a.OldLineName(k);
-    line->SetStr(0, name);
+    line->SetName(name);
     const QString pkwiu = a.OldLinePkwiu(k);
-    line->SetStr(2, pkwiu.isEmpty() ? a.OldPkwiu() : pkwiu);
+    line->SetPkwiu(pkwiu.isEmpty() ? a.OldPkwiu() : pkwiu);
     const QString unit = a.OldLineUnit(k);
-    line->SetStr(3, unit.isEmpty() ? QStringLiteral("-") : unit);
-    line->SetCurr(2, a.OldLineQuantity(k));
-    line->SetDate(1, a.OldDiscount());
-    line->SetCurr(0, a.OldLinePrice(k));
-    line->SetStr(4, MakeKodTowaru(name, false));
-    line->SetBool(0, true);
+    line->SetUnit(unit.isEmpty() ? QStringLiteral("-") : unit);
+    line->SetQuantity(a.OldLineQuantity(k));
+    line->SetDiscount(a.OldDiscount());
+    line->SetPrice(a.OldLinePrice(k));
+    line->SetCode(MakeKodTowaru(name, false));
+    line->SetIsService(true);
     const Money rate = a.OldLineRate(k);
-    line->SetCurr(1, rate != Money() ? rate : a.OldRate());
-    line->SetInt(1, 3);
-    line->SetInt(2, 1);
+    line->SetVatRate(rate != Money() ? rate : a.OldRate());
+    line->SetLumpSumCategory(3);
+    line->SetBookColumn(1);
     return line;
 }
 
@@ -486,7 +486,7 @@ QString TAbonament::GetLinesText() const
     tVqxList &lines = Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i)
         if (const auto *line = dynamic_cast<const TTowaryItem *>(lines.GetItem(i)))
-            AppendLine(text, line->GetStr(0));
+            AppendLine(text, line->Name());
     return text;
 }
 
@@ -552,9 +552,9 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     if (!OwnAccount().isEmpty())
         d.DaneFirmy.Edit().Konto = OwnAccount();
     d.DaneKontrahenta = Dane;
-    d.SetDate(0, today);
-    d.SetDate(1, saleDate);
-    d.SetDate(2, qMax(DateOnly(saleDate), today) + PaymentTerm());
+    d.SetIssueDate(today);
+    d.SetSaleDate(saleDate);
+    d.SetDueDate(qMax(DateOnly(saleDate), today) + PaymentTerm());
 
     const bool billsOnly = Opcje().TylkoRachunki;
     TNumerFaktury &pattern = billsOnly ? Opcje().NumerRku : Opcje().NumerFa;
@@ -564,13 +564,13 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         run->Next(pattern, invoices, number, numberText);
     else
         NextDocumentNumberEx(pattern, invoices, number, numberText);
-    d.SetStr(0, numberText);
+    d.SetNumber(numberText);
     UiHooks().SetProgressText(QStringLiteral(u"Tworzę fakturę nr ") + numberText);
 
-    d.SetStr(2, PaymentForm());
-    d.SetStr(7, InvoiceDescription(*this, from, to, multiplier));
-    d.SetStr(3, Addendum());
-    d.SetStr(8, Opcje().TekstNaDole);
+    d.SetPaymentForm(PaymentForm());
+    d.SetTextBeforeLines(InvoiceDescription(*this, from, to, multiplier));
+    d.SetTextAfterLines(Addendum());
+    d.SetTextAtBottom(Opcje().TekstNaDole);
 
     if (print) {
         TPrintSwitches noDialog(true, false);
@@ -592,9 +592,9 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         SaveOptions();
     });
     GuardedCall([this, &d, saleDate] {
-        SetLastInvoiceNumber(d.GetStr(0));
+        SetLastInvoiceNumber(d.Number());
         SetLastFor(saleDate);
-        SetLastIssued(d.GetDate(0));
+        SetLastIssued(d.IssueDate());
         SetLastInvoiceGross(d.GetGrossTotal());
         const TAbonamentOkres p = GetNextPeriod();
         SetNextInvoice(p.Next);
@@ -768,7 +768,7 @@ template <class F> void PrintEach(const QList<TFaktura *> &invoices, const QStri
             const std::exception_ptr error = std::current_exception();
             if (IsUserAbort(error))
                 return;
-            LogError(QStringLiteral("ERR@PRINT: ") + invoice->GetStr(0) + QLatin1Char('\t') + ExceptionText(error));
+            LogError(QStringLiteral("ERR@PRINT: ") + invoice->Number() + QLatin1Char('\t') + ExceptionText(error));
         }
     }
 }

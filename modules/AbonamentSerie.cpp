@@ -38,13 +38,13 @@ int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
         if (user)
             form.Odbiorca = user->Dane;
         const TDateTime date = AddMonthsIfSet((i - 1) * abonament.IleMiesiecy(), series.FirstDate);
-        form.SetDate(0, date);
-        form.SetStr(0, FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
-        form.SetCurr(0, series.Amount);
-        form.SetInt(0, formKind);
-        form.SetBool(1, false);
-        form.SetBool(2, series.Amount > Money());
-        form.SetBool(3, date != 0);
+        form.SetData(date);
+        form.SetTytul(FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
+        form.SetKwota(series.Amount);
+        form.SetFormKind(formKind);
+        form.SetCashDeposit(false);
+        form.SetPrintAmount(series.Amount > Money());
+        form.SetPrintDate(date != 0);
         if (!DocumentsServices().PrintStandardForm(&form))
             break;
         ++printed;
@@ -108,7 +108,7 @@ int NewSubscriptionsForGroup(TAbonament &wzor)
         copy->CopyDataFrom(&wzor);
         copy->SetNewFormat(true);
         copy->Dane = party->Dane;
-        copy->SetOwnAccount(party->GetStr(7));
+        copy->SetOwnAccount(party->OtherAccount());
         list.Add(copy.release());
         ++made;
     }

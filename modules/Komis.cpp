@@ -218,21 +218,21 @@ bool TKomis::SellOnInvoice()
     TListHeld invoices(&InvoicesListOrError());
     invoices.List()->SetCurrent(nullptr);
     TTowaryItem line;
-    line.SetStr(0, Nazwa());
-    line.SetStr(1, Remarks());
-    line.SetStr(2, Pkwiu());
-    line.SetStr(3, QStringLiteral("szt."));
-    line.SetCurr(0, price);
-    line.SetCurr(1, VatRate());
-    line.SetCurr(2, Money::FromInteger(1));
-    line.SetCurr(4, consignor);
+    line.SetName(Nazwa());
+    line.SetDescription(Remarks());
+    line.SetPkwiu(Pkwiu());
+    line.SetUnit(QStringLiteral("szt."));
+    line.SetPrice(price);
+    line.SetVatRate(VatRate());
+    line.SetQuantity(Money::FromInteger(1));
+    line.SetPurchasePrice(consignor);
     if (!NowaFakturaVATmarza(&line))
         return false;
 
     SetSprzedany(true);
     SetSaleDate(Today());
     if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
-        SetInvoiceNumber(invoice->GetStr(0));
+        SetInvoiceNumber(invoice->Number());
         SetSalePrice(invoice->GetGrossTotal());
     }
     // A sale that recorded no amount for the consignor would show the whole

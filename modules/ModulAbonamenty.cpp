@@ -14,6 +14,7 @@
 #include "modules/ModulesParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
@@ -72,7 +73,7 @@ std::vector<std::unique_ptr<tVqxItem>> Subscribers()
         UiHooks().ShowProgress(int(i), int(count), a->Dane.Nazwa);
         auto party = std::make_unique<tVqxItem>();
         party->Dane = a->Dane;
-        party->SetStr(7, a->OwnAccount());
+        party->SetOtherAccount(a->OwnAccount());
         parties.push_back(std::move(party));
     }
     UiHooks().ClearProgress();
@@ -521,8 +522,8 @@ void TeModulAbonamenty::ShowDetails(const TAbonament &a)
     lbTowary->Clear();
     const tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i)
-        if (auto *line = dynamic_cast<TvqxGenericItem *>(lines.RawItem(i)))
-            lbTowary->Add(EscapeMarkup(line->GetStr(0)), line);
+        if (auto *line = dynamic_cast<TTowaryItem *>(lines.RawItem(i)))
+            lbTowary->Add(EscapeMarkup(line->Name()), line);
 }
 
 void TeModulAbonamenty::sgClick()

@@ -58,10 +58,10 @@ void StrikeOutInactive(TVqxGrid *grid)
 // The product line under the description, for the label's rich text.
 QString ProductLineText(const TTowarUsluga &line)
 {
-    QString text = QStringLiteral("<br><b>Produkt:</b> ") % line.GetStr(0).toHtmlEscaped();
-    if (!line.GetStr(3).isEmpty())
-        text += QStringLiteral(" [") % line.GetStr(3).toHtmlEscaped() % QStringLiteral("]");
-    return text % QStringLiteral(", ") % MoneyToText(line.GetCurr(0)) % QStringLiteral(u" zł");
+    QString text = QStringLiteral("<br><b>Produkt:</b> ") % line.Name().toHtmlEscaped();
+    if (!line.Code().isEmpty())
+        text += QStringLiteral(" [") % line.Code().toHtmlEscaped() % QStringLiteral("]");
+    return text % QStringLiteral(", ") % MoneyToText(line.Price()) % QStringLiteral(u" zł");
 }
 
 } // namespace
@@ -291,12 +291,12 @@ void TeModulPrenumerata::vqxClickableLabel2Click()
     if (!towar)
         RaiseError(QStringLiteral(u"Nie wybrałeś towaru!"));
     TTowarUslugaFields f;
-    f.Name = towar->GetStr(0);
-    f.Code = towar->GetStr(4);
-    f.Unit = towar->GetStr(3);
-    f.Pkwiu = towar->GetStr(2);
-    f.VatRate = towar->GetCurr(1);
-    f.Price = towar->GetCurr(0);
+    f.Name = towar->Name();
+    f.Code = towar->Code();
+    f.Unit = towar->Unit();
+    f.Pkwiu = towar->Pkwiu();
+    f.VatRate = towar->VatRate();
+    f.Price = towar->Price();
     f.Quantity = Money::FromInteger(1);
     p->SetProdukt(NewTowarUsluga(f));
     list.MarkModified();

@@ -1357,7 +1357,7 @@ void TeModulTerminarz::sgKontaktyClick()
     lbOsoba->SetGlyph(TVqxGlyphType(ZodiacGlyph(item->Dane.DataUrodzenia)));
     lbOsoba->setFixedHeight(lbOsoba->sizeHint().height());
     iFoto->ClearPicture();
-    const QString picture = item->GetStr(5);
+    const QString picture = item->PhotoFile();
     if (!picture.isEmpty()) {
         try {
             LoadPictureIntoImage(picture, iFoto, pPanel->width(), std::max(60, iFoto->height()));
@@ -1375,9 +1375,9 @@ void TeModulTerminarz::sgDokumentyClick()
         lbDokument->clear();
         return;
     }
-    lbDokument->setText(document->GetStr(0).toHtmlEscaped() % QStringLiteral("<br>") %
-                        document->GetStr(3).toHtmlEscaped() % QLatin1Char(' ') %
-                        document->GetStr(1).toHtmlEscaped());
+    lbDokument->setText(document->Name().toHtmlEscaped() % QStringLiteral("<br>") %
+                        document->Number().toHtmlEscaped() % QLatin1Char(' ') %
+                        document->Content().toHtmlEscaped());
 }
 
 void TeModulTerminarz::bDokumentyNowyClick() { AddTo(DocumentsListOrError(), std::make_unique<TDokument>()); }

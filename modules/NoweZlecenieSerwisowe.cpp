@@ -122,13 +122,13 @@ void FillGrid(TVqxEditGrid &grid, const tVqxList &lines, const TColumns &c)
             continue;
         const int r = int(i) + 1;
         if (c.Code >= 0)
-            grid.SetText(r, c.Code, line->GetStr(4));
-        grid.SetText(r, c.Name, line->GetStr(0));
+            grid.SetText(r, c.Code, line->Code());
+        grid.SetText(r, c.Name, line->Name());
         grid.SetText(r, c.Quantity, TowaryItemGetIloscText(*line));
-        grid.SetText(r, c.Unit, line->GetStr(3));
-        grid.SetText(r, c.Price, PriceToNumberText(line->GetCurr(0)));
+        grid.SetText(r, c.Unit, line->Unit());
+        grid.SetText(r, c.Price, PriceToNumberText(line->Price()));
         grid.SetText(r, c.Rate, TowaryItemGetStawkaText(*line));
-        grid.SetText(r, c.Description, line->GetStr(1));
+        grid.SetText(r, c.Description, line->Description());
     }
 }
 
@@ -151,15 +151,15 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
         auto line = std::make_unique<TTowaryItem>();
         if (const tVqxObject *goods = grid.RowObject(i + 1))
             line->CopyDataFrom(goods);
-        line->SetBool(0, service);
-        line->SetStr(0, row.Name);
-        line->SetCurr(2, StrToMoney(row.Quantity));
-        line->SetStr(3, row.Unit);
-        line->SetCurr(0, StrToMoney(row.Price));
+        line->SetIsService(service);
+        line->SetName(row.Name);
+        line->SetQuantity(StrToMoney(row.Quantity));
+        line->SetUnit(row.Unit);
+        line->SetPrice(StrToMoney(row.Price));
         if (c.Code >= 0)
-            line->SetStr(4, row.Code);
-        line->SetStr(1, row.Description);
-        line->SetCurr(1, ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
+            line->SetCode(row.Code);
+        line->SetDescription(row.Description);
+        line->SetVatRate(ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
         lines.Add(line.release());
     }
 }
@@ -167,13 +167,13 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
 void SetTexts(TVqxEditGrid &grid, int row, const TColumns &c, const TTowaryItem &goods)
 {
     if (c.Code >= 0)
-        grid.SetText(row, c.Code, goods.GetStr(4));
-    grid.SetText(row, c.Name, goods.GetStr(0));
+        grid.SetText(row, c.Code, goods.Code());
+    grid.SetText(row, c.Name, goods.Name());
     grid.SetText(row, c.Quantity, QStringLiteral("1"));
-    grid.SetText(row, c.Unit, goods.GetStr(3));
-    grid.SetText(row, c.Price, PriceToNumberText(goods.GetCurr(0)));
+    grid.SetText(row, c.Unit, goods.Unit());
+    grid.SetText(row, c.Price, PriceToNumberText(goods.Price()));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(goods));
-    grid.SetText(row, c.Description, goods.GetStr(1));
+    grid.SetText(row, c.Description, goods.Description());
 }
 
 // A new row 1 holding the goods record: the rows below move down one.
@@ -529,7 +529,7 @@ void TeNoweZlecenieSerwisowe::bWstawUslugiClick()
         auto *goods = dynamic_cast<TTowaryItem *>(chosen->RawItem(i));
         if (!goods)
             continue;
-        if (goods->GetBool(0))
+        if (goods->IsService())
             InsertGoodsRow(*sgUslugi, kUslugiCols, goods);
         else
             InsertGoodsRow(*sgTowary, kTowaryCols, goods);

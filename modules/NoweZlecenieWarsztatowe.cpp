@@ -86,13 +86,13 @@ TLineRow ReadRow(const TVqxEditGrid &grid, const TLineColumns &c, int row)
 void SetRowCells(TVqxEditGrid &grid, const TLineColumns &c, int row, const TTowaryItem &line, const QString &quantity)
 {
     if (c.Code >= 0)
-        grid.SetText(row, c.Code, line.GetStr(4));
-    grid.SetText(row, c.Name, line.GetStr(0));
+        grid.SetText(row, c.Code, line.Code());
+    grid.SetText(row, c.Name, line.Name());
     grid.SetText(row, c.Quantity, quantity);
-    grid.SetText(row, c.Unit, line.GetStr(3));
-    grid.SetText(row, c.Price, MoneyToText(line.GetCurr(0)));
+    grid.SetText(row, c.Unit, line.Unit());
+    grid.SetText(row, c.Price, MoneyToText(line.Price()));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(line));
-    grid.SetText(row, c.Description, line.GetStr(1));
+    grid.SetText(row, c.Description, line.Description());
 }
 
 TVqxEditGrid *LineGrid(QWidget *parent, const char *name, const TLineColumns &c, const QStringList &titles)
@@ -142,15 +142,15 @@ void AddLines(tVqxList &lines, const QList<TLineRow> &rows, const TLineColumns &
         auto line = std::make_unique<TTowaryItem>();
         if (r.Source)
             line->CopyDataFrom(r.Source);
-        line->SetBool(0, c.Service);
+        line->SetIsService(c.Service);
         if (c.Code >= 0)
-            line->SetStr(4, r.Code);
-        line->SetStr(0, r.Name);
-        line->SetCurr(2, r.Quantity);
-        line->SetCurr(0, r.Price);
-        line->SetStr(3, r.Unit);
-        line->SetCurr(1, r.Rate);
-        line->SetStr(1, r.Description);
+            line->SetCode(r.Code);
+        line->SetName(r.Name);
+        line->SetQuantity(r.Quantity);
+        line->SetPrice(r.Price);
+        line->SetUnit(r.Unit);
+        line->SetVatRate(r.Rate);
+        line->SetDescription(r.Description);
         lines.Add(line.release());
     }
 }
@@ -446,7 +446,7 @@ void TeNoweZlecenieWarsztatowe::bWstawUslugiClick()
         const auto *goods = dynamic_cast<const TTowaryItem *>(chosen->RawItem(i));
         if (!goods)
             continue;
-        const bool service = goods->GetBool(0);
+        const bool service = goods->IsService();
         TVqxEditGrid &grid = service ? *sgUslugi : *sgTowary;
         grid.SetRowCount(grid.RowCount() + 1);
         grid.MoveRow(grid.RowCount() - 1, 1);

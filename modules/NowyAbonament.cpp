@@ -318,7 +318,7 @@ void TeNowyAbonament::eInneKontoChange() { MarkCheckedEdit(eInneKonto, IsValidBa
 void TeNowyAbonament::pKontrahentClick()
 {
     const tVqxItem *item = panel ? panel->GetItem() : nullptr;
-    eInneKonto->setText(item ? item->GetStr(7) : QString());
+    eInneKonto->setText(item ? item->OtherAccount() : QString());
 }
 
 bool TeNowyAbonament::ComputePeriod(double &next, double &from, double &to) const

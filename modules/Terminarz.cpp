@@ -242,11 +242,11 @@ int CompareContacts(tVqxObject *a, tVqxObject *b)
 
 int CompareDocuments(tVqxObject *a, tVqxObject *b)
 {
-    const auto *x = dynamic_cast<const tVqxMikroItem *>(a);
-    const auto *y = dynamic_cast<const tVqxMikroItem *>(b);
+    const auto *x = dynamic_cast<const TDokument *>(a);
+    const auto *y = dynamic_cast<const TDokument *>(b);
     if (!x || !y)
         return 0;
-    return ComparePolish(x->GetStr(0), y->GetStr(0));
+    return ComparePolish(x->Name(), y->Name());
 }
 
 void SortSchedulerList()

@@ -142,7 +142,7 @@ tVqxList &ContactsListOrError();
 int CompareSchedulerEntries(tVqxObject *a, tVqxObject *b);
 // The party's name (Nazwa), case-sensitive Polish order.
 int CompareContacts(tVqxObject *a, tVqxObject *b);
-// String 0 of the document, case-sensitive Polish order.
+// The document notes' names, case-sensitive Polish order.
 int CompareDocuments(tVqxObject *a, tVqxObject *b);
 // Sorts SchedulerList by CompareSchedulerEntries (nothing before the data
 // layer started).

@@ -416,22 +416,22 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     if (user)
         d.DaneFirmy = user->Dane;
     d.DaneKontrahenta = Dane;
-    d.SetDate(0, Today());
-    d.SetDate(1, Today());
-    d.SetBool(7, GrossPrices());
-    d.SetDate(2, PaymentDue());
-    d.SetDate(5, OrderDate());
+    d.SetIssueDate(Today());
+    d.SetSaleDate(Today());
+    d.SetGrossPrices(GrossPrices());
+    d.SetDueDate(PaymentDue());
+    d.SetOrderDate(OrderDate());
     const bool billsOnly = Opcje().TylkoRachunki;
-    d.SetBool(4, billsOnly);
-    d.SetBool(0, !billsOnly);
+    d.SetWithoutVat(billsOnly);
+    d.SetVatInvoice(!billsOnly);
     TNumerFaktury &pattern = billsOnly ? Opcje().NumerRku : Opcje().NumerFa;
     int number = 0;
     QString numberText;
     NextDocumentNumberEx(pattern, &invoices, number, numberText);
-    d.SetStr(0, numberText);
+    d.SetNumber(numberText);
     UiHooks().SetProgressText(QStringLiteral(u"Tworzę fakturę nr ") + numberText);
-    d.SetStr(2, ByTransfer() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
-    d.SetStr(7, about);
+    d.SetPaymentForm(ByTransfer() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
+    d.SetTextBeforeLines(about);
     for (const TVqxSubList *source : {&m_czesci, &m_uslugi}) {
         const tVqxList *lines = source->IfMade();
         if (!lines)
@@ -459,9 +459,9 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     d.SendIssueConfirmationLogged();
     GuardedCall([this, &d] {
         SetInvoiced(true);
-        SetInvoiceDate(d.GetDate(0));
-        SetInvoiceNumber(d.GetStr(0));
-        SetPaymentDue(d.GetDate(2));
+        SetInvoiceDate(d.IssueDate());
+        SetInvoiceNumber(d.Number());
+        SetPaymentDue(d.DueDate());
         Changed();
     });
     GuardedCall([&invoices, &d] { invoices.SetCurrent(&d); });

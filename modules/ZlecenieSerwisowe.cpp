@@ -89,12 +89,12 @@ TVatAmounts SumServiceLines(std::initializer_list<const tVqxList *> lists, bool 
 void AddOldAmountLine(tVqxList &list, const QString &name, Money amount, bool service)
 {
     auto line = std::make_unique<TTowaryItem>();
-    line->SetStr(0, name);
-    line->SetStr(3, QStringLiteral("kpl"));
-    line->SetCurr(0, amount);
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetCurr(2, Money::FromInteger(1));
-    line->SetBool(0, service);
+    line->SetName(name);
+    line->SetUnit(QStringLiteral("kpl"));
+    line->SetPrice(amount);
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetQuantity(Money::FromInteger(1));
+    line->SetIsService(service);
     list.AddRaw(line.release());
 }
 
@@ -439,9 +439,9 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     if (!d || (d == before && invoices->RawCount() == countBefore))
         RaiseError(QStringLiteral(u"Nie znalazłem wystawionego dokumentu; zlecenie nie zostało oznaczone."));
     SetInvoiced(true);
-    SetInvoiceDate(d->GetDate(0));
-    SetInvoiceNumber(d->GetStr(0));
-    SetPaymentDue(d->GetDate(2));
+    SetInvoiceDate(d->IssueDate());
+    SetInvoiceNumber(d->Number());
+    SetPaymentDue(d->DueDate());
     SetInvoiceGross(d->GetGrossTotal());
     Changed();
     return true;

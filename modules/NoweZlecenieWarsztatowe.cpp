@@ -187,59 +187,70 @@ TvqxColorButton *bottomButton(QWidget *panel, TBitBtnKind kind, const char *name
     return b;
 }
 
+// The order's fields the dialog edits, by their accessors.
+using TOrder = TZlecenieWarsztatowe;
+
 // The combos of the order and the dictionaries they feed.
 struct TComboField {
     TvqxLuCombo *TeNoweZlecenieWarsztatowe::*Combo;
-    int Field;
+    QString (TOrder::*Get)() const;
+    void (TOrder::*Set)(const QString &);
     TWorkshopDictionary Dictionary;
 };
 const TComboField kCombos[] = {
-    {&TeNoweZlecenieWarsztatowe::eNumerRej, zNumerRej, TWorkshopDictionary::NumeryRej},
-    {&TeNoweZlecenieWarsztatowe::eMarka, zMarka, TWorkshopDictionary::Marki},
-    {&TeNoweZlecenieWarsztatowe::eModel, zModel, TWorkshopDictionary::Modele},
-    {&TeNoweZlecenieWarsztatowe::eNrSilnika, zNrSilnika, TWorkshopDictionary::NumerySilnika},
-    {&TeNoweZlecenieWarsztatowe::eNrNadwozia, zNrNadwozia, TWorkshopDictionary::NumeryNadwozia},
-    {&TeNoweZlecenieWarsztatowe::eMechanik, zMechanik, TWorkshopDictionary::Mechanicy},
-    {&TeNoweZlecenieWarsztatowe::eAwaria, zAwaria, TWorkshopDictionary::Awarie},
-    {&TeNoweZlecenieWarsztatowe::ePrzeglad, zRodzajPrzegladu, TWorkshopDictionary::Przeglady},
+    {&TeNoweZlecenieWarsztatowe::eNumerRej, &TOrder::Registration, &TOrder::SetRegistration,
+     TWorkshopDictionary::NumeryRej},
+    {&TeNoweZlecenieWarsztatowe::eMarka, &TOrder::Make, &TOrder::SetMake, TWorkshopDictionary::Marki},
+    {&TeNoweZlecenieWarsztatowe::eModel, &TOrder::Model, &TOrder::SetModel, TWorkshopDictionary::Modele},
+    {&TeNoweZlecenieWarsztatowe::eNrSilnika, &TOrder::EngineNumber, &TOrder::SetEngineNumber,
+     TWorkshopDictionary::NumerySilnika},
+    {&TeNoweZlecenieWarsztatowe::eNrNadwozia, &TOrder::BodyNumber, &TOrder::SetBodyNumber,
+     TWorkshopDictionary::NumeryNadwozia},
+    {&TeNoweZlecenieWarsztatowe::eMechanik, &TOrder::Mechanic, &TOrder::SetMechanic, TWorkshopDictionary::Mechanicy},
+    {&TeNoweZlecenieWarsztatowe::eAwaria, &TOrder::Fault, &TOrder::SetFault, TWorkshopDictionary::Awarie},
+    {&TeNoweZlecenieWarsztatowe::ePrzeglad, &TOrder::InspectionKind, &TOrder::SetInspectionKind,
+     TWorkshopDictionary::Przeglady},
 };
 
 struct TBoxField {
     QCheckBox *TeNoweZlecenieWarsztatowe::*Box;
-    int Field;
+    bool (TOrder::*Get)() const;
+    void (TOrder::*Set)(bool);
 };
 // The finished flag is not here: it goes through SetZakonczone.
 const TBoxField kBoxes[] = {
-    {&TeNoweZlecenieWarsztatowe::cbCzekaNaCzesci, zCzekaNaCzesci},
-    {&TeNoweZlecenieWarsztatowe::cbGwarancyjna, zGwarancyjna},
-    {&TeNoweZlecenieWarsztatowe::cbPrzelewem, zPrzelewem},
-    {&TeNoweZlecenieWarsztatowe::cbPrzeglad, zPrzeglad},
-    {&TeNoweZlecenieWarsztatowe::cbZaplacono, zZaplacone},
-    {&TeNoweZlecenieWarsztatowe::cbWystawionoFakture, zFaktura},
-    {&TeNoweZlecenieWarsztatowe::cbMoznaWykonacNieZgloszone, zMoznaNieZgloszone},
-    {&TeNoweZlecenieWarsztatowe::cbZgodaNaJazdeProbna, zJazdaProbna},
-    {&TeNoweZlecenieWarsztatowe::cbCenyBrutto, zCenyBrutto},
+    {&TeNoweZlecenieWarsztatowe::cbCzekaNaCzesci, &TOrder::WaitingForParts, &TOrder::SetWaitingForParts},
+    {&TeNoweZlecenieWarsztatowe::cbGwarancyjna, &TOrder::WarrantyRepair, &TOrder::SetWarrantyRepair},
+    {&TeNoweZlecenieWarsztatowe::cbPrzelewem, &TOrder::ByTransfer, &TOrder::SetByTransfer},
+    {&TeNoweZlecenieWarsztatowe::cbPrzeglad, &TOrder::InspectionOrdered, &TOrder::SetInspectionOrdered},
+    {&TeNoweZlecenieWarsztatowe::cbZaplacono, &TOrder::Paid, &TOrder::SetPaid},
+    {&TeNoweZlecenieWarsztatowe::cbWystawionoFakture, &TOrder::Invoiced, &TOrder::SetInvoiced},
+    {&TeNoweZlecenieWarsztatowe::cbMoznaWykonacNieZgloszone, &TOrder::UnreportedAllowed, &TOrder::SetUnreportedAllowed},
+    {&TeNoweZlecenieWarsztatowe::cbZgodaNaJazdeProbna, &TOrder::TestDrive, &TOrder::SetTestDrive},
+    {&TeNoweZlecenieWarsztatowe::cbCenyBrutto, &TOrder::GrossPrices, &TOrder::SetGrossPrices},
 };
 
 struct TDateField {
     TvqxDateEdit *TeNoweZlecenieWarsztatowe::*Edit;
-    int Field;
+    TDateTime (TOrder::*Get)() const;
+    void (TOrder::*Set)(TDateTime);
 };
 const TDateField kDates[] = {
-    {&TeNoweZlecenieWarsztatowe::eData, zData},
-    {&TeNoweZlecenieWarsztatowe::eTerminWykonania, zTermin},
-    {&TeNoweZlecenieWarsztatowe::eTerminPlatnosci, zTerminPlatnosci},
-    {&TeNoweZlecenieWarsztatowe::eDataZaplaty, zDataZaplaty},
-    {&TeNoweZlecenieWarsztatowe::eDataFaktury, zDataFaktury},
+    {&TeNoweZlecenieWarsztatowe::eData, &TOrder::OrderDate, &TOrder::SetOrderDate},
+    {&TeNoweZlecenieWarsztatowe::eTerminWykonania, &TOrder::Deadline, &TOrder::SetDeadline},
+    {&TeNoweZlecenieWarsztatowe::eTerminPlatnosci, &TOrder::PaymentDue, &TOrder::SetPaymentDue},
+    {&TeNoweZlecenieWarsztatowe::eDataZaplaty, &TOrder::PaymentDate, &TOrder::SetPaymentDate},
+    {&TeNoweZlecenieWarsztatowe::eDataFaktury, &TOrder::InvoiceDate, &TOrder::SetInvoiceDate},
 };
 
 struct TAmountField {
     TvqxNumberEdit *TeNoweZlecenieWarsztatowe::*Edit;
-    int Field;
+    Money (TOrder::*Get)() const;
+    void (TOrder::*Set)(Money);
 };
 const TAmountField kAmounts[] = {
-    {&TeNoweZlecenieWarsztatowe::eKosztSzacunkowy, zKosztSzacunkowy},
-    {&TeNoweZlecenieWarsztatowe::eKosztMaksymalny, zKosztMaksymalny},
+    {&TeNoweZlecenieWarsztatowe::eKosztSzacunkowy, &TOrder::EstimatedCost, &TOrder::SetEstimatedCost},
+    {&TeNoweZlecenieWarsztatowe::eKosztMaksymalny, &TOrder::MaximumCost, &TOrder::SetMaximumCost},
 };
 
 } // namespace
@@ -409,13 +420,13 @@ void TeNoweZlecenieWarsztatowe::LoadOrder(const TZlecenieWarsztatowe &o)
     m_wasFinished = o.Zakonczone();
     cbZakonczone->setChecked(m_wasFinished);
     for (const TComboField &c : kCombos)
-        (this->*c.Combo)->setCurrentText(o.GetBStr(c.Field));
+        (this->*c.Combo)->setCurrentText((o.*c.Get)());
     for (const TBoxField &b : kBoxes)
-        (this->*b.Box)->setChecked(o.GetBBool(b.Field));
+        (this->*b.Box)->setChecked((o.*b.Get)());
     for (const TDateField &d : kDates)
-        (this->*d.Edit)->SetDate(o.GetBDate(d.Field));
+        (this->*d.Edit)->SetDate((o.*d.Get)());
     for (const TAmountField &a : kAmounts)
-        (this->*a.Edit)->SetValue(o.GetBCurr(a.Field));
+        (this->*a.Edit)->SetValue((o.*a.Get)());
     eStanLicznika->SetInteger(o.Odometer());
     eNumerFaktury->setText(o.InvoiceNumber());
     eUwagi->setPlainText(o.Remarks());
@@ -546,14 +557,14 @@ void TeNoweZlecenieWarsztatowe::Store()
     if (panelKontrahent)
         panelKontrahent->GetDane(order->Dane);
     for (size_t i = 0; i < std::size(kDates); ++i)
-        order->SetBDate(kDates[i].Field, dates[i]);
+        (order->*kDates[i].Set)(dates[i]);
     for (size_t i = 0; i < std::size(kAmounts); ++i)
-        order->SetBCurr(kAmounts[i].Field, amounts[i]);
+        (order->*kAmounts[i].Set)(amounts[i]);
     order->SetOdometer(odometer);
     for (const TComboField &c : kCombos)
-        order->SetBStr(c.Field, (this->*c.Combo)->currentText().trimmed());
+        (order->*c.Set)((this->*c.Combo)->currentText().trimmed());
     for (const TBoxField &b : kBoxes)
-        order->SetBBool(b.Field, (this->*b.Box)->isChecked());
+        (order->*b.Set)((this->*b.Box)->isChecked());
     order->SetZakonczone(cbZakonczone->isChecked());
     order->SetInvoiceNumber(eNumerFaktury->text().trimmed());
     order->SetRemarks(eUwagi->toPlainText());

@@ -208,25 +208,33 @@ TeNowySamochod::TeNowySamochod(TSamochod *car, QWidget *parent) : TVqxForm(paren
     }
     const struct {
         TvqxDateEdit *Edit;
-        int Field;
-    } dates[] = {{eDataRejestracji, 1}, {eBadanieDo, 3},        {eUbezpieczenieDo, 4},
-                 {eOstatniPrzeglad, 5}, {eStanLicznikaData, 6}, {ePrzegladDo, 9}};
+        TDateTime (TSamochod::*Field)() const;
+    } dates[] = {{eDataRejestracji, &TSamochod::FirstRegistration}, {eBadanieDo, &TSamochod::InspectionUntil},
+                 {eUbezpieczenieDo, &TSamochod::InsuranceUntil},    {eOstatniPrzeglad, &TSamochod::LastService},
+                 {eStanLicznikaData, &TSamochod::OdometerDate},     {ePrzegladDo, &TSamochod::NextService}};
     const struct {
         TvqxNumberEdit *Edit;
-        int Field;
-    } ints[] = {{ePojemnosc, 1},    {eIleOsob, 2},      {eLadownosc, 3},  {eStanLicznika, 4},
-                {ePrzegladCoMcy, 5}, {ePrzegladCoKM, 6}, {eRyczaltPrac, 8}};
+        qint32 (TSamochod::*Field)() const;
+    } ints[] = {{ePojemnosc, &TSamochod::Capacity},
+                {eIleOsob, &TSamochod::Seats},
+                {eLadownosc, &TSamochod::Load},
+                {eStanLicznika, &TSamochod::Odometer},
+                {ePrzegladCoMcy, &TSamochod::ServiceEveryMonths},
+                {ePrzegladCoKM, &TSamochod::ServiceEveryKm},
+                {eRyczaltPrac, &TSamochod::EmployeeLumpSum}};
     const struct {
         QCheckBox *Box;
-        int Field;
-    } bools[] = {{cbUzywany, 1}, {cbCiezarowy, 2}, {cbSrodekTrwaly, 5}};
+        bool (TSamochod::*Field)() const;
+    } bools[] = {{cbUzywany, &TSamochod::Used},
+                 {cbCiezarowy, &TSamochod::Lorry},
+                 {cbSrodekTrwaly, &TSamochod::FixedAsset}};
     if (car) {
         for (const auto &d : dates)
-            d.Edit->SetDate(car->GetMDate(d.Field));
+            d.Edit->SetDate((car->*d.Field)());
         for (const auto &i : ints)
-            i.Edit->SetInteger(car->GetMInt(i.Field));
+            i.Edit->SetInteger((car->*i.Field)());
         for (const auto &b : bools)
-            b.Box->setChecked(car->GetMBool(b.Field));
+            b.Box->setChecked((car->*b.Field)());
         eSumaPolisy->SetValue(car->InsuranceSum());
         eStawkaKilometrowki->SetValue(car->MileageRate());
     }

@@ -892,11 +892,13 @@ std::unique_ptr<TZlecenieWarsztatowe> MakeOrderCopy(const TZlecenieWarsztatowe &
     // A copy is a new order: its own number, not finished, paid or invoiced,
     // so that two orders never claim one invoice.
     order->SetNumer(firstFreeOrderNumber());
-    for (int flag : {zZakonczone, zZaplacone, zFaktura})
-        order->SetBBool(flag, false);
+    order->SetZakonczone(false);
+    order->SetPaid(false);
+    order->SetInvoiced(false);
     order->SetInvoiceNumber(QString());
-    for (int date : {zDataWykonania, zDataFaktury, zDataZaplaty})
-        order->SetBDate(date, 0);
+    order->SetCompletionDate(0);
+    order->SetInvoiceDate(0);
+    order->SetPaymentDate(0);
     return order;
 }
 

@@ -535,13 +535,18 @@ bool CloneServiceOrder(TZlecenieSerwisowe *order)
     QString text;
     NextDocumentNumberEx(Opcje().NumerSerwis, &list, number, text);
     copy->SetNumer(text);
-    for (int flag : {bZakonczone, bZaplacono, bWystawionoFakture})
-        copy->SetBBool(flag, false);
-    for (int date : {dWykonania, serw::dFaktury, dTerminPlatnosci, dZaplaty})
-        copy->SetBDate(date, 0);
+    copy->SetZakonczone(false);
+    copy->SetPaid(false);
+    copy->SetInvoiced(false);
+    copy->SetCompletionDate(0);
+    copy->SetInvoiceDate(0);
+    copy->SetPaymentDue(0);
+    copy->SetPaymentDate(0);
     copy->SetInvoiceNumber(QString());
-    for (int amount : {cBruttoFaktury, cStareCzesci, cStaraRobocizna, cStaryDojazd})
-        copy->SetBCurr(amount, Money());
+    copy->SetInvoiceGross(Money());
+    copy->SetOldPartsAmount(Money());
+    copy->SetOldLabourAmount(Money());
+    copy->SetOldTravelAmount(Money());
     if (!ModulesServices().EditServiceOrder(copy.get()))
         return false;
     TZlecenieSerwisowe *made = copy.get();

@@ -40,10 +40,10 @@ TAbonament *NewSubscription(std::mt19937 &rng, int number)
     a->Dane = party->Dane;
     for (int l = 0; l < 3; ++l) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(l));
-        line->SetCurr(0, Money::FromInteger(10 + int(rng() % 90)));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetCurr(2, Money::FromInteger(1 + l));
+        line->SetName(QStringLiteral(u"Usługa %1").arg(l));
+        line->SetPrice(Money::FromInteger(10 + int(rng() % 90)));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetQuantity(Money::FromInteger(1 + l));
         a->Pozycje().AddRaw(line);
     }
     a->SetTryb(TBillingMode::FullCurrentMonths);
@@ -60,9 +60,9 @@ void FillInvoices(tVqxList &invoices, int count)
 {
     for (int i = 1; i <= count; ++i) {
         auto *f = new TFaktura;
-        f->SetStr(0, QStringLiteral("FV/%1/2006").arg(i));
-        f->SetBool(0, true);
-        f->SetDate(0, EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        f->SetNumber(QStringLiteral("FV/%1/2006").arg(i));
+        f->SetVatInvoice(true);
+        f->SetIssueDate(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
         TPozycjaFields line;
         line.Name = QStringLiteral(u"Usługa");
         line.Quantity = Money::FromInteger(1);

@@ -50,12 +50,12 @@ TAbonament *NewSubscription(std::mt19937 &rng, int number)
     a->SetAktywny(number % 10 != 0);
     for (int k = 0; k < 3; ++k) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(k + 1));
-        line->SetStr(3, QStringLiteral("szt."));
-        line->SetCurr(0, Money::FromInteger(20 + int(rng() % 100)));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetCurr(2, Money::FromInteger(1 + k));
-        line->SetBool(0, true);
+        line->SetName(QStringLiteral(u"Usługa %1").arg(k + 1));
+        line->SetUnit(QStringLiteral("szt."));
+        line->SetPrice(Money::FromInteger(20 + int(rng() % 100)));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetQuantity(Money::FromInteger(1 + k));
+        line->SetIsService(true);
         a->Pozycje().AddRaw(line);
     }
     const TAbonamentOkres next = a->GetNextPeriod();

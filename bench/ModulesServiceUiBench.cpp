@@ -42,12 +42,12 @@ using namespace serw;
 TTowaryItem *NewLine(const QString &name, int quantity, int price, bool service)
 {
     auto *line = new TTowaryItem;
-    line->SetStr(0, name);
-    line->SetStr(3, QStringLiteral("szt."));
-    line->SetCurr(2, Money::FromInteger(quantity));
-    line->SetCurr(0, Money::FromInteger(price));
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetBool(0, service);
+    line->SetName(name);
+    line->SetUnit(QStringLiteral("szt."));
+    line->SetQuantity(Money::FromInteger(quantity));
+    line->SetPrice(Money::FromInteger(price));
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetIsService(service);
     return line;
 }
 

@@ -31,9 +31,9 @@ TZlecenieSerwisowe *NewOrder(int number, TDateTime date, bool finished)
     o->Klient.Nazwa = QStringLiteral("Klient %1").arg(number);
     for (int l = 0; l < 2; ++l) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral("Pozycja %1").arg(l));
-        line->SetCurr(0, Money::FromInteger(10 + l));
-        line->SetCurr(2, Money::FromInteger(1));
+        line->SetName(QStringLiteral("Pozycja %1").arg(l));
+        line->SetPrice(Money::FromInteger(10 + l));
+        line->SetQuantity(Money::FromInteger(1));
         (l ? o->Czesci() : o->Uslugi()).AddRaw(line);
     }
     return o;

@@ -44,11 +44,11 @@ TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, int car, const TDa
     order->SetOrderDate(EncodeDate(2007, 1 + number % 12, 1 + number % 28));
     order->Dane = client;
     auto *line = new TTowaryItem;
-    line->SetBool(0, true);
-    line->SetStr(0, QStringLiteral("Robocizna"));
-    line->SetCurr(0, Money::FromInteger(50 + int(rng() % 200)));
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetCurr(2, Money::FromInteger(1));
+    line->SetIsService(true);
+    line->SetName(QStringLiteral("Robocizna"));
+    line->SetPrice(Money::FromInteger(50 + int(rng() % 200)));
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetQuantity(Money::FromInteger(1));
     order->Uslugi().AddRaw(line);
     return order;
 }

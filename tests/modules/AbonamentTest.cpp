@@ -96,10 +96,10 @@ protected:
         a->Dane = Party(name);
         for (const TLine &l : lines) {
             auto line = std::make_unique<TTowaryItem>();
-            line->SetStr(0, QStringLiteral("Usługa ") + QString::fromUtf8(name));
-            line->SetCurr(2, Zl(l.Quantity));
-            line->SetCurr(0, Zl(l.Price));
-            line->SetCurr(1, Money::FromInteger(l.Rate));
+            line->SetName(QStringLiteral("Usługa ") + QString::fromUtf8(name));
+            line->SetQuantity(Zl(l.Quantity));
+            line->SetPrice(Zl(l.Price));
+            line->SetVatRate(Money::FromInteger(l.Rate));
             a->Pozycje().Add(line.release());
         }
         a->SetTryb(mode);
@@ -153,9 +153,9 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
         TAbonament a;
         for (const TLine &l : c.Lines) {
             auto line = std::make_unique<TTowaryItem>();
-            line->SetCurr(2, Zl(l.Quantity));
-            line->SetCurr(0, Zl(l.Price));
-            line->SetCurr(1, Money::FromInteger(l.Rate));
+            line->SetQuantity(Zl(l.Quantity));
+            line->SetPrice(Zl(l.Price));
+            line->SetVatRate(Money::FromInteger(l.Rate));
             a.Pozycje().Add(line.release());
         }
         a.SetGrossPrices(c.Gross);
@@ -167,9 +167,9 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
     Opcje().TylkoRachunki = true;
     TAbonament a;
     auto line = std::make_unique<TTowaryItem>();
-    line->SetCurr(2, Zl("2"));
-    line->SetCurr(0, Zl("50"));
-    line->SetCurr(1, Money::FromInteger(22));
+    line->SetQuantity(Zl("2"));
+    line->SetPrice(Zl("50"));
+    line->SetVatRate(Money::FromInteger(22));
     a.Pozycje().Add(line.release());
     EXPECT_EQ(a.GetGrossTotal(), Zl("100"));
 }
@@ -186,11 +186,11 @@ TEST_F(Abonamenty, AMonthlyFullCurrentMonthSubscriptionIsInvoicedAndMovesOn)
     ASSERT_EQ(InvoiceCount(), 1);
     TFaktura &f = Invoice(0);
     EXPECT_EQ(a.OstatniaFaktura, &f);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(f.GetStr(7), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
-    EXPECT_EQ(f.GetDate(0), D(2007, 1, 31));
-    EXPECT_EQ(f.GetDate(1), D(2007, 1, 31));
-    EXPECT_EQ(f.GetDate(2), D(2007, 2, 14));
+    EXPECT_EQ(f.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(f.TextBeforeLines(), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
+    EXPECT_EQ(f.IssueDate(), D(2007, 1, 31));
+    EXPECT_EQ(f.SaleDate(), D(2007, 1, 31));
+    EXPECT_EQ(f.DueDate(), D(2007, 2, 14));
     EXPECT_EQ(f.GetNetTotal(), Zl("100"));
     EXPECT_EQ(f.GetVatTotal(), Zl("22"));
     EXPECT_EQ(f.GetGrossTotal(), Zl("122"));
@@ -220,9 +220,10 @@ TEST_F(Abonamenty, AFullPreviousMonthIsBilledOnceInProportionThenWhole)
     SetClock(2007, 2, 28);
     ASSERT_TRUE(a.Invoice(false, true, false));
     TFaktura &first = Invoice(0);
-    EXPECT_TRUE(first.GetStr(7).endsWith(QStringLiteral(u", mnożnik: 0,5333"))) << first.GetStr(7).toStdString();
-    EXPECT_EQ(first.GetDate(1), D(2007, 2, 28));
-    EXPECT_EQ(first.Line(0)->GetCurr(2), Zl("0,5333"));
+    EXPECT_TRUE(first.TextBeforeLines().endsWith(QStringLiteral(u", mnożnik: 0,5333")))
+        << first.TextBeforeLines().toStdString();
+    EXPECT_EQ(first.SaleDate(), D(2007, 2, 28));
+    EXPECT_EQ(first.Line(0)->Quantity(), Zl("0,5333"));
     EXPECT_EQ(a.NextInvoice(), D(2007, 3, 31));
     EXPECT_EQ(a.NextFrom(), D(2007, 2, 1));
     EXPECT_EQ(a.NextTo(), D(2007, 2, 28));
@@ -230,9 +231,9 @@ TEST_F(Abonamenty, AFullPreviousMonthIsBilledOnceInProportionThenWhole)
     SetClock(2007, 3, 31);
     ASSERT_TRUE(a.Invoice(false, true, false));
     TFaktura &second = Invoice(1);
-    EXPECT_EQ(second.GetStr(7), QStringLiteral("Hosting Warszawa za luty 2007"));
-    EXPECT_EQ(second.Line(0)->GetCurr(2), Zl("1"));
-    EXPECT_EQ(second.GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_EQ(second.TextBeforeLines(), QStringLiteral("Hosting Warszawa za luty 2007"));
+    EXPECT_EQ(second.Line(0)->Quantity(), Zl("1"));
+    EXPECT_EQ(second.Number(), QStringLiteral("Faktura/2/2007"));
 }
 
 TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
@@ -286,14 +287,14 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     EXPECT_TRUE(ui.Messages().at(2).contains(QStringLiteral("0,33 sek/abonament"))) << ui.Messages().at(2).toStdString();
     EXPECT_EQ(InvoiceCount(), 3);
     EXPECT_FALSE(InvoicesList()->Locked);
-    EXPECT_EQ(Invoice(2).GetStr(0), QStringLiteral("Faktura/3/2007"));
+    EXPECT_EQ(Invoice(2).Number(), QStringLiteral("Faktura/3/2007"));
 
     // Every future one once: the three just invoiced and the one ahead.
     ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 4 abonamenty do fakturowania w przyszłości."));
     ui.ExpectMessage(true, QStringLiteral(u"Zakończyłem fakturowanie."));
     EXPECT_EQ(InvoiceAllFuture(*target, QString(), QString(), false), 4);
     EXPECT_EQ(InvoiceCount(), 7);
-    EXPECT_EQ(Invoice(6).GetStr(7), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
+    EXPECT_EQ(Invoice(6).TextBeforeLines(), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
     EXPECT_EQ(later.NextInvoice(), D(2007, 3, 31));
     EXPECT_FALSE(InvoicesList()->Locked);
 }
@@ -365,14 +366,14 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     ASSERT_EQ(a.Pozycje().RawCount(), 2);
     auto *first = static_cast<TTowaryItem *>(a.Pozycje().GetItem(0));
     auto *second = static_cast<TTowaryItem *>(a.Pozycje().GetItem(1));
-    EXPECT_EQ(first->GetStr(0), QStringLiteral(u"Dostęp"));
-    EXPECT_EQ(first->GetStr(2), QStringLiteral("72.40"));
-    EXPECT_EQ(first->GetStr(3), QStringLiteral("-"));
-    EXPECT_EQ(first->GetCurr(1), Money::FromInteger(22));
-    EXPECT_EQ(first->GetCurr(2), Zl("2"));
-    EXPECT_FALSE(first->GetStr(4).isEmpty());
-    EXPECT_EQ(second->GetStr(3), QStringLiteral("godz."));
-    EXPECT_EQ(second->GetCurr(1), Money::FromInteger(7));
+    EXPECT_EQ(first->Name(), QStringLiteral(u"Dostęp"));
+    EXPECT_EQ(first->Pkwiu(), QStringLiteral("72.40"));
+    EXPECT_EQ(first->Unit(), QStringLiteral("-"));
+    EXPECT_EQ(first->VatRate(), Money::FromInteger(22));
+    EXPECT_EQ(first->Quantity(), Zl("2"));
+    EXPECT_FALSE(first->Code().isEmpty());
+    EXPECT_EQ(second->Unit(), QStringLiteral("godz."));
+    EXPECT_EQ(second->VatRate(), Money::FromInteger(7));
     EXPECT_FALSE(a.OldLinePresent(0));
     EXPECT_EQ(a.GetGrossTotal(), Zl("132,70"));
 
@@ -409,7 +410,7 @@ TEST_F(Abonamenty, TwelvePaymentFormsAreDatedByThePeriodAndNeverStored)
         if (!p)
             return false;
         printed.append({p->Data(), p->Tytul(), p->Zleceniodawca.Nazwa, p->Odbiorca.Nazwa, p->Kwota(), p->FormKind(),
-                        p->GetBool(2)});
+                        p->PrintAmount()});
         return true;
     });
     const qsizetype transfers = PrzelewyList() ? PrzelewyList()->Count() : 0;
@@ -493,7 +494,7 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
     for (const char *name : {"Alfa", "Beta"}) {
         auto *item = new tVqxItem;
         item->Dane = Party(name);
-        item->SetStr(7, QStringLiteral("PL61109010140000071219812874"));
+        item->SetOtherAccount(QStringLiteral("PL61109010140000071219812874"));
         ContractorsList()->Add(item);
     }
     TScriptedDialogSeam seam;

@@ -221,12 +221,12 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     const auto invoice = [] { return dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)); };
     const auto checkInvoice = [&] {
         const TCustomFaktura &d = *invoice();
-        EXPECT_EQ(d.GetStr(0), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(d.GetStr(7), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
-        EXPECT_EQ(d.GetStr(3), QStringLiteral(u"Dziękujemy za terminową płatność."));
-        EXPECT_EQ(d.GetDate(0), EncodeDate(2007, 1, 31));
-        EXPECT_EQ(d.GetDate(1), EncodeDate(2007, 1, 31));
-        EXPECT_EQ(d.GetDate(2), EncodeDate(2007, 2, 14));
+        EXPECT_EQ(d.Number(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(d.TextBeforeLines(), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
+        EXPECT_EQ(d.TextAfterLines(), QStringLiteral(u"Dziękujemy za terminową płatność."));
+        EXPECT_EQ(d.IssueDate(), EncodeDate(2007, 1, 31));
+        EXPECT_EQ(d.SaleDate(), EncodeDate(2007, 1, 31));
+        EXPECT_EQ(d.DueDate(), EncodeDate(2007, 2, 14));
         EXPECT_EQ(d.DaneKontrahenta->Nazwa, QStringLiteral("Klient Sieciowy"));
         EXPECT_EQ(d.GetNetTotal(), Zl("100"));
         EXPECT_EQ(d.GetVatTotal(), Zl("22"));

@@ -274,10 +274,10 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
     auto *invoice = dynamic_cast<TFaVATmarza *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1));
     ASSERT_NE(invoice, nullptr);
     ASSERT_EQ(invoice->LineCount(), 1);
-    EXPECT_EQ(invoice->Line(0)->GetCurr(4), Zl("750")) << "the purchase price is the consignor's amount";
+    EXPECT_EQ(invoice->Line(0)->PurchasePrice(), Zl("750")) << "the purchase price is the consignor's amount";
     EXPECT_TRUE(k.Sprzedany());
     EXPECT_EQ(k.SaleDate(), Today());
-    EXPECT_EQ(k.InvoiceNumber(), invoice->GetStr(0));
+    EXPECT_EQ(k.InvoiceNumber(), invoice->Number());
     EXPECT_EQ(k.SalePrice(), Zl("900"));
     EXPECT_EQ(k.ConsignorAmount(), Zl("750"));
     EXPECT_EQ(k.Commission(), Zl("150"));

@@ -212,11 +212,11 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
 TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
 {
     auto goods = std::make_unique<TTowaryItem>();
-    goods->SetStr(0, QStringLiteral("Prenumerata roczna"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetStr(4, QStringLiteral("PR-1"));
-    goods->SetCurr(0, Zl("120"));
-    goods->SetCurr(1, Money::FromInteger(7));
+    goods->SetName(QStringLiteral("Prenumerata roczna"));
+    goods->SetUnit(QStringLiteral("szt."));
+    goods->SetCode(QStringLiteral("PR-1"));
+    goods->SetPrice(Zl("120"));
+    goods->SetVatRate(Money::FromInteger(7));
     WarehouseList(5)->Add(goods.release());
 
     TeModulPrenumerata module;
@@ -232,10 +232,10 @@ TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
     EXPECT_EQ(gazeta.Prenumeratorzy().RawCount(), 3) << "the subscribers stay apart";
     const TTowarUsluga *line = gazeta.Produkt();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetStr(0), QStringLiteral("Prenumerata roczna"));
-    EXPECT_EQ(line->GetStr(3), QStringLiteral("PR-1"));
-    EXPECT_EQ(line->GetCurr(0), Zl("120"));
-    EXPECT_EQ(line->GetCurr(1), Zl("1"));
+    EXPECT_EQ(line->Name(), QStringLiteral("Prenumerata roczna"));
+    EXPECT_EQ(line->Code(), QStringLiteral("PR-1"));
+    EXPECT_EQ(line->Price(), Zl("120"));
+    EXPECT_EQ(line->Quantity(), Zl("1"));
     EXPECT_TRUE(module.lbProdukt->text().contains(QStringLiteral("Prenumerata roczna")));
 
     struct TPrint {
@@ -368,7 +368,7 @@ TEST_F(Prenumerata, TheGoldenFileIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta Testowa"));
     EXPECT_EQ(first.Issn(), QStringLiteral("0317-8471"));
     ASSERT_NE(first.Produkt(), nullptr);
-    EXPECT_EQ(first.Produkt()->GetStr(0), QStringLiteral("Prenumerata roczna"));
+    EXPECT_EQ(first.Produkt()->Name(), QStringLiteral("Prenumerata roczna"));
     ASSERT_EQ(first.Prenumeratorzy().RawCount(), 3);
     auto *with = static_cast<TPrenumerator *>(first.Prenumeratorzy().RawItem(2));
     EXPECT_EQ(with->Dane.Nazwa, QStringLiteral("Łucja Żółć"));

@@ -242,9 +242,9 @@ TEST_F(ServiceUi, ServiceRoad)
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
     ASSERT_TRUE(invoice);
-    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(invoice->GetGrossTotal(), Zl("158,60"));
-    EXPECT_EQ(invoice->GetDate(0), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(invoice->IssueDate(), EncodeDate(2007, 6, 14));
     ServiceOrdersList()->MarkModified();
     InvoicesList()->MarkModified();
     ASSERT_TRUE(ServiceOrdersList()->Save());
@@ -295,10 +295,10 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
         ASSERT_TRUE(order);
         for (tVqxList *lines : {&order->Uslugi(), &order->Czesci()}) {
             ASSERT_EQ(lines->RawCount(), 1);
-            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->GetCurr(1), Money::FromInteger(c.Stored));
+            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->VatRate(), Money::FromInteger(c.Stored));
         }
-        EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->GetBool(0));
-        EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->GetBool(0));
+        EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->IsService());
+        EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->IsService());
     }
 }
 
@@ -347,10 +347,10 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     made->SetOrderDate(EncodeDate(2007, 6, 1));
     made->Klient.Nazwa = QStringLiteral("Jan Kowalski");
     auto *line = new TTowaryItem;
-    line->SetStr(0, QStringLiteral("Uszczelka"));
-    line->SetCurr(2, Zl("3"));
-    line->SetCurr(0, Zl("1,2345"));
-    line->SetCurr(1, Money::FromInteger(kVatExempt));
+    line->SetName(QStringLiteral("Uszczelka"));
+    line->SetQuantity(Zl("3"));
+    line->SetPrice(Zl("1,2345"));
+    line->SetVatRate(Money::FromInteger(kVatExempt));
     made->Czesci().Add(line);
     TZlecenieSerwisowe *order = made.get();
     ServiceOrdersList()->Add(made.release());
@@ -380,9 +380,9 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
     EXPECT_EQ(order->Numer(), QStringLiteral("7/2007"));
     ASSERT_EQ(order->Czesci().RawCount(), 1);
     const auto *kept = static_cast<TTowaryItem *>(order->Czesci().RawItem(0));
-    EXPECT_EQ(kept->GetCurr(0), Zl("1,2345"));
-    EXPECT_EQ(kept->GetCurr(1), Money::FromInteger(kVatExempt));
-    EXPECT_EQ(kept->GetCurr(2), Zl("3"));
+    EXPECT_EQ(kept->Price(), Zl("1,2345"));
+    EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(kept->Quantity(), Zl("3"));
 }
 
 // The module's filters: the client text, the archive switch.
@@ -442,8 +442,8 @@ TEST(ServiceSummary, EachRowIsValuedAsTheOrdersLine)
     EXPECT_EQ(s.Net, StrToMoney(u"1,50"));
     EXPECT_EQ(s.Vat, StrToMoney(u"0,33"));
     TTowaryItem line;
-    line.SetCurr(2, StrToMoney(u"1,5"));
-    line.SetCurr(0, StrToMoney(u"1,0033"));
+    line.SetQuantity(StrToMoney(u"1,5"));
+    line.SetPrice(StrToMoney(u"1,0033"));
     EXPECT_EQ(line.GetWartosc(), s.Net);
 }
 

@@ -311,8 +311,8 @@ TEST_F(TerminarzModul, ContactsByLetterEscapedAndTheFilesReadBackAfterARestart)
     contact("Łucja", "Łęcka", "");
     contact("Piotr", "Lis", "");
     auto document = std::make_unique<TDokument>();
-    document->SetStr(0, QStringLiteral("Wniosek <urlop>"));
-    document->SetStr(1, QStringLiteral("Treść"));
+    document->SetName(QStringLiteral("Wniosek <urlop>"));
+    document->SetContent(QStringLiteral("Treść"));
     DocumentsList()->Add(document.release());
     Add(SchedulerPlan, QStringLiteral("Spotkanie"), EncodeDate(2007, 3, 11) + 0.5);
 
@@ -411,7 +411,7 @@ TEST_F(TerminarzModul, AddingChangingAndRemovingAskTheListsRightsFirst)
     contact->Dane.Nazwisko = QStringLiteral("Lis");
     ContactsList()->Add(contact);
     auto *document = new TDokument;
-    document->SetStr(0, QStringLiteral("Wniosek"));
+    document->SetName(QStringLiteral("Wniosek"));
     DocumentsList()->Add(document);
     for (tVqxList *list : {SchedulerList(), ContactsList(), DocumentsList()}) {
         list->Permissions = std::make_unique<tVqxList>(list);

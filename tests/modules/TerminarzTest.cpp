@@ -207,10 +207,10 @@ TEST_F(Terminarz, DayPlanListsPlansAndUnpaidExpensesNotDone)
 TEST_F(Terminarz, CrmExportFindsOnlyTheExactTextAndAutomaticEntriesGo)
 {
     TCRM crm;
-    crm.SetStr(0, QStringLiteral("Telefon A"));
-    crm.SetDate(0, Day(2007, 6, 14));
-    crm.SetCurr(0, Zl("1234,56"));
-    crm.SetBool(2, true);
+    crm.SetSubject(QStringLiteral("Telefon A"));
+    crm.SetEntryDate(Day(2007, 6, 14));
+    crm.SetAmount(Zl("1234,56"));
+    crm.SetImportant(true);
     crm.Dane = Party("Alfa Sp.");
     crm.Dane.Imie = QStringLiteral("Jan");
     crm.Dane.Nazwisko = QStringLiteral("Nowak");
@@ -395,8 +395,8 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
     contact2->Dane.Nazwisko = QStringLiteral("Lis");
     ContactsList()->Add(contact2);
     auto *document = new TDokument;
-    document->SetStr(0, QStringLiteral("Wniosek o kredyt"));
-    document->SetStr(3, QStringLiteral("W/1"));
+    document->SetName(QStringLiteral("Wniosek o kredyt"));
+    document->SetNumber(QStringLiteral("W/1"));
     document->Dane = Party("Bank");
     DocumentsList()->Add(document);
 

@@ -200,9 +200,9 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     m.bWystawFaktureClick();
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto &invoice = *static_cast<TFaktura *>(InvoicesList()->GetItem(0));
-    EXPECT_EQ(invoice.GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice.Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(invoice.GetGrossTotal(), Zl("183"));
-    EXPECT_EQ(invoice.GetStr(7), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, "
+    EXPECT_EQ(invoice.TextBeforeLines(), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, "
                                                 u"nr silnika: SIL01, nr nadwozia: VIN0001"));
     EXPECT_EQ(order.InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
 
@@ -246,7 +246,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     SelectOrder(m, second);
     m.bWystawFaktureClick();
     ASSERT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(1))->GetStr(0), QStringLiteral("RK/1/2007"));
+    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(1))->Number(), QStringLiteral("RK/1/2007"));
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 1) << "only the bills' counter moves";
     EXPECT_TRUE(seam.AllAnswered());
@@ -300,13 +300,13 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
     ASSERT_EQ(order.Uslugi().RawCount(), 2);
     const auto line = [](tVqxList &lines, int i) { return static_cast<TTowaryItem *>(lines.RawItem(i)); };
-    EXPECT_EQ(line(order.Uslugi(), 0)->GetCurr(1), Money::FromInteger(kVatExempt));
-    EXPECT_EQ(line(order.Uslugi(), 1)->GetCurr(1), Money::FromInteger(7));
-    EXPECT_TRUE(line(order.Uslugi(), 0)->GetBool(0));
+    EXPECT_EQ(line(order.Uslugi(), 0)->VatRate(), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(line(order.Uslugi(), 1)->VatRate(), Money::FromInteger(7));
+    EXPECT_TRUE(line(order.Uslugi(), 0)->IsService());
     ASSERT_EQ(order.Czesci().RawCount(), 1);
-    EXPECT_EQ(line(order.Czesci(), 0)->GetCurr(1), Money::FromInteger(kVatNotSubject));
-    EXPECT_FALSE(line(order.Czesci(), 0)->GetBool(0));
-    EXPECT_EQ(line(order.Czesci(), 0)->GetStr(3), QStringLiteral("szt"));
+    EXPECT_EQ(line(order.Czesci(), 0)->VatRate(), Money::FromInteger(kVatNotSubject));
+    EXPECT_FALSE(line(order.Czesci(), 0)->IsService());
+    EXPECT_EQ(line(order.Czesci(), 0)->Unit(), QStringLiteral("szt"));
     EXPECT_EQ(order.GrossTotal(), Zl("227"));
     EXPECT_EQ(order.CompletionDate(), 0.0) << "not finished";
 
@@ -321,7 +321,7 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     });
     ASSERT_TRUE(EditWorkshopOrder(&order));
     EXPECT_EQ(order.CompletionDate(), D(2007, 6, 14));
-    EXPECT_EQ(line(order.Uslugi(), 0)->GetCurr(1), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(line(order.Uslugi(), 0)->VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(order.GrossTotal(), Zl("227"));
     EXPECT_EQ(order.Uslugi().RawCount(), 2);
 

@@ -79,11 +79,11 @@ protected:
                         const char *price, int rate = 22)
     {
         auto line = std::make_unique<TTowaryItem>();
-        line->SetBool(0, labour);
-        line->SetStr(0, QString::fromUtf8(name));
-        line->SetCurr(2, Zl(quantity));
-        line->SetCurr(0, Zl(price));
-        line->SetCurr(1, Money::FromInteger(rate));
+        line->SetIsService(labour);
+        line->SetName(QString::fromUtf8(name));
+        line->SetQuantity(Zl(quantity));
+        line->SetPrice(Zl(price));
+        line->SetVatRate(Money::FromInteger(rate));
         (labour ? order.Uslugi() : order.Czesci()).Add(line.release());
     }
 
@@ -269,12 +269,13 @@ TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
     ASSERT_TRUE(order.CreateInvoice());
     ASSERT_EQ(InvoicesList()->Count(), 1);
     TFaktura &f = Invoice(0);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(f.Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(f.GetGrossTotal(), Zl("183"));
-    EXPECT_EQ(f.GetStr(7), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, nr silnika: "
-                                          u"SIL01, nr nadwozia: VIN0001"));
-    EXPECT_EQ(f.GetStr(2), QStringLiteral(u"gotówką"));
-    EXPECT_EQ(f.Line(0)->GetStr(0), QStringLiteral("Olej")) << "parts first";
+    EXPECT_EQ(f.TextBeforeLines(),
+              QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, nr silnika: "
+                             u"SIL01, nr nadwozia: VIN0001"));
+    EXPECT_EQ(f.PaymentForm(), QStringLiteral(u"gotówką"));
+    EXPECT_EQ(f.Line(0)->Name(), QStringLiteral("Olej")) << "parts first";
     EXPECT_EQ(f.DaneKontrahenta->Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
     EXPECT_TRUE(order.Invoiced());
@@ -303,9 +304,9 @@ TEST_F(Warsztat, WithBillsOnlyTheOrderMakesABillAndMovesOnlyItsCounter)
     m_ui.ExpectMessage(true);
     ASSERT_TRUE(order.CreateInvoice());
     TFaktura &f = Invoice(0);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("RK/1/2007"));
-    EXPECT_TRUE(f.GetBool(4));
-    EXPECT_FALSE(f.GetBool(0));
+    EXPECT_EQ(f.Number(), QStringLiteral("RK/1/2007"));
+    EXPECT_TRUE(f.WithoutVat());
+    EXPECT_FALSE(f.VatInvoice());
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
 }

@@ -65,12 +65,12 @@ protected:
     static void AddLine(tVqxList &list, const char *name, const char *quantity, const char *price, bool service)
     {
         auto line = std::make_unique<TTowaryItem>();
-        line->SetStr(0, QString::fromUtf8(name));
-        line->SetStr(3, QStringLiteral("szt."));
-        line->SetCurr(2, Zl(quantity));
-        line->SetCurr(0, Zl(price));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetBool(0, service);
+        line->SetName(QString::fromUtf8(name));
+        line->SetUnit(QStringLiteral("szt."));
+        line->SetQuantity(Zl(quantity));
+        line->SetPrice(Zl(price));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetIsService(service);
         list.Add(line.release());
     }
 
@@ -146,12 +146,12 @@ TEST_F(ZleceniaSerwisowe, OlderAmountsBecomeLinesOnlyWhereThereAreNone)
         EXPECT_EQ(read->GetBCurr(c.Field), c.Kept);
         auto *line = dynamic_cast<TTowaryItem *>((c.Parts ? read->Czesci() : read->Uslugi()).GetItem(0));
         ASSERT_TRUE(line);
-        EXPECT_EQ(line->GetStr(0), QString::fromUtf8(c.Name));
+        EXPECT_EQ(line->Name(), QString::fromUtf8(c.Name));
         if (!c.PartsLine) {
-            EXPECT_EQ(line->GetStr(3), QStringLiteral("kpl"));
-            EXPECT_EQ(line->GetCurr(2), Zl("1"));
-            EXPECT_EQ(line->GetCurr(0), Zl("120"));
-            EXPECT_EQ(line->GetCurr(1), Money::FromInteger(22));
+            EXPECT_EQ(line->Unit(), QStringLiteral("kpl"));
+            EXPECT_EQ(line->Quantity(), Zl("1"));
+            EXPECT_EQ(line->Price(), Zl("120"));
+            EXPECT_EQ(line->VatRate(), Money::FromInteger(22));
             // Stored again: the line stays, no amount comes back.
             Restart();
             read = At(ServiceOrdersList(), 0);

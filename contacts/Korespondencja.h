@@ -8,15 +8,9 @@
 // time of saving, then the correspondent's (the sender of an incoming item,
 // the recipient of an outgoing one).
 //
-// Big item fields: s1 number, s2 place of writing, s3 postal dispatch number,
-// s4 post office, s5 additional data, s6 subject, s7 group, s8 category,
-// s9 responsible person, s10 number of the reply, s11 manner of handling,
-// s12 comment, s13 content; d1 written, d2 received, d3 dispatched,
-// d4 deadline, d5 handled; c1 amount, c2 postal fee, c3 cash on delivery;
-// b1 handled, b2 incoming, b3 outgoing (neither: internal), b6 urgent,
-// b8 not valid, b10 official, b11 to be handled, b12 handled positively,
-// b13 handled negatively, b14 complaint, b17..b21 channel (letter, fax,
-// e-mail, parcel, courier; none: other).
+// The big item's fields are the accessors of TKorespondencja: without an
+// incoming or outgoing mark an item is internal; without a channel flag
+// (letter, fax, e-mail, parcel, courier) its channel is "other".
 #include "data/GenericItems.h"
 
 #include <QStringList>
@@ -61,6 +55,76 @@ public:
     // None of the channel flags: "inna".
     bool OtherChannel() const;
     QString Numer() const { return GetBStr(sNumer); }
+    // The fields by name (the constants above are their big-block slots).
+    void SetNumer(const QString &v) { SetBStr(sNumer, v); }
+    QString Miejsce() const { return GetBStr(sMiejsce); }
+    void SetMiejsce(const QString &v) { SetBStr(sMiejsce, v); }
+    QString NalepkaR() const { return GetBStr(sNalepkaR); }
+    void SetNalepkaR(const QString &v) { SetBStr(sNalepkaR, v); }
+    QString UrzadNadania() const { return GetBStr(sUrzadNadania); }
+    void SetUrzadNadania(const QString &v) { SetBStr(sUrzadNadania, v); }
+    QString Dodatkowe() const { return GetBStr(sDodatkowe); }
+    void SetDodatkowe(const QString &v) { SetBStr(sDodatkowe, v); }
+    QString Dotyczy() const { return GetBStr(sDotyczy); }
+    void SetDotyczy(const QString &v) { SetBStr(sDotyczy, v); }
+    QString Grupa() const { return GetBStr(sGrupa); }
+    void SetGrupa(const QString &v) { SetBStr(sGrupa, v); }
+    QString Kategoria() const { return GetBStr(sKategoria); }
+    void SetKategoria(const QString &v) { SetBStr(sKategoria, v); }
+    QString Odpowiedzialny() const { return GetBStr(sOdpowiedzialny); }
+    void SetOdpowiedzialny(const QString &v) { SetBStr(sOdpowiedzialny, v); }
+    QString NumerOdpowiedzi() const { return GetBStr(sNumerOdpowiedzi); }
+    void SetNumerOdpowiedzi(const QString &v) { SetBStr(sNumerOdpowiedzi, v); }
+    QString SposobZalatwienia() const { return GetBStr(sSposobZalatwienia); }
+    void SetSposobZalatwienia(const QString &v) { SetBStr(sSposobZalatwienia, v); }
+    QString Komentarz() const { return GetBStr(sKomentarz); }
+    void SetKomentarz(const QString &v) { SetBStr(sKomentarz, v); }
+    QString Tresc() const { return GetBStr(sTresc); }
+    void SetTresc(const QString &v) { SetBStr(sTresc, v); }
+    TDateTime DataSporzadzenia() const { return GetBDate(dSporzadzenia); }
+    void SetDataSporzadzenia(TDateTime v) { SetBDate(dSporzadzenia, v); }
+    TDateTime DataWplywu() const { return GetBDate(dWplywu); }
+    void SetDataWplywu(TDateTime v) { SetBDate(dWplywu, v); }
+    TDateTime DataNadania() const { return GetBDate(dNadania); }
+    void SetDataNadania(TDateTime v) { SetBDate(dNadania, v); }
+    TDateTime Termin() const { return GetBDate(dTermin); }
+    void SetTermin(TDateTime v) { SetBDate(dTermin, v); }
+    TDateTime DataZalatwienia() const { return GetBDate(dZalatwienia); }
+    void SetDataZalatwienia(TDateTime v) { SetBDate(dZalatwienia, v); }
+    Money Kwota() const { return GetBCurr(cKwota); }
+    void SetKwota(Money v) { SetBCurr(cKwota, v); }
+    Money Oplata() const { return GetBCurr(cOplata); }
+    void SetOplata(Money v) { SetBCurr(cOplata, v); }
+    Money Pobranie() const { return GetBCurr(cPobranie); }
+    void SetPobranie(Money v) { SetBCurr(cPobranie, v); }
+    bool Zalatwiona() const { return GetBBool(bZalatwiona); }
+    void SetZalatwiona(bool v) { SetBBool(bZalatwiona, v); }
+    void SetIncoming(bool v) { SetBBool(bPrzychodzaca, v); }
+    void SetOutgoing(bool v) { SetBBool(bWychodzaca, v); }
+    bool Pilna() const { return GetBBool(bPilna); }
+    void SetPilna(bool v) { SetBBool(bPilna, v); }
+    bool Niewazna() const { return GetBBool(bNiewazna); }
+    void SetNiewazna(bool v) { SetBBool(bNiewazna, v); }
+    bool Urzedowa() const { return GetBBool(bUrzedowa); }
+    void SetUrzedowa(bool v) { SetBBool(bUrzedowa, v); }
+    bool DoZalatwienia() const { return GetBBool(bDoZalatwienia); }
+    void SetDoZalatwienia(bool v) { SetBBool(bDoZalatwienia, v); }
+    bool Pozytywnie() const { return GetBBool(bPozytywnie); }
+    void SetPozytywnie(bool v) { SetBBool(bPozytywnie, v); }
+    bool Negatywnie() const { return GetBBool(bNegatywnie); }
+    void SetNegatywnie(bool v) { SetBBool(bNegatywnie, v); }
+    bool Reklamacja() const { return GetBBool(bReklamacja); }
+    void SetReklamacja(bool v) { SetBBool(bReklamacja, v); }
+    bool List() const { return GetBBool(bList); }
+    void SetList(bool v) { SetBBool(bList, v); }
+    bool Faks() const { return GetBBool(bFaks); }
+    void SetFaks(bool v) { SetBBool(bFaks, v); }
+    bool Email() const { return GetBBool(bEmail); }
+    void SetEmail(bool v) { SetBBool(bEmail, v); }
+    bool Paczka() const { return GetBBool(bPaczka); }
+    void SetPaczka(bool v) { SetBBool(bPaczka, v); }
+    bool Kurier() const { return GetBBool(bKurier); }
+    void SetKurier(bool v) { SetBBool(bKurier, v); }
 };
 
 // "list przychodzący", "paczka wychodząca", "e-mail wewnętrzny", "inna

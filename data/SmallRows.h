@@ -55,6 +55,13 @@ public:
     void SetCard(bool v) { SetBool(1, v); }
     bool Transfer() const { return GetBool(2); }
     void SetTransfer(bool v) { SetBool(2, v); }
+    // A cash document (KP or KW) was made for the payment: its number and date.
+    bool CashDocumentMade() const { return GetBool(4); }
+    void SetCashDocumentMade(bool v) { SetBool(4, v); }
+    QString CashDocumentNumber() const { return GetStr(2); }
+    void SetCashDocumentNumber(const QString &v) { SetStr(2, v); }
+    TDateTime CashDocumentDate() const { return GetDate(1); }
+    void SetCashDocumentDate(TDateTime v) { SetDate(1, v); }
     // The amount, "G" for cash, "P" for a transfer or else "K" for a card,
     // the date, the title. sums[1] adds the amount, sums[2] counts cash,
     // sums[3] counts card and transfer (a payment with both counts twice).

@@ -4,19 +4,9 @@
 // delegated person (two party records), the person's tax data and 201
 // reserved bytes kept as read.
 //
-// Trip fields (big block, see the TripField constants): strings 1 number, 2
-// place of issue, 3 destination, 4 purpose, 5 means of transport, 6 remarks,
-// 7 job title, 11..13 / 14..16 / 17..19 departure place, arrival place and
-// means of legs 1 / 2 / 3; dates 1 issue, 2 from, 3 to, 4 advance paid out,
-// 5 settlement deadline, 6 settlement date, 7 settlement paid out, 11/12,
-// 13/14, 15/16 departure and arrival of legs 1, 2, 3 (date and time of day),
-// 18 the approved amount in złoty as a plain floating number; money 0
-// per-diem rate, 1 advance requested, 2 advance granted, 3 travel (legs and
-// commuting lump sum), 4 per diems, 5 lodging by bills, 6 commuting lump
-// sum, 7 lodging lump sum, 8 other expenses, 9 total, 10 to pay out, 11 to
-// return, 15..17 cost of legs 1..3; flags 1 settled, 11..13 legs 1..3 are
-// part of the trip, 21 commuting lump sum, 22 lodging lump sum, 23 per
-// diems; integers 2..4 kilometres by private car on legs 1..3.
+// Trip fields are the accessors of TDelegacja over the big-block slots the
+// TripField constants name; date 18 keeps the approved amount in złoty as a
+// plain floating number (Zatwierdzono).
 #include "core/Dane.h"
 #include "data/GenericItems.h"
 #include "data/ReservedBytes.h"
@@ -136,6 +126,82 @@ public:
 
     QString Numer() const { return GetBStr(TripField::Numer); }
     bool Rozliczona() const { return GetBBool(TripField::Rozliczona); }
+    void SetNumer(const QString &v) { SetBStr(TripField::Numer, v); }
+    void SetRozliczona(bool v) { SetBBool(TripField::Rozliczona, v); }
+    QString MiejsceWystawienia() const { return GetBStr(TripField::MiejsceWystawienia); }
+    void SetMiejsceWystawienia(const QString &v) { SetBStr(TripField::MiejsceWystawienia, v); }
+    QString MiejsceDelegowania() const { return GetBStr(TripField::MiejsceDelegowania); }
+    void SetMiejsceDelegowania(const QString &v) { SetBStr(TripField::MiejsceDelegowania, v); }
+    QString Cel() const { return GetBStr(TripField::Cel); }
+    void SetCel(const QString &v) { SetBStr(TripField::Cel, v); }
+    QString SrodekTransportu() const { return GetBStr(TripField::SrodekTransportu); }
+    void SetSrodekTransportu(const QString &v) { SetBStr(TripField::SrodekTransportu, v); }
+    QString Uwagi() const { return GetBStr(TripField::Uwagi); }
+    void SetUwagi(const QString &v) { SetBStr(TripField::Uwagi, v); }
+    QString Stanowisko() const { return GetBStr(TripField::Stanowisko); }
+    void SetStanowisko(const QString &v) { SetBStr(TripField::Stanowisko, v); }
+    TDateTime DataWystawienia() const { return GetBDate(TripField::DataWystawienia); }
+    void SetDataWystawienia(TDateTime v) { SetBDate(TripField::DataWystawienia, v); }
+    TDateTime TerminOd() const { return GetBDate(TripField::TerminOd); }
+    void SetTerminOd(TDateTime v) { SetBDate(TripField::TerminOd, v); }
+    TDateTime TerminDo() const { return GetBDate(TripField::TerminDo); }
+    void SetTerminDo(TDateTime v) { SetBDate(TripField::TerminDo, v); }
+    TDateTime DataWyplatyZaliczki() const { return GetBDate(TripField::DataWyplatyZaliczki); }
+    void SetDataWyplatyZaliczki(TDateTime v) { SetBDate(TripField::DataWyplatyZaliczki, v); }
+    TDateTime TerminRozliczenia() const { return GetBDate(TripField::TerminRozliczenia); }
+    void SetTerminRozliczenia(TDateTime v) { SetBDate(TripField::TerminRozliczenia, v); }
+    TDateTime DataRozliczenia() const { return GetBDate(TripField::DataRozliczenia); }
+    void SetDataRozliczenia(TDateTime v) { SetBDate(TripField::DataRozliczenia, v); }
+    TDateTime DataWyplaty() const { return GetBDate(TripField::DataWyplaty); }
+    void SetDataWyplaty(TDateTime v) { SetBDate(TripField::DataWyplaty, v); }
+    Money StawkaDiety() const { return GetBCurr(TripField::StawkaDiety); }
+    void SetStawkaDiety(Money v) { SetBCurr(TripField::StawkaDiety, v); }
+    Money ZaliczkaWnioskowana() const { return GetBCurr(TripField::ZaliczkaWnioskowana); }
+    void SetZaliczkaWnioskowana(Money v) { SetBCurr(TripField::ZaliczkaWnioskowana, v); }
+    Money ZaliczkaUdzielona() const { return GetBCurr(TripField::ZaliczkaUdzielona); }
+    void SetZaliczkaUdzielona(Money v) { SetBCurr(TripField::ZaliczkaUdzielona, v); }
+    Money Przejazdy() const { return GetBCurr(TripField::Przejazdy); }
+    void SetPrzejazdy(Money v) { SetBCurr(TripField::Przejazdy, v); }
+    Money Diety() const { return GetBCurr(TripField::Diety); }
+    void SetDiety(Money v) { SetBCurr(TripField::Diety, v); }
+    Money Noclegi() const { return GetBCurr(TripField::Noclegi); }
+    void SetNoclegi(Money v) { SetBCurr(TripField::Noclegi, v); }
+    Money DojazdyRyczalt() const { return GetBCurr(TripField::DojazdyRyczalt); }
+    void SetDojazdyRyczalt(Money v) { SetBCurr(TripField::DojazdyRyczalt, v); }
+    Money NoclegiRyczalt() const { return GetBCurr(TripField::NoclegiRyczalt); }
+    void SetNoclegiRyczalt(Money v) { SetBCurr(TripField::NoclegiRyczalt, v); }
+    Money InneWydatki() const { return GetBCurr(TripField::InneWydatki); }
+    void SetInneWydatki(Money v) { SetBCurr(TripField::InneWydatki, v); }
+    Money Razem() const { return GetBCurr(TripField::Razem); }
+    void SetRazem(Money v) { SetBCurr(TripField::Razem, v); }
+    Money DoWyplaty() const { return GetBCurr(TripField::DoWyplaty); }
+    void SetDoWyplaty(Money v) { SetBCurr(TripField::DoWyplaty, v); }
+    Money DoZwrotu() const { return GetBCurr(TripField::DoZwrotu); }
+    void SetDoZwrotu(Money v) { SetBCurr(TripField::DoZwrotu, v); }
+    bool RyczaltDojazdy() const { return GetBBool(TripField::RyczaltDojazdy); }
+    void SetRyczaltDojazdy(bool v) { SetBBool(TripField::RyczaltDojazdy, v); }
+    bool RyczaltNoclegi() const { return GetBBool(TripField::RyczaltNoclegi); }
+    void SetRyczaltNoclegi(bool v) { SetBBool(TripField::RyczaltNoclegi, v); }
+    bool DietyPrzyznane() const { return GetBBool(TripField::DietyPrzyznane); }
+    void SetDietyPrzyznane(bool v) { SetBBool(TripField::DietyPrzyznane, v); }
+    // Leg 0..2: departure and arrival place, means, departure and arrival
+    // (date and time of day), cost, part of the trip, kilometres by private car.
+    QString LegFrom(int leg) const { return GetBStr(TripField::LegFrom + 3 * leg); }
+    void SetLegFrom(int leg, const QString &v) { SetBStr(TripField::LegFrom + 3 * leg, v); }
+    QString LegTo(int leg) const { return GetBStr(TripField::LegTo + 3 * leg); }
+    void SetLegTo(int leg, const QString &v) { SetBStr(TripField::LegTo + 3 * leg, v); }
+    QString LegMeans(int leg) const { return GetBStr(TripField::LegMeans + 3 * leg); }
+    void SetLegMeans(int leg, const QString &v) { SetBStr(TripField::LegMeans + 3 * leg, v); }
+    TDateTime LegDeparture(int leg) const { return GetBDate(TripField::LegDeparture + 2 * leg); }
+    void SetLegDeparture(int leg, TDateTime v) { SetBDate(TripField::LegDeparture + 2 * leg, v); }
+    TDateTime LegArrival(int leg) const { return GetBDate(TripField::LegArrival + 2 * leg); }
+    void SetLegArrival(int leg, TDateTime v) { SetBDate(TripField::LegArrival + 2 * leg, v); }
+    Money LegCost(int leg) const { return GetBCurr(TripField::LegCost + leg); }
+    void SetLegCost(int leg, Money v) { SetBCurr(TripField::LegCost + leg, v); }
+    bool LegUsed(int leg) const { return GetBBool(TripField::LegUsed + leg); }
+    void SetLegUsed(int leg, bool v) { SetBBool(TripField::LegUsed + leg, v); }
+    qint32 LegKm(int leg) const { return GetBInt(TripField::LegKm + leg); }
+    void SetLegKm(int leg, qint32 v) { SetBInt(TripField::LegKm + leg, v); }
     // Date 18 read and written through the floating złoty conversion.
     Money Zatwierdzono() const;
     void SetZatwierdzono(Money amount);

@@ -31,10 +31,10 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<TSamochod> MakeCar(int number, int firstYear, int lastYear, int trips, int costs)
 {
     auto car = std::make_unique<TSamochod>();
-    car->SetMStr(0, QStringLiteral(u"Samochód służbowy %1").arg(number));
-    car->SetMStr(1, QStringLiteral("WX %1").arg(10000 + number));
-    car->SetMStr(2, QStringLiteral("Fiat Punto"));
-    car->SetMCurr(5, Money::FromUnits(8358));
+    car->SetNazwa(QStringLiteral(u"Samochód służbowy %1").arg(number));
+    car->SetNumerRejestracyjny(QStringLiteral("WX %1").arg(10000 + number));
+    car->SetMakeAndModel(QStringLiteral("Fiat Punto"));
+    car->SetMileageRate(Money::FromUnits(8358));
     car->Dane.Nazwa = car->Dane.Firma = QStringLiteral(u"Przedsiębiorstwo Handlowo-Usługowe %1").arg(number);
     car->Dane.ID = QStringLiteral("PHU%1").arg(number);
     car->Dane.Miasto = QStringLiteral("Warszawa");
@@ -43,23 +43,23 @@ std::unique_ptr<TSamochod> MakeCar(int number, int firstYear, int lastYear, int 
             const TCarMonth month = CarMonth(*car, y, m);
             for (int i = 0; i < trips; ++i) {
                 auto *trip = new TWpisPrzebiegu;
-                trip->SetStr(1, QStringLiteral("Wyjazd do klienta"));
-                trip->SetStr(3, QStringLiteral("Warszawa"));
-                trip->SetStr(4, QStringLiteral(u"Łódź"));
-                trip->SetStr(5, QStringLiteral("Spotkanie handlowe"));
-                trip->SetDate(1, EncodeDate(y, m, 1 + i % 28));
-                trip->SetInt(1, 10 + i);
-                trip->SetCurr(3, Money::FromUnits(8358));
-                trip->SetCurr(1, Money::FromUnits(8358 * (10 + i)));
+                trip->SetName(QStringLiteral("Wyjazd do klienta"));
+                trip->SetDeparture(QStringLiteral("Warszawa"));
+                trip->SetDestination(QStringLiteral(u"Łódź"));
+                trip->SetPurpose(QStringLiteral("Spotkanie handlowe"));
+                trip->SetEntryDate(EncodeDate(y, m, 1 + i % 28));
+                trip->SetDistance(10 + i);
+                trip->SetRate(Money::FromUnits(8358));
+                trip->SetAmount(Money::FromUnits(8358 * (10 + i)));
                 month.Trips().AddRaw(trip);
             }
             for (int i = 0; i < costs; ++i) {
                 auto *cost = new TKosztSamochodu;
-                cost->SetStr(1, QStringLiteral("Paliwo"));
-                cost->SetStr(7, QStringLiteral("FV/%1/%2/%3").arg(i + 1).arg(m).arg(y));
-                cost->SetStr(8, QStringLiteral("Stacja paliw"));
-                cost->SetDate(1, EncodeDate(y, m, 1 + i * 3));
-                cost->SetCurr(1, Money::FromUnits(2000000 + i * 10000));
+                cost->SetName(QStringLiteral("Paliwo"));
+                cost->SetDocument(QStringLiteral("FV/%1/%2/%3").arg(i + 1).arg(m).arg(y));
+                cost->SetSeller(QStringLiteral("Stacja paliw"));
+                cost->SetEntryDate(EncodeDate(y, m, 1 + i * 3));
+                cost->SetAmount(Money::FromUnits(2000000 + i * 10000));
                 month.Costs().AddRaw(cost);
             }
         }

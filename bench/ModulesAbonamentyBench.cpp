@@ -33,26 +33,26 @@ double Median(std::vector<double> v)
 TAbonament *NewSubscription(std::mt19937 &rng, int number)
 {
     auto *a = new TAbonament;
-    a->SetBool(1, true);
-    a->SetBStr(abon::sNazwa, QStringLiteral("Abonament %1").arg(number));
-    a->SetBStr(abon::sLokalizacja, QStringLiteral("Warszawa"));
+    a->SetNewFormat(true);
+    a->SetNazwa(QStringLiteral("Abonament %1").arg(number));
+    a->SetLocation(QStringLiteral("Warszawa"));
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;
     for (int l = 0; l < 3; ++l) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(l));
-        line->SetCurr(0, Money::FromInteger(10 + int(rng() % 90)));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetCurr(2, Money::FromInteger(1 + l));
+        line->SetName(QStringLiteral(u"Usługa %1").arg(l));
+        line->SetPrice(Money::FromInteger(10 + int(rng() % 90)));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetQuantity(Money::FromInteger(1 + l));
         a->Pozycje().AddRaw(line);
     }
     a->SetTryb(TBillingMode::FullCurrentMonths);
-    a->SetBDate(abon::dStart, EncodeDate(2007, 1, 1));
+    a->SetStart(EncodeDate(2007, 1, 1));
     const TAbonamentOkres p = a->GetNextPeriod();
-    a->SetBDate(abon::dNastepna, p.Next);
-    a->SetBDate(abon::dNastepnaZa, p.For);
-    a->SetBDate(abon::dOkresOd, p.From);
-    a->SetBDate(abon::dOkresDo, p.To);
+    a->SetNextInvoice(p.Next);
+    a->SetNextFor(p.For);
+    a->SetNextFrom(p.From);
+    a->SetNextTo(p.To);
     return a;
 }
 
@@ -60,9 +60,9 @@ void FillInvoices(tVqxList &invoices, int count)
 {
     for (int i = 1; i <= count; ++i) {
         auto *f = new TFaktura;
-        f->SetStr(0, QStringLiteral("FV/%1/2006").arg(i));
-        f->SetBool(0, true);
-        f->SetDate(0, EncodeDate(2006, 1 + i % 12, 1 + i % 28));
+        f->SetNumber(QStringLiteral("FV/%1/2006").arg(i));
+        f->SetVatInvoice(true);
+        f->SetIssueDate(EncodeDate(2006, 1 + i % 12, 1 + i % 28));
         TPozycjaFields line;
         line.Name = QStringLiteral(u"Usługa");
         line.Quantity = Money::FromInteger(1);

@@ -35,35 +35,35 @@ using Clock = std::chrono::steady_clock;
 TAbonament *NewSubscription(std::mt19937 &rng, int number)
 {
     auto *a = new TAbonament;
-    a->SetBool(1, true);
+    a->SetNewFormat(true);
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     a->Dane = party->Dane;
-    a->SetBStr(abon::sNazwa, QStringLiteral(u"Abonament internetowy %1").arg(number));
-    a->SetBStr(abon::sLokalizacja, QStringLiteral("Warszawa"));
-    a->SetBStr(abon::sNumerUmowy, QStringLiteral("U/%1/2006").arg(number));
-    a->SetBStr(abon::sFormaPlatnosci, QStringLiteral("przelew"));
-    a->SetBInt(abon::iIleMcy, 1 + number % 3);
-    a->SetBBool(abon::bPelnyBiezacy, true);
+    a->SetNazwa(QStringLiteral(u"Abonament internetowy %1").arg(number));
+    a->SetLocation(QStringLiteral("Warszawa"));
+    a->SetNumerUmowy(QStringLiteral("U/%1/2006").arg(number));
+    a->SetPaymentForm(QStringLiteral("przelew"));
+    a->SetMonthsPerPeriod(1 + number % 3);
+    a->SetFullCurrentMonth(true);
     // Half started last year (due now), half start next month.
-    a->SetBDate(abon::dStart, number % 2 ? EncodeDate(2006, 1 + number % 12, 1) : EncodeDate(2007, 7, 1));
-    a->SetBDate(abon::dUmowa, EncodeDate(2006, 1, 1));
-    a->SetBBool(abon::bAktywny, number % 10 != 0);
+    a->SetStart(number % 2 ? EncodeDate(2006, 1 + number % 12, 1) : EncodeDate(2007, 7, 1));
+    a->SetContractDate(EncodeDate(2006, 1, 1));
+    a->SetAktywny(number % 10 != 0);
     for (int k = 0; k < 3; ++k) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral(u"Usługa %1").arg(k + 1));
-        line->SetStr(3, QStringLiteral("szt."));
-        line->SetCurr(0, Money::FromInteger(20 + int(rng() % 100)));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetCurr(2, Money::FromInteger(1 + k));
-        line->SetBool(0, true);
+        line->SetName(QStringLiteral(u"Usługa %1").arg(k + 1));
+        line->SetUnit(QStringLiteral("szt."));
+        line->SetPrice(Money::FromInteger(20 + int(rng() % 100)));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetQuantity(Money::FromInteger(1 + k));
+        line->SetIsService(true);
         a->Pozycje().AddRaw(line);
     }
     const TAbonamentOkres next = a->GetNextPeriod();
-    a->SetBDate(abon::dNastepna, next.Next);
-    a->SetBDate(abon::dNastepnaZa, next.For);
-    a->SetBDate(abon::dOkresOd, next.From);
-    a->SetBDate(abon::dOkresDo, next.To);
-    a->SetBBool(abon::bOkresPoliczony, true);
+    a->SetNextInvoice(next.Next);
+    a->SetNextFor(next.For);
+    a->SetNextFrom(next.From);
+    a->SetNextTo(next.To);
+    a->SetPeriodComputed(true);
     return a;
 }
 

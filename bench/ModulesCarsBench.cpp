@@ -35,15 +35,15 @@ void Setup()
 TWpisPrzebiegu *NewTrip(TDateTime date, int km)
 {
     auto *trip = new TWpisPrzebiegu;
-    trip->SetStr(1, QStringLiteral("Wyjazd do klienta"));
-    trip->SetStr(3, QStringLiteral("Warszawa"));
-    trip->SetStr(4, QStringLiteral(u"Łódź"));
-    trip->SetStr(5, QStringLiteral("Spotkanie handlowe"));
-    trip->SetStr(6, QStringLiteral("Wyjazd do klienta"));
-    trip->SetDate(1, date);
-    trip->SetInt(1, km);
-    trip->SetCurr(3, Money::FromUnits(7846));
-    trip->SetCurr(1, Money::FromUnits(7846 * km));
+    trip->SetName(QStringLiteral("Wyjazd do klienta"));
+    trip->SetDeparture(QStringLiteral("Warszawa"));
+    trip->SetDestination(QStringLiteral(u"Łódź"));
+    trip->SetPurpose(QStringLiteral("Spotkanie handlowe"));
+    trip->SetTaxDescription(QStringLiteral("Wyjazd do klienta"));
+    trip->SetEntryDate(date);
+    trip->SetDistance(km);
+    trip->SetRate(Money::FromUnits(7846));
+    trip->SetAmount(Money::FromUnits(7846 * km));
     return trip;
 }
 
@@ -51,16 +51,16 @@ TWpisPrzebiegu *NewTrip(TDateTime date, int km)
 std::unique_ptr<TSamochod> MakeCar(int tripsAMonth, int months)
 {
     auto car = std::make_unique<TSamochod>();
-    car->SetMStr(0, QStringLiteral(u"Samochód służbowy"));
-    car->SetMStr(1, QStringLiteral("WA 12345"));
+    car->SetNazwa(QStringLiteral(u"Samochód służbowy"));
+    car->SetNumerRejestracyjny(QStringLiteral("WA 12345"));
     for (int m = 1; m <= months; ++m) {
         const TCarMonth month = CarMonth(*car, 2007, m);
         for (int i = 0; i < tripsAMonth; ++i)
             month.Trips().AddRaw(NewTrip(EncodeDate(2007, m, 1 + i % 28), 10 + i % 90));
         auto *cost = new TKosztSamochodu;
-        cost->SetStr(1, QStringLiteral("Paliwo"));
-        cost->SetDate(1, EncodeDate(2007, m, 3));
-        cost->SetCurr(1, Money::FromInteger(900));
+        cost->SetName(QStringLiteral("Paliwo"));
+        cost->SetEntryDate(EncodeDate(2007, m, 3));
+        cost->SetAmount(Money::FromInteger(900));
         month.Costs().AddRaw(cost);
     }
     return car;

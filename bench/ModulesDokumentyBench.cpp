@@ -60,18 +60,18 @@ void MakeItems()
     for (int i = 0; i < 50000; ++i) {
         auto *n = new TNotaKorygujaca;
         n->Dane = Party(i);
-        n->SetStr(0, QStringLiteral("Nota/%1/2007").arg(i + 1));
-        n->SetStr(1, QStringLiteral("ul. Polna 1"));
-        n->SetStr(2, QStringLiteral("ul. Polna 11"));
-        n->SetStr(3, QStringLiteral("FV/%1/2007").arg(i + 1));
-        n->SetDate(0, DateOf(i, year));
+        n->SetNumber(QStringLiteral("Nota/%1/2007").arg(i + 1));
+        n->SetWrongText(QStringLiteral("ul. Polna 1"));
+        n->SetCorrectText(QStringLiteral("ul. Polna 11"));
+        n->SetInvoiceNumber(QStringLiteral("FV/%1/2007").arg(i + 1));
+        n->SetNoteDate(DateOf(i, year));
         CorrectionNotesList()->AddRaw(n);
         auto *z = new TZgloszenieReklamacyjne;
         z->Dane = Party(i + 7);
-        z->SetStr(0, QStringLiteral("ZR/%1/2007").arg(i + 1));
-        z->SetStr(7, QStringLiteral("Czajnik elektryczny %1").arg(i % 50));
-        z->SetCurr(0, Money::FromInteger(100 + i % 300));
-        z->SetDate(0, DateOf(i + 5, year));
+        z->SetNumber(QStringLiteral("ZR/%1/2007").arg(i + 1));
+        z->SetGoods(QStringLiteral("Czajnik elektryczny %1").arg(i % 50));
+        z->SetGoodsValue(Money::FromInteger(100 + i % 300));
+        z->SetAcceptedDate(DateOf(i + 5, year));
         ComplaintsList()->AddRaw(z);
     }
 }

@@ -38,25 +38,25 @@ TKomis *NewItem(std::mt19937 &rng, int number)
     auto *k = new TKomis;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     k->Dane = party->Dane;
-    k->SetStr(sNazwa, QStringLiteral(u"Towar używany nr %1").arg(number));
-    k->SetStr(sPKWiU, QStringLiteral("36.14.1"));
-    k->SetStr(sNumerUmowy, QStringLiteral("KOMIS/%1/2007").arg(number + 1));
+    k->SetNazwa(QStringLiteral(u"Towar używany nr %1").arg(number));
+    k->SetPkwiu(QStringLiteral("36.14.1"));
+    k->SetNumerUmowy(QStringLiteral("KOMIS/%1/2007").arg(number + 1));
     const Money price = Money::FromInteger(100 + int(rng() % 5000));
-    k->SetCurr(cWartosc, price);
-    k->SetCurr(cCena, price);
-    k->SetCurr(cDlaKomitenta, Money::FromInteger(80 + int(rng() % 80)));
-    k->SetCurr(cVAT, Money::FromInteger(22));
-    k->SetBool(bVATmarza, true);
-    k->SetDate(dPrzyjecia, EncodeDate(2007, 1 + int(rng() % 6), 1 + int(rng() % 28)));
-    k->SetDate(dTermin, EncodeDate(2007, 9, 30));
+    k->SetGoodsValue(price);
+    k->SetPrice(price);
+    k->SetForConsignor(Money::FromInteger(80 + int(rng() % 80)));
+    k->SetVatRate(Money::FromInteger(22));
+    k->SetMarginScheme(true);
+    k->SetAcceptedDate(EncodeDate(2007, 1 + int(rng() % 6), 1 + int(rng() % 28)));
+    k->SetTerm(EncodeDate(2007, 9, 30));
     if (number % 3 == 0) {
-        k->SetBool(bSprzedany, true);
-        k->SetCurr(cCenaSprzedazy, price);
-        k->SetStr(sNumerFaktury, QStringLiteral("FVM/%1/2007").arg(number));
-        k->SetDate(dSprzedazy, EncodeDate(2007, 6, 1));
+        k->SetSprzedany(true);
+        k->SetSalePrice(price);
+        k->SetInvoiceNumber(QStringLiteral("FVM/%1/2007").arg(number));
+        k->SetSaleDate(EncodeDate(2007, 6, 1));
     } else if (number % 10 == 1) {
-        k->SetBool(bZwrocono, true);
-        k->SetDate(dZwrotu, EncodeDate(2007, 6, 2));
+        k->SetZwrocony(true);
+        k->SetReturnDate(EncodeDate(2007, 6, 2));
     }
     return k;
 }

@@ -41,24 +41,24 @@ TPrenumerator *NewSubscriber(std::mt19937 &rng, int number)
     auto *s = new TPrenumerator;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     s->Dane = party->Dane;
-    s->SetInt(0, int(rng() % 20));
-    s->SetInt(1, 20 + int(rng() % 20));
-    s->SetDate(0, EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28)));
-    s->SetBool(0, rng() % 10 != 0);
+    s->SetOstatniNumer(int(rng() % 20));
+    s->SetDoNumeru(20 + int(rng() % 20));
+    s->SetLastSentDate(EncodeDate(2007, 1 + int(rng() % 12), 1 + int(rng() % 28)));
+    s->SetAktywny(rng() % 10 != 0);
     return s;
 }
 
 TPrenumerata *NewPeriodical(std::mt19937 &rng, int number, int subscribers)
 {
     auto *p = new TPrenumerata;
-    p->SetStr(0, QStringLiteral(u"Gazeta Branżowa nr %1").arg(number));
-    p->SetStr(1, QStringLiteral("0317-8471"));
-    p->SetStr(2, QStringLiteral(u"Miesięcznik dla przedsiębiorców"));
-    p->SetStr(4, QStringLiteral(u"miesięcznik"));
-    p->SetInt(0, 10 + number % 50);
-    p->SetDate(0, EncodeDate(2007, 6, 1));
-    p->SetDate(1, EncodeDate(2007, 7, 1));
-    p->SetBool(0, true);
+    p->SetNazwa(QStringLiteral(u"Gazeta Branżowa nr %1").arg(number));
+    p->SetIssn(QStringLiteral("0317-8471"));
+    p->SetDescription(QStringLiteral(u"Miesięcznik dla przedsiębiorców"));
+    p->SetFrequency(QStringLiteral(u"miesięcznik"));
+    p->SetLastIssue(10 + number % 50);
+    p->SetLastIssueDate(EncodeDate(2007, 6, 1));
+    p->SetNextIssueDate(EncodeDate(2007, 7, 1));
+    p->SetAktywna(true);
     for (int i = 0; i < subscribers; ++i)
         p->Prenumeratorzy().AddRaw(NewSubscriber(rng, number * 1000 + i));
     return p;

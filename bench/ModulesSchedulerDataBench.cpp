@@ -72,18 +72,18 @@ MORWEK_BENCH_MAIN(argc, argv)
     const TDateTime first = EncodeDate(2007, 1, 1);
     for (int i = 0; i < 20000; ++i) {
         auto *e = new TTerminarzItem(int(rng() % 3));
-        e->SetDate(0, first + double(rng() % 365) + double(rng() % 96) / 96.0);
-        e->SetStr(0, QStringLiteral(u"Spotkanie w sprawie zamówienia nr %1").arg(i));
-        e->SetStr(1, QStringLiteral(u"Jan Kowalski"));
-        e->SetStr(6, QStringLiteral(u"Warszawa, ul. Polna 1"));
-        e->SetCurr(0, Money::FromInteger(qint64(rng() % 2000) - 1000));
-        e->SetBool(0, rng() % 4 == 0);
-        e->SetBool(1, rng() % 3 == 0);
-        e->SetBool(3, rng() % 5 == 0);
-        e->SetBool(4, rng() % 6 == 0);
+        e->SetWhen(first + double(rng() % 365) + double(rng() % 96) / 96.0);
+        e->SetWhat(QStringLiteral(u"Spotkanie w sprawie zamówienia nr %1").arg(i));
+        e->SetWho(QStringLiteral(u"Jan Kowalski"));
+        e->SetPlace(QStringLiteral(u"Warszawa, ul. Polna 1"));
+        e->SetAmount(Money::FromInteger(qint64(rng() % 2000) - 1000));
+        e->SetWazne(rng() % 4 == 0);
+        e->SetZrobione(rng() % 3 == 0);
+        e->SetPrzypomnij(rng() % 5 == 0);
+        e->SetPilne(rng() % 6 == 0);
         if (i % 4 == 0) {
-            e->SetBool(2, true);
-            e->SetInt(4, 1 + (i / 4) % 9);
+            e->SetPowtarzaj(true);
+            e->SetJakPowtarzac(1 + (i / 4) % 9);
         }
         list.AddRaw(e);
     }

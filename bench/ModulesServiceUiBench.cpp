@@ -42,12 +42,12 @@ using namespace serw;
 TTowaryItem *NewLine(const QString &name, int quantity, int price, bool service)
 {
     auto *line = new TTowaryItem;
-    line->SetStr(0, name);
-    line->SetStr(3, QStringLiteral("szt."));
-    line->SetCurr(2, Money::FromInteger(quantity));
-    line->SetCurr(0, Money::FromInteger(price));
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetBool(0, service);
+    line->SetName(name);
+    line->SetUnit(QStringLiteral("szt."));
+    line->SetQuantity(Money::FromInteger(quantity));
+    line->SetPrice(Money::FromInteger(price));
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetIsService(service);
     return line;
 }
 
@@ -56,17 +56,17 @@ TZlecenieSerwisowe *NewOrder(std::mt19937 &rng, int number)
     auto *o = new TZlecenieSerwisowe;
     std::unique_ptr<tVqxItem> party(bench::NewContractor(rng, number));
     o->Klient = party->Dane;
-    o->SetBStr(sNumer, QStringLiteral("%1/2007").arg(number));
-    o->SetBStr(sNazwa, rng() % 2 ? QStringLiteral("Pralka") : QStringLiteral("Lodówka"));
-    o->SetBStr(sTyp, QStringLiteral("AGD"));
-    o->SetBStr(sMarka, QStringLiteral("Marka %1").arg(rng() % 20));
-    o->SetBStr(sModel, QStringLiteral("M%1").arg(rng() % 100));
-    o->SetBStr(sNumerFabryczny, QStringLiteral("SN%1").arg(number));
-    o->SetBStr(sAwaria, QStringLiteral("Nie wiruje, głośno pracuje"));
-    o->SetBStr(sWykonac, QStringLiteral("Wymiana paska i łożysk"));
-    o->SetBDate(dData, EncodeDate(2006, 1, 1) + int(rng() % 530));
-    o->SetBDate(dTermin, o->GetBDate(dData) + 7);
-    o->SetBBool(bZakonczone, rng() % 2);
+    o->SetNumer(QStringLiteral("%1/2007").arg(number));
+    o->SetEquipmentName(rng() % 2 ? QStringLiteral("Pralka") : QStringLiteral("Lodówka"));
+    o->SetEquipmentType(QStringLiteral("AGD"));
+    o->SetMake(QStringLiteral("Marka %1").arg(rng() % 20));
+    o->SetModel(QStringLiteral("M%1").arg(rng() % 100));
+    o->SetSerialNumber(QStringLiteral("SN%1").arg(number));
+    o->SetFault(QStringLiteral("Nie wiruje, głośno pracuje"));
+    o->SetWorkToDo(QStringLiteral("Wymiana paska i łożysk"));
+    o->SetOrderDate(EncodeDate(2006, 1, 1) + int(rng() % 530));
+    o->SetDeadline(o->OrderDate() + 7);
+    o->SetZakonczone(rng() % 2);
     o->Uslugi().AddRaw(NewLine(QStringLiteral("Robocizna"), 1, 100, true));
     o->Czesci().AddRaw(NewLine(QStringLiteral("Pasek"), 2, 15, false));
     return o;

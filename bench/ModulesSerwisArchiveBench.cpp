@@ -24,16 +24,16 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 TZlecenieSerwisowe *NewOrder(int number, TDateTime date, bool finished)
 {
     auto *o = new TZlecenieSerwisowe;
-    o->SetBStr(serw::sNumer, QStringLiteral("%1/2007").arg(number));
-    o->SetBStr(serw::sNazwa, QStringLiteral("Pralka"));
-    o->SetBDate(serw::dData, date);
-    o->SetBBool(serw::bZakonczone, finished);
+    o->SetNumer(QStringLiteral("%1/2007").arg(number));
+    o->SetEquipmentName(QStringLiteral("Pralka"));
+    o->SetOrderDate(date);
+    o->SetZakonczone(finished);
     o->Klient.Nazwa = QStringLiteral("Klient %1").arg(number);
     for (int l = 0; l < 2; ++l) {
         auto *line = new TTowaryItem;
-        line->SetStr(0, QStringLiteral("Pozycja %1").arg(l));
-        line->SetCurr(0, Money::FromInteger(10 + l));
-        line->SetCurr(2, Money::FromInteger(1));
+        line->SetName(QStringLiteral("Pozycja %1").arg(l));
+        line->SetPrice(Money::FromInteger(10 + l));
+        line->SetQuantity(Money::FromInteger(1));
         (l ? o->Czesci() : o->Uslugi()).AddRaw(line);
     }
     return o;

@@ -44,19 +44,19 @@ void Fill(tVqxList &list, int count)
         if (kind == SchedulerFinance)
             amount = Money::FromInteger((rng() % 2 ? 1 : -1) * (1 + int(rng() % 2000)));
         auto *e = new TTerminarzItem(kind);
-        e->SetStr(0, QStringLiteral(u"Wpis nr %1 – spotkanie w sprawie umowy").arg(i));
-        e->SetStr(1, QStringLiteral("Jan Kowalski"));
-        e->SetStr(6, QStringLiteral(u"Warszawa, ul. Długa 1"));
-        e->SetDate(0, when);
-        e->SetDate(2, when - 30);
-        e->SetCurr(0, amount);
-        e->SetBool(0, rng() % 5 == 0);
-        e->SetBool(1, rng() % 4 == 0);
-        e->SetBool(3, rng() % 6 == 0);
-        e->SetBool(4, rng() % 7 == 0);
+        e->SetWhat(QStringLiteral(u"Wpis nr %1 – spotkanie w sprawie umowy").arg(i));
+        e->SetWho(QStringLiteral("Jan Kowalski"));
+        e->SetPlace(QStringLiteral(u"Warszawa, ul. Długa 1"));
+        e->SetWhen(when);
+        e->SetCreated(when - 30);
+        e->SetAmount(amount);
+        e->SetWazne(rng() % 5 == 0);
+        e->SetZrobione(rng() % 4 == 0);
+        e->SetPrzypomnij(rng() % 6 == 0);
+        e->SetPilne(rng() % 7 == 0);
         if (i % 4 == 0) {
-            e->SetBool(2, true);
-            e->SetInt(4, 1 + (i / 4) % 9);
+            e->SetPowtarzaj(true);
+            e->SetJakPowtarzac(1 + (i / 4) % 9);
         }
         list.AddRaw(e);
     }

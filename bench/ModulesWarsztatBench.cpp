@@ -35,20 +35,20 @@ QString Registration(int car) { return QStringLiteral("WA %1").arg(10000 + car);
 TZlecenieWarsztatowe *NewOrder(std::mt19937 &rng, int number, int car, const TDane &client)
 {
     auto *order = new TZlecenieWarsztatowe;
-    order->SetBStr(warsztat::zNumer, QStringLiteral("%1/2007").arg(number));
-    order->SetBStr(warsztat::zNumerRej, Registration(car));
-    order->SetBStr(warsztat::zMarka, QStringLiteral("Marka %1").arg(car % 40));
-    order->SetBStr(warsztat::zModel, QStringLiteral("Model %1").arg(car % 7));
-    order->SetBStr(warsztat::zNrSilnika, QStringLiteral("SIL%1").arg(car));
-    order->SetBStr(warsztat::zNrNadwozia, QStringLiteral("VIN%1").arg(car));
-    order->SetBDate(warsztat::zData, EncodeDate(2007, 1 + number % 12, 1 + number % 28));
+    order->SetNumer(QStringLiteral("%1/2007").arg(number));
+    order->SetRegistration(Registration(car));
+    order->SetMake(QStringLiteral("Marka %1").arg(car % 40));
+    order->SetModel(QStringLiteral("Model %1").arg(car % 7));
+    order->SetEngineNumber(QStringLiteral("SIL%1").arg(car));
+    order->SetBodyNumber(QStringLiteral("VIN%1").arg(car));
+    order->SetOrderDate(EncodeDate(2007, 1 + number % 12, 1 + number % 28));
     order->Dane = client;
     auto *line = new TTowaryItem;
-    line->SetBool(0, true);
-    line->SetStr(0, QStringLiteral("Robocizna"));
-    line->SetCurr(0, Money::FromInteger(50 + int(rng() % 200)));
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetCurr(2, Money::FromInteger(1));
+    line->SetIsService(true);
+    line->SetName(QStringLiteral("Robocizna"));
+    line->SetPrice(Money::FromInteger(50 + int(rng() % 200)));
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetQuantity(Money::FromInteger(1));
     order->Uslugi().AddRaw(line);
     return order;
 }
@@ -81,9 +81,9 @@ MORWEK_BENCH_MAIN(argc, argv)
     tVqxList &cars = *WorkshopCarsList();
     cars.Count();
     auto *car = new TSamochodWarsztatowy;
-    car->SetBStr(warsztat::sNumerRej, Registration(1234));
-    car->SetBStr(warsztat::sNrNadwozia, QStringLiteral("VIN1234"));
-    car->SetBStr(warsztat::sNrSilnika, QStringLiteral("SIL1234"));
+    car->SetNumerRej(Registration(1234));
+    car->SetNrNadwozia(QStringLiteral("VIN1234"));
+    car->SetNrSilnika(QStringLiteral("SIL1234"));
     cars.AddRaw(car);
     std::vector<double> histories;
     qsizetype found = 0;

@@ -100,7 +100,7 @@ bool IsLastDay(TDateTime date) { return DateOnly(date) == DateOnly(LastDayOfMont
 // The invoice's text before the lines.
 QString InvoiceDescription(const TAbonament &a, TDateTime from, TDateTime to, Money multiplier)
 {
-    QString text = a.GetBStr(abon::sNazwa) + QLatin1Char(' ') + a.GetBStr(sLokalizacja);
+    QString text = a.Nazwa() + QLatin1Char(' ') + a.Location();
     if (IsFirstDay(from) && IsLastDay(to) && FirstDayOfMonth(from) == FirstDayOfMonth(to))
         text += QStringLiteral(" za ") + FormatDateTime(u"mmmm yyyy", to);
     else
@@ -117,10 +117,10 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
 {
     auto invoice = std::make_unique<TFaktura>();
     const bool billsOnly = Opcje().TylkoRachunki;
-    invoice->SetBool(4, billsOnly);
-    invoice->SetBool(0, !billsOnly);
-    invoice->SetBool(7, a.GetBBool(abon::bCenyBrutto));
-    invoice->SetBool(10, a.GetBBool(bVatDlaPozycji));
+    invoice->SetWithoutVat(billsOnly);
+    invoice->SetVatInvoice(!billsOnly);
+    invoice->SetGrossPrices(a.GrossPrices());
+    invoice->SetVatPerLine(a.VatPerLine());
     const bool whole = multiplier == Money::FromInteger(1);
     tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i) {
@@ -130,7 +130,7 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
         auto line = std::make_unique<TTowaryItem>(invoice.get());
         line->CopyDataFrom(source);
         if (!whole)
-            line->SetCurr(2, source->GetCurr(2) * multiplier);
+            line->SetQuantity(source->Quantity() * multiplier);
         invoice->Pozycje().Add(line.release());
     }
     return invoice;
@@ -140,21 +140,21 @@ std::unique_ptr<TFaktura> InvoiceBody(const TAbonament &a, Money multiplier)
 std::unique_ptr<TTowaryItem> ConvertOldLine(const TAbonament &a, int k)
 {
     auto line = std::make_unique<TTowaryItem>();
-    const QString name = a.GetBStr(11 + k);
-    line->SetStr(0, name);
-    const QString pkwiu = a.GetBStr(16 + k);
-    line->SetStr(2, pkwiu.isEmpty() ? a.GetBStr(2) : pkwiu);
-    const QString unit = a.GetBStr(21 + k);
-    line->SetStr(3, unit.isEmpty() ? QStringLiteral("-") : unit);
-    line->SetCurr(2, a.GetBCurr(16 + k));
-    line->SetDate(1, a.GetBInt(3));
-    line->SetCurr(0, a.GetBCurr(11 + k));
-    line->SetStr(4, MakeKodTowaru(name, false));
-    line->SetBool(0, true);
-    const Money rate = a.GetBCurr(3 + k);
-    line->SetCurr(1, rate != Money() ? rate : a.GetBCurr(2));
-    line->SetInt(1, 3);
-    line->SetInt(2, 1);
+    const QString name = a.OldLineName(k);
+    line->SetName(name);
+    const QString pkwiu = a.OldLinePkwiu(k);
+    line->SetPkwiu(pkwiu.isEmpty() ? a.OldPkwiu() : pkwiu);
+    const QString unit = a.OldLineUnit(k);
+    line->SetUnit(unit.isEmpty() ? QStringLiteral("-") : unit);
+    line->SetQuantity(a.OldLineQuantity(k));
+    line->SetDiscount(a.OldDiscount());
+    line->SetPrice(a.OldLinePrice(k));
+    line->SetCode(MakeKodTowaru(name, false));
+    line->SetIsService(true);
+    const Money rate = a.OldLineRate(k);
+    line->SetVatRate(rate != Money() ? rate : a.OldRate());
+    line->SetLumpSumCategory(3);
+    line->SetBookColumn(1);
     return line;
 }
 
@@ -290,9 +290,9 @@ private:
 
 TAbonament::TAbonament() : m_pozycje(std::make_unique<tVqxList>(this))
 {
-    SetBBool(bAktywny, true);
-    SetBInt(iTermin, 14);
-    SetBInt(iDzien, 31);
+    SetAktywny(true);
+    SetPaymentTerm(14);
+    SetInvoicingDay(31);
 }
 
 TAbonament::~TAbonament() = default;
@@ -316,43 +316,43 @@ void TAbonament::LoadFromStream(tVqxStream &stream)
     tVqxBigItem::LoadFromStream(stream);
     ReadDane(Dane, stream);
     m_pozycje->FreeItems();
-    if (GetBool(1)) {
+    if (NewFormat()) {
         m_pozycje->LoadFromStream(stream);
     } else {
         if (conversionRefused())
             throw EVqxIntBreak();
         if (SubscriptionConversionCount() == 0)
             ConfirmConversion();
-        SetBool(1, true);
+        SetNewFormat(true);
         for (int k = 0; k < 5; ++k)
-            if (GetBBool(11 + k))
+            if (OldLinePresent(k))
                 m_pozycje->AddRaw(ConvertOldLine(*this, k).release());
         for (int k = 0; k < 5; ++k)
-            SetBBool(11 + k, false);
+            SetOldLinePresent(k, false);
         if (SubscriptionConversionCount() < 0)
             SubscriptionConversionCount() = 0;
         ++SubscriptionConversionCount();
     }
-    if (!GetBBool(bOkresPoliczony)) {
+    if (!PeriodComputed()) {
         try {
             const TAbonamentOkres p = GetNextPeriod();
-            SetBDate(dNastepna, p.Next);
-            SetBDate(dNastepnaZa, p.For);
-            SetBDate(dOkresOd, p.From);
-            SetBDate(dOkresDo, p.To);
-            SetBBool(bOkresPoliczony, true);
+            SetNextInvoice(p.Next);
+            SetNextFor(p.For);
+            SetNextFrom(p.From);
+            SetNextTo(p.To);
+            SetPeriodComputed(true);
         } catch (...) {
         }
     }
-    if (GetBInt(iIleMcy) < 1)
-        SetBInt(iIleMcy, 1);
+    if (MonthsPerPeriod() < 1)
+        SetMonthsPerPeriod(1);
 }
 
 void TAbonament::SaveToStream(tVqxStream &stream) const
 {
     tVqxBigItem::SaveToStream(stream);
     WriteDane(Dane, stream);
-    if (GetBool(1))
+    if (NewFormat())
         m_pozycje->SaveToStream(stream);
 }
 
@@ -360,7 +360,7 @@ void TAbonament::GetStdDane(TvqxStdDane &dane) const
 {
     TVqxCommonObject::GetStdDane(dane);
     dane.Dane = Dane;
-    dane.Data = GetBDate(dStart);
+    dane.Data = Start();
     dane.Dokument = QStringLiteral("abonament");
 }
 
@@ -368,8 +368,8 @@ QString TAbonament::GetKrotkaNazwa() const { return FormatSafe(u"%s %s", {Nazwa(
 
 QString TAbonament::OpisHtmlDoListy() const
 {
-    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Nazwa()), FormatDateShort(GetBDate(dStart)),
-                                                   FormatDateShort(GetBDate(dKoniec))});
+    QString text = FormatSafe(u"%s od %s do %s", {EscapeMarkup(Nazwa()), FormatDateShort(Start()),
+                                                   FormatDateShort(End())});
     text += QStringLiteral("\r\n") + EscapeMarkup(GetLinesText());
     const TAbonamentOkres p = GetNextPeriod();
     if (p.Next != 0)
@@ -389,20 +389,20 @@ void TAbonament::SetSgRow(TRowWriter &row, TGridSums &) const
         EscapeMarkup(Dane.Nazwa),
         EscapeMarkup(Dane.Miasto),
         EscapeMarkup(Dane.NIP),
-        FormatDateShort(GetBDate(dStart)),
-        DueDateHtml(GetBDate(dKoniec)),
+        FormatDateShort(Start()),
+        DueDateHtml(End()),
         right + MoneyToText(GetNetTotal()),
         QStringLiteral("<b></>") + right + MoneyToText(GetGrossTotal()),
-        number(GetBInt(iDzien)),
-        number(GetBInt(iIleMcy)),
-        EscapeMarkup(GetBStr(sFormaPlatnosci)),
-        number(GetBInt(iTermin)),
-        EscapeMarkup(GetBStr(sOstatniNumer)),
-        FormatDateShort(GetBDate(dOstatniaWystawiona)),
-        FormatDateShort(GetBDate(dOstatniaZa)),
-        QStringLiteral("<b></>") + right + MoneyToText(GetBCurr(cOstatniaKwota)),
-        QStringLiteral("<b></>") + DueDateHtml(GetBDate(dNastepna)),
-        FormatDateShort(GetBDate(dOkresOd)) + QStringLiteral("..") + FormatDateShort(GetBDate(dOkresDo)),
+        number(InvoicingDay()),
+        number(MonthsPerPeriod()),
+        EscapeMarkup(PaymentForm()),
+        number(PaymentTerm()),
+        EscapeMarkup(LastInvoiceNumber()),
+        FormatDateShort(LastIssued()),
+        FormatDateShort(LastFor()),
+        QStringLiteral("<b></>") + right + MoneyToText(LastInvoiceGross()),
+        QStringLiteral("<b></>") + DueDateHtml(NextInvoice()),
+        FormatDateShort(NextFrom()) + QStringLiteral("..") + FormatDateShort(NextTo()),
     };
     if (!Aktywny())
         StrikeOutLines(cells);
@@ -423,14 +423,14 @@ void TAbonament::FillStdPola(QStringList &strings) const
     };
     add(u"NAZWA", Nazwa());
     add(u"NUMER", NumerUmowy());
-    add(u"LOKALIZACJA", GetBStr(sLokalizacja));
-    if (!GetBStr(sLokalizacja).isEmpty())
+    add(u"LOKALIZACJA", Location());
+    if (!Location().isEmpty())
         add(u"JESTLOKALIZACJA", QStringLiteral("TAK"));
-    add(u"DOPISEK", GetBStr(sDopisek));
-    add(u"DATA-UMOWY", FormatDateLong(GetBDate(dUmowa)));
-    add(u"TERMIN-OD", FormatDateLong(GetBDate(dStart)));
-    add(u"TERMIN-DO", FormatDateLong(GetBDate(dKoniec)));
-    if (GetBBool(abon::bCenyBrutto))
+    add(u"DOPISEK", Addendum());
+    add(u"DATA-UMOWY", FormatDateLong(ContractDate()));
+    add(u"TERMIN-OD", FormatDateLong(Start()));
+    add(u"TERMIN-DO", FormatDateLong(End()));
+    if (GrossPrices())
         add(u"VAT-BRUTTO", QStringLiteral("TAK"));
     else
         add(u"VAT-NETTO", QStringLiteral("TAK"));
@@ -440,18 +440,18 @@ void TAbonament::FillStdPola(QStringList &strings) const
     add(u"NETTO-SŁOWNIE", AmountInWords(net));
     add(u"BRUTTO", MoneyToText(gross));
     add(u"BRUTTO-SŁOWNIE", AmountInWords(gross));
-    add(u"FORMA-PŁATNOŚCI", GetBStr(sFormaPlatnosci));
-    add(u"ILEDNI", QString::number(GetBInt(iTermin)));
-    add(u"FAKTURA-DZIEŃ", QString::number(GetBInt(iDzien)));
-    add(u"FAKTURA-COILEMCY", FormatCountWord(u"%d %s", u"miesiąc", u"miesiące", GetBInt(iIleMcy), u"miesięcy"));
+    add(u"FORMA-PŁATNOŚCI", PaymentForm());
+    add(u"ILEDNI", QString::number(PaymentTerm()));
+    add(u"FAKTURA-DZIEŃ", QString::number(InvoicingDay()));
+    add(u"FAKTURA-COILEMCY", FormatCountWord(u"%d %s", u"miesiąc", u"miesiące", MonthsPerPeriod(), u"miesięcy"));
     QString forWhat = QStringLiteral("poprzedni okres rozliczeniowy");
-    if (GetBBool(bPelnyPoprzedni))
+    if (FullPreviousMonth())
         forWhat = QStringLiteral(u"pełny poprzedni miesiąc");
-    else if (GetBBool(bPelnyBiezacy))
+    else if (FullCurrentMonth())
         forWhat = QStringLiteral(u"pełny bieżący miesiąc");
-    else if (GetBBool(bNastepnyOkres))
+    else if (NextPeriod())
         forWhat = QStringLiteral(u"następny okres rozliczeniowy");
-    else if (GetBBool(bPelnyNastepny))
+    else if (FullNextMonth())
         forWhat = QStringLiteral(u"pełny następny miesiąc");
     add(u"FAKTURA-ZACO", forWhat);
 }
@@ -474,10 +474,10 @@ void TAbonament::CopyDataFrom(const tVqxObject *other)
 
 void TAbonament::ClearLastInvoice()
 {
-    SetBStr(sOstatniNumer, QString());
-    SetBDate(dOstatniaZa, 0);
-    SetBDate(dOstatniaWystawiona, 0);
-    SetBCurr(cOstatniaKwota, Money());
+    SetLastInvoiceNumber(QString());
+    SetLastFor(0);
+    SetLastIssued(0);
+    SetLastInvoiceGross(Money());
 }
 
 QString TAbonament::GetLinesText() const
@@ -486,7 +486,7 @@ QString TAbonament::GetLinesText() const
     tVqxList &lines = Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i)
         if (const auto *line = dynamic_cast<const TTowaryItem *>(lines.GetItem(i)))
-            AppendLine(text, line->GetStr(0));
+            AppendLine(text, line->Name());
     return text;
 }
 
@@ -496,10 +496,10 @@ Money TAbonament::GetGrossTotal() const { return InvoiceBody(*this, Money::FromI
 
 TAbonamentOkres TAbonament::GetNextPeriod() const
 {
-    if (!Aktywny() || Today() < DateOnly(GetBDate(dStart)))
+    if (!Aktywny() || Today() < DateOnly(Start()))
         return {};
-    const TBillingPeriod p = NextBillingPeriod(GetBInt(iDzien), IleMiesiecy(), GetBDate(dOstatniaZa),
-                                               GetBDate(dStart), GetBDate(dKoniec), Tryb());
+    const TBillingPeriod p = NextBillingPeriod(InvoicingDay(), IleMiesiecy(), LastFor(),
+                                               Start(), End(), Tryb());
     if (p.NextInvoice == 0)
         return {};
     return {p.NextInvoice, p.NextInvoice, p.Start, p.End};
@@ -514,10 +514,10 @@ bool TAbonament::PrintContract()
 
 bool TAbonament::Invoice(bool ask, bool relock, bool print)
 {
-    const TDateTime next = GetBDate(dNastepna);
-    const TDateTime saleDate = GetBDate(dNastepnaZa);
-    const TDateTime from = GetBDate(dOkresOd);
-    const TDateTime to = GetBDate(dOkresDo);
+    const TDateTime next = NextInvoice();
+    const TDateTime saleDate = NextFor();
+    const TDateTime from = NextFrom();
+    const TDateTime to = NextTo();
     if (next == 0)
         RaiseError(QStringLiteral("Ten abonament nie powinien być fakturowany!"));
     if (saleDate == 0)
@@ -549,12 +549,12 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
     tVqxItem *user = GetOrCreateCurrentUser();
     if (user)
         d.DaneFirmy = user->Dane;
-    if (!GetBStr(sKonto).isEmpty())
-        d.DaneFirmy.Edit().Konto = GetBStr(sKonto);
+    if (!OwnAccount().isEmpty())
+        d.DaneFirmy.Edit().Konto = OwnAccount();
     d.DaneKontrahenta = Dane;
-    d.SetDate(0, today);
-    d.SetDate(1, saleDate);
-    d.SetDate(2, qMax(DateOnly(saleDate), today) + GetBInt(iTermin));
+    d.SetIssueDate(today);
+    d.SetSaleDate(saleDate);
+    d.SetDueDate(qMax(DateOnly(saleDate), today) + PaymentTerm());
 
     const bool billsOnly = Opcje().TylkoRachunki;
     TNumerFaktury &pattern = billsOnly ? Opcje().NumerRku : Opcje().NumerFa;
@@ -564,13 +564,13 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         run->Next(pattern, invoices, number, numberText);
     else
         NextDocumentNumberEx(pattern, invoices, number, numberText);
-    d.SetStr(0, numberText);
+    d.SetNumber(numberText);
     UiHooks().SetProgressText(QStringLiteral(u"Tworzę fakturę nr ") + numberText);
 
-    d.SetStr(2, GetBStr(sFormaPlatnosci));
-    d.SetStr(7, InvoiceDescription(*this, from, to, multiplier));
-    d.SetStr(3, GetBStr(sDopisek));
-    d.SetStr(8, Opcje().TekstNaDole);
+    d.SetPaymentForm(PaymentForm());
+    d.SetTextBeforeLines(InvoiceDescription(*this, from, to, multiplier));
+    d.SetTextAfterLines(Addendum());
+    d.SetTextAtBottom(Opcje().TekstNaDole);
 
     if (print) {
         TPrintSwitches noDialog(true, false);
@@ -592,15 +592,15 @@ bool TAbonament::Invoice(bool ask, bool relock, bool print)
         SaveOptions();
     });
     GuardedCall([this, &d, saleDate] {
-        SetBStr(sOstatniNumer, d.GetStr(0));
-        SetBDate(dOstatniaZa, saleDate);
-        SetBDate(dOstatniaWystawiona, d.GetDate(0));
-        SetBCurr(cOstatniaKwota, d.GetGrossTotal());
+        SetLastInvoiceNumber(d.Number());
+        SetLastFor(saleDate);
+        SetLastIssued(d.IssueDate());
+        SetLastInvoiceGross(d.GetGrossTotal());
         const TAbonamentOkres p = GetNextPeriod();
-        SetBDate(dNastepna, p.Next);
-        SetBDate(dOkresOd, p.From);
-        SetBDate(dOkresDo, p.To);
-        SetBDate(dNastepnaZa, p.For);
+        SetNextInvoice(p.Next);
+        SetNextFrom(p.From);
+        SetNextTo(p.To);
+        SetNextFor(p.For);
         Changed();
     });
     d.SendIssueConfirmationLogged();
@@ -638,7 +638,7 @@ bool AddAndEdit(std::unique_ptr<TAbonament> made)
 {
     tVqxList &list = SubscriptionsListOrError();
     RequireRight(&list, TRight::Add);
-    made->SetBool(1, true);
+    made->SetNewFormat(true);
     TAbonament *a = made.get();
     list.Add(made.release());
     bool ok = false;
@@ -693,7 +693,7 @@ bool SubscriptionMatches(const TAbonament &a, const TSubscriptionFilter &f)
             return false;
     }
     if (f.Ending) {
-        const TDateTime end = a.GetBDate(dKoniec);
+        const TDateTime end = a.End();
         if (!a.Aktywny() || end == 0 || DateOnly(end) > Today() + a.IleMiesiecy() * 30)
             return false;
     }
@@ -768,7 +768,7 @@ template <class F> void PrintEach(const QList<TFaktura *> &invoices, const QStri
             const std::exception_ptr error = std::current_exception();
             if (IsUserAbort(error))
                 return;
-            LogError(QStringLiteral("ERR@PRINT: ") + invoice->GetStr(0) + QLatin1Char('\t') + ExceptionText(error));
+            LogError(QStringLiteral("ERR@PRINT: ") + invoice->Number() + QLatin1Char('\t') + ExceptionText(error));
         }
     }
 }

@@ -69,10 +69,96 @@ public:
     // list; not stored).
     TFaktura *OstatniaFaktura = nullptr;
 
+    // The new format: the lines live in the lines list.
+    bool NewFormat() const { return GetBool(1); }
+    void SetNewFormat(bool v) { SetBool(1, v); }
     QString Nazwa() const { return GetBStr(abon::sNazwa); }
+    void SetNazwa(const QString &v) { SetBStr(abon::sNazwa, v); }
+    QString Location() const { return GetBStr(abon::sLokalizacja); }
+    void SetLocation(const QString &v) { SetBStr(abon::sLokalizacja, v); }
+    QString PaymentForm() const { return GetBStr(abon::sFormaPlatnosci); }
+    void SetPaymentForm(const QString &v) { SetBStr(abon::sFormaPlatnosci, v); }
+    QString LastInvoiceNumber() const { return GetBStr(abon::sOstatniNumer); }
+    void SetLastInvoiceNumber(const QString &v) { SetBStr(abon::sOstatniNumer, v); }
+    QString Remarks() const { return GetBStr(abon::sUwagi); }
+    void SetRemarks(const QString &v) { SetBStr(abon::sUwagi, v); }
+    // The text after the lines of each invoice.
+    QString Addendum() const { return GetBStr(abon::sDopisek); }
+    void SetAddendum(const QString &v) { SetBStr(abon::sDopisek, v); }
     QString NumerUmowy() const { return GetBStr(abon::sNumerUmowy); }
+    void SetNumerUmowy(const QString &v) { SetBStr(abon::sNumerUmowy, v); }
+    // The own account for this subscription (empty: the firm's own).
+    QString OwnAccount() const { return GetBStr(abon::sKonto); }
+    void SetOwnAccount(const QString &v) { SetBStr(abon::sKonto, v); }
+    // The invoicing day of the month (1..31).
+    qint32 InvoicingDay() const { return GetBInt(abon::iDzien); }
+    void SetInvoicingDay(qint32 v) { SetBInt(abon::iDzien, v); }
+    // The payment term in days.
+    qint32 PaymentTerm() const { return GetBInt(abon::iTermin); }
+    void SetPaymentTerm(qint32 v) { SetBInt(abon::iTermin, v); }
+    // The months per period as stored; IleMiesiecy never gives less than 1.
+    qint32 MonthsPerPeriod() const { return GetBInt(abon::iIleMcy); }
+    void SetMonthsPerPeriod(qint32 v) { SetBInt(abon::iIleMcy, v); }
+    int IleMiesiecy() const { return qMax(1, MonthsPerPeriod()); }
+    // The gross amount of the last invoice.
+    Money LastInvoiceGross() const { return GetBCurr(abon::cOstatniaKwota); }
+    void SetLastInvoiceGross(Money v) { SetBCurr(abon::cOstatniaKwota, v); }
     bool Aktywny() const { return GetBBool(abon::bAktywny); }
-    int IleMiesiecy() const { return qMax(1, GetBInt(abon::iIleMcy)); }
+    void SetAktywny(bool v) { SetBBool(abon::bAktywny, v); }
+    bool GrossPrices() const { return GetBBool(abon::bCenyBrutto); }
+    void SetGrossPrices(bool v) { SetBBool(abon::bCenyBrutto, v); }
+    // The next period has been computed.
+    bool PeriodComputed() const { return GetBBool(abon::bOkresPoliczony); }
+    void SetPeriodComputed(bool v) { SetBBool(abon::bOkresPoliczony, v); }
+    // VAT computed for each line.
+    bool VatPerLine() const { return GetBBool(abon::bVatDlaPozycji); }
+    void SetVatPerLine(bool v) { SetBBool(abon::bVatDlaPozycji, v); }
+    // The period mode flags (Tryb and SetTryb keep exactly one set).
+    bool FullPreviousMonth() const { return GetBBool(abon::bPelnyPoprzedni); }
+    void SetFullPreviousMonth(bool v) { SetBBool(abon::bPelnyPoprzedni, v); }
+    bool PreviousPeriod() const { return GetBBool(abon::bPoprzedniOkres); }
+    void SetPreviousPeriod(bool v) { SetBBool(abon::bPoprzedniOkres, v); }
+    bool FullCurrentMonth() const { return GetBBool(abon::bPelnyBiezacy); }
+    void SetFullCurrentMonth(bool v) { SetBBool(abon::bPelnyBiezacy, v); }
+    bool NextPeriod() const { return GetBBool(abon::bNastepnyOkres); }
+    void SetNextPeriod(bool v) { SetBBool(abon::bNastepnyOkres, v); }
+    bool FullNextMonth() const { return GetBBool(abon::bPelnyNastepny); }
+    void SetFullNextMonth(bool v) { SetBBool(abon::bPelnyNastepny, v); }
+    TDateTime Start() const { return GetBDate(abon::dStart); }
+    void SetStart(TDateTime v) { SetBDate(abon::dStart, v); }
+    // The end date (0: open-ended).
+    TDateTime End() const { return GetBDate(abon::dKoniec); }
+    void SetEnd(TDateTime v) { SetBDate(abon::dKoniec, v); }
+    TDateTime ContractDate() const { return GetBDate(abon::dUmowa); }
+    void SetContractDate(TDateTime v) { SetBDate(abon::dUmowa, v); }
+    // The next invoice: its date, the period it covers and its sale ("for")
+    // date.
+    TDateTime NextInvoice() const { return GetBDate(abon::dNastepna); }
+    void SetNextInvoice(TDateTime v) { SetBDate(abon::dNastepna, v); }
+    TDateTime NextFrom() const { return GetBDate(abon::dOkresOd); }
+    void SetNextFrom(TDateTime v) { SetBDate(abon::dOkresOd, v); }
+    TDateTime NextTo() const { return GetBDate(abon::dOkresDo); }
+    void SetNextTo(TDateTime v) { SetBDate(abon::dOkresDo, v); }
+    TDateTime NextFor() const { return GetBDate(abon::dNastepnaZa); }
+    void SetNextFor(TDateTime v) { SetBDate(abon::dNastepnaZa, v); }
+    // The last invoice: its "for" date and its issue date.
+    TDateTime LastFor() const { return GetBDate(abon::dOstatniaZa); }
+    void SetLastFor(TDateTime v) { SetBDate(abon::dOstatniaZa, v); }
+    TDateTime LastIssued() const { return GetBDate(abon::dOstatniaWystawiona); }
+    void SetLastIssued(TDateTime v) { SetBDate(abon::dOstatniaWystawiona, v); }
+    // The old format's inline lines k = 0..4 and their defaults (read only
+    // to convert them; the present flag is cleared then).
+    bool OldLinePresent(int k) const { return GetBBool(11 + k); }
+    void SetOldLinePresent(int k, bool v) { SetBBool(11 + k, v); }
+    QString OldLineName(int k) const { return GetBStr(11 + k); }
+    QString OldLinePkwiu(int k) const { return GetBStr(16 + k); }
+    QString OldLineUnit(int k) const { return GetBStr(21 + k); }
+    Money OldLinePrice(int k) const { return GetBCurr(11 + k); }
+    Money OldLineQuantity(int k) const { return GetBCurr(16 + k); }
+    Money OldLineRate(int k) const { return GetBCurr(3 + k); }
+    QString OldPkwiu() const { return GetBStr(2); }
+    Money OldRate() const { return GetBCurr(2); }
+    qint32 OldDiscount() const { return GetBInt(3); }
     // The period mode of the flags (full next months when none is set).
     TBillingMode Tryb() const;
     // Sets exactly the flag of the mode.

@@ -38,13 +38,13 @@ int PrintPaymentForms(TAbonament &abonament, const TPaymentFormsSeries &series)
         if (user)
             form.Odbiorca = user->Dane;
         const TDateTime date = AddMonthsIfSet((i - 1) * abonament.IleMiesiecy(), series.FirstDate);
-        form.SetDate(0, date);
-        form.SetStr(0, FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
-        form.SetCurr(0, series.Amount);
-        form.SetInt(0, formKind);
-        form.SetBool(1, false);
-        form.SetBool(2, series.Amount > Money());
-        form.SetBool(3, date != 0);
+        form.SetData(date);
+        form.SetTytul(FormatSafe(u"%s [%d/%d] %s", {series.Title, i, series.Count, FormatDateShort(date)}));
+        form.SetKwota(series.Amount);
+        form.SetFormKind(formKind);
+        form.SetCashDeposit(false);
+        form.SetPrintAmount(series.Amount > Money());
+        form.SetPrintDate(date != 0);
         if (!DocumentsServices().PrintStandardForm(&form))
             break;
         ++printed;
@@ -67,7 +67,7 @@ int PrintPaymentFormsAsked(TAbonament &abonament)
     request.KwotaCaption[0] = QStringLiteral(u"Kwota wpłaty (zero jeśli bez kwoty)");
     request.Kwota[0] = abonament.GetGrossTotal();
     request.DateCaption = QStringLiteral(u"Pierwsza data wpłaty (puste jeśli bez daty)");
-    request.Date = abonament.GetBDate(dNastepna);
+    request.Date = abonament.NextInvoice();
     TvqxInputBoxResult result;
     if (!InputBoxEx(request, result).OK)
         return 0;
@@ -106,9 +106,9 @@ int NewSubscriptionsForGroup(TAbonament &wzor)
         }
         auto copy = std::make_unique<TAbonament>();
         copy->CopyDataFrom(&wzor);
-        copy->SetBool(1, true);
+        copy->SetNewFormat(true);
         copy->Dane = party->Dane;
-        copy->SetBStr(sKonto, party->GetStr(7));
+        copy->SetOwnAccount(party->OtherAccount());
         list.Add(copy.release());
         ++made;
     }
@@ -125,7 +125,7 @@ QString SortKey(const TAbonament &a, TSubscriptionSort by)
 {
     switch (by) {
     case TSubscriptionSort::NextDate:
-        return QString::number(qint64(std::trunc(a.GetBDate(dNastepna)))).rightJustified(10, QLatin1Char('0'));
+        return QString::number(qint64(std::trunc(a.NextInvoice()))).rightJustified(10, QLatin1Char('0'));
     case TSubscriptionSort::ContractNumber:
         return DocNumberSortKey(a.NumerUmowy());
     case TSubscriptionSort::Surname:

@@ -217,22 +217,22 @@ void TeNotatka::showEvent(QShowEvent *event)
     m_shown = true;
     if (m_entry) {
         TTerminarzItem &e = *m_entry;
-        if (e.GetInt(4) > 9 || e.GetInt(4) < 0)
-            e.SetInt(4, 0);
-        deData->SetDate(DateOnly(e.GetDate(0)));
+        if (e.JakPowtarzac() > 9 || e.JakPowtarzac() < 0)
+            e.SetJakPowtarzac(0);
+        deData->SetDate(DateOnly(e.When()));
         cbRodzaj->setCurrentIndex(qBound(0, e.Rodzaj(), 2));
-        ceCzas->setValue(TimeToHhmmInt(TimeOnly(e.GetDate(0))));
-        ceCzasTrwania->setValue(TimeToHhmmInt(e.GetDate(1)));
-        ceKwota->SetValue(e.GetCurr(0));
-        cbKto->setEditText(e.GetStr(1));
-        cbCo->setText(e.GetStr(0));
-        cbGdzie->setText(e.GetStr(6));
-        eKomentarz->setText(e.GetStr(7));
-        eEmail->setText(e.GetStr(2));
-        eWWW->setText(e.GetStr(3));
-        eGG->setText(e.GetStr(8));
-        eTelefon->setText(e.GetStr(4));
-        eFaks->setText(e.GetStr(5));
+        ceCzas->setValue(TimeToHhmmInt(TimeOnly(e.When())));
+        ceCzasTrwania->setValue(TimeToHhmmInt(e.Duration()));
+        ceKwota->SetValue(e.Amount());
+        cbKto->setEditText(e.Who());
+        cbCo->setText(e.What());
+        cbGdzie->setText(e.Place());
+        eKomentarz->setText(e.Comment());
+        eEmail->setText(e.Email());
+        eWWW->setText(e.WebAddress());
+        eGG->setText(e.MessengerNumber());
+        eTelefon->setText(e.Phone());
+        eFaks->setText(e.Fax());
         cbWazne->setChecked(e.Wazne());
         cbPilne->setChecked(e.Pilne());
         cbZrobione->setChecked(e.Zrobione());
@@ -276,26 +276,26 @@ void TeNotatka::bOKClick()
         SchedulerListOrError().Add(m_entry);
     }
     TTerminarzItem &e = *m_entry;
-    e.SetInt(0, kind);
-    e.SetDate(0, DateOnly(day) + TimeFromHhmmInt(ceCzas->value()));
-    e.SetDate(1, TimeFromHhmmInt(ceCzasTrwania->value()));
-    e.SetCurr(0, ceKwota->Value());
-    e.SetStr(1, cbKto->currentText());
-    e.SetStr(0, cbCo->text());
-    e.SetStr(6, cbGdzie->text());
-    e.SetStr(7, eKomentarz->text());
-    e.SetStr(2, eEmail->text());
-    e.SetStr(3, eWWW->text());
-    e.SetStr(8, eGG->text());
-    e.SetStr(4, eTelefon->text());
-    e.SetStr(5, eFaks->text());
-    e.SetBool(0, cbWazne->isChecked());
-    e.SetBool(4, cbPilne->isChecked());
-    e.SetBool(1, cbZrobione->isChecked());
-    e.SetBool(3, cbPrzypomnij->isChecked());
-    e.SetBool(2, cbPowtarzaj->isChecked());
+    e.SetRodzaj(kind);
+    e.SetWhen(DateOnly(day) + TimeFromHhmmInt(ceCzas->value()));
+    e.SetDuration(TimeFromHhmmInt(ceCzasTrwania->value()));
+    e.SetAmount(ceKwota->Value());
+    e.SetWho(cbKto->currentText());
+    e.SetWhat(cbCo->text());
+    e.SetPlace(cbGdzie->text());
+    e.SetComment(eKomentarz->text());
+    e.SetEmail(eEmail->text());
+    e.SetWebAddress(eWWW->text());
+    e.SetMessengerNumber(eGG->text());
+    e.SetPhone(eTelefon->text());
+    e.SetFax(eFaks->text());
+    e.SetWazne(cbWazne->isChecked());
+    e.SetPilne(cbPilne->isChecked());
+    e.SetZrobione(cbZrobione->isChecked());
+    e.SetPrzypomnij(cbPrzypomnij->isChecked());
+    e.SetPowtarzaj(cbPowtarzaj->isChecked());
     const int repetition = cbJakPowtarzac->currentIndex();
-    e.SetInt(4, repetition > 9 || repetition < 0 ? 0 : repetition);
+    e.SetJakPowtarzac(repetition > 9 || repetition < 0 ? 0 : repetition);
     SetModalResult(mrOk);
 }
 
@@ -349,7 +349,7 @@ bool NewSchedulerEntry(int kind, TDateTime date)
     RequireRight(&list, TRight::Add);
     auto entry = std::make_unique<TTerminarzItem>(kind);
     if (date != 0)
-        entry->SetDate(0, date);
+        entry->SetWhen(date);
     std::unique_ptr<TeNotatka> form(CreateForm<TeNotatka>(entry.get()));
     if (form->ShowModal() != mrOk)
         return false;

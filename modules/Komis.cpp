@@ -112,9 +112,9 @@ void TKomis::GetStdDane(TvqxStdDane &dane) const
     dane = TvqxStdDane();
     dane.Dane = Dane;
     dane.Kwota = Commission();
-    dane.Data = GetDate(dPrzyjecia);
+    dane.Data = AcceptedDate();
     dane.Tytul = Nazwa();
-    dane.Numer = GetStr(komis::sNumerFaktury);
+    dane.Numer = InvoiceNumber();
     dane.Dokument = QStringLiteral("komis");
 }
 
@@ -132,28 +132,28 @@ bool TKomis::Edytuj() { return EditKomis(this); }
 Money TKomis::CurrentPrice() const
 {
     if (Sprzedany())
-        return GetCurr(cCenaSprzedazy);
+        return SalePrice();
     if (Zwrocony())
         return Money();
-    return ObnizonaObowiazuje() ? GetCurr(cCenaObnizona) : GetCurr(cCena);
+    return ObnizonaObowiazuje() ? ReducedPrice() : Price();
 }
 
 Money TKomis::ConsignorAmount() const
 {
     if (Sprzedany())
-        return GetCurr(cDlaKomitentaZeSprzedazy);
+        return ForConsignorFromSale();
     if (Zwrocony())
         return Money();
-    return ObnizonaObowiazuje() ? GetCurr(cDlaKomitentaObnizona) : GetCurr(cDlaKomitenta);
+    return ObnizonaObowiazuje() ? ForConsignorReduced() : ForConsignor();
 }
 
 Money TKomis::Commission() const { return CurrentPrice() - ConsignorAmount(); }
 
-Money TKomis::CommissionAtPrice() const { return GetCurr(cCena) - GetCurr(cDlaKomitenta); }
+Money TKomis::CommissionAtPrice() const { return Price() - ForConsignor(); }
 
-Money TKomis::CommissionAtReducedPrice() const { return GetCurr(cCenaObnizona) - GetCurr(cDlaKomitentaObnizona); }
+Money TKomis::CommissionAtReducedPrice() const { return ReducedPrice() - ForConsignorReduced(); }
 
-Money TKomis::CommissionFromSale() const { return GetCurr(cCenaSprzedazy) - GetCurr(cDlaKomitentaZeSprzedazy); }
+Money TKomis::CommissionFromSale() const { return SalePrice() - ForConsignorFromSale(); }
 
 QString TKomis::ContractText() const
 {
@@ -178,20 +178,20 @@ QString TKomis::ContractText() const
         add(key, MoneyToText(value));
         add(key + QStringLiteral("-SLOWNIE"), AmountInWords(value));
     };
-    add(QStringLiteral("DATA-UMOWY"), LongDate(GetDate(dPrzyjecia)));
+    add(QStringLiteral("DATA-UMOWY"), LongDate(AcceptedDate()));
     add(QStringLiteral("USER-PELNEDANE"), PartyBlock(user));
     add(QStringLiteral("USER-IMIENAZWISKO"), FirstAndLastName(user));
     add(QStringLiteral("KLIENT-DANEOSOBOWE"), PartyBlock(Dane));
     add(QStringLiteral("NUMER"), EscapeMarkup(NumerUmowy()));
     add(QStringLiteral("NAZWA"), EscapeMarkup(Nazwa()));
-    amount(QStringLiteral("CENA"), GetCurr(cCena));
-    amount(QStringLiteral("CENA-DLAKOMITENTA"), GetCurr(cDlaKomitenta));
+    amount(QStringLiteral("CENA"), Price());
+    amount(QStringLiteral("CENA-DLAKOMITENTA"), ForConsignor());
     // Marks the template's lines on the reduction, printed only when one is agreed.
-    add(QStringLiteral("OBNIZKA"), GetBool(bObnizycCene) ? QStringLiteral("tak") : QString());
-    add(QStringLiteral("DATA-OBNIZENIA"), LongDate(GetDate(dObnizenia)));
-    amount(QStringLiteral("CENA-OBNIZONA"), GetCurr(cCenaObnizona));
-    amount(QStringLiteral("CENA-OBNIZONA-DLAKOMITENTA"), GetCurr(cDlaKomitentaObnizona));
-    add(QStringLiteral("TERMIN-DO"), LongDate(GetDate(komis::dTermin)));
+    add(QStringLiteral("OBNIZKA"), ReductionAgreed() ? QStringLiteral("tak") : QString());
+    add(QStringLiteral("DATA-OBNIZENIA"), LongDate(ReductionDate()));
+    amount(QStringLiteral("CENA-OBNIZONA"), ReducedPrice());
+    amount(QStringLiteral("CENA-OBNIZONA-DLAKOMITENTA"), ForConsignorReduced());
+    add(QStringLiteral("TERMIN-DO"), LongDate(Term()));
     add(QStringLiteral("KLIENT-IMIENAZWISKO"), FirstAndLastName(Dane));
     return FillPrintTemplate(text, fields);
 }
@@ -209,7 +209,7 @@ bool TKomis::SellOnInvoice()
     if (price == Money())
         RaiseError(QStringLiteral(u"Nie ma ceny sprzedaży!"));
     if (!UiHooks().MessageDialog(FormatSafe(u"Czy sprzedać towar na fakturę?\r\nTowar: %s\r\nCena: %s (VAT %s)",
-                                            {Nazwa(), MoneyToText(price), VatRateText(GetCurr(cVAT))})))
+                                            {Nazwa(), MoneyToText(price), VatRateText(VatRate())})))
         return false;
 
     // The consignor's amount as it stood before the sale: the purchase price
@@ -218,27 +218,27 @@ bool TKomis::SellOnInvoice()
     TListHeld invoices(&InvoicesListOrError());
     invoices.List()->SetCurrent(nullptr);
     TTowaryItem line;
-    line.SetStr(0, Nazwa());
-    line.SetStr(1, GetStr(komis::sUwagi));
-    line.SetStr(2, GetStr(sPKWiU));
-    line.SetStr(3, QStringLiteral("szt."));
-    line.SetCurr(0, price);
-    line.SetCurr(1, GetCurr(cVAT));
-    line.SetCurr(2, Money::FromInteger(1));
-    line.SetCurr(4, consignor);
+    line.SetName(Nazwa());
+    line.SetDescription(Remarks());
+    line.SetPkwiu(Pkwiu());
+    line.SetUnit(QStringLiteral("szt."));
+    line.SetPrice(price);
+    line.SetVatRate(VatRate());
+    line.SetQuantity(Money::FromInteger(1));
+    line.SetPurchasePrice(consignor);
     if (!NowaFakturaVATmarza(&line))
         return false;
 
-    SetBool(bSprzedany, true);
-    SetDate(dSprzedazy, Today());
+    SetSprzedany(true);
+    SetSaleDate(Today());
     if (auto *invoice = dynamic_cast<TFaktura *>(invoices.List()->GetCurrent())) {
-        SetStr(komis::sNumerFaktury, invoice->GetStr(0));
-        SetCurr(cCenaSprzedazy, invoice->GetGrossTotal());
+        SetInvoiceNumber(invoice->Number());
+        SetSalePrice(invoice->GetGrossTotal());
     }
     // A sale that recorded no amount for the consignor would show the whole
     // price as commission and nothing owed: the amount as it stood stays.
-    if (GetCurr(cDlaKomitentaZeSprzedazy) == Money())
-        SetCurr(cDlaKomitentaZeSprzedazy, consignor);
+    if (ForConsignorFromSale() == Money())
+        SetForConsignorFromSale(consignor);
     Changed();
     return true;
 }
@@ -296,8 +296,8 @@ bool ReturnToConsignor(TKomis &item)
                                                 u"egzemplarzu umowy komisu.\r\n") +
                                  item.Nazwa()))
         return false;
-    item.SetDate(dZwrotu, Today());
-    item.SetBool(bZwrocono, true);
+    item.SetReturnDate(Today());
+    item.SetZwrocony(true);
     item.Changed();
     return true;
 }

@@ -44,10 +44,64 @@ public:
     TReservedBytes<201> Rezerwa;
 
     QString Nazwa() const { return GetStr(komis::sNazwa); }
+    void SetNazwa(const QString &v) { SetStr(komis::sNazwa, v); }
+    QString Remarks() const { return GetStr(komis::sUwagi); }
+    void SetRemarks(const QString &v) { SetStr(komis::sUwagi, v); }
+    QString Pkwiu() const { return GetStr(komis::sPKWiU); }
+    void SetPkwiu(const QString &v) { SetStr(komis::sPKWiU, v); }
+    // The number of the invoice the goods were sold on.
+    QString InvoiceNumber() const { return GetStr(komis::sNumerFaktury); }
+    void SetInvoiceNumber(const QString &v) { SetStr(komis::sNumerFaktury, v); }
     QString NumerUmowy() const { return GetStr(komis::sNumerUmowy); }
+    void SetNumerUmowy(const QString &v) { SetStr(komis::sNumerUmowy, v); }
+    Money GoodsValue() const { return GetCurr(komis::cWartosc); }
+    void SetGoodsValue(Money v) { SetCurr(komis::cWartosc, v); }
+    Money Price() const { return GetCurr(komis::cCena); }
+    void SetPrice(Money v) { SetCurr(komis::cCena, v); }
+    // The amount for the consignor at the price.
+    Money ForConsignor() const { return GetCurr(komis::cDlaKomitenta); }
+    void SetForConsignor(Money v) { SetCurr(komis::cDlaKomitenta, v); }
+    Money ReducedPrice() const { return GetCurr(komis::cCenaObnizona); }
+    void SetReducedPrice(Money v) { SetCurr(komis::cCenaObnizona, v); }
+    // The amount for the consignor at the reduced price.
+    Money ForConsignorReduced() const { return GetCurr(komis::cDlaKomitentaObnizona); }
+    void SetForConsignorReduced(Money v) { SetCurr(komis::cDlaKomitentaObnizona, v); }
+    // The VAT rate code (22 % = 22).
+    Money VatRate() const { return GetCurr(komis::cVAT); }
+    void SetVatRate(Money v) { SetCurr(komis::cVAT, v); }
+    Money SalePrice() const { return GetCurr(komis::cCenaSprzedazy); }
+    void SetSalePrice(Money v) { SetCurr(komis::cCenaSprzedazy, v); }
+    // The amount for the consignor from the sale.
+    Money ForConsignorFromSale() const { return GetCurr(komis::cDlaKomitentaZeSprzedazy); }
+    void SetForConsignorFromSale(Money v) { SetCurr(komis::cDlaKomitentaZeSprzedazy, v); }
+    // The acceptance (contract) date.
+    TDateTime AcceptedDate() const { return GetDate(komis::dPrzyjecia); }
+    void SetAcceptedDate(TDateTime v) { SetDate(komis::dPrzyjecia, v); }
+    // The contract term.
+    TDateTime Term() const { return GetDate(komis::dTermin); }
+    void SetTerm(TDateTime v) { SetDate(komis::dTermin, v); }
+    TDateTime ReductionDate() const { return GetDate(komis::dObnizenia); }
+    void SetReductionDate(TDateTime v) { SetDate(komis::dObnizenia, v); }
+    TDateTime SaleDate() const { return GetDate(komis::dSprzedazy); }
+    void SetSaleDate(TDateTime v) { SetDate(komis::dSprzedazy, v); }
+    TDateTime ReturnDate() const { return GetDate(komis::dZwrotu); }
+    void SetReturnDate(TDateTime v) { SetDate(komis::dZwrotu, v); }
+    // Shown beside the invoice number (nothing sets it).
+    TDateTime InvoiceDate() const { return GetDate(komis::dFaktury); }
+    void SetInvoiceDate(TDateTime v) { SetDate(komis::dFaktury, v); }
     bool Sprzedany() const { return GetBool(komis::bSprzedany); }
+    void SetSprzedany(bool v) { SetBool(komis::bSprzedany, v); }
+    // A price reduction is agreed.
+    bool ReductionAgreed() const { return GetBool(komis::bObnizycCene); }
+    void SetReductionAgreed(bool v) { SetBool(komis::bObnizycCene, v); }
+    // The margin scheme (set for new items, shown only).
+    bool MarginScheme() const { return GetBool(komis::bVATmarza); }
+    void SetMarginScheme(bool v) { SetBool(komis::bVATmarza, v); }
     bool Zwrocony() const { return GetBool(komis::bZwrocono); }
+    void SetZwrocony(bool v) { SetBool(komis::bZwrocono, v); }
+    // The reduced price applies.
     bool ObnizonaObowiazuje() const { return GetBool(komis::bObnizonoCene); }
+    void SetObnizonaObowiazuje(bool v) { SetBool(komis::bObnizonoCene, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -14,6 +14,7 @@
 #include "modules/ModulesParts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/TowaryItem.h"
 #include "app/ListModuleParts.h"
 #include "documents/DocumentListParts.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
@@ -72,7 +73,7 @@ std::vector<std::unique_ptr<tVqxItem>> Subscribers()
         UiHooks().ShowProgress(int(i), int(count), a->Dane.Nazwa);
         auto party = std::make_unique<tVqxItem>();
         party->Dane = a->Dane;
-        party->SetStr(7, a->GetBStr(abon::sKonto));
+        party->SetOtherAccount(a->OwnAccount());
         parties.push_back(std::move(party));
     }
     UiHooks().ClearProgress();
@@ -311,35 +312,35 @@ void TeModulAbonamenty::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums
         return;
     const TDane &k = a->Dane;
     row.SetCell(1, CellThreeLines(0, EscapeMarkup(a->NumerUmowy()), EscapeMarkup(a->Nazwa()),
-                                  EscapeMarkup(a->GetBStr(abon::sLokalizacja)), true));
+                                  EscapeMarkup(a->Location()), true));
     row.SetCell(2, CellThreeLines(0,
                                   QString(MailtoLink(k.Email, false) % QStringLiteral("<b>") %
                                           EscapeMarkup(DaneDisplayName(k)) % QStringLiteral("</b>")),
                                   EscapeMarkup(DaneAddressLine(k)),
                                   EscapeMarkup(JoinThree(k.ID, k.NIP, k.Telefon, QLatin1Char('|'))), false));
-    row.SetCell(3, kCellRight % CellThreeLines(0, DueDateHtml(a->GetBDate(abon::dKoniec)),
-                                           FormatDateShort(a->GetBDate(abon::dStart)),
-                                           FormatDateShort(a->GetBDate(abon::dUmowa)), true));
+    row.SetCell(3, kCellRight % CellThreeLines(0, DueDateHtml(a->End()),
+                                           FormatDateShort(a->Start()),
+                                           FormatDateShort(a->ContractDate()), true));
     const Money net = a->GetNetTotal();
     sums[4] += net;
     row.SetCell(4, kCellRight % CellTwoLines(0, MoneyToText(net), MoneyToText(a->GetGrossTotal()), true));
-    row.SetCell(5, kCellRight % CellTwoLines(0, QString(QString::number(a->GetBInt(abon::iDzien)) % QLatin1Char('.')),
+    row.SetCell(5, kCellRight % CellTwoLines(0, QString(QString::number(a->InvoicingDay()) % QLatin1Char('.')),
                                          QString(QString::number(a->IleMiesiecy()) % QChar(u'¤')), true));
-    row.SetCell(6, CellTwoLines(0, EscapeMarkup(a->GetBStr(abon::sFormaPlatnosci)),
-                                QString(QString::number(a->GetBInt(abon::iTermin)) % QStringLiteral(" dni")), false));
-    const QString number = a->GetBStr(abon::sOstatniNumer);
+    row.SetCell(6, CellTwoLines(0, EscapeMarkup(a->PaymentForm()),
+                                QString(QString::number(a->PaymentTerm()) % QStringLiteral(" dni")), false));
+    const QString number = a->LastInvoiceNumber();
     if (!number.isEmpty())
         row.SetCell(7, CellThreeLines(0,
                                       QString(QStringLiteral("<a href=\"") % EscapeMarkup(number) % QStringLiteral("\">") %
                                               EscapeMarkup(number) % QStringLiteral("</a>")),
-                                      FormatDateShort(a->GetBDate(abon::dOstatniaWystawiona)),
-                                      QString(QStringLiteral("za ") % FormatDateShort(a->GetBDate(abon::dOstatniaZa))),
+                                      FormatDateShort(a->LastIssued()),
+                                      QString(QStringLiteral("za ") % FormatDateShort(a->LastFor())),
                                       false));
-    const double next = a->GetBDate(abon::dNastepna);
+    const double next = a->NextInvoice();
     if (next != 0)
         row.SetCell(8, CellThreeLines(0, DueDateHtml(next),
-                                      QString(QStringLiteral("od ") % FormatDateShort(a->GetBDate(abon::dOkresOd))),
-                                      QString(QStringLiteral("do ") % FormatDateShort(a->GetBDate(abon::dOkresDo))),
+                                      QString(QStringLiteral("od ") % FormatDateShort(a->NextFrom())),
+                                      QString(QStringLiteral("do ") % FormatDateShort(a->NextTo())),
                                       true));
 }
 
@@ -491,18 +492,18 @@ void TeModulAbonamenty::doplikutekstowego1Click()
 void TeModulAbonamenty::ShowDetails(const TAbonament &a)
 {
     lbNumer->SetCaption(QStringLiteral("<b>") % EscapeMarkup(a.NumerUmowy()) % QStringLiteral("</b>"));
-    lbDataUmowy->SetCaption(FormatDateLong(a.GetBDate(abon::dUmowa)));
-    lbRozpoczecie->SetCaption(FormatDateLong(a.GetBDate(abon::dStart)));
-    lbZakonczenie->SetCaption(FormatDateLong(a.GetBDate(abon::dKoniec)));
-    lbOstatniaFaktura->SetCaption(QStringLiteral("<u>") % EscapeMarkup(a.GetBStr(abon::sOstatniNumer)) %
+    lbDataUmowy->SetCaption(FormatDateLong(a.ContractDate()));
+    lbRozpoczecie->SetCaption(FormatDateLong(a.Start()));
+    lbZakonczenie->SetCaption(FormatDateLong(a.End()));
+    lbOstatniaFaktura->SetCaption(QStringLiteral("<u>") % EscapeMarkup(a.LastInvoiceNumber()) %
                                   QStringLiteral("</u>"));
-    const double next = a.GetBDate(abon::dNastepna);
+    const double next = a.NextInvoice();
     lbNastepnaFaktura->SetCaption(
         next == 0 ? QString()
                   : FormatDateLong(next) % QStringLiteral("<br>") %
-                        DateRangeShortText(a.GetBDate(abon::dOkresOd), a.GetBDate(abon::dOkresDo)));
-    lbFormaPlatnosci->SetCaption(EscapeMarkup(a.GetBStr(abon::sFormaPlatnosci)));
-    lbTerminPlatnosci->SetCaption(QString::number(a.GetBInt(abon::iTermin)) % QStringLiteral(" dni"));
+                        DateRangeShortText(a.NextFrom(), a.NextTo()));
+    lbFormaPlatnosci->SetCaption(EscapeMarkup(a.PaymentForm()));
+    lbTerminPlatnosci->SetCaption(QString::number(a.PaymentTerm()) % QStringLiteral(" dni"));
     const TDane &k = a.Dane;
     lbFirma->SetCaption(QStringLiteral("<b>") % EscapeMarkup(k.Nazwa) % QStringLiteral("</b>"));
     lbAdres->SetCaption(EscapeMarkup(k.Adres));
@@ -515,8 +516,8 @@ void TeModulAbonamenty::ShowDetails(const TAbonament &a)
     lbTowary->Clear();
     const tVqxList &lines = a.Pozycje();
     for (qsizetype i = 0; i < lines.RawCount(); ++i)
-        if (auto *line = dynamic_cast<TvqxGenericItem *>(lines.RawItem(i)))
-            lbTowary->Add(EscapeMarkup(line->GetStr(0)), line);
+        if (auto *line = dynamic_cast<TTowaryItem *>(lines.RawItem(i)))
+            lbTowary->Add(EscapeMarkup(line->Name()), line);
 }
 
 void TeModulAbonamenty::sgClick()
@@ -547,7 +548,7 @@ TCustomFaktura &TeModulAbonamenty::InvoiceNumbered(const QString &number)
 
 void TeModulAbonamenty::lbOstatniaFakturaClick()
 {
-    const QString number = SelectedAbonament()->GetBStr(abon::sOstatniNumer);
+    const QString number = SelectedAbonament()->LastInvoiceNumber();
     if (number.isEmpty()) {
         UiHooks().MessageDialog(QStringLiteral(u"Nie było jeszcze fakturowania!"));
         return;

@@ -138,36 +138,36 @@ void TeModulKomis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sum
     if (!k)
         return;
     const TDane &d = k->Dane;
-    row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Nazwa()), EscapeMarkup(k->GetStr(sPKWiU)), true));
-    row.SetCell(2, DateOrEmpty(k->GetDate(dPrzyjecia)));
-    row.SetCell(3, kCellRight % MoneyToTextDash(k->GetCurr(cWartosc)));
+    row.SetCell(1, CellTwoLines(0, EscapeMarkup(k->Nazwa()), EscapeMarkup(k->Pkwiu()), true));
+    row.SetCell(2, DateOrEmpty(k->AcceptedDate()));
+    row.SetCell(3, kCellRight % MoneyToTextDash(k->GoodsValue()));
     const Money price = k->CurrentPrice();
     const Money commission = price - k->ConsignorAmount();
     const Money atPrice = k->CommissionAtPrice();
     row.SetCell(4, kCellRightBold % MoneyToText(price));
     row.SetCell(5, kCellRightBold % MoneyToText(commission));
-    row.SetCell(6, DateOrEmpty(k->GetDate(komis::dTermin)));
+    row.SetCell(6, DateOrEmpty(k->Term()));
     row.SetCell(7, CellFourLines(0, EscapeMarkup(DaneDisplayName(d)), EscapeMarkup(DaneAddressLine(d)),
                                  EscapeMarkup(DanePhonesText(d)),
                                  JoinThree(Link(u'K', d.NIP), EscapeMarkup(d.PESEL), EscapeMarkup(d.Dowod), u','),
                                  true));
-    row.SetCell(8, kCellRight % MoneyToText(k->GetCurr(cCena)));
+    row.SetCell(8, kCellRight % MoneyToText(k->Price()));
     row.SetCell(9, kCellRight % MoneyToText(atPrice));
     if (k->ObnizonaObowiazuje()) {
-        row.SetCell(10, DateOrEmpty(k->GetDate(dObnizenia)));
-        sums[10] += k->GetCurr(cCenaObnizona);
+        row.SetCell(10, DateOrEmpty(k->ReductionDate()));
+        sums[10] += k->ReducedPrice();
     }
     if (k->Sprzedany()) {
-        row.SetCell(11, DateOrEmpty(k->GetDate(dSprzedazy)));
-        row.SetCell(12, Link(u'F', k->GetStr(komis::sNumerFaktury)) % QStringLiteral("<br>") %
-                            DateOrEmpty(k->GetDate(komis::dFaktury)));
+        row.SetCell(11, DateOrEmpty(k->SaleDate()));
+        row.SetCell(12, Link(u'F', k->InvoiceNumber()) % QStringLiteral("<br>") %
+                            DateOrEmpty(k->InvoiceDate()));
         ++m_sold;
     }
-    row.SetCell(13, DateOrEmpty(k->GetDate(dZwrotu)));
-    sums[3] += k->GetCurr(cWartosc);
+    row.SetCell(13, DateOrEmpty(k->ReturnDate()));
+    sums[3] += k->GoodsValue();
     sums[4] += price;
     sums[5] += commission;
-    sums[8] += k->GetCurr(cCena);
+    sums[8] += k->Price();
     sums[9] += atPrice;
 }
 
@@ -186,9 +186,9 @@ void TeModulKomis::bNowyClick()
     tVqxList &list = KomisListOrError();
     RequireRight(&list, TRight::Add);
     auto item = std::make_unique<TKomis>();
-    item->SetBool(bVATmarza, true);
-    item->SetCurr(cVAT, Money::FromInteger(22));
-    item->SetDate(dPrzyjecia, Today());
+    item->SetMarginScheme(true);
+    item->SetVatRate(Money::FromInteger(22));
+    item->SetAcceptedDate(Today());
     TKomis *raw = item.get();
     if (EditAndAdd(list, std::move(item)))
         list.SetCurrent(raw);

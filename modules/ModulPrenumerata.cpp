@@ -47,18 +47,21 @@ void PrenumerataWriteTitles(TVqxGrid *grid, const QStringList &titles)
 void StrikeOutInactive(TVqxGrid *grid)
 {
     grid->SetCellColorHook([grid](int row, int, bool, TGridCellStyle &style) {
-        if (auto *item = dynamic_cast<TvqxGenericItem *>(GridRowObject(grid, row)))
-            style.Font.setStrikeOut(!item->GetBool(0));
+        const auto *object = GridRowObject(grid, row);
+        if (const auto *periodical = dynamic_cast<const TPrenumerata *>(object))
+            style.Font.setStrikeOut(!periodical->Aktywna());
+        else if (const auto *subscriber = dynamic_cast<const TPrenumerator *>(object))
+            style.Font.setStrikeOut(!subscriber->Aktywny());
     });
 }
 
 // The product line under the description, for the label's rich text.
 QString ProductLineText(const TTowarUsluga &line)
 {
-    QString text = QStringLiteral("<br><b>Produkt:</b> ") % line.GetStr(0).toHtmlEscaped();
-    if (!line.GetStr(3).isEmpty())
-        text += QStringLiteral(" [") % line.GetStr(3).toHtmlEscaped() % QStringLiteral("]");
-    return text % QStringLiteral(", ") % MoneyToText(line.GetCurr(0)) % QStringLiteral(u" zł");
+    QString text = QStringLiteral("<br><b>Produkt:</b> ") % line.Name().toHtmlEscaped();
+    if (!line.Code().isEmpty())
+        text += QStringLiteral(" [") % line.Code().toHtmlEscaped() % QStringLiteral("]");
+    return text % QStringLiteral(", ") % MoneyToText(line.Price()) % QStringLiteral(u" zł");
 }
 
 } // namespace
@@ -166,12 +169,12 @@ void TeModulPrenumerata::FormatRow(tVqxObject *object, TRowWriter &row, TGridSum
     const auto *p = dynamic_cast<const TPrenumerata *>(object);
     if (!p)
         return;
-    row.SetCell(1, EscapeMarkup(p->GetStr(1)));
-    row.SetCell(2, QStringLiteral("<b></>") % EscapeMarkup(p->GetStr(0)));
-    row.SetCell(3, kCellRightBold % (p->GetInt(0) ? QString::number(p->GetInt(0)) : QString()));
-    row.SetCell(4, FormatDateShort(p->GetDate(0)));
-    row.SetCell(5, EscapeMarkup(p->GetStr(4)));
-    row.SetCell(6, DueDateHtml(p->GetDate(1)));
+    row.SetCell(1, EscapeMarkup(p->Issn()));
+    row.SetCell(2, QStringLiteral("<b></>") % EscapeMarkup(p->Nazwa()));
+    row.SetCell(3, kCellRightBold % (p->LastIssue() ? QString::number(p->LastIssue()) : QString()));
+    row.SetCell(4, FormatDateShort(p->LastIssueDate()));
+    row.SetCell(5, EscapeMarkup(p->Frequency()));
+    row.SetCell(6, DueDateHtml(p->NextIssueDate()));
     row.SetCell(8, kCellRightBold % QString::number(p->Prenumeratorzy().RawCount()));
 }
 
@@ -215,16 +218,16 @@ void TeModulPrenumerata::sgClick()
     if (!show)
         return;
     // The label shows Qt's rich text: data escaped for it, line breaks kept.
-    QString description = p->GetStr(2).toHtmlEscaped();
+    QString description = p->Description().toHtmlEscaped();
     description.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
-    QString text = QStringLiteral("<b>") % p->GetStr(0).toHtmlEscaped() % QStringLiteral("</b><br>") % description;
+    QString text = QStringLiteral("<b>") % p->Nazwa().toHtmlEscaped() % QStringLiteral("</b><br>") % description;
     if (const TTowarUsluga *line = p->Produkt())
         text += ProductLineText(*line);
     lbProdukt->setText(text);
     // a wrapped label docked at the top takes the height its text needs
     lbProdukt->setFixedHeight(lbProdukt->heightForWidth(pPanel->width()));
     FillPrenumeratorzy(p);
-    LoadPictureIntoImage(p->GetStr(3), iFoto, pPanel->width(), iFoto->height());
+    LoadPictureIntoImage(p->PictureFile(), iFoto, pPanel->width(), iFoto->height());
 }
 
 void TeModulPrenumerata::cbPokazPanelClick()
@@ -240,7 +243,7 @@ void TeModulPrenumerata::vqxClickableLabel6Click()
     tVqxList &list = PrenumerataListOrError();
     RequireRight(&list, TRight::Add);
     auto periodical = std::make_unique<TPrenumerata>();
-    periodical->SetBool(0, true); // a new periodical is active
+    periodical->SetAktywna(true); // a new periodical is active
     EditAndAdd(list, std::move(periodical));
     RefreshList();
 }
@@ -268,7 +271,7 @@ void TeModulPrenumerata::bDrukujClick()
 {
     TPrenumerata *p = SelectedPrenumerata();
     FillPrenumeratorzy(p);
-    PrintGrid(sgPrenumeratorzy, EscapeMarkup(p->GetStr(0)), EscapeMarkup(p->GetStr(1)), false);
+    PrintGrid(sgPrenumeratorzy, EscapeMarkup(p->Nazwa()), EscapeMarkup(p->Issn()), false);
 }
 
 void TeModulPrenumerata::bDrukujWykazClick() { PrintGrid(sg, QStringLiteral(u"Wykaz produktów"), QString(), true); }
@@ -282,12 +285,12 @@ void TeModulPrenumerata::vqxClickableLabel2Click()
     if (!towar)
         RaiseError(QStringLiteral(u"Nie wybrałeś towaru!"));
     TTowarUslugaFields f;
-    f.Name = towar->GetStr(0);
-    f.Code = towar->GetStr(4);
-    f.Unit = towar->GetStr(3);
-    f.Pkwiu = towar->GetStr(2);
-    f.VatRate = towar->GetCurr(1);
-    f.Price = towar->GetCurr(0);
+    f.Name = towar->Name();
+    f.Code = towar->Code();
+    f.Unit = towar->Unit();
+    f.Pkwiu = towar->Pkwiu();
+    f.VatRate = towar->VatRate();
+    f.Price = towar->Price();
     f.Quantity = Money::FromInteger(1);
     p->SetProdukt(NewTowarUsluga(f));
     list.MarkModified();
@@ -300,7 +303,7 @@ void TeModulPrenumerata::bDodajPrenumeratoraClick()
     tVqxList &list = PrenumerataListOrError();
     RequireRight(&list, TRight::Add);
     auto subscriber = std::make_unique<TPrenumerator>();
-    subscriber->SetBool(0, true); // a new subscriber is active
+    subscriber->SetAktywny(true); // a new subscriber is active
     if (EditAndAdd(p->Prenumeratorzy(), std::move(subscriber)))
         list.MarkModified();
     RefreshList();

@@ -278,8 +278,8 @@ TeModulWpisySamochodu::TeModulWpisySamochodu(int kind, QWidget *parent) : TeModu
             auto *entry = dynamic_cast<TGenKilometrowka *>(GridRowObject(sg, row));
             if (!entry)
                 return;
-            style.Font.setStrikeOut(entry->GetBool(7));
-            style.Font.setItalic(entry->GetBool(2));
+            style.Font.setStrikeOut(entry->Cancelled());
+            style.Font.setItalic(entry->Booked());
         });
 }
 
@@ -353,7 +353,7 @@ void TeModulWpisySamochodu::bZmienClick()
 {
     TGenKilometrowka *entry = SelectedEntry();
     MonthGuard();
-    RaiseIf(entry->GetBool(2), QStringLiteral(u"Nie można edytować zaksięgowanego wpisu!"));
+    RaiseIf(entry->Booked(), QStringLiteral(u"Nie można edytować zaksięgowanego wpisu!"));
     RequireRight(&CarsOrError(), TRight::Edit);
     const bool ok = m_kind == 1 ? EditTripEntry(static_cast<TWpisPrzebiegu *>(entry))
                                 : EditCostEntry(static_cast<TKosztSamochodu *>(entry));
@@ -365,7 +365,7 @@ void TeModulWpisySamochodu::bUsunClick()
 {
     TGenKilometrowka *entry = SelectedEntry();
     MonthGuard();
-    RaiseIf(entry->GetBool(2), m_kind == 1 ? QStringLiteral(u"Nie można usunąć zaksięgowanego wpisu!")
+    RaiseIf(entry->Booked(), m_kind == 1 ? QStringLiteral(u"Nie można usunąć zaksięgowanego wpisu!")
                                            : QStringLiteral(u"Nie można edytować zaksięgowanego wpisu!"));
     RequireRight(&CarsOrError(), TRight::Delete);
     const QString question = m_kind == 1 ? QStringLiteral(u"Czy usunąć ten przejazd z listy?\r\n")
@@ -382,13 +382,13 @@ void TeModulWpisySamochodu::bWykreslClick()
 {
     TGenKilometrowka *entry = SelectedEntry();
     MonthGuard();
-    RaiseIf(entry->GetBool(7), QStringLiteral(u"Wpis jest już anulowany!"));
-    RaiseIf(entry->GetBool(3), QStringLiteral(u"Tego wpisu nie można anulować, tworzony jest automatycznie!"));
-    RaiseIf(entry->GetBool(2), QStringLiteral(u"Nie wolno anulować wpisu, który został zaksięgowany!"));
+    RaiseIf(entry->Cancelled(), QStringLiteral(u"Wpis jest już anulowany!"));
+    RaiseIf(entry->Automatic(), QStringLiteral(u"Tego wpisu nie można anulować, tworzony jest automatycznie!"));
+    RaiseIf(entry->Booked(), QStringLiteral(u"Nie wolno anulować wpisu, który został zaksięgowany!"));
     RequireRight(&CarsOrError(), TRight::Edit);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy anulować ten wpis?\r\nOperacja jest nieodwołalna.")))
         return;
-    entry->SetBool(7, true);
+    entry->SetCancelled(true);
     entry->Changed();
     RefreshList();
 }
@@ -460,7 +460,7 @@ int DuplicateEntryTo(TGenKilometrowka &entry, TDateTime until, bool workingDays,
     until = std::floor(until);
     if (until > today + 360)
         RaiseError(QStringLiteral(u"Duplikować można tylko na rok naprzód!"));
-    TDateTime base = std::floor(entry.GetDate(1));
+    TDateTime base = std::floor(entry.EntryDate());
     const TDateTime earliest = FirstDayOfMonth(AddMonths(-1, today));
     if (earliest > base)
         base = earliest;
@@ -479,9 +479,9 @@ int DuplicateEntryTo(TGenKilometrowka &entry, TDateTime until, bool workingDays,
                                                       : new TWpisPrzebiegu);
         copy->CopyDataFrom(&entry);
         // a copy is the user's own entry: neither booked nor made automatically
-        copy->SetBool(2, false);
-        copy->SetBool(3, false);
-        copy->SetDate(1, d);
+        copy->SetBooked(false);
+        copy->SetAutomatic(false);
+        copy->SetEntryDate(d);
         (isCost ? month.Costs() : month.Trips()).Add(copy.release());
         ++count;
     }

@@ -241,24 +241,23 @@ void TeModulSerwis::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &su
     const auto *o = dynamic_cast<const TZlecenieSerwisowe *>(object);
     if (!o)
         return;
-    const QString orderDate = FormatDateShort(o->GetBDate(dData));
+    const QString orderDate = FormatDateShort(o->OrderDate());
     row.SetCell(1, CellTwoLines(kCellWidth, E(o->Numer()), orderDate, true));
-    row.SetCell(2, CellFourLines(kCellWidth, E(o->GetBStr(serw::sNazwa)),
-                                 E(JoinNonEmpty({o->GetBStr(sTyp), o->GetBStr(serw::sMarka), o->GetBStr(serw::sModel)})),
-                                 E(o->GetBStr(sNumerFabryczny)), MoneyTextOrEmpty(o->GetBCurr(cWartoscSprzetu)),
+    row.SetCell(2, CellFourLines(kCellWidth, E(o->EquipmentName()),
+                                 E(JoinNonEmpty({o->EquipmentType(), o->Make(), o->Model()})),
+                                 E(o->SerialNumber()), MoneyTextOrEmpty(o->EquipmentValue()),
                                  true));
     row.SetCell(3, orderDate);
-    row.SetCell(4, CellTwoLines(kCellWidth, E(o->GetBStr(sAwaria)), E(o->GetBStr(sWykonac)), true));
+    row.SetCell(4, CellTwoLines(kCellWidth, E(o->Fault()), E(o->WorkToDo()), true));
     row.SetCell(5, CellTwoLines(kCellWidth,
-                                o->Zakonczone() ? QStringLiteral("OK") : DueDateHtml(o->GetBDate(serw::dTermin)),
-                                FormatDateShort(o->GetBDate(dWykonania)), true));
+                                o->Zakonczone() ? QStringLiteral("OK") : DueDateHtml(o->Deadline()),
+                                FormatDateShort(o->CompletionDate()), true));
     const Money gross = o->GrossTotal();
     row.SetCell(6, kCellRight % CellFourLines(kCellWidth, MoneyToText(gross), MoneyToText(o->NetTotal()),
                                           MoneyToText(o->PartsNet()), MoneyToText(o->LabourNet()), true));
     row.SetCell(7, kCellRight % CellTwoLines(kCellWidth,
-                                         o->GetBBool(bZaplacono) ? QStringLiteral("OK")
-                                                                 : DueDateHtml(o->GetBDate(dTerminPlatnosci)),
-                                         FormatDateShort(o->GetBDate(dZaplaty)), true));
+                                         o->Paid() ? QStringLiteral("OK") : DueDateHtml(o->PaymentDue()),
+                                         FormatDateShort(o->PaymentDate()), true));
     if (cbDaneKlienta->isChecked()) {
         const TDane &k = o->Klient;
         row.SetCell(kClientColumn, QStringLiteral("<b>") % E(DaneDisplayName(k)) % QStringLiteral("</b><br>") %

@@ -124,7 +124,7 @@ void SelectForRange(TStringsWithObjects &rows, QList<TDateTime> &days, TDateTime
     if (first == 0 && last == 0) {
         ListSchedulerEntries(&rows, 0, s);
         for (const TStringWithObject &row : std::as_const(rows))
-            days.append(DateOnly(static_cast<const TTerminarzItem *>(row.Object)->GetDate(0)));
+            days.append(DateOnly(static_cast<const TTerminarzItem *>(row.Object)->When()));
         return;
     }
     // A few days are picked from the list straight away; longer ranges pay
@@ -191,7 +191,7 @@ TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsLayout layou
             return;
         auto it = state->Cells.constFind(entry);
         if (it == state->Cells.cend())
-            it = state->Cells.insert(entry, {layout.FixedCells(*entry), entry->GetCurr(0)});
+            it = state->Cells.insert(entry, {layout.FixedCells(*entry), entry->Amount()});
         for (qsizetype c = 0; c < it->Cells.size(); ++c)
             row.SetCell(layout.FirstFixed + int(c), it->Cells.at(c));
         if (layout.AmountColumn > 0)
@@ -205,8 +205,8 @@ TGridRowFormatter EntryRows(const QList<TDateTime> &days, TEntryRowsLayout layou
 // task rows.
 QStringList PlanCells(const TTerminarzItem &e)
 {
-    return {e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.GetStr(1)), kBold % EscapeMarkup(e.GetStr(0)),
-            EscapeMarkup(e.GetStr(6)), kCellRight % MoneyPriceHtml(e.GetCurr(0))};
+    return {e.MarkersHtml() % QLatin1Char(' ') % EscapeMarkup(e.Who()), kBold % EscapeMarkup(e.What()),
+            EscapeMarkup(e.Place()), kCellRight % MoneyPriceHtml(e.Amount())};
 }
 
 // The date of a day after a prefix, formatted once for the run of rows
@@ -797,8 +797,8 @@ void TeModulTerminarz::BuildDay()
             auto *entry = dynamic_cast<TTerminarzItem *>(list->RawItem(i));
             if (!entry)
                 continue;
-            if (previous && (entry->GetDate(0) < previous->GetDate(0) ||
-                             (entry->GetDate(0) == previous->GetDate(0) &&
+            if (previous && (entry->When() < previous->When() ||
+                             (entry->When() == previous->When() &&
                               CompareSchedulerEntries(previous, entry) > 0))) {
                 SortSchedulerList();
                 break;
@@ -840,7 +840,7 @@ void TeModulTerminarz::BuildDay()
     layout.FixedCells = PlanCells;
     layout.AmountColumn = 5;
     layout.DayCells = [current](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &) {
-        const TDateTime when = e.GetDate(0);
+        const TDateTime when = e.When();
         row.SetCell(1, kBold % (day == current ? TimeText(when)
                                                : FormatDateTime(u"dddd", day) % QLatin1Char(' ') % TimeText(when)));
     };
@@ -1024,7 +1024,7 @@ void TeModulTerminarz::BuildTasks()
     SelectForRange(rows, m_taskDays, first, last, s);
     TEntryRowsLayout layout;
     layout.FirstFixed = 2;
-    layout.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.GetDate(0))} + PlanCells(e); };
+    layout.FixedCells = [](const TTerminarzItem &e) { return QStringList{kBold % TimeText(e.When())} + PlanCells(e); };
     auto dates = std::make_shared<TDayText>(kBold);
     layout.AmountColumn = 6;
     layout.DayCells = [dates](const TTerminarzItem &, TDateTime day, TRowWriter &row, TGridSums &) {
@@ -1062,17 +1062,17 @@ void TeModulTerminarz::BuildFinances()
     TEntryRowsLayout layout;
     layout.FirstFixed = 2;
     layout.FixedCells = [](const TTerminarzItem &e) {
-        const Money amount = e.GetCurr(0);
-        return QStringList{e.GetBool(1) ? QStringLiteral("OK") : QString(),
+        const Money amount = e.Amount();
+        return QStringList{e.Zrobione() ? QStringLiteral("OK") : QString(),
                            amount > Money() ? kCellRightBold % MoneyToText(amount) : QString(),
                            amount < Money() ? kRightMaroon % MoneyToText(-amount) : QString(),
-                           kBold % EscapeMarkup(e.GetStr(0)), EscapeMarkup(e.GetStr(1)), EscapeMarkup(e.GetStr(6))};
+                           kBold % EscapeMarkup(e.What()), EscapeMarkup(e.Who()), EscapeMarkup(e.Place())};
     };
     auto dates = std::make_shared<TDayText>();
     layout.DayCells = [dates](const TTerminarzItem &e, TDateTime day, TRowWriter &row, TGridSums &sums) {
-        const Money amount = e.GetCurr(0);
+        const Money amount = e.Amount();
         row.SetCell(1, dates->Of(day));
-        if (e.GetBool(1))
+        if (e.Zrobione())
             sums[2] += Money::FromInteger(1);
         if (amount > Money())
             sums[3] += amount;
@@ -1358,7 +1358,7 @@ void TeModulTerminarz::sgKontaktyClick()
     lbOsoba->SetGlyph(TVqxGlyphType(ZodiacGlyph(item->Dane.DataUrodzenia)));
     lbOsoba->setFixedHeight(lbOsoba->sizeHint().height());
     iFoto->ClearPicture();
-    const QString picture = item->GetStr(5);
+    const QString picture = item->PhotoFile();
     if (!picture.isEmpty()) {
         try {
             LoadPictureIntoImage(picture, iFoto, pPanel->width(), std::max(60, iFoto->height()));
@@ -1376,9 +1376,9 @@ void TeModulTerminarz::sgDokumentyClick()
         lbDokument->clear();
         return;
     }
-    lbDokument->setText(document->GetStr(0).toHtmlEscaped() % QStringLiteral("<br>") %
-                        document->GetStr(3).toHtmlEscaped() % QLatin1Char(' ') %
-                        document->GetStr(1).toHtmlEscaped());
+    lbDokument->setText(document->Name().toHtmlEscaped() % QStringLiteral("<br>") %
+                        document->Number().toHtmlEscaped() % QLatin1Char(' ') %
+                        document->Content().toHtmlEscaped());
 }
 
 void TeModulTerminarz::bDokumentyNowyClick() { AddTo(DocumentsListOrError(), std::make_unique<TDokument>()); }

@@ -157,37 +157,36 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     auto *o = dynamic_cast<TZlecenieWarsztatowe *>(object);
     if (!o)
         return;
-    const auto text = [o](int field) { return o->GetBStr(field); };
-    QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->GetBDate(zData));
-    if (!text(zMechanik).isEmpty())
-        number += u"<br>" % WorkshopLink(u'M', text(zMechanik));
+    QString number = Bold(EscapeMarkup(o->Numer())) % u"<br>" % FormatDateShort(o->OrderDate());
+    if (!o->Mechanic().isEmpty())
+        number += u"<br>" % WorkshopLink(u'M', o->Mechanic());
     row.SetCell(1, kCellRight % number);
     if (o->Zakonczone()) {
         row.SetCell(2, QStringLiteral("OK"));
         ++m_finished;
-    } else if (o->GetBDate(zTermin) != 0) {
-        row.SetCell(2, kCellRight % DueDateHtml(o->GetBDate(zTermin)));
+    } else if (o->Deadline() != 0) {
+        row.SetCell(2, kCellRight % DueDateHtml(o->Deadline()));
     }
 
     QStringList car;
-    const QString makeModel = QStringList{text(zMarka), text(zModel)}.join(QStringLiteral(", "));
-    if (!text(zMarka).isEmpty() || !text(zModel).isEmpty())
+    const QString makeModel = QStringList{o->Make(), o->Model()}.join(QStringLiteral(", "));
+    if (!o->Make().isEmpty() || !o->Model().isEmpty())
         car << Bold(EscapeMarkup(makeModel));
     const struct {
         char16_t Kind;
-        int Field;
-    } links[] = {{u'R', zNumerRej}, {u'S', zNrSilnika}, {u'N', zNrNadwozia}};
+        QString Text;
+    } links[] = {{u'R', o->Registration()}, {u'S', o->EngineNumber()}, {u'N', o->BodyNumber()}};
     for (const auto &l : links)
-        if (!text(l.Field).isEmpty())
-            car << WorkshopLink(QChar(l.Kind), text(l.Field));
+        if (!l.Text.isEmpty())
+            car << WorkshopLink(QChar(l.Kind), l.Text);
     row.SetCell(3, car.join(QStringLiteral("<br>")));
 
     QStringList work;
-    if (!text(zAwaria).isEmpty())
-        work << Bold(EscapeMarkup(text(zAwaria)));
-    for (int field : {zRodzajPrzegladu, zDoWykonania, zUwagi})
-        if (!text(field).isEmpty())
-            work << EscapeMarkup(text(field)).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    if (!o->Fault().isEmpty())
+        work << Bold(EscapeMarkup(o->Fault()));
+    for (const QString &text : {o->InspectionKind(), o->WorkToDo(), o->Remarks()})
+        if (!text.isEmpty())
+            work << EscapeMarkup(text).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     row.SetCell(4, work.join(QStringLiteral("<br>")));
 
     const TDane &k = o->Dane;
@@ -203,11 +202,11 @@ void TeModulWarsztat::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &
     sums[6] += gross;
 
     QString invoice;
-    if (!text(zNrFaktury).isEmpty())
-        invoice = Bold(WorkshopLink(u'F', text(zNrFaktury))) % u"<br>" %
-                  FormatDateShort(o->GetBDate(zDataFaktury)) % u"<br>";
-    if (o->GetBDate(zTerminPlatnosci) != 0)
-        invoice += FormatDueDate(o->GetBBool(zZaplacone), o->GetBDate(zTerminPlatnosci));
+    if (!o->InvoiceNumber().isEmpty())
+        invoice = Bold(WorkshopLink(u'F', o->InvoiceNumber())) % u"<br>" %
+                  FormatDateShort(o->InvoiceDate()) % u"<br>";
+    if (o->PaymentDue() != 0)
+        invoice += FormatDueDate(o->Paid(), o->PaymentDue());
     row.SetCell(7, kCellRight % invoice);
 }
 
@@ -269,7 +268,7 @@ void TeModulWarsztat::bWystawFaktureClick()
 {
     TZlecenieWarsztatowe *order = SelectedOrder();
     RaiseIf(!order->Zakonczone(), QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
-    RaiseIf(order->GetBBool(zFaktura), QStringLiteral(u"Już była faktura do tego zlecenia!"));
+    RaiseIf(order->Invoiced(), QStringLiteral(u"Już była faktura do tego zlecenia!"));
     RequireRight(&WorkshopOrdersListOrError(), TRight::Edit);
     order->CreateInvoice();
     RefreshList();

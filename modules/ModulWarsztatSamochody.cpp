@@ -102,20 +102,20 @@ void TeModulWarsztatSamochody::FormatRow(tVqxObject *object, TRowWriter &row, TG
     auto *car = dynamic_cast<TSamochodWarsztatowy *>(object);
     if (!car)
         return;
-    const auto text = [car](int field) { return EscapeMarkup(car->GetBStr(field)); };
-    row.SetCell(1, CarsBold(text(sNumerRej)) % u"<br>" % FormatDateShort(car->GetBDate(sDataRejestracji)));
-    const QString makeModel = QStringList{text(warsztat::sMarka), text(warsztat::sModel)}.join(QStringLiteral(", "));
-    row.SetCell(2, CarsBold(makeModel) % u"<br>" % IntToStrOrEmpty(car->GetBInt(sRokProdukcji)));
-    const int capacity = car->GetBInt(sPojemnosc);
+    row.SetCell(1, CarsBold(EscapeMarkup(car->NumerRej())) % u"<br>" % FormatDateShort(car->FirstRegistration()));
+    const QString makeModel =
+        QStringList{EscapeMarkup(car->Make()), EscapeMarkup(car->Model())}.join(QStringLiteral(", "));
+    row.SetCell(2, CarsBold(makeModel) % u"<br>" % IntToStrOrEmpty(car->ProductionYear()));
+    const int capacity = car->Capacity();
     row.SetCell(3, (capacity ? QString::number(capacity) % QStringLiteral(" ccm") : QString()) % u"<br>" %
-                       text(sNrSilnika));
-    row.SetCell(4, text(sNrNadwozia) % (car->GetBBool(sCiezarowy) ? QStringLiteral(u"<br>ciężarowy") : QString()));
+                       EscapeMarkup(car->NrSilnika()));
+    row.SetCell(4, EscapeMarkup(car->NrNadwozia()) % (car->Lorry() ? QStringLiteral(u"<br>ciężarowy") : QString()));
     const TDane &d = car->Dane;
     row.SetCell(5, MailtoLink(d.Email, true) % u" " % CarsBold(EscapeMarkup(DaneDisplayName(d))) % u"<br>" %
                        EscapeMarkup(DaneAddressLine(d)) % u"<br>" % EscapeMarkup(DanePhonesText(d)));
-    const TDateTime due = car->GetBDate(sPrzegladDo);
+    const TDateTime due = car->NextService();
     row.SetCell(6, kCellRight % (due != 0 ? DueDateHtml(due) : QString()) % u"<br>" %
-                       FormatDateShort(car->GetBDate(sOstatniPrzeglad)));
+                       FormatDateShort(car->LastService()));
 }
 
 TSamochodWarsztatowy *TeModulWarsztatSamochody::SelectedCar() { return SelectedAs<TSamochodWarsztatowy>(); }

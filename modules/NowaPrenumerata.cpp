@@ -83,15 +83,15 @@ void TeNowaPrenumerata::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     const TPrenumerata &p = *m_periodical;
-    eNazwa->setText(p.GetStr(0));
-    eISSN->setText(p.GetStr(1));
-    mOpis->setPlainText(p.GetStr(2));
-    ePlikFoto->setText(p.GetStr(3));
-    eCzestotliwosc->setText(p.GetStr(4));
-    eOstatniNumer->setValue(p.GetInt(0));
-    eOstatniaData->SetDate(p.GetDate(0));
-    eNastepnaData->SetDate(p.GetDate(1));
-    cbAktywna->setChecked(p.GetBool(0));
+    eNazwa->setText(p.Nazwa());
+    eISSN->setText(p.Issn());
+    mOpis->setPlainText(p.Description());
+    ePlikFoto->setText(p.PictureFile());
+    eCzestotliwosc->setText(p.Frequency());
+    eOstatniNumer->setValue(p.LastIssue());
+    eOstatniaData->SetDate(p.LastIssueDate());
+    eNastepnaData->SetDate(p.NextIssueDate());
+    cbAktywna->setChecked(p.Aktywna());
     ePlikFotoChange();
     eISSNChange();
     eEANChange();
@@ -112,15 +112,15 @@ void TeNowaPrenumerata::bOKClick()
     if (eNazwa->text().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać nazwę pisma!"));
     TPrenumerata &p = *m_periodical;
-    p.SetStr(0, eNazwa->text());
-    p.SetStr(1, eISSN->text());
-    p.SetStr(2, mOpis->toPlainText());
-    p.SetStr(3, ePlikFoto->text());
-    p.SetStr(4, eCzestotliwosc->text());
-    p.SetInt(0, eOstatniNumer->value());
-    p.SetDate(0, eOstatniaData->Date());
-    p.SetDate(1, eNastepnaData->Date());
-    p.SetBool(0, cbAktywna->isChecked());
+    p.SetNazwa(eNazwa->text());
+    p.SetIssn(eISSN->text());
+    p.SetDescription(mOpis->toPlainText());
+    p.SetPictureFile(ePlikFoto->text());
+    p.SetFrequency(eCzestotliwosc->text());
+    p.SetLastIssue(eOstatniNumer->value());
+    p.SetLastIssueDate(eOstatniaData->Date());
+    p.SetNextIssueDate(eNastepnaData->Date());
+    p.SetAktywna(cbAktywna->isChecked());
     SetModalResult(mrOk);
 }
 

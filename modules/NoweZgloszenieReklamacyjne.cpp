@@ -156,23 +156,23 @@ void TeNoweZgloszenieReklamacyjne::SetReport(TZgloszenieReklamacyjne *report)
     SetDocument(report);
     if (!report)
         return;
-    eNaglowek->setText(report->GetStr(1));
-    ePowodReklamacji->setCurrentText(report->GetStr(2));
-    eMiejscePrzech->setCurrentText(report->GetStr(3));
-    eZadanie->setCurrentText(report->GetStr(5));
-    eTerminInfo->setText(report->GetStr(6));
-    eTowar->setCurrentText(report->GetStr(7));
-    eIlosc->setCurrentText(report->GetStr(8));
-    eDowodZakupu->setCurrentText(report->GetStr(9));
-    eWartosc->SetValue(report->GetCurr(0));
-    cbDepozyt->setChecked(report->GetBool(0));
-    cbDodajOpinie->setChecked(report->GetBool(1));
-    cbDodajPokwitowanie->setChecked(report->GetBool(2));
-    cbZalatwione->setChecked(report->GetBool(3));
-    eDataSporzadzenia->SetDate(report->GetDate(0));
-    eDataPrzyjecia->SetDate(report->GetDate(0));
-    eDataZakupu->SetDate(report->GetDate(1));
-    eTerminRozpatrzenia->SetDate(report->GetDate(2));
+    eNaglowek->setText(report->Heading());
+    ePowodReklamacji->setCurrentText(report->Reason());
+    eMiejscePrzech->setCurrentText(report->StoragePlace());
+    eZadanie->setCurrentText(report->Demand());
+    eTerminInfo->setText(report->DeadlineInfo());
+    eTowar->setCurrentText(report->Goods());
+    eIlosc->setCurrentText(report->Quantity());
+    eDowodZakupu->setCurrentText(report->ProofOfPurchase());
+    eWartosc->SetValue(report->GoodsValue());
+    cbDepozyt->setChecked(report->InDeposit());
+    cbDodajOpinie->setChecked(report->AddOpinion());
+    cbDodajPokwitowanie->setChecked(report->AddReceipt());
+    cbZalatwione->setChecked(report->Settled());
+    eDataSporzadzenia->SetDate(report->AcceptedDate());
+    eDataPrzyjecia->SetDate(report->AcceptedDate());
+    eDataZakupu->SetDate(report->PurchaseDate());
+    eTerminRozpatrzenia->SetDate(report->Deadline());
 }
 
 void TeNoweZgloszenieReklamacyjne::bDrukujKoperteClick()
@@ -182,23 +182,25 @@ void TeNoweZgloszenieReklamacyjne::bDrukujKoperteClick()
                                                              {2, eMiejscePrzech}, {3, eIlosc},
                                                              {4, eZadanie}, {5, ePowodReklamacji}};
     Store(
-        [this](TPartyGenericItem &report) {
-            report.SetStr(1, eNaglowek->text());
-            report.SetStr(2, ePowodReklamacji->currentText());
-            report.SetStr(3, eMiejscePrzech->currentText());
-            report.SetStr(5, eZadanie->currentText());
-            report.SetStr(6, eTerminInfo->text());
-            report.SetStr(7, eTowar->currentText());
-            report.SetStr(8, eIlosc->currentText());
-            report.SetStr(9, eDowodZakupu->currentText());
-            report.SetCurr(0, eWartosc->CheckedValue());
-            report.SetBool(0, cbDepozyt->isChecked());
-            report.SetBool(1, cbDodajOpinie->isChecked());
-            report.SetBool(2, cbDodajPokwitowanie->isChecked());
-            report.SetBool(3, cbZalatwione->isChecked());
-            report.SetDate(0, eDataPrzyjecia->CheckedDate());
-            report.SetDate(1, eDataZakupu->CheckedDate());
-            report.SetDate(2, eTerminRozpatrzenia->CheckedDate());
+        [this](TPartyGenericItem &document) {
+            // The dialog's maker makes complaint reports only.
+            auto &report = static_cast<TZgloszenieReklamacyjne &>(document);
+            report.SetHeading(eNaglowek->text());
+            report.SetReason(ePowodReklamacji->currentText());
+            report.SetStoragePlace(eMiejscePrzech->currentText());
+            report.SetDemand(eZadanie->currentText());
+            report.SetDeadlineInfo(eTerminInfo->text());
+            report.SetGoods(eTowar->currentText());
+            report.SetQuantity(eIlosc->currentText());
+            report.SetProofOfPurchase(eDowodZakupu->currentText());
+            report.SetGoodsValue(eWartosc->CheckedValue());
+            report.SetInDeposit(cbDepozyt->isChecked());
+            report.SetAddOpinion(cbDodajOpinie->isChecked());
+            report.SetAddReceipt(cbDodajPokwitowanie->isChecked());
+            report.SetSettled(cbZalatwione->isChecked());
+            report.SetAcceptedDate(eDataPrzyjecia->CheckedDate());
+            report.SetPurchaseDate(eDataZakupu->CheckedDate());
+            report.SetDeadline(eTerminRozpatrzenia->CheckedDate());
         },
         nullptr);
     for (const auto &[index, combo] : remembered)

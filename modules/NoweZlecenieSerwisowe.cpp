@@ -122,13 +122,13 @@ void FillGrid(TVqxEditGrid &grid, const tVqxList &lines, const TColumns &c)
             continue;
         const int r = int(i) + 1;
         if (c.Code >= 0)
-            grid.SetText(r, c.Code, line->GetStr(4));
-        grid.SetText(r, c.Name, line->GetStr(0));
+            grid.SetText(r, c.Code, line->Code());
+        grid.SetText(r, c.Name, line->Name());
         grid.SetText(r, c.Quantity, TowaryItemGetIloscText(*line));
-        grid.SetText(r, c.Unit, line->GetStr(3));
-        grid.SetText(r, c.Price, PriceToNumberText(line->GetCurr(0)));
+        grid.SetText(r, c.Unit, line->Unit());
+        grid.SetText(r, c.Price, PriceToNumberText(line->Price()));
         grid.SetText(r, c.Rate, TowaryItemGetStawkaText(*line));
-        grid.SetText(r, c.Description, line->GetStr(1));
+        grid.SetText(r, c.Description, line->Description());
     }
 }
 
@@ -151,15 +151,15 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
         auto line = std::make_unique<TTowaryItem>();
         if (const tVqxObject *goods = grid.RowObject(i + 1))
             line->CopyDataFrom(goods);
-        line->SetBool(0, service);
-        line->SetStr(0, row.Name);
-        line->SetCurr(2, StrToMoney(row.Quantity));
-        line->SetStr(3, row.Unit);
-        line->SetCurr(0, StrToMoney(row.Price));
+        line->SetIsService(service);
+        line->SetName(row.Name);
+        line->SetQuantity(StrToMoney(row.Quantity));
+        line->SetUnit(row.Unit);
+        line->SetPrice(StrToMoney(row.Price));
         if (c.Code >= 0)
-            line->SetStr(4, row.Code);
-        line->SetStr(1, row.Description);
-        line->SetCurr(1, ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
+            line->SetCode(row.Code);
+        line->SetDescription(row.Description);
+        line->SetVatRate(ServiceLineRate(row.Rate, Opcje().TylkoRachunki));
         lines.Add(line.release());
     }
 }
@@ -167,13 +167,13 @@ void RowsToLines(const TVqxEditGrid &grid, const TColumns &c, bool service, tVqx
 void SetTexts(TVqxEditGrid &grid, int row, const TColumns &c, const TTowaryItem &goods)
 {
     if (c.Code >= 0)
-        grid.SetText(row, c.Code, goods.GetStr(4));
-    grid.SetText(row, c.Name, goods.GetStr(0));
+        grid.SetText(row, c.Code, goods.Code());
+    grid.SetText(row, c.Name, goods.Name());
     grid.SetText(row, c.Quantity, QStringLiteral("1"));
-    grid.SetText(row, c.Unit, goods.GetStr(3));
-    grid.SetText(row, c.Price, PriceToNumberText(goods.GetCurr(0)));
+    grid.SetText(row, c.Unit, goods.Unit());
+    grid.SetText(row, c.Price, PriceToNumberText(goods.Price()));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(goods));
-    grid.SetText(row, c.Description, goods.GetStr(1));
+    grid.SetText(row, c.Description, goods.Description());
 }
 
 // A new row 1 holding the goods record: the rows below move down one.
@@ -465,40 +465,40 @@ void TeNoweZlecenieSerwisowe::FormShow()
     if (m_order) {
         const TZlecenieSerwisowe &o = *m_order;
         PanelKontrahentSetDane(o.Klient);
-        eNazwa->setCurrentText(o.GetBStr(serw::sNazwa));
-        eNumerFabryczny->setText(o.GetBStr(sNumerFabryczny));
-        cbGwarant->setCurrentText(o.GetBStr(sGwarant));
-        eNumerFaktury->setText(o.GetBStr(serw::sNumerFaktury));
-        eMarka->setCurrentText(o.GetBStr(serw::sMarka));
-        eModel->setCurrentText(o.GetBStr(serw::sModel));
-        eTypSprzetu->setCurrentText(o.GetBStr(sTyp));
-        eAwaria->setCurrentText(o.GetBStr(sAwaria));
-        eWykonac->setPlainText(o.GetBStr(sWykonac));
-        eUwagi->setPlainText(o.GetBStr(serw::sUwagi));
-        cbMechanik->setCurrentText(o.GetBStr(sMechanik));
-        eData->SetDate(o.GetBDate(dData));
-        eTerminWykonania->SetDate(o.GetBDate(serw::dTermin));
-        eDataWykonania->SetDate(o.GetBDate(dWykonania));
-        eDataFaktury->SetDate(o.GetBDate(serw::dFaktury));
-        eTerminPlatnosci->SetDate(o.GetBDate(dTerminPlatnosci));
-        eDataZaplaty->SetDate(o.GetBDate(dZaplaty));
-        eGwarancjaDo->SetDate(o.GetBDate(dGwarancjaDo));
-        ePrzegladDo->SetDate(o.GetBDate(dPrzegladDo));
-        eWartoscSprzetu->SetValue(o.GetBCurr(cWartoscSprzetu));
-        eKosztMaksymalny->SetValue(o.GetBCurr(cKosztMaksymalny));
-        eKosztSzacunkowy->SetValue(o.GetBCurr(cKosztSzacunkowy));
-        eCenaPrzegladu->SetValue(o.GetBCurr(cCenaPrzegladu));
-        cbZakonczone->setChecked(o.GetBBool(bZakonczone));
-        cbPrzelewem->setChecked(o.GetBBool(bPrzelewem));
-        cbGwarancyjna->setChecked(o.GetBBool(bGwarancyjna));
-        cbZaplacono->setChecked(o.GetBBool(bZaplacono));
-        cbCzekaNaCzesci->setChecked(o.GetBBool(bCzekaNaCzesci));
-        cbWystawionoFakture->setChecked(o.GetBBool(bWystawionoFakture));
-        cbMoznaWykonacNieZgloszone->setChecked(o.GetBBool(bMoznaNieZgloszone));
-        cbGwarancja->setChecked(o.GetBBool(bGwarancja));
-        cbPrzeglad->setChecked(o.GetBBool(bPrzeglad));
-        cbWykonanoPrzeglad->setChecked(o.GetBBool(bWykonanoPrzeglad));
-        cbCenyBrutto->setChecked(o.GetBBool(serw::bCenyBrutto));
+        eNazwa->setCurrentText(o.EquipmentName());
+        eNumerFabryczny->setText(o.SerialNumber());
+        cbGwarant->setCurrentText(o.Warrantor());
+        eNumerFaktury->setText(o.InvoiceNumber());
+        eMarka->setCurrentText(o.Make());
+        eModel->setCurrentText(o.Model());
+        eTypSprzetu->setCurrentText(o.EquipmentType());
+        eAwaria->setCurrentText(o.Fault());
+        eWykonac->setPlainText(o.WorkToDo());
+        eUwagi->setPlainText(o.Remarks());
+        cbMechanik->setCurrentText(o.Mechanic());
+        eData->SetDate(o.OrderDate());
+        eTerminWykonania->SetDate(o.Deadline());
+        eDataWykonania->SetDate(o.CompletionDate());
+        eDataFaktury->SetDate(o.InvoiceDate());
+        eTerminPlatnosci->SetDate(o.PaymentDue());
+        eDataZaplaty->SetDate(o.PaymentDate());
+        eGwarancjaDo->SetDate(o.WarrantyUntil());
+        ePrzegladDo->SetDate(o.InspectionDue());
+        eWartoscSprzetu->SetValue(o.EquipmentValue());
+        eKosztMaksymalny->SetValue(o.MaximumCost());
+        eKosztSzacunkowy->SetValue(o.EstimatedCost());
+        eCenaPrzegladu->SetValue(o.InspectionPrice());
+        cbZakonczone->setChecked(o.Zakonczone());
+        cbPrzelewem->setChecked(o.ByTransfer());
+        cbGwarancyjna->setChecked(o.WarrantyRepair());
+        cbZaplacono->setChecked(o.Paid());
+        cbCzekaNaCzesci->setChecked(o.WaitingForParts());
+        cbWystawionoFakture->setChecked(o.Invoiced());
+        cbMoznaWykonacNieZgloszone->setChecked(o.UnreportedAllowed());
+        cbGwarancja->setChecked(o.WarrantyGranted());
+        cbPrzeglad->setChecked(o.InspectionRequired());
+        cbWykonanoPrzeglad->setChecked(o.InspectionDone());
+        cbCenyBrutto->setChecked(o.GrossPrices());
         FillGrid(*sgUslugi, o.Uslugi(), kUslugiCols);
         FillGrid(*sgTowary, o.Czesci(), kTowaryCols);
     }
@@ -529,7 +529,7 @@ void TeNoweZlecenieSerwisowe::bWstawUslugiClick()
         auto *goods = dynamic_cast<TTowaryItem *>(chosen->RawItem(i));
         if (!goods)
             continue;
-        if (goods->GetBool(0))
+        if (goods->IsService())
             InsertGoodsRow(*sgUslugi, kUslugiCols, goods);
         else
             InsertGoodsRow(*sgTowary, kTowaryCols, goods);
@@ -579,12 +579,12 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
         list.Add(made.release());
         m_order = order;
     }
-    order->SetBDate(dData, eData->Date());
+    order->SetOrderDate(eData->Date());
     PanelKontrahentGetDane(order->Klient);
     if (m_new) {
         QString number;
         PanelNumerGetNumer(number);
-        order->SetBStr(sNumer, number);
+        order->SetNumer(number);
     }
     WriteFields(*order);
     WriteLines(*order);
@@ -603,41 +603,41 @@ void TeNoweZlecenieSerwisowe::Save(bool print)
 
 void TeNoweZlecenieSerwisowe::WriteFields(TZlecenieSerwisowe &o) const
 {
-    o.SetBStr(serw::sNazwa, eNazwa->currentText().trimmed());
-    o.SetBStr(sNumerFabryczny, eNumerFabryczny->text().trimmed());
-    o.SetBStr(sGwarant, cbGwarant->currentText().trimmed());
-    o.SetBStr(serw::sNumerFaktury, eNumerFaktury->text().trimmed());
-    o.SetBStr(serw::sMarka, eMarka->currentText().trimmed());
-    o.SetBStr(serw::sModel, eModel->currentText().trimmed());
-    o.SetBStr(sTyp, eTypSprzetu->currentText().trimmed());
-    o.SetBStr(sAwaria, eAwaria->currentText().trimmed());
-    o.SetBStr(sWykonac, eWykonac->toPlainText());
-    o.SetBStr(serw::sUwagi, eUwagi->toPlainText());
-    o.SetBStr(sMechanik, cbMechanik->currentText().trimmed());
-    o.SetBDate(serw::dTermin, eTerminWykonania->Date());
+    o.SetEquipmentName(eNazwa->currentText().trimmed());
+    o.SetSerialNumber(eNumerFabryczny->text().trimmed());
+    o.SetWarrantor(cbGwarant->currentText().trimmed());
+    o.SetInvoiceNumber(eNumerFaktury->text().trimmed());
+    o.SetMake(eMarka->currentText().trimmed());
+    o.SetModel(eModel->currentText().trimmed());
+    o.SetEquipmentType(eTypSprzetu->currentText().trimmed());
+    o.SetFault(eAwaria->currentText().trimmed());
+    o.SetWorkToDo(eWykonac->toPlainText());
+    o.SetRemarks(eUwagi->toPlainText());
+    o.SetMechanic(cbMechanik->currentText().trimmed());
+    o.SetDeadline(eTerminWykonania->Date());
     // Finished now: completed today unless a date was typed.
-    const bool newlyFinished = cbZakonczone->isChecked() && !o.GetBBool(bZakonczone);
-    o.SetBDate(dWykonania, newlyFinished && eDataWykonania->Date() == 0 ? Today() : eDataWykonania->Date());
-    o.SetBDate(serw::dFaktury, eDataFaktury->Date());
-    o.SetBDate(dTerminPlatnosci, eTerminPlatnosci->Date());
-    o.SetBDate(dZaplaty, eDataZaplaty->Date());
-    o.SetBDate(dGwarancjaDo, eGwarancjaDo->Date());
-    o.SetBDate(dPrzegladDo, ePrzegladDo->Date());
-    o.SetBCurr(cWartoscSprzetu, eWartoscSprzetu->Value());
-    o.SetBCurr(cKosztMaksymalny, eKosztMaksymalny->Value());
-    o.SetBCurr(cKosztSzacunkowy, eKosztSzacunkowy->Value());
-    o.SetBCurr(cCenaPrzegladu, eCenaPrzegladu->Value());
-    o.SetBBool(bZakonczone, cbZakonczone->isChecked());
-    o.SetBBool(bPrzelewem, cbPrzelewem->isChecked());
-    o.SetBBool(bGwarancyjna, cbGwarancyjna->isChecked());
-    o.SetBBool(bZaplacono, cbZaplacono->isChecked());
-    o.SetBBool(bCzekaNaCzesci, cbCzekaNaCzesci->isChecked());
-    o.SetBBool(bWystawionoFakture, cbWystawionoFakture->isChecked());
-    o.SetBBool(bMoznaNieZgloszone, cbMoznaWykonacNieZgloszone->isChecked());
-    o.SetBBool(bGwarancja, cbGwarancja->isChecked());
-    o.SetBBool(bPrzeglad, cbPrzeglad->isChecked());
-    o.SetBBool(bWykonanoPrzeglad, cbWykonanoPrzeglad->isChecked());
-    o.SetBBool(serw::bCenyBrutto, cbCenyBrutto->isChecked());
+    const bool newlyFinished = cbZakonczone->isChecked() && !o.Zakonczone();
+    o.SetCompletionDate(newlyFinished && eDataWykonania->Date() == 0 ? Today() : eDataWykonania->Date());
+    o.SetInvoiceDate(eDataFaktury->Date());
+    o.SetPaymentDue(eTerminPlatnosci->Date());
+    o.SetPaymentDate(eDataZaplaty->Date());
+    o.SetWarrantyUntil(eGwarancjaDo->Date());
+    o.SetInspectionDue(ePrzegladDo->Date());
+    o.SetEquipmentValue(eWartoscSprzetu->Value());
+    o.SetMaximumCost(eKosztMaksymalny->Value());
+    o.SetEstimatedCost(eKosztSzacunkowy->Value());
+    o.SetInspectionPrice(eCenaPrzegladu->Value());
+    o.SetZakonczone(cbZakonczone->isChecked());
+    o.SetByTransfer(cbPrzelewem->isChecked());
+    o.SetWarrantyRepair(cbGwarancyjna->isChecked());
+    o.SetPaid(cbZaplacono->isChecked());
+    o.SetWaitingForParts(cbCzekaNaCzesci->isChecked());
+    o.SetInvoiced(cbWystawionoFakture->isChecked());
+    o.SetUnreportedAllowed(cbMoznaWykonacNieZgloszone->isChecked());
+    o.SetWarrantyGranted(cbGwarancja->isChecked());
+    o.SetInspectionRequired(cbPrzeglad->isChecked());
+    o.SetInspectionDone(cbWykonanoPrzeglad->isChecked());
+    o.SetGrossPrices(cbCenyBrutto->isChecked());
 }
 
 void TeNoweZlecenieSerwisowe::WriteLines(TZlecenieSerwisowe &o) const

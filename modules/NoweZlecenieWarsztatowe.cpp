@@ -86,13 +86,13 @@ TLineRow ReadRow(const TVqxEditGrid &grid, const TLineColumns &c, int row)
 void SetRowCells(TVqxEditGrid &grid, const TLineColumns &c, int row, const TTowaryItem &line, const QString &quantity)
 {
     if (c.Code >= 0)
-        grid.SetText(row, c.Code, line.GetStr(4));
-    grid.SetText(row, c.Name, line.GetStr(0));
+        grid.SetText(row, c.Code, line.Code());
+    grid.SetText(row, c.Name, line.Name());
     grid.SetText(row, c.Quantity, quantity);
-    grid.SetText(row, c.Unit, line.GetStr(3));
-    grid.SetText(row, c.Price, MoneyToText(line.GetCurr(0)));
+    grid.SetText(row, c.Unit, line.Unit());
+    grid.SetText(row, c.Price, MoneyToText(line.Price()));
     grid.SetText(row, c.Rate, TowaryItemGetStawkaText(line));
-    grid.SetText(row, c.Description, line.GetStr(1));
+    grid.SetText(row, c.Description, line.Description());
 }
 
 TVqxEditGrid *LineGrid(QWidget *parent, const char *name, const TLineColumns &c, const QStringList &titles)
@@ -142,15 +142,15 @@ void AddLines(tVqxList &lines, const QList<TLineRow> &rows, const TLineColumns &
         auto line = std::make_unique<TTowaryItem>();
         if (r.Source)
             line->CopyDataFrom(r.Source);
-        line->SetBool(0, c.Service);
+        line->SetIsService(c.Service);
         if (c.Code >= 0)
-            line->SetStr(4, r.Code);
-        line->SetStr(0, r.Name);
-        line->SetCurr(2, r.Quantity);
-        line->SetCurr(0, r.Price);
-        line->SetStr(3, r.Unit);
-        line->SetCurr(1, r.Rate);
-        line->SetStr(1, r.Description);
+            line->SetCode(r.Code);
+        line->SetName(r.Name);
+        line->SetQuantity(r.Quantity);
+        line->SetPrice(r.Price);
+        line->SetUnit(r.Unit);
+        line->SetVatRate(r.Rate);
+        line->SetDescription(r.Description);
         lines.Add(line.release());
     }
 }
@@ -187,59 +187,70 @@ TvqxColorButton *bottomButton(QWidget *panel, TBitBtnKind kind, const char *name
     return b;
 }
 
+// The order's fields the dialog edits, by their accessors.
+using TOrder = TZlecenieWarsztatowe;
+
 // The combos of the order and the dictionaries they feed.
 struct TComboField {
     TvqxLuCombo *TeNoweZlecenieWarsztatowe::*Combo;
-    int Field;
+    QString (TOrder::*Get)() const;
+    void (TOrder::*Set)(const QString &);
     TWorkshopDictionary Dictionary;
 };
 const TComboField kCombos[] = {
-    {&TeNoweZlecenieWarsztatowe::eNumerRej, zNumerRej, TWorkshopDictionary::NumeryRej},
-    {&TeNoweZlecenieWarsztatowe::eMarka, zMarka, TWorkshopDictionary::Marki},
-    {&TeNoweZlecenieWarsztatowe::eModel, zModel, TWorkshopDictionary::Modele},
-    {&TeNoweZlecenieWarsztatowe::eNrSilnika, zNrSilnika, TWorkshopDictionary::NumerySilnika},
-    {&TeNoweZlecenieWarsztatowe::eNrNadwozia, zNrNadwozia, TWorkshopDictionary::NumeryNadwozia},
-    {&TeNoweZlecenieWarsztatowe::eMechanik, zMechanik, TWorkshopDictionary::Mechanicy},
-    {&TeNoweZlecenieWarsztatowe::eAwaria, zAwaria, TWorkshopDictionary::Awarie},
-    {&TeNoweZlecenieWarsztatowe::ePrzeglad, zRodzajPrzegladu, TWorkshopDictionary::Przeglady},
+    {&TeNoweZlecenieWarsztatowe::eNumerRej, &TOrder::Registration, &TOrder::SetRegistration,
+     TWorkshopDictionary::NumeryRej},
+    {&TeNoweZlecenieWarsztatowe::eMarka, &TOrder::Make, &TOrder::SetMake, TWorkshopDictionary::Marki},
+    {&TeNoweZlecenieWarsztatowe::eModel, &TOrder::Model, &TOrder::SetModel, TWorkshopDictionary::Modele},
+    {&TeNoweZlecenieWarsztatowe::eNrSilnika, &TOrder::EngineNumber, &TOrder::SetEngineNumber,
+     TWorkshopDictionary::NumerySilnika},
+    {&TeNoweZlecenieWarsztatowe::eNrNadwozia, &TOrder::BodyNumber, &TOrder::SetBodyNumber,
+     TWorkshopDictionary::NumeryNadwozia},
+    {&TeNoweZlecenieWarsztatowe::eMechanik, &TOrder::Mechanic, &TOrder::SetMechanic, TWorkshopDictionary::Mechanicy},
+    {&TeNoweZlecenieWarsztatowe::eAwaria, &TOrder::Fault, &TOrder::SetFault, TWorkshopDictionary::Awarie},
+    {&TeNoweZlecenieWarsztatowe::ePrzeglad, &TOrder::InspectionKind, &TOrder::SetInspectionKind,
+     TWorkshopDictionary::Przeglady},
 };
 
 struct TBoxField {
     QCheckBox *TeNoweZlecenieWarsztatowe::*Box;
-    int Field;
+    bool (TOrder::*Get)() const;
+    void (TOrder::*Set)(bool);
 };
 // The finished flag is not here: it goes through SetZakonczone.
 const TBoxField kBoxes[] = {
-    {&TeNoweZlecenieWarsztatowe::cbCzekaNaCzesci, zCzekaNaCzesci},
-    {&TeNoweZlecenieWarsztatowe::cbGwarancyjna, zGwarancyjna},
-    {&TeNoweZlecenieWarsztatowe::cbPrzelewem, zPrzelewem},
-    {&TeNoweZlecenieWarsztatowe::cbPrzeglad, zPrzeglad},
-    {&TeNoweZlecenieWarsztatowe::cbZaplacono, zZaplacone},
-    {&TeNoweZlecenieWarsztatowe::cbWystawionoFakture, zFaktura},
-    {&TeNoweZlecenieWarsztatowe::cbMoznaWykonacNieZgloszone, zMoznaNieZgloszone},
-    {&TeNoweZlecenieWarsztatowe::cbZgodaNaJazdeProbna, zJazdaProbna},
-    {&TeNoweZlecenieWarsztatowe::cbCenyBrutto, zCenyBrutto},
+    {&TeNoweZlecenieWarsztatowe::cbCzekaNaCzesci, &TOrder::WaitingForParts, &TOrder::SetWaitingForParts},
+    {&TeNoweZlecenieWarsztatowe::cbGwarancyjna, &TOrder::WarrantyRepair, &TOrder::SetWarrantyRepair},
+    {&TeNoweZlecenieWarsztatowe::cbPrzelewem, &TOrder::ByTransfer, &TOrder::SetByTransfer},
+    {&TeNoweZlecenieWarsztatowe::cbPrzeglad, &TOrder::InspectionOrdered, &TOrder::SetInspectionOrdered},
+    {&TeNoweZlecenieWarsztatowe::cbZaplacono, &TOrder::Paid, &TOrder::SetPaid},
+    {&TeNoweZlecenieWarsztatowe::cbWystawionoFakture, &TOrder::Invoiced, &TOrder::SetInvoiced},
+    {&TeNoweZlecenieWarsztatowe::cbMoznaWykonacNieZgloszone, &TOrder::UnreportedAllowed, &TOrder::SetUnreportedAllowed},
+    {&TeNoweZlecenieWarsztatowe::cbZgodaNaJazdeProbna, &TOrder::TestDrive, &TOrder::SetTestDrive},
+    {&TeNoweZlecenieWarsztatowe::cbCenyBrutto, &TOrder::GrossPrices, &TOrder::SetGrossPrices},
 };
 
 struct TDateField {
     TvqxDateEdit *TeNoweZlecenieWarsztatowe::*Edit;
-    int Field;
+    TDateTime (TOrder::*Get)() const;
+    void (TOrder::*Set)(TDateTime);
 };
 const TDateField kDates[] = {
-    {&TeNoweZlecenieWarsztatowe::eData, zData},
-    {&TeNoweZlecenieWarsztatowe::eTerminWykonania, zTermin},
-    {&TeNoweZlecenieWarsztatowe::eTerminPlatnosci, zTerminPlatnosci},
-    {&TeNoweZlecenieWarsztatowe::eDataZaplaty, zDataZaplaty},
-    {&TeNoweZlecenieWarsztatowe::eDataFaktury, zDataFaktury},
+    {&TeNoweZlecenieWarsztatowe::eData, &TOrder::OrderDate, &TOrder::SetOrderDate},
+    {&TeNoweZlecenieWarsztatowe::eTerminWykonania, &TOrder::Deadline, &TOrder::SetDeadline},
+    {&TeNoweZlecenieWarsztatowe::eTerminPlatnosci, &TOrder::PaymentDue, &TOrder::SetPaymentDue},
+    {&TeNoweZlecenieWarsztatowe::eDataZaplaty, &TOrder::PaymentDate, &TOrder::SetPaymentDate},
+    {&TeNoweZlecenieWarsztatowe::eDataFaktury, &TOrder::InvoiceDate, &TOrder::SetInvoiceDate},
 };
 
 struct TAmountField {
     TvqxNumberEdit *TeNoweZlecenieWarsztatowe::*Edit;
-    int Field;
+    Money (TOrder::*Get)() const;
+    void (TOrder::*Set)(Money);
 };
 const TAmountField kAmounts[] = {
-    {&TeNoweZlecenieWarsztatowe::eKosztSzacunkowy, zKosztSzacunkowy},
-    {&TeNoweZlecenieWarsztatowe::eKosztMaksymalny, zKosztMaksymalny},
+    {&TeNoweZlecenieWarsztatowe::eKosztSzacunkowy, &TOrder::EstimatedCost, &TOrder::SetEstimatedCost},
+    {&TeNoweZlecenieWarsztatowe::eKosztMaksymalny, &TOrder::MaximumCost, &TOrder::SetMaximumCost},
 };
 
 } // namespace
@@ -409,17 +420,17 @@ void TeNoweZlecenieWarsztatowe::LoadOrder(const TZlecenieWarsztatowe &o)
     m_wasFinished = o.Zakonczone();
     cbZakonczone->setChecked(m_wasFinished);
     for (const TComboField &c : kCombos)
-        (this->*c.Combo)->setCurrentText(o.GetBStr(c.Field));
+        (this->*c.Combo)->setCurrentText((o.*c.Get)());
     for (const TBoxField &b : kBoxes)
-        (this->*b.Box)->setChecked(o.GetBBool(b.Field));
+        (this->*b.Box)->setChecked((o.*b.Get)());
     for (const TDateField &d : kDates)
-        (this->*d.Edit)->SetDate(o.GetBDate(d.Field));
+        (this->*d.Edit)->SetDate((o.*d.Get)());
     for (const TAmountField &a : kAmounts)
-        (this->*a.Edit)->SetValue(o.GetBCurr(a.Field));
-    eStanLicznika->SetInteger(o.GetBInt(zStanLicznika));
-    eNumerFaktury->setText(o.GetBStr(zNrFaktury));
-    eUwagi->setPlainText(o.GetBStr(zUwagi));
-    eCzynnosci->setPlainText(o.GetBStr(zDoWykonania));
+        (this->*a.Edit)->SetValue((o.*a.Get)());
+    eStanLicznika->SetInteger(o.Odometer());
+    eNumerFaktury->setText(o.InvoiceNumber());
+    eUwagi->setPlainText(o.Remarks());
+    eCzynnosci->setPlainText(o.WorkToDo());
     for (auto [grid, c, lines] : {std::tuple{sgUslugi, &kLabour, &o.Uslugi()}, std::tuple{sgTowary, &kParts, &o.Czesci()}}) {
         const qsizetype n = lines->RawCount();
         grid->SetRowCount(int(n) + 2);
@@ -446,7 +457,7 @@ void TeNoweZlecenieWarsztatowe::bWstawUslugiClick()
         const auto *goods = dynamic_cast<const TTowaryItem *>(chosen->RawItem(i));
         if (!goods)
             continue;
-        const bool service = goods->GetBool(0);
+        const bool service = goods->IsService();
         TVqxEditGrid &grid = service ? *sgUslugi : *sgTowary;
         grid.SetRowCount(grid.RowCount() + 1);
         grid.MoveRow(grid.RowCount() - 1, 1);
@@ -465,12 +476,12 @@ void TeNoweZlecenieWarsztatowe::bMagazynClick() { DocumentsServices().ShowModulT
 
 void TeNoweZlecenieWarsztatowe::ShowCar(const TSamochodWarsztatowy &car)
 {
-    eNumerRej->setCurrentText(car.GetBStr(sNumerRej));
-    eMarka->setCurrentText(car.GetBStr(warsztat::sMarka));
-    eModel->setCurrentText(car.GetBStr(warsztat::sModel));
+    eNumerRej->setCurrentText(car.NumerRej());
+    eMarka->setCurrentText(car.Make());
+    eModel->setCurrentText(car.Model());
     // the car keeps the engine in bs5 and the body in bs4, the order the other way round
-    eNrSilnika->setCurrentText(car.GetBStr(sNrSilnika));
-    eNrNadwozia->setCurrentText(car.GetBStr(sNrNadwozia));
+    eNrSilnika->setCurrentText(car.NrSilnika());
+    eNrNadwozia->setCurrentText(car.NrNadwozia());
 }
 
 void TeNoweZlecenieWarsztatowe::bWybierzzBazyClick()
@@ -541,23 +552,23 @@ void TeNoweZlecenieWarsztatowe::Store()
         order = new TZlecenieWarsztatowe;
         orders.Add(order);
         m_order = order;
-        order->SetBStr(zNumer, panelNumer ? panelNumer->Numer() : QString());
+        order->SetNumer(panelNumer ? panelNumer->Numer() : QString());
     }
     if (panelKontrahent)
         panelKontrahent->GetDane(order->Dane);
     for (size_t i = 0; i < std::size(kDates); ++i)
-        order->SetBDate(kDates[i].Field, dates[i]);
+        (order->*kDates[i].Set)(dates[i]);
     for (size_t i = 0; i < std::size(kAmounts); ++i)
-        order->SetBCurr(kAmounts[i].Field, amounts[i]);
-    order->SetBInt(zStanLicznika, odometer);
+        (order->*kAmounts[i].Set)(amounts[i]);
+    order->SetOdometer(odometer);
     for (const TComboField &c : kCombos)
-        order->SetBStr(c.Field, (this->*c.Combo)->currentText().trimmed());
+        (order->*c.Set)((this->*c.Combo)->currentText().trimmed());
     for (const TBoxField &b : kBoxes)
-        order->SetBBool(b.Field, (this->*b.Box)->isChecked());
+        (order->*b.Set)((this->*b.Box)->isChecked());
     order->SetZakonczone(cbZakonczone->isChecked());
-    order->SetBStr(zNrFaktury, eNumerFaktury->text().trimmed());
-    order->SetBStr(zUwagi, eUwagi->toPlainText());
-    order->SetBStr(zDoWykonania, eCzynnosci->toPlainText());
+    order->SetInvoiceNumber(eNumerFaktury->text().trimmed());
+    order->SetRemarks(eUwagi->toPlainText());
+    order->SetWorkToDo(eCzynnosci->toPlainText());
     order->Uslugi().Clear();
     order->Czesci().Clear();
     AddLines(order->Uslugi(), labour, kLabour);

@@ -260,22 +260,22 @@ void TeNowyAbonament::showEvent(QShowEvent *event)
     // shows its own.
     if (panel && !DaneIsEmpty(a.Dane))
         panel->SetDane(a.Dane);
-    cbAktywna->setChecked(a.GetBBool(abon::bAktywny));
-    eNumerUmowy->setText(a.GetBStr(abon::sNumerUmowy));
-    eInneKonto->setText(a.GetBStr(abon::sKonto));
-    eDataUmowy->SetDate(a.GetBDate(abon::dUmowa));
-    eDataRozpoczecia->SetDate(a.GetBDate(abon::dStart));
-    eDataZakonczenia->SetDate(a.GetBDate(abon::dKoniec));
-    eNazwa->setCurrentText(a.GetBStr(abon::sNazwa));
-    mUwagi->setPlainText(a.GetBStr(abon::sUwagi));
-    mDopisek->setPlainText(a.GetBStr(abon::sDopisek));
-    eLokalizacja->setCurrentText(a.GetBStr(abon::sLokalizacja));
+    cbAktywna->setChecked(a.Aktywny());
+    eNumerUmowy->setText(a.NumerUmowy());
+    eInneKonto->setText(a.OwnAccount());
+    eDataUmowy->SetDate(a.ContractDate());
+    eDataRozpoczecia->SetDate(a.Start());
+    eDataZakonczenia->SetDate(a.End());
+    eNazwa->setCurrentText(a.Nazwa());
+    mUwagi->setPlainText(a.Remarks());
+    mDopisek->setPlainText(a.Addendum());
+    eLokalizacja->setCurrentText(a.Location());
     PanelTowaryLoadList(a.Pozycje());
-    cbKwotyBruttoDlaKazdejPozycji->setChecked(a.GetBBool(abon::bVatDlaPozycji));
-    cbCenyBrutto->setChecked(a.GetBBool(abon::bCenyBrutto));
-    eFormaPlatnosci->setCurrentText(a.GetBStr(abon::sFormaPlatnosci));
-    eTerminPlatnosci->setValue(a.GetBInt(abon::iTermin));
-    eDzienFakturowania->setValue(a.GetBInt(abon::iDzien));
+    cbKwotyBruttoDlaKazdejPozycji->setChecked(a.VatPerLine());
+    cbCenyBrutto->setChecked(a.GrossPrices());
+    eFormaPlatnosci->setCurrentText(a.PaymentForm());
+    eTerminPlatnosci->setValue(a.PaymentTerm());
+    eDzienFakturowania->setValue(a.InvoicingDay());
     eIleMcy->setValue(a.IleMiesiecy());
     switch (a.Tryb()) {
     case TBillingMode::FullPreviousMonths: rbPelnyPoprzedniMiesiac->setChecked(true); break;
@@ -284,14 +284,14 @@ void TeNowyAbonament::showEvent(QShowEvent *event)
     case TBillingMode::NextPeriod: rbNastepnyOkres->setChecked(true); break;
     case TBillingMode::FullNextMonths: rbPelnyNastepnyMiesiac->setChecked(true); break;
     }
-    eOstatniaFaktura->setText(a.GetBStr(abon::sOstatniNumer));
-    eOstatniaKwota->SetValue(a.GetBCurr(abon::cOstatniaKwota));
-    eDataOstatniejFaktury->SetDate(a.GetBDate(abon::dOstatniaWystawiona));
-    eOstatniaFakturaZa->SetDate(a.GetBDate(abon::dOstatniaZa));
-    eNastepnaKiedy->SetDate(a.GetBDate(abon::dNastepna));
-    eNastepnaOkresOd->SetDate(a.GetBDate(abon::dOkresOd));
-    eNastepnaOkresDo->SetDate(a.GetBDate(abon::dOkresDo));
-    eNastepnaZa->SetDate(a.GetBDate(abon::dNastepnaZa));
+    eOstatniaFaktura->setText(a.LastInvoiceNumber());
+    eOstatniaKwota->SetValue(a.LastInvoiceGross());
+    eDataOstatniejFaktury->SetDate(a.LastIssued());
+    eOstatniaFakturaZa->SetDate(a.LastFor());
+    eNastepnaKiedy->SetDate(a.NextInvoice());
+    eNastepnaOkresOd->SetDate(a.NextFrom());
+    eNastepnaOkresDo->SetDate(a.NextTo());
+    eNastepnaZa->SetDate(a.NextFor());
     eInneKontoChange();
     GuardedCall([this] { ceChange(); });
     eDzienFakturowaniaChange();
@@ -318,7 +318,7 @@ void TeNowyAbonament::eInneKontoChange() { MarkCheckedEdit(eInneKonto, IsValidBa
 void TeNowyAbonament::pKontrahentClick()
 {
     const tVqxItem *item = panel ? panel->GetItem() : nullptr;
-    eInneKonto->setText(item ? item->GetStr(7) : QString());
+    eInneKonto->setText(item ? item->OtherAccount() : QString());
 }
 
 bool TeNowyAbonament::ComputePeriod(double &next, double &from, double &to) const
@@ -335,7 +335,7 @@ bool TeNowyAbonament::ComputePeriod(double &next, double &from, double &to) cons
     next = from = to = 0;
     try {
         const TBillingPeriod p = NextBillingPeriod(eDzienFakturowania->value(), eIleMcy->value(),
-                                                   m_subscription ? m_subscription->GetBDate(abon::dOstatniaZa) : 0,
+                                                   m_subscription ? m_subscription->LastFor() : 0,
                                                    eDataRozpoczecia->Date(), eDataZakonczenia->Date(), mode);
         next = p.NextInvoice;
         from = p.Start;
@@ -394,37 +394,37 @@ void TeNowyAbonament::nOKClick()
     TAbonament &a = *m_subscription;
     if (panel)
         panel->GetDane(a.Dane);
-    a.SetBBool(abon::bAktywny, cbAktywna->isChecked());
-    a.SetBStr(abon::sNumerUmowy, eNumerUmowy->text().trimmed());
-    a.SetBStr(abon::sKonto, eInneKonto->text().trimmed());
-    a.SetBDate(abon::dUmowa, contract);
-    a.SetBDate(abon::dStart, start);
-    a.SetBDate(abon::dKoniec, end);
-    a.SetBStr(abon::sNazwa, eNazwa->currentText().trimmed());
-    a.SetBStr(abon::sUwagi, mUwagi->toPlainText());
-    a.SetBStr(abon::sDopisek, mDopisek->toPlainText());
-    a.SetBStr(abon::sLokalizacja, eLokalizacja->currentText().trimmed());
+    a.SetAktywny(cbAktywna->isChecked());
+    a.SetNumerUmowy(eNumerUmowy->text().trimmed());
+    a.SetOwnAccount(eInneKonto->text().trimmed());
+    a.SetContractDate(contract);
+    a.SetStart(start);
+    a.SetEnd(end);
+    a.SetNazwa(eNazwa->currentText().trimmed());
+    a.SetRemarks(mUwagi->toPlainText());
+    a.SetAddendum(mDopisek->toPlainText());
+    a.SetLocation(eLokalizacja->currentText().trimmed());
     PanelTowaryToList(a.Pozycje(), nullptr);
-    a.SetBBool(abon::bVatDlaPozycji, cbKwotyBruttoDlaKazdejPozycji->isChecked());
-    a.SetBBool(abon::bCenyBrutto, cbCenyBrutto->isChecked());
-    a.SetBStr(abon::sFormaPlatnosci, eFormaPlatnosci->currentText().trimmed());
-    a.SetBInt(abon::iTermin, eTerminPlatnosci->value());
-    a.SetBInt(abon::iDzien, eDzienFakturowania->value());
-    a.SetBInt(abon::iIleMcy, eIleMcy->value());
-    a.SetBBool(abon::bPelnyPoprzedni, rbPelnyPoprzedniMiesiac->isChecked());
-    a.SetBBool(abon::bPoprzedniOkres, rbPoprzedniOkres->isChecked());
-    a.SetBBool(abon::bPelnyBiezacy, rbPelnyBiezacyMiesiac->isChecked());
-    a.SetBBool(abon::bNastepnyOkres, rbNastepnyOkres->isChecked());
-    a.SetBBool(abon::bPelnyNastepny, rbPelnyNastepnyMiesiac->isChecked());
-    a.SetBStr(abon::sOstatniNumer, eOstatniaFaktura->text().trimmed());
-    a.SetBCurr(abon::cOstatniaKwota, lastAmount);
-    a.SetBDate(abon::dOstatniaWystawiona, lastIssued);
-    a.SetBDate(abon::dOstatniaZa, lastFor);
-    a.SetBDate(abon::dNastepna, next);
-    a.SetBDate(abon::dOkresOd, from);
-    a.SetBDate(abon::dOkresDo, to);
-    a.SetBDate(abon::dNastepnaZa, saleDate);
-    a.SetBBool(abon::bOkresPoliczony, true);
+    a.SetVatPerLine(cbKwotyBruttoDlaKazdejPozycji->isChecked());
+    a.SetGrossPrices(cbCenyBrutto->isChecked());
+    a.SetPaymentForm(eFormaPlatnosci->currentText().trimmed());
+    a.SetPaymentTerm(eTerminPlatnosci->value());
+    a.SetInvoicingDay(eDzienFakturowania->value());
+    a.SetMonthsPerPeriod(eIleMcy->value());
+    a.SetFullPreviousMonth(rbPelnyPoprzedniMiesiac->isChecked());
+    a.SetPreviousPeriod(rbPoprzedniOkres->isChecked());
+    a.SetFullCurrentMonth(rbPelnyBiezacyMiesiac->isChecked());
+    a.SetNextPeriod(rbNastepnyOkres->isChecked());
+    a.SetFullNextMonth(rbPelnyNastepnyMiesiac->isChecked());
+    a.SetLastInvoiceNumber(eOstatniaFaktura->text().trimmed());
+    a.SetLastInvoiceGross(lastAmount);
+    a.SetLastIssued(lastIssued);
+    a.SetLastFor(lastFor);
+    a.SetNextInvoice(next);
+    a.SetNextFrom(from);
+    a.SetNextTo(to);
+    a.SetNextFor(saleDate);
+    a.SetPeriodComputed(true);
     a.Changed();
     // The typed names, locations, forms of payment and one-line texts after
     // the lines are offered next time.

@@ -148,29 +148,29 @@ TeNowyKomis::TeNowyKomis(TKomis *item, QWidget *parent) : TVqxForm(parent), m_it
     }
 
     const TKomis &k = *item;
-    eNumerUmowy->setText(k.GetStr(komis::sNumerUmowy));
-    eNazwa->setText(k.GetStr(komis::sNazwa));
-    mUwagi->setPlainText(k.GetStr(komis::sUwagi));
-    ePKWiU->setText(k.GetStr(sPKWiU));
-    eNumerFaktury->setText(k.GetStr(komis::sNumerFaktury));
-    eWartosc->SetValue(k.GetCurr(cWartosc));
-    eCena->SetValue(k.GetCurr(cCena));
-    eDlaKomitenta->SetValue(k.GetCurr(cDlaKomitenta));
-    eCenaObnizona->SetValue(k.GetCurr(cCenaObnizona));
-    eDlaKomitentaObnizona->SetValue(k.GetCurr(cDlaKomitentaObnizona));
-    eVAT->setCurrentText(VatRateShortText(k.GetCurr(cVAT)));
-    eCenaSprzedazy->SetValue(k.GetCurr(cCenaSprzedazy));
-    eDlaKomitentaZeSprzedazy->SetValue(k.GetCurr(cDlaKomitentaZeSprzedazy));
-    eDataPrzyjecia->SetDate(k.GetDate(dPrzyjecia));
-    eTerminUmowy->SetDate(k.GetDate(komis::dTermin));
-    eDataObnizeniaCeny->SetDate(k.GetDate(dObnizenia));
-    eDataSprzedazy->SetDate(k.GetDate(dSprzedazy));
-    eDataZwrotu->SetDate(k.GetDate(dZwrotu));
-    cbSprzedany->setChecked(k.GetBool(bSprzedany));
-    cbObnizycCene->setChecked(k.GetBool(bObnizycCene));
-    cbVATmarza->setChecked(k.GetBool(bVATmarza));
-    cbZwrocono->setChecked(k.GetBool(bZwrocono));
-    cbObnizonoCene->setChecked(k.GetBool(bObnizonoCene));
+    eNumerUmowy->setText(k.NumerUmowy());
+    eNazwa->setText(k.Nazwa());
+    mUwagi->setPlainText(k.Remarks());
+    ePKWiU->setText(k.Pkwiu());
+    eNumerFaktury->setText(k.InvoiceNumber());
+    eWartosc->SetValue(k.GoodsValue());
+    eCena->SetValue(k.Price());
+    eDlaKomitenta->SetValue(k.ForConsignor());
+    eCenaObnizona->SetValue(k.ReducedPrice());
+    eDlaKomitentaObnizona->SetValue(k.ForConsignorReduced());
+    eVAT->setCurrentText(VatRateShortText(k.VatRate()));
+    eCenaSprzedazy->SetValue(k.SalePrice());
+    eDlaKomitentaZeSprzedazy->SetValue(k.ForConsignorFromSale());
+    eDataPrzyjecia->SetDate(k.AcceptedDate());
+    eTerminUmowy->SetDate(k.Term());
+    eDataObnizeniaCeny->SetDate(k.ReductionDate());
+    eDataSprzedazy->SetDate(k.SaleDate());
+    eDataZwrotu->SetDate(k.ReturnDate());
+    cbSprzedany->setChecked(k.Sprzedany());
+    cbObnizycCene->setChecked(k.ReductionAgreed());
+    cbVATmarza->setChecked(k.MarginScheme());
+    cbZwrocono->setChecked(k.Zwrocony());
+    cbObnizonoCene->setChecked(k.ObnizonaObowiazuje());
 
     for (TvqxCurrencyEdit *e : {eCena, eDlaKomitenta})
         ConnectGuarded(e, &QLineEdit::textChanged, this, [this] { eCenaChange(); });
@@ -201,33 +201,48 @@ void TeNowyKomis::nOKClick()
     if (m_new && numer)
         numer->Sprawdz();
     // Everything is read before anything is stored.
-    const Money amounts[] = {eWartosc->CheckedValue(),      eCena->CheckedValue(),
-                             eDlaKomitenta->CheckedValue(), eCenaObnizona->CheckedValue(),
-                             eDlaKomitentaObnizona->CheckedValue(), VatRateFromText(eVAT->currentText()),
-                             eCenaSprzedazy->CheckedValue(), eDlaKomitentaZeSprzedazy->CheckedValue()};
-    const TDateTime dates[] = {eDataPrzyjecia->CheckedDate(), eTerminUmowy->CheckedDate(),
-                               eDataObnizeniaCeny->CheckedDate(), eDataSprzedazy->CheckedDate(),
-                               eDataZwrotu->CheckedDate()};
+    const Money value = eWartosc->CheckedValue();
+    const Money price = eCena->CheckedValue();
+    const Money forConsignor = eDlaKomitenta->CheckedValue();
+    const Money reducedPrice = eCenaObnizona->CheckedValue();
+    const Money forConsignorReduced = eDlaKomitentaObnizona->CheckedValue();
+    const Money vatRate = VatRateFromText(eVAT->currentText());
+    const Money salePrice = eCenaSprzedazy->CheckedValue();
+    const Money forConsignorFromSale = eDlaKomitentaZeSprzedazy->CheckedValue();
+    const TDateTime accepted = eDataPrzyjecia->CheckedDate();
+    const TDateTime term = eTerminUmowy->CheckedDate();
+    const TDateTime reduced = eDataObnizeniaCeny->CheckedDate();
+    const TDateTime sold = eDataSprzedazy->CheckedDate();
+    const TDateTime returned = eDataZwrotu->CheckedDate();
     TDane dane = m_item->Dane;
     if (panel)
         panel->GetDane(dane);
 
     TKomis &k = *m_item;
     k.Dane = dane;
-    k.SetStr(komis::sNumerUmowy, m_new && numer ? numer->Numer() : eNumerUmowy->text());
-    k.SetStr(komis::sNazwa, eNazwa->text());
-    k.SetStr(komis::sUwagi, mUwagi->toPlainText());
-    k.SetStr(sPKWiU, ePKWiU->text());
-    k.SetStr(komis::sNumerFaktury, eNumerFaktury->text());
-    for (int i = 0; i < int(std::size(amounts)); ++i)
-        k.SetCurr(i, amounts[i]);
-    for (int i = 0; i < int(std::size(dates)); ++i)
-        k.SetDate(i, dates[i]);
-    k.SetBool(bSprzedany, cbSprzedany->isChecked());
-    k.SetBool(bObnizycCene, cbObnizycCene->isChecked());
-    k.SetBool(bVATmarza, cbVATmarza->isChecked());
-    k.SetBool(bZwrocono, cbZwrocono->isChecked());
-    k.SetBool(bObnizonoCene, cbObnizonoCene->isChecked());
+    k.SetNumerUmowy(m_new && numer ? numer->Numer() : eNumerUmowy->text());
+    k.SetNazwa(eNazwa->text());
+    k.SetRemarks(mUwagi->toPlainText());
+    k.SetPkwiu(ePKWiU->text());
+    k.SetInvoiceNumber(eNumerFaktury->text());
+    k.SetGoodsValue(value);
+    k.SetPrice(price);
+    k.SetForConsignor(forConsignor);
+    k.SetReducedPrice(reducedPrice);
+    k.SetForConsignorReduced(forConsignorReduced);
+    k.SetVatRate(vatRate);
+    k.SetSalePrice(salePrice);
+    k.SetForConsignorFromSale(forConsignorFromSale);
+    k.SetAcceptedDate(accepted);
+    k.SetTerm(term);
+    k.SetReductionDate(reduced);
+    k.SetSaleDate(sold);
+    k.SetReturnDate(returned);
+    k.SetSprzedany(cbSprzedany->isChecked());
+    k.SetReductionAgreed(cbObnizycCene->isChecked());
+    k.SetMarginScheme(cbVATmarza->isChecked());
+    k.SetZwrocony(cbZwrocono->isChecked());
+    k.SetObnizonaObowiazuje(cbObnizonoCene->isChecked());
     k.Changed();
     SetModalResult(mrOk);
     if (m_new && numer)

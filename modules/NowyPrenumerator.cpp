@@ -70,11 +70,11 @@ void TeNowyPrenumerator::showEvent(QShowEvent *event)
     // its own party.
     if (panel && !DaneIsEmpty(s.Dane))
         panel->SetDane(s.Dane);
-    mUwagi->setPlainText(s.GetStr(2));
-    eOstatniNumer->setValue(s.GetInt(0));
-    eDoNumeru->setValue(s.GetInt(1));
-    eOstatniaData->SetDate(s.GetDate(0));
-    cbAktywna->setChecked(s.GetBool(0));
+    mUwagi->setPlainText(s.Remarks());
+    eOstatniNumer->setValue(s.OstatniNumer());
+    eDoNumeru->setValue(s.DoNumeru());
+    eOstatniaData->SetDate(s.LastSentDate());
+    cbAktywna->setChecked(s.Aktywny());
 }
 
 void TeNowyPrenumerator::bOKClick()
@@ -86,11 +86,11 @@ void TeNowyPrenumerator::bOKClick()
         panel->GetDane(dane);
         s.Dane = dane;
     }
-    s.SetStr(2, mUwagi->toPlainText());
-    s.SetInt(0, eOstatniNumer->value());
-    s.SetInt(1, eDoNumeru->value());
-    s.SetDate(0, eOstatniaData->Date());
-    s.SetBool(0, cbAktywna->isChecked());
+    s.SetRemarks(mUwagi->toPlainText());
+    s.SetOstatniNumer(eOstatniNumer->value());
+    s.SetDoNumeru(eDoNumeru->value());
+    s.SetLastSentDate(eOstatniaData->Date());
+    s.SetAktywny(cbAktywna->isChecked());
     s.Changed();
     SetModalResult(mrOk);
 }

@@ -26,33 +26,43 @@ using namespace warsztat_ui;
 
 namespace {
 
+// The car's fields the dialog edits, by their accessors.
+using TCar = TSamochodWarsztatowy;
+
 struct TCarDateField {
     TvqxDateEdit *TeNowySamochodWarsztatowy::*Edit;
-    int Field;
+    TDateTime (TCar::*Get)() const;
+    void (TCar::*Set)(TDateTime);
 };
 const TCarDateField kCarDates[] = {
-    {&TeNowySamochodWarsztatowy::eDataRejestracji, sDataRejestracji},
-    {&TeNowySamochodWarsztatowy::eBadanieDo, sBadanieDo},
-    {&TeNowySamochodWarsztatowy::eUbezpieczenieDo, sUbezpieczenieDo},
-    {&TeNowySamochodWarsztatowy::eOstatniPrzeglad, sOstatniPrzeglad},
-    {&TeNowySamochodWarsztatowy::eStanLicznikaData, sStanLicznikaData},
-    {&TeNowySamochodWarsztatowy::ePrzegladDo, sPrzegladDo},
+    {&TeNowySamochodWarsztatowy::eDataRejestracji, &TCar::FirstRegistration, &TCar::SetFirstRegistration},
+    {&TeNowySamochodWarsztatowy::eBadanieDo, &TCar::InspectionUntil, &TCar::SetInspectionUntil},
+    {&TeNowySamochodWarsztatowy::eUbezpieczenieDo, &TCar::InsuranceUntil, &TCar::SetInsuranceUntil},
+    {&TeNowySamochodWarsztatowy::eOstatniPrzeglad, &TCar::LastService, &TCar::SetLastService},
+    {&TeNowySamochodWarsztatowy::eStanLicznikaData, &TCar::OdometerDate, &TCar::SetOdometerDate},
+    {&TeNowySamochodWarsztatowy::ePrzegladDo, &TCar::NextService, &TCar::SetNextService},
 };
 
-struct TNumberField {
+struct TCarIntegerField {
     TvqxNumberEdit *TeNowySamochodWarsztatowy::*Edit;
-    int Field;
+    qint32 (TCar::*Get)() const;
+    void (TCar::*Set)(qint32);
 };
-const TNumberField kIntegers[] = {
-    {&TeNowySamochodWarsztatowy::ePojemnosc, sPojemnosc},
-    {&TeNowySamochodWarsztatowy::eStanLicznika, sStanLicznika},
-    {&TeNowySamochodWarsztatowy::ePrzegladCoMcy, sPrzegladCoMcy},
-    {&TeNowySamochodWarsztatowy::ePrzegladCoKM, sPrzegladCoKm},
-    {&TeNowySamochodWarsztatowy::eRokProdukcji, sRokProdukcji},
+const TCarIntegerField kIntegers[] = {
+    {&TeNowySamochodWarsztatowy::ePojemnosc, &TCar::Capacity, &TCar::SetCapacity},
+    {&TeNowySamochodWarsztatowy::eStanLicznika, &TCar::Odometer, &TCar::SetOdometer},
+    {&TeNowySamochodWarsztatowy::ePrzegladCoMcy, &TCar::ServiceEveryMonths, &TCar::SetServiceEveryMonths},
+    {&TeNowySamochodWarsztatowy::ePrzegladCoKM, &TCar::ServiceEveryKm, &TCar::SetServiceEveryKm},
+    {&TeNowySamochodWarsztatowy::eRokProdukcji, &TCar::ProductionYear, &TCar::SetProductionYear},
 };
-const TNumberField kCarAmounts[] = {
-    {&TeNowySamochodWarsztatowy::eSumaPolisy, sSumaPolisy},
-    {&TeNowySamochodWarsztatowy::eWartoscWgEurotax, sWartoscEurotax},
+struct TCarAmountField {
+    TvqxNumberEdit *TeNowySamochodWarsztatowy::*Edit;
+    Money (TCar::*Get)() const;
+    void (TCar::*Set)(Money);
+};
+const TCarAmountField kCarAmounts[] = {
+    {&TeNowySamochodWarsztatowy::eSumaPolisy, &TCar::InsuranceSum, &TCar::SetInsuranceSum},
+    {&TeNowySamochodWarsztatowy::eWartoscWgEurotax, &TCar::EurotaxValue, &TCar::SetEurotaxValue},
 };
 
 } // namespace
@@ -130,18 +140,18 @@ TeNowySamochodWarsztatowy::TeNowySamochodWarsztatowy(TSamochodWarsztatowy *car, 
 
     if (car) {
         m_owner = car->Dane;
-        eNumerRej->setCurrentText(car->GetBStr(sNumerRej));
-        eMarka->setCurrentText(car->GetBStr(warsztat::sMarka));
-        eModel->setCurrentText(car->GetBStr(warsztat::sModel));
-        eNumerNadwozia->setCurrentText(car->GetBStr(sNrNadwozia));
-        eNumerSilnika->setCurrentText(car->GetBStr(sNrSilnika));
-        cbCiezarowy->setChecked(car->GetBBool(sCiezarowy));
+        eNumerRej->setCurrentText(car->NumerRej());
+        eMarka->setCurrentText(car->Make());
+        eModel->setCurrentText(car->Model());
+        eNumerNadwozia->setCurrentText(car->NrNadwozia());
+        eNumerSilnika->setCurrentText(car->NrSilnika());
+        cbCiezarowy->setChecked(car->Lorry());
         for (const TCarDateField &d : kCarDates)
-            (this->*d.Edit)->SetDate(car->GetBDate(d.Field));
-        for (const TNumberField &i : kIntegers)
-            (this->*i.Edit)->SetInteger(car->GetBInt(i.Field));
-        for (const TNumberField &a : kCarAmounts)
-            (this->*a.Edit)->SetValue(car->GetBCurr(a.Field));
+            (this->*d.Edit)->SetDate((car->*d.Get)());
+        for (const TCarIntegerField &i : kIntegers)
+            (this->*i.Edit)->SetInteger((car->*i.Get)());
+        for (const TCarAmountField &a : kCarAmounts)
+            (this->*a.Edit)->SetValue((car->*a.Get)());
     }
     gridKlient->ShowDane(m_owner);
     resize(sizeHint().expandedTo(QSize(680, 560)));
@@ -193,18 +203,18 @@ void TeNowySamochodWarsztatowy::bZapiszClick()
     }
     cars.SetCurrent(car);
     car->Dane = m_owner;
-    car->SetBStr(sNumerRej, registration);
-    car->SetBStr(warsztat::sMarka, eMarka->currentText().trimmed());
-    car->SetBStr(warsztat::sModel, eModel->currentText().trimmed());
-    car->SetBStr(sNrNadwozia, body);
-    car->SetBStr(sNrSilnika, engine);
-    car->SetBBool(sCiezarowy, cbCiezarowy->isChecked());
+    car->SetNumerRej(registration);
+    car->SetMake(eMarka->currentText().trimmed());
+    car->SetModel(eModel->currentText().trimmed());
+    car->SetNrNadwozia(body);
+    car->SetNrSilnika(engine);
+    car->SetLorry(cbCiezarowy->isChecked());
     for (size_t i = 0; i < std::size(kIntegers); ++i)
-        car->SetBInt(kIntegers[i].Field, integers[i]);
+        (car->*kIntegers[i].Set)(integers[i]);
     for (size_t i = 0; i < std::size(kCarAmounts); ++i)
-        car->SetBCurr(kCarAmounts[i].Field, amounts[i]);
+        (car->*kCarAmounts[i].Set)(amounts[i]);
     for (size_t i = 0; i < std::size(kCarDates); ++i)
-        car->SetBDate(kCarDates[i].Field, dates[i]);
+        (car->*kCarDates[i].Set)(dates[i]);
     car->Changed();
     Remember(eNumerRej, TWorkshopDictionary::NumeryRej);
     Remember(eMarka, TWorkshopDictionary::Marki);

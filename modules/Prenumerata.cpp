@@ -77,11 +77,11 @@ void TPrenumerata::SaveToStream(tVqxStream &stream) const
         list->SaveToStream(stream);
 }
 
-QString TPrenumerata::GetKrotkaNazwa() const { return GetStr(0); }
+QString TPrenumerata::GetKrotkaNazwa() const { return Nazwa(); }
 
 QString TPrenumerata::OpisHtmlDoListy() const
 {
-    return Format(u"<b>%s</b> %s<br>%s", {EscapeMarkup(GetStr(0)), EscapeMarkup(GetStr(1)), EscapeMarkup(GetStr(4))});
+    return Format(u"<b>%s</b> %s<br>%s", {EscapeMarkup(Nazwa()), EscapeMarkup(Issn()), EscapeMarkup(Frequency())});
 }
 
 bool TPrenumerata::Edytuj() { return EditPeriodical(this); }
@@ -112,7 +112,7 @@ QString TPrenumerator::GetKrotkaNazwa() const { return Dane.Nazwa.isEmpty() ? Da
 
 QString TPrenumerator::OpisHtmlDoListy() const
 {
-    return Format(u"%s<br>do numeru %d, wysłano %d", {DaneShortHtml(Dane), GetInt(1), GetInt(0)});
+    return Format(u"%s<br>do numeru %d, wysłano %d", {DaneShortHtml(Dane), DoNumeru(), OstatniNumer()});
 }
 
 bool TPrenumerator::Edytuj() { return EditSubscriber(this); }

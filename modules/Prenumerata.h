@@ -39,8 +39,24 @@ public:
     void SetProdukt(std::unique_ptr<TTowarUsluga> line);
 
     QString Nazwa() const { return GetStr(0); }
+    void SetNazwa(const QString &v) { SetStr(0, v); }
     QString Issn() const { return GetStr(1); }
+    void SetIssn(const QString &v) { SetStr(1, v); }
+    QString Description() const { return GetStr(2); }
+    void SetDescription(const QString &v) { SetStr(2, v); }
+    QString PictureFile() const { return GetStr(3); }
+    void SetPictureFile(const QString &v) { SetStr(3, v); }
+    // How often it comes out, as text.
+    QString Frequency() const { return GetStr(4); }
+    void SetFrequency(const QString &v) { SetStr(4, v); }
+    qint32 LastIssue() const { return GetInt(0); }
+    void SetLastIssue(qint32 v) { SetInt(0, v); }
+    TDateTime LastIssueDate() const { return GetDate(0); }
+    void SetLastIssueDate(TDateTime v) { SetDate(0, v); }
+    TDateTime NextIssueDate() const { return GetDate(1); }
+    void SetNextIssueDate(TDateTime v) { SetDate(1, v); }
     bool Aktywna() const { return GetBool(0); }
+    void SetAktywna(bool v) { SetBool(0, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;
@@ -62,12 +78,22 @@ public:
 
     TDane Dane; // the subscriber
 
+    QString Remarks() const { return GetStr(2); }
+    void SetRemarks(const QString &v) { SetStr(2, v); }
+    // The number of the last issue sent.
     qint32 OstatniNumer() const { return GetInt(0); }
+    void SetOstatniNumer(qint32 v) { SetInt(0, v); }
+    // The issue up to which the subscription runs.
     qint32 DoNumeru() const { return GetInt(1); }
+    void SetDoNumeru(qint32 v) { SetInt(1, v); }
     // The issues still to send: the issue the subscription runs to less the
     // last one sent.
-    qint32 ZostaloNumerow() const { return GetInt(1) - GetInt(0); }
+    qint32 ZostaloNumerow() const { return DoNumeru() - OstatniNumer(); }
+    // The date of the last issue sent.
+    TDateTime LastSentDate() const { return GetDate(0); }
+    void SetLastSentDate(TDateTime v) { SetDate(0, v); }
     bool Aktywny() const { return GetBool(0); }
+    void SetAktywny(bool v) { SetBool(0, v); }
     // Sub-list 0..2, made on first use.
     tVqxList &SubList(int index) const { return *m_lists[size_t(index)]; }
     tVqxList *SubListIfMade(int index) const { return m_lists[size_t(index)].IfMade(); }

@@ -102,27 +102,27 @@ QString NumberOrEmpty(qint32 value) { return value ? QString::number(value) : QS
 // The tax description of an entry, set to its name first when empty.
 QString TaxDescriptionFilled(const TGenKilometrowka &entry)
 {
-    if (entry.GetStr(6).isEmpty() && !entry.GetStr(1).isEmpty())
-        const_cast<TGenKilometrowka &>(entry).SetStr(6, entry.GetStr(1));
-    return entry.GetStr(6);
+    if (entry.TaxDescription().isEmpty() && !entry.Name().isEmpty())
+        const_cast<TGenKilometrowka &>(entry).SetTaxDescription(entry.Name());
+    return entry.TaxDescription();
 }
 
 QString EntryListText(const TGenKilometrowka &entry)
 {
     return Format(u"<b>%s</b> %s, %s",
-                  {EscapeMarkup(entry.GetStr(1)), EscapeMarkup(entry.GetStr(6)), MoneyToText(entry.GetCurr(1))});
+                  {EscapeMarkup(entry.Name()), EscapeMarkup(entry.TaxDescription()), MoneyToText(entry.Amount())});
 }
 
-// The generic item behind a list slot: the plain cast for the entry classes
+// The entry behind a list slot: the plain cast for the entry classes
 // themselves, the checked one for anything else.
-const TvqxGenericItem *AsGeneric(const TVqxPersistent *item)
+const TGenKilometrowka *AsEntry(const TVqxPersistent *item)
 {
     if (!item)
         return nullptr;
     const TVqxClass *cls = &item->ClassType();
     if (cls == &TWpisPrzebiegu::Class || cls == &TKosztSamochodu::Class)
-        return static_cast<const TvqxGenericItem *>(item);
-    return dynamic_cast<const TvqxGenericItem *>(item);
+        return static_cast<const TGenKilometrowka *>(item);
+    return dynamic_cast<const TGenKilometrowka *>(item);
 }
 
 template <class F> void ForEachEntry(const tVqxList *list, F f)
@@ -131,7 +131,7 @@ template <class F> void ForEachEntry(const tVqxList *list, F f)
         return;
     const qsizetype count = list->RawCount();
     for (qsizetype i = 0; i < count; ++i)
-        if (const TvqxGenericItem *entry = AsGeneric(list->RawItem(i)))
+        if (const TGenKilometrowka *entry = AsEntry(list->RawItem(i)))
             f(*entry);
 }
 
@@ -184,18 +184,18 @@ void WriteCarMonthRecord(const CarMonthRecord &record, quint8 *raw)
 QString TStalaTrasa::OpisHtmlDoListy() const
 {
     return Format(u"<b>%s</b> %s-%s, %d km",
-                  {EscapeMarkup(GetStr(1)), EscapeMarkup(GetStr(3)), EscapeMarkup(GetStr(4)), GetInt(1)});
+                  {EscapeMarkup(Name()), EscapeMarkup(Departure()), EscapeMarkup(Destination()), Distance()});
 }
 
 void TStalaTrasa::SetSgRow(TRowWriter &row, TGridSums &) const
 {
-    row.SetCell(1, CutCell(36, GetStr(1)));
-    row.SetCell(2, CutCell(24, GetStr(3)));
-    row.SetCell(3, CutCell(24, GetStr(4)));
-    row.SetCell(4, QString::number(GetInt(1)));
-    row.SetCell(5, CutCell(24, GetStr(6)));
-    row.SetCell(6, CutCell(36, GetStr(5)));
-    row.SetCell(7, CutCell(60, GetStr(2)));
+    row.SetCell(1, CutCell(36, Name()));
+    row.SetCell(2, CutCell(24, Departure()));
+    row.SetCell(3, CutCell(24, Destination()));
+    row.SetCell(4, QString::number(Distance()));
+    row.SetCell(5, CutCell(24, TaxDescription()));
+    row.SetCell(6, CutCell(36, Purpose()));
+    row.SetCell(7, CutCell(60, Comment()));
 }
 
 QString TWpisPrzebiegu::OpisHtmlDoListy() const { return EntryListText(*this); }
@@ -203,28 +203,28 @@ QString TWpisPrzebiegu::OpisHtmlDoListy() const { return EntryListText(*this); }
 void TWpisPrzebiegu::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     row.SetCell(1, EscapeMarkup(TaxDescriptionFilled(*this)));
-    row.SetCell(2, FormatDateShort(GetDate(1)));
-    row.SetCell(3, EscapeMarkup(GetStr(3)));
-    row.SetCell(4, EscapeMarkup(GetStr(4)));
-    row.SetCell(5, QString::number(GetInt(1)));
-    row.SetCell(6, PriceToText(GetCurr(3)));
-    row.SetCell(7, MoneyToText(GetCurr(1)));
-    row.SetCell(8, EscapeMarkup(GetStr(5)));
-    sums[5] += Money::FromInteger(GetInt(1));
-    sums[7] += GetCurr(1);
+    row.SetCell(2, FormatDateShort(EntryDate()));
+    row.SetCell(3, EscapeMarkup(Departure()));
+    row.SetCell(4, EscapeMarkup(Destination()));
+    row.SetCell(5, QString::number(Distance()));
+    row.SetCell(6, PriceToText(Rate()));
+    row.SetCell(7, MoneyToText(Amount()));
+    row.SetCell(8, EscapeMarkup(Purpose()));
+    sums[5] += Money::FromInteger(Distance());
+    sums[7] += Amount();
 }
 
 QString TKosztSamochodu::OpisHtmlDoListy() const { return EntryListText(*this); }
 
 void TKosztSamochodu::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
-    row.SetCell(1, EscapeMarkup(GetStr(1)));
+    row.SetCell(1, EscapeMarkup(Name()));
     row.SetCell(2, EscapeMarkup(TaxDescriptionFilled(*this)));
-    row.SetCell(3, FormatDateShort(GetDate(1)));
-    row.SetCell(4, MoneyToText(GetCurr(1)));
-    row.SetCell(5, CutCell(24, GetStr(8)));
-    row.SetCell(6, CutCell(24, GetStr(7)));
-    sums[4] += GetCurr(1);
+    row.SetCell(3, FormatDateShort(EntryDate()));
+    row.SetCell(4, MoneyToText(Amount()));
+    row.SetCell(5, CutCell(24, Seller()));
+    row.SetCell(6, CutCell(24, Document()));
+    sums[4] += Amount();
 }
 
 // ---- The car ------------------------------------------------------------------------------
@@ -287,26 +287,26 @@ QString TSamochod::ExportHeader(QChar separator) const
 QString TSamochod::OpisHtmlDoListy() const
 {
     return Format(u"<b>%s</b> %s - %s<br>właściciel: %s, %s, %s %s, NIP %s<br>poj. %d ccm, ładowność %d kg",
-                  {EscapeMarkup(GetMStr(0)), EscapeMarkup(GetMStr(1)), EscapeMarkup(GetMStr(2)),
+                  {EscapeMarkup(Nazwa()), EscapeMarkup(NumerRejestracyjny()), EscapeMarkup(MakeAndModel()),
                    EscapeMarkup(Dane.Nazwa), EscapeMarkup(Dane.Adres), EscapeMarkup(Dane.Kod),
-                   EscapeMarkup(Dane.Miasto), EscapeMarkup(Dane.NIP), GetMInt(1), GetMInt(3)});
+                   EscapeMarkup(Dane.Miasto), EscapeMarkup(Dane.NIP), Capacity(), Load()});
 }
 
 void TSamochod::SetSgRow(TRowWriter &row, TGridSums &) const
 {
-    row.SetCell(1, EscapeMarkup(GetMStr(0)));
-    row.SetCell(2, EscapeMarkup(GetMStr(1)));
-    row.SetCell(3, EscapeMarkup(GetMStr(2)));
-    row.SetCell(4, NumberOrEmpty(GetMInt(1)));
-    row.SetCell(5, NumberOrEmpty(GetMInt(2)));
-    row.SetCell(6, NumberOrEmpty(GetMInt(3)));
+    row.SetCell(1, EscapeMarkup(Nazwa()));
+    row.SetCell(2, EscapeMarkup(NumerRejestracyjny()));
+    row.SetCell(3, EscapeMarkup(MakeAndModel()));
+    row.SetCell(4, NumberOrEmpty(Capacity()));
+    row.SetCell(5, NumberOrEmpty(Seats()));
+    row.SetCell(6, NumberOrEmpty(Load()));
     row.SetCell(7, EscapeMarkup(Dane.Nazwa));
-    row.SetCell(8, DueDateHtml(GetMDate(4)));
-    row.SetCell(9, MoneyTextOrEmpty(GetMCurr(1)));
-    row.SetCell(10, DueDateHtml(GetMDate(3)));
-    row.SetCell(11, NumberOrEmpty(GetMInt(4)));
-    row.SetCell(12, DueDateHtml(GetMDate(9)));
-    row.SetCell(13, PriceToText(GetMCurr(5)) + QStringLiteral("/km"));
+    row.SetCell(8, DueDateHtml(InsuranceUntil()));
+    row.SetCell(9, MoneyTextOrEmpty(InsuranceSum()));
+    row.SetCell(10, DueDateHtml(InspectionUntil()));
+    row.SetCell(11, NumberOrEmpty(Odometer()));
+    row.SetCell(12, DueDateHtml(NextService()));
+    row.SetCell(13, PriceToText(MileageRate()) + QStringLiteral("/km"));
 }
 
 void TSamochod::CopyDataFrom(const tVqxObject *other)
@@ -335,7 +335,7 @@ TCarMonth CarMonthOfDate(TSamochod &car, TDateTime date) { return CarMonth(car, 
 
 TGenKilometrowka *AddCarEntry(TSamochod &car, std::unique_ptr<TGenKilometrowka> entry)
 {
-    const TCarMonth month = CarMonthOfDate(car, entry->GetDate(1));
+    const TCarMonth month = CarMonthOfDate(car, entry->EntryDate());
     tVqxList &list = entry->InheritsFrom(TKosztSamochodu::Class) ? month.Costs() : month.Trips();
     TGenKilometrowka *added = entry.release();
     list.Add(added);
@@ -350,11 +350,11 @@ void RecalculateCarYear(TSamochod &car, int year)
         const TCarMonth month = CarMonth(car, year, m);
         qint32 k = 0;
         Money a, c;
-        ForEachEntry(month.TripsIfMade(), [&](const TvqxGenericItem &trip) {
-            k += trip.GetInt(1);
-            a += trip.GetCurr(1);
+        ForEachEntry(month.TripsIfMade(), [&](const TGenKilometrowka &trip) {
+            k += trip.Distance();
+            a += trip.Amount();
         });
-        ForEachEntry(month.CostsIfMade(), [&](const TvqxGenericItem &cost) { c += cost.GetCurr(1); });
+        ForEachEntry(month.CostsIfMade(), [&](const TGenKilometrowka &cost) { c += cost.Amount(); });
         km += k;
         allowance += a;
         costs += c;

@@ -47,6 +47,49 @@ void WriteCarMonthRecord(const CarMonthRecord &record, quint8 *raw);
 class TGenKilometrowka : public TvqxGenericItem {
 public:
     VQX_DECLARE_CLASS()
+
+    // The name of the trip, route or cost.
+    QString Name() const { return GetStr(1); }
+    void SetName(const QString &v) { SetStr(1, v); }
+    QString Comment() const { return GetStr(2); }
+    void SetComment(const QString &v) { SetStr(2, v); }
+    // Routes and trips: the place of departure, the destination, the purpose.
+    QString Departure() const { return GetStr(3); }
+    void SetDeparture(const QString &v) { SetStr(3, v); }
+    QString Destination() const { return GetStr(4); }
+    void SetDestination(const QString &v) { SetStr(4, v); }
+    QString Purpose() const { return GetStr(5); }
+    void SetPurpose(const QString &v) { SetStr(5, v); }
+    // The description for tax purposes.
+    QString TaxDescription() const { return GetStr(6); }
+    void SetTaxDescription(const QString &v) { SetStr(6, v); }
+    // Costs: the document (invoice or receipt number) and the seller.
+    QString Document() const { return GetStr(7); }
+    void SetDocument(const QString &v) { SetStr(7, v); }
+    QString Seller() const { return GetStr(8); }
+    void SetSeller(const QString &v) { SetStr(8, v); }
+    // Routes and trips: the distance in km.
+    qint32 Distance() const { return GetInt(1); }
+    void SetDistance(qint32 v) { SetInt(1, v); }
+    // The cost of a trip (its mileage allowance), the amount of a cost.
+    Money Amount() const { return GetCurr(1); }
+    void SetAmount(Money v) { SetCurr(1, v); }
+    // Routes and trips: the rate per km.
+    Money Rate() const { return GetCurr(3); }
+    void SetRate(Money v) { SetCurr(3, v); }
+    bool Private() const { return GetBool(1); }
+    void SetPrivate(bool v) { SetBool(1, v); }
+    // Booked: the entry may be neither changed, removed nor cancelled.
+    bool Booked() const { return GetBool(2); }
+    void SetBooked(bool v) { SetBool(2, v); }
+    // Made automatically: the entry may not be cancelled.
+    bool Automatic() const { return GetBool(3); }
+    void SetAutomatic(bool v) { SetBool(3, v); }
+    bool Cancelled() const { return GetBool(7); }
+    void SetCancelled(bool v) { SetBool(7, v); }
+    // The date of a trip or a cost.
+    TDateTime EntryDate() const { return GetDate(1); }
+    void SetEntryDate(TDateTime v) { SetDate(1, v); }
 };
 
 // A fixed route. s[1] name, s[2] comment, s[3] departure, s[4] destination,
@@ -105,7 +148,59 @@ public:
     TReservedBytes<2001> Rezerwa;
 
     QString Nazwa() const { return GetMStr(0); }
+    void SetNazwa(const QString &v) { SetMStr(0, v); }
     QString NumerRejestracyjny() const { return GetMStr(1); }
+    void SetNumerRejestracyjny(const QString &v) { SetMStr(1, v); }
+    QString MakeAndModel() const { return GetMStr(2); }
+    void SetMakeAndModel(const QString &v) { SetMStr(2, v); }
+    // The body (VIN) number.
+    QString BodyNumber() const { return GetMStr(3); }
+    void SetBodyNumber(const QString &v) { SetMStr(3, v); }
+    QString EngineNumber() const { return GetMStr(4); }
+    void SetEngineNumber(const QString &v) { SetMStr(4, v); }
+    TDateTime FirstRegistration() const { return GetMDate(1); }
+    void SetFirstRegistration(TDateTime v) { SetMDate(1, v); }
+    // The technical inspection is valid until.
+    TDateTime InspectionUntil() const { return GetMDate(3); }
+    void SetInspectionUntil(TDateTime v) { SetMDate(3, v); }
+    TDateTime InsuranceUntil() const { return GetMDate(4); }
+    void SetInsuranceUntil(TDateTime v) { SetMDate(4, v); }
+    TDateTime LastService() const { return GetMDate(5); }
+    void SetLastService(TDateTime v) { SetMDate(5, v); }
+    // The date of the odometer reading.
+    TDateTime OdometerDate() const { return GetMDate(6); }
+    void SetOdometerDate(TDateTime v) { SetMDate(6, v); }
+    TDateTime NextService() const { return GetMDate(9); }
+    void SetNextService(TDateTime v) { SetMDate(9, v); }
+    Money InsuranceSum() const { return GetMCurr(1); }
+    void SetInsuranceSum(Money v) { SetMCurr(1, v); }
+    // The mileage rate per km, in złoty.
+    Money MileageRate() const { return GetMCurr(5); }
+    void SetMileageRate(Money v) { SetMCurr(5, v); }
+    // The engine capacity in ccm.
+    qint32 Capacity() const { return GetMInt(1); }
+    void SetCapacity(qint32 v) { SetMInt(1, v); }
+    qint32 Seats() const { return GetMInt(2); }
+    void SetSeats(qint32 v) { SetMInt(2, v); }
+    // The load capacity in kg.
+    qint32 Load() const { return GetMInt(3); }
+    void SetLoad(qint32 v) { SetMInt(3, v); }
+    // The odometer reading in km.
+    qint32 Odometer() const { return GetMInt(4); }
+    void SetOdometer(qint32 v) { SetMInt(4, v); }
+    qint32 ServiceEveryMonths() const { return GetMInt(5); }
+    void SetServiceEveryMonths(qint32 v) { SetMInt(5, v); }
+    qint32 ServiceEveryKm() const { return GetMInt(6); }
+    void SetServiceEveryKm(qint32 v) { SetMInt(6, v); }
+    // The employee lump sum (stored and shown only).
+    qint32 EmployeeLumpSum() const { return GetMInt(8); }
+    void SetEmployeeLumpSum(qint32 v) { SetMInt(8, v); }
+    bool Used() const { return GetMBool(1); }
+    void SetUsed(bool v) { SetMBool(1, v); }
+    bool Lorry() const { return GetMBool(2); }
+    void SetLorry(bool v) { SetMBool(2, v); }
+    bool FixedAsset() const { return GetMBool(5); }
+    void SetFixedAsset(bool v) { SetMBool(5, v); }
 
     // The month record of slot 0..107 (year 2002 January first).
     CarMonthRecord &Record(int slot) { return m_records[size_t(slot)]; }

@@ -200,35 +200,43 @@ TeNowySamochod::TeNowySamochod(TSamochod *car, QWidget *parent) : TVqxForm(paren
 
     if (car) {
         grid->ShowDane(car->Dane);
-        eNazwa->setText(car->GetMStr(0));
-        eNumerRej->setText(car->GetMStr(1));
-        eMarkaModel->setText(car->GetMStr(2));
-        eNumerNadwozia->setText(car->GetMStr(3));
-        eNumerSilnika->setText(car->GetMStr(4));
+        eNazwa->setText(car->Nazwa());
+        eNumerRej->setText(car->NumerRejestracyjny());
+        eMarkaModel->setText(car->MakeAndModel());
+        eNumerNadwozia->setText(car->BodyNumber());
+        eNumerSilnika->setText(car->EngineNumber());
     }
     const struct {
         TvqxDateEdit *Edit;
-        int Field;
-    } dates[] = {{eDataRejestracji, 1}, {eBadanieDo, 3},        {eUbezpieczenieDo, 4},
-                 {eOstatniPrzeglad, 5}, {eStanLicznikaData, 6}, {ePrzegladDo, 9}};
+        TDateTime (TSamochod::*Field)() const;
+    } dates[] = {{eDataRejestracji, &TSamochod::FirstRegistration}, {eBadanieDo, &TSamochod::InspectionUntil},
+                 {eUbezpieczenieDo, &TSamochod::InsuranceUntil},    {eOstatniPrzeglad, &TSamochod::LastService},
+                 {eStanLicznikaData, &TSamochod::OdometerDate},     {ePrzegladDo, &TSamochod::NextService}};
     const struct {
         TvqxNumberEdit *Edit;
-        int Field;
-    } ints[] = {{ePojemnosc, 1},    {eIleOsob, 2},      {eLadownosc, 3},  {eStanLicznika, 4},
-                {ePrzegladCoMcy, 5}, {ePrzegladCoKM, 6}, {eRyczaltPrac, 8}};
+        qint32 (TSamochod::*Field)() const;
+    } ints[] = {{ePojemnosc, &TSamochod::Capacity},
+                {eIleOsob, &TSamochod::Seats},
+                {eLadownosc, &TSamochod::Load},
+                {eStanLicznika, &TSamochod::Odometer},
+                {ePrzegladCoMcy, &TSamochod::ServiceEveryMonths},
+                {ePrzegladCoKM, &TSamochod::ServiceEveryKm},
+                {eRyczaltPrac, &TSamochod::EmployeeLumpSum}};
     const struct {
         QCheckBox *Box;
-        int Field;
-    } bools[] = {{cbUzywany, 1}, {cbCiezarowy, 2}, {cbSrodekTrwaly, 5}};
+        bool (TSamochod::*Field)() const;
+    } bools[] = {{cbUzywany, &TSamochod::Used},
+                 {cbCiezarowy, &TSamochod::Lorry},
+                 {cbSrodekTrwaly, &TSamochod::FixedAsset}};
     if (car) {
         for (const auto &d : dates)
-            d.Edit->SetDate(car->GetMDate(d.Field));
+            d.Edit->SetDate((car->*d.Field)());
         for (const auto &i : ints)
-            i.Edit->SetInteger(car->GetMInt(i.Field));
+            i.Edit->SetInteger((car->*i.Field)());
         for (const auto &b : bools)
-            b.Box->setChecked(car->GetMBool(b.Field));
-        eSumaPolisy->SetValue(car->GetMCurr(1));
-        eStawkaKilometrowki->SetValue(car->GetMCurr(5));
+            b.Box->setChecked((car->*b.Field)());
+        eSumaPolisy->SetValue(car->InsuranceSum());
+        eStawkaKilometrowki->SetValue(car->MileageRate());
     }
     resize(sizeHint().expandedTo(QSize(640, 0)));
 }
@@ -269,29 +277,29 @@ void TeNowySamochod::bZapiszClick()
         m_car = CurrentCar() = car;
     }
     grid->ReadDane(car->Dane);
-    car->SetMStr(0, eNazwa->text());
-    car->SetMStr(1, eNumerRej->text().trimmed());
-    car->SetMStr(2, eMarkaModel->text());
-    car->SetMStr(3, eNumerNadwozia->text());
-    car->SetMStr(4, eNumerSilnika->text());
-    car->SetMDate(1, eDataRejestracji->Date());
-    car->SetMDate(3, eBadanieDo->Date());
-    car->SetMDate(4, eUbezpieczenieDo->Date());
-    car->SetMDate(5, eOstatniPrzeglad->Date());
-    car->SetMDate(6, eStanLicznikaData->Date());
-    car->SetMDate(9, ePrzegladDo->Date());
-    car->SetMCurr(1, RoundMoneyTo(insurance, kStepUnit));
-    car->SetMCurr(5, RoundMoneyTo(rate, kStepUnit));
-    car->SetMInt(1, capacity);
-    car->SetMInt(2, seats);
-    car->SetMInt(3, load);
-    car->SetMInt(4, odometer);
-    car->SetMInt(5, months);
-    car->SetMInt(6, km);
-    car->SetMInt(8, lump);
-    car->SetMBool(1, cbUzywany->isChecked());
-    car->SetMBool(2, cbCiezarowy->isChecked());
-    car->SetMBool(5, cbSrodekTrwaly->isChecked());
+    car->SetNazwa(eNazwa->text());
+    car->SetNumerRejestracyjny(eNumerRej->text().trimmed());
+    car->SetMakeAndModel(eMarkaModel->text());
+    car->SetBodyNumber(eNumerNadwozia->text());
+    car->SetEngineNumber(eNumerSilnika->text());
+    car->SetFirstRegistration(eDataRejestracji->Date());
+    car->SetInspectionUntil(eBadanieDo->Date());
+    car->SetInsuranceUntil(eUbezpieczenieDo->Date());
+    car->SetLastService(eOstatniPrzeglad->Date());
+    car->SetOdometerDate(eStanLicznikaData->Date());
+    car->SetNextService(ePrzegladDo->Date());
+    car->SetInsuranceSum(RoundMoneyTo(insurance, kStepUnit));
+    car->SetMileageRate(RoundMoneyTo(rate, kStepUnit));
+    car->SetCapacity(capacity);
+    car->SetSeats(seats);
+    car->SetLoad(load);
+    car->SetOdometer(odometer);
+    car->SetServiceEveryMonths(months);
+    car->SetServiceEveryKm(km);
+    car->SetEmployeeLumpSum(lump);
+    car->SetUsed(cbUzywany->isChecked());
+    car->SetLorry(cbCiezarowy->isChecked());
+    car->SetFixedAsset(cbSrodekTrwaly->isChecked());
     car->Changed();
     SetModalResult(mrOk);
 }
@@ -308,7 +316,7 @@ TeEdycjaWpisuKilometrowki::TeEdycjaWpisuKilometrowki(TGenKilometrowka *entry, QW
 
 void TeEdycjaWpisuKilometrowki::eNazwaExit()
 {
-    if (m_entry && !m_entry->GetStr(6).isEmpty())
+    if (m_entry && !m_entry->TaxDescription().isEmpty())
         return;
     eOpisPodatkowy->setText(eNazwa->text());
 }
@@ -335,7 +343,7 @@ void TeEdycjaWpisuKilometrowki::Store(const std::function<TGenKilometrowka *()> 
         target.Add(taken ? taken.release() : entry);
     }
     write(*entry);
-    entry->SetDate(1, date);
+    entry->SetEntryDate(date);
     entry->Changed();
     SetModalResult(mrOk);
 }
@@ -380,19 +388,19 @@ TeEdycjaWpisuPrzejazdu::TeEdycjaWpisuPrzejazdu(TWpisPrzebiegu *entry, QWidget *p
     eData->SetDate(Today());
     bsklonuj->setVisible(!entry);
     if (entry) {
-        eNazwa->setText(entry->GetStr(1));
-        eKomentarz->setPlainText(entry->GetStr(2));
-        cbSkad->setEditText(entry->GetStr(3));
-        cbDokad->setEditText(entry->GetStr(4));
-        cbCel->setEditText(entry->GetStr(5));
-        eOpisPodatkowy->setText(entry->GetStr(6));
-        eOdlegosc->SetInteger(entry->GetInt(1));
-        eStawkaKilometrowki->SetValue(entry->GetCurr(3));
-        eKoszt->SetValue(entry->GetCurr(1));
-        cbPrywatna->setChecked(entry->GetBool(1));
-        eData->SetDate(std::floor(entry->GetDate(1)));
+        eNazwa->setText(entry->Name());
+        eKomentarz->setPlainText(entry->Comment());
+        cbSkad->setEditText(entry->Departure());
+        cbDokad->setEditText(entry->Destination());
+        cbCel->setEditText(entry->Purpose());
+        eOpisPodatkowy->setText(entry->TaxDescription());
+        eOdlegosc->SetInteger(entry->Distance());
+        eStawkaKilometrowki->SetValue(entry->Rate());
+        eKoszt->SetValue(entry->Amount());
+        cbPrywatna->setChecked(entry->Private());
+        eData->SetDate(std::floor(entry->EntryDate()));
     } else if (CurrentCar()) {
-        eStawkaKilometrowki->SetValue(CurrentCar()->GetMCurr(5));
+        eStawkaKilometrowki->SetValue(CurrentCar()->MileageRate());
     }
     connect(eNazwa, &QLineEdit::editingFinished, this, [this] { eNazwaExit(); });
     ConnectGuarded(eOdlegosc, &QLineEdit::textEdited, this, [this] { eOdlegoscChange(); });
@@ -403,14 +411,14 @@ TeEdycjaWpisuPrzejazdu::TeEdycjaWpisuPrzejazdu(TWpisPrzebiegu *entry, QWidget *p
 void TeEdycjaWpisuPrzejazdu::bsklonujClick()
 {
     TStalaTrasa *route = PickFixedRoute();
-    eNazwa->setText(route->GetStr(1));
-    eKomentarz->setPlainText(route->GetStr(2));
-    cbSkad->setEditText(route->GetStr(3));
-    cbDokad->setEditText(route->GetStr(4));
-    cbCel->setEditText(route->GetStr(5));
-    eOpisPodatkowy->setText(route->GetStr(6));
-    eOdlegosc->SetInteger(route->GetInt(1));
-    cbPrywatna->setChecked(route->GetBool(1));
+    eNazwa->setText(route->Name());
+    eKomentarz->setPlainText(route->Comment());
+    cbSkad->setEditText(route->Departure());
+    cbDokad->setEditText(route->Destination());
+    cbCel->setEditText(route->Purpose());
+    eOpisPodatkowy->setText(route->TaxDescription());
+    eOdlegosc->SetInteger(route->Distance());
+    cbPrywatna->setChecked(route->Private());
 }
 
 void TeEdycjaWpisuPrzejazdu::eOdlegoscChange()
@@ -428,16 +436,16 @@ void TeEdycjaWpisuPrzejazdu::bOKClick()
     const Money rate = eStawkaKilometrowki->CheckedValue(), cost = eKoszt->CheckedValue();
     Store([] { return new TWpisPrzebiegu; },
           [&](TGenKilometrowka &e) {
-              e.SetStr(1, eNazwa->text());
-              e.SetStr(2, eKomentarz->toPlainText());
-              e.SetStr(3, cbSkad->currentText());
-              e.SetStr(4, cbDokad->currentText());
-              e.SetStr(5, cbCel->currentText());
-              e.SetInt(1, distance);
-              e.SetBool(1, cbPrywatna->isChecked());
-              e.SetCurr(3, rate);
-              e.SetStr(6, eOpisPodatkowy->text());
-              e.SetCurr(1, cost);
+              e.SetName(eNazwa->text());
+              e.SetComment(eKomentarz->toPlainText());
+              e.SetDeparture(cbSkad->currentText());
+              e.SetDestination(cbDokad->currentText());
+              e.SetPurpose(cbCel->currentText());
+              e.SetDistance(distance);
+              e.SetPrivate(cbPrywatna->isChecked());
+              e.SetRate(rate);
+              e.SetTaxDescription(eOpisPodatkowy->text());
+              e.SetAmount(cost);
           });
 }
 
@@ -476,15 +484,15 @@ TeEdycjaKosztuSamochodu::TeEdycjaKosztuSamochodu(TKosztSamochodu *entry, QWidget
 
     eData->SetDate(Today());
     if (entry) {
-        eNazwa->setText(entry->GetStr(1));
-        eKomentarz->setPlainText(entry->GetStr(2));
-        eOpisPodatkowy->setText(entry->GetStr(6));
-        eDokument->setText(entry->GetStr(7));
-        eSprzedawca->setText(entry->GetStr(8));
-        cbPrywatna->setChecked(entry->GetBool(1));
-        cbAnulowano->setChecked(entry->GetBool(7));
-        eKwota->SetValue(entry->GetCurr(1));
-        eData->SetDate(std::floor(entry->GetDate(1)));
+        eNazwa->setText(entry->Name());
+        eKomentarz->setPlainText(entry->Comment());
+        eOpisPodatkowy->setText(entry->TaxDescription());
+        eDokument->setText(entry->Document());
+        eSprzedawca->setText(entry->Seller());
+        cbPrywatna->setChecked(entry->Private());
+        cbAnulowano->setChecked(entry->Cancelled());
+        eKwota->SetValue(entry->Amount());
+        eData->SetDate(std::floor(entry->EntryDate()));
     }
     connect(eNazwa, &QLineEdit::editingFinished, this, [this] { eNazwaExit(); });
     resize(sizeHint().expandedTo(QSize(560, 0)));
@@ -498,14 +506,14 @@ void TeEdycjaKosztuSamochodu::bOKClick()
     RaiseIf(eData->Date() == 0, QStringLiteral(u"Musisz podać datę!"));
     Store([] { return new TKosztSamochodu; },
           [&](TGenKilometrowka &e) {
-              e.SetStr(1, eNazwa->text());
-              e.SetStr(2, eKomentarz->toPlainText());
-              e.SetStr(6, eOpisPodatkowy->text());
-              e.SetStr(7, eDokument->text());
-              e.SetStr(8, eSprzedawca->text());
-              e.SetBool(1, cbPrywatna->isChecked());
-              e.SetBool(7, cbAnulowano->isChecked());
-              e.SetCurr(1, amount);
+              e.SetName(eNazwa->text());
+              e.SetComment(eKomentarz->toPlainText());
+              e.SetTaxDescription(eOpisPodatkowy->text());
+              e.SetDocument(eDokument->text());
+              e.SetSeller(eSprzedawca->text());
+              e.SetPrivate(cbPrywatna->isChecked());
+              e.SetCancelled(cbAnulowano->isChecked());
+              e.SetAmount(amount);
           });
 }
 

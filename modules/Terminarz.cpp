@@ -145,10 +145,10 @@ template <class T> T *At(const tVqxList &list, qsizetype index)
 
 TTerminarzItem::TTerminarzItem(int kind)
 {
-    SetInt(0, kind);
+    SetRodzaj(kind);
     const TDateTime now = Now();
-    SetDate(0, now);
-    SetDate(2, now);
+    SetWhen(now);
+    SetCreated(now);
 }
 
 QString TTerminarzItem::MarkersHtml() const
@@ -172,7 +172,7 @@ QString TTerminarzItem::MarkersHtml() const
 QString TTerminarzItem::GetKrotkaNazwa() const
 {
     return FormatSafe(u"%s%s: <b>%s</b> %s %s",
-                      {MarkersHtml(), FormatDateTimeFull(GetDate(0)), E(GetStr(0)), E(GetStr(1)), E(GetStr(6))});
+                      {MarkersHtml(), FormatDateTimeFull(When()), E(What()), E(Who()), E(Place())});
 }
 
 QString TTerminarzItem::OpisHtmlDoListy() const
@@ -180,26 +180,26 @@ QString TTerminarzItem::OpisHtmlDoListy() const
     QString text;
     switch (Rodzaj()) {
     case SchedulerNote:
-        text = GetStr(1).isEmpty() ? FormatSafe(u"<b>%s</b>", {E(GetStr(0))})
-                                   : FormatSafe(u"<b>%s</b>   (%s)", {E(GetStr(0)), E(GetStr(1))});
-        text += QLatin1Char(' ') + E(GetStr(6));
+        text = Who().isEmpty() ? FormatSafe(u"<b>%s</b>", {E(What())})
+                               : FormatSafe(u"<b>%s</b>   (%s)", {E(What()), E(Who())});
+        text += QLatin1Char(' ') + E(Place());
         break;
     case SchedulerPlan:
         text = FormatSafe(u"<b>%s: %s</b>, %s, %s",
-                          {FormatDateTime(u"h:mm", GetDate(0)), E(GetStr(1)), E(GetStr(0)), E(GetStr(6))});
-        if (GetDate(1) > 0)
-            text += FormatDateTime(u"\"   ...do \"h:mm", GetDate(0) + GetDate(1));
+                          {FormatDateTime(u"h:mm", When()), E(Who()), E(What()), E(Place())});
+        if (Duration() > 0)
+            text += FormatDateTime(u"\"   ...do \"h:mm", When() + Duration());
         break;
     case SchedulerFinance:
         text = FormatSafe(u"<b>%s:</b> %s, %s, %s",
-                          {MoneyToText(GetCurr(0)), E(GetStr(1)), E(GetStr(0)), E(GetStr(6))});
+                          {MoneyToText(Amount()), E(Who()), E(What()), E(Place())});
         break;
     default:
-        text = E(GetStr(1)) + QStringLiteral(" - ") + E(GetStr(0)) + QStringLiteral(" - ") + E(GetStr(6));
+        text = E(Who()) + QStringLiteral(" - ") + E(What()) + QStringLiteral(" - ") + E(Place());
         break;
     }
-    if (!GetStr(4).isEmpty())
-        text += QStringLiteral(", tel. ") + E(GetStr(4));
+    if (!Phone().isEmpty())
+        text += QStringLiteral(", tel. ") + E(Phone());
     if (!Wazne())
         text.replace(QStringLiteral("<b>"), QStringLiteral("</b>"), Qt::CaseInsensitive);
     return text + MarkersHtml();
@@ -223,9 +223,9 @@ int CompareSchedulerEntries(tVqxObject *a, tVqxObject *b)
     const auto *y = dynamic_cast<const TTerminarzItem *>(b);
     if (!x || !y)
         return 0;
-    for (const auto &[p, q] : {std::pair{x->GetDate(0), y->GetDate(0)},
+    for (const auto &[p, q] : {std::pair{x->When(), y->When()},
                                std::pair{TDateTime(x->Rodzaj()), TDateTime(y->Rodzaj())},
-                               std::pair{x->GetDate(2), y->GetDate(2)}})
+                               std::pair{x->Created(), y->Created()}})
         if (p != q)
             return p < q ? -1 : 1;
     return 0;
@@ -242,11 +242,11 @@ int CompareContacts(tVqxObject *a, tVqxObject *b)
 
 int CompareDocuments(tVqxObject *a, tVqxObject *b)
 {
-    const auto *x = dynamic_cast<const tVqxMikroItem *>(a);
-    const auto *y = dynamic_cast<const tVqxMikroItem *>(b);
+    const auto *x = dynamic_cast<const TDokument *>(a);
+    const auto *y = dynamic_cast<const TDokument *>(b);
     if (!x || !y)
         return 0;
-    return ComparePolish(x->GetStr(0), y->GetStr(0));
+    return ComparePolish(x->Name(), y->Name());
 }
 
 void SortSchedulerList()
@@ -262,27 +262,27 @@ TTerminarzItem *AddSchedulerEntry(int kind, bool important, bool remind, const T
 {
     tVqxList &list = SchedulerListOrError();
     auto entry = std::make_unique<TTerminarzItem>(kind);
-    entry->SetDate(0, first);
-    entry->SetDate(1, second);
-    entry->SetDate(2, Now());
-    entry->SetCurr(0, amount);
-    entry->SetBool(0, important);
-    entry->SetBool(3, remind);
-    entry->SetBool(4, urgent);
-    entry->SetStr(0, text);
+    entry->SetWhen(first);
+    entry->SetDuration(second);
+    entry->SetCreated(Now());
+    entry->SetAmount(amount);
+    entry->SetWazne(important);
+    entry->SetPrzypomnij(remind);
+    entry->SetPilne(urgent);
+    entry->SetWhat(text);
     if (party) {
         QStringList who;
         for (const QString &part : {party->Imie, party->Nazwisko, party->Firma})
             if (!part.isEmpty())
                 who << part;
-        entry->SetStr(1, who.join(QLatin1Char(' ')));
-        entry->SetStr(2, party->Email);
-        entry->SetStr(3, party->WWW);
-        entry->SetStr(8, party->GG);
-        entry->SetStr(4, party->Telefon);
-        entry->SetStr(5, party->Faks);
-        entry->SetStr(6, DaneAddressLine(*party));
-        entry->SetBool(5, true);
+        entry->SetWho(who.join(QLatin1Char(' ')));
+        entry->SetEmail(party->Email);
+        entry->SetWebAddress(party->WWW);
+        entry->SetMessengerNumber(party->GG);
+        entry->SetPhone(party->Telefon);
+        entry->SetFax(party->Faks);
+        entry->SetPlace(DaneAddressLine(*party));
+        entry->SetAutomatyczny(true);
     }
     TTerminarzItem *added = entry.get();
     list.Add(entry.release());
@@ -296,8 +296,8 @@ TTerminarzItem *FindSchedulerEntry(int kind, const QString &text, bool linkedOnl
     const qsizetype count = list.Count();
     for (qsizetype i = 0; i < count; ++i) {
         auto *e = At<TTerminarzItem>(list, i);
-        if (e && e->Rodzaj() == kind && e->GetDate(0) == first && e->GetDate(1) == second &&
-            e->GetCurr(0) == amount && e->GetStr(0) == text && (!linkedOnly || e->Automatyczny()))
+        if (e && e->Rodzaj() == kind && e->When() == first && e->Duration() == second &&
+            e->Amount() == amount && e->What() == text && (!linkedOnly || e->Automatyczny()))
             return e;
     }
     return nullptr;
@@ -340,7 +340,7 @@ bool OccursOn(const TTerminarzItem &entry, TDateTime date)
 {
     if (!IsRepeated(entry))
         return false;
-    return Occurs(entry.JakPowtarzac(), TDayFacts(entry.GetDate(0)), TDayFacts(date));
+    return Occurs(entry.JakPowtarzac(), TDayFacts(entry.When()), TDayFacts(date));
 }
 
 bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &s)
@@ -357,7 +357,7 @@ bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &
             return false;
         break;
     case SchedulerFinance: {
-        const Money amount = e.GetCurr(0);
+        const Money amount = e.Amount();
         const bool passes = amount > Money() ? s.Incomes
                             : amount < Money() ? (e.Zrobione() ? s.PaidExpenses : s.UnpaidExpenses)
                                                : false;
@@ -374,7 +374,7 @@ bool PassesSchedulerSwitches(const TTerminarzItem &e, const TSchedulerSwitches &
 
 bool FallsOnDay(const TTerminarzItem &entry, TDateTime day)
 {
-    return DayKey(entry.GetDate(0)) == DayKey(day) || OccursOn(entry, day);
+    return DayKey(entry.When()) == DayKey(day) || OccursOn(entry, day);
 }
 
 namespace {
@@ -418,9 +418,9 @@ TSchedulerDays::TSchedulerDays(tVqxList &list)
         auto *e = At<TTerminarzItem>(list, i);
         if (!e)
             continue;
-        m_dated.push_back({DayKey(e->GetDate(0)), i, e});
+        m_dated.push_back({DayKey(e->When()), i, e});
         if (IsRepeated(*e))
-            m_repeated.push_back({i, e, TDayFacts(e->GetDate(0))});
+            m_repeated.push_back({i, e, TDayFacts(e->When())});
     }
     std::stable_sort(m_dated.begin(), m_dated.end(),
                      [](const TDated &a, const TDated &b) { return a.Day < b.Day; });

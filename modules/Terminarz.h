@@ -55,14 +55,58 @@ public:
     // An entry of the kind, dated now and created now.
     explicit TTerminarzItem(int kind = SchedulerNote);
 
+    // The kind (TSchedulerKind).
     int Rodzaj() const { return GetInt(0); }
+    void SetRodzaj(int v) { SetInt(0, v); }
+    // The repetition kind 0..9 (see OccursOn).
     int JakPowtarzac() const { return GetInt(4); }
+    void SetJakPowtarzac(int v) { SetInt(4, v); }
+    // What: the entry's text.
+    QString What() const { return GetStr(0); }
+    void SetWhat(const QString &v) { SetStr(0, v); }
+    // Who: the person.
+    QString Who() const { return GetStr(1); }
+    void SetWho(const QString &v) { SetStr(1, v); }
+    QString Email() const { return GetStr(2); }
+    void SetEmail(const QString &v) { SetStr(2, v); }
+    QString WebAddress() const { return GetStr(3); }
+    void SetWebAddress(const QString &v) { SetStr(3, v); }
+    QString Phone() const { return GetStr(4); }
+    void SetPhone(const QString &v) { SetStr(4, v); }
+    QString Fax() const { return GetStr(5); }
+    void SetFax(const QString &v) { SetStr(5, v); }
+    // Where: the place or address.
+    QString Place() const { return GetStr(6); }
+    void SetPlace(const QString &v) { SetStr(6, v); }
+    QString Comment() const { return GetStr(7); }
+    void SetComment(const QString &v) { SetStr(7, v); }
+    QString MessengerNumber() const { return GetStr(8); }
+    void SetMessengerNumber(const QString &v) { SetStr(8, v); }
+    // A financial entry's amount: positive an income, negative an expense.
+    Money Amount() const { return GetCurr(0); }
+    void SetAmount(Money v) { SetCurr(0, v); }
     bool Wazne() const { return GetBool(0); }
+    void SetWazne(bool v) { SetBool(0, v); }
+    // Done (an expense: paid).
     bool Zrobione() const { return GetBool(1); }
+    void SetZrobione(bool v) { SetBool(1, v); }
     bool Powtarzaj() const { return GetBool(2); }
+    void SetPowtarzaj(bool v) { SetBool(2, v); }
     bool Przypomnij() const { return GetBool(3); }
+    void SetPrzypomnij(bool v) { SetBool(3, v); }
     bool Pilne() const { return GetBool(4); }
+    void SetPilne(bool v) { SetBool(4, v); }
+    // Made by another module from a party's data.
     bool Automatyczny() const { return GetBool(5); }
+    void SetAutomatyczny(bool v) { SetBool(5, v); }
+    // The date and time of the entry.
+    TDateTime When() const { return GetDate(0); }
+    void SetWhen(TDateTime v) { SetDate(0, v); }
+    // A plan's duration, a fraction of a day (0: none).
+    TDateTime Duration() const { return GetDate(1); }
+    void SetDuration(TDateTime v) { SetDate(1, v); }
+    TDateTime Created() const { return GetDate(2); }
+    void SetCreated(TDateTime v) { SetDate(2, v); }
 
     // "<S></>" for a done entry; otherwise "<IMG src=\"idx:2\"> " (urgent),
     // "<IMG src=\"idx:4\"> " (reminder) and "<b>" (important), each put in
@@ -98,7 +142,7 @@ tVqxList &ContactsListOrError();
 int CompareSchedulerEntries(tVqxObject *a, tVqxObject *b);
 // The party's name (Nazwa), case-sensitive Polish order.
 int CompareContacts(tVqxObject *a, tVqxObject *b);
-// String 0 of the document, case-sensitive Polish order.
+// The document notes' names, case-sensitive Polish order.
 int CompareDocuments(tVqxObject *a, tVqxObject *b);
 // Sorts SchedulerList by CompareSchedulerEntries (nothing before the data
 // layer started).

@@ -170,12 +170,12 @@ TZlecenieWarsztatowe &requireOrder(TZlecenieWarsztatowe *order)
 void carToOrder(const TSamochodWarsztatowy &car, TZlecenieWarsztatowe &order)
 {
     order.Dane = car.Dane;
-    order.SetBStr(zNumerRej, car.NumerRej());
-    order.SetBStr(zMarka, car.GetBStr(warsztat::sMarka));
-    order.SetBStr(zModel, car.GetBStr(warsztat::sModel));
-    order.SetBStr(zNrSilnika, car.NrSilnika());
-    order.SetBStr(zNrNadwozia, car.NrNadwozia());
-    order.SetBCurr(zWartoscEurotax, car.GetBCurr(sWartoscEurotax));
+    order.SetRegistration(car.NumerRej());
+    order.SetMake(car.Make());
+    order.SetModel(car.Model());
+    order.SetEngineNumber(car.NrSilnika());
+    order.SetBodyNumber(car.NrNadwozia());
+    order.SetEurotaxValue(car.EurotaxValue());
 }
 
 } // namespace
@@ -189,7 +189,7 @@ TZlecenieWarsztatowe::~TZlecenieWarsztatowe() = default;
 void TZlecenieWarsztatowe::SetZakonczone(bool finished)
 {
     if (finished && !Zakonczone())
-        SetBDate(zDataWykonania, Today());
+        SetCompletionDate(Today());
     SetBBool(zZakonczone, finished);
 }
 
@@ -214,7 +214,7 @@ void TZlecenieWarsztatowe::GetStdDane(TvqxStdDane &dane) const
     TVqxCommonObject::GetStdDane(dane);
     dane.Dane = Dane;
     dane.Kwota = PartsNet() + ServicesNet();
-    dane.Data = GetBDate(zData);
+    dane.Data = OrderDate();
     dane.Numer = Numer();
     dane.Dokument = QStringLiteral("warsztat");
 }
@@ -222,18 +222,18 @@ void TZlecenieWarsztatowe::GetStdDane(TvqxStdDane &dane) const
 QString TZlecenieWarsztatowe::GetKrotkaNazwa() const
 {
     return FormatSafe(u"Zlecenie %s (%s) %s, %s",
-                      {Numer(), FormatDateShort(GetBDate(zData)), GetBStr(zNumerRej), Dane.ID});
+                      {Numer(), FormatDateShort(OrderDate()), Registration(), Dane.ID});
 }
 
 QString TZlecenieWarsztatowe::OpisHtmlDoListy() const
 {
     return FormatSafe(u"nr %s: %s, %s, %s, %s %s<br>%s, %s %s, <b>%s</b>, %s %s %s<br>%s",
-                      {EscapeMarkup(Numer()), FormatDateShort(GetBDate(zData)), FormatDateShort(GetBDate(zTermin)),
-                       MoneyToText(PartsNet() + ServicesNet()), FormatDateShort(GetBDate(zTerminPlatnosci)),
-                       FormatDateShort(GetBDate(zDataZaplaty)), EscapeMarkup(Dane.Nazwa), EscapeMarkup(GetBStr(zMarka)),
-                       EscapeMarkup(GetBStr(zModel)), EscapeMarkup(GetBStr(zNumerRej)), EscapeMarkup(GetBStr(zNrSilnika)),
-                       EscapeMarkup(GetBStr(zNrNadwozia)), MoneyTextOrEmpty(GetBCurr(zWartoscEurotax)),
-                       TextToCellLine(EscapeMarkup(GetBStr(zAwaria)))});
+                      {EscapeMarkup(Numer()), FormatDateShort(OrderDate()), FormatDateShort(Deadline()),
+                       MoneyToText(PartsNet() + ServicesNet()), FormatDateShort(PaymentDue()),
+                       FormatDateShort(PaymentDate()), EscapeMarkup(Dane.Nazwa), EscapeMarkup(Make()),
+                       EscapeMarkup(Model()), EscapeMarkup(Registration()), EscapeMarkup(EngineNumber()),
+                       EscapeMarkup(BodyNumber()), MoneyTextOrEmpty(EurotaxValue()),
+                       TextToCellLine(EscapeMarkup(Fault()))});
 }
 
 bool TZlecenieWarsztatowe::Edytuj() { return EditWorkshopOrder(this); }
@@ -249,33 +249,33 @@ void TZlecenieWarsztatowe::FillStdPola(QStringList &strings) const
         if (on)
             add(key, QStringLiteral("TAK"));
     };
-    if (GetBBool(zGwarancyjna))
+    if (WarrantyRepair())
         add(u"GWARANCYJNA", QStringLiteral("TAK"));
     else
         add(u"ODPŁATNA", QStringLiteral("TAK"));
-    flag(u"MOŻNA-WYKONAĆ-NIE-ZGŁOSZONE", GetBBool(zMoznaNieZgloszone));
-    flag(u"ZGODA-NA-JAZDĘ-PRÓBNĄ", GetBBool(zJazdaProbna));
+    flag(u"MOŻNA-WYKONAĆ-NIE-ZGŁOSZONE", UnreportedAllowed());
+    flag(u"ZGODA-NA-JAZDĘ-PRÓBNĄ", TestDrive());
     AddDaneStdPola(strings, QStringLiteral("KLIENT"), Dane, false, false, true);
     AddDaneStdPola(strings, QStringLiteral("WARSZTAT"), user ? user->Dane : TDane(), false, false, true);
     add(u"NUMER", EscapeMarkup(Numer()));
-    add(u"DATA-ZLECENIA", FormatDateLong(GetBDate(zData)));
-    add(u"TERMIN-WYKONANIA", FormatDateLong(GetBDate(zTermin)));
-    add(u"DATA-WYKONANIA", FormatDateLong(GetBDate(zDataWykonania)));
-    add(u"SAMOCHÓD-MARKA", EscapeMarkup(GetBStr(zMarka)));
-    add(u"SAMOCHÓD-MODEL", EscapeMarkup(GetBStr(zModel)));
-    add(u"SAMOCHÓD-NUMERREJ", EscapeMarkup(GetBStr(zNumerRej)));
-    add(u"SAMOCHÓD-NRSILNIKA", EscapeMarkup(GetBStr(zNrSilnika)));
-    add(u"SAMOCHÓD-NRNADWOZIA", EscapeMarkup(GetBStr(zNrNadwozia)));
-    add(u"SAMOCHÓD-STANLICZNIKA", IntToStrOrEmpty(GetBInt(zStanLicznika)));
-    add(u"SAMOCHÓD-WARTOŚĆ", MoneyTextOrEmpty(GetBCurr(zWartoscEurotax)));
-    add(u"AWARIA", TextToCellLine(EscapeMarkup(GetBStr(zAwaria))));
-    add(u"UWAGI", TextToCellLine(EscapeMarkup(GetBStr(zUwagi))));
-    add(u"DOWYKONANIA", TextToCellLine(EscapeMarkup(GetBStr(zDoWykonania))));
-    flag(u"PRZEGLĄD", GetBBool(zPrzeglad));
-    add(u"RODZAJPRZEGLĄDU", EscapeMarkup(GetBStr(zRodzajPrzegladu)));
-    add(u"KOSZT-SZACUNKOWY", MoneyTextOrEmpty(GetBCurr(zKosztSzacunkowy)));
-    add(u"KOSZT-MAKSYMALNY", MoneyTextOrEmpty(GetBCurr(zKosztMaksymalny)));
-    add(u"MECHANIK", EscapeMarkup(GetBStr(zMechanik)));
+    add(u"DATA-ZLECENIA", FormatDateLong(OrderDate()));
+    add(u"TERMIN-WYKONANIA", FormatDateLong(Deadline()));
+    add(u"DATA-WYKONANIA", FormatDateLong(CompletionDate()));
+    add(u"SAMOCHÓD-MARKA", EscapeMarkup(Make()));
+    add(u"SAMOCHÓD-MODEL", EscapeMarkup(Model()));
+    add(u"SAMOCHÓD-NUMERREJ", EscapeMarkup(Registration()));
+    add(u"SAMOCHÓD-NRSILNIKA", EscapeMarkup(EngineNumber()));
+    add(u"SAMOCHÓD-NRNADWOZIA", EscapeMarkup(BodyNumber()));
+    add(u"SAMOCHÓD-STANLICZNIKA", IntToStrOrEmpty(Odometer()));
+    add(u"SAMOCHÓD-WARTOŚĆ", MoneyTextOrEmpty(EurotaxValue()));
+    add(u"AWARIA", TextToCellLine(EscapeMarkup(Fault())));
+    add(u"UWAGI", TextToCellLine(EscapeMarkup(Remarks())));
+    add(u"DOWYKONANIA", TextToCellLine(EscapeMarkup(WorkToDo())));
+    flag(u"PRZEGLĄD", InspectionOrdered());
+    add(u"RODZAJPRZEGLĄDU", EscapeMarkup(InspectionKind()));
+    add(u"KOSZT-SZACUNKOWY", MoneyTextOrEmpty(EstimatedCost()));
+    add(u"KOSZT-MAKSYMALNY", MoneyTextOrEmpty(MaximumCost()));
+    add(u"MECHANIK", EscapeMarkup(Mechanic()));
     flag(u"CZĘŚCI", hasLines(m_czesci.IfMade()));
     flag(u"CZYNNOŚCI", hasLines(m_uslugi.IfMade()));
     const Money parts = plainSum(m_czesci.IfMade());
@@ -294,19 +294,19 @@ void TZlecenieWarsztatowe::CopyDataFrom(const tVqxObject *other)
 
 QString TZlecenieWarsztatowe::VehicleText() const
 {
-    return EscapeMarkup(GetBStr(zMarka)) + QStringLiteral("<br>") + EscapeMarkup(GetBStr(zModel)) + QStringLiteral("<br>") +
-           EscapeMarkup(GetBStr(zNrSilnika)) + QStringLiteral("<br>") + EscapeMarkup(GetBStr(zNrNadwozia));
+    return EscapeMarkup(Make()) + QStringLiteral("<br>") + EscapeMarkup(Model()) + QStringLiteral("<br>") +
+           EscapeMarkup(EngineNumber()) + QStringLiteral("<br>") + EscapeMarkup(BodyNumber());
 }
 
-Money TZlecenieWarsztatowe::PartsNet() const { return lineSums(m_czesci.IfMade(), GetBBool(zCenyBrutto)).Net; }
+Money TZlecenieWarsztatowe::PartsNet() const { return lineSums(m_czesci.IfMade(), GrossPrices()).Net; }
 
-Money TZlecenieWarsztatowe::ServicesNet() const { return lineSums(m_uslugi.IfMade(), GetBBool(zCenyBrutto)).Net; }
+Money TZlecenieWarsztatowe::ServicesNet() const { return lineSums(m_uslugi.IfMade(), GrossPrices()).Net; }
 
 Money TZlecenieWarsztatowe::NetTotal() const { return PartsNet() + ServicesNet(); }
 
 Money TZlecenieWarsztatowe::GrossTotal() const
 {
-    const bool gross = GetBBool(zCenyBrutto);
+    const bool gross = GrossPrices();
     return lineSums(m_czesci.IfMade(), gross).Gross + lineSums(m_uslugi.IfMade(), gross).Gross;
 }
 
@@ -322,34 +322,34 @@ bool TZlecenieWarsztatowe::PrintReceipt()
         if (amount > Money())
             row(label, MoneyTextOrEmpty(amount));
     };
-    row(u"Numer rejestracyjny:", QStringLiteral("<b>") + cell(GetBStr(zNumerRej)) + QStringLiteral("</b> "));
-    if (!GetBStr(zMarka).isEmpty())
-        row(u"Marka, model:", cell(GetBStr(zMarka)) + QStringLiteral(" <b>") + cell(GetBStr(zModel)) +
+    row(u"Numer rejestracyjny:", QStringLiteral("<b>") + cell(Registration()) + QStringLiteral("</b> "));
+    if (!Make().isEmpty())
+        row(u"Marka, model:", cell(Make()) + QStringLiteral(" <b>") + cell(Model()) +
                                    QStringLiteral("</b>"));
-    if (!GetBStr(zNrSilnika).isEmpty())
-        row(u"Numer silnika:", QStringLiteral("<b>") + cell(GetBStr(zNrSilnika)) + QStringLiteral("</b>"));
-    if (!GetBStr(zNrNadwozia).isEmpty())
-        row(u"Numer nadwozia:", QStringLiteral("<b>") + cell(GetBStr(zNrNadwozia)) + QStringLiteral("</b>"));
-    if (GetBInt(zStanLicznika) != 0)
-        row(u"Stan licznika:", QStringLiteral("<b>") + QString::number(GetBInt(zStanLicznika)) +
+    if (!EngineNumber().isEmpty())
+        row(u"Numer silnika:", QStringLiteral("<b>") + cell(EngineNumber()) + QStringLiteral("</b>"));
+    if (!BodyNumber().isEmpty())
+        row(u"Numer nadwozia:", QStringLiteral("<b>") + cell(BodyNumber()) + QStringLiteral("</b>"));
+    if (Odometer() != 0)
+        row(u"Stan licznika:", QStringLiteral("<b>") + QString::number(Odometer()) +
                                    QStringLiteral(" km</b>"));
-    money(u"Wartość wg Eurotax:", GetBCurr(zWartoscEurotax));
-    if (GetBBool(zGwarancyjna))
+    money(u"Wartość wg Eurotax:", EurotaxValue());
+    if (WarrantyRepair())
         row(u"Rodzaj naprawy:", QStringLiteral("<b>gwarancyjna</b>"));
     else
         row(u"Rodzaj naprawy:", QStringLiteral(u"<b>odpłatna"));
-    money(u"Szacunkowy koszt naprawy:", GetBCurr(zKosztSzacunkowy));
-    money(u"Maksymalny koszt naprawy:", GetBCurr(zKosztMaksymalny));
-    if (GetBBool(zPrzeglad))
-        row(u"Przegląd:", QStringLiteral("<b>") + cell(GetBStr(zRodzajPrzegladu)) + QStringLiteral("</b>"));
-    if (!GetBStr(zAwaria).isEmpty())
-        row(u"Opis uszkodzenia:", TextToCellLine(cell(GetBStr(zAwaria))));
-    row(u"Czynności do wykonania:", TextToCellLine(cell(GetBStr(zDoWykonania))));
-    if (!GetBStr(zUwagi).isEmpty())
-        row(u"Uwagi:", TextToCellLine(cell(GetBStr(zUwagi))));
-    row(u"Data zlecenia:", FormatDateFull(GetBDate(zData)));
-    if (GetBDate(zTermin) != 0)
-        row(u"Termin wykonania naprawy:", QStringLiteral("<b>") + FormatDateFull(GetBDate(zTermin)));
+    money(u"Szacunkowy koszt naprawy:", EstimatedCost());
+    money(u"Maksymalny koszt naprawy:", MaximumCost());
+    if (InspectionOrdered())
+        row(u"Przegląd:", QStringLiteral("<b>") + cell(InspectionKind()) + QStringLiteral("</b>"));
+    if (!Fault().isEmpty())
+        row(u"Opis uszkodzenia:", TextToCellLine(cell(Fault())));
+    row(u"Czynności do wykonania:", TextToCellLine(cell(WorkToDo())));
+    if (!Remarks().isEmpty())
+        row(u"Uwagi:", TextToCellLine(cell(Remarks())));
+    row(u"Data zlecenia:", FormatDateFull(OrderDate()));
+    if (Deadline() != 0)
+        row(u"Termin wykonania naprawy:", QStringLiteral("<b>") + FormatDateFull(Deadline()));
 
     TTableSettings first;
     first.Header = false;
@@ -395,8 +395,8 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     tVqxItem *user = GetOrCreateCurrentUser();
     if (!Zakonczone())
         RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
-    if (GetBBool(zFaktura))
-        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + GetBStr(zNrFaktury));
+    if (Invoiced())
+        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + InvoiceNumber());
     if (!hasLines(m_czesci.IfMade()) && !hasLines(m_uslugi.IfMade()))
         RaiseError(QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?\r\n") + OpisHtmlDoListy()))
@@ -405,33 +405,33 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     tVqxList &invoices = InvoicesListOrError();
     TListHeld held(&invoices);
     QString about = FormatSafe(u"Dotyczy pojazdu: %s %s, numer rej.: <b>%s</b>",
-                               {EscapeMarkup(GetBStr(zMarka)), EscapeMarkup(GetBStr(zModel)), EscapeMarkup(GetBStr(zNumerRej))});
-    if (!GetBStr(zNrSilnika).isEmpty())
-        about += QStringLiteral(", nr silnika: ") + EscapeMarkup(GetBStr(zNrSilnika));
-    if (!GetBStr(zNrNadwozia).isEmpty())
-        about += QStringLiteral(", nr nadwozia: ") + EscapeMarkup(GetBStr(zNrNadwozia));
+                               {EscapeMarkup(Make()), EscapeMarkup(Model()), EscapeMarkup(Registration())});
+    if (!EngineNumber().isEmpty())
+        about += QStringLiteral(", nr silnika: ") + EscapeMarkup(EngineNumber());
+    if (!BodyNumber().isEmpty())
+        about += QStringLiteral(", nr nadwozia: ") + EscapeMarkup(BodyNumber());
 
     auto invoice = std::make_unique<TFaktura>();
     TFaktura &d = *invoice;
     if (user)
         d.DaneFirmy = user->Dane;
     d.DaneKontrahenta = Dane;
-    d.SetDate(0, Today());
-    d.SetDate(1, Today());
-    d.SetBool(7, GetBBool(zCenyBrutto));
-    d.SetDate(2, GetBDate(zTerminPlatnosci));
-    d.SetDate(5, GetBDate(zData));
+    d.SetIssueDate(Today());
+    d.SetSaleDate(Today());
+    d.SetGrossPrices(GrossPrices());
+    d.SetDueDate(PaymentDue());
+    d.SetOrderDate(OrderDate());
     const bool billsOnly = Opcje().TylkoRachunki;
-    d.SetBool(4, billsOnly);
-    d.SetBool(0, !billsOnly);
+    d.SetWithoutVat(billsOnly);
+    d.SetVatInvoice(!billsOnly);
     TNumerFaktury &pattern = billsOnly ? Opcje().NumerRku : Opcje().NumerFa;
     int number = 0;
     QString numberText;
     NextDocumentNumberEx(pattern, &invoices, number, numberText);
-    d.SetStr(0, numberText);
+    d.SetNumber(numberText);
     UiHooks().SetProgressText(QStringLiteral(u"Tworzę fakturę nr ") + numberText);
-    d.SetStr(2, GetBBool(zPrzelewem) ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
-    d.SetStr(7, about);
+    d.SetPaymentForm(ByTransfer() ? QStringLiteral("przelewem") : QStringLiteral(u"gotówką"));
+    d.SetTextBeforeLines(about);
     for (const TVqxSubList *source : {&m_czesci, &m_uslugi}) {
         const tVqxList *lines = source->IfMade();
         if (!lines)
@@ -458,10 +458,10 @@ bool TZlecenieWarsztatowe::CreateInvoice()
     });
     d.SendIssueConfirmationLogged();
     GuardedCall([this, &d] {
-        SetBBool(zFaktura, true);
-        SetBDate(zDataFaktury, d.GetDate(0));
-        SetBStr(zNrFaktury, d.GetStr(0));
-        SetBDate(zTerminPlatnosci, d.GetDate(2));
+        SetInvoiced(true);
+        SetInvoiceDate(d.IssueDate());
+        SetInvoiceNumber(d.Number());
+        SetPaymentDue(d.DueDate());
         Changed();
     });
     GuardedCall([&invoices, &d] { invoices.SetCurrent(&d); });
@@ -494,13 +494,13 @@ QString TSamochodWarsztatowy::ExportHeader(QChar separator) const
 
 QString TSamochodWarsztatowy::GetKrotkaNazwa() const
 {
-    return FormatSafe(u"%s - %s %s", {NumerRej(), GetBStr(warsztat::sMarka), GetBStr(warsztat::sModel)});
+    return FormatSafe(u"%s - %s %s", {NumerRej(), Make(), Model()});
 }
 
 QString TSamochodWarsztatowy::OpisHtmlDoListy() const
 {
     return FormatSafe(u"<b>%s</b> - %s %s<br>VIN %s, nr silnika: %s<br><br>właściciel:<br>%s<br>%s<br>%s<br>NIP %s<br>",
-                      {EscapeMarkup(NumerRej()), EscapeMarkup(GetBStr(warsztat::sMarka)), EscapeMarkup(GetBStr(warsztat::sModel)), EscapeMarkup(NrNadwozia()),
+                      {EscapeMarkup(NumerRej()), EscapeMarkup(Make()), EscapeMarkup(Model()), EscapeMarkup(NrNadwozia()),
                        EscapeMarkup(NrSilnika()), EscapeMarkup(DaneDisplayName(Dane)), EscapeMarkup(DaneAddressLine(Dane)),
                        EscapeMarkup(DanePhonesText(Dane)), EscapeMarkup(Dane.NIP)});
 }
@@ -643,8 +643,8 @@ QList<TZlecenieWarsztatowe *> RepairHistory(const TSamochodWarsztatowy &car)
         return true;
     };
     forEachIn<TZlecenieWarsztatowe>(WorkshopOrdersList(), [&](TZlecenieWarsztatowe &order) {
-        if (same(registration, order.GetBStr(zNumerRej)) || same(body, order.GetBStr(zNrNadwozia)) ||
-            same(engine, order.GetBStr(zNrSilnika)))
+        if (same(registration, order.Registration()) || same(body, order.BodyNumber()) ||
+            same(engine, order.EngineNumber()))
             found << &order;
     });
     return found;
@@ -687,9 +687,9 @@ qsizetype FilterWorkshopCars(tVqxList &target, const QString &number, const QStr
         if (!number.isEmpty() && !TextContains(number, car.NumerRej()) && !TextContains(number, car.NrNadwozia()) &&
             !TextContains(number, car.NrSilnika()))
             return;
-        if (!make.isEmpty() && !TextContains(make, car.GetBStr(warsztat::sMarka)))
+        if (!make.isEmpty() && !TextContains(make, car.Make()))
             return;
-        if (!model.isEmpty() && !TextContains(model, car.GetBStr(warsztat::sModel)))
+        if (!model.isEmpty() && !TextContains(model, car.Model()))
             return;
         if (!owner.isEmpty() && !TextContains(owner, DaneToTabRow(car.Dane)))
             return;
@@ -718,25 +718,25 @@ int CopyWorkshopCarsFromOrders(bool ask)
     const qsizetype count = orders.Count();
     for (qsizetype i = 0; i < count; ++i) {
         const auto *order = dynamic_cast<const TZlecenieWarsztatowe *>(orders.RawItem(i));
-        if (!order || order->GetBStr(zNumerRej).isEmpty())
+        if (!order || order->Registration().isEmpty())
             continue;
         if ((i & 255) == 0)
             UiHooks().ShowProgress(int(i), int(count), order->Numer());
-        QString key = UpperText(order->GetBStr(zNumerRej));
+        QString key = UpperText(order->Registration());
         if (known.contains(key))
             continue;
         known.insert(std::move(key));
         auto car = std::make_unique<TSamochodWarsztatowy>();
         car->Dane = order->Dane;
-        car->SetBStr(sNumerRej, order->GetBStr(zNumerRej));
-        car->SetBStr(warsztat::sMarka, order->GetBStr(zMarka));
-        car->SetBStr(warsztat::sModel, order->GetBStr(zModel));
-        car->SetBStr(sNrNadwozia, order->GetBStr(zNrNadwozia));
-        car->SetBStr(sNrSilnika, order->GetBStr(zNrSilnika));
-        car->SetBDate(sOstatniPrzeglad, order->GetBDate(zDataWykonania));
-        car->SetBDate(sStanLicznikaData, order->GetBDate(zData));
-        car->SetBCurr(sWartoscEurotax, order->GetBCurr(zWartoscEurotax));
-        car->SetBInt(sStanLicznika, order->GetBInt(zStanLicznika));
+        car->SetNumerRej(order->Registration());
+        car->SetMake(order->Make());
+        car->SetModel(order->Model());
+        car->SetNrNadwozia(order->BodyNumber());
+        car->SetNrSilnika(order->EngineNumber());
+        car->SetLastService(order->CompletionDate());
+        car->SetOdometerDate(order->OrderDate());
+        car->SetEurotaxValue(order->EurotaxValue());
+        car->SetOdometer(order->Odometer());
         cars.Add(car.release());
         ++added;
     }
@@ -831,11 +831,11 @@ bool WorkshopOrderMatches(const TZlecenieWarsztatowe &order, const TWorkshopOrde
     const auto pair = [](bool value, bool whenFalse, bool whenTrue) {
         return (!whenFalse && !whenTrue) || (value ? whenTrue : whenFalse);
     };
-    if (!pair(order.GetBBool(zZakonczone), f.Unfinished, f.Finished) ||
-        !pair(order.GetBBool(zCzekaNaCzesci), f.NotWaiting, f.Waiting) ||
-        !pair(order.GetBBool(zZaplacone), f.Unpaid, f.Paid))
+    if (!pair(order.Zakonczone(), f.Unfinished, f.Finished) ||
+        !pair(order.WaitingForParts(), f.NotWaiting, f.Waiting) ||
+        !pair(order.Paid(), f.Unpaid, f.Paid))
         return false;
-    const double day = std::floor(order.GetBDate(zData));
+    const double day = std::floor(order.OrderDate());
     if (f.From != 0 && day < std::floor(f.From))
         return false;
     if (f.To != 0 && day > std::floor(f.To))
@@ -843,9 +843,9 @@ bool WorkshopOrderMatches(const TZlecenieWarsztatowe &order, const TWorkshopOrde
     const auto passes = [](const QString &filter, const QString &value) {
         return filter.isEmpty() || TextContains(filter, value);
     };
-    return passes(f.Make, order.GetBStr(zMarka)) && passes(f.Model, order.GetBStr(zModel)) &&
-           passes(f.Engine, order.GetBStr(zNrSilnika)) && passes(f.Body, order.GetBStr(zNrNadwozia)) &&
-           passes(f.Registration, order.GetBStr(zNumerRej)) && passes(f.Mechanic, order.GetBStr(zMechanik)) &&
+    return passes(f.Make, order.Make()) && passes(f.Model, order.Model()) &&
+           passes(f.Engine, order.EngineNumber()) && passes(f.Body, order.BodyNumber()) &&
+           passes(f.Registration, order.Registration()) && passes(f.Mechanic, order.Mechanic()) &&
            (f.Client.isEmpty() || TextContains(f.Client, DaneToTabRow(order.Dane)));
 }
 
@@ -879,9 +879,9 @@ std::unique_ptr<TZlecenieWarsztatowe> MakeOrderForCar(const TSamochodWarsztatowy
 {
     auto order = std::make_unique<TZlecenieWarsztatowe>();
     carToOrder(car, *order);
-    order->SetBDate(zData, Today());
-    order->SetBDate(zTermin, Today() + Opcje().SerwisTerminWykonania);
-    order->SetBStr(zNumer, firstFreeOrderNumber());
+    order->SetOrderDate(Today());
+    order->SetDeadline(Today() + Opcje().SerwisTerminWykonania);
+    order->SetNumer(firstFreeOrderNumber());
     return order;
 }
 
@@ -891,12 +891,14 @@ std::unique_ptr<TZlecenieWarsztatowe> MakeOrderCopy(const TZlecenieWarsztatowe &
     order->CopyDataFrom(&source);
     // A copy is a new order: its own number, not finished, paid or invoiced,
     // so that two orders never claim one invoice.
-    order->SetBStr(zNumer, firstFreeOrderNumber());
-    for (int flag : {zZakonczone, zZaplacone, zFaktura})
-        order->SetBBool(flag, false);
-    order->SetBStr(zNrFaktury, QString());
-    for (int date : {zDataWykonania, zDataFaktury, zDataZaplaty})
-        order->SetBDate(date, 0);
+    order->SetNumer(firstFreeOrderNumber());
+    order->SetZakonczone(false);
+    order->SetPaid(false);
+    order->SetInvoiced(false);
+    order->SetInvoiceNumber(QString());
+    order->SetCompletionDate(0);
+    order->SetInvoiceDate(0);
+    order->SetPaymentDate(0);
     return order;
 }
 
@@ -943,7 +945,7 @@ void FinishWorkshopOrder(TZlecenieWarsztatowe *order)
     TZlecenieWarsztatowe &o = requireOrder(order);
     if (o.Zakonczone())
         RaiseError(QStringLiteral(u"To zlecenie jest już zakończone!"));
-    if (o.GetBBool(zCzekaNaCzesci))
+    if (o.WaitingForParts())
         RaiseError(QStringLiteral(u"To zlecenie oczekuje na dostawę części!"));
     o.SetZakonczone(true);
 }
@@ -988,7 +990,7 @@ int ArchiveOldWorkshopOrders()
         const qsizetype count = orders.Count();
         for (qsizetype i = 0; i < count; ++i) {
             auto *order = dynamic_cast<TZlecenieWarsztatowe *>(orders.RawItem(i));
-            if (!order || !order->Zakonczone() || std::floor(order->GetBDate(zData)) > limit)
+            if (!order || !order->Zakonczone() || std::floor(order->OrderDate()) > limit)
                 continue;
             if ((i & 255) == 0)
                 UiHooks().ShowProgress(int(i), int(count), order->Numer());

@@ -59,6 +59,75 @@ public:
     tVqxList &Uslugi() const { return *m_uslugi; }
 
     QString Numer() const { return GetBStr(warsztat::zNumer); }
+    void SetNumer(const QString &v) { SetBStr(warsztat::zNumer, v); }
+    QString Registration() const { return GetBStr(warsztat::zNumerRej); }
+    void SetRegistration(const QString &v) { SetBStr(warsztat::zNumerRej, v); }
+    QString Make() const { return GetBStr(warsztat::zMarka); }
+    void SetMake(const QString &v) { SetBStr(warsztat::zMarka, v); }
+    QString Model() const { return GetBStr(warsztat::zModel); }
+    void SetModel(const QString &v) { SetBStr(warsztat::zModel, v); }
+    QString EngineNumber() const { return GetBStr(warsztat::zNrSilnika); }
+    void SetEngineNumber(const QString &v) { SetBStr(warsztat::zNrSilnika, v); }
+    // The body number (VIN).
+    QString BodyNumber() const { return GetBStr(warsztat::zNrNadwozia); }
+    void SetBodyNumber(const QString &v) { SetBStr(warsztat::zNrNadwozia, v); }
+    // The number of the invoice made from the order.
+    QString InvoiceNumber() const { return GetBStr(warsztat::zNrFaktury); }
+    void SetInvoiceNumber(const QString &v) { SetBStr(warsztat::zNrFaktury, v); }
+    // The damage as the client reported it.
+    QString Fault() const { return GetBStr(warsztat::zAwaria); }
+    void SetFault(const QString &v) { SetBStr(warsztat::zAwaria, v); }
+    QString InspectionKind() const { return GetBStr(warsztat::zRodzajPrzegladu); }
+    void SetInspectionKind(const QString &v) { SetBStr(warsztat::zRodzajPrzegladu, v); }
+    QString WorkToDo() const { return GetBStr(warsztat::zDoWykonania); }
+    void SetWorkToDo(const QString &v) { SetBStr(warsztat::zDoWykonania, v); }
+    QString Remarks() const { return GetBStr(warsztat::zUwagi); }
+    void SetRemarks(const QString &v) { SetBStr(warsztat::zUwagi, v); }
+    QString Mechanic() const { return GetBStr(warsztat::zMechanik); }
+    void SetMechanic(const QString &v) { SetBStr(warsztat::zMechanik, v); }
+    // The odometer reading in km.
+    qint32 Odometer() const { return GetBInt(warsztat::zStanLicznika); }
+    void SetOdometer(qint32 v) { SetBInt(warsztat::zStanLicznika, v); }
+    Money EstimatedCost() const { return GetBCurr(warsztat::zKosztSzacunkowy); }
+    void SetEstimatedCost(Money v) { SetBCurr(warsztat::zKosztSzacunkowy, v); }
+    Money MaximumCost() const { return GetBCurr(warsztat::zKosztMaksymalny); }
+    void SetMaximumCost(Money v) { SetBCurr(warsztat::zKosztMaksymalny, v); }
+    // The vehicle value by the Eurotax catalogue.
+    Money EurotaxValue() const { return GetBCurr(warsztat::zWartoscEurotax); }
+    void SetEurotaxValue(Money v) { SetBCurr(warsztat::zWartoscEurotax, v); }
+    // Paid by bank transfer (else cash).
+    bool ByTransfer() const { return GetBBool(warsztat::zPrzelewem); }
+    void SetByTransfer(bool v) { SetBBool(warsztat::zPrzelewem, v); }
+    bool WarrantyRepair() const { return GetBBool(warsztat::zGwarancyjna); }
+    void SetWarrantyRepair(bool v) { SetBBool(warsztat::zGwarancyjna, v); }
+    bool Paid() const { return GetBBool(warsztat::zZaplacone); }
+    void SetPaid(bool v) { SetBBool(warsztat::zZaplacone, v); }
+    bool WaitingForParts() const { return GetBBool(warsztat::zCzekaNaCzesci); }
+    void SetWaitingForParts(bool v) { SetBBool(warsztat::zCzekaNaCzesci, v); }
+    bool Invoiced() const { return GetBBool(warsztat::zFaktura); }
+    void SetInvoiced(bool v) { SetBBool(warsztat::zFaktura, v); }
+    // Work not reported may be done.
+    bool UnreportedAllowed() const { return GetBBool(warsztat::zMoznaNieZgloszone); }
+    void SetUnreportedAllowed(bool v) { SetBBool(warsztat::zMoznaNieZgloszone, v); }
+    bool InspectionOrdered() const { return GetBBool(warsztat::zPrzeglad); }
+    void SetInspectionOrdered(bool v) { SetBBool(warsztat::zPrzeglad, v); }
+    bool GrossPrices() const { return GetBBool(warsztat::zCenyBrutto); }
+    void SetGrossPrices(bool v) { SetBBool(warsztat::zCenyBrutto, v); }
+    // The client agrees to a test drive.
+    bool TestDrive() const { return GetBBool(warsztat::zJazdaProbna); }
+    void SetTestDrive(bool v) { SetBBool(warsztat::zJazdaProbna, v); }
+    TDateTime OrderDate() const { return GetBDate(warsztat::zData); }
+    void SetOrderDate(TDateTime v) { SetBDate(warsztat::zData, v); }
+    TDateTime Deadline() const { return GetBDate(warsztat::zTermin); }
+    void SetDeadline(TDateTime v) { SetBDate(warsztat::zTermin, v); }
+    TDateTime CompletionDate() const { return GetBDate(warsztat::zDataWykonania); }
+    void SetCompletionDate(TDateTime v) { SetBDate(warsztat::zDataWykonania, v); }
+    TDateTime InvoiceDate() const { return GetBDate(warsztat::zDataFaktury); }
+    void SetInvoiceDate(TDateTime v) { SetBDate(warsztat::zDataFaktury, v); }
+    TDateTime PaymentDue() const { return GetBDate(warsztat::zTerminPlatnosci); }
+    void SetPaymentDue(TDateTime v) { SetBDate(warsztat::zTerminPlatnosci, v); }
+    TDateTime PaymentDate() const { return GetBDate(warsztat::zDataZaplaty); }
+    void SetPaymentDate(TDateTime v) { SetBDate(warsztat::zDataZaplaty, v); }
     bool Zakonczone() const { return GetBBool(warsztat::zZakonczone); }
     // Sets the finished flag; an order that becomes finished takes today as
     // its completion date (bd3), one finished already keeps its date.
@@ -109,8 +178,48 @@ public:
     TDane Dane; // the owner
 
     QString NumerRej() const { return GetBStr(warsztat::sNumerRej); }
+    void SetNumerRej(const QString &v) { SetBStr(warsztat::sNumerRej, v); }
     QString NrNadwozia() const { return GetBStr(warsztat::sNrNadwozia); }
+    void SetNrNadwozia(const QString &v) { SetBStr(warsztat::sNrNadwozia, v); }
     QString NrSilnika() const { return GetBStr(warsztat::sNrSilnika); }
+    void SetNrSilnika(const QString &v) { SetBStr(warsztat::sNrSilnika, v); }
+    QString Make() const { return GetBStr(warsztat::sMarka); }
+    void SetMake(const QString &v) { SetBStr(warsztat::sMarka, v); }
+    QString Model() const { return GetBStr(warsztat::sModel); }
+    void SetModel(const QString &v) { SetBStr(warsztat::sModel, v); }
+    // The engine capacity in ccm.
+    qint32 Capacity() const { return GetBInt(warsztat::sPojemnosc); }
+    void SetCapacity(qint32 v) { SetBInt(warsztat::sPojemnosc, v); }
+    // The odometer reading in km.
+    qint32 Odometer() const { return GetBInt(warsztat::sStanLicznika); }
+    void SetOdometer(qint32 v) { SetBInt(warsztat::sStanLicznika, v); }
+    qint32 ServiceEveryMonths() const { return GetBInt(warsztat::sPrzegladCoMcy); }
+    void SetServiceEveryMonths(qint32 v) { SetBInt(warsztat::sPrzegladCoMcy, v); }
+    qint32 ServiceEveryKm() const { return GetBInt(warsztat::sPrzegladCoKm); }
+    void SetServiceEveryKm(qint32 v) { SetBInt(warsztat::sPrzegladCoKm, v); }
+    qint32 ProductionYear() const { return GetBInt(warsztat::sRokProdukcji); }
+    void SetProductionYear(qint32 v) { SetBInt(warsztat::sRokProdukcji, v); }
+    Money InsuranceSum() const { return GetBCurr(warsztat::sSumaPolisy); }
+    void SetInsuranceSum(Money v) { SetBCurr(warsztat::sSumaPolisy, v); }
+    // The value by the Eurotax catalogue.
+    Money EurotaxValue() const { return GetBCurr(warsztat::sWartoscEurotax); }
+    void SetEurotaxValue(Money v) { SetBCurr(warsztat::sWartoscEurotax, v); }
+    bool Lorry() const { return GetBBool(warsztat::sCiezarowy); }
+    void SetLorry(bool v) { SetBBool(warsztat::sCiezarowy, v); }
+    TDateTime FirstRegistration() const { return GetBDate(warsztat::sDataRejestracji); }
+    void SetFirstRegistration(TDateTime v) { SetBDate(warsztat::sDataRejestracji, v); }
+    // The technical inspection is valid until.
+    TDateTime InspectionUntil() const { return GetBDate(warsztat::sBadanieDo); }
+    void SetInspectionUntil(TDateTime v) { SetBDate(warsztat::sBadanieDo, v); }
+    TDateTime InsuranceUntil() const { return GetBDate(warsztat::sUbezpieczenieDo); }
+    void SetInsuranceUntil(TDateTime v) { SetBDate(warsztat::sUbezpieczenieDo, v); }
+    TDateTime LastService() const { return GetBDate(warsztat::sOstatniPrzeglad); }
+    void SetLastService(TDateTime v) { SetBDate(warsztat::sOstatniPrzeglad, v); }
+    // The date of the odometer reading.
+    TDateTime OdometerDate() const { return GetBDate(warsztat::sStanLicznikaData); }
+    void SetOdometerDate(TDateTime v) { SetBDate(warsztat::sStanLicznikaData, v); }
+    TDateTime NextService() const { return GetBDate(warsztat::sPrzegladDo); }
+    void SetNextService(TDateTime v) { SetBDate(warsztat::sPrzegladDo, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -13,32 +13,32 @@
 
 QString ZgloszenieReklamacyjneText(const TZgloszenieReklamacyjne &z)
 {
-    const auto opt = [&z](int index, const char16_t *after) {
-        return z.GetStr(index).isEmpty() ? QString() : EscapeMarkup(z.GetStr(index)) + QString::fromUtf16(after);
+    const auto opt = [](const QString &text, const char16_t *after) {
+        return text.isEmpty() ? QString() : EscapeMarkup(text) + QString::fromUtf16(after);
     };
     QString t = Format(u"<titlefont><center>Zgłoszenie reklamacyjne nr %s<br><textfont>data sporządzenia: "
                        u"<b>%s</b><br>termin rozpatrzenia: <b>%s</b><br>",
-                       {EscapeMarkup(z.GetStr(0)), FormatDateFull(z.GetDate(0)), FormatDateFull(z.GetDate(2))});
-    t += opt(6, u"<br>");
+                       {EscapeMarkup(z.Number()), FormatDateFull(z.AcceptedDate()), FormatDateFull(z.Deadline())});
+    t += opt(z.DeadlineInfo(), u"<br>");
     t += QStringLiteral(u"<left>przyjmujący zgłoszenie:<textfont><br>") +
          DaneShortHtml(GetOrCreateCurrentUser()->Dane) + QStringLiteral("<hr>");
-    t += opt(1, u"<br><br>");
+    t += opt(z.Heading(), u"<br><br>");
     t += QStringLiteral(u"<left>dane reklamującego:<textfont><br>") + DaneShortHtml(z.Dane) +
          QStringLiteral("<br><br>");
     t += Format(u"Przedmiot reklamacji: <b>%s</b><br>data zakupu: <b>%s</b>, ilość: <b>%s</b><br>cena zakupu: "
                 u"<b>%s</b> (%s), dowód zakupu: %s<hr><br>",
-                {EscapeMarkup(z.GetStr(7)), FormatDateFull(z.GetDate(1)), EscapeMarkup(z.GetStr(8)), MoneyToText(z.GetCurr(0)),
-                 AmountInWords(z.GetCurr(0)), EscapeMarkup(z.GetStr(9))});
-    if (z.GetBool(0))
-        t += Format(u"towar przyjęto do depozytu dnia %s<br>", {FormatDateLong(z.GetDate(0))});
-    t += opt(3, u"<br>");
+                {EscapeMarkup(z.Goods()), FormatDateFull(z.PurchaseDate()), EscapeMarkup(z.Quantity()),
+                 MoneyToText(z.GoodsValue()), AmountInWords(z.GoodsValue()), EscapeMarkup(z.ProofOfPurchase())});
+    if (z.InDeposit())
+        t += Format(u"towar przyjęto do depozytu dnia %s<br>", {FormatDateLong(z.AcceptedDate())});
+    t += opt(z.StoragePlace(), u"<br>");
     t += Format(u"<br>Opis wad towaru, treść reklamacji:<br><b>%s</b><br>żądanie klienta:<b>%s</b><br><br>",
-                {EscapeMarkup(z.GetStr(2)), EscapeMarkup(z.GetStr(5))});
+                {EscapeMarkup(z.Reason()), EscapeMarkup(z.Demand())});
     t += QStringLiteral(u"podpis i pieczęć przyjmującego reklamację:<br><right>podpis klienta:<br><left><br><hr>");
-    if (z.GetBool(1))
+    if (z.AddOpinion())
         t += QStringLiteral(u"<textFont>Opinia rzeczoznawcy:<textfont><br><br><br>"
                             u"<br>sugerowany sposób załatwienia reklamacji:<hr><br>");
-    if (z.GetBool(2))
+    if (z.AddReceipt())
         t += QStringLiteral(u"<titleFont>Załatwienienie reklamacji<br><opisfont>"
                             u"(niepotrzebne skreślić, podpis klienta przy właściwej opcji)<textfont><br>"
                             u"[  ] Zwrot ceny towaru - w kwocie __________ zł, otrzymałem, ____________ (podpis)<br>"
@@ -58,7 +58,7 @@ bool PrintZgloszenieReklamacyjne(TZgloszenieReklamacyjne &z)
     SetPrinterLandscape(false);
     bool first = false;
     try {
-        first = PrintMarkupEx(&z, 35, QStringLiteral("Zgłoszenie rekl ") + z.GetStr(0), text, &Opcje().TextFont, -1,
+        first = PrintMarkupEx(&z, 35, QStringLiteral("Zgłoszenie rekl ") + z.Number(), text, &Opcje().TextFont, -1,
                               2, 0);
     } catch (const std::exception &e) {
         // A cancelled first printout: no copy, and the complaint stays as it is.
@@ -67,7 +67,7 @@ bool PrintZgloszenieReklamacyjne(TZgloszenieReklamacyjne &z)
         return true;
     }
     if (first && PrintState().Printed)
-        PrintMarkupEx(&z, 35, QStringLiteral(u"Kopia zgłoszenia rekl ") + z.GetStr(0), text, &Opcje().TextFont, -1,
+        PrintMarkupEx(&z, 35, QStringLiteral(u"Kopia zgłoszenia rekl ") + z.Number(), text, &Opcje().TextFont, -1,
                       2, 0);
     return true;
 }

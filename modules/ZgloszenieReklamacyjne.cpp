@@ -30,7 +30,7 @@ std::unique_ptr<tVqxList> &complaints()
 QString TZgloszenieReklamacyjne::OpisHtmlDoListy() const
 {
     return Format(u"Zgłoszenie reklamacyjne %s z %s<br>%s<br>%s",
-                  {EscapeMarkup(GetStr(0)), FormatDateShort(GetDate(0)), EscapeMarkup(GetStr(7)),
+                  {EscapeMarkup(Number()), FormatDateShort(AcceptedDate()), EscapeMarkup(Goods()),
                    DaneShortHtml(Dane)});
 }
 
@@ -38,12 +38,12 @@ void TZgloszenieReklamacyjne::GetStdDane(TvqxStdDane &dane) const
 {
     dane = TvqxStdDane();
     dane.Dane = Dane;
-    dane.Data = GetDate(0);
-    dane.Tytul = GetStr(7);
-    dane.Numer = GetStr(0);
-    dane.Kwota = GetCurr(0);
+    dane.Data = AcceptedDate();
+    dane.Tytul = Goods();
+    dane.Numer = Number();
+    dane.Kwota = GoodsValue();
     dane.Dokument = QStringLiteral(u"Zgłoszenie reklamacyjne");
-    dane.Znacznik = GetBool(3) ? 1 : 0;
+    dane.Znacznik = Settled() ? 1 : 0;
 }
 
 bool TZgloszenieReklamacyjne::Edytuj() { return EditComplaint(this); }

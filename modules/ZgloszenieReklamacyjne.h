@@ -19,9 +19,52 @@ class tVqxList;
 class TZgloszenieReklamacyjne : public TPartyGenericItem {
 public:
     VQX_DECLARE_CLASS()
+    QString Number() const { return GetStr(0); }
+    void SetNumber(const QString &v) { SetStr(0, v); }
+    QString Heading() const { return GetStr(1); }
+    void SetHeading(const QString &v) { SetStr(1, v); }
+    // The reason for the complaint.
+    QString Reason() const { return GetStr(2); }
+    void SetReason(const QString &v) { SetStr(2, v); }
+    // Where the goods are stored.
+    QString StoragePlace() const { return GetStr(3); }
+    void SetStoragePlace(const QString &v) { SetStr(3, v); }
+    // What the complainant demands.
+    QString Demand() const { return GetStr(5); }
+    void SetDemand(const QString &v) { SetStr(5, v); }
+    // The information on the deadline.
+    QString DeadlineInfo() const { return GetStr(6); }
+    void SetDeadlineInfo(const QString &v) { SetStr(6, v); }
+    QString Goods() const { return GetStr(7); }
+    void SetGoods(const QString &v) { SetStr(7, v); }
+    // The quantity, as text.
+    QString Quantity() const { return GetStr(8); }
+    void SetQuantity(const QString &v) { SetStr(8, v); }
+    QString ProofOfPurchase() const { return GetStr(9); }
+    void SetProofOfPurchase(const QString &v) { SetStr(9, v); }
+    Money GoodsValue() const { return GetCurr(0); }
+    void SetGoodsValue(Money v) { SetCurr(0, v); }
+    // The goods are left in deposit.
+    bool InDeposit() const { return GetBool(0); }
+    void SetInDeposit(bool v) { SetBool(0, v); }
+    bool AddOpinion() const { return GetBool(1); }
+    void SetAddOpinion(bool v) { SetBool(1, v); }
+    bool AddReceipt() const { return GetBool(2); }
+    void SetAddReceipt(bool v) { SetBool(2, v); }
+    bool Settled() const { return GetBool(3); }
+    void SetSettled(bool v) { SetBool(3, v); }
+    // The date of acceptance, also the drawing-up date.
+    TDateTime AcceptedDate() const { return GetDate(0); }
+    void SetAcceptedDate(TDateTime v) { SetDate(0, v); }
+    TDateTime PurchaseDate() const { return GetDate(1); }
+    void SetPurchaseDate(TDateTime v) { SetDate(1, v); }
+    // The deadline for settling.
+    TDateTime Deadline() const { return GetDate(2); }
+    void SetDeadline(TDateTime v) { SetDate(2, v); }
+
     QString OpisHtmlDoListy() const override;
     void GetStdDane(TvqxStdDane &dane) const override;
-    TDateTime GetStdData() const override { return GetDate(0); }
+    TDateTime GetStdData() const override { return AcceptedDate(); }
     // The report's dialog (EditComplaint).
     bool Edytuj() override;
     // The complaint form and its copy (DocumentsServices().PrintDocument).

@@ -89,12 +89,12 @@ TVatAmounts SumServiceLines(std::initializer_list<const tVqxList *> lists, bool 
 void AddOldAmountLine(tVqxList &list, const QString &name, Money amount, bool service)
 {
     auto line = std::make_unique<TTowaryItem>();
-    line->SetStr(0, name);
-    line->SetStr(3, QStringLiteral("kpl"));
-    line->SetCurr(0, amount);
-    line->SetCurr(1, Money::FromInteger(22));
-    line->SetCurr(2, Money::FromInteger(1));
-    line->SetBool(0, service);
+    line->SetName(name);
+    line->SetUnit(QStringLiteral("kpl"));
+    line->SetPrice(amount);
+    line->SetVatRate(Money::FromInteger(22));
+    line->SetQuantity(Money::FromInteger(1));
+    line->SetIsService(service);
     list.AddRaw(line.release());
 }
 
@@ -122,10 +122,10 @@ QStringList CardFields(const TZlecenieSerwisowe &o, const TDane &firm)
     QString equipment = o.EquipmentText();
     equipment.replace(kCrLfText, QStringLiteral(" "));
     f << Field(u"SPRZET=", EscapeMarkup(equipment.simplified()));
-    f << Field(u"DATA=", FormatDateLong(o.GetBDate(dWykonania)));
-    f << Field(u"GWARANCJA=", FormatDateLong(o.GetBDate(dGwarancjaDo)));
-    f << Field(u"TERMIN=", FormatDateLong(o.GetBDate(dPrzegladDo)));
-    f << Field(u"KOSZT=", MoneyPriceHtml(o.GetBCurr(cCenaPrzegladu)));
+    f << Field(u"DATA=", FormatDateLong(o.CompletionDate()));
+    f << Field(u"GWARANCJA=", FormatDateLong(o.WarrantyUntil()));
+    f << Field(u"TERMIN=", FormatDateLong(o.InspectionDue()));
+    f << Field(u"KOSZT=", MoneyPriceHtml(o.InspectionPrice()));
     f << Field(u"TELEFON=", EscapeMarkup(firm.Telefon));
     f << Field(u"EMAIL=", EscapeMarkup(firm.Email));
     f << Field(u"FAKS=", EscapeMarkup(firm.Faks));
@@ -196,17 +196,17 @@ void TZlecenieSerwisowe::LoadFromStream(tVqxStream &stream)
         LoadNestedList(*list, stream, this);
     }
     // Older data kept the amounts in the order itself: they become lines.
-    if (GetBCurr(cStareCzesci) != Money() && m_czesci->RawCount() == 0) {
-        AddOldAmountLine(*m_czesci, QStringLiteral(u"Zużyte części"), GetBCurr(cStareCzesci), false);
-        SetBCurr(cStareCzesci, Money());
+    if (OldPartsAmount() != Money() && m_czesci->RawCount() == 0) {
+        AddOldAmountLine(*m_czesci, QStringLiteral(u"Zużyte części"), OldPartsAmount(), false);
+        SetOldPartsAmount(Money());
     }
-    if (GetBCurr(cStaraRobocizna) != Money()) {
-        AddOldAmountLine(*m_uslugi, QStringLiteral("Robocizna"), GetBCurr(cStaraRobocizna), true);
-        SetBCurr(cStaraRobocizna, Money());
+    if (OldLabourAmount() != Money()) {
+        AddOldAmountLine(*m_uslugi, QStringLiteral("Robocizna"), OldLabourAmount(), true);
+        SetOldLabourAmount(Money());
     }
-    if (GetBCurr(cStaryDojazd) != Money()) {
-        AddOldAmountLine(*m_uslugi, QStringLiteral("Dojazd"), GetBCurr(cStaryDojazd), true);
-        SetBCurr(cStaryDojazd, Money());
+    if (OldTravelAmount() != Money()) {
+        AddOldAmountLine(*m_uslugi, QStringLiteral("Dojazd"), OldTravelAmount(), true);
+        SetOldTravelAmount(Money());
     }
 }
 
@@ -228,63 +228,62 @@ void TZlecenieSerwisowe::GetStdDane(TvqxStdDane &dane) const
     TVqxCommonObject::GetStdDane(dane);
     dane.Dane = Klient;
     dane.Kwota = PartsNet() + LabourNet();
-    dane.Data = GetBDate(dData);
+    dane.Data = OrderDate();
     dane.Numer = Numer();
     dane.Dokument = QStringLiteral("serwis");
 }
 
 QString TZlecenieSerwisowe::GetKrotkaNazwa() const
 {
-    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + GetBStr(serw::sNazwa);
+    return QStringLiteral("Zlecenie ") + Numer() + QLatin1Char(' ') + EquipmentName();
 }
 
 QString TZlecenieSerwisowe::OpisHtmlDoListy() const
 {
     return FormatSafe(u"<b>%s</b> %s - %s %s<br>właściciel: %s, %s, %s %s, NIP %s<br>%s",
-                      {EscapeMarkup(GetBStr(serw::sNazwa)), EscapeMarkup(GetBStr(sTyp)), EscapeMarkup(GetBStr(serw::sMarka)),
-                       EscapeMarkup(GetBStr(serw::sModel)), EscapeMarkup(Klient.Nazwa), EscapeMarkup(Klient.Adres),
+                      {EscapeMarkup(EquipmentName()), EscapeMarkup(EquipmentType()), EscapeMarkup(Make()),
+                       EscapeMarkup(Model()), EscapeMarkup(Klient.Nazwa), EscapeMarkup(Klient.Adres),
                        EscapeMarkup(Klient.Kod), EscapeMarkup(Klient.Miasto), EscapeMarkup(Klient.NIP),
-                       EscapeMarkup(GetBStr(sAwaria))});
+                       EscapeMarkup(Fault())});
 }
 
 void TZlecenieSerwisowe::SetSgRow(TRowWriter &row, TGridSums &sums) const
 {
     const QString bold = QStringLiteral("<b></>");
     const QString right = QStringLiteral("<p align=\"alRight\"></>");
-    const auto text = [](int index, const TZlecenieSerwisowe &o) { return EscapeMarkup(o.GetBStr(index)); };
-    const auto date = [this](int index) { return FormatDateShortIfSet(GetBDate(index)); };
+    const auto date = [](TDateTime value) { return FormatDateShortIfSet(value); };
     const auto amount = [&](int column, Money value, bool strong) {
         row.SetCell(column, (strong ? bold : QString()) + right + MoneyPriceHtml(value));
         sums[size_t(column)] += value;
     };
-    row.SetCell(1, bold + text(sNumer, *this));
-    row.SetCell(2, text(sTyp, *this));
-    row.SetCell(3, text(serw::sMarka, *this));
-    row.SetCell(4, text(serw::sModel, *this));
-    row.SetCell(5, bold + text(serw::sNazwa, *this));
-    amount(6, GetBCurr(cWartoscSprzetu), false);
-    row.SetCell(7, date(dData));
-    amount(8, GetBCurr(cKosztSzacunkowy), false);
-    row.SetCell(9, TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
-    row.SetCell(10, TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
-    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(serw::dTermin)));
-    row.SetCell(12, date(dWykonania));
+    row.SetCell(1, bold + EscapeMarkup(Numer()));
+    row.SetCell(2, EscapeMarkup(EquipmentType()));
+    row.SetCell(3, EscapeMarkup(Make()));
+    row.SetCell(4, EscapeMarkup(Model()));
+    row.SetCell(5, bold + EscapeMarkup(EquipmentName()));
+    amount(6, EquipmentValue(), false);
+    row.SetCell(7, date(OrderDate()));
+    amount(8, EstimatedCost(), false);
+    row.SetCell(9, TextToCellLine(EscapeMarkup(Fault())));
+    row.SetCell(10, TextToCellLine(EscapeMarkup(WorkToDo())));
+    row.SetCell(11, Zakonczone() ? QStringLiteral("OK") : bold + DueDateHtml(Deadline()));
+    row.SetCell(12, date(CompletionDate()));
     amount(13, PartsNet(), false);
     amount(14, LabourNet(), false);
-    row.SetCell(15, text(serw::sNumerFaktury, *this));
-    row.SetCell(16, date(serw::dFaktury));
-    amount(17, GetBCurr(cBruttoFaktury), true);
-    row.SetCell(18, GetBBool(bZaplacono) ? QStringLiteral("OK") : DueDateHtml(GetBDate(dTerminPlatnosci)));
+    row.SetCell(15, EscapeMarkup(InvoiceNumber()));
+    row.SetCell(16, date(InvoiceDate()));
+    amount(17, InvoiceGross(), true);
+    row.SetCell(18, Paid() ? QStringLiteral("OK") : DueDateHtml(PaymentDue()));
     row.SetCell(19, bold + EscapeMarkup(Klient.Nazwa));
     row.SetCell(20, EscapeMarkup(Klient.Adres));
     row.SetCell(21, EscapeMarkup(Klient.Kod));
     row.SetCell(22, EscapeMarkup(Klient.Miasto));
     row.SetCell(23, EscapeMarkup(Klient.Telefon));
-    row.SetCell(24, GetBBool(bGwarancja) ? date(dGwarancjaDo) : QString());
-    if (GetBBool(bPrzeglad))
-        row.SetCell(25, GetBBool(bWykonanoPrzeglad) ? QStringLiteral("OK") : bold + DueDateHtml(GetBDate(dPrzegladDo)));
-    amount(26, GetBCurr(cCenaPrzegladu), false);
-    row.SetCell(27, TextToCellLine(EscapeMarkup(GetBStr(serw::sUwagi))));
+    row.SetCell(24, WarrantyGranted() ? date(WarrantyUntil()) : QString());
+    if (InspectionRequired())
+        row.SetCell(25, InspectionDone() ? QStringLiteral("OK") : bold + DueDateHtml(InspectionDue()));
+    amount(26, InspectionPrice(), false);
+    row.SetCell(27, TextToCellLine(EscapeMarkup(Remarks())));
 }
 
 bool TZlecenieSerwisowe::Edytuj() { return EditServiceOrder(this); }
@@ -294,28 +293,28 @@ void TZlecenieSerwisowe::Drukuj() { PrintReceipt(); }
 void TZlecenieSerwisowe::FillStdPola(QStringList &f) const
 {
     f.clear();
-    f << (GetBBool(bGwarancyjna) ? QStringLiteral("GWARANCYJNA=TAK") : QStringLiteral(u"ODPŁATNA=TAK"));
-    if (GetBBool(bMoznaNieZgloszone))
+    f << (WarrantyRepair() ? QStringLiteral("GWARANCYJNA=TAK") : QStringLiteral(u"ODPŁATNA=TAK"));
+    if (UnreportedAllowed())
         f << QStringLiteral(u"MOŻNA-WYKONAĆ-NIE-ZGŁOSZONE=TAK");
     AddPartyFields(f, QStringLiteral("KLIENT"), Klient, false);
     if (tVqxItem *user = GetOrCreateCurrentUser())
         AddPartyFields(f, QStringLiteral("SERWIS"), user->Dane, true);
     f << Field(u"NUMER=", EscapeMarkup(Numer()));
-    f << Field(u"DATA-ZLECENIA=", FormatDateLong(GetBDate(dData)));
-    f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(GetBDate(serw::dTermin)));
-    f << Field(u"DATA-WYKONANIA=", FormatDateLong(GetBDate(dWykonania)));
-    f << Field(u"NAZWA=", EscapeMarkup(GetBStr(serw::sNazwa)));
-    f << Field(u"MARKA=", EscapeMarkup(GetBStr(serw::sMarka)));
-    f << Field(u"MODEL=", EscapeMarkup(GetBStr(serw::sModel)));
-    f << Field(u"NRSERYJNY=", EscapeMarkup(GetBStr(sNumerFabryczny)));
-    f << Field(u"WARTOŚĆ=", MoneyTextOrEmpty(GetBCurr(cWartoscSprzetu)));
+    f << Field(u"DATA-ZLECENIA=", FormatDateLong(OrderDate()));
+    f << Field(u"TERMIN-WYKONANIA=", FormatDateLong(Deadline()));
+    f << Field(u"DATA-WYKONANIA=", FormatDateLong(CompletionDate()));
+    f << Field(u"NAZWA=", EscapeMarkup(EquipmentName()));
+    f << Field(u"MARKA=", EscapeMarkup(Make()));
+    f << Field(u"MODEL=", EscapeMarkup(Model()));
+    f << Field(u"NRSERYJNY=", EscapeMarkup(SerialNumber()));
+    f << Field(u"WARTOŚĆ=", MoneyTextOrEmpty(EquipmentValue()));
     // Data texts are escaped before they become cell lines: typed markup
     // prints as typed.
-    f << Field(u"AWARIA=", TextToCellLine(EscapeMarkup(GetBStr(sAwaria))));
-    f << Field(u"UWAGI=", TextToCellLine(EscapeMarkup(GetBStr(serw::sUwagi))));
-    f << Field(u"DOWYKONANIA=", TextToCellLine(EscapeMarkup(GetBStr(sWykonac))));
-    f << Field(u"KOSZT-SZACUNKOWY=", MoneyTextOrEmpty(GetBCurr(cKosztSzacunkowy)));
-    f << Field(u"KOSZT-MAKSYMALNY=", MoneyTextOrEmpty(GetBCurr(cKosztMaksymalny)));
+    f << Field(u"AWARIA=", TextToCellLine(EscapeMarkup(Fault())));
+    f << Field(u"UWAGI=", TextToCellLine(EscapeMarkup(Remarks())));
+    f << Field(u"DOWYKONANIA=", TextToCellLine(EscapeMarkup(WorkToDo())));
+    f << Field(u"KOSZT-SZACUNKOWY=", MoneyTextOrEmpty(EstimatedCost()));
+    f << Field(u"KOSZT-MAKSYMALNY=", MoneyTextOrEmpty(MaximumCost()));
     if (m_czesci->RawCount() > 0)
         f << QStringLiteral(u"CZĘŚCI=TAK");
     if (m_uslugi->RawCount() > 0)
@@ -333,20 +332,20 @@ void TZlecenieSerwisowe::CopyDataFrom(const tVqxObject *other)
         Klient = o->Klient;
 }
 
-Money TZlecenieSerwisowe::PartsNet() const { return SumServiceLines({m_czesci.get()}, GetBBool(serw::bCenyBrutto)).Net; }
+Money TZlecenieSerwisowe::PartsNet() const { return SumServiceLines({m_czesci.get()}, GrossPrices()).Net; }
 
-Money TZlecenieSerwisowe::LabourNet() const { return SumServiceLines({m_uslugi.get()}, GetBBool(serw::bCenyBrutto)).Net; }
+Money TZlecenieSerwisowe::LabourNet() const { return SumServiceLines({m_uslugi.get()}, GrossPrices()).Net; }
 
 Money TZlecenieSerwisowe::NetTotal() const { return PartsNet() + LabourNet(); }
 
 Money TZlecenieSerwisowe::GrossTotal() const
 {
-    return SumServiceLines({m_czesci.get(), m_uslugi.get()}, GetBBool(serw::bCenyBrutto)).Gross;
+    return SumServiceLines({m_czesci.get(), m_uslugi.get()}, GrossPrices()).Gross;
 }
 
 QString TZlecenieSerwisowe::EquipmentText() const
 {
-    return QStringList{GetBStr(serw::sNazwa), GetBStr(sTyp), GetBStr(serw::sMarka), GetBStr(serw::sModel), GetBStr(sNumerFabryczny)}
+    return QStringList{EquipmentName(), EquipmentType(), Make(), Model(), SerialNumber()}
         .join(kCrLfText);
 }
 
@@ -354,23 +353,23 @@ bool TZlecenieSerwisowe::PrintReceipt() const
 {
     const TDane firm = CurrentUser().Dane;
     TZlecenieSerwisoweDane d;
-    d.Nazwa = GetBStr(serw::sNazwa);
-    d.Typ = GetBStr(sTyp);
-    d.Marka = GetBStr(serw::sMarka);
-    d.Model = GetBStr(serw::sModel);
-    d.NrFabryczny = GetBStr(sNumerFabryczny);
+    d.Nazwa = EquipmentName();
+    d.Typ = EquipmentType();
+    d.Marka = Make();
+    d.Model = Model();
+    d.NrFabryczny = SerialNumber();
     d.NrZlecenia = Numer();
-    d.DataPrzyjecia = GetBDate(dData);
-    d.TerminNaprawy = GetBDate(serw::dTermin);
-    d.OpisUszkodzenia = GetBStr(sAwaria);
-    d.Inne = GetBStr(sWykonac);
-    d.Uwagi = GetBStr(serw::sUwagi);
-    d.WartoscSprzetu = GetBCurr(cWartoscSprzetu);
-    d.SzacunkowyKoszt = GetBCurr(cKosztSzacunkowy);
-    d.MaksymalnyKoszt = GetBCurr(cKosztMaksymalny);
-    d.Gwarant = GetBStr(sGwarant);
-    d.Gwarancyjna = GetBBool(bGwarancyjna);
-    d.ZgodaNaDalszeNaprawy = GetBBool(bMoznaNieZgloszone);
+    d.DataPrzyjecia = OrderDate();
+    d.TerminNaprawy = Deadline();
+    d.OpisUszkodzenia = Fault();
+    d.Inne = WorkToDo();
+    d.Uwagi = Remarks();
+    d.WartoscSprzetu = EquipmentValue();
+    d.SzacunkowyKoszt = EstimatedCost();
+    d.MaksymalnyKoszt = MaximumCost();
+    d.Gwarant = Warrantor();
+    d.Gwarancyjna = WarrantyRepair();
+    d.ZgodaNaDalszeNaprawy = UnreportedAllowed();
     return PrintZlecenieSerwisowe(firm, Klient, d);
 }
 
@@ -387,12 +386,12 @@ bool TZlecenieSerwisowe::PrintDossier() const
 bool TZlecenieSerwisowe::PrintWarrantyCard() const
 {
     const TDane firm = CurrentUser().Dane;
-    if (!GetBBool(bGwarancja))
+    if (!WarrantyGranted())
         RaiseError(QStringLiteral(u"Nie udzielono gwarancji na tę usługę serwisową!"));
-    if (GetBDate(dGwarancjaDo) == 0)
+    if (WarrantyUntil() == 0)
         RaiseError(QStringLiteral(u"Nie podano terminu ważności gwarancji!"));
     QStringList fields = CardFields(*this, firm);
-    if (GetBBool(bPrzeglad))
+    if (InspectionRequired())
         fields << QStringLiteral(u"WYMAGANY-PRZEGLĄD=TAK");
     return PrintTemplateCopies(const_cast<TZlecenieSerwisowe *>(this), QStringLiteral("Gwarancja"),
                                QStringLiteral("serwis_wzorzec_gwarancja.vqx"), 1, fields);
@@ -401,11 +400,11 @@ bool TZlecenieSerwisowe::PrintWarrantyCard() const
 bool TZlecenieSerwisowe::PrintInspectionReminder() const
 {
     const TDane firm = CurrentUser().Dane;
-    if (!GetBBool(bPrzeglad))
+    if (!InspectionRequired())
         RaiseError(QStringLiteral(u"Nie jest wymagany przegląd!"));
-    if (GetBDate(dPrzegladDo) == 0)
+    if (InspectionDue() == 0)
         RaiseError(QStringLiteral(u"Nie podano terminu wykonania przeglądu!"));
-    if (GetBCurr(cCenaPrzegladu) == Money())
+    if (InspectionPrice() == Money())
         RaiseError(QStringLiteral(u"Nie podano orientacyjnej ceny przeglądu!"));
     return PrintTemplateCopies(const_cast<TZlecenieSerwisowe *>(this), QStringLiteral("Przypomnienie"),
                                QStringLiteral("serwis_wzorzec_przypomnienie.vqx"), 1, CardFields(*this, firm));
@@ -416,16 +415,16 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     CurrentUser();
     if (!Zakonczone())
         RaiseError(QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
-    if (GetBBool(bWystawionoFakture))
-        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + GetBStr(serw::sNumerFaktury));
+    if (Invoiced())
+        RaiseError(QStringLiteral(u"Do tego zlecenia wystawiono już fakturę ") + InvoiceNumber());
     if (m_czesci->Count() == 0 && m_uslugi->Count() == 0)
         RaiseError(QStringLiteral(u"Zlecenie nie ma żadnych części ani usług. Uzupełnij rozliczenie zlecenia!"));
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?") + kCrLfText +
                                  OpisHtmlDoListy()))
         return false;
     const QString textBefore =
-        FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {GetBStr(serw::sNazwa), GetBStr(serw::sMarka), GetBStr(serw::sModel),
-                                                   GetBStr(sTyp), GetBStr(sNumerFabryczny)});
+        FormatSafe(u"Dotyczy: %s (%s %s, %s) %s", {EquipmentName(), Make(), Model(),
+                                                   EquipmentType(), SerialNumber()});
     tVqxList *invoices = &InvoicesListOrError();
     // The invoices list is current while the dialog works on it, and saved
     // and unlocked afterwards on every path.
@@ -439,11 +438,11 @@ bool TZlecenieSerwisowe::IssueSalesDocument()
     auto *d = dynamic_cast<TCustomFaktura *>(invoices->GetCurrent());
     if (!d || (d == before && invoices->RawCount() == countBefore))
         RaiseError(QStringLiteral(u"Nie znalazłem wystawionego dokumentu; zlecenie nie zostało oznaczone."));
-    SetBBool(bWystawionoFakture, true);
-    SetBDate(serw::dFaktury, d->GetDate(0));
-    SetBStr(serw::sNumerFaktury, d->GetStr(0));
-    SetBDate(dTerminPlatnosci, d->GetDate(2));
-    SetBCurr(cBruttoFaktury, d->GetGrossTotal());
+    SetInvoiced(true);
+    SetInvoiceDate(d->IssueDate());
+    SetInvoiceNumber(d->Number());
+    SetPaymentDue(d->DueDate());
+    SetInvoiceGross(d->GetGrossTotal());
     Changed();
     return true;
 }
@@ -471,18 +470,18 @@ bool MatchServiceOrder(const TZlecenieSerwisowe &o, const TServiceOrderFilter &f
 {
     if (f.OnlyInProgress && o.Zakonczone())
         return false;
-    if (f.OnlyUnpaid && o.GetBBool(bZaplacono))
+    if (f.OnlyUnpaid && o.Paid())
         return false;
-    if (f.OnlyWithWarranty && !o.GetBBool(bGwarancja))
+    if (f.OnlyWithWarranty && !o.WarrantyGranted())
         return false;
-    const TDateTime day = DateOnly(o.GetBDate(dData));
+    const TDateTime day = DateOnly(o.OrderDate());
     if (f.From != 0 && day < DateOnly(f.From))
         return false;
     if (f.To != 0 && day > DateOnly(f.To))
         return false;
     if (!f.Client.isEmpty() && !TextContains(f.Client, DaneToTabRow(o.Klient)))
         return false;
-    if (!f.Warrantor.isEmpty() && !TextContains(f.Warrantor, o.GetBStr(sGwarant)))
+    if (!f.Warrantor.isEmpty() && !TextContains(f.Warrantor, o.Warrantor()))
         return false;
     if (!f.Equipment.isEmpty() && !TextContains(f.Equipment, o.EquipmentText()))
         return false;
@@ -535,14 +534,19 @@ bool CloneServiceOrder(TZlecenieSerwisowe *order)
     int number = 0;
     QString text;
     NextDocumentNumberEx(Opcje().NumerSerwis, &list, number, text);
-    copy->SetBStr(sNumer, text);
-    for (int flag : {bZakonczone, bZaplacono, bWystawionoFakture})
-        copy->SetBBool(flag, false);
-    for (int date : {dWykonania, serw::dFaktury, dTerminPlatnosci, dZaplaty})
-        copy->SetBDate(date, 0);
-    copy->SetBStr(serw::sNumerFaktury, QString());
-    for (int amount : {cBruttoFaktury, cStareCzesci, cStaraRobocizna, cStaryDojazd})
-        copy->SetBCurr(amount, Money());
+    copy->SetNumer(text);
+    copy->SetZakonczone(false);
+    copy->SetPaid(false);
+    copy->SetInvoiced(false);
+    copy->SetCompletionDate(0);
+    copy->SetInvoiceDate(0);
+    copy->SetPaymentDue(0);
+    copy->SetPaymentDate(0);
+    copy->SetInvoiceNumber(QString());
+    copy->SetInvoiceGross(Money());
+    copy->SetOldPartsAmount(Money());
+    copy->SetOldLabourAmount(Money());
+    copy->SetOldTravelAmount(Money());
     if (!ModulesServices().EditServiceOrder(copy.get()))
         return false;
     TZlecenieSerwisowe *made = copy.get();
@@ -571,13 +575,13 @@ bool FinishServiceOrder(TZlecenieSerwisowe *order)
     TZlecenieSerwisowe &o = OrderOrError(order);
     if (o.Zakonczone())
         RaiseError(QStringLiteral(u"To zlecenie jest już zakończone!"));
-    if (o.GetBBool(bCzekaNaCzesci))
+    if (o.WaitingForParts())
         RaiseError(QStringLiteral(u"To zlecenie oczekuje na dostawę części!"));
     RequireRight(IsArchivedServiceOrder(&o) ? ServiceArchiveList() : ServiceOrdersList(), TRight::Edit);
     if (!UiHooks().MessageDialog(QStringLiteral(u"Czy zakończyć to zlecenie?")))
         return false;
-    o.SetBBool(bZakonczone, true);
-    o.SetBDate(dWykonania, Today());
+    o.SetZakonczone(true);
+    o.SetCompletionDate(Today());
     o.Changed();
     return true;
 }
@@ -587,7 +591,7 @@ bool InvoiceServiceOrder(TZlecenieSerwisowe *order)
     TZlecenieSerwisowe &o = OrderOrError(order);
     if (!o.Zakonczone())
         RaiseError(QStringLiteral(u"To zlecenie nie jest jeszcze zakończone!"));
-    if (o.GetBBool(bWystawionoFakture))
+    if (o.Invoiced())
         RaiseError(QStringLiteral(u"Już była faktura do tego zlecenia!"));
     return o.IssueSalesDocument();
 }
@@ -633,7 +637,7 @@ QList<TVqxPersistent *> OldFinishedOrders(tVqxList &main, TDateTime today)
             continue;
         if ((i & 255) == 0)
             UiHooks().ShowProgress(int(i), int(count), o->Numer());
-        if (o->Zakonczone() && DateOnly(o->GetBDate(dData)) <= limit)
+        if (o->Zakonczone() && DateOnly(o->OrderDate()) <= limit)
             old.append(o);
     }
     return old;

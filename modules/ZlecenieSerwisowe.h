@@ -56,7 +56,90 @@ public:
     tVqxList &Uslugi() const { return *m_uslugi; }
 
     QString Numer() const { return GetBStr(serw::sNumer); }
+    void SetNumer(const QString &v) { SetBStr(serw::sNumer, v); }
     bool Zakonczone() const { return GetBBool(serw::bZakonczone); }
+    void SetZakonczone(bool v) { SetBBool(serw::bZakonczone, v); }
+    QString EquipmentName() const { return GetBStr(serw::sNazwa); }
+    void SetEquipmentName(const QString &v) { SetBStr(serw::sNazwa, v); }
+    QString SerialNumber() const { return GetBStr(serw::sNumerFabryczny); }
+    void SetSerialNumber(const QString &v) { SetBStr(serw::sNumerFabryczny, v); }
+    QString Warrantor() const { return GetBStr(serw::sGwarant); }
+    void SetWarrantor(const QString &v) { SetBStr(serw::sGwarant, v); }
+    // The number of the invoice issued for the order.
+    QString InvoiceNumber() const { return GetBStr(serw::sNumerFaktury); }
+    void SetInvoiceNumber(const QString &v) { SetBStr(serw::sNumerFaktury, v); }
+    QString Make() const { return GetBStr(serw::sMarka); }
+    void SetMake(const QString &v) { SetBStr(serw::sMarka, v); }
+    QString Model() const { return GetBStr(serw::sModel); }
+    void SetModel(const QString &v) { SetBStr(serw::sModel, v); }
+    QString EquipmentType() const { return GetBStr(serw::sTyp); }
+    void SetEquipmentType(const QString &v) { SetBStr(serw::sTyp, v); }
+    // The fault as reported.
+    QString Fault() const { return GetBStr(serw::sAwaria); }
+    void SetFault(const QString &v) { SetBStr(serw::sAwaria, v); }
+    QString WorkToDo() const { return GetBStr(serw::sWykonac); }
+    void SetWorkToDo(const QString &v) { SetBStr(serw::sWykonac, v); }
+    QString Remarks() const { return GetBStr(serw::sUwagi); }
+    void SetRemarks(const QString &v) { SetBStr(serw::sUwagi, v); }
+    QString Mechanic() const { return GetBStr(serw::sMechanik); }
+    void SetMechanic(const QString &v) { SetBStr(serw::sMechanik, v); }
+    TDateTime OrderDate() const { return GetBDate(serw::dData); }
+    void SetOrderDate(TDateTime v) { SetBDate(serw::dData, v); }
+    TDateTime Deadline() const { return GetBDate(serw::dTermin); }
+    void SetDeadline(TDateTime v) { SetBDate(serw::dTermin, v); }
+    TDateTime CompletionDate() const { return GetBDate(serw::dWykonania); }
+    void SetCompletionDate(TDateTime v) { SetBDate(serw::dWykonania, v); }
+    TDateTime InvoiceDate() const { return GetBDate(serw::dFaktury); }
+    void SetInvoiceDate(TDateTime v) { SetBDate(serw::dFaktury, v); }
+    TDateTime PaymentDue() const { return GetBDate(serw::dTerminPlatnosci); }
+    void SetPaymentDue(TDateTime v) { SetBDate(serw::dTerminPlatnosci, v); }
+    TDateTime PaymentDate() const { return GetBDate(serw::dZaplaty); }
+    void SetPaymentDate(TDateTime v) { SetBDate(serw::dZaplaty, v); }
+    TDateTime WarrantyUntil() const { return GetBDate(serw::dGwarancjaDo); }
+    void SetWarrantyUntil(TDateTime v) { SetBDate(serw::dGwarancjaDo, v); }
+    TDateTime InspectionDue() const { return GetBDate(serw::dPrzegladDo); }
+    void SetInspectionDue(TDateTime v) { SetBDate(serw::dPrzegladDo, v); }
+    Money EquipmentValue() const { return GetBCurr(serw::cWartoscSprzetu); }
+    void SetEquipmentValue(Money v) { SetBCurr(serw::cWartoscSprzetu, v); }
+    Money MaximumCost() const { return GetBCurr(serw::cKosztMaksymalny); }
+    void SetMaximumCost(Money v) { SetBCurr(serw::cKosztMaksymalny, v); }
+    Money EstimatedCost() const { return GetBCurr(serw::cKosztSzacunkowy); }
+    void SetEstimatedCost(Money v) { SetBCurr(serw::cKosztSzacunkowy, v); }
+    // Amounts of parts, labour and travel of older data (turned into lines on
+    // loading, then 0).
+    Money OldPartsAmount() const { return GetBCurr(serw::cStareCzesci); }
+    void SetOldPartsAmount(Money v) { SetBCurr(serw::cStareCzesci, v); }
+    Money OldLabourAmount() const { return GetBCurr(serw::cStaraRobocizna); }
+    void SetOldLabourAmount(Money v) { SetBCurr(serw::cStaraRobocizna, v); }
+    Money OldTravelAmount() const { return GetBCurr(serw::cStaryDojazd); }
+    void SetOldTravelAmount(Money v) { SetBCurr(serw::cStaryDojazd, v); }
+    // The gross total of the invoice issued for the order.
+    Money InvoiceGross() const { return GetBCurr(serw::cBruttoFaktury); }
+    void SetInvoiceGross(Money v) { SetBCurr(serw::cBruttoFaktury, v); }
+    Money InspectionPrice() const { return GetBCurr(serw::cCenaPrzegladu); }
+    void SetInspectionPrice(Money v) { SetBCurr(serw::cCenaPrzegladu, v); }
+    // Paid by bank transfer.
+    bool ByTransfer() const { return GetBBool(serw::bPrzelewem); }
+    void SetByTransfer(bool v) { SetBBool(serw::bPrzelewem, v); }
+    bool WarrantyRepair() const { return GetBBool(serw::bGwarancyjna); }
+    void SetWarrantyRepair(bool v) { SetBBool(serw::bGwarancyjna, v); }
+    bool Paid() const { return GetBBool(serw::bZaplacono); }
+    void SetPaid(bool v) { SetBBool(serw::bZaplacono, v); }
+    bool WaitingForParts() const { return GetBBool(serw::bCzekaNaCzesci); }
+    void SetWaitingForParts(bool v) { SetBBool(serw::bCzekaNaCzesci, v); }
+    bool Invoiced() const { return GetBBool(serw::bWystawionoFakture); }
+    void SetInvoiced(bool v) { SetBBool(serw::bWystawionoFakture, v); }
+    // Faults not reported may be repaired.
+    bool UnreportedAllowed() const { return GetBBool(serw::bMoznaNieZgloszone); }
+    void SetUnreportedAllowed(bool v) { SetBBool(serw::bMoznaNieZgloszone, v); }
+    bool WarrantyGranted() const { return GetBBool(serw::bGwarancja); }
+    void SetWarrantyGranted(bool v) { SetBBool(serw::bGwarancja, v); }
+    bool InspectionRequired() const { return GetBBool(serw::bPrzeglad); }
+    void SetInspectionRequired(bool v) { SetBBool(serw::bPrzeglad, v); }
+    bool InspectionDone() const { return GetBBool(serw::bWykonanoPrzeglad); }
+    void SetInspectionDone(bool v) { SetBBool(serw::bWykonanoPrzeglad, v); }
+    bool GrossPrices() const { return GetBBool(serw::bCenyBrutto); }
+    void SetGrossPrices(bool v) { SetBBool(serw::bCenyBrutto, v); }
 
     void LoadFromStream(tVqxStream &stream) override;
     void SaveToStream(tVqxStream &stream) const override;

@@ -90,23 +90,23 @@ protected:
                            int months, TDateTime start, TDateTime end = 0)
     {
         auto a = std::make_unique<TAbonament>();
-        a->SetBool(1, true);
-        a->SetBStr(sNazwa, QString::fromUtf8(name));
-        a->SetBStr(sLokalizacja, QStringLiteral("Warszawa"));
+        a->SetNewFormat(true);
+        a->SetNazwa(QString::fromUtf8(name));
+        a->SetLocation(QStringLiteral("Warszawa"));
         a->Dane = Party(name);
         for (const TLine &l : lines) {
             auto line = std::make_unique<TTowaryItem>();
-            line->SetStr(0, QStringLiteral("Usługa ") + QString::fromUtf8(name));
-            line->SetCurr(2, Zl(l.Quantity));
-            line->SetCurr(0, Zl(l.Price));
-            line->SetCurr(1, Money::FromInteger(l.Rate));
+            line->SetName(QStringLiteral("Usługa ") + QString::fromUtf8(name));
+            line->SetQuantity(Zl(l.Quantity));
+            line->SetPrice(Zl(l.Price));
+            line->SetVatRate(Money::FromInteger(l.Rate));
             a->Pozycje().Add(line.release());
         }
         a->SetTryb(mode);
-        a->SetBInt(iDzien, day);
-        a->SetBInt(iIleMcy, months);
-        a->SetBDate(dStart, start);
-        a->SetBDate(dKoniec, end);
+        a->SetInvoicingDay(day);
+        a->SetMonthsPerPeriod(months);
+        a->SetStart(start);
+        a->SetEnd(end);
         Plan(*a);
         TAbonament *made = a.get();
         SubscriptionsList()->Add(a.release());
@@ -117,11 +117,11 @@ protected:
     static void Plan(TAbonament &a)
     {
         const TAbonamentOkres p = a.GetNextPeriod();
-        a.SetBDate(dNastepna, p.Next);
-        a.SetBDate(dNastepnaZa, p.For);
-        a.SetBDate(dOkresOd, p.From);
-        a.SetBDate(dOkresDo, p.To);
-        a.SetBBool(bOkresPoliczony, true);
+        a.SetNextInvoice(p.Next);
+        a.SetNextFor(p.For);
+        a.SetNextFrom(p.From);
+        a.SetNextTo(p.To);
+        a.SetPeriodComputed(true);
     }
 
     static bool Due(const TAbonament &a)
@@ -153,13 +153,13 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
         TAbonament a;
         for (const TLine &l : c.Lines) {
             auto line = std::make_unique<TTowaryItem>();
-            line->SetCurr(2, Zl(l.Quantity));
-            line->SetCurr(0, Zl(l.Price));
-            line->SetCurr(1, Money::FromInteger(l.Rate));
+            line->SetQuantity(Zl(l.Quantity));
+            line->SetPrice(Zl(l.Price));
+            line->SetVatRate(Money::FromInteger(l.Rate));
             a.Pozycje().Add(line.release());
         }
-        a.SetBBool(bCenyBrutto, c.Gross);
-        a.SetBBool(bVatDlaPozycji, c.VatPerLine);
+        a.SetGrossPrices(c.Gross);
+        a.SetVatPerLine(c.VatPerLine);
         EXPECT_EQ(MoneyToText(a.GetNetTotal()), MoneyToText(Zl(c.Net))) << c.Net;
         EXPECT_EQ(MoneyToText(a.GetGrossTotal()), MoneyToText(Zl(c.GrossTotal))) << c.GrossTotal;
     }
@@ -167,9 +167,9 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
     Opcje().TylkoRachunki = true;
     TAbonament a;
     auto line = std::make_unique<TTowaryItem>();
-    line->SetCurr(2, Zl("2"));
-    line->SetCurr(0, Zl("50"));
-    line->SetCurr(1, Money::FromInteger(22));
+    line->SetQuantity(Zl("2"));
+    line->SetPrice(Zl("50"));
+    line->SetVatRate(Money::FromInteger(22));
     a.Pozycje().Add(line.release());
     EXPECT_EQ(a.GetGrossTotal(), Zl("100"));
 }
@@ -177,32 +177,32 @@ TEST_F(Abonamenty, TotalsAreThoseOfTheInvoiceWithItsFlags)
 TEST_F(Abonamenty, AMonthlyFullCurrentMonthSubscriptionIsInvoicedAndMovesOn)
 {
     TAbonament &a = Add("Abonament internetowy", {{"2", "50"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 1, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextFrom(), D(2007, 1, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 1, 31));
     EXPECT_TRUE(Due(a));
 
     ASSERT_TRUE(a.Invoice(false, true, false));
     ASSERT_EQ(InvoiceCount(), 1);
     TFaktura &f = Invoice(0);
     EXPECT_EQ(a.OstatniaFaktura, &f);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(f.GetStr(7), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
-    EXPECT_EQ(f.GetDate(0), D(2007, 1, 31));
-    EXPECT_EQ(f.GetDate(1), D(2007, 1, 31));
-    EXPECT_EQ(f.GetDate(2), D(2007, 2, 14));
+    EXPECT_EQ(f.Number(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(f.TextBeforeLines(), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
+    EXPECT_EQ(f.IssueDate(), D(2007, 1, 31));
+    EXPECT_EQ(f.SaleDate(), D(2007, 1, 31));
+    EXPECT_EQ(f.DueDate(), D(2007, 2, 14));
     EXPECT_EQ(f.GetNetTotal(), Zl("100"));
     EXPECT_EQ(f.GetVatTotal(), Zl("22"));
     EXPECT_EQ(f.GetGrossTotal(), Zl("122"));
     EXPECT_EQ(f.DaneFirmy->Nazwa, QStringLiteral("Moja Firma"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1) << "the counter is stored as the number panel stores it";
 
-    EXPECT_EQ(a.GetBStr(sOstatniNumer), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(a.GetBCurr(cOstatniaKwota), Zl("122"));
-    EXPECT_EQ(a.GetBDate(dOstatniaZa), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 2, 28));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 2, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 2, 28));
+    EXPECT_EQ(a.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(a.LastInvoiceGross(), Zl("122"));
+    EXPECT_EQ(a.LastFor(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 2, 28));
+    EXPECT_EQ(a.NextFrom(), D(2007, 2, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 2, 28));
     EXPECT_FALSE(Due(a));
     EXPECT_FALSE(InvoicesList()->Locked) << "saved and unlocked";
     EXPECT_TRUE(QFile::exists(DataFilePath(7)));
@@ -212,27 +212,28 @@ TEST_F(Abonamenty, AFullPreviousMonthIsBilledOnceInProportionThenWhole)
 {
     SetClock(2007, 1, 20);
     TAbonament &a = Add("Hosting", {{"1", "30"}}, TBillingMode::FullPreviousMonths, 31, 1, D(2007, 1, 15));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 1, 15));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 1, 31));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 2, 28)) << "January is invoiced once it is over";
+    EXPECT_EQ(a.NextFrom(), D(2007, 1, 15));
+    EXPECT_EQ(a.NextTo(), D(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 2, 28)) << "January is invoiced once it is over";
     EXPECT_FALSE(Due(a));
 
     SetClock(2007, 2, 28);
     ASSERT_TRUE(a.Invoice(false, true, false));
     TFaktura &first = Invoice(0);
-    EXPECT_TRUE(first.GetStr(7).endsWith(QStringLiteral(u", mnożnik: 0,5333"))) << first.GetStr(7).toStdString();
-    EXPECT_EQ(first.GetDate(1), D(2007, 2, 28));
-    EXPECT_EQ(first.Line(0)->GetCurr(2), Zl("0,5333"));
-    EXPECT_EQ(a.GetBDate(dNastepna), D(2007, 3, 31));
-    EXPECT_EQ(a.GetBDate(dOkresOd), D(2007, 2, 1));
-    EXPECT_EQ(a.GetBDate(dOkresDo), D(2007, 2, 28));
+    EXPECT_TRUE(first.TextBeforeLines().endsWith(QStringLiteral(u", mnożnik: 0,5333")))
+        << first.TextBeforeLines().toStdString();
+    EXPECT_EQ(first.SaleDate(), D(2007, 2, 28));
+    EXPECT_EQ(first.Line(0)->Quantity(), Zl("0,5333"));
+    EXPECT_EQ(a.NextInvoice(), D(2007, 3, 31));
+    EXPECT_EQ(a.NextFrom(), D(2007, 2, 1));
+    EXPECT_EQ(a.NextTo(), D(2007, 2, 28));
 
     SetClock(2007, 3, 31);
     ASSERT_TRUE(a.Invoice(false, true, false));
     TFaktura &second = Invoice(1);
-    EXPECT_EQ(second.GetStr(7), QStringLiteral("Hosting Warszawa za luty 2007"));
-    EXPECT_EQ(second.Line(0)->GetCurr(2), Zl("1"));
-    EXPECT_EQ(second.GetStr(0), QStringLiteral("Faktura/2/2007"));
+    EXPECT_EQ(second.TextBeforeLines(), QStringLiteral("Hosting Warszawa za luty 2007"));
+    EXPECT_EQ(second.Line(0)->Quantity(), Zl("1"));
+    EXPECT_EQ(second.Number(), QStringLiteral("Faktura/2/2007"));
 }
 
 TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
@@ -240,7 +241,7 @@ TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
     TAbonament &a = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1),
                         D(2007, 1, 31));
     ASSERT_TRUE(a.Invoice(false, true, false));
-    EXPECT_EQ(a.GetBDate(dNastepna), 0);
+    EXPECT_EQ(a.NextInvoice(), 0);
     EXPECT_FALSE(Due(a));
     EXPECT_EQ(ErrorTextOf([&] { a.Invoice(false, true, false); }),
               QStringLiteral(u"Ten abonament nie powinien być fakturowany!"));
@@ -248,17 +249,17 @@ TEST_F(Abonamenty, TheEndDateEndsInvoicingAndDuenessFollowsTheSettings)
     EXPECT_FALSE(InvoicesList()->Locked);
 
     // The stored next date is the user's; dueness is computed afresh.
-    a.SetBDate(dNastepna, D(2007, 1, 1));
+    a.SetNextInvoice(D(2007, 1, 1));
     EXPECT_FALSE(Due(a));
     TAbonament &b = Add("Serwis 2", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    b.SetBDate(dNastepna, D(2007, 12, 31));
+    b.SetNextInvoice(D(2007, 12, 31));
     EXPECT_TRUE(Due(b));
 
     // No amount: nothing changes.
     TAbonament &c = Add("Pusty", {}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     EXPECT_EQ(ErrorTextOf([&] { c.Invoice(false, true, false); }), QStringLiteral("Nie podano kwoty tego abonamentu!"));
     EXPECT_EQ(InvoiceCount(), 1);
-    EXPECT_TRUE(c.GetBStr(sOstatniNumer).isEmpty());
+    EXPECT_TRUE(c.LastInvoiceNumber().isEmpty());
 }
 
 TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
@@ -272,7 +273,7 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     TAbonament &empty = Add("C", {}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     Add("D", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     TAbonament &later = Add("Przyszly", {{"1", "40"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    later.SetLastFor(D(2007, 1, 31));
     Plan(later);
 
     TClockMovingHooks ui;
@@ -286,15 +287,15 @@ TEST_F(Abonamenty, InvoicingAllDueOnesReportsEachFailureAndTheAverageTime)
     EXPECT_TRUE(ui.Messages().at(2).contains(QStringLiteral("0,33 sek/abonament"))) << ui.Messages().at(2).toStdString();
     EXPECT_EQ(InvoiceCount(), 3);
     EXPECT_FALSE(InvoicesList()->Locked);
-    EXPECT_EQ(Invoice(2).GetStr(0), QStringLiteral("Faktura/3/2007"));
+    EXPECT_EQ(Invoice(2).Number(), QStringLiteral("Faktura/3/2007"));
 
     // Every future one once: the three just invoiced and the one ahead.
     ui.ExpectMessage(true, QStringLiteral(u"Znalazłem 4 abonamenty do fakturowania w przyszłości."));
     ui.ExpectMessage(true, QStringLiteral(u"Zakończyłem fakturowanie."));
     EXPECT_EQ(InvoiceAllFuture(*target, QString(), QString(), false), 4);
     EXPECT_EQ(InvoiceCount(), 7);
-    EXPECT_EQ(Invoice(6).GetStr(7), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
-    EXPECT_EQ(later.GetBDate(dNastepna), D(2007, 3, 31));
+    EXPECT_EQ(Invoice(6).TextBeforeLines(), QStringLiteral(u"Przyszly Warszawa za luty 2007"));
+    EXPECT_EQ(later.NextInvoice(), D(2007, 3, 31));
     EXPECT_FALSE(InvoicesList()->Locked);
 }
 
@@ -306,7 +307,7 @@ TEST_F(Abonamenty, AFailureAfterTheAddLeavesTheSubscriptionRecordedAndNotDue)
     Opcje().DodajFaktureWzalaczniku = true;
     ASSERT_TRUE(a.Invoice(false, true, false));
     EXPECT_EQ(InvoiceCount(), 1);
-    EXPECT_EQ(a.GetBStr(sOstatniNumer), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(a.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
     EXPECT_FALSE(Due(a));
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_TRUE(FileBytes(ErrorLogFileName()).contains("Faktura/1/2007"));
@@ -317,7 +318,7 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     // Two records of the old format: their lines inline in the big fields.
     for (int i = 0; i < 2; ++i) {
         auto a = std::make_unique<TAbonament>();
-        a->SetBStr(sNazwa, QStringLiteral("Stary %1").arg(i));
+        a->SetNazwa(QStringLiteral("Stary %1").arg(i));
         a->SetBStr(2, QStringLiteral("72.40"));
         a->SetBCurr(2, Money::FromInteger(22));
         a->SetBBool(11, true);
@@ -330,8 +331,8 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
         a->SetBCurr(13, Zl("10"));
         a->SetBCurr(18, Zl("1"));
         a->SetBCurr(5, Money::FromInteger(7));
-        a->SetBDate(dStart, D(2007, 1, 1));
-        a->SetBBool(bOkresPoliczony, true);
+        a->SetStart(D(2007, 1, 1));
+        a->SetPeriodComputed(true);
         SubscriptionsList()->AddRaw(a.release());
     }
     ASSERT_TRUE(SubscriptionsList()->Save());
@@ -361,19 +362,19 @@ TEST_F(Abonamenty, TheOldFormatIsCopiedConvertedOnceAndReported)
     ASSERT_EQ(SubscriptionsList()->Count(), 2);
     EXPECT_EQ(FileBytes(backup), old);
     auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
-    EXPECT_TRUE(a.GetBool(1));
+    EXPECT_TRUE(a.NewFormat());
     ASSERT_EQ(a.Pozycje().RawCount(), 2);
     auto *first = static_cast<TTowaryItem *>(a.Pozycje().GetItem(0));
     auto *second = static_cast<TTowaryItem *>(a.Pozycje().GetItem(1));
-    EXPECT_EQ(first->GetStr(0), QStringLiteral(u"Dostęp"));
-    EXPECT_EQ(first->GetStr(2), QStringLiteral("72.40"));
-    EXPECT_EQ(first->GetStr(3), QStringLiteral("-"));
-    EXPECT_EQ(first->GetCurr(1), Money::FromInteger(22));
-    EXPECT_EQ(first->GetCurr(2), Zl("2"));
-    EXPECT_FALSE(first->GetStr(4).isEmpty());
-    EXPECT_EQ(second->GetStr(3), QStringLiteral("godz."));
-    EXPECT_EQ(second->GetCurr(1), Money::FromInteger(7));
-    EXPECT_FALSE(a.GetBBool(11));
+    EXPECT_EQ(first->Name(), QStringLiteral(u"Dostęp"));
+    EXPECT_EQ(first->Pkwiu(), QStringLiteral("72.40"));
+    EXPECT_EQ(first->Unit(), QStringLiteral("-"));
+    EXPECT_EQ(first->VatRate(), Money::FromInteger(22));
+    EXPECT_EQ(first->Quantity(), Zl("2"));
+    EXPECT_FALSE(first->Code().isEmpty());
+    EXPECT_EQ(second->Unit(), QStringLiteral("godz."));
+    EXPECT_EQ(second->VatRate(), Money::FromInteger(7));
+    EXPECT_FALSE(a.OldLinePresent(0));
     EXPECT_EQ(a.GetGrossTotal(), Zl("132,70"));
 
     auto target = tVqxList::CreateWorkList();
@@ -409,7 +410,7 @@ TEST_F(Abonamenty, TwelvePaymentFormsAreDatedByThePeriodAndNeverStored)
         if (!p)
             return false;
         printed.append({p->Data(), p->Tytul(), p->Zleceniodawca.Nazwa, p->Odbiorca.Nazwa, p->Kwota(), p->FormKind(),
-                        p->GetBool(2)});
+                        p->PrintAmount()});
         return true;
     });
     const qsizetype transfers = PrzelewyList() ? PrzelewyList()->Count() : 0;
@@ -459,7 +460,7 @@ TEST_F(Abonamenty, SortingKeepsEqualKeysInOrderAndPutsNoDateFirst)
 {
     Add("Pierwszy", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     TAbonament &none = Add("Bez daty", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    none.SetBDate(dNastepna, 0);
+    none.SetNextInvoice(0);
     Add("Drugi", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
     Add("Wczesny", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 10, 1, D(2007, 1, 1));
     SortSubscriptions(TSubscriptionSort::NextDate);
@@ -479,10 +480,10 @@ TEST_F(Abonamenty, CopiesKeepTheLinesAndDropTheLastInvoice)
     copy.CopyDataFrom(&a);
     EXPECT_EQ(copy.Pozycje().RawCount(), 2);
     EXPECT_EQ(copy.Nazwa(), QStringLiteral("Wzorzec"));
-    EXPECT_TRUE(copy.GetBStr(sOstatniNumer).isEmpty());
-    EXPECT_EQ(copy.GetBDate(dOstatniaZa), 0);
-    EXPECT_EQ(copy.GetBDate(dOstatniaWystawiona), 0);
-    EXPECT_EQ(copy.GetBCurr(cOstatniaKwota), Money());
+    EXPECT_TRUE(copy.LastInvoiceNumber().isEmpty());
+    EXPECT_EQ(copy.LastFor(), 0);
+    EXPECT_EQ(copy.LastIssued(), 0);
+    EXPECT_EQ(copy.LastInvoiceGross(), Money());
     EXPECT_EQ(a.Pozycje().RawCount(), 2);
 }
 
@@ -493,7 +494,7 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
     for (const char *name : {"Alfa", "Beta"}) {
         auto *item = new tVqxItem;
         item->Dane = Party(name);
-        item->SetStr(7, QStringLiteral("PL61109010140000071219812874"));
+        item->SetOtherAccount(QStringLiteral("PL61109010140000071219812874"));
         ContractorsList()->Add(item);
     }
     TScriptedDialogSeam seam;
@@ -516,9 +517,9 @@ TEST_F(Abonamenty, TheSameSubscriptionForAGroupOfContractors)
         auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(i));
         buyers << a.Dane.Nazwa;
         EXPECT_EQ(a.Pozycje().RawCount(), 1);
-        EXPECT_TRUE(a.GetBStr(sOstatniNumer).isEmpty());
-        EXPECT_EQ(a.GetBDate(dOstatniaZa), 0);
-        EXPECT_EQ(a.GetBStr(sKonto), QStringLiteral("PL61109010140000071219812874"));
+        EXPECT_TRUE(a.LastInvoiceNumber().isEmpty());
+        EXPECT_EQ(a.LastFor(), 0);
+        EXPECT_EQ(a.OwnAccount(), QStringLiteral("PL61109010140000071219812874"));
     }
     buyers.sort();
     EXPECT_EQ(buyers, (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
@@ -535,7 +536,7 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
         auto *a = dynamic_cast<TAbonament *>(o);
         EXPECT_NE(a, nullptr);
         EXPECT_EQ(SubscriptionsList()->IndexOf(a), 0) << "edited inside the list";
-        a->SetBStr(sNazwa, QStringLiteral("Nowy"));
+        a->SetNazwa(QStringLiteral("Nowy"));
         return ok;
     });
     EXPECT_FALSE(NewSubscription());
@@ -544,10 +545,10 @@ TEST_F(Abonamenty, ANewSubscriptionStaysOnlyWhenItsEditorClosesWithOk)
     ASSERT_TRUE(NewSubscription());
     ASSERT_EQ(SubscriptionsList()->Count(), 1);
     auto &a = *static_cast<TAbonament *>(SubscriptionsList()->GetItem(0));
-    EXPECT_TRUE(a.GetBool(1));
+    EXPECT_TRUE(a.NewFormat());
     EXPECT_TRUE(a.Aktywny());
-    EXPECT_EQ(a.GetBInt(iTermin), 14);
-    EXPECT_EQ(a.GetBInt(iDzien), 31);
+    EXPECT_EQ(a.PaymentTerm(), 14);
+    EXPECT_EQ(a.InvoicingDay(), 31);
 
     m_ui.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten wpis?"));
     EXPECT_FALSE(DeleteSubscription(&a));
@@ -560,10 +561,10 @@ TEST_F(Abonamenty, TheFiltersOfTheSelection)
 {
     Add("Internet", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1), D(2007, 2, 28));
     TAbonament &inactive = Add("Telefon", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 1, D(2007, 1, 1));
-    inactive.SetBBool(bAktywny, false);
+    inactive.SetAktywny(false);
     TAbonament &later = Add("Serwis", {{"1", "10"}}, TBillingMode::FullCurrentMonths, 31, 3, D(2007, 1, 1),
                             D(2007, 12, 31));
-    later.SetBDate(dOstatniaZa, D(2007, 1, 31));
+    later.SetLastFor(D(2007, 1, 31));
     struct TCase {
         const char *What;
         TSubscriptionFilter Filter;

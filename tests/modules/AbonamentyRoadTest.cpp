@@ -192,7 +192,7 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     EXPECT_EQ(a.Dane.Nazwa, QStringLiteral("Klient Sieciowy"));
     EXPECT_EQ(a.GetNetTotal(), Zl("100"));
     EXPECT_EQ(a.GetGrossTotal(), Zl("122"));
-    EXPECT_EQ(a.GetBDate(abon::dNastepna), EncodeDate(2007, 1, 31));
+    EXPECT_EQ(a.NextInvoice(), EncodeDate(2007, 1, 31));
 
     // The row, and the subscription due today under "to invoice".
     module.rbDoFakturowania->setChecked(true);
@@ -221,12 +221,12 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     const auto invoice = [] { return dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0)); };
     const auto checkInvoice = [&] {
         const TCustomFaktura &d = *invoice();
-        EXPECT_EQ(d.GetStr(0), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(d.GetStr(7), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
-        EXPECT_EQ(d.GetStr(3), QStringLiteral(u"Dziękujemy za terminową płatność."));
-        EXPECT_EQ(d.GetDate(0), EncodeDate(2007, 1, 31));
-        EXPECT_EQ(d.GetDate(1), EncodeDate(2007, 1, 31));
-        EXPECT_EQ(d.GetDate(2), EncodeDate(2007, 2, 14));
+        EXPECT_EQ(d.Number(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(d.TextBeforeLines(), QStringLiteral(u"Abonament internetowy Warszawa za styczeń 2007"));
+        EXPECT_EQ(d.TextAfterLines(), QStringLiteral(u"Dziękujemy za terminową płatność."));
+        EXPECT_EQ(d.IssueDate(), EncodeDate(2007, 1, 31));
+        EXPECT_EQ(d.SaleDate(), EncodeDate(2007, 1, 31));
+        EXPECT_EQ(d.DueDate(), EncodeDate(2007, 2, 14));
         EXPECT_EQ(d.DaneKontrahenta->Nazwa, QStringLiteral("Klient Sieciowy"));
         EXPECT_EQ(d.GetNetTotal(), Zl("100"));
         EXPECT_EQ(d.GetVatTotal(), Zl("22"));
@@ -235,11 +235,11 @@ TEST_F(AbonamentyRoad, AMonthlyInternetSubscriptionIsInvoicedKeptAndPrinted)
     checkInvoice();
     const auto checkSubscription = [&] {
         const TAbonament &s = Subscription(0);
-        EXPECT_EQ(s.GetBStr(abon::sOstatniNumer), QStringLiteral("Faktura/1/2007"));
-        EXPECT_EQ(s.GetBCurr(abon::cOstatniaKwota), Zl("122"));
-        EXPECT_EQ(s.GetBDate(abon::dNastepna), EncodeDate(2007, 2, 28));
-        EXPECT_EQ(s.GetBDate(abon::dOkresOd), EncodeDate(2007, 2, 1));
-        EXPECT_EQ(s.GetBDate(abon::dOkresDo), EncodeDate(2007, 2, 28));
+        EXPECT_EQ(s.LastInvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+        EXPECT_EQ(s.LastInvoiceGross(), Zl("122"));
+        EXPECT_EQ(s.NextInvoice(), EncodeDate(2007, 2, 28));
+        EXPECT_EQ(s.NextFrom(), EncodeDate(2007, 2, 1));
+        EXPECT_EQ(s.NextTo(), EncodeDate(2007, 2, 28));
     };
     checkSubscription();
     // Due no more: gone from "to invoice", shown under "future" with its invoice.
@@ -335,7 +335,7 @@ TEST_F(AbonamentyRoad, TheModulesFiltersSortingMovingAndErrors)
     Simple(module, "Serwis", "Alfa", 1, false);
     // no next date at all: the stored dates emptied by hand
     Simple(module, "Domena", "Gamma", 2, true);
-    Subscription(2).SetBDate(abon::dNastepna, 0);
+    Subscription(2).SetNextInvoice(0);
     module.RefreshList();
     ASSERT_EQ(SubscriptionsList()->Count(), 3);
 

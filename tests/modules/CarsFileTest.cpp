@@ -69,7 +69,7 @@ TEST_F(CarsTest, TheGoldenCarIsReadAndWrittenBackByteForByte)
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->NumerRejestracyjny(), QStringLiteral("WX 12345"));
     EXPECT_EQ(car->Dane.Nazwa, QStringLiteral(u"Łąkowa Spółka"));
-    EXPECT_EQ(car->GetMCurr(5), Zl("0,8358"));
+    EXPECT_EQ(car->MileageRate(), Zl("0,8358"));
     EXPECT_EQ(car->Rezerwa[0], 0x5a);
     EXPECT_EQ(car->Rezerwa[2000], 0xa5);
     const TCarMonth january = CarMonth(*car, 2007, 1);

@@ -146,8 +146,8 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
     ASSERT_TRUE(NewCar());
     ASSERT_EQ(CarsList()->Count(), 1);
     EXPECT_EQ(Car().NumerRejestracyjny(), QStringLiteral("WA 12345"));
-    EXPECT_EQ(Car().GetMCurr(5), Zl("0,7846"));
-    EXPECT_EQ(Car().GetMInt(1), 1598);
+    EXPECT_EQ(Car().MileageRate(), Zl("0,7846"));
+    EXPECT_EQ(Car().Capacity(), 1598);
 
     ExpectCarDialog("wa 12345", [this](TeNowySamochod &f) {
         EXPECT_EQ(ErrorTextOf([&] { f.bZapiszClick(); }),
@@ -165,7 +165,7 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
     AddCost(Day(2007, 2, 10), "150");
     ASSERT_EQ(CarMonth(Car(), 2007, 1).Trips().Count(), 2);
     EXPECT_EQ(CarMonth(Car(), 2007, 1).Costs().GetItem(0)->InheritsFrom(TKosztSamochodu::Class), true);
-    EXPECT_EQ(static_cast<TKosztSamochodu *>(CarMonth(Car(), 2007, 1).Costs().GetItem(0))->GetStr(6),
+    EXPECT_EQ(static_cast<TKosztSamochodu *>(CarMonth(Car(), 2007, 1).Costs().GetItem(0))->TaxDescription(),
               QStringLiteral("Zakup paliwa"))
         << "the cost dialog keeps the tax description";
 
@@ -203,17 +203,17 @@ TEST_F(CarsForms, ACarItsTripsAndCostsAreSettledClosedAndBookedAfterARestart)
 TEST_F(CarsForms, ClosingAMonthSettlesTheYearFirst)
 {
     TSamochod &car = *new TSamochod;
-    car.SetMStr(1, QStringLiteral("WX 1"));
+    car.SetNumerRejestracyjny(QStringLiteral("WX 1"));
     CarsList()->Add(&car);
     CurrentCar() = &car;
     auto trip = std::make_unique<TWpisPrzebiegu>();
-    trip->SetDate(1, Day(2007, 3, 3));
-    trip->SetInt(1, 10);
-    trip->SetCurr(1, Zl("50"));
+    trip->SetEntryDate(Day(2007, 3, 3));
+    trip->SetDistance(10);
+    trip->SetAmount(Zl("50"));
     AddCarEntry(car, std::move(trip));
     auto cost = std::make_unique<TKosztSamochodu>();
-    cost->SetDate(1, Day(2007, 3, 4));
-    cost->SetCurr(1, Zl("80"));
+    cost->SetEntryDate(Day(2007, 3, 4));
+    cost->SetAmount(Zl("80"));
     AddCarEntry(car, std::move(cost));
     InMileageLog([](TeModulKilometrowka &log) {
         log.sgMiesiace->SetCurrentCell(3, 1);
@@ -330,15 +330,15 @@ TEST_F(CarsForms, TheTripsListDuplicatesRefusesAndCancelsAndTheListsPrintToPdf)
 TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrentCarForgetsIt)
 {
     TSamochod &car = *new TSamochod;
-    car.SetMStr(1, QStringLiteral("WX 1"));
+    car.SetNumerRejestracyjny(QStringLiteral("WX 1"));
     CarsList()->Add(&car);
     CurrentCar() = &car;
     auto made = std::make_unique<TWpisPrzebiegu>();
-    made->SetStr(1, QStringLiteral("Trasa"));
-    made->SetStr(3, QStringLiteral("A"));
-    made->SetStr(4, QStringLiteral("B"));
-    made->SetInt(1, 10);
-    made->SetDate(1, Day(2007, 4, 3));
+    made->SetName(QStringLiteral("Trasa"));
+    made->SetDeparture(QStringLiteral("A"));
+    made->SetDestination(QStringLiteral("B"));
+    made->SetDistance(10);
+    made->SetEntryDate(Day(2007, 4, 3));
     auto *trip = static_cast<TWpisPrzebiegu *>(AddCarEntry(car, std::move(made)));
     CarMonth(car, 2007, 5).Record.SetClosed(true);
 
@@ -360,7 +360,7 @@ TEST_F(CarsForms, AMovedDateMovesTheEntryAfterTheClosedTestAndDeletingTheCurrent
     };
     EXPECT_FALSE(editTo(Day(2007, 5, 9), QStringLiteral(u"Nie można edytować zamkniętego miesiąca!")));
     EXPECT_EQ(CarMonth(car, 2007, 4).Trips().Count(), 1);
-    EXPECT_EQ(trip->GetDate(1), Day(2007, 4, 3));
+    EXPECT_EQ(trip->EntryDate(), Day(2007, 4, 3));
     EXPECT_TRUE(editTo(Day(2007, 6, 9), QString()));
     EXPECT_EQ(CarMonth(car, 2007, 4).Trips().Count(), 0);
     ASSERT_EQ(CarMonth(car, 2007, 6).Trips().Count(), 1);

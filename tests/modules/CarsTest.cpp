@@ -121,23 +121,23 @@ TEST_F(CarsTest, TheRoutePickerOffersTheLast201RoutesNewestFirst)
 {
     for (int i = 1; i <= 205; ++i) {
         auto route = std::make_unique<TStalaTrasa>();
-        route->SetStr(1, QStringLiteral("Trasa %1").arg(i));
-        route->SetStr(3, QStringLiteral("Warszawa"));
-        route->SetStr(4, QStringLiteral(u"Łódź"));
-        route->SetInt(1, i);
+        route->SetName(QStringLiteral("Trasa %1").arg(i));
+        route->SetDeparture(QStringLiteral("Warszawa"));
+        route->SetDestination(QStringLiteral(u"Łódź"));
+        route->SetDistance(i);
         FixedRoutesList()->Add(route.release());
     }
     const TStringsWithObjects choices = FixedRouteChoices();
     ASSERT_EQ(choices.size(), 201);
     EXPECT_EQ(choices.first().Text, QStringLiteral(u"<b>Trasa 205</b> Warszawa-Łódź, 205 km<hr>"));
-    EXPECT_EQ(static_cast<TStalaTrasa *>(choices.last().Object)->GetInt(1), 5);
+    EXPECT_EQ(static_cast<TStalaTrasa *>(choices.last().Object)->Distance(), 5);
 
     CurrentCar() = &NewCar("WX 3", "Dostawczy");
     TScriptedDialogSeam seam;
     seam.ExpectPick(2, QStringLiteral("Dostawczy"));
     TStalaTrasa *picked = PickFixedRoute();
     ASSERT_NE(picked, nullptr);
-    EXPECT_EQ(picked->GetInt(1), 203);
+    EXPECT_EQ(picked->Distance(), 203);
     EXPECT_EQ(LastFixedRoute(), picked);
 
     seam.ExpectPick(-1);
@@ -150,9 +150,9 @@ TEST_F(CarsTest, LookupsTextsAndRows)
     NewCar("WA 1");
     TSamochod &car = NewCar("wx 12345", "Służbowy <A>");
     car.Dane.Nazwa = QStringLiteral("Jan & Syn");
-    car.SetMInt(1, 1600);
-    car.SetMInt(3, 500);
-    car.SetMCurr(5, Zl("0,8358"));
+    car.SetCapacity(1600);
+    car.SetLoad(500);
+    car.SetMileageRate(Zl("0,8358"));
     EXPECT_EQ(FindCarByRegistration(QStringLiteral("WX 12345")), &car);
     EXPECT_EQ(FindCarByRegistration(QStringLiteral("WX 1234")), nullptr);
     car.Dane.Adres = QStringLiteral("Polna 1");
@@ -174,7 +174,7 @@ TEST_F(CarsTest, LookupsTextsAndRows)
     TWpisPrzebiegu &trip = Trip(car, Day(2007, 1, 8), 120, "100,30");
     ASSERT_TRUE(CarsList()->Save());
     trip.SetSgRow(row, sums);
-    EXPECT_EQ(trip.GetStr(6), QStringLiteral("Przejazd"));
+    EXPECT_EQ(trip.TaxDescription(), QStringLiteral("Przejazd"));
     EXPECT_EQ(row.Cells.value(1), QStringLiteral("Przejazd"));
     EXPECT_EQ(row.Cells.value(7), QStringLiteral(u"100,30 zł"));
     EXPECT_EQ(sums[5], Money::FromInteger(120));

@@ -28,8 +28,8 @@ protected:
     static TSamochod &NewCar(const char *registration, const char *name = "Osobowy")
     {
         auto car = std::make_unique<TSamochod>();
-        car->SetMStr(0, QString::fromUtf8(name));
-        car->SetMStr(1, QString::fromUtf8(registration));
+        car->SetNazwa(QString::fromUtf8(name));
+        car->SetNumerRejestracyjny(QString::fromUtf8(registration));
         TSamochod *added = car.get();
         CarsList()->Add(car.release());
         return *added;
@@ -37,19 +37,19 @@ protected:
     static TWpisPrzebiegu &Trip(TSamochod &car, TDateTime date, int km, const char *cost, bool cancelled = false)
     {
         auto trip = std::make_unique<TWpisPrzebiegu>();
-        trip->SetStr(1, QStringLiteral("Przejazd"));
-        trip->SetDate(1, date);
-        trip->SetInt(1, km);
-        trip->SetCurr(1, Zl(cost));
-        trip->SetBool(7, cancelled);
+        trip->SetName(QStringLiteral("Przejazd"));
+        trip->SetEntryDate(date);
+        trip->SetDistance(km);
+        trip->SetAmount(Zl(cost));
+        trip->SetCancelled(cancelled);
         return static_cast<TWpisPrzebiegu &>(*AddCarEntry(car, std::move(trip)));
     }
     static TKosztSamochodu &Cost(TSamochod &car, TDateTime date, const char *amount)
     {
         auto cost = std::make_unique<TKosztSamochodu>();
-        cost->SetStr(1, QStringLiteral("Paliwo"));
-        cost->SetDate(1, date);
-        cost->SetCurr(1, Zl(amount));
+        cost->SetName(QStringLiteral("Paliwo"));
+        cost->SetEntryDate(date);
+        cost->SetAmount(Zl(amount));
         return static_cast<TKosztSamochodu &>(*AddCarEntry(car, std::move(cost)));
     }
 

@@ -130,11 +130,11 @@ TEST_F(Complaints, MainRoadNumbersStoresBeforePrintingAndEditsWithoutPrinting)
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(ComplaintsList()->Count(), 1);
     TZgloszenieReklamacyjne *first = Report(0);
-    EXPECT_EQ(first->GetStr(0), QStringLiteral("ZR/1/2007"));
-    EXPECT_EQ(first->GetStr(7), QStringLiteral("Czajnik elektryczny"));
-    EXPECT_EQ(first->GetCurr(0), StrToMoney(QStringLiteral("129,00")));
-    EXPECT_EQ(first->GetDate(0), EncodeDate(2007, 6, 14));
-    EXPECT_EQ(first->GetDate(2), EncodeDate(2007, 6, 28));
+    EXPECT_EQ(first->Number(), QStringLiteral("ZR/1/2007"));
+    EXPECT_EQ(first->Goods(), QStringLiteral("Czajnik elektryczny"));
+    EXPECT_EQ(first->GoodsValue(), StrToMoney(QStringLiteral("129,00")));
+    EXPECT_EQ(first->AcceptedDate(), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(first->Deadline(), EncodeDate(2007, 6, 28));
     EXPECT_EQ(first->Dane.Firma, QStringLiteral("Klient & Syn"));
     EXPECT_EQ(PrintState().Title, QStringLiteral(u"Kopia zgłoszenia rekl ZR/1/2007"));
     EXPECT_TRUE(QFile::exists(PrintState().EmfFileName));
@@ -154,7 +154,7 @@ TEST_F(Complaints, MainRoadNumbersStoresBeforePrintingAndEditsWithoutPrinting)
         });
     ASSERT_TRUE(seam.AllAnswered());
     ASSERT_EQ(ComplaintsList()->Count(), 2);
-    EXPECT_EQ(Report(1)->GetStr(0), QStringLiteral("ZR/2/2007"));
+    EXPECT_EQ(Report(1)->Number(), QStringLiteral("ZR/2/2007"));
 
     // The third: a drawing-up date typed is the one stored and printed.
     {
@@ -167,7 +167,7 @@ TEST_F(Complaints, MainRoadNumbersStoresBeforePrintingAndEditsWithoutPrinting)
         });
     }
     ASSERT_EQ(ComplaintsList()->Count(), 3);
-    EXPECT_EQ(Report(2)->GetDate(0), EncodeDate(2007, 6, 12));
+    EXPECT_EQ(Report(2)->AcceptedDate(), EncodeDate(2007, 6, 12));
     EXPECT_TRUE(ZgloszenieReklamacyjneText(*Report(2))
                     .contains(QStringLiteral(u"data sporządzenia: <b>") + FormatDateFull(EncodeDate(2007, 6, 12))));
     EXPECT_TRUE(TextListEntriesOf(QStringLiteral("ZgloszenieReklamacyjne-Towar.dat"))
@@ -183,8 +183,8 @@ TEST_F(Complaints, MainRoadNumbersStoresBeforePrintingAndEditsWithoutPrinting)
     });
     EXPECT_TRUE(first->Edytuj());
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(first->GetBool(3));
-    EXPECT_EQ(first->GetStr(0), QStringLiteral("ZR/1/2007"));
+    EXPECT_TRUE(first->Settled());
+    EXPECT_EQ(first->Number(), QStringLiteral("ZR/1/2007"));
     EXPECT_EQ(ComplaintsList()->Count(), 3);
     EXPECT_EQ(Opcje().NumerZgloszenieReklamacyjne.Numer, 3);
 }

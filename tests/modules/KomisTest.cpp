@@ -101,22 +101,22 @@ protected:
     {
         auto *k = new TKomis;
         k->Dane = consignor;
-        k->SetStr(sNazwa, QString::fromUtf8(name));
-        k->SetStr(sNumerUmowy, QStringLiteral("KOMIS/%1/2007").arg(KomisList()->Count() + 1));
-        k->SetCurr(cCena, Zl(price));
-        k->SetCurr(cDlaKomitenta, Zl(consignorAmount));
-        k->SetCurr(cVAT, Money::FromInteger(22));
-        k->SetBool(bVATmarza, true);
-        k->SetDate(dPrzyjecia, Today());
+        k->SetNazwa(QString::fromUtf8(name));
+        k->SetNumerUmowy(QStringLiteral("KOMIS/%1/2007").arg(KomisList()->Count() + 1));
+        k->SetPrice(Zl(price));
+        k->SetForConsignor(Zl(consignorAmount));
+        k->SetVatRate(Money::FromInteger(22));
+        k->SetMarginScheme(true);
+        k->SetAcceptedDate(Today());
         KomisList()->Add(k);
         return *k;
     }
     static void Reduce(TKomis &k, const char *price, const char *consignorAmount)
     {
-        k.SetBool(bObnizycCene, true);
-        k.SetBool(bObnizonoCene, true);
-        k.SetCurr(cCenaObnizona, Zl(price));
-        k.SetCurr(cDlaKomitentaObnizona, Zl(consignorAmount));
+        k.SetReductionAgreed(true);
+        k.SetObnizonaObowiazuje(true);
+        k.SetReducedPrice(Zl(price));
+        k.SetForConsignorReduced(Zl(consignorAmount));
     }
 
     TScriptedDialogSeam seam;
@@ -136,16 +136,16 @@ TEST_F(Komis, PriceAndCommissionFollowReductionSaleAndReturn)
     check("900", "150", "reduced");
     EXPECT_EQ(k.ConsignorAmount(), Zl("750"));
     EXPECT_EQ(k.CommissionAtReducedPrice(), Zl("150"));
-    k.SetBool(bObnizonoCene, false);
+    k.SetObnizonaObowiazuje(false);
     check("1000", "200", "reduction agreed but not applying");
-    k.SetBool(bSprzedany, true);
-    k.SetCurr(cCenaSprzedazy, Zl("950"));
-    k.SetCurr(cDlaKomitentaZeSprzedazy, Zl("780"));
+    k.SetSprzedany(true);
+    k.SetSalePrice(Zl("950"));
+    k.SetForConsignorFromSale(Zl("780"));
     check("950", "170", "sold");
     EXPECT_EQ(k.CommissionFromSale(), Zl("170"));
 
     TKomis &r = Add("Szafa", "500", "400");
-    r.SetBool(bZwrocono, true);
+    r.SetZwrocony(true);
     EXPECT_EQ(r.CurrentPrice(), Money());
     EXPECT_EQ(r.Commission(), Money());
     TvqxStdDane std;
@@ -201,7 +201,7 @@ TEST_F(Komis, ANewItemIsTypedNumberedAndItsContractPrintsToPdfAsTyped)
     module.sg->SetCurrentCell(1, 1);
     module.bEdytujClick();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_EQ(k.GetCurr(cCena), Zl("1000"));
+    EXPECT_EQ(k.Price(), Zl("1000"));
 
     // The contract: the delivered template, filled once, to "Plik PDF".
     RegisterPrintingParts();
@@ -274,11 +274,11 @@ TEST_F(Komis, TheSaleMakesAMarginInvoiceAndKeepsTheConsignorsAmount)
     auto *invoice = dynamic_cast<TFaVATmarza *>(InvoicesList()->GetItem(InvoicesList()->Count() - 1));
     ASSERT_NE(invoice, nullptr);
     ASSERT_EQ(invoice->LineCount(), 1);
-    EXPECT_EQ(invoice->Line(0)->GetCurr(4), Zl("750")) << "the purchase price is the consignor's amount";
+    EXPECT_EQ(invoice->Line(0)->PurchasePrice(), Zl("750")) << "the purchase price is the consignor's amount";
     EXPECT_TRUE(k.Sprzedany());
-    EXPECT_EQ(k.GetDate(dSprzedazy), Today());
-    EXPECT_EQ(k.GetStr(sNumerFaktury), invoice->GetStr(0));
-    EXPECT_EQ(k.GetCurr(cCenaSprzedazy), Zl("900"));
+    EXPECT_EQ(k.SaleDate(), Today());
+    EXPECT_EQ(k.InvoiceNumber(), invoice->Number());
+    EXPECT_EQ(k.SalePrice(), Zl("900"));
     EXPECT_EQ(k.ConsignorAmount(), Zl("750"));
     EXPECT_EQ(k.Commission(), Zl("150"));
     EXPECT_FALSE(InvoicesList()->Locked);
@@ -292,9 +292,9 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
     module.show();
     TKomis &free = Add("Bez ceny", "0", "0");
     TKomis &sold = Add("Sprzedany", "100", "80");
-    sold.SetBool(bSprzedany, true);
+    sold.SetSprzedany(true);
     TKomis &back = Add("Zwrócony", "100", "80");
-    back.SetBool(bZwrocono, true);
+    back.SetZwrocony(true);
     module.RefreshList();
     const auto select = [&module](TKomis &k) { module.sg->SetCurrentCell(module.sg->RowOfObject(&k), 1); };
 
@@ -325,7 +325,7 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
     seam.ExpectMessage(true, QStringLiteral(u"Czy odnotować zwrot"));
     module.bZwrotClick();
     EXPECT_TRUE(free.Zwrocony());
-    EXPECT_EQ(free.GetDate(dZwrotu), Today());
+    EXPECT_EQ(free.ReturnDate(), Today());
     seam.ExpectMessage(false, QStringLiteral(u"Czy na pewno usunąć ten element?"));
     select(free);
     module.bUsunClick();
@@ -340,8 +340,8 @@ TEST_F(Komis, RefusalsComeBeforeAnythingChanges)
 TEST_F(Komis, TheRegisterFiltersAndOnlyCurrentHidesSoldAndReturned)
 {
     Add("Rower górski", "1000", "800");
-    Add("Szafa", "500", "400").SetBool(bSprzedany, true);
-    Add("Rower miejski", "300", "200").SetBool(bZwrocono, true);
+    Add("Szafa", "500", "400").SetSprzedany(true);
+    Add("Rower miejski", "300", "200").SetZwrocony(true);
     TDane other = consignor;
     other.Nazwa = other.Firma = QStringLiteral("Anna Nowak");
     Add("Lampa", "50", "40").Dane = other;

@@ -140,7 +140,7 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
 
     TPrenumerata &gazeta = Periodical(0);
     EXPECT_EQ(gazeta.Issn(), QStringLiteral("0317-8471"));
-    EXPECT_EQ(gazeta.GetInt(0), 10);
+    EXPECT_EQ(gazeta.LastIssue(), 10);
     EXPECT_TRUE(gazeta.Aktywna());
     EXPECT_EQ(module.sg->PlainCell(1, 1), QStringLiteral("0317-8471"));
     EXPECT_EQ(module.sg->PlainCell(1, 2), QStringLiteral("Gazeta Testowa"));
@@ -196,13 +196,13 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
     ASSERT_EQ(PrenumerataList()->Count(), 1);
     TPrenumerata &again = Periodical(0);
     EXPECT_EQ(again.Nazwa(), QStringLiteral("Gazeta Testowa"));
-    EXPECT_EQ(again.GetStr(2), QStringLiteral("Pismo o <testach>"));
-    EXPECT_EQ(again.GetDate(1), EncodeDate(2007, 7, 1));
+    EXPECT_EQ(again.Description(), QStringLiteral("Pismo o <testach>"));
+    EXPECT_EQ(again.NextIssueDate(), EncodeDate(2007, 7, 1));
     ASSERT_EQ(again.Prenumeratorzy().RawCount(), 2);
     auto *jan = static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(1));
     EXPECT_EQ(jan->Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(jan->ZostaloNumerow(), 2);
-    EXPECT_EQ(jan->GetDate(0), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(jan->LastSentDate(), EncodeDate(2007, 6, 1));
     EXPECT_FALSE(static_cast<TPrenumerator *>(again.Prenumeratorzy().RawItem(0))->Aktywny());
     const QString copy = CurrentIdentityFolder + QStringLiteral("kopia.dat");
     ASSERT_TRUE(PrenumerataList()->SaveToFile(copy, false));
@@ -212,11 +212,11 @@ TEST_F(Prenumerata, APeriodicalWithSubscribersIsShownRefusedDeletionReorderedAnd
 TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
 {
     auto goods = std::make_unique<TTowaryItem>();
-    goods->SetStr(0, QStringLiteral("Prenumerata roczna"));
-    goods->SetStr(3, QStringLiteral("szt."));
-    goods->SetStr(4, QStringLiteral("PR-1"));
-    goods->SetCurr(0, Zl("120"));
-    goods->SetCurr(1, Money::FromInteger(7));
+    goods->SetName(QStringLiteral("Prenumerata roczna"));
+    goods->SetUnit(QStringLiteral("szt."));
+    goods->SetCode(QStringLiteral("PR-1"));
+    goods->SetPrice(Zl("120"));
+    goods->SetVatRate(Money::FromInteger(7));
     WarehouseList(5)->Add(goods.release());
 
     TeModulPrenumerata module;
@@ -232,10 +232,10 @@ TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
     EXPECT_EQ(gazeta.Prenumeratorzy().RawCount(), 3) << "the subscribers stay apart";
     const TTowarUsluga *line = gazeta.Produkt();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetStr(0), QStringLiteral("Prenumerata roczna"));
-    EXPECT_EQ(line->GetStr(3), QStringLiteral("PR-1"));
-    EXPECT_EQ(line->GetCurr(0), Zl("120"));
-    EXPECT_EQ(line->GetCurr(1), Zl("1"));
+    EXPECT_EQ(line->Name(), QStringLiteral("Prenumerata roczna"));
+    EXPECT_EQ(line->Code(), QStringLiteral("PR-1"));
+    EXPECT_EQ(line->Price(), Zl("120"));
+    EXPECT_EQ(line->Quantity(), Zl("1"));
     EXPECT_TRUE(module.lbProdukt->text().contains(QStringLiteral("Prenumerata roczna")));
 
     struct TPrint {
@@ -271,9 +271,9 @@ TEST_F(Prenumerata, TheProductLineComesFromWarehouseFiveAndTheListsPrintToPdf)
 TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsItsFields)
 {
     auto made = std::make_unique<TPrenumerata>();
-    made->SetStr(0, QStringLiteral("Stary Kurier"));
-    made->SetStr(1, QStringLiteral("0317-8472"));
-    made->SetInt(0, 7);
+    made->SetNazwa(QStringLiteral("Stary Kurier"));
+    made->SetIssn(QStringLiteral("0317-8472"));
+    made->SetLastIssue(7);
     PrenumerataList()->Add(made.release());
     TeModulPrenumerata module;
     module.resize(900, 640);
@@ -305,7 +305,7 @@ TEST_F(Prenumerata, AnEmptyPeriodicalIsDeletedAfterTheQuestionAndTheDialogKeepsI
 TEST_F(Prenumerata, EveryChangeAsksTheRightOfThePeriodicalsListFirst)
 {
     auto made = std::make_unique<TPrenumerata>();
-    made->SetStr(0, QStringLiteral("Gazeta Testowa"));
+    made->SetNazwa(QStringLiteral("Gazeta Testowa"));
     for (int i = 0; i < 2; ++i) {
         auto s = std::make_unique<TPrenumerator>();
         s->Dane = Party(i ? "Anna Nowak" : "Jan Kowalski");
@@ -368,7 +368,7 @@ TEST_F(Prenumerata, TheGoldenFileIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(first.Nazwa(), QStringLiteral("Gazeta Testowa"));
     EXPECT_EQ(first.Issn(), QStringLiteral("0317-8471"));
     ASSERT_NE(first.Produkt(), nullptr);
-    EXPECT_EQ(first.Produkt()->GetStr(0), QStringLiteral("Prenumerata roczna"));
+    EXPECT_EQ(first.Produkt()->Name(), QStringLiteral("Prenumerata roczna"));
     ASSERT_EQ(first.Prenumeratorzy().RawCount(), 3);
     auto *with = static_cast<TPrenumerator *>(first.Prenumeratorzy().RawItem(2));
     EXPECT_EQ(with->Dane.Nazwa, QStringLiteral("Łucja Żółć"));
@@ -393,15 +393,15 @@ TEST_F(Prenumerata, WriteGolden)
         GTEST_SKIP();
     tVqxList &list = *PrenumerataList();
     auto gazeta = std::make_unique<TPrenumerata>();
-    gazeta->SetStr(0, QStringLiteral("Gazeta Testowa"));
-    gazeta->SetStr(1, QStringLiteral("0317-8471"));
-    gazeta->SetStr(2, QStringLiteral("Pismo o testach\r\ndla każdego"));
-    gazeta->SetStr(3, QStringLiteral("gazeta.jpg"));
-    gazeta->SetStr(4, QStringLiteral("miesięcznik"));
-    gazeta->SetInt(0, 10);
-    gazeta->SetDate(0, EncodeDate(2007, 6, 1));
-    gazeta->SetDate(1, EncodeDate(2007, 7, 1));
-    gazeta->SetBool(0, true);
+    gazeta->SetNazwa(QStringLiteral("Gazeta Testowa"));
+    gazeta->SetIssn(QStringLiteral("0317-8471"));
+    gazeta->SetDescription(QStringLiteral("Pismo o testach\r\ndla każdego"));
+    gazeta->SetPictureFile(QStringLiteral("gazeta.jpg"));
+    gazeta->SetFrequency(QStringLiteral("miesięcznik"));
+    gazeta->SetLastIssue(10);
+    gazeta->SetLastIssueDate(EncodeDate(2007, 6, 1));
+    gazeta->SetNextIssueDate(EncodeDate(2007, 7, 1));
+    gazeta->SetAktywna(true);
     gazeta->ExtraInt = 0x11223344;
     TTowarUslugaFields f;
     f.Name = QStringLiteral("Prenumerata roczna");
@@ -415,18 +415,18 @@ TEST_F(Prenumerata, WriteGolden)
     for (int i = 0; i < 3; ++i) {
         auto s = std::make_unique<TPrenumerator>();
         s->Dane = Party(names[i]);
-        s->SetStr(2, QStringLiteral("uwagi %1").arg(i));
-        s->SetInt(0, 10 - i);
-        s->SetInt(1, 12);
-        s->SetDate(0, EncodeDate(2007, 6, 1 + i));
-        s->SetBool(0, i != 1);
+        s->SetRemarks(QStringLiteral("uwagi %1").arg(i));
+        s->SetOstatniNumer(10 - i);
+        s->SetDoNumeru(12);
+        s->SetLastSentDate(EncodeDate(2007, 6, 1 + i));
+        s->SetAktywny(i != 1);
         if (i == 2)
             s->SubList(1).Add(NewTowarUsluga(f).release());
         gazeta->Prenumeratorzy().Add(s.release());
     }
     list.Add(gazeta.release());
     auto empty = std::make_unique<TPrenumerata>();
-    empty->SetStr(0, QStringLiteral("Stary Kurier"));
+    empty->SetNazwa(QStringLiteral("Stary Kurier"));
     list.Add(empty.release());
     ASSERT_TRUE(list.SaveToFile(GoldenPath(), false));
 }

@@ -169,8 +169,8 @@ TEST_F(ServiceUi, ServiceRoad)
     EXPECT_EQ(order->Numer(), QStringLiteral("1/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 1);
     EXPECT_EQ(order->Klient.Nazwa, QStringLiteral("Jan Kowalski"));
-    EXPECT_EQ(order->GetBStr(sAwaria), QStringLiteral("Nie wiruje"));
-    EXPECT_EQ(order->GetBDate(dData), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(order->Fault(), QStringLiteral("Nie wiruje"));
+    EXPECT_EQ(order->OrderDate(), EncodeDate(2007, 6, 14));
     ASSERT_EQ(order->Uslugi().RawCount(), 1);
     ASSERT_EQ(order->Czesci().RawCount(), 1);
     EXPECT_EQ(order->GrossTotal(), Zl("158,60"));
@@ -198,7 +198,7 @@ TEST_F(ServiceUi, ServiceRoad)
     module->bZakonczZlecenieClick();
     ASSERT_TRUE(seam.AllAnswered());
     EXPECT_TRUE(order->Zakonczone());
-    EXPECT_EQ(order->GetBDate(dWykonania), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(order->CompletionDate(), EncodeDate(2007, 6, 14));
     EXPECT_TRUE(module->sg->Cell(1, 5).contains(QStringLiteral("OK")));
 
     // Invoiced: the parts first, the equipment above the lines.
@@ -219,10 +219,10 @@ TEST_F(ServiceUi, ServiceRoad)
     module->sg->SetCurrentCell(1, 1);
     module->bWystawFaktureClick();
     ASSERT_TRUE(seam.AllAnswered());
-    EXPECT_TRUE(order->GetBBool(bWystawionoFakture));
-    EXPECT_EQ(order->GetBStr(sNumerFaktury), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(order->GetBCurr(cBruttoFaktury), Zl("158,60"));
-    EXPECT_EQ(order->GetBDate(dFaktury), EncodeDate(2007, 6, 14));
+    EXPECT_TRUE(order->Invoiced());
+    EXPECT_EQ(order->InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(order->InvoiceGross(), Zl("158,60"));
+    EXPECT_EQ(order->InvoiceDate(), EncodeDate(2007, 6, 14));
     module.reset();
 
     // A restart: both files read back and rewritten byte for byte (the
@@ -238,13 +238,13 @@ TEST_F(ServiceUi, ServiceRoad)
     StartDocumentLists();
     StartServiceOrders();
     ASSERT_EQ(ServiceOrdersList()->Count(), 1);
-    EXPECT_EQ(Order(0)->GetBStr(sNumerFaktury), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(Order(0)->InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto *invoice = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetItem(0));
     ASSERT_TRUE(invoice);
-    EXPECT_EQ(invoice->GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice->Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(invoice->GetGrossTotal(), Zl("158,60"));
-    EXPECT_EQ(invoice->GetDate(0), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(invoice->IssueDate(), EncodeDate(2007, 6, 14));
     ServiceOrdersList()->MarkModified();
     InvoicesList()->MarkModified();
     ASSERT_TRUE(ServiceOrdersList()->Save());
@@ -295,10 +295,10 @@ TEST_F(ServiceUi, RateCellsAreReadAsShown)
         ASSERT_TRUE(order);
         for (tVqxList *lines : {&order->Uslugi(), &order->Czesci()}) {
             ASSERT_EQ(lines->RawCount(), 1);
-            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->GetCurr(1), Money::FromInteger(c.Stored));
+            EXPECT_EQ(static_cast<TTowaryItem *>(lines->RawItem(0))->VatRate(), Money::FromInteger(c.Stored));
         }
-        EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->GetBool(0));
-        EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->GetBool(0));
+        EXPECT_TRUE(static_cast<TTowaryItem *>(order->Uslugi().RawItem(0))->IsService());
+        EXPECT_FALSE(static_cast<TTowaryItem *>(order->Czesci().RawItem(0))->IsService());
     }
 }
 
@@ -342,15 +342,15 @@ TEST_F(ServiceUi, AnIncompleteRowStopsTheSave)
 TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
 {
     auto made = std::make_unique<TZlecenieSerwisowe>();
-    made->SetBStr(sNumer, QStringLiteral("7/2007"));
-    made->SetBStr(sNazwa, QStringLiteral("Pralka"));
-    made->SetBDate(dData, EncodeDate(2007, 6, 1));
+    made->SetNumer(QStringLiteral("7/2007"));
+    made->SetEquipmentName(QStringLiteral("Pralka"));
+    made->SetOrderDate(EncodeDate(2007, 6, 1));
     made->Klient.Nazwa = QStringLiteral("Jan Kowalski");
     auto *line = new TTowaryItem;
-    line->SetStr(0, QStringLiteral("Uszczelka"));
-    line->SetCurr(2, Zl("3"));
-    line->SetCurr(0, Zl("1,2345"));
-    line->SetCurr(1, Money::FromInteger(kVatExempt));
+    line->SetName(QStringLiteral("Uszczelka"));
+    line->SetQuantity(Zl("3"));
+    line->SetPrice(Zl("1,2345"));
+    line->SetVatRate(Money::FromInteger(kVatExempt));
     made->Czesci().Add(line);
     TZlecenieSerwisowe *order = made.get();
     ServiceOrdersList()->Add(made.release());
@@ -374,15 +374,15 @@ TEST_F(ServiceUi, EditingKeepsTheNumberAndTheLines)
         module->sg->SetCurrentCell(1, 1);
         module->bEdytujClick();
         ASSERT_TRUE(seam.AllAnswered());
-        EXPECT_EQ(order->GetBStr(sModel), ok ? QStringLiteral("M2") : QString());
+        EXPECT_EQ(order->Model(), ok ? QStringLiteral("M2") : QString());
     }
     EXPECT_EQ(ServiceOrdersList()->Count(), 1);
     EXPECT_EQ(order->Numer(), QStringLiteral("7/2007"));
     ASSERT_EQ(order->Czesci().RawCount(), 1);
     const auto *kept = static_cast<TTowaryItem *>(order->Czesci().RawItem(0));
-    EXPECT_EQ(kept->GetCurr(0), Zl("1,2345"));
-    EXPECT_EQ(kept->GetCurr(1), Money::FromInteger(kVatExempt));
-    EXPECT_EQ(kept->GetCurr(2), Zl("3"));
+    EXPECT_EQ(kept->Price(), Zl("1,2345"));
+    EXPECT_EQ(kept->VatRate(), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(kept->Quantity(), Zl("3"));
 }
 
 // The module's filters: the client text, the archive switch.
@@ -390,9 +390,9 @@ TEST_F(ServiceUi, TheModuleListsTheArchiveOnlyWhenAsked)
 {
     const auto add = [](tVqxList *list, const char *number, const char *client) {
         auto o = std::make_unique<TZlecenieSerwisowe>();
-        o->SetBStr(sNumer, QString::fromLatin1(number));
-        o->SetBStr(sNazwa, QStringLiteral("Pralka"));
-        o->SetBDate(dData, EncodeDate(2007, 6, 1));
+        o->SetNumer(QString::fromLatin1(number));
+        o->SetEquipmentName(QStringLiteral("Pralka"));
+        o->SetOrderDate(EncodeDate(2007, 6, 1));
         o->Klient.Nazwa = QString::fromUtf8(client);
         list->Add(o.release());
     };
@@ -442,8 +442,8 @@ TEST(ServiceSummary, EachRowIsValuedAsTheOrdersLine)
     EXPECT_EQ(s.Net, StrToMoney(u"1,50"));
     EXPECT_EQ(s.Vat, StrToMoney(u"0,33"));
     TTowaryItem line;
-    line.SetCurr(2, StrToMoney(u"1,5"));
-    line.SetCurr(0, StrToMoney(u"1,0033"));
+    line.SetQuantity(StrToMoney(u"1,5"));
+    line.SetPrice(StrToMoney(u"1,0033"));
     EXPECT_EQ(line.GetWartosc(), s.Net);
 }
 

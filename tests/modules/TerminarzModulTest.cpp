@@ -93,9 +93,9 @@ protected:
 TEST_F(TerminarzModul, AWeeklyPlanShowsOnItsWeekdayOnTheWeekMonthAndTasksPages)
 {
     TTerminarzItem *plan = Add(SchedulerPlan, QStringLiteral("Zebranie <zarząd>"), EncodeDate(2007, 3, 7) + 0.5);
-    plan->SetBool(2, true);
-    plan->SetInt(4, 6); // every week
-    plan->SetStr(1, QStringLiteral("<i>X</i>"));
+    plan->SetPowtarzaj(true);
+    plan->SetJakPowtarzac(6); // every week
+    plan->SetWho(QStringLiteral("<i>X</i>"));
     TeModulTerminarz m;
     Show(m);
 
@@ -155,12 +155,12 @@ TEST_F(TerminarzModul, ThreeNotDoneEntriesColourTheirDayOnTheYearPage)
     const TDateTime busy = EncodeDate(2007, 3, 20);
     Add(SchedulerNote, QStringLiteral("Notatka"), busy);
     TTerminarzItem *hot = Add(SchedulerPlan, QStringLiteral("Pilne i ważne"), busy + 0.375);
-    hot->SetBool(0, true);
-    hot->SetBool(4, true);
+    hot->SetWazne(true);
+    hot->SetPilne(true);
     Add(SchedulerFinance, QStringLiteral("Czynsz"), busy, Money::FromInteger(-500));
     Add(SchedulerPlan, QStringLiteral("Jeden"), EncodeDate(2007, 3, 21));
     TTerminarzItem *done = Add(SchedulerPlan, QStringLiteral("Zrobione"), EncodeDate(2007, 3, 22));
-    done->SetBool(1, true);
+    done->SetZrobione(true);
     Add(SchedulerPlan, QStringLiteral("Dwa"), EncodeDate(2007, 3, 23));
     Add(SchedulerNote, QStringLiteral("Trzy"), EncodeDate(2007, 3, 23));
     TeModulTerminarz m;
@@ -195,7 +195,7 @@ TEST_F(TerminarzModul, FinanceBoxesPickTheirEntriesAndDeletionAsksFirst)
     Add(SchedulerFinance, QStringLiteral("Honorarium"), EncodeDate(2007, 3, 5), Money::FromInteger(1000));
     TTerminarzItem *paid =
         Add(SchedulerFinance, QStringLiteral("Prąd"), EncodeDate(2007, 3, 6), Money::FromInteger(-120));
-    paid->SetBool(1, true);
+    paid->SetZrobione(true);
     Add(SchedulerFinance, QStringLiteral("Czynsz"), EncodeDate(2007, 3, 7), Money::FromInteger(-800));
     Add(SchedulerFinance, QStringLiteral("Zero"), EncodeDate(2007, 3, 8), Money());
     TeModulTerminarz m;
@@ -311,8 +311,8 @@ TEST_F(TerminarzModul, ContactsByLetterEscapedAndTheFilesReadBackAfterARestart)
     contact("Łucja", "Łęcka", "");
     contact("Piotr", "Lis", "");
     auto document = std::make_unique<TDokument>();
-    document->SetStr(0, QStringLiteral("Wniosek <urlop>"));
-    document->SetStr(1, QStringLiteral("Treść"));
+    document->SetName(QStringLiteral("Wniosek <urlop>"));
+    document->SetContent(QStringLiteral("Treść"));
     DocumentsList()->Add(document.release());
     Add(SchedulerPlan, QStringLiteral("Spotkanie"), EncodeDate(2007, 3, 11) + 0.5);
 
@@ -411,7 +411,7 @@ TEST_F(TerminarzModul, AddingChangingAndRemovingAskTheListsRightsFirst)
     contact->Dane.Nazwisko = QStringLiteral("Lis");
     ContactsList()->Add(contact);
     auto *document = new TDokument;
-    document->SetStr(0, QStringLiteral("Wniosek"));
+    document->SetName(QStringLiteral("Wniosek"));
     DocumentsList()->Add(document);
     for (tVqxList *list : {SchedulerList(), ContactsList(), DocumentsList()}) {
         list->Permissions = std::make_unique<tVqxList>(list);

@@ -54,10 +54,10 @@ protected:
     static TTerminarzItem &Entry(int kind, TDateTime date, const char *what, int repetition = 0)
     {
         auto *e = new TTerminarzItem(kind);
-        e->SetDate(0, date);
-        e->SetStr(0, QString::fromUtf8(what));
-        e->SetBool(2, repetition != 0);
-        e->SetInt(4, repetition);
+        e->SetWhen(date);
+        e->SetWhat(QString::fromUtf8(what));
+        e->SetPowtarzaj(repetition != 0);
+        e->SetJakPowtarzac(repetition);
         List().Add(e);
         return *e;
     }
@@ -97,7 +97,7 @@ TEST_F(Terminarz, RepeatedEntriesFallOnTheDaysOfTheirKind)
     TTerminarzItem &workdays = Entry(SchedulerNote, Day(2007, 3, 1), "Praca", 2);
     TTerminarzItem &saturdays = Entry(SchedulerNote, Day(2007, 3, 1), "Zakupy", 3);
     TTerminarzItem &notRepeated = Entry(SchedulerNote, Day(2007, 3, 1), "Raz", 6);
-    notRepeated.SetBool(2, false);
+    notRepeated.SetPowtarzaj(false);
     TTerminarzItem &zero = Entry(SchedulerFinance, Day(2007, 3, 1), "Nic");
 
     const struct {
@@ -122,7 +122,7 @@ TEST_F(Terminarz, RepeatedEntriesFallOnTheDaysOfTheirKind)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Listed(c.entry, c.day), c.listed)
-            << c.entry.GetStr(0).toStdString() << " " << FormatDateShort(c.day).toStdString();
+            << c.entry.What().toStdString() << " " << FormatDateShort(c.day).toStdString();
     const TSchedulerDays days(List());
     for (TDateTime day = Day(2009, 2, 1); day <= Day(2010, 12, 31); day += 1)
         ASSERT_FALSE(days.EntriesOn(day, TSchedulerSwitches()).contains(&monthly)) << FormatDateShort(day).toStdString();
@@ -131,13 +131,13 @@ TEST_F(Terminarz, RepeatedEntriesFallOnTheDaysOfTheirKind)
 TEST_F(Terminarz, MarkersAndDescriptionsShowTheDataAsTyped)
 {
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + EncodeTime(12, 30, 0), "Spotkanie & obiad", 6);
-    plan.SetBool(0, true);
-    plan.SetBool(4, true);
-    plan.SetBool(3, true);
-    plan.SetStr(1, QStringLiteral("<i>X</i>"));
-    plan.SetStr(6, QStringLiteral("Nysa"));
-    plan.SetStr(4, QStringLiteral("123"));
-    plan.SetDate(1, EncodeTime(1, 0, 0));
+    plan.SetWazne(true);
+    plan.SetPilne(true);
+    plan.SetPrzypomnij(true);
+    plan.SetWho(QStringLiteral("<i>X</i>"));
+    plan.SetPlace(QStringLiteral("Nysa"));
+    plan.SetPhone(QStringLiteral("123"));
+    plan.SetDuration(EncodeTime(1, 0, 0));
     EXPECT_EQ(plan.MarkersHtml(), QStringLiteral("<IMG src=\"idx:3\"> <b><IMG src=\"idx:4\"> <IMG src=\"idx:2\"> </>"));
     EXPECT_EQ(plan.OpisHtmlDoListy(),
               QStringLiteral("<b>12:30: &lt;i>X&lt;/i></b>, Spotkanie &amp; obiad, Nysa   ...do 13:30, tel. 123") +
@@ -146,27 +146,27 @@ TEST_F(Terminarz, MarkersAndDescriptionsShowTheDataAsTyped)
 
     TTerminarzItem &note = Entry(SchedulerNote, Day(2007, 3, 12), "Kupić <b>");
     EXPECT_EQ(note.OpisHtmlDoListy(), QStringLiteral("</b>Kupić &lt;b></b> </>")) << "nothing bold unless important";
-    note.SetBool(1, true);
+    note.SetZrobione(true);
     EXPECT_EQ(note.MarkersHtml(), QStringLiteral("<S></>"));
 
     TTerminarzItem &expense = Entry(SchedulerFinance, Day(2007, 3, 12), "Prąd");
-    expense.SetCurr(0, Zl("-120,50"));
-    expense.SetBool(0, true);
+    expense.SetAmount(Zl("-120,50"));
+    expense.SetWazne(true);
     EXPECT_EQ(expense.OpisHtmlDoListy(), QStringLiteral(u"<b>-120,50 zł:</b> , Prąd, <b></>"));
 }
 
 TEST_F(Terminarz, TodaysRemindersListRemindedEntriesNotDone)
 {
     TTerminarzItem &reminded = Entry(SchedulerPlan, Day(2007, 3, 11) + 0.6, "Telefon do banku");
-    reminded.SetBool(3, true);
+    reminded.SetPrzypomnij(true);
     TTerminarzItem &done = Entry(SchedulerPlan, Day(2007, 3, 11) + 0.4, "Zrobione");
-    done.SetBool(3, true);
-    done.SetBool(1, true);
+    done.SetPrzypomnij(true);
+    done.SetZrobione(true);
     Entry(SchedulerPlan, Day(2007, 3, 11) + 0.5, "Bez przypomnienia");
     TTerminarzItem &tomorrow = Entry(SchedulerPlan, Day(2007, 3, 12), "Jutro");
-    tomorrow.SetBool(3, true);
+    tomorrow.SetPrzypomnij(true);
     TTerminarzItem &weekly = Entry(SchedulerNote, Day(2007, 3, 4), "Co tydzień", 6);
-    weekly.SetBool(3, true);
+    weekly.SetPrzypomnij(true);
 
     TStringsWithObjects found;
     EXPECT_EQ(TodaysReminders(found), 2);
@@ -178,8 +178,8 @@ TEST_F(Terminarz, TodaysRemindersListRemindedEntriesNotDone)
     seam.ExpectPick(0, QString::fromUtf16(u"Przypomnienia na dziś:"));
     EXPECT_TRUE(ShowTodaysReminders());
     EXPECT_TRUE(seam.AllAnswered());
-    reminded.SetBool(1, true);
-    weekly.SetBool(3, false);
+    reminded.SetZrobione(true);
+    weekly.SetPrzypomnij(false);
     EXPECT_FALSE(ShowTodaysReminders()) << "nothing to remind: no dialog";
 }
 
@@ -187,9 +187,9 @@ TEST_F(Terminarz, DayPlanListsPlansAndUnpaidExpensesNotDone)
 {
     Entry(SchedulerPlan, Day(2007, 3, 12) + 0.5, "Plan");
     Entry(SchedulerNote, Day(2007, 3, 12), "Notatka");
-    Entry(SchedulerFinance, Day(2007, 3, 12), "Rachunek").SetCurr(0, Zl("-10"));
-    Entry(SchedulerFinance, Day(2007, 3, 12), "Wpływ").SetCurr(0, Zl("10"));
-    Entry(SchedulerPlan, Day(2007, 3, 12), "Zrobiony").SetBool(1, true);
+    Entry(SchedulerFinance, Day(2007, 3, 12), "Rachunek").SetAmount(Zl("-10"));
+    Entry(SchedulerFinance, Day(2007, 3, 12), "Wpływ").SetAmount(Zl("10"));
+    Entry(SchedulerPlan, Day(2007, 3, 12), "Zrobiony").SetZrobione(true);
     QString text;
     DayPlanHtml(text, Day(2007, 3, 12));
     EXPECT_TRUE(text.contains(QStringLiteral("Plan")));
@@ -207,10 +207,10 @@ TEST_F(Terminarz, DayPlanListsPlansAndUnpaidExpensesNotDone)
 TEST_F(Terminarz, CrmExportFindsOnlyTheExactTextAndAutomaticEntriesGo)
 {
     TCRM crm;
-    crm.SetStr(0, QStringLiteral("Telefon A"));
-    crm.SetDate(0, Day(2007, 6, 14));
-    crm.SetCurr(0, Zl("1234,56"));
-    crm.SetBool(2, true);
+    crm.SetSubject(QStringLiteral("Telefon A"));
+    crm.SetEntryDate(Day(2007, 6, 14));
+    crm.SetAmount(Zl("1234,56"));
+    crm.SetImportant(true);
     crm.Dane = Party("Alfa Sp.");
     crm.Dane.Imie = QStringLiteral("Jan");
     crm.Dane.Nazwisko = QStringLiteral("Nowak");
@@ -221,13 +221,13 @@ TEST_F(Terminarz, CrmExportFindsOnlyTheExactTextAndAutomaticEntriesGo)
     ASSERT_EQ(List().Count(), 1);
     auto &added = static_cast<TTerminarzItem &>(*List().GetItem(0));
     EXPECT_EQ(added.Rodzaj(), SchedulerPlan);
-    EXPECT_EQ(added.GetStr(0), QStringLiteral("CRM: Telefon A"));
-    EXPECT_EQ(added.GetStr(1), QStringLiteral("Jan Nowak Alfa Sp."));
-    EXPECT_EQ(added.GetStr(6), QStringLiteral("00-950 Warszawa, ul. Polna 1"));
-    EXPECT_EQ(added.GetStr(8), QStringLiteral("12345"));
+    EXPECT_EQ(added.What(), QStringLiteral("CRM: Telefon A"));
+    EXPECT_EQ(added.Who(), QStringLiteral("Jan Nowak Alfa Sp."));
+    EXPECT_EQ(added.Place(), QStringLiteral("00-950 Warszawa, ul. Polna 1"));
+    EXPECT_EQ(added.MessengerNumber(), QStringLiteral("12345"));
     EXPECT_TRUE(added.Wazne() && added.Przypomnij() && added.Automatyczny());
     EXPECT_FALSE(added.Pilne());
-    EXPECT_EQ(added.GetDate(2), Now());
+    EXPECT_EQ(added.Created(), Now());
     EXPECT_EQ(ErrorTextOf([&] { ExportCrmToScheduler(&crm); }),
               QString::fromUtf16(u"Ten wpis został już wyeksportowany do Terminarza!\r\n") +
                   HtmlToText(added.OpisHtmlDoListy()).trimmed());
@@ -286,8 +286,8 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     contractor->Dane = Party("Beta S.A.");
     ContractorsList()->Add(contractor);
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + EncodeTime(10, 0, 0), "Rozmowa");
-    plan.SetStr(1, QStringLiteral("<i>X</i>"));
-    plan.SetInt(4, 12);
+    plan.SetWho(QStringLiteral("<i>X</i>"));
+    plan.SetJakPowtarzac(12);
     auto *contact = new tVqxItem;
     contact->Dane = Party("Adam Lis");
     contact->Dane.GG = QStringLiteral("777");
@@ -329,10 +329,10 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     EXPECT_EQ(launcher.Opened, (QStringList{QStringLiteral("tel:+48221234567"), QStringLiteral("gg:123456"),
                                             QStringLiteral("mailto:a@b.pl%3Fbcc%3Dc@d.pl"),
                                             QStringLiteral("http://www.example.pl")}));
-    EXPECT_EQ(plan.GetStr(1), QStringLiteral(u"Ktoś nowy"));
-    EXPECT_EQ(plan.GetStr(4), QStringLiteral("+48 (22) 123-45-67"));
-    EXPECT_EQ(plan.GetDate(0), Day(2007, 1, 2) + TimeFromHhmmInt(1000));
-    EXPECT_EQ(plan.GetDate(1), TimeFromHhmmInt(130));
+    EXPECT_EQ(plan.Who(), QStringLiteral(u"Ktoś nowy"));
+    EXPECT_EQ(plan.Phone(), QStringLiteral("+48 (22) 123-45-67"));
+    EXPECT_EQ(plan.When(), Day(2007, 1, 2) + TimeFromHhmmInt(1000));
+    EXPECT_EQ(plan.Duration(), TimeFromHhmmInt(130));
     EXPECT_EQ(plan.JakPowtarzac(), 9);
     EXPECT_TRUE(plan.Powtarzaj());
 
@@ -349,15 +349,15 @@ TEST_F(Terminarz, TheDialogEditsTheEntryAndItsButtonsOpenOnlySafeAddresses)
     EXPECT_TRUE(NewSchedulerEntry(SchedulerFinance, Day(2007, 1, 1)));
     ASSERT_EQ(List().Count(), 2);
     auto &gas = static_cast<TTerminarzItem &>(*List().GetItem(0));
-    EXPECT_EQ(gas.GetStr(0), QStringLiteral("Gaz")) << "sorted by date: 1 January before 2 January";
-    EXPECT_EQ(gas.GetCurr(0), Zl("-99,99"));
-    EXPECT_EQ(gas.GetDate(2), Now());
+    EXPECT_EQ(gas.What(), QStringLiteral("Gaz")) << "sorted by date: 1 January before 2 January";
+    EXPECT_EQ(gas.Amount(), Zl("-99,99"));
+    EXPECT_EQ(gas.Created(), Now());
 }
 
 TEST_F(Terminarz, AddingEditingAndRemovingAskTheListsRightsFirst)
 {
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12), "Plan");
-    plan.SetBool(5, true);
+    plan.SetAutomatyczny(true);
     List().Permissions = std::make_unique<tVqxList>(&List());
     auto *entry = new TVqxUprawnienie();
     entry->Login = QStringLiteral("gosc");
@@ -382,10 +382,10 @@ TEST_F(Terminarz, AddingEditingAndRemovingAskTheListsRightsFirst)
 TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
 {
     TTerminarzItem &plan = Entry(SchedulerPlan, Day(2007, 3, 12) + 0.5, "Zebranie zarządu", 7);
-    plan.SetStr(1, QStringLiteral("Zarząd"));
-    plan.SetDate(1, 0.125);
-    plan.SetBool(3, true);
-    Entry(SchedulerFinance, Day(2007, 3, 10), "Prąd").SetCurr(0, Zl("-120,50"));
+    plan.SetWho(QStringLiteral("Zarząd"));
+    plan.SetDuration(0.125);
+    plan.SetPrzypomnij(true);
+    Entry(SchedulerFinance, Day(2007, 3, 10), "Prąd").SetAmount(Zl("-120,50"));
     auto *contact = new tVqxItem;
     contact->Dane = Party("Żaneta Łęcka");
     contact->Dane.Nazwisko = QStringLiteral("Łęcka");
@@ -395,8 +395,8 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
     contact2->Dane.Nazwisko = QStringLiteral("Lis");
     ContactsList()->Add(contact2);
     auto *document = new TDokument;
-    document->SetStr(0, QStringLiteral("Wniosek o kredyt"));
-    document->SetStr(3, QStringLiteral("W/1"));
+    document->SetName(QStringLiteral("Wniosek o kredyt"));
+    document->SetNumber(QStringLiteral("W/1"));
     document->Dane = Party("Bank");
     DocumentsList()->Add(document);
 
@@ -418,9 +418,9 @@ TEST_F(Terminarz, TheThreeFilesReadBackAndRewriteByteIdentical)
     Restart();
     ASSERT_EQ(List().Count(), 2);
     auto &back = static_cast<TTerminarzItem &>(*List().GetItem(1));
-    EXPECT_EQ(back.GetStr(0), QStringLiteral("Zebranie zarządu"));
+    EXPECT_EQ(back.What(), QStringLiteral("Zebranie zarządu"));
     EXPECT_EQ(back.JakPowtarzac(), 7);
-    EXPECT_EQ(back.GetDate(1), 0.125);
+    EXPECT_EQ(back.Duration(), 0.125);
     EXPECT_TRUE(back.Przypomnij() && back.Powtarzaj());
     ASSERT_EQ(ContactsList()->Count(), 2);
     ASSERT_EQ(DocumentsList()->Count(), 1);

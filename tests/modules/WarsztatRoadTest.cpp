@@ -128,7 +128,7 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     EXPECT_EQ(car.NumerRej(), QStringLiteral("WA 12345"));
     EXPECT_EQ(car.NrNadwozia(), QStringLiteral("VIN0001"));
     EXPECT_EQ(car.NrSilnika(), QStringLiteral("SIL01"));
-    EXPECT_EQ(car.GetBInt(sRokProdukcji), 2003);
+    EXPECT_EQ(car.ProductionYear(), 2003);
     EXPECT_EQ(car.Dane.Firma, QStringLiteral("Jan Kowalski"));
     EXPECT_TRUE(WorkshopDictionary(TWorkshopDictionary::NumeryRej).Contains(u"WA 12345"));
 
@@ -175,8 +175,8 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     TZlecenieWarsztatowe &order = Order(0);
     EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0) << "the counter is not moved";
-    EXPECT_EQ(order.GetBStr(zNrSilnika), QStringLiteral("SIL01"));
-    EXPECT_EQ(order.GetBStr(zNrNadwozia), QStringLiteral("VIN0001"));
+    EXPECT_EQ(order.EngineNumber(), QStringLiteral("SIL01"));
+    EXPECT_EQ(order.BodyNumber(), QStringLiteral("VIN0001"));
     ASSERT_EQ(order.Uslugi().RawCount(), 1);
     ASSERT_EQ(order.Czesci().RawCount(), 1);
     EXPECT_EQ(order.NetTotal(), Zl("150"));
@@ -194,17 +194,17 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     SelectOrder(m, order);
     m.bZakonczZlecenieClick();
     EXPECT_TRUE(order.Zakonczone());
-    EXPECT_EQ(order.GetBDate(zDataWykonania), D(2007, 6, 14));
+    EXPECT_EQ(order.CompletionDate(), D(2007, 6, 14));
     seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?"));
     SelectOrder(m, order);
     m.bWystawFaktureClick();
     ASSERT_EQ(InvoicesList()->Count(), 1);
     auto &invoice = *static_cast<TFaktura *>(InvoicesList()->GetItem(0));
-    EXPECT_EQ(invoice.GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(invoice.Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(invoice.GetGrossTotal(), Zl("183"));
-    EXPECT_EQ(invoice.GetStr(7), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, "
+    EXPECT_EQ(invoice.TextBeforeLines(), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, "
                                                 u"nr silnika: SIL01, nr nadwozia: VIN0001"));
-    EXPECT_EQ(order.GetBStr(zNrFaktury), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(order.InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
 
     const int row = SelectOrder(m, order);
     EXPECT_TRUE(m.sg->Cell(row, 3).contains(QStringLiteral("<A HREF=\"R:WA 12345\">WA 12345</A>")))
@@ -241,12 +241,12 @@ TEST_F(WarsztatRoad, ACarAnOrderForItItsReceiptInvoiceAndRepairHistory)
     EXPECT_EQ(second.Numer(), QStringLiteral("2/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 2) << "the number panel stores its number";
     EXPECT_EQ(second.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
-    EXPECT_EQ(second.GetBDate(zDataWykonania), D(2007, 6, 14)) << "ticked finished in the dialog";
+    EXPECT_EQ(second.CompletionDate(), D(2007, 6, 14)) << "ticked finished in the dialog";
     seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?"));
     SelectOrder(m, second);
     m.bWystawFaktureClick();
     ASSERT_EQ(InvoicesList()->Count(), 2);
-    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(1))->GetStr(0), QStringLiteral("RK/1/2007"));
+    EXPECT_EQ(static_cast<TFaktura *>(InvoicesList()->GetItem(1))->Number(), QStringLiteral("RK/1/2007"));
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 1) << "only the bills' counter moves";
     EXPECT_TRUE(seam.AllAnswered());
@@ -300,15 +300,15 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
     EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
     ASSERT_EQ(order.Uslugi().RawCount(), 2);
     const auto line = [](tVqxList &lines, int i) { return static_cast<TTowaryItem *>(lines.RawItem(i)); };
-    EXPECT_EQ(line(order.Uslugi(), 0)->GetCurr(1), Money::FromInteger(kVatExempt));
-    EXPECT_EQ(line(order.Uslugi(), 1)->GetCurr(1), Money::FromInteger(7));
-    EXPECT_TRUE(line(order.Uslugi(), 0)->GetBool(0));
+    EXPECT_EQ(line(order.Uslugi(), 0)->VatRate(), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(line(order.Uslugi(), 1)->VatRate(), Money::FromInteger(7));
+    EXPECT_TRUE(line(order.Uslugi(), 0)->IsService());
     ASSERT_EQ(order.Czesci().RawCount(), 1);
-    EXPECT_EQ(line(order.Czesci(), 0)->GetCurr(1), Money::FromInteger(kVatNotSubject));
-    EXPECT_FALSE(line(order.Czesci(), 0)->GetBool(0));
-    EXPECT_EQ(line(order.Czesci(), 0)->GetStr(3), QStringLiteral("szt"));
+    EXPECT_EQ(line(order.Czesci(), 0)->VatRate(), Money::FromInteger(kVatNotSubject));
+    EXPECT_FALSE(line(order.Czesci(), 0)->IsService());
+    EXPECT_EQ(line(order.Czesci(), 0)->Unit(), QStringLiteral("szt"));
     EXPECT_EQ(order.GrossTotal(), Zl("227"));
-    EXPECT_EQ(order.GetBDate(zDataWykonania), 0.0) << "not finished";
+    EXPECT_EQ(order.CompletionDate(), 0.0) << "not finished";
 
     // Edited again: the rates come back as shown, a newly ticked finish sets the completion date.
     seam.ExpectForm(QStringLiteral("TeNoweZlecenieWarsztatowe"), [](TVqxForm &form) {
@@ -320,8 +320,8 @@ TEST_F(WarsztatRoad, TheOrderDialogReadsRatesAsShownAndStopsOnAnUnreadableRow)
         PressButton(form, QStringLiteral("bZapiszZlecenie"));
     });
     ASSERT_TRUE(EditWorkshopOrder(&order));
-    EXPECT_EQ(order.GetBDate(zDataWykonania), D(2007, 6, 14));
-    EXPECT_EQ(line(order.Uslugi(), 0)->GetCurr(1), Money::FromInteger(kVatExempt));
+    EXPECT_EQ(order.CompletionDate(), D(2007, 6, 14));
+    EXPECT_EQ(line(order.Uslugi(), 0)->VatRate(), Money::FromInteger(kVatExempt));
     EXPECT_EQ(order.GrossTotal(), Zl("227"));
     EXPECT_EQ(order.Uslugi().RawCount(), 2);
 
@@ -341,10 +341,10 @@ TEST_F(WarsztatRoad, TheModuleDeletesAfterAskingAndTheCarBaseFiltersAndCopies)
 {
     auto addOrder = [](const char *number, const char *registration) {
         auto order = std::make_unique<TZlecenieWarsztatowe>();
-        order->SetBStr(zNumer, QString::fromUtf8(number));
-        order->SetBStr(zNumerRej, QString::fromUtf8(registration));
-        order->SetBStr(zMarka, QStringLiteral("Marka B"));
-        order->SetBDate(zData, Today());
+        order->SetNumer(QString::fromUtf8(number));
+        order->SetRegistration(QString::fromUtf8(registration));
+        order->SetMake(QStringLiteral("Marka B"));
+        order->SetOrderDate(Today());
         order->Dane = Party("Jan Kowalski");
         TZlecenieWarsztatowe *made = order.get();
         WorkshopOrdersList()->Add(order.release());

@@ -64,11 +64,11 @@ protected:
     static TSamochodWarsztatowy &AddCar(const char *registration, const char *body = "", const char *engine = "")
     {
         auto car = std::make_unique<TSamochodWarsztatowy>();
-        car->SetBStr(sNumerRej, QString::fromUtf8(registration));
-        car->SetBStr(sMarka, QStringLiteral("Marka B"));
-        car->SetBStr(sModel, QStringLiteral("Kombi"));
-        car->SetBStr(sNrNadwozia, QString::fromUtf8(body));
-        car->SetBStr(sNrSilnika, QString::fromUtf8(engine));
+        car->SetNumerRej(QString::fromUtf8(registration));
+        car->SetMake(QStringLiteral("Marka B"));
+        car->SetModel(QStringLiteral("Kombi"));
+        car->SetNrNadwozia(QString::fromUtf8(body));
+        car->SetNrSilnika(QString::fromUtf8(engine));
         car->Dane = Party("Jan Kowalski");
         TSamochodWarsztatowy *made = car.get();
         WorkshopCarsList()->Add(car.release());
@@ -79,11 +79,11 @@ protected:
                         const char *price, int rate = 22)
     {
         auto line = std::make_unique<TTowaryItem>();
-        line->SetBool(0, labour);
-        line->SetStr(0, QString::fromUtf8(name));
-        line->SetCurr(2, Zl(quantity));
-        line->SetCurr(0, Zl(price));
-        line->SetCurr(1, Money::FromInteger(rate));
+        line->SetIsService(labour);
+        line->SetName(QString::fromUtf8(name));
+        line->SetQuantity(Zl(quantity));
+        line->SetPrice(Zl(price));
+        line->SetVatRate(Money::FromInteger(rate));
         (labour ? order.Uslugi() : order.Czesci()).Add(line.release());
     }
 
@@ -92,13 +92,13 @@ protected:
                                           TDateTime date = 0)
     {
         auto order = std::make_unique<TZlecenieWarsztatowe>();
-        order->SetBStr(zNumer, QString::fromUtf8(number));
-        order->SetBStr(zNumerRej, QString::fromUtf8(registration));
-        order->SetBStr(zMarka, QStringLiteral("Marka B"));
-        order->SetBStr(zModel, QStringLiteral("Kombi"));
-        order->SetBStr(zNrSilnika, QStringLiteral("SIL01"));
-        order->SetBStr(zNrNadwozia, QStringLiteral("VIN0001"));
-        order->SetBDate(zData, date ? date : Today());
+        order->SetNumer(QString::fromUtf8(number));
+        order->SetRegistration(QString::fromUtf8(registration));
+        order->SetMake(QStringLiteral("Marka B"));
+        order->SetModel(QStringLiteral("Kombi"));
+        order->SetEngineNumber(QStringLiteral("SIL01"));
+        order->SetBodyNumber(QStringLiteral("VIN0001"));
+        order->SetOrderDate(date ? date : Today());
         order->Dane = Party("Jan Kowalski");
         AddLine(*order, true, "Wymiana oleju", "1", "50");
         AddLine(*order, false, "Olej", "4", "25");
@@ -165,7 +165,7 @@ TEST_F(Warsztat, ANewCarWithNumbersOfAStoredOneIsRefusedIgnoringCase)
 TEST_F(Warsztat, ANewOrderForACarTakesTheFirstFreeNumberAndCrossesTheNumbers)
 {
     TSamochodWarsztatowy &car = AddCar("WA 12345", "VIN0001", "SIL01");
-    car.SetBCurr(sWartoscEurotax, Zl("20000"));
+    car.SetEurotaxValue(Zl("20000"));
     const int counter = Opcje().NumerSerwis.Numer;
     bool answer = false;
     TZlecenieWarsztatowe *edited = nullptr;
@@ -182,11 +182,11 @@ TEST_F(Warsztat, ANewOrderForACarTakesTheFirstFreeNumberAndCrossesTheNumbers)
     auto &order = *static_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(0));
     EXPECT_EQ(&order, edited);
     EXPECT_EQ(order.Numer(), QStringLiteral("1/2007"));
-    EXPECT_EQ(order.GetBStr(zNrSilnika), QStringLiteral("SIL01"));
-    EXPECT_EQ(order.GetBStr(zNrNadwozia), QStringLiteral("VIN0001"));
-    EXPECT_EQ(order.GetBStr(zNumerRej), QStringLiteral("WA 12345"));
-    EXPECT_EQ(order.GetBCurr(zWartoscEurotax), Zl("20000"));
-    EXPECT_EQ(order.GetBDate(zData), D(2007, 6, 14));
+    EXPECT_EQ(order.EngineNumber(), QStringLiteral("SIL01"));
+    EXPECT_EQ(order.BodyNumber(), QStringLiteral("VIN0001"));
+    EXPECT_EQ(order.Registration(), QStringLiteral("WA 12345"));
+    EXPECT_EQ(order.EurotaxValue(), Zl("20000"));
+    EXPECT_EQ(order.OrderDate(), D(2007, 6, 14));
     EXPECT_EQ(order.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, counter) << "the counter is not moved";
     EXPECT_EQ(WorkshopOrdersList()->GetCurrent(), &order);
@@ -201,7 +201,7 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
     EXPECT_EQ(order.GrossTotal() - order.NetTotal(), Zl("33"));
     EXPECT_EQ(order.GrossTotal(), Zl("183"));
 
-    order.SetBBool(zCenyBrutto, true);
+    order.SetGrossPrices(true);
     EXPECT_EQ(order.GrossTotal(), Zl("150"));
     EXPECT_EQ(order.NetTotal(), Zl("122.95")) << "40,98 + 81,97 net of 50,00 and 100,00 gross";
 
@@ -213,7 +213,7 @@ TEST_F(Warsztat, TotalsOfPartsAndLabourInBothPriceModes)
 TEST_F(Warsztat, TheReceiptPrintsToPdfWithTheCarAndTheKindOfRepair)
 {
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    order.SetBStr(zAwaria, QStringLiteral("Stuki <b>|x"));
+    order.SetFault(QStringLiteral("Stuki <b>|x"));
     const QString text = PrintedToPdf([&order] { return order.PrintReceipt(); });
     EXPECT_EQ(PrintState().Title, QStringLiteral("Kwit 1/2007"));
     EXPECT_EQ(PrintState().Kind, 20);
@@ -227,7 +227,7 @@ TEST_F(Warsztat, TheDossierTemplateIsSeededAndFilledWithEscapedDataAndTheLines)
 {
     EXPECT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("warsztat_wzorzec_dossier_zlecenia.vqx")));
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    order.SetBStr(zUwagi, QStringLiteral("[NUMER] <b>\r\ndruga"));
+    order.SetRemarks(QStringLiteral("[NUMER] <b>\r\ndruga"));
     QStringList fields;
     order.FillStdPola(fields);
     EXPECT_TRUE(fields.contains(QStringLiteral(u"ODPŁATNA=TAK")));
@@ -249,11 +249,11 @@ TEST_F(Warsztat, TheDossierTemplateIsSeededAndFilledWithEscapedDataAndTheLines)
 TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
 {
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    order.SetBDate(zTerminPlatnosci, D(2007, 6, 21));
+    order.SetPaymentDue(D(2007, 6, 21));
     EXPECT_EQ(ErrorOf([&order] { order.CreateInvoice(); }), QStringLiteral(u"Zlecenie nie zostało jeszcze zakończone!"));
 
     FinishWorkshopOrder(&order);
-    EXPECT_EQ(order.GetBDate(zDataWykonania), D(2007, 6, 14));
+    EXPECT_EQ(order.CompletionDate(), D(2007, 6, 14));
     EXPECT_EQ(ErrorOf([&order] { FinishWorkshopOrder(&order); }), QStringLiteral(u"To zlecenie jest już zakończone!"));
 
     // A cancelled editor changes nothing and leaves the list unlocked.
@@ -261,7 +261,7 @@ TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy wystawić fakturę do tego zlecenia?"));
     EXPECT_FALSE(order.CreateInvoice());
     EXPECT_EQ(InvoicesList()->Count(), 0);
-    EXPECT_FALSE(order.GetBBool(zFaktura));
+    EXPECT_FALSE(order.Invoiced());
     EXPECT_FALSE(InvoicesList()->Locked);
 
     EditorAnswer = true;
@@ -269,18 +269,19 @@ TEST_F(Warsztat, AFinishedOrderIsInvoicedOnceWithTheVehicleText)
     ASSERT_TRUE(order.CreateInvoice());
     ASSERT_EQ(InvoicesList()->Count(), 1);
     TFaktura &f = Invoice(0);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(f.Number(), QStringLiteral("Faktura/1/2007"));
     EXPECT_EQ(f.GetGrossTotal(), Zl("183"));
-    EXPECT_EQ(f.GetStr(7), QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, nr silnika: "
-                                          u"SIL01, nr nadwozia: VIN0001"));
-    EXPECT_EQ(f.GetStr(2), QStringLiteral(u"gotówką"));
-    EXPECT_EQ(f.Line(0)->GetStr(0), QStringLiteral("Olej")) << "parts first";
+    EXPECT_EQ(f.TextBeforeLines(),
+              QStringLiteral(u"Dotyczy pojazdu: Marka B Kombi, numer rej.: <b>WA 12345</b>, nr silnika: "
+                             u"SIL01, nr nadwozia: VIN0001"));
+    EXPECT_EQ(f.PaymentForm(), QStringLiteral(u"gotówką"));
+    EXPECT_EQ(f.Line(0)->Name(), QStringLiteral("Olej")) << "parts first";
     EXPECT_EQ(f.DaneKontrahenta->Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(Opcje().NumerFa.Numer, 1);
-    EXPECT_TRUE(order.GetBBool(zFaktura));
-    EXPECT_EQ(order.GetBStr(zNrFaktury), QStringLiteral("Faktura/1/2007"));
-    EXPECT_EQ(order.GetBDate(zDataFaktury), D(2007, 6, 14));
-    EXPECT_EQ(order.GetBDate(zTerminPlatnosci), D(2007, 6, 21));
+    EXPECT_TRUE(order.Invoiced());
+    EXPECT_EQ(order.InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_EQ(order.InvoiceDate(), D(2007, 6, 14));
+    EXPECT_EQ(order.PaymentDue(), D(2007, 6, 21));
     EXPECT_FALSE(InvoicesList()->Locked) << "saved and unlocked";
     EXPECT_TRUE(QFile::exists(DataFilePath(7)));
     EXPECT_EQ(ErrorOf([&order] { order.CreateInvoice(); }),
@@ -303,9 +304,9 @@ TEST_F(Warsztat, WithBillsOnlyTheOrderMakesABillAndMovesOnlyItsCounter)
     m_ui.ExpectMessage(true);
     ASSERT_TRUE(order.CreateInvoice());
     TFaktura &f = Invoice(0);
-    EXPECT_EQ(f.GetStr(0), QStringLiteral("RK/1/2007"));
-    EXPECT_TRUE(f.GetBool(4));
-    EXPECT_FALSE(f.GetBool(0));
+    EXPECT_EQ(f.Number(), QStringLiteral("RK/1/2007"));
+    EXPECT_TRUE(f.WithoutVat());
+    EXPECT_FALSE(f.VatInvoice());
     EXPECT_EQ(Opcje().NumerRku.Numer, 1);
     EXPECT_EQ(Opcje().NumerFa.Numer, 0);
 }
@@ -320,8 +321,8 @@ TEST_F(Warsztat, AMailFailureAfterTheAddLeavesTheOrderInvoicedOnce)
     m_ui.ExpectMessage(true);
     ASSERT_TRUE(order.CreateInvoice());
     EXPECT_EQ(InvoicesList()->Count(), 1);
-    EXPECT_EQ(order.GetBStr(zNrFaktury), QStringLiteral("Faktura/1/2007"));
-    EXPECT_TRUE(order.GetBBool(zFaktura));
+    EXPECT_EQ(order.InvoiceNumber(), QStringLiteral("Faktura/1/2007"));
+    EXPECT_TRUE(order.Invoiced());
     EXPECT_FALSE(InvoicesList()->Locked);
     EXPECT_TRUE(FileBytes(ErrorLogFileName()).contains("Faktura/1/2007"));
 }
@@ -331,8 +332,8 @@ TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)
     AddCar("WA 12345", "VIN0001", "SIL01");
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
     TZlecenieWarsztatowe &other = AddOrder("2/2007", "KR 1");
-    other.SetBStr(zNrNadwozia, QString());
-    other.SetBStr(zNrSilnika, QString());
+    other.SetBodyNumber(QString());
+    other.SetEngineNumber(QString());
     TScriptedDialogSeam seam;
     for (int i = 0; i < 3; ++i)
         seam.ExpectMessageList(true, QStringLiteral("WA 12345 - Marka B Kombi - Historia napraw"));
@@ -359,9 +360,9 @@ TEST_F(Warsztat, TheRepairHistoryOfACarFoundByItsLinks)
     // A car known only by its body number matches orders by their bs5, not bs4.
     TSamochodWarsztatowy &bodyOnly = AddCar("", "BODY7");
     EXPECT_TRUE(RepairHistory(bodyOnly).isEmpty());
-    order.SetBStr(zNrSilnika, QStringLiteral("BODY7"));
+    order.SetEngineNumber(QStringLiteral("BODY7"));
     EXPECT_TRUE(RepairHistory(bodyOnly).isEmpty());
-    order.SetBStr(zNrNadwozia, QStringLiteral("body7"));
+    order.SetBodyNumber(QStringLiteral("body7"));
     EXPECT_EQ(RepairHistory(bodyOnly), QList<TZlecenieWarsztatowe *>{&order});
     const QString error = ErrorOf([] { ShowRepairHistory(&AddCar("XX 1", "NONE")); });
     EXPECT_TRUE(error.startsWith(QStringLiteral(u"Ten samochód nie ma żadnej historii napraw!"))) << error.toStdString();
@@ -372,7 +373,7 @@ TEST_F(Warsztat, CopyingCarsAddsOneCarPerNewRegistration)
     AddCar("WA 12345");
     for (const char *number : {"1/2007", "2/2007", "3/2007"})
         AddOrder(number, "wa 12345");
-    AddOrder("4/2007", "KR 1").SetBDate(zDataWykonania, D(2007, 6, 1));
+    AddOrder("4/2007", "KR 1").SetCompletionDate(D(2007, 6, 1));
     m_ui.ExpectMessage(true, QStringLiteral(u"Czy skopiować dane o samochodach?"));
     m_ui.ExpectMessage(true, QStringLiteral(u"Ilość dopisanych samochodów: 1\r\nIlość samochodów na liście: 2"));
     EXPECT_EQ(CopyWorkshopCarsFromOrders(true), 1);
@@ -381,7 +382,7 @@ TEST_F(Warsztat, CopyingCarsAddsOneCarPerNewRegistration)
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->NrNadwozia(), QStringLiteral("VIN0001")) << "the order's bs5";
     EXPECT_EQ(car->NrSilnika(), QStringLiteral("SIL01")) << "the order's bs4";
-    EXPECT_EQ(car->GetBDate(sOstatniPrzeglad), D(2007, 6, 1));
+    EXPECT_EQ(car->LastService(), D(2007, 6, 1));
     EXPECT_EQ(car->Dane.Nazwa, QStringLiteral("Jan Kowalski"));
 }
 
@@ -389,22 +390,22 @@ TEST_F(Warsztat, ACopyIsANewUnfinishedUninvoicedOrderWithoutLines)
 {
     TZlecenieWarsztatowe &source = AddOrder("1/2007");
     source.SetZakonczone(true);
-    source.SetBBool(zZaplacone, true);
-    source.SetBBool(zFaktura, true);
-    source.SetBStr(zNrFaktury, QStringLiteral("Faktura/1/2007"));
-    source.SetBDate(zDataFaktury, D(2007, 6, 14));
-    source.SetBStr(zAwaria, QStringLiteral("Stuki"));
+    source.SetPaid(true);
+    source.SetInvoiced(true);
+    source.SetInvoiceNumber(QStringLiteral("Faktura/1/2007"));
+    source.SetInvoiceDate(D(2007, 6, 14));
+    source.SetFault(QStringLiteral("Stuki"));
     ModulesServices().EditWorkshopOrder.Register([](tVqxObject *) { return true; });
     ASSERT_TRUE(CloneWorkshopOrder(&source));
     auto &copy = *static_cast<TZlecenieWarsztatowe *>(WorkshopOrdersList()->GetItem(1));
     EXPECT_EQ(copy.Numer(), QStringLiteral("2/2007"));
     EXPECT_FALSE(copy.Zakonczone());
-    EXPECT_FALSE(copy.GetBBool(zZaplacone));
-    EXPECT_FALSE(copy.GetBBool(zFaktura));
-    EXPECT_TRUE(copy.GetBStr(zNrFaktury).isEmpty());
-    EXPECT_EQ(copy.GetBDate(zDataFaktury), 0);
-    EXPECT_EQ(copy.GetBDate(zDataWykonania), 0);
-    EXPECT_EQ(copy.GetBStr(zAwaria), QStringLiteral("Stuki"));
+    EXPECT_FALSE(copy.Paid());
+    EXPECT_FALSE(copy.Invoiced());
+    EXPECT_TRUE(copy.InvoiceNumber().isEmpty());
+    EXPECT_EQ(copy.InvoiceDate(), 0);
+    EXPECT_EQ(copy.CompletionDate(), 0);
+    EXPECT_EQ(copy.Fault(), QStringLiteral("Stuki"));
     EXPECT_EQ(copy.Dane.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(copy.Czesci().RawCount() + copy.Uslugi().RawCount(), 0);
 }
@@ -443,10 +444,10 @@ TEST_F(Warsztat, TheBulkArchiveMovesFinishedOrdersOfNinetyDaysAndDeletingAnArchi
 TEST_F(Warsztat, TheFilesRewriteByteIdentical)
 {
     TSamochodWarsztatowy &car = AddCar("WA 12345", "VIN0001", "SIL01");
-    car.SetBDate(sPrzegladDo, D(2008, 1, 1));
-    car.SetBInt(sRokProdukcji, 2001);
+    car.SetNextService(D(2008, 1, 1));
+    car.SetProductionYear(2001);
     TZlecenieWarsztatowe &order = AddOrder("1/2007");
-    order.SetBStr(zUwagi, QStringLiteral(u"Zażółć"));
+    order.SetRemarks(QStringLiteral(u"Zażółć"));
     AddOrder("2/2007").Czesci().Clear();
     for (int kind : {46, 48}) {
         tVqxList *list = kind == 46 ? WorkshopOrdersList() : WorkshopCarsList();
@@ -466,7 +467,7 @@ TEST_F(Warsztat, TheFilesRewriteByteIdentical)
 TEST_F(Warsztat, TheSearchFiltersAndTheCarFilter)
 {
     AddOrder("1/2007").SetBBool(zZakonczone, true);
-    AddOrder("2/2007", "KR 1", D(2007, 5, 1)).SetBStr(zMechanik, QStringLiteral("Adam"));
+    AddOrder("2/2007", "KR 1", D(2007, 5, 1)).SetMechanic(QStringLiteral("Adam"));
     AddCar("WA 12345", "VIN0001", "SIL01");
     AddCar("KR 1");
     struct TCase {

@@ -65,12 +65,12 @@ protected:
     static void AddLine(tVqxList &list, const char *name, const char *quantity, const char *price, bool service)
     {
         auto line = std::make_unique<TTowaryItem>();
-        line->SetStr(0, QString::fromUtf8(name));
-        line->SetStr(3, QStringLiteral("szt."));
-        line->SetCurr(2, Zl(quantity));
-        line->SetCurr(0, Zl(price));
-        line->SetCurr(1, Money::FromInteger(22));
-        line->SetBool(0, service);
+        line->SetName(QString::fromUtf8(name));
+        line->SetUnit(QStringLiteral("szt."));
+        line->SetQuantity(Zl(quantity));
+        line->SetPrice(Zl(price));
+        line->SetVatRate(Money::FromInteger(22));
+        line->SetIsService(service);
         list.Add(line.release());
     }
 
@@ -78,15 +78,15 @@ protected:
     static TZlecenieSerwisowe &Add(const char *number, TDateTime date, bool finished = false, bool withLines = true)
     {
         auto o = std::make_unique<TZlecenieSerwisowe>();
-        o->SetBStr(sNumer, QString::fromUtf8(number));
-        o->SetBStr(sNazwa, QStringLiteral("Pralka"));
-        o->SetBStr(sTyp, QStringLiteral("AGD"));
-        o->SetBStr(sMarka, QStringLiteral("Marka A"));
-        o->SetBStr(sModel, QStringLiteral("M1"));
-        o->SetBStr(sNumerFabryczny, QStringLiteral("SN123"));
-        o->SetBStr(sAwaria, QStringLiteral("Nie wiruje"));
-        o->SetBDate(dData, date);
-        o->SetBBool(bZakonczone, finished);
+        o->SetNumer(QString::fromUtf8(number));
+        o->SetEquipmentName(QStringLiteral("Pralka"));
+        o->SetEquipmentType(QStringLiteral("AGD"));
+        o->SetMake(QStringLiteral("Marka A"));
+        o->SetModel(QStringLiteral("M1"));
+        o->SetSerialNumber(QStringLiteral("SN123"));
+        o->SetFault(QStringLiteral("Nie wiruje"));
+        o->SetOrderDate(date);
+        o->SetZakonczone(finished);
         o->Klient.ID = QStringLiteral("KOWAL");
         o->Klient.Nazwa = o->Klient.Firma = QStringLiteral("Jan Kowalski");
         o->Klient.Miasto = QStringLiteral("Nysa");
@@ -146,12 +146,12 @@ TEST_F(ZleceniaSerwisowe, OlderAmountsBecomeLinesOnlyWhereThereAreNone)
         EXPECT_EQ(read->GetBCurr(c.Field), c.Kept);
         auto *line = dynamic_cast<TTowaryItem *>((c.Parts ? read->Czesci() : read->Uslugi()).GetItem(0));
         ASSERT_TRUE(line);
-        EXPECT_EQ(line->GetStr(0), QString::fromUtf8(c.Name));
+        EXPECT_EQ(line->Name(), QString::fromUtf8(c.Name));
         if (!c.PartsLine) {
-            EXPECT_EQ(line->GetStr(3), QStringLiteral("kpl"));
-            EXPECT_EQ(line->GetCurr(2), Zl("1"));
-            EXPECT_EQ(line->GetCurr(0), Zl("120"));
-            EXPECT_EQ(line->GetCurr(1), Money::FromInteger(22));
+            EXPECT_EQ(line->Unit(), QStringLiteral("kpl"));
+            EXPECT_EQ(line->Quantity(), Zl("1"));
+            EXPECT_EQ(line->Price(), Zl("120"));
+            EXPECT_EQ(line->VatRate(), Money::FromInteger(22));
             // Stored again: the line stays, no amount comes back.
             Restart();
             read = At(ServiceOrdersList(), 0);
@@ -170,7 +170,7 @@ TEST_F(ZleceniaSerwisowe, ValuesFollowThePriceKind)
     EXPECT_EQ(o.GrossTotal(), Zl("158,60"));
 
     TZlecenieSerwisowe &gross = Add("2/2007", EncodeDate(2007, 6, 1), false, false);
-    gross.SetBBool(bCenyBrutto, true);
+    gross.SetGrossPrices(true);
     AddLine(gross.Uslugi(), "Robocizna", "1", "122", true);
     EXPECT_EQ(gross.LabourNet(), Zl("100"));
     EXPECT_EQ(gross.GrossTotal(), Zl("122"));
@@ -187,11 +187,11 @@ TEST_F(ZleceniaSerwisowe, RefusalsChangeNothing)
 {
     TZlecenieSerwisowe &open = Add("1/2007", EncodeDate(2007, 6, 1));
     TZlecenieSerwisowe &invoiced = Add("2/2007", EncodeDate(2007, 6, 1), true);
-    invoiced.SetBBool(bWystawionoFakture, true);
-    invoiced.SetBStr(sNumerFaktury, QStringLiteral("Faktura/1/2007"));
+    invoiced.SetInvoiced(true);
+    invoiced.SetInvoiceNumber(QStringLiteral("Faktura/1/2007"));
     TZlecenieSerwisowe &empty = Add("3/2007", EncodeDate(2007, 6, 1), true, false);
     TZlecenieSerwisowe &waiting = Add("4/2007", EncodeDate(2007, 6, 1));
-    waiting.SetBBool(bCzekaNaCzesci, true);
+    waiting.SetWaitingForParts(true);
     TZlecenieSerwisowe &card = Add("5/2007", EncodeDate(2007, 6, 1), true);
 
     struct TCase {
@@ -209,27 +209,27 @@ TEST_F(ZleceniaSerwisowe, RefusalsChangeNothing)
         {[&] { FinishServiceOrder(nullptr); }, u"Wybierz jakieś zlecenie serwisowe albo utwórz nowe!"},
         {[&] { card.PrintWarrantyCard(); }, u"Nie udzielono gwarancji na tę usługę serwisową!"},
         {[&] {
-             card.SetBBool(bGwarancja, true);
+             card.SetWarrantyGranted(true);
              card.PrintWarrantyCard();
          },
          u"Nie podano terminu ważności gwarancji!"},
         {[&] { card.PrintInspectionReminder(); }, u"Nie jest wymagany przegląd!"},
         {[&] {
-             card.SetBBool(bPrzeglad, true);
+             card.SetInspectionRequired(true);
              card.PrintInspectionReminder();
          },
          u"Nie podano terminu wykonania przeglądu!"},
         {[&] {
-             card.SetBDate(dPrzegladDo, EncodeDate(2008, 6, 1));
+             card.SetInspectionDue(EncodeDate(2008, 6, 1));
              card.PrintInspectionReminder();
          },
          u"Nie podano orientacyjnej ceny przeglądu!"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(ErrorOf(c.Call), QString::fromUtf16(c.Message));
-    EXPECT_FALSE(open.GetBBool(bWystawionoFakture));
+    EXPECT_FALSE(open.Invoiced());
     EXPECT_FALSE(waiting.Zakonczone());
-    EXPECT_EQ(invoiced.GetBDate(dWykonania), 0);
+    EXPECT_EQ(invoiced.CompletionDate(), 0);
     EXPECT_TRUE(Printed.isEmpty());
     EXPECT_TRUE(seam.AllAnswered());
 }
@@ -243,7 +243,7 @@ TEST_F(ZleceniaSerwisowe, FinishingSetsTheDayAndACancelledInvoiceDialogChangesNo
     seam.ExpectMessage(true, QStringLiteral(u"Czy zakończyć to zlecenie?"));
     EXPECT_TRUE(FinishServiceOrder(&o));
     EXPECT_TRUE(o.Zakonczone());
-    EXPECT_EQ(o.GetBDate(dWykonania), EncodeDate(2007, 6, 14));
+    EXPECT_EQ(o.CompletionDate(), EncodeDate(2007, 6, 14));
 
     const qsizetype invoices = InvoicesList()->Count();
     seam.ExpectMessage(true, QStringLiteral(u"Czy wystawić dokument sprzedaży do tego zlecenia?"));
@@ -251,10 +251,10 @@ TEST_F(ZleceniaSerwisowe, FinishingSetsTheDayAndACancelledInvoiceDialogChangesNo
                     [](TVqxForm &form) { PressButton(form, QStringLiteral("bAnuluj")); });
     EXPECT_FALSE(InvoiceServiceOrder(&o));
     EXPECT_TRUE(seam.AllAnswered());
-    EXPECT_FALSE(o.GetBBool(bWystawionoFakture));
-    EXPECT_TRUE(o.GetBStr(sNumerFaktury).isEmpty());
-    EXPECT_EQ(o.GetBDate(dFaktury), 0);
-    EXPECT_EQ(o.GetBCurr(cBruttoFaktury), Money());
+    EXPECT_FALSE(o.Invoiced());
+    EXPECT_TRUE(o.InvoiceNumber().isEmpty());
+    EXPECT_EQ(o.InvoiceDate(), 0);
+    EXPECT_EQ(o.InvoiceGross(), Money());
     EXPECT_EQ(InvoicesList()->Count(), invoices);
     EXPECT_FALSE(InvoicesList()->Locked);
 }
@@ -263,10 +263,10 @@ TEST_F(ZleceniaSerwisowe, TheSearchTestsEveryFilter)
 {
     TZlecenieSerwisowe &march = Add("1/2007", EncodeDate(2007, 3, 1), true);
     TZlecenieSerwisowe &june = Add("2/2007", EncodeDate(2007, 6, 14));
-    june.SetBBool(bGwarancja, true);
-    june.SetBStr(sGwarant, QStringLiteral("Gwarant S.A."));
+    june.SetWarrantyGranted(true);
+    june.SetWarrantor(QStringLiteral("Gwarant S.A."));
     june.Klient.Nazwa = QStringLiteral("Anna Nowak");
-    march.SetBBool(bZaplacono, true);
+    march.SetPaid(true);
     struct TCase {
         const char *Name;
         std::function<void(TServiceOrderFilter &)> Set;
@@ -300,12 +300,12 @@ TEST_F(ZleceniaSerwisowe, TheSearchTestsEveryFilter)
 TEST_F(ZleceniaSerwisowe, ACopyIsANewOrder)
 {
     TZlecenieSerwisowe &o = Add("1/2007", EncodeDate(2007, 6, 1), true);
-    o.SetBBool(bZaplacono, true);
-    o.SetBBool(bWystawionoFakture, true);
-    o.SetBStr(sNumerFaktury, QStringLiteral("Faktura/1/2007"));
-    o.SetBDate(dFaktury, EncodeDate(2007, 6, 14));
-    o.SetBDate(dWykonania, EncodeDate(2007, 6, 14));
-    o.SetBCurr(cBruttoFaktury, Zl("158,60"));
+    o.SetPaid(true);
+    o.SetInvoiced(true);
+    o.SetInvoiceNumber(QStringLiteral("Faktura/1/2007"));
+    o.SetInvoiceDate(EncodeDate(2007, 6, 14));
+    o.SetCompletionDate(EncodeDate(2007, 6, 14));
+    o.SetInvoiceGross(Zl("158,60"));
     Opcje().NumerSerwis.Numer = 0;
     QString shownNumber;
     int calls = 0;
@@ -327,17 +327,17 @@ TEST_F(ZleceniaSerwisowe, ACopyIsANewOrder)
     EXPECT_EQ(copy->Numer(), QStringLiteral("2/2007"));
     EXPECT_EQ(Opcje().NumerSerwis.Numer, 0);
     EXPECT_FALSE(copy->Zakonczone());
-    EXPECT_FALSE(copy->GetBBool(bZaplacono));
-    EXPECT_FALSE(copy->GetBBool(bWystawionoFakture));
-    EXPECT_TRUE(copy->GetBStr(sNumerFaktury).isEmpty());
-    EXPECT_EQ(copy->GetBDate(dFaktury), 0);
-    EXPECT_EQ(copy->GetBDate(dWykonania), 0);
-    EXPECT_EQ(copy->GetBCurr(cBruttoFaktury), Money());
+    EXPECT_FALSE(copy->Paid());
+    EXPECT_FALSE(copy->Invoiced());
+    EXPECT_TRUE(copy->InvoiceNumber().isEmpty());
+    EXPECT_EQ(copy->InvoiceDate(), 0);
+    EXPECT_EQ(copy->CompletionDate(), 0);
+    EXPECT_EQ(copy->InvoiceGross(), Money());
     EXPECT_EQ(copy->Czesci().Count() + copy->Uslugi().Count(), 0);
-    EXPECT_EQ(copy->GetBStr(sNazwa), QStringLiteral("Pralka"));
-    EXPECT_EQ(copy->GetBStr(sAwaria), QStringLiteral("Nie wiruje"));
+    EXPECT_EQ(copy->EquipmentName(), QStringLiteral("Pralka"));
+    EXPECT_EQ(copy->Fault(), QStringLiteral("Nie wiruje"));
     EXPECT_EQ(copy->Klient.Nazwa, QStringLiteral("Jan Kowalski"));
-    EXPECT_EQ(copy->GetBDate(dData), EncodeDate(2007, 6, 1));
+    EXPECT_EQ(copy->OrderDate(), EncodeDate(2007, 6, 1));
 }
 
 TEST_F(ZleceniaSerwisowe, TheBulkMoveTakesFinishedOrdersOfNinetyDaysAndMore)
@@ -423,15 +423,15 @@ TEST_F(ZleceniaSerwisowe, SingleMovesAndDeletingAnArchivedOrder)
 TEST_F(ZleceniaSerwisowe, TheFileRewritesByteIdentical)
 {
     TZlecenieSerwisowe &o = Add("1/2007", EncodeDate(2007, 6, 1), true);
-    o.SetBCurr(cWartoscSprzetu, Zl("1200"));
-    o.SetBDate(dGwarancjaDo, EncodeDate(2008, 6, 1));
-    o.SetBStr(sUwagi, QStringLiteral(u"Zażółć\r\ngęślą"));
+    o.SetEquipmentValue(Zl("1200"));
+    o.SetWarrantyUntil(EncodeDate(2008, 6, 1));
+    o.SetRemarks(QStringLiteral(u"Zażółć\r\ngęślą"));
     Restart();
     const QByteArray first = FileBytes(Path("Zlecenia serwisowe.dat"));
     ASSERT_FALSE(first.isEmpty());
     TZlecenieSerwisowe *read = At(ServiceOrdersList(), 0);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->GetBStr(sUwagi), QStringLiteral(u"Zażółć\r\ngęślą"));
+    EXPECT_EQ(read->Remarks(), QStringLiteral(u"Zażółć\r\ngęślą"));
     EXPECT_EQ(read->Klient.Nazwa, QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(read->GrossTotal(), Zl("158,60"));
     ServiceOrdersList()->MarkModified();
@@ -442,7 +442,7 @@ TEST_F(ZleceniaSerwisowe, TheFileRewritesByteIdentical)
 TEST_F(ZleceniaSerwisowe, PrintoutsEscapeTheDataAndListTheLines)
 {
     TZlecenieSerwisowe &o = Add("1/2007", EncodeDate(2007, 6, 1), true);
-    o.SetBStr(sAwaria, QStringLiteral("[NUMER] <b>"));
+    o.SetFault(QStringLiteral("[NUMER] <b>"));
     ASSERT_TRUE(o.PrintDossier());
     ASSERT_EQ(Printed.size(), 1);
     const QString dossier = Printed.takeFirst();

@@ -784,7 +784,7 @@ protected:
         });
         Keep(CarsList(), [](tVqxList *l) {
             auto *car = new TSamochod;
-            car->SetMStr(1, QStringLiteral("OP 12345"));
+            car->SetNumerRejestracyjny(QStringLiteral("OP 12345"));
             l->Add(car);
             CurrentCar() = car;
         });
@@ -809,8 +809,8 @@ protected:
         });
         Keep(SchedulerList(), [](tVqxList *l) {
             auto *e = new TTerminarzItem;
-            e->SetDate(0, Today());
-            e->SetStr(0, QStringLiteral("Spotkanie"));
+            e->SetWhen(Today());
+            e->SetWhat(QStringLiteral("Spotkanie"));
             l->Add(e);
         });
         if (TKasa *kasa = KasaList() ? DefaultKasa() : nullptr; kasa && kasa->RaportBiezacy().Wpisy().Count() == 0) {
@@ -827,35 +827,35 @@ protected:
         Keep(ArchiwumPrzelewowList(), [](tVqxList *l) { l->Add(new TPrzelew); });
         Keep(SubscriptionsList(), [](tVqxList *l) {
             auto *a = new TAbonament;
-            a->SetBool(1, true);
+            a->SetNewFormat(true);
             a->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(a);
         });
         Keep(KomisList(), [](tVqxList *l) {
             auto *k = new TKomis;
             k->Dane = Party(QStringLiteral("Komitent"), QStringLiteral("Nysa"));
-            k->SetCurr(komis::cCena, Money::FromInteger(100));
-            k->SetDate(komis::dPrzyjecia, Today());
+            k->SetPrice(Money::FromInteger(100));
+            k->SetAcceptedDate(Today());
             l->Add(k);
         });
         Keep(WorkshopCarsList(), [](tVqxList *l) {
             auto *car = new TSamochodWarsztatowy;
-            car->SetBStr(warsztat::sNumerRej, QStringLiteral("OP 1"));
+            car->SetNumerRej(QStringLiteral("OP 1"));
             car->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(car);
         });
         Keep(WorkshopOrdersList(), [](tVqxList *l) {
             auto *order = new TZlecenieWarsztatowe;
-            order->SetBStr(warsztat::zNumer, QStringLiteral("W/1"));
-            order->SetBStr(warsztat::zNumerRej, QStringLiteral("OP 1"));
-            order->SetBDate(warsztat::zData, Today());
+            order->SetNumer(QStringLiteral("W/1"));
+            order->SetRegistration(QStringLiteral("OP 1"));
+            order->SetOrderDate(Today());
             order->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(order);
         });
         Keep(ServiceOrdersList(), [](tVqxList *l) {
             auto *o = new TZlecenieSerwisowe;
-            o->SetBStr(serw::sNumer, QStringLiteral("S/1"));
-            o->SetBDate(serw::dData, Today());
+            o->SetNumer(QStringLiteral("S/1"));
+            o->SetOrderDate(Today());
             o->Klient = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(o);
         });

@@ -342,17 +342,17 @@ TEST_F(KsiazkaImport, AClosedMileageMonthOfACarBooksItsSettledAmount)
 {
     auto added = std::make_unique<TSamochod>();
     TSamochod &car = *added;
-    car.SetMStr(1, QStringLiteral("WX 12345"));
+    car.SetNumerRejestracyjny(QStringLiteral("WX 12345"));
     car.Dane = Party("Właściciel Auta");
     CarsList()->Add(added.release());
     auto cost = std::make_unique<TKosztSamochodu>();
-    cost->SetDate(1, EncodeDate(2007, 1, 10));
-    cost->SetCurr(1, Zl("500"));
+    cost->SetEntryDate(EncodeDate(2007, 1, 10));
+    cost->SetAmount(Zl("500"));
     AddCarEntry(car, std::move(cost));
     auto trip = std::make_unique<TWpisPrzebiegu>();
-    trip->SetDate(1, EncodeDate(2007, 1, 12));
-    trip->SetInt(1, 359);
-    trip->SetCurr(1, Zl("300"));
+    trip->SetEntryDate(EncodeDate(2007, 1, 12));
+    trip->SetDistance(359);
+    trip->SetAmount(Zl("300"));
     AddCarEntry(car, std::move(trip));
     RecalculateCarYear(car, 2007);
 

@@ -137,7 +137,6 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterModulTowary();
     RegisterDossierTowaru();
-    DocumentsServices().InvoiceBatch.Register(RunInvoiceBatch);
     DocumentsServices().InvoiceLetter.Register(RunInvoiceLetter);
     RegisterEuInvoicesModule();
     RegisterAdvanceInvoicesModule();

@@ -6,8 +6,7 @@
 // every form cancelled, once with "Tak" and every form's OK pressed. A command
 // that answers that its part of the program is missing fails the sweep, and
 // so does a slot that no command reaches.
-#include "ForgetRegistration.h"
-#include "ShellTestSupport.h"
+#include "SweepFixture.h"
 
 #include "app/AppServices.h"
 #include "app/GridService.h"
@@ -124,16 +123,16 @@ const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
     X(NewPrzelew) X(PrintStandardForm) X(ShowNewPrzelewFor) X(ShowNewKPFor) X(ShowNewKWFor) X(EditDocument) \
     X(PrintDocument) X(ShowDocumentPayments) X(NowaKorekta) X(EditTowar) X(NowyRachunek) X(NowaFakturaVATmarzaFrom) \
     X(NowaFakturaDoZaliczek) X(NowaNotaKorygujacaDla) X(InvoiceLetter) X(NoweWezwanieDoFaktur) \
-    X(NoweWezwanieDoZaplaty) X(InvoiceBatch) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
+    X(NoweWezwanieDoZaplaty) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
     X(ShowNoweMM) X(NowaFakturaDoWztki) X(NowyDowodDostawy) X(NowaFakturaZakupowa) X(PrzygotujRemanent) \
-    X(RozliczRemanent) X(PrintFakturaFormAuto) X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) \
+    X(PrintFakturaFormAuto) X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) \
     X(PrintSpisZNatury) X(PrintRemanent) X(ShowPrintSettings) X(PrintAddressPage) X(ShowContractorDossier) \
     X(SendMailSmtpDirect) X(EditRaportFiskalny) X(AddCrmEntry) X(CrmSchedulerEntry) X(LastKP) X(LastKW) \
     X(CollectWpisyKasowe)
 #define CONTACTS_SERVICE_SLOTS(X) \
     X(FindKodPocztowyForAdres) X(SplitAccountNumber) X(AddToPostBook) X(EditPartyTaxData)
 #define PAYMENTS_SERVICE_SLOTS(X) \
-    X(NewPrzelewZUS) X(NewPrzelewPodatki) X(NewPrzekazPocztowy) X(ShowNewPrzelewPodatkiFor) X(ShowNewPrzelewZUSFor) \
+    X(ShowNewPrzelewPodatkiFor) X(ShowNewPrzelewZUSFor) \
     X(ShowImportPrzelewowzDbf)
 #define NET_SERVICE_SLOTS(X) \
     X(DownloadFile) X(ReportDownloadToMaker)
@@ -257,32 +256,6 @@ QList<TSlot> AllSlots()
     return slots;
 }
 
-// The record of which slots were called.
-using TSlotCalls = QSet<const void *>;
-
-// Has each call of the filled slot noted in the record before the
-// registered routine runs.
-template <class R, class... Args> void NoteCalls(TService<R(Args...)> &slot, TSlotCalls &calls)
-{
-    if (!slot.IsRegistered())
-        return;
-    slot.Register([routine = slot.Register(nullptr), address = &slot, &calls](Args... args) -> R {
-        calls.insert(address);
-        return routine(std::forward<Args>(args)...);
-    });
-}
-// A form slot: each form it makes.
-void NoteCalls(TShellForm &slot, TSlotCalls &calls)
-{
-    if (!slot.IsRegistered())
-        return;
-    const TFormClass formClass = slot.Required();
-    slot.Register({formClass.Meta, [create = formClass.Create, address = &slot, &calls] {
-                       calls.insert(address);
-                       return create();
-                   }});
-}
-
 // The short names ("TripSlots.EditTrip" is "EditTrip") of the empty slots.
 QStringList EmptySlots()
 {
@@ -322,9 +295,7 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.ShowNewKWFor"), QStringLiteral(u"payouts of a purchase, trip or bill, behind \"Tak\" on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
     {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
-    {QStringLiteral("DocumentsServices.InvoiceBatch"), QStringLiteral(u"no caller")},
     {QStringLiteral("DocumentsServices.ShowDossierTowaru"), QStringLiteral(u"T: links of line cells, shown only with line lists switched on")},
-    {QStringLiteral("DocumentsServices.RozliczRemanent"), QStringLiteral(u"no caller")},
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.PrintRemanent"), QStringLiteral(u"a settled stocktaking's print, behind the printer dialog")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
@@ -333,9 +304,6 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
     {QStringLiteral("ContactsServices.FindKodPocztowyForAdres"), QStringLiteral(u"the party editor's and the PIT form's postal code lookup")},
     {QStringLiteral("ContactsServices.AddToPostBook"), QStringLiteral(u"a printed letter or envelope, behind the printer dialog")},
-    {QStringLiteral("PaymentsServices.NewPrzelewZUS"), QStringLiteral(u"no caller")},
-    {QStringLiteral("PaymentsServices.NewPrzelewPodatki"), QStringLiteral(u"no caller")},
-    {QStringLiteral("PaymentsServices.NewPrzekazPocztowy"), QStringLiteral(u"no caller")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
     {QStringLiteral("ShellCommands.FirstStepSettings"), QStringLiteral(u"the first start of a new identity")},
@@ -402,30 +370,19 @@ TEST_F(ProgramRegistration, TheStartUpFillsEverySlotAndRegistryButTheSeparateUpd
 // cancels every form unseen; the second answers "Tak", takes the first entry
 // of a list and the offered values of an input box, and shows each form and
 // presses its confirming button. The messages and forms are recorded.
-class TSweepSeam : public TDialogSeam {
+class TSweepSeam : public TRecordingSeam {
 public:
-    TSweepSeam(const QString &folder) : m_folder(folder)
-    {
-        m_previousSeam = InstallDialogSeam(this);
-        m_previousHooks = InstallUiHooks(&m_hooks);
-    }
-    ~TSweepSeam() override
-    {
-        InstallUiHooks(m_previousHooks);
-        InstallDialogSeam(m_previousSeam);
-    }
+    explicit TSweepSeam(const QString &folder) : m_folder(folder) {}
 
     // Whether the dialogs are confirmed; a command that asks more than its
     // budget of dialogs (a loop that asks again until it gets another
     // answer) is refused from then on.
     bool Confirming = false;
     int Budget = 0;
-    QStringList Messages;
-    QStringList Forms;
 
     bool MessageDialog(const QString &text) override
     {
-        Messages << text;
+        Shown << text;
         return Confirms();
     }
     TInputBoxResult InputBox(const TInputBoxRequest &request) override
@@ -492,7 +449,7 @@ public:
     QString AskFolder(const QString &, const QString &) override { return {}; }
     int RunModal(TVqxForm &form) override
     {
-        Forms << form.objectName();
+        Shown << form.objectName();
         // A form a form opened is cancelled: the sweep goes one level deep.
         if (!Confirms() || m_depth > 0)
             return mrCancel;
@@ -558,16 +515,8 @@ private:
         return false;
     }
 
-    class THooks : public TQtUiHooks {
-    public:
-        bool HasMainForm() override { return true; }
-        bool HasCommandLineParameters() override { return false; }
-    };
-    THooks m_hooks;
     QString m_folder;
     int m_depth = 0;
-    TDialogSeam *m_previousSeam = nullptr;
-    TUiHooks *m_previousHooks = nullptr;
 };
 
 // One kind of trigger of a form: what it is called in the record and what
@@ -585,97 +534,40 @@ struct TSweepRecord {
     QStringList UpdaterAnswers;
 };
 
-class CommandSweep : public TShellTest {
+class CommandSweep : public TSweepFixture {
 protected:
     // What the start page offers depends on the day and the hour (the rates
     // notice after eight on a working day comes before the update check):
     // one fixed working-day morning, so that every run reaches the same slots.
     ScopedFixedClock clock{2026, 12, 14, 9, 30, 0};
-    CommandSweep()
-    {
-        // Nothing leaves the machine: every address goes to a closed local port.
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qputenv(name, "http://127.0.0.1:9");
-        RegisterProgramParts();
-    }
     ~CommandSweep() override
     {
+        WatchSlotCalls(nullptr);
         sweepSeam.reset();
-        form.reset();
-        // The lists go with the data layer's steps, before those are forgotten.
-        FinishProgramUnits();
-        FreeRetiredObjects();
-        ForgetProgramRegistration();
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qunsetenv(name);
     }
 
     void Start()
     {
-        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
-        ASSERT_TRUE(StartProgramUnits());
-        TopUpDataSet();
-        // Invoices print with their transfer form at the foot.
-        Opcje().wariant_ClassicVQX = false;
-        Opcje().wariant_vqxF2 = true;
-        form.reset(CreateForm<TeMain_Morwek>());
-        form->show();
-        ASSERT_TRUE(seam.AllAnswered());
+        StartMainWindow([this] {
+            TopUpDataSet();
+            // Invoices print with their transfer form at the foot.
+            Opcje().wariant_ClassicVQX = false;
+            Opcje().wariant_vqxF2 = true;
+        });
+        if (HasFatalFailure())
+            return;
         // With the main window every hook of the module host is filled.
         QStringList hooks = EmptyRoutines();
         hooks.removeIf([](const QString &name) { return !name.startsWith(QStringLiteral("ModuleHostHooks.")); });
         EXPECT_EQ(hooks, QStringList());
         sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
         // From here on every call of a filled slot is noted.
-        ForEachSlot([this](auto &slot, const QString &) { NoteCalls(slot, reached); });
+        WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
     }
 
-    static TDane Party(const QString &name, const QString &town)
-    {
-        TDane d;
-        d.Nazwa = d.Firma = name;
-        d.Imie = QStringLiteral("Jan");
-        d.Nazwisko = QStringLiteral("Kowalski");
-        d.Adres = QStringLiteral("ul. Polna 1");
-        d.Kod = QStringLiteral("45-001");
-        d.Miasto = town;
-        d.NIP = QStringLiteral("725-18-01-126");
-        d.PESEL = QStringLiteral("70010112345");
-        d.Email = QStringLiteral("biuro@example.com");
-        return d;
-    }
-    // A document of one line, issued six weeks ago and due four weeks ago,
-    // unpaid: overdue, so that reminders and interest have a subject.
-    template <class T> static T *Document(tVqxList *list, const QString &number)
-    {
-        auto *d = new T;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today() - 42);
-        d->SetDate(1, Today() - 42);
-        d->SetDate(2, Today() - 28);
-        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-        d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-        TPozycjaFields f;
-        f.Name = QStringLiteral("Usługa");
-        f.Unit = QStringLiteral("szt.");
-        f.Quantity = Money::FromInteger(1);
-        f.Price = Money::FromInteger(100);
-        f.VatRate = Money::FromInteger(22);
-        d->AddPozycja(f);
-        if (list) {
-            list->Add(d);
-            list->SetCurrent(d);
-        }
-        return d;
-    }
-    // Adds the record made by make to the list when the list is empty (a
-    // command answered "Tak" may have deleted the one there was).
-    template <class Make> static void Keep(tVqxList *list, Make make)
-    {
-        if (list && list->Count() == 0)
-            make(list);
-    }
+    // Every document of the data set is issued six weeks ago and was due four
+    // weeks ago, unpaid: overdue, so that reminders and interest have a subject.
+    static constexpr TTerms kOverdue{-42, -28};
 
     // One record of every kind the modules list: the issuing firm, a
     // contractor, a tax office, every kind of sales document (all of them
@@ -687,56 +579,10 @@ protected:
     // fiscal report, a CRM entry, a product, ZUS contributions.
     void TopUpDataSet()
     {
-        Keep(UsersList(), [](tVqxList *l) {
-            auto *user = new tVqxItem;
-            user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-            l->Add(user);
-            l->SetCurrent(user);
-        });
-        Keep(ContractorsList(), [](tVqxList *l) {
-            auto *contractor = new tVqxItem;
-            contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-            l->Add(contractor);
-            l->SetCurrent(contractor);
-        });
-        Keep(UrzedySkarboweList(), [](tVqxList *l) {
-            auto *office = new TUrzadSkarbowy;
-            office->Nazwa = QStringLiteral("Urząd Skarbowy w Nysie");
-            office->Adres = QStringLiteral("ul. Krzywoustego 1");
-            office->Kod = QStringLiteral("48-300");
-            office->Miasto = QStringLiteral("Nysa");
-            office->Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-            l->Add(office);
-            l->SetCurrent(office);
-        });
-        Keep(InvoicesList(), [](tVqxList *sales) {
-            Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
-            Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
-            Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
-            Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
-            Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
-            Document<TParagon>(sales, QStringLiteral("P/1"));
-            Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
-            Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
-            Document<TFaktura>(sales, QStringLiteral("F/2"));
-            Document<TFaktura>(sales, QStringLiteral("F/1"));
-        });
-        Keep(PurchasesList(), [](tVqxList *l) { Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1")); });
-        Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1")); });
-        Keep(RrInvoicesList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"))->SetBool(9, true); });
-        Keep(WarehouseNotesList(), [](tVqxList *warehouse) {
-            Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
-            Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
-            Document<TMMka>(warehouse, QStringLiteral("MM/1"));
-            Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
-            Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
-        });
-        Keep(CustomerOrdersList(), [](tVqxList *l) {
-            auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"));
-            order->SetBool(8, true);
-            order->SetDate(5, Today());
-        });
-        Keep(SupplierOrdersList(), [](tVqxList *l) { Document<TZamowienieDlaDostawcy>(l, QStringLiteral("ZD/1")); });
+        KeepPartiesAndDocuments(kOverdue);
+        Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
+        Keep(RrInvoicesList(),
+             [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetBool(9, true); });
         Keep(CorrectionNotesList(), [](tVqxList *l) {
             auto *note = new TNotaKorygujaca;
             note->SetStr(0, QStringLiteral("NK/1"));
@@ -1005,36 +851,17 @@ protected:
         return commands + period;
     }
 
-    // Closes what a command may leave open outside the seam: popup menus,
-    // dialogs of their own loops, windows shown beside the main one.
-    void CloseStrays()
-    {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            if (QApplication::activeModalWidget() == modal)
-                break;
-        }
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != form.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
-                w->hide();
-    }
-
     // Pulls one command and notes it dead when anything it said or logged
     // tells that a part is missing.
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull)
     {
-        const qsizetype before = sweepSeam->Messages.size();
+        const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
-        QStringList answered = sweepSeam->Messages.mid(before) + LogLines().mid(logBefore);
+        QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());
@@ -1225,9 +1052,8 @@ protected:
         file.write(lines.join(u'\n').toUtf8());
     }
 
-    std::unique_ptr<TeMain_Morwek> form;
     std::unique_ptr<TSweepSeam> sweepSeam;
-    TSlotCalls reached;
+    QSet<const void *> reached; // the slots called
     TSweepRecord record;
 };
 

@@ -56,6 +56,7 @@
 #include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
+#include "app/PrinterDialog.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
@@ -67,6 +68,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
@@ -78,6 +80,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -299,27 +302,19 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.PrintRemanent"), QStringLiteral(u"a settled stocktaking's print, behind the printer dialog")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
-    {QStringLiteral("DocumentsServices.CrmSchedulerEntry"), QStringLiteral(u"a CRM entry with a date, saved")},
     {QStringLiteral("DocumentsServices.LastKP"), QStringLiteral(u"payment form of an invoice paid in cash")},
     {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
     {QStringLiteral("ContactsServices.FindKodPocztowyForAdres"), QStringLiteral(u"the party editor's and the PIT form's postal code lookup")},
-    {QStringLiteral("ContactsServices.AddToPostBook"), QStringLiteral(u"a printed letter or envelope, behind the printer dialog")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
-    {QStringLiteral("ShellCommands.FirstStepSettings"), QStringLiteral(u"the first start of a new identity")},
     {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
     {QStringLiteral("ShellCommands.SelectContractor"), QStringLiteral(u"the main data module's contractor item")},
     {QStringLiteral("ShellCommands.SendLogToMaker"), QStringLiteral(u"the information panel's error report, after an error")},
-    {QStringLiteral("ShellCommands.RunUninstaller"), QStringLiteral(u"no caller")},
-    {QStringLiteral("ShellCommands.RunInstaller"), QStringLiteral(u"no caller")},
-    {QStringLiteral("ShellCommands.ToggleHelpPanel"), QStringLiteral(u"F1 of the main window")},
     {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
     {QStringLiteral("DigestSources.Orders"), QStringLiteral(u"the digest's kinds box, not a command")},
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
-    {QStringLiteral("DataFileAdminServices.FilePassword"), QStringLiteral(u"the data files form, opened from the File menu")},
     {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
-    {QStringLiteral("DataFileAdminServices.ImportPartiesFromDbf"), QStringLiteral(u"the data files form, opened from the File menu")},
     {QStringLiteral("StaffSlots.PrintBill"), QStringLiteral(u"a contract with bills")},
     {QStringLiteral("StaffSlots.PrintReceipt"), QStringLiteral(u"a contract with bills")},
     {QStringLiteral("StaffSlots.PrintBillSettlement"), QStringLiteral(u"a contract with bills")},
@@ -363,6 +358,38 @@ TEST_F(ProgramRegistration, TheStartUpFillsEverySlotAndRegistryButTheSeparateUpd
         ADD_FAILURE() << "no error";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(kUnavailableTexts[0])) << e.Message().toStdString();
+    }
+}
+
+// The grid of the form's list: the first shown grid with objects in it.
+TVqxGrid *ListGrid(QWidget &module)
+{
+    for (TVqxGrid *grid : module.findChildren<TVqxGrid *>())
+        if (grid->isVisibleTo(&module))
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                if (grid->RowObject(row))
+                    return grid;
+    return nullptr;
+}
+
+// Selects the object's row in the list's grid (the first row when it is
+// not listed) and a row of every other grid that has one and none chosen.
+void SelectRows(QWidget &module, const tVqxObject *object)
+{
+    TVqxGrid *list = ListGrid(module);
+    for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
+        if (!grid->isVisibleTo(&module) || (grid != list && GridSelectedObject(grid)))
+            continue;
+        int first = -1, chosen = -1;
+        for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+            if (tVqxObject *o = grid->RowObject(row)) {
+                if (first < 0)
+                    first = row;
+                if (o == object && grid == list)
+                    chosen = row;
+            }
+        if (chosen >= 0 || first >= 0)
+            grid->SelectRow(chosen >= 0 ? chosen : first);
     }
 }
 
@@ -450,30 +477,18 @@ public:
     int RunModal(TVqxForm &form) override
     {
         Shown << form.objectName();
-        // A form a form opened is cancelled: the sweep goes one level deep.
-        if (!Confirms() || m_depth > 0)
+        // The sweep goes two forms deep: a form a form opened is only
+        // confirmed, one further down cancelled; the printer dialog lets the
+        // print run wherever it shows.
+        auto *printer = qobject_cast<TeVqxPrinterDialog *>(&form);
+        if (!Confirms() || (m_depth > 1 && !printer))
             return mrCancel;
         ++m_depth;
         form.BeginScriptedModal();
-        // Every option ticked, so that what hangs on one runs too; the
-        // form's own buttons first (what they open is cancelled), those that
-        // close it aside; then its confirming button.
-        for (QCheckBox *box : form.findChildren<QCheckBox *>())
-            if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
-                GuardedCall([box] { box->setChecked(true); });
-        QPointer<QAbstractButton> ok = ConfirmingButton(form);
-        QList<QPointer<QPushButton>> own;
-        for (QPushButton *b : form.findChildren<QPushButton *>())
-            if (b != ok && !Closes(*b))
-                own << b;
-        for (const QPointer<QPushButton> &b : std::as_const(own)) {
-            if (form.ModalResult() != mrNone)
-                break;
-            if (b && b->isVisibleTo(&form) && b->isEnabled())
-                GuardedCall([&b] { b->click(); });
-        }
-        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
-            GuardedCall([&ok] { ok->click(); });
+        if (printer)
+            ChoosePrintWithoutPrinter(*printer);
+        else
+            PressButtons(form, m_depth == 1);
         int result = form.EndScriptedModal();
         --m_depth;
         return result == mrNone ? mrCancel : result;
@@ -482,6 +497,43 @@ public:
     void Halt() override {}
 
 private:
+    // Every option ticked, so that what hangs on one runs too; the form's
+    // own buttons first, each on a row of every list, those that close it
+    // aside (only when pressOwn); then its confirming button.
+    static void PressButtons(TVqxForm &form, bool pressOwn)
+    {
+        QPointer<QAbstractButton> ok = ConfirmingButton(form);
+        if (pressOwn) {
+            for (QCheckBox *box : form.findChildren<QCheckBox *>())
+                if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
+                    GuardedCall([box] { box->setChecked(true); });
+            QList<QPointer<QPushButton>> own;
+            for (QPushButton *b : form.findChildren<QPushButton *>())
+                if (b != ok && !Closes(*b))
+                    own << b;
+            for (const QPointer<QPushButton> &b : std::as_const(own)) {
+                if (form.ModalResult() != mrNone)
+                    break;
+                SelectRows(form, nullptr);
+                if (b && b->isVisibleTo(&form) && b->isEnabled())
+                    GuardedCall([&b] { b->click(); });
+            }
+        }
+        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
+            GuardedCall([&ok] { ok->click(); });
+    }
+
+    // The print runs without a printer: "nie drukuj" where the dialog offers
+    // it (the printout is made and counts as printed), else into a PDF file.
+    static void ChoosePrintWithoutPrinter(TeVqxPrinterDialog &dialog)
+    {
+        if (dialog.cbNieDrukuj->isVisibleTo(&dialog))
+            dialog.cbNieDrukuj->setChecked(true);
+        else if (const int pdf = dialog.cbDrukarka->findText(QStringLiteral("Plik PDF")); pdf >= 0)
+            dialog.cbDrukarka->setCurrentIndex(pdf);
+        GuardedCall([&dialog] { dialog.bWydrukuj->click(); });
+    }
+
     // The button that confirms the form: one that closes it with OK or Yes,
     // else one of the usual names, else the default button.
     static QAbstractButton *ConfirmingButton(TVqxForm &form)
@@ -572,7 +624,7 @@ protected:
     // One record of every kind the modules list: the issuing firm, a
     // contractor, a tax office, every kind of sales document (all of them
     // overdue), a purchase, the warehouse notes, a stocktaking prepared and
-    // one settled, orders, a contract, a worker, a trip, a car, a fixed asset
+    // one settled, orders, a contract with a bill, a worker, a trip, a car, a fixed asset
     // and equipment, a news channel, a scheduler entry, a cash entry,
     // transfers, a subscription, a consignment, workshop and service orders,
     // a periodical, a letter, a post book, a complaint, a correction note, a
@@ -611,6 +663,9 @@ protected:
             c->Zleceniobiorca = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
             c->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
             l->Add(c);
+            auto bill = std::make_unique<TRachunekUmowy>(c);
+            bill->SetDate(1, Today());
+            c->AddBill(std::move(bill));
         });
         Keep(KadryList(), [](tVqxList *l) {
             auto *e = new TPracownik;
@@ -711,6 +766,7 @@ protected:
         Keep(ComplaintsList(), [](tVqxList *l) { l->Add(new TZgloszenieReklamacyjne); });
         Keep(CrmList(), [](tVqxList *l) {
             auto *c = new TCRM;
+            c->SetDate(0, Today());
             c->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(c);
         });
@@ -718,19 +774,9 @@ protected:
         Keep(&SkladkiZUSList(), [](tVqxList *l) { l->Add(new TSkladkiZUS); });
     }
 
-    // The grid of the form's list: the first shown grid with objects in it.
-    static TVqxGrid *ListGrid(QWidget &module)
-    {
-        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>())
-            if (grid->isVisibleTo(&module))
-                for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
-                    if (grid->RowObject(row))
-                        return grid;
-        return nullptr;
-    }
-
     // One object of each kind the form lists (its class, and for documents
-    // their kind name): what a command is tried on.
+    // their kind name and whether they are paid in cash): what a command is
+    // tried on.
     static QList<tVqxObject *> RowKinds(QWidget &module)
     {
         QList<tVqxObject *> objects;
@@ -739,7 +785,8 @@ protected:
             for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
                 if (tVqxObject *object = grid->RowObject(row)) {
                     const auto *d = dynamic_cast<const TCustomFaktura *>(object);
-                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString());
+                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString()) +
+                                         (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString());
                     if (!kinds.contains(kind)) {
                         kinds << kind;
                         objects << object;
@@ -748,27 +795,6 @@ protected:
         if (objects.isEmpty())
             objects << nullptr;
         return objects;
-    }
-
-    // Selects the object's row in the list's grid (the first row when it is
-    // not listed) and a row of every other grid that has one and none chosen.
-    static void SelectRows(QWidget &module, const tVqxObject *object)
-    {
-        TVqxGrid *list = ListGrid(module);
-        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
-            if (!grid->isVisibleTo(&module) || (grid != list && GridSelectedObject(grid)))
-                continue;
-            int first = -1, chosen = -1;
-            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
-                if (tVqxObject *o = grid->RowObject(row)) {
-                    if (first < 0)
-                        first = row;
-                    if (o == object && grid == list)
-                        chosen = row;
-                }
-            if (chosen >= 0 || first >= 0)
-                grid->SelectRow(chosen >= 0 ? chosen : first);
-        }
     }
 
     // The commands of a form, each with what pulls it: its menu items (menus
@@ -874,9 +900,8 @@ protected:
             }
     }
 
-    // Every command of each module, in both passes: the first on a row of
-    // every kind the module lists, the second (behind "Tak" and OK) on the
-    // first row.
+    // Every command of each module on a row of every kind the module lists,
+    // in both passes.
     void SweepModules(const QList<int> &ids)
     {
         for (const bool confirming : {false, true}) {
@@ -898,9 +923,7 @@ protected:
                     record.NotOpened << module;
                     continue;
                 }
-                QList<tVqxObject *> kinds = RowKinds(*shown);
-                if (confirming)
-                    kinds = kinds.mid(0, 1);
+                const QList<tVqxObject *> kinds = RowKinds(*shown);
                 QStringList rows; // named before any command may free the object
                 for (const tVqxObject *kind : std::as_const(kinds))
                     rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
@@ -927,23 +950,23 @@ protected:
         }
     }
 
-    // The start page (its toolbar, panels and recent documents) as a module.
-    void SweepStartPage(const QString &where)
+    // Every command of a form the main window shows in its place of the
+    // modules, as a module's: open shows it again when a command closed it.
+    void SweepShownForm(const QString &where, const std::function<TVqxForm *()> &open)
     {
-        const auto open = [this]() -> TVqxForm * {
-            TopUpDataSet();
-            GuardedCall([] { ShowStartPage(); });
-            return EmbeddedForm();
-        };
         QPointer<TVqxForm> shown = open();
         if (!shown) {
             record.NotOpened << where;
             return;
         }
+        const QString formClass = QString::fromLatin1(shown->metaObject()->className());
+        const auto isShown = [&formClass](const TVqxForm *f) {
+            return f && EmbeddedForm() == f && QString::fromLatin1(f->metaObject()->className()) == formClass;
+        };
         for (const TCommand &command : Commands(*shown)) {
-            if (!shown || EmbeddedForm() != shown)
+            if (!isShown(shown))
                 shown = open();
-            if (!shown)
+            if (!isShown(shown))
                 break;
             TopUpDataSet();
             SelectRows(*shown, nullptr);
@@ -953,6 +976,16 @@ protected:
                     command.Pull(*target);
             });
         }
+    }
+
+    // The start page (its toolbar, panels and recent documents) as a module.
+    void SweepStartPage(const QString &where)
+    {
+        SweepShownForm(where, [this]() -> TVqxForm * {
+            TopUpDataSet();
+            GuardedCall([] { ShowStartPage(); });
+            return EmbeddedForm();
+        });
         // The data module's timer refreshes the notice strip whenever the
         // program is idle: the first tick of the fixed morning offers the
         // rates, the next one the update check. Two ticks here, so that what
@@ -968,7 +1001,9 @@ protected:
     // have no name: their caption stands for it), the separate updater and
     // the new-document entries among them; the commands that end the program
     // are left out. Some of them make the menus anew: each is looked up again
-    // by its key.
+    // by its key. A form an item shows in the modules' place that is no
+    // module (the data files form of the File menu) is swept as a module is,
+    // and so are the main window's keys.
     void SweepMainWindow()
     {
         const auto mainActions = [this] {
@@ -998,22 +1033,49 @@ protected:
             for (QAction *a : mainActions())
                 if (!keys.contains(keyOf(a)))
                     keys << keyOf(a);
+            QSet<QString> formsSwept;
             for (const QString &key : keys) {
-                TopUpDataSet();
-                Pull(where, key, [&] {
+                const auto trigger = [&mainActions, &keyOf, key] {
                     for (QAction *a : mainActions())
                         if (keyOf(a) == key) {
                             a->trigger();
                             return;
                         }
-                });
+                };
+                TopUpDataSet();
+                Pull(where, key, trigger);
+                const TVqxForm *shown = EmbeddedForm();
+                const QString formClass = shown ? QString::fromLatin1(shown->metaObject()->className()) : QString();
+                if (shown && !formsSwept.contains(formClass) && !ModuleFormClasses().contains(formClass) &&
+                    !qobject_cast<const TeStart *>(shown)) {
+                    formsSwept << formClass;
+                    SweepShownForm(where + QStringLiteral(" / ") + key, [trigger]() -> TVqxForm * {
+                        GuardedCall(trigger);
+                        return EmbeddedForm();
+                    });
+                }
             }
+            // F1 shows or hides the help panel.
+            Pull(where, QStringLiteral("F1"), [this] {
+                for (QShortcut *shortcut : form->findChildren<QShortcut *>())
+                    if (shortcut->key() == QKeySequence(Qt::Key_F1))
+                        Q_EMIT shortcut->activated();
+            });
         }
     }
 
+    // The names of the modules' form classes.
+    static QSet<QString> ModuleFormClasses()
+    {
+        QSet<QString> names;
+        for (int id = FirstModuleId; id <= LastModuleId; ++id)
+            if (!ModuleFormClass(id).IsNull())
+                names << ModuleFormClass(id).Name();
+        return names;
+    }
+
     // Runs the sweep over the modules (and the main window) and writes what
-    // it found to the file: "martwe", "nieotwarty", "aktualizator" and
-    // "osiągnięty" lines, each with a tab and its text.
+    // it found to the file.
     void Sweep(const QList<int> &ids, bool mainWindow, const QString &recordFile)
     {
         Start();
@@ -1030,6 +1092,30 @@ protected:
         strays.stop();
         std::printf("[sweep] %lld commands, %lld ms\n", static_cast<long long>(record.Triggered.size()),
                     static_cast<long long>(clock.elapsed()));
+        WriteRecord(recordFile);
+    }
+
+    // The start-up's own roads: the program started with the installer's,
+    // the uninstaller's and the first step's switch, every form cancelled.
+    void SweepStartRoads(const QString &recordFile)
+    {
+        sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
+        WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
+        for (const char *option : {"/instaluj", "/usuwator", "/pierwszykrok"}) {
+            SetProgramArguments({QString::fromLatin1(option)});
+            Pull(QStringLiteral("start"), QString::fromLatin1(option), [] { StartProgramUnits(); });
+            FinishProgramUnits();
+            FreeRetiredObjects();
+        }
+        SetProgramArguments({});
+        WriteRecord(recordFile);
+    }
+
+    // Writes what the sweep found to the file: "martwe", "nieotwarty",
+    // "aktualizator", "osiągnięty" and "wypełniony" lines, each with a tab
+    // and its text.
+    void WriteRecord(const QString &recordFile)
+    {
         QStringList lines;
         const auto put = [&lines](const char *what, const QStringList &texts) {
             for (const QString &text : texts)
@@ -1059,7 +1145,8 @@ protected:
 
 // The sweep runs in groups of modules side by side, each in a process of its
 // own (the groups are the disabled test below, which only the sweep runs);
-// the last group takes the main window's menus too.
+// the last group takes the main window's menus too, and one more the
+// start-up's roads.
 constexpr int kGroups = 4;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
@@ -1076,7 +1163,10 @@ QList<int> GroupModules(int group)
 TEST_F(CommandSweep, DISABLED_Group)
 {
     const int group = qEnvironmentVariableIntValue(kGroupVariable);
-    Sweep(GroupModules(group), group == kGroups - 1, qEnvironmentVariable(kRecordVariable));
+    if (group == kGroups)
+        SweepStartRoads(qEnvironmentVariable(kRecordVariable));
+    else
+        Sweep(GroupModules(group), group == kGroups - 1, qEnvironmentVariable(kRecordVariable));
 }
 
 // No command of any module or of the main window answers that its part is
@@ -1086,7 +1176,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
 {
     QTemporaryDir records;
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group <= kGroups; ++group) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
@@ -1099,7 +1189,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         runs.push_back(std::move(run));
     }
     QMap<QString, QStringList> found;
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group <= kGroups; ++group) {
         QProcess &run = *runs[size_t(group)];
         ASSERT_TRUE(run.waitForFinished(-1));
         const QString output = QString::fromUtf8(run.readAll());

@@ -107,8 +107,9 @@ protected:
     }
 
     // The issuing firm, a contractor, a tax office, every kind of sales
-    // document, a purchase, the warehouse notes (a stocktaking prepared and
-    // one settled) and the orders of both sides, where their list is empty.
+    // document (an invoice paid by transfer and one in cash), purchases (one
+    // in cash), the warehouse notes (a stocktaking prepared and one settled)
+    // and the orders of both sides, where their list is empty.
     static void KeepPartiesAndDocuments(TTerms terms)
     {
         Keep(UsersList(), [](tVqxList *l) {
@@ -142,10 +143,13 @@ protected:
             Document<TParagon>(sales, QStringLiteral("P/1"), terms);
             Document<TDowodDostawy>(sales, QStringLiteral("DD/1"), terms);
             Document<TFaVATmarza>(sales, QStringLiteral("M/1"), terms);
-            Document<TFaktura>(sales, QStringLiteral("F/2"), terms);
+            Document<TFaktura>(sales, QStringLiteral("F/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
             Document<TFaktura>(sales, QStringLiteral("F/1"), terms);
         });
-        Keep(PurchasesList(), [terms](tVqxList *l) { Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms); });
+        Keep(PurchasesList(), [terms](tVqxList *l) {
+            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/2"), terms)->SetStr(2, QStringLiteral(u"gotówka"));
+            Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1"), terms);
+        });
         Keep(WarehouseNotesList(), [terms](tVqxList *warehouse) {
             Document<TWZtka>(warehouse, QStringLiteral("WZ/1"), terms);
             Document<TPZtka>(warehouse, QStringLiteral("PZ/1"), terms);

@@ -84,6 +84,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -294,30 +295,24 @@ QStringList EmptyRoutines()
 // sits. The test fails as soon as a command reaches one of them, so that it
 // leaves this list.
 const QMap<QString, QString> kOutOfReach{
-    {QStringLiteral("Services.BankHeadOfficeName"), QStringLiteral(u"only with the option that shows bank names")},
     {QStringLiteral("DocumentsServices.ShowNewKWFor"), QStringLiteral(u"payouts of a purchase, trip or bill, behind \"Tak\" on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
     {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
-    {QStringLiteral("DocumentsServices.ShowDossierTowaru"), QStringLiteral(u"T: links of line cells, shown only with line lists switched on")},
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
-    {QStringLiteral("DocumentsServices.PrintRemanent"), QStringLiteral(u"a settled stocktaking's print, behind the printer dialog")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
     {QStringLiteral("DocumentsServices.LastKP"), QStringLiteral(u"payment form of an invoice paid in cash")},
     {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
-    {QStringLiteral("ContactsServices.FindKodPocztowyForAdres"), QStringLiteral(u"the party editor's and the PIT form's postal code lookup")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
     {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
     {QStringLiteral("ShellCommands.SelectContractor"), QStringLiteral(u"the main data module's contractor item")},
     {QStringLiteral("ShellCommands.SendLogToMaker"), QStringLiteral(u"the information panel's error report, after an error")},
     {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
-    {QStringLiteral("DigestSources.Orders"), QStringLiteral(u"the digest's kinds box, not a command")},
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
     {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
     {QStringLiteral("StaffSlots.PrintBill"), QStringLiteral(u"a contract with bills")},
     {QStringLiteral("StaffSlots.PrintReceipt"), QStringLiteral(u"a contract with bills")},
-    {QStringLiteral("StaffSlots.PrintBillSettlement"), QStringLiteral(u"a contract with bills")},
 };
 
 class ProgramRegistration : public TShellTest {
@@ -388,8 +383,11 @@ void SelectRows(QWidget &module, const tVqxObject *object)
                 if (o == object && grid == list)
                     chosen = row;
             }
-        if (chosen >= 0 || first >= 0)
+        if (chosen >= 0 || first >= 0) {
             grid->SelectRow(chosen >= 0 ? chosen : first);
+            // What a click on the row shows (the bills of a contract) follows.
+            GuardedCall([grid] { grid->Click(); });
+        }
     }
 }
 
@@ -507,11 +505,11 @@ private:
             for (QCheckBox *box : form.findChildren<QCheckBox *>())
                 if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
                     GuardedCall([box] { box->setChecked(true); });
-            QList<QPointer<QPushButton>> own;
-            for (QPushButton *b : form.findChildren<QPushButton *>())
-                if (b != ok && !Closes(*b))
+            QList<QPointer<QAbstractButton>> own;
+            for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
+                if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b))
                     own << b;
-            for (const QPointer<QPushButton> &b : std::as_const(own)) {
+            for (const QPointer<QAbstractButton> &b : std::as_const(own)) {
                 if (form.ModalResult() != mrNone)
                     break;
                 SelectRows(form, nullptr);
@@ -556,7 +554,7 @@ private:
     bool Confirms() { return Confirming && Budget-- > 0; }
 
     // Whether the button is one that ends the form's run.
-    static bool Closes(const QPushButton &b)
+    static bool Closes(const QAbstractButton &b)
     {
         if (const auto *color = qobject_cast<const TvqxColorButton *>(&b); color && color->ModalResult() != mrNone)
             return true;
@@ -602,9 +600,11 @@ protected:
     {
         StartMainWindow([this] {
             TopUpDataSet();
-            // Invoices print with their transfer form at the foot.
+            // Invoices print with their transfer form at the foot, parties
+            // with their bank's name.
             Opcje().wariant_ClassicVQX = false;
             Opcje().wariant_vqxF2 = true;
+            Opcje().DrukujNazweBanku = true;
         });
         if (HasFatalFailure())
             return;
@@ -799,9 +799,10 @@ protected:
 
     // The commands of a form, each with what pulls it: its menu items (menus
     // and popup menus, named or not), its clickable labels, its buttons, the
-    // kinds of link in its grids' selected rows and a double-click on each
-    // grid. The period buttons come last: they choose another period and so
-    // clear the selection.
+    // kinds of link in its grids' selected rows, a double-click on each grid
+    // and each entry of its choice boxes. The period buttons and the choice
+    // boxes come last: they change what the form lists and so clear the
+    // selection.
     static QList<TCommand> Commands(QWidget &module)
     {
         QList<TCommand> commands, period;
@@ -874,6 +875,19 @@ protected:
                     }
                 }
         }
+        for (QComboBox *box : module.findChildren<QComboBox *>()) {
+            if (box->objectName().isEmpty() || box->isEditable() || !box->isVisibleTo(&module))
+                continue;
+            for (int i = 0; i < box->count(); ++i)
+                period.append({box->objectName() + QStringLiteral(" = ") + box->itemText(i),
+                               [name = box->objectName(), i](QWidget &form) {
+                                   auto *b = form.findChild<QComboBox *>(name);
+                                   if (b && i < b->count()) {
+                                       b->setCurrentIndex(i);
+                                       Q_EMIT b->activated(i);
+                                   }
+                               }});
+        }
         return commands + period;
     }
 
@@ -901,7 +915,7 @@ protected:
     }
 
     // Every command of each module on a row of every kind the module lists,
-    // in both passes.
+    // in both passes (the second with the module's options ticked).
     void SweepModules(const QList<int> &ids)
     {
         for (const bool confirming : {false, true}) {
@@ -910,9 +924,15 @@ protected:
             for (int id : ids) {
                 const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name) + pass;
                 const QString formClass = ModuleFormClass(id).Name();
-                const auto open = [this, id]() -> TVqxForm * {
+                const auto open = [this, id, confirming]() -> TVqxForm * {
                     TopUpDataSet();
                     GuardedCall([id] { OpenModule(id); });
+                    // The second pass with every option of the module ticked
+                    // (the lines of each document listed among them).
+                    if (TVqxForm *shown = EmbeddedForm(); shown && confirming)
+                        for (QCheckBox *box : shown->findChildren<QCheckBox *>())
+                            if (box->isVisibleTo(shown) && box->isEnabled() && !box->isChecked())
+                                GuardedCall([box] { box->click(); });
                     return EmbeddedForm();
                 };
                 const auto isModule = [&formClass](const TVqxForm *f) {

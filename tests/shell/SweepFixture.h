@@ -64,6 +64,7 @@ protected:
         d.NIP = QStringLiteral("725-18-01-126");
         d.PESEL = QStringLiteral("70010112345");
         d.Email = QStringLiteral("biuro@example.com");
+        d.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
         return d;
     }
 

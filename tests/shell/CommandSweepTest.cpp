@@ -86,6 +86,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -295,13 +296,10 @@ QStringList EmptyRoutines()
 // sits. The test fails as soon as a command reaches one of them, so that it
 // leaves this list.
 const QMap<QString, QString> kOutOfReach{
-    {QStringLiteral("DocumentsServices.ShowNewKWFor"), QStringLiteral(u"payouts of a purchase, trip or bill, behind \"Tak\" on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
     {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
-    {QStringLiteral("DocumentsServices.LastKP"), QStringLiteral(u"payment form of an invoice paid in cash")},
-    {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
     {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
@@ -496,8 +494,8 @@ public:
 
 private:
     // Every option ticked, so that what hangs on one runs too; the form's
-    // own buttons first, each on a row of every list, those that close it
-    // aside (only when pressOwn); then its confirming button.
+    // own buttons and side labels first, each on a row of every list, those
+    // that close it aside (only when pressOwn); then its confirming button.
     static void PressButtons(TVqxForm &form, bool pressOwn)
     {
         QPointer<QAbstractButton> ok = ConfirmingButton(form);
@@ -515,6 +513,21 @@ private:
                 SelectRows(form, nullptr);
                 if (b && b->isVisibleTo(&form) && b->isEnabled())
                     GuardedCall([&b] { b->click(); });
+            }
+            QList<QPointer<TvqxClickableLabel>> labels;
+            for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
+                if (l->HasOnClick())
+                    labels << l;
+            // What deletes goes last, so that the others have their subject.
+            std::stable_partition(labels.begin(), labels.end(), [](const QPointer<TvqxClickableLabel> &l) {
+                return !l->objectName().contains(QStringLiteral("Usun"), Qt::CaseInsensitive);
+            });
+            for (const QPointer<TvqxClickableLabel> &l : std::as_const(labels)) {
+                if (form.ModalResult() != mrNone)
+                    break;
+                SelectRows(form, nullptr);
+                if (l && l->isVisibleTo(&form) && l->isEnabled())
+                    GuardedCall([&l] { QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
             }
         }
         if (form.ModalResult() == mrNone && ok && ok->isEnabled())
@@ -902,6 +915,8 @@ protected:
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
+        if (qEnvironmentVariableIsSet("SWEEP_DEBUG") && answered.join(u'|').contains(qEnvironmentVariable("SWEEP_DEBUG")))
+            std::printf("DBG %s / %s: %s\n", qPrintable(where), qPrintable(command), qPrintable(answered.join(QStringLiteral(" | ")).left(1500)));
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());

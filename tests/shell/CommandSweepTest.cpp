@@ -297,7 +297,6 @@ QStringList EmptyRoutines()
 // leaves this list.
 const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
-    {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
@@ -309,8 +308,6 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
     {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
-    {QStringLiteral("StaffSlots.PrintBill"), QStringLiteral(u"a contract with bills")},
-    {QStringLiteral("StaffSlots.PrintReceipt"), QStringLiteral(u"a contract with bills")},
 };
 
 class ProgramRegistration : public TShellTest {
@@ -941,6 +938,9 @@ protected:
                 const QString formClass = ModuleFormClass(id).Name();
                 const auto open = [this, id, confirming]() -> TVqxForm * {
                     TopUpDataSet();
+                    // A module another one replaced opens again from the start page.
+                    if (EmbeddedForm())
+                        GuardedCall([] { ShowStartPage(); });
                     GuardedCall([id] { OpenModule(id); });
                     // The second pass with every option of the module ticked
                     // (the lines of each document listed among them).
@@ -970,8 +970,10 @@ protected:
                         // A command may have closed the module or shown another one.
                         if (!isModule(shown))
                             shown = open();
-                        if (!isModule(shown))
+                        if (!isModule(shown)) {
+                            record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
                             break;
+                        }
                         TopUpDataSet();
                         SelectRows(*shown, kind);
                         QPointer<TVqxForm> target = shown;

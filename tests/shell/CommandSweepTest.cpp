@@ -296,7 +296,6 @@ QStringList EmptyRoutines()
 // sits. The test fails as soon as a command reaches one of them, so that it
 // leaves this list.
 const QMap<QString, QString> kOutOfReach{
-    {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
     {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
@@ -493,7 +492,7 @@ private:
     // Every option ticked, so that what hangs on one runs too; the form's
     // own buttons and side labels first, each on a row of every list, those
     // that close it aside (only when pressOwn); then its confirming button.
-    static void PressButtons(TVqxForm &form, bool pressOwn)
+    void PressButtons(TVqxForm &form, bool pressOwn)
     {
         QPointer<QAbstractButton> ok = ConfirmingButton(form);
         if (pressOwn) {
@@ -526,9 +525,51 @@ private:
                 if (l && l->isVisibleTo(&form) && l->isEnabled())
                     GuardedCall([&l] { QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
             }
+            // The popups of a form once: they act alike whatever opened it.
+            if (!m_popupsPicked.contains(form.objectName())) {
+                m_popupsPicked << form.objectName();
+                PickFromPopups(form);
+            }
         }
         if (form.ModalResult() == mrNone && ok && ok->isEnabled())
             GuardedCall([&ok] { ok->click(); });
+    }
+
+    // Each item of the popup menu of each control of the form that has one
+    // of its own (the party data grids' "Wybierz kontrahenta..."), the menu
+    // opened anew for each.
+    static void PickFromPopups(TVqxForm &form)
+    {
+        const auto popupOf = [](QWidget *control) -> QMenu * {
+            Q_EMIT control->customContextMenuRequested(QPoint(2, 2));
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        };
+        QList<QPointer<QWidget>> controls;
+        for (QWidget *w : form.findChildren<QWidget *>())
+            if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(&form))
+                controls << w;
+        for (const QPointer<QWidget> &control : std::as_const(controls)) {
+            QStringList items;
+            if (QMenu *menu = control && form.ModalResult() == mrNone ? popupOf(control) : nullptr) {
+                for (QAction *a : menu->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu())
+                        items << a->text();
+                menu->close();
+            }
+            for (const QString &item : std::as_const(items)) {
+                if (!control || form.ModalResult() != mrNone)
+                    break;
+                if (QMenu *menu = popupOf(control)) {
+                    const QList<QAction *> actions = menu->actions();
+                    menu->close();
+                    for (QAction *a : actions)
+                        if (a->text() == item) {
+                            GuardedCall([a] { a->trigger(); });
+                            break;
+                        }
+                }
+            }
+        }
     }
 
     // The print runs without a printer: "nie drukuj" where the dialog offers
@@ -577,6 +618,7 @@ private:
 
     QString m_folder;
     int m_depth = 0;
+    QSet<QString> m_popupsPicked; // the forms whose popup menus were tried
 };
 
 // One kind of trigger of a form: what it is called in the record and what
@@ -1180,11 +1222,12 @@ protected:
     TSweepRecord record;
 };
 
-// The sweep runs in groups of modules side by side, each in a process of its
-// own (the groups are the disabled test below, which only the sweep runs);
-// the last group takes the main window's menus too, and one more the
-// start-up's roads.
+// The sweep runs in groups side by side, each in a process of its own (the
+// groups are the disabled test below, which only the sweep runs): four of
+// modules, then the main window's, then the start-up's roads.
 constexpr int kGroups = 4;
+constexpr int kMainWindowGroup = kGroups;
+constexpr int kStartRoadsGroup = kGroups + 1;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
 
@@ -1200,10 +1243,12 @@ QList<int> GroupModules(int group)
 TEST_F(CommandSweep, DISABLED_Group)
 {
     const int group = qEnvironmentVariableIntValue(kGroupVariable);
-    if (group == kGroups)
+    if (group == kStartRoadsGroup)
         SweepStartRoads(qEnvironmentVariable(kRecordVariable));
+    else if (group == kMainWindowGroup)
+        Sweep({}, true, qEnvironmentVariable(kRecordVariable));
     else
-        Sweep(GroupModules(group), group == kGroups - 1, qEnvironmentVariable(kRecordVariable));
+        Sweep(GroupModules(group), false, qEnvironmentVariable(kRecordVariable));
 }
 
 // No command of any module or of the main window answers that its part is
@@ -1213,7 +1258,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
 {
     QTemporaryDir records;
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int group = 0; group <= kGroups; ++group) {
+    for (int group = 0; group <= kStartRoadsGroup; ++group) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
@@ -1226,7 +1271,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         runs.push_back(std::move(run));
     }
     QMap<QString, QStringList> found;
-    for (int group = 0; group <= kGroups; ++group) {
+    for (int group = 0; group <= kStartRoadsGroup; ++group) {
         QProcess &run = *runs[size_t(group)];
         ASSERT_TRUE(run.waitForFinished(-1));
         const QString output = QString::fromUtf8(run.readAll());

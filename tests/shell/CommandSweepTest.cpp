@@ -81,6 +81,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -297,7 +299,6 @@ QStringList EmptyRoutines()
 // leaves this list.
 const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
-    {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
     {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
@@ -306,7 +307,6 @@ const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
     {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
     {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
-    {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
 };
 
 class ProgramRegistration : public TShellTest {
@@ -416,7 +416,7 @@ public:
         for (size_t i = 0; i < r.Text.size(); ++i)
             if (r.Text[i].isEmpty() && !request.Prompt[i].isEmpty())
                 r.Text[i] = request.Prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
-                                ? QStringLiteral("biuro@example.com")
+                                ? QStringLiteral("biuro@127.0.0.1")
                                 : QStringLiteral("1");
         r.Amount = request.Amount;
         r.Date = request.Date;
@@ -507,6 +507,7 @@ private:
                 if (form.ModalResult() != mrNone)
                     break;
                 SelectRows(form, nullptr);
+                ShowPageOf(b, form);
                 if (b && b->isVisibleTo(&form) && b->isEnabled())
                     GuardedCall([&b] { b->click(); });
             }
@@ -522,6 +523,7 @@ private:
                 if (form.ModalResult() != mrNone)
                     break;
                 SelectRows(form, nullptr);
+                ShowPageOf(l, form);
                 if (l && l->isVisibleTo(&form) && l->isEnabled())
                     GuardedCall([&l] { QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
             }
@@ -533,6 +535,19 @@ private:
         }
         if (form.ModalResult() == mrNone && ok && ok->isEnabled())
             GuardedCall([&ok] { ok->click(); });
+    }
+
+    // Brings the page the control sits on to the front, as the user does who
+    // chooses its tab.
+    static void ShowPageOf(QWidget *control, QWidget &form)
+    {
+        for (QWidget *w = control; w && w != &form; w = w->parentWidget())
+            if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+                if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+                    GuardedCall([tabs, w] { tabs->setCurrentWidget(w); });
+                else
+                    GuardedCall([pages, w] { pages->setCurrentWidget(w); });
+            }
     }
 
     // Each item of the popup menu of each control of the form that has one
@@ -954,8 +969,6 @@ protected:
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
         QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
-        if (qEnvironmentVariableIsSet("SWEEP_DEBUG") && answered.join(u'|').contains(qEnvironmentVariable("SWEEP_DEBUG")))
-            std::printf("DBG %s / %s: %s\n", qPrintable(where), qPrintable(command), qPrintable(answered.join(QStringLiteral(" | ")).left(1500)));
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());

@@ -63,7 +63,8 @@ protected:
         d.Miasto = town;
         d.NIP = QStringLiteral("725-18-01-126");
         d.PESEL = QStringLiteral("70010112345");
-        d.Email = QStringLiteral("biuro@example.com");
+        // Mail to the party goes to this machine, never out.
+        d.Email = QStringLiteral("biuro@127.0.0.1");
         d.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
         return d;
     }

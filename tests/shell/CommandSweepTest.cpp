@@ -294,19 +294,26 @@ QStringList EmptyRoutines()
     return empty;
 }
 
-// Filled slots the sweep does not reach yet, each with where its caller
-// sits. The test fails as soon as a command reaches one of them, so that it
-// leaves this list.
+// Filled slots no command of the sweep reaches, each with why. The test
+// fails as soon as a command reaches one of them, so that it leaves this list.
 const QMap<QString, QString> kOutOfReach{
-    {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
-    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
-    {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
-    {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
-    {QStringLiteral("ShellCommands.SelectContractor"), QStringLiteral(u"the main data module's contractor item")},
-    {QStringLiteral("ShellCommands.SendLogToMaker"), QStringLiteral(u"the information panel's error report, after an error")},
-    {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
-    {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
-    {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
+    {QStringLiteral("DocumentsServices.PrintFakturaForm"),
+     QStringLiteral(u"its one caller, the document's PrintWithCopies operation, is called by no command")},
+    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"),
+     QStringLiteral(u"the tax transfer of a closed book, VAT or flat-rate month with tax due; the data set closes "
+                    u"no month, each register needing every earlier month closed first")},
+    {QStringLiteral("NetServices.ReportDownloadToMaker"),
+     QStringLiteral(u"only after the ZUS rates came down from the maker's site: a real download")},
+    {QStringLiteral("ShellCommands.ContractorsModule"),
+     QStringLiteral(u"the start page's handler that calls it sits on no control of the page")},
+    {QStringLiteral("ShellCommands.SelectContractor"),
+     QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid")},
+    {QStringLiteral("ShellCommands.SendLogToMaker"),
+     QStringLiteral(u"the notice strip's answer to an update offer, which only the maker's server makes")},
+    {QStringLiteral("DigestSources.Invoices"),
+     QStringLiteral(u"the digest's whole-list search, used only while its part-wise search is not registered")},
+    {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a goods link, which no digest row shows")},
+    {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
 };
 
 class ProgramRegistration : public TShellTest {
@@ -499,33 +506,28 @@ private:
             for (QCheckBox *box : form.findChildren<QCheckBox *>())
                 if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
                     GuardedCall([box] { box->setChecked(true); });
-            QList<QPointer<QAbstractButton>> own;
+            QList<QPointer<QWidget>> own;
             for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
                 if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b))
                     own << b;
-            for (const QPointer<QAbstractButton> &b : std::as_const(own)) {
-                if (form.ModalResult() != mrNone)
-                    break;
-                SelectRows(form, nullptr);
-                ShowPageOf(b, form);
-                if (b && b->isVisibleTo(&form) && b->isEnabled())
-                    GuardedCall([&b] { b->click(); });
-            }
-            QList<QPointer<TvqxClickableLabel>> labels;
             for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
                 if (l->HasOnClick())
-                    labels << l;
+                    own << l;
             // What deletes goes last, so that the others have their subject.
-            std::stable_partition(labels.begin(), labels.end(), [](const QPointer<TvqxClickableLabel> &l) {
-                return !l->objectName().contains(QStringLiteral("Usun"), Qt::CaseInsensitive);
+            std::stable_partition(own.begin(), own.end(), [](const QPointer<QWidget> &w) {
+                return !w->objectName().contains(QStringLiteral("Usun"), Qt::CaseInsensitive);
             });
-            for (const QPointer<TvqxClickableLabel> &l : std::as_const(labels)) {
+            for (const QPointer<QWidget> &w : std::as_const(own)) {
                 if (form.ModalResult() != mrNone)
                     break;
                 SelectRows(form, nullptr);
-                ShowPageOf(l, form);
-                if (l && l->isVisibleTo(&form) && l->isEnabled())
-                    GuardedCall([&l] { QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
+                ShowPageOf(w, form);
+                if (!w || !w->isVisibleTo(&form) || !w->isEnabled())
+                    continue;
+                if (auto *button = qobject_cast<QAbstractButton *>(w.data()))
+                    GuardedCall([button] { button->click(); });
+                else
+                    GuardedCall([&w] { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
             }
             // The popups of a form once: they act alike whatever opened it.
             if (!m_popupsPicked.contains(form.objectName())) {

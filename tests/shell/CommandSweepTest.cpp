@@ -1,11 +1,14 @@
 // The program's own registration and every command of every module: every
 // slot and registry the start-up fills, and a sweep that opens each module
 // over one record of every kind and triggers each of its commands (menu
-// items, popup menus, side labels, buttons, grid links and double-clicks)
-// with a row selected, twice: once with every question answered "Nie" and
-// every form cancelled, once with "Tak" and every form's OK pressed. A command
-// that answers that its part of the program is missing fails the sweep, and
-// so does a slot that no command reaches.
+// items, popup menus, side labels, buttons, grid links, double-clicks and
+// choice boxes) with a row selected, twice: once with every question answered
+// "Nie" and every form cancelled, once with "Tak", every form's own commands
+// pressed and its OK, and the forms they open confirmed in turn. The main
+// window's menus and keys and the start-up's switches are swept alike. A
+// command that answers that its part of the program is missing fails the
+// sweep, and so does a slot that no command reaches (the slots tell a
+// watcher of each call).
 #include "SweepFixture.h"
 
 #include "app/AppServices.h"
@@ -394,8 +397,10 @@ void SelectRows(QWidget &module, const tVqxObject *object)
 
 // The dialogs of the sweep. The first pass answers every question "Nie" and
 // cancels every form unseen; the second answers "Tak", takes the first entry
-// of a list and the offered values of an input box, and shows each form and
-// presses its confirming button. The messages and forms are recorded.
+// of a list and the offered values of an input box, shows each form and
+// presses its own commands and its confirming button (a form it opens only
+// the confirming one), and lets the printer dialog print without a printer.
+// The messages and forms are recorded.
 class TSweepSeam : public TRecordingSeam {
 public:
     explicit TSweepSeam(const QString &folder) : m_folder(folder) {}

@@ -6,6 +6,7 @@ TFormClass TShellForm::Required() const
 {
     if (m_class.IsNull())
         RaiseServiceUnavailable(m_description);
+    NoteSlotCall(this);
     return m_class;
 }
 

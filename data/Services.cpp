@@ -2,6 +2,7 @@
 
 #include "core/ErrorRoutines.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,12 +12,26 @@ std::vector<void (*)()> &LaterServiceResets()
     static std::vector<void (*)()> resets;
     return resets;
 }
+
+TSlotCallWatcher &SlotCallWatcher()
+{
+    static TSlotCallWatcher watcher;
+    return watcher;
+}
 } // namespace
 
 void RaiseServiceUnavailable(const char16_t *description)
 {
     RaiseError(QStringLiteral(u"Ta część programu jest niedostępna: ") + QString::fromUtf16(description) +
                QLatin1Char('.'));
+}
+
+TSlotCallWatcher WatchSlotCalls(TSlotCallWatcher watcher) { return std::exchange(SlotCallWatcher(), std::move(watcher)); }
+
+void NoteSlotCall(const void *slot)
+{
+    if (const TSlotCallWatcher &watcher = SlotCallWatcher())
+        watcher(slot);
 }
 
 TVqxServices &Services()

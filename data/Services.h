@@ -31,6 +31,14 @@
 // Raises the error of a call to a service that is not registered.
 [[noreturn]] void RaiseServiceUnavailable(const char16_t *description);
 
+// Who is told of each call of a filled slot, with the slot's address, before
+// its routine runs: nobody unless a test asks which slots a run reached.
+// Returns the watcher it replaces.
+using TSlotCallWatcher = std::function<void(const void *slot)>;
+TSlotCallWatcher WatchSlotCalls(TSlotCallWatcher watcher);
+// Tells the watcher, when there is one, of a call of the slot.
+void NoteSlotCall(const void *slot);
+
 struct TDane;
 class tVqxObject;
 class tVqxItem;
@@ -55,6 +63,7 @@ public:
     {
         if (!m_function)
             RaiseServiceUnavailable(m_description);
+        NoteSlotCall(this);
         return m_function(std::forward<Args>(args)...);
     }
 

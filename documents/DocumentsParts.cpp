@@ -137,7 +137,6 @@ void RegisterDocumentsParts()
     RegisterWarehouseModule();
     RegisterTowaryModule();
     RegisterDossierTowaru();
-    DocumentsServices().InvoiceBatch.Register(RunInvoiceBatch);
     DocumentsServices().InvoiceLetter.Register(RunInvoiceLetter);
     RegisterEuInvoicesModule();
     RegisterAdvanceInvoicesModule();

@@ -26,19 +26,6 @@ enum TInvoiceLetter {
     InvoiceAsEmfMail,
 };
 
-// The commands of InvoiceBatch.
-enum TInvoiceBatch {
-    BatchAddressLabels,
-    BatchSaveToCrm,
-    BatchMoveToArchive,
-    BatchMoveOlderToArchive,
-    BatchSortByNumber,
-    BatchSortByIssueDate,
-    BatchQuickActionAll,
-    BatchQuickActionChosen,
-    BatchPrint,
-};
-
 // The entry points of the documents folder that other folders call (the
 // document editor, printouts, the new-document dialogs, the goods base), and
 // the services of later folders that documents calls itself (transfers, cash,
@@ -80,9 +67,6 @@ struct TDocumentsServices {
     // TInvoiceLetter).
     TService<bool(tVqxObject *document, int letter)> InvoiceLetter{u"pisma do faktur"};
 
-    // The batch commands over the listed documents (see TInvoiceBatch).
-    TService<void(int command, const QList<tVqxObject *> &documents)> InvoiceBatch{u"polecenia zbiorcze faktur"};
-
     // The goods base shown modally.
     TService<void()> ShowModulTowary{u"baza towarów i usług"};
 
@@ -104,10 +88,8 @@ struct TDocumentsServices {
     TService<bool(tVqxObject *source)> NowyDowodDostawy{u"dowody dostawy"};
     TService<bool(tVqxObject *source)> NowaFakturaZakupowa{u"faktury zakupowe"};
 
-    // Starts a stocktaking from the goods base (true when one was added), and
-    // settles a stocktaking (true when it was settled).
+    // Starts a stocktaking from the goods base (true when one was added).
     TService<bool()> PrzygotujRemanent{u"remanenty"};
-    TService<bool(tVqxObject *remanent)> RozliczRemanent{u"remanenty"};
 
     // The standard printout of a document: the duplicate flag (a duplicate
     // made today); the layout variant 0..5; the title (empty: the kind's

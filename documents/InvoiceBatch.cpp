@@ -439,32 +439,3 @@ void SortInvoicesList(bool byNumber)
     if (!list->Save())
         list->MarkModified();
 }
-
-void RunInvoiceBatch(int command, const QList<tVqxObject *> &documents)
-{
-    switch (command) {
-    case BatchAddressLabels:
-        ShowAddressLabels(documents, false);
-        break;
-    case BatchSaveToCrm:
-        ZapiszFakturyDoCRM(documents);
-        break;
-    case BatchMoveToArchive:
-        MoveEarlierYearsToArchive();
-        break;
-    case BatchMoveOlderToArchive:
-        MoveOlderInvoicesToArchive();
-        break;
-    case BatchSortByNumber:
-    case BatchSortByIssueDate:
-        SortInvoicesList(command == BatchSortByNumber);
-        break;
-    case BatchQuickActionAll:
-    case BatchQuickActionChosen:
-    case BatchPrint:
-        RunQuickAction(qaFaktury, documents, command == BatchQuickActionChosen);
-        break;
-    default:
-        RaiseInternalError(QStringLiteral("3043"), QStringLiteral(u"Nieznana akcja Szybkiej Akcji."));
-    }
-}

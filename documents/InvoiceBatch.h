@@ -68,6 +68,3 @@ void MoveOlderInvoicesToArchive();
 void SortInvoicesList(bool byNumber);
 // The reordering alone, in memory (no lock, no save, no journal entries).
 void SortInvoicesInMemory(bool byNumber);
-
-// The batch commands of the invoices module's service slot (TInvoiceBatch).
-void RunInvoiceBatch(int command, const QList<tVqxObject *> &documents);

@@ -617,6 +617,4 @@ bool EdytujRemanent(TCustomFaktura *remanent)
 void RegisterRemanent()
 {
     DocumentsServices().PrzygotujRemanent.Register([] { return PrzygotujRemanent(); });
-    DocumentsServices().RozliczRemanent.Register(
-        [](tVqxObject *remanent) { return RozliczRemanent(dynamic_cast<TCustomFaktura *>(remanent)); });
 }

@@ -66,24 +66,6 @@ void RegisterPaymentsParts()
         SetLastPrzelew(made);
         return made;
     });
-    PaymentsServices().NewPrzelewZUS.Register([](int formKind, const TDane &payer, TDateTime date, const QString &typIDuzup,
-                                const QString &idUzup, const QString &typWplaty, const QString &nrDekl,
-                                const QString &deklaracja, const QString &nrDecyzji, Money k51, Money k52, Money k53,
-                                bool b1, bool b2, bool b3, bool b8) -> tVqxObject * {
-        return NewPrzelewZUS(formKind, payer, date, typIDuzup, idUzup, typWplaty, nrDekl, deklaracja, nrDecyzji, k51,
-                             k52, k53, b1, b2, b3, b8);
-    });
-    PaymentsServices().NewPrzelewPodatki.Register([](int formKind, const TDane &payer, const TDane &recipient, const QString &typID,
-                                    const QString &id, const QString &formularz, const QString &zobowiazanie,
-                                    const QString &okres, TDateTime date, Money amount, bool b1, bool b2, bool b3,
-                                    bool b8) -> tVqxObject * {
-        return NewPrzelewPodatki(formKind, payer, recipient, typID, id, formularz, zobowiazanie, okres, date, amount,
-                                 b1, b2, b3, b8);
-    });
-    PaymentsServices().NewPrzekazPocztowy.Register([](const TDane &sender, const TDane &addressee, const QString &title,
-                                     TDateTime date, Money amount) -> tVqxObject * {
-        return NewPrzekazPocztowy(sender, addressee, title, date, amount);
-    });
     RegisterBankDatabaseParts();
     DocumentsServices().PrintStandardForm.Register([](tVqxObject *object) {
         auto *przelew = dynamic_cast<TCustomPrzelew *>(object);

@@ -20,12 +20,14 @@
 #include "platform/ProgramFolder.h"
 #include "app/CommandRegistry.h"
 #include "app/GridService.h"
+#include "app/ListModuleParts.h"
 #include "shell/ModulBazyDanych.h"
 #include "ui/ClickableLabel.h"
 #include "ui/VqxGrid.h"
 #include "ui/VqxWarningDialog.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -152,6 +154,19 @@ TeModulAdministrator::TeModulAdministrator(QWidget *parent) : TVqxForm(parent)
     sg->setObjectName(QStringLiteral("sg"));
     sg->SetOnClick([this] { sgClick(); });
     layout->addWidget(sg, 1);
+    // The commands on the selected data file, on the list's popup menu.
+    auto *pmBazy = new QMenu(this);
+    pmBazy->setObjectName(QStringLiteral("pmBazy"));
+    AddCommandItem(pmBazy, "Ustawuprawnieniabazydanych1", QStringLiteral(u"Ustaw uprawnienia bazy danych…"),
+                   [this] { Ustawuprawnieniabazydanych1Click(); });
+    AddCommandItem(pmBazy, "Wczytajwszystkiebazydanych1", QStringLiteral("Wczytaj wszystkie bazy danych"),
+                   [this] { Wczytajwszystkiebazydanycvh1Click(); });
+    AddCommandItem(pmBazy, "Drukujwykaz1", QStringLiteral("Drukuj wykaz"), [this] { Drukujwykaz1Click(); });
+    AddCommandItem(pmBazy, "SkopiujinformacjedoSchowka1", QStringLiteral("Skopiuj informacje do schowka"),
+                   [this] { SkopiujinformacjedoSchowka1Click(); });
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this,
+            [this, pmBazy](const QPoint &p) { pmBazy->popup(sg->mapToGlobal(p)); });
     lbBazaInfo = AddLabel("lbBazaInfo");
     lbBazaInfo->SetOnClick([this] { lbBazaInfoClick(); });
     lbInformacje = AddLabel("lbInformacje");

@@ -4,6 +4,8 @@
 #include "core/Exceptions.h"
 #include "data/Services.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace ServicesTestFile {
@@ -47,6 +49,28 @@ TEST(Services, ResetEmptiesTheDataLayersSlotsAndThoseOfLaterFolders)
     EXPECT_EQ(LaterSlots().Twice(4), 8);
     ResetServices();
     EXPECT_FALSE(LaterSlots().Twice.IsRegistered());
+}
+
+TEST(Services, AWatcherHearsOfEachCallOfAFilledSlotBeforeItsRoutineRuns)
+{
+    ResetServices();
+    QList<const void *> heard;
+    int seenByRoutine = -1;
+    LaterSlots().Twice.Register([&heard, &seenByRoutine](int n) {
+        seenByRoutine = int(heard.size());
+        return 2 * n;
+    });
+    EXPECT_EQ(WatchSlotCalls([&heard](const void *slot) { heard << slot; }), nullptr);
+    EXPECT_EQ(LaterSlots().Twice(1), 2);
+    EXPECT_EQ(seenByRoutine, 1);
+    // An empty slot raises and is not heard of.
+    EXPECT_THROW(Services().TextListEntries(QStringLiteral("x")), Exception);
+    EXPECT_EQ(heard, QList<const void *>{&LaterSlots().Twice});
+    // Switched off, calls go unheard again.
+    EXPECT_NE(WatchSlotCalls(nullptr), nullptr);
+    LaterSlots().Twice(2);
+    EXPECT_EQ(heard.size(), 1);
+    ResetServices();
 }
 
 } // namespace

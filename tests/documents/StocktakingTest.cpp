@@ -246,7 +246,7 @@ TEST_F(Stocktaking, ReachedThroughTheRegistries)
     });
     seam.ExpectMessage(true, QStringLiteral(u"Poprawić stany magazynowe?"));
     seam.ExpectMessage(true, QStringLiteral(u"Poprawiłem"));
-    EXPECT_TRUE(DocumentsServices().RozliczRemanent(r));
+    EXPECT_TRUE(RozliczRemanent(r));
     EXPECT_EQ(goods->GetCurr(2), Zl("9"));
     // The document editor gives a stocktaking its own dialog.
     seam.ExpectForm(QStringLiteral("TeMagazynEdycjaRemanentu"),

@@ -5,9 +5,11 @@
 #include "core/Exceptions.h"
 #include "data/DataFile.h"
 #include "shell/ModulAdministrator.h"
+#include "shell/ModulBazyDanych.h"
 #include "ui/VqxForm.h"
 #include "ui/VqxGrid.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 namespace {
@@ -115,6 +117,19 @@ TEST_F(Administrator, SelectionLoadingAndCopying)
     seam.ExpectMessage(false, QStringLiteral(u"Czy wczytać wszystkie bazy danych?"));
     form->Wczytajwszystkiebazydanycvh1Click();
     EXPECT_TRUE(unloaded->NotLoaded());
+}
+
+TEST_F(Administrator, TheListsPopupMenuSetsThePermissionsOfTheSelectedFile)
+{
+    tVqxList *edited = nullptr;
+    DataFileAdminServices().EditPermissions.Register([&edited](tVqxList *list) { edited = list; });
+    form->FormShow();
+    form->SelectList(loaded.get());
+    auto *item = form->findChild<QAction *>(QStringLiteral("Ustawuprawnieniabazydanych1"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(edited, loaded.get());
+    DataFileAdminServices() = TDataFileAdminServices{};
 }
 
 TEST_F(Administrator, LinksOpenOnlyWebAddresses)

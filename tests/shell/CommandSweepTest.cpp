@@ -1,13 +1,15 @@
 // The program's own registration and every command of every module: every
 // slot and registry the start-up fills, and a sweep that opens each module
 // over one record of every kind and triggers each of its commands (menu
-// items, popup menus, side labels, buttons, grid links and double-clicks)
-// with a row selected, twice: once with every question answered "Nie" and
-// every form cancelled, once with "Tak" and every form's OK pressed. A command
-// that answers that its part of the program is missing fails the sweep, and
-// so does a slot that no command reaches.
-#include "ForgetRegistration.h"
-#include "ShellTestSupport.h"
+// items, popup menus, side labels, buttons, grid links, double-clicks and
+// choice boxes) with a row selected, twice: once with every question answered
+// "Nie" and every form cancelled, once with "Tak", every form's own commands
+// pressed and its OK, and the forms they open confirmed in turn. The main
+// window's menus and keys and the start-up's switches are swept alike. A
+// command that answers that its part of the program is missing fails the
+// sweep, and so does a slot that no command reaches (the slots tell a
+// watcher of each call).
+#include "SweepFixture.h"
 
 #include "app/AppServices.h"
 #include "app/GridService.h"
@@ -57,6 +59,7 @@
 #include "taxes/SrodkiTrwale.h"
 #include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
+#include "app/PrinterDialog.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogSeam.h"
 #include "ui/QtUiHooks.h"
@@ -68,6 +71,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
@@ -79,10 +83,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -124,16 +133,16 @@ const QStringList kLeftEmpty{QStringLiteral("RunSeparateUpdater")};
     X(NewPrzelew) X(PrintStandardForm) X(ShowNewPrzelewFor) X(ShowNewKPFor) X(ShowNewKWFor) X(EditDocument) \
     X(PrintDocument) X(ShowDocumentPayments) X(NowaKorekta) X(EditTowar) X(NowyRachunek) X(NowaFakturaVATmarzaFrom) \
     X(NowaFakturaDoZaliczek) X(NowaNotaKorygujacaDla) X(InvoiceLetter) X(NoweWezwanieDoFaktur) \
-    X(NoweWezwanieDoZaplaty) X(InvoiceBatch) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
+    X(NoweWezwanieDoZaplaty) X(ShowModulTowary) X(ShowDossierTowaru) X(ShowNoweWZ) X(ShowNowePZ) \
     X(ShowNoweMM) X(NowaFakturaDoWztki) X(NowyDowodDostawy) X(NowaFakturaZakupowa) X(PrzygotujRemanent) \
-    X(RozliczRemanent) X(PrintFakturaFormAuto) X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) \
+    X(PrintFakturaFormAuto) X(PrintFakturaForm) X(PrintFakturaFormEx) X(GetCopiesMarkingOption) \
     X(PrintSpisZNatury) X(PrintRemanent) X(ShowPrintSettings) X(PrintAddressPage) X(ShowContractorDossier) \
     X(SendMailSmtpDirect) X(EditRaportFiskalny) X(AddCrmEntry) X(CrmSchedulerEntry) X(LastKP) X(LastKW) \
     X(CollectWpisyKasowe)
 #define CONTACTS_SERVICE_SLOTS(X) \
     X(FindKodPocztowyForAdres) X(SplitAccountNumber) X(AddToPostBook) X(EditPartyTaxData)
 #define PAYMENTS_SERVICE_SLOTS(X) \
-    X(NewPrzelewZUS) X(NewPrzelewPodatki) X(NewPrzekazPocztowy) X(ShowNewPrzelewPodatkiFor) X(ShowNewPrzelewZUSFor) \
+    X(ShowNewPrzelewPodatkiFor) X(ShowNewPrzelewZUSFor) \
     X(ShowImportPrzelewowzDbf)
 #define NET_SERVICE_SLOTS(X) \
     X(DownloadFile) X(ReportDownloadToMaker)
@@ -257,32 +266,6 @@ QList<TSlot> AllSlots()
     return slots;
 }
 
-// The record of which slots were called.
-using TSlotCalls = QSet<const void *>;
-
-// Has each call of the filled slot noted in the record before the
-// registered routine runs.
-template <class R, class... Args> void NoteCalls(TService<R(Args...)> &slot, TSlotCalls &calls)
-{
-    if (!slot.IsRegistered())
-        return;
-    slot.Register([routine = slot.Register(nullptr), address = &slot, &calls](Args... args) -> R {
-        calls.insert(address);
-        return routine(std::forward<Args>(args)...);
-    });
-}
-// A form slot: each form it makes.
-void NoteCalls(TShellForm &slot, TSlotCalls &calls)
-{
-    if (!slot.IsRegistered())
-        return;
-    const TFormClass formClass = slot.Required();
-    slot.Register({formClass.Meta, [create = formClass.Create, address = &slot, &calls] {
-                       calls.insert(address);
-                       return create();
-                   }});
-}
-
 // The short names ("TripSlots.EditTrip" is "EditTrip") of the empty slots.
 QStringList EmptySlots()
 {
@@ -314,47 +297,26 @@ QStringList EmptyRoutines()
     return empty;
 }
 
-// Filled slots the sweep does not reach yet, each with where its caller
-// sits. The test fails as soon as a command reaches one of them, so that it
-// leaves this list.
+// Filled slots no command of the sweep reaches, each with why. The test
+// fails as soon as a command reaches one of them, so that it leaves this list.
 const QMap<QString, QString> kOutOfReach{
-    {QStringLiteral("Services.BankHeadOfficeName"), QStringLiteral(u"only with the option that shows bank names")},
-    {QStringLiteral("DocumentsServices.ShowNewKWFor"), QStringLiteral(u"payouts of a purchase, trip or bill, behind \"Tak\" on rows the second pass leaves")},
-    {QStringLiteral("DocumentsServices.EditTowar"), QStringLiteral(u"goods editor of a purchase line and of a line item")},
-    {QStringLiteral("DocumentsServices.NowaFakturaVATmarzaFrom"), QStringLiteral(u"invoices module, on a consignment row")},
-    {QStringLiteral("DocumentsServices.InvoiceBatch"), QStringLiteral(u"no caller")},
-    {QStringLiteral("DocumentsServices.ShowDossierTowaru"), QStringLiteral(u"T: links of line cells, shown only with line lists switched on")},
-    {QStringLiteral("DocumentsServices.RozliczRemanent"), QStringLiteral(u"no caller")},
-    {QStringLiteral("DocumentsServices.PrintFakturaForm"), QStringLiteral(u"a document's print behind the printer dialog on rows the second pass leaves")},
-    {QStringLiteral("DocumentsServices.PrintRemanent"), QStringLiteral(u"a settled stocktaking's print, behind the printer dialog")},
-    {QStringLiteral("DocumentsServices.SendMailSmtpDirect"), QStringLiteral(u"the test button of the invoice settings' mail page")},
-    {QStringLiteral("DocumentsServices.CrmSchedulerEntry"), QStringLiteral(u"a CRM entry with a date, saved")},
-    {QStringLiteral("DocumentsServices.LastKP"), QStringLiteral(u"payment form of an invoice paid in cash")},
-    {QStringLiteral("DocumentsServices.LastKW"), QStringLiteral(u"payment form of a purchase paid in cash")},
-    {QStringLiteral("ContactsServices.FindKodPocztowyForAdres"), QStringLiteral(u"the party editor's and the PIT form's postal code lookup")},
-    {QStringLiteral("ContactsServices.AddToPostBook"), QStringLiteral(u"a printed letter or envelope, behind the printer dialog")},
-    {QStringLiteral("PaymentsServices.NewPrzelewZUS"), QStringLiteral(u"no caller")},
-    {QStringLiteral("PaymentsServices.NewPrzelewPodatki"), QStringLiteral(u"no caller")},
-    {QStringLiteral("PaymentsServices.NewPrzekazPocztowy"), QStringLiteral(u"no caller")},
-    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"), QStringLiteral(u"tax transfer of a book, VAT or flat-rate month with tax due")},
-    {QStringLiteral("NetServices.ReportDownloadToMaker"), QStringLiteral(u"a failed download of the ZUS rates")},
-    {QStringLiteral("ShellCommands.FirstStepSettings"), QStringLiteral(u"the first start of a new identity")},
-    {QStringLiteral("ShellCommands.ContractorsModule"), QStringLiteral(u"start page link shown without contractors")},
-    {QStringLiteral("ShellCommands.SelectContractor"), QStringLiteral(u"the main data module's contractor item")},
-    {QStringLiteral("ShellCommands.SendLogToMaker"), QStringLiteral(u"the information panel's error report, after an error")},
-    {QStringLiteral("ShellCommands.RunUninstaller"), QStringLiteral(u"no caller")},
-    {QStringLiteral("ShellCommands.RunInstaller"), QStringLiteral(u"no caller")},
-    {QStringLiteral("ShellCommands.ToggleHelpPanel"), QStringLiteral(u"F1 of the main window")},
-    {QStringLiteral("DigestSources.Invoices"), QStringLiteral(u"the digest's kinds box, not a command")},
-    {QStringLiteral("DigestSources.Orders"), QStringLiteral(u"the digest's kinds box, not a command")},
-    {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a T: link, which no digest row shows")},
-    {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"while a download runs")},
-    {QStringLiteral("DataFileAdminServices.FilePassword"), QStringLiteral(u"the data files form, opened from the File menu")},
-    {QStringLiteral("DataFileAdminServices.EditPermissions"), QStringLiteral(u"the data files form, opened from the File menu")},
-    {QStringLiteral("DataFileAdminServices.ImportPartiesFromDbf"), QStringLiteral(u"the data files form, opened from the File menu")},
-    {QStringLiteral("StaffSlots.PrintBill"), QStringLiteral(u"a contract with bills")},
-    {QStringLiteral("StaffSlots.PrintReceipt"), QStringLiteral(u"a contract with bills")},
-    {QStringLiteral("StaffSlots.PrintBillSettlement"), QStringLiteral(u"a contract with bills")},
+    {QStringLiteral("DocumentsServices.PrintFakturaForm"),
+     QStringLiteral(u"its one caller, the document's PrintWithCopies operation, is called by no command")},
+    {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"),
+     QStringLiteral(u"the tax transfer of a closed book, VAT or flat-rate month with tax due; the data set closes "
+                    u"no month, each register needing every earlier month closed first")},
+    {QStringLiteral("NetServices.ReportDownloadToMaker"),
+     QStringLiteral(u"only after the ZUS rates came down from the maker's site: a real download")},
+    {QStringLiteral("ShellCommands.ContractorsModule"),
+     QStringLiteral(u"the start page's handler that calls it sits on no control of the page")},
+    {QStringLiteral("ShellCommands.SelectContractor"),
+     QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid")},
+    {QStringLiteral("ShellCommands.SendLogToMaker"),
+     QStringLiteral(u"the notice strip's answer to an update offer, which only the maker's server makes")},
+    {QStringLiteral("DigestSources.Invoices"),
+     QStringLiteral(u"the digest's whole-list search, used only while its part-wise search is not registered")},
+    {QStringLiteral("DigestSources.GoodsDossier"), QStringLiteral(u"a goods link, which no digest row shows")},
+    {QStringLiteral("InfoPanelServices.StopNetwork"), QStringLiteral(u"the notice strip's stop while a download runs")},
 };
 
 class ProgramRegistration : public TShellTest {
@@ -398,34 +360,60 @@ TEST_F(ProgramRegistration, TheStartUpFillsEverySlotAndRegistryButTheSeparateUpd
     }
 }
 
+// The grid of the form's list: the first shown grid with objects in it.
+TVqxGrid *ListGrid(QWidget &module)
+{
+    for (TVqxGrid *grid : module.findChildren<TVqxGrid *>())
+        if (grid->isVisibleTo(&module))
+            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+                if (grid->RowObject(row))
+                    return grid;
+    return nullptr;
+}
+
+// Selects the object's row in the list's grid (the first row when it is
+// not listed) and a row of every other grid that has one and none chosen.
+void SelectRows(QWidget &module, const tVqxObject *object)
+{
+    TVqxGrid *list = ListGrid(module);
+    for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
+        if (!grid->isVisibleTo(&module) || (grid != list && GridSelectedObject(grid)))
+            continue;
+        int first = -1, chosen = -1;
+        for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
+            if (tVqxObject *o = grid->RowObject(row)) {
+                if (first < 0)
+                    first = row;
+                if (o == object && grid == list)
+                    chosen = row;
+            }
+        if (chosen >= 0 || first >= 0) {
+            grid->SelectRow(chosen >= 0 ? chosen : first);
+            // What a click on the row shows (the bills of a contract) follows.
+            GuardedCall([grid] { grid->Click(); });
+        }
+    }
+}
+
 // The dialogs of the sweep. The first pass answers every question "Nie" and
 // cancels every form unseen; the second answers "Tak", takes the first entry
-// of a list and the offered values of an input box, and shows each form and
-// presses its confirming button. The messages and forms are recorded.
-class TSweepSeam : public TDialogSeam {
+// of a list and the offered values of an input box, shows each form and
+// presses its own commands and its confirming button (a form it opens only
+// the confirming one), and lets the printer dialog print without a printer.
+// The messages and forms are recorded.
+class TSweepSeam : public TRecordingSeam {
 public:
-    TSweepSeam(const QString &folder) : m_folder(folder)
-    {
-        m_previousSeam = InstallDialogSeam(this);
-        m_previousHooks = InstallUiHooks(&m_hooks);
-    }
-    ~TSweepSeam() override
-    {
-        InstallUiHooks(m_previousHooks);
-        InstallDialogSeam(m_previousSeam);
-    }
+    explicit TSweepSeam(const QString &folder) : m_folder(folder) {}
 
     // Whether the dialogs are confirmed; a command that asks more than its
     // budget of dialogs (a loop that asks again until it gets another
     // answer) is refused from then on.
     bool Confirming = false;
     int Budget = 0;
-    QStringList Messages;
-    QStringList Forms;
 
     bool MessageDialog(const QString &text) override
     {
-        Messages << text;
+        Shown << text;
         return Confirms();
     }
     TInputBoxResult InputBox(const TInputBoxRequest &request) override
@@ -440,7 +428,7 @@ public:
         for (size_t i = 0; i < r.Text.size(); ++i)
             if (r.Text[i].isEmpty() && !request.Prompt[i].isEmpty())
                 r.Text[i] = request.Prompt[i].contains(QStringLiteral("mail"), Qt::CaseInsensitive)
-                                ? QStringLiteral("biuro@example.com")
+                                ? QStringLiteral("biuro@127.0.0.1")
                                 : QStringLiteral("1");
         r.Amount = request.Amount;
         r.Date = request.Date;
@@ -492,31 +480,19 @@ public:
     QString AskFolder(const QString &, const QString &) override { return {}; }
     int RunModal(TVqxForm &form) override
     {
-        Forms << form.objectName();
-        // A form a form opened is cancelled: the sweep goes one level deep.
-        if (!Confirms() || m_depth > 0)
+        Shown << form.objectName();
+        // The sweep goes two forms deep: a form a form opened is only
+        // confirmed, one further down cancelled; the printer dialog lets the
+        // print run wherever it shows.
+        auto *printer = qobject_cast<TeVqxPrinterDialog *>(&form);
+        if (!Confirms() || (m_depth > 1 && !printer))
             return mrCancel;
         ++m_depth;
         form.BeginScriptedModal();
-        // Every option ticked, so that what hangs on one runs too; the
-        // form's own buttons first (what they open is cancelled), those that
-        // close it aside; then its confirming button.
-        for (QCheckBox *box : form.findChildren<QCheckBox *>())
-            if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
-                GuardedCall([box] { box->setChecked(true); });
-        QPointer<QAbstractButton> ok = ConfirmingButton(form);
-        QList<QPointer<QPushButton>> own;
-        for (QPushButton *b : form.findChildren<QPushButton *>())
-            if (b != ok && !Closes(*b))
-                own << b;
-        for (const QPointer<QPushButton> &b : std::as_const(own)) {
-            if (form.ModalResult() != mrNone)
-                break;
-            if (b && b->isVisibleTo(&form) && b->isEnabled())
-                GuardedCall([&b] { b->click(); });
-        }
-        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
-            GuardedCall([&ok] { ok->click(); });
+        if (printer)
+            ChoosePrintWithoutPrinter(*printer);
+        else
+            PressButtons(form, m_depth == 1);
         int result = form.EndScriptedModal();
         --m_depth;
         return result == mrNone ? mrCancel : result;
@@ -525,6 +501,110 @@ public:
     void Halt() override {}
 
 private:
+    // Every option ticked, so that what hangs on one runs too; the form's
+    // own buttons and side labels first, each on a row of every list, those
+    // that close it aside (only when pressOwn); then its confirming button.
+    void PressButtons(TVqxForm &form, bool pressOwn)
+    {
+        QPointer<QAbstractButton> ok = ConfirmingButton(form);
+        if (pressOwn) {
+            for (QCheckBox *box : form.findChildren<QCheckBox *>())
+                if (box->isVisibleTo(&form) && box->isEnabled() && !box->isChecked())
+                    GuardedCall([box] { box->setChecked(true); });
+            QList<QPointer<QWidget>> own;
+            for (QAbstractButton *b : form.findChildren<QAbstractButton *>())
+                if (b != ok && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) && !Closes(*b))
+                    own << b;
+            for (TvqxClickableLabel *l : form.findChildren<TvqxClickableLabel *>())
+                if (l->HasOnClick())
+                    own << l;
+            // What deletes goes last, so that the others have their subject.
+            std::stable_partition(own.begin(), own.end(), [](const QPointer<QWidget> &w) {
+                return !w->objectName().contains(QStringLiteral("Usun"), Qt::CaseInsensitive);
+            });
+            for (const QPointer<QWidget> &w : std::as_const(own)) {
+                if (form.ModalResult() != mrNone)
+                    break;
+                SelectRows(form, nullptr);
+                ShowPageOf(w, form);
+                if (!w || !w->isVisibleTo(&form) || !w->isEnabled())
+                    continue;
+                if (auto *button = qobject_cast<QAbstractButton *>(w.data()))
+                    GuardedCall([button] { button->click(); });
+                else
+                    GuardedCall([&w] { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2)); });
+            }
+            // The popups of a form once: they act alike whatever opened it.
+            if (!m_popupsPicked.contains(form.objectName())) {
+                m_popupsPicked << form.objectName();
+                PickFromPopups(form);
+            }
+        }
+        if (form.ModalResult() == mrNone && ok && ok->isEnabled())
+            GuardedCall([&ok] { ok->click(); });
+    }
+
+    // Brings the page the control sits on to the front, as the user does who
+    // chooses its tab.
+    static void ShowPageOf(QWidget *control, QWidget &form)
+    {
+        for (QWidget *w = control; w && w != &form; w = w->parentWidget())
+            if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+                if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+                    GuardedCall([tabs, w] { tabs->setCurrentWidget(w); });
+                else
+                    GuardedCall([pages, w] { pages->setCurrentWidget(w); });
+            }
+    }
+
+    // Each item of the popup menu of each control of the form that has one
+    // of its own (the party data grids' "Wybierz kontrahenta..."), the menu
+    // opened anew for each.
+    static void PickFromPopups(TVqxForm &form)
+    {
+        const auto popupOf = [](QWidget *control) -> QMenu * {
+            Q_EMIT control->customContextMenuRequested(QPoint(2, 2));
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        };
+        QList<QPointer<QWidget>> controls;
+        for (QWidget *w : form.findChildren<QWidget *>())
+            if (w->contextMenuPolicy() == Qt::CustomContextMenu && w->isVisibleTo(&form))
+                controls << w;
+        for (const QPointer<QWidget> &control : std::as_const(controls)) {
+            QStringList items;
+            if (QMenu *menu = control && form.ModalResult() == mrNone ? popupOf(control) : nullptr) {
+                for (QAction *a : menu->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu())
+                        items << a->text();
+                menu->close();
+            }
+            for (const QString &item : std::as_const(items)) {
+                if (!control || form.ModalResult() != mrNone)
+                    break;
+                if (QMenu *menu = popupOf(control)) {
+                    const QList<QAction *> actions = menu->actions();
+                    menu->close();
+                    for (QAction *a : actions)
+                        if (a->text() == item) {
+                            GuardedCall([a] { a->trigger(); });
+                            break;
+                        }
+                }
+            }
+        }
+    }
+
+    // The print runs without a printer: "nie drukuj" where the dialog offers
+    // it (the printout is made and counts as printed), else into a PDF file.
+    static void ChoosePrintWithoutPrinter(TeVqxPrinterDialog &dialog)
+    {
+        if (dialog.cbNieDrukuj->isVisibleTo(&dialog))
+            dialog.cbNieDrukuj->setChecked(true);
+        else if (const int pdf = dialog.cbDrukarka->findText(QStringLiteral("Plik PDF")); pdf >= 0)
+            dialog.cbDrukarka->setCurrentIndex(pdf);
+        GuardedCall([&dialog] { dialog.bWydrukuj->click(); });
+    }
+
     // The button that confirms the form: one that closes it with OK or Yes,
     // else one of the usual names, else the default button.
     static QAbstractButton *ConfirmingButton(TVqxForm &form)
@@ -547,7 +627,7 @@ private:
     bool Confirms() { return Confirming && Budget-- > 0; }
 
     // Whether the button is one that ends the form's run.
-    static bool Closes(const QPushButton &b)
+    static bool Closes(const QAbstractButton &b)
     {
         if (const auto *color = qobject_cast<const TvqxColorButton *>(&b); color && color->ModalResult() != mrNone)
             return true;
@@ -558,16 +638,9 @@ private:
         return false;
     }
 
-    class THooks : public TQtUiHooks {
-    public:
-        bool HasMainForm() override { return true; }
-        bool HasCommandLineParameters() override { return false; }
-    };
-    THooks m_hooks;
     QString m_folder;
     int m_depth = 0;
-    TDialogSeam *m_previousSeam = nullptr;
-    TUiHooks *m_previousHooks = nullptr;
+    QSet<QString> m_popupsPicked; // the forms whose popup menus were tried
 };
 
 // One kind of trigger of a form: what it is called in the record and what
@@ -585,158 +658,57 @@ struct TSweepRecord {
     QStringList UpdaterAnswers;
 };
 
-class CommandSweep : public TShellTest {
+class CommandSweep : public TSweepFixture {
 protected:
     // What the start page offers depends on the day and the hour (the rates
     // notice after eight on a working day comes before the update check):
     // one fixed working-day morning, so that every run reaches the same slots.
     ScopedFixedClock clock{2026, 12, 14, 9, 30, 0};
-    CommandSweep()
-    {
-        // Nothing leaves the machine: every address goes to a closed local port.
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qputenv(name, "http://127.0.0.1:9");
-        RegisterProgramParts();
-    }
     ~CommandSweep() override
     {
+        WatchSlotCalls(nullptr);
         sweepSeam.reset();
-        form.reset();
-        // The lists go with the data layer's steps, before those are forgotten.
-        FinishProgramUnits();
-        FreeRetiredObjects();
-        ForgetProgramRegistration();
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qunsetenv(name);
     }
 
     void Start()
     {
-        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
-        ASSERT_TRUE(StartProgramUnits());
-        TopUpDataSet();
-        // Invoices print with their transfer form at the foot.
-        Opcje().wariant_ClassicVQX = false;
-        Opcje().wariant_vqxF2 = true;
-        form.reset(CreateForm<TeMain_Morwek>());
-        form->show();
-        ASSERT_TRUE(seam.AllAnswered());
+        StartMainWindow([this] {
+            TopUpDataSet();
+            // Invoices print with their transfer form at the foot, parties
+            // with their bank's name.
+            Opcje().wariant_ClassicVQX = false;
+            Opcje().wariant_vqxF2 = true;
+            Opcje().DrukujNazweBanku = true;
+        });
+        if (HasFatalFailure())
+            return;
         // With the main window every hook of the module host is filled.
         QStringList hooks = EmptyRoutines();
         hooks.removeIf([](const QString &name) { return !name.startsWith(QStringLiteral("ModuleHostHooks.")); });
         EXPECT_EQ(hooks, QStringList());
         sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
         // From here on every call of a filled slot is noted.
-        ForEachSlot([this](auto &slot, const QString &) { NoteCalls(slot, reached); });
+        WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
     }
 
-    static TDane Party(const QString &name, const QString &town)
-    {
-        TDane d;
-        d.Nazwa = d.Firma = name;
-        d.Imie = QStringLiteral("Jan");
-        d.Nazwisko = QStringLiteral("Kowalski");
-        d.Adres = QStringLiteral("ul. Polna 1");
-        d.Kod = QStringLiteral("45-001");
-        d.Miasto = town;
-        d.NIP = QStringLiteral("725-18-01-126");
-        d.PESEL = QStringLiteral("70010112345");
-        d.Email = QStringLiteral("biuro@example.com");
-        return d;
-    }
-    // A document of one line, issued six weeks ago and due four weeks ago,
-    // unpaid: overdue, so that reminders and interest have a subject.
-    template <class T> static T *Document(tVqxList *list, const QString &number)
-    {
-        auto *d = new T;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today() - 42);
-        d->SetDate(1, Today() - 42);
-        d->SetDate(2, Today() - 28);
-        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-        d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-        TPozycjaFields f;
-        f.Name = QStringLiteral("Usługa");
-        f.Unit = QStringLiteral("szt.");
-        f.Quantity = Money::FromInteger(1);
-        f.Price = Money::FromInteger(100);
-        f.VatRate = Money::FromInteger(22);
-        d->AddPozycja(f);
-        if (list) {
-            list->Add(d);
-            list->SetCurrent(d);
-        }
-        return d;
-    }
-    // Adds the record made by make to the list when the list is empty (a
-    // command answered "Tak" may have deleted the one there was).
-    template <class Make> static void Keep(tVqxList *list, Make make)
-    {
-        if (list && list->Count() == 0)
-            make(list);
-    }
+    // Every document of the data set is issued six weeks ago and was due four
+    // weeks ago, unpaid: overdue, so that reminders and interest have a subject.
+    static constexpr TTerms kOverdue{-42, -28};
 
     // One record of every kind the modules list: the issuing firm, a
     // contractor, a tax office, every kind of sales document (all of them
     // overdue), a purchase, the warehouse notes, a stocktaking prepared and
-    // one settled, orders, a contract, a worker, a trip, a car, a fixed asset
+    // one settled, orders, a contract with a bill, a worker, a trip, a car, a fixed asset
     // and equipment, a news channel, a scheduler entry, a cash entry,
     // transfers, a subscription, a consignment, workshop and service orders,
     // a periodical, a letter, a post book, a complaint, a correction note, a
     // fiscal report, a CRM entry, a product, ZUS contributions.
     void TopUpDataSet()
     {
-        Keep(UsersList(), [](tVqxList *l) {
-            auto *user = new tVqxItem;
-            user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-            l->Add(user);
-            l->SetCurrent(user);
-        });
-        Keep(ContractorsList(), [](tVqxList *l) {
-            auto *contractor = new tVqxItem;
-            contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-            l->Add(contractor);
-            l->SetCurrent(contractor);
-        });
-        Keep(UrzedySkarboweList(), [](tVqxList *l) {
-            auto *office = new TUrzadSkarbowy;
-            office->Nazwa = QStringLiteral("Urząd Skarbowy w Nysie");
-            office->Adres = QStringLiteral("ul. Krzywoustego 1");
-            office->Kod = QStringLiteral("48-300");
-            office->Miasto = QStringLiteral("Nysa");
-            office->Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-            l->Add(office);
-            l->SetCurrent(office);
-        });
-        Keep(InvoicesList(), [](tVqxList *sales) {
-            Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
-            Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
-            Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
-            Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
-            Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
-            Document<TParagon>(sales, QStringLiteral("P/1"));
-            Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
-            Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
-            Document<TFaktura>(sales, QStringLiteral("F/2"));
-            Document<TFaktura>(sales, QStringLiteral("F/1"));
-        });
-        Keep(PurchasesList(), [](tVqxList *l) { Document<TFakturaZakupowa>(l, QStringLiteral("FZ/1")); });
-        Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1")); });
-        Keep(RrInvoicesList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"))->SetBool(9, true); });
-        Keep(WarehouseNotesList(), [](tVqxList *warehouse) {
-            Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
-            Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
-            Document<TMMka>(warehouse, QStringLiteral("MM/1"));
-            Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
-            Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
-        });
-        Keep(CustomerOrdersList(), [](tVqxList *l) {
-            auto *order = Document<TFaktura>(l, QStringLiteral("ZAM/1"));
-            order->SetBool(8, true);
-            order->SetDate(5, Today());
-        });
-        Keep(SupplierOrdersList(), [](tVqxList *l) { Document<TZamowienieDlaDostawcy>(l, QStringLiteral("ZD/1")); });
+        KeepPartiesAndDocuments(kOverdue);
+        Keep(InvoiceArchiveList(), [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("A/1"), kOverdue); });
+        Keep(RrInvoicesList(),
+             [](tVqxList *l) { Document<TFaktura>(l, QStringLiteral("RR/1"), kOverdue)->SetBool(9, true); });
         Keep(CorrectionNotesList(), [](tVqxList *l) {
             auto *note = new TNotaKorygujaca;
             note->SetStr(0, QStringLiteral("NK/1"));
@@ -765,6 +737,9 @@ protected:
             c->Zleceniobiorca = Party(QStringLiteral("Jan Kowalski"), QStringLiteral("Opole"));
             c->Zleceniodawca = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
             l->Add(c);
+            auto bill = std::make_unique<TRachunekUmowy>(c);
+            bill->SetDate(1, Today());
+            c->AddBill(std::move(bill));
         });
         Keep(KadryList(), [](tVqxList *l) {
             auto *e = new TPracownik;
@@ -865,6 +840,7 @@ protected:
         Keep(ComplaintsList(), [](tVqxList *l) { l->Add(new TZgloszenieReklamacyjne); });
         Keep(CrmList(), [](tVqxList *l) {
             auto *c = new TCRM;
+            c->SetDate(0, Today());
             c->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
             l->Add(c);
         });
@@ -872,19 +848,9 @@ protected:
         Keep(&SkladkiZUSList(), [](tVqxList *l) { l->Add(new TSkladkiZUS); });
     }
 
-    // The grid of the form's list: the first shown grid with objects in it.
-    static TVqxGrid *ListGrid(QWidget &module)
-    {
-        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>())
-            if (grid->isVisibleTo(&module))
-                for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
-                    if (grid->RowObject(row))
-                        return grid;
-        return nullptr;
-    }
-
     // One object of each kind the form lists (its class, and for documents
-    // their kind name): what a command is tried on.
+    // their kind name and whether they are paid in cash): what a command is
+    // tried on.
     static QList<tVqxObject *> RowKinds(QWidget &module)
     {
         QList<tVqxObject *> objects;
@@ -893,7 +859,8 @@ protected:
             for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
                 if (tVqxObject *object = grid->RowObject(row)) {
                     const auto *d = dynamic_cast<const TCustomFaktura *>(object);
-                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString());
+                    const QString kind = object->ClassName() + (d ? d->GetKindName() : QString()) +
+                                         (d && d->IsCashPayment() ? QStringLiteral(u" gotówką") : QString());
                     if (!kinds.contains(kind)) {
                         kinds << kind;
                         objects << object;
@@ -904,32 +871,12 @@ protected:
         return objects;
     }
 
-    // Selects the object's row in the list's grid (the first row when it is
-    // not listed) and a row of every other grid that has one and none chosen.
-    static void SelectRows(QWidget &module, const tVqxObject *object)
-    {
-        TVqxGrid *list = ListGrid(module);
-        for (TVqxGrid *grid : module.findChildren<TVqxGrid *>()) {
-            if (!grid->isVisibleTo(&module) || (grid != list && GridSelectedObject(grid)))
-                continue;
-            int first = -1, chosen = -1;
-            for (int row = grid->FixedRows(); row < grid->RowCount() - grid->FixedFooters(); ++row)
-                if (tVqxObject *o = grid->RowObject(row)) {
-                    if (first < 0)
-                        first = row;
-                    if (o == object && grid == list)
-                        chosen = row;
-                }
-            if (chosen >= 0 || first >= 0)
-                grid->SelectRow(chosen >= 0 ? chosen : first);
-        }
-    }
-
     // The commands of a form, each with what pulls it: its menu items (menus
     // and popup menus, named or not), its clickable labels, its buttons, the
-    // kinds of link in its grids' selected rows and a double-click on each
-    // grid. The period buttons come last: they choose another period and so
-    // clear the selection.
+    // kinds of link in its grids' selected rows, a double-click on each grid
+    // and each entry of its choice boxes. The period buttons and the choice
+    // boxes come last: they change what the form lists and so clear the
+    // selection.
     static QList<TCommand> Commands(QWidget &module)
     {
         QList<TCommand> commands, period;
@@ -1002,39 +949,33 @@ protected:
                     }
                 }
         }
-        return commands + period;
-    }
-
-    // Closes what a command may leave open outside the seam: popup menus,
-    // dialogs of their own loops, windows shown beside the main one.
-    void CloseStrays()
-    {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            if (QApplication::activeModalWidget() == modal)
-                break;
+        for (QComboBox *box : module.findChildren<QComboBox *>()) {
+            if (box->objectName().isEmpty() || box->isEditable() || !box->isVisibleTo(&module))
+                continue;
+            for (int i = 0; i < box->count(); ++i)
+                period.append({box->objectName() + QStringLiteral(" = ") + box->itemText(i),
+                               [name = box->objectName(), i](QWidget &form) {
+                                   auto *b = form.findChild<QComboBox *>(name);
+                                   if (b && i < b->count()) {
+                                       b->setCurrentIndex(i);
+                                       Q_EMIT b->activated(i);
+                                   }
+                               }});
         }
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != form.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
-                w->hide();
+        return commands + period;
     }
 
     // Pulls one command and notes it dead when anything it said or logged
     // tells that a part is missing.
     void Pull(const QString &where, const QString &command, const std::function<void()> &pull)
     {
-        const qsizetype before = sweepSeam->Messages.size();
+        const qsizetype before = sweepSeam->Shown.size();
         const qsizetype logBefore = LogLines().size();
         sweepSeam->Budget = 50;
         GuardedCall(pull);
         CloseStrays();
         record.Triggered << where + QStringLiteral(" / ") + command;
-        QStringList answered = sweepSeam->Messages.mid(before) + LogLines().mid(logBefore);
+        QStringList answered = sweepSeam->Shown.mid(before) + LogLines().mid(logBefore);
         for (const QString &message : std::as_const(answered))
             if (SaysUnavailable(message)) {
                 const QString updater = QString::fromUtf16(ShellCommands().RunSeparateUpdater.Description());
@@ -1047,9 +988,8 @@ protected:
             }
     }
 
-    // Every command of each module, in both passes: the first on a row of
-    // every kind the module lists, the second (behind "Tak" and OK) on the
-    // first row.
+    // Every command of each module on a row of every kind the module lists,
+    // in both passes (the second with the module's options ticked).
     void SweepModules(const QList<int> &ids)
     {
         for (const bool confirming : {false, true}) {
@@ -1058,9 +998,18 @@ protected:
             for (int id : ids) {
                 const QString module = QStringLiteral("%1 %2").arg(id).arg(GetModul(id).Name) + pass;
                 const QString formClass = ModuleFormClass(id).Name();
-                const auto open = [this, id]() -> TVqxForm * {
+                const auto open = [this, id, confirming]() -> TVqxForm * {
                     TopUpDataSet();
+                    // A module another one replaced opens again from the start page.
+                    if (EmbeddedForm())
+                        GuardedCall([] { ShowStartPage(); });
                     GuardedCall([id] { OpenModule(id); });
+                    // The second pass with every option of the module ticked
+                    // (the lines of each document listed among them).
+                    if (TVqxForm *shown = EmbeddedForm(); shown && confirming)
+                        for (QCheckBox *box : shown->findChildren<QCheckBox *>())
+                            if (box->isVisibleTo(shown) && box->isEnabled() && !box->isChecked())
+                                GuardedCall([box] { box->click(); });
                     return EmbeddedForm();
                 };
                 const auto isModule = [&formClass](const TVqxForm *f) {
@@ -1071,9 +1020,7 @@ protected:
                     record.NotOpened << module;
                     continue;
                 }
-                QList<tVqxObject *> kinds = RowKinds(*shown);
-                if (confirming)
-                    kinds = kinds.mid(0, 1);
+                const QList<tVqxObject *> kinds = RowKinds(*shown);
                 QStringList rows; // named before any command may free the object
                 for (const tVqxObject *kind : std::as_const(kinds))
                     rows << (kind ? QStringLiteral(" [%1]").arg(kind->ClassName()) : QString());
@@ -1085,8 +1032,10 @@ protected:
                         // A command may have closed the module or shown another one.
                         if (!isModule(shown))
                             shown = open();
-                        if (!isModule(shown))
+                        if (!isModule(shown)) {
+                            record.NotOpened << module + row + QStringLiteral(" / ") + command.Name;
                             break;
+                        }
                         TopUpDataSet();
                         SelectRows(*shown, kind);
                         QPointer<TVqxForm> target = shown;
@@ -1100,23 +1049,23 @@ protected:
         }
     }
 
-    // The start page (its toolbar, panels and recent documents) as a module.
-    void SweepStartPage(const QString &where)
+    // Every command of a form the main window shows in its place of the
+    // modules, as a module's: open shows it again when a command closed it.
+    void SweepShownForm(const QString &where, const std::function<TVqxForm *()> &open)
     {
-        const auto open = [this]() -> TVqxForm * {
-            TopUpDataSet();
-            GuardedCall([] { ShowStartPage(); });
-            return EmbeddedForm();
-        };
         QPointer<TVqxForm> shown = open();
         if (!shown) {
             record.NotOpened << where;
             return;
         }
+        const QString formClass = QString::fromLatin1(shown->metaObject()->className());
+        const auto isShown = [&formClass](const TVqxForm *f) {
+            return f && EmbeddedForm() == f && QString::fromLatin1(f->metaObject()->className()) == formClass;
+        };
         for (const TCommand &command : Commands(*shown)) {
-            if (!shown || EmbeddedForm() != shown)
+            if (!isShown(shown))
                 shown = open();
-            if (!shown)
+            if (!isShown(shown))
                 break;
             TopUpDataSet();
             SelectRows(*shown, nullptr);
@@ -1126,6 +1075,16 @@ protected:
                     command.Pull(*target);
             });
         }
+    }
+
+    // The start page (its toolbar, panels and recent documents) as a module.
+    void SweepStartPage(const QString &where)
+    {
+        SweepShownForm(where, [this]() -> TVqxForm * {
+            TopUpDataSet();
+            GuardedCall([] { ShowStartPage(); });
+            return EmbeddedForm();
+        });
         // The data module's timer refreshes the notice strip whenever the
         // program is idle: the first tick of the fixed morning offers the
         // rates, the next one the update check. Two ticks here, so that what
@@ -1141,7 +1100,9 @@ protected:
     // have no name: their caption stands for it), the separate updater and
     // the new-document entries among them; the commands that end the program
     // are left out. Some of them make the menus anew: each is looked up again
-    // by its key.
+    // by its key. A form an item shows in the modules' place that is no
+    // module (the data files form of the File menu) is swept as a module is,
+    // and so are the main window's keys.
     void SweepMainWindow()
     {
         const auto mainActions = [this] {
@@ -1171,22 +1132,49 @@ protected:
             for (QAction *a : mainActions())
                 if (!keys.contains(keyOf(a)))
                     keys << keyOf(a);
+            QSet<QString> formsSwept;
             for (const QString &key : keys) {
-                TopUpDataSet();
-                Pull(where, key, [&] {
+                const auto trigger = [&mainActions, &keyOf, key] {
                     for (QAction *a : mainActions())
                         if (keyOf(a) == key) {
                             a->trigger();
                             return;
                         }
-                });
+                };
+                TopUpDataSet();
+                Pull(where, key, trigger);
+                const TVqxForm *shown = EmbeddedForm();
+                const QString formClass = shown ? QString::fromLatin1(shown->metaObject()->className()) : QString();
+                if (shown && !formsSwept.contains(formClass) && !ModuleFormClasses().contains(formClass) &&
+                    !qobject_cast<const TeStart *>(shown)) {
+                    formsSwept << formClass;
+                    SweepShownForm(where + QStringLiteral(" / ") + key, [trigger]() -> TVqxForm * {
+                        GuardedCall(trigger);
+                        return EmbeddedForm();
+                    });
+                }
             }
+            // F1 shows or hides the help panel.
+            Pull(where, QStringLiteral("F1"), [this] {
+                for (QShortcut *shortcut : form->findChildren<QShortcut *>())
+                    if (shortcut->key() == QKeySequence(Qt::Key_F1))
+                        Q_EMIT shortcut->activated();
+            });
         }
     }
 
+    // The names of the modules' form classes.
+    static QSet<QString> ModuleFormClasses()
+    {
+        QSet<QString> names;
+        for (int id = FirstModuleId; id <= LastModuleId; ++id)
+            if (!ModuleFormClass(id).IsNull())
+                names << ModuleFormClass(id).Name();
+        return names;
+    }
+
     // Runs the sweep over the modules (and the main window) and writes what
-    // it found to the file: "martwe", "nieotwarty", "aktualizator" and
-    // "osiągnięty" lines, each with a tab and its text.
+    // it found to the file.
     void Sweep(const QList<int> &ids, bool mainWindow, const QString &recordFile)
     {
         Start();
@@ -1203,6 +1191,30 @@ protected:
         strays.stop();
         std::printf("[sweep] %lld commands, %lld ms\n", static_cast<long long>(record.Triggered.size()),
                     static_cast<long long>(clock.elapsed()));
+        WriteRecord(recordFile);
+    }
+
+    // The start-up's own roads: the program started with the installer's,
+    // the uninstaller's and the first step's switch, every form cancelled.
+    void SweepStartRoads(const QString &recordFile)
+    {
+        sweepSeam = std::make_unique<TSweepSeam>(tmp.Root());
+        WatchSlotCalls([this](const void *slot) { reached.insert(slot); });
+        for (const char *option : {"/instaluj", "/usuwator", "/pierwszykrok"}) {
+            SetProgramArguments({QString::fromLatin1(option)});
+            Pull(QStringLiteral("start"), QString::fromLatin1(option), [] { StartProgramUnits(); });
+            FinishProgramUnits();
+            FreeRetiredObjects();
+        }
+        SetProgramArguments({});
+        WriteRecord(recordFile);
+    }
+
+    // Writes what the sweep found to the file: "martwe", "nieotwarty",
+    // "aktualizator", "osiągnięty" and "wypełniony" lines, each with a tab
+    // and its text.
+    void WriteRecord(const QString &recordFile)
+    {
         QStringList lines;
         const auto put = [&lines](const char *what, const QStringList &texts) {
             for (const QString &text : texts)
@@ -1225,16 +1237,17 @@ protected:
         file.write(lines.join(u'\n').toUtf8());
     }
 
-    std::unique_ptr<TeMain_Morwek> form;
     std::unique_ptr<TSweepSeam> sweepSeam;
-    TSlotCalls reached;
+    QSet<const void *> reached; // the slots called
     TSweepRecord record;
 };
 
-// The sweep runs in groups of modules side by side, each in a process of its
-// own (the groups are the disabled test below, which only the sweep runs);
-// the last group takes the main window's menus too.
+// The sweep runs in groups side by side, each in a process of its own (the
+// groups are the disabled test below, which only the sweep runs): four of
+// modules, then the main window's, then the start-up's roads.
 constexpr int kGroups = 4;
+constexpr int kMainWindowGroup = kGroups;
+constexpr int kStartRoadsGroup = kGroups + 1;
 const char kGroupVariable[] = "MORWEK_SWEEP_GROUP";
 const char kRecordVariable[] = "MORWEK_SWEEP_RECORD";
 
@@ -1250,7 +1263,12 @@ QList<int> GroupModules(int group)
 TEST_F(CommandSweep, DISABLED_Group)
 {
     const int group = qEnvironmentVariableIntValue(kGroupVariable);
-    Sweep(GroupModules(group), group == kGroups - 1, qEnvironmentVariable(kRecordVariable));
+    if (group == kStartRoadsGroup)
+        SweepStartRoads(qEnvironmentVariable(kRecordVariable));
+    else if (group == kMainWindowGroup)
+        Sweep({}, true, qEnvironmentVariable(kRecordVariable));
+    else
+        Sweep(GroupModules(group), false, qEnvironmentVariable(kRecordVariable));
 }
 
 // No command of any module or of the main window answers that its part is
@@ -1260,7 +1278,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
 {
     QTemporaryDir records;
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group <= kStartRoadsGroup; ++group) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kGroupVariable), QString::number(group));
@@ -1273,7 +1291,7 @@ TEST(CommandSweepRun, NoCommandOfAnyModuleAnswersThatItsPartIsMissingAndEverySlo
         runs.push_back(std::move(run));
     }
     QMap<QString, QStringList> found;
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group <= kStartRoadsGroup; ++group) {
         QProcess &run = *runs[size_t(group)];
         ASSERT_TRUE(run.waitForFinished(-1));
         const QString output = QString::fromUtf8(run.readAll());

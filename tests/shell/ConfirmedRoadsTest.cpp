@@ -2,69 +2,32 @@
 // command of the party lists, every new-document dialog and the editor of
 // every stored document through OK, each list read afresh from its file
 // after each of them holds what the program holds.
-#include "RecordingSeam.h"
-#include "ForgetRegistration.h"
-#include "ShellTestSupport.h"
+#include "SweepFixture.h"
 
-#include "app/AppServices.h"
-#include "contacts/ContactsParts.h"
-#include "contacts/UrzedySkarbowe.h"
-#include "core/Cp1250.h"
-#include "core/ErrorLog.h"
-#include "core/Exceptions.h"
-#include "core/Money.h"
-#include "data/DataLayerStartup.h"
-#include "data/PartyItem.h"
-#include "documents/DocumentLists.h"
-#include "documents/DocumentsParts.h"
-#include "documents/Faktura.h"
-#include "modules/ModulesParts.h"
-#include "net/NetParts.h"
-#include "payments/PaymentsParts.h"
-#include "printing/ModulWykresy.h"
-#include "shell/InfoPanels.h"
-#include "shell/MainMorwek.h"
-#include "shell/ModulBazyDanych.h"
 #include "app/GridService.h"
 #include "app/NewDocRegistry.h"
 #include "app/WyborKontrahenta.h"
 #include "contacts/ModulKontrahenci.h"
 #include "data/CommonObject.h"
 #include "data/DataCommit.h"
+#include "data/DataLists.h"
+#include "data/ListJournal.h"
 #include "data/VqxStream.h"
 #include "shell/ModulUzytkownicy.h"
 #include "shell/WyborUzytkownika.h"
 #include "support/StoredCopy.h"
-#include "ui/VqxGrid.h"
-#include "app/Permissions.h"
-#include "shell/RaporcikDokumenty.h"
-#include "shell/TeStart.h"
-#include "shell/ToolbarPanel.h"
-#include "staff/Delegacja.h"
-#include "staff/StaffSlots.h"
-#include "taxes/ZrodlaKsiazki.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
-#include "ui/QtUiHooks.h"
 #include "ui/SlotGuard.h"
 #include "ui/VqxForm.h"
+#include "ui/VqxGrid.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
-#include <QMap>
-#include <QMenu>
+#include <QAbstractButton>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QPointer>
-#include <QSet>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
-
 #include <memory>
 
 namespace ConfirmedRoadsTestFile {
@@ -168,176 +131,19 @@ QStringList PartyNames(tVqxList &list)
     return names;
 }
 
-class ConfirmedRoads : public TShellTest {
+class ConfirmedRoads : public TSweepFixture {
 protected:
-    ConfirmedRoads()
-    {
-        // Nothing leaves the machine: every address goes to a closed local port.
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qputenv(name, "http://127.0.0.1:9");
-        RegisterProgramParts();
-    }
-    ~ConfirmedRoads() override
-    {
-        cancelling.reset();
-        form.reset();
-        // The lists go with the data layer's steps, before those are forgotten.
-        FinishProgramUnits();
-        FreeRetiredObjects();
-        ForgetProgramRegistration();
-        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-            qunsetenv(name);
-    }
-
-    void Start()
-    {
-        seam.ExpectMessage(true, QStringLiteral(u"Utworzyłem nową tożsamość"));
-        ASSERT_TRUE(StartProgramUnits());
-        FillDataSet();
-        form.reset(CreateForm<TeMain_Morwek>());
-        form->show();
-        ASSERT_TRUE(seam.AllAnswered());
-        cancelling = std::make_unique<TRecordingSeam>();
-    }
-
-    static TDane Party(const QString &name, const QString &town)
-    {
-        TDane d;
-        d.Nazwa = d.Firma = name;
-        d.Adres = QStringLiteral("ul. Polna 1");
-        d.Kod = QStringLiteral("45-001");
-        d.Miasto = town;
-        d.NIP = QStringLiteral("725-18-01-126");
-        d.Email = QStringLiteral("biuro@example.com");
-        return d;
-    }
-    template <class T> static T *Document(tVqxList *list, const QString &number)
-    {
-        auto *d = new T;
-        d->SetBool(0, true);
-        d->SetStr(0, number);
-        d->SetDate(0, Today());
-        d->SetDate(1, Today());
-        d->SetDate(2, Today() + 14);
-        d->DaneFirmy = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-        d->DaneKontrahenta = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-        TPozycjaFields f;
-        f.Name = QStringLiteral("Usługa");
-        f.Unit = QStringLiteral("szt.");
-        f.Quantity = Money::FromInteger(1);
-        f.Price = Money::FromInteger(100);
-        f.VatRate = Money::FromInteger(22);
-        d->AddPozycja(f);
-        if (list) {
-            list->Add(d);
-            list->SetCurrent(d);
-        }
-        return d;
-    }
+    ~ConfirmedRoads() override { cancelling.reset(); }
 
     // One of each: the issuing firm, a contractor, a tax office, every kind
     // of sales document, a purchase, the warehouse notes, a stocktaking
-    // prepared and one settled, an order.
-    void FillDataSet()
+    // prepared and one settled, an order; issued today, due in two weeks.
+    void Start()
     {
-        auto *user = new tVqxItem;
-        user->Dane = Party(QStringLiteral("Moja Firma"), QStringLiteral("Opole"));
-        UsersList()->Add(user);
-        UsersList()->SetCurrent(user);
-        auto *contractor = new tVqxItem;
-        contractor->Dane = Party(QStringLiteral("Klient"), QStringLiteral("Nysa"));
-        ContractorsList()->Add(contractor);
-        ContractorsList()->SetCurrent(contractor);
-        if (tVqxList *offices = UrzedySkarboweList()) {
-            auto *office = new TUrzadSkarbowy;
-            office->Nazwa = QStringLiteral("Urząd Skarbowy w Nysie");
-            office->Adres = QStringLiteral("ul. Krzywoustego 1");
-            office->Kod = QStringLiteral("48-300");
-            office->Miasto = QStringLiteral("Nysa");
-            office->Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-            offices->Add(office);
-            offices->SetCurrent(office);
-        }
-        tVqxList *sales = InvoicesList();
-        Document<TFaktura>(sales, QStringLiteral("F/1"));
-        Document<TFaktura>(sales, QStringLiteral("PF/1"))->SetBool(1, true);  // pro-forma
-        Document<TFaktura>(sales, QStringLiteral("K/1"))->SetBool(2, true);   // correction
-        Document<TFaktura>(sales, QStringLiteral("R/1"))->SetBool(4, true);   // bill
-        Document<TFaktura>(sales, QStringLiteral("ZAL/1"))->SetExtFlag(5, 1); // advance
-        Document<TFaktura>(sales, QStringLiteral("UE/1"))->SetExtFlag(0, 1);  // intra-EU
-        Document<TParagon>(sales, QStringLiteral("P/1"));
-        Document<TDowodDostawy>(sales, QStringLiteral("DD/1"));
-        Document<TFaVATmarza>(sales, QStringLiteral("M/1"));
-        Document<TFaktura>(sales, QStringLiteral("F/2"));
-        Document<TFakturaZakupowa>(PurchasesList(), QStringLiteral("FZ/1"));
-        tVqxList *warehouse = WarehouseNotesList();
-        Document<TWZtka>(warehouse, QStringLiteral("WZ/1"));
-        Document<TPZtka>(warehouse, QStringLiteral("PZ/1"));
-        Document<TMMka>(warehouse, QStringLiteral("MM/1"));
-        Document<TRemanent>(warehouse, QStringLiteral("RM/1"));
-        Document<TRemanent>(warehouse, QStringLiteral("RM/2"))->SetBool(6, true); // settled
-        auto *order = Document<TFaktura>(CustomerOrdersList(), QStringLiteral("ZAM/1"));
-        order->SetBool(8, true);
-        order->SetDate(5, Today());
-        Document<TZamowienieDlaDostawcy>(SupplierOrdersList(), QStringLiteral("ZD/1"));
+        StartMainWindow([] { KeepPartiesAndDocuments({0, 14}); });
+        cancelling = std::make_unique<TRecordingSeam>();
     }
 
-    // The commands of a module: its named menu items (menus and popup
-    // menus), its clickable side labels and its buttons, by component name.
-    static QStringList Commands(const QWidget &module)
-    {
-        QStringList names;
-        for (QAction *a : module.findChildren<QAction *>())
-            if (!a->objectName().isEmpty() && !a->isSeparator() && !a->menu() && !names.contains(a->objectName()))
-                names << a->objectName();
-        for (TvqxClickableLabel *l : module.findChildren<TvqxClickableLabel *>())
-            if (!l->objectName().isEmpty() && l->HasOnClick() && !names.contains(l->objectName()))
-                names << l->objectName();
-        for (TvqxColorButton *b : module.findChildren<TvqxColorButton *>())
-            if (!b->objectName().isEmpty() && !names.contains(b->objectName()))
-                names << b->objectName();
-        return names;
-    }
-
-    // Triggers the command of that name in the form; false when it is gone.
-    static bool Trigger(QWidget &module, const QString &name)
-    {
-        for (QAction *a : module.findChildren<QAction *>(name))
-            if (!a->isSeparator() && !a->menu()) {
-                a->trigger();
-                return true;
-            }
-        if (auto *l = module.findChild<TvqxClickableLabel *>(name)) {
-            QTest::mouseClick(l, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-            return true;
-        }
-        if (auto *b = module.findChild<TvqxColorButton *>(name)) {
-            b->click();
-            return true;
-        }
-        return false;
-    }
-
-    // Closes what a command may leave open outside the seam: popup menus,
-    // dialogs of their own loops, windows shown beside the main one.
-    void CloseStrays()
-    {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            if (QApplication::activeModalWidget() == modal)
-                break;
-        }
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != form.get() && w->isVisible() && !qobject_cast<QMenu *>(w))
-                w->hide();
-    }
-
-    std::unique_ptr<TeMain_Morwek> form;
     std::unique_ptr<TRecordingSeam> cancelling;
 };
 

@@ -3,8 +3,10 @@
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
+#include "core/GridTextCompare.h"
 #include "core/Options.h"
 #include "core/ShellOpen.h"
+#include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
@@ -385,6 +387,7 @@ void TeModulFaktury::ForgetSharedCells()
     m_remainingCells.clear();
     m_emptyIdCell = {};
     std::fill_n(&m_moneyLengths[0][0][0], sizeof m_moneyLengths / sizeof(int), 0);
+    m_mailLinkLength = -1;
 }
 
 void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
@@ -447,6 +450,9 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
         return SortText(object, item, col, text);
     };
     rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
+    rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
+        return SortRanks(col, rankByItem, ranks);
+    };
     return true;
 }
 
@@ -567,6 +573,117 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
 
 namespace {
 
+// The order of the buyers' names as the grid sorts their cells, kept for the
+// process: a sort by buyer after the listing was made again, or in a module
+// opened again, looks each name's place up instead of collating 100,000
+// names anew. A name not placed yet is collated and merged in; places of
+// names no listing shows any more are dropped once they outnumber those
+// shown. Only names the grid compares by their Polish collation alone are
+// placed (no date, whole number, amount or document number among them,
+// which the grid compares by their values): the order of a part of the
+// names is then the order of all of them, whatever else was placed.
+class TNameOrder {
+public:
+    // The rank of each text (a cell's sort text) into rank, texts equal in
+    // the order sharing one, and the number of ranks; false when one of
+    // them is not a plain name (nothing is placed then).
+    bool Rank(const std::vector<QString> &texts, std::vector<int> &rank, int &ranks)
+    {
+        rank.assign(texts.size(), -1);
+        std::vector<char> shown(m_sorted.size(), 0);
+        QHash<QString, int> missing; // a text not placed yet, by its first index
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto at = m_place.constFind(texts[i]);
+            if (at != m_place.constEnd()) {
+                rank[i] = m_rank[size_t(*at)];
+                shown[size_t(*at)] = 1;
+            } else {
+                missing.insert(texts[i], int(i));
+            }
+        }
+        if (!missing.isEmpty()) {
+            std::vector<TName> added;
+            added.reserve(size_t(missing.size()));
+            for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
+                const TGridSortKey key = MakeGridSortKeyInPlace(it.key());
+                if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
+                    return false;
+                added.push_back({it.key(), key.Text.isEmpty(), PolishSortKey(key.Text)});
+            }
+            std::sort(added.begin(), added.end(), Less);
+            std::vector<TName> kept;
+            const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
+            const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
+            kept.reserve((prune ? shownCount : m_sorted.size()) + added.size());
+            std::vector<TName> old = std::move(m_sorted);
+            if (prune)
+                for (size_t i = 0; i < old.size(); ++i)
+                    if (shown[i])
+                        kept.push_back(std::move(old[i]));
+            std::vector<TName> &from = prune ? kept : old;
+            m_sorted.clear();
+            m_sorted.reserve(from.size() + added.size());
+            std::merge(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()),
+                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                       std::back_inserter(m_sorted), Less);
+            Renumber();
+            for (size_t i = 0; i < texts.size(); ++i)
+                rank[i] = m_rank[size_t(m_place.value(texts[i]))];
+        }
+        ranks = m_rank.empty() ? 0 : m_rank.back() + 1;
+        return true;
+    }
+
+private:
+    struct TName {
+        QString Text;   // the sort text as given
+        bool Empty;     // no text once markup is dropped: before every other
+        QCollatorSortKey Key;
+    };
+    static int Compare(const TName &a, const TName &b)
+    {
+        if (a.Empty || b.Empty)
+            return a.Empty == b.Empty ? 0 : (a.Empty ? -1 : 1);
+        return a.Key.compare(b.Key);
+    }
+    static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
+    void Renumber()
+    {
+        m_rank.assign(m_sorted.size(), 0);
+        m_place.clear();
+        m_place.reserve(qsizetype(m_sorted.size()));
+        for (size_t i = 0; i < m_sorted.size(); ++i) {
+            m_rank[i] = i == 0 ? 0 : m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
+            m_place.insert(m_sorted[i].Text, int(i));
+        }
+    }
+
+    std::vector<TName> m_sorted; // in the grid's order
+    std::vector<int> m_rank;     // by place in m_sorted
+    QHash<QString, int> m_place; // a text's place in m_sorted
+};
+
+TNameOrder &BuyerOrder()
+{
+    static TNameOrder order;
+    return order;
+}
+
+} // namespace
+
+bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks)
+{
+    if (col != 4)
+        return false;
+    std::vector<QString> texts(size_t(m_items.size()));
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (!SortText(m_items.at(i).Object, int(i), col, texts[size_t(i)]))
+            return false;
+    return BuyerOrder().Rank(texts, rankByItem, ranks);
+}
+
+namespace {
+
 // The length of a cell, -2 for an empty one (TGridRowSource).
 int CellLineLength(const QString &cell) { return cell.isEmpty() ? -2 : GridLongestLineLength(cell); }
 
@@ -661,7 +778,16 @@ void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &par
         IdCellOf(idText, email);
         id = SharedLineLength(m_emptyIdCell);
     } else {
-        id = CellLineLength(IdCellOf(idText, email));
+        // The ID in bold over the mail link: the link's line is the same for
+        // every valid address (the address is in its tag), so it is counted
+        // once per listing and the cell is not made.
+        int link = 0;
+        if (IsValidEmail(email)) {
+            if (m_mailLinkLength < 0)
+                m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
+            link = m_mailLinkLength;
+        }
+        id = std::max(GridPlainLongestLineLength(idText), link);
     }
     const QString &nip = buyer.Text(&TDane::NIP);
     if (nip.contains(u'>')) {

@@ -441,6 +441,33 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
             if (complete)
                 return OrderBodyByRanks(rowRank, kept.Ranks, ascending);
         }
+        // The source ranks the column itself: no text is made.
+        TSortRanks given;
+        bool ranked = false;
+        if (m_source.SortRanks) {
+            try {
+                ranked = m_source.SortRanks(col, given.ByItem, given.Ranks);
+            } catch (...) {
+                ranked = false;
+            }
+        }
+        if (ranked) {
+            std::vector<int> rowRank(static_cast<size_t>(count));
+            for (int i = 0; i < count && ranked; ++i) {
+                const int item = m_rows[size_t(first + i)].Item;
+                ranked = item >= 0 && size_t(item) < given.ByItem.size() && given.ByItem[size_t(item)] >= 0 &&
+                         given.ByItem[size_t(item)] < given.Ranks;
+                if (ranked)
+                    rowRank[size_t(i)] = given.ByItem[size_t(item)];
+            }
+            if (ranked) {
+                given.Col = col;
+                const int ranks = given.Ranks;
+                std::erase_if(m_sortRanks, [col](const TSortRanks &old) { return old.Col == col; });
+                m_sortRanks.push_back(std::move(given));
+                return OrderBodyByRanks(rowRank, ranks, ascending);
+            }
+        }
     }
     // The text of each row: the source's for its rows (no row is written
     // for a sort), else the cell's.

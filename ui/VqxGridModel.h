@@ -45,6 +45,12 @@ struct TGridRowSource {
     // sizing counts them (GridLongestLineLength); -2 for an empty cell, -1
     // when the cell is to be read.
     std::function<int(tVqxObject *object, int item, int col)> LineLength;
+    // The ranks of the column's cells in the order the grid sorts their
+    // texts (CompareGridTexts), for the rows of items 0..n-1 at once:
+    // rankByItem[item], ranks 0..ranks-1, cells that compare equal sharing
+    // one; false when the source does not know them (the texts are read).
+    // The ranks serve the rows of this fill, as those of a sort of texts do.
+    std::function<bool(int col, std::vector<int> &rankByItem, int &ranks)> SortRanks;
     // Whether the rows' objects are still alive (their list has lost no
     // entry since the fill; none: always). Once it answers false the rows
     // lose their objects (RowObject gives nullptr), the pending ones stay

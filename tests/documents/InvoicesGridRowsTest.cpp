@@ -74,6 +74,12 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
         buyer.Miasto = QStringLiteral(u"Kraków");
         if (i % 2)
             buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        // The ID column: short IDs alone, mail addresses (a wrong one too)
+        // whose link's line is as long as an ID and wider.
+        if (i % 50 == 0)
+            buyer.ID = QStringLiteral("K");
+        else if (i % 3 == 1)
+            buyer.Email = i % 9 == 1 ? QStringLiteral("biuro") : QStringLiteral("biuro%1@firma.pl").arg(i);
         AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
         if (i % 4 == 1)
             AddLine(*d, "3", "2,50", 22);
@@ -84,6 +90,7 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     auto *m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     QApplication::processEvents();
+    m->cbIDnabywcy->setChecked(true);
     TVqxGrid &sg = *m->sg;
     ASSERT_EQ(sg.RowCount(), count + 2);
     const int last = sg.Model().LastBodyRow();

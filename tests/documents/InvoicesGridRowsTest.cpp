@@ -172,6 +172,13 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
              buyer.Firma = buyer.Nazwa = QString(90, u'M');
              docs[8]->DaneKontrahenta = buyer;
          }},
+        {"two buyers named by numbers (compared by their values)", [&] {
+             TDane buyer;
+             buyer.Firma = buyer.Nazwa = QStringLiteral("700");
+             docs[10]->DaneKontrahenta = buyer;
+             buyer.Firma = buyer.Nazwa = QStringLiteral("80");
+             docs[11]->DaneKontrahenta = buyer;
+         }},
         {"the kind names' option", [&] { Opcje().FakturyMP = !mp; }},
         {"a document deleted", [&] { RetireObject(InvoicesList()->Remove(docs[9])); }},
     };
@@ -185,6 +192,11 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         for (int row = 1; row < sg.RowCount() - 1; row += 97)
             for (int col = 1; col < sg.ColCount(); ++col)
                 ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+        // The buyers' order kept from the sorts before serves this one.
+        sg.SortByColumn(4, true);
+        all.SortByColumn(4, true);
+        for (int row = 1; row < sg.RowCount() - 1; ++row)
+            ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << "sorted by buyer, row " << row;
     }
     Opcje().FakturyMP = mp;
 }

@@ -630,9 +630,35 @@ public:
             for (size_t i = 0; i < texts.size(); ++i)
                 rank[i] = m_rank[size_t(m_place.value(texts[i]))];
         }
-        ranks = m_rank.empty() ? 0 : m_rank.back() + 1;
+        ranks = Ranks();
         return true;
     }
+    int Ranks() const { return m_rank.empty() ? 0 : m_rank.back() + 1; }
+
+    // The rank of the name of a party whose body was noted since the ranks
+    // were last numbered; -1 when there is none (or the record was given
+    // out to be changed: its name may have changed since).
+    int RankOf(const TSharedDane &party) const
+    {
+        if (party.IsEdited())
+            return -1;
+        const auto at = m_byBody.constFind(party.BodyKey());
+        return at == m_byBody.constEnd() ? -1 : at->Rank;
+    }
+    // Notes that the party's name is text, ranked by Rank: the body is held,
+    // so that another party never takes its key while it is noted (a body
+    // held twice is never changed in place).
+    void NoteBody(const TSharedDane &party, const QString &text)
+    {
+        if (party.IsEdited() || !party.BodyKey())
+            return;
+        const auto place = m_place.constFind(text);
+        if (place != m_place.constEnd())
+            m_byBody.insert(party.BodyKey(), TBody{party, m_rank[size_t(*place)]});
+    }
+    // Drops the bodies noted (and the parties held for them): those of the
+    // listing are noted anew, those of documents gone are let go.
+    void ForgetBodies() { m_byBody.clear(); }
 
 private:
     struct TName {
@@ -649,6 +675,7 @@ private:
     static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
     void Renumber()
     {
+        m_byBody.clear(); // their ranks are numbered anew
         m_rank.assign(m_sorted.size(), 0);
         m_place.clear();
         m_place.reserve(qsizetype(m_sorted.size()));
@@ -661,6 +688,11 @@ private:
     std::vector<TName> m_sorted; // in the grid's order
     std::vector<int> m_rank;     // by place in m_sorted
     QHash<QString, int> m_place; // a text's place in m_sorted
+    struct TBody {
+        TSharedDane Party; // held: its key stays its own
+        int Rank;
+    };
+    QHash<const void *, TBody> m_byBody;
 };
 
 TNameOrder &BuyerOrder()
@@ -675,11 +707,35 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
 {
     if (col != 4)
         return false;
-    std::vector<QString> texts(size_t(m_items.size()));
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (!SortText(m_items.at(i).Object, int(i), col, texts[size_t(i)]))
+    TNameOrder &order = BuyerOrder();
+    const size_t count = size_t(m_items.size());
+    // Each buyer by its body, when its name was ranked before: neither its
+    // name nor its texts are read.
+    rankByItem.assign(count, -1);
+    bool all = true;
+    for (size_t i = 0; i < count && all; ++i) {
+        const TCustomFaktura *d = AsFaktura(m_items.at(qsizetype(i)).Object);
+        if (!d)
             return false;
-    return BuyerOrder().Rank(texts, rankByItem, ranks);
+        rankByItem[i] = order.RankOf(d->DaneKontrahenta);
+        all = rankByItem[i] >= 0;
+    }
+    if (all) {
+        ranks = order.Ranks();
+        return true;
+    }
+    // Else every name is ranked (the names not placed yet merged in) and
+    // each buyer's body noted for the next sort.
+    std::vector<QString> texts(count);
+    for (size_t i = 0; i < count; ++i)
+        if (!SortText(m_items.at(qsizetype(i)).Object, int(i), col, texts[i]))
+            return false;
+    if (!order.Rank(texts, rankByItem, ranks))
+        return false;
+    order.ForgetBodies();
+    for (size_t i = 0; i < count; ++i)
+        order.NoteBody(AsFaktura(m_items.at(qsizetype(i)).Object)->DaneKontrahenta, texts[i]);
+    return true;
 }
 
 namespace {

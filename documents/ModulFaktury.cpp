@@ -701,10 +701,64 @@ TNameOrder &BuyerOrder()
     return order;
 }
 
+// The sort keys of a column's cells (the number, the issue dates, the gross
+// amount: cells worked out of the document's stored values alone), kept by
+// the listing's item for the process: a click after the listing was made
+// again, or in a module opened again, ranks the kept keys and reads only the
+// documents' stamps. Each key stays while its document has not changed
+// since it was made (UnchangedSince of its stamp).
+struct TKeptSortKeys {
+    std::vector<const tVqxObject *> Documents;
+    std::vector<quint64> Stamps;
+    std::vector<TGridSortKey> Keys;
+};
+
+TKeptSortKeys *KeptSortKeysOf(int col)
+{
+    static TKeptSortKeys number, dates, gross;
+    switch (col) {
+    case 1:
+        return &number;
+    case 5:
+        return &dates;
+    case 8:
+        return &gross;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks)
 {
+    if (TKeptSortKeys *kept = KeptSortKeysOf(col)) {
+        const size_t count = size_t(m_items.size());
+        kept->Documents.resize(count, nullptr);
+        kept->Stamps.resize(count, 0);
+        kept->Keys.resize(count);
+        const quint64 stamp = DataChangeStamp();
+        QString text;
+        for (size_t i = 0; i < count; ++i) {
+            tVqxObject *object = m_items.at(qsizetype(i)).Object;
+            const TCustomFaktura *d = AsFaktura(object);
+            if (!d)
+                return false;
+            if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamps[i])) {
+                kept->Stamps[i] = stamp;
+                continue;
+            }
+            kept->Documents[i] = nullptr; // until its key is made
+            if (!SortText(object, int(i), col, text))
+                return false;
+            kept->Keys[i] = MakeGridSortKey(text);
+            kept->Documents[i] = object;
+            kept->Stamps[i] = stamp;
+        }
+        rankByItem = RankGridSortKeys(kept->Keys);
+        ranks = rankByItem.empty() ? 0 : *std::max_element(rankByItem.begin(), rankByItem.end()) + 1;
+        return true;
+    }
     if (col != 4)
         return false;
     TNameOrder &order = BuyerOrder();

@@ -147,6 +147,8 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     QApplication::processEvents();
     m->RefreshList(); // a listing made again: from what was kept
     TVqxGrid &sg = *m->sg;
+    for (int col : {1, 4, 5, 8}) // sort keys and the buyers' order kept
+        sg.SortByColumn(col, true);
     const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
         o.SuppressChanged = 1;
         change();
@@ -192,11 +194,14 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         for (int row = 1; row < sg.RowCount() - 1; row += 97)
             for (int col = 1; col < sg.ColCount(); ++col)
                 ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
-        // The buyers' order kept from the sorts before serves this one.
-        sg.SortByColumn(4, true);
-        all.SortByColumn(4, true);
-        for (int row = 1; row < sg.RowCount() - 1; ++row)
-            ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << "sorted by buyer, row " << row;
+        // The keys and the buyers' order kept from the sorts before serve
+        // these: the number, the buyer, the dates, the gross amount.
+        for (int col : {1, 4, 5, 8}) {
+            sg.SortByColumn(col, true);
+            all.SortByColumn(col, true);
+            for (int row = 1; row < sg.RowCount() - 1; ++row)
+                ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << "sorted by column " << col << ", row " << row;
+        }
     }
     Opcje().FakturyMP = mp;
 }

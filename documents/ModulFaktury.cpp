@@ -450,6 +450,12 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
         return SortText(object, item, col, text);
     };
     rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
+    rows.Source.LineLengths = [this](int col, std::vector<int> &lengthByItem) {
+        lengthByItem.resize(size_t(m_items.size()));
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            lengthByItem[size_t(i)] = LineLength(m_items.at(i).Object, int(i), col);
+        return true;
+    };
     rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
         return SortRanks(col, rankByItem, ranks);
     };

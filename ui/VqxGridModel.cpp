@@ -361,6 +361,33 @@ bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
     return true;
 }
 
+bool TVqxGridModel::SourceLineLengths(int col, std::vector<int> &byBodyRow) const
+{
+    if (col <= 0 || col >= m_colCount || !m_source.LineLengths || !ObjectsAlive())
+        return false;
+    std::vector<int> byItem;
+    try {
+        if (!m_source.LineLengths(col, byItem))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    const int first = FirstBodyRow();
+    const int count = std::max(0, LastBodyRow() - first + 1);
+    byBodyRow.assign(size_t(count), kUnknownLineLength);
+    for (int i = 0; i < count; ++i) {
+        const TGridRow &r = m_rows[size_t(first + i)];
+        if (!r.Object || r.Item < 0 || size_t(r.Item) >= byItem.size())
+            continue;
+        const int known = byItem[size_t(r.Item)];
+        if (known < -1)
+            byBodyRow[size_t(i)] = -1; // an empty cell
+        else if (known >= 0)
+            byBodyRow[size_t(i)] = known;
+    }
+    return true;
+}
+
 int TVqxGridModel::StoredRowHeight(int row) const
 {
     return Valid(row) ? m_rows[size_t(row)].Height : 0;

@@ -51,6 +51,10 @@ struct TGridRowSource {
     // one; false when the source does not know them (the texts are read).
     // The ranks serve the rows of this fill, as those of a sort of texts do.
     std::function<bool(int col, std::vector<int> &rankByItem, int &ranks)> SortRanks;
+    // LineLength of the column's cell for every item at once
+    // (lengthByItem[item], as LineLength gives it); false when the source
+    // tells them one by one only.
+    std::function<bool(int col, std::vector<int> &lengthByItem)> LineLengths;
     // Whether the rows' objects are still alive (their list has lost no
     // entry since the fill; none: always). Once it answers false the rows
     // lose their objects (RowObject gives nullptr), the pending ones stay
@@ -134,6 +138,13 @@ public:
     // does not know it. For cell 0 waiting to be written (SetRowsPending):
     // the length given there.
     bool SourceLineLength(int row, int col, int &length) const;
+    // SourceLineLength of the column for every body row at once, when the
+    // source tells the lengths of all its items at once: byBodyRow[row -
+    // FirstBodyRow()] is the length (-1 for an empty cell), or
+    // kUnknownLineLength where SourceLineLength is to be asked (or the cell
+    // read). False (nothing filled) when the source does not.
+    static constexpr int kUnknownLineLength = -1000;
+    bool SourceLineLengths(int col, std::vector<int> &byBodyRow) const;
 
     // The height a fixed or footer row keeps (0: the grid's default). Body
     // rows keep their heights in the view.

@@ -325,6 +325,27 @@ Money RoundMoneyExact(__int128 a, __int128 b, __int128 divisor, qint64 step)
         return Money();
     const bool negative = ((a < 0) != (b < 0)) != (divisor < 0);
     const TUnsigned128 d = magnitude128(divisor);
+    // Nearly every amount (a price times a quantity, a rate of a net sum)
+    // is worked out in 64 bits: the same steps, without the wide division.
+    {
+        constexpr TUnsigned128 k64 = std::numeric_limits<quint64>::max();
+        const TUnsigned128 ma = magnitude128(a), mb = magnitude128(b);
+        quint64 product = 0, units = 0;
+        if (ma <= k64 && mb <= k64 && d <= k64 && !__builtin_mul_overflow(quint64(ma), quint64(mb), &product)) {
+            const quint64 d64 = quint64(d), s = quint64(step);
+            const quint64 quotient = product / d64, remainder = product % d64;
+            quint64 whole = quotient / s;
+            const quint64 rest = quotient % s;
+            if (2 * rest >= s || (2 * rest + 1 == s && remainder >= d64 - remainder))
+                ++whole;
+            if (!__builtin_mul_overflow(whole, s, &units)) {
+                if (units > quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0))
+                    raiseOutOfRange();
+                return Money::FromUnits(negative ? static_cast<qint64>(quint64(0) - units)
+                                                 : static_cast<qint64>(units));
+            }
+        }
+    }
     TUnsigned128 quotient = 0, remainder = 0;
     if (!divideWide(multiplyWide(magnitude128(a), magnitude128(b)), d, quotient, remainder))
         raiseOutOfRange();

@@ -68,6 +68,9 @@ public:
 
     // Whether both read the one body (equal parties read from a file do).
     bool SharesBodyWith(const TSharedDane &other) const { return m_body && m_body == other.m_body; }
+    // The body read, as a key: equal for holders that share it (nullptr for
+    // none); good as long as a holder keeps that body.
+    const void *BodyKey() const { return m_body.data(); }
 
     // The number of text fields of a party.
     static constexpr size_t TextCount = 37;

@@ -3,8 +3,10 @@
 #include "core/DateTimeFormat.h"
 #include "core/EmailAddress.h"
 #include "core/ErrorRoutines.h"
+#include "core/GridTextCompare.h"
 #include "core/Options.h"
 #include "core/ShellOpen.h"
+#include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/UiHooks.h"
 #include "data/PartyTexts.h"
@@ -385,6 +387,7 @@ void TeModulFaktury::ForgetSharedCells()
     m_remainingCells.clear();
     m_emptyIdCell = {};
     std::fill_n(&m_moneyLengths[0][0][0], sizeof m_moneyLengths / sizeof(int), 0);
+    m_mailLinkLength = -1;
 }
 
 void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
@@ -447,6 +450,15 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
         return SortText(object, item, col, text);
     };
     rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
+    rows.Source.LineLengths = [this](int col, std::vector<int> &lengthByItem) {
+        lengthByItem.resize(size_t(m_items.size()));
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            lengthByItem[size_t(i)] = LineLength(m_items.at(i).Object, int(i), col);
+        return true;
+    };
+    rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
+        return SortRanks(col, rankByItem, ranks);
+    };
     return true;
 }
 
@@ -567,6 +579,227 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
 
 namespace {
 
+// The order of the buyers' names as the grid sorts their cells, kept for the
+// process: a sort by buyer after the listing was made again, or in a module
+// opened again, looks each name's place up instead of collating 100,000
+// names anew. A name not placed yet is collated and merged in; places of
+// names no listing shows any more are dropped once they outnumber those
+// shown. Only names the grid compares by their Polish collation alone are
+// placed (no date, whole number, amount or document number among them,
+// which the grid compares by their values): the order of a part of the
+// names is then the order of all of them, whatever else was placed.
+class TNameOrder {
+public:
+    // The rank of each text (a cell's sort text) into rank, texts equal in
+    // the order sharing one, and the number of ranks; false when one of
+    // them is not a plain name (nothing is placed then).
+    bool Rank(const std::vector<QString> &texts, std::vector<int> &rank, int &ranks)
+    {
+        rank.assign(texts.size(), -1);
+        std::vector<char> shown(m_sorted.size(), 0);
+        QHash<QString, int> missing; // a text not placed yet, by its first index
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto at = m_place.constFind(texts[i]);
+            if (at != m_place.constEnd()) {
+                rank[i] = m_rank[size_t(*at)];
+                shown[size_t(*at)] = 1;
+            } else {
+                missing.insert(texts[i], int(i));
+            }
+        }
+        if (!missing.isEmpty()) {
+            std::vector<TName> added;
+            added.reserve(size_t(missing.size()));
+            for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
+                const TGridSortKey key = MakeGridSortKeyInPlace(it.key());
+                if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
+                    return false;
+                added.push_back({it.key(), key.Text.isEmpty(), PolishSortKey(key.Text)});
+            }
+            std::sort(added.begin(), added.end(), Less);
+            std::vector<TName> kept;
+            const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
+            const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
+            kept.reserve((prune ? shownCount : m_sorted.size()) + added.size());
+            std::vector<TName> old = std::move(m_sorted);
+            if (prune)
+                for (size_t i = 0; i < old.size(); ++i)
+                    if (shown[i])
+                        kept.push_back(std::move(old[i]));
+            std::vector<TName> &from = prune ? kept : old;
+            m_sorted.clear();
+            m_sorted.reserve(from.size() + added.size());
+            std::merge(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()),
+                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                       std::back_inserter(m_sorted), Less);
+            Renumber();
+            for (size_t i = 0; i < texts.size(); ++i)
+                rank[i] = m_rank[size_t(m_place.value(texts[i]))];
+        }
+        ranks = Ranks();
+        return true;
+    }
+    int Ranks() const { return m_rank.empty() ? 0 : m_rank.back() + 1; }
+
+    // The rank of the name of a party whose body was noted since the ranks
+    // were last numbered; -1 when there is none (or the record was given
+    // out to be changed: its name may have changed since).
+    int RankOf(const TSharedDane &party) const
+    {
+        if (party.IsEdited())
+            return -1;
+        const auto at = m_byBody.constFind(party.BodyKey());
+        return at == m_byBody.constEnd() ? -1 : at->Rank;
+    }
+    // Notes that the party's name is text, ranked by Rank: the body is held,
+    // so that another party never takes its key while it is noted (a body
+    // held twice is never changed in place).
+    void NoteBody(const TSharedDane &party, const QString &text)
+    {
+        if (party.IsEdited() || !party.BodyKey())
+            return;
+        const auto place = m_place.constFind(text);
+        if (place != m_place.constEnd())
+            m_byBody.insert(party.BodyKey(), TBody{party, m_rank[size_t(*place)]});
+    }
+    // Drops the bodies noted (and the parties held for them): those of the
+    // listing are noted anew, those of documents gone are let go.
+    void ForgetBodies() { m_byBody.clear(); }
+
+private:
+    struct TName {
+        QString Text;   // the sort text as given
+        bool Empty;     // no text once markup is dropped: before every other
+        QCollatorSortKey Key;
+    };
+    static int Compare(const TName &a, const TName &b)
+    {
+        if (a.Empty || b.Empty)
+            return a.Empty == b.Empty ? 0 : (a.Empty ? -1 : 1);
+        return a.Key.compare(b.Key);
+    }
+    static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
+    void Renumber()
+    {
+        m_byBody.clear(); // their ranks are numbered anew
+        m_rank.assign(m_sorted.size(), 0);
+        m_place.clear();
+        m_place.reserve(qsizetype(m_sorted.size()));
+        for (size_t i = 0; i < m_sorted.size(); ++i) {
+            m_rank[i] = i == 0 ? 0 : m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
+            m_place.insert(m_sorted[i].Text, int(i));
+        }
+    }
+
+    std::vector<TName> m_sorted; // in the grid's order
+    std::vector<int> m_rank;     // by place in m_sorted
+    QHash<QString, int> m_place; // a text's place in m_sorted
+    struct TBody {
+        TSharedDane Party; // held: its key stays its own
+        int Rank;
+    };
+    QHash<const void *, TBody> m_byBody;
+};
+
+TNameOrder &BuyerOrder()
+{
+    static TNameOrder order;
+    return order;
+}
+
+// The sort keys of a column's cells (the number, the issue dates, the gross
+// amount: cells worked out of the document's stored values alone), kept by
+// the listing's item for the process: a click after the listing was made
+// again, or in a module opened again, ranks the kept keys and reads only the
+// documents' stamps. Each key stays while its document has not changed
+// since it was made (UnchangedSince of its stamp).
+struct TKeptSortKeys {
+    std::vector<const tVqxObject *> Documents;
+    std::vector<quint64> Stamps;
+    std::vector<TGridSortKey> Keys;
+};
+
+TKeptSortKeys *KeptSortKeysOf(int col)
+{
+    static TKeptSortKeys number, dates, gross;
+    switch (col) {
+    case 1:
+        return &number;
+    case 5:
+        return &dates;
+    case 8:
+        return &gross;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks)
+{
+    if (TKeptSortKeys *kept = KeptSortKeysOf(col)) {
+        const size_t count = size_t(m_items.size());
+        kept->Documents.resize(count, nullptr);
+        kept->Stamps.resize(count, 0);
+        kept->Keys.resize(count);
+        const quint64 stamp = DataChangeStamp();
+        QString text;
+        for (size_t i = 0; i < count; ++i) {
+            tVqxObject *object = m_items.at(qsizetype(i)).Object;
+            const TCustomFaktura *d = AsFaktura(object);
+            if (!d)
+                return false;
+            if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamps[i])) {
+                kept->Stamps[i] = stamp;
+                continue;
+            }
+            kept->Documents[i] = nullptr; // until its key is made
+            if (!SortText(object, int(i), col, text))
+                return false;
+            kept->Keys[i] = MakeGridSortKey(text);
+            kept->Documents[i] = object;
+            kept->Stamps[i] = stamp;
+        }
+        rankByItem = RankGridSortKeys(kept->Keys);
+        ranks = rankByItem.empty() ? 0 : *std::max_element(rankByItem.begin(), rankByItem.end()) + 1;
+        return true;
+    }
+    if (col != 4)
+        return false;
+    TNameOrder &order = BuyerOrder();
+    const size_t count = size_t(m_items.size());
+    // Each buyer by its body, when its name was ranked before: neither its
+    // name nor its texts are read.
+    rankByItem.assign(count, -1);
+    bool all = true;
+    for (size_t i = 0; i < count && all; ++i) {
+        const TCustomFaktura *d = AsFaktura(m_items.at(qsizetype(i)).Object);
+        if (!d)
+            return false;
+        rankByItem[i] = order.RankOf(d->DaneKontrahenta);
+        all = rankByItem[i] >= 0;
+    }
+    if (all) {
+        ranks = order.Ranks();
+        return true;
+    }
+    // Else every name is ranked (the names not placed yet merged in) and
+    // each buyer's body noted for the next sort.
+    std::vector<QString> texts(count);
+    for (size_t i = 0; i < count; ++i)
+        if (!SortText(m_items.at(qsizetype(i)).Object, int(i), col, texts[i]))
+            return false;
+    if (!order.Rank(texts, rankByItem, ranks))
+        return false;
+    order.ForgetBodies();
+    for (size_t i = 0; i < count; ++i)
+        order.NoteBody(AsFaktura(m_items.at(qsizetype(i)).Object)->DaneKontrahenta, texts[i]);
+    return true;
+}
+
+namespace {
+
 // The length of a cell, -2 for an empty one (TGridRowSource).
 int CellLineLength(const QString &cell) { return cell.isEmpty() ? -2 : GridLongestLineLength(cell); }
 
@@ -661,7 +894,16 @@ void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &par
         IdCellOf(idText, email);
         id = SharedLineLength(m_emptyIdCell);
     } else {
-        id = CellLineLength(IdCellOf(idText, email));
+        // The ID in bold over the mail link: the link's line is the same for
+        // every valid address (the address is in its tag), so it is counted
+        // once per listing and the cell is not made.
+        int link = 0;
+        if (IsValidEmail(email)) {
+            if (m_mailLinkLength < 0)
+                m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
+            link = m_mailLinkLength;
+        }
+        id = std::max(GridPlainLongestLineLength(idText), link);
     }
     const QString &nip = buyer.Text(&TDane::NIP);
     if (nip.contains(u'>')) {

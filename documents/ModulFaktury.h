@@ -108,6 +108,9 @@ private:
     void SumRow(tVqxObject *object, int item, TGridSums &sums);
     void WriteRow(tVqxObject *object, int item, TRowWriter &row);
     bool SortText(tVqxObject *object, int item, int col, QString &text);
+    // The ranks of a column's cells by the listing's item, when they are
+    // known without ranking the texts (TGridRowSource::SortRanks).
+    bool SortRanks(int col, std::vector<int> &rankByItem, int &ranks);
     int LineLength(tVqxObject *object, int item, int col);
     // The buyer kept cells were counted from: copied, never assigned (a
     // party's assignment is a change it notes).
@@ -222,6 +225,8 @@ private:
     TKeptCells m_lastCells;              // of an item out of m_keptCells
     // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
     int m_moneyLengths[2][2][19] = {};
+    // The longest line of the mail link of a valid address; -1: not counted yet.
+    int m_mailLinkLength = -1;
 };
 
 void RegisterInvoicesModule();

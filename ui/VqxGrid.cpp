@@ -141,14 +141,20 @@ std::vector<int> WidestCells(const TVqxGridModel &model, const std::vector<int> 
         int Length = 0;
     };
     std::vector<TLastRead> lastRead(count);
+    // The lengths a source tells for a whole column at once.
+    std::vector<std::vector<int>> told(count);
+    for (size_t i = 0; i < count; ++i)
+        model.SourceLineLengths(cols[i], told[i]);
     for (int row = first; row <= last; ++row)
         for (size_t i = 0; i < count; ++i) {
             TLongest &column = longest[i];
             const bool full = int(column.size()) >= kCandidates;
-            int length;
+            int length = TVqxGridModel::kUnknownLineLength;
+            if (!told[i].empty())
+                length = told[i][size_t(row - first)];
             // A row not written yet: its source knows the length, so only
             // the candidates are written (to be measured).
-            if (model.SourceLineLength(row, cols[i], length)) {
+            if (length != TVqxGridModel::kUnknownLineLength || model.SourceLineLength(row, cols[i], length)) {
                 if (length < 0)
                     continue;
                 if (!full)

@@ -361,6 +361,33 @@ bool TVqxGridModel::SourceLineLength(int row, int col, int &length) const
     return true;
 }
 
+bool TVqxGridModel::SourceLineLengths(int col, std::vector<int> &byBodyRow) const
+{
+    if (col <= 0 || col >= m_colCount || !m_source.LineLengths || !ObjectsAlive())
+        return false;
+    std::vector<int> byItem;
+    try {
+        if (!m_source.LineLengths(col, byItem))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    const int first = FirstBodyRow();
+    const int count = std::max(0, LastBodyRow() - first + 1);
+    byBodyRow.assign(size_t(count), kUnknownLineLength);
+    for (int i = 0; i < count; ++i) {
+        const TGridRow &r = m_rows[size_t(first + i)];
+        if (!r.Object || r.Item < 0 || size_t(r.Item) >= byItem.size())
+            continue;
+        const int known = byItem[size_t(r.Item)];
+        if (known < -1)
+            byBodyRow[size_t(i)] = -1; // an empty cell
+        else if (known >= 0)
+            byBodyRow[size_t(i)] = known;
+    }
+    return true;
+}
+
 int TVqxGridModel::StoredRowHeight(int row) const
 {
     return Valid(row) ? m_rows[size_t(row)].Height : 0;
@@ -440,6 +467,33 @@ std::vector<int> TVqxGridModel::SortBodyByRank(int col, bool ascending, const st
             }
             if (complete)
                 return OrderBodyByRanks(rowRank, kept.Ranks, ascending);
+        }
+        // The source ranks the column itself: no text is made.
+        TSortRanks given;
+        bool ranked = false;
+        if (m_source.SortRanks) {
+            try {
+                ranked = m_source.SortRanks(col, given.ByItem, given.Ranks);
+            } catch (...) {
+                ranked = false;
+            }
+        }
+        if (ranked) {
+            std::vector<int> rowRank(static_cast<size_t>(count));
+            for (int i = 0; i < count && ranked; ++i) {
+                const int item = m_rows[size_t(first + i)].Item;
+                ranked = item >= 0 && size_t(item) < given.ByItem.size() && given.ByItem[size_t(item)] >= 0 &&
+                         given.ByItem[size_t(item)] < given.Ranks;
+                if (ranked)
+                    rowRank[size_t(i)] = given.ByItem[size_t(item)];
+            }
+            if (ranked) {
+                given.Col = col;
+                const int ranks = given.Ranks;
+                std::erase_if(m_sortRanks, [col](const TSortRanks &old) { return old.Col == col; });
+                m_sortRanks.push_back(std::move(given));
+                return OrderBodyByRanks(rowRank, ranks, ascending);
+            }
         }
     }
     // The text of each row: the source's for its rows (no row is written

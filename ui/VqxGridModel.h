@@ -45,6 +45,16 @@ struct TGridRowSource {
     // sizing counts them (GridLongestLineLength); -2 for an empty cell, -1
     // when the cell is to be read.
     std::function<int(tVqxObject *object, int item, int col)> LineLength;
+    // The ranks of the column's cells in the order the grid sorts their
+    // texts (CompareGridTexts), for the rows of items 0..n-1 at once:
+    // rankByItem[item], ranks 0..ranks-1, cells that compare equal sharing
+    // one; false when the source does not know them (the texts are read).
+    // The ranks serve the rows of this fill, as those of a sort of texts do.
+    std::function<bool(int col, std::vector<int> &rankByItem, int &ranks)> SortRanks;
+    // LineLength of the column's cell for every item at once
+    // (lengthByItem[item], as LineLength gives it); false when the source
+    // tells them one by one only.
+    std::function<bool(int col, std::vector<int> &lengthByItem)> LineLengths;
     // Whether the rows' objects are still alive (their list has lost no
     // entry since the fill; none: always). Once it answers false the rows
     // lose their objects (RowObject gives nullptr), the pending ones stay
@@ -128,6 +138,13 @@ public:
     // does not know it. For cell 0 waiting to be written (SetRowsPending):
     // the length given there.
     bool SourceLineLength(int row, int col, int &length) const;
+    // SourceLineLength of the column for every body row at once, when the
+    // source tells the lengths of all its items at once: byBodyRow[row -
+    // FirstBodyRow()] is the length (-1 for an empty cell), or
+    // kUnknownLineLength where SourceLineLength is to be asked (or the cell
+    // read). False (nothing filled) when the source does not.
+    static constexpr int kUnknownLineLength = -1000;
+    bool SourceLineLengths(int col, std::vector<int> &byBodyRow) const;
 
     // The height a fixed or footer row keeps (0: the grid's default). Body
     // rows keep their heights in the view.

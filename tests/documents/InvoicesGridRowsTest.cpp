@@ -74,6 +74,12 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
         buyer.Miasto = QStringLiteral(u"Kraków");
         if (i % 2)
             buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        // The ID column: short IDs alone, mail addresses (a wrong one too)
+        // whose link's line is as long as an ID and wider.
+        if (i % 50 == 0)
+            buyer.ID = QStringLiteral("K");
+        else if (i % 3 == 1)
+            buyer.Email = i % 9 == 1 ? QStringLiteral("biuro") : QStringLiteral("biuro%1@firma.pl").arg(i);
         AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
         if (i % 4 == 1)
             AddLine(*d, "3", "2,50", 22);
@@ -84,6 +90,7 @@ TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
     auto *m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     QApplication::processEvents();
+    m->cbIDnabywcy->setChecked(true);
     TVqxGrid &sg = *m->sg;
     ASSERT_EQ(sg.RowCount(), count + 2);
     const int last = sg.Model().LastBodyRow();
@@ -140,6 +147,8 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     QApplication::processEvents();
     m->RefreshList(); // a listing made again: from what was kept
     TVqxGrid &sg = *m->sg;
+    for (int col : {1, 4, 5, 8}) // sort keys and the buyers' order kept
+        sg.SortByColumn(col, true);
     const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
         o.SuppressChanged = 1;
         change();
@@ -165,6 +174,13 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
              buyer.Firma = buyer.Nazwa = QString(90, u'M');
              docs[8]->DaneKontrahenta = buyer;
          }},
+        {"two buyers named by numbers (compared by their values)", [&] {
+             TDane buyer;
+             buyer.Firma = buyer.Nazwa = QStringLiteral("700");
+             docs[10]->DaneKontrahenta = buyer;
+             buyer.Firma = buyer.Nazwa = QStringLiteral("80");
+             docs[11]->DaneKontrahenta = buyer;
+         }},
         {"the kind names' option", [&] { Opcje().FakturyMP = !mp; }},
         {"a document deleted", [&] { RetireObject(InvoicesList()->Remove(docs[9])); }},
     };
@@ -178,6 +194,14 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         for (int row = 1; row < sg.RowCount() - 1; row += 97)
             for (int col = 1; col < sg.ColCount(); ++col)
                 ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
+        // The keys and the buyers' order kept from the sorts before serve
+        // these: the number, the buyer, the dates, the gross amount.
+        for (int col : {1, 4, 5, 8}) {
+            sg.SortByColumn(col, true);
+            all.SortByColumn(col, true);
+            for (int row = 1; row < sg.RowCount() - 1; ++row)
+                ASSERT_EQ(sg.RowObject(row), all.RowObject(row)) << "sorted by column " << col << ", row " << row;
+        }
     }
     Opcje().FakturyMP = mp;
 }

@@ -68,8 +68,10 @@ void WriteInvoices(int count)
 
 // The identity "Firma" chosen, its two party lists holding count parties
 // each, its invoices file invoices invoices (none: no file).
-int Prepare(const QString &root, int count, int invoices)
+int Prepare(const QString &folder, int count, int invoices)
 {
+    // The folder as given, with or without its closing slash.
+    const QString root = QDir(folder).absolutePath() + QLatin1Char('/');
     bench::UseHome(root);
     THeadlessUiHooks hooks;
     InstallUiHooks(&hooks);

@@ -65,6 +65,10 @@ public:
     void FormHide();
     // Hides the tree; asks whether for good (the option UkryjTree).
     void Ukryjdrzewko1Click();
+    // bUserEdycjaClick, bKlientEdycjaClick and iPudelkoDblClick sit on no
+    // control of the page: the party menu, the top panel's menu and the
+    // module tabs open the users and contractors bases, the Help menu the
+    // about box.
     void bUserEdycjaClick();
     void bKlientEdycjaClick();
     void Konfiguruj1Click();

@@ -301,16 +301,20 @@ QStringList EmptyRoutines()
 // fails as soon as a command reaches one of them, so that it leaves this list.
 const QMap<QString, QString> kOutOfReach{
     {QStringLiteral("DocumentsServices.PrintFakturaForm"),
-     QStringLiteral(u"its one caller, the document's PrintWithCopies operation, is called by no command")},
+     QStringLiteral(u"its one caller, the document's PrintWithCopies operation, is called by no command: "
+                    u"the print commands go through PrintFakturaFormAuto")},
     {QStringLiteral("PaymentsServices.ShowNewPrzelewPodatkiFor"),
      QStringLiteral(u"the tax transfer of a closed book, VAT or flat-rate month with tax due; the data set closes "
                     u"no month, each register needing every earlier month closed first")},
     {QStringLiteral("NetServices.ReportDownloadToMaker"),
      QStringLiteral(u"only after the ZUS rates came down from the maker's site: a real download")},
     {QStringLiteral("ShellCommands.ContractorsModule"),
-     QStringLiteral(u"the start page's handler that calls it sits on no control of the page")},
+     QStringLiteral(u"the start page's handler that calls it sits on no control of the page; the party menu, the "
+                    u"top panel's menu and the module tab open the contractors base embedded instead")},
     {QStringLiteral("ShellCommands.SelectContractor"),
-     QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid")},
+     QStringLiteral(u"the party data grids' popup menu, which the data module attaches to no grid: it offers the "
+                    u"choice only on a grid of the current contractor, and the one such grid, the party "
+                    u"panel's, has the panel's own menu")},
     {QStringLiteral("ShellCommands.SendLogToMaker"),
      QStringLiteral(u"the notice strip's answer to an update offer, which only the maker's server makes")},
     {QStringLiteral("DigestSources.Invoices"),

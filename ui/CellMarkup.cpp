@@ -497,9 +497,29 @@ std::optional<qreal> TCellMarkupRenderer::QuickWidth(const QString &markup, cons
 
 qreal TCellMarkupRenderer::NaturalWidth(const QString &markup, const QFont &font)
 {
-    if (const std::optional<qreal> width = QuickWidth(markup, font))
-        return *width;
-    return Measure(markup, font).width();
+    QHash<QString, qreal> *widths = nullptr;
+    for (auto &[known, kept] : m_widths)
+        if (known == font) {
+            widths = &kept;
+            break;
+        }
+    if (widths) {
+        const auto known = widths->constFind(markup);
+        if (known != widths->cend())
+            return *known;
+    }
+    const std::optional<qreal> quick = QuickWidth(markup, font);
+    const qreal width = quick ? *quick : Measure(markup, font).width();
+    if (m_keptWidths >= kKeptWidths) {
+        m_widths.clear();
+        m_keptWidths = 0;
+        widths = nullptr;
+    }
+    if (!widths)
+        widths = &m_widths.emplace_back(font, QHash<QString, qreal>()).second;
+    widths->insert(markup, width);
+    ++m_keptWidths;
+    return width;
 }
 
 void TCellMarkupRenderer::Draw(QPainter &painter, const QRectF &rect, const QString &markup, const QFont &font,
@@ -523,4 +543,6 @@ QString TCellMarkupRenderer::LinkAt(const QString &markup, const QFont &font, co
 void TCellMarkupRenderer::ClearCache()
 {
     m_cache.clear();
+    m_widths.clear();
+    m_keptWidths = 0;
 }

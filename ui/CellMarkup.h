@@ -22,6 +22,7 @@
 #include <QCache>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QSizeF>
@@ -30,6 +31,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QPointF;
@@ -91,7 +94,9 @@ public:
     // "<z>" and a leading paragraph tag is laid out line by line the way the
     // document would lay it out, without building one; anything else
     // (images, font sizes and faces, several paragraphs) is measured through
-    // its layout. Keeps no layout, so sizing columns leaves the drawn ones cached.
+    // its layout. Keeps no layout, so sizing columns leaves the drawn ones
+    // cached; keeps the widths (up to kKeptWidths, then starts again), so
+    // sizing the columns of a list shown again measures only its new texts.
     qreal NaturalWidth(const QString &markup, const QFont &font);
     // The same width found without a document; none when the markup needs one.
     std::optional<qreal> QuickWidth(const QString &markup, const QFont &font) const;
@@ -106,6 +111,10 @@ public:
     int CachedLayouts() const { return m_cache.count(); }
 
 private:
+    static constexpr qsizetype kKeptWidths = 65536;
     QList<QPixmap> m_images;
     QCache<QString, std::shared_ptr<const TCellMarkupLayout>> m_cache;
+    // The natural widths measured, by font (a grid shows few fonts).
+    std::vector<std::pair<QFont, QHash<QString, qreal>>> m_widths;
+    qsizetype m_keptWidths = 0;
 };

@@ -614,87 +614,20 @@ void TVqxGrid::UnhideColumn(int col)
         m_header->setSectionHidden(col, false);
 }
 
-namespace {
-
-// The widths of cell texts in one column sizing pass: a text shown in one
-// font is measured once however many cells hold it. The widths are those of
-// the first grid's renderer (its image list sizes "idx:N" pictures); another
-// grid sized meanwhile measures its own cells.
-class TWidthMemo {
-public:
-    int Width(TCellMarkupRenderer &renderer, const QString &text, const QFont &font)
-    {
-        if (!m_renderer)
-            m_renderer = &renderer;
-        if (m_renderer != &renderer)
-            return int(std::ceil(renderer.NaturalWidth(text, font)));
-        QHash<QString, int> &widths = WidthsIn(font);
-        const auto known = widths.constFind(text);
-        if (known != widths.cend())
-            return *known;
-        const int width = int(std::ceil(renderer.NaturalWidth(text, font)));
-        widths.insert(text, width);
-        return width;
-    }
-
-private:
-    QHash<QString, int> &WidthsIn(const QFont &font)
-    {
-        // a pass sees few fonts (body, fixed, a bold marker row)
-        for (auto &[known, widths] : m_fonts)
-            if (known == font)
-                return widths;
-        m_fonts.emplace_back(font, QHash<QString, int>());
-        return m_fonts.back().second;
-    }
-
-    const TCellMarkupRenderer *m_renderer = nullptr;
-    std::vector<std::pair<QFont, QHash<QString, int>>> m_fonts;
-};
-
-// The memo of the sizing pass under way (GUI thread only); none outside one.
-TWidthMemo *sizingMemo = nullptr;
-
-// Opens a sizing pass unless one is open already.
-class TSizingPass {
-public:
-    TSizingPass()
-    {
-        if (!sizingMemo)
-            sizingMemo = m_owned = new TWidthMemo;
-    }
-    ~TSizingPass()
-    {
-        if (m_owned) {
-            sizingMemo = nullptr;
-            delete m_owned;
-        }
-    }
-    TSizingPass(const TSizingPass &) = delete;
-    TSizingPass &operator=(const TSizingPass &) = delete;
-
-private:
-    TWidthMemo *m_owned = nullptr;
-};
-
-} // namespace
-
 int TVqxGrid::MeasureCellWidth(int row, int col) const
 {
     const QString &text = m_model->CellRef(row, col);
     if (text.isEmpty())
         return 0;
-    const QFont font = StyleOf(row, col, false).Font;
-    if (sizingMemo)
-        return sizingMemo->Width(*m_renderer, text, font);
-    return int(std::ceil(m_renderer->NaturalWidth(text, font)));
+    // The renderer keeps the widths it measured: a text repeated in a column,
+    // or shown again by a later listing, is measured once.
+    return int(std::ceil(m_renderer->NaturalWidth(text, StyleOf(row, col, false).Font)));
 }
 
 void TVqxGrid::AutoSizeColumn(int col, int margin)
 {
     if (col < 0 || col >= ColCount() || IsHiddenColumn(col))
         return;
-    const TSizingPass pass;
     const auto measure = [this](int row, int c) { return MeasureCellWidth(row, c); };
     SetColWidth(col, WidestCells(*m_model, {col}, measure).front() + margin + kGridLine);
 }
@@ -707,7 +640,6 @@ void TVqxGrid::AutoSizeColumns(bool fixedColsToo, int margin)
             cols.push_back(col);
     if (cols.empty())
         return;
-    const TSizingPass pass; // one memo for every column
     const auto measure = [this](int row, int col) { return MeasureCellWidth(row, col); };
     const std::vector<int> widest = WidestCells(*m_model, cols, measure);
     for (size_t i = 0; i < cols.size(); ++i)

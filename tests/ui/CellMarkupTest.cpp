@@ -274,6 +274,24 @@ TEST(CellMarkup, LayoutsAreKeptWithinTheCacheSize)
     EXPECT_EQ(renderer.Layout(u"<img src=\"idx:0\">"_qs, CellFont(), 100, true)->PlainText(), QString(Image));
 }
 
+// Widths are kept between sizings, but never answered for another font or
+// from before a new image list.
+TEST(CellMarkup, KeptWidthsFollowTheFontAndTheImageList)
+{
+    TCellMarkupRenderer renderer;
+    const QString picture = u"<img src=\"idx:0\"> obrazek"_qs;
+    const qreal without = renderer.NaturalWidth(picture, CellFont());
+    EXPECT_EQ(renderer.NaturalWidth(picture, CellFont()), without);
+    renderer.SetImageList({GlyphBitmaps(b_OK)});
+    const qreal with = renderer.NaturalWidth(picture, CellFont());
+    EXPECT_GT(with, without);
+    EXPECT_EQ(with, renderer.Measure(picture, CellFont()).width());
+    const QString text = u"Zakład Usług Budowlanych"_qs;
+    const qreal plain = renderer.NaturalWidth(text, CellFont());
+    EXPECT_GT(renderer.NaturalWidth(text, CellFont(true)), plain);
+    EXPECT_EQ(renderer.NaturalWidth(text, CellFont()), plain);
+}
+
 TEST(WinColors, WindowsValuesAreBlueGreenRed)
 {
     const struct {

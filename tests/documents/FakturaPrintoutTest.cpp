@@ -1,6 +1,6 @@
 // The invoice printout: the job with its copies, the page texts of the main
 // road, the VAT and totals, the F2 form; and the transfer forms.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dates.h"
 #include "data/GenericItems.h"

@@ -1,4 +1,4 @@
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "core/Exceptions.h"

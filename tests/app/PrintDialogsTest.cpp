@@ -1,4 +1,4 @@
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Exceptions.h"
 #include "platform/SystemInfo.h"

@@ -1,4 +1,4 @@
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dane.h"
 #include "core/ErrorLog.h"

@@ -1,4 +1,4 @@
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "app/MarkupText.h"
 #include "app/PrintMarkup.h"

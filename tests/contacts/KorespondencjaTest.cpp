@@ -1,7 +1,7 @@
 // The correspondence journal: items, their texts and stored form, the
 // wizards, the module's filter and commands, the cover sheet and the letter.
 #include "documents/ListModuleTestSupport.h"
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
 
 #include "app/GridService.h"

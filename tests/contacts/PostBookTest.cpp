@@ -1,7 +1,7 @@
 // The post book: postal fees, the dispatch lists and their items, the item
 // editor, the dispatch-list printout, the large label, the module and the
 // post-book entry of the letters.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "contacts/ModulPoczta.h"
 #include "contacts/NowaPozycjaZbiorowki.h"

@@ -1,5 +1,5 @@
 // Payment reminders, the collective demand and the balance confirmation.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "documents/DocumentTestSupport.h"
 #include "support/ErrorText.h"
 

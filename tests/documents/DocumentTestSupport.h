@@ -23,6 +23,19 @@
 #include <memory>
 #include <utility>
 
+// A line of the document: quantity, price, rate, in pieces.
+inline TTowaryItem *AddLine(TCustomFaktura &doc, const char *quantity, const char *price, int rate,
+                            const QString &name = QStringLiteral("Towar"))
+{
+    TPozycjaFields f;
+    f.Name = name;
+    f.Unit = QStringLiteral("szt.");
+    f.Quantity = Zl(quantity);
+    f.Price = Zl(price);
+    f.VatRate = Money::FromInteger(rate);
+    return doc.AddPozycja(f);
+}
+
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() : DocumentTest(TDataSetup{}) {}
@@ -33,19 +46,6 @@ protected:
     {
     }
     ~DocumentTest() override { FreeDocumentLists(); }
-
-    // A line of the document: quantity, price, rate.
-    static TTowaryItem *AddLine(TCustomFaktura &doc, const char *quantity, const char *price, int rate,
-                                const QString &name = QStringLiteral("Towar"))
-    {
-        TPozycjaFields f;
-        f.Name = name;
-        f.Unit = QStringLiteral("szt.");
-        f.Quantity = Zl(quantity);
-        f.Price = Zl(price);
-        f.VatRate = Money::FromInteger(rate);
-        return doc.AddPozycja(f);
-    }
 
     TTempProgramFolder m_home;
     ScopedFixedClock m_clock;

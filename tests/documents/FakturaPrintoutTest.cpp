@@ -1,32 +1,19 @@
 // The invoice printout: the job with its copies, the page texts of the main
-// road, the VAT and totals, the F2 form; and the transfer forms.
-#include "printing/PrintTestSupport.h"
+// road, the VAT and totals, the F2 form; the stocktaking sheets.
+#include "support/InvoicePrintFixture.h"
 
-#include "core/Dates.h"
-#include "data/GenericItems.h"
-#include "data/SmallRows.h"
-#include "data/VqxList.h"
-#include "documents/DocumentLists.h"
-#include "documents/Faktura.h"
-#include "documents/TowaryItem.h"
-#include "data/DataLayerStartup.h"
-#include "payments/PaymentsParts.h"
-#include "payments/Przelewy.h"
-#include "platform/ProgramFolder.h"
-#include "documents/FakturaPrintout.h"
-#include "app/PrintTemplates.h"
-#include "payments/PrzelewForms.h"
-#include "documents/RemanentPrint.h"
 #include "app/CommandRegistry.h"
-#include "core/TextCase.h"
-#include "core/TextMarkup.h"
+#include "app/PrinterDialog.h"
+#include "app/PrintTemplates.h"
 #include "core/Cp1250.h"
 #include "core/ErrorLog.h"
-#include "support/ScriptedUiHooks.h"
-
-#include "app/PrinterDialog.h"
-#include "ui/VqxForm.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
 #include "documents/DocumentsParts.h"
+#include "documents/RemanentPrint.h"
+#include "documents/TowaryItem.h"
+#include "payments/Przelewy.h"
+#include "ui/VqxForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,63 +25,7 @@ namespace FakturaPrintoutTestFile {
 
 namespace {
 
-Money Zl(const char *text) { return StrToMoney(QString::fromLatin1(text)); }
-
-class FakturaPrint : public TPrintTest {
-protected:
-    FakturaPrint()
-    {
-        RegisterListClasses();
-        RegisterGenericClasses();
-        RegisterSmallRowClasses();
-        RegisterDocumentClasses();
-        RegisterPaymentsParts();
-        m_doc.SetBool(0, true);
-        m_doc.SetStr(0, QStringLiteral("Faktura/1/2007"));
-        m_doc.SetDate(0, EncodeDate(2007, 6, 14));
-        m_doc.SetDate(1, EncodeDate(2007, 6, 14));
-        m_doc.SetStr(2, QStringLiteral(u"gotówka"));
-        m_doc.SetExtFlag(4, 1);
-        m_doc.SetBool(6, true);
-        m_doc.DaneFirmy.Edit().Nazwa = m_doc.DaneFirmy.Edit().Firma = QStringLiteral("Pracownia Stron Sp. z o.o.");
-        m_doc.DaneFirmy.Edit().NIP = QStringLiteral("526-025-02-74");
-        m_doc.DaneFirmy.Edit().Adres = QStringLiteral("ul. Polna 1");
-        m_doc.DaneFirmy.Edit().Kod = QStringLiteral("00-950");
-        m_doc.DaneFirmy.Edit().Miasto = QStringLiteral("Warszawa");
-        m_doc.DaneFirmy.Edit().Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-        m_doc.DaneKontrahenta.Edit().Nazwa = m_doc.DaneKontrahenta.Edit().Firma = QStringLiteral("Klient Handlowy");
-        m_doc.DaneKontrahenta.Edit().NIP = QStringLiteral("725-18-01-126");
-        AddLine(m_doc, "3", "33,33", QStringLiteral("Projekt strony"));
-    }
-    ~FakturaPrint() override
-    {
-        SuppressOriginal = SuppressCopies = false;
-        ClearDataLayerSteps();
-        FreeRetiredObjects();
-    }
-
-    static void AddLine(TCustomFaktura &doc, const char *quantity, const char *price, const QString &name,
-                        int rate = 22)
-    {
-        TPozycjaFields f;
-        f.Name = name;
-        f.Unit = QStringLiteral("szt.");
-        f.Quantity = Zl(quantity);
-        f.Price = Zl(price);
-        f.VatRate = Money::FromInteger(rate);
-        doc.AddPozycja(f);
-    }
-
-    // Prints without dialogs into the program folder's PDF.
-    static bool PrintQuietly(const std::function<bool()> &print)
-    {
-        TPrintSwitches switches(true, true);
-        return print();
-    }
-    static QString All(size_t page) { return Texts(page).join(u'\n'); }
-
-    TFaktura m_doc;
-};
+using FakturaPrint = TInvoicePrintTest;
 
 TEST_F(FakturaPrint, TheInvoicePrintsItsOriginalAndCopyToThePdfPrinter)
 {
@@ -166,8 +97,8 @@ TEST_F(FakturaPrint, TheLinesTotalFitsItsColumnInTheBodyFont)
     // larger text font: its column must still hold the bold total whole.
     Opcje().FakturaTextFont.Size = 14;
     m_doc.Pozycje().Clear();
-    AddLine(m_doc, "1", "60", QStringLiteral("Usługa"));
-    AddLine(m_doc, "1", "50", QStringLiteral("Usługa"));
+    AddLine(m_doc, "1", "60", 22, QStringLiteral("Usługa"));
+    AddLine(m_doc, "1", "50", 22, QStringLiteral("Usługa"));
     ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
     EXPECT_TRUE(Texts(0).contains(QStringLiteral(u"110,00 zł"))) << All(0).toStdString();
 }
@@ -176,7 +107,7 @@ TEST_F(FakturaPrint, VatByRateOrByLine)
 {
     m_doc.Pozycje().Clear();
     for (int i = 0; i < 3; ++i)
-        AddLine(m_doc, "1", "33,33", QStringLiteral("Usługa"));
+        AddLine(m_doc, "1", "33,33", 22, QStringLiteral("Usługa"));
     ASSERT_TRUE(PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); }));
     EXPECT_TRUE(All(0).contains(QStringLiteral("22,00")));
     EXPECT_TRUE(All(0).contains(QStringLiteral("121,99")));
@@ -251,7 +182,7 @@ TEST_F(FakturaPrint, TwoHalvesPutAShortCopyOnTheSameSheet)
     EXPECT_EQ(Pages().size(), 1u);
     EXPECT_TRUE(All(0).contains(QStringLiteral("kopia")));
     for (int i = 0; i < 40; ++i)
-        AddLine(m_doc, "1", "1", QStringLiteral("Pozycja %1").arg(i));
+        AddLine(m_doc, "1", "1", 22, QStringLiteral("Pozycja %1").arg(i));
     PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 5); });
     ASSERT_GE(Pages().size(), 2u);
     EXPECT_FALSE(All(0).contains(QStringLiteral("kopia")));
@@ -265,7 +196,7 @@ TEST_F(FakturaPrint, MarkupInTheNumberPrintsAsTextOnContinuationPages)
     const QString number = QStringLiteral("<b>1</b><font size=72>2<br>3<hr>4");
     m_doc.SetStr(0, number);
     for (int i = 0; i < 80; ++i)
-        AddLine(m_doc, "1", "1", QStringLiteral("Pozycja %1").arg(i));
+        AddLine(m_doc, "1", "1", 22, QStringLiteral("Pozycja %1").arg(i));
     Opcje().IleKopii = 0;
     PrintQuietly([&] { return PrintFakturaFormAuto(&m_doc, false); });
     ASSERT_GE(Pages().size(), 2u);
@@ -349,7 +280,7 @@ TEST_F(FakturaPrint, EuroInvoiceByTheRegulation)
 TEST_F(FakturaPrint, ForintInvoicePrintsTheRateItWasGivenAndFollowsIt)
 {
     m_doc.Pozycje().Clear();
-    AddLine(m_doc, "1", "1000000", QStringLiteral(u"Usługa projektowa"), 23);
+    AddLine(m_doc, "1", "1000000", 23, QStringLiteral(u"Usługa projektowa"));
     m_doc.SetInt(1, 19);
     m_doc.SetCurr(6, Zl("1,1836"));
     m_doc.SetStr(5, QStringLiteral("Tabela nr 240/A/NBP/2007"));
@@ -397,8 +328,8 @@ TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
 {
     TWZtka note;
     note.SetStr(0, QStringLiteral("WZ/1/2007"));
-    AddLine(note, "2", "5", QStringLiteral("Śruba"));
-    AddLine(note, "3", "5", QStringLiteral("Nakrętka"));
+    AddLine(note, "2", "5", 22, QStringLiteral("Śruba"));
+    AddLine(note, "3", "5", 22, QStringLiteral("Nakrętka"));
     PrintQuietly([&] { return PrintFakturaForm(&note, false, 0); });
     EXPECT_TRUE(All(0).contains(QStringLiteral("RAZEM:")));
     EXPECT_TRUE(All(0).contains(QStringLiteral("\n5\n")) || All(0).contains(QStringLiteral("5\n")));
@@ -406,7 +337,7 @@ TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
     EXPECT_FALSE(All(0).contains(QStringLiteral(u"słownie")));
 
     TFaVATmarza margin;
-    AddLine(margin, "1", "100", QStringLiteral("Używany"));
+    AddLine(margin, "1", "100", 22, QStringLiteral("Używany"));
     PrintQuietly([&] { return PrintFakturaForm(&margin, false, 0); });
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"Do zapłaty:")));
     EXPECT_FALSE(All(0).contains(QStringLiteral("wg stawek VAT")));
@@ -465,7 +396,7 @@ TEST_F(FakturaPrint, StocktakingSheets)
     TRemanent stock;
     stock.SetDate(1, EncodeDate(2007, 6, 14));
     for (const char *name : {"A", "B", "C"})
-        AddLine(stock, "2", "0", QString::fromLatin1(name));
+        AddLine(stock, "2", "0", 22, QString::fromLatin1(name));
     stock.Line(0)->SetCurr(3, Zl("1,5"));
     stock.Line(2)->SetCurr(2, Money()); // counted nothing
     stock.Line(2)->SetCurr(3, Zl("4"));
@@ -479,7 +410,7 @@ TEST_F(FakturaPrint, StocktakingSheets)
     EXPECT_EQ(PrintState().Kind, 46); // only the valued sheet
     EXPECT_TRUE(All(0).contains(QStringLiteral(u"0,00 zł")));
 
-    AddLine(stock, "1", "10", QStringLiteral("D"));
+    AddLine(stock, "1", "10", 22, QStringLiteral("D"));
     int printouts = 0;
     PrintQuietly([&] {
         PrintRemanent(&stock);
@@ -488,126 +419,6 @@ TEST_F(FakturaPrint, StocktakingSheets)
     });
     EXPECT_EQ(printouts, 10); // then the one settlement page
     EXPECT_TRUE(stock.GetBool(1) && stock.GetBool(2));
-}
-
-// ---- Transfer forms ---------------------------------------------------------------
-
-class PrzelewForms : public FakturaPrint {
-protected:
-    TPrzelew &Transfer(int kind)
-    {
-        m_transfer.SetInt(0, kind);
-        m_transfer.Zleceniodawca.Nazwa = QStringLiteral("Pracownia stron");
-        m_transfer.Zleceniodawca.Konto = QStringLiteral("61109010140000071219812874");
-        m_transfer.Odbiorca.Nazwa = QStringLiteral(u"Łódzka spółka");
-        m_transfer.SetStr(0, QStringLiteral("Faktura 1/2007"));
-        m_transfer.SetCurr(0, Zl("121,99"));
-        m_transfer.SetDate(0, EncodeDate(2007, 6, 14));
-        m_transfer.SetBool(2, true);
-        m_transfer.SetBool(3, true);
-        return m_transfer;
-    }
-    // The position of the first recorded text equal to text.
-    static QPoint At(const QString &text)
-    {
-        for (const TPrintOp &op : Pages().at(0)->Ops)
-            if (op.Kind == TPrintOp::Text && op.String == text)
-                return op.Point.toPoint();
-        return QPoint(-1, -1);
-    }
-    TPrzelew m_transfer;
-};
-
-TEST_F(PrzelewForms, O2OverItsDrawingAndDrawnWithShifts)
-{
-    ASSERT_TRUE(QFile::exists(ProgramFolder() + QStringLiteral("przelew_o2.vqx")));
-    ASSERT_TRUE(PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(0)); }));
-    const QString all = All(0);
-    EXPECT_TRUE(all.contains(QStringLiteral(u"ŁÓDZKA SPÓŁKA")));
-    EXPECT_TRUE(all.contains(QStringLiteral("**121,99")));
-    EXPECT_TRUE(all.contains(QStringLiteral("14-06-2007")));
-
-    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(26)); });
-    const QPoint plain = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
-    Opcje().PrzesuniecieO2.P1 = QPoint(20, -10);
-    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(26)); });
-    const QPoint moved = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
-    EXPECT_NEAR(moved.x() - plain.x(), MmToDeviceX(20), 1); // 2.0 mm right
-    EXPECT_NEAR(moved.y() - plain.y(), MmToDeviceY(-10), 1); // 1.0 mm up
-}
-
-TEST_F(PrzelewForms, CashDepositMarksAndAmounts)
-{
-    Opcje().DrukujX = true;
-    TPrzelew &t = Transfer(26);
-    t.SetBool(1, true);
-    PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
-    QString all = All(0);
-    EXPECT_NE(At(QStringLiteral("X")), QPoint(-1, -1));
-    EXPECT_TRUE(all.contains(UpperText(AmountInDigitWords(Zl("121,99")))));
-    EXPECT_FALSE(all.contains(QStringLiteral("61 1090 1014")));
-    t.SetBool(2, false);
-    PrintQuietly([&] { return PrintPrzelewStandardForm(&t); });
-    EXPECT_FALSE(All(0).contains(QStringLiteral("**121,99")));
-}
-
-TEST_F(PrzelewForms, ZusPrintsOneSheetPerContribution)
-{
-    TPrzelewZUS zus;
-    zus.SetInt(0, 25);
-    zus.SetCurr(1, Zl("100"));
-    zus.SetCurr(3, Zl("2,45"));
-    zus.SetStr(2, QStringLiteral("ABCDEFGHIJKLMNO"));
-    PrintQuietly([&] { return PrintZusForm(&zus); });
-    ASSERT_EQ(Pages().size(), 2u);
-    EXPECT_TRUE(All(0).contains(QStringLiteral("**100,00")));
-    EXPECT_TRUE(All(1).contains(QStringLiteral("**2,45")));
-    EXPECT_TRUE(All(0).contains(QStringLiteral("N")));
-    EXPECT_FALSE(All(0).contains(QStringLiteral("O")));
-    EXPECT_EQ(CurrentPrzelewZUS(), &zus);
-}
-
-TEST_F(PrzelewForms, O4OnTheRightHalf)
-{
-    Opcje().O4prawaPolowa = true;
-    PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(27)); });
-    const QPoint at = At(QStringLiteral(u"ŁÓDZKA SPÓŁKA"));
-    const TDeviceRect sheet = PrintState().PaperRect;
-    EXPECT_NEAR(at.x() - sheet.Left, MmToDeviceX(1515 + 70), 2); // the part's origin plus the row's 7.0 mm
-}
-
-TEST_F(PrzelewForms, AnUnreadableDrawingIsNamed)
-{
-    QFile bad(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    bad.write("nie rysunek");
-    bad.close();
-    TScriptedUiHooks ui;
-    ui.ExpectMessage(true, QStringLiteral("PRZELEW-O2"));
-    EXPECT_THROW(PrintQuietly([&] { return PrintPrzelewStandardForm(&Transfer(0)); }), EVqxIntBreak);
-    EXPECT_TRUE(ui.Messages().join(u' ').contains(QStringLiteral("Plik wzorca przelewu jest uszkodzony: przelew_o2.vqx")));
-}
-
-TEST_F(PrzelewForms, F2TextsAloneStandInTheLowerPartOfTheSheet)
-{
-    Opcje().FakturyTloF2 = false;
-    m_doc.SetDate(2, EncodeDate(2007, 6, 28));
-    PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 1); });
-    const QPoint at = At(QStringLiteral("**121,99"));
-    ASSERT_NE(at, QPoint(-1, -1));
-    EXPECT_GT(at.y(), PrintState().PaperRect.Top + MmToDeviceY(1850));
-}
-
-TEST_F(PrzelewForms, AMissingDrawingStopsBeforeAnyJob)
-{
-    QFile::remove(ProgramFolder() + QStringLiteral("przelew_o2.vqx"));
-    TScriptedUiHooks ui;
-    ui.ExpectMessage(true, QStringLiteral("PRZELEW-O2"));
-    Transfer(0);
-    EXPECT_THROW(PrintQuietly([&] { return PrintPrzelewStandardForm(&m_transfer); }), EVqxIntBreak);
-    EXPECT_TRUE(ui.Messages().join(u' ').contains(QStringLiteral(u"Nie znalazłem pliku wzorca przelewu!")));
-    EXPECT_FALSE(PrintState().Open);
-    EXPECT_TRUE(Pages().empty());
 }
 
 } // namespace

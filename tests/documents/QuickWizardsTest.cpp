@@ -155,7 +155,7 @@ TEST_F(QuickWizards, EarlierBuyersComeOnlyFromTheWizardsOwnKind)
         d->DaneKontrahenta.Edit().Nazwa = d->DaneKontrahenta.Edit().Firma = buyer;
         d->DaneKontrahenta.Edit().NIP = nip;
         d->DaneKontrahenta.Edit().Miasto = QStringLiteral("Nysa");
-        DocumentTest::AddLine(*d, "1", "10", 22);
+        ::AddLine(*d, "1", "10", 22);
         InvoicesList()->Add(d);
     };
     stored(true, QStringLiteral("Rachunkowy"), QStringLiteral("1111111111"));

@@ -1,7 +1,7 @@
 // The credit, interest and tax calculators: the figures of a known loan and
 // year, the refusals, the rate lists, the option of one's own rate, the
 // printouts and the text file of a schedule, and the shell's entries.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
 
 #include "core/Cp1250.h"

@@ -1,7 +1,7 @@
 // Complaint reports from the new-document tree (numbered, stored before
 // they are printed, edited without printing, the typed drawing-up date
 // kept) and the documents module listing them beside the correction notes.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/DateTimeFormat.h"

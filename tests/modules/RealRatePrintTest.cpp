@@ -1,6 +1,6 @@
 // The real-rate calculator's printouts (schedule and description) to
 // "Plik PDF" and its text file.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "modules/KalkulatorStopyRzeczywistej.h"

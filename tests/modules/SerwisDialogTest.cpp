@@ -4,7 +4,7 @@
 // and stored; a row typed incompletely stopping the save; the summary.
 #include "ScriptedDialogSeam.h"
 #include "documents/DocumentTestSupport.h"
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "contacts/ContactsParts.h"
 #include "core/Dates.h"

@@ -4,7 +4,7 @@
 // boxes and deletion, the automatic entries removed, the contacts with their
 // letters and escaped texts, the day page printed to "Plik PDF", and the
 // three files read back and written again byte for byte after a restart.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"

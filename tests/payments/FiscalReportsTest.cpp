@@ -1,5 +1,5 @@
 // The fiscal-register daily reports: their dialog, the module and its listing.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
 
 #include "core/Settings.h"

@@ -1,7 +1,7 @@
 // The new-transfer dialogs: the ordinary transfer, the postal order, the
 // quick wizard and the ZUS transfer, driven by their control names through
 // the scripted seam; printed on the PDF printer or with "nie drukuj".
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dane.h"
 #include "core/Settings.h"

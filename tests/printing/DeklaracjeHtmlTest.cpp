@@ -1,6 +1,6 @@
 // Declaration pages: the template's lines rendered, values escaped, empty
 // values, the page written and offered, the browser's page set-up.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "core/Settings.h"

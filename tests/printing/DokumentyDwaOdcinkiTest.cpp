@@ -1,7 +1,7 @@
 // The two-copy printouts (balance confirmation, correction note, service
 // order, booking order) with the address page after a confirmation, and the
 // internal evidence and complaint printouts with the complaint record.
-#include "PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dates.h"
 #include "core/Settings.h"

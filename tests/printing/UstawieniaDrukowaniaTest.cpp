@@ -1,7 +1,7 @@
 // The general settings form: opened by the shell's commands and the service,
 // shifts in tenths of a millimetre, the logo, the numbering preview, the
 // palette and Cancel after factory settings.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Settings.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
 // The template chooser: user copies replace their templates in the list, the
 // preview with and without sample data, editing a delivered template and a
 // user's copy.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Cp1250.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The copies a template printout proposes: its printer dialog answered with
 // "Plik PDF" into a file of the test folder.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "ui/VqxForm.h"
 

@@ -4,7 +4,7 @@
 // settlement printed, the same after a restart; the editor's pricing,
 // unused legs, typed span and payout; the new dialog's date rules and
 // refusals.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dates.h"
 #include "core/Settings.h"

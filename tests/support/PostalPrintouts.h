@@ -4,7 +4,7 @@
 // labels): the print fixture with a data layer, the payment and postal
 // printouts registered and "Moja Firma" the current identity; parties as the
 // contractors chooser hands them over, and the positioned text runs of a page.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "core/Dane.h"
 #include "data/GenericItems.h"

@@ -1,5 +1,5 @@
 // The booking order and the internal receipt.
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "support/ErrorText.h"
 
 #include "core/Settings.h"

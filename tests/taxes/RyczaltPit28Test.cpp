@@ -3,7 +3,7 @@
 #include "core/Cp1250.h"
 #include "core/FileHelpers.h"
 #include "platform/ProgramFolder.h"
-#include "printing/PrintTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "taxes/DaneDeklaracji.h"
 #include "taxes/DeklaracjaPit28.h"
 #include "ui/VqxForm.h"

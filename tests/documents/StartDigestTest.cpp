@@ -65,14 +65,15 @@ protected:
     }
 
     // Runs the event loop until the report shows its count (at most 5 s).
-    static bool WaitForCount(TeRaporcik_Dokumenty &digest)
+    // Until the count line holds text (by default, any count); false after 5 s.
+    static bool WaitForCount(TeRaporcik_Dokumenty &digest,
+                             const QString &text = QStringLiteral(u"Ilość wyświetlonych dokumentów"))
     {
         QElapsedTimer t;
         t.start();
-        while (!digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów")) &&
-               t.elapsed() < 5000)
+        while (!digest.lbIle->Caption().contains(text) && t.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return digest.lbIle->Caption().contains(QStringLiteral(u"Ilość wyświetlonych dokumentów"));
+        return digest.lbIle->Caption().contains(text);
     }
 
     static QStringList Numbers(const TVqxGrid &sg)
@@ -244,20 +245,17 @@ TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAne
     };
 
     // Freed while the report is being made: it starts over.
+    // (The line keeps the last count until the report made anew shows its own.)
     digest.Refresh();
     freeInvoice(10);
-    ASSERT_TRUE(WaitForCount(digest));
-    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"dokumentów: 2999")))
-        << digest.lbIle->Caption().toStdString();
+    EXPECT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 2999"))) << digest.lbIle->Caption().toStdString();
     EXPECT_TRUE(rowsInTheList());
 
     // Freed after the fill: no row hands it out, and the report is made anew.
     freeInvoice(20);
     EXPECT_TRUE(rowsInTheList());
     QApplication::processEvents();
-    ASSERT_TRUE(WaitForCount(digest));
-    EXPECT_TRUE(digest.lbIle->Caption().contains(QStringLiteral(u"dokumentów: 2998")))
-        << digest.lbIle->Caption().toStdString();
+    EXPECT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 2998"))) << digest.lbIle->Caption().toStdString();
     EXPECT_TRUE(rowsInTheList());
 }
 

@@ -244,10 +244,13 @@ TEST_F(StartDigest, AnInvoiceFreedMeanwhileIsNeverHandedOutAndTheReportIsMadeAne
         return true;
     };
 
-    // Freed while the report is being made: it starts over.
-    // (The line keeps the last count until the report made anew shows its own.)
+    // Freed while the report is being made: it starts over. (A fast machine
+    // may make it at once, before the invoice is freed: then the rows, asked
+    // for, find it freed, as below. The line keeps the last count until the
+    // report made anew shows its own.)
     digest.Refresh();
     freeInvoice(10);
+    EXPECT_TRUE(rowsInTheList());
     EXPECT_TRUE(WaitForCount(digest, QStringLiteral(u"dokumentów: 2999"))) << digest.lbIle->Caption().toStdString();
     EXPECT_TRUE(rowsInTheList());
 

@@ -9,6 +9,7 @@
 #include "documents/ModulFaktury.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QTest>
 

@@ -9,6 +9,9 @@
 #include "documents/ModulFaktury.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -305,6 +308,45 @@ TEST_F(InvoicesGridRows, RowsOfObjectsTheListGaveUpAreNeitherWrittenNorHandedOut
         const QString buyer = Plain(sg.Cell(lastNow - 1, 4)); // written now, from a live document
         EXPECT_TRUE(buyer.startsWith(QStringLiteral("Nabywca"))) << buyer.toStdString();
     }
+}
+
+// A row of the list shows its lines at the grid's default height, the first
+// whole; the row the user picks (a click, an arrow key) grows to show all its
+// lines, and the row picked before goes back to the default height.
+TEST_F(InvoicesGridRows, ThePickedRowShowsAllItsLinesTheOthersKeepOneHeight)
+{
+    for (int i = 1; i <= 6; ++i) {
+        TFaktura *d = Invoice(InvoicesList(), QStringLiteral("FV/%1/2007").arg(i), QStringLiteral("Nabywca %1").arg(i));
+        TDane &buyer = d->DaneKontrahenta.Edit();
+        buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i);
+        buyer.Miasto = QStringLiteral(u"Kraków");
+        buyer.NIP = QStringLiteral("526-000-12-4%1").arg(i);
+    }
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 6 + 2);
+    // The buyer's cell: name, address and NIP, one line each.
+    const int threeLines = 3 * QFontMetrics(sg.font()).lineSpacing();
+    ASSERT_GT(threeLines, sg.DefaultRowHeight());
+    const auto expectPicked = [&](const char *how, int picked) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(sg.Row(), picked);
+        for (int row = sg.Model().FirstBodyRow(); row <= sg.Model().LastBodyRow(); ++row) {
+            if (row == picked)
+                EXPECT_GE(sg.RowHeight(row), threeLines) << "picked row " << row;
+            else
+                EXPECT_EQ(sg.RowHeight(row), sg.DefaultRowHeight()) << "row " << row;
+        }
+    };
+    expectPicked("listed", sg.Row());
+    const int clicked = 4;
+    const QPoint inNumber(sg.columnViewportPosition(1) + 4, sg.rowViewportPosition(clicked) + 4);
+    QTest::mouseClick(sg.viewport(), Qt::LeftButton, {}, inNumber);
+    expectPicked("clicked", clicked);
+    QTest::keyClick(&sg, Qt::Key_Down);
+    expectPicked("arrow key", clicked + 1);
 }
 
 // The listing sums each document from its lines alone: its figures are

@@ -942,7 +942,13 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     fresh.Number = std::max(GridPlainLongestLineLength(d->Number()), GridPlainLongestLineLength(d->GetKindName()));
     fresh.Paid = d->Paid();
     fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
-    if (fresh.PartyKept) {
+    if (fresh.PartyKept && same && cells.PartyKept && cells.Buyer.Is(d->DaneKontrahenta)) {
+        // The document changed but its buyer is the body they were counted
+        // from (held here, so never changed in place): they still hold.
+        fresh.Buyer = cells.Buyer;
+        fresh.Id = cells.Id;
+        fresh.Party = cells.Party;
+    } else if (fresh.PartyKept) {
         fresh.Buyer.Hold(d->DaneKontrahenta);
         PartyLineLengths(*d, fresh.Id, fresh.Party);
     }

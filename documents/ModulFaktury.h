@@ -151,7 +151,9 @@ private:
     // held (Buyer): a party gets a new body whenever it is given a record,
     // and a body held twice is never changed in place (Edit detaches it),
     // so the same body is the same buyer, and another buyer's change (after
-    // which a party does not tell its holder) leaves this row's kept.
+    // which a party does not tell its holder) leaves this row's kept. The
+    // buyer's two outlive a change of the document while its buyer is still
+    // the body held (a file read again marks every document changed).
     struct TKeptCells {
         const tVqxObject *Document = nullptr;
         quint64 Stamp = 0;

@@ -884,40 +884,43 @@ int TeModulFaktury::MoneyLineLength(Money amount, bool remaining)
     return length;
 }
 
-void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &party)
+int TeModulFaktury::IdLineLength(const TCustomFaktura &d)
 {
-    // The party's fields as the document keeps them, only those the cells
-    // show: no record is made.
+    // The party's fields as the document keeps them, only those the cell
+    // shows: no record is made.
     const TSharedDane &buyer = d.DaneKontrahenta;
     const QString &idText = buyer.Text(&TDane::ID), &email = buyer.Text(&TDane::Email);
     if (idText.isEmpty() && email.isEmpty()) {
         IdCellOf(idText, email);
-        id = SharedLineLength(m_emptyIdCell);
-    } else {
-        // The ID in bold over the mail link: the link's line is the same for
-        // every valid address (the address is in its tag), so it is counted
-        // once per listing and the cell is not made.
-        int link = 0;
-        if (IsValidEmail(email)) {
-            if (m_mailLinkLength < 0)
-                m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
-            link = m_mailLinkLength;
-        }
-        id = std::max(GridPlainLongestLineLength(idText), link);
+        return SharedLineLength(m_emptyIdCell);
     }
-    const QString &nip = buyer.Text(&TDane::NIP);
-    if (nip.contains(u'>')) {
-        party = -1; // it would end the link's tag early: that cell is read
-        return;
+    // The ID in bold over the mail link: the link's line is the same for
+    // every valid address (the address is in its tag), so it is counted
+    // once per listing and the cell is not made.
+    int link = 0;
+    if (IsValidEmail(email)) {
+        if (m_mailLinkLength < 0)
+            m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
+        link = m_mailLinkLength;
     }
-    const TNameAndAddress k{buyer.Text(&TDane::Firma), buyer.Text(&TDane::Nazwisko), buyer.Text(&TDane::Imie),
-                            buyer.Text(&TDane::Kod),   buyer.Text(&TDane::Miasto),   buyer.Text(&TDane::Adres)};
-    party = std::max(DisplayNameLength(k), AddressLineLength(k));
-    if (!nip.isEmpty())
-        party = std::max(party, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(nip));
+    return std::max(GridPlainLongestLineLength(idText), link);
 }
 
-const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
+int TeModulFaktury::PartyLineLength(const TCustomFaktura &d)
+{
+    const TSharedDane &buyer = d.DaneKontrahenta;
+    const QString &nip = buyer.Text(&TDane::NIP);
+    if (nip.contains(u'>'))
+        return -1; // it would end the link's tag early: that cell is read
+    const TNameAndAddress k{buyer.Text(&TDane::Firma), buyer.Text(&TDane::Nazwisko), buyer.Text(&TDane::Imie),
+                            buyer.Text(&TDane::Kod),   buyer.Text(&TDane::Miasto),   buyer.Text(&TDane::Adres)};
+    int party = std::max(DisplayNameLength(k), AddressLineLength(k));
+    if (!nip.isEmpty())
+        party = std::max(party, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(nip));
+    return party;
+}
+
+TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
 {
     const quint64 stamp = DataChangeStamp();
     const bool mp = Opcje().FakturyMP;
@@ -950,7 +953,7 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
         fresh.Party = cells.Party;
     } else if (fresh.PartyKept) {
         fresh.Buyer.Hold(d->DaneKontrahenta);
-        PartyLineLengths(*d, fresh.Id, fresh.Party);
+        fresh.Party = PartyLineLength(*d); // the ID's when its column asks
     }
     fresh.Issued = d->IssueDate();
     fresh.Sold = d->SaleDate();
@@ -965,7 +968,7 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 {
     if (col == 13)
         return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
-    const TKeptCells *cells = CellsOf(object, item);
+    TKeptCells *cells = CellsOf(object, item);
     if (!cells)
         return -1;
     switch (col) {
@@ -975,11 +978,16 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         return cells->Paid ? 2 : -2;
     case 3:
     case 4: {
-        int id = cells->Id, party = cells->Party;
+        const TCustomFaktura *d = AsFaktura(object);
+        if (!d)
+            return -1;
         if (!cells->PartyKept)
-            if (const TCustomFaktura *d = AsFaktura(object))
-                PartyLineLengths(*d, id, party);
-        return col == 3 ? id : party;
+            return col == 3 ? IdLineLength(*d) : PartyLineLength(*d);
+        if (col == 4)
+            return cells->Party;
+        if (cells->Id == TKeptCells::kNotCounted)
+            cells->Id = IdLineLength(*d);
+        return cells->Id;
     }
     case 5:
         return SharedLineLength(IssueDatesShared(cells->Issued, cells->Sold));

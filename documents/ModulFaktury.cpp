@@ -493,6 +493,13 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     sums[6] += t.Net;
     sums[8] += t.Gross;
     sums[9] += t.Remaining;
+    // What column sizing counts of the document, while it is at hand: read
+    // later, after the whole listing, each document is fetched again.
+    try {
+        CellsOf(object, item);
+    } catch (...) {
+        // Counted again when sizing asks (and raises there as it does here).
+    }
 }
 
 void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)

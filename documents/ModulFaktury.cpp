@@ -985,15 +985,16 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         return cells->Paid ? 2 : -2;
     case 3:
     case 4: {
+        if (cells->PartyKept && col == 4)
+            return cells->Party; // the document is not read
+        if (cells->PartyKept && cells->Id != TKeptCells::kNotCounted)
+            return cells->Id;
         const TCustomFaktura *d = AsFaktura(object);
         if (!d)
             return -1;
         if (!cells->PartyKept)
             return col == 3 ? IdLineLength(*d) : PartyLineLength(*d);
-        if (col == 4)
-            return cells->Party;
-        if (cells->Id == TKeptCells::kNotCounted)
-            cells->Id = IdLineLength(*d);
+        cells->Id = IdLineLength(*d);
         return cells->Id;
     }
     case 5:

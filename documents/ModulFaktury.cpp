@@ -493,6 +493,13 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     sums[6] += t.Net;
     sums[8] += t.Gross;
     sums[9] += t.Remaining;
+    // What column sizing counts of the document, while it is at hand: read
+    // later, after the whole listing, each document is fetched again.
+    try {
+        CellsOf(object, item);
+    } catch (...) {
+        // Counted again when sizing asks (and raises there as it does here).
+    }
 }
 
 void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
@@ -884,40 +891,43 @@ int TeModulFaktury::MoneyLineLength(Money amount, bool remaining)
     return length;
 }
 
-void TeModulFaktury::PartyLineLengths(const TCustomFaktura &d, int &id, int &party)
+int TeModulFaktury::IdLineLength(const TCustomFaktura &d)
 {
-    // The party's fields as the document keeps them, only those the cells
-    // show: no record is made.
+    // The party's fields as the document keeps them, only those the cell
+    // shows: no record is made.
     const TSharedDane &buyer = d.DaneKontrahenta;
     const QString &idText = buyer.Text(&TDane::ID), &email = buyer.Text(&TDane::Email);
     if (idText.isEmpty() && email.isEmpty()) {
         IdCellOf(idText, email);
-        id = SharedLineLength(m_emptyIdCell);
-    } else {
-        // The ID in bold over the mail link: the link's line is the same for
-        // every valid address (the address is in its tag), so it is counted
-        // once per listing and the cell is not made.
-        int link = 0;
-        if (IsValidEmail(email)) {
-            if (m_mailLinkLength < 0)
-                m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
-            link = m_mailLinkLength;
-        }
-        id = std::max(GridPlainLongestLineLength(idText), link);
+        return SharedLineLength(m_emptyIdCell);
     }
-    const QString &nip = buyer.Text(&TDane::NIP);
-    if (nip.contains(u'>')) {
-        party = -1; // it would end the link's tag early: that cell is read
-        return;
+    // The ID in bold over the mail link: the link's line is the same for
+    // every valid address (the address is in its tag), so it is counted
+    // once per listing and the cell is not made.
+    int link = 0;
+    if (IsValidEmail(email)) {
+        if (m_mailLinkLength < 0)
+            m_mailLinkLength = GridLongestLineLength(MailtoLink(email, false));
+        link = m_mailLinkLength;
     }
-    const TNameAndAddress k{buyer.Text(&TDane::Firma), buyer.Text(&TDane::Nazwisko), buyer.Text(&TDane::Imie),
-                            buyer.Text(&TDane::Kod),   buyer.Text(&TDane::Miasto),   buyer.Text(&TDane::Adres)};
-    party = std::max(DisplayNameLength(k), AddressLineLength(k));
-    if (!nip.isEmpty())
-        party = std::max(party, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(nip));
+    return std::max(GridPlainLongestLineLength(idText), link);
 }
 
-const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
+int TeModulFaktury::PartyLineLength(const TCustomFaktura &d)
+{
+    const TSharedDane &buyer = d.DaneKontrahenta;
+    const QString &nip = buyer.Text(&TDane::NIP);
+    if (nip.contains(u'>'))
+        return -1; // it would end the link's tag early: that cell is read
+    const TNameAndAddress k{buyer.Text(&TDane::Firma), buyer.Text(&TDane::Nazwisko), buyer.Text(&TDane::Imie),
+                            buyer.Text(&TDane::Kod),   buyer.Text(&TDane::Miasto),   buyer.Text(&TDane::Adres)};
+    int party = std::max(DisplayNameLength(k), AddressLineLength(k));
+    if (!nip.isEmpty())
+        party = std::max(party, int(QStringView(u"NIP: ").size()) + GridPlainLongestLineLength(nip));
+    return party;
+}
+
+TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
 {
     const quint64 stamp = DataChangeStamp();
     const bool mp = Opcje().FakturyMP;
@@ -942,9 +952,15 @@ const TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, in
     fresh.Number = std::max(GridPlainLongestLineLength(d->Number()), GridPlainLongestLineLength(d->GetKindName()));
     fresh.Paid = d->Paid();
     fresh.PartyKept = !d->DaneKontrahenta.IsEdited();
-    if (fresh.PartyKept) {
+    if (fresh.PartyKept && same && cells.PartyKept && cells.Buyer.Is(d->DaneKontrahenta)) {
+        // The document changed but its buyer is the body they were counted
+        // from (held here, so never changed in place): they still hold.
+        fresh.Buyer = cells.Buyer;
+        fresh.Id = cells.Id;
+        fresh.Party = cells.Party;
+    } else if (fresh.PartyKept) {
         fresh.Buyer.Hold(d->DaneKontrahenta);
-        PartyLineLengths(*d, fresh.Id, fresh.Party);
+        fresh.Party = PartyLineLength(*d); // the ID's when its column asks
     }
     fresh.Issued = d->IssueDate();
     fresh.Sold = d->SaleDate();
@@ -959,7 +975,7 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 {
     if (col == 13)
         return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
-    const TKeptCells *cells = CellsOf(object, item);
+    TKeptCells *cells = CellsOf(object, item);
     if (!cells)
         return -1;
     switch (col) {
@@ -969,11 +985,17 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
         return cells->Paid ? 2 : -2;
     case 3:
     case 4: {
-        int id = cells->Id, party = cells->Party;
+        if (cells->PartyKept && col == 4)
+            return cells->Party; // the document is not read
+        if (cells->PartyKept && cells->Id != TKeptCells::kNotCounted)
+            return cells->Id;
+        const TCustomFaktura *d = AsFaktura(object);
+        if (!d)
+            return -1;
         if (!cells->PartyKept)
-            if (const TCustomFaktura *d = AsFaktura(object))
-                PartyLineLengths(*d, id, party);
-        return col == 3 ? id : party;
+            return col == 3 ? IdLineLength(*d) : PartyLineLength(*d);
+        cells->Id = IdLineLength(*d);
+        return cells->Id;
     }
     case 5:
         return SharedLineLength(IssueDatesShared(cells->Issued, cells->Sold));

@@ -151,7 +151,9 @@ private:
     // held (Buyer): a party gets a new body whenever it is given a record,
     // and a body held twice is never changed in place (Edit detaches it),
     // so the same body is the same buyer, and another buyer's change (after
-    // which a party does not tell its holder) leaves this row's kept.
+    // which a party does not tell its holder) leaves this row's kept. The
+    // buyer's two outlive a change of the document while its buyer is still
+    // the body held (a file read again marks every document changed).
     struct TKeptCells {
         const tVqxObject *Document = nullptr;
         quint64 Stamp = 0;
@@ -159,15 +161,19 @@ private:
         bool Mp = false;
         bool Paid = false;
         bool PartyKept = false;
-        int Number = 0, Id = 0, Party = 0;
+        static constexpr int kNotCounted = -3;
+        int Number = 0, Id = kNotCounted, Party = 0;
         double Issued = 0, Sold = 0, Due = 0, Ordered = 0, Delivered = 0;
     };
     // The lengths of the buyer's ID and e-mail cell and of its name and
     // address cell (-1: to be read).
-    void PartyLineLengths(const TCustomFaktura &d, int &id, int &party);
+    int IdLineLength(const TCustomFaktura &d);
+    int PartyLineLength(const TCustomFaktura &d);
     // The cells of the listing's item (kept, or worked out now and kept);
     // nullptr for an object of no document. Raises as reading the document.
-    const TKeptCells *CellsOf(tVqxObject *object, int item);
+    // The ID's length is counted first when its column asks (it is mostly
+    // hidden).
+    TKeptCells *CellsOf(tVqxObject *object, int item);
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);

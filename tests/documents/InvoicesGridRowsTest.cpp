@@ -140,6 +140,8 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         buyer.Firma = buyer.Nazwa = QStringLiteral(u"Nabywca %1").arg(i % 37);
         buyer.Adres = QStringLiteral(u"ul. Długa %1").arg(i % 90);
         buyer.NIP = QStringLiteral("526-%1-12-46").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        if (i == 2000) // far down: only its counted length makes it a candidate
+            buyer.ID = QStringLiteral(u"KONTRAHENT-HURTOWY-ODDZIAŁ-KRAKÓW-0001");
         d->DaneKontrahenta = std::move(buyer);
         AddLine(*d, "1", QByteArray::number(10 + i % 97).constData(), i % 4 ? 22 : 7);
         InvoicesList()->AddRaw(d);
@@ -148,6 +150,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     auto *m = Open<TeModulFaktury>(212);
     ASSERT_NE(m, nullptr);
     QApplication::processEvents();
+    m->cbIDnabywcy->setChecked(true); // a column first sized after the listing was made
     m->RefreshList(); // a listing made again: from what was kept
     TVqxGrid &sg = *m->sg;
     for (int col : {1, 4, 5, 8}) // sort keys and the buyers' order kept

@@ -452,8 +452,12 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
     rows.Source.LineLengths = [this](int col, std::vector<int> &lengthByItem) {
         lengthByItem.resize(size_t(m_items.size()));
+        // A stamp read before the column can only be older than one read
+        // later: cells kept under it are checked again, never trusted longer.
+        const quint64 stamp = DataChangeStamp();
+        const bool mp = Opcje().FakturyMP;
         for (qsizetype i = 0; i < m_items.size(); ++i)
-            lengthByItem[size_t(i)] = LineLength(m_items.at(i).Object, int(i), col);
+            lengthByItem[size_t(i)] = LineLength(m_items.at(i).Object, int(i), col, stamp, mp);
         return true;
     };
     rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
@@ -929,8 +933,11 @@ int TeModulFaktury::PartyLineLength(const TCustomFaktura &d)
 
 TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item)
 {
-    const quint64 stamp = DataChangeStamp();
-    const bool mp = Opcje().FakturyMP;
+    return CellsOf(object, item, DataChangeStamp(), Opcje().FakturyMP);
+}
+
+TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item, quint64 stamp, bool mp)
+{
     TKeptCells &cells =
         item >= 0 && size_t(item) < m_keptCells.size() ? m_keptCells[size_t(item)] : m_lastCells;
     const bool same = cells.Document == object && cells.Mp == mp;
@@ -973,9 +980,14 @@ TeModulFaktury::TKeptCells *TeModulFaktury::CellsOf(tVqxObject *object, int item
 
 int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 {
+    return LineLength(object, item, col, DataChangeStamp(), Opcje().FakturyMP);
+}
+
+int TeModulFaktury::LineLength(tVqxObject *object, int item, int col, quint64 stamp, bool mp)
+{
     if (col == 13)
         return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
-    TKeptCells *cells = CellsOf(object, item);
+    TKeptCells *cells = CellsOf(object, item, stamp, mp);
     if (!cells)
         return -1;
     switch (col) {

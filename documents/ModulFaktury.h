@@ -112,6 +112,9 @@ private:
     // known without ranking the texts (TGridRowSource::SortRanks).
     bool SortRanks(int col, std::vector<int> &rankByItem, int &ranks);
     int LineLength(tVqxObject *object, int item, int col);
+    // The same with the data's change stamp and the numbering option read
+    // once for a whole column.
+    int LineLength(tVqxObject *object, int item, int col, quint64 stamp, bool mp);
     // The buyer kept cells were counted from: copied, never assigned (a
     // party's assignment is a change it notes).
     class TKeptBuyer {
@@ -174,6 +177,7 @@ private:
     // The ID's length is counted first when its column asks (it is mostly
     // hidden).
     TKeptCells *CellsOf(tVqxObject *object, int item);
+    TKeptCells *CellsOf(tVqxObject *object, int item, quint64 stamp, bool mp);
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);

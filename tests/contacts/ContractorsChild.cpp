@@ -10,6 +10,7 @@
 #include "data/GenericItems.h"
 #include "data/PartyItem.h"
 #include "data/SmallRows.h"
+#include "support/ChildLines.h"
 #include "support/FixedClock.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -21,28 +22,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
-
-void sayLine(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// Prints every message instead of showing it, answering yes.
-class TChildHooks : public THeadlessUiHooks {
-public:
-    bool MessageDialog(const QString &text) override
-    {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-        sayLine(QStringLiteral("MSG ") + line);
-        return true;
-    }
-};
 
 // Fills the party editor once its modal run has started and presses OK.
 void fillEditorThenOk(const std::function<void(TeEdycjaDanych &)> &fill)
@@ -53,7 +35,7 @@ void fillEditorThenOk(const std::function<void(TeEdycjaDanych &)> &fill)
             if (auto *e = qobject_cast<TeEdycjaDanych *>(w); e && e->isVisible())
                 editor = e;
         if (!editor) {
-            sayLine(QStringLiteral("NO DIALOG"));
+            SayToParent(QStringLiteral("NO DIALOG"));
             return;
         }
         fill(*editor);
@@ -81,7 +63,7 @@ int addAndEdit(const QString &folder)
     LoadOptions();
     CreatePartyLists();
 
-    TChildHooks hooks;
+    TChildMessageHooks hooks;
     InstallUiHooks(&hooks);
     TRealDialogSeam seam;
     InstallDialogSeam(&seam);
@@ -90,7 +72,7 @@ int addAndEdit(const QString &folder)
     module.resize(1000, 700);
     module.show();
     tVqxList &list = *ContractorsList();
-    sayLine(QStringLiteral("READY"));
+    SayToParent(QStringLiteral("READY"));
     for (;;) {
         const qsizetype n = list.Count() + 1;
         const QString firm = QStringLiteral("Kontrahent %1").arg(n);
@@ -103,22 +85,22 @@ int addAndEdit(const QString &folder)
         QTest::mouseClick(module.lbDodajNowego, Qt::LeftButton, {}, QPoint(2, 2));
         auto *added = dynamic_cast<tVqxItem *>(list.GetCurrent());
         if (list.Count() != n || !added || added->Dane.Firma != firm) {
-            sayLine(QStringLiteral("NOT ADDED ") + firm);
+            SayToParent(QStringLiteral("NOT ADDED ") + firm);
             return 3;
         }
-        sayLine(QStringLiteral("ADDED %1").arg(n));
+        SayToParent(QStringLiteral("ADDED %1").arg(n));
 
         fillEditorThenOk([firm](TeEdycjaDanych &editor) {
             if (editor.findChild<QLineEdit *>(QStringLiteral("eFirma"))->text() != firm)
-                sayLine(QStringLiteral("OTHER CONTRACTOR IN THE EDITOR"));
+                SayToParent(QStringLiteral("OTHER CONTRACTOR IN THE EDITOR"));
             type(editor, "eDzial", QStringLiteral("Zakupy"));
         });
         QTest::mouseClick(module.lbEdycja, Qt::LeftButton, {}, QPoint(2, 2));
         if (added->Dane.Dzial != QLatin1String("Zakupy")) {
-            sayLine(QStringLiteral("NOT EDITED ") + firm);
+            SayToParent(QStringLiteral("NOT EDITED ") + firm);
             return 3;
         }
-        sayLine(QStringLiteral("EDITED %1").arg(n));
+        SayToParent(QStringLiteral("EDITED %1").arg(n));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "documents/ModulFaktury.h"
 #include "documents/NowaFaktura.h"
 #include "documents/PanelKontrahent.h"
+#include "support/ChildLines.h"
 #include "support/FixedClock.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ColorButton.h"
@@ -25,28 +26,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
-
-void sayLine(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// Prints every message instead of showing it, answering yes.
-class TChildHooks : public THeadlessUiHooks {
-public:
-    bool MessageDialog(const QString &text) override
-    {
-        QString line = text;
-        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
-        sayLine(QStringLiteral("MSG ") + line);
-        return true;
-    }
-};
 
 // count: the dialogs to close before "DONE" (and waiting to be killed, as a
 // copy that dies with the module open); 0 for no end.
@@ -71,7 +53,7 @@ int issueInvoices(const QString &folder, int count)
     CreatePartyLists();
     GetOrCreateCurrentUser();
 
-    TChildHooks hooks;
+    TChildMessageHooks hooks;
     InstallUiHooks(&hooks);
     TRealDialogSeam seam;
     InstallDialogSeam(&seam);
@@ -79,13 +61,13 @@ int issueInvoices(const QString &folder, int count)
     TeModulFaktury module;
     module.resize(1000, 700);
     module.show();
-    sayLine(QStringLiteral("READY"));
+    SayToParent(QStringLiteral("READY"));
     for (;;) {
         // The dialog is filled and confirmed once its modal run has started.
         QTimer::singleShot(0, [] {
             TeNowaFakturaVAT *dialog = NowaFakturaVATInstance();
             if (!dialog) {
-                sayLine(QStringLiteral("NO DIALOG"));
+                SayToParent(QStringLiteral("NO DIALOG"));
                 return;
             }
             TDane buyer;
@@ -103,13 +85,13 @@ int issueInvoices(const QString &folder, int count)
         // A click on the module's command, as the user gives it.
         QTest::mouseClick(module.bNowaFaktura, Qt::LeftButton, {}, module.bNowaFaktura->rect().center());
         if (InvoicesList()->Count() != before + 1) {
-            sayLine(QStringLiteral("NOT ADDED"));
+            SayToParent(QStringLiteral("NOT ADDED"));
             return 3;
         }
         auto *made = dynamic_cast<TCustomFaktura *>(InvoicesList()->GetCurrent());
-        sayLine(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
+        SayToParent(QStringLiteral("CLOSED ") + (made ? made->GetStr(0) : QString()));
         if (--count == 0) {
-            sayLine(QStringLiteral("DONE"));
+            SayToParent(QStringLiteral("DONE"));
             for (;;)
                 ::pause();
         }

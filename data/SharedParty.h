@@ -72,6 +72,24 @@ public:
     // none); good as long as a holder keeps that body.
     const void *BodyKey() const { return m_body.data(); }
 
+    // A number worked out from the party's texts by an owner of many
+    // parties (such as the place of its name in a sort order), kept with the
+    // body under that owner's mark: a body not given out by Edit never
+    // changes, so the number stays true while the body lives, and a body
+    // made anew (or copied) carries none. KeptNumber gives -1 when none is
+    // kept under that mark, or the record was given out by Edit.
+    int KeptNumber(quint64 mark) const
+    {
+        return m_body && !m_body->Edited && m_body->KeptMark == mark ? m_body->Kept : -1;
+    }
+    void KeepNumber(quint64 mark, int number) const
+    {
+        if (m_body && !m_body->Edited) {
+            m_body->KeptMark = mark;
+            m_body->Kept = number;
+        }
+    }
+
     // The number of text fields of a party.
     static constexpr size_t TextCount = 37;
     // The body of a party: its non-empty texts, or, once changed through
@@ -84,6 +102,8 @@ public:
         qint32 Reserved = 0;
         TDateTime DataUrodzenia = 0;
         std::unique_ptr<TDane> Edited;
+        mutable quint64 KeptMark = 0; // KeepNumber's
+        mutable int Kept = -1;
         void Take(TDane &&dane);
         TDane Whole() const;
     };

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringBuilder>
+#include <numeric>
 
 namespace {
 
@@ -606,47 +607,87 @@ public:
     // them is not a plain name (nothing is placed then).
     bool Rank(const std::vector<QString> &texts, std::vector<int> &rank, int &ranks)
     {
-        rank.assign(texts.size(), -1);
+        const size_t count = texts.size();
+        rank.assign(count, -1);
+        // Each text's place: a known one by the places, a new one collated.
+        // The first sort of a process finds none placed and looks nothing up.
+        std::vector<int> placeOf(count, -1);
         std::vector<char> shown(m_sorted.size(), 0);
-        QHash<QString, int> missing; // a text not placed yet, by its first index
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const auto at = m_place.constFind(texts[i]);
-            if (at != m_place.constEnd()) {
-                rank[i] = m_rank[size_t(*at)];
-                shown[size_t(*at)] = 1;
+        std::vector<int> missing; // items whose text is not placed yet
+        if (m_sorted.empty()) {
+            missing.resize(count);
+            std::iota(missing.begin(), missing.end(), 0);
+        } else {
+            KnowPlaces();
+            for (size_t i = 0; i < count; ++i) {
+                const auto at = m_place.constFind(texts[i]);
+                if (at != m_place.constEnd()) {
+                    placeOf[i] = *at;
+                    shown[size_t(*at)] = 1;
+                } else {
+                    missing.push_back(int(i));
+                }
+            }
+        }
+        if (missing.empty()) {
+            for (size_t i = 0; i < count; ++i)
+                rank[i] = m_rank[size_t(placeOf[i])];
+            ranks = Ranks();
+            return true;
+        }
+        // The new texts collated, in order, each once (the same text twice
+        // is side by side once sorted: equal keys are ordered by the text).
+        std::vector<TName> byItem;
+        byItem.reserve(missing.size());
+        for (size_t m = 0; m < missing.size(); ++m) {
+            const QString &text = texts[size_t(missing[m])];
+            const TGridSortKey key = MakeGridSortKeyInPlace(text);
+            if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
+                return false;
+            byItem.push_back({text, key.Text.isEmpty(), PolishSortKey(key.Text), int(m)});
+        }
+        std::sort(byItem.begin(), byItem.end(), [](const TName &a, const TName &b) {
+            const int c = Compare(a, b);
+            return c != 0 ? c < 0 : a.Text < b.Text;
+        });
+        std::vector<TName> added;
+        added.reserve(byItem.size());
+        std::vector<int> addedOf(missing.size()); // each new item's text in added
+        for (TName &name : byItem) {
+            const int m = name.Missing;
+            if (added.empty() || added.back().Text != name.Text)
+                added.push_back(std::move(name));
+            addedOf[size_t(m)] = int(added.size()) - 1;
+        }
+        // Merged with the names placed before; those no listing shows any
+        // more are dropped once they outnumber those shown.
+        const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
+        const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
+        std::vector<TName> old = std::move(m_sorted);
+        std::vector<int> oldAt(old.size(), -1), addedAt(added.size(), -1);
+        m_sorted.clear();
+        m_sorted.reserve((prune ? shownCount : old.size()) + added.size());
+        size_t o = 0, a = 0;
+        while (o < old.size() || a < added.size()) {
+            if (o < old.size() && prune && !shown[o]) {
+                ++o;
+                continue;
+            }
+            const bool takeOld = a == added.size() || (o < old.size() && !Less(added[a], old[o]));
+            if (takeOld) {
+                oldAt[o] = int(m_sorted.size());
+                m_sorted.push_back(std::move(old[o++]));
             } else {
-                missing.insert(texts[i], int(i));
+                addedAt[a] = int(m_sorted.size());
+                m_sorted.push_back(std::move(added[a++]));
             }
         }
-        if (!missing.isEmpty()) {
-            std::vector<TName> added;
-            added.reserve(size_t(missing.size()));
-            for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
-                const TGridSortKey key = MakeGridSortKeyInPlace(it.key());
-                if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
-                    return false;
-                added.push_back({it.key(), key.Text.isEmpty(), PolishSortKey(key.Text)});
-            }
-            std::sort(added.begin(), added.end(), Less);
-            std::vector<TName> kept;
-            const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
-            const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
-            kept.reserve((prune ? shownCount : m_sorted.size()) + added.size());
-            std::vector<TName> old = std::move(m_sorted);
-            if (prune)
-                for (size_t i = 0; i < old.size(); ++i)
-                    if (shown[i])
-                        kept.push_back(std::move(old[i]));
-            std::vector<TName> &from = prune ? kept : old;
-            m_sorted.clear();
-            m_sorted.reserve(from.size() + added.size());
-            std::merge(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()),
-                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                       std::back_inserter(m_sorted), Less);
-            Renumber();
-            for (size_t i = 0; i < texts.size(); ++i)
-                rank[i] = m_rank[size_t(m_place.value(texts[i]))];
-        }
+        Renumber();
+        for (size_t i = 0; i < count; ++i)
+            if (placeOf[i] >= 0)
+                rank[i] = m_rank[size_t(oldAt[size_t(placeOf[i])])];
+        for (size_t m = 0; m < missing.size(); ++m)
+            rank[size_t(missing[m])] = m_rank[size_t(addedAt[size_t(addedOf[m])])];
         ranks = Ranks();
         return true;
     }
@@ -655,33 +696,21 @@ public:
     // The rank of the name of a party whose body was noted since the ranks
     // were last numbered; -1 when there is none (or the record was given
     // out to be changed: its name may have changed since).
-    int RankOf(const TSharedDane &party) const
+    int RankOf(const TSharedDane &party) const { return party.KeptNumber(m_mark); }
+    // Notes with the party's body that its name has that rank (as Rank gave
+    // it); the next numbering of the ranks makes every such note void.
+    void NoteBody(const TSharedDane &party, int rank) const
     {
-        if (party.IsEdited())
-            return -1;
-        const auto at = m_byBody.constFind(party.BodyKey());
-        return at == m_byBody.constEnd() ? -1 : at->Rank;
+        if (rank >= 0)
+            party.KeepNumber(m_mark, rank);
     }
-    // Notes that the party's name is text, ranked by Rank: the body is held,
-    // so that another party never takes its key while it is noted (a body
-    // held twice is never changed in place).
-    void NoteBody(const TSharedDane &party, const QString &text)
-    {
-        if (party.IsEdited() || !party.BodyKey())
-            return;
-        const auto place = m_place.constFind(text);
-        if (place != m_place.constEnd())
-            m_byBody.insert(party.BodyKey(), TBody{party, m_rank[size_t(*place)]});
-    }
-    // Drops the bodies noted (and the parties held for them): those of the
-    // listing are noted anew, those of documents gone are let go.
-    void ForgetBodies() { m_byBody.clear(); }
 
 private:
     struct TName {
         QString Text;   // the sort text as given
         bool Empty;     // no text once markup is dropped: before every other
         QCollatorSortKey Key;
+        int Missing = -1; // while being added: its place in the texts not placed yet
     };
     static int Compare(const TName &a, const TName &b)
     {
@@ -690,26 +719,33 @@ private:
         return a.Key.compare(b.Key);
     }
     static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
+    // Numbers the ranks of the names in order; the places of the texts are
+    // found again when a sort next looks one up.
     void Renumber()
     {
-        m_byBody.clear(); // their ranks are numbered anew
+        static quint64 marks = 0;
+        m_mark = ++marks; // the ranks noted with the bodies are numbered anew
         m_rank.assign(m_sorted.size(), 0);
+        for (size_t i = 1; i < m_sorted.size(); ++i)
+            m_rank[i] = m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
         m_place.clear();
+        m_placesKnown = false;
+    }
+    void KnowPlaces()
+    {
+        if (m_placesKnown)
+            return;
         m_place.reserve(qsizetype(m_sorted.size()));
-        for (size_t i = 0; i < m_sorted.size(); ++i) {
-            m_rank[i] = i == 0 ? 0 : m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
+        for (size_t i = 0; i < m_sorted.size(); ++i)
             m_place.insert(m_sorted[i].Text, int(i));
-        }
+        m_placesKnown = true;
     }
 
     std::vector<TName> m_sorted; // in the grid's order
     std::vector<int> m_rank;     // by place in m_sorted
-    QHash<QString, int> m_place; // a text's place in m_sorted
-    struct TBody {
-        TSharedDane Party; // held: its key stays its own
-        int Rank;
-    };
-    QHash<const void *, TBody> m_byBody;
+    QHash<QString, int> m_place; // a text's place in m_sorted, once known
+    bool m_placesKnown = true;
+    quint64 m_mark = 0; // under which the bodies' ranks are noted
 };
 
 TNameOrder &BuyerOrder()
@@ -756,6 +792,9 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
         kept->Keys.resize(count);
         const quint64 stamp = DataChangeStamp();
         QString text;
+        // The dates' cells are shared by the rows of one pair of dates: the
+        // key of each is made once.
+        QHash<QPair<double, double>, TGridSortKey> dateKeys;
         for (size_t i = 0; i < count; ++i) {
             tVqxObject *object = m_items.at(qsizetype(i)).Object;
             const TCustomFaktura *d = AsFaktura(object);
@@ -766,9 +805,17 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
                 continue;
             }
             kept->Documents[i] = nullptr; // until its key is made
-            if (!SortText(object, int(i), col, text))
-                return false;
-            kept->Keys[i] = MakeGridSortKey(text);
+            if (col == 5) {
+                const QPair<double, double> dates(d->IssueDate(), d->SaleDate());
+                auto at = dateKeys.find(dates);
+                if (at == dateKeys.end())
+                    at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
+                kept->Keys[i] = *at;
+            } else {
+                if (!SortText(object, int(i), col, text))
+                    return false;
+                kept->Keys[i] = MakeGridSortKey(text);
+            }
             kept->Documents[i] = object;
             kept->Stamps[i] = stamp;
         }
@@ -803,9 +850,8 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
             return false;
     if (!order.Rank(texts, rankByItem, ranks))
         return false;
-    order.ForgetBodies();
     for (size_t i = 0; i < count; ++i)
-        order.NoteBody(AsFaktura(m_items.at(qsizetype(i)).Object)->DaneKontrahenta, texts[i]);
+        order.NoteBody(AsFaktura(m_items.at(qsizetype(i)).Object)->DaneKontrahenta, rankByItem[i]);
     return true;
 }
 

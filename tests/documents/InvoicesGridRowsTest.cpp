@@ -161,6 +161,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         o.SuppressChanged = 0;
     };
     TDane *givenOut = nullptr;
+    std::unique_ptr<TVqxPersistent> setAside;
     const bool mp = Opcje().FakturyMP;
     struct TRoad {
         const char *What;
@@ -171,6 +172,14 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
          [&] { quietly(*docs[5]->Line(0), [&] { docs[5]->Line(0)->SetCurr(0, Zl("123456,78")); }); }},
         {"a payment added",
          [&] { docs[6]->Wplaty().AddRaw(NewWplata(QStringLiteral("w"), Zl("2"), Today(), true, false, false).release()); }},
+        {"a document set aside while a new name sorted first", [&] {
+             setAside = InvoicesList()->Remove(docs[12]);
+             TDane buyer;
+             buyer.Firma = buyer.Nazwa = QStringLiteral(u"Aaa pierwszy");
+             docs[13]->DaneKontrahenta = buyer;
+         }},
+        {"the document set aside back (its buyer ranked before the names moved)",
+         [&] { InvoicesList()->AddRaw(setAside.release()); }},
         {"a buyer's record given out (renamed after this listing)",
          [&] { givenOut = &docs[7]->DaneKontrahenta.Edit(); }},
         {"the buyer renamed through it, unnoticed",

@@ -85,7 +85,7 @@ void readSortKey(TGridSortKey &k)
             k.Integer = integerValue(k.Text);
         Money amount;
         k.IsMoney = IsMoneyText(k.Text, &amount);
-        k.MoneyUnits = amount.Units();
+        k.MoneyUnits = RoundMoney(amount).Units();
     } catch (...) {
         k.Failed = true;
     }
@@ -132,6 +132,18 @@ TGridSortKey MakeGridSortKeyInPlace(const QString &cell)
     TGridSortKey k;
     k.Text = QString::fromRawData(run->data(), run->size());
     readSortKey(k);
+    return k;
+}
+
+TGridSortKey MoneyGridSortKey(Money amount)
+{
+    // The text is an amount rounded to the grosz with its currency: a blank
+    // before the symbol makes it no date, it holds no slash, its comma (and
+    // blank) no whole number; read back it is the rounded amount.
+    TGridSortKey k;
+    k.Text = MoneyToText(amount);
+    k.IsMoney = true;
+    k.MoneyUnits = RoundMoney(amount).Units();
     return k;
 }
 

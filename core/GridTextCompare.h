@@ -43,6 +43,10 @@ TGridSortKey MakeGridSortKey(const QString &cell);
 // plain tags (a number, a name or an amount in bold above a second line),
 // the key's text refers to those characters instead of a copy of them.
 TGridSortKey MakeGridSortKeyInPlace(const QString &cell);
+class Money;
+// MakeGridSortKey(MoneyToText(amount)), made from the amount without reading
+// its text back: a sort of 100,000 amounts parses none.
+TGridSortKey MoneyGridSortKey(Money amount);
 int CompareGridSortKeys(const TGridSortKey &a, const TGridSortKey &b, int defaultResult);
 
 // Ranks of n items (0, 1, ...) in the order a three-way comparison of their

@@ -811,6 +811,11 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
                 if (at == dateKeys.end())
                     at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
                 kept->Keys[i] = *at;
+            } else if (col == 8) {
+                const TRowTotals *t = TotalsOf(int(i));
+                if (!t || t->Failed)
+                    return false;
+                kept->Keys[i] = MoneyGridSortKey(t->Gross);
             } else {
                 if (!SortText(object, int(i), col, text))
                     return false;

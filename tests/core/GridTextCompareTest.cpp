@@ -1,5 +1,6 @@
 #include "core/GridTextCompare.h"
 #include "core/Money.h"
+#include "core/Options.h"
 #include "core/TextCase.h"
 #include "core/DateParse.h"
 #include "core/TextMarkup.h"
@@ -14,6 +15,29 @@ using namespace Qt::StringLiterals;
 namespace {
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 } // namespace
+
+TEST(CompareGridTexts, AnAmountsKeyIsTheKeyOfItsText)
+{
+    const bool pln = Opcje().UzywajSkrotuPLN;
+    for (const bool symbol : {false, true}) {
+        Opcje().UzywajSkrotuPLN = symbol;
+        for (const qint64 units : {0LL, 1LL, 49LL, 50LL, -50LL, 99LL, 12345678LL, -12345678LL, 100000000LL,
+                                   -999999999999LL, 922337203685477LL, -922337203685477LL}) {
+            const Money amount = Money::FromUnits(units);
+            const TGridSortKey made = MoneyGridSortKey(amount);
+            const TGridSortKey read = MakeGridSortKey(MoneyToText(amount));
+            SCOPED_TRACE(MoneyToText(amount).toStdString());
+            EXPECT_EQ(made.Text, read.Text);
+            EXPECT_EQ(made.Failed, read.Failed);
+            EXPECT_EQ(made.IsDate, read.IsDate);
+            EXPECT_EQ(made.HasSlash, read.HasSlash);
+            EXPECT_EQ(made.IsInteger, read.IsInteger);
+            EXPECT_EQ(made.IsMoney, read.IsMoney);
+            EXPECT_EQ(made.MoneyUnits, read.MoneyUnits);
+        }
+    }
+    Opcje().UzywajSkrotuPLN = pln;
+}
 
 TEST(CompareGridTexts, OrdersEachKindOfCell)
 {

@@ -1263,6 +1263,8 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
         return false;
     }
     TUiHooks &ui = UiHooks();
+    QElapsedTimer saving;
+    saving.start();
     QString target = fileName;
     try {
         const QFileInfo info(target);
@@ -1388,6 +1390,12 @@ bool tVqxList::SaveToFile(const QString &fileName, bool makeBackup)
     }
     ui.ShowStatusText(QStringLiteral("OK ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
                       QLatin1Char(']'));
+    // A save a user waits for (a large list) goes to the log with its time.
+    constexpr double kNoticedSeconds = 0.25;
+    const double seconds = double(saving.nsecsElapsed()) / 1e9;
+    if (seconds >= kNoticedSeconds)
+        LogError(QStringLiteral(u"OK Zapisano: ") + target + QStringLiteral("  [") + QString::number(RawCount()) +
+                 QStringLiteral("], ") + LogSecondsText(seconds));
     DataChanged = 0;
     SetLastChangedKind(0);
     if (Kind != 0 && !journalled)

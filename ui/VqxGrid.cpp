@@ -3,13 +3,17 @@
 #include <QHash>
 #include <memory>
 
+#include "core/ErrorLog.h"
 #include "core/TextMarkup.h"
+#include "ui/VqxForm.h"
 #include "ui/CellMarkup.h"
 #include "ui/SlotGuard.h"
 #include "ui/WinColors.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
@@ -973,14 +977,42 @@ void TVqxGrid::ResetSortOrder()
     m_header->viewport()->update();
 }
 
+namespace {
+
+// The first click on each title of each form's grid in a run goes to the log
+// with how long the sort took (and what the form did after it): the wait a
+// user has on a large list is read from the log as the opening's is.
+void LogFirstTitleClick(const TVqxGrid &grid, int col, const QElapsedTimer &sorting)
+{
+    QString form;
+    for (const QWidget *w = grid.parentWidget(); w && form.isEmpty(); w = w->parentWidget())
+        if (qobject_cast<const TVqxForm *>(w))
+            form = w->windowTitle();
+    if (form.isEmpty())
+        return;
+    const QString title = HtmlToTextFirstLine(grid.Cell(0, col));
+    static QSet<QString> logged;
+    const QString key = form + QLatin1Char('\t') + title;
+    if (logged.contains(key))
+        return;
+    logged.insert(key);
+    LogError(QStringLiteral(u"OK Posortowano: ") + form + QStringLiteral(", ") + title + QStringLiteral(", ") +
+             LogSecondsText(double(sorting.nsecsElapsed()) / 1e9));
+}
+
+} // namespace
+
 void TVqxGrid::TitleClicked(int col)
 {
     if (!m_sortOnClick || col < 0 || col >= ColCount())
         return;
+    QElapsedTimer sorting;
+    sorting.start();
     const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
     SortByColumn(col, ascending);
     if (m_onClickSort)
         m_onClickSort(col);
+    LogFirstTitleClick(*this, col, sorting);
 }
 
 // ---- Clicks --------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #include "ui/VqxGrid.h"
 
+#include "core/Cp1250.h"
+#include "core/ErrorLog.h"
 #include "core/GridTextCompare.h"
 #include "core/TextMarkup.h"
 #include "data/VqxList.h"
 #include "support/ScriptedUiHooks.h"
 #include "support/TempFolder.h"
 #include "ui/CellMarkup.h"
+#include "ui/VqxForm.h"
 #include "ui/WinColors.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -236,6 +240,39 @@ TEST_F(GridTest, TitleClickSortsByMoneyAndDocumentNumberAndRowsKeepTheirObjects)
     grid.SortByColumn(2, true);
     EXPECT_EQ(grid.PlainCell(1, 2), u"1/2007"_qs); // as texts: "1/2007</>" < "10/2006</>"
     EXPECT_EQ(sorted.size(), 4u);                  // sorting by code does not run the click-sort handler
+}
+
+TEST_F(GridTest, TheFirstClickOnEachTitleOfAFormsGridGoesToTheLogWithItsTime)
+{
+    const auto sorts = [] {
+        QStringList lines;
+        const QString log = DecodeCp1250(TTempProgramFolder::ReadFile(ErrorLogFileName()));
+        for (const QString &line : log.split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral("OK Posortowano: ")))
+                lines << line.section(QStringLiteral(" - "), 2);
+        return lines;
+    };
+    TVqxForm form;
+    form.setWindowTitle(QStringLiteral("Lista testowa"));
+    grid.setParent(&form);
+    Fill({u"Lp"_qs, u"<b>Kwota</b>"_qs, u"Numer"_qs}, {{u"1"_qs, u"2,00"_qs, u"1/2007"_qs}, {u"2"_qs, u"1,00"_qs, u"2/2007"_qs}});
+    form.show();
+    QCoreApplication::processEvents();
+    ClickTitle(1);
+    ClickTitle(1); // the other way: not logged again
+    ClickTitle(2);
+    const QStringList lines = sorts();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    const QRegularExpression line(QStringLiteral(u"^OK Posortowano: Lista testowa, (Kwota|Numer), \\d+,\\d{3} s$"));
+    for (const QString &l : lines)
+        EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+    EXPECT_TRUE(lines[0].contains(u"Kwota"_qs));
+    EXPECT_TRUE(lines[1].contains(u"Numer"_qs));
+    // A grid on no form (a dialog's own) is not logged.
+    grid.setParent(nullptr);
+    Show();
+    ClickTitle(0);
+    EXPECT_EQ(sorts().size(), 2);
 }
 
 // The footer cells are drawn under their columns whatever the widths and the

@@ -39,9 +39,10 @@ bool DocumentNumber(TVqxPersistent *entry, TvqxStdDane &summary)
 qint64 NumberIn(QStringView text, QStringView before, QStringView after)
 {
     const qsizetype digits = text.size() - before.size() - after.size();
-    if (digits < 1 || digits > 18 || !SameTextIgnoringCase(text.left(before.size()), before) ||
-        !SameTextIgnoringCase(text.right(after.size()), after))
+    if (digits < 1 || digits > 18)
         return -1;
+    // The digits first: they rule out most other patterns' numbers before
+    // any text is compared ignoring case.
     const QStringView middle = text.mid(before.size(), digits);
     if (middle[0] == QLatin1Char('0'))
         return -1;
@@ -51,6 +52,9 @@ qint64 NumberIn(QStringView text, QStringView before, QStringView after)
             return -1;
         n = n * 10 + (c.unicode() - '0');
     }
+    if (!SameTextIgnoringCase(text.left(before.size()), before) ||
+        !SameTextIgnoringCase(text.right(after.size()), after))
+        return -1;
     return n;
 }
 
@@ -194,5 +198,57 @@ void CatchUpNumbering(tVqxList &list)
             highest = std::max(highest, NumberIn(number, before, after));
         if (highest > pattern.Numer && highest <= std::numeric_limits<int>::max())
             pattern.Numer = int(highest);
+    }
+}
+
+TNumberingCatchUp::TNumberingCatchUp(int kind)
+{
+    const auto found = numberedKinds().find(kind);
+    if (found == numberedKinds().end())
+        return;
+    m_reader = found->second.Reader;
+    for (TNumerFaktury TOpcje::*member : found->second.Patterns) {
+        TPattern pattern;
+        pattern.Member = member;
+        PatternTexts(Opcje().*member, pattern.Before, pattern.After);
+        m_patterns.push_back(std::move(pattern));
+    }
+}
+
+void TNumberingCatchUp::Note(TVqxPersistent *entry)
+{
+    ++m_noted;
+    // Only the kind's quick reader is asked while the list is being read: a
+    // summary (which may work out totals) waits for the list read whole.
+    if (!m_reader || m_patterns.empty() || m_declined)
+        return;
+    QString number;
+    if (!m_reader(entry, number)) {
+        m_declined = true;
+        return;
+    }
+    for (TPattern &pattern : m_patterns)
+        pattern.Highest = std::max(pattern.Highest, NumberIn(number, pattern.Before, pattern.After));
+}
+
+void TNumberingCatchUp::Apply(tVqxList &list)
+{
+    bool same = m_reader && !m_declined && m_noted == list.RawCount();
+    for (const TPattern &pattern : m_patterns) {
+        if (!same)
+            break;
+        QString before, after;
+        PatternTexts(Opcje().*pattern.Member, before, after);
+        same = before == pattern.Before && after == pattern.After;
+    }
+    if (!same) {
+        CatchUpNumbering(list);
+        return;
+    }
+    for (const TPattern &pattern : m_patterns) {
+        TNumerFaktury &counter = Opcje().*pattern.Member;
+        const qint64 highest = std::max(qint64(counter.Numer), pattern.Highest);
+        if (highest > counter.Numer && highest <= std::numeric_limits<int>::max())
+            counter.Numer = int(highest);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/NumerFaktury.h"
 
 #include <QString>
+#include <vector>
 
 struct TOpcje;
 class TVqxPersistent;
@@ -54,3 +55,30 @@ void RegisterKindNumbering(int kind, TNumerFaktury TOpcje::*pattern, TDocumentNu
 // saves) then proposes the next free number without a question. Nothing is
 // written here: the next save of the options takes the counter along.
 void CatchUpNumbering(tVqxList &list);
+
+// CatchUpNumbering for a list read in slices, done as the documents are
+// made (each at hand then) instead of in one more pass over the whole list
+// afterwards. Note takes each object as the read makes it (through the
+// kind's quick reader only); the counters are changed only by Apply, once the
+// list was read whole: with every entry of the list noted and known to the
+// reader, and the patterns giving the same texts as when noting began, by
+// what was noted; otherwise by CatchUpNumbering itself.
+class TNumberingCatchUp {
+public:
+    // Nothing is noted for a kind without counters.
+    explicit TNumberingCatchUp(int kind);
+    void Note(TVqxPersistent *entry);
+    void Apply(tVqxList &list);
+
+private:
+    struct TPattern {
+        TNumerFaktury TOpcje::*Member = nullptr;
+        QString Before;
+        QString After;
+        qint64 Highest = -1;
+    };
+    std::vector<TPattern> m_patterns;
+    TDocumentNumberReader m_reader = nullptr;
+    qsizetype m_noted = 0;
+    bool m_declined = false; // an entry the reader did not know
+};

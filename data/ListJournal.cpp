@@ -677,11 +677,11 @@ void JournalAfterWrite(tVqxList &list)
     state.Records = 0;
 }
 
-void JournalNoteFileRead(tVqxList &list, int fd, qint64 size)
+void JournalNoteFileRead(tVqxList &list, tVqxStream &stream)
 {
     TJournalState &state = stateOf(list);
-    state.ContentSize = size;
-    state.ContentKnown = fd >= 0 && sumOfOpenFile(fd, size, state.ContentSum);
+    state.ContentSize = stream.Size();
+    state.ContentKnown = stream.ContentSum(state.ContentSum);
 }
 
 void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes)

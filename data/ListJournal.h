@@ -56,6 +56,7 @@
 #include <QtGlobal>
 
 class tVqxList;
+class tVqxStream;
 class tVqxObject;
 
 // "<data file>.dopisane".
@@ -81,9 +82,10 @@ void JournalAfterRead(tVqxList &list);
 // journal this copy knows (folded into the file) is removed.
 void JournalAfterWrite(tVqxList &list);
 // What the list's file holds, which a journal names: the file just read
-// (through its open handle fd, size bytes) or just written (bytes). Nothing
-// here raises; a file that cannot be read again is summed when needed.
-void JournalNoteFileRead(tVqxList &list, int fd, qint64 size);
+// (through the stream it was read by, which kept the sum of what it read:
+// tVqxStream::KeepContentSum) or just written (bytes). Nothing here raises;
+// a file that cannot be read again is summed when needed.
+void JournalNoteFileRead(tVqxList &list, tVqxStream &stream);
 void JournalNoteFileWritten(tVqxList &list, const QByteArray &bytes);
 // The list gave its entries up (unloaded, cleared, read again): what was
 // noted of their changes is forgotten, and until it reads the file again

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <unordered_set>
 #include <utility>
@@ -886,6 +887,9 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
     const TReadResult result = stream.OpenFile(fileName, &error, &stamp);
     if (result == TReadResult::Missing)
         return false;
+    // What the file holds ties a journal beside it to it: summed as read.
+    if (Kind != 0 && !IsDictionaryKind(Kind))
+        stream.KeepContentSum();
     Unloaded = 0;
     m_partialOriginalPending = false;
     TUiHooks &ui = UiHooks();
@@ -906,7 +910,7 @@ bool tVqxList::LoadFromFile(const QString &fileName, bool onlyIfEmpty)
             KeepOrRefuseUnreadRest(stream);
         // What the file holds ties a journal beside it to it.
         if (Kind != 0 && !IsDictionaryKind(Kind))
-            JournalNoteFileRead(*this, stream.FileHandle(), stamp.Size);
+            JournalNoteFileRead(*this, stream);
     } catch (...) {
         m_deferReading = false;
         // What was read must never be saved over the file.
@@ -943,6 +947,8 @@ struct tVqxList::TBodyRead {
     // the first one read.
     bool CheckFamily = false;
     const TVqxClass *Family = nullptr;
+    // Takes each object made, for the kind's counters (a read in slices).
+    TNumberingCatchUp *Numbering = nullptr;
 };
 
 // The records are read by a blank list of the same class (Staged), so this
@@ -954,6 +960,7 @@ struct tVqxList::TSlicedLoad {
     tVqxStream Stream;
     TFileStamp Stamp;
     TBodyRead Body;
+    std::optional<TNumberingCatchUp> Numbering;
     bool Reading = false; // records are being read now (a question may be open)
     bool Dropped = false;
 };
@@ -975,6 +982,7 @@ bool tVqxList::StartSlicedLoad()
     auto sliced = std::make_shared<TSlicedLoad>();
     if (sliced->Stream.OpenFile(FileName, nullptr, &sliced->Stamp) != TReadResult::Read)
         return false;
+    sliced->Stream.KeepContentSum();
     TVqxPersistent *blank = ClassType().CreateBlank();
     sliced->Staged.reset(blank ? blank->AsList() : nullptr);
     if (!sliced->Staged) {
@@ -993,6 +1001,8 @@ bool tVqxList::StartSlicedLoad()
             return false;
         staged.m_deferReading = true;
         staged.BeginBody(sliced->Stream, sliced->Body);
+        sliced->Numbering.emplace(Kind);
+        sliced->Body.Numbering = &*sliced->Numbering;
     } catch (...) {
         return false;
     }
@@ -1080,13 +1090,17 @@ void tVqxList::FinishSlicedLoad(TSlicedLoad &sliced)
     Unloaded = 0;
     m_partialOriginalPending = m_readCutShort;
     TakeFileStamp(sliced.Stamp);
-    JournalNoteFileRead(*this, sliced.Stream.FileHandle(), sliced.Stamp.Size);
+    JournalNoteFileRead(*this, sliced.Stream);
     if (!IsDictionaryKind(Kind) && !IsNotLockedKind(Kind) && DataListRegister().contains(this))
         Lock();
     Touched = 1;
     if (Kind != 0 && !IsDictionaryKind(Kind))
         JournalAfterRead(*this);
-    CatchUpNumbering(*this);
+    // The counters were caught up as the documents were read.
+    if (sliced.Numbering)
+        sliced.Numbering->Apply(*this);
+    else
+        CatchUpNumbering(*this);
 }
 
 void tVqxList::CheckPassword()
@@ -1745,6 +1759,8 @@ void tVqxList::ReadRecords(tVqxStream &stream, TBodyRead &read, qint64 upTo)
             continue; // a record of no object leaves no entry
         TVqxPersistent *p = object.release();
         m_items.push_back({p, true});
+        if (read.Numbering)
+            read.Numbering->Note(p);
         read.LastWaits = false;
         if (!m_wideCount && !m_workList)
             if (tVqxObject *o = p->AsObject())

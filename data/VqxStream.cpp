@@ -1,6 +1,7 @@
 #include "data/VqxStream.h"
 
 #include "core/Cp1250.h"
+#include "core/Crc32c.h"
 #include "core/Exceptions.h"
 #include "core/Scrambler.h"
 #include "core/UiHooks.h"
@@ -74,6 +75,9 @@ TReadResult tVqxStream::OpenFile(const QString &path, QString *error, TFileStamp
     m_buf = QByteArray();
     m_size = st.st_size;
     m_pos = m_windowStart = m_windowSize = 0;
+    m_summing = false;
+    m_summedTo = 0;
+    m_sum = 0;
     return TReadResult::Read;
 }
 
@@ -98,6 +102,48 @@ void tVqxStream::FillWindow(qint64 count)
     }
     m_windowStart = m_pos;
     m_windowSize = want;
+    // Only bytes that follow those summed: a window read again, or one
+    // past bytes never read, adds nothing (ContentSum reads the gap).
+    if (m_summing && m_pos <= m_summedTo && m_pos + want > m_summedTo) {
+        m_sum = Crc32c(m_buf.constData() + (m_summedTo - m_pos), m_pos + want - m_summedTo, m_sum);
+        m_summedTo = m_pos + want;
+    }
+}
+
+void tVqxStream::KeepContentSum()
+{
+    if (m_fd < 0 || m_windowSize > 0)
+        return;
+    m_summing = true;
+    m_summedTo = 0;
+    m_sum = 0;
+}
+
+bool tVqxStream::ContentSum(quint32 &sum)
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_summing) {
+        m_summedTo = 0;
+        m_sum = 0;
+    }
+    QByteArray chunk;
+    while (m_summedTo < m_size) {
+        if (chunk.isEmpty())
+            chunk.resize(qsizetype(qMin<qint64>(m_size - m_summedTo, 1 << 20)));
+        const ssize_t n = ::pread(m_fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), m_size - m_summedTo)),
+                                  off_t(m_summedTo));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        m_sum = Crc32c(chunk.constData(), n, m_sum);
+        m_summedTo += n;
+    }
+    // Whatever reads after this, the sum stays that of the whole file.
+    m_summing = true;
+    sum = m_sum;
+    return true;
 }
 
 void tVqxStream::SetPosition(qint64 position)

@@ -68,6 +68,14 @@ public:
     // stream) and its name; -1 and an empty name for any other stream.
     int FileHandle() const { return m_fd; }
     const QString &FilePath() const { return m_path; }
+    // A file stream told before its first read keeps the CRC-32C of the
+    // file's bytes as its window reads them, so that the sum of what was
+    // read needs no second pass over a large file. ContentSum gives the sum
+    // of the whole file (Size() bytes from its start), reading from the open
+    // file only what the window never held; false for a stream that is not
+    // a file's or a file that can no longer be read.
+    void KeepContentSum();
+    bool ContentSum(quint32 &sum);
 
     // The content (Size() bytes).
     QByteArray Bytes() const;
@@ -262,4 +270,8 @@ private:
     qint64 m_windowStart = 0;
     qint64 m_windowSize = 0;
     QString m_path;
+    // The sum of the file's first m_summedTo bytes, while m_summing.
+    bool m_summing = false;
+    qint64 m_summedTo = 0;
+    quint32 m_sum = 0;
 };

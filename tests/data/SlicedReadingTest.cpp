@@ -4,6 +4,9 @@
 #include "DataTestSupport.h"
 
 #include "core/Exceptions.h"
+#include "core/NumberPatterns.h"
+#include "core/Options.h"
+#include "data/DocumentNumbers.h"
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "support/DataFixture.h"
@@ -267,6 +270,75 @@ TEST_F(SlicedReading, ADamagedFileAsksAsLoadDoes)
     EXPECT_FALSE(refused->SlicedLoadPending());
     EXPECT_EQ(refused->RawCount(), 0);
     m_ui.HaltCount = 0;
+}
+
+// The kind's counters end as Load leaves them, although a read in slices
+// notes the numbers as it makes the documents: also when the pattern changes
+// while the list is being read, and when the reader does not know an entry.
+TEST_F(SlicedReading, CountersCatchUpAsLoadDoes)
+{
+    const TOpcje kept = Opcje();
+    const TNumerFaktury pattern = Opcje().NumerFa;
+    const TNumerFaktury other{QStringLiteral("Inna/"), pattern.Po, 0};
+    // The reader knows the entries holding a number in their second text.
+    RegisterKindNumbering(kKind, &TOpcje::NumerFa, [](TVqxPersistent *entry, QString &number) {
+        const auto *item = dynamic_cast<TvqxGenericItem *>(entry);
+        if (!item || item->GetStr(1).isEmpty())
+            return false;
+        number = item->GetStr(1);
+        return true;
+    });
+    // Numbers of both patterns, the highest far from the end of the list.
+    const auto image = [&](bool unknownEntry) {
+        tVqxList list;
+        for (int i = 0; i < kCount; ++i) {
+            auto *item = new TvqxGenericItem;
+            item->SetStr(0, QStringLiteral("Pozycja %1").arg(i));
+            const int n = i == 100 ? 4711 : i + 1;
+            const bool unknown = unknownEntry && i == 500;
+            item->SetStr(1, unknown ? QString()
+                                    : NumerFakturyToText(TNumerFaktury{i % 3 ? pattern.Przed : other.Przed,
+                                                                       pattern.Po, n}));
+            list.AddRaw(item);
+        }
+        tVqxStream s;
+        list.SaveDataImage(s);
+        return s.TakeBytes();
+    };
+    const struct {
+        const char *What;
+        int Counter;
+        bool UnknownEntry;
+        bool PatternChanged;
+        int Expected;
+    } cases[] = {
+        {"behind its documents", 5, false, false, 4711},
+        {"ahead of them", 9000, false, false, 9000},
+        {"the pattern changed meanwhile", 5, false, true, 1000},
+        {"an entry the reader does not know", 5, true, false, 4711},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Write(image(c.UnknownEntry));
+        // Load, with the pattern as it is when the read ends.
+        Opcje().NumerFa = c.PatternChanged ? other : pattern;
+        Opcje().NumerFa.Numer = c.Counter;
+        tVqxList::CreateForKind(kKind)->Count();
+        const int byLoad = Opcje().NumerFa.Numer;
+        EXPECT_EQ(byLoad, c.Expected);
+
+        Opcje().NumerFa = pattern;
+        Opcje().NumerFa.Numer = c.Counter;
+        auto list = tVqxList::CreateForKind(kKind);
+        ASSERT_TRUE(list->StartSlicedLoad());
+        ASSERT_FALSE(list->ContinueSlicedLoad(0));
+        if (c.PatternChanged)
+            Opcje().NumerFa.Przed = other.Przed;
+        ReadInSlices(*list);
+        EXPECT_EQ(list->RawCount(), kCount);
+        EXPECT_EQ(Opcje().NumerFa.Numer, byLoad);
+    }
+    Opcje() = kept;
 }
 
 } // namespace SlicedReadingTestFile

@@ -1,9 +1,14 @@
 #include "DataTestSupport.h"
 
 #include "core/Cp1250.h"
+#include "core/Crc32c.h"
 #include "core/Exceptions.h"
 #include "data/ClassRegistry.h"
 #include "data/GenericItems.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -161,6 +166,69 @@ TEST(VqxStream, ScrambledRecordsRoundTrip)
     tVqxStream r(bytes);
     EXPECT_EQ(r.ReadScrambled(), QString());
     EXPECT_EQ(r.ReadScrambled(), QStringLiteral(u"Hasło żółw"));
+}
+
+// The sum a file stream keeps of what it read is that of the whole file,
+// however the cursor moved through it (the window holds 256 KiB: the file
+// spans several windows), and only what the window never held is read again.
+TEST(VqxStream, ContentSumIsTheWholeFilesHoweverItWasRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes(700 * 1024 + 13, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    const QString path = dir.filePath(QStringLiteral("plik.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const quint32 whole = Crc32c(bytes.constData(), bytes.size());
+
+    const auto readOn = [](tVqxStream &s, qint64 count) {
+        QByteArray piece(count, Qt::Uninitialized);
+        for (qint64 done = 0; done < count; done += 1000)
+            s.ReadBuffer(piece.data(), qMin<qint64>(1000, count - done));
+    };
+    const struct {
+        const char *What;
+        bool Keep;
+        std::function<void(tVqxStream &)> Read;
+    } ways[] = {
+        {"nothing read", true, [](tVqxStream &) {}},
+        {"read through", true, [&](tVqxStream &s) { readOn(s, s.Remaining()); }},
+        {"read in part", true, [&](tVqxStream &s) { readOn(s, 300 * 1024); }},
+        {"a jump past bytes never read", true,
+         [&](tVqxStream &s) {
+             readOn(s, 5000);
+             s.SetPosition(600 * 1024);
+             readOn(s, s.Remaining());
+         }},
+        {"back to the start and through again", true,
+         [&](tVqxStream &s) {
+             readOn(s, 400 * 1024);
+             s.SetPosition(10);
+             readOn(s, s.Remaining());
+         }},
+        {"not kept while reading", false, [&](tVqxStream &s) { readOn(s, 500 * 1024); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.What);
+        tVqxStream s;
+        ASSERT_EQ(s.OpenFile(path), TReadResult::Read);
+        if (way.Keep)
+            s.KeepContentSum();
+        way.Read(s);
+        quint32 sum = 0;
+        ASSERT_TRUE(s.ContentSum(sum));
+        EXPECT_EQ(sum, whole);
+        ASSERT_TRUE(s.ContentSum(sum));
+        EXPECT_EQ(sum, whole) << "asked again";
+    }
+    // A stream over bytes in memory has no file to sum.
+    tVqxStream memory(bytes);
+    quint32 sum = 0;
+    EXPECT_FALSE(memory.ContentSum(sum));
 }
 
 TEST(VqxStream, BlocksReadWhatIsThere)

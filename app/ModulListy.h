@@ -93,11 +93,12 @@ protected:
 
     TStringsWithObjects m_items;
 
-private:
     // Whether the list still holds every object the grid was filled with
     // (the same list, no entry gone since: tVqxList::EntriesStamp); when not,
     // a refresh follows at the next turn of the event loop.
     bool ListingAlive();
+
+private:
 
     bool m_shown = false;
     const tVqxList *m_listedFrom = nullptr;

@@ -14,7 +14,8 @@
 //    RefreshAfterRead: every invoice changed (as after the file was read
 //    again: nothing kept serves);
 //  - FirstSortBy*: the first click on the title of the number, buyer, date
-//    or gross column after the module opened; SortAfterListingBy*: a click
+//    or gross column after the module opened (FirstSortByBuyerAfterALook:
+//    the file read anew, and the click a second after the module opened); SortAfterListingBy*: a click
 //    after the list was made again (a refresh); SortReplayBy*: a click on
 //    the column sorted last (the other direction), each to grow as n log n;
 //  - Easy*: the module opened and refreshed with the easier data of whole
@@ -51,6 +52,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -228,7 +230,10 @@ void BM_EasyOpened(benchmark::State &state) { OpenedBench(state, TData::Easy); }
 // it (the running numbers). First: the first click after the module opened
 // (a module opened anew for each); AfterListing: a click after the list was
 // made again; Replay: a click on the column sorted last, the other way.
-enum class TClick { First, AfterListing, Replay };
+// FirstAfterALook: as First, the module left to itself for a second first
+// (a user looking at the list before the click: what the module prepares
+// meanwhile is ready).
+enum class TClick { First, FirstAfterALook, AfterListing, Replay };
 
 void Click(TeModulFaktury &module, int col, bool ascending)
 {
@@ -248,9 +253,18 @@ void SortBench(benchmark::State &state, int col, TClick click)
     TSteps steps;
     for (auto _ : state) {
         state.PauseTiming();
-        if (click == TClick::First) {
+        if (click == TClick::First || click == TClick::FirstAfterALook) {
             module.reset();
+            // Every body read anew: nothing ranked in a sort before serves.
+            if (click == TClick::FirstAfterALook)
+                ReadInvoices(int(state.range(0)));
             module = OpenModule();
+            if (click == TClick::FirstAfterALook) {
+                QElapsedTimer look;
+                look.start();
+                while (look.elapsed() < 1000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
         } else if (click == TClick::AfterListing) {
             module->RefreshList();
             QApplication::processEvents();
@@ -267,6 +281,7 @@ void BM_FirstSortByNumber(benchmark::State &state) { SortBench(state, 1, TClick:
 void BM_FirstSortByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::First); }
 void BM_FirstSortByDate(benchmark::State &state) { SortBench(state, 5, TClick::First); }
 void BM_FirstSortByGross(benchmark::State &state) { SortBench(state, 8, TClick::First); }
+void BM_FirstSortByBuyerAfterALook(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterALook); }
 void BM_SortAfterListingByNumber(benchmark::State &state) { SortBench(state, 1, TClick::AfterListing); }
 void BM_SortAfterListingByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::AfterListing); }
 void BM_SortAfterListingByDate(benchmark::State &state) { SortBench(state, 5, TClick::AfterListing); }
@@ -359,6 +374,7 @@ BENCHMARK(BM_FirstSortByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->I
 BENCHMARK(BM_FirstSortByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);

@@ -404,6 +404,14 @@ QString EscapeMarkup(QStringView text)
     return out;
 }
 
+QString EscapeMarkupOrShare(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch == u'&' || ch == u'<')
+            return EscapeMarkup(text);
+    return text;
+}
+
 namespace {
 
 // TextToCellLine of a non-empty text, appended to out.

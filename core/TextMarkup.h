@@ -80,6 +80,9 @@ QString PCharToText(const char16_t *text);
 // every '&' becomes "&amp;" and every '<' "&lt;", so it cannot open a tag or a
 // link; HtmlToText and the cell renderer show it as it was.
 QString EscapeMarkup(QStringView text);
+// The same; a text with nothing to escape (nearly every number and name) is
+// shared, not copied: a sort of 100,000 rows makes no texts.
+QString EscapeMarkupOrShare(const QString &text);
 
 // CR LF becomes "<br>", every other character below code 32 a blank, "</>"
 // appended; empty stays empty.

@@ -12,6 +12,7 @@
 #include "data/PartyTexts.h"
 #include "data/SharedParty.h"
 #include "data/Services.h"
+#include "documents/BuyerNameOrder.h"
 #include "documents/DocumentsParts.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentFilters.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringBuilder>
+#include <QTimer>
 #include <numeric>
 
 namespace {
@@ -50,6 +52,15 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulFaktury"));
     setWindowTitle(QStringLiteral("Faktury"));
+    m_buyerPrepTimer = new QTimer(this);
+    m_buyerPrepTimer->setSingleShot(true);
+    connect(m_buyerPrepTimer, &QTimer::timeout, this, [this] {
+        try {
+            PrepareBuyerOrder();
+        } catch (...) {
+            m_buyerPrep.reset(); // a sort by buyer places them as it comes
+        }
+    });
 
     auto *boxes = new QWidget(pFiltr);
     SetAlign(boxes, alTop);
@@ -279,6 +290,10 @@ void TeModulFaktury::CollectFilteredDocuments()
 
 void TeModulFaktury::AfterFill()
 {
+    // The buyers' names are placed in their order while the user looks at
+    // the list, unless a sort by buyer comes first.
+    m_buyerPrep.reset();
+    m_buyerPrepTimer->start(kBuyerPrepDelayMs);
     // The shared texts stay for the rows written as they are shown.
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
@@ -521,20 +536,6 @@ void TeModulFaktury::WriteRow(tVqxObject *object, int item, TRowWriter &row)
     WriteAmountCells(*d, *t, m_linesShown, row);
 }
 
-namespace {
-
-// EscapeMarkup(text); a text with nothing to escape (nearly every number
-// and name) is shared, not copied: a sort of 100,000 rows makes no texts.
-QString EscapedOrShared(const QString &text)
-{
-    for (const QChar ch : text)
-        if (ch == u'&' || ch == u'<')
-            return EscapeMarkup(text);
-    return text;
-}
-
-} // namespace
-
 bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &text)
 {
     TCustomFaktura *d = AsFaktura(object);
@@ -543,13 +544,13 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
     // The first line of the cell is what sorting reads.
     switch (col) {
     case 1:
-        text = EscapedOrShared(d->Number());
+        text = EscapeMarkupOrShare(d->Number());
         return true;
     case 2:
         text = d->Paid() ? QStringLiteral("OK") : QString();
         return true;
     case 4:
-        text = EscapedOrShared(DaneDisplayName(d->DaneKontrahenta));
+        text = BuyerSortText(d->DaneKontrahenta);
         return true;
     case 5:
         text = IssueDatesCell(d->IssueDate(), d->SaleDate());
@@ -590,169 +591,6 @@ bool TeModulFaktury::SortText(tVqxObject *object, int item, int col, QString &te
 }
 
 namespace {
-
-// The order of the buyers' names as the grid sorts their cells, kept for the
-// process: a sort by buyer after the listing was made again, or in a module
-// opened again, looks each name's place up instead of collating 100,000
-// names anew. A name not placed yet is collated and merged in; places of
-// names no listing shows any more are dropped once they outnumber those
-// shown. Only names the grid compares by their Polish collation alone are
-// placed (no date, whole number, amount or document number among them,
-// which the grid compares by their values): the order of a part of the
-// names is then the order of all of them, whatever else was placed.
-class TNameOrder {
-public:
-    // The rank of each text (a cell's sort text) into rank, texts equal in
-    // the order sharing one, and the number of ranks; false when one of
-    // them is not a plain name (nothing is placed then).
-    bool Rank(const std::vector<QString> &texts, std::vector<int> &rank, int &ranks)
-    {
-        const size_t count = texts.size();
-        rank.assign(count, -1);
-        // Each text's place: a known one by the places, a new one collated.
-        // The first sort of a process finds none placed and looks nothing up.
-        std::vector<int> placeOf(count, -1);
-        std::vector<char> shown(m_sorted.size(), 0);
-        std::vector<int> missing; // items whose text is not placed yet
-        if (m_sorted.empty()) {
-            missing.resize(count);
-            std::iota(missing.begin(), missing.end(), 0);
-        } else {
-            KnowPlaces();
-            for (size_t i = 0; i < count; ++i) {
-                const auto at = m_place.constFind(texts[i]);
-                if (at != m_place.constEnd()) {
-                    placeOf[i] = *at;
-                    shown[size_t(*at)] = 1;
-                } else {
-                    missing.push_back(int(i));
-                }
-            }
-        }
-        if (missing.empty()) {
-            for (size_t i = 0; i < count; ++i)
-                rank[i] = m_rank[size_t(placeOf[i])];
-            ranks = Ranks();
-            return true;
-        }
-        // The new texts collated, in order, each once (the same text twice
-        // is side by side once sorted: equal keys are ordered by the text).
-        std::vector<TName> byItem;
-        byItem.reserve(missing.size());
-        for (size_t m = 0; m < missing.size(); ++m) {
-            const QString &text = texts[size_t(missing[m])];
-            const TGridSortKey key = MakeGridSortKeyInPlace(text);
-            if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
-                return false;
-            byItem.push_back({text, key.Text.isEmpty(), PolishSortKey(key.Text), int(m)});
-        }
-        std::sort(byItem.begin(), byItem.end(), [](const TName &a, const TName &b) {
-            const int c = Compare(a, b);
-            return c != 0 ? c < 0 : a.Text < b.Text;
-        });
-        std::vector<TName> added;
-        added.reserve(byItem.size());
-        std::vector<int> addedOf(missing.size()); // each new item's text in added
-        for (TName &name : byItem) {
-            const int m = name.Missing;
-            if (added.empty() || added.back().Text != name.Text)
-                added.push_back(std::move(name));
-            addedOf[size_t(m)] = int(added.size()) - 1;
-        }
-        // Merged with the names placed before; those no listing shows any
-        // more are dropped once they outnumber those shown.
-        const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
-        const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
-        std::vector<TName> old = std::move(m_sorted);
-        std::vector<int> oldAt(old.size(), -1), addedAt(added.size(), -1);
-        m_sorted.clear();
-        m_sorted.reserve((prune ? shownCount : old.size()) + added.size());
-        size_t o = 0, a = 0;
-        while (o < old.size() || a < added.size()) {
-            if (o < old.size() && prune && !shown[o]) {
-                ++o;
-                continue;
-            }
-            const bool takeOld = a == added.size() || (o < old.size() && !Less(added[a], old[o]));
-            if (takeOld) {
-                oldAt[o] = int(m_sorted.size());
-                m_sorted.push_back(std::move(old[o++]));
-            } else {
-                addedAt[a] = int(m_sorted.size());
-                m_sorted.push_back(std::move(added[a++]));
-            }
-        }
-        Renumber();
-        for (size_t i = 0; i < count; ++i)
-            if (placeOf[i] >= 0)
-                rank[i] = m_rank[size_t(oldAt[size_t(placeOf[i])])];
-        for (size_t m = 0; m < missing.size(); ++m)
-            rank[size_t(missing[m])] = m_rank[size_t(addedAt[size_t(addedOf[m])])];
-        ranks = Ranks();
-        return true;
-    }
-    int Ranks() const { return m_rank.empty() ? 0 : m_rank.back() + 1; }
-
-    // The rank of the name of a party whose body was noted since the ranks
-    // were last numbered; -1 when there is none (or the record was given
-    // out to be changed: its name may have changed since).
-    int RankOf(const TSharedDane &party) const { return party.KeptNumber(m_mark); }
-    // Notes with the party's body that its name has that rank (as Rank gave
-    // it); the next numbering of the ranks makes every such note void.
-    void NoteBody(const TSharedDane &party, int rank) const
-    {
-        if (rank >= 0)
-            party.KeepNumber(m_mark, rank);
-    }
-
-private:
-    struct TName {
-        QString Text;   // the sort text as given
-        bool Empty;     // no text once markup is dropped: before every other
-        QCollatorSortKey Key;
-        int Missing = -1; // while being added: its place in the texts not placed yet
-    };
-    static int Compare(const TName &a, const TName &b)
-    {
-        if (a.Empty || b.Empty)
-            return a.Empty == b.Empty ? 0 : (a.Empty ? -1 : 1);
-        return a.Key.compare(b.Key);
-    }
-    static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
-    // Numbers the ranks of the names in order; the places of the texts are
-    // found again when a sort next looks one up.
-    void Renumber()
-    {
-        static quint64 marks = 0;
-        m_mark = ++marks; // the ranks noted with the bodies are numbered anew
-        m_rank.assign(m_sorted.size(), 0);
-        for (size_t i = 1; i < m_sorted.size(); ++i)
-            m_rank[i] = m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
-        m_place.clear();
-        m_placesKnown = false;
-    }
-    void KnowPlaces()
-    {
-        if (m_placesKnown)
-            return;
-        m_place.reserve(qsizetype(m_sorted.size()));
-        for (size_t i = 0; i < m_sorted.size(); ++i)
-            m_place.insert(m_sorted[i].Text, int(i));
-        m_placesKnown = true;
-    }
-
-    std::vector<TName> m_sorted; // in the grid's order
-    std::vector<int> m_rank;     // by place in m_sorted
-    QHash<QString, int> m_place; // a text's place in m_sorted, once known
-    bool m_placesKnown = true;
-    quint64 m_mark = 0; // under which the bodies' ranks are noted
-};
-
-TNameOrder &BuyerOrder()
-{
-    static TNameOrder order;
-    return order;
-}
 
 // The sort keys of a column's cells (the number, the issue dates, the gross
 // amount: cells worked out of the document's stored values alone), kept by
@@ -830,34 +668,45 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
     }
     if (col != 4)
         return false;
-    TNameOrder &order = BuyerOrder();
+    // What was being prepared is not waited for: the sort places them now.
+    m_buyerPrep.reset();
     const size_t count = size_t(m_items.size());
-    // Each buyer by its body, when its name was ranked before: neither its
-    // name nor its texts are read.
-    rankByItem.assign(count, -1);
-    bool all = true;
-    for (size_t i = 0; i < count && all; ++i) {
+    std::vector<const TSharedDane *> parties(count);
+    for (size_t i = 0; i < count; ++i) {
         const TCustomFaktura *d = AsFaktura(m_items.at(qsizetype(i)).Object);
         if (!d)
             return false;
-        rankByItem[i] = order.RankOf(d->DaneKontrahenta);
-        all = rankByItem[i] >= 0;
+        parties[i] = &d->DaneKontrahenta;
     }
-    if (all) {
-        ranks = order.Ranks();
-        return true;
+    return TBuyerNameOrder::Instance().Rank(parties, rankByItem, ranks);
+}
+
+void TeModulFaktury::PrepareBuyerOrder()
+{
+    if (!m_buyerPrep) {
+        if (!IsShown() || !ListingAlive())
+            return;
+        const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+        std::vector<TSharedDane> parties;
+        parties.reserve(size_t(m_items.size()));
+        bool unranked = false;
+        for (const auto &item : m_items) {
+            const TCustomFaktura *d = AsFaktura(item.Object);
+            if (!d)
+                return;
+            parties.push_back(d->DaneKontrahenta);
+            unranked = unranked || order.RankOf(d->DaneKontrahenta) < 0;
+        }
+        if (!unranked)
+            return;
+        m_buyerPrep = std::make_unique<TBuyerNamePrep>(std::move(parties));
     }
-    // Else every name is ranked (the names not placed yet merged in) and
-    // each buyer's body noted for the next sort.
-    std::vector<QString> texts(count);
-    for (size_t i = 0; i < count; ++i)
-        if (!SortText(m_items.at(qsizetype(i)).Object, int(i), col, texts[i]))
-            return false;
-    if (!order.Rank(texts, rankByItem, ranks))
-        return false;
-    for (size_t i = 0; i < count; ++i)
-        order.NoteBody(AsFaktura(m_items.at(qsizetype(i)).Object)->DaneKontrahenta, rankByItem[i]);
-    return true;
+    // A slice short enough that typing and clicks are not held up.
+    constexpr qint64 kSliceNs = 15'000'000;
+    if (m_buyerPrep->Step(kSliceNs))
+        m_buyerPrep.reset();
+    else
+        m_buyerPrepTimer->start(0);
 }
 
 namespace {

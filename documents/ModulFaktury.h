@@ -5,18 +5,21 @@
 // delete, payments, printouts and the move to the archive.
 #include "app/ModulListy.h"
 #include "data/SharedParty.h"
+#include "documents/BuyerNameOrder.h"
 #include "documents/DocumentListParts.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class TCustomFaktura;
 class TvqxClickableLabel;
 class TvqxLuCombo;
@@ -111,6 +114,13 @@ private:
     // The ranks of a column's cells by the listing's item, when they are
     // known without ranking the texts (TGridRowSource::SortRanks).
     bool SortRanks(int col, std::vector<int> &rankByItem, int &ranks);
+    // A slice of placing the listing's buyers in the order of their names
+    // (TBuyerNamePrep), begun a while after a listing; the next slice waits
+    // for the events that came meanwhile.
+    void PrepareBuyerOrder();
+    static constexpr int kBuyerPrepDelayMs = 300;
+    QTimer *m_buyerPrepTimer = nullptr;
+    std::unique_ptr<TBuyerNamePrep> m_buyerPrep;
     int LineLength(tVqxObject *object, int item, int col);
     // The same with the data's change stamp and the numbering option read
     // once for a whole column.

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -219,6 +220,64 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         }
     }
     Opcje().FakturyMP = mp;
+}
+
+TEST_F(InvoicesGridRows, TheBuyersArePlacedInOrderWhileTheListIsLookedAt)
+{
+    std::vector<TFaktura *> docs;
+    const auto add = [&docs](int i) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        d->SetDate(0, Today() - i % 10);
+        TDane buyer;
+        if (i % 3) {
+            buyer.Firma = buyer.Nazwa = QStringLiteral(u"Łódzka Spółdzielnia %1 & syn").arg(i % 700);
+        } else {
+            buyer.Nazwisko = QStringLiteral(u"Żak-Ćwik %1").arg(i);
+            buyer.Imie = QStringLiteral(u"Ewa");
+        }
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->AddRaw(d);
+        docs.push_back(d);
+    };
+    for (int i = 0; i < 2500; ++i)
+        add(i);
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    const auto waitUntilPlaced = [&] {
+        const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+        const auto placed = [&] {
+            return std::all_of(docs.begin(), docs.end(),
+                               [&](const TFaktura *d) { return order.RankOf(d->DaneKontrahenta) >= 0; });
+        };
+        for (int wait = 0; wait < 100 && !placed(); ++wait)
+            QTest::qWait(50);
+        return placed();
+    };
+    const auto sortedAsWrittenAtOnce = [&] {
+        TVqxGrid &sg = *m->sg;
+        TVqxGrid all;
+        WriteAllAtOnce(*m, all);
+        sg.SortByColumn(4, true);
+        all.SortByColumn(4, true);
+        for (int row = 1; row < sg.RowCount() - 1; ++row)
+            if (sg.RowObject(row) != all.RowObject(row))
+                return row;
+        return 0;
+    };
+    // Placed with nothing clicked, then a sort reads them in that order.
+    EXPECT_TRUE(waitUntilPlaced());
+    EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
+    // A new name, first in the order, with the others placed before.
+    add(5000);
+    TDane first;
+    first.Firma = first.Nazwa = QStringLiteral(u"Aaa pierwszy");
+    docs.back()->DaneKontrahenta = first;
+    m->RefreshList();
+    EXPECT_TRUE(waitUntilPlaced());
+    EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
 }
 
 // Column sizing counts an amount's cell by its sign and its number of digits

@@ -1,0 +1,210 @@
+#include "documents/BuyerNameOrder.h"
+
+#include "core/GridTextCompare.h"
+#include "core/TextCase.h"
+#include "core/TextMarkup.h"
+#include "data/PartyTexts.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <numeric>
+
+QString BuyerSortText(const TSharedDane &party) { return EscapeMarkupOrShare(DaneDisplayName(party)); }
+
+TBuyerNameOrder &TBuyerNameOrder::Instance()
+{
+    static TBuyerNameOrder order;
+    return order;
+}
+
+bool TBuyerNameOrder::Collate(const QString &text, int of, std::vector<TName> &names)
+{
+    const TGridSortKey key = MakeGridSortKeyInPlace(text);
+    if (key.Failed || key.IsDate || key.HasSlash || key.IsInteger || key.IsMoney)
+        return false;
+    names.push_back({text, key.Text.isEmpty(), PolishSortKey(key.Text), of});
+    return true;
+}
+
+int TBuyerNameOrder::Compare(const TName &a, const TName &b)
+{
+    if (a.Empty || b.Empty)
+        return a.Empty == b.Empty ? 0 : (a.Empty ? -1 : 1);
+    return a.Key.compare(b.Key);
+}
+
+bool TBuyerNameOrder::Rank(const std::vector<const TSharedDane *> &parties, std::vector<int> &rank, int &ranks,
+                           TAhead *ahead)
+{
+    const size_t count = parties.size();
+    // Each row's place: noted with its buyer's body, else found by its text,
+    // else its name is collated and placed.
+    std::vector<int> place(count, -1);
+    std::vector<int> unknown;
+    for (size_t i = 0; i < count; ++i) {
+        place[i] = parties[i]->KeptNumber(m_mark);
+        if (place[i] < 0)
+            unknown.push_back(int(i));
+    }
+    if (!unknown.empty()) {
+        std::vector<QString> texts(count);
+        for (const int i : unknown) {
+            const QString *made = ahead && size_t(i) < ahead->Texts.size() && !ahead->Texts[size_t(i)].isNull()
+                                      ? &ahead->Texts[size_t(i)]
+                                      : nullptr;
+            texts[size_t(i)] = made ? *made : BuyerSortText(*parties[size_t(i)]);
+        }
+        // The first sort of a process finds none placed and looks nothing up.
+        if (!m_sorted.empty()) {
+            KnowPlaces();
+            for (const int i : unknown) {
+                const auto at = m_place.constFind(texts[size_t(i)]);
+                if (at != m_place.constEnd())
+                    place[size_t(i)] = *at;
+            }
+        }
+        // The names collated ahead serve the rows they were made for.
+        std::vector<int> collatedAhead(ahead ? count : 0, -1);
+        if (ahead)
+            for (size_t n = 0; n < ahead->Names.size(); ++n)
+                if (size_t(ahead->Names[n].Of) < count)
+                    collatedAhead[size_t(ahead->Names[n].Of)] = int(n);
+        std::vector<TName> names;
+        for (const int i : unknown) {
+            if (place[size_t(i)] >= 0)
+                continue;
+            if (ahead && collatedAhead[size_t(i)] >= 0) {
+                TName &name = ahead->Names[size_t(collatedAhead[size_t(i)])];
+                if (name.Text == texts[size_t(i)]) {
+                    names.push_back(name);
+                    continue;
+                }
+            }
+            if (!Collate(texts[size_t(i)], i, names))
+                return false;
+        }
+        if (!names.empty()) {
+            std::vector<char> shown(m_sorted.size(), 0);
+            for (const int p : place)
+                if (p >= 0)
+                    shown[size_t(p)] = 1;
+            std::vector<int> newPlace, oldAt;
+            Place(std::move(names), count, shown, newPlace, oldAt);
+            for (size_t i = 0; i < count; ++i)
+                place[i] = place[i] >= 0 ? oldAt[size_t(place[i])] : newPlace[i];
+        }
+        for (size_t i = 0; i < count; ++i)
+            parties[i]->KeepNumber(m_mark, place[i]);
+    }
+    rank.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        rank[i] = m_rank[size_t(place[i])];
+    ranks = Ranks();
+    return true;
+}
+
+void TBuyerNameOrder::Place(std::vector<TName> &&names, size_t count, const std::vector<char> &shown,
+                            std::vector<int> &placeOf, std::vector<int> &oldAt)
+{
+    // In order, each text once (the same text twice is side by side once
+    // sorted: equal keys are ordered by the text).
+    std::sort(names.begin(), names.end(), [](const TName &a, const TName &b) {
+        const int c = Compare(a, b);
+        return c != 0 ? c < 0 : a.Text < b.Text;
+    });
+    std::vector<TName> added;
+    added.reserve(names.size());
+    std::vector<int> addedOf(count, -1); // each row's text in added
+    for (TName &name : names) {
+        const int of = name.Of;
+        if (added.empty() || added.back().Text != name.Text)
+            added.push_back(std::move(name));
+        addedOf[size_t(of)] = int(added.size()) - 1;
+    }
+    // Merged with the names placed before.
+    const size_t shownCount = size_t(std::count(shown.begin(), shown.end(), 1));
+    const bool prune = m_sorted.size() - shownCount > shownCount + added.size();
+    std::vector<TName> old = std::move(m_sorted);
+    std::vector<int> addedAt(added.size(), -1);
+    oldAt.assign(old.size(), -1);
+    m_sorted.clear();
+    m_sorted.reserve((prune ? shownCount : old.size()) + added.size());
+    size_t o = 0, a = 0;
+    while (o < old.size() || a < added.size()) {
+        if (o < old.size() && prune && !shown[o]) {
+            ++o;
+            continue;
+        }
+        const bool takeOld = a == added.size() || (o < old.size() && !Less(added[a], old[o]));
+        if (takeOld) {
+            oldAt[o] = int(m_sorted.size());
+            m_sorted.push_back(std::move(old[o++]));
+        } else {
+            addedAt[a] = int(m_sorted.size());
+            m_sorted.push_back(std::move(added[a++]));
+        }
+    }
+    Renumber();
+    placeOf.assign(count, -1);
+    for (size_t i = 0; i < count; ++i)
+        if (addedOf[i] >= 0)
+            placeOf[i] = addedAt[size_t(addedOf[i])];
+}
+
+void TBuyerNameOrder::Renumber()
+{
+    static quint64 marks = 0;
+    m_mark = ++marks; // the places noted with the bodies are void
+    m_rank.assign(m_sorted.size(), 0);
+    for (size_t i = 1; i < m_sorted.size(); ++i)
+        m_rank[i] = m_rank[i - 1] + (Compare(m_sorted[i - 1], m_sorted[i]) == 0 ? 0 : 1);
+    m_place.clear();
+    m_placesKnown = false;
+}
+
+void TBuyerNameOrder::KnowPlaces()
+{
+    if (m_placesKnown)
+        return;
+    m_place.reserve(qsizetype(m_sorted.size()));
+    for (size_t i = 0; i < m_sorted.size(); ++i)
+        m_place.insert(m_sorted[i].Text, int(i));
+    m_placesKnown = true;
+}
+
+TBuyerNamePrep::TBuyerNamePrep(std::vector<TSharedDane> parties) : m_parties(std::move(parties))
+{
+    m_ahead.Texts.resize(m_parties.size());
+}
+
+bool TBuyerNamePrep::Step(qint64 budgetNs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+    constexpr size_t kBetweenLooks = 256; // names collated between looks at the clock
+    while (m_next < m_parties.size()) {
+        const size_t upTo = std::min(m_parties.size(), m_next + kBetweenLooks);
+        for (; m_next < upTo; ++m_next) {
+            const TSharedDane &party = m_parties[m_next];
+            if (order.RankOf(party) >= 0)
+                continue;
+            QString &text = m_ahead.Texts[m_next];
+            text = BuyerSortText(party);
+            if (!TBuyerNameOrder::Collate(text, int(m_next), m_ahead.Names))
+                return true; // a sort ranks these names as they come
+        }
+        if (timer.nsecsElapsed() >= budgetNs)
+            return false;
+    }
+    // Placed in one step: the order is whole between any two events.
+    std::vector<const TSharedDane *> parties;
+    parties.reserve(m_parties.size());
+    for (const TSharedDane &party : m_parties)
+        parties.push_back(&party);
+    std::vector<int> rank;
+    int ranks = 0;
+    order.Rank(parties, rank, ranks, &m_ahead);
+    return true;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The order of the buyers' names as the invoices grid sorts their cells,
+// kept for the process: a sort by buyer after the listing was made again, or
+// in a module opened again, looks each name's place up instead of collating
+// 100,000 names anew. A name not placed yet is collated and merged in;
+// places of names no listing shows any more are dropped once they outnumber
+// those shown. Only names the grid compares by their Polish collation alone
+// are placed (no date, whole number, amount or document number among them,
+// which the grid compares by their values): the order of a part of the
+// names is then the order of all of them, whatever else was placed.
+//
+// Each buyer's rank is noted with its party's body (TSharedDane::KeepNumber)
+// under the numbering it belongs to, so a later sort reads no name at all.
+#include "data/SharedParty.h"
+
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The sort text of a buyer's cell (its first line, as the grid sorts it).
+QString BuyerSortText(const TSharedDane &party);
+
+class TBuyerNameOrder {
+public:
+    // The one order of the process.
+    static TBuyerNameOrder &Instance();
+
+    // A name collated, not placed yet.
+    struct TName {
+        QString Text; // the sort text as given
+        bool Empty;   // no text once markup is dropped: before every other
+        QCollatorSortKey Key;
+        int Of = -1; // while being placed: the row whose name it is
+    };
+    // What was worked out ahead for the rows (TBuyerNamePrep): each row's
+    // sort text (empty: not made) and the names collated (Of: their rows).
+    struct TAhead {
+        std::vector<QString> Texts;
+        std::vector<TName> Names;
+    };
+
+    // The rank of each row's buyer (parties, one a row) into rank, equal
+    // names sharing one, and the number of ranks; false when a name is not
+    // a plain name (nothing is placed then). Each buyer's place is noted with
+    // its party's body, so the next sort reads no name of a buyer noted.
+    bool Rank(const std::vector<const TSharedDane *> &parties, std::vector<int> &rank, int &ranks,
+              TAhead *ahead = nullptr);
+    int Ranks() const { return m_rank.empty() ? 0 : m_rank.back() + 1; }
+    // The rank of a party's name when its body was noted since the names
+    // were last placed; -1 when not (or the record was given out to be
+    // changed: its name may have changed since).
+    int RankOf(const TSharedDane &party) const
+    {
+        const int place = party.KeptNumber(m_mark);
+        return place >= 0 ? m_rank[size_t(place)] : -1;
+    }
+
+    // The name of a sort text collated into names; false when it is not a
+    // plain name.
+    static bool Collate(const QString &text, int of, std::vector<TName> &names);
+
+private:
+    static int Compare(const TName &a, const TName &b);
+    static bool Less(const TName &a, const TName &b) { return Compare(a, b) < 0; }
+    // Places the names (each text once) among those placed before: the new
+    // place of each row's name by its Of (count rows), and of each old place
+    // (oldAt); places of texts no row shows (shown) are dropped once they
+    // outnumber those shown. The places are numbered anew.
+    void Place(std::vector<TName> &&names, size_t count, const std::vector<char> &shown, std::vector<int> &placeOf,
+               std::vector<int> &oldAt);
+    void Renumber();
+    void KnowPlaces();
+
+    std::vector<TName> m_sorted; // in the grid's order
+    std::vector<int> m_rank;     // by place in m_sorted
+    QHash<QString, int> m_place; // a text's place in m_sorted, once known
+    bool m_placesKnown = true;
+    quint64 m_mark = 0; // under which the bodies' places are noted
+};
+
+// The buyers of a listing whose names are not placed yet, collated a slice
+// at a time while the program waits for the user, and then placed in the
+// order: the first sort by buyer after the listing finds each buyer ranked.
+// The parties are held, so their names stay as they were when taken.
+class TBuyerNamePrep {
+public:
+    explicit TBuyerNamePrep(std::vector<TSharedDane> parties);
+    // Works until budgetNs has passed; true when the work is done (the
+    // names placed and each party's place noted, or a name found that is
+    // not a plain name, which a sort ranks as it comes).
+    bool Step(qint64 budgetNs);
+
+private:
+    std::vector<TSharedDane> m_parties;
+    TBuyerNameOrder::TAhead m_ahead;
+    size_t m_next = 0;
+};

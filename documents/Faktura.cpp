@@ -633,6 +633,8 @@ void F::ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const
     paid = m_listed.Paid;
 }
 
+void F::PrefetchNumbers() const { TTowaryItem::PrefetchNumberBlock(Values()); }
+
 void F::PrefetchTotals(int stage) const
 {
     // A document has few lines: the first few are enough to fetch. Nothing
@@ -642,11 +644,21 @@ void F::PrefetchTotals(int stage) const
         if (ListedTotalsKept())
             return;
         if (stage == 0) {
+            // The document's own numbers (its flags, amounts and dates) and
+            // texts are kept in blocks of their own, as is its buyer.
             __builtin_prefetch(&Values());
+            PrefetchNumbers();
+            __builtin_prefetch(&Values().Str[0]);
+            __builtin_prefetch(DaneKontrahenta.BodyKey());
             __builtin_prefetch(m_pozycje.get());
             __builtin_prefetch(m_wplaty.get());
             return;
         }
+        if (stage == 1 && m_wplaty)
+            for (qsizetype i = 0, count = std::min(m_wplaty->RawCount(), kLines); i < count; ++i)
+                __builtin_prefetch(m_wplaty->RawItem(i));
+        if (stage == 2)
+            __builtin_prefetch(Values().Str[0].constData());
         for (qsizetype i = 0, count = std::min(LineCount(), kLines); i < count; ++i) {
             TVqxPersistent *entry = m_pozycje->RawItem(i);
             if (stage == 1)

@@ -285,6 +285,10 @@ public:
     // 2: the lines' values), so that a listing walking many documents waits
     // less on memory. Reads nothing else and changes nothing.
     void PrefetchTotals(int stage) const;
+    // Asks the processor to fetch the block the document's numbers (its
+    // flags, amounts and dates) are kept in, as a walk testing many
+    // documents reads them. Reads nothing else and changes nothing.
+    void PrefetchNumbers() const;
     // SumTotals and GetPaidAmount at once, as a listing asks every document.
     // They are kept on the document until it, its lines or its payments
     // change (ChangedAt; while it is Untraced, until anything stored

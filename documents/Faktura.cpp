@@ -641,12 +641,21 @@ void F::PrefetchTotals(int stage) const
     // here may fail the document being summed meanwhile.
     constexpr qsizetype kLines = 4;
     try {
+        if (stage == 0) {
+            // The parts of the document read later lie apart in it: each is
+            // asked for by its address alone (nothing of it is read yet).
+            __builtin_prefetch(this);
+            __builtin_prefetch(&Values());
+            __builtin_prefetch(&DaneKontrahenta);
+            __builtin_prefetch(&m_pozycje);
+            __builtin_prefetch(&m_listed);
+            return;
+        }
         if (ListedTotalsKept())
             return;
-        if (stage == 0) {
+        if (stage == 1) {
             // The document's own numbers (its flags, amounts and dates) and
             // texts are kept in blocks of their own, as is its buyer.
-            __builtin_prefetch(&Values());
             PrefetchNumbers();
             __builtin_prefetch(&Values().Str[0]);
             __builtin_prefetch(DaneKontrahenta.BodyKey());
@@ -654,14 +663,14 @@ void F::PrefetchTotals(int stage) const
             __builtin_prefetch(m_wplaty.get());
             return;
         }
-        if (stage == 1 && m_wplaty)
+        if (stage == 2 && m_wplaty)
             for (qsizetype i = 0, count = std::min(m_wplaty->RawCount(), kLines); i < count; ++i)
                 __builtin_prefetch(m_wplaty->RawItem(i));
-        if (stage == 2)
+        if (stage == 3)
             __builtin_prefetch(Values().Str[0].constData());
         for (qsizetype i = 0, count = std::min(LineCount(), kLines); i < count; ++i) {
             TVqxPersistent *entry = m_pozycje->RawItem(i);
-            if (stage == 1)
+            if (stage == 2)
                 __builtin_prefetch(entry);
             else if (entry && &entry->ClassType() == &TTowaryItem::Class)
                 static_cast<const TTowaryItem *>(entry)->PrefetchValues();

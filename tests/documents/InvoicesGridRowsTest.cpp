@@ -7,10 +7,12 @@
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/ModulFaktury.h"
+#include "ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 
 #include <array>
@@ -210,6 +212,43 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
         }
     }
     Opcje().FakturyMP = mp;
+}
+
+// The listing's text filters (the salesperson's free text, the number): only
+// the documents whose text holds the filter are listed, all of them with an
+// empty one.
+TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
+{
+    TFaktura *anna = Invoice(InvoicesList(), QStringLiteral("FV/1/2007"), QStringLiteral("Alfa"));
+    TFaktura *jan = Invoice(InvoicesList(), QStringLiteral("FV/2/2007"), QStringLiteral("Beta"));
+    TFaktura *none = Invoice(InvoicesList(), QStringLiteral("FV/3/2007"), QStringLiteral("Gamma"));
+    anna->SetFreeText(QStringLiteral("Anna Nowak"));
+    jan->SetFreeText(QStringLiteral("Jan Kowalski"));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    struct TCase {
+        const char *Salesperson, *Number;
+        std::vector<TFaktura *> Listed;
+    };
+    const TCase cases[] = {
+        {"", "", {anna, jan, none}},
+        {"anna", "", {anna}},
+        {"Kowal", "", {jan}},
+        {"Zenon", "", {}},
+        {"", "FV/3", {none}},
+        {"Jan", "FV/1", {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Salesperson) + " / " + c.Number);
+        m->eHandlowiec->setCurrentText(QString::fromUtf8(c.Salesperson));
+        m->eNumer->setText(QString::fromUtf8(c.Number));
+        m->RefreshList();
+        const QList<tVqxObject *> listed = m->ListedDocuments();
+        EXPECT_EQ(listed.size(), qsizetype(c.Listed.size()));
+        for (TFaktura *d : c.Listed)
+            EXPECT_TRUE(listed.contains(d));
+    }
 }
 
 // Column sizing counts all the shown columns in one pass when it asks for

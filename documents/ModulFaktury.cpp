@@ -480,9 +480,11 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
         const qsizetype at = qsizetype(item) + distance;
         return at < m_items.size() ? AsFaktura(m_items.at(at).Object) : nullptr;
     };
-    if (item + 10 < m_items.size())
-        __builtin_prefetch(m_items.at(item + 10).Object); // its class is read at the first stage
-    for (const auto &[distance, stage] : {std::pair{8, 0}, std::pair{6, 1}, std::pair{4, 2}, std::pair{2, 3}})
+    // Three documents between stages: measured faster at 100,000 than two
+    // or four.
+    if (item + 15 < m_items.size())
+        __builtin_prefetch(m_items.at(item + 15).Object); // its class is read at the first stage
+    for (const auto &[distance, stage] : {std::pair{12, 0}, std::pair{9, 1}, std::pair{6, 2}, std::pair{3, 3}})
         if (const TCustomFaktura *next = ahead(distance))
             next->PrefetchTotals(stage);
     TRowTotals t;

@@ -333,9 +333,33 @@ Money RoundMoneyExact(__int128 a, __int128 b, __int128 divisor, qint64 step)
         quint64 product = 0, units = 0;
         if (ma <= k64 && mb <= k64 && d <= k64 && !__builtin_mul_overflow(quint64(ma), quint64(mb), &product)) {
             const quint64 d64 = quint64(d), s = quint64(step);
-            const quint64 quotient = product / d64, remainder = product % d64;
-            quint64 whole = quotient / s;
-            const quint64 rest = quotient % s;
+            quint64 quotient, remainder, whole, rest;
+            // The divisors money is nearly always divided by (a złoty's units,
+            // 100 % of a rate or a discount, none) and its usual step (the
+            // grosz) are divided as constants: by a multiplication, not the
+            // processor's division, which a listing of many documents asks
+            // for several times a document.
+            const auto divide = [](quint64 n, quint64 by, quint64 &q, quint64 &r) {
+                switch (by) {
+                case 1:
+                    q = n, r = 0;
+                    return;
+                case 100:
+                    q = n / 100, r = n % 100;
+                    return;
+                case 10000:
+                    q = n / 10000, r = n % 10000;
+                    return;
+                case 1000000:
+                    q = n / 1000000, r = n % 1000000;
+                    return;
+                default:
+                    q = n / by, r = n % by;
+                    return;
+                }
+            };
+            divide(product, d64, quotient, remainder);
+            divide(quotient, s, whole, rest);
             if (2 * rest >= s || (2 * rest + 1 == s && remainder >= d64 - remainder))
                 ++whole;
             if (!__builtin_mul_overflow(whole, s, &units)) {

@@ -125,8 +125,9 @@ namespace {
 // The test of FilterDokumenty for one document.
 bool DocumentSelected(const TCustomFaktura &doc, int paymentFlags, const TDocumentTexts &texts, int kindFlags)
 {
+    // An empty filter reads nothing of the document (not even its text).
     return InPeriod(doc, texts.From, texts.To) && MatchesPaymentFilter(doc, paymentFlags) &&
-           MatchesKindFilter(doc, kindFlags) && Passes(texts.Free, doc.FreeText()) &&
+           MatchesKindFilter(doc, kindFlags) && (texts.Free.isEmpty() || Passes(texts.Free, doc.FreeText())) &&
            TextsPass(doc, texts.Number, texts.Contractor, texts.Lines, texts.OwnFirm);
 }
 

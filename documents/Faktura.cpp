@@ -633,23 +633,44 @@ void F::ListedTotals(Money &net, Money &vat, Money &gross, Money &paid) const
     paid = m_listed.Paid;
 }
 
+void F::PrefetchNumbers() const { TTowaryItem::PrefetchNumberBlock(Values()); }
+
 void F::PrefetchTotals(int stage) const
 {
     // A document has few lines: the first few are enough to fetch. Nothing
     // here may fail the document being summed meanwhile.
     constexpr qsizetype kLines = 4;
     try {
+        if (stage == 0) {
+            // The parts of the document read later lie apart in it: each is
+            // asked for by its address alone (nothing of it is read yet).
+            __builtin_prefetch(this);
+            __builtin_prefetch(&Values());
+            __builtin_prefetch(&DaneKontrahenta);
+            __builtin_prefetch(&m_pozycje);
+            __builtin_prefetch(&m_listed);
+            return;
+        }
         if (ListedTotalsKept())
             return;
-        if (stage == 0) {
-            __builtin_prefetch(&Values());
+        if (stage == 1) {
+            // The document's own numbers (its flags, amounts and dates) and
+            // texts are kept in blocks of their own, as is its buyer.
+            PrefetchNumbers();
+            __builtin_prefetch(&Values().Str[0]);
+            __builtin_prefetch(DaneKontrahenta.BodyKey());
             __builtin_prefetch(m_pozycje.get());
             __builtin_prefetch(m_wplaty.get());
             return;
         }
+        if (stage == 2 && m_wplaty)
+            for (qsizetype i = 0, count = std::min(m_wplaty->RawCount(), kLines); i < count; ++i)
+                __builtin_prefetch(m_wplaty->RawItem(i));
+        if (stage == 3)
+            __builtin_prefetch(Values().Str[0].constData());
         for (qsizetype i = 0, count = std::min(LineCount(), kLines); i < count; ++i) {
             TVqxPersistent *entry = m_pozycje->RawItem(i);
-            if (stage == 1)
+            if (stage == 2)
                 __builtin_prefetch(entry);
             else if (entry && &entry->ClassType() == &TTowaryItem::Class)
                 static_cast<const TTowaryItem *>(entry)->PrefetchValues();

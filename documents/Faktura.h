@@ -280,11 +280,17 @@ public:
     // are neither rebuilt nor touched, and a document of a few rates costs
     // no allocation (a listing of many documents). Raises as GetTotals.
     void SumTotals(Money &net, Money &vat, Money &gross) const;
-    // Asks the processor to fetch ahead what SumTotals reads of the document,
-    // a stage at a time (0: the document's values and sub-lists, 1: its lines,
-    // 2: the lines' values), so that a listing walking many documents waits
-    // less on memory. Reads nothing else and changes nothing.
+    // Asks the processor to fetch ahead what a listing reads of the document
+    // (SumTotals, GetPaidAmount and the cells it counts), a stage at a time
+    // (0: the document's own parts, read nothing; 1: its values, buyer and
+    // sub-lists; 2: its lines and payments; 3: the lines' values), so that a
+    // listing walking many documents waits less on memory. Reads nothing
+    // else and changes nothing.
     void PrefetchTotals(int stage) const;
+    // Asks the processor to fetch the block the document's numbers (its
+    // flags, amounts and dates) are kept in, as a walk testing many
+    // documents reads them. Reads nothing else and changes nothing.
+    void PrefetchNumbers() const;
     // SumTotals and GetPaidAmount at once, as a listing asks every document.
     // They are kept on the document until it, its lines or its payments
     // change (ChangedAt; while it is Untraced, until anything stored

@@ -269,6 +269,7 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
     const TOkres period = belka->GetRange();
     m_today = Today();
     ForgetSharedCells();
+    ++m_listings;
     texts.From = period.Start;
     texts.To = period.End;
     // The entries need no texts: the rows are written from the documents.
@@ -277,9 +278,11 @@ void TeModulFaktury::CollectItems(TStringsWithObjects &strings)
                     filters ? KindFlags() : 0);
     strings.clear();
     strings.reserve(work->RawCount());
+    // FilterDokumenty puts only documents there: each is taken as it is,
+    // not tested again (which reads every one of them once more).
     for (qsizetype i = 0, count = work->RawCount(); i < count; ++i)
-        if (TCustomFaktura *doc = AsFaktura(work->RawItem(i)))
-            strings.append({QString(), doc});
+        if (TVqxPersistent *doc = work->RawItem(i))
+            strings.append({QString(), static_cast<TCustomFaktura *>(doc)});
 }
 
 void TeModulFaktury::CollectFilteredDocuments()
@@ -455,6 +458,7 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
 {
     // A new listing: its totals and shared texts are made anew.
     ForgetSharedCells();
+    ++m_listings;
     m_rowTotals.assign(size_t(m_items.size()), TRowTotals());
     // What was kept stays by its place: a listing made again of the same
     // documents finds each where it was.
@@ -467,14 +471,7 @@ bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
     };
     rows.Source.LineLength = [this](tVqxObject *object, int item, int col) { return LineLength(object, item, col); };
     rows.Source.LineLengths = [this](int col, std::vector<int> &lengthByItem) {
-        lengthByItem.resize(size_t(m_items.size()));
-        // A stamp read before the column can only be older than one read
-        // later: cells kept under it are checked again, never trusted longer.
-        const quint64 stamp = DataChangeStamp();
-        const bool mp = Opcje().FakturyMP;
-        for (qsizetype i = 0; i < m_items.size(); ++i)
-            lengthByItem[size_t(i)] = LineLength(m_items.at(i).Object, int(i), col, stamp, mp);
-        return true;
+        return ColumnLineLengths(col, lengthByItem);
     };
     rows.Source.SortRanks = [this](int col, std::vector<int> &rankByItem, int &ranks) {
         return SortRanks(col, rankByItem, ranks);
@@ -499,9 +496,11 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
         const qsizetype at = qsizetype(item) + distance;
         return at < m_items.size() ? AsFaktura(m_items.at(at).Object) : nullptr;
     };
-    if (item + 8 < m_items.size())
-        __builtin_prefetch(m_items.at(item + 8).Object);
-    for (const auto &[distance, stage] : {std::pair{6, 0}, std::pair{4, 1}, std::pair{2, 2}})
+    // Three documents between stages: measured faster at 100,000 than two
+    // or four.
+    if (item + 15 < m_items.size())
+        __builtin_prefetch(m_items.at(item + 15).Object); // its class is read at the first stage
+    for (const auto &[distance, stage] : {std::pair{12, 0}, std::pair{9, 1}, std::pair{6, 2}, std::pair{3, 3}})
         if (const TCustomFaktura *next = ahead(distance))
             next->PrefetchTotals(stage);
     TRowTotals t;
@@ -781,14 +780,15 @@ int TeModulFaktury::SharedLineLength(TSharedCell &cell)
 
 int TeModulFaktury::MoneyLineLength(Money amount, bool remaining)
 {
-    const qint64 units = RoundMoney(amount).Units();
+    // A listed amount is nearly always in whole grosze already (its own
+    // rounding), and its digits are counted by comparisons, not divisions:
+    // sizing asks this of five columns of every document.
+    const qint64 units = amount.Units() % kStepGrosz == 0 ? amount.Units() : RoundMoney(amount).Units();
     const bool negative = units < 0;
-    quint64 zloty = (negative ? 0 - quint64(units) : quint64(units)) / quint64(Money::FromInteger(1).Units());
+    const quint64 zloty = (negative ? 0 - quint64(units) : quint64(units)) / quint64(Money::FromInteger(1).Units());
     int digits = 1;
-    while (zloty >= 10) {
-        zloty /= 10;
+    for (quint64 bound = 10; digits < 19 && zloty >= bound; bound *= 10)
         ++digits;
-    }
     int &length = m_moneyLengths[remaining][negative][digits - 1];
     if (length == 0)
         length = CellLineLength(remaining ? kCellRight % u"<b>" % MoneyHtmlCell(amount) : MoneyCell(amount));
@@ -887,7 +887,66 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col, quint64 st
 {
     if (col == 13)
         return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
-    TKeptCells *cells = CellsOf(object, item, stamp, mp);
+    return LineLengthOf(object, item, col, CellsOf(object, item, stamp, mp));
+}
+
+bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
+{
+    const size_t count = size_t(m_items.size());
+    // A stamp read before the column can only be older than one read
+    // later: cells kept under it are checked again, never trusted longer.
+    const quint64 stamp = DataChangeStamp();
+    const bool mp = Opcje().FakturyMP;
+    TColumnLengths &kept = m_columnLengths;
+    const auto counted = [&](int c) {
+        return c >= 0 && c < 14 && kept.Counted[c] && kept.Stamp == stamp && kept.Listing == m_listings &&
+               kept.Mp == mp && kept.ByItem[c].size() == count;
+    };
+    if (!counted(col) && col > 0 && col < 14) {
+        // This column and the shown ones after it, in one pass.
+        for (int c = 0; c < 14; ++c) {
+            kept.Counted[c] = false;
+            kept.ByItem[c].clear();
+        }
+        std::vector<int> cols;
+        for (int c = col; c < 14; ++c)
+            if (c == col || !sg->IsHiddenColumn(c))
+                cols.push_back(c);
+        try {
+            for (const int c : cols)
+                kept.ByItem[c].resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                tVqxObject *object = m_items.at(qsizetype(i)).Object;
+                TKeptCells *cells = CellsOf(object, int(i), stamp, mp);
+                for (const int c : cols)
+                    kept.ByItem[c][i] = c == 13 ? (AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1)
+                                                : LineLengthOf(object, int(i), c, cells);
+            }
+            for (const int c : cols)
+                kept.Counted[c] = true;
+            kept.Stamp = stamp;
+            kept.Listing = m_listings;
+            kept.Mp = mp;
+        } catch (...) {
+            // Counted column by column: the column asked raises as it would.
+            for (const int c : cols)
+                kept.ByItem[c].clear();
+        }
+    }
+    if (counted(col)) {
+        lengthByItem.swap(kept.ByItem[col]);
+        kept.ByItem[col].clear();
+        kept.Counted[col] = false;
+        return true;
+    }
+    lengthByItem.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        lengthByItem[i] = LineLength(m_items.at(qsizetype(i)).Object, int(i), col, stamp, mp);
+    return true;
+}
+
+int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCells *cells)
+{
     if (!cells)
         return -1;
     switch (col) {

@@ -125,6 +125,8 @@ private:
     // The same with the data's change stamp and the numbering option read
     // once for a whole column.
     int LineLength(tVqxObject *object, int item, int col, quint64 stamp, bool mp);
+    // The lengths of a whole column for column sizing (TGridRowSource::LineLengths).
+    bool ColumnLineLengths(int col, std::vector<int> &lengthByItem);
     // The buyer kept cells were counted from: copied, never assigned (a
     // party's assignment is a change it notes).
     class TKeptBuyer {
@@ -188,6 +190,8 @@ private:
     // hidden).
     TKeptCells *CellsOf(tVqxObject *object, int item);
     TKeptCells *CellsOf(tVqxObject *object, int item, quint64 stamp, bool mp);
+    // The length of the column's cell from the item's cells (nullptr: none).
+    int LineLengthOf(tVqxObject *object, int item, int col, TKeptCells *cells);
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);
@@ -243,6 +247,21 @@ private:
     bool m_linesShown = false;           // the listing shows the lines column
     std::vector<TKeptCells> m_keptCells; // by the listing's item
     TKeptCells m_lastCells;              // of an item out of m_keptCells
+    // Column sizing asks the shown columns one after another, each for every
+    // document: the first ask counts all of them in one pass over the
+    // listing (each document's kept cells read once, not once a column).
+    // The others are given while nothing has changed since at all (the
+    // DataChangeStamp of the pass), in the same listing (Listing, counted
+    // by m_listings) under the same numbering option; each is given once.
+    struct TColumnLengths {
+        quint64 Stamp = 0;
+        quint64 Listing = 0;
+        bool Mp = false;
+        std::vector<int> ByItem[14];
+        bool Counted[14] = {};
+    };
+    TColumnLengths m_columnLengths;
+    quint64 m_listings = 0; // listings made (or documents collected) so far
     // MoneyLineLength's lengths by [remaining][negative][digits - 1]; 0: not counted yet.
     int m_moneyLengths[2][2][19] = {};
     // The longest line of the mail link of a valid address; -1: not counted yet.

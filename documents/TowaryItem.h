@@ -187,8 +187,20 @@ public:
     // The same with the name read in place (TVatLine::NameAt): valid while
     // the line is not changed, for summing many lines.
     TVatLine VatLineInPlace() const;
-    // Asks the processor to fetch the values VatLineInPlace reads.
-    void PrefetchValues() const { __builtin_prefetch(&Values()); }
+    // Asks the processor to fetch the values VatLineInPlace reads (the block
+    // its numbers are kept in, apart from the line).
+    void PrefetchValues() const { PrefetchNumberBlock(Values()); }
+    // The same for an item's numbers: the address of the first one kept is
+    // where their block starts (nothing is read from it).
+    static void PrefetchNumberBlock(const TvqxGenericValues &values)
+    {
+        bool first = true;
+        values.Numbers.ForEachKept([&first](int, const quint64 &value) {
+            if (first)
+                __builtin_prefetch(&value);
+            first = false;
+        });
+    }
     TVatModes VatModes() const;
     // The check of a line as it is typed or taken in: raises the base
     // exception with a Polish message naming the line when its quantity or a

@@ -7,10 +7,12 @@
 #include "data/SmallRows.h"
 #include "data/VqxStream.h"
 #include "documents/ModulFaktury.h"
+#include "ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -278,6 +280,124 @@ TEST_F(InvoicesGridRows, TheBuyersArePlacedInOrderWhileTheListIsLookedAt)
     m->RefreshList();
     EXPECT_TRUE(waitUntilPlaced());
     EXPECT_EQ(sortedAsWrittenAtOnce(), 0);
+}
+
+// The listing's text filters (the salesperson's free text, the number): only
+// the documents whose text holds the filter are listed, all of them with an
+// empty one.
+TEST_F(InvoicesGridRows, TextFiltersListOnlyTheDocumentsHoldingTheirText)
+{
+    TFaktura *anna = Invoice(InvoicesList(), QStringLiteral("FV/1/2007"), QStringLiteral("Alfa"));
+    TFaktura *jan = Invoice(InvoicesList(), QStringLiteral("FV/2/2007"), QStringLiteral("Beta"));
+    TFaktura *none = Invoice(InvoicesList(), QStringLiteral("FV/3/2007"), QStringLiteral("Gamma"));
+    anna->SetFreeText(QStringLiteral("Anna Nowak"));
+    jan->SetFreeText(QStringLiteral("Jan Kowalski"));
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    struct TCase {
+        const char *Salesperson, *Number;
+        std::vector<TFaktura *> Listed;
+    };
+    const TCase cases[] = {
+        {"", "", {anna, jan, none}},
+        {"anna", "", {anna}},
+        {"Kowal", "", {jan}},
+        {"Zenon", "", {}},
+        {"", "FV/3", {none}},
+        {"Jan", "FV/1", {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Salesperson) + " / " + c.Number);
+        m->eHandlowiec->setCurrentText(QString::fromUtf8(c.Salesperson));
+        m->eNumer->setText(QString::fromUtf8(c.Number));
+        m->RefreshList();
+        const QList<tVqxObject *> listed = m->ListedDocuments();
+        EXPECT_EQ(listed.size(), qsizetype(c.Listed.size()));
+        for (TFaktura *d : c.Listed)
+            EXPECT_TRUE(listed.contains(d));
+    }
+}
+
+// Column sizing counts all the shown columns in one pass when it asks for
+// the first of them; the others are told from that pass only while nothing
+// has changed. A change by any road made between the asks shows in the
+// columns asked after it: each column told whole is what each of its rows
+// tells alone, and the changed cell's length is its new one.
+TEST_F(InvoicesGridRows, ColumnsCountedTogetherShowAChangeMadeBetweenTheirAsks)
+{
+    std::vector<TFaktura *> docs;
+    for (int i = 0; i < 40; ++i) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QStringLiteral("FV/%1/2007").arg(i));
+        d->SetDate(0, Today() - i % 10);
+        d->SetDate(2, Today() + 14);
+        TDane buyer; // given, as a read file gives it: a kept party
+        buyer.Firma = buyer.Nazwa = QStringLiteral(u"Nabywca %1").arg(i);
+        buyer.Adres = QStringLiteral(u"ul. Krótka %1").arg(i);
+        d->DaneKontrahenta = std::move(buyer);
+        AddLine(*d, "1", "10", 22);
+        InvoicesList()->AddRaw(d);
+        docs.push_back(d);
+    }
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    const TVqxGridModel &model = sg.Model();
+    TDane *givenOut = nullptr;
+    struct TRoad {
+        const char *What;
+        TFaktura *Doc;
+        int Col;
+        std::function<void()> Change;
+    };
+    const TRoad roads[] = {
+        {"a buyer given", docs[3], 4,
+         [&] {
+             TDane buyer;
+             buyer.Firma = buyer.Nazwa = QString(70, u'M');
+             docs[3]->DaneKontrahenta = buyer;
+         }},
+        {"the due date cleared, not told", docs[4], 10,
+         [&] {
+             docs[4]->SuppressChanged = 1;
+             docs[4]->SetDate(2, 0);
+             docs[4]->SuppressChanged = 0;
+         }},
+        {"the paid mark", docs[5], 2, [&] { docs[5]->SetBool(6, true); }},
+        {"a buyer's record given out and renamed through it", docs[6], 4,
+         [&] {
+             givenOut = &docs[6]->DaneKontrahenta.Edit();
+             givenOut->Firma = givenOut->Nazwa = QString(80, u'W');
+         }},
+    };
+    for (const TRoad &road : roads) {
+        SCOPED_TRACE(road.What);
+        m->RefreshList();
+        const int row = RowOf(sg, road.Doc);
+        ASSERT_GT(row, 0);
+        int before = 0;
+        ASSERT_TRUE(model.SourceLineLength(row, road.Col, before));
+        // The first shown column asked: the pass over the listing is made.
+        std::vector<int> lengths;
+        ASSERT_TRUE(model.SourceLineLengths(1, lengths));
+        road.Change();
+        for (int col = 2; col < sg.ColCount(); ++col) {
+            if (sg.IsHiddenColumn(col))
+                continue;
+            ASSERT_TRUE(model.SourceLineLengths(col, lengths)) << "column " << col;
+            for (int r = model.FirstBodyRow(); r <= model.LastBodyRow(); ++r) {
+                int alone = 0;
+                ASSERT_TRUE(model.SourceLineLength(r, col, alone));
+                ASSERT_EQ(lengths[size_t(r - model.FirstBodyRow())], alone) << "column " << col << " row " << r;
+            }
+        }
+        int after = 0;
+        ASSERT_TRUE(model.SourceLineLength(row, road.Col, after));
+        EXPECT_NE(after, before) << "the change shows in the cell's length";
+    }
 }
 
 // Column sizing counts an amount's cell by its sign and its number of digits

@@ -122,23 +122,6 @@ QByteArray journalHeader(const TJournalState &state)
     return header;
 }
 
-// The CRC-32C of the size bytes of an open file; false when it cannot be read.
-bool sumOfOpenFile(int fd, qint64 size, quint32 &sum)
-{
-    sum = 0;
-    QByteArray chunk(qsizetype(qMin<qint64>(size, 1 << 20)), Qt::Uninitialized);
-    for (qint64 at = 0; at < size;) {
-        const ssize_t n = ::pread(fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), size - at)), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sum = Crc32c(chunk.constData(), n, sum);
-        at += n;
-    }
-    return true;
-}
-
 QByteArray recordOf(quint32 number, quint32 slot, const QByteArray &object)
 {
     QByteArray head;
@@ -354,7 +337,8 @@ bool knowContent(tVqxList &list, TJournalState &state)
     if (fd < 0)
         return false;
     struct stat st;
-    state.ContentKnown = ::fstat(fd, &st) == 0 && sumOfOpenFile(fd, st.st_size, state.ContentSum);
+    state.ContentSum = 0;
+    state.ContentKnown = ::fstat(fd, &st) == 0 && SumOpenFileBytes(fd, 0, st.st_size, state.ContentSum);
     state.ContentSize = st.st_size;
     ::close(fd);
     return state.ContentKnown;

@@ -127,19 +127,9 @@ bool tVqxStream::ContentSum(quint32 &sum)
         m_summedTo = 0;
         m_sum = 0;
     }
-    QByteArray chunk;
-    while (m_summedTo < m_size) {
-        if (chunk.isEmpty())
-            chunk.resize(qsizetype(qMin<qint64>(m_size - m_summedTo, 1 << 20)));
-        const ssize_t n = ::pread(m_fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), m_size - m_summedTo)),
-                                  off_t(m_summedTo));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        m_sum = Crc32c(chunk.constData(), n, m_sum);
-        m_summedTo += n;
-    }
+    if (!SumOpenFileBytes(m_fd, m_summedTo, m_size, m_sum))
+        return false;
+    m_summedTo = m_size;
     // Whatever reads after this, the sum stays that of the whole file.
     m_summing = true;
     sum = m_sum;
@@ -524,4 +514,19 @@ void tVqxStream::WriteObject(const TVqxPersistent *object, const tVqxList *owner
             FileSuffix(ownerList));
     WriteWord(entry->Id);
     object->SaveToStream(*this);
+}
+
+bool SumOpenFileBytes(int fd, qint64 from, qint64 to, quint32 &sum)
+{
+    QByteArray chunk(qsizetype(qMin<qint64>(qMax<qint64>(to - from, 0), 1 << 20)), Qt::Uninitialized);
+    for (qint64 at = from; at < to;) {
+        const ssize_t n = ::pread(fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), to - at)), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sum = Crc32c(chunk.constData(), n, sum);
+        at += n;
+    }
+    return true;
 }

@@ -275,3 +275,7 @@ private:
     qint64 m_summedTo = 0;
     quint32 m_sum = 0;
 };
+
+// The CRC-32C of the bytes of an open file from from up to to, continued
+// from sum; false when they cannot be read (the file became shorter).
+bool SumOpenFileBytes(int fd, qint64 from, qint64 to, quint32 &sum);

@@ -14,8 +14,8 @@
 //    RefreshAfterRead: every invoice changed (as after the file was read
 //    again: nothing kept serves);
 //  - FirstSortBy*: the first click on the title of the number, buyer, date
-//    or gross column after the module opened (FirstSortByBuyerAfterALook:
-//    the file read anew, and the click a second after the module opened); SortAfterListingBy*: a click
+//    or gross column after the module opened (FirstSortBy*AfterALook: the
+//    file read anew, and the click a second after the module opened); SortAfterListingBy*: a click
 //    after the list was made again (a refresh); SortReplayBy*: a click on
 //    the column sorted last (the other direction), each to grow as n log n;
 //  - Easy*: the module opened and refreshed with the easier data of whole
@@ -281,6 +281,7 @@ void BM_FirstSortByNumber(benchmark::State &state) { SortBench(state, 1, TClick:
 void BM_FirstSortByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::First); }
 void BM_FirstSortByDate(benchmark::State &state) { SortBench(state, 5, TClick::First); }
 void BM_FirstSortByGross(benchmark::State &state) { SortBench(state, 8, TClick::First); }
+void BM_FirstSortByNumberAfterALook(benchmark::State &state) { SortBench(state, 1, TClick::FirstAfterALook); }
 void BM_FirstSortByBuyerAfterALook(benchmark::State &state) { SortBench(state, 4, TClick::FirstAfterALook); }
 void BM_SortAfterListingByNumber(benchmark::State &state) { SortBench(state, 1, TClick::AfterListing); }
 void BM_SortAfterListingByBuyer(benchmark::State &state) { SortBench(state, 4, TClick::AfterListing); }
@@ -374,6 +375,7 @@ BENCHMARK(BM_FirstSortByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->I
 BENCHMARK(BM_FirstSortByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByDate)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByGross)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
+BENCHMARK(BM_FirstSortByNumberAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_FirstSortByBuyerAfterALook)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByNumber)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);
 BENCHMARK(BM_SortAfterListingByBuyer)->Unit(benchmark::kMillisecond)->Apply(Counts)->Iterations(5);

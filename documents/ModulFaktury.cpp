@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QStringBuilder>
 #include <QTimer>
 #include <numeric>
@@ -52,13 +53,13 @@ TeModulFaktury::TeModulFaktury(QWidget *parent) : TeModulListy(parent)
 {
     setObjectName(QStringLiteral("TeModulFaktury"));
     setWindowTitle(QStringLiteral("Faktury"));
-    m_buyerPrepTimer = new QTimer(this);
-    m_buyerPrepTimer->setSingleShot(true);
-    connect(m_buyerPrepTimer, &QTimer::timeout, this, [this] {
+    m_prepTimer = new QTimer(this);
+    m_prepTimer->setSingleShot(true);
+    connect(m_prepTimer, &QTimer::timeout, this, [this] {
         try {
-            PrepareBuyerOrder();
+            PrepareSorts();
         } catch (...) {
-            m_buyerPrep.reset(); // a sort by buyer places them as it comes
+            m_buyerPrep.reset(); // a sort makes what it needs as it comes
         }
     });
 
@@ -293,10 +294,13 @@ void TeModulFaktury::CollectFilteredDocuments()
 
 void TeModulFaktury::AfterFill()
 {
-    // The buyers' names are placed in their order while the user looks at
-    // the list, unless a sort by buyer comes first.
+    // What sorting the listing by its buyer, number, gross amount and dates
+    // needs is made while the user looks at the list (a sort that comes
+    // first makes the rest of it itself).
     m_buyerPrep.reset();
-    m_buyerPrepTimer->start(kBuyerPrepDelayMs);
+    m_prepColumn = 4;
+    m_prepNext = 0;
+    m_prepTimer->start(kPrepDelayMs);
     // The shared texts stay for the rows written as they are shown.
     ShowGridColumn(cbListaTowarow->isChecked(), sg, 13);
     if (cbSumyuGoryTabeli->isChecked())
@@ -620,47 +624,62 @@ TKeptSortKeys *KeptSortKeysOf(int col)
 
 } // namespace
 
+qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
+{
+    TKeptSortKeys *kept = KeptSortKeysOf(col);
+    if (!kept)
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    const size_t count = size_t(m_items.size());
+    kept->Documents.resize(count, nullptr);
+    kept->Stamps.resize(count, 0);
+    kept->Keys.resize(count);
+    const quint64 stamp = DataChangeStamp();
+    QString text;
+    // The dates' cells are shared by the rows of one pair of dates: the key
+    // of each is made once.
+    QHash<QPair<double, double>, TGridSortKey> dateKeys;
+    constexpr size_t kBetweenLooks = 512; // keys made between looks at the clock
+    for (size_t i = from; i < count; ++i) {
+        if (budgetNs >= 0 && (i - from) % kBetweenLooks == kBetweenLooks - 1 && timer.nsecsElapsed() >= budgetNs)
+            return qsizetype(i);
+        tVqxObject *object = m_items.at(qsizetype(i)).Object;
+        const TCustomFaktura *d = AsFaktura(object);
+        if (!d)
+            return -1;
+        if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamps[i])) {
+            kept->Stamps[i] = stamp;
+            continue;
+        }
+        kept->Documents[i] = nullptr; // until its key is made
+        if (col == 5) {
+            const QPair<double, double> dates(d->IssueDate(), d->SaleDate());
+            auto at = dateKeys.find(dates);
+            if (at == dateKeys.end())
+                at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
+            kept->Keys[i] = *at;
+        } else if (col == 8) {
+            const TRowTotals *t = TotalsOf(int(i));
+            if (!t || t->Failed)
+                return -1;
+            kept->Keys[i] = MoneyGridSortKey(t->Gross);
+        } else {
+            if (!SortText(object, int(i), col, text))
+                return -1;
+            kept->Keys[i] = MakeGridSortKey(text);
+        }
+        kept->Documents[i] = object;
+        kept->Stamps[i] = stamp;
+    }
+    return qsizetype(count);
+}
+
 bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks)
 {
     if (TKeptSortKeys *kept = KeptSortKeysOf(col)) {
-        const size_t count = size_t(m_items.size());
-        kept->Documents.resize(count, nullptr);
-        kept->Stamps.resize(count, 0);
-        kept->Keys.resize(count);
-        const quint64 stamp = DataChangeStamp();
-        QString text;
-        // The dates' cells are shared by the rows of one pair of dates: the
-        // key of each is made once.
-        QHash<QPair<double, double>, TGridSortKey> dateKeys;
-        for (size_t i = 0; i < count; ++i) {
-            tVqxObject *object = m_items.at(qsizetype(i)).Object;
-            const TCustomFaktura *d = AsFaktura(object);
-            if (!d)
-                return false;
-            if (kept->Documents[i] == object && UnchangedSince(*d, kept->Stamps[i])) {
-                kept->Stamps[i] = stamp;
-                continue;
-            }
-            kept->Documents[i] = nullptr; // until its key is made
-            if (col == 5) {
-                const QPair<double, double> dates(d->IssueDate(), d->SaleDate());
-                auto at = dateKeys.find(dates);
-                if (at == dateKeys.end())
-                    at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
-                kept->Keys[i] = *at;
-            } else if (col == 8) {
-                const TRowTotals *t = TotalsOf(int(i));
-                if (!t || t->Failed)
-                    return false;
-                kept->Keys[i] = MoneyGridSortKey(t->Gross);
-            } else {
-                if (!SortText(object, int(i), col, text))
-                    return false;
-                kept->Keys[i] = MakeGridSortKey(text);
-            }
-            kept->Documents[i] = object;
-            kept->Stamps[i] = stamp;
-        }
+        if (KeepSortKeys(col, 0, -1) < 0)
+            return false;
         rankByItem = RankGridSortKeys(kept->Keys);
         ranks = rankByItem.empty() ? 0 : *std::max_element(rankByItem.begin(), rankByItem.end()) + 1;
         return true;
@@ -680,32 +699,52 @@ bool TeModulFaktury::SortRanks(int col, std::vector<int> &rankByItem, int &ranks
     return TBuyerNameOrder::Instance().Rank(parties, rankByItem, ranks);
 }
 
-void TeModulFaktury::PrepareBuyerOrder()
+void TeModulFaktury::PrepareSorts()
 {
-    if (!m_buyerPrep) {
-        if (!IsShown() || !ListingAlive())
-            return;
-        const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
-        std::vector<TSharedDane> parties;
-        parties.reserve(size_t(m_items.size()));
-        bool unranked = false;
-        for (const auto &item : m_items) {
-            const TCustomFaktura *d = AsFaktura(item.Object);
-            if (!d)
-                return;
-            parties.push_back(d->DaneKontrahenta);
-            unranked = unranked || order.RankOf(d->DaneKontrahenta) < 0;
-        }
-        if (!unranked)
-            return;
-        m_buyerPrep = std::make_unique<TBuyerNamePrep>(std::move(parties));
+    if (!IsShown() || !ListingAlive()) {
+        m_buyerPrep.reset();
+        return;
     }
     // A slice short enough that typing and clicks are not held up.
     constexpr qint64 kSliceNs = 15'000'000;
-    if (m_buyerPrep->Step(kSliceNs))
+    if (m_prepColumn == 4) {
+        if (!m_buyerPrep) {
+            const TBuyerNameOrder &order = TBuyerNameOrder::Instance();
+            std::vector<TSharedDane> parties;
+            parties.reserve(size_t(m_items.size()));
+            bool unranked = false;
+            for (const auto &item : m_items) {
+                const TCustomFaktura *d = AsFaktura(item.Object);
+                if (!d)
+                    return;
+                parties.push_back(d->DaneKontrahenta);
+                unranked = unranked || order.RankOf(d->DaneKontrahenta) < 0;
+            }
+            if (unranked)
+                m_buyerPrep = std::make_unique<TBuyerNamePrep>(std::move(parties));
+        }
+        if (m_buyerPrep && !m_buyerPrep->Step(kSliceNs)) {
+            m_prepTimer->start(0);
+            return;
+        }
         m_buyerPrep.reset();
-    else
-        m_buyerPrepTimer->start(0);
+        m_prepColumn = 1;
+        m_prepNext = 0;
+    } else {
+        const qsizetype next = KeepSortKeys(m_prepColumn, m_prepNext, kSliceNs);
+        if (next < 0)
+            return; // a sort by this column tells the user
+        m_prepNext = size_t(next);
+        if (m_prepNext < size_t(m_items.size())) {
+            m_prepTimer->start(0);
+            return;
+        }
+        // The number, then the gross amount, then the dates.
+        m_prepColumn = m_prepColumn == 1 ? 8 : m_prepColumn == 8 ? 5 : 0;
+        m_prepNext = 0;
+    }
+    if (m_prepColumn != 0)
+        m_prepTimer->start(0);
 }
 
 namespace {

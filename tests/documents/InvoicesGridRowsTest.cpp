@@ -224,7 +224,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     Opcje().FakturyMP = mp;
 }
 
-TEST_F(InvoicesGridRows, TheBuyersArePlacedInOrderWhileTheListIsLookedAt)
+TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
 {
     std::vector<TFaktura *> docs;
     const auto add = [&docs](int i) {
@@ -258,15 +258,19 @@ TEST_F(InvoicesGridRows, TheBuyersArePlacedInOrderWhileTheListIsLookedAt)
             QTest::qWait(50);
         return placed();
     };
+    // The buyer, then the columns whose keys were made in slices meanwhile
+    // (the number, the gross amount, the dates).
     const auto sortedAsWrittenAtOnce = [&] {
         TVqxGrid &sg = *m->sg;
         TVqxGrid all;
         WriteAllAtOnce(*m, all);
-        sg.SortByColumn(4, true);
-        all.SortByColumn(4, true);
-        for (int row = 1; row < sg.RowCount() - 1; ++row)
-            if (sg.RowObject(row) != all.RowObject(row))
-                return row;
+        for (const int col : {4, 1, 8, 5}) {
+            sg.SortByColumn(col, true);
+            all.SortByColumn(col, true);
+            for (int row = 1; row < sg.RowCount() - 1; ++row)
+                if (sg.RowObject(row) != all.RowObject(row))
+                    return col * 100000 + row;
+        }
         return 0;
     };
     // Placed with nothing clicked, then a sort reads them in that order.

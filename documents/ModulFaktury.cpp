@@ -609,12 +609,16 @@ struct TKeptSortKeys {
 
 TKeptSortKeys *KeptSortKeysOf(int col)
 {
-    static TKeptSortKeys number, dates, gross;
+    static TKeptSortKeys number, dates, net, vat, gross;
     switch (col) {
     case 1:
         return &number;
     case 5:
         return &dates;
+    case 6:
+        return &net;
+    case 7:
+        return &vat;
     case 8:
         return &gross;
     default:
@@ -659,11 +663,11 @@ qsizetype TeModulFaktury::KeepSortKeys(int col, size_t from, qint64 budgetNs)
             if (at == dateKeys.end())
                 at = dateKeys.insert(dates, MakeGridSortKey(IssueDatesCell(dates.first, dates.second)));
             kept->Keys[i] = *at;
-        } else if (col == 8) {
+        } else if (col >= 6 && col <= 8) {
             const TRowTotals *t = TotalsOf(int(i));
             if (!t || t->Failed)
                 return -1;
-            kept->Keys[i] = MoneyGridSortKey(t->Gross);
+            kept->Keys[i] = MoneyGridSortKey(col == 6 ? t->Net : col == 7 ? t->Vat : t->Gross);
         } else {
             if (!SortText(object, int(i), col, text))
                 return -1;
@@ -739,8 +743,9 @@ void TeModulFaktury::PrepareSorts()
             m_prepTimer->start(0);
             return;
         }
-        // The number, then the gross amount, then the dates.
-        m_prepColumn = m_prepColumn == 1 ? 8 : m_prepColumn == 8 ? 5 : 0;
+        // The number, then the gross amount, the dates, the net amount, the VAT.
+        static constexpr int kAfter[] = {0, 8, 0, 0, 0, 6, 7, 0, 5};
+        m_prepColumn = kAfter[m_prepColumn];
         m_prepNext = 0;
     }
     if (m_prepColumn != 0)

@@ -114,15 +114,15 @@ private:
     // The ranks of a column's cells by the listing's item, when they are
     // known without ranking the texts (TGridRowSource::SortRanks).
     bool SortRanks(int col, std::vector<int> &rankByItem, int &ranks);
-    // Makes the kept sort keys of the number, date or gross column
+    // Makes the kept sort keys of the number, date or an amount's column
     // (TKeptSortKeys) for the listing's items from from on, until budgetNs
     // has passed (negative: every one); the item after the last one seen,
     // or -1 when a document cannot give its key.
     qsizetype KeepSortKeys(int col, size_t from, qint64 budgetNs);
     // A slice of what the first sorts of a listing need, begun a while after
     // the listing: the buyers placed in the order of their names
-    // (TBuyerNamePrep), then the kept keys of the number, the gross amount
-    // and the dates. The next slice waits for the events that came meanwhile.
+    // (TBuyerNamePrep), then the kept keys of the number, the gross amount,
+    // the dates, the net amount and the VAT. The next slice waits for the events that came meanwhile.
     void PrepareSorts();
     static constexpr int kPrepDelayMs = 300;
     QTimer *m_prepTimer = nullptr;

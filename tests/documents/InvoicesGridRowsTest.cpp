@@ -156,7 +156,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
     m->cbIDnabywcy->setChecked(true); // a column first sized after the listing was made
     m->RefreshList(); // a listing made again: from what was kept
     TVqxGrid &sg = *m->sg;
-    for (int col : {1, 4, 5, 8}) // sort keys and the buyers' order kept
+    for (int col : {1, 4, 5, 6, 7, 8}) // sort keys and the buyers' order kept
         sg.SortByColumn(col, true);
     const auto quietly = [](tVqxObject &o, const std::function<void()> &change) {
         o.SuppressChanged = 1;
@@ -214,7 +214,7 @@ TEST_F(InvoicesGridRows, AListingMadeAgainShowsWhatChangedSinceByAnyRoad)
                 ASSERT_EQ(sg.Cell(row, col), all.Cell(row, col)) << row << " " << col;
         // The keys and the buyers' order kept from the sorts before serve
         // these: the number, the buyer, the dates, the gross amount.
-        for (int col : {1, 4, 5, 8}) {
+        for (int col : {1, 4, 5, 6, 7, 8}) {
             sg.SortByColumn(col, true);
             all.SortByColumn(col, true);
             for (int row = 1; row < sg.RowCount() - 1; ++row)
@@ -259,12 +259,12 @@ TEST_F(InvoicesGridRows, WhatTheFirstSortsNeedIsMadeWhileTheListIsLookedAt)
         return placed();
     };
     // The buyer, then the columns whose keys were made in slices meanwhile
-    // (the number, the gross amount, the dates).
+    // (the number, the amounts, the dates).
     const auto sortedAsWrittenAtOnce = [&] {
         TVqxGrid &sg = *m->sg;
         TVqxGrid all;
         WriteAllAtOnce(*m, all);
-        for (const int col : {4, 1, 8, 5}) {
+        for (const int col : {4, 1, 8, 5, 6, 7}) {
             sg.SortByColumn(col, true);
             all.SortByColumn(col, true);
             for (int row = 1; row < sg.RowCount() - 1; ++row)

@@ -71,7 +71,9 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (!digest.lbIle->Caption().contains(text) && t.elapsed() < 5000)
+        // Long enough for a machine busy with other tests: a count that
+        // comes returns at once.
+        while (!digest.lbIle->Caption().contains(text) && t.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return digest.lbIle->Caption().contains(text);
     }

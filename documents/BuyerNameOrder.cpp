@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <numeric>
 
 QString BuyerSortText(const TSharedDane &party) { return EscapeMarkupOrShare(DaneDisplayName(party)); }
 

@@ -9,15 +9,14 @@
 // which the grid compares by their values): the order of a part of the
 // names is then the order of all of them, whatever else was placed.
 //
-// Each buyer's rank is noted with its party's body (TSharedDane::KeepNumber)
-// under the numbering it belongs to, so a later sort reads no name at all.
+// Each buyer's place is noted with its party's body (TSharedDane::KeepNumber)
+// under the placing it belongs to, so a later sort reads no name at all.
 #include "data/SharedParty.h"
 
 #include <QCollatorSortKey>
 #include <QHash>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 // The sort text of a buyer's cell (its first line, as the grid sorts it).

@@ -41,7 +41,6 @@
 #include <QElapsedTimer>
 #include <QStringBuilder>
 #include <QTimer>
-#include <numeric>
 
 namespace {
 
@@ -930,8 +929,14 @@ int TeModulFaktury::LineLength(tVqxObject *object, int item, int col)
 int TeModulFaktury::LineLength(tVqxObject *object, int item, int col, quint64 stamp, bool mp)
 {
     if (col == 13)
-        return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
+        return LinesColumnLength(object);
     return LineLengthOf(object, item, col, CellsOf(object, item, stamp, mp));
+}
+
+int TeModulFaktury::LinesColumnLength(tVqxObject *object) const
+{
+    // The lines are measured as they are written (-1), and only when shown.
+    return AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1;
 }
 
 bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
@@ -963,8 +968,7 @@ bool TeModulFaktury::ColumnLineLengths(int col, std::vector<int> &lengthByItem)
                 tVqxObject *object = m_items.at(qsizetype(i)).Object;
                 TKeptCells *cells = CellsOf(object, int(i), stamp, mp);
                 for (const int c : cols)
-                    kept.ByItem[c][i] = c == 13 ? (AsFaktura(object) ? (m_linesShown ? -1 : -2) : -1)
-                                                : LineLengthOf(object, int(i), c, cells);
+                    kept.ByItem[c][i] = c == 13 ? LinesColumnLength(object) : LineLengthOf(object, int(i), c, cells);
             }
             for (const int c : cols)
                 kept.Counted[c] = true;

@@ -200,6 +200,8 @@ private:
     TKeptCells *CellsOf(tVqxObject *object, int item, quint64 stamp, bool mp);
     // The length of the column's cell from the item's cells (nullptr: none).
     int LineLengthOf(tVqxObject *object, int item, int col, TKeptCells *cells);
+    // The length the lines column (13) gives for a row.
+    int LinesColumnLength(tVqxObject *object) const;
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);

@@ -441,8 +441,11 @@ void TvqxClickableLabel::ShowWait(const QString &text)
     SetGlyph(b_Wait3);
     if (isVisible())
         repaint();
+    // Only the pending paint work: no timer or posted call runs here, so the
+    // work that shows the wait (which may hold objects of a list) is never
+    // re-entered or has its objects freed under it.
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void TvqxClickableLabel::ShowWarning(const QString &text)

@@ -170,8 +170,9 @@ public:
     virtual void ShowProgress(int position, int count, const QString &text);
     // The text (when not empty) with the wait glyph; the caption and glyph
     // before it are kept for RestoreText unless the wait glyph is shown
-    // already. Repaints at once and lets pending paint work run (not user
-    // input, so a long operation cannot be re-entered from the keyboard).
+    // already. Repaints at once and lets pending paint work run (nothing
+    // else: neither user input nor timers and posted calls, so a long
+    // operation is never re-entered from the middle of its work).
     virtual void ShowWait(const QString &text);
     virtual void ShowWarning(const QString &text);
     virtual void ShowInfo(const QString &text);

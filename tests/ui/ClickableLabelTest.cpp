@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,26 @@ TEST_F(LabelTest, ShowWaitTwiceKeepsWhatTheFirstCallSaved)
     label->RestoreText(u"Nowy"_qs);
     EXPECT_EQ(label->Caption(), u"Nowy"_qs);
     EXPECT_EQ(label->Glyph(), b_VQX_Big2);
+}
+
+TEST_F(LabelTest, ShowWaitDrawsTheTextButRunsNoPostedCallOrTimer)
+{
+    host.show();
+    QCoreApplication::processEvents();
+    // A long operation shows the wait: whatever was posted meanwhile (a
+    // refresh that would drop the operation's objects) waits for the loop.
+    bool posted = false, timer = false;
+    QMetaObject::invokeMethod(&host, [&posted] { posted = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &host, [&timer] { timer = true; });
+    label->ShowWait(u"Czekaj"_qs);
+    EXPECT_EQ(label->Caption(), u"Czekaj"_qs);
+    EXPECT_EQ(label->Glyph(), b_Wait3);
+    EXPECT_GT(DarkPixels(*label, 0, 200), 0);
+    EXPECT_FALSE(posted);
+    EXPECT_FALSE(timer);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(timer);
 }
 
 TEST_F(LabelTest, TheRightmost16PixelsDropTheMenuAndTheRestClicks)

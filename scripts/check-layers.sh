@@ -4,6 +4,9 @@
 # sources and headers include only their own folder and those before it, an
 # include names its folder (never "../" or an absolute path, which would get
 # past the folders' include views), and no two folders include each other.
+# Tests mirror the folders as well: a test named after a unit of the program
+# (tests/<folder>/<Unit>Test.cpp, for a <Unit>.h of one folder) is filed under
+# that unit's folder.
 # Run by the test command (CTest test LayerOrder); exits 1 and names each
 # offending line otherwise.
 #   scripts/check-layers.sh [source root [folder...]]
@@ -25,6 +28,26 @@ scan=()
 for d in "${folders[@]}" tests bench fuzz; do
   [ -d "$d" ] && scan+=("$d")
 done
+status=0
+misplaced=""
+for test in tests/*/*Test.cpp; do
+  [ -e "$test" ] || continue
+  filed="${test#tests/}"; filed="${filed%%/*}"
+  unit="$(basename "$test" Test.cpp)"
+  owners=()
+  for d in "${folders[@]}"; do
+    [ -f "$d/$unit.h" ] && owners+=("$d")
+  done
+  [ "${#owners[@]}" -eq 1 ] || continue
+  if [ "${owners[0]}" != "$filed" ]; then
+    misplaced+="$test: tests ${owners[0]}/$unit.h, so it belongs in tests/${owners[0]}/"$'\n'
+  fi
+done
+if [ -n "$misplaced" ]; then
+  printf '%s' "$misplaced"
+  echo "check-layers: a test is filed under the folder of the unit it is named after"
+  status=1
+fi
 grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${scan[@]}" |
   awk -v layers="$layers" '
     BEGIN {
@@ -62,4 +85,5 @@ grep -rHnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[
         print "check-layers: the folder order is " layers
         exit 1
       }
-    }'
+    }' || status=1
+exit "$status"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Checks the folder order (MORWEK_LAYERS) against what the build itself did,
+# where scripts/check-layers.sh reads the include lines as written: an include
+# through a macro, an "#import" or an include split over lines gets past a
+# reading of the text, never past the compiler's own record of the files an
+# object read.
+#  1. Every object of a folder's library read only files of its own folder and
+#     the folders before it (ninja's record of each object's dependencies,
+#     each path resolved as the compiler opened it, through the folder views'
+#     links and any "..").
+#  2. No shared library of a folder holds a weak reference to a symbol that a
+#     later folder's library defines: a weak declaration links under
+#     --no-undefined, and would tie the folder to a later one at run time.
+# Run by the test command (CTest test LayerBuild) after the build; exits 1 and
+# names each offence.
+#   scripts/check-layer-build.sh BUILD_DIR SOURCE_ROOT FOLDER...
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+root="$(cd "$2" && pwd)"
+shift 2
+layers="$*"
+[ -n "$layers" ] || { echo "check-layer-build: no folder order given" >&2; exit 2; }
+[ -f "$build/.ninja_deps" ] || { echo "check-layer-build: $build holds no ninja dependency record (build it with Ninja first)" >&2; exit 2; }
+command -v ninja >/dev/null || { echo "check-layer-build: ninja is missing" >&2; exit 2; }
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# object <TAB> dependency, for the objects of the folders' libraries only
+# (tests, benchmarks and the program may use every folder).
+ninja -C "$build" -t deps 2>/dev/null |
+  awk -v layers="$layers" '
+    BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
+    /^[^ \t]/ {
+      obj = $0; sub(/: #deps.*/, "", obj)
+      folder = ""
+      if (match(obj, /^CMakeFiles\/morwek_[a-z]+\.dir\//)) {
+        folder = substr(obj, 19, RLENGTH - 18 - 5)
+        if (!(folder in rank)) folder = ""
+      }
+      next
+    }
+    /^[ \t]+[^ \t]/ && folder != "" { dep = $0; sub(/^[ \t]+/, "", dep); print folder "\t" obj "\t" dep }
+  ' >"$tmp/deps"
+
+# Each distinct path resolved once, as the system resolves it (links first,
+# then ".."), relative to the build folder where ninja noted it so.
+cut -f3 "$tmp/deps" | sort -u >"$tmp/paths"
+(cd "$build" && tr '\n' '\0' <"$tmp/paths" | xargs -0 -r realpath -m --) >"$tmp/real"
+paste "$tmp/paths" "$tmp/real" >"$tmp/map"
+
+bad=0
+awk -F'\t' -v layers="$layers" -v root="$root/" '
+  BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; ++i) rank[order[i]] = i }
+  FNR == NR { real[$1] = $2; next }
+  {
+    path = real[$3]
+    if (index(path, root) != 1) next
+    to = substr(path, length(root) + 1); sub(/\/.*/, "", to)
+    if (!(to in rank) || rank[to] <= rank[$1]) next
+    key = $1 SUBSEP path
+    if (key in seen) next
+    seen[key] = 1
+    printf "%s: read %s, of %s, which comes after %s in the folder order (through \"%s\")\n", $2, substr(path, length(root) + 1), to, $1, $3
+  }
+' "$tmp/map" "$tmp/deps" >"$tmp/read"
+if [ -s "$tmp/read" ]; then
+  cat "$tmp/read"
+  bad=1
+fi
+
+# Weak references to a later folder's symbols, in the shared libraries.
+read -r -a folders <<<"$layers"
+declare -A lib
+for f in "${folders[@]}"; do
+  so="$(find "$build" -maxdepth 2 -name "libmorwek_$f.so" -print -quit)"
+  [ -n "$so" ] && lib[$f]="$so"
+done
+if [ "${#lib[@]}" -gt 0 ]; then
+  for i in "${!folders[@]}"; do
+    f="${folders[$i]}"
+    [ -n "${lib[$f]:-}" ] || continue
+    nm -D --undefined-only "${lib[$f]}" | awk '$1 == "w" || $1 == "v" { sub(/@.*/, "", $2); print $2 }' | sort -u >"$tmp/weak"
+    [ -s "$tmp/weak" ] || continue
+    for later in "${folders[@]:$((i + 1))}"; do
+      [ -n "${lib[$later]:-}" ] || continue
+      nm -D --defined-only "${lib[$later]}" | awk '{ sub(/@.*/, "", $3); print $3 }' | sort -u >"$tmp/defined"
+      comm -12 "$tmp/weak" "$tmp/defined" | while read -r sym; do
+        printf "%s: weak reference to %s, defined by %s, which comes after %s in the folder order\n" \
+          "$(basename "${lib[$f]}")" "$(echo "$sym" | c++filt)" "$(basename "${lib[$later]}")" "$f"
+      done >>"$tmp/weakbad"
+    done
+  done
+  if [ -s "$tmp/weakbad" ]; then
+    cat "$tmp/weakbad"
+    bad=1
+  fi
+fi
+
+if [ "$bad" -ne 0 ]; then
+  echo "check-layer-build: the folder order is $layers"
+  exit 1
+fi
+echo "check-layer-build: $(cut -f2 "$tmp/deps" | sort -u | wc -l) objects and ${#lib[@]} shared libraries keep the folder order"

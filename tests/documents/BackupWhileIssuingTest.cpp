@@ -84,26 +84,30 @@ TEST_F(BackupWhileIssuing, TheArchiveHoldsEveryConfirmedInvoiceOfAKilledAndOfARu
     const QString folder = CurrentIdentityFolder;
     const QString file = folder + QStringLiteral("Faktury.dat");
 
-    // A issues two invoices and is killed with its module open: they lie in
-    // the journal beside the file, which no copy holds now.
-    QProcess a;
-    const QStringList first = Issue(a, folder, 2);
-    Kill(a);
-    ASSERT_EQ(first, (QStringList{"Faktura/1/2007", "Faktura/2/2007"}));
+    // Two copies, one after the other, issue two invoices each and are
+    // killed with their module open: the second one's lie in the journal
+    // beside the file (the first ones were written whole into the new
+    // file), which no copy holds now.
+    QProcess a1, a2;
+    QStringList first = Issue(a1, folder, 2);
+    Kill(a1);
+    first += Issue(a2, folder, 2);
+    Kill(a2);
+    ASSERT_EQ(first, (QStringList{"Faktura/1/2007", "Faktura/2/2007", "Faktura/3/2007", "Faktura/4/2007"}));
     ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file)));
     int counter = 0;
     EXPECT_EQ(Restored(QStringLiteral("po_zabitej"), counter), first);
-    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(counter, 4);
 
     // B reads them in, issues two more into its own journal and goes on
     // working, holding the file, while the backup is made.
     QProcess b;
     const QStringList second = Issue(b, folder, 2);
-    ASSERT_EQ(second, (QStringList{"Faktura/3/2007", "Faktura/4/2007"}));
+    ASSERT_EQ(second, (QStringList{"Faktura/5/2007", "Faktura/6/2007"}));
     EXPECT_TRUE(QFileInfo::exists(JournalNameOf(file)));
     EXPECT_TRUE(IsDataFileBusy(file));
     EXPECT_EQ(Restored(QStringLiteral("przy_dzialajacej"), counter), first + second);
-    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(counter, 6);
     EXPECT_TRUE(IsDataFileBusy(file)); // B's lock untouched
     Kill(b);
 

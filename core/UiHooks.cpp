@@ -87,7 +87,8 @@ TMessageLayout LayoutMessage(const QString &caption, const QString &headline, co
 bool IsDestructiveQuestion(const QString &headline)
 {
     const QString lower = headline.toLower();
-    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"nadpis", u"porzuc", u"porzuć"})
+    for (const char16_t *stem : {u"usun", u"usuń", u"kasow", u"skasuj", u"zastąp", u"zastap", u"nadpis", u"zniszcz",
+                                  u"utraci", u"porzuc", u"porzuć"})
         if (lower.contains(QStringView(stem)))
             return true;
     return false;

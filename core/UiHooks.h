@@ -35,8 +35,9 @@ struct TMessageLayout {
 };
 
 // Whether a question's headline asks to delete or overwrite something (its
-// words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać" in any form), or
-// to throw away what was typed ("porzucić").
+// words "usuń", "usunąć", "skasować", "zastąpić", "nadpisać", "zniszczyć",
+// "utracić" in any form, "zastąpić" also written without its ogonek), or to
+// throw away what was typed ("porzucić").
 bool IsDestructiveQuestion(const QString &headline);
 
 // Asks a question whose "Tak" would keep something wrong or lose what the user

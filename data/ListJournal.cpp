@@ -12,9 +12,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/WholeWrite.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -734,4 +736,93 @@ bool SaveListChangesDurably(tVqxList &list)
             LogError(QStringLiteral(u"Nie dopisałem danych do dziennika pliku (zapisuję cały plik): ") + error);
     }
     return list.Save();
+}
+
+namespace {
+
+// Whether the journal extends exactly the file's bytes with whole records:
+// its header names them, and every byte after it belongs to a whole record.
+bool journalExtendsWhole(const QByteArray &journal, const QByteArray &file)
+{
+    TJournalState named;
+    named.ContentSize = file.size();
+    named.ContentSum = Crc32c(file.constData(), file.size());
+    if (journal.size() < kHeaderSize || !journal.startsWith(journalHeader(named)))
+        return false;
+    int damaged = 0;
+    recordsOf(journal, kHeaderSize, damaged);
+    return damaged == 0;
+}
+
+// One read of the file, then of its journal.
+TStoredStateResult readStoredState(const QString &fileName, TStoredState &state, QString &error)
+{
+    state = TStoredState();
+    switch (ReadWholeFile(fileName, state.File, &error, &state.FileStamp)) {
+    case TReadResult::Missing:
+        return TStoredStateResult::Missing;
+    case TReadResult::Failed:
+        return TStoredStateResult::Failed;
+    case TReadResult::Read:
+        break;
+    }
+    switch (ReadSideFile(JournalNameOf(fileName), state.Journal, -1, &error)) {
+    case TReadResult::Missing:
+        return TStoredStateResult::Taken;
+    case TReadResult::Failed:
+        return TStoredStateResult::Failed;
+    case TReadResult::Read:
+        break;
+    }
+    state.HasJournal = true;
+    return TStoredStateResult::Taken;
+}
+
+bool sameStoredState(const TStoredState &a, const TStoredState &b)
+{
+    return a.FileStamp == b.FileStamp && a.HasJournal == b.HasJournal && a.Journal == b.Journal;
+}
+
+} // namespace
+
+TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TStoredState earlier;
+    bool haveEarlier = false;
+    for (;;) {
+        const int handle = LockDataFile(fileName);
+        if (handle >= 0) {
+            // The lock holds the file the name names (another copy may have
+            // put a new one in its place between the open and the lock).
+            if (LockHoldsFile(handle, fileName)) {
+                const TStoredStateResult result = readStoredState(fileName, state, error);
+                UnlockDataFile(handle);
+                return result;
+            }
+            UnlockDataFile(handle);
+        } else {
+            // Held by another copy (or a file that cannot be locked): read as
+            // it lies, while the holder may append or write it whole.
+            const TStoredStateResult result = readStoredState(fileName, state, error);
+            if (result != TStoredStateResult::Taken)
+                return result;
+            if (FileStampOf(fileName) == state.FileStamp) {
+                if (!state.HasJournal || journalExtendsWhole(state.Journal, state.File))
+                    return TStoredStateResult::Taken;
+                // Not whole, and the same as the read before: it lies so.
+                if (haveEarlier && sameStoredState(earlier, state))
+                    return TStoredStateResult::Taken;
+                earlier = state;
+                haveEarlier = true;
+            }
+        }
+        if (timer.elapsed() > waitMs) {
+            state = TStoredState();
+            error = LockInfoText(fileName);
+            return TStoredStateResult::Busy;
+        }
+        QThread::msleep(50);
+    }
 }

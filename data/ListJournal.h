@@ -51,6 +51,8 @@
 // (JournalLimitBytes). A journalled list keeps DataChanged set: the moments
 // that save every changed list (leaving a module, Ctrl+S, the end of the
 // program) still write its file whole and fold the journal in.
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -105,4 +107,29 @@ bool ListChangesDurable(const tVqxList &list);
 // other change is a full save (Save). True when durable; a failed journal
 // write falls back to the full save. Never raises for a failed write.
 bool SaveListChangesDurably(tVqxList &list);
+
+// The stored state of a data file taken whole for a copy of it (a backup,
+// the safety copy of a restore): the file's bytes and those of its journal.
+// The journal names the file by what it holds, so the pair read back from
+// the copy, anywhere, is read as the list was stored.
+struct TStoredState {
+    QByteArray File;
+    TFileStamp FileStamp; // of the file read
+    bool HasJournal = false;
+    QByteArray Journal;
+};
+enum class TStoredStateResult { Taken, Missing, Busy, Failed };
+// Takes the file and its journal under the file's lock: nobody writes
+// either while they are read. A file another copy of the program holds (it
+// may append to the journal or write the file whole meanwhile) is read
+// while that copy holds it, and taken when the reads make one state: the
+// name still names the file read (a data file is never written in place,
+// only replaced), and its journal extends exactly that file with whole
+// records (a journal is only ever appended to). A journal that stays as it
+// is but does not extend the file whole (damaged, of another form of the
+// file) is taken as it lies: the copy read back keeps it aside as the file
+// itself would. Reads that never agree within waitMs give Busy, with who
+// holds the file in error; Failed: the file or its journal cannot be read
+// (error says why); Missing: there is no such file.
+TStoredStateResult TakeStoredState(const QString &fileName, TStoredState &state, QString &error, int waitMs = 5000);
 

@@ -3,19 +3,32 @@
 #include "core/DateTimeFormat.h"
 #include "core/Dates.h"
 #include "core/ErrorLog.h"
+#include "core/ErrorRoutines.h"
 #include "core/Exceptions.h"
 #include "core/FileHelpers.h"
 #include "core/Settings.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
+#include "platform/AtomicFile.h"
+#include "platform/WholeWrite.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "app/CommandRegistry.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +48,32 @@ QString CanonicalOrAbsolute(const QString &file)
     const QFileInfo info(file);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+bool IsDataFileName(const QString &file) { return file.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive); }
+
+// A new private file holding the bytes, its time of last change set.
+bool WriteStagedFile(const QString &path, const QByteArray &bytes, qint64 modifiedNs, QString &error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && WriteWhole(fd, bytes.constData(), bytes.size());
+    const int err = errno;
+    if (fd >= 0 && ::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    }
+    if (modifiedNs > 0) {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_NOW;
+        times[1].tv_sec = time_t(modifiedNs / 1000000000);
+        times[1].tv_nsec = long(modifiedNs % 1000000000);
+        ::utimensat(AT_FDCWD, name.constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    return true;
 }
 
 } // namespace
@@ -106,6 +145,77 @@ QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool inclu
     return WithoutPasswordFile(files);
 }
 
+struct TStoredFiles::TPrivate {
+    explicit TPrivate(const QString &folder) : Work(folder + QStringLiteral("/.vqxKopia-XXXXXX")) {}
+    QTemporaryDir Work;                // private (0700), removed with the object
+    QHash<QString, QStringList> Taken; // a data file (as its path leads) -> what is packed for it
+};
+
+TStoredFiles::TStoredFiles(const QString &cabFile)
+{
+    // Beside the archive, which needs the room anyway.
+    const QString folder = QFileInfo(cabFile).absolutePath();
+    d = std::make_unique<TPrivate>(folder);
+    if (!d->Work.isValid())
+        RaiseError(QStringLiteral(u"Nie mogę utworzyć folderu roboczego kopii zapasowej.\r\n") + folder +
+                   QStringLiteral("\r\n") + d->Work.errorString());
+}
+
+TStoredFiles::~TStoredFiles() = default;
+
+QStringList TStoredFiles::Take(const QString &file)
+{
+    if (!IsDataFileName(file) || !QFileInfo(file).isFile())
+        return {file};
+    const QString key = QFileInfo(file).canonicalFilePath();
+    if (d->Taken.contains(key))
+        return d->Taken.value(key);
+    TStoredState state;
+    QString error;
+    switch (TakeStoredState(file, state, error)) {
+    case TStoredStateResult::Missing:
+        return {};
+    case TStoredStateResult::Busy:
+    case TStoredStateResult::Failed:
+        NotTaken.append(QFileInfo(file).fileName() + QStringLiteral(" - ") + error);
+        LogError(QStringLiteral(u"Kopia zapasowa bez pliku ") + file + QStringLiteral(": ") + error);
+        return {};
+    case TStoredStateResult::Taken:
+        break;
+    }
+    // A folder of its own for each file, so that two files of one name stay
+    // two (and meet in an archive without folders as two, which it refuses).
+    const QString folder = d->Work.path() + QLatin1Char('/') + QString::number(d->Taken.size());
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    if (!QDir().mkdir(folder) || !WriteStagedFile(copy, state.File, state.FileStamp.ModifiedNs, error) ||
+        (state.HasJournal && !WriteStagedFile(JournalNameOf(copy), state.Journal, 0, error)))
+        RaiseError(QStringLiteral(u"Nie mogę przygotować pliku do kopii zapasowej.\r\n") + error);
+    QStringList packed{copy};
+    if (state.HasJournal)
+        packed.append(JournalNameOf(copy));
+    d->Taken.insert(key, packed);
+    return packed;
+}
+
+bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
+                          QStringList &notTaken)
+{
+    notTaken.clear();
+    if (QFileInfo(cabFile).exists() || QFileInfo(cabFile).isSymLink())
+        RaiseError(QStringLiteral(u"Nie mogę utworzyć archiwum - plik istnieje.\r\n") + cabFile);
+    TStoredFiles stored(cabFile);
+    QStringList packed, storedAs;
+    for (const QString &file : files) {
+        // A copy stands for the file in the file's folder.
+        for (const QString &taken : stored.Take(file)) {
+            packed.append(taken);
+            storedAs.append(QFileInfo(file).absolutePath() + QLatin1Char('/') + QFileInfo(taken).fileName());
+        }
+    }
+    notTaken = stored.NotTaken;
+    return PackFilesToCab(packed, cabFile, storeFolders, storedAs);
+}
+
 bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDictionaries, bool includeArchives)
 {
     SaveAllLists();
@@ -131,8 +241,10 @@ bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDi
 
     bool ok = false;
     QString reason;
+    QStringList notTaken;
     try {
-        ok = PackFilesToCab(BackupFileList(includeExe, includeDictionaries, includeArchives), archive, false);
+        ok = PackStoredFilesToCab(BackupFileList(includeExe, includeDictionaries, includeArchives), archive,
+                                  false, notTaken);
     } catch (const EVqxIntBreak &) {
         UiHooks().ClearProgress();
         throw;
@@ -140,24 +252,33 @@ bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDi
         // The lists stay saved and unlocked; the failure is reported below.
         reason = e.Message();
     }
-    if (ok) {
+    // An archive without some of the data is kept (it holds the rest) but
+    // is no backup of them: the reminder is not put off by it.
+    const bool whole = ok && notTaken.isEmpty();
+    if (whole) {
         LastFile() = archive;
         StoreTodayAsLastBackup();
     }
     UiHooks().ClearProgress();
 
-    const QString text = ok ? QStringLiteral(u"Kopia zapasowa została wykonana pomyślnie.")
-                            : QStringLiteral(u"Nie udało się wykonać kopii zapasowej!");
-    LogError(reason.isEmpty() ? text : text + QStringLiteral(" - ") + reason);
-    if (choosePlace) {
-        QString shown = text + QStringLiteral("\r\n") + archive;
+    const QString text = whole ? QStringLiteral(u"Kopia zapasowa została wykonana pomyślnie.")
+                         : ok  ? QStringLiteral(u"Kopia zapasowa nie zawiera wszystkich danych!")
+                               : QStringLiteral(u"Nie udało się wykonać kopii zapasowej!");
+    const QString left =
+        notTaken.isEmpty()
+            ? QString()
+            : QStringLiteral(u"\r\nNie ma w niej plików danych, których nie udało się odczytać w całości:\r\n") +
+                  notTaken.join(QStringLiteral("\r\n"));
+    LogError((reason.isEmpty() ? text : text + QStringLiteral(" - ") + reason) + left);
+    if (choosePlace || !notTaken.isEmpty()) {
+        QString shown = (whole ? QString() : QStringLiteral("!")) + text + QStringLiteral("\r\n") + archive;
         if (ok)
             shown += QStringLiteral("\r\n- zajmuje: ") + SizeToText(FileSizeOf(archive));
         if (!reason.isEmpty())
             shown += QStringLiteral("\r\n") + reason;
-        UiHooks().MessageDialog(shown);
+        UiHooks().MessageDialog(shown + left);
     }
-    return ok;
+    return whole;
 }
 
 QString LockedListNames()

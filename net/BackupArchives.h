@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The day of the last backup (days since 30 December 1899), 0 when none:
 // the executable's settings file, section "-", key "Kopia zapasowa - data".
 int LastBackupDate();
@@ -30,11 +32,14 @@ QString LastBackupFile();
 //     (cancel is the silent abort);
 //  4. a name that exists gets a random number below 100 before its
 //     extension ("…42.cab"), until it is free;
-//  5. packs the files (PackFilesToCab without folders); on success the name
-//     becomes LastBackupFile and today the last backup day;
+//  5. packs the files (PackStoredFilesToCab: each data file with its journal
+//     of additions, as stored); on success the name becomes LastBackupFile
+//     and today the last backup day;
 //  6. logs the result and, with choosePlace, shows it with the archive's
-//     name and size.
-// True when the archive was written.
+//     name and size. A data file left out (another copy kept changing it,
+//     or it cannot be read) is named in a warning, shown also without
+//     choosePlace; such an archive is kept but counts as no backup.
+// True when the archive was written whole.
 bool MakeBackup(bool askFirst, bool choosePlace, bool includeExe, bool includeDictionaries, bool includeArchives);
 
 // BackupFolder + "vqxKopia_" + the current identity's name made file-safe and
@@ -50,6 +55,43 @@ bool IsArchiveKind(int kind);
 // kinds with includeArchives); the shared settings file when one is in use;
 // the NIP exceptions file when it exists. Never the password file.
 QStringList BackupFileList(bool includeExe, bool includeDictionaries, bool includeArchives);
+
+// The data files of an archive being made, taken as stored: each data file
+// ("*.dat") with its journal of additions beside it ("<file>.dopisane"),
+// taken whole under the file's lock (TakeStoredState, data/ListJournal.h)
+// and copied into a private working folder beside the archive, from which
+// they are packed, so that neither changes while it is packed. The folder
+// goes with the object.
+class TStoredFiles {
+public:
+    // Raises when the working folder cannot be made.
+    explicit TStoredFiles(const QString &cabFile);
+    ~TStoredFiles();
+    TStoredFiles(const TStoredFiles &) = delete;
+    TStoredFiles &operator=(const TStoredFiles &) = delete;
+
+    // What to pack for the file: for a data file its copy and its journal's
+    // copy (named as the originals) from the working folder, for any other
+    // file the file itself. Empty for a data file that is gone, or that
+    // could not be taken (another copy of the program kept changing it, or
+    // it cannot be read): then it is named in NotTaken with the reason.
+    // Raises when a copy cannot be written.
+    QStringList Take(const QString &file);
+    // "<file name> - <reason>", one for each data file not taken.
+    QStringList NotTaken;
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> d;
+};
+
+// Packs the files into the new archive cabFile, as PackFilesToCab does
+// (with or without their folders), each data file as stored (TStoredFiles):
+// with its journal of additions, neither changing while it is packed. A data
+// file that could not be taken is left out and named in notTaken; the other
+// files are packed all the same. Errors as PackFilesToCab's.
+bool PackStoredFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
+                          QStringList &notTaken);
 
 // The per-user password file, which no backup or package may hold.
 QString PasswordFileName();

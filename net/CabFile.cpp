@@ -680,10 +680,14 @@ bool TCABFile::ExtractionPass(bool all, const QString &wanted)
     int written = 0;
     for (size_t i = 0; i < state.Jobs.size(); ++i) {
         const TJob &job = state.Jobs[i];
+        if (i < complete && FileMode >= 0)
+            ::chmod(LocalPath(job.Staged).constData(), mode_t(FileMode));
         if (i >= complete || !MoveIntoPlace(job.Staged, job.Dest)) {
             state.Failed.append(job.Name);
             continue;
         }
+        if (FileMode >= 0) // a copy made across file systems took the usual mode
+            ::chmod(LocalPath(job.Dest).constData(), mode_t(FileMode));
         SetLastWriteTime(job.Dest, job.Stamp);
         ++written;
         if (OnDecompressProgress && !state.Error)

@@ -107,6 +107,9 @@ public:
     TLZXMemory LZXMemory = lzxHighest;
     // The folder into which files are extracted; empty means the current folder.
     QString TargetPath;
+    // The mode of each extracted file (0600 for data files); -1 leaves the
+    // library's (0666 less the umask).
+    int FileMode = -1;
 
     TCompressProgressEvent OnCompressProgress;
     TDecompressProgressEvent OnDecompressProgress;

@@ -43,10 +43,11 @@ QString Listed(const QStringList &names) { return names.join(QStringLiteral(", "
 
 void TDX::OverwriteFilePrompt(TCABFile *, const QString &fileName, bool &overwrite)
 {
-    overwrite = OverwriteAll || UiHooks().MessageDialog(QStringLiteral(u"Czy zastapić ten plik?\r\n") + fileName);
+    overwrite = OverwriteAll || AskDefaultNo(QStringLiteral(u"Czy zastapić ten plik?\r\n") + fileName);
 }
 
-bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders)
+bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
+                    const QStringList &storedAs)
 {
     TUiHooks &ui = UiHooks();
     ui.SetProgressText(QStringLiteral("Pakuję pliki..."));
@@ -72,7 +73,8 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
         ino_t Inode;
     };
     std::vector<TAdded> added;
-    for (const QString &name : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &name = files.at(i);
         const QFileInfo info(name);
         if (name.isEmpty() || !info.isFile())
             continue;
@@ -89,7 +91,9 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
         TCABFileEntry &entry = cab.CABFileContents().AddEntry();
         entry.Name = full;
         if (storeFolders) {
-            entry.RelPath = FolderWithoutDrive(full);
+            entry.RelPath = i < storedAs.size()
+                                ? FolderWithoutDrive(QDir::cleanPath(QFileInfo(storedAs.at(i)).absoluteFilePath()))
+                                : FolderWithoutDrive(full);
             entry.DisplayName = info.fileName();
         }
         added.push_back({full, st.st_dev, st.st_ino});
@@ -99,7 +103,8 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
     return cab.Compress();
 }
 
-bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult)
+bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult,
+               int fileMode)
 {
     if (!QFileInfo(cabFile).isFile())
         RaiseError(QStringLiteral("Plik nie istnieje!\r\n") + cabFile);
@@ -110,6 +115,7 @@ bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwri
     TDX dx(overwriteAll);
     TCABFile cab;
     cab.CABFile = cabFile;
+    cab.FileMode = fileMode;
     cab.OnOverWriteFile = [&dx](const QString &fileName, TCABFile *sender, bool &overwrite) {
         dx.OverwriteFilePrompt(sender, fileName, overwrite);
     };

@@ -17,8 +17,10 @@ class TCABFile;
 // Stops with the error "Nie mogę utworzyć archiwum - plik istnieje." when
 // cabFile exists; errors of the archive component (ECABFileError) pass on.
 // True when the archive was written; false, writing nothing, when none of the
-// files exists.
-bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders);
+// files exists. storedAs, when given, holds for each file the path it
+// stands for (a copy taken elsewhere): its folder is the one stored.
+bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool storeFolders,
+                    const QStringList &storedAs = {});
 
 // Unpacks every file of cabFile into targetFolder (folders made as needed).
 // Stops with an error when the archive or the folder does not exist. An
@@ -28,15 +30,17 @@ bool PackFilesToCab(const QStringList &files, const QString &cabFile, bool store
 // was written. The result ("Wypakowałem pliki z archiwum." or "Nie udało się
 // wypakować wszystkich plików!", with the archive, the folder and the
 // entries refused or not written) goes to the error log, and with showResult
-// also to the message dialog.
-bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult);
+// also to the message dialog. fileMode: the mode of the files written (as
+// TCABFile::FileMode; -1 the usual one).
+bool UnpackCab(const QString &cabFile, const QString &targetFolder, bool overwriteAll, bool showResult,
+               int fileMode = -1);
 
 // Answers the archive component's overwrite question during one unpacking.
 class TDX {
 public:
     explicit TDX(bool overwriteAll) : OverwriteAll(overwriteAll) {}
     // overwrite := true with OverwriteAll, else the user's answer to
-    // "Czy zastapić ten plik?" and the file's name.
+    // "Czy zastapić ten plik?" and the file's name ("Nie" its default).
     void OverwriteFilePrompt(TCABFile *sender, const QString &fileName, bool &overwrite);
 
     bool OverwriteAll = false;

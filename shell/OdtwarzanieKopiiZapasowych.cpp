@@ -14,7 +14,10 @@
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
 #include "core/UiHooks.h"
+#include "data/DataFile.h"
 #include "data/DataLists.h"
+#include "data/ListJournal.h"
+#include "platform/AtomicFile.h"
 #include "net/CabFile.h"
 #include "net/CabPack.h"
 #include "platform/ProgramFolder.h"
@@ -36,7 +39,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QSet>
 #include <QTime>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -112,6 +118,60 @@ void endAfterRestore(bool startAgain)
     UiHooks().Halt();
 }
 
+// A data file of the target that the archive brings without a journal of
+// additions while one lies beside it, with the file as it was before.
+struct TReplacedJournal {
+    QString DataFile;
+    TFileStamp Before;
+};
+using TReplacedJournals = QList<TReplacedJournal>;
+
+TReplacedJournals JournalsBeforeRestore(const QString &archive, const QString &target)
+{
+    TCABFile cab;
+    cab.CABFile = archive;
+    cab.ReadContents();
+    QSet<QString> names;
+    for (int i = 0; i < cab.CABFileContents().Count(); ++i)
+        names.insert(UpperText(cab.CABFileContents().GetEntry(i).Name));
+    TReplacedJournals journals;
+    for (int i = 0; i < cab.CABFileContents().Count(); ++i) {
+        const QString name = cab.CABFileContents().GetEntry(i).Name;
+        if (!name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) ||
+            names.contains(UpperText(JournalNameOf(name))))
+            continue;
+        const QString dataFile = WithTrailingBackslash(target) + name;
+        if (NameTaken(JournalNameOf(dataFile)))
+            journals.append({dataFile, FileStampOf(dataFile)});
+    }
+    return journals;
+}
+
+// The journal of a data file the restore replaced extends the state that is
+// gone: it goes, as the safety copy holds it (kept), or is put aside under a
+// name of its own when no copy was made (nor of a journal beside no data
+// file, which the copy does not hold). A file the restore did not replace
+// (the user declined) keeps its journal.
+void PutAsideReplacedJournals(const TReplacedJournals &journals, bool kept)
+{
+    for (const TReplacedJournal &j : journals) {
+        if (FileStampOf(j.DataFile) == j.Before)
+            continue;
+        const QString journal = JournalNameOf(j.DataFile);
+        struct stat st;
+        if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (kept && j.Before.Exists) {
+            RemoveSideFile(journal);
+            LogError(QStringLiteral(u"Usunąłem dziennik odtworzonego pliku (jest w kopii bezpieczeństwa): ") + journal);
+        } else {
+            const QString aside = SideFileNameOf(journal, QStringLiteral(u"oryginał"));
+            if (QFile::rename(journal, aside))
+                LogError(QStringLiteral(u"Dziennik odtworzonego pliku odłożyłem jako: ") + aside);
+        }
+    }
+}
+
 } // namespace
 
 // ---- The information file and the identity backup ---------------------------------------
@@ -168,12 +228,22 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     TCABFile cab;
     cab.CABFile = archive;
     cab.CABFileContents().AddEntry().Name = info;
+    // Each data file goes as stored, with its journal of additions (which is
+    // therefore not packed again on its own).
+    TStoredFiles stored(archive);
+    QSet<QString> journals;
+    for (const QString &file : files)
+        journals.insert(JournalNameOf(file));
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         UiHooks().ShowProgress(i + 1, int(files.size()), file);
-        TCABFileEntry &entry = cab.CABFileContents().AddEntry();
-        entry.Name = file;
-        entry.RelPath = relativeFolder(folder, file);
+        if (journals.contains(file))
+            continue;
+        for (const QString &packed : stored.Take(file)) {
+            TCABFileEntry &entry = cab.CABFileContents().AddEntry();
+            entry.Name = packed;
+            entry.RelPath = relativeFolder(folder, file);
+        }
     }
 
     if (UiHooks().MessageDialog(QStringLiteral("Mocna kompresja?")))
@@ -199,11 +269,18 @@ bool BackupIdentity(const QString &folderToPack, const QString &archive)
     if (!ok)
         RaiseError(QStringLiteral(u"Nie udało się wykonać kopii zapasowej!\r\n") + archive);
 
-    UiHooks().MessageDialog(QStringLiteral(u"Wykonałem kopię zapasową.\r\n") + FileInfoText(archive) +
+    const QString left =
+        stored.NotTaken.isEmpty()
+            ? QString()
+            : QStringLiteral(u"\r\nNie ma w niej plików danych, których nie udało się odczytać w całości:\r\n") +
+                  stored.NotTaken.join(QStringLiteral("\r\n"));
+    UiHooks().MessageDialog((left.isEmpty() ? QString() : QStringLiteral("!")) +
+                            QStringLiteral(u"Wykonałem kopię zapasową.\r\n") + FileInfoText(archive) +
                             QStringLiteral("\r\n") +
                             Format(u"Kompresja z %s w %s, %s",
                                    {SizeText(cab.TotalSize(), false), SizeText(FileSizeOf(archive), false),
-                                    DurationText(Now() - start)}));
+                                    DurationText(Now() - start)}) +
+                            left);
     return true;
 }
 
@@ -434,7 +511,8 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2Dalej(int page, bool &al
 
 void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
 {
-    if (!UiHooks().MessageDialog(
+    // Both questions destroy what the folder holds on "Tak": Enter answers "Nie".
+    if (!AskDefaultNo(
             QStringLiteral(u"Czy na pewno odtworzyć tę kopię zapasową? Dotychczasowe dane zostaną BEZPOWROTNIE "
                            u"ZNISZCZONE.\r\nOdtwarzania kopii zapasowej należy używać WYŁĄCZNIE wtedy, gdy nie ma "
                            u"żadnych danych na dysku.")))
@@ -445,6 +523,9 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
                                   u"Takie działanie może zniszczyć ważne dane."));
     LogError(QStringLiteral("Odtwarzanie danych z pliku ") + m_archive + QStringLiteral(" do folderu ") + m_target);
 
+    // Whether a copy made here holds the journals of additions now beside the
+    // target's data files.
+    bool journalsKept = false;
     if (cbZrobKopieDanychwFolderze->isChecked()) {
         QStringList dataFiles;
         FindFiles(&dataFiles, QStringLiteral("*.dat"), m_target);
@@ -453,19 +534,30 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
             const QString copy = m_target + QStringLiteral("vqx_KopiaAwaryjna.cab");
             // An emergency copy left by an earlier restore stops this one
             // (with the pack routine's own message): it is never replaced.
-            if (!PackFilesToCab(dataFiles, copy, false))
+            // Each data file goes with its journal, as stored.
+            QStringList notTaken;
+            if (!PackStoredFilesToCab(dataFiles, copy, false, notTaken))
                 RaiseError(QStringLiteral(u"Nie udało się spakować plików!\r\nFolder: ") + m_target +
                            QStringLiteral("\r\nPlik kopii: ") + copy);
+            if (!notTaken.isEmpty()) {
+                // A copy without some of them would let the restore destroy them.
+                QFile::remove(copy);
+                RaiseError(QStringLiteral(u"Nie udało się spakować plików!\r\nFolder: ") + m_target +
+                           QStringLiteral(u"\r\nNie udało się odczytać w całości:\r\n") +
+                           notTaken.join(QStringLiteral("\r\n")));
+            }
         }
+        journalsKept = true;
     }
-    if (cbZrobKopieDanychwProgramie->isChecked())
-        MakeBackup(false, true, false, true, true);
+    // The regular backup holds the current identity's data files with their journals.
+    if (cbZrobKopieDanychwProgramie->isChecked() && MakeBackup(false, true, false, true, true) && m_targetIsCurrent)
+        journalsKept = true;
     UnlockAllLists();
 
-    if (!UiHooks().MessageDialog(QStringLiteral(u"Czy wypakować wszystkie pliki z kopii zapasowej?\r\n"
-                                                u"Plik kopii zapasowej: ") +
-                                 m_archive + QStringLiteral(u"\r\nFolder docelowy: ") + m_target +
-                                 QStringLiteral(u"\r\nFolder bieżącej tożsamości: ") + CurrentIdentityFolder))
+    if (!AskDefaultNo(QStringLiteral(u"Czy wypakować wszystkie pliki z kopii zapasowej?\r\n"
+                                     u"Plik kopii zapasowej: ") +
+                      m_archive + QStringLiteral(u"\r\nFolder docelowy: ") + m_target +
+                      QStringLiteral(u"\r\nFolder bieżącej tożsamości: ") + CurrentIdentityFolder))
         return;
     if (!QFileInfo(m_archive).isFile() || !QFileInfo(m_target).isDir()) {
         // Nothing is written then: the unpack routine stops with its message.
@@ -476,12 +568,15 @@ void TeOdtwarzanieKopiiZapasowych::vqxDalejWsteczButton2AfterFastEnd()
     // never be saved over them, whatever happens.
     m_restored = true;
     DontSaveOnExit = true;
+    const TReplacedJournals journals = JournalsBeforeRestore(m_archive, m_target);
     try {
-        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true);
+        // Data files are the owner's alone (or the group's of a shared folder).
+        UnpackCab(m_archive, m_target, cbAutomatycznieZastepuj->isChecked(), true, PrivateFileMode(m_target));
     } catch (const EVqxIntBreak &) {
     } catch (const Exception &e) {
         LogError(QStringLiteral("ERR: ") + WithoutMessageMarkers(e.Message()));
         UiHooks().MessageDialog(QStringLiteral("%") + e.Message());
     }
+    PutAsideReplacedJournals(journals, journalsKept);
     endAfterRestore(!cbZamknijProgram->isChecked());
 }

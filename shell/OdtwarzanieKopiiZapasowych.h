@@ -8,14 +8,22 @@
 // file with one section per archive (named after the archive's file name):
 // "Dir" (the folder packed), "Wersja" (the program and its version) and
 // "Komentarz" (what the user typed). At the end of the run it is moved aside
-// (ArchiveBackupInfoFile), so each run starts a new one.
+// (ArchiveBackupInfoFile), so each run starts a new one. Each data file goes
+// as stored, with its journal of additions, taken under its lock
+// (TStoredFiles, net/BackupArchives.h); one that could not be taken is named
+// in the result.
 //
 // The restore wizard TeOdtwarzanieKopiiZapasowych takes a backup archive (a
 // regular backup "vqxKopia_<identity>_<yyyymmdd>_<hhnnss>.cab" or any other
 // archive), shows what it holds, lets the user choose the target folder,
-// makes an emergency copy of the target's data files
-// ("vqx_KopiaAwaryjna.cab" in it) and/or a regular backup first, and unpacks
-// the archive over the target. Once files were unpacked this copy of the
+// makes an emergency copy of the target's data files with their journals of
+// additions ("vqx_KopiaAwaryjna.cab" in it, all of them or none) and/or a
+// regular backup first, and unpacks the archive over the target, the files
+// private to their owner (PrivateFileMode of the target). A journal of a data
+// file replaced by one the archive brings without a journal extends the
+// state that is gone: it is removed when a copy made first holds it, else
+// put aside under a name of its own. Both questions, and each question
+// about replacing a file, have "Nie" as their default button. Once files were unpacked this copy of the
 // program never saves its lists again: it restarts as an identity switch does
 // ("/olej"), or ends when the user asked so, and the next run reads the
 // restored files. A restore declined at either question changes nothing and

@@ -106,7 +106,8 @@ bool singleInstanceGuard(const QStringList &arguments)
     const bool olejFirst = !arguments.isEmpty() && SameTextIgnoringCase(arguments.first(), QStringLiteral("/olej"));
     if (result == TInstanceLockResult::Acquired || (result == TInstanceLockResult::HeldByAnother && olejFirst))
         return true;
-    return UiHooks().MessageDialog(
+    // Two copies on one folder put its data at risk: Enter answers "Nie".
+    return AskDefaultNo(
         QStringLiteral(u"W systemie już uruchomiono inną kopię programu! Czy na pewno uruchomić kolejną?\r\n"
                        u"Dla bezpieczeństwa danych nie zalecamy uruchamiania więcej niż jednej kopii programu.\r\n"
                        u"Jeśli poprzednia kopia programu nagle zakończyła pracę, zignoruj ten komunikat."));

@@ -590,8 +590,17 @@ void TqVqx_dm::PackProgramFolder()
         Format(QStringLiteral(u"Plików: %d - Gdzie zapisać kopię?"), {qint64(files.size())}),
         DocumentsFolder() + QStringLiteral("Spakowane_VQX_") + stamp + QStringLiteral(".cab"),
         QStringLiteral(u"Pliki archiwum CAB|*.cab|Inne pliki|*.*"));
-    if (PackFilesToCab(files, archive, true))
+    // Each data file goes with its journal of additions, as stored.
+    QStringList notTaken;
+    if (!PackStoredFilesToCab(files, archive, true, notTaken))
+        return;
+    if (notTaken.isEmpty())
         UiHooks().MessageDialog(QStringLiteral(u"%Kopia została wykonana pomyślnie.") + CrLf() + FileInfoText(archive));
+    else
+        UiHooks().MessageDialog(QStringLiteral(u"%!Kopia nie zawiera wszystkich danych!") + CrLf() +
+                                FileInfoText(archive) + CrLf() +
+                                QStringLiteral(u"Nie ma w niej plików danych, których nie udało się odczytać w całości:") +
+                                CrLf() + notTaken.join(CrLf()));
 }
 
 void TqVqx_dm::RestoreBackup() { ShellCommands().RestoreBackup(); }

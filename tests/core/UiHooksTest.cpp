@@ -39,6 +39,30 @@ TEST(UiHooks, MessageMarkersChooseGlyphButtonsAndHeadline)
     }
 }
 
+TEST(UiHooks, AQuestionWhoseYesDestroysOrOverwritesDataHasNoAsItsDefault)
+{
+    struct Case {
+        const char16_t *text;
+        bool defaultNo;
+    };
+    const Case cases[] = {
+        {u"Czy na pewno usunąć zaznaczone wpisy?", true},
+        {u"Czy na pewno odtworzyć tę kopię zapasową? Dotychczasowe dane zostaną BEZPOWROTNIE ZNISZCZONE.\r\n"
+         u"Odtwarzania kopii zapasowej należy używać WYŁĄCZNIE wtedy, gdy nie ma żadnych danych na dysku.",
+         true},
+        {u"Czy zastapić ten plik?\r\n/dane/Faktury.dat", true}, // written without its ogonek
+        {u"Plik już istnieje. Czy chcesz utracić jego dotychczasową zawartość?\r\n/x/lista.txt", true},
+        {u"Czy wypakować wszystkie pliki z kopii zapasowej?", false},
+        // What the body says does not count: only the headline.
+        {u"Wystąpił błąd przy odczycie danych!\r\nCzy utracić część danych?", false},
+        {u"Czy zapisać zmiany?", false},
+        {u"%Czy na pewno usunąć?", false}, // no Cancel: nothing else to default to
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseMessageText(QString::fromUtf16(c.text)).DefaultNo, c.defaultNo)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(UiHooks, MessageBodySplitAndLineBreaks)
 {
     TMessageLayout m = ParseMessageText(QStringLiteral("\r\n  Treść\\nDruga linia  "));

@@ -104,6 +104,10 @@ TEST_F(CabPack, UnpackingOverExistingFilesAsksUnlessTold)
     }
     EXPECT_TRUE(ui.Messages().at(5).contains(QStringLiteral(u"Nie wypakowane pliki: Faktury.dat, ")))
         << ui.Messages().at(5).toStdString();
+    // Each replacement question has "Nie" as its default: Enter keeps the file.
+    EXPECT_EQ(ui.DefaultNoMessages.size(), 10);
+    for (const QString &asked : ui.DefaultNoMessages)
+        EXPECT_TRUE(asked.startsWith(QStringLiteral(u"Czy zastapić ten plik?"))) << asked.toStdString();
 }
 
 TEST_F(CabPack, PackingIntoAnExistingArchiveIsRefused)

@@ -47,6 +47,8 @@ TEST_F(BackupArchives, TwoBackupsInOneSecondGetANumberBeforeTheExtension)
 
 TEST_F(BackupArchives, TheBackupHoldsTheDataFilesFlatWithoutArchivesOrDictionariesUnlessAsked)
 {
+    // A journal of additions goes with its file: the two are its stored state.
+    WriteData(QStringLiteral("Firma/Faktury.dat.dopisane"), QByteArray("dziennik"));
     TScriptedDialogSeam seam;
     seam.ExpectSaveFile(tmp.Root() + QStringLiteral("kopia.cab"), QStringLiteral("Lokalizacja kopii zapasowej"))
         .ExpectMessage(true, QStringLiteral(u"Kopia zapasowa została wykonana pomyślnie.\r\n") + tmp.Root() +
@@ -54,9 +56,12 @@ TEST_F(BackupArchives, TheBackupHoldsTheDataFilesFlatWithoutArchivesOrDictionari
     ASSERT_TRUE(MakeBackup(false, true, false, false, false));
     EXPECT_TRUE(seam.AllAnswered());
     EXPECT_EQ(ArchiveNames(tmp.Root() + QStringLiteral("kopia.cab")),
-              (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
-                           QStringLiteral("vqx.ini")}));
+              (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Faktury.dat.dopisane"),
+                           QStringLiteral("Kontrahenci.dat"), QStringLiteral("vqx.ini")}));
     EXPECT_EQ(LastBackupDate(), int(Today()));
+    // The working folder beside the archive is gone.
+    EXPECT_EQ(QDir(tmp.Root()).entryList({QStringLiteral(".vqxKopia-*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
     EXPECT_EQ(LastBackupFile(), tmp.Root() + QStringLiteral("kopia.cab"));
 
     EXPECT_EQ(BackupFileList(true, true, true),
@@ -65,6 +70,29 @@ TEST_F(BackupArchives, TheBackupHoldsTheDataFilesFlatWithoutArchivesOrDictionari
                            IdentitiesRootFolder + QStringLiteral("Firma/Archiwum Faktur.dat"),
                            tmp.Program() + QStringLiteral("banki.dat"),
                            IdentitiesRootFolder + QStringLiteral("Firma/vqx.ini")}));
+}
+
+TEST_F(BackupArchives, ADataFileNotReadWholeIsNamedAndTheArchiveCountsAsNoBackup)
+{
+    // Something that is no journal where the invoices' journal belongs: the
+    // invoices cannot be taken as stored.
+    QDir().mkpath(IdentitiesRootFolder + QStringLiteral("Firma/Faktury.dat.dopisane"));
+    const QString last = LastBackupFile();
+    TScriptedDialogSeam seam;
+    // Told also without the report of a chosen place.
+    seam.ExpectMessage(true, QStringLiteral(u"!Kopia zapasowa nie zawiera wszystkich danych!\r\n") +
+                                 BackupArchiveName());
+    EXPECT_FALSE(MakeBackup(false, false, false, false, false));
+    EXPECT_TRUE(seam.AllAnswered());
+    const QString shown = seam.Messages().value(0);
+    EXPECT_TRUE(shown.contains(QStringLiteral(u"Nie ma w niej plików danych, których nie udało się odczytać w "
+                                              u"całości:\r\nFaktury.dat - ")))
+        << shown.toStdString();
+    // The rest is in the archive, kept; the reminder is not put off.
+    EXPECT_EQ(ArchiveNames(BackupArchiveName()),
+              (QStringList{QStringLiteral("Kontrahenci.dat"), QStringLiteral("vqx.ini")}));
+    EXPECT_EQ(LastBackupDate(), 0);
+    EXPECT_EQ(LastBackupFile(), last);
 }
 
 TEST_F(BackupArchives, ARefusedFirstQuestionStillCountsAsTodaysBackupAndACancelledPlaceIsSilent)

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Odtwarzanie : public TIdentityFixture {
@@ -140,6 +142,68 @@ TEST_F(Odtwarzanie, ABackupRestoredIntoAnotherIdentityGivesTheSameDataFilesAfter
     EXPECT_EQ(seam.HaltCount, 1);
 }
 
+TEST_F(Odtwarzanie, JournalsGoWithTheirFilesAndTheRestoredFilesAreTheOwnersAlone)
+{
+    // The backup holds the invoices with their journal; the contractors have none.
+    WriteData(QStringLiteral("Firma/Faktury.dat.dopisane"), QByteArray("dziennik kopii"));
+    const QString archive = RegularBackup();
+    // The target's state: both files with journals of their own.
+    const QString druga = AddIdentity(QStringLiteral("Druga"));
+    WriteData(QStringLiteral("Druga/Faktury.dat"), QByteArray(400, 'x'));
+    WriteData(QStringLiteral("Druga/Faktury.dat.dopisane"), QByteArray("stary dziennik faktur"));
+    WriteData(QStringLiteral("Druga/Kontrahenci.dat"), QByteArray(260, 'y'));
+    WriteData(QStringLiteral("Druga/Kontrahenci.dat.dopisane"), QByteArray("stary dziennik kontrahentow"));
+
+    TScriptedDialogSeam seam;
+    seam.ExpectForm(QStringLiteral("TeOdtwarzanieKopiiZapasowych"),
+                    [&](TVqxForm &f) {
+                        Next(f);
+                        PressButton(f, QStringLiteral("bWybierzFolder"));
+                        Next(f);
+                        ASSERT_EQ(Page(f), 2);
+                        EXPECT_TRUE(Checked(f, "cbZrobKopieDanychwFolderze"));
+                        Check(f, "cbAutomatycznieZastepuj", true);
+                        Check(f, "cbZamknijProgram", true);
+                        Next(f);
+                    })
+        .ExpectOpenFile(archive)
+        .ExpectFolder(druga)
+        .ExpectMessage(true, QStringLiteral("Czy na pewno odtworzyć"))
+        .ExpectMessage(true, QStringLiteral("Czy wypakować wszystkie pliki z kopii zapasowej?"))
+        .ExpectMessage(true, QStringLiteral(u"Wypakowałem pliki z archiwum."));
+    EXPECT_TRUE(RestoreBackup());
+    EXPECT_TRUE(seam.AllAnswered());
+    // Enter answers "Nie" to both questions that destroy the folder's data.
+    ASSERT_EQ(seam.DefaultNoMessages.size(), 2);
+    EXPECT_TRUE(seam.DefaultNoMessages[0].startsWith(QStringLiteral("Czy na pewno odtworzyć")));
+    EXPECT_TRUE(seam.DefaultNoMessages[1].startsWith(QStringLiteral("Czy wypakować")));
+
+    // The emergency copy holds the replaced state whole, journals included.
+    const QString emergency = druga + QStringLiteral("vqx_KopiaAwaryjna.cab");
+    EXPECT_EQ(ArchiveNames(emergency),
+              (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Faktury.dat.dopisane"),
+                           QStringLiteral("Kontrahenci.dat"), QStringLiteral("Kontrahenci.dat.dopisane"),
+                           QStringLiteral(u"tożsamość.dat")}));
+    EXPECT_EQ(FileInArchive(emergency, QStringLiteral("Kontrahenci.dat.dopisane")),
+              QByteArray("stary dziennik kontrahentow"));
+    // Restored: each file with the journal it was backed up with, and no
+    // journal of the state that is gone.
+    const QMap<QString, QByteArray> after = FilesOf(druga);
+    EXPECT_EQ(after.value(QStringLiteral("Faktury.dat.dopisane")), QByteArray("dziennik kopii"));
+    EXPECT_FALSE(after.contains(QStringLiteral("Kontrahenci.dat.dopisane")));
+    EXPECT_EQ(after.value(QStringLiteral("Kontrahenci.dat")), QByteArray(250, 'k'));
+    EXPECT_EQ(QDir(druga).entryList({QStringLiteral("*.dopisane*")}, QDir::Files),
+              QStringList{QStringLiteral("Faktury.dat.dopisane")});
+    // Only the owner reads what was restored.
+    for (const QString &name : {QStringLiteral("Faktury.dat"), QStringLiteral("Faktury.dat.dopisane"),
+                                QStringLiteral("Kontrahenci.dat"), QStringLiteral("vqx.ini")})
+    {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(druga + name).constData(), &st), 0) << name.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString();
+    }
+}
+
 TEST_F(Odtwarzanie, AnOlderEmergencyCopyInTheTargetStopsTheRestore)
 {
     const QString archive = RegularBackup();
@@ -231,6 +295,8 @@ TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSection
     const QString first = tmp.Root() + QStringLiteral("pierwsza.cab");
     const QString second = tmp.Root() + QStringLiteral("druga.cab");
     WriteData(QStringLiteral("Firma/wzory/faktura.txt"), QByteArray("wzór"));
+    // A journal of additions goes with its file, as the file was taken.
+    WriteData(QStringLiteral("Firma/Faktury.dat.dopisane"), QByteArray("dziennik"));
     TScriptedDialogSeam seam;
     const auto comment = [](const QString &text) {
         return [text](const TInputBoxRequest &request, TInputBoxResult &r) {
@@ -238,7 +304,7 @@ TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSection
             r.Text[0] = text;
         };
     };
-    seam.ExpectMessage(true, QStringLiteral("do spakowania w sumie 6 plików."))
+    seam.ExpectMessage(true, QStringLiteral("do spakowania w sumie 7 plików."))
         .ExpectInputBox(comment(QStringLiteral("przed zamknięciem roku")))
         .ExpectMessage(true, QStringLiteral("Mocna kompresja?"))
         .ExpectMessage(true, QStringLiteral(u"Wykonałem kopię zapasową."))
@@ -253,9 +319,10 @@ TEST_F(Odtwarzanie, EachIdentityBackupCarriesTheInformationFileWithAllItsSection
 
     EXPECT_EQ(ArchiveNames(second),
               (QStringList{QStringLiteral("!!kopia.vqx"), QStringLiteral("Archiwum Faktur.dat"),
-                           QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
-                           QStringLiteral(u"tożsamość.dat"), QStringLiteral("vqx.ini"),
-                           QStringLiteral("wzory/faktura.txt")}));
+                           QStringLiteral("Faktury.dat"), QStringLiteral("Faktury.dat.dopisane"),
+                           QStringLiteral("Kontrahenci.dat"), QStringLiteral(u"tożsamość.dat"),
+                           QStringLiteral("vqx.ini"), QStringLiteral("wzory/faktura.txt")}));
+    EXPECT_EQ(FileInArchive(second, QStringLiteral("Faktury.dat.dopisane")), QByteArray("dziennik"));
     QTemporaryDir out;
     const QString info = out.path() + QStringLiteral("/!!kopia.vqx");
     TCABFile cab;

@@ -208,8 +208,13 @@ TEST_F(Startup, ASecondCopyIsAskedAboutUnlessOlejIsTheFirstParameter)
             seam.ExpectMessage(true, kNewIdentity);
         const QByteArray exeIni = TTempProgramFolder::ReadFile(tmp.Program() + QStringLiteral("morwek.ini"));
         const QStringList files = FilesBelow(tmp.Root());
+        seam.DefaultNoMessages.clear();
         EXPECT_EQ(StartProgramUnits(), goesOn);
         EXPECT_TRUE(seam.AllAnswered());
+        // Enter never starts the second copy: "Nie" is the default.
+        EXPECT_EQ(seam.DefaultNoMessages.size(), c.asked ? 1 : 0);
+        if (c.asked && !seam.DefaultNoMessages.isEmpty())
+            EXPECT_TRUE(seam.DefaultNoMessages.first().startsWith(kSecondCopy));
         if (!goesOn) {
             // Declined: nothing of the run is written at its end.
             EXPECT_TRUE(DontSaveOnExit);

@@ -1,0 +1,145 @@
+// A data file's stored state taken for a copy of it (a backup): the file and
+// its journal of additions as one state, under the file's lock, or read
+// while another copy holds the file and taken only when the reads agree.
+#include "core/Options.h"
+#include "core/Settings.h"
+#include "data/DataCommit.h"
+#include "data/DataFile.h"
+#include "data/GenericItems.h"
+#include "data/ListJournal.h"
+#include "support/DataFixture.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedUiHooks.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+namespace StoredStateTestFile {
+
+namespace {
+
+class StoredState : public ::testing::Test {
+protected:
+    static std::unique_ptr<tVqxList> Open()
+    {
+        auto list = tVqxList::CreateForKind<tVqxGenericLIst>(7);
+        list->Relock();
+        return list;
+    }
+    static void Add(tVqxList &list, const QString &name)
+    {
+        auto *item = new TvqxGenericItem;
+        item->SetStr(0, name);
+        list.Add(item);
+    }
+    static QStringList Names(tVqxList &list)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            names << static_cast<TvqxGenericItem *>(list.GetItem(i))->GetStr(0);
+        return names;
+    }
+    static void Write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray Read(const QString &path) { return TTempProgramFolder::ReadFile(path); }
+
+    TTempProgramFolder m_home;
+    ScopedFixedClock m_clock{2007, 6, 14, 12, 0, 0};
+    TScriptedUiHooks m_ui;
+    TDataFixture m_data{m_home};
+};
+
+} // namespace
+
+TEST_F(StoredState, TheFileAndItsJournalAreTakenAsOneStateFreeOrHeldAndReadBackWhole)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    Add(*list, QStringLiteral("A"));
+    Add(*list, QStringLiteral("B"));
+    ASSERT_TRUE(CommitChangedData());
+    ASSERT_TRUE(QFileInfo::exists(JournalNameOf(file)));
+
+    // Held by the list (as another copy would hold it), then free.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "free");
+        if (!held)
+            list->Unlock();
+        TStoredState state;
+        QString error;
+        ASSERT_EQ(TakeStoredState(file, state, error), TStoredStateResult::Taken) << error.toStdString();
+        EXPECT_EQ(state.File, Read(file));
+        EXPECT_TRUE(state.HasJournal);
+        EXPECT_EQ(state.Journal, Read(JournalNameOf(file)));
+        // Free, it was taken under its lock, which is released again.
+        EXPECT_FALSE(IsDataFileBusy(file) && !held);
+
+        // The pair put in another folder reads as the list was stored.
+        const QString other = m_home.Root() + (held ? QStringLiteral("held/") : QStringLiteral("free/"));
+        QDir().mkpath(other);
+        Write(other + QStringLiteral("Faktury.dat"), state.File);
+        Write(JournalNameOf(other + QStringLiteral("Faktury.dat")), state.Journal);
+        tVqxGenericLIst copy;
+        copy.FileName = other + QStringLiteral("Faktury.dat");
+        copy.Kind = 7;
+        copy.Load();
+        EXPECT_EQ(Names(copy), (QStringList{"A", "B"}));
+        copy.Unlock();
+    }
+    EXPECT_TRUE(m_ui.Messages().isEmpty()) << m_ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+    // Without a journal: the file alone; no file: missing.
+    QFile::remove(JournalNameOf(file));
+    TStoredState state;
+    QString error;
+    ASSERT_EQ(TakeStoredState(file, state, error), TStoredStateResult::Taken);
+    EXPECT_FALSE(state.HasJournal);
+    EXPECT_EQ(state.File, Read(file));
+    EXPECT_EQ(TakeStoredState(m_home.Root() + QStringLiteral("brak.dat"), state, error),
+              TStoredStateResult::Missing);
+}
+
+TEST_F(StoredState, WhileAnotherCopyHoldsTheFileADamagedJournalIsTakenAsItLiesAndOneThatKeepsChangingIsNamed)
+{
+    auto list = Open();
+    const QString file = list->FileName;
+    const QString journal = JournalNameOf(file);
+
+    // Damaged, and lying still: taken as it is (the copy read back keeps it
+    // aside as the file itself would).
+    Write(journal, QByteArray("VQXDOPISANE2 uszkodzony"));
+    TStoredState state;
+    QString error;
+    ASSERT_EQ(TakeStoredState(file, state, error, 2000), TStoredStateResult::Taken) << error.toStdString();
+    EXPECT_EQ(state.Journal, QByteArray("VQXDOPISANE2 uszkodzony"));
+
+    // Never the same twice while the holder writes it: not taken, and who
+    // holds the file is told.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            QFile f(journal);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(QByteArray("VQXDOPISANE2 ") + QByteArray::number(i));
+            f.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const TStoredStateResult result = TakeStoredState(file, state, error, 300);
+    stop = true;
+    writer.join();
+    EXPECT_EQ(result, TStoredStateResult::Busy);
+    EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest dostępny"))) << error.toStdString();
+    EXPECT_TRUE(state.File.isEmpty());
+    list->Unlock();
+}
+
+} // namespace StoredStateTestFile

@@ -1,8 +1,11 @@
 #include "ui/ComboTextLists.h"
 
+#include "core/Money.h"
 #include "core/TextCase.h"
 #include "data/TextLists.h"
 #include "ui/LookupCombo.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -58,5 +61,16 @@ TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const c
     if (TVqxStringList *list = FindRegisteredStringList(QString::fromUtf16(listName)))
         AttachToCombo(*list, combo);
     combo->setCurrentText(QString());
+    return combo;
+}
+
+QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(objectName));
+    combo->setEditable(true);
+    for (int code : {22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})
+        combo->addItem(VatRateText(Money::FromInteger(code)));
+    combo->setCurrentText(VatRateText(Money::FromInteger(22)));
     return combo;
 }

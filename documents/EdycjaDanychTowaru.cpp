@@ -233,7 +233,7 @@ void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
     eCenaEUR->SetValue(t.EuroPrice());
     eCenaZakupu->SetValue(t.PurchasePrice());
     eCenaEwidencyjna->SetValue(t.RegisterPrice());
-    ceVAT->setCurrentText(VatRateText(t.VatRate()));
+    ceVAT->setCurrentText(VatRateBoxText(t.VatRate()));
     ceIlosc->SetValue(t.Quantity());
     eStanMinimalny->SetValue(Money::FromValue(t.MinimumStock()));
     rbUsluga->setChecked(t.IsService());

@@ -790,7 +790,7 @@ void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
     ePKWiU->setText(item.Pkwiu());
     eTowarJm->setText(item.Unit());
     eTowarEan->setText(item.Code());
-    eStawkaVAT->setCurrentText(VatRateText(item.VatRate()));
+    eStawkaVAT->setCurrentText(VatRateBoxText(item.VatRate()));
     eCena->SetValue(item.Price());
     ceIlosc->SetValue(item.Quantity());
     eRabat->SetValue(Money::FromValue(item.Discount()));
@@ -805,7 +805,7 @@ void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
     eCenaPrzedKorekta->SetValue(item.PriceBefore());
     eIloscPrzedKorekta->SetValue(item.QuantityBefore());
     eRabatPrzedKorekta->SetValue(Money::FromValue(item.DiscountBefore()));
-    eStawkaVATprzedkorekta->setCurrentText(VatRateText(item.VatRateBefore()));
+    eStawkaVATprzedkorekta->setCurrentText(VatRateBoxText(item.VatRateBefore()));
     eTowarJmChange();
 }
 

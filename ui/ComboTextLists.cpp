@@ -70,7 +70,13 @@ QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName)
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->setEditable(true);
     for (int code : {22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})
-        combo->addItem(VatRateText(Money::FromInteger(code)));
-    combo->setCurrentText(VatRateText(Money::FromInteger(22)));
+        combo->addItem(VatRateBoxText(Money::FromInteger(code)));
+    combo->setCurrentText(VatRateBoxText(Money::FromInteger(22)));
     return combo;
+}
+
+QString VatRateBoxText(Money code)
+{
+    const QString text = VatRateCellText(code);
+    return code < Money() ? text : text + QLatin1Char('%');
 }

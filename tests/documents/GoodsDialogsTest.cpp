@@ -103,6 +103,7 @@ TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
     for (const auto &c : cases) {
         const QString typed = QString::fromUtf16(c.typed);
         auto f = Editor(QStringLiteral("Towar ") + typed);
+        f->eTowarPKWiU->setCurrentText(QStringLiteral("01.01")); // a margin rate needs its classification too
         f->ceVAT->setCurrentText(typed);
         const QString error = ErrorTextOf([&] { f->bOKClick(); });
         if (c.stored == 1000) {

@@ -10,6 +10,7 @@
 #include "core/TextMarkup.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -560,6 +561,47 @@ QString VatRateText(Money code)
     if (!code.IsWhole())
         return decimalText(code, 2, false) + QLatin1Char('%');
     return QString::number(whole) + QLatin1Char('%');
+}
+
+std::optional<Money> ReadVatRateText(QStringView text)
+{
+    const QString t = LowerText(text.trimmed());
+    if (t == QStringLiteral("zw") || t == QStringLiteral("zw."))
+        return Money::FromInteger(kVatExempt);
+    if (t == QStringLiteral("np") || t == QStringLiteral("np.") || t == QStringLiteral("nie podl.") ||
+        t == QStringLiteral("nie podl") || t == QStringLiteral("nie podlega"))
+        return Money::FromInteger(kVatNotSubject);
+    if (t == QStringLiteral(u"marża") || t == QStringLiteral("marza"))
+        return Money::FromInteger(kVatMargin);
+    static const QRegularExpression number(QStringLiteral("^(-?[0-9]{1,3}(?:[.,][0-9]{1,4})?)\\s*%?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const Money rate = StrToMoneyDef(m.captured(1), Money::FromInteger(-1000));
+    if (rate == Money::FromInteger(kVatExempt) || rate == Money::FromInteger(kVatNotSubject) ||
+        rate == Money::FromInteger(kVatMargin) || (rate >= Money() && rate <= Money::FromInteger(100)))
+        return rate;
+    return std::nullopt;
+}
+
+Money CheckedVatRateText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return Money::FromInteger(22);
+    if (const std::optional<Money> rate = ReadVatRateText(t))
+        return *rate;
+    throw EConvertError(Format(u"„%s” nie jest stawką VAT! Wpisz procent (np. 22) albo zw., nie podl. lub marża.",
+                               {t.toString()}));
+}
+
+QString VatRateCellText(Money code)
+{
+    if (code == Money::FromInteger(kVatExempt) || code == Money::FromInteger(kVatNotSubject) ||
+        code == Money::FromInteger(kVatMargin))
+        return VatRateText(code);
+    const QString number = CurrToStrShort(code);
+    return number.isEmpty() ? QStringLiteral("0") : number;
 }
 
 // --- Amount texts ------------------------------------------------------------

@@ -15,6 +15,8 @@
 // Except where a routine says otherwise, the routines here never raise; the
 // few that can only fail when a result leaves the money range say so.
 #include <QString>
+
+#include <optional>
 #include <QStringView>
 #include <QtGlobal>
 #include <compare>
@@ -180,6 +182,19 @@ QString VatRateShortText(Money code);
 // "marża", "nie podl.", "zw.", "22%" or with two decimals "7,50%"; a code
 // below -3 gives "-".
 QString VatRateText(Money code);
+// The rate code of a rate as a user types it or a grid shows it, ignoring
+// case: a name ("zw", "zw.", "np", "np.", "nie podl.", "nie podlega",
+// "marża", "marza") or a percentage from 0 to 100 with or without '%' ("22",
+// "7,5 %"), the codes -1 to -3 written as numbers too. Nothing for an empty
+// text or any other one, so that a text no rate reads is never taken for 22 %.
+std::optional<Money> ReadVatRateText(QStringView text);
+// The rate of a typed rate cell: 22 for an empty text, else ReadVatRateText;
+// a text no rate reads raises a conversion error naming it.
+Money CheckedVatRateText(QStringView text);
+// A rate code as a grid cell or a rate box shows it: "zw.", "nie podl." and
+// "marża" for the codes -1 to -3, else the short number ("22", "7,5", "0");
+// ReadVatRateText reads every such text back.
+QString VatRateCellText(Money code);
 
 // --- Amount texts ------------------------------------------------------------
 

@@ -140,8 +140,7 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     eCenaEUR = NumberEdit(page2, "eCenaEUR", QStringLiteral("0.00##"));
     eCenaZakupu = NumberEdit(page2, "eCenaZakupu", QStringLiteral("0.00##"));
     eCenaEwidencyjna = NumberEdit(page2, "eCenaEwidencyjna", QStringLiteral("0.00##"));
-    ceVAT = NumberEdit(page2, "ceVAT", QStringLiteral("0.## %"));
-    ceVAT->SetValue(Money::FromInteger(22));
+    ceVAT = NewVatRateCombo(page2, "ceVAT");
     ceIlosc = NumberEdit(page2, "ceIlosc", QStringLiteral(",0.####"));
     eStanMinimalny = NumberEdit(page2, "eStanMinimalny", QStringLiteral("0.####"));
     ceWZcenas = new QLabel(page2);
@@ -156,10 +155,7 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     f2->addRow(QStringLiteral(u"Cena w euro:"), eCenaEUR);
     f2->addRow(QStringLiteral("Cena zakupu:"), eCenaZakupu);
     f2->addRow(QStringLiteral("Cena ewidencyjna:"), eCenaEwidencyjna);
-    lbVAT = new QLabel(page2);
-    lbVAT->setObjectName(QStringLiteral("lbVAT"));
     f2->addRow(QStringLiteral("Stawka VAT:"), ceVAT);
-    f2->addRow(QString(), lbVAT);
     f2->addRow(QStringLiteral(u"Stan magazynowy:"), ceIlosc);
     f2->addRow(QStringLiteral("Stan minimalny:"), eStanMinimalny);
     f2->addRow(QStringLiteral(u"Wartość w cenach sprzedaży:"), ceWZcenas);
@@ -191,7 +187,6 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
 
     connect(eTowarNazwa->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
-    connect(ceVAT, &QLineEdit::textChanged, this, [this] { ceChange(); });
     connect(eTowarJm, &QComboBox::currentTextChanged, this, [this] { eTowarJmChange(); });
     for (TvqxNumberEdit *e : {eCena, eCenaZakupu, eCenaEwidencyjna, ceIlosc})
         connect(e, &QLineEdit::textChanged, this, [this] { eCenaChange(); });
@@ -216,7 +211,6 @@ void TeEdycjaDanychTowaru::showEvent(QShowEvent *event)
     ceIlosc->setEnabled(Opcje().StanyMagazynowe);
     if (m_towar)
         LoadTowar(*m_towar);
-    ceChange();
     eTowarJmChange();
     eCenaChange();
 }
@@ -239,7 +233,7 @@ void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
     eCenaEUR->SetValue(t.EuroPrice());
     eCenaZakupu->SetValue(t.PurchasePrice());
     eCenaEwidencyjna->SetValue(t.RegisterPrice());
-    ceVAT->SetValue(t.VatRate());
+    ceVAT->setCurrentText(VatRateBoxText(t.VatRate()));
     ceIlosc->SetValue(t.Quantity());
     eStanMinimalny->SetValue(Money::FromValue(t.MinimumStock()));
     rbUsluga->setChecked(t.IsService());
@@ -250,19 +244,6 @@ void TeEdycjaDanychTowaru::LoadTowar(const TTowaryItem &t)
     cbRodzajKsiazka->setCurrentIndex(qBound(0, t.BookColumn(), cbRodzajKsiazka->count() - 1));
     eIleSztuk->SetInteger(t.PiecesPerPackage());
     eIleCzesci->SetInteger(t.Parts());
-}
-
-void TeEdycjaDanychTowaru::ceChange()
-{
-    // The number edit keeps the code readable (-1, -2); the label beside it
-    // says what the special codes mean.
-    const Money rate = ceVAT->Value();
-    QString text;
-    if (rate == Money::FromInteger(kVatNotSubject))
-        text = QStringLiteral("bez VAT");
-    else if (rate == Money::FromInteger(kVatExempt))
-        text = QStringLiteral("zwolniony");
-    lbVAT->setText(text);
 }
 
 void TeEdycjaDanychTowaru::eTowarJmChange()
@@ -319,7 +300,8 @@ void TeEdycjaDanychTowaru::bOKClick()
     const bool service = rbUsluga->isChecked(), onlyBought = rbTylkoKupowany->isChecked(),
                onlySold = rbTylkoSprzedawany->isChecked();
     const Money price = eCena->CheckedValue(), purchase = eCenaZakupu->CheckedValue(),
-                registerPrice = eCenaEwidencyjna->CheckedValue(), rate = ceVAT->CheckedValue();
+                registerPrice = eCenaEwidencyjna->CheckedValue();
+    const Money rate = CheckedVatRateText(ceVAT->currentText());
     // Every price the kind needs and lacks is named at once, one a line, so
     // that one OK shows all that is left to fill.
     QStringList missing;
@@ -338,8 +320,8 @@ void TeEdycjaDanychTowaru::bOKClick()
     if (rate != Money::FromInteger(22) && rate != Money::FromInteger(kVatExempt) &&
         rate != Money::FromInteger(kVatNotSubject) && eTowarPKWiU->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Dla stawki VAT innej niż 22% musisz podać PKWiU, KW lub KU towaru lub usługi. "
-                                  u"Wpisz stawkę -2, jeśli jesteś zwolniony z VAT lub towar/usługa NIE PODLEGA "
-                                  u"pod VAT."));
+                                  u"Wybierz stawkę „zw.”, jeśli jesteś zwolniony z VAT, lub „nie podl.”, jeśli "
+                                  u"towar/usługa NIE PODLEGA pod VAT."));
     const int pieces = eIleSztuk->CheckedInteger(), parts = eIleCzesci->CheckedInteger();
 
     if (!m_towar)

@@ -35,11 +35,13 @@ public:
     QComboBox *eTowarNazwa, *eTowarOpis, *eTowarPKWiU, *eTowarJm, *eTowarEan, *cbGrupa, *cbProducent, *eOpakowanie;
     QPlainTextEdit *mUwagi;
     QLineEdit *ePlikFoto;
-    TvqxNumberEdit *eCena, *eCena2, *eCena3, *eCenaEUR, *eCenaZakupu, *eCenaEwidencyjna, *ceVAT, *ceIlosc,
+    TvqxNumberEdit *eCena, *eCena2, *eCena3, *eCenaEUR, *eCenaZakupu, *eCenaEwidencyjna, *ceIlosc,
         *eStanMinimalny, *eIleSztuk, *eIleCzesci;
     QRadioButton *rbTowar, *rbUsluga, *rbTylkoKupowany, *rbTylkoSprzedawany;
+    // The VAT rate: a percentage typed or chosen, or a rate by its name.
+    QComboBox *ceVAT;
     QComboBox *cbRodzajRyczalt, *cbRodzajKsiazka;
-    QLabel *lbPKWiU, *lbVAT, *ceWZcenaZakupu, *ceWZcenaEw, *ceWZcenas;
+    QLabel *lbPKWiU, *ceWZcenaZakupu, *ceWZcenaEw, *ceWZcenas;
     TVqxImage *iFoto;
     TvqxColorButton *bOK, *bAnuluj;
 
@@ -48,7 +50,6 @@ protected:
 
 private:
     void eTowarNazwaExit();
-    void ceChange();
     void eTowarJmChange();
     void eCenaChange();
     void CopyFromAnother();

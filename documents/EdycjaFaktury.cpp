@@ -13,6 +13,7 @@
 #include "data/PartyTexts.h"
 #include "documents/DocumentLists.h"
 #include "documents/Faktura.h"
+#include "documents/PanelDaty.h"
 #include "documents/Pickers.h"
 #include "documents/TowaryItem.h"
 #include "core/CurrencyLists.h"
@@ -330,7 +331,7 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     FillCurrencyList(currencies, true);
     for (const TCurrencyEntry &c : currencies)
         cbWaluta->addItem(c.Text, c.Index);
-    eKurs = named(new TvqxCurrencyEdit, "eKurs");
+    eKurs = named(new TvqxRateEdit, "eKurs");
     eTabela = named(new QLineEdit, "eTabela");
     lbKursZaIle = named(new QLabel, "lbKursZaIle");
     w->addRow(QStringLiteral("Waluta:"), cbWaluta);
@@ -396,7 +397,9 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     eDodatkowyTekstPo->setPlainText(d.TextAfterLines());
     eDodatkowyTekstNaDole->setPlainText(d.TextAtBottom());
     const int currency = d.CurrencyIndex();
-    const bool foreign = currency != 0 && d.ExchangeRate() != Money() && currency < 37;
+    // A currency document without a rate is still one: shown with its
+    // currency, so that OK asks for the rate instead of making it złoty.
+    const bool foreign = currency > 0 && currency < 37;
     const int at = cbWaluta->findData(currency);
     cbWaluta->setCurrentIndex(at >= 0 ? at : 0);
     eKurs->SetValue(d.ExchangeRate());
@@ -584,8 +587,14 @@ void TeEdycjaFaktury::bOKClick()
     if (d.LineCount() == 0)
         RaiseError(QStringLiteral(u"Faktura musi zawierać przynajmniej jedną pozycję!"));
     const int currency = cbWaluta->currentData().toInt();
-    if (cbFakturaWalutowa->isChecked() &&
-        (currency == 0 || eKurs->Value() <= Money() || eTabela->text().trimmed().isEmpty()))
+    if (cbFakturaWalutowa->isChecked() && currency > 0 && eKurs->CheckedValue() <= Money()) {
+        if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("ts")))
+            tabs->setCurrentIndex(tabs->indexOf(pWaluta->parentWidget()));
+        eKurs->setFocus(Qt::OtherFocusReason);
+        eKurs->selectAll();
+        RaiseError(MissingRateMessage(currency));
+    }
+    if (cbFakturaWalutowa->isChecked() && (currency == 0 || eTabela->text().trimmed().isEmpty()))
         RaiseError(QStringLiteral(u"Musisz podać wszystkie dane do faktury walutowej!"));
     {
         // The fields that change the amounts are tried on a copy first: a
@@ -703,7 +712,7 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     cbProducent = NewDictionaryCombo(nullptr, "cbProducent", u"Towary-Producenci.dat");
     eOpakowanie = NewDictionaryCombo(nullptr, "eOpakowanie", u"Towary-Opakowania.dat");
     eTowarJm = named(new QLineEdit, "eTowarJm");
-    eStawkaVAT = named(new TvqxCurrencyEdit, "eStawkaVAT");
+    eStawkaVAT = NewVatRateCombo(nullptr, "eStawkaVAT");
     eCena = named(new TvqxCurrencyEdit, "eCena");
     ceIlosc = named(new TvqxCurrencyEdit, "ceIlosc");
     eRabat = named(new TvqxCurrencyEdit, "eRabat");
@@ -730,7 +739,7 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     eCenaPrzedKorekta = named(new TvqxCurrencyEdit, "eCenaPrzedKorekta");
     eIloscPrzedKorekta = named(new TvqxCurrencyEdit, "eIloscPrzedKorekta");
     eRabatPrzedKorekta = named(new TvqxCurrencyEdit, "eRabatPrzedKorekta");
-    eStawkaVATprzedkorekta = named(new TvqxCurrencyEdit, "eStawkaVATprzedkorekta");
+    eStawkaVATprzedkorekta = NewVatRateCombo(nullptr, "eStawkaVATprzedkorekta");
     // Quantities, prices and discounts to four decimals, as the lines keep
     // them: an edit of two would round them on every OK. A whole quantity
     // is written without thousands dots: "1.000" with no comma reads as one.
@@ -767,7 +776,7 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     g->addRow(QStringLiteral("Cena zakupu:"), pCenaZakupu);
     g->addRow(pKorekta);
     connect(ePKWiU, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
-    connect(eStawkaVAT, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
+    connect(eStawkaVAT, &QComboBox::currentTextChanged, this, [this] { GuardedCall([this] { eChange(); }); });
     connect(eTowarJm, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eTowarJmChange(); }); });
     connect(eTowarNazwa, &QLineEdit::editingFinished, this, [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
     LoadFrom(*line);
@@ -781,7 +790,7 @@ void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
     ePKWiU->setText(item.Pkwiu());
     eTowarJm->setText(item.Unit());
     eTowarEan->setText(item.Code());
-    eStawkaVAT->SetValue(item.VatRate());
+    eStawkaVAT->setCurrentText(VatRateBoxText(item.VatRate()));
     eCena->SetValue(item.Price());
     ceIlosc->SetValue(item.Quantity());
     eRabat->SetValue(Money::FromValue(item.Discount()));
@@ -796,7 +805,7 @@ void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
     eCenaPrzedKorekta->SetValue(item.PriceBefore());
     eIloscPrzedKorekta->SetValue(item.QuantityBefore());
     eRabatPrzedKorekta->SetValue(Money::FromValue(item.DiscountBefore()));
-    eStawkaVATprzedkorekta->SetValue(item.VatRateBefore());
+    eStawkaVATprzedkorekta->setCurrentText(VatRateBoxText(item.VatRateBefore()));
     eTowarJmChange();
 }
 
@@ -811,7 +820,8 @@ void TeEdycjaPozycjiFaktury::eTowarJmChange()
 
 void TeEdycjaPozycjiFaktury::eChange()
 {
-    const bool white = !ePKWiU->text().isEmpty() || eStawkaVAT->Value() == Money::FromInteger(22);
+    const bool white =
+        !ePKWiU->text().isEmpty() || ReadVatRateText(eStawkaVAT->currentText()) == Money::FromInteger(22);
     ePKWiU->setStyleSheet(white ? QString() : QStringLiteral("background-color: #FFFF00;"));
 }
 
@@ -862,7 +872,7 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetPkwiu(ePKWiU->text());
     l.SetUnit(eTowarJm->text());
     l.SetCode(eTowarEan->text());
-    l.SetVatRate(eStawkaVAT->Value());
+    l.SetVatRate(CheckedVatRateText(eStawkaVAT->currentText()));
     l.SetPrice(eCena->Value());
     l.SetQuantity(ceIlosc->Value());
     l.SetDiscount(DiscountOf(eRabat));
@@ -879,7 +889,7 @@ void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
     l.SetPriceBefore(eCenaPrzedKorekta->Value());
     l.SetQuantityBefore(eIloscPrzedKorekta->Value());
     l.SetDiscountBefore(DiscountOf(eRabatPrzedKorekta));
-    l.SetVatRateBefore(eStawkaVATprzedkorekta->Value());
+    l.SetVatRateBefore(CheckedVatRateText(eStawkaVATprzedkorekta->currentText()));
 }
 
 void TeEdycjaPozycjiFaktury::RefuseOutOfRange() const

@@ -20,6 +20,7 @@ class TVqxGrid;
 class TvqxClickableLabel;
 class TvqxColorButton;
 class TvqxCurrencyEdit;
+class TvqxRateEdit;
 class TvqxDateEdit;
 class TvqxPanel;
 class TvqxUserData;
@@ -73,7 +74,8 @@ public:
     QMenu *mFormaPlatnosci;
     // The paid amount that documents of the old format keep (empty for 0).
     QLabel *lb_Pozostaje;
-    TvqxCurrencyEdit *eKurs, *eRabat;
+    TvqxRateEdit *eKurs;
+    TvqxCurrencyEdit *eRabat;
     QPlainTextEdit *eDodatkowyTekstPrzed, *eDodatkowyTekstPo, *eDodatkowyTekstNaDole;
     TvqxPanel *pWaluta;
     TvqxUserData *gridWystawca, *gridNabywca, *gridPlatnik;
@@ -117,7 +119,9 @@ public:
     QLineEdit *eTowarNazwa, *eTowarEan, *eTowarOpis, *ePKWiU, *eTowarJm;
     // Group s[6], producer s[7], packaging s[8].
     QComboBox *cbGrupa, *cbProducent, *eOpakowanie;
-    TvqxCurrencyEdit *eStawkaVAT, *eCena, *ceIlosc, *eRabat, *eCenaZakupu;
+    // The rates, by name or a typed percentage (no code ever shows).
+    QComboBox *eStawkaVAT, *eStawkaVATprzedkorekta;
+    TvqxCurrencyEdit *eCena, *ceIlosc, *eRabat, *eCenaZakupu;
     // Pieces i[5] and parts i[6].
     TvqxCurrencyEdit *eIleSztuk, *eIleCzesci;
     // Lump-sum category i[1] and book column i[2].
@@ -125,7 +129,7 @@ public:
     // The values before a correction: price c[5], quantity c[7], discount
     // d[2], VAT rate c[6].
     TvqxPanel *pKorekta, *pCenaZakupu;
-    TvqxCurrencyEdit *eCenaPrzedKorekta, *eIloscPrzedKorekta, *eRabatPrzedKorekta, *eStawkaVATprzedkorekta;
+    TvqxCurrencyEdit *eCenaPrzedKorekta, *eIloscPrzedKorekta, *eRabatPrzedKorekta;
     // The unit beside the two quantities.
     QLabel *lbIloscJm, *lbIloscPrzedKorektaJm;
     TvqxClickableLabel *bsklonuj;

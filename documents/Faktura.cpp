@@ -931,6 +931,16 @@ void RefuseImportedDocument(const TCustomFaktura &document, const EAmountOutOfRa
                       {document.GetKrotkaNazwa(), reason.Message()}));
 }
 
+void RefuseImportWithoutRate(const TCustomFaktura &document)
+{
+    if (!document.LacksExchangeRate())
+        return;
+    UiHooks().ClearProgress();
+    RaiseError(Format(u"Nie mogę zassać dokumentu %s.\r\nJest w walucie %s bez kursu, więc jego kwot nie da się "
+                      u"przeliczyć na złote.\r\nPodaj kurs w edycji dokumentu (zakładka Waluta) i zassij ponownie.",
+                      {document.GetKrotkaNazwa(), CurrencyDefinition(document.CurrencyIndex()).Kod}));
+}
+
 void RefuseAmountsOutOfRange(const TCustomFaktura &document)
 {
     try {

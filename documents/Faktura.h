@@ -318,6 +318,13 @@ public:
     // The document's rate as quoted: ExchangeRate złoty for the quotation
     // units (1 or 100); 1 zł for 1 unit without a currency or a rate.
     TExchangeRate GetExchangeRate() const;
+    // A document in a currency (index 1..36) without a rate above 0: its
+    // amounts exist in the currency only, and no złoty figure may be made of
+    // them (GetExchangeRate counts 1 zł for a unit then).
+    bool LacksExchangeRate() const
+    {
+        return CurrencyIndex() > 0 && CurrencyIndex() <= 36 && ExchangeRate() <= Money();
+    }
     // The rate shared by every summary row; -101 when they differ, -100
     // without rows or without VAT.
     Money GetCommonVatRate() const;
@@ -664,6 +671,9 @@ class EAmountOutOfRange;
 // earlier documents stay; importing again after the document is put right
 // adds the rest.
 [[noreturn]] void RefuseImportedDocument(const TCustomFaktura &document, const EAmountOutOfRange &reason);
+// An import takes a document's złoty figures: a currency document without a
+// rate has none, and is refused naming it, the import stopped as above.
+void RefuseImportWithoutRate(const TCustomFaktura &document);
 // CheckAmounts as a dialog's check: the message raised through RaiseError,
 // so the dialog stays open with the user's entries.
 void RefuseAmountsOutOfRange(const TCustomFaktura &document);

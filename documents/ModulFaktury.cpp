@@ -430,15 +430,33 @@ void TeModulFaktury::WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row)
 
 void TeModulFaktury::WriteAmountCells(const TCustomFaktura &d, const TRowTotals &t, bool lines, TRowWriter &row)
 {
-    row.SetCell(6, MoneyCellOf(t.Net));
-    row.SetCell(7, MoneyCellOf(t.Vat));
-    row.SetCell(8, MoneyCellOf(t.Gross));
+    if (d.LacksExchangeRate()) {
+        // No rate: the amounts are the currency's, and so they are named.
+        const int currency = d.CurrencyIndex();
+        row.SetCell(6, kCellRight % MoneyToTextIn(currency, t.Net));
+        row.SetCell(7, kCellRight % MoneyToTextIn(currency, t.Vat));
+        row.SetCell(8, kCellRight % MoneyToTextIn(currency, t.Gross));
+    } else {
+        row.SetCell(6, MoneyCellOf(t.Net));
+        row.SetCell(7, MoneyCellOf(t.Vat));
+        row.SetCell(8, MoneyCellOf(t.Gross));
+    }
     row.SetCell(9, t.Remaining == Money() ? QString() : RemainingCellOf(t.Remaining));
     row.SetCell(10, t.Remaining > Money() ? DueDateCellOf(d.DueDate()) : QString());
     row.SetCell(11, RightDateCell(d.OrderDate()));
     row.SetCell(12, RightDateCell(d.DispatchDate()));
     // The lines column is shown only when asked for: not made otherwise.
     row.SetCell(13, lines ? d.GetLinesHtml() : QString());
+}
+
+void TeModulFaktury::AddToSums(const TCustomFaktura &d, const TRowTotals &t, TGridSums &sums)
+{
+    // The footer sums złoty: a currency document without a rate has none.
+    if (d.LacksExchangeRate())
+        return;
+    sums[6] += t.Net;
+    sums[8] += t.Gross;
+    sums[9] += t.Remaining;
 }
 
 void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &sums)
@@ -452,9 +470,7 @@ void TeModulFaktury::FormatRow(tVqxObject *object, TRowWriter &row, TGridSums &s
     t.Remaining = RoundMoney(t.Gross) - d->GetPaidAmount();
     t.Failed = false;
     WriteAmountCells(*d, t, cbListaTowarow->isChecked(), row);
-    sums[6] += t.Net;
-    sums[8] += t.Gross;
-    sums[9] += t.Remaining;
+    AddToSums(*d, t, sums);
 }
 
 bool TeModulFaktury::LazyRows(TGridLazyRows &rows)
@@ -512,9 +528,7 @@ void TeModulFaktury::SumRow(tVqxObject *object, int item, TGridSums &sums)
     t.Remaining = RoundMoney(t.Gross) - paid;
     t.Failed = false;
     m_rowTotals[size_t(item)] = t;
-    sums[6] += t.Net;
-    sums[8] += t.Gross;
-    sums[9] += t.Remaining;
+    AddToSums(*d, t, sums);
     // What column sizing counts of the document, while it is at hand: read
     // later, after the whole listing, each document is fetched again.
     try {
@@ -1027,6 +1041,9 @@ int TeModulFaktury::LineLengthOf(tVqxObject *object, int item, int col, TKeptCel
     }
     const TRowTotals *t = TotalsOf(item);
     if (!t || t->Failed)
+        return -1;
+    // Amounts named in a currency without a rate are measured as written.
+    if (col >= 6 && col <= 8 && AsFaktura(object) && AsFaktura(object)->LacksExchangeRate())
         return -1;
     switch (col) {
     case 6:

@@ -205,6 +205,8 @@ private:
     // Cells 1..5 (number to dates), then the amounts' cells 6..13.
     void WriteLeadingCells(const TCustomFaktura &d, TRowWriter &row);
     void WriteAmountCells(const TCustomFaktura &d, const TRowTotals &totals, bool lines, TRowWriter &row);
+    // Adds a row to the footer's złoty sums (net, gross, remaining).
+    static void AddToSums(const TCustomFaktura &d, const TRowTotals &totals, TGridSums &sums);
     const TRowTotals *TotalsOf(int item) const;
     int KindFlags() const;
     int PaymentFlags() const;

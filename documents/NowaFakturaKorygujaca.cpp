@@ -52,18 +52,6 @@ const char16_t *const kReasons[] = {
     u"błędna stawka VAT", u"pomyłka w fakturze",
 };
 
-// The rate of column 5: empty is 22 %, "zw" in any case exempt, otherwise
-// the number typed (raises for anything else).
-Money RateOfCell(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Money::FromInteger(22);
-    if (t.contains(QStringLiteral("zw"), Qt::CaseInsensitive))
-        return Money::FromInteger(kVatExempt);
-    return StrToMoney(QString(t).remove(QLatin1Char('%')));
-}
-
 TTowaryItem *LineOfRow(const QTableWidget &sg, int row)
 {
     const QTableWidgetItem *cell = sg.item(row, TeNowaFakturaKorygujaca::colNazwa);
@@ -293,7 +281,7 @@ void TeNowaFakturaKorygujaca::AppendRow(TTowaryItem &line)
         TowaryItemGetIloscText(line),
         line.Unit(),
         m_korekta->FormatAmount(line.Price()),
-        MoneyToNumberText(line.VatRate()),
+        VatRateCellText(line.VatRate()),
         MoneyToNumberText(Money::FromValue(line.Discount())),
     };
     for (int col = 0; col < colCount; ++col) {
@@ -331,7 +319,7 @@ void TeNowaFakturaKorygujaca::Recalculate()
         try {
             const Money quantity = StrToMoney(CellText(*sg, row, colIlosc));
             const Money price = StrToMoney(CellText(*sg, row, colCena));
-            const Money rate = withoutVat ? Money() : RateOfCell(CellText(*sg, row, colVAT));
+            const Money rate = withoutVat ? Money() : CheckedVatRateText(CellText(*sg, row, colVAT));
             const Money discount = StrToMoneyOrZero(CellText(*sg, row, colRabat));
             line->SetQuantity(quantity);
             line->SetUnit(CellText(*sg, row, colJm));

@@ -1,6 +1,7 @@
 #include "documents/PanelDaty.h"
 
 #include "core/Currencies.h"
+#include "core/ErrorRoutines.h"
 #include "core/ExchangeRates.h"
 #include "core/Format.h"
 #include "data/PartyItem.h"
@@ -11,6 +12,7 @@
 #include "documents/WizardPanels.h"
 #include "core/CurrencyLists.h"
 #include "ui/ComboTextLists.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/LookupCombo.h"
 #include "ui/DockLayout.h"
@@ -77,6 +79,13 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
     lbWaluta = new QLabel;
     lbWaluta->setObjectName(QStringLiteral("lbWaluta"));
     lbWaluta->setFixedWidth(160);
+    lbKurs = new QLabel(QStringLiteral("kurs:"));
+    lbKurs->setObjectName(QStringLiteral("lbKurs"));
+    lbKurs->setFixedWidth(34);
+    eKurs = new TvqxRateEdit;
+    eKurs->setObjectName(QStringLiteral("eKurs"));
+    eKurs->setFixedWidth(90);
+    eKurs->setToolTip(QStringLiteral(u"Kurs, po jakim dokument przeliczy kwoty na złote"));
 
     pDataWystawienia = Row(this, "pDataWystawienia", QStringLiteral("Data wystawienia:"), {eDataWystawienia});
     pDataSprzedazy =
@@ -84,9 +93,11 @@ TePanelDaty::TePanelDaty(QWidget *parent) : TVqxForm(parent)
     pDataZamowienia = Row(this, "pDataZamowienia", QStringLiteral(u"Data zamówienia:"), {eDataZamowienia});
     pDostawa = Row(this, "pDostawa", QStringLiteral("Dostawa:"), {eDataDostawy, eFormaDostawy});
     pPoziomCen = Row(this, "pPoziomCen", QStringLiteral("Poziom cen:"), {cbPoziomCen});
-    pWaluta = Row(this, "pWaluta", QStringLiteral("Waluta:"), {cbWaluta, lbWaluta});
+    pWaluta = Row(this, "pWaluta", QStringLiteral("Waluta:"), {cbWaluta, lbWaluta, lbKurs, eKurs});
 
     ConnectGuarded(cbWaluta, &QComboBox::currentIndexChanged, this, [this] { cbWalutaChange(); });
+    ConnectGuarded(eKurs, &QLineEdit::textChanged, this,
+                   [this] { IgnoringErrors([this] { PanelTowarySetExchangeRate(eKurs->Value()); }); });
     ConnectGuarded(eDataWystawienia, &QLineEdit::textChanged, this,
                    [this] { IgnoringErrors([this] { PanelPlatnosciSetIssueDate(eDataWystawienia->Date()); }); });
     ConnectGuarded(cbPoziomCen, &QComboBox::currentIndexChanged, this,
@@ -139,6 +150,14 @@ int TePanelDaty::PriceLevel() const
 void TePanelDaty::cbWalutaChange()
 {
     const int i = SelectedCurrency();
+    const bool foreign = IsCurrencyIndex(i) && i > 0;
+    lbKurs->setVisible(foreign);
+    eKurs->setVisible(foreign);
+    {
+        // The current table's rate is proposed for the chosen currency.
+        const QSignalBlocker block(eKurs);
+        eKurs->SetValue(foreign ? CurrentRates[i] : Money());
+    }
     if (!IsCurrencyIndex(i) || i < 0) {
         lbWaluta->setText(QStringLiteral("-"));
         lbWaluta->setToolTip(QString());
@@ -154,6 +173,29 @@ void TePanelDaty::cbWalutaChange()
                                                                               : CurrToStrShort(CurrentRates[i])}));
     lbWaluta->setToolTip(Format(u"%s %s, %s", {row.Kod, row.Nazwa, CurrentRatesTableName}));
     IgnoringErrors([i] { PanelTowarySetCurrency(i); });
+    IgnoringErrors([this] { PanelTowarySetExchangeRate(eKurs->Value()); });
+}
+
+Money TePanelDaty::CheckedRate() const
+{
+    const int i = SelectedCurrency();
+    const Money rate = eKurs->CheckedValue();
+    if (i > 0 && rate <= Money()) {
+        if (eKurs->isVisibleTo(this)) {
+            eKurs->setFocus(Qt::OtherFocusReason);
+            eKurs->selectAll();
+        }
+        RaiseError(MissingRateMessage(i));
+    }
+    return rate;
+}
+
+QString MissingRateMessage(int currency)
+{
+    const TDefinicjaWaluty &row = CurrencyDefinition(currency);
+    return Format(u"Podaj kurs waluty %s (ile złotych za %d %s).\r\n"
+                  u"Bez kursu kwot dokumentu w walucie nie da się przeliczyć na złote.",
+                  {row.Kod, row.Jednostki, row.Kod});
 }
 
 TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate)
@@ -185,8 +227,11 @@ void PanelDatyApply(TCustomFaktura &document)
         document.SetExchangeRate(Money());
         document.SetRateTable(QString());
     } else {
+        // A currency document is issued at the rate of the box (the current
+        // table's unless the user typed another), never without one.
+        const Money rate = currency > 0 ? p->CheckedRate() : CurrentRates[currency];
         document.SetCurrencyIndex(currency);
-        document.SetExchangeRate(CurrentRates[currency]);
+        document.SetExchangeRate(rate);
         document.SetRateTable(CurrentRatesTableName);
     }
     if (p->CanFocus(p->pDataZamowienia))
@@ -208,6 +253,8 @@ void PanelDatyLoad(const TCustomFaktura &document)
         p->cbFakturaTYlkoMiesiac->setChecked(document.SaleDateAsMonth());
     }
     p->SelectCurrency(document.CurrencyIndex());
+    if (document.CurrencyIndex() > 0 && document.ExchangeRate() > Money())
+        p->eKurs->SetValue(document.ExchangeRate());
     p->eDataZamowienia->SetDate(document.OrderDate());
     p->eFormaDostawy->setCurrentText(document.DeliveryForm());
     p->eDataDostawy->SetDate(document.DispatchDate());

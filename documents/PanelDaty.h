@@ -1,6 +1,7 @@
 #pragma once
 // The dates panel: issue, sale, order and delivery dates, the delivery
 // form, the document's currency with its rate, and the sales price level.
+#include "core/Money.h"
 #include "ui/VqxForm.h"
 
 class QCheckBox;
@@ -8,6 +9,7 @@ class QComboBox;
 class QLabel;
 class TCustomFaktura;
 class TvqxDateEdit;
+class TvqxRateEdit;
 class TvqxPanel;
 class tVqxItem;
 
@@ -32,7 +34,14 @@ public:
     TvqxDateEdit *eDataWystawienia, *eDataSprzedazy, *eDataZamowienia, *eDataDostawy;
     QCheckBox *cbFakturaTYlkoMiesiac;
     QComboBox *eFormaDostawy, *cbPoziomCen, *cbWaluta;
-    QLabel *lbWaluta;
+    QLabel *lbWaluta, *lbKurs;
+    // The document's rate (złoty for the currency's quotation units): the
+    // current table's rate proposed, any other typed; shown for a currency
+    // other than the złoty.
+    TvqxRateEdit *eKurs;
+    // The rate of the edit for a currency other than the złoty; a rate of 0
+    // or less stops the operation with the edit focused and a message.
+    Money CheckedRate() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,6 +49,9 @@ protected:
 private:
     bool m_shown = false;
 };
+
+// The message that asks for the rate of a currency document (index 1..36).
+QString MissingRateMessage(int currency);
 
 TePanelDaty *PanelDatyCreate(QWidget *host, bool currency, bool priceLevel, bool saleDate, bool orderDate);
 void PanelDatyApply(TCustomFaktura &document);

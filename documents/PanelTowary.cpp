@@ -54,7 +54,8 @@ bool IsNumber(const QString &text)
     return ok;
 }
 
-bool IsZw(const QString &text) { return text.trimmed().compare(QStringLiteral("zw"), Qt::CaseInsensitive) == 0; }
+// A filled rate cell that reads as no rate.
+bool IsBadRate(const QString &text) { return !text.trimmed().isEmpty() && !ReadVatRateText(text); }
 
 // V x (1 + percent / 100) to the grosz, rounded once (a margin on a price).
 Money PlusPercent(Money value, Money percent) { return MoneyAfterDiscount(value, -percent, kStepGrosz); }
@@ -343,7 +344,16 @@ void TePanelTowary::SetCurrency(int index)
             }
         }
     m_currency = index;
+    m_rate = index > 0 ? CurrentRates[index] : Money();
     RefreshGoodsCombo();
+    Recalculate();
+}
+
+void TePanelTowary::SetExchangeRate(Money rate)
+{
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
     Recalculate();
 }
 
@@ -521,12 +531,7 @@ bool TePanelTowary::IsRowEmpty(int row) const
 
 Money TePanelTowary::RowRate(int row) const
 {
-    const QString text = Cell(row, colVAT).trimmed();
-    if (text.isEmpty())
-        return Money::FromInteger(22);
-    if (IsZw(text))
-        return Money::FromInteger(kVatExempt);
-    return StrToMoney(text);
+    return CheckedVatRateText(Cell(row, colVAT));
 }
 
 void TePanelTowary::RowPrices(int row, bool marginOnlyWithBox, Money &price, Money &purchase) const
@@ -554,12 +559,12 @@ void TePanelTowary::Recalculate()
     TVatModes modes = TCustomFaktura::VatModesOf(kind.NoVat, m_grossPrices, kind.Margin, m_vatPerLine);
     if (m_showMarginDiscount && CanFocus(eRabatProc))
         modes.Discount = eRabatProc->Value();
-    if (m_currency != 0) {
-        const Money rate = CurrentRates[m_currency];
-        const int units = CurrencyDefinition(m_currency).Jednostki;
-        if (rate > Money() && units >= 1)
-            modes.ExchangeRate = TVatSummary::ExchangeRateOf(rate, units);
-    }
+    // Without a rate a currency's amounts stay in the currency: never shown
+    // as złoty.
+    const int hintCurrency = m_currency < 0 ? 0 : m_currency;
+    const bool noRate = hintCurrency != 0 && m_rate <= Money();
+    if (hintCurrency != 0 && !noRate)
+        modes.ExchangeRate = TVatSummary::ExchangeRateOf(m_rate, CurrencyDefinition(m_currency).Jednostki);
     TVatSummary summary(modes);
     int n = 0;
     for (int row = 1; row < RowCount(); ++row) {
@@ -624,13 +629,22 @@ void TePanelTowary::Recalculate()
     }
     m_sumNetto = inZloty.Net;
     m_sumBrutto = inZloty.Gross;
-    lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(inZloty.Net));
-    lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(inZloty.Vat));
-    lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(inZloty.Gross));
-    const int hintCurrency = m_currency < 0 ? 0 : m_currency;
-    lbNetto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Net));
-    lbVAT->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Vat));
-    lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Gross));
+    if (noRate) {
+        lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToTextIn(hintCurrency, inCurrency.Net));
+        lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToTextIn(hintCurrency, inCurrency.Vat));
+        lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToTextIn(hintCurrency, inCurrency.Gross));
+        const QString hint = QStringLiteral(u"Brak kursu waluty %1: podaj kurs, by zobaczyć kwoty w złotych.")
+                                 .arg(CurrencyDefinition(hintCurrency).Kod);
+        for (TvqxClickableLabel *label : {lbNetto, lbVAT, lbBrutto})
+            label->setToolTip(hint);
+    } else {
+        lbNetto->SetCaption(QStringLiteral("netto:|") + MoneyToText(inZloty.Net));
+        lbVAT->SetCaption(QStringLiteral("VAT:|") + MoneyToText(inZloty.Vat));
+        lbBrutto->SetCaption(QStringLiteral("brutto:|") + MoneyToText(inZloty.Gross));
+        lbNetto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Net));
+        lbVAT->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Vat));
+        lbBrutto->setToolTip(MoneyToTextIn(hintCurrency, inCurrency.Gross));
+    }
     PaintCells();
     m_recalculating = false;
 }
@@ -649,8 +663,11 @@ QColor TePanelTowary::CellColor(int row, int col) const
                 return kYellow;
             break;
         case colPKWiU:
-            if (text.isEmpty() && !vat.isEmpty() && !IsZw(vat) && (!IsNumber(vat) || StrToMoney(vat) != Money::FromInteger(22)))
-                return kYellow;
+            if (text.isEmpty() && !vat.isEmpty()) {
+                const std::optional<Money> rate = ReadVatRateText(vat);
+                if (!rate || (*rate != Money::FromInteger(22) && *rate != Money::FromInteger(kVatExempt)))
+                    return kYellow;
+            }
             break;
         case colIlosc:
             if (text.isEmpty() || !IsNumber(text))
@@ -665,7 +682,7 @@ QColor TePanelTowary::CellColor(int row, int col) const
                 return kYellow;
             break;
         case colVAT:
-            if (!text.isEmpty() && !IsZw(text) && !IsNumber(text))
+            if (IsBadRate(text))
                 return kYellow;
             break;
         default:
@@ -726,10 +743,18 @@ void TePanelTowary::Validate()
                    QLatin1Char('.'));
     }
     // A row whose quantity or price the document could not count, or whose
-    // value leaves the range of money, is refused by name.
+    // value leaves the range of money, is refused by name; so is a rate that
+    // names no rate (never taken for 22 %).
     for (int row = 1; row < RowCount(); ++row) {
         if (!IsRowComplete(row))
             continue;
+        if (!GoodsKindOf(m_kind).NoVat && IsBadRate(Cell(row, colVAT))) {
+            try {
+                RowRate(row);
+            } catch (const EConvertError &e) {
+                RaiseError(QStringLiteral(u"Wiersz %1: ").arg(row) + e.Message());
+            }
+        }
         TTowaryItem probe;
         probe.SetName(Cell(row, colNazwa).trimmed());
         try {
@@ -902,7 +927,7 @@ void TePanelTowary::SetRow(int row, TTowaryItem *line, bool withQuantity)
         else
             price = line->Price();
         SetCell(row, colCena, NumberText(price));
-        SetCell(row, colVAT, NumberText(line->VatRate()));
+        SetCell(row, colVAT, VatRateCellText(line->VatRate()));
         SetCell(row, colCenaZakupu, NumberText(line->PurchasePrice()));
         SetCell(row, colRabat, line->Discount() != 0 ? NumberText(Money::FromValue(line->Discount())) : QString());
         QString description = line->Description();
@@ -1044,6 +1069,12 @@ void PanelTowarySetCurrency(int index)
 {
     if (TePanelTowary *p = CurrentTowary())
         p->SetCurrency(index);
+}
+
+void PanelTowarySetExchangeRate(Money rate)
+{
+    if (TePanelTowary *p = CurrentTowary())
+        p->SetExchangeRate(rate);
 }
 
 void PanelTowarySetGoodsList(tVqxList *goods)

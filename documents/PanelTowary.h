@@ -51,6 +51,7 @@ public:
     void SetShowMarginDiscount(bool show);
     void SetVatPerLine(bool on);
     void SetCurrency(int index);
+    void SetExchangeRate(Money rate);
     void SetGoodsList(tVqxList *goods);
 
     // ---- rows ----
@@ -132,6 +133,9 @@ private:
     bool m_showMarginDiscount = false;
     bool m_vatPerLine = false;
     int m_currency = 0;
+    // The document's rate for the currency's quotation units (0: none yet):
+    // the footer converts at it, as the document will.
+    Money m_rate;
     tVqxList *m_goodsList = nullptr;
     bool m_goodsComboFull = false; // the chooser holds every goods record (EnsureGoodsCombo)
     Money m_sumNetto, m_sumBrutto;
@@ -159,6 +163,9 @@ void PanelTowarySetKind(int kind);
 void PanelTowarySetPriceLevel(int level);
 void PanelTowarySetVatPerLine(bool on);
 void PanelTowarySetCurrency(int index);
+// The rate the document will be issued at (for the currency's quotation
+// units); changing the currency proposes the current table's rate.
+void PanelTowarySetExchangeRate(Money rate);
 void PanelTowarySetGoodsList(tVqxList *goods);
 class tVqxItem;
 void PanelTowarySetParty(const tVqxItem *contractor);

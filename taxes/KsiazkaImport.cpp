@@ -134,6 +134,7 @@ int ImportDocuments(bool quiet, TMiesiacKsiazka *month, tVqxList *list,
         auto candidate = NewCandidate();
         bool filled = false;
         try {
+            RefuseImportWithoutRate(*document);
             document->CheckAmounts();
             filled = FillFromInvoice(*candidate, *document);
         } catch (const EAmountOutOfRange &e) {

@@ -136,6 +136,7 @@ template <class Entry, class Accept> int ImportDocuments(TMiesiacVAT *month, tVq
         if (!document || !span.Contains(document->GetVatBookingDate()) || !accept(*document))
             return true;
         try {
+            RefuseImportWithoutRate(*document);
             // Checks every amount of the document and leaves its summary built.
             document->CheckAmounts();
         } catch (const EAmountOutOfRange &e) {

@@ -377,6 +377,7 @@ int ImportRyczaltInvoices(TMiesiacRyczalt *month)
         entry->SetAutomatyczny(true);
         bool filled = false;
         try {
+            RefuseImportWithoutRate(*document);
             document->CheckAmounts();
             filled = entry->FillFromInvoice(*document);
         } catch (const EAmountOutOfRange &e) {

@@ -1,8 +1,11 @@
 #include "ui/ComboTextLists.h"
 
+#include "core/Money.h"
 #include "core/TextCase.h"
 #include "data/TextLists.h"
 #include "ui/LookupCombo.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -59,4 +62,21 @@ TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const c
         AttachToCombo(*list, combo);
     combo->setCurrentText(QString());
     return combo;
+}
+
+QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(objectName));
+    combo->setEditable(true);
+    for (int code : {22, 7, 3, 0, kVatExempt, kVatNotSubject, kVatMargin})
+        combo->addItem(VatRateBoxText(Money::FromInteger(code)));
+    combo->setCurrentText(VatRateBoxText(Money::FromInteger(22)));
+    return combo;
+}
+
+QString VatRateBoxText(Money code)
+{
+    const QString text = VatRateCellText(code);
+    return code < Money() ? text : text + QLatin1Char('%');
 }

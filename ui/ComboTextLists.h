@@ -1,6 +1,11 @@
 #pragma once
 // Dictionary text lists (data/TextLists.h) behind lookup combo boxes: a combo
 // offers the texts typed before, and a text typed in it is remembered.
+#include "core/Money.h"
+
+#include <QString>
+
+class QComboBox;
 class QWidget;
 class TVqxStringList;
 class TvqxLuCombo;
@@ -22,3 +27,13 @@ void RememberComboText(TVqxStringList &list, QWidget *combo);
 // list of that bare file name ("Grupy.dat"; AttachToCombo), or no entries
 // while the list is not registered. Its text starts empty.
 TvqxLuCombo *NewDictionaryCombo(QWidget *parent, const char *objectName, const char16_t *listName);
+
+// A new editable VAT rate box of that object name: the rates offered by
+// their names ("22%", "7%", "3%", "0%", "zw.", "nie podl.", "marża"), any
+// other percentage typed. CheckedVatRateText reads its text; a rate is shown
+// in it by VatRateBoxText, so that no code (-1, -2) ever shows.
+QComboBox *NewVatRateCombo(QWidget *parent, const char *objectName);
+// A rate as a rate box shows it: "zw.", "nie podl.", "marża" for their
+// codes, else the whole percentage and '%' ("22%", "7,5%", "0,125%"), which
+// ReadVatRateText reads back as it was.
+QString VatRateBoxText(Money code);

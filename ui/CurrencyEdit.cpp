@@ -207,3 +207,8 @@ TvqxCurrencyEdit::TvqxCurrencyEdit(QWidget *parent) : TvqxNumberEdit(parent)
 {
     SetDisplayFormat(QStringLiteral(",0.00"));
 }
+
+TvqxRateEdit::TvqxRateEdit(QWidget *parent) : TvqxNumberEdit(parent)
+{
+    SetDisplayFormat(QStringLiteral(",0.0000"));
+}

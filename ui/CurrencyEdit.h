@@ -90,3 +90,11 @@ class TvqxCurrencyEdit : public TvqxNumberEdit {
 public:
     explicit TvqxCurrencyEdit(QWidget *parent = nullptr);
 };
+
+// The exchange-rate edit: four decimals (",0.0000"), as the bank quotes a
+// rate; a rate typed with them is kept with them, never cut to the grosz.
+class TvqxRateEdit : public TvqxNumberEdit {
+    Q_OBJECT
+public:
+    explicit TvqxRateEdit(QWidget *parent = nullptr);
+};

@@ -243,6 +243,38 @@ TEST(Money, VatRateCodesFromText)
             << QString::fromUtf16(c.text).toStdString();
 }
 
+TEST(Money, VatRatesAsTypedAndShown)
+{
+    // A rate a user types or a cell shows: names and percentages, nothing
+    // else; every cell text reads back as its rate.
+    const struct {
+        const char16_t *text;
+        long double code; // 1000: no rate
+    } cases[] = {
+        {u"zw", -1},  {u"ZW.", -1},   {u"nie podl.", -2}, {u"NP", -2},        {u"nie podlega", -2},
+        {u"marża", -3}, {u"Marza", -3}, {u"22", 22},      {u"22%", 22},       {u" 7,5 % ", 7.5L},
+        {u"0", 0},    {u"-1", -1},    {u"-2", -2},        {u"-3", -3},        {u"0,125%", 0.125L},
+        {u"", 1000},  {u"-5", 1000},  {u"101", 1000},     {u"zwolniony", 1000}, {u"22 zł", 1000},
+        {u"abc", 1000}, {u"7%%", 1000},
+    };
+    for (const auto &c : cases) {
+        const std::optional<Money> rate = ReadVatRateText(QString::fromUtf16(c.text));
+        if (c.code == 1000) {
+            EXPECT_FALSE(rate) << QString::fromUtf16(c.text).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(rate) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(*rate, M(c.code)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(ReadVatRateText(VatRateCellText(*rate)), *rate) << VatRateCellText(*rate).toStdString();
+    }
+    EXPECT_EQ(VatRateCellText(M(-2)), QStringLiteral("nie podl."));
+    EXPECT_EQ(VatRateCellText(M(-1)), QStringLiteral("zw."));
+    EXPECT_EQ(VatRateCellText(M(22)), QStringLiteral("22"));
+    EXPECT_EQ(VatRateCellText(M(0)), QStringLiteral("0"));
+    EXPECT_EQ(CheckedVatRateText(u""), M(22));
+    EXPECT_THROW(CheckedVatRateText(u"zwolniony"), EConvertError);
+}
+
 TEST(Money, VatRateTexts)
 {
     const struct {

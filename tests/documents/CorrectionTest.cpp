@@ -131,6 +131,35 @@ TEST_F(Correction, EuroInvoiceIsCorrectedAtItsRate)
     EXPECT_EQ(k->GetGrossTotal(), Zl("-488"));
 }
 
+TEST_F(Correction, TheRateColumnShowsAndReadsRatesByName)
+{
+    const struct {
+        int stored;
+        const char16_t *shown, *typed;
+        int read;
+    } cases[] = {
+        {kVatExempt, u"zw.", u"nie podl.", kVatNotSubject},
+        {kVatNotSubject, u"nie podl.", u"zw.", kVatExempt},
+        {kVatMargin, u"marża", u"23%", 23},
+        {22, u"22", u"np", kVatNotSubject},
+    };
+    for (const auto &c : cases) {
+        TFaktura *source = Invoice("5", "10");
+        source->Line(0)->SetVatRate(Money::FromInteger(c.stored));
+        seam.ExpectForm(QStringLiteral("TeNowaFakturaKorygujaca"), [&](TVqxForm &form) {
+            auto &w = static_cast<TeNowaFakturaKorygujaca &>(form);
+            PressButton(form, QStringLiteral("vqxDalejWsteczButton2"));
+            EXPECT_EQ(w.sg->item(0, TeNowaFakturaKorygujaca::colVAT)->text(), QString::fromUtf16(c.shown));
+            EXPECT_EQ(w.Korekta()->Line(0)->VatRate(), Money::FromInteger(c.stored)) << "read back as it was";
+            Type(w, 0, TeNowaFakturaKorygujaca::colVAT, QString::fromUtf16(c.typed));
+            EXPECT_EQ(w.Korekta()->Line(0)->VatRate(), Money::FromInteger(c.read));
+            form.SetModalResult(mrCancel);
+        });
+        EXPECT_FALSE(ShowNowaFakturaKorygujaca(source));
+        EXPECT_TRUE(seam.AllAnswered());
+    }
+}
+
 TEST_F(Correction, GoingBackRebuildsAndWithoutVatTheRateStaysZero)
 {
     TFaktura *source = Invoice("5", "10");

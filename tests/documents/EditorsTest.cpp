@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +169,7 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
         p.eTowarJm->setText(QStringLiteral("szt."));
         p.eCena->SetValue(Zl("5"));
         p.ceIlosc->SetValue(Zl("2"));
-        p.eStawkaVAT->SetValue(Zl("22"));
+        p.eStawkaVAT->setCurrentText(QStringLiteral("22%"));
         PressButton(form, QStringLiteral("bOK"));
     });
     editor.bDodajClick();
@@ -348,7 +349,7 @@ TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
         EXPECT_EQ(editor.eCenaPrzedKorekta->Value(), Zl("9,5"));
         EXPECT_EQ(editor.eIloscPrzedKorekta->Value(), Zl("2"));
         EXPECT_EQ(editor.eRabatPrzedKorekta->Value(), Zl("5"));
-        EXPECT_EQ(editor.eStawkaVATprzedkorekta->Value(), Money::FromInteger(7));
+        EXPECT_EQ(editor.eStawkaVATprzedkorekta->currentText(), QStringLiteral("7%"));
         EXPECT_FALSE(editor.pKorekta->isHidden());
         EXPECT_EQ(editor.lbIloscJm->text(), QStringLiteral("szt."));
         editor.eTowarJm->setText(QStringLiteral("kg"));
@@ -471,7 +472,7 @@ TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
         editor.eTowarJm->setText(QStringLiteral("szt."));
         editor.eCena->SetValue(Zl(c.Price));
         editor.ceIlosc->SetValue(Zl(c.Quantity));
-        editor.eStawkaVAT->SetValue(Money::FromInteger(c.Rate));
+        editor.eStawkaVAT->setCurrentText(VatRateText(Money::FromInteger(c.Rate)));
         const QString error = ErrorTextOf([&] { editor.bOKClick(); });
         if (*c.Error) {
             EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.Error))) << error.toStdString();
@@ -500,6 +501,114 @@ TEST_F(Editors, TheDocumentEditorRefusesADiscountThatTakesTheTotalBeyondTheRange
     editor.eRabat->SetValue(Zl("-80"));
     EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString());
     EXPECT_EQ(d->GetGrossTotal(), Zl("900000000000000"));
+}
+
+TEST_F(Editors, TheLineEditorShowsAndTakesRatesByName)
+{
+    const struct {
+        int stored;
+        const char16_t *shown, *typed;
+        int written; // 1000: refused
+    } cases[] = {
+        {kVatExempt, u"zw.", u"nie podl.", kVatNotSubject},
+        {kVatNotSubject, u"nie podl.", u"zw", kVatExempt},
+        {kVatMargin, u"marża", u"7,5 %", 0},
+        {22, u"22%", u"-2", kVatNotSubject},
+        {22, u"22%", u"zwolniony", 1000},
+    };
+    for (const auto &c : cases) {
+        TFaktura *d = Invoice("10");
+        TTowaryItem *line = d->Line(0);
+        line->SetVatRate(Money::FromInteger(c.stored));
+        line->SetVatRateBefore(Money::FromInteger(c.stored));
+        line->SetCode(QStringLiteral("ALFA"));
+        TeEdycjaPozycjiFaktury editor(line, d);
+        EXPECT_EQ(editor.eStawkaVAT->currentText(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(editor.eStawkaVATprzedkorekta->currentText(), QString::fromUtf16(c.shown));
+        editor.eStawkaVAT->setCurrentText(QString::fromUtf16(c.typed));
+        const QString error = ErrorTextOf([&] { editor.bOKClick(); });
+        if (c.written == 1000) {
+            EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest stawką VAT"))) << error.toStdString();
+            EXPECT_EQ(line->VatRate(), Money::FromInteger(c.stored)) << "nothing written";
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(line->VatRate(), c.written ? Money::FromInteger(c.written) : Zl("7,5"));
+        }
+    }
+}
+
+TEST_F(Editors, TheRateKeepsTheDecimalsTypedAndTheDocumentFollowsIt)
+{
+    // 1 000 000 HUF net at 23 %, quoted per 100 HUF: the document's złoty
+    // figures follow the rate as typed, to its fourth decimal.
+    const int huf = 19;
+    ASSERT_EQ(CurrencyDefinition(huf).Jednostki, 100);
+    const struct {
+        const char16_t *typed, *shown;
+        const char *net, *vat, *gross;
+    } cases[] = {
+        {u"1,1836", u"1,1836", "11836", "2722,28", "14558,28"},
+        {u"1.1836", u"1,1836", "11836", "2722,28", "14558,28"},
+        {u"1,18", u"1,1800", "11800", "2714", "14514"},
+        {u"4,32155", u"4,3216", "43216", "9939,68", "53155,68"}, // a fifth decimal: the money's own rounding
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        TFaktura *d = Invoice("1000000");
+        d->Line(0)->SetVatRate(Money::FromInteger(23));
+        d->SetInt(1, huf);
+        d->SetCurr(6, Zl("1,2"));
+        d->SetStr(5, QStringLiteral("240/A/NBP/2007"));
+        TeEdycjaFaktury editor(d);
+        editor.eKurs->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(editor.eKurs, &out);
+        EXPECT_EQ(editor.eKurs->text(), QString::fromUtf16(c.shown)) << typed.toStdString();
+        EXPECT_EQ(ErrorTextOf([&] { editor.bOKClick(); }), QString());
+        EXPECT_EQ(d->ExchangeRate(), Zl(QString::fromUtf16(c.shown).toLatin1().constData())) << typed.toStdString();
+        EXPECT_EQ(d->GetNetTotal(), Zl(c.net)) << typed.toStdString();
+        EXPECT_EQ(d->GetVatTotal(), Zl(c.vat)) << typed.toStdString();
+        EXPECT_EQ(d->GetGrossTotal(), Zl(c.gross)) << typed.toStdString();
+    }
+}
+
+TEST_F(Editors, ACurrencyDocumentIsNotLetGoWithoutARate)
+{
+    const int huf = 19;
+    const struct {
+        const char *stored; // the rate the document has
+        const char16_t *typed; // typed into the rate box, or nothing
+        bool refused;
+    } cases[] = {
+        {"0", nullptr, true},          // issued without one: shown as HUF, the rate asked for
+        {"0", u"0", true},
+        {"0", u"1,1836", false},
+        {"1,1836", u"0", true},
+        {"1,1836", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        TFaktura *d = Invoice("1000000");
+        d->SetInt(1, huf);
+        d->SetCurr(6, Zl(c.stored));
+        d->SetStr(5, QStringLiteral("240/A/NBP/2007"));
+        TeEdycjaFaktury editor(d);
+        editor.show();
+        EXPECT_TRUE(editor.cbFakturaWalutowa->isChecked()) << c.stored;
+        if (c.typed)
+            editor.eKurs->setText(QString::fromUtf16(c.typed));
+        const QString error = ErrorTextOf([&] { editor.bOKClick(); });
+        if (c.refused) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral(u"Podaj kurs waluty HUF (ile złotych za 100 HUF)")))
+                << error.toStdString();
+            EXPECT_EQ(editor.focusWidget(), editor.eKurs);
+            EXPECT_EQ(d->CurrencyIndex(), huf) << "never made a złoty document";
+            EXPECT_EQ(d->ExchangeRate(), Zl(c.stored)) << "nothing written";
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(d->CurrencyIndex(), huf);
+            EXPECT_EQ(d->ExchangeRate(), Zl("1,1836"));
+        }
+    }
 }
 
 } // namespace

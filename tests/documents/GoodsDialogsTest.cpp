@@ -77,11 +77,55 @@ TEST_F(GoodsDialogs, VatRateNeedsAClassification)
     } cases[] = {{7, true}, {22, false}, {-1, false}, {-2, false}, {0, true}};
     for (const auto &c : cases) {
         auto f = Editor(QStringLiteral("Towar %1").arg(c.rate));
-        f->ceVAT->SetValue(Money::FromInteger(c.rate));
+        f->ceVAT->setCurrentText(VatRateText(Money::FromInteger(c.rate)));
         const QString error = ErrorTextOf([&] { f->bOKClick(); });
         EXPECT_EQ(error.startsWith(QStringLiteral(u"Dla stawki VAT innej niż 22%")), c.refused) << c.rate;
         delete f->Towar();
     }
+}
+
+TEST_F(GoodsDialogs, TheVatRateIsTypedOrChosenByNameAndShownByName)
+{
+    // The names the invoice's lines take, typed as a user types them; a text
+    // that reads as no rate is refused, never stored as 22 %.
+    const struct {
+        const char16_t *typed;
+        int stored; // 1000: refused
+        const char16_t *shown;
+    } cases[] = {
+        {u"zw", kVatExempt, u"zw."},           {u"ZW.", kVatExempt, u"zw."},
+        {u"nie podl.", kVatNotSubject, u"nie podl."}, {u"np", kVatNotSubject, u"nie podl."},
+        {u"marża", kVatMargin, u"marża"},      {u"22%", 22, u"22%"},
+        {u"22", 22, u"22%"},                   {u"-2", kVatNotSubject, u"nie podl."},
+        {u"zwolniony", 1000, nullptr},         {u"abc", 1000, nullptr},
+        {u"150", 1000, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        auto f = Editor(QStringLiteral("Towar ") + typed);
+        f->eTowarPKWiU->setCurrentText(QStringLiteral("01.01")); // a margin rate needs its classification too
+        f->ceVAT->setCurrentText(typed);
+        const QString error = ErrorTextOf([&] { f->bOKClick(); });
+        if (c.stored == 1000) {
+            EXPECT_TRUE(error.contains(QStringLiteral(u"nie jest stawką VAT"))) << error.toStdString();
+            EXPECT_FALSE(f->Towar()) << typed.toStdString();
+            continue;
+        }
+        ASSERT_EQ(error, QString()) << typed.toStdString();
+        ASSERT_TRUE(f->Towar());
+        EXPECT_EQ(f->Towar()->VatRate(), Money::FromInteger(c.stored)) << typed.toStdString();
+        std::unique_ptr<TTowaryItem> saved(f->Towar());
+        auto again = std::unique_ptr<TeEdycjaDanychTowaru>(CreateForm<TeEdycjaDanychTowaru>(saved.get(), nullptr));
+        again->LoadTowar(*saved);
+        EXPECT_EQ(again->ceVAT->currentText(), QString::fromUtf16(c.shown)) << typed.toStdString();
+    }
+
+    // The message about a missing classification names the rates by name.
+    auto f = Editor(QStringLiteral("Siedem"));
+    f->ceVAT->setCurrentText(QStringLiteral("7%"));
+    const QString error = ErrorTextOf([&] { f->bOKClick(); });
+    EXPECT_TRUE(error.contains(QStringLiteral(u"„zw.”, jeśli jesteś zwolniony z VAT"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("-2"))) << error.toStdString();
 }
 
 TEST_F(GoodsDialogs, PricesByKind)

@@ -56,6 +56,47 @@ void ExpectFooterAndWidthsOf(TVqxGrid &sg, TVqxGrid &all)
             EXPECT_EQ(sg.ColWidth(col), all.ColWidth(col)) << "column " << col;
 }
 
+TEST_F(InvoicesGridRows, ACurrencyDocumentWithoutARateIsNamedInItsCurrencyAndLeftOutOfTheSums)
+{
+    // A złoty invoice, a HUF one at 1,1836 zł/100 HUF and a HUF one issued
+    // without a rate: the last has no złoty figure, so it is shown in forints
+    // and counted into no złoty sum.
+    const int huf = 19;
+    const struct {
+        const char *number, *price, *rate;
+        int currency;
+    } documents[] = {{"FV/1/2007", "100", "0", 0}, {"FV/2/2007", "1000000", "1,1836", huf},
+                     {"FV/3/2007", "1000000", "0", huf}};
+    for (const auto &c : documents) {
+        auto *d = new TFaktura;
+        d->SetBool(0, true);
+        d->SetStr(0, QString::fromLatin1(c.number));
+        d->SetDate(0, Today());
+        d->SetInt(1, c.currency);
+        d->SetCurr(6, Zl(c.rate));
+        AddLine(*d, "1", c.price, 22);
+        InvoicesList()->AddRaw(d);
+    }
+    auto *m = Open<TeModulFaktury>(212);
+    ASSERT_NE(m, nullptr);
+    QApplication::processEvents();
+    TVqxGrid &sg = *m->sg;
+    ASSERT_EQ(sg.RowCount(), 5);
+    int withoutRate = -1;
+    for (int row = 1; row <= 3; ++row)
+        if (sg.Cell(row, 1).contains(QStringLiteral("FV/3/2007")))
+            withoutRate = row;
+    ASSERT_GT(withoutRate, 0);
+    EXPECT_TRUE(sg.Cell(withoutRate, 6).contains(QStringLiteral("1.000.000,00 HUF"))) << sg.Cell(withoutRate, 6).toStdString();
+    EXPECT_TRUE(sg.Cell(withoutRate, 8).contains(QStringLiteral("1.220.000,00 HUF"))) << sg.Cell(withoutRate, 8).toStdString();
+    const int footer = sg.RowCount() - 1;
+    EXPECT_TRUE(sg.Cell(footer, 6).contains(QStringLiteral(u"11.936,00"))) << sg.Cell(footer, 6).toStdString();
+    EXPECT_TRUE(sg.Cell(footer, 8).contains(QStringLiteral(u"14.561,92"))) << sg.Cell(footer, 8).toStdString();
+    TVqxGrid all;
+    WriteAllAtOnce(*m, all);
+    ExpectFooterAndWidthsOf(sg, all);
+}
+
 TEST_F(InvoicesGridRows, RowsWrittenWhenReadShowSortAndSizeAsWrittenAtOnce)
 {
     // Past the 2,000 rows column sizing measures one by one; names with

@@ -262,6 +262,54 @@ TEST_F(PanelTowary, ATypedRowIsALineOrRefusedByNumber)
     EXPECT_EQ(doc.Line(1)->GetCurr(2), Zl("3"));
 }
 
+TEST_F(PanelTowary, RatesAreShownAndReadByTheirNames)
+{
+    // A line's rate shows by its name, never as its code, and every name
+    // shown or typed is read back as that rate.
+    const struct {
+        int stored;
+        const char16_t *shown;
+    } fromBase[] = {{kVatExempt, u"zw."}, {kVatNotSubject, u"nie podl."}, {kVatMargin, u"marża"}, {7, u"7"}, {0, u"0"}};
+    TTestDialog d(0, true);
+    TePanelTowary &p = *d.panel;
+    for (const auto &c : fromBase) {
+        TTowaryItem *goods = Goods(QStringLiteral("Towar %1").arg(c.stored), "10", "5");
+        goods->SetCurr(1, Money::FromInteger(c.stored));
+        goods->SetStr(2, QStringLiteral("01.01")); // a classification: no yellow PKWiU
+        p.AddItem(goods, false);
+        EXPECT_EQ(p.Cell(p.sg->currentRow(), TePanelTowary::colVAT), QString::fromUtf16(c.shown)) << c.stored;
+    }
+    const struct {
+        const char16_t *typed;
+        int rate;
+    } typed[] = {{u"zw", kVatExempt}, {u"NP.", kVatNotSubject}, {u"nie podlega", kVatNotSubject}, {u"23 %", 23}};
+    TTestDialog t(0, true);
+    int row = 1;
+    for (const auto &c : typed)
+        Row(*t.panel, row++, "1", "10", QString::fromUtf16(c.typed));
+    for (TTestDialog *dialog : {&d, &t}) {
+        for (int r = 1; r < dialog->panel->RowCount(); ++r)
+            EXPECT_FALSE(dialog->panel->CellColor(r, TePanelTowary::colVAT).isValid()) << r;
+    }
+    TFaktura fromGoods, fromTyped;
+    p.FillDocument(fromGoods);
+    t.panel->FillDocument(fromTyped);
+    ASSERT_EQ(fromGoods.LineCount(), qsizetype(std::size(fromBase)));
+    for (qsizetype i = 0; i < fromGoods.LineCount(); ++i)
+        EXPECT_EQ(fromGoods.Line(i)->VatRate(), Money::FromInteger(fromBase[i].stored)) << i;
+    ASSERT_EQ(fromTyped.LineCount(), qsizetype(std::size(typed)));
+    for (qsizetype i = 0; i < fromTyped.LineCount(); ++i)
+        EXPECT_EQ(fromTyped.Line(i)->VatRate(), Money::FromInteger(typed[i].rate)) << i;
+
+    // A text that names no rate is yellow and refused by its row, not saved at 22 %.
+    Row(*t.panel, 2, "1", "10", QStringLiteral("zwolniony?"));
+    EXPECT_EQ(t.panel->CellColor(2, TePanelTowary::colVAT), QColor(0xFF, 0xFF, 0x00));
+    TFaktura refused;
+    const QString error = ErrorTextOf([&] { t.panel->FillDocument(refused); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Wiersz 2: „zwolniony?” nie jest stawką VAT!"))) << error.toStdString();
+    EXPECT_EQ(refused.LineCount(), 0);
+}
+
 TEST_F(PanelTowary, FillDocumentLinksTheGoodsRecords)
 {
     TTowaryItem *goods = Goods(QStringLiteral(u"Młotek"), "20", "10");

@@ -216,6 +216,62 @@ TEST_F(Panels, DatesAndCurrency)
     EXPECT_EQ(plain.GetStr(5), QStringLiteral("12/A/NBP/2007"));
 }
 
+TEST_F(Panels, TheDocumentsRateIsProposedTypedWithItsDecimalsAndNeeded)
+{
+    // 1 000 000 HUF net at 23 %: the footer converts at the rate the document
+    // will get, and a currency document is not made without one.
+    const int huf = 19;
+    ASSERT_EQ(CurrencyDefinition(huf).Kod, QStringLiteral("HUF"));
+    const struct {
+        const char *table;     // the current table's rate for 100 HUF
+        const char16_t *typed; // typed into the rate box, or nothing
+        const char *stored;    // nullptr: refused
+        const char16_t *net, *vat, *gross;
+    } cases[] = {
+        {"1,2", nullptr, "1,2", u"12.000,00 zł", u"2.760,00 zł", u"14.760,00 zł"},
+        {"1,2", u"1,1836", "1,1836", u"11.836,00 zł", u"2.722,28 zł", u"14.558,28 zł"},
+        {"0", u"1,1836", "1,1836", u"11.836,00 zł", u"2.722,28 zł", u"14.558,28 zł"},
+        {"0", nullptr, nullptr, u"1.000.000,00 HUF", u"230.000,00 HUF", u"1.230.000,00 HUF"},
+        {"1,2", u"0", nullptr, u"1.000.000,00 HUF", u"230.000,00 HUF", u"1.230.000,00 HUF"},
+    };
+    for (const auto &c : cases) {
+        CurrentRates.SetRate(huf, Zl(c.table));
+        CurrentRatesTableName = QStringLiteral("240/A/NBP/2007");
+        TWizardDialog d;
+        d.show();
+        d.daty->SelectCurrency(huf);
+        EXPECT_TRUE(d.daty->eKurs->isVisibleTo(&d));
+        EXPECT_EQ(d.daty->eKurs->Value(), Zl(c.table)) << "the table's rate proposed";
+        if (c.typed)
+            d.daty->eKurs->setText(QString::fromUtf16(c.typed));
+        d.towary->sg->setRowCount(2);
+        d.towary->SetCell(1, TePanelTowary::colNazwa, QStringLiteral("Towar"));
+        d.towary->SetCell(1, TePanelTowary::colIlosc, QStringLiteral("1"));
+        d.towary->SetCell(1, TePanelTowary::colJm, QStringLiteral("szt."));
+        d.towary->SetCell(1, TePanelTowary::colVAT, QStringLiteral("23"));
+        d.towary->SetCell(1, TePanelTowary::colCena, QStringLiteral("1000000"));
+        EXPECT_EQ(d.towary->lbNetto->Caption(), QStringLiteral("netto:|") + QString::fromUtf16(c.net)) << c.table;
+        EXPECT_EQ(d.towary->lbVAT->Caption(), QStringLiteral("VAT:|") + QString::fromUtf16(c.vat)) << c.table;
+        EXPECT_EQ(d.towary->lbBrutto->Caption(), QStringLiteral("brutto:|") + QString::fromUtf16(c.gross)) << c.table;
+        TFaktura doc;
+        const QString error = ErrorTextOf([&] { PanelDatyApply(doc); });
+        if (!c.stored) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral(u"Podaj kurs waluty HUF (ile złotych za 100 HUF)")))
+                << error.toStdString();
+            EXPECT_EQ(d.focusWidget(), d.daty->eKurs);
+            EXPECT_EQ(doc.CurrencyIndex(), 0) << "nothing written";
+            continue;
+        }
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(doc.CurrencyIndex(), huf);
+        EXPECT_EQ(doc.ExchangeRate(), Zl(c.stored));
+        // The document the footer showed.
+        PanelTowaryFillDocument(doc);
+        EXPECT_EQ(QStringLiteral("netto:|") + MoneyToText(doc.GetNetTotal()), d.towary->lbNetto->Caption());
+        EXPECT_EQ(QStringLiteral("brutto:|") + MoneyToText(doc.GetGrossTotal()), d.towary->lbBrutto->Caption());
+    }
+}
+
 TEST_F(Panels, NumberIsCheckedAgainstTheList)
 {
     Opcje().NumerFa.Numer = 41;

@@ -227,6 +227,20 @@ TEST_F(KsiazkaImport, ADocumentThatGivesNothingIsReportedAndItsEditorOffered)
     EXPECT_EQ(ImportSales(true, &june), 1);
 }
 
+TEST_F(KsiazkaImport, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
+{
+    TMiesiacKsiazka &june = Month(2007, 6);
+    TFaktura &forints = Invoice("F/1", kJune14);
+    Line(forints, "Usługa", "1000000", 1);
+    forints.SetInt(1, 19);
+    const QString error = ErrorTextOf([&] { ImportSales(true, &june); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(u"w walucie HUF bez kursu"))) << error.toStdString();
+    EXPECT_EQ(june.EntryCount(), 0);
+    forints.SetCurr(6, Zl("1,1836"));
+    EXPECT_EQ(ImportSales(true, &june), 1);
+}
+
 TEST_F(KsiazkaImport, ADocumentBeyondTheRangeOfMoneyIsRefusedByName)
 {
     TMiesiacKsiazka &june = Month(2007, 6);

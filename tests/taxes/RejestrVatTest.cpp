@@ -146,6 +146,26 @@ TEST_F(RejestrVatTest, ADocumentBeyondTheRangeOfMoneyStopsTheImportByName)
     EXPECT_EQ(ImportSalesInvoices(&june), 1) << "the rest comes in once it is put right";
 }
 
+TEST_F(RejestrVatTest, ACurrencyDocumentWithoutARateIsRefusedNotBookedAsZloty)
+{
+    TMiesiacVAT &june = Month(2007, 6);
+    Sale("Faktura/1/2007", Day(2007, 6, 14), "100", "22");
+    // 1 000 000 HUF issued without a rate: no złoty figure exists.
+    TFaktura &forints = Sale("Faktura/2/2007", Day(2007, 6, 15), "1000000", "22");
+    forints.SetInt(1, 19);
+    forints.SetCurr(6, Money());
+    const QString error = ErrorTextOf([&] { ImportSalesInvoices(&june); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral(u"Nie mogę zassać dokumentu "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Faktura/2/2007")));
+    EXPECT_TRUE(error.contains(QStringLiteral(u"w walucie HUF bez kursu"))) << error.toStdString();
+    ASSERT_EQ(june.EntryCount(), 1) << "nothing of the refused document";
+
+    forints.SetCurr(6, VatZl("1,1836"));
+    EXPECT_EQ(ImportSalesInvoices(&june), 1);
+    ASSERT_EQ(june.EntryCount(), 2);
+    EXPECT_EQ(june.Entry(1)->Netto(), VatZl("11836"));
+}
+
 TEST_F(RejestrVatTest, PurchasesByBookingModeAndSupplier)
 {
     TMiesiacVAT &june = Month(2007, 6);

@@ -804,6 +804,85 @@ Money TCustomFaktura::GetDiscountAmount(bool withLines) const
     });
 }
 
+Money TCustomFaktura::RegisterFigure(const TVatAmounts &a) const
+{
+    if (InheritsFrom(TFakturaZakupowa::Class)) {
+        const int kind = PurchaseVatKind();
+        if (kind == 1)
+            return a.Gross;
+        if (kind != 2 && kind != 3)
+            return Money();
+    }
+    if (InheritsFrom(TFaVATmarza::Class))
+        return DocumentAmount([&] { return a.Value - a.Vat - a.Purchase; });
+    return a.Net;
+}
+
+QList<Money> TCustomFaktura::LineValuesPln() const
+{
+    const qsizetype count = LineCount();
+    QList<Money> parts(count);
+    const TVatModes modes = VatModes();
+    const bool correction = Correction();
+    // One side of a line (now, or before a correction) in the row of its rate.
+    struct TSide {
+        qsizetype Line;
+        Money Rate, Share;
+        bool Before;
+    };
+    std::vector<TSide> sides;
+    TVatSummary whole(modes);
+    const TVatSummary alone(modes);
+    auto *self = const_cast<TCustomFaktura *>(this);
+    for (qsizetype i = 0; i < count; ++i) {
+        TTowaryItem *line = Line(i);
+        if (!line)
+            continue;
+        line->Faktura = self;
+        TVatLine now = line->VatLine();
+        now.QuantityBefore = now.PriceBefore = now.DiscountBefore = now.RateBefore = Money();
+        TVatLine both = correction ? line->VatLine() : now;
+        whole.Add(both);
+        sides.push_back({i, now.Rate, RegisterFigure(alone.LineShare(now)), false});
+        if (correction) {
+            // The line as it was, alone: its share comes out as after less
+            // before, so negated.
+            TVatLine before = both;
+            before.Quantity = before.Price = Money();
+            sides.push_back({i, before.RateBefore, -RegisterFigure(alone.LineShare(before)), true});
+        }
+    }
+    // Each rate's row, now and before, as the invoice and the register show
+    // it; a rate without a row (all its figures 0) is due 0.
+    auto rowFigure = [&](Money rate, bool before) {
+        for (const TVatRow &row : whole.Rows())
+            if (row.Rate == rate)
+                return RegisterFigure(before ? row.BeforePln : row.NowPln);
+        return Money();
+    };
+    auto magnitude = [](Money m) { return m < Money() ? -m : m; };
+    std::vector<bool> done(sides.size());
+    for (size_t k = 0; k < sides.size(); ++k) {
+        if (done[k])
+            continue;
+        const Money rate = sides[k].Rate;
+        const bool before = sides[k].Before;
+        Money sum;
+        size_t largest = k;
+        for (size_t j = k; j < sides.size(); ++j)
+            if (!done[j] && sides[j].Rate == rate && sides[j].Before == before) {
+                done[j] = true;
+                sum += sides[j].Share;
+                if (magnitude(sides[j].Share) > magnitude(sides[largest].Share))
+                    largest = j;
+            }
+        sides[largest].Share += rowFigure(rate, before) - sum;
+    }
+    for (const TSide &side : sides)
+        parts[side.Line] += side.Before ? -side.Share : side.Share;
+    return parts;
+}
+
 Money TCustomFaktura::GetMarginTotal() const
 {
     if (!InheritsFrom(TFaVATmarza::Class))

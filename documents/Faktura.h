@@ -68,6 +68,7 @@
 
 class TCustomFaktura;
 class TTowaryItem;
+struct TVatAmounts;
 struct TVatModes;
 
 // One row of a document's VAT-rate summary: ten złoty columns, then the
@@ -336,6 +337,20 @@ public:
     // discounts. At 100 % the rows' values before the discount.
     Money GetDiscountAmount(bool withLines) const;
     Money GetMarginTotal() const;
+    // The figure of złoty amounts (a line's share, a summary row) that the
+    // book and the lump-sum register take of the document: the net; the
+    // gross for a purchase booked gross (VAT kind 1); nothing for a purchase
+    // of a kind other than 1 to 3; the margin (value less VAT less purchase)
+    // for a margin invoice.
+    Money RegisterFigure(const TVatAmounts &amounts) const;
+    // Each line's part of that figure of the whole document, after less
+    // before a correction, in the order of Line(i) (0 for an empty place).
+    // The parts of one rate add up to its summary row as the invoice and the
+    // VAT register show it (each rate's row converted and discounted once):
+    // each line's own share (TTowaryItem::GetValuePln) and the difference of
+    // rounding the lines alone given to the line of the largest share of the
+    // rate (the first of equal ones). Raises as the summary does.
+    QList<Money> LineValuesPln() const;
 
     // ---- kinds, names, captions ----
     bool IsSprzedaz() const;

@@ -328,36 +328,15 @@ Money TTowaryItem::GetValuePln() const
     const TCustomFaktura *doc = Document();
     if (!doc)
         return Money();
-    const bool correction = doc->Correction();
-    bool grossValue = false;
-    if (doc->InheritsFrom(TFakturaZakupowa::Class)) {
-        const int kind = doc->PurchaseVatKind();
-        if (kind == 1)
-            grossValue = true;
-        else if (kind != 2 && kind != 3)
-            return Money();
-    }
-    if (doc->InheritsFrom(TFaVATmarza::Class)) {
-        // The margin scheme books the line's margin net: value less VAT less
-        // purchase, then discounted.
-        return LineAmount(*this, [this, doc, correction] {
-            Money value = GetNet() - (correction ? GetNetBefore() : Money());
-            const Money discount = doc->Discount();
-            if (discount != Money())
-                value = MoneyAfterDiscount(value, discount, kStepGrosz);
-            // At the document's rate as quoted, as its złoty totals.
-            return doc->GetExchangeRate().ToZloty(value, kStepGrosz);
-        });
-    }
-    // Otherwise the line counts as in its document's złoty totals: after the
-    // document discount (the one before a correction for what was before)
-    // and at the document's exchange rate as quoted.
+    // The line counts as in its document's złoty totals: after the document
+    // discount (the one before a correction for what was before) and at the
+    // document's exchange rate as quoted.
     TVatLine line = VatLine();
-    if (!correction)
+    if (!doc->Correction())
         line.QuantityBefore = line.PriceBefore = line.DiscountBefore = line.RateBefore = Money();
     const TVatAmounts share = WithinMoneyRange([this, &line] { return TVatSummary(VatModes()).LineShare(line); },
                                                [this] { return LineOutOfRangeMessage(*this); });
-    return grossValue ? share.Gross : share.Net;
+    return doc->RegisterFigure(share);
 }
 
 void TTowaryItem::AddToSums(Money *net, Money *vat, Money *gross, Money *quantity, QString *names) const

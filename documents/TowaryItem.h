@@ -210,7 +210,9 @@ public:
     // The line's value for registers: net (or by the VAT kind of a purchase
     // invoice), after the document discount, in złoty; its share of the
     // document's złoty totals (TVatSummary::LineShare), the margin net in
-    // the margin scheme.
+    // the margin scheme (TCustomFaktura::RegisterFigure). The line taken
+    // alone: the book and the lump-sum register take the document's parts
+    // (TCustomFaktura::LineValuesPln), which add up to its summary rows.
     Money GetValuePln() const;
     // Adds the line's contribution (after minus before) to each accumulator
     // given and its name to names; nothing without a document. Net, VAT and

@@ -67,6 +67,25 @@ Money DiscountedVatOfLineValue(TVatLineMode mode, Money value, Money purchase, M
 // The discounted sum R(value x (100 - percent) / 100).
 Money DiscountedSum(Money value, Money percent) { return MoneyAfterDiscount(value, percent, kStepGrosz); }
 
+// VAT per line with a document discount: the base (net, or gross with gross
+// prices) is discounted once, the VAT is the sum of the discounted lines'
+// VAT and the third figure follows, so the discounted row adds up.
+void DiscountPerLine(TVatAmounts &a, Money discount, Money discountedVat, bool noVat, bool grossPrices,
+                     Money purchase)
+{
+    if (noVat) {
+        a.Net = a.Gross = DiscountedSum(a.Net, discount);
+    } else if (grossPrices) {
+        a.Gross = DiscountedSum(a.Gross, discount);
+        a.Vat = discountedVat;
+        a.Net = a.Gross - a.Vat - purchase;
+    } else {
+        a.Net = DiscountedSum(a.Net, discount);
+        a.Vat = discountedVat;
+        a.Gross = a.Net + a.Vat;
+    }
+}
+
 // f() of the summary's sums: an amount beyond the range of money raises the
 // document's message (a line's own message passes unchanged).
 template <class F> auto SummaryAmount(F f) -> decltype(f())
@@ -234,8 +253,10 @@ void TVatSummary::Add(const TVatLine &line)
     m_listed = false;
     const bool perLine = m_modes.PerLine;
     // With VAT per line and a document discount each line's VAT is taken
-    // from its discounted value.
+    // from its discounted value: now with the discount now, before a
+    // correction with the discount before it.
     const bool perLineDiscount = perLine && m_modes.Discount != Money();
+    const bool perLineDiscountBefore = perLine && m_modes.DiscountBefore != Money();
     // The line's own figures first: one beyond the range names the line.
     Money value, purchase, valueBefore, purchaseBefore;
     Money net, vat, gross, netBefore, vatBefore, grossBefore, vatDiscounted, vatBeforeDiscounted;
@@ -253,16 +274,15 @@ void TVatSummary::Add(const TVatLine &line)
                 vatBefore = VatBefore(line);
                 grossBefore = GrossBefore(line);
             }
-            if (perLineDiscount) {
+            if (perLineDiscount)
                 vatDiscounted = VatAfterDiscount(line, m_modes.Discount);
-                vatBeforeDiscounted = VatBeforeAfterDiscount(line, m_modes.Discount);
-            }
+            if (perLineDiscountBefore)
+                vatBeforeDiscounted = VatBeforeAfterDiscount(line, m_modes.DiscountBefore);
             return 0;
         },
         [&line] { return LineOutOfRangeMessage(line.NameAt ? *line.NameAt : line.Name); });
-    // A row per rate met, the rate before a correction too; the figures
-    // before a correction that come from the line's own figures stay with
-    // the row of its rate now.
+    // A row per rate met, the rate before a correction too: what the line
+    // was before goes to the row of its rate before, as VAT per rate sums it.
     RowOf(line.Rate);
     RowOf(line.RateBefore);
     TAccumulator &a = RowOf(line.Rate);
@@ -272,14 +292,14 @@ void TVatSummary::Add(const TVatLine &line)
             a.Row.Now.Net += net;
             a.Row.Now.Vat += vat;
             a.Row.Now.Gross += gross;
-            a.Row.Before.Net += netBefore;
-            a.Row.Before.Vat += vatBefore;
-            a.Row.Before.Gross += grossBefore;
+            b.Row.Before.Net += netBefore;
+            b.Row.Before.Vat += vatBefore;
+            b.Row.Before.Gross += grossBefore;
         }
-        if (perLineDiscount) {
+        if (perLineDiscount)
             a.DiscountedVat += vatDiscounted;
-            a.DiscountedVatBefore += vatBeforeDiscounted;
-        }
+        if (perLineDiscountBefore)
+            b.DiscountedVatBefore += vatBeforeDiscounted;
         a.Row.Now.Value += value;
         a.Row.Now.Purchase += purchase;
         b.Row.Before.Value += valueBefore;
@@ -296,7 +316,6 @@ void TVatSummary::Close() const
     m_listed = false;
     const TVatModes &m = m_modes;
     const Money discount = m.Discount, discountBefore = m.DiscountBefore;
-    const bool perLineDiscount = m.PerLine && discount != Money();
     const bool noVat = m.NoVat, gross = m.GrossPrices, margin = m.Margin;
     for (int i = 0; i < m_rows.Size(); ++i) {
         const TAccumulator &acc = m_rows[i];
@@ -307,33 +326,17 @@ void TVatSummary::Close() const
                 now.Value = DiscountedSum(now.Value, discount);
             if (discountBefore != Money())
                 before.Value = DiscountedSum(before.Value, discountBefore);
-            if (perLineDiscount) {
-                // The discounted row adds up: the base (net, or gross with
-                // gross prices) is discounted once, the VAT is the sum of the
-                // discounted lines' VAT and the third figure follows.
-                if (noVat) {
-                    now.Net = now.Gross = DiscountedSum(now.Net, discount);
-                    before.Net = before.Gross = DiscountedSum(before.Net, discount);
-                } else if (gross) {
-                    now.Gross = DiscountedSum(now.Gross, discount);
-                    now.Vat = acc.DiscountedVat;
-                    // In the margin scheme the line's net leaves out its
-                    // purchase value, which no discount touches.
-                    now.Net = now.Gross - now.Vat - (margin ? now.Purchase : Money());
-                    before.Gross = DiscountedSum(before.Gross, discount);
-                    before.Vat = acc.DiscountedVatBefore;
-                    before.Net = before.Gross - before.Vat;
-                } else {
-                    now.Net = DiscountedSum(now.Net, discount);
-                    now.Vat = acc.DiscountedVat;
-                    now.Gross = now.Net + now.Vat;
-                    before.Net = DiscountedSum(before.Net, discount);
-                    before.Vat = acc.DiscountedVatBefore;
-                    before.Gross = before.Net + before.Vat;
-                }
-            }
-            if (m.PerLine)
+            if (m.PerLine) {
+                // In the margin scheme the line's net leaves out its
+                // purchase value, which no discount touches; the figures
+                // before a correction are never in the margin scheme.
+                if (discount != Money())
+                    DiscountPerLine(now, discount, acc.DiscountedVat, noVat, gross,
+                                    margin ? now.Purchase : Money());
+                if (discountBefore != Money())
+                    DiscountPerLine(before, discountBefore, acc.DiscountedVatBefore, noVat, gross, Money());
                 return 0;
+            }
             if (noVat) {
                 now.Net = now.Gross = now.Value;
                 now.Vat = Money();

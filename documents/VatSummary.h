@@ -24,7 +24,9 @@
 //   net (gross with gross prices) is discounted once and the VAT is the sum
 //   of each line's VAT taken from its exact discounted value;
 // - a correction's figures before it are summed the same way from the
-//   lines' quantity, price, discount and rate before it;
+//   lines' quantity, price, discount and rate before it, each line's into
+//   the row of its rate before, with the document discount before it (VAT
+//   per line as VAT per rate);
 // - a row whose figures are all 0 is left out;
 // - in złoty, a row's net, VAT and purchase value are each converted once
 //   from the currency at the rate as quoted (amount x rate / units, rounded

@@ -194,11 +194,14 @@ bool FillFromInvoice(TWpisKsiazki &entry, TCustomFaktura &document)
     if (document.IsFakturaZakupowa() && document.PurchaseVatKind() == 0)
         return false;
     const int defaultCode = purchase ? Opcje().DomyslnaKsiazkaZakup : Opcje().DomyslnaKsiazkaSprzedaz;
+    // The parts add up to the document's złoty figures as the invoice and
+    // the VAT register show them, however the lines are split by column.
+    const QList<Money> values = document.LineValuesPln();
     for (qsizetype i = 0; i < document.LineCount(); ++i) {
         TTowaryItem *line = document.Line(i);
         if (!line)
             continue;
-        const Money value = line->GetValuePln();
+        const Money value = values[i];
         // The default written into the line marks it, and through it the
         // document's list, changed: the document is saved with its code.
         if (line->BookColumn() == 0 && defaultCode != 0)

@@ -25,13 +25,6 @@
 
 namespace {
 
-// The standard rates of the standard button, in percent.
-constexpr struct {
-    TSkladkaZUS Which;
-    const char *Percent;
-} kStandard[] = {{szEmerytalna, "19,52"}, {szRentowa, "13"},      {szChorobowa, "2,45"}, {szWypadkowa, "1,8"},
-                 {szZdrowotna, "9"},      {szZdrowotnaOdl, "7,75"}, {szFunduszPracy, "2,45"}};
-
 constexpr TSkladkaZUS kAll[] = {szEmerytalna, szRentowa,   szChorobowa,   szFunduszPracy,
                                 szZdrowotna,  szZdrowotnaOdl, szWypadkowa};
 
@@ -241,8 +234,14 @@ void TeNoweSkladkiZUS::eChange()
 
 void TeNoweSkladkiZUS::bStandardoweClick()
 {
-    for (const auto &s : kStandard)
-        m_rate[s.Which]->SetValue(StrToMoney(QString::fromLatin1(s.Percent)));
+    // The rates in force change by the month, so they follow the month the
+    // contributions are for.
+    const TDateTime month = eMiesiac->CheckedDate();
+    if (month == 0)
+        RaiseError(QStringLiteral(u"Wybierz miesiąc, za który płacisz składki!"));
+    const std::array<Money, 8> rates = StandardoweStawkiZUS(month);
+    for (TSkladkaZUS which : kAll)
+        m_rate[which]->SetValue(rates[which]);
     bPrzeliczSkladkiClick();
 }
 

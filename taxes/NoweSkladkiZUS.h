@@ -3,7 +3,7 @@
 // payment, the seven amounts with their rates, the bases they come from (the
 // reduced social base when ticked), the sums of the three accounts, and the
 // commands that compute the amounts from the rates, set the standard rates
-// or fetch the month's rates and bases from the makers' web service.
+// in force in the month or fetch the month's rates and bases from the makers' web service.
 #include "core/Money.h"
 #include "taxes/SkladkiZUS.h"
 #include "ui/VqxForm.h"

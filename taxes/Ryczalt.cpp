@@ -126,11 +126,14 @@ bool TWpisRyczalt::FillFromInvoice(TCustomFaktura &document)
     SetBrutto(document.GetGrossTotal());
     const int defaultCategory = Opcje().DomyslnyRyczalt;
     Money revenue[KategorieRyczaltuCount];
+    // The parts add up to the invoice's złoty net however the lines are
+    // split by category.
+    const QList<Money> values = document.LineValuesPln();
     for (qsizetype i = 0; i < document.LineCount(); ++i) {
         TTowaryItem *line = document.Line(i);
         if (!line)
             continue;
-        const Money value = line->GetValuePln();
+        const Money value = values[i];
         // The default written into the line marks it, and through it the
         // document's list, changed: the invoice is saved with its category.
         if (line->LumpSumCategory() == 0 && defaultCategory != 0)

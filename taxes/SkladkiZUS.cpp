@@ -84,6 +84,31 @@ Money KwotaSkladki(Money ratePercent, Money base)
 
 Money StawkaProcent(int hundredths) { return Money::FromUnits(qint64(hundredths) * 100); }
 
+std::array<Money, 8> StandardoweStawkiZUS(TDateTime month)
+{
+    // Each row is in force from its month until the next row's; the rates in
+    // hundredths of a percent, indexed by TSkladkaZUS. The disability rate
+    // is the whole of it (the owner pays both sides' parts).
+    static const struct {
+        int Year, Month;
+        int Stawka[8];
+    } rows[] = {
+        {0, 0, {0, 1952, 1300, 245, 245, 900, 775, 180}},
+        {2007, 7, {0, 1952, 1000, 245, 245, 900, 775, 180}},
+        {2008, 1, {0, 1952, 600, 245, 245, 900, 775, 180}},
+    };
+    const QDate day = DateOf(month);
+    const int key = day.year() * 12 + day.month();
+    const auto *inForce = &rows[0];
+    for (const auto &row : rows)
+        if (row.Year * 12 + row.Month <= key)
+            inForce = &row;
+    std::array<Money, 8> rates{};
+    for (size_t i = 0; i < rates.size(); ++i)
+        rates[i] = StawkaProcent(inForce->Stawka[i]);
+    return rates;
+}
+
 TStawkiZUS ReadStawkiZUS(const QString &fileName, TDateTime month)
 {
     static const struct {

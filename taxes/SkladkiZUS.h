@@ -16,6 +16,8 @@
 
 #include <QList>
 
+#include <array>
+
 class tVqxList;
 
 // The contributions of a record: the money field and the rate's integer.
@@ -89,6 +91,12 @@ Money PodstawaSkladki(TSkladkaZUS which, const TPodstawyZUS &bases);
 Money KwotaSkladki(Money ratePercent, Money base);
 // A rate kept in hundredths of a percent as a money value in percent.
 Money StawkaProcent(int hundredths);
+
+// The standard rates in force for the contributions of a month, in percent
+// and indexed by TSkladkaZUS (index 0 unused): pension 19,52, disability 13
+// until June 2007, 10 from July 2007 and 6 from January 2008, sickness 2,45,
+// accident 1,80, Labour Fund 2,45, health 9, deductible health 7,75.
+std::array<Money, 8> StandardoweStawkiZUS(TDateTime month);
 
 // The rates file "stawki.vqx": the seven rates of section "Procent" (hundredths
 // of a percent, the standard defaults for missing keys) and the month's bases

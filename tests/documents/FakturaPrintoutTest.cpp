@@ -324,6 +324,45 @@ TEST_F(FakturaPrint, CorrectionPrintsBeforeAfterAndTheDifference)
                                                           << page.toStdString();
 }
 
+// A correction with VAT per line prints what it is due as one with VAT per
+// rate: a discount granted, a rate changed.
+TEST_F(FakturaPrint, ACorrectionWithVatPerLinePrintsItsDueByTheRatesBefore)
+{
+    const struct {
+        const char *What;
+        int Rate, RateBefore;
+        const char *Discount;
+        std::vector<const char16_t *> Texts;
+    } cases[] = {
+        {"a 10 % discount granted", 23, 23, "10", {u"-10,00 zł", u"-2,30 zł", u"-12,30 zł"}},
+        {"8 % -> 0 %", 0, 8, "0", {u"0,00 zł", u"-8,00 zł"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        m_doc.Pozycje().Clear();
+        m_doc.SetCorrection(true);
+        m_doc.SetVatPerLine(true);
+        m_doc.SetDiscount(Zl(c.Discount));
+        m_doc.SetDiscountBefore(Money());
+        m_doc.SetExtFlag(4, 0);
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Towar");
+        f.Unit = QStringLiteral("szt.");
+        f.Quantity = Zl("1");
+        f.Price = Zl("100");
+        f.VatRate = Money::FromInteger(c.Rate);
+        TTowaryItem *line = m_doc.AddPozycja(f);
+        line->SetQuantityBefore(Zl("1"));
+        line->SetPriceBefore(Zl("100"));
+        line->SetVatRateBefore(Money::FromInteger(c.RateBefore));
+        PrintQuietly([&] { return PrintFakturaForm(&m_doc, false, 0); });
+        const QString page = All(0);
+        for (const char16_t *t : c.Texts)
+            EXPECT_TRUE(page.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString() << "\n"
+                                                              << page.toStdString();
+    }
+}
+
 TEST_F(FakturaPrint, DocumentKindsChangeTheBody)
 {
     TWZtka note;

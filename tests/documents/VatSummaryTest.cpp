@@ -262,6 +262,112 @@ TEST_F(VatSummaryTest, CorrectionSumsTheLinesBeforeByTheirOwnRate)
     EXPECT_EQ(rows[1].Now.Value, Money());
 }
 
+// A correction's line now and before it: quantity, price, rate, line discount.
+struct TCorrectedLine {
+    TLine Now, Before;
+};
+
+struct TCorrectionCase {
+    const char *What;
+    std::vector<TCorrectedLine> Lines;
+    const char *Discount = "0", *DiscountBefore = "0"; // of the document, percent
+    bool Gross = false;
+};
+
+TVatLine CorrectedLineOf(const TCorrectedLine &l)
+{
+    TVatLine line = LineOf(l.Now);
+    line.QuantityBefore = Zl(l.Before.Quantity);
+    line.PriceBefore = Zl(l.Before.Price);
+    line.RateBefore = Money::FromInteger(l.Before.Rate);
+    line.DiscountBefore = Zl(l.Before.Discount);
+    return line;
+}
+
+TVatSummary CorrectionSummary(const TCorrectionCase &c, bool perLine, const TExchangeRate &rate)
+{
+    TVatModes modes;
+    modes.PerLine = perLine;
+    modes.GrossPrices = c.Gross;
+    modes.Discount = Zl(c.Discount);
+    modes.DiscountBefore = Zl(c.DiscountBefore);
+    modes.ExchangeRate = rate;
+    TVatSummary summary(modes);
+    for (const TCorrectedLine &l : c.Lines)
+        summary.Add(CorrectedLineOf(l));
+    return summary;
+}
+
+// Amounts where rounding each line's VAT and rounding each rate's VAT agree,
+// so VAT per line and VAT per rate must give the same rows, before and after.
+const TCorrectionCase kCorrectionCases[] = {
+    {"rate changed 8 % -> 0 %", {{{"1", "100", 0}, {"1", "100", 8}}}},
+    {"rate changed 22 % -> 7 %, gross prices", {{{"1", "107", 7}, {"1", "122", 22}}}, "0", "0", true},
+    {"discount granted", {{{"1", "100", 23}, {"1", "100", 23}}}, "10", "0"},
+    {"discount removed", {{{"1", "100", 23}, {"1", "100", 23}}}, "0", "10"},
+    {"discount changed", {{{"1", "100", 23}, {"1", "100", 23}}}, "20", "5"},
+    {"discount changed, gross prices", {{{"1", "123", 23}, {"1", "123", 23}}}, "10", "20", true},
+    {"quantity changed under a discount", {{{"3", "10", 22}, {"5", "10", 22}}}, "10", "10"},
+    {"price changed, gross prices", {{{"1", "122", 22}, {"1", "244", 22}}}, "0", "0", true},
+    {"line discount changed", {{{"1", "200", 22, "10"}, {"1", "200", 22, "0"}}}},
+    {"two lines: one rate changed and a discount granted",
+     {{{"2", "50", 23}, {"2", "50", 8}}, {{"1", "40", 8}, {"1", "40", 8}}}, "10", "0"},
+};
+
+TEST_F(VatSummaryTest, CorrectionsGiveTheSameRowsWithVatPerLineAsPerRate)
+{
+    const TExchangeRate rates[] = {TExchangeRate(), {Zl("4,3215"), 1}};
+    for (const TCorrectionCase &c : kCorrectionCases)
+        for (const TExchangeRate &rate : rates) {
+            SCOPED_TRACE(std::string(c.What) + (rate.IsOne() ? " in złoty" : " in EUR"));
+            const QList<TVatRow> perRate = CorrectionSummary(c, false, rate).Rows();
+            const QList<TVatRow> perLine = CorrectionSummary(c, true, rate).Rows();
+            ASSERT_EQ(perLine.size(), perRate.size());
+            for (qsizetype i = 0; i < perRate.size(); ++i) {
+                SCOPED_TRACE("row " + std::to_string(i));
+                EXPECT_EQ(perLine[i].Rate, perRate[i].Rate);
+                for (auto amounts : {&TVatRow::Now, &TVatRow::Before, &TVatRow::NowPln, &TVatRow::BeforePln}) {
+                    const TVatAmounts &a = perLine[i].*amounts, &b = perRate[i].*amounts;
+                    EXPECT_EQ(a.Value, b.Value);
+                    EXPECT_EQ(a.Net, b.Net);
+                    EXPECT_EQ(a.Vat, b.Vat);
+                    EXPECT_EQ(a.Gross, b.Gross);
+                }
+            }
+        }
+}
+
+// What a correction is due, after less before, row by row as the VAT
+// register takes it: net, VAT, gross.
+TEST_F(VatSummaryTest, ACorrectionIsDueItsDiscountAndItsRateChange)
+{
+    struct TDue {
+        int Rate;
+        const char *Net, *Vat, *Gross;
+    };
+    const struct {
+        const TCorrectionCase &Case;
+        std::vector<TDue> Due;
+    } cases[] = {
+        {kCorrectionCases[2], {{23, "-10", "-2,30", "-12,30"}}},
+        {kCorrectionCases[3], {{23, "10", "2,30", "12,30"}}},
+        {kCorrectionCases[0], {{0, "100", "0", "100"}, {8, "-100", "-8", "-108"}}},
+    };
+    for (const auto &c : cases)
+        for (bool perLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.Case.What) + (perLine ? ", VAT per line" : ", VAT per rate"));
+            const QList<TVatRow> rows = CorrectionSummary(c.Case, perLine, TExchangeRate()).Rows();
+            ASSERT_EQ(rows.size(), qsizetype(c.Due.size()));
+            for (size_t i = 0; i < c.Due.size(); ++i) {
+                const TVatRow &r = rows[qsizetype(i)];
+                EXPECT_EQ(r.Rate, Money::FromInteger(c.Due[i].Rate));
+                EXPECT_EQ(r.NowPln.Net - r.BeforePln.Net, Zl(c.Due[i].Net));
+                EXPECT_EQ(r.NowPln.Vat - r.BeforePln.Vat, Zl(c.Due[i].Vat));
+                EXPECT_EQ(r.NowPln.Gross - r.BeforePln.Gross, Zl(c.Due[i].Gross));
+            }
+        }
+}
+
 TEST_F(VatSummaryTest, AmountsBeyondTheRangeOfMoneyAreRefusedWithTheirCause)
 {
     TVatSummary summary;

@@ -143,6 +143,80 @@ TEST_F(KsiazkaImport, ASaleFillsOneEntryAndALineWithoutCodeTakesTheOptionsColumn
     }
 }
 
+// The book takes a document's złoty figure as the invoice and the VAT
+// register show it (each rate's row converted and discounted once), not the
+// sum of each line converted and discounted alone; split between columns,
+// the parts add up to it, the rounding difference in the column of the
+// line with the largest share (the first of equal ones).
+TEST_F(KsiazkaImport, TheBookTakesTheInvoicesZlotyFigureWhateverTheColumns)
+{
+    struct TBookLine {
+        const char *Quantity, *Price;
+        int Code;
+        const char *QuantityBefore = "0";
+    };
+    struct TColumnAmount {
+        int Column;
+        const char *Amount;
+    };
+    const struct {
+        const char *What;
+        int VatKind; // 0: a sale; else a purchase of that VAT kind
+        bool Euro, Correction;
+        const char *Discount;
+        std::vector<TBookLine> Lines;
+        std::vector<TColumnAmount> Book; // and the invoice's figure is their sum
+    } cases[] = {
+        {"two lines of 10,00 EUR at 4,3215", 0, true, false, "0", {{"1", "10", 1}, {"1", "10", 1}}, {{1, "86,43"}}},
+        {"two lines of 10,05 zł with a 10 % discount", 0, false, false, "10", {{"1", "10,05", 1}, {"1", "10,05", 1}},
+         {{1, "18,09"}}},
+        {"the same split between two columns", 0, true, false, "0", {{"1", "10", 1}, {"1", "10", 2}},
+         {{1, "43,21"}, {2, "43,22"}}},
+        {"the larger line takes the difference", 0, false, false, "10",
+         {{"1", "10,05", 2}, {"1", "10,05", 2}, {"1", "30,05", 1}},
+         {{1, "27,04"}, {2, "18,10"}}},
+        {"a correction in EUR", 0, true, true, "0", {{"0", "10", 1, "1"}, {"0", "10", 1, "1"}}, {{1, "-86,43"}}},
+        {"a purchase booked gross", 1, false, false, "10", {{"1", "10,05", 1}, {"1", "10,05", 1}}, {{3, "22,25"}}},
+        {"a purchase booked net, two columns", 2, true, false, "0", {{"1", "10", 4}, {"1", "10", 5}},
+         {{4, "43,21"}, {5, "43,22"}}},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray docNumber = "FA/" + QByteArray::number(++number);
+        TCustomFaktura &doc = c.VatKind ? static_cast<TCustomFaktura &>(Purchase(docNumber.constData(), kJune14, c.VatKind))
+                                        : Invoice(docNumber.constData(), kJune14);
+        if (c.Euro) {
+            doc.SetCurrencyIndex(1);
+            doc.SetExchangeRate(Zl("4,3215"));
+        }
+        doc.SetDiscount(Zl(c.Discount));
+        doc.SetCorrection(c.Correction);
+        for (const TBookLine &l : c.Lines) {
+            TTowaryItem *line = Line(doc, "Towar", l.Price, l.Code);
+            line->SetQuantity(Zl(l.Quantity));
+            line->SetVatRate(Money::FromInteger(23));
+            if (c.Correction) {
+                line->SetQuantityBefore(Zl(l.QuantityBefore));
+                line->SetPriceBefore(Zl(l.Price));
+                line->SetVatRateBefore(Money::FromInteger(23));
+            }
+        }
+        TMiesiacKsiazka &june = Month(2007, 6);
+        const qsizetype before = june.EntryCount();
+        EXPECT_EQ(c.VatKind ? ImportPurchases(true, &june) : ImportSales(true, &june), 1);
+        ASSERT_EQ(june.EntryCount(), before + 1);
+        std::array<Money, 8> expected{};
+        Money sum;
+        for (const TColumnAmount &a : c.Book) {
+            expected[size_t(a.Column - 1)] = Zl(a.Amount);
+            sum += Zl(a.Amount);
+        }
+        EXPECT_EQ(Amounts(*june.Entry(before)), expected);
+        EXPECT_EQ(sum, c.VatKind == 1 ? doc.GetGrossTotal() : doc.GetNetTotal());
+    }
+}
+
 TEST_F(KsiazkaImport, PurchaseCodesGoToTheirColumnsAndEightOrNineToTheOtherAmount)
 {
     struct {

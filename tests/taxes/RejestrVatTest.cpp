@@ -1,6 +1,7 @@
 #include "RejestrVatTestSupport.h"
 
 #include "core/DateTimeFormat.h"
+#include "taxes/RozliczenieVat.h"
 
 namespace {
 
@@ -219,6 +220,49 @@ TEST_F(RejestrVatTest, ForeignCurrencyAndCorrectionsEnterInZloty)
     EXPECT_EQ(june.Entry(1)->Netto(), VatZl("-20"));
     EXPECT_EQ(june.Entry(1)->Vat(), VatZl("-4,40"));
     EXPECT_EQ(june.Entry(1)->Brutto(), VatZl("-24,40"));
+}
+
+// A correction enters the register and its month by the rows of its rates,
+// with VAT per line as with VAT per rate: a rate changed 22 % -> 0 % lowers
+// the 22 % base and VAT and raises the 0 % base; a discount granted lowers
+// its rate's base and VAT by the discount.
+TEST_F(RejestrVatTest, CorrectionsEnterTheMonthByTheRowsOfTheirRatesWithVatPerLineToo)
+{
+    for (bool perLine : {false, true}) {
+        SCOPED_TRACE(perLine ? "VAT per line" : "VAT per rate");
+        const int monthNumber = perLine ? 5 : 6;
+        TMiesiacVAT &month = Month(2007, monthNumber);
+        TFaktura &rateChange = Sale(perLine ? "KOR/1/L" : "KOR/1", Day(2007, monthNumber, 11), "100", "0");
+        TFaktura &discount = Sale(perLine ? "KOR/2/L" : "KOR/2", Day(2007, monthNumber, 12), "100", "22");
+        discount.SetDiscount(VatZl("10"));
+        for (TFaktura *doc : {&rateChange, &discount}) {
+            doc->SetCorrection(true);
+            doc->SetVatPerLine(perLine);
+            TTowaryItem &line = *doc->Line(0);
+            line.SetQuantityBefore(VatZl("1"));
+            line.SetPriceBefore(VatZl("100"));
+            line.SetVatRateBefore(VatZl("22"));
+        }
+        EXPECT_EQ(ImportSalesInvoices(&month), 3);
+        ASSERT_EQ(month.EntryCount(), 3);
+        const struct {
+            int Rate;
+            const char *Net, *Vat, *Gross;
+        } entries[] = {{0, "100", "0", "100"}, {22, "-100", "-22", "-122"}, {22, "-10", "-2,20", "-12,20"}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const TWpisVAT &e = *month.Entry(i);
+            EXPECT_EQ(e.Stawka(), Money::FromInteger(entries[i].Rate));
+            EXPECT_EQ(e.Netto(), VatZl(entries[i].Net));
+            EXPECT_EQ(e.Vat(), VatZl(entries[i].Vat));
+            EXPECT_EQ(e.Brutto(), VatZl(entries[i].Gross));
+        }
+        RecalcMonth(&month);
+        EXPECT_EQ(month.NettoKategorii[kvStawka0], VatZl("100"));
+        EXPECT_EQ(month.VatKategorii[kvStawka0], Money());
+        EXPECT_EQ(month.NettoKategorii[kvStawka22], VatZl("-110"));
+        EXPECT_EQ(month.VatKategorii[kvStawka22], VatZl("-24")) << "-24,20 in whole złoty";
+    }
 }
 
 TEST_F(RejestrVatTest, FiscalReportsMakeOneEntryPerRateAtTheTopAndAreRecomputed)

@@ -182,6 +182,50 @@ TEST_F(RyczaltTest, TheImportTakesTheMonthsInvoicesOnceAndGivesLinesTheDefaultCa
     EXPECT_EQ(june.EntryCount(), 1);
 }
 
+// The revenue is the invoice's złoty net as the invoice and the VAT register
+// show it (the rate's row converted and discounted once); split between
+// categories its parts add up to it.
+TEST_F(RyczaltTest, TheRevenueIsTheInvoicesZlotyNetWhateverTheCategories)
+{
+    const struct {
+        const char *Number;
+        int SecondCategory;
+        bool Euro;
+        const char *Discount, *Price, *First, *Second;
+    } cases[] = {
+        {"FA/1", 1, true, "0", "10", "86,43", "0"},
+        {"FA/2", 5, true, "0", "10", "43,21", "43,22"},
+        {"FA/3", 1, false, "10", "10,05", "18,09", "0"},
+    };
+    for (const auto &c : cases) {
+        TFaktura &invoice = Sale(c.Number, EncodeDate(2007, 6, 14), c.Price, 1);
+        TPozycjaFields f;
+        f.Name = QStringLiteral("Hosting");
+        f.Quantity = Zl("1");
+        f.Price = Zl(c.Price);
+        f.VatRate = Zl("23");
+        f.Int1 = c.SecondCategory;
+        invoice.AddPozycjaEx(f);
+        invoice.Line(0)->SetVatRate(Zl("23"));
+        invoice.SetDiscount(Zl(c.Discount));
+        if (c.Euro) {
+            invoice.SetCurrencyIndex(1);
+            invoice.SetExchangeRate(Zl("4,3215"));
+        }
+    }
+    TMiesiacRyczalt &june = Month(2007, 6);
+    m_seam.ExpectMessage(true, QStringLiteral(u"Ilość nowych wpisów: 3"));
+    EXPECT_EQ(ImportRyczaltInvoices(&june), 3);
+    ASSERT_EQ(june.EntryCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].Number);
+        const TWpisRyczalt &e = *june.Entry(i);
+        EXPECT_EQ(e.Przychod(1), Zl(cases[i].First));
+        EXPECT_EQ(e.Przychod(5), cases[i].SecondCategory == 5 ? Zl(cases[i].Second) : Money());
+        EXPECT_EQ(e.PrzychodRazem(), static_cast<TFaktura *>(InvoicesList()->GetItem(i))->GetNetTotal());
+    }
+}
+
 TEST_F(RyczaltTest, OnlyImportedEntriesOfTheExactNumberBlockADocument)
 {
     Sale("FA/7", EncodeDate(2007, 6, 3), "10", 2);

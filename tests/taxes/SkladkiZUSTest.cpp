@@ -88,10 +88,10 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
         const struct {
             TvqxNumberEdit *Edit;
             const char *Text;
-        } expected[] = {{d.eEmerytalne, "195,20"}, {d.eRentowe, "130,00"}, {d.eChorobowe, "24,50"},
+        } expected[] = {{d.eEmerytalne, "195,20"}, {d.eRentowe, "100,00"}, {d.eChorobowe, "24,50"},
                         {d.eWypadkowe, "18,00"},   {d.eFP, "24,50"},      {d.eZdrowotne, "180,00"},
-                        {d.eZdrowotneOdl, "155,00"}, {d.e51, "367,70"},   {d.e52, "180,00"},
-                        {d.e53, "24,50"},          {d.eRazem, "572,20"}};
+                        {d.eZdrowotneOdl, "155,00"}, {d.e51, "337,70"},   {d.e52, "180,00"},
+                        {d.e53, "24,50"},          {d.eRazem, "542,20"}};
         for (const auto &e : expected)
             EXPECT_EQ(Text(e.Edit), QString::fromUtf8(e.Text)) << e.Edit->objectName().toStdString();
         EXPECT_EQ(Text(d.eEmerytalneProc), QStringLiteral("19,52"));
@@ -104,15 +104,68 @@ TEST_F(SkladkiZUS, TheStandardRatesComputeTheAmountsAndOkStoresThem)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Miesiac(), EncodeDate(2007, 7, 1));
     EXPECT_EQ(r->Uwagi(), QStringLiteral("lipiec"));
-    const int rates[] = {0, 1952, 1300, 245, 245, 900, 775, 180};
+    const int rates[] = {0, 1952, 1000, 245, 245, 900, 775, 180};
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(r->GetInt(i), rates[i]) << i;
     EXPECT_EQ(r->PodstawaSpoleczna(), Zl("1000"));
     EXPECT_EQ(r->PodstawaZdrowotna(), Zl("2000"));
-    EXPECT_EQ(r->SocialTotal(), Zl("367,70"));
+    EXPECT_EQ(r->SocialTotal(), Zl("337,70"));
     EXPECT_EQ(r->HealthTotal(), Zl("180"));
     EXPECT_EQ(r->LabourFundTotal(), Zl("24,50"));
     EXPECT_FALSE(r->Zaplacono());
+}
+
+// The disability rate in force: 13 % until June 2007, 10 % from July 2007,
+// 6 % from January 2008; the other standard rates stay.
+TEST_F(SkladkiZUS, TheStandardRatesFollowTheMonthOfTheContributions)
+{
+    const struct {
+        int Year, Month;
+        const char *Rate, *Disability, *Social;
+    } cases[] = {
+        {2006, 12, "13,00", "130,00", "367,70"}, {2007, 6, "13,00", "130,00", "367,70"},
+        {2007, 7, "10,00", "100,00", "337,70"},  {2007, 12, "10,00", "100,00", "337,70"},
+        {2008, 1, "6,00", "60,00", "297,70"},    {2008, 12, "6,00", "60,00", "297,70"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Year) + "-" + std::to_string(c.Month));
+        const std::array<Money, 8> rates = StandardoweStawkiZUS(EncodeDate(c.Year, c.Month, 1));
+        EXPECT_EQ(rates[szRentowa], Zl(c.Rate));
+        EXPECT_EQ(rates[szEmerytalna], Zl("19,52"));
+        EXPECT_EQ(rates[szWypadkowa], Zl("1,80"));
+        seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [&c](TVqxForm &form) {
+            TeNoweSkladkiZUS &d = Dialog(form);
+            d.eMiesiac->SetDate(EncodeDate(c.Year, c.Month, 1));
+            d.ePodstawaSpoleczne->SetValue(Zl("1000"));
+            d.ePodstawaZdrowotne->SetValue(Zl("2000"));
+            PressButton(form, QStringLiteral("bStandardowe"));
+            EXPECT_EQ(Text(d.eRentoweProc), QString::fromLatin1(c.Rate));
+            EXPECT_EQ(Text(d.eRentowe), QString::fromLatin1(c.Disability));
+            EXPECT_EQ(Text(d.eEmerytalne), QStringLiteral("195,20"));
+            EXPECT_EQ(Text(d.eZdrowotne), QStringLiteral("180,00"));
+            EXPECT_EQ(Text(d.e51), QString::fromLatin1(c.Social));
+            PressButton(form, QStringLiteral("bOK"));
+        });
+        ASSERT_TRUE(NewSkladkiZUS());
+        auto *r = dynamic_cast<TSkladkiZUS *>(SkladkiZUSList().GetCurrent());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(StawkaProcent(r->Stawka(szRentowa)), Zl(c.Rate));
+        EXPECT_EQ(r->Kwota(szRentowa), Zl(c.Disability));
+    }
+
+    // Without a month the rates in force are unknown: the dialog asks for it.
+    seam.ExpectForm(QStringLiteral("TeNoweSkladkiZUS"), [this](TVqxForm &form) {
+        TeNoweSkladkiZUS &d = Dialog(form);
+        d.eMiesiac->SetDate(0);
+        d.eRentoweProc->SetValue(Zl("7"));
+        EXPECT_EQ(ErrorTextOf([&] { d.bStandardoweClick(); }),
+                  QStringLiteral(u"Wybierz miesiąc, za który płacisz składki!"));
+        EXPECT_EQ(Text(d.eRentoweProc), QStringLiteral("7,00"));
+        if (form.DataChanged())
+            seam.ExpectMessage(true, QStringLiteral(u"Porzucić zmiany?"));
+        PressButton(form, QStringLiteral("bAnuluj"));
+    });
+    EXPECT_FALSE(NewSkladkiZUS());
 }
 
 TEST_F(SkladkiZUS, TheReducedBaseIsKeptAndTickedAgainOnReopening)

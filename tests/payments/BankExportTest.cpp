@@ -290,10 +290,10 @@ TEST_F(BankExportTest, ElixirAsksBeforeWritingShortenedTexts)
         std::function<void(TDane &, TDane &, QString &)> lengthen;
         QStringList fields; // as the question names them
     } cases[] = {
-        {"recipient's name of 84", [&](TDane &, TDane &r, QString &) { r.Nazwa = longName; },
-         {QStringLiteral(u"nazwa odbiorcy: zapisane 35 z 84 znaków, „Zakład Ślusarski, Spawalnictwo i Us”")}},
-        {"payer's name of 84", [&](TDane &p, TDane &, QString &) { p.Nazwa = longName; },
-         {QStringLiteral(u"nazwa zleceniodawcy: zapisane 70 z 84 znaków, „") + longName.left(70) + u'”'}},
+        {"recipient's name of 83", [&](TDane &, TDane &r, QString &) { r.Nazwa = longName; },
+         {QStringLiteral(u"nazwa odbiorcy: zapisane 35 z 83 znaków, „Zakład Ślusarski, Spawalnictwo i Us”")}},
+        {"payer's name of 83", [&](TDane &p, TDane &, QString &) { p.Nazwa = longName; },
+         {QStringLiteral(u"nazwa zleceniodawcy: zapisane 70 z 83 znaków, „") + longName.left(70) + u'”'}},
         {"surname of 25 and first name of 11",
          [](TDane &, TDane &r, QString &) {
              r.Imie = QStringLiteral("Maximiliana");

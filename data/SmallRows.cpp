@@ -188,7 +188,7 @@ bool TWplata::Edytuj()
     r.Amount[0] = Amount().Units();
     r.DateCaption = QStringLiteral("Data");
     r.Date = RowDate();
-    r.BoolCaption[0] = QStringLiteral("Gotowka");
+    r.BoolCaption[0] = QStringLiteral(u"Gotówka");
     r.Bool[0] = Cash();
     r.BoolCaption[1] = QStringLiteral(u"Karta płatnicza");
     r.Bool[1] = Card();

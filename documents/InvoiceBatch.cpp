@@ -218,10 +218,14 @@ QString QuickActionReport(qsizetype documents, int operations, TDateTime elapsed
                QStringLiteral(u"Ilość przetworzonych faktur: ") + QString::number(documents) + kCrLfText +
                QStringLiteral(u"Sprawdź komunikaty w logu programu.");
     const double seconds = elapsed * 86400.0 / operations;
+    // Two decimals as a rule; an average under half a hundredth is given to
+    // the ten-thousandth, so that the line never lacks its number.
+    const double hundredths = std::round(seconds * 100) / 100;
+    const Money average = Money::FromValue(hundredths != 0 ? hundredths : seconds);
     return text + QStringLiteral(u"Ilość faktur: ") + QString::number(documents) + kCrLfText +
            QStringLiteral(u"Ilość wykonanych operacji: ") + QString::number(operations) + kCrLfText +
            QStringLiteral("Czas trwania: ") + DurationText(elapsed) + kCrLfText + QStringLiteral(u"Średni czas: ") +
-           CurrToStrShort(Money::FromValue(std::round(seconds * 100) / 100)) + QStringLiteral(u" sek/fakturę");
+           (average == Money() ? QStringLiteral("0") : CurrToStrShort(average)) + QStringLiteral(u" sek/fakturę");
 }
 
 QString MoveReport(qsizetype moved)

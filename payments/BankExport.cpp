@@ -9,6 +9,7 @@
 #include "core/TextCase.h"
 #include "core/TextMarkup.h"
 #include "core/TextSearch.h"
+#include "core/UiHooks.h"
 #include "data/PartyTexts.h"
 #include "payments/DefBanki.h"
 #include "payments/Przelewy.h"
@@ -20,6 +21,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -94,12 +96,45 @@ QString Mended(const QString &source)
 // Characters first..first+count-1 (1-based) of the mended text.
 QString Cut(const QString &mended, int first, int count) { return mended.mid(first - 1, count); }
 
-QString SortCodeOf(const QString &account, const QString &error)
+// The texts of the record, mended, with the room each has in it and the
+// field a message names.
+enum TElixirTextIndex { etPayerName, etPayerStreet, etPayerPlace, etFirstName, etSurname, etRecipientName,
+                        etRecipientStreet, etRecipientPlace, etTitle, etCount };
+struct TElixirText {
+    QString Text;
+    int Room;
+    const char16_t *Field;
+};
+using TElixirTexts = std::array<TElixirText, etCount>;
+
+TElixirTexts ElixirTexts(const TDane &payer, const TDane &recipient, const QString &title)
+{
+    return {{{Mended(payer.Nazwa), 70, u"nazwa zleceniodawcy"},
+             {Mended(payer.Adres), 35, u"adres zleceniodawcy"},
+             {Mended(payer.Kod + u' ' + payer.Miasto), 35, u"kod pocztowy i miejscowość zleceniodawcy"},
+             {Mended(recipient.Imie), 10, u"imię odbiorcy"},
+             {Mended(recipient.Nazwisko), 24, u"nazwisko odbiorcy"},
+             {Mended(recipient.Nazwa), 35, u"nazwa odbiorcy"},
+             {Mended(recipient.Adres), 35, u"adres odbiorcy"},
+             {Mended(recipient.Kod + u' ' + recipient.Miasto), 35, u"kod pocztowy i miejscowość odbiorcy"},
+             {Mended(title), 140, u"tytuł przelewu"}}};
+}
+
+// A text of the record in parts of 35 (the payer's name in two, the title in
+// four), joined by '|'; the first and the surname have rooms of their own.
+QString ElixirParts(const TElixirText &t)
+{
+    QStringList parts;
+    for (int first = 1; first <= t.Room; first += 35)
+        parts.append(Cut(t.Text, first, std::min(35, t.Room)));
+    return parts.join(u'|');
+}
+
+// The sort code of an account; empty when the account holds no digits.
+QString SortCodeOf(const QString &account)
 {
     TBankSkladnikiNumeruKonta parts;
     SplitAccountNumber(account, parts);
-    if (parts.SortCode.isEmpty())
-        RaiseError(error);
     return parts.SortCode;
 }
 
@@ -138,18 +173,25 @@ QString BankTextShown(const QString &text)
     return out;
 }
 
-// Raises for a transfer a bank file will not carry: "Przelewu z dnia … na
-// kwotę … dla „…” nie można zapisać " + where + ": " + why.
-[[noreturn]] void RefuseBankFile(const TDane &recipient, Money amount, TDateTime date, const QString &where,
-                                 const QString &why)
+// The transfer as a message names it: "z dnia … na kwotę … dla „…”". The
+// amount is shown as it is, a fraction of a grosz included, so that a message
+// about the amount never shows another one.
+QString TransferShown(const TDane &recipient, Money amount, TDateTime date)
 {
     QString who = BankTextShown(recipient.Nazwa.trimmed());
     if (who.isEmpty())
         who = BankTextShown((recipient.Imie + u' ' + recipient.Nazwisko).trimmed());
     const QString when =
         std::trunc(date) >= 1 ? QStringLiteral(u"z dnia ") + FormatDateIso(date) : QStringLiteral(u"bez daty");
-    RaiseError(QStringLiteral(u"Przelewu %1 na kwotę %2 dla „%3” nie można zapisać %4: ")
-                   .arg(when, MoneyToText(amount), who, where) +
+    return QStringLiteral(u"%1 na kwotę %2 dla „%3”").arg(when, PriceToText(amount), who);
+}
+
+// Raises for a transfer a bank file will not carry: "Przelewu z dnia … na
+// kwotę … dla „…” nie można zapisać " + where + ": " + why.
+[[noreturn]] void RefuseBankFile(const TDane &recipient, Money amount, TDateTime date, const QString &where,
+                                 const QString &why)
+{
+    RaiseError(QStringLiteral(u"Przelewu %1 nie można zapisać %2: ").arg(TransferShown(recipient, amount, date), where) +
                why);
 }
 
@@ -159,7 +201,7 @@ constexpr qint64 ElixirMostGrosze = 999'999'999'999'999;
 // Raises, before anything is written, when the record would not carry the
 // transfer as it is: the message names the transfer and the field.
 void CheckElixirRecord(const TDane &payer, const TDane &recipient, const QString &title, Money amount,
-                       TDateTime date, qint64 grosze)
+                       TDateTime date, qint64 grosze, const QString &payerSort, const QString &recipientSort)
 {
     // A day before 1 January 1900 is no date a transfer was given: the
     // record would carry 18991230 or earlier.
@@ -169,6 +211,10 @@ void CheckElixirRecord(const TDane &payer, const TDane &recipient, const QString
     };
     if (!dated)
         refuse(QStringLiteral(u"przelew nie ma daty."));
+    if (payerSort.isEmpty())
+        refuse(QStringLiteral("Brak numeru rachunku zleceniodawcy!"));
+    if (recipientSort.isEmpty())
+        refuse(QStringLiteral("Brak numeru rachunku odbiorcy!"));
     // The bank clears only 26-digit NRBs; any other number would be read
     // with a sort code taken from its first digits.
     if (!IsValidNrb(payer.Konto))
@@ -177,10 +223,13 @@ void CheckElixirRecord(const TDane &payer, const TDane &recipient, const QString
     if (!IsValidNrb(recipient.Konto))
         refuse(QStringLiteral(u"numer rachunku odbiorcy nie jest poprawnym numerem NRB (26 cyfr z cyframi "
                               u"kontrolnymi, z „PL” lub bez)."));
-    if (grosze < 0)
+    if (amount < Money())
         refuse(QStringLiteral(u"kwota jest ujemna."));
-    if (grosze == 0)
+    if (amount == Money())
         refuse(QStringLiteral(u"kwota jest zerowa."));
+    // The record carries whole grosze, cut toward zero.
+    if (grosze == 0)
+        refuse(QStringLiteral(u"kwota jest mniejsza niż 1 grosz (format Elixir-O zapisuje pełne grosze)."));
     if (grosze > ElixirMostGrosze)
         refuse(QStringLiteral(u"kwota jest za duża (najwyżej 15 cyfr w groszach)."));
     const std::pair<const QString *, const char16_t *> fields[] = {
@@ -244,6 +293,61 @@ QString LineBreaksTo(const QString &text, const QString &with)
     return out;
 }
 
+// What Q drops without loss of meaning: the punctuation of ASCII but '%' (a
+// quote, comma, slash or colon is left out by the format itself), quotes of
+// any kind, control and invisible format characters. Any other sign that Q
+// would drop changes what the text says ("10 €", "50%", a picture) and has to
+// be written out.
+bool DroppedByQ(char32_t u)
+{
+    if (u < 0x80)
+        return u != u'%';
+    const QChar::Category kind = QChar::category(u);
+    if (kind == QChar::Other_Control || kind == QChar::Other_Format)
+        return true;
+    return u <= 0xFFFF && QStringView(u"„”“«»‘’‚‹›").contains(QChar(char16_t(u)));
+}
+
+// The text with each sign that Q would drop and that has a Latin form written
+// in it: "€" as "EUR", "№" as "Nr", dashes as '-', other blanks as ' ', and a
+// sign whose compatibility form holds only what Q keeps ("™", "…", "²") in
+// that form. Other signs stay, for the caller to refuse.
+QString WithSignForms(const QString &text)
+{
+    const auto plain = [](QChar c) { return c.unicode() < 0x80 || c.isLetter(); };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (plain(c) || c.isSurrogate() || DroppedByQ(c.unicode())) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'€':
+            out += QStringLiteral("EUR");
+            continue;
+        case u'№':
+            out += QStringLiteral("Nr");
+            continue;
+        case u'\u2010': case u'\u2011': case u'\u2012': case u'\u2013': case u'\u2014': case u'\u2212':
+            out += u'-';
+            continue;
+        default:
+            break;
+        }
+        if (c.isSpace()) {
+            out += u' ';
+            continue;
+        }
+        const QString form = QString(c).normalized(QString::NormalizationForm_KD);
+        const bool usable = form != QString(c) && std::all_of(form.cbegin(), form.cend(), KeptInQ);
+        out += usable ? form : QString(c);
+    }
+    return out;
+}
+
 // QU: line breaks become the line mark, then Q, then upper case.
 QString QU(const QString &text) { return UpperText(Q(LineBreaksTo(text, LineMark))); }
 
@@ -290,13 +394,19 @@ public:
     }
     QString Text(const QString &text, const QString &field) const
     {
-        const QString latin = WithLatinForms(text);
-        for (const char32_t u : latin.toUcs4())
+        const QString latin = WithSignForms(WithLatinForms(text));
+        for (const char32_t u : latin.toUcs4()) {
+            const QString shown = QString::fromUcs4(&u, 1),
+                          code = QString::number(qulonglong(u), 16).toUpper().rightJustified(4, u'0');
             if (QChar::isLetter(u) && (u > 0xFFFF || !KeptInQ(QChar(char16_t(u)))))
                 refuse(QStringLiteral(u"pole „%1” zawiera literę „%2” (U+%3), której nie da się zapisać literą "
                                       u"łacińską.")
-                           .arg(field, QString::fromUcs4(&u, 1),
-                                QString::number(qulonglong(u), 16).toUpper().rightJustified(4, u'0')));
+                           .arg(field, shown, code));
+            if (!QChar::isLetter(u) && (u > 0xFFFF || !KeptInQ(QChar(char16_t(u)))) && !DroppedByQ(u))
+                refuse(QStringLiteral(u"pole „%1” zawiera znak „%2” (U+%3), którego ten format nie przyjmuje; "
+                                      u"zapisz go słowami.")
+                           .arg(field, shown, code));
+        }
         if (!text.trimmed().isEmpty() && Q(LineBreaksTo(latin, LineMark)).size() == 2)
             refuse(QStringLiteral(u"pole „%1” nie zawiera żadnej litery ani cyfry.").arg(field));
         return latin;
@@ -383,28 +493,35 @@ bool OfKind(const TCustomPrzelew *p, TVideotelKind kind)
 void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title, QString &line, Money amount,
                 TDateTime date)
 {
-    const QString payerSort = SortCodeOf(payer.Konto, QStringLiteral("Brak numeru rachunku zleceniodawcy!"));
-    const QString recipientSort = SortCodeOf(recipient.Konto, QStringLiteral("Brak numeru rachunku odbiorcy!"));
-    const QString payerName = Mended(payer.Nazwa), payerPlace = Mended(payer.Kod + u' ' + payer.Miasto);
-    const QString recipientPlace = Mended(recipient.Kod + u' ' + recipient.Miasto);
-    const QString mendedTitle = Mended(title);
+    const QString payerSort = SortCodeOf(payer.Konto), recipientSort = SortCodeOf(recipient.Konto);
+    const TElixirTexts t = ElixirTexts(payer, recipient, title);
     // Grosze with any fraction of a grosz cut off toward zero.
     const qint64 grosze = amount.Units() / 100;
-    CheckElixirRecord(payer, recipient, title, amount, date, grosze);
+    CheckElixirRecord(payer, recipient, title, amount, date, grosze, payerSort, recipientSort);
     const QString assembled =
         u"110," % FormatDateTime(u"yyyymmdd", date) % u',' % QString::number(grosze) % u',' % payerSort % u",0," %
         Quoted(DigitsOnly(payer.Konto)) % u',' % Quoted(DigitsOnly(recipient.Konto)) % u',' %
-        Quoted(Cut(payerName, 1, 35) % u'|' % Cut(payerName, 36, 35) % u'|' % Cut(Mended(payer.Adres), 1, 35) % u'|' %
-               Cut(payerPlace, 1, 35)) %
+        Quoted(ElixirParts(t[etPayerName]) % u'|' % ElixirParts(t[etPayerStreet]) % u'|' %
+               ElixirParts(t[etPayerPlace])) %
         u',' %
-        Quoted(Cut(Mended(recipient.Imie), 1, 10) % u' ' % Cut(Mended(recipient.Nazwisko), 1, 24) % u'|' %
-               Cut(Mended(recipient.Nazwa), 1, 35) % u'|' % Cut(Mended(recipient.Adres), 1, 35) % u'|' %
-               Cut(recipientPlace, 1, 35)) %
-        u",0," % recipientSort % u',' %
-        Quoted(Cut(mendedTitle, 1, 35) % u'|' % Cut(mendedTitle, 36, 35) % u'|' % Cut(mendedTitle, 71, 35) % u'|' %
-               Cut(mendedTitle, 106, 35)) %
-        u",\"\",\"\",\"51\"";
+        Quoted(ElixirParts(t[etFirstName]) % u' ' % ElixirParts(t[etSurname]) % u'|' %
+               ElixirParts(t[etRecipientName]) % u'|' % ElixirParts(t[etRecipientStreet]) % u'|' %
+               ElixirParts(t[etRecipientPlace])) %
+        u",0," % recipientSort % u',' % Quoted(ElixirParts(t[etTitle])) % u",\"\",\"\",\"51\"";
     line = PlainLettersText(QString(assembled).replace(u' ', u'_'));
+}
+
+QStringList ElixirShortenedTexts(const TDane &payer, const TDane &recipient, const QString &title)
+{
+    QStringList shortened;
+    for (const TElixirText &t : ElixirTexts(payer, recipient, title))
+        if (t.Text.size() > t.Room)
+            shortened.append(QStringLiteral(u"%1: zapisane %2 z %3 znaków, „%4”")
+                                 .arg(QString::fromUtf16(t.Field))
+                                 .arg(t.Room)
+                                 .arg(t.Text.size())
+                                 .arg(t.Text.left(t.Room)));
+    return shortened;
 }
 
 QString TCustomPrzelew::VideoTelString() const { return OrdinaryLine(*this, QStringLiteral("75")); }
@@ -463,6 +580,16 @@ bool ExportPrzelewElixir(TCustomPrzelew *przelew)
         RaiseError(QStringLiteral(u"Do formatu Elixir-O można wyeksportować tylko zwykłe przelewy!"));
     QString line;
     ElixirLine(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Tytul(), line, przelew->Kwota(), przelew->Data());
+    // The record keeps its layout, so a longer text is cut to its field: the
+    // user sees what the bank will get before anything is written.
+    const QStringList shortened = ElixirShortenedTexts(przelew->Zleceniodawca, przelew->Odbiorca, przelew->Tytul());
+    if (!shortened.isEmpty() &&
+        !UiHooks().MessageDialog(
+            QStringLiteral(u"Teksty przelewu %1 są dłuższe niż ich pola w formacie Elixir-O. Zapisać przelew ze "
+                           u"skróconymi tekstami?\r\n")
+                .arg(TransferShown(przelew->Odbiorca, przelew->Kwota(), przelew->Data())) +
+            shortened.join(QStringLiteral("\r\n"))))
+        return false;
     AppendToChosenFile(line, QStringLiteral("Plik Elixir-O"), QStringLiteral(".xir"),
                        QStringLiteral("Pliki Elixir|*.xir|Pliki tekstowe|*.txt"));
     return true;

@@ -14,22 +14,33 @@
 struct TDane;
 class TCustomPrzelew;
 
-// The Elixir-O record (without the line end). Raises "Brak numeru rachunku
-// zleceniodawcy!" / "Brak numeru rachunku odbiorcy!" when an account yields
-// no sort code. Refuses too, naming the transfer and the field, what the
-// record cannot carry or a bank would reject: no date, an account of either
-// party that is not a valid 26-digit NRB (IsValidNrb), a negative amount, one
-// of 0 grosze or of more than 15 digits, a control character or a character
-// outside Windows-1250 in a text (Polish letters become plain letters).
+// The Elixir-O record (without the line end). Refuses, naming the transfer
+// (its amount as it is, a fraction of a grosz included) and the field, what
+// the record cannot carry or a bank would reject: no date, an account that
+// yields no sort code ("Brak numeru rachunku zleceniodawcy!" / "Brak numeru
+// rachunku odbiorcy!"), an account of either party that is not a valid
+// 26-digit NRB (IsValidNrb), a negative or zero amount, one under a grosz or
+// of more than 15 digits of grosze, a control character or a character
+// outside Windows-1250 in a text (Polish letters become plain letters). A
+// text longer than its field is cut to it (see ElixirShortenedTexts).
 void ElixirLine(const TDane &payer, const TDane &recipient, const QString &title, QString &line, Money amount,
                 TDateTime date);
+// The texts the record cuts to their fields, one line each: the field, its
+// room, the text's length and what is written ("nazwa odbiorcy: zapisane 35
+// z 84 znaków, „…”"). Empty when every text fits.
+QStringList ElixirShortenedTexts(const TDane &payer, const TDane &recipient, const QString &title);
 
 // Appends the transfer's Elixir-O record to a file the user chooses (the
 // program folder + the executable's base name + ".xir" suggested); only an
-// ordinary transfer. True when written; a cancelled dialog is the silent
-// abort; a failed write raises.
+// ordinary transfer. When texts are shortened the user is asked first, with
+// each of them named; "Nie" writes nothing and gives false. True when
+// written; a cancelled dialog is the silent abort; a failed write raises.
 bool ExportPrzelewElixir(TCustomPrzelew *przelew);
-// The same with the transfer's Videotel line and ".imp".
+// The same with the transfer's Videotel line and ".imp". The line keeps only
+// letters, digits, blanks and "-._?": a letter or sign with a Latin form is
+// written in it ("ñ" as "n", "€" as "EUR", "№" as "Nr"), quotes and the
+// punctuation the format leaves out go, and any other letter or sign ('%',
+// "§", a picture) refuses the transfer naming the field.
 bool ExportPrzelewVideotel(TCustomPrzelew *przelew);
 
 // The transfer kinds a Videotel file holds.

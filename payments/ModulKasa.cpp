@@ -284,6 +284,19 @@ void TeModulKasa::CollectItems(TStringsWithObjects &strings)
 void TeModulKasa::AfterFill()
 {
     auto *raport = dynamic_cast<TRaportKasowy *>(cbRaportyKasowe->GetSelectedItem());
+    // The reports' entries name their balances: an entry added, changed or
+    // cancelled since they were listed changes the closing one.
+    if (auto *kasa = dynamic_cast<TKasa *>(cbKasy->GetSelectedItem())) {
+        TStringsWithObjects reports;
+        FillRaportyStrings(kasa, reports);
+        QStringList texts;
+        for (const TStringWithObject &report : reports)
+            texts.append(report.Text);
+        if (texts != cbRaportyKasowe->Items()) {
+            cbRaportyKasowe->SetItems(reports);
+            cbRaportyKasowe->SetItemIndex(cbRaportyKasowe->IndexOfObject(raport));
+        }
+    }
     lbRaport->SetCaption(raport ? labelText(raport->GetTitleText()) + QStringLiteral("<br>") +
                                       labelText(raport->GetSummaryText())
                                 : QString());

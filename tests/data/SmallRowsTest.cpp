@@ -297,7 +297,10 @@ TEST_F(SmallRows, EditingInTheInputBox)
     TWplata payment;
     ui.ExpectInputBox(
         [](const TInputBoxRequest &r, TInputBoxResult &res) {
-            EXPECT_EQ(r.BoolCaption[0], QStringLiteral("Gotowka"));
+            // The ways of paying as the user reads them, Polish letters included.
+            EXPECT_EQ(QStringList(r.BoolCaption.cbegin(), r.BoolCaption.cend()),
+                      QStringList({QStringLiteral(u"Gotówka"), QStringLiteral(u"Karta płatnicza"),
+                                   QStringLiteral("Przelew")}));
             res.Text[0] = QStringLiteral("Rata 1");
             res.Amount[0] = Zl("12,5").Units();
             res.Date = EncodeDate(2007, 6, 20);

@@ -13,6 +13,7 @@
 #include "documents/InvoiceBatch.h"
 #include "documents/ModulFaktury.h"
 #include "platform/Clock.h"
+#include "support/FixedClock.h"
 #include "app/PrintEngine.h"
 #include "app/PrintTemplates.h"
 #include "app/CommandRegistry.h"
@@ -142,6 +143,29 @@ TEST_F(InvoiceBatch, QuickActionCountsOperationsSkipsWhatDoesNotApplyAndStopsQui
             << e.Message().toStdString();
     }
     EXPECT_TRUE(seam.AllAnswered());
+}
+
+// The closing report gives the average time per document as a number, also
+// when it is under half a hundredth of a second.
+TEST_F(InvoiceBatch, QuickActionReportGivesTheAverageTimeAsANumber)
+{
+    Invoices(2);
+    QList<tVqxObject *> all{InvoicesList()->GetItem(0), InvoicesList()->GetItem(1)};
+    const struct {
+        int msPerDocument;
+        const char16_t *average;
+    } cases[] = {{0, u"0"}, {3, u"0,003"}, {4, u"0,004"}, {7, u"0,01"}, {1500, u"1,5"}};
+    for (const auto &c : cases) {
+        ScopedFixedClock clock(2007, 6, 14);
+        DocumentsServices().InvoiceLetter.Register([&c](tVqxObject *, int) {
+            SetFixedClock(ClockNow().addMSecs(c.msPerDocument));
+            return true;
+        });
+        seam.ExpectMessage(true, QStringLiteral(u"Czy wykonać"));
+        seam.ExpectMessage(true, QStringLiteral(u"\r\nŚredni czas: %1 sek/fakturę").arg(QString::fromUtf16(c.average)));
+        EXPECT_EQ(RunQuickAction(qaWezwaniaMailowe, all, false), 2) << c.msPerDocument;
+        EXPECT_TRUE(seam.AllAnswered()) << c.msPerDocument;
+    }
 }
 
 // The reminders count only what was printed or sent: a cancelled box is no

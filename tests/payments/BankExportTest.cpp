@@ -139,14 +139,27 @@ TEST_F(BankExportTest, ElixirTextsFromDataCannotBreakTheRecord)
 TEST_F(BankExportTest, ElixirRefusalsWriteNothing)
 {
     TScriptedDialogSeam seam;
-    TDane noAccount = Payer();
-    noAccount.Konto = QStringLiteral("brak");
-    TPrzelew *p = NewPrzelew(0, noAccount, Recipient(), QStringLiteral("t"), EncodeDate(2007, 6, 14), Zl("1"), false,
-                             true, true, false);
-    EXPECT_EQ(ErrorTextOf([p] { ExportPrzelewElixir(p); }), QStringLiteral("Brak numeru rachunku zleceniodawcy!"));
-    TDane noRecipient = Recipient();
-    noRecipient.Konto.clear();
-    EXPECT_THROW(Elixir(Payer(), noRecipient, QStringLiteral("t"), Zl("1")), Exception);
+    // An account without digits is refused naming the transfer.
+    const struct {
+        const char *name;
+        bool payer;
+        const char *account;
+        const char16_t *error;
+    } accounts[] = {
+        {"payer's account of letters", true, "brak",
+         u"Przelewu z dnia 2007-06-14 na kwotę 1,00 zł dla „Testowo Sp. z o.o.” nie można zapisać w formacie "
+         u"Elixir-O: Brak numeru rachunku zleceniodawcy!"},
+        {"recipient's account empty", false, "",
+         u"Przelewu z dnia 2007-06-14 na kwotę 1,00 zł dla „Testowo Sp. z o.o.” nie można zapisać w formacie "
+         u"Elixir-O: Brak numeru rachunku odbiorcy!"},
+    };
+    for (const auto &c : accounts) {
+        TDane payer = Payer(), recipient = Recipient();
+        (c.payer ? payer : recipient).Konto = QLatin1String(c.account);
+        TPrzelew *p = NewPrzelew(0, payer, recipient, QStringLiteral("t"), EncodeDate(2007, 6, 14), Zl("1"), false,
+                                 true, true, false);
+        EXPECT_EQ(ErrorTextOf([p] { ExportPrzelewElixir(p); }), QString::fromUtf16(c.error)) << c.name;
+    }
     for (TCustomPrzelew *other : {static_cast<TCustomPrzelew *>(Make(TVideotelKind::Zus)),
                                   static_cast<TCustomPrzelew *>(NewPrzekazPocztowy(Payer(), Recipient(),
                                                                                    QStringLiteral("t"), 0, Zl("1")))}) {
@@ -214,7 +227,9 @@ TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndFie
          u"kwota jest ujemna."},
         {"zero amount", [](TDane &, TDane &, QString &, Money &m) { m = Money(); }, u"kwota jest zerowa."},
         {"less than a grosz", [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(99); },
-         u"kwota jest zerowa."},
+         u"kwota jest mniejsza niż 1 grosz (format Elixir-O zapisuje pełne grosze)."},
+        {"less than a grosz below zero", [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(-99); },
+         u"kwota jest ujemna."},
         {"17-digit amount",
          [](TDane &, TDane &, QString &, Money &m) { m = Money::FromUnits(12345678901234567LL * 100); },
          u"kwota jest za duża (najwyżej 15 cyfr w groszach)."},
@@ -230,6 +245,15 @@ TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndFie
         EXPECT_TRUE(error.startsWith(transfer)) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.endsWith(QString::fromUtf16(c.reason))) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(seam.Shown().isEmpty()) << c.name;
+    }
+    // The message shows the amount as it is, a fraction of a grosz included.
+    for (const auto &[units, shown] : {std::pair{qint64(99), u"0,0099 zł"}, std::pair{qint64(-99), u"-0,0099 zł"},
+                                       std::pair{qint64(0), u"0,00 zł"}}) {
+        TPrzelew *p = NewPrzelew(0, Payer(), Recipient(), QStringLiteral("t"), EncodeDate(2007, 6, 14),
+                                 Money::FromUnits(units), false, true, true, false);
+        EXPECT_TRUE(ErrorTextOf([p] { ExportPrzelewElixir(p); })
+                        .startsWith(transfer + QString::fromUtf16(shown) + QStringLiteral(u" dla „")))
+            << units;
     }
     // A transfer without a date is refused before anything else, and says so.
     {
@@ -252,6 +276,82 @@ TEST_F(BankExportTest, ElixirRefusesWhatTheRecordCannotCarryNamingTransferAndFie
     EXPECT_TRUE(Elixir(Payer(), recipient, QStringLiteral(u"Zażółć"), Money::FromUnits(100)).contains(QStringLiteral("Lodz")));
     EXPECT_TRUE(Elixir(Payer(), recipient, QStringLiteral(u"Señor Ålborg"), Money::FromUnits(100))
                     .contains(QStringLiteral("\"Senor_Alborg|||\"")));
+}
+
+// A text longer than its field is cut to it and the layout stays; before the
+// file is written the user is asked once, with each shortened field named,
+// and "Nie" writes nothing.
+TEST_F(BankExportTest, ElixirAsksBeforeWritingShortenedTexts)
+{
+    const QString longName =
+        QStringLiteral(u"Zakład Ślusarski, Spawalnictwo i Usługi Ogólnobudowlane Łączyński i Wspólnicy Sp.j.");
+    const struct {
+        const char *name;
+        std::function<void(TDane &, TDane &, QString &)> lengthen;
+        QStringList fields; // as the question names them
+    } cases[] = {
+        {"recipient's name of 83", [&](TDane &, TDane &r, QString &) { r.Nazwa = longName; },
+         {QStringLiteral(u"nazwa odbiorcy: zapisane 35 z 83 znaków, „Zakład Ślusarski, Spawalnictwo i Us”")}},
+        {"payer's name of 83", [&](TDane &p, TDane &, QString &) { p.Nazwa = longName; },
+         {QStringLiteral(u"nazwa zleceniodawcy: zapisane 70 z 83 znaków, „") + longName.left(70) + u'”'}},
+        {"surname of 25 and first name of 11",
+         [](TDane &, TDane &r, QString &) {
+             r.Imie = QStringLiteral("Maximiliana");
+             r.Nazwisko = QStringLiteral("Brzęczyszczykiewicz-Nowak");
+         },
+         {QStringLiteral(u"imię odbiorcy: zapisane 10 z 11 znaków, „Maximilian”"),
+          QStringLiteral(u"nazwisko odbiorcy: zapisane 24 z 25 znaków, „Brzęczyszczykiewicz-Nowa”")}},
+        {"streets of 37 and a town of 43",
+         [](TDane &p, TDane &r, QString &) {
+             p.Adres = r.Adres = QStringLiteral("ul. Generała Władysława Sikorskiego 1");
+             r.Miasto = QStringLiteral("Konstancin-Jeziorna Skolimów Oborska");
+         },
+         {QStringLiteral(u"adres zleceniodawcy: zapisane 35 z 37 znaków, „ul. Generała Władysława Sikorskiego”"),
+          QStringLiteral(u"adres odbiorcy: zapisane 35 z 37 znaków, „ul. Generała Władysława Sikorskiego”"),
+          QStringLiteral(u"kod pocztowy i miejscowość odbiorcy: zapisane 35 z 43 znaków, „12-345 Konstancin-Jeziorna Skolimów”")}},
+        {"title of 141", [](TDane &, TDane &, QString &t) { t = QString(141, u'x'); },
+         {QStringLiteral(u"tytuł przelewu: zapisane 140 z 141 znaków, „") + QString(140, u'x') + u'”'}},
+    };
+    for (const auto &c : cases) {
+        TDane payer = Payer(), recipient = Recipient();
+        recipient.Kod = QStringLiteral("12-345");
+        QString title = QStringLiteral("Faktura 1/2007");
+        c.lengthen(payer, recipient, title);
+        TPrzelew *p = NewPrzelew(0, payer, recipient, title, EncodeDate(2007, 6, 14), Zl("12,34"), false, true,
+                                 true, false);
+        const QString file = m_home.Root() + QStringLiteral("skrocone.xir");
+        QFile::remove(file);
+        const QString question = QStringLiteral(u"Teksty przelewu z dnia 2007-06-14 na kwotę 12,34 zł dla „") +
+                                 recipient.Nazwa.left(40) +
+                                 QStringLiteral(u"” są dłuższe niż ich pola w formacie Elixir-O. Zapisać przelew ze "
+                                                u"skróconymi tekstami?\r\n") +
+                                 c.fields.join(QStringLiteral("\r\n"));
+        // "Nie": no file asked for, nothing written.
+        {
+            TScriptedDialogSeam seam;
+            seam.ExpectMessage(false, question);
+            EXPECT_FALSE(ExportPrzelewElixir(p)) << c.name;
+            EXPECT_TRUE(seam.AllAnswered()) << c.name;
+            EXPECT_EQ(seam.Shown().size(), 1) << c.name;
+            EXPECT_FALSE(QFile::exists(file)) << c.name;
+        }
+        // "Tak": the record as ElixirLine makes it, its 15 fields in place.
+        TScriptedDialogSeam seam;
+        seam.ExpectMessage(true, question).ExpectSaveFile(file, QStringLiteral("Plik Elixir-O"));
+        EXPECT_TRUE(ExportPrzelewElixir(p)) << c.name;
+        EXPECT_TRUE(seam.AllAnswered()) << c.name;
+        const QString line = Elixir(payer, recipient, title, Zl("12,34"));
+        EXPECT_EQ(ReadBytes(file), line.toLatin1() + "\r\n") << c.name;
+        EXPECT_EQ(line.count(u'"'), 2 * 8) << c.name;
+        EXPECT_EQ(line.count(u'|'), 3 + 3 + 3) << c.name;
+    }
+    // Texts that fit ask nothing.
+    TPrzelew *p = NewPrzelew(0, Payer(), Recipient(), QString(140, u'x'), EncodeDate(2007, 6, 14), Zl("1"), false,
+                             true, true, false);
+    TScriptedDialogSeam seam;
+    seam.ExpectSaveFile(m_home.Root() + QStringLiteral("pasuje.xir"), QStringLiteral("Plik Elixir-O"));
+    EXPECT_TRUE(ExportPrzelewElixir(p));
+    EXPECT_EQ(seam.Shown().size(), 1);
 }
 
 TEST_F(BankExportTest, ElixirFailedAppendNamesTheFile)
@@ -411,12 +511,40 @@ TEST_F(BankExportTest, VideotelWritesLatinFormsAndRefusesWhatWouldBeLost)
     const QString line = p->VideoTelString();
     EXPECT_TRUE(line.contains(QStringLiteral(u" ŻUK ÖLÇÜ SENOR ANGSTRÖM FIRMA\""))) << line.toStdString();
 
+    // Signs with a Latin form are written in it; quotes and the punctuation
+    // the format leaves out go without changing what the text says.
+    const struct {
+        const char16_t *title;
+        const char16_t *written;
+    } forms[] = {
+        {u"Faktura № 5 – 10 € \"x\"", u" FAKTURA NR 5 - 10 EUR X "},
+        {u"„Zlecenie” 2/2007 — etap…", u" ZLECENIE 22007 - ETAP... "},
+        {u"Usługa™ x²\u00a0szt", u" USŁUGATM X2 SZT "},
+    };
+    for (const auto &f : forms) {
+        TCustomPrzelew *t = Make(TVideotelKind::Ordinary);
+        t->SetStr(0, QString::fromUtf16(f.title));
+        const QString written = t->VideoTelString();
+        EXPECT_TRUE(written.contains(QString::fromUtf16(f.written) + QStringLiteral("PLN ")))
+            << written.toStdString();
+    }
+
     const struct {
         const char *name;
         TVideotelKind kind;
         std::function<void(TCustomPrzelew &)> spoil;
         const char16_t *reason;
     } cases[] = {
+        {"emoji in the title", TVideotelKind::Ordinary,
+         [](TCustomPrzelew &t) { t.SetStr(0, QStringLiteral(u"Faktura № 5 😀 – 10 € \"x\" 50%")); },
+         u"pole „tytuł przelewu” zawiera znak „😀” (U+1F600), którego ten format nie przyjmuje; zapisz go słowami."},
+        {"per cent in the title", TVideotelKind::Ordinary,
+         [](TCustomPrzelew &t) { t.SetStr(0, QStringLiteral(u"Rabat 50%")); },
+         u"pole „tytuł przelewu” zawiera znak „%” (U+0025), którego ten format nie przyjmuje; zapisz go słowami."},
+        {"paragraph sign in the payer's street", TVideotelKind::Tax,
+         [](TCustomPrzelew &t) { t.Zleceniodawca.Adres = QStringLiteral(u"ul. Prawna 1 § 2"); },
+         u"pole „adres zleceniodawcy” zawiera znak „§” (U+00A7), którego ten format nie przyjmuje; zapisz go "
+         u"słowami."},
         {"Cyrillic recipient", TVideotelKind::Ordinary,
          [](TCustomPrzelew &t) { t.Odbiorca.Nazwa = QStringLiteral(u"Жук"); },
          u"pole „nazwa odbiorcy” zawiera literę „Ж” (U+0416), której nie da się zapisać literą łacińską."},

@@ -330,6 +330,43 @@ TEST_F(KasaModule, CancellingUpdatesBalancesSummaryAndFooterAtOnce)
     EXPECT_EQ(m->sg->RowCount(), 3);
 }
 
+// The report's entry in the box names its balances: each entry recorded or
+// cancelled while the module is open changes the closing one there as in the
+// summary below it.
+TEST_F(KasaModule, ReportBoxShowsTheBalancesAfterEachEntry)
+{
+    DefaultKasa();
+    TeModulKasa *m = OpenKasa();
+    ASSERT_NE(m, nullptr);
+    const struct {
+        const char *step;
+        std::function<void(TeModulKasa *)> act;
+        const char16_t *closing;
+    } steps[] = {
+        {"KP 100,00", [this](TeModulKasa *mod) { Entry<TKP>("100", QStringLiteral("KP/1")); mod->RefreshList(); },
+         u"100,00 zł"},
+        {"KW 40,00", [this](TeModulKasa *mod) { Entry<TKW>("40", QStringLiteral("KW/1")); mod->RefreshList(); },
+         u"60,00 zł"},
+        {"KW cancelled",
+         [this](TeModulKasa *mod) {
+             mod->sg->SelectRow(2);
+             seam.ExpectMessage(true, QStringLiteral(u"Czy na pewno anulować ten wpis?"));
+             mod->bAnulujClick();
+         },
+         u"100,00 zł"},
+    };
+    for (const auto &step : steps) {
+        step.act(m);
+        const QString box = Plain(m->cbRaportyKasowe->ItemText(m->cbRaportyKasowe->ItemIndex()));
+        const QString closing = QString::fromUtf16(step.closing);
+        EXPECT_TRUE(box.contains(QStringLiteral(u"(0,00 zł) do ")) && box.endsWith(u'(' + closing + u')'))
+            << step.step << ": " << box.toStdString();
+        EXPECT_TRUE(m->lbRaport->Caption().endsWith(QStringLiteral(u"Saldo końcowe: ") + closing)) << step.step;
+        EXPECT_EQ(m->cbRaportyKasowe->GetSelectedItem(), &DefaultKasa()->RaportBiezacy()) << step.step;
+    }
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
 TEST_F(KasaModule, ClosingADeskWithAnOpenReportHidesItUntilClosedDesksAreShown)
 {
     AddFirm();

@@ -87,9 +87,13 @@ TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
     iPudelko->setToolTip(QStringLiteral(u"O programie (kliknij dwukrotnie)"));
     iPudelko->setFixedWidth(56);
     iPudelko->installEventFilter(this);
-    const auto partyLabel = [this](const char *name, const QString &caption, const QString &hint,
-                                   void (TeStart::*click)()) {
-        auto *l = new TvqxClickableLabel(pPudelko);
+    // The labels share the room right of the box (top docking would take the
+    // whole width before the box).
+    auto *pBazy = new TvqxPanel(pPudelko, alClient);
+    pBazy->setObjectName(QStringLiteral("pBazy"));
+    const auto partyLabel = [this, pBazy](const char *name, const QString &caption, const QString &hint,
+                                          void (TeStart::*click)()) {
+        auto *l = new TvqxClickableLabel(pBazy);
         l->setObjectName(QString::fromLatin1(name));
         SetAlign(l, alTop);
         l->SetCaption(caption);

@@ -1117,7 +1117,7 @@ protected:
             t.Printouts = EndedPrintoutCount();
             break;
         case TTraceKind::Objects:
-            for (const tVqxList *list : DataListRegister())
+            for (tVqxList *list : DataListRegister())
                 t.Objects += list->Count();
             if (subject)
                 if (TVqxGrid *grid = ListGrid(*subject))

@@ -717,8 +717,9 @@ private:
 
 void TqVqx_dm::AttachUserDataMenu(TvqxUserData *grid)
 {
-    if (!grid || grid->findChild<TUserDataMenuFilter *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!grid || grid->property("stdUserDataMenu").toBool())
         return;
+    grid->setProperty("stdUserDataMenu", true);
     auto *filter = new TUserDataMenuFilter(grid);
     grid->installEventFilter(filter);
     grid->viewport()->installEventFilter(filter);

@@ -292,9 +292,10 @@ TEST_F(StartPageTest, TheBoxAndThePartyBasesSitUnderTheTree)
         EXPECT_GE(page->bKlientEdycja->width(), page->bKlientEdycja->sizeHint().width());
         // A click on the contractors' base runs it; a double click on the box
         // shows the about box, a single one nothing.
+        const int aboutBefore = about;
         QTest::mouseClick(page->bKlientEdycja, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
         QTest::mouseClick(page->iPudelko, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-        EXPECT_EQ(about, 0);
+        EXPECT_EQ(about, aboutBefore);
         QTest::mouseDClick(page->iPudelko, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
         page.reset();
     }

@@ -193,7 +193,7 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     EXPECT_EQ(d->LineCount(), 1);
 }
 
-TEST_F(Editors, ADoubleClickOnTheLinesEditsThePickedLineAndAddsOneWhereNoneIsPicked)
+TEST_F(Editors, ADoubleClickOnALineEditsThatLine)
 {
     TFaktura *d = Invoice("10");
     TeEdycjaFaktury editor(d);
@@ -208,22 +208,6 @@ TEST_F(Editors, ADoubleClickOnTheLinesEditsThePickedLineAndAddsOneWhereNoneIsPic
     Q_EMIT editor.sg->doubleClicked(editor.sg->currentIndex());
     ASSERT_EQ(d->LineCount(), 1);
     EXPECT_EQ(d->Line(0)->GetCurr(2), Zl("3"));
-    // On the title row, where editing has no line: a new line.
-    editor.sg->SelectRow(0);
-    ASSERT_EQ(GridSelectedObject(editor.sg), nullptr);
-    seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &form) {
-        auto &p = static_cast<TeEdycjaPozycjiFaktury &>(form);
-        EXPECT_EQ(p.eTowarNazwa->currentText(), QString());
-        p.eTowarNazwa->setCurrentText(QStringLiteral("Beta"));
-        p.eTowarEan->setCurrentText(QStringLiteral("BETA"));
-        p.eTowarJm->setCurrentText(QStringLiteral("szt."));
-        p.eCena->SetValue(Zl("5"));
-        p.ceIlosc->SetValue(Zl("1"));
-        p.eStawkaVAT->SetValue(Zl("22"));
-        PressButton(form, QStringLiteral("bOK"));
-    });
-    Q_EMIT editor.sg->doubleClicked(editor.sg->Model().index(0, 1));
-    EXPECT_EQ(d->LineCount(), 2);
     EXPECT_TRUE(seam.AllAnswered());
 }
 

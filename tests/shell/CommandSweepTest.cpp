@@ -1033,7 +1033,8 @@ protected:
                                        b->setCurrentIndex(i);
                                        Q_EMIT b->activated(i);
                                    }
-                               }});
+                               },
+                               QString()});
         }
         return commands + period;
     }

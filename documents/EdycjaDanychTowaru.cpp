@@ -57,6 +57,14 @@ QString ValueText(bool none, Money quantity, Money price)
 
 } // namespace
 
+TvqxLuCombo *NewGoodsTextCombo(QWidget *parent, TGoodsText field, const char *objectName)
+{
+    static const char16_t *const lists[] = {u"Towary-Nazwy.dat",     u"Towary-Opisy.dat",  u"Towary-PKWiU.dat",
+                                            u"Towary-JM.dat",        u"Towary-EANy.dat",   u"Towary-Grupy.dat",
+                                            u"Towary-Producenci.dat", u"Towary-Opakowania.dat"};
+    return NewDictionaryCombo(parent, objectName, lists[int(field)]);
+}
+
 const QStringList &LumpSumCategoryNames()
 {
     static const QStringList names{QStringLiteral("-"),           QStringLiteral(u"sprzedaż"),
@@ -100,13 +108,13 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     tabs->addTab(page3, QStringLiteral("Dodatkowe"));
 
     auto *f1 = new QFormLayout(page1);
-    eTowarNazwa = NewDictionaryCombo(page1, "eTowarNazwa", u"Towary-Nazwy.dat");
-    eTowarOpis = NewDictionaryCombo(page1, "eTowarOpis", u"Towary-Opisy.dat");
-    eTowarPKWiU = NewDictionaryCombo(page1, "eTowarPKWiU", u"Towary-PKWiU.dat");
-    eTowarJm = NewDictionaryCombo(page1, "eTowarJm", u"Towary-JM.dat");
-    eTowarEan = NewDictionaryCombo(page1, "eTowarEan", u"Towary-EANy.dat");
-    cbGrupa = NewDictionaryCombo(page1, "cbGrupa", u"Towary-Grupy.dat");
-    cbProducent = NewDictionaryCombo(page1, "cbProducent", u"Towary-Producenci.dat");
+    eTowarNazwa = NewGoodsTextCombo(page1, TGoodsText::Nazwa, "eTowarNazwa");
+    eTowarOpis = NewGoodsTextCombo(page1, TGoodsText::Opis, "eTowarOpis");
+    eTowarPKWiU = NewGoodsTextCombo(page1, TGoodsText::Pkwiu, "eTowarPKWiU");
+    eTowarJm = NewGoodsTextCombo(page1, TGoodsText::Jm, "eTowarJm");
+    eTowarEan = NewGoodsTextCombo(page1, TGoodsText::Ean, "eTowarEan");
+    cbGrupa = NewGoodsTextCombo(page1, TGoodsText::Grupa, "cbGrupa");
+    cbProducent = NewGoodsTextCombo(page1, TGoodsText::Producent, "cbProducent");
     lbPKWiU = new QLabel(Opcje().NazwaPKWiU, page1);
     lbPKWiU->setObjectName(QStringLiteral("lbPKWiU"));
     f1->addRow(QStringLiteral("Nazwa:"), eTowarNazwa);
@@ -163,7 +171,7 @@ TeEdycjaDanychTowaru::TeEdycjaDanychTowaru(TTowaryItem *towar, tVqxList *list, Q
     f2->addRow(QStringLiteral(u"Wartość w cenach ewidencyjnych:"), ceWZcenaEw);
 
     auto *f3 = new QFormLayout(page3);
-    eOpakowanie = NewDictionaryCombo(page3, "eOpakowanie", u"Towary-Opakowania.dat");
+    eOpakowanie = NewGoodsTextCombo(page3, TGoodsText::Opakowanie, "eOpakowanie");
     eIleSztuk = NumberEdit(page3, "eIleSztuk", QStringLiteral("0"));
     eIleCzesci = NumberEdit(page3, "eIleCzesci", QStringLiteral("0"));
     cbRodzajRyczalt = CategoryCombo(page3, "cbRodzajRyczalt", LumpSumCategoryNames());

@@ -66,6 +66,16 @@ TTowaryItem *NewTowar(bool add, tVqxList *list);
 // Edits the record; true on OK. The record is marked changed either way.
 bool EditTowar(TTowaryItem *towar);
 
+// The texts of a goods record offered from what was typed before, in the goods
+// editor and in the document line editor alike: each with its dictionary list.
+enum class TGoodsText { Nazwa, Opis, Pkwiu, Jm, Ean, Grupa, Producent, Opakowanie };
+// A lookup combo box of that object name over the field's list
+// ("Towary-Nazwy.dat", "Towary-Opisy.dat", "Towary-PKWiU.dat", "Towary-JM.dat",
+// "Towary-EANy.dat", "Towary-Grupy.dat", "Towary-Producenci.dat",
+// "Towary-Opakowania.dat"); its text starts empty.
+class TvqxLuCombo;
+TvqxLuCombo *NewGoodsTextCombo(QWidget *parent, TGoodsText field, const char *objectName);
+
 // The names of the lump-sum categories (i[1]) and of the book columns (i[2]),
 // "-" for 0.
 const QStringList &LumpSumCategoryNames();

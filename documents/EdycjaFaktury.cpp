@@ -12,6 +12,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "documents/DocumentLists.h"
+#include "documents/EdycjaDanychTowaru.h"
 #include "documents/Faktura.h"
 #include "documents/PanelDaty.h"
 #include "documents/Pickers.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -282,6 +284,9 @@ TeEdycjaFaktury::TeEdycjaFaktury(TCustomFaktura *document, QWidget *parent) : TV
     sg->SetFixedRows(1);
     // The columns follow the grid's width.
     sg->installEventFilter(this);
+    // A double click below the last line reaches the form too.
+    sg->viewport()->installEventFilter(this);
+    connect(sg, &TVqxGrid::doubleClicked, this, [this] { GuardedCall([this] { sgDblClick(); }); });
     pozycje->addWidget(sg);
     lbPodsumowanie = named(new QLabel, "lbPodsumowanie");
     pozycje->addWidget(lbPodsumowanie);
@@ -419,6 +424,11 @@ bool TeEdycjaFaktury::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == sg && event->type() == QEvent::Resize)
         GuardedCall([this] { FitGridColumns(sg, 2, true, false); });
+    if (watched == sg->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        !sg->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid()) {
+        GuardedCall([this] { sgDblClick(); });
+        return true;
+    }
     return TVqxForm::eventFilter(watched, event);
 }
 
@@ -535,6 +545,17 @@ void TeEdycjaFaktury::bDodajClick()
     NowaPozycja(m_document);
     StockAgain();
     ShowLines();
+}
+
+void TeEdycjaFaktury::sgDblClick()
+{
+    // Editing fails where no line is picked (a double click on the title
+    // row, or none picked yet): a new line is added then. An error of the edit itself is
+    // shown as "Edytuj" shows it, with nothing added in its place.
+    if (!dynamic_cast<TTowaryItem *>(GridSelectedObject(sg)))
+        bDodajClick();
+    else
+        bEdytujClick();
 }
 
 void TeEdycjaFaktury::bUsunClick()
@@ -704,14 +725,14 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     columns->addLayout(g, 1);
     rbTowar = named(new QRadioButton(QStringLiteral("towar")), "rbTowar");
     rbUsluga = named(new QRadioButton(QStringLiteral(u"usługa")), "rbUsluga");
-    eTowarNazwa = named(new QLineEdit, "eTowarNazwa");
-    eTowarEan = named(new QLineEdit, "eTowarEan");
-    eTowarOpis = named(new QLineEdit, "eTowarOpis");
-    ePKWiU = named(new QLineEdit, "ePKWiU");
-    cbGrupa = NewDictionaryCombo(nullptr, "cbGrupa", u"Towary-Grupy.dat");
-    cbProducent = NewDictionaryCombo(nullptr, "cbProducent", u"Towary-Producenci.dat");
-    eOpakowanie = NewDictionaryCombo(nullptr, "eOpakowanie", u"Towary-Opakowania.dat");
-    eTowarJm = named(new QLineEdit, "eTowarJm");
+    eTowarNazwa = NewGoodsTextCombo(nullptr, TGoodsText::Nazwa, "eTowarNazwa");
+    eTowarEan = NewGoodsTextCombo(nullptr, TGoodsText::Ean, "eTowarEan");
+    eTowarOpis = NewGoodsTextCombo(nullptr, TGoodsText::Opis, "eTowarOpis");
+    ePKWiU = NewGoodsTextCombo(nullptr, TGoodsText::Pkwiu, "ePKWiU");
+    cbGrupa = NewGoodsTextCombo(nullptr, TGoodsText::Grupa, "cbGrupa");
+    cbProducent = NewGoodsTextCombo(nullptr, TGoodsText::Producent, "cbProducent");
+    eOpakowanie = NewGoodsTextCombo(nullptr, TGoodsText::Opakowanie, "eOpakowanie");
+    eTowarJm = NewGoodsTextCombo(nullptr, TGoodsText::Jm, "eTowarJm");
     eStawkaVAT = NewVatRateCombo(nullptr, "eStawkaVAT");
     eCena = named(new TvqxCurrencyEdit, "eCena");
     ceIlosc = named(new TvqxCurrencyEdit, "ceIlosc");
@@ -775,21 +796,22 @@ TeEdycjaPozycjiFaktury::TeEdycjaPozycjiFaktury(TTowaryItem *line, TCustomFaktura
     g->addRow(QStringLiteral(u"Części:"), eIleCzesci);
     g->addRow(QStringLiteral("Cena zakupu:"), pCenaZakupu);
     g->addRow(pKorekta);
-    connect(ePKWiU, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eChange(); }); });
+    connect(ePKWiU, &QComboBox::currentTextChanged, this, [this] { GuardedCall([this] { eChange(); }); });
     connect(eStawkaVAT, &QComboBox::currentTextChanged, this, [this] { GuardedCall([this] { eChange(); }); });
-    connect(eTowarJm, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { eTowarJmChange(); }); });
-    connect(eTowarNazwa, &QLineEdit::editingFinished, this, [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
+    connect(eTowarJm, &QComboBox::currentTextChanged, this, [this] { GuardedCall([this] { eTowarJmChange(); }); });
+    connect(eTowarNazwa->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { GuardedCall([this] { eTowarNazwaExit(); }); });
     LoadFrom(*line);
 }
 
 void TeEdycjaPozycjiFaktury::LoadFrom(const TTowaryItem &item)
 {
     (item.IsService() ? rbUsluga : rbTowar)->setChecked(true);
-    eTowarNazwa->setText(item.Name());
-    eTowarOpis->setText(item.Description());
-    ePKWiU->setText(item.Pkwiu());
-    eTowarJm->setText(item.Unit());
-    eTowarEan->setText(item.Code());
+    eTowarNazwa->setCurrentText(item.Name());
+    eTowarOpis->setCurrentText(item.Description());
+    ePKWiU->setCurrentText(item.Pkwiu());
+    eTowarJm->setCurrentText(item.Unit());
+    eTowarEan->setCurrentText(item.Code());
     eStawkaVAT->setCurrentText(VatRateBoxText(item.VatRate()));
     eCena->SetValue(item.Price());
     ceIlosc->SetValue(item.Quantity());
@@ -814,26 +836,26 @@ void TeEdycjaPozycjiFaktury::eTowarJmChange()
     // The quantities keep their format (up to four decimals); the unit stands
     // beside them, as inside the edit it would not read as a number.
     for (QLabel *unit : {lbIloscJm, lbIloscPrzedKorektaJm})
-        unit->setText(eTowarJm->text());
+        unit->setText(eTowarJm->currentText());
     eChange();
 }
 
 void TeEdycjaPozycjiFaktury::eChange()
 {
-    const bool white =
-        !ePKWiU->text().isEmpty() || ReadVatRateText(eStawkaVAT->currentText()) == Money::FromInteger(22);
+    const bool white = !ePKWiU->currentText().isEmpty() ||
+                       ReadVatRateText(eStawkaVAT->currentText()) == Money::FromInteger(22);
     ePKWiU->setStyleSheet(white ? QString() : QStringLiteral("background-color: #FFFF00;"));
 }
 
 void TeEdycjaPozycjiFaktury::eTowarNazwaExit()
 {
-    if (!eTowarEan->text().isEmpty())
+    if (!eTowarEan->currentText().isEmpty())
         return;
     QString base;
-    for (QChar c : eTowarNazwa->text().left(10))
+    for (QChar c : eTowarNazwa->currentText().left(10))
         if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_'))
             base += c;
-    eTowarEan->setText(base + QString::number(QRandomGenerator::global()->bounded(99999)));
+    eTowarEan->setCurrentText(base + QString::number(QRandomGenerator::global()->bounded(99999)));
 }
 
 void TeEdycjaPozycjiFaktury::bsklonujClick()
@@ -844,18 +866,18 @@ void TeEdycjaPozycjiFaktury::bsklonujClick()
 
 void TeEdycjaPozycjiFaktury::bOKClick()
 {
-    if (eTowarNazwa->text().trimmed().isEmpty())
+    if (eTowarNazwa->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać nazwę towaru!"));
     eTowarNazwaExit();
-    if (eTowarEan->text().isEmpty())
+    if (eTowarEan->currentText().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać kod towaru!\r\nJest używany wewnętrznie przez program."));
-    if (!m_line->Code().isEmpty() && m_line->Code() != eTowarEan->text() &&
+    if (!m_line->Code().isEmpty() && m_line->Code() != eTowarEan->currentText() &&
         !UiHooks().MessageDialog(QStringLiteral(u"Czy na pewno chcesz zmienić kod towaru?\r\nKażdy towar musi mieć "
                                                 u"swój własny, unikalny kod, aby można było go zidentyfikować przy "
                                                 u"okazji remanentu itd.Po zmianie kodu identyfikacja nie będzie "
                                                 u"możliwa.")))
         return;
-    if (rbTowar->isChecked() && eTowarJm->text().trimmed().isEmpty())
+    if (rbTowar->isChecked() && eTowarJm->currentText().trimmed().isEmpty())
         RaiseError(QStringLiteral(u"Musisz podać jednostkę miary towaru!"));
     if (eCena->Value() == Money())
         RaiseError(QStringLiteral(u"Musisz podać cenę sprzedaży towaru!"));
@@ -867,11 +889,11 @@ void TeEdycjaPozycjiFaktury::bOKClick()
 void TeEdycjaPozycjiFaktury::WriteTo(TTowaryItem &l) const
 {
     l.SetIsService(rbUsluga->isChecked());
-    l.SetName(eTowarNazwa->text());
-    l.SetDescription(eTowarOpis->text());
-    l.SetPkwiu(ePKWiU->text());
-    l.SetUnit(eTowarJm->text());
-    l.SetCode(eTowarEan->text());
+    l.SetName(eTowarNazwa->currentText());
+    l.SetDescription(eTowarOpis->currentText());
+    l.SetPkwiu(ePKWiU->currentText());
+    l.SetUnit(eTowarJm->currentText());
+    l.SetCode(eTowarEan->currentText());
     l.SetVatRate(CheckedVatRateText(eStawkaVAT->currentText()));
     l.SetPrice(eCena->Value());
     l.SetQuantity(ceIlosc->Value());

@@ -38,6 +38,9 @@ public:
     void cbWalutaChange();
     void bEdytujClick();
     void bDodajClick();
+    // A double click on the lines: the line under it is edited (bEdytujClick);
+    // where there is none, a new line is added (bDodajClick).
+    void sgDblClick();
     void bUsunClick();
     void MoveLine(bool up);
     void bOKClick();
@@ -116,7 +119,8 @@ public:
     void eTowarJmChange();
 
     QRadioButton *rbTowar, *rbUsluga;
-    QLineEdit *eTowarNazwa, *eTowarEan, *eTowarOpis, *ePKWiU, *eTowarJm;
+    // Offering the texts typed before, as the goods editor does.
+    QComboBox *eTowarNazwa, *eTowarEan, *eTowarOpis, *ePKWiU, *eTowarJm;
     // Group s[6], producer s[7], packaging s[8].
     QComboBox *cbGrupa, *cbProducent, *eOpakowanie;
     // The rates, by name or a typed percentage (no code ever shows).

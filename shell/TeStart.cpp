@@ -77,6 +77,38 @@ TeStart::TeStart(QWidget *parent) : TVqxForm(parent)
     lbDrzewko->SetWordWrap(true);
     lbDrzewko->SetInnerBorder(4);
     lbDrzewko->SetDownLine(true);
+    // The box and the party bases at the foot of the column, under the tree.
+    pPudelko = new TvqxPanel(pLewy, alBottom);
+    pPudelko->setObjectName(QStringLiteral("pPudelko"));
+    iPudelko = new TvqxClickableLabel(pPudelko);
+    iPudelko->setObjectName(QStringLiteral("iPudelko"));
+    SetAlign(iPudelko, alLeft);
+    iPudelko->SetGlyph(b_VQX_Big);
+    iPudelko->setToolTip(QStringLiteral(u"O programie (kliknij dwukrotnie)"));
+    iPudelko->setFixedWidth(56);
+    iPudelko->installEventFilter(this);
+    // The labels share the room right of the box (top docking would take the
+    // whole width before the box).
+    auto *pBazy = new TvqxPanel(pPudelko, alClient);
+    pBazy->setObjectName(QStringLiteral("pBazy"));
+    const auto partyLabel = [this, pBazy](const char *name, const QString &caption, const QString &hint,
+                                          void (TeStart::*click)()) {
+        auto *l = new TvqxClickableLabel(pBazy);
+        l->setObjectName(QString::fromLatin1(name));
+        SetAlign(l, alTop);
+        l->SetCaption(caption);
+        l->setToolTip(hint);
+        l->SetHover(true);
+        l->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setFixedHeight(24);
+        l->SetOnClick([this, click] { (this->*click)(); });
+        return l;
+    };
+    bUserEdycja = partyLabel("bUserEdycja", QStringLiteral(u"Baza użytkowników..."),
+                             QStringLiteral(u"Edytuje bazę użytkowników w programie."), &TeStart::bUserEdycjaClick);
+    bKlientEdycja = partyLabel("bKlientEdycja", QStringLiteral(u"Baza kontrahentów..."),
+                               QStringLiteral(u"Edytuje bazę kontrahentów w programie."), &TeStart::bKlientEdycjaClick);
+    pPudelko->setFixedHeight(56);
     tv = new TvqxNotebookTreeView(pLewy);
     tv->setObjectName(QStringLiteral("tv"));
     SetAlign(tv, alClient);
@@ -213,6 +245,15 @@ void TeStart::Konfiguruj1Click()
 void TeStart::Pokaszczegy1Click() { StartPageHooks().ShowRates(); }
 
 void TeStart::iPudelkoDblClick() { ShellCommands().ShowAbout(); }
+
+bool TeStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == iPudelko && event->type() == QEvent::MouseButtonDblClick) {
+        GuardedCall([this] { iPudelkoDblClick(); });
+        return true;
+    }
+    return TVqxForm::eventFilter(watched, event);
+}
 
 void TeStart::showEvent(QShowEvent *event)
 {

@@ -65,10 +65,12 @@ public:
     void FormHide();
     // Hides the tree; asks whether for good (the option UkryjTree).
     void Ukryjdrzewko1Click();
-    // bUserEdycjaClick, bKlientEdycjaClick and iPudelkoDblClick sit on no
-    // control of the page: the party menu, the top panel's menu and the
-    // module tabs open the users and contractors bases, the Help menu the
-    // about box.
+    // Under the tree: the program's box (a double click shows the about box)
+    // and the two party bases, the contractors' run as a dialog over the page.
+    TvqxPanel *pPudelko;
+    TvqxClickableLabel *iPudelko;
+    TvqxClickableLabel *bUserEdycja;
+    TvqxClickableLabel *bKlientEdycja;
     void bUserEdycjaClick();
     void bKlientEdycjaClick();
     void Konfiguruj1Click();
@@ -78,6 +80,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_shown = false;

@@ -50,6 +50,7 @@
 #include "ui/WinColors.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -133,6 +134,10 @@ TqVqx_dm::TqVqx_dm()
         m_focusWindow = connect(app, &QGuiApplication::focusWindowChanged, this,
                                 [this] { GuardedCall([this] { ActiveFormChange(); }); });
     instance() = this;
+    TvqxUserData::PartyGridMade() = [](TvqxUserData *grid) {
+        if (TqVqx_dm *dm = instance())
+            dm->AttachUserDataMenu(grid);
+    };
     static TUserLabelHost userLabels{
         [] { return instance() ? instance()->UserLabel() : nullptr; },
         [](TvqxClickableLabel *label) { AssignLastUser(label); },
@@ -154,6 +159,7 @@ TqVqx_dm::~TqVqx_dm()
     if (instance() == this) {
         instance() = nullptr;
         UserLabelHost() = nullptr;
+        TvqxUserData::PartyGridMade() = nullptr;
     }
     ModuleHostHooks().ActiveFormChange = nullptr;
     disconnect(m_focusWindow);
@@ -687,18 +693,45 @@ void AssignLastUser(TvqxClickableLabel *label)
 
 // ---- The party data grids' popup ----------------------------------------------------
 
+namespace {
+
+// Opens the party data popup on a right click (or the menu key) on a party
+// grid whose form set no menu of its own: the form's choice is read when the
+// menu is asked for, so a menu set after the grid was made wins.
+class TUserDataMenuFilter : public QObject {
+public:
+    explicit TUserDataMenuFilter(TvqxUserData *grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ContextMenu || m_grid->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        TqVqx_dm *dm = TqVqx_dm::Instance();
+        if (!dm)
+            return false;
+        const QPoint at = static_cast<QContextMenuEvent *>(event)->globalPos();
+        GuardedCall([dm, this, at] {
+            dm->stdUserDataMenuPopup(m_grid);
+            dm->stdUserDataMenu->popup(at);
+        });
+        return true;
+    }
+
+private:
+    TvqxUserData *m_grid;
+};
+
+} // namespace
+
 void TqVqx_dm::AttachUserDataMenu(TvqxUserData *grid)
 {
-    if (!grid)
+    if (!grid || grid->property("stdUserDataMenu").toBool())
         return;
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPointer<TvqxUserData> guarded(grid);
-    ConnectGuarded(grid, &QWidget::customContextMenuRequested, this, [this, guarded](const QPoint &pos) {
-        if (!guarded)
-            return;
-        stdUserDataMenuPopup(guarded);
-        stdUserDataMenu->popup(guarded->viewport()->mapToGlobal(pos));
-    });
+    grid->setProperty("stdUserDataMenu", true);
+    auto *filter = new TUserDataMenuFilter(grid);
+    grid->installEventFilter(filter);
+    grid->viewport()->installEventFilter(filter);
 }
 
 void TqVqx_dm::stdUserDataMenuPopup(TvqxUserData *grid)

@@ -143,7 +143,10 @@ public:
 
     // ---- The party data grids' popup ----
 
-    // Gives the grid stdUserDataMenu as its context menu.
+    // Gives the grid stdUserDataMenu as its context menu, unless the grid's
+    // form gives it a menu of its own or none (any context menu policy other
+    // than the default). Every party grid made while the module exists gets
+    // it.
     void AttachUserDataMenu(TvqxUserData *grid);
     // Before the popup opens for the grid: the grid is remembered and only
     // the item of its kind of party shows (the user's, the contractor's, or

@@ -268,6 +268,12 @@ private:
 
 int TvqxUserData::ModeRowCount(int mode) { return int(ModeDef(mode).Rows.size()); }
 
+std::function<void(TvqxUserData *)> &TvqxUserData::PartyGridMade()
+{
+    static std::function<void(TvqxUserData *)> made;
+    return made;
+}
+
 TvqxUserData::TvqxUserData(QWidget *parent) : QTableWidget(parent), m_renderer(std::make_unique<TCellMarkupRenderer>())
 {
     setFrameShape(QFrame::Box);
@@ -296,6 +302,8 @@ TvqxUserData::TvqxUserData(QWidget *parent) : QTableWidget(parent), m_renderer(s
     }
     FitColumns();
     m_onDblClick = [this] { EditCustomDane(); };
+    if (PartyGridMade())
+        PartyGridMade()(this);
 }
 
 TvqxUserData::~TvqxUserData() = default;

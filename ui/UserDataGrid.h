@@ -35,6 +35,9 @@
 // another handler: for a grid of the custom type, and only while a party
 // editor is registered (Services().EditDane), the party is edited there and
 // shown again on OK.
+//
+// Every new grid is handed to PartyGridMade (when set): the shell gives each
+// grid that shows a party its popup of party commands there.
 #include "core/Dane.h"
 
 #include <QColor>
@@ -62,6 +65,8 @@ class TvqxUserData : public QTableWidget {
 public:
     // The row count of the mode (0..8; another number counts as full mode).
     static int ModeRowCount(int mode);
+    // Called at the end of every grid's construction (empty: nothing).
+    static std::function<void(TvqxUserData *)> &PartyGridMade();
 
     explicit TvqxUserData(QWidget *parent = nullptr);
     ~TvqxUserData() override;

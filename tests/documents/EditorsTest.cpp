@@ -12,6 +12,7 @@
 #include "data/PartyRecord.h"
 #include "data/PartyTexts.h"
 #include "data/SmallRows.h"
+#include "data/TextLists.h"
 #include "documents/EdycjaFaktury.h"
 #include "documents/Pickers.h"
 #include "app/GridService.h"
@@ -164,9 +165,9 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     TeEdycjaFaktury editor(d);
     seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &form) {
         auto &p = static_cast<TeEdycjaPozycjiFaktury &>(form);
-        p.eTowarNazwa->setText(QStringLiteral("Beta"));
-        p.eTowarEan->setText(QStringLiteral("BETA"));
-        p.eTowarJm->setText(QStringLiteral("szt."));
+        p.eTowarNazwa->setCurrentText(QStringLiteral("Beta"));
+        p.eTowarEan->setCurrentText(QStringLiteral("BETA"));
+        p.eTowarJm->setCurrentText(QStringLiteral("szt."));
         p.eCena->SetValue(Zl("5"));
         p.ceIlosc->SetValue(Zl("2"));
         p.eStawkaVAT->setCurrentText(QStringLiteral("22%"));
@@ -191,6 +192,53 @@ TEST_F(Editors, LineCommandsKeepTheStockInStep)
     EXPECT_EQ(ErrorTextOf([&editor] { editor.bUsunClick(); }),
               QStringLiteral(u"Nie możesz usunąć jedynej pozycji faktury!"));
     EXPECT_EQ(d->LineCount(), 1);
+}
+
+TEST_F(Editors, ADoubleClickOnALineEditsThatLine)
+{
+    TFaktura *d = Invoice("10");
+    TeEdycjaFaktury editor(d);
+    // On a line: that line in the line editor.
+    SelectGridObject(editor.sg, d->Line(0));
+    seam.ExpectForm(QStringLiteral("TeEdycjaPozycjiFaktury"), [](TVqxForm &form) {
+        auto &p = static_cast<TeEdycjaPozycjiFaktury &>(form);
+        EXPECT_EQ(p.eTowarNazwa->currentText(), QStringLiteral("Alfa"));
+        p.ceIlosc->SetValue(Zl("3"));
+        PressButton(form, QStringLiteral("bOK"));
+    });
+    Q_EMIT editor.sg->doubleClicked(editor.sg->currentIndex());
+    ASSERT_EQ(d->LineCount(), 1);
+    EXPECT_EQ(d->Line(0)->GetCurr(2), Zl("3"));
+    EXPECT_TRUE(seam.AllAnswered());
+}
+
+TEST_F(Editors, TheLineEditorOffersTheGoodsTextsTypedBefore)
+{
+    CreateDataTextLists();
+    const auto freeLists = qScopeGuard([] { FreeDataTextLists(); });
+    const struct {
+        TDataTextList List;
+        const char *Control;
+        QString Text;
+    } fields[] = {
+        {TDataTextList::TowaryNazwy, "eTowarNazwa", QStringLiteral(u"Gwóźdź stalowy")},
+        {TDataTextList::TowaryEANy, "eTowarEan", QStringLiteral("5901234123457")},
+        {TDataTextList::TowaryOpisy, "eTowarOpis", QStringLiteral(u"ocynkowany, 100 mm")},
+        {TDataTextList::TowaryPKWiU, "ePKWiU", QStringLiteral("25.93.14")},
+        {TDataTextList::TowaryJM, "eTowarJm", QStringLiteral("opak.")},
+    };
+    for (const auto &field : fields)
+        DataTextList(field.List)->Add(field.Text);
+    TFaktura *d = Invoice("10");
+    TeEdycjaPozycjiFaktury editor(d->Line(0), d);
+    for (const auto &field : fields) {
+        auto *combo = editor.findChild<QComboBox *>(QString::fromLatin1(field.Control));
+        ASSERT_NE(combo, nullptr) << field.Control;
+        EXPECT_GE(combo->findText(field.Text), 0) << field.Control;
+        EXPECT_TRUE(combo->isEditable()) << field.Control;
+    }
+    // The line's own texts are shown, not the first remembered one.
+    EXPECT_EQ(editor.eTowarNazwa->currentText(), QStringLiteral("Alfa"));
 }
 
 TEST_F(Editors, OrderAndDeliveryDatesAreEditedAndStored)
@@ -352,7 +400,7 @@ TEST_F(Editors, TheLineEditorsFurtherFieldsRoundTrip)
         EXPECT_EQ(editor.eStawkaVATprzedkorekta->currentText(), QStringLiteral("7%"));
         EXPECT_FALSE(editor.pKorekta->isHidden());
         EXPECT_EQ(editor.lbIloscJm->text(), QStringLiteral("szt."));
-        editor.eTowarJm->setText(QStringLiteral("kg"));
+        editor.eTowarJm->setCurrentText(QStringLiteral("kg"));
         EXPECT_EQ(editor.lbIloscPrzedKorektaJm->text(), QStringLiteral("kg"));
         editor.ceIlosc->SetValue(Zl("1234,125"));
         EXPECT_EQ(editor.ceIlosc->Value(), Zl("1234,125")) << "the unit stays out of the number";
@@ -467,9 +515,9 @@ TEST_F(Editors, TheLineEditorRefusesAmountsBeyondTheRange)
             AddLine(doc, quantity, price, 0, QStringLiteral("Alfa"));
         TTowaryItem line(&doc);
         TeEdycjaPozycjiFaktury editor(&line, &doc);
-        editor.eTowarNazwa->setText(QStringLiteral("Beta"));
-        editor.eTowarEan->setText(QStringLiteral("BETA"));
-        editor.eTowarJm->setText(QStringLiteral("szt."));
+        editor.eTowarNazwa->setCurrentText(QStringLiteral("Beta"));
+        editor.eTowarEan->setCurrentText(QStringLiteral("BETA"));
+        editor.eTowarJm->setCurrentText(QStringLiteral("szt."));
         editor.eCena->SetValue(Zl(c.Price));
         editor.ceIlosc->SetValue(Zl(c.Quantity));
         editor.eStawkaVAT->setCurrentText(VatRateText(Money::FromInteger(c.Rate)));

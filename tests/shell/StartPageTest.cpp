@@ -11,6 +11,7 @@
 #include "data/DataLists.h"
 #include "data/GenericItems.h"
 #include "data/Services.h"
+#include "app/CommandRegistry.h"
 #include "app/GridService.h"
 #include "app/ModuleHost.h"
 #include "app/NewDocRegistry.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -261,6 +263,44 @@ TEST_F(StartPageTest, TheStartPageShowsTheTreeMenusAndDigest)
     EXPECT_TRUE(page->tv->isHidden());
     EXPECT_TRUE(m_seam.AllAnswered());
     page.reset();
+}
+
+TEST_F(StartPageTest, TheBoxAndThePartyBasesSitUnderTheTree)
+{
+    int contractors = 0, about = 0;
+    ShellCommands().ContractorsModule.Register([&contractors] {
+        ++contractors;
+        return true;
+    });
+    ShellCommands().ShowAbout.Register([&about] { ++about; });
+    const auto forget = qScopeGuard([] { ResetShellCommands(); });
+    for (const QSize size : {QSize(1280, 1024), QSize(700, 480)}) {
+        auto page = std::make_unique<TeStart>();
+        page->resize(size);
+        page->show();
+        QApplication::processEvents();
+        // Whole, under the tree, inside the column at every size.
+        const QRect column = page->pLewy->rect();
+        for (QWidget *control :
+             {static_cast<QWidget *>(page->iPudelko), static_cast<QWidget *>(page->bUserEdycja),
+              static_cast<QWidget *>(page->bKlientEdycja)}) {
+            ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString();
+            const QRect at(control->mapTo(page->pLewy, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(column.contains(at)) << control->objectName().toStdString();
+            EXPECT_GE(at.top(), page->tv->geometry().bottom()) << control->objectName().toStdString();
+        }
+        EXPECT_GE(page->bKlientEdycja->width(), page->bKlientEdycja->sizeHint().width());
+        // A click on the contractors' base runs it; a double click on the box
+        // shows the about box, a single one nothing.
+        const int aboutBefore = about;
+        QTest::mouseClick(page->bKlientEdycja, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTest::mouseClick(page->iPudelko, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        EXPECT_EQ(about, aboutBefore);
+        QTest::mouseDClick(page->iPudelko, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        page.reset();
+    }
+    EXPECT_EQ(contractors, 2);
+    EXPECT_EQ(about, 2);
 }
 
 TEST_F(StartPageTest, TheDigestShowsTheWholePeriodBar)

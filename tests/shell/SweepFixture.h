@@ -27,6 +27,9 @@ protected:
         // Nothing leaves the machine: every address goes to a closed local port.
         for (const char *name : kProxyVariables)
             qputenv(name, "http://127.0.0.1:9");
+        // but this machine's own servers (the sweep's mail server) are reached directly.
+        for (const char *name : kNoProxyVariables)
+            qputenv(name, "127.0.0.1");
         RegisterProgramParts();
     }
     ~TSweepFixture() override
@@ -37,6 +40,8 @@ protected:
         FreeRetiredObjects();
         ForgetProgramRegistration();
         for (const char *name : kProxyVariables)
+            qunsetenv(name);
+        for (const char *name : kNoProxyVariables)
             qunsetenv(name);
     }
 
@@ -183,4 +188,5 @@ protected:
 private:
     static constexpr const char *kProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy",
                                                       "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"};
+    static constexpr const char *kNoProxyVariables[] = {"no_proxy", "NO_PROXY"};
 };

@@ -25,6 +25,8 @@
 #include "ui/SlotGuard.h"
 #include "ui/VqxApplication.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -413,9 +415,31 @@ TEST_F(VqxDm, TheCustomPaletteColoursAFormByWhereItsPartsDock)
 TEST_F(VqxDm, ThePartyGridPopupShowsTheItemOfItsKindOfParty)
 {
     ASSERT_TRUE(started);
+    // Every party grid gets the popup when it is made; a right click opens it.
     TvqxUserData grid;
-    dm->AttachUserDataMenu(&grid);
-    EXPECT_EQ(grid.contextMenuPolicy(), Qt::CustomContextMenu);
+    grid.resize(200, 200);
+    grid.show();
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), grid.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grid.viewport(), &click);
+        EXPECT_EQ(QApplication::activePopupWidget(), dm->stdUserDataMenu);
+        dm->stdUserDataMenu->close();
+        EXPECT_EQ(dm->UserDataGrid(), &grid);
+    }
+    // A grid whose form gives it a menu of its own (or none) keeps it.
+    TvqxUserData own;
+    own.setContextMenuPolicy(Qt::CustomContextMenu);
+    bool ownMenu = false;
+    QObject::connect(&own, &QWidget::customContextMenuRequested, [&ownMenu] { ownMenu = true; });
+    own.resize(200, 200);
+    own.show();
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), own.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(own.viewport(), &click);
+        EXPECT_TRUE(ownMenu);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dm->UserDataGrid(), &grid);
+    }
 
     dm->stdUserDataMenuPopup(&grid); // a grid of its own party
     EXPECT_TRUE(dm->udEdytujDane->isVisible());

@@ -92,7 +92,7 @@ void TeModulListy::RefreshList()
     }
     // The picked row in the middle of the view, not at its bottom edge.
     if (sg->currentIndex().isValid())
-        sg->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
+        static_cast<QAbstractItemView *>(sg)->scrollTo(sg->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 bool TeModulListy::ListingAlive()

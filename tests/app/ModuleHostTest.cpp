@@ -428,8 +428,8 @@ TEST_F(ModuleHostTest, ABusyDataFileKeepsTheFormOut)
     EXPECT_EQ(m_window->ts->TabIndex(), 3);
 
     // Another module in the panel takes the reason away too.
-    ASSERT_GE((handle = LockDataFile(m_kasa->FileName, &error)), 0);
     m_window->ts->SetTabIndex(0);
+    ASSERT_GE((handle = LockDataFile(m_kasa->FileName, &error)), 0);
     m_seam.ExpectMessage(true, HostTestText(u"Poczekaj, aż plik będzie wolny."));
     m_window->ts->SetTabIndex(3);
     ASSERT_TRUE(body());
